@@ -1,0 +1,48 @@
+# quon_library(<target> [QT] [DEPS <targets>...])
+# One static library per source folder, made of every .cpp in that folder. Includes are written from the
+# project root ("common/number_text.h"). A folder with no .cpp yet gives an interface target.
+function(quon_library name)
+  cmake_parse_arguments(Q "QT" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB hdrs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  if(srcs)
+    add_library(${name} STATIC ${srcs} ${hdrs})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${Q_DEPS})
+    if(Q_QT)
+      set_target_properties(${name} PROPERTIES AUTOMOC ON)
+    endif()
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${Q_DEPS})
+  endif()
+endfunction()
+
+# quon_test(<target> [QT] [DEPS <targets>...])
+# One GoogleTest program per test folder, made of every .cpp in it. QT tests get a QApplication
+# (offscreen) before the tests run.
+function(quon_test name)
+  cmake_parse_arguments(T "QT" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  if(T_QT)
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+    target_link_libraries(${name} PRIVATE ${T_DEPS} testsupport qttestmain GTest::gtest GTest::gmock Qt6::Test)
+  else()
+    target_link_libraries(${name} PRIVATE ${T_DEPS} testsupport GTest::gtest_main GTest::gmock)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# quon_bench(<target> SOURCES <files> DEPS <targets>)
+function(quon_bench name)
+  cmake_parse_arguments(B "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_DEPS} benchsupport benchmark::benchmark)
+endfunction()

@@ -1,0 +1,33 @@
+#pragma once
+// How the core tells the user something. The application shows message boxes with these texts; tests
+// record them. Nothing in the core includes Qt.
+#include <string>
+
+namespace quon {
+
+enum class MsgIcon { None, Information, Warning, Error, Question };
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class MsgAnswer { Ok, Cancel, Yes, No };
+
+class IMessageSink {
+public:
+    virtual ~IMessageSink() = default;
+    // Shows `text` and returns the user's answer.
+    virtual MsgAnswer Show(const std::string& text, MsgIcon icon = MsgIcon::Warning,
+                           MsgButtons buttons = MsgButtons::Ok) = 0;
+};
+
+// A sink that shows nothing and answers the default button; used where no one listens.
+class NullMessageSink final : public IMessageSink {
+public:
+    MsgAnswer Show(const std::string&, MsgIcon, MsgButtons buttons) override
+    {
+        switch (buttons) {
+        case MsgButtons::Ok:
+        case MsgButtons::OkCancel: return MsgAnswer::Ok;
+        default: return MsgAnswer::Yes;
+        }
+    }
+};
+
+}  // namespace quon
