@@ -1,0 +1,40 @@
+#include "common/allocate_buffer.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace quon {
+namespace {
+
+class RecordingSink final : public IMessageSink {
+public:
+    MsgAnswer Show(const std::string& text, MsgIcon, MsgButtons) override
+    {
+        texts.push_back(text);
+        return MsgAnswer::Ok;
+    }
+    std::vector<std::string> texts;
+};
+
+TEST(AllocateBuffer, GivesTheBytesOrSaysMemoryError)
+{
+    RecordingSink sink;
+    auto b = AllocateBuffer(260000, sink);
+    ASSERT_TRUE(b);
+    b[259999] = 1;
+    EXPECT_TRUE(sink.texts.empty());
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "sanitizer allocators stop the program on an impossible size";
+#else
+    auto none = AllocateBuffer(std::numeric_limits<std::size_t>::max() / 2, sink);
+    EXPECT_FALSE(none);
+    EXPECT_EQ(sink.texts, std::vector<std::string>{"Memory error"});
+#endif
+}
+
+}  // namespace
+}  // namespace quon

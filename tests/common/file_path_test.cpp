@@ -1,0 +1,86 @@
+#include "common/file_path.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace quon {
+namespace {
+
+struct PathCase {
+    const char* path;
+    const char* folder;
+    const char* fileName;
+    const char* title;
+    const char* extension;
+    const char* changedToCsv;
+    const char* inserted;  // "_1" before the extension
+};
+
+TEST(FilePath, SplitAndRebuild)
+{
+    const PathCase cases[] = {
+        {"C:/DATA/REC01.MEM", "C:/DATA", "REC01.MEM", "REC01", "MEM", "C:/DATA/REC01.CSV", "C:/DATA/REC01_1.MEM"},
+        {"REC01.MEM", "", "", "REC01", "MEM", "REC01.CSV", "REC01_1.MEM"},
+        // A dotted folder and a name without extension: the folder's dot is no extension.
+        {"C:/DATA.OLD/REC01", "C:/DATA.OLD", "REC01", "REC01", "", "C:/DATA.OLD/REC01.CSV", "C:/DATA.OLD/REC01_1"},
+        {"/home/u/DATA/", "/home/u/DATA", "", "", "", "/home/u/DATA/.CSV", "/home/u/DATA/_1"},
+        {"/a/b.c/d.tar.gz", "/a/b.c", "d.tar.gz", "d.tar", "gz", "/a/b.c/d.tar.CSV", "/a/b.c/d.tar_1.gz"},
+        {"", "", "", "", "", ".CSV", "_1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(GetPathFolder(c.path), c.folder);
+        EXPECT_EQ(GetPathFileName(c.path), c.fileName);
+        EXPECT_EQ(GetPathFileTitle(c.path), c.title);
+        EXPECT_EQ(GetPathExtension(c.path), c.extension);
+        EXPECT_EQ(ChangePathExtension(c.path, "CSV"), c.changedToCsv);
+        EXPECT_EQ(InsertBeforeExtension(c.path, "_1"), c.inserted);
+    }
+}
+
+TEST(FilePath, BackslashIsAnOrdinaryCharacter)
+{
+    EXPECT_EQ(GetPathFileName("dir/a\\b.MEM"), "a\\b.MEM");
+    EXPECT_EQ(GetPathFolder("C:\\DATA\\REC01.MEM"), "");
+}
+
+TEST(FilePath, IsNumericText)
+{
+    for (const char* yes : {"12", "-3", "+0.5", "7abc"})
+        EXPECT_TRUE(IsNumericText(yes)) << yes;
+    for (const char* no : {"-", "-x", ".5", "", "+", " 1", "a1"})
+        EXPECT_FALSE(IsNumericText(no)) << no;
+}
+
+TEST(FilePath, FileChecks)
+{
+    const auto dir = std::filesystem::temp_directory_path() / ("quon_path_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string file = (dir / "REC01.MEM").string();
+    std::ofstream(file) << "x";
+
+    EXPECT_TRUE(FileExists(file));
+    EXPECT_TRUE(FileExists(dir.string()));
+    EXPECT_FALSE(FileExists((dir / "REC02.MEM").string()));
+    EXPECT_FALSE(FileExists(""));
+
+    EXPECT_TRUE(MatchingFileExists((dir / "*.MEM").string()));
+    EXPECT_TRUE(MatchingFileExists((dir / "REC0?.MEM").string()));
+    EXPECT_FALSE(MatchingFileExists((dir / "*.CSV").string()));
+    EXPECT_TRUE(MatchingFileExists(file));
+    std::filesystem::remove_all(dir);
+}
+
+TEST(FilePath, ProgramFolderHoldsThisTest)
+{
+    const std::string folder = GetProgramFolder();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(folder.back(), '/');
+    EXPECT_TRUE(FileExists(folder + "test_common"));
+}
+
+}  // namespace
+}  // namespace quon
