@@ -15,6 +15,8 @@ public:
     virtual void StepIt() = 0;
     // Whether Cancel was pressed since the last call; clears the flag.
     virtual bool FetchCancel() = 0;
+    // Lets the window handle what is pending (a click on Cancel) while the caller waits for something else.
+    virtual void PumpMessages() {}
 };
 
 // Progress that goes nowhere and is never cancelled.

@@ -1,0 +1,19 @@
+#include "common/window_maths.h"
+
+#include <algorithm>
+
+namespace quon {
+
+unsigned TranslucencyAlpha(unsigned percent) { return std::min(percent, 100u) * 255u / 100u; }
+
+MonitorSize MaxMonitorSize(const std::vector<Rect>& monitors)
+{
+    MonitorSize size;
+    for (const Rect& m : monitors) {
+        size.width = std::max(size.width, m.Width());
+        size.height = std::max(size.height, m.Height());
+    }
+    return size;
+}
+
+}  // namespace quon
