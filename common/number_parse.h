@@ -1,0 +1,34 @@
+#pragma once
+// Reading numbers from texts the user typed or a recorder wrote, with the locale's decimal symbol.
+// None of these reads the global C locale.
+#include <cstdint>
+#include <string_view>
+
+namespace quon {
+
+// The leading number of the text as the C library's conversion reads it (white space, sign, digits,
+// decimal symbol, exponent), 0 when there is none. `consumed` (when given) receives the number of
+// characters read, 0 when there is no number. Overflow gives +/-HUGE_VAL, underflow 0; "inf", "nan"
+// and hexadecimal forms are not numbers here.
+double ParseLeadingDouble(std::string_view text, char decimalChar, std::size_t* consumed = nullptr);
+
+// The leading number with a following SI prefix letter applied: "1.5k" is 1500, "2 m" 0.002, "3M" 3e6,
+// "G" 1e9, "u" 1e-6. Letters are case-sensitive ("4K" is 4); other letters leave the number as read.
+double ParseSiValue(std::string_view text);
+
+// True, and `value` set, only when the whole text is a number: leading blanks, an optional sign, digits
+// with an optional decimal symbol and fraction (or the symbol and at least one digit), an optional
+// exponent with at least one digit. Anything else gives false and leaves `value` untouched.
+bool StrictParseDouble(std::string_view text, double& value);
+// Leading blanks, an optional sign and at least one digit up to the end. A value outside the type's
+// range gives false.
+bool StrictParseInt(std::string_view text, std::int32_t& value);
+bool StrictParseInt64(std::string_view text, std::int64_t& value);
+
+// "0"-"9" give 0-9, "A"-"F" and "a"-"f" give 10-15, anything else 0.
+int HexDigitValue(char c);
+
+// Unpacks a key made as high * 65536 + low: each half taken as a signed 16-bit number.
+void SplitHighLow(std::uint32_t key, int& high, int& low);
+
+}  // namespace quon
