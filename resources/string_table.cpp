@@ -14,7 +14,17 @@ struct Entry {
 
 // Sorted by id. Add each text where its number belongs.
 constexpr Entry kStrings[] = {
+    {26000, "No."},
+    {26001, "File name"},
+    {26002, "Contents"},
+    {26010, "6109 Memory function data"},
+    {26011, "6112-01 Memory function data"},
+    {26012, "6114 Recorder function data"},
+    {26013, "6118 The data for XY Composition"},
+    {26014, "6111 32CH Memory function data"},
+    {26015, "6118 Large size data"},
     {27000, "Please wait..."},
+    {33539, "etc..."},
 };
 
 std::string Fill(const std::string& pattern, auto&& next)
