@@ -14,6 +14,7 @@ struct Entry {
 
 // Sorted by id. Add each text where its number belongs.
 constexpr Entry kStrings[] = {
+    {25505, "G%d"},
     {26000, "No."},
     {26001, "File name"},
     {26002, "Contents"},

@@ -1,0 +1,97 @@
+#pragma once
+// The raw header blocks of a recording, kept by tag so that every query can read a cell again later.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace quon {
+
+inline constexpr int kHeaderBlockSize = 512;
+inline constexpr int kFormat8HeaderSize = 2048;
+inline constexpr int kChunkBufferSize = 327680;
+
+// Slot groups of the store; each block slot holds 512 bytes and a presence flag.
+enum class BlockGroup : int {
+    First,             // "HW" / "HF" first block; first source's "HW" block of a joined file
+    Second,            // "HW-001"
+    ExtraWave,         // "HW-002", in order of appearance
+    Settings,          // "HS"
+    Trigger,           // "HT"
+    Hq,                // "HQ"
+    Channel,           // "HC", "HU", "HZ"
+    Channel2,          // "HC_02" / "HC02"
+    Unit,              // "HJ", "HK"
+    Unit2,             // "HJ02"
+    Logic,             // "HL", "HG"
+    Extension,         // "HX", "HX01", "HX02"
+    Hp6108,            // "HP6108"
+    Format8Header,     // the 2048-byte "TAVIK6110" header as four consecutive slots
+    Contents,          // "HM"
+    Joined,            // "HPW"
+    JoinedSource,      // "HW" block of each source of a joined file
+    JoinedName,        // "HPWFN"
+    Parameter,         // "HPF..." / "HOF..."
+    Parameter2,        // "HPV..." / "HOV...", 32 groups of 14
+    Event,             // "HPE...", "HE6101n", "HE-VX6122"
+    SavePositionA,     // "HBA"
+    SavePositionL,     // "HBL"
+    SavePositionP,     // "HBP"
+    Count
+};
+
+// Number of slots of a group.
+constexpr int BlockGroupSize(BlockGroup group)
+{
+    constexpr std::array<int, static_cast<int>(BlockGroup::Count)> sizes = {
+        1, 1, 4, 1, 1, 1, 272, 272, 16, 16, 32, 4, 1, 4, 4, 1, 8, 8, 40, 448, 20, 4, 4, 4};
+    const int g = static_cast<int>(group);
+    return g >= 0 && g < static_cast<int>(BlockGroup::Count) ? sizes[static_cast<std::size_t>(g)] : 0;
+}
+
+class HeaderBlockStore {
+public:
+    HeaderBlockStore();
+
+    // Forgets every block, presence flag and chunk buffer, and resets the chunk bookkeeping and strides.
+    void Clear();
+
+    // True when a block was stored in the slot; false for a slot outside its group.
+    bool Has(BlockGroup group, int slot) const;
+    // The 512 bytes of a slot (zeros when nothing was stored); an empty span outside the group, which
+    // every cell reader answers with its empty value.
+    std::span<const std::uint8_t> Block(BlockGroup group, int slot) const;
+    std::span<std::uint8_t> MutableBlock(BlockGroup group, int slot);
+    // Copies up to 512 bytes into the slot (the rest zero) and marks it present; false outside the group.
+    bool Store(BlockGroup group, int slot, std::span<const std::uint8_t> bytes);
+    // Marks a slot as absent and zeroes it.
+    void Remove(BlockGroup group, int slot);
+
+    // The format-8 header, 2048 bytes, and its store (fills the four slots of its group).
+    std::span<const std::uint8_t> Format8Header() const;
+    bool StoreFormat8Header(std::span<const std::uint8_t> bytes);
+
+    // Chunked format: the two information chunks as read (each at most kChunkBufferSize bytes).
+    std::array<std::vector<std::uint8_t>, 2> ChunkBuffers;
+    std::int32_t ChunkBufferCount = 0;
+    std::int64_t DataChunkPosition = 0;
+    std::array<std::int64_t, 4> SubChunkDataPositions{};
+    std::array<std::uint8_t, 4> SubChunkFound{};
+
+    // Slot strides per source file of a joined file.
+    std::int32_t JoinedChannelStride = 16;
+    std::int32_t JoinedLogicStride = 1;
+    std::int32_t JoinedParameterStride = 4;
+    std::int32_t JoinedParameter2Stride = 4;
+
+private:
+    // Index of the first slot of a slot in the flat store, or -1 outside the group.
+    static int FlatIndex(BlockGroup group, int slot);
+    void Allocate();
+
+    std::vector<std::uint8_t> bytes_;     // every slot back to back
+    std::vector<std::uint8_t> present_;   // one flag per slot
+};
+
+}  // namespace quon

@@ -1,0 +1,142 @@
+#include "formats/header_cells.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <limits>
+
+namespace quon {
+
+namespace {
+
+bool IsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+std::size_t SkipSpaces(std::string_view text, std::size_t i)
+{
+    while (i < text.size() && IsSpace(text[i]))
+        ++i;
+    return i;
+}
+
+// Reads one signed integer like "%d" from position i; false when there is none.
+bool ScanInt(std::string_view text, std::size_t& i, std::int64_t& value)
+{
+    std::size_t j = SkipSpaces(text, i);
+    bool negative = false;
+    if (j < text.size() && (text[j] == '+' || text[j] == '-')) {
+        negative = text[j] == '-';
+        ++j;
+    }
+    if (j >= text.size() || !std::isdigit(static_cast<unsigned char>(text[j])))
+        return false;
+    std::int64_t v = 0;
+    constexpr std::int64_t kLimit = std::numeric_limits<std::int32_t>::max() + std::int64_t{1};
+    while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) {
+        v = std::min<std::int64_t>(v * 10 + (text[j] - '0'), kLimit * 1000);
+        ++j;
+    }
+    value = negative ? -v : v;
+    i = j;
+    return true;
+}
+
+}  // namespace
+
+std::string GetCellText(BlockBytes block, int n)
+{
+    if (n < 0)
+        return {};
+    const std::size_t start = static_cast<std::size_t>(n) * kCellSize;
+    if (start >= block.size())
+        return {};
+    const auto begin = block.begin() + static_cast<std::ptrdiff_t>(start);
+    const auto end = std::find(begin, block.end(), std::uint8_t{0});
+    return std::string(begin, end);
+}
+
+std::string GetCellTrimmed(BlockBytes block, int n)
+{
+    const std::string text = GetCellText(block, n);
+    std::size_t first = 0;
+    std::size_t last = text.size();
+    while (first < last && IsSpace(text[first]))
+        ++first;
+    while (last > first && IsSpace(text[last - 1]))
+        --last;
+    return text.substr(first, last - first);
+}
+
+std::string GetCellText12(BlockBytes block, int n)
+{
+    std::string text = GetCellText(block, n);
+    if (text.size() > static_cast<std::size_t>(kCellSize))
+        text.resize(kCellSize);
+    return text;
+}
+
+std::int64_t LeadingInt(std::string_view text)
+{
+    std::size_t i = 0;
+    std::int64_t value = 0;
+    if (!ScanInt(text, i, value))
+        return 0;
+    return value;
+}
+
+std::int32_t GetCellInt(BlockBytes block, int n)
+{
+    const std::int64_t v = LeadingInt(GetCellText(block, n));
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
+                                                               std::numeric_limits<std::int32_t>::max()));
+}
+
+double LeadingDouble(std::string_view text)
+{
+    std::size_t i = SkipSpaces(text, 0);
+    if (i < text.size() && text[i] == '+')
+        ++i;  // from_chars takes '-' but not '+'
+    // Only a digit or a point may start the number: no "inf" or "nan" from a cell.
+    std::size_t d = i < text.size() && text[i] == '-' ? i + 1 : i;
+    if (d >= text.size() || !(std::isdigit(static_cast<unsigned char>(text[d])) || text[d] == '.'))
+        return 0.0;
+    double value = 0.0;
+    const char* first = text.data() + i;
+    const char* last = text.data() + text.size();
+    const auto result = std::from_chars(first, last, value, std::chars_format::general);
+    if (result.ec == std::errc::result_out_of_range) {
+        // Too large or too small for a double: the sign of the text, at the type's limit or zero.
+        const bool negative = first < last && *first == '-';
+        std::size_t e = std::string_view(first, static_cast<std::size_t>(last - first)).find_first_of("eE");
+        const bool tiny = e != std::string_view::npos && e + 1 < static_cast<std::size_t>(last - first) && first[e + 1] == '-';
+        const double limit = tiny ? 0.0 : std::numeric_limits<double>::max();
+        return negative ? -limit : limit;
+    }
+    if (result.ec != std::errc())
+        return 0.0;
+    return value;
+}
+
+double GetCellDouble(BlockBytes block, int n, char decimalSymbol)
+{
+    std::string text = GetCellText12(block, n);
+    if (decimalSymbol != '.')
+        std::replace(text.begin(), text.end(), decimalSymbol, '.');
+    return LeadingDouble(text);
+}
+
+ColorRef GetCellColor(BlockBytes block, int n)
+{
+    const std::string text = GetCellText(block, n);
+    std::int64_t rgb[3] = {};
+    std::size_t i = 0;
+    for (auto& part : rgb) {
+        if (!ScanInt(text, i, part))
+            return Rgb(255, 0, 0);
+    }
+    return Rgb(static_cast<int>(rgb[0] & 0xFF), static_cast<int>(rgb[1] & 0xFF), static_cast<int>(rgb[2] & 0xFF));
+}
+
+}  // namespace quon

@@ -1,0 +1,37 @@
+#pragma once
+// Readers of the 12-character text cells of a header block (cell n at byte 12 x n). A cell outside the
+// block reads as empty.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "common/color.h"
+
+namespace quon {
+
+inline constexpr int kCellSize = 12;
+
+using BlockBytes = std::span<const std::uint8_t>;
+
+// The characters from the start of cell n up to the first NUL (a full cell runs on into the next one),
+// never past the end of the block.
+std::string GetCellText(BlockBytes block, int n);
+// GetCellText without leading and trailing white space, as the queries show cells.
+std::string GetCellTrimmed(BlockBytes block, int n);
+// Cell n alone: at most 12 characters.
+std::string GetCellText12(BlockBytes block, int n);
+// The decimal value of cell n after leading blanks (stops at the first non-digit; 0 for no digits).
+std::int32_t GetCellInt(BlockBytes block, int n);
+// Cell n (at most 12 characters) as a decimal number written with '.' or with `decimalSymbol`; 0 for none.
+double GetCellDouble(BlockBytes block, int n, char decimalSymbol = '.');
+// Cell n as "R G B" decimal numbers; 255 (pure red) unless it holds three numbers.
+ColorRef GetCellColor(BlockBytes block, int n);
+
+// The leading decimal integer of a text after blanks, as the C library's conversion reads it
+// (0 for none; saturates instead of overflowing).
+std::int64_t LeadingInt(std::string_view text);
+// The leading decimal number of a text after blanks, with '.' as decimal point (0 for none).
+double LeadingDouble(std::string_view text);
+
+}  // namespace quon

@@ -1,0 +1,543 @@
+#pragma once
+// The header model of one recording: identification, time base, trigger, the per-channel records, the
+// sample-record layout, the raw header blocks, the user's edits and the per-file view state.
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "common/color.h"
+#include "common/ole_date_time.h"
+#include "formats/header_block_store.h"
+
+namespace quon {
+
+inline constexpr int kAnalogSlotCount = 272;
+inline constexpr int kPulseChannelCount = 16;
+inline constexpr int kLogicUnitCount = 32;
+inline constexpr int kLogicBitsPerUnit = 4;        // bits the loaders fill per unit
+inline constexpr int kLogicItemsPerUnit = 128;     // LogicChInfo records per unit
+inline constexpr int kLogicChannelCount = 128;     // logic channels of the view state (32 units x 4)
+inline constexpr int kXyPairCount = 16;
+inline constexpr int kGraphCount = 16;
+inline constexpr int kGraphNameMaxLength = 20;
+inline constexpr int kInPlaceEditMaxLength = 20;
+inline constexpr int kEventMarkMax = 1000;
+inline constexpr int kEventCommentSize = 80;
+inline constexpr int kSegmentMax = 1000;
+inline constexpr int kLayoutSetMax = 1;            // only layout set 0 exists
+inline constexpr int kCommentBufferCount = 4;
+inline constexpr int kCursorEntryCount = 48;
+inline constexpr int kGaugeRecordCount = 4;
+inline constexpr int kCalcSettingCount = 30;
+inline constexpr int kFunctionSlots = 5;           // MEM, REC, RMS, XYC, HAR
+inline constexpr std::uint32_t kNoRange = 0xFFFFFFFFu;
+
+// Data-format code: which header layout, parsers, sample readers and writers apply.
+enum DataFormat : std::int32_t {
+    DataFormat0 = 0,
+    DataFormat1 = 1,
+    DataFormat2 = 2,
+    DataFormat3 = 3,
+    DataFormat5 = 5,    // the real-time application's own files (never loaded)
+    DataFormat8 = 8,    // the 2048-byte "TAVIK6110" header
+    DataFormat9 = 9,    // chunked files
+    DataFormat10 = 10,  // handled like 1
+    DataFormat11 = 11,
+    DataFormat13 = 13,
+    DataFormat14 = 14,
+};
+
+// Instrument type, decided from the model text (2, 8 and 13 are never given).
+enum MachineType : std::int32_t {
+    MachineType0 = 0, MachineType1 = 1, MachineType2 = 2, MachineType3 = 3, MachineType4 = 4,
+    MachineType5 = 5, MachineType6 = 6, MachineType7 = 7, MachineType8 = 8, MachineType9 = 9,
+    MachineType10 = 10, MachineType11 = 11, MachineType12 = 12, MachineType13 = 13, MachineType14 = 14,
+    MachineType15 = 15, MachineType16 = 16, MachineType17 = 17, MachineType18 = 18,
+};
+
+// Recording function.
+enum FunctionCode : std::int32_t {
+    FunctionMem = 0,
+    FunctionRec = 1,
+    FunctionRms = 2,
+    FunctionXyc = 3,
+    FunctionHar = 4,
+    FunctionRM = 5,
+    FunctionFft = 6,
+    FunctionPow = 7,
+    FunctionOther = 10,
+};
+
+// Sample-record layout: one code per combination of data format and function.
+enum SampleLayout : std::int32_t {
+    SampleLayout0 = 0, SampleLayout1 = 1, SampleLayout2 = 2, SampleLayout3 = 3, SampleLayout4 = 4,
+    SampleLayout5 = 5, SampleLayout6 = 6, SampleLayout7 = 7, SampleLayout8 = 8, SampleLayout9 = 9,
+    SampleLayout10 = 10, SampleLayout11 = 11, SampleLayout12 = 12,
+};
+
+// Entries of AnalogChInfo::ChannelSettings (and PulseChInfo::InputSettings).
+enum ChannelSettingIndex : int {
+    kSettingZeroPosition = 3,   // zero position in percent
+    kSettingLsbPerDiv = 7,      // entries 7 and 8 hold a double
+    kSettingZeroCode = 9,
+    kSettingMode = 10,
+    kSettingDisplayCode = 15,
+    kSettingZoomCode = 16,
+};
+
+// Vertical zoom factors indexed by the stored zoom code.
+inline constexpr std::array<double, 12> ZoomFactorTable = {0.5, 1, 2, 5, 10, 20, 50, 100, 0.1, 0.2, 0.05, 0.02};
+
+// The six-colour cycle of channels whose instrument gives no colour: red, green, blue, yellow, magenta, cyan.
+inline constexpr std::array<ColorRef, 6> kChannelColorCycle = {
+    Rgb(255, 0, 0), Rgb(0, 255, 0), Rgb(0, 0, 255), Rgb(255, 255, 0), Rgb(255, 0, 255), Rgb(0, 255, 255)};
+
+// One layout set: what the text parsers say about the sample record.
+struct SampleRecordLayout {
+    std::int32_t AnalogCount = 0;
+    std::int32_t ChannelsPerUnit = 0;     // set by formats 11 and 14
+    std::int32_t PulseCount = 0;
+    std::int32_t LogicUnitCount = 0;
+    std::int32_t LogicChannelCount = 0;
+    std::int32_t Reserved1 = 0;
+    std::int32_t Reserved2 = 0;
+    std::uint8_t ReservedFlag = 0;
+    std::int32_t SizeConstant = 8388608;
+    std::array<std::uint8_t, 6> Flags = {1, 0, 0, 0, 0, 1};
+    std::int32_t TimeDivisions = 10;
+    std::int32_t VerticalDivisions = 10;
+};
+
+struct AnalogChInfo {
+    std::uint8_t Saved = 0;
+    std::uint8_t Output = 0;
+    std::int32_t Kind = 0;   // 0 not stored, 1 analog, 2 calculation, 3 W, 4/5 module inputs, 7 GPS item
+    std::int32_t InputKind = 0;
+    std::int32_t RangeIndex = 0;
+    std::uint16_t ZeroCodeWord = 0;
+    std::array<std::int32_t, 10> RangeSettings{};
+    std::array<std::int32_t, 17> ChannelSettings{};
+    std::array<std::int32_t, kGraphCount> GraphByLayout{};
+    std::int32_t Graph = 0;
+    std::int32_t TwoPoint = 0;
+    std::int32_t ScalingOn = 0;
+    double ScalingRatio = 1.0;
+    double ScalingOffset = 0.0;
+    double ScalingInput1 = 1.0;
+    double ScalingInput2 = 0.0;
+    double ScalingOutput1 = 1.0;
+    double ScalingOutput2 = 0.0;
+    std::string ScalingUnit;
+    std::int32_t LimitsSet = 0;
+    double UpperLimit = 1.0;
+    double LowerLimit = -1.0;
+    double Vernier = 1.0;
+    std::int32_t Inverted = 0;
+    std::uint8_t SpareFlag = 0;
+    double AuxRatio = 1.0;
+    double AuxOffset = 0.0;
+    std::string Comment;
+    std::string FileComment;
+    std::array<std::int32_t, 14> ChannelTriggerSettings{};
+    std::string ColumnName;
+    std::string ExtraText;
+    std::int32_t ConvertSetting = 0;
+    double ConvertRatio = 1.0;   // physical = raw x ConvertRatio + ConvertOffset
+    double ConvertOffset = 0.0;
+    std::uint8_t DisplayOn = 0;
+    std::uint8_t GaugeOn = 0;
+    ColorRef Color = 0;
+    std::int32_t DrawSettingA = 0;
+    std::int32_t LineWidth = 1;
+    std::int32_t DrawSettingB = 0;
+    std::int32_t ChannelNumber = 0;
+    std::int32_t ChannelExtra = 0;
+    double Zoom = 1.0;
+    double Position = 0.0;
+    double LimitZoom = 1.0;
+    double LimitPosition = 0.0;
+    double SpareDouble1 = 0.0;
+    double SpareDouble2 = 0.0;
+    std::int32_t GpsMask = -1;
+    std::int32_t GpsShift = 0;
+    std::uint8_t UsableFlag1 = 1;
+    std::uint8_t UsableFlag2 = 1;
+    std::uint8_t Convertible = 1;  // the conversions offer and write the channel
+
+    std::int32_t DisplayCode() const { return ChannelSettings[kSettingDisplayCode]; }
+    std::int32_t ZoomCode() const { return ChannelSettings[kSettingZoomCode]; }
+    void SetDisplayCode(std::int32_t code) { ChannelSettings[kSettingDisplayCode] = code; }
+    void SetZoomCode(std::int32_t code) { ChannelSettings[kSettingZoomCode] = code; }
+    // Entries 7-8 of ChannelSettings hold the LSB per DIV as a double.
+    double LsbPerDiv() const;
+    void SetLsbPerDiv(double value);
+};
+
+struct PulseChInfo {
+    std::uint8_t Saved = 0;
+    std::uint8_t Output = 0;
+    std::int32_t Mode = 0;   // 1 revolution ("r/s"), otherwise count ("c")
+    std::int32_t RangeIndex = 0;
+    std::array<std::int32_t, 17> InputSettings{};  // indexed like AnalogChInfo::ChannelSettings
+    std::int32_t ModuleFlag = 1;
+    std::array<std::int32_t, kGraphCount> GraphByLayout{};
+    std::int32_t Graph = 0;
+    std::int32_t TwoPointCount = 0;       // two-point scaling in count mode
+    std::int32_t TwoPointRevolution = 0;  // two-point scaling in revolution mode
+    std::int32_t ScalingOn = 0;
+    double ScalingRatio = 1.0;
+    double ScalingOffset = 0.0;
+    double ScalingInput1 = 1.0;
+    double ScalingInput2 = 0.0;
+    double ScalingOutput1 = 1.0;
+    double ScalingOutput2 = 0.0;
+    std::string ScalingUnit;
+    std::int32_t LimitsSet = 0;
+    double UpperLimit = 1.0;
+    double LowerLimit = -1.0;
+    std::string Comment;
+    std::array<std::int32_t, 7> PulseSettings{};
+    std::string FileComment;
+    double ConvertRatio = 1.0;
+    double ConvertOffset = 0.0;
+    std::uint8_t DisplayOn = 0;
+    std::uint8_t GaugeOn = 0;
+    ColorRef Color = 0;
+    std::int32_t DrawSettingA = 0;
+    std::int32_t LineWidth = 1;
+    std::int32_t DrawSettingB = 0;
+    std::int32_t ChannelNumber = 0;
+    std::int32_t ChannelExtra = 0;
+    double Zoom = 1.0;
+    double Position = 0.0;
+    double LimitZoom = 1.0;
+    double LimitPosition = 0.0;
+
+    std::int32_t ZoomCode() const { return InputSettings[kSettingZoomCode]; }
+};
+
+struct LogicChInfo {
+    std::uint8_t Enabled = 1;
+    std::uint8_t Output = 0;     // set at load when the unit is stored; the conversions' selection
+    std::uint8_t DisplayOn = 0;  // set at load when the bit is shown
+    std::int32_t DisplayCode = 0;
+    ColorRef Color = 0;
+    std::string Comment;
+    std::int32_t ItemSetting = 0;
+    std::string ExtraText;
+};
+
+struct LogicUnitInfo {
+    std::uint8_t Saved = 0;
+    std::int32_t Graph = 0;
+    std::array<std::int32_t, kGraphCount> GraphByLayout{};
+    std::array<std::int32_t, kGraphCount> RowByLayout{};
+    std::array<std::int32_t, 4> UnitSettings{};
+    std::array<std::int32_t, 3> UnitBinarySettings{};
+    std::array<LogicChInfo, kLogicItemsPerUnit> LogicCh{};
+};
+
+struct XyGraphPair {
+    std::int32_t XKind = 0;  // 1 pulse channel, 0 analog
+    std::int32_t YKind = 0;
+    std::int32_t XSet = 0;
+    std::int32_t YSet = 0;
+    std::int32_t XChannel = -1;
+    std::int32_t YChannel = -1;
+    std::uint8_t Show = 0;
+    std::array<std::int32_t, kGraphCount> GraphByLayout{};
+    std::int32_t Graph = 0;
+    std::int32_t FileGraph = 0;
+    ColorRef Color = 0;
+    std::int32_t DrawSetting = 0;
+    std::int32_t LineWidth = 1;
+    std::int32_t PairIndex = 0;
+    std::int32_t PairExtra = 0;
+};
+
+struct EventMark {
+    std::int32_t Id = 0;
+    std::uint32_t Position = 0;
+    std::int32_t Value = 0;
+    std::array<char, kEventCommentSize> Comment{};  // not necessarily terminated
+
+    // The comment up to its first NUL, at most 80 characters.
+    std::string CommentText() const;
+    // Bounded copy: at most 80 characters, the rest zero.
+    void SetComment(const std::string& text);
+};
+
+// Trigger settings of the parameter blocks.
+struct TriggerSettingsRecord {
+    std::array<std::int32_t, kFunctionSlots> A{};
+    std::int32_t B = 0;
+    std::array<std::int32_t, kFunctionSlots> C{};
+    std::int32_t D = 0;
+    std::int32_t E = 0;
+    std::int32_t F = 0;
+    std::int32_t G = 0;
+};
+
+// View state exchanged with the view-settings files.
+struct CursorEntry {
+    std::uint8_t Shown = 0;
+    std::int32_t Position = 0;
+    std::int32_t Value = 0;
+};
+
+struct GaugeItem {
+    std::uint8_t Flag1 = 0;
+    std::uint8_t Flag2 = 0;
+    std::array<std::int32_t, 8> Values = {0, 0, 0, 0, 0, 0, 0, 15};
+};
+
+struct GaugeRecord {
+    std::uint8_t Present = 0;
+    std::array<GaugeItem, 3> Gauges{};
+    std::int32_t Value1 = 0;
+    std::uint8_t Flag = 0;
+    std::int32_t Value2 = 0;
+    std::int32_t Value3 = 0;
+};
+
+struct SearchEntry {
+    std::int32_t Value1 = 0;
+    std::uint8_t Flag1 = 0;
+    std::int32_t Value2 = 0;
+    std::array<double, 3> Levels{};
+    std::int32_t Value3 = 0;
+    std::int32_t Value4 = 0;
+    std::uint8_t Flag2 = 0;
+};
+
+struct CalcEntry {
+    std::uint8_t Enabled = 1;
+    double Value1 = 0.0;
+    double Value2 = 10.0;
+    std::int32_t Value3 = 0;
+    std::int32_t Value4 = 0;
+};
+
+struct LogicCalcEntry {
+    std::uint8_t Enabled = 1;
+    std::int32_t Value1 = 0;
+    std::int32_t Value2 = 0;
+};
+
+// Process-wide text settings the header takes at every Init (set once at start-up; tests set their own).
+struct HeaderTextSettings {
+    char ListSeparator = ',';
+    char DecimalSymbol = '.';
+};
+
+class CWaveHeadInfo {
+public:
+    CWaveHeadInfo();
+
+    // Resets every field to its default and clears the raw block store; the first step of every load.
+    void Init();
+
+    static void SetTextSettings(HeaderTextSettings settings);
+    static HeaderTextSettings TextSettings();
+
+    // ---- Graph names, graph division, display range (wave_head_info.cpp) ----
+    std::string GetGraphName(int graph) const;
+    bool SetGraphName(int graph, const std::string& name);
+    int GetWaveDivideNum(int sheet) const;
+    int GetDivisionCount() const;
+    void GetDisplayRange(std::uint32_t& first, std::uint32_t& last) const;
+    void SetDisplayRange(std::uint32_t first, std::uint32_t last);
+    void SetInPlaceEditText(const std::string& text);
+    const std::string& GetInPlaceEditText() const { return InPlaceEditText; }
+
+    // View comment buffers handed over for the view-settings file.
+    bool SetWaveCommentBuf(int number, std::span<const std::uint8_t> data);
+    bool SetWaveCommentBuf(int number, std::vector<std::uint8_t>&& data);
+    void FreeWaveCommentBuf(int number);
+    std::span<const std::uint8_t> GetWaveCommentBuf(int number) const;
+
+    // ---- Raw block access and cell conversions (wave_head_info_cells.cpp) ----
+    std::span<const std::uint8_t> FirstBlock() const { return Blocks.Block(BlockGroup::First, 0); }
+    std::span<const std::uint8_t> SecondBlock() const { return Blocks.Block(BlockGroup::Second, 0); }
+    std::span<const std::uint8_t> JoinedBlock() const { return Blocks.Block(BlockGroup::Joined, 0); }
+    std::span<const std::uint8_t> SettingsBlock() const { return Blocks.Block(BlockGroup::Settings, 0); }
+    std::span<const std::uint8_t> ChannelBlock(int slot) const { return Blocks.Block(BlockGroup::Channel, slot); }
+    std::span<const std::uint8_t> Channel2Block(int slot) const { return Blocks.Block(BlockGroup::Channel2, slot); }
+    std::span<const std::uint8_t> UnitBlock(int unit) const { return Blocks.Block(BlockGroup::Unit, unit); }
+    std::span<const std::uint8_t> LogicBlock(int unit) const { return Blocks.Block(BlockGroup::Logic, unit); }
+    std::span<const std::uint8_t> ParameterBlock(int slot) const { return Blocks.Block(BlockGroup::Parameter, slot); }
+    std::span<const std::uint8_t> Parameter2Block(int slot) const { return Blocks.Block(BlockGroup::Parameter2, slot); }
+    bool HasChannelBlock(int slot) const { return Blocks.Has(BlockGroup::Channel, slot); }
+
+    // A cell read as a number with this header's decimal symbol.
+    double CellDouble(std::span<const std::uint8_t> block, int n) const;
+    std::string GetChannelRangeCellText(int ch) const;
+    std::string GetLogicUnitCell11Text(int unit) const;
+    bool IsDataFormat0() const { return Format == DataFormat0; }
+    std::uint64_t GetStoredTriggerPosition() const { return TriggerPosition; }
+    std::string GetTitle() const { return Title; }
+    void SetTitle(const std::string& title) { Title = title; }
+
+    // ---- Record access with checked indexes: nullptr outside the arrays ----
+    AnalogChInfo* Analog(int slot);
+    const AnalogChInfo* Analog(int slot) const;
+    PulseChInfo* Pulse(int channel);
+    const PulseChInfo* Pulse(int channel) const;
+    LogicUnitInfo* Logic(int unit);
+    const LogicUnitInfo* Logic(int unit) const;
+
+    // ================= Fields =================
+    // Identification and time base
+    std::int32_t Function = FunctionMem;
+    std::uint64_t TriggerPosition = 0;
+    std::int64_t PostTriggerOffset = 0;
+    std::int32_t SamplingTableIndex1 = 0;  // formats 3 and 5
+    std::int32_t SamplingTableIndex2 = 0;
+    std::uint8_t ExternalSampling = 0;
+    std::array<std::int32_t, kFunctionSlots> FunctionTimeBase{};
+    double TimePerDiv = 1.0;
+    std::int32_t PointsPerDiv = 100;
+    std::int32_t ScreenMode = 1;
+    std::int32_t WideGrid = 0;
+    std::int32_t RecordNumber = 0;
+    std::array<std::int32_t, kFunctionSlots> FunctionSetting{};
+    std::array<std::int32_t, kFunctionSlots> FunctionLength{};
+    std::int32_t DisplayFormat = 0;
+    std::array<std::int32_t, 4> WaveDivideNum{};
+    std::int32_t PanelSetting1 = 0;
+    std::int32_t ScalingMethod = 0;  // 0 ratio and offset, 1 two-point
+    std::int32_t PanelSetting2 = 0;
+    std::string Title;
+    std::int32_t PanelSetting3 = 0;
+    std::int32_t PanelSpare = 0;
+    std::string InPlaceEditText;
+    std::int32_t MagnificationNumerator = 5;
+    std::int32_t MagnificationDenominator = 1;
+    std::int32_t ChunkSetting1 = 0;
+    std::int32_t ChunkSetting2 = 0;
+    std::array<SampleRecordLayout, kLayoutSetMax> LayoutSets{};
+
+    // Channel records
+    std::array<AnalogChInfo, kAnalogSlotCount> AnalogCh{};
+    std::array<PulseChInfo, kPulseChannelCount> PulseCh{};
+    std::array<LogicUnitInfo, kLogicUnitCount> LogicUnit{};
+    std::array<XyGraphPair, kXyPairCount> XyPairs{};
+
+    // Dates and trigger
+    OleDateTime TriggerDateTime;
+    OleDateTime StartDateTime;
+    std::int32_t TriggerFraction = 0;  // 1/10000 s (format 13: microseconds)
+    std::int32_t StartFraction = 0;
+    std::uint8_t UseStartFraction = 0;
+    TriggerSettingsRecord TriggerSettings;
+    OleDateTime TimerStart;
+    OleDateTime TimerStop;
+    OleTimeSpan TimerInterval;
+
+    // View state
+    std::int32_t ViewSettingsByte = 0;
+    std::int32_t WaveGraphCount = 1;
+    std::int32_t WaveMagnificationStep = -1;
+    std::int32_t WaveScrollPosition = -1;
+    std::int32_t WaveFirstSample = -1;
+    std::int32_t WaveLastSample = -1;
+    std::int32_t XyGraphLayout = 0;
+    std::int32_t DisplayRangeFirst = -1;
+    std::int32_t DisplayRangeLast = -1;
+    std::int32_t XyCursorMode = 2;  // 0 volt, 1 trace, 2 hidden
+    std::array<CursorEntry, kCursorEntryCount> Cursors{};
+    std::int32_t SectionStart = -1;
+    std::int32_t SectionEnd = -1;
+    std::int32_t SearchPoint = -1;
+    std::array<GaugeRecord, kGaugeRecordCount> Gauges{};
+    std::array<SearchEntry, kAnalogSlotCount> AnalogSearch{};
+    std::array<SearchEntry, kPulseChannelCount> PulseSearch{};
+    std::array<SearchEntry, kLogicChannelCount> LogicSearch{};
+    std::array<std::uint8_t, kCalcSettingCount> CalcSettings{};
+    std::array<CalcEntry, kAnalogSlotCount> AnalogCalc{};
+    std::array<CalcEntry, kPulseChannelCount> PulseCalc{};
+    std::array<LogicCalcEntry, kLogicChannelCount> LogicCalc{};
+
+    // Segments and event marks
+    std::int32_t SegmentCount = 0;
+    std::array<std::uint64_t, kSegmentMax> SegmentStarts{};
+    std::int32_t NextEventId = 0;
+    std::vector<EventMark> EventMarks;  // at most kEventMarkMax
+
+    // File kind and counts
+    std::uint8_t LoadStatus = 0;
+    std::int32_t Format = DataFormat1;
+    std::uint8_t Joined = 0;
+    std::int32_t JoinedFileCount = 0;
+    std::uint8_t RealTime = 0;
+    std::uint8_t MaxMinPairs = 0;
+    std::int32_t Machine = MachineType4;
+    std::uint32_t LayoutSetCount = 0;
+    std::uint32_t DataLength = 0;
+    char ListSeparator = ',';
+    char DecimalSymbol = '.';
+    std::int32_t FirstSample = 0;
+    std::int32_t SampleCount = 0;
+    std::int32_t SampleSpare = 0;
+    std::string FileName;         // compared with a view-settings file's base block
+    std::uint64_t FileSize = 0;
+    std::uint8_t SettingsLoaded = 0;
+    std::array<std::string, kGraphCount> GraphNames{};
+
+    // Sample-record layout tables
+    std::array<std::int32_t, 4> RecordSize{};
+    std::array<std::int32_t, 4> RecordSizeCopy{};
+    std::array<std::int32_t, 4> RecordEntryCounts{};
+    std::int32_t SavedAnalogCount = 0;
+    std::int32_t SavedCalcCount = 0;
+    std::int32_t SavedPulseCount = 0;
+    std::int32_t SavedLogicUnitCount = 0;
+    std::int32_t SavedAnalogCountCopy = 0;
+    std::array<std::array<std::int32_t, 2>, kAnalogSlotCount> ValuePositions{};  // -1 when not stored
+    std::array<std::int32_t, kAnalogSlotCount> PositionSlots{};
+    std::array<std::array<std::int32_t, 2>, kPulseChannelCount> PulseValuePositions{};
+    std::array<std::int32_t, kPulseChannelCount> PulsePositionSlots{};
+    std::array<std::array<std::int32_t, 2>, kLogicUnitCount> LogicValuePositions{};
+    std::array<std::int32_t, kLogicUnitCount> LogicUnitIndex{};
+    std::array<std::int32_t, kAnalogSlotCount> TimeBaseCode{};
+    std::array<std::int32_t, kAnalogSlotCount> ValueKind{};
+    std::array<std::int32_t, kLogicUnitCount> LogicTimeBaseCode{};
+    std::array<std::int32_t, kAnalogSlotCount> DataPositions{};
+    std::array<std::int32_t, kLogicUnitCount> LogicDataPositions{};
+
+    std::uint32_t AnalogChannelCount = 0;
+    std::array<std::int32_t, 3> ExcludedAnalogCounts{};  // subtracted from the analog count by the export header
+    std::uint32_t HjUnitCount = 0;
+    std::uint32_t LogicUnitCount = 0;
+    std::uint32_t LogicChannelCount = 0;
+    std::int32_t CountSpare1 = 0;
+    std::int32_t CountSpare2 = 0;
+
+    // Export options
+    std::int32_t ConvertFirst = 0;
+    std::int32_t ConvertLast = 0;
+    std::int32_t ConvertThinOut = 0;
+    std::array<std::int32_t, 3> ConvertValues{};
+    std::uint8_t ExportTitleBlock = 1;
+    std::uint8_t ExportChannelTable = 1;
+    std::uint8_t ExportColumnTitles = 1;
+    std::uint8_t ExportEventList = 1;
+    std::uint8_t ExportUnusedSwitch = 0;
+    std::uint8_t ExportTimeColumnTitle = 1;
+    std::int32_t ConvertTimeNotation = 0;
+
+    std::array<std::vector<std::uint8_t>, kCommentBufferCount> CommentBuffers{};
+    std::string SpareText;
+    std::string FilePath;
+
+    HeaderBlockStore Blocks;
+
+private:
+    struct InitTag {};
+    // Member defaults only; Init adds the computed ones.
+    explicit CWaveHeadInfo(InitTag) {}
+};
+
+}  // namespace quon
