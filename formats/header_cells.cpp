@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <limits>
+
+#include "common/number_parse.h"
 
 namespace quon {
 
@@ -57,16 +58,20 @@ std::string GetCellText(BlockBytes block, int n)
     return std::string(begin, end);
 }
 
-std::string GetCellTrimmed(BlockBytes block, int n)
+std::string TrimCellText(std::string_view text)
 {
-    const std::string text = GetCellText(block, n);
     std::size_t first = 0;
     std::size_t last = text.size();
     while (first < last && IsSpace(text[first]))
         ++first;
     while (last > first && IsSpace(text[last - 1]))
         --last;
-    return text.substr(first, last - first);
+    return std::string(text.substr(first, last - first));
+}
+
+std::string GetCellTrimmed(BlockBytes block, int n)
+{
+    return TrimCellText(GetCellText(block, n));
 }
 
 std::string GetCellText12(BlockBytes block, int n)
@@ -93,38 +98,13 @@ std::int32_t GetCellInt(BlockBytes block, int n)
                                                                std::numeric_limits<std::int32_t>::max()));
 }
 
-double LeadingDouble(std::string_view text)
-{
-    std::size_t i = SkipSpaces(text, 0);
-    if (i < text.size() && text[i] == '+')
-        ++i;  // from_chars takes '-' but not '+'
-    // Only a digit or a point may start the number: no "inf" or "nan" from a cell.
-    std::size_t d = i < text.size() && text[i] == '-' ? i + 1 : i;
-    if (d >= text.size() || !(std::isdigit(static_cast<unsigned char>(text[d])) || text[d] == '.'))
-        return 0.0;
-    double value = 0.0;
-    const char* first = text.data() + i;
-    const char* last = text.data() + text.size();
-    const auto result = std::from_chars(first, last, value, std::chars_format::general);
-    if (result.ec == std::errc::result_out_of_range) {
-        // Too large or too small for a double: the sign of the text, at the type's limit or zero.
-        const bool negative = first < last && *first == '-';
-        std::size_t e = std::string_view(first, static_cast<std::size_t>(last - first)).find_first_of("eE");
-        const bool tiny = e != std::string_view::npos && e + 1 < static_cast<std::size_t>(last - first) && first[e + 1] == '-';
-        const double limit = tiny ? 0.0 : std::numeric_limits<double>::max();
-        return negative ? -limit : limit;
-    }
-    if (result.ec != std::errc())
-        return 0.0;
-    return value;
-}
-
 double GetCellDouble(BlockBytes block, int n, char decimalSymbol)
 {
     std::string text = GetCellText12(block, n);
-    if (decimalSymbol != '.')
-        std::replace(text.begin(), text.end(), decimalSymbol, '.');
-    return LeadingDouble(text);
+    // The recorders write '.'; a cell is read with the user's symbol, so both forms are taken.
+    std::replace(text.begin(), text.end(), '.', decimalSymbol);
+    const double value = ParseLeadingDouble(text, decimalSymbol);
+    return std::clamp(value, std::numeric_limits<double>::lowest(), std::numeric_limits<double>::max());
 }
 
 ColorRef GetCellColor(BlockBytes block, int n)

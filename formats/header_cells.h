@@ -23,15 +23,16 @@ std::string GetCellTrimmed(BlockBytes block, int n);
 std::string GetCellText12(BlockBytes block, int n);
 // The decimal value of cell n after leading blanks (stops at the first non-digit; 0 for no digits).
 std::int32_t GetCellInt(BlockBytes block, int n);
-// Cell n (at most 12 characters) as a decimal number written with '.' or with `decimalSymbol`; 0 for none.
+// Cell n (at most 12 characters) as a decimal number written with '.' or with `decimalSymbol`; 0 for none,
+// and the largest finite value for a number too large for a double.
 double GetCellDouble(BlockBytes block, int n, char decimalSymbol = '.');
 // Cell n as "R G B" decimal numbers; 255 (pure red) unless it holds three numbers.
 ColorRef GetCellColor(BlockBytes block, int n);
 
-// The leading decimal integer of a text after blanks, as the C library's conversion reads it
+// The leading decimal integer of a text after white space, as the C library's conversion reads it
 // (0 for none; saturates instead of overflowing).
 std::int64_t LeadingInt(std::string_view text);
-// The leading decimal number of a text after blanks, with '.' as decimal point (0 for none).
-double LeadingDouble(std::string_view text);
+// The text without leading and trailing white space.
+std::string TrimCellText(std::string_view text);
 
 }  // namespace quon

@@ -4,13 +4,14 @@
 #include <cstring>
 #include <memory>
 
+#include "common/locale.h"
 #include "resources/string_table.h"
 
 namespace quon {
 
 namespace {
 
-HeaderTextSettings g_textSettings;
+char g_csvSeparator = 0;
 
 constexpr int kDivideTable[8][10] = {
     {1, 2, 4, 1, 1, 1, 1, 1, 1, 1},
@@ -78,14 +79,14 @@ CWaveHeadInfo::CWaveHeadInfo()
     Init();
 }
 
-void CWaveHeadInfo::SetTextSettings(HeaderTextSettings settings)
+void CWaveHeadInfo::SetCsvSeparator(char separator)
 {
-    g_textSettings = settings;
+    g_csvSeparator = separator;
 }
 
-HeaderTextSettings CWaveHeadInfo::TextSettings()
+char CWaveHeadInfo::CsvSeparator()
 {
-    return g_textSettings;
+    return g_csvSeparator != 0 ? g_csvSeparator : LocaleListSeparator();
 }
 
 void CWaveHeadInfo::Init()
@@ -93,8 +94,8 @@ void CWaveHeadInfo::Init()
     // Back to the member defaults (built on the heap: the model is large), then the computed ones.
     *this = std::move(*std::unique_ptr<CWaveHeadInfo>(new CWaveHeadInfo(InitTag{})));
 
-    ListSeparator = g_textSettings.ListSeparator;
-    DecimalSymbol = g_textSettings.DecimalSymbol;
+    ListSeparator = CsvSeparator();
+    DecimalSymbol = LocaleDecimalChar();
 
     for (int slot = 0; slot < kAnalogSlotCount; ++slot) {
         AnalogChInfo& ch = AnalogCh[static_cast<std::size_t>(slot)];

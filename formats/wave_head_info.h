@@ -326,12 +326,6 @@ struct LogicCalcEntry {
     std::int32_t Value2 = 0;
 };
 
-// Process-wide text settings the header takes at every Init (set once at start-up; tests set their own).
-struct HeaderTextSettings {
-    char ListSeparator = ',';
-    char DecimalSymbol = '.';
-};
-
 class CWaveHeadInfo {
 public:
     CWaveHeadInfo();
@@ -339,8 +333,10 @@ public:
     // Resets every field to its default and clears the raw block store; the first step of every load.
     void Init();
 
-    static void SetTextSettings(HeaderTextSettings settings);
-    static HeaderTextSettings TextSettings();
+    // The export field separator that Init takes: the application's CSV separator setting (blank, TAB or
+    // the list separator), set at start-up; 0 (the default) means the locale's list separator.
+    static void SetCsvSeparator(char separator);
+    static char CsvSeparator();
 
     // ---- Graph names, graph division, display range (wave_head_info.cpp) ----
     std::string GetGraphName(int graph) const;

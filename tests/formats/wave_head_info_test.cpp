@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "common/color.h"
+#include "common/locale.h"
 
 namespace quon {
 namespace {
@@ -128,14 +129,19 @@ TEST(WaveHeadInfoInit, ForgetsTheLastLoad)
     EXPECT_EQ(h->AnalogCh[3].ChannelNumber, 3);
 }
 
-TEST(WaveHeadInfoInit, TakesTheTextSettings)
+TEST(WaveHeadInfoInit, TakesTheLocaleAndTheCsvSeparator)
 {
-    CWaveHeadInfo::SetTextSettings({';', ','});
+    {
+        ScopedLocale locale(',');
+        auto h = NewHeader();
+        EXPECT_EQ(h->ListSeparator, ';');
+        EXPECT_EQ(h->DecimalSymbol, ',');
+        CWaveHeadInfo::SetCsvSeparator('\t');
+        h->Init();
+        EXPECT_EQ(h->ListSeparator, '\t');
+        CWaveHeadInfo::SetCsvSeparator(0);
+    }
     auto h = NewHeader();
-    EXPECT_EQ(h->ListSeparator, ';');
-    EXPECT_EQ(h->DecimalSymbol, ',');
-    CWaveHeadInfo::SetTextSettings({});
-    h->Init();
     EXPECT_EQ(h->ListSeparator, ',');
     EXPECT_EQ(h->DecimalSymbol, '.');
 }
