@@ -1,0 +1,197 @@
+#include "common/time_text.h"
+
+#include "common/locale.h"
+#include "common/number_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace quon {
+namespace {
+
+// A time a hair below a whole second (steps added up in floating point) counts as that second.
+constexpr double kSecondTolerance = 1e-9;
+// Offsets beyond this (about 30000 years) leave every calendar the program shows.
+constexpr double kLargestOffset = 1e12;
+
+// Whole seconds of a non-negative value; NaN counts as 0, values past the int64 range saturate.
+std::int64_t WholeSeconds(double a)
+{
+    if (!(a >= 0.0))
+        return 0;
+    if (a >= 9.2e18)
+        return std::numeric_limits<std::int64_t>::max() - 1;
+    return static_cast<std::int64_t>(a);
+}
+
+// The tenths digit of the fraction, rounded: 10 when the fraction is 0.95 or more.
+int Tenths(double a)
+{
+    if (!std::isfinite(a))
+        return 0;
+    return static_cast<int>((a - std::trunc(a)) * 10.0 + 0.5);
+}
+
+struct Parts {
+    std::int64_t days;
+    std::int64_t hours;
+    std::int64_t minutes;
+    std::int64_t seconds;
+};
+
+Parts Split(std::int64_t whole)
+{
+    return {whole / 86400, whole / 3600 % 24, whole / 60 % 60, whole % 60};
+}
+
+void AppendInt(std::string& out, std::int64_t v)
+{
+    char buf[24];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, r.ptr);
+}
+
+void AppendInt(std::string& out, std::int64_t v, const char* suffix)
+{
+    AppendInt(out, v);
+    out += suffix;
+}
+
+void AppendDaysHoursMinutes(std::string& out, const Parts& p)
+{
+    if (p.days > 0)
+        AppendInt(out, p.days, "d");
+    if (p.hours > 0)
+        AppendInt(out, p.hours, "h");
+    if (p.minutes > 0)
+        AppendInt(out, p.minutes, "min");
+}
+
+}  // namespace
+
+std::string FormatDateTime(const DateTime& base, double seconds, bool twoLines)
+{
+    if (!std::isfinite(seconds) || std::fabs(seconds) > kLargestOffset)
+        return {};
+    const DateTime t = base.AddSeconds(static_cast<std::int64_t>(std::floor(seconds + kSecondTolerance)));
+    if (!t.IsValid())
+        return {};
+    const CivilTime c = t.Civil();
+    std::string out = FormatPicture(c, LocaleDateFormat());
+    out += twoLines ? "\r\n" : " ";
+    out += FormatPicture(c, LocaleTimeFormat());
+    return out;
+}
+
+std::string FormatDateTimeFraction(const DateTime& base, double seconds, bool twoLines, int decimals)
+{
+    if (!std::isfinite(seconds))
+        return {};
+    double whole = std::floor(seconds);
+    double fraction = seconds - whole;
+    if (std::fabs(fraction) < 1e-12)
+        fraction = 0.0;
+    std::string fractionText;
+    if (fraction != 0.0 && TimeFormatHasSeconds()) {
+        char buf[kNumberTextRoom];
+        const char decimalChar = LocaleDecimalChar();
+        char* end = WriteFixed(buf, fraction, decimals, false, decimalChar);
+        if (buf[0] == '1') {
+            whole += 1.0;  // rounds up to the next second: show that second, not the one before
+        } else {
+            const std::size_t n = StrippedLength(std::string_view(buf, static_cast<std::size_t>(end - buf)), decimalChar);
+            fractionText.assign(buf + 1, buf + n);  // without the leading "0"
+        }
+    }
+    std::string out = FormatDateTime(base, whole, twoLines);
+    if (!out.empty())
+        out += fractionText;
+    return out;
+}
+
+std::string FormatTimeSpan(double seconds, double resolution)
+{
+    std::string out;
+    if (seconds < 0)
+        out += '-';
+    const double a = std::fabs(seconds);
+    std::int64_t whole = WholeSeconds(a);
+    if (resolution >= 1.0) {
+        const Parts p = Split(whole);
+        AppendDaysHoursMinutes(out, p);
+        // Under a second shows "0s" rather than nothing.
+        if (p.seconds > 0 || whole < 60)
+            AppendInt(out, p.seconds, "s");
+    } else if (resolution >= 0.1) {
+        int tenths = Tenths(a);
+        if (tenths >= 10) {  // 0.95 and more rounds up to the next whole second
+            ++whole;
+            tenths = 0;
+        }
+        const Parts p = Split(whole);
+        AppendDaysHoursMinutes(out, p);
+        if (tenths > 0) {
+            AppendInt(out, p.seconds);
+            out += LocaleDecimalChar();
+            AppendInt(out, tenths, "s");
+        } else if (p.seconds > 0 || whole < 60) {
+            AppendInt(out, p.seconds, "s");
+        }
+    } else {
+        const Parts p = Split(whole);
+        AppendDaysHoursMinutes(out, p);
+        const double rest = a - (86400.0 * static_cast<double>(p.days) + 3600.0 * static_cast<double>(p.hours) +
+                                 60.0 * static_cast<double>(p.minutes));
+        AppendWithSiPrefix(out, rest, false, true, 9);
+        out += 's';
+    }
+    return out;
+}
+
+std::string FormatRelativeTime(double seconds, double resolution, bool twoLines)
+{
+    std::string out(1, seconds < 0 ? '-' : ' ');
+    const double a = std::fabs(seconds);
+    std::int64_t whole = WholeSeconds(a);
+    auto appendDaysHours = [&out](const Parts& p, const char* separator) {
+        AppendInt(out, p.days, "d");
+        AppendInt(out, p.hours, "h");
+        out += separator;
+    };
+    if (resolution >= 1.0) {
+        const Parts p = Split(whole);
+        appendDaysHours(p, twoLines ? "\r\n " : "");
+        AppendInt(out, p.minutes, ":");
+        AppendInt(out, p.seconds);
+    } else if (resolution >= 0.1) {
+        int tenths = Tenths(a);
+        if (tenths >= 10) {
+            ++whole;
+            tenths = 0;
+        }
+        const Parts p = Split(whole);
+        appendDaysHours(p, twoLines ? "\r\n " : "");
+        AppendInt(out, p.minutes, "m");
+        AppendInt(out, p.seconds);
+        out += LocaleDecimalChar();
+        AppendInt(out, tenths, "s");
+    } else {
+        std::int64_t minutes = whole / 60;
+        const double inMinute = std::isfinite(a) ? a - 60.0 * static_cast<double>(minutes) : 0.0;
+        std::string secondsText = StripTrailingZeros(FormatFixed(inMinute, 9));
+        if (secondsText.starts_with("60")) {  // rounded up to the next minute
+            ++minutes;
+            secondsText = "0";
+        }
+        const Parts p = Split(minutes * 60);
+        appendDaysHours(p, twoLines ? "\r\n " : " ");
+        AppendInt(out, p.minutes, "m");
+        out += secondsText;
+        out += 's';
+    }
+    return out;
+}
+
+}  // namespace quon

@@ -1,0 +1,26 @@
+#pragma once
+// Text forms of times: a date and time in the locale's pictures, a duration such as "1h2min5s" and a
+// signed offset from the trigger such as "-0d0h 1m15.25s". Decimal symbols follow the locale.
+#include "common/date_time.h"
+
+#include <string>
+
+namespace quon {
+
+// The date of base + seconds, then CR LF (twoLines) or a blank, then its time, in the locale's pictures.
+// The time shows the whole second the moment falls in. An invalid result gives the empty text.
+std::string FormatDateTime(const DateTime& base, double seconds, bool twoLines);
+// As FormatDateTime, followed (when the locale's time ends with seconds) by the fraction of the second
+// with up to `decimals` digits, trailing zeros removed. A fraction that rounds to a whole second moves
+// the time on to that second.
+std::string FormatDateTimeFraction(const DateTime& base, double seconds, bool twoLines, int decimals);
+
+// A duration: days "d", hours "h", minutes "min" where not 0, then the seconds: whole (resolution of 1
+// and more), with tenths (0.1 and more) or with an SI prefix (finer).
+std::string FormatTimeSpan(double seconds, double resolution);
+
+// An offset always written with days and hours: " 0d1h2:5" (resolution of 1 and more), "-0d0h1m15.3s"
+// (tenths) or "-0d0h 1m15.25s" (finer). twoLines puts CR LF and a blank after the hours.
+std::string FormatRelativeTime(double seconds, double resolution, bool twoLines);
+
+}  // namespace quon
