@@ -14,6 +14,7 @@ struct Entry {
 
 // Sorted by id. Add each text where its number belongs.
 constexpr Entry kStrings[] = {
+    {20108, "Enter a numeric value from %d to %d."},
     {25505, "G%d"},
     {26000, "No."},
     {26001, "File name"},

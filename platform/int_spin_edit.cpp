@@ -1,0 +1,52 @@
+#include "platform/int_spin_edit.h"
+
+#include <QLineEdit>
+
+#include <algorithm>
+
+namespace quon {
+
+IntSpinEdit::IntSpinEdit(QWidget* parent) : QAbstractSpinBox(parent)
+{
+    setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+    setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
+    setKeyboardTracking(true);
+    lineEdit()->setText(QStringLiteral("0"));
+}
+
+void IntSpinEdit::SetRange(int minimum, int maximum)
+{
+    m_min = minimum;
+    m_max = maximum;
+}
+
+int IntSpinEdit::Value() const
+{
+    bool ok = false;
+    const int v = lineEdit()->text().trimmed().toInt(&ok);
+    return ok ? v : 0;
+}
+
+void IntSpinEdit::SetValue(int value) { lineEdit()->setText(QString::number(value)); }
+
+void IntSpinEdit::stepBy(int steps)
+{
+    const long long v = static_cast<long long>(Value()) + steps;
+    SetValue(static_cast<int>(std::clamp<long long>(v, std::min(m_min, m_max), std::max(m_min, m_max))));
+    selectAll();
+}
+
+QValidator::State IntSpinEdit::validate(QString&, int&) const { return QValidator::Acceptable; }
+
+QAbstractSpinBox::StepEnabled IntSpinEdit::stepEnabled() const
+{
+    StepEnabled e = StepNone;
+    const int v = Value();
+    if (v < std::max(m_min, m_max))
+        e |= StepUpEnabled;
+    if (v > std::min(m_min, m_max))
+        e |= StepDownEnabled;
+    return e;
+}
+
+}  // namespace quon

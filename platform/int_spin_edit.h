@@ -1,0 +1,31 @@
+#pragma once
+// An integer edit with up and down arrows. Unlike QSpinBox it takes any text, so that a dialog can read a
+// value outside the range and tell the user; the arrows and arrow keys keep within the range.
+#include <QAbstractSpinBox>
+
+namespace quon {
+
+class IntSpinEdit : public QAbstractSpinBox {
+    Q_OBJECT
+public:
+    explicit IntSpinEdit(QWidget* parent = nullptr);
+
+    void SetRange(int minimum, int maximum);
+    int Minimum() const { return m_min; }
+    int Maximum() const { return m_max; }
+    // The text read as a signed integer; a text that is not one reads as 0.
+    int Value() const;
+    void SetValue(int value);
+
+    void stepBy(int steps) override;
+    QValidator::State validate(QString& input, int& pos) const override;
+
+protected:
+    StepEnabled stepEnabled() const override;
+
+private:
+    int m_min = 0;
+    int m_max = 100;
+};
+
+}  // namespace quon

@@ -1,0 +1,82 @@
+#include "platform/settings_profile.h"
+
+#include <QByteArray>
+
+namespace quon {
+namespace {
+
+QString Key(const std::string& section, const std::string& entry)
+{
+    return QString::fromStdString(section) + '/' + QString::fromStdString(entry);
+}
+
+}  // namespace
+
+SettingsProfile::SettingsProfile(const QString& application)
+    : m_settings(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                             QString::fromLatin1(kOrganisation), application))
+{
+}
+
+bool SettingsProfile::HasEntry(const std::string& section, const std::string& entry) const
+{
+    return m_settings->contains(Key(section, entry));
+}
+
+int SettingsProfile::GetInt(const std::string& section, const std::string& entry, int def) const
+{
+    const QVariant v = m_settings->value(Key(section, entry));
+    if (!v.isValid())
+        return def;
+    bool ok = false;
+    const int i = v.toInt(&ok);
+    return ok ? i : def;
+}
+
+void SettingsProfile::WriteInt(const std::string& section, const std::string& entry, int value)
+{
+    m_settings->setValue(Key(section, entry), value);
+}
+
+std::string SettingsProfile::GetString(const std::string& section, const std::string& entry,
+                                       const std::string& def) const
+{
+    const QVariant v = m_settings->value(Key(section, entry));
+    if (!v.isValid())
+        return def;
+    return v.toString().toStdString();
+}
+
+void SettingsProfile::WriteString(const std::string& section, const std::string& entry, const std::string& value)
+{
+    m_settings->setValue(Key(section, entry), QString::fromStdString(value));
+}
+
+std::optional<std::vector<std::uint8_t>> SettingsProfile::GetBinary(const std::string& section,
+                                                                    const std::string& entry) const
+{
+    const QVariant v = m_settings->value(Key(section, entry));
+    if (!v.isValid())
+        return std::nullopt;
+    const QByteArray b = v.toByteArray();
+    return std::vector<std::uint8_t>(b.begin(), b.end());
+}
+
+void SettingsProfile::WriteBinary(const std::string& section, const std::string& entry,
+                                  const std::vector<std::uint8_t>& value)
+{
+    m_settings->setValue(Key(section, entry),
+                         QByteArray(reinterpret_cast<const char*>(value.data()), static_cast<qsizetype>(value.size())));
+}
+
+void SettingsProfile::RemoveEntry(const std::string& section, const std::string& entry)
+{
+    m_settings->remove(Key(section, entry));
+}
+
+void SettingsProfile::RemoveSection(const std::string& section)
+{
+    m_settings->remove(QString::fromStdString(section));
+}
+
+}  // namespace quon

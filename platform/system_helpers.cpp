@@ -1,0 +1,183 @@
+#include "platform/system_helpers.h"
+
+#include "common/profile_values.h"
+#include "common/window_maths.h"
+#include "resources/string_table.h"
+
+#include <QClipboard>
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QMainWindow>
+#include <QProcess>
+#include <QScreen>
+#include <QUrl>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace quon {
+
+bool ConfirmOkCancel(int stringId, bool ask, IMessageSink& messages)
+{
+    return ConfirmOkCancelText(LoadString(stringId), ask, messages);
+}
+
+bool ConfirmOkCancelText(const std::string& text, bool ask, IMessageSink& messages)
+{
+    if (!ask)
+        return true;
+    return messages.Show(text, MsgIcon::Question, MsgButtons::OkCancel) == MsgAnswer::Ok;
+}
+
+QMainWindow* GetParentFrameOf(QWidget* widget)
+{
+    for (QWidget* w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget()) {
+        if (auto* frame = qobject_cast<QMainWindow*>(w))
+            return frame;
+    }
+    return nullptr;
+}
+
+bool ShellOpen(const QString& file, const QString& parameters, const QString& folder)
+{
+    const QFileInfo info(file);
+    if (info.isFile() && info.isExecutable())
+        return QProcess::startDetached(file, QProcess::splitCommand(parameters), folder);
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+}
+
+bool OpenUrl(const QString& url) { return QDesktopServices::openUrl(QUrl::fromUserInput(url)); }
+
+QString BrowseForFolder(QWidget* owner, const QString& title, const QString& initialFolder)
+{
+    static QString lastFolder;  // the picker starts where it was left when no folder is given
+    if (!initialFolder.isEmpty())
+        lastFolder = initialFolder;
+    const QString chosen = QFileDialog::getExistingDirectory(owner, title, lastFolder);
+    if (!chosen.isEmpty())
+        lastFolder = chosen;
+    return chosen;
+}
+
+bool CopyTextToClipboard(const QString& text)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return false;
+    clipboard->setText(text);
+    return true;
+}
+
+bool IsLayeredWindowSupported() { return true; }
+
+void SetWindowTranslucency(QWidget* window, bool on, unsigned percent)
+{
+    if (!window)
+        return;
+    window->setWindowOpacity(on ? TranslucencyAlpha(percent) / 255.0 : 1.0);
+}
+
+void GetMaxMonitorSize(int& width, int& height)
+{
+    width = height = 0;
+    if (const QScreen* primary = QGuiApplication::primaryScreen()) {
+        width = primary->geometry().width();
+        height = primary->geometry().height();
+    }
+    std::vector<Rect> monitors;
+    for (const QScreen* s : QGuiApplication::screens()) {
+        const QRect g = s->geometry();
+        monitors.push_back({g.left(), g.top(), g.left() + g.width(), g.top() + g.height()});
+    }
+    if (monitors.empty())
+        return;
+    const MonitorSize size = MaxMonitorSize(monitors);
+    width = size.width;
+    height = size.height;
+}
+
+Rect PrimaryScreenRect()
+{
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (!primary)
+        return {};
+    const QSize s = primary->geometry().size();
+    return {0, 0, s.width() - 1, s.height() - 1};
+}
+
+bool GetProfileVisibleRect(const Profile& profile, const std::string& section, const std::string& entry,
+                           Rect& rect)
+{
+    return GetProfileVisibleRect(profile, section, entry, rect, PrimaryScreenRect());
+}
+
+void WriteProfileColumnWidths(Profile& profile, const std::string& section, const std::string& entry,
+                              const QHeaderView* header, int n)
+{
+    std::vector<int> widths;
+    for (int i = 0; i < n; ++i)
+        widths.push_back(header && i < header->count() ? header->sectionSize(i) : 0);
+    WriteProfileIntArray(profile, section, entry, widths);
+}
+
+namespace {
+
+QColor ToQColor(ColorRef c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
+ColorRef FromQColor(const QColor& c) { return Rgb(c.red(), c.green(), c.blue()); }
+
+}  // namespace
+
+bool PickColor(ColorRef& color, std::array<ColorRef, 16>* customColors, QWidget* parent)
+{
+    if (customColors) {
+        for (int i = 0; i < 16; ++i)
+            QColorDialog::setCustomColor(i, ToQColor((*customColors)[static_cast<std::size_t>(i)]));
+    }
+    const QColor chosen = QColorDialog::getColor(ToQColor(color), parent);
+    if (!chosen.isValid())
+        return false;
+    color = FromQColor(chosen);
+    if (customColors) {
+        for (int i = 0; i < 16; ++i)
+            (*customColors)[static_cast<std::size_t>(i)] = FromQColor(QColorDialog::customColor(i));
+    }
+    return true;
+}
+
+bool PickFont(LogFont& font, QWidget* parent)
+{
+    // The record's height is in pixels: negative for the character height, positive for the cell height.
+    QFont initial(QString::fromStdString(font.Face()));
+    if (font.height != 0)
+        initial.setPixelSize(std::abs(font.height));
+    if (font.weight > 0)
+        initial.setWeight(QFont::Weight(std::clamp(font.weight, 1, 1000)));
+    initial.setItalic(font.italic != 0);
+    initial.setUnderline(font.underline != 0);
+    initial.setStrikeOut(font.strikeOut != 0);
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, initial, parent);
+    if (!ok)
+        return false;
+    int pixels = chosen.pixelSize();
+    if (pixels <= 0) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const double dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
+        pixels = static_cast<int>(std::lround(chosen.pointSizeF() * dpi / 72.0));
+    }
+    font.height = -pixels;
+    font.weight = chosen.weight();
+    font.italic = chosen.italic() ? 1 : 0;
+    font.underline = chosen.underline() ? 1 : 0;
+    font.strikeOut = chosen.strikeOut() ? 1 : 0;
+    font.SetFace(chosen.family().toStdString());
+    return true;
+}
+
+}  // namespace quon

@@ -1,0 +1,110 @@
+#include "platform/progress_dlg.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace quon {
+namespace {
+
+TEST(ProgressDlg, ShowsCaptionTextsAndPercent)
+{
+    QWidget owner;
+    owner.show();
+    CProgressDlg dlg;
+    ASSERT_TRUE(dlg.Create(&owner));
+    EXPECT_FALSE(dlg.Create(&owner));
+    EXPECT_EQ(dlg.windowTitle(), "Please wait...");
+    EXPECT_EQ(dlg.PercentText(), " 0 %");
+    dlg.SetStatusText("Converting A0001.MEM");
+    dlg.SetDetailText("Step 1/2");
+    EXPECT_EQ(dlg.StatusText(), "Converting A0001.MEM");
+    EXPECT_EQ(dlg.DetailText(), "Step 1/2");
+
+    dlg.SetRange(0, 3);
+    dlg.SetPos(1);
+    EXPECT_EQ(dlg.PercentText(), "33%");
+    EXPECT_EQ(dlg.BarValue(), 1);
+    dlg.SetPos(3);
+    EXPECT_EQ(dlg.PercentText(), "100%");
+
+    dlg.SetRange(0, 100);
+    dlg.SetPos(150);
+    EXPECT_EQ(dlg.PercentText(), "50%");
+    EXPECT_EQ(dlg.BarValue(), 100);
+
+    dlg.SetRange(0, 10);
+    dlg.SetPos(0);
+    dlg.SetStep(5);
+    dlg.StepIt();
+    EXPECT_EQ(dlg.PercentText(), "50%");
+    EXPECT_EQ(dlg.BarValue(), 5);
+    dlg.DestroyWindow();
+}
+
+TEST(ProgressDlg, CancelPressedTwiceIsReportedOnce)
+{
+    QWidget owner;
+    owner.show();
+    CProgressDlg dlg;
+    ASSERT_TRUE(dlg.Create(&owner));
+    EXPECT_FALSE(dlg.FetchCancel());
+    auto* cancel = dlg.findChild<QPushButton*>("cancel");
+    ASSERT_TRUE(cancel);
+    EXPECT_TRUE(cancel->isEnabled());  // usable although its owner is disabled
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    EXPECT_TRUE(dlg.isVisible());  // Cancel leaves the stopping to the operation
+    EXPECT_TRUE(dlg.FetchCancel());
+    EXPECT_FALSE(dlg.FetchCancel());
+
+    QTest::keyClick(&dlg, Qt::Key_Escape);
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_TRUE(dlg.FetchCancel());
+    dlg.close();
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_TRUE(dlg.FetchCancel());
+    QTest::keyClick(&dlg, Qt::Key_Return);
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_FALSE(dlg.FetchCancel());
+}
+
+TEST(ProgressDlg, OwnerIsDisabledWhileShownAndRestoredAfter)
+{
+    for (bool ownerEnabled : {true, false}) {
+        SCOPED_TRACE(ownerEnabled ? "owner enabled" : "owner already disabled");
+        QWidget owner;
+        QWidget child(&owner);
+        owner.setEnabled(ownerEnabled);
+        owner.show();
+        CProgressDlg dlg;
+        ASSERT_TRUE(dlg.Create(&child));  // the owner is the top-level window of the parent
+        EXPECT_FALSE(owner.isEnabled());
+        dlg.DestroyWindow();
+        EXPECT_FALSE(dlg.isVisible());
+        EXPECT_EQ(owner.isEnabled(), ownerEnabled);
+
+        // The object can be shown again; the destructor restores the owner as well.
+        auto again = std::make_unique<CProgressDlg>();
+        ASSERT_TRUE(again->Create(&owner));
+        EXPECT_FALSE(owner.isEnabled());
+        again.reset();
+        EXPECT_EQ(owner.isEnabled(), ownerEnabled);
+    }
+}
+
+TEST(ProgressDlg, OwnerGoneBeforeTheWindow)
+{
+    CProgressDlg dlg;
+    {
+        QWidget owner;
+        owner.show();
+        ASSERT_TRUE(dlg.Create(&owner));
+    }
+    dlg.DestroyWindow();
+    EXPECT_FALSE(dlg.isVisible());
+}
+
+}  // namespace
+}  // namespace quon

@@ -1,0 +1,129 @@
+#include "platform/system_helpers.h"
+
+#include "common/profile.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QMainWindow>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace quon {
+namespace {
+
+class AnsweringSink final : public IMessageSink {
+public:
+    explicit AnsweringSink(MsgAnswer answer) : m_answer(answer) {}
+    MsgAnswer Show(const std::string& text, MsgIcon icon, MsgButtons buttons) override
+    {
+        texts.push_back(text);
+        lastButtons = buttons;
+        return m_answer;
+    }
+    std::vector<std::string> texts;
+    MsgButtons lastButtons = MsgButtons::Ok;
+
+private:
+    MsgAnswer m_answer;
+};
+
+TEST(SystemHelpers, ConfirmOkCancel)
+{
+    AnsweringSink cancel(MsgAnswer::Cancel);
+    EXPECT_TRUE(ConfirmOkCancelText("Interrupt processing?", false, cancel));
+    EXPECT_TRUE(cancel.texts.empty());
+    EXPECT_FALSE(ConfirmOkCancelText("Interrupt processing?", true, cancel));
+    EXPECT_EQ(cancel.texts, std::vector<std::string>{"Interrupt processing?"});
+    EXPECT_EQ(cancel.lastButtons, MsgButtons::OkCancel);
+
+    AnsweringSink ok(MsgAnswer::Ok);
+    EXPECT_TRUE(ConfirmOkCancel(27000, true, ok));
+    EXPECT_EQ(ok.texts, std::vector<std::string>{"Please wait..."});
+}
+
+TEST(SystemHelpers, ParentFrameIsTheNearestFrameAboveTheWidget)
+{
+    QMainWindow main;
+    auto* child = new QMainWindow(&main);  // a child frame inside the main frame
+    auto* panel = new QWidget(child);
+    auto* button = new QWidget(panel);
+    child->setCentralWidget(panel);
+    EXPECT_EQ(GetParentFrameOf(button), child);
+    EXPECT_EQ(GetParentFrameOf(panel), child);
+    EXPECT_EQ(GetParentFrameOf(child), &main);  // never the widget itself
+    EXPECT_EQ(GetParentFrameOf(&main), nullptr);
+    EXPECT_EQ(GetParentFrameOf(nullptr), nullptr);
+    QWidget loose;
+    EXPECT_EQ(GetParentFrameOf(&loose), nullptr);
+}
+
+TEST(SystemHelpers, ClipboardText)
+{
+    for (const char* text : {"CH1\t1.25 V", ""}) {
+        EXPECT_TRUE(CopyTextToClipboard(text));
+        EXPECT_EQ(QApplication::clipboard()->text(), text);
+    }
+}
+
+TEST(SystemHelpers, TranslucencyIsWindowOpacity)
+{
+    QWidget w;
+    w.show();
+    ASSERT_TRUE(IsLayeredWindowSupported());
+    SetWindowTranslucency(&w, true, 80);
+    EXPECT_NEAR(w.windowOpacity(), 204 / 255.0, 1e-3);
+    SetWindowTranslucency(&w, true, 50);
+    EXPECT_NEAR(w.windowOpacity(), 127 / 255.0, 1e-3);
+    SetWindowTranslucency(&w, false, 50);
+    EXPECT_DOUBLE_EQ(w.windowOpacity(), 1.0);
+}
+
+TEST(SystemHelpers, ScreenSizes)
+{
+    int w = -1, h = -1;
+    GetMaxMonitorSize(w, h);
+    const QSize primary = QApplication::primaryScreen()->geometry().size();
+    EXPECT_GE(w, primary.width());
+    EXPECT_GE(h, primary.height());
+    EXPECT_EQ(PrimaryScreenRect(), (Rect{0, 0, primary.width() - 1, primary.height() - 1}));
+}
+
+TEST(SystemHelpers, ColumnWidthsOfAList)
+{
+    QTableWidget table(1, 3);
+    table.horizontalHeader()->resizeSection(0, 50);
+    table.horizontalHeader()->resizeSection(1, 70);
+    table.horizontalHeader()->resizeSection(2, 90);
+    MemoryProfile p;
+    WriteProfileColumnWidths(p, "List", "Widths", table.horizontalHeader(), 2);
+    EXPECT_EQ(p.GetString("List", "Widths", ""), "50 70 ");
+}
+
+TEST(SystemHelpers, ShellOpenStartsAProgramWithItsParametersInItsFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString script = dir.filePath("tool.sh");
+    QFile f(script);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\necho \"$1 $2\" > out.txt\n");
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    ASSERT_TRUE(ShellOpen(script, "\"A0001.MEM\" second", dir.path()));
+    QFile out(dir.filePath("out.txt"));
+    for (int i = 0; i < 100 && !(out.exists() && out.size() > 0); ++i)
+        QTest::qWait(50);
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    EXPECT_EQ(out.readAll(), "A0001.MEM second\n");
+}
+
+}  // namespace
+}  // namespace quon
