@@ -87,11 +87,26 @@ void DotLine(IDrawSink& dc, int c1, int c2, int across, ColorRef color, int phas
         return;
     const std::int64_t first = std::max<std::int64_t>(c1, lo);
     const std::int64_t last = std::min<std::int64_t>(c2, hi - 1);
-    auto flush = [&](std::span<const DrawPoint> pts) { dc.SetPixels(pts, color); };
-    Batch<DrawPoint, decltype(flush)> batch(flush);
-    for (std::int64_t c = first; c <= last; ++c)
-        if ((static_cast<std::uint64_t>(phase) + static_cast<std::uint64_t>(c)) & 2u)
-            batch.Add(At<Vertical>(c, across));
+    // Chunks of 512 coordinates hold at most 256 set pixels; only the set positions are visited.
+    std::array<DrawPoint, 256> buf;
+    for (std::int64_t chunk = first; chunk <= last; chunk += 512) {
+        const std::int64_t chunkLast = std::min(last, chunk + 511);
+        std::size_t n = 0;
+        std::int64_t c = chunk;
+        while (c <= chunkLast) {
+            const auto bits = (static_cast<std::uint64_t>(phase) + static_cast<std::uint64_t>(c)) & 3u;
+            if (bits < 2) {
+                c += 2 - static_cast<std::int64_t>(bits);
+                continue;
+            }
+            buf[n++] = At<Vertical>(c, across);
+            if (bits == 2 && c < chunkLast)
+                buf[n++] = At<Vertical>(c + 1, across);
+            c += bits == 2 ? 4 : 3;
+        }
+        if (n)
+            dc.SetPixels(std::span<const DrawPoint>(buf.data(), n), color);
+    }
 }
 
 template <bool Vertical>

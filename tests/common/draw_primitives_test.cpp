@@ -89,6 +89,19 @@ TEST(DotLines, PixelsFollowBitOneOfPhasePlusCoordinate)
     }
 }
 
+TEST(DotLines, LongLinesKeepTheDottingAcrossBatches)
+{
+    for (int phase : {0, 1, 2, 3}) {
+        RecordingSink sink;
+        DrawDotHLine(sink, -3, 1500, 0, 0, phase);
+        std::vector<int> expected;
+        for (int c = -3; c <= 1500; ++c)
+            if ((phase + c) & 2)
+                expected.push_back(c);
+        EXPECT_EQ(sink.PixelCoords(false), expected) << "phase " << phase;
+    }
+}
+
 TEST(DotLines, PenVariantDrawsTwoPixelSegmentsAndMissesTheLastDash)
 {
     RecordingSink h, v, odd, longer;
