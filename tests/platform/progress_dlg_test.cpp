@@ -1,6 +1,9 @@
 #include "platform/progress_dlg.h"
 
+#include "common/worker_thread.h"
+
 #include <QPushButton>
+#include <QTimer>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -104,6 +107,40 @@ TEST(ProgressDlg, OwnerGoneBeforeTheWindow)
     }
     dlg.DestroyWindow();
     EXPECT_FALSE(dlg.isVisible());
+}
+
+// Runs for about two seconds unless told to stop.
+class EndlessJob final : public CWorkerThread {
+public:
+    ~EndlessJob() override { Join(); }
+    bool finished = false;
+
+protected:
+    void Execute() override
+    {
+        for (int i = 0; i < 2000; ++i) {
+            if (StopRequested())
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        finished = true;
+    }
+};
+
+TEST(ProgressDlg, CancelClickedWhileAWorkerRunsStopsIt)
+{
+    QWidget owner;
+    owner.show();
+    CProgressDlg dlg;
+    ASSERT_TRUE(dlg.Create(&owner));
+    auto* cancel = dlg.findChild<QPushButton*>("cancel");
+    // The click arrives while the owner waits for the worker: only the window's event pumping lets it in.
+    QTimer::singleShot(50, cancel, [cancel] { QTest::mouseClick(cancel, Qt::LeftButton); });
+    EndlessJob job;
+    EXPECT_FALSE(RunWorker(job, dlg, std::chrono::milliseconds(10)));
+    EXPECT_FALSE(job.finished);
+    dlg.DestroyWindow();
+    EXPECT_TRUE(owner.isEnabled());
 }
 
 }  // namespace
