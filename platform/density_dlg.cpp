@@ -1,8 +1,6 @@
 #include "platform/density_dlg.h"
 
 #include "platform/int_spin_edit.h"
-#include "platform/message_box_sink.h"
-#include "resources/string_table.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -40,15 +38,8 @@ void CDensityDlg::showEvent(QShowEvent* event)
 void CDensityDlg::accept()
 {
     for (IntSpinEdit* e : {m_active, m_inactive}) {
-        const int v = e->Value();
-        if (v < kMinPercent || v > kMaxPercent) {
-            MessageBoxSink boxes(this);
-            IMessageSink& sink = m_messages ? *m_messages : boxes;
-            sink.Show(FormatString(20108, kMinPercent, kMaxPercent), MsgIcon::None, MsgButtons::Ok);
-            e->setFocus();
-            e->selectAll();
+        if (!e->CheckRange(e->Value(), kMinPercent, kMaxPercent, m_messages))
             return;
-        }
     }
     activePercent = static_cast<unsigned>(m_active->Value());
     inactivePercent = static_cast<unsigned>(m_inactive->Value());

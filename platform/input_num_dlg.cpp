@@ -1,8 +1,6 @@
 #include "platform/input_num_dlg.h"
 
 #include "platform/int_spin_edit.h"
-#include "platform/message_box_sink.h"
-#include "resources/string_table.h"
 
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -39,15 +37,8 @@ void CInputNumDlg::showEvent(QShowEvent* event)
 void CInputNumDlg::accept()
 {
     value = m_edit->Value();
-    if (value < minimum || value > maximum) {
-        MessageBoxSink boxes(this);
-        IMessageSink& sink = m_messages ? *m_messages : boxes;
-        sink.Show(FormatString(20108, minimum, maximum), MsgIcon::None, MsgButtons::Ok);
-        m_edit->setFocus();
-        m_edit->selectAll();
-        return;
-    }
-    QDialog::accept();
+    if (m_edit->CheckRange(value, minimum, maximum, m_messages))
+        QDialog::accept();
 }
 
 }  // namespace quon

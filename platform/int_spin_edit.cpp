@@ -1,5 +1,8 @@
 #include "platform/int_spin_edit.h"
 
+#include "platform/message_box_sink.h"
+#include "resources/string_table.h"
+
 #include <QLineEdit>
 
 #include <algorithm>
@@ -34,6 +37,17 @@ void IntSpinEdit::stepBy(int steps)
     const long long v = static_cast<long long>(Value()) + steps;
     SetValue(static_cast<int>(std::clamp<long long>(v, std::min(m_min, m_max), std::max(m_min, m_max))));
     selectAll();
+}
+
+bool IntSpinEdit::CheckRange(int value, int minimum, int maximum, IMessageSink* messages)
+{
+    if (value >= minimum && value <= maximum)
+        return true;
+    MessageBoxSink boxes(window());
+    (messages ? *messages : boxes).Show(FormatString(20108, minimum, maximum), MsgIcon::None, MsgButtons::Ok);
+    setFocus();
+    selectAll();
+    return false;
 }
 
 QValidator::State IntSpinEdit::validate(QString&, int&) const { return QValidator::Acceptable; }

@@ -5,6 +5,8 @@
 
 namespace quon {
 
+class IMessageSink;
+
 class IntSpinEdit : public QAbstractSpinBox {
     Q_OBJECT
 public:
@@ -19,6 +21,11 @@ public:
 
     void stepBy(int steps) override;
     QValidator::State validate(QString& input, int& pos) const override;
+
+    // True when `value` lies within minimum..maximum. Otherwise tells the user "Enter a numeric value
+    // from %d to %d." (through `messages`, or a message box when none is given), gives this edit the focus
+    // with its text selected, and returns false.
+    bool CheckRange(int value, int minimum, int maximum, IMessageSink* messages);
 
 protected:
     StepEnabled stepEnabled() const override;
