@@ -147,26 +147,20 @@ PrintFit ComputePrintFit(const PrintFitInput& in)
     return fit;
 }
 
-ScreenSize ComputeMaxImageSize(const std::vector<ScreenGeometry>& screens)
+MonitorSize ComputeMaxImageSize(const std::vector<Rect>& screens)
 {
     if (screens.empty())
         return {};
-    int largestW = 0;
-    int largestH = 0;
-    int minX = screens[0].x, minY = screens[0].y;
-    int maxX = screens[0].x + screens[0].width, maxY = screens[0].y + screens[0].height;
-    for (const ScreenGeometry& s : screens) {
-        largestW = std::max(largestW, s.width);
-        largestH = std::max(largestH, s.height);
-        minX = std::min(minX, s.x);
-        minY = std::min(minY, s.y);
-        maxX = std::max(maxX, s.x + s.width);
-        maxY = std::max(maxY, s.y + s.height);
+    const MonitorSize largest = MaxMonitorSize(screens);
+    Rect virt = screens[0];
+    for (const Rect& s : screens) {
+        virt.left = std::min(virt.left, s.left);
+        virt.top = std::min(virt.top, s.top);
+        virt.right = std::max(virt.right, s.right);
+        virt.bottom = std::max(virt.bottom, s.bottom);
     }
-    const int virtualW = maxX - minX;
-    const int virtualH = maxY - minY;
-    return {std::max(screens[0].width, std::min(2 * largestW, virtualW)),
-            std::max(screens[0].height, std::min(2 * largestH, virtualH))};
+    return {std::max(screens[0].Width(), std::min(2 * largest.width, virt.Width())),
+            std::max(screens[0].Height(), std::min(2 * largest.height, virt.Height()))};
 }
 
 }  // namespace quon

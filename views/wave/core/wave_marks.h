@@ -2,6 +2,9 @@
 // Geometry of the small marks the waveform views draw: the gauge triangle, the marker icons of the upper
 // marker band and of printed pages, and the scroll arrows of the legend band. Plain points; the widget layer
 // draws them with its pen and brush.
+#include "common/rect.h"
+#include "common/window_maths.h"
+
 #include <array>
 #include <vector>
 
@@ -75,19 +78,8 @@ struct PrintFit {
 PrintFit ComputePrintFit(const PrintFitInput& in);
 
 // Largest off-screen image the views need: max(primary, min(2 x largest monitor, virtual screen)) in each
-// direction, so that a window stretched over two monitors still fits.
-struct ScreenSize {
-    int width = 0;
-    int height = 0;
-    friend bool operator==(const ScreenSize&, const ScreenSize&) = default;
-};
-struct ScreenGeometry {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-};
-// `screens` lists every monitor, the primary one first.
-ScreenSize ComputeMaxImageSize(const std::vector<ScreenGeometry>& screens);
+// direction, so that a window stretched over two monitors still fits. `screens` lists every monitor, the
+// primary one first.
+MonitorSize ComputeMaxImageSize(const std::vector<Rect>& screens);
 
 }  // namespace quon

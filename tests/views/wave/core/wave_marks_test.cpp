@@ -59,19 +59,21 @@ TEST(WaveMarks, MaximumImageSize)
 {
     struct Case {
         const char* name;
-        std::vector<ScreenGeometry> screens;
-        ScreenSize expected;
+        std::vector<Rect> screens;  // left, top, right, bottom
+        int width, height;
     } cases[] = {
-        {"two full-HD side by side", {{0, 0, 1920, 1080}, {1920, 0, 1920, 1080}}, {3840, 1080}},
-        {"one screen", {{0, 0, 1920, 1080}}, {1920, 1080}},
-        {"stacked", {{0, 0, 1920, 1080}, {0, 1080, 1920, 1080}}, {1920, 2160}},
-        {"small primary, large second", {{0, 0, 1280, 1024}, {1280, 0, 2560, 1440}}, {3840, 1440}},
-        {"three in a row", {{0, 0, 1920, 1080}, {1920, 0, 1920, 1080}, {3840, 0, 1920, 1080}}, {3840, 1080}},
-        {"none", {}, {0, 0}},
+        {"two full-HD side by side", {{0, 0, 1920, 1080}, {1920, 0, 3840, 1080}}, 3840, 1080},
+        {"one screen", {{0, 0, 1920, 1080}}, 1920, 1080},
+        {"stacked", {{0, 0, 1920, 1080}, {0, 1080, 1920, 2160}}, 1920, 2160},
+        {"small primary, large second", {{0, 0, 1280, 1024}, {1280, 0, 3840, 1440}}, 3840, 1440},
+        {"three in a row", {{0, 0, 1920, 1080}, {1920, 0, 3840, 1080}, {3840, 0, 5760, 1080}}, 3840, 1080},
+        {"none", {}, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ComputeMaxImageSize(c.screens), c.expected);
+        MonitorSize size = ComputeMaxImageSize(c.screens);
+        EXPECT_EQ(size.width, c.width);
+        EXPECT_EQ(size.height, c.height);
     }
 }
 
