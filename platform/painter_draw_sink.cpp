@@ -33,7 +33,7 @@ QImage* PainterDrawSink::DirectImage() const
     if (!device || device->devType() != QInternal::Image)
         return nullptr;
     auto* image = static_cast<QImage*>(device);
-    if (!DirectFormat(image->format()) || !painter_.transform().isIdentity() || painter_.hasClipping() ||
+    if (!DirectFormat(image->format()) || !painter_.deviceTransform().isIdentity() || painter_.hasClipping() ||
         painter_.compositionMode() != QPainter::CompositionMode_SourceOver || painter_.opacity() != 1.0)
         return nullptr;
     return image;
