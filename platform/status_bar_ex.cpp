@@ -1,5 +1,6 @@
 #include "platform/status_bar_ex.h"
 
+#include "platform/system_helpers.h"
 #include "resources/string_table.h"
 
 #include <QMainWindow>
@@ -157,8 +158,7 @@ int CStatusBarEx::HitTestPane(const QPoint& point) const
 
 void CIconStatusBar::LoadIcons(IconLoader load)
 {
-    const auto fromResources = [](int id) { return QIcon(QStringLiteral(":/icons/%1.png").arg(id)); };
-    const auto get = [&](int id) { return load ? load(id) : fromResources(id); };
+    const auto get = [&](int id) { return load ? load(id) : LoadSmallIcon(id); };
     m_group19.clear();
     m_group8.clear();
     m_single.clear();

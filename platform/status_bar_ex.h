@@ -63,7 +63,7 @@ public:
     explicit CIconStatusBar(QWidget* parent = nullptr) : CStatusBarEx(parent) {}
 
     using IconLoader = QIcon (*)(int resourceId);
-    // Loads every icon through `load`; by default the program's icon resources (":/icons/<id>.png").
+    // Loads every icon through `load`; by default with LoadSmallIcon.
     void LoadIcons(IconLoader load = nullptr);
 
     QIcon Group19Icon(int i) const { return m_group19.at(i); }

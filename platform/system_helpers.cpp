@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QColorDialog>
 #include <QDesktopServices>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
@@ -63,6 +64,12 @@ QString BrowseForFolder(QWidget* owner, const QString& title, const QString& ini
     if (!chosen.isEmpty())
         lastFolder = chosen;
     return chosen;
+}
+
+QIcon LoadSmallIcon(int resourceId)
+{
+    const QString path = QStringLiteral(":/icons/%1.png").arg(resourceId);
+    return QFile::exists(path) ? QIcon(path) : QIcon();
 }
 
 bool CopyTextToClipboard(const QString& text)

@@ -7,6 +7,7 @@
 #include "common/profile.h"
 #include "common/rect.h"
 
+#include <QIcon>
 #include <QString>
 
 #include <array>
@@ -36,6 +37,9 @@ bool OpenUrl(const QString& url);
 // Asks for a folder, starting at `initialFolder`, or at the last one asked for when it is empty. Empty on
 // Cancel.
 QString BrowseForFolder(QWidget* owner, const QString& title, const QString& initialFolder = {});
+
+// The program's 16 x 16 icon of a resource id (":/icons/<id>.png"); a null icon when there is none.
+QIcon LoadSmallIcon(int resourceId);
 
 // Puts the text on the clipboard; true once it is there.
 bool CopyTextToClipboard(const QString& text);

@@ -41,6 +41,11 @@ TEST_F(SettingsProfileTest, ValuesSurviveTheSettingsFile)
         WriteProfileBool(p, "Settings", "Flag", true);
         p.WriteString("Settings", "Padded", "  two blanks  ");
         p.Sync();
+        QFile file(p.FileName());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        EXPECT_TRUE(text.contains("Back=255 128 0\n")) << text.toStdString();
+        EXPECT_TRUE(text.contains("List=\"10 20 30 \"\n")) << text.toStdString();
     }
     SettingsProfile p("Quonview Test");
     EXPECT_EQ(p.GetString("Colors", "Back", ""), "255 128 0");
