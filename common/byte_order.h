@@ -142,37 +142,45 @@ constexpr bool FieldFits(std::size_t size, std::size_t offset, std::size_t width
     return offset <= size && width <= size - offset;
 }
 
+namespace byte_order_detail {
+template <typename T, std::endian Order>
+inline std::optional<T> Read(std::span<const std::uint8_t> bytes, std::size_t offset)
+{
+    if (!FieldFits(bytes.size(), offset, sizeof(T)))
+        return std::nullopt;
+    return Load<T, Order>(bytes.data() + offset);
+}
+template <typename T, std::endian Order>
+inline bool Write(std::span<std::uint8_t> bytes, std::size_t offset, T value)
+{
+    if (!FieldFits(bytes.size(), offset, sizeof(T)))
+        return false;
+    Store<T, Order>(bytes.data() + offset, value);
+    return true;
+}
+}  // namespace byte_order_detail
+
 // The field at `offset`, or nothing when it does not lie wholly inside `bytes`.
 template <FieldValue T>
 inline std::optional<T> ReadBigEndian(std::span<const std::uint8_t> bytes, std::size_t offset)
 {
-    if (!FieldFits(bytes.size(), offset, sizeof(T)))
-        return std::nullopt;
-    return LoadBigEndian<T>(bytes.data() + offset);
+    return byte_order_detail::Read<T, std::endian::big>(bytes, offset);
 }
 template <FieldValue T>
 inline std::optional<T> ReadLittleEndian(std::span<const std::uint8_t> bytes, std::size_t offset)
 {
-    if (!FieldFits(bytes.size(), offset, sizeof(T)))
-        return std::nullopt;
-    return LoadLittleEndian<T>(bytes.data() + offset);
+    return byte_order_detail::Read<T, std::endian::little>(bytes, offset);
 }
 // False, and nothing written, when the field does not lie wholly inside `bytes`.
 template <FieldValue T>
 inline bool WriteBigEndian(std::span<std::uint8_t> bytes, std::size_t offset, T value)
 {
-    if (!FieldFits(bytes.size(), offset, sizeof(T)))
-        return false;
-    StoreBigEndian(bytes.data() + offset, value);
-    return true;
+    return byte_order_detail::Write<T, std::endian::big>(bytes, offset, value);
 }
 template <FieldValue T>
 inline bool WriteLittleEndian(std::span<std::uint8_t> bytes, std::size_t offset, T value)
 {
-    if (!FieldFits(bytes.size(), offset, sizeof(T)))
-        return false;
-    StoreLittleEndian(bytes.data() + offset, value);
-    return true;
+    return byte_order_detail::Write<T, std::endian::little>(bytes, offset, value);
 }
 
 }  // namespace quon

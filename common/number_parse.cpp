@@ -161,6 +161,35 @@ double ParseLeadingDouble(std::string_view text, char decimalChar, std::size_t* 
     return s.end == 0 ? 0.0 : ConvertSpan(text, s, decimalChar);
 }
 
+std::int64_t ParseLeadingInt64(std::string_view text, std::size_t* consumed)
+{
+    std::size_t i = 0;
+    while (i < text.size() && IsCSpace(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    const std::size_t digits = i;
+    std::uint64_t magnitude = 0;
+    constexpr std::uint64_t kLimit = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + 1;
+    for (; i < text.size() && IsDigit(text[i]); ++i)
+        magnitude = magnitude >= kLimit / 10 + 1
+                        ? kLimit
+                        : std::min<std::uint64_t>(magnitude * 10 + static_cast<unsigned>(text[i] - '0'), kLimit);
+    if (consumed)
+        *consumed = i == digits ? 0 : i;
+    if (negative)
+        return magnitude == kLimit ? std::numeric_limits<std::int64_t>::min() : -static_cast<std::int64_t>(magnitude);
+    return magnitude >= kLimit ? std::numeric_limits<std::int64_t>::max() : static_cast<std::int64_t>(magnitude);
+}
+
+std::int32_t ParseLeadingInt(std::string_view text, std::size_t* consumed)
+{
+    const std::int64_t v = ParseLeadingInt64(text, consumed);
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
+                                                               std::numeric_limits<std::int32_t>::max()));
+}
+
 double ParseSiValue(std::string_view text)
 {
     const char decimalChar = LocaleDecimalChar();

@@ -12,6 +12,11 @@ namespace quon {
 // and hexadecimal forms are not numbers here.
 double ParseLeadingDouble(std::string_view text, char decimalChar, std::size_t* consumed = nullptr);
 
+// The leading integer of the text as the C library's integer conversions read it (white space, sign,
+// digits), 0 when there is none; values past the type's range give its limit. `consumed` as above.
+std::int64_t ParseLeadingInt64(std::string_view text, std::size_t* consumed = nullptr);
+std::int32_t ParseLeadingInt(std::string_view text, std::size_t* consumed = nullptr);
+
 // The leading number with a following SI prefix letter applied: "1.5k" is 1500, "2 m" 0.002, "3M" 3e6,
 // "G" 1e9, "u" 1e-6. Letters are case-sensitive ("4K" is 4); other letters leave the number as read.
 double ParseSiValue(std::string_view text);

@@ -119,6 +119,29 @@ TEST(ParseLeadingDouble, StopsWhereTheNumberEnds)
     EXPECT_EQ(ParseLeadingDouble("0.000001e-400", '.'), 0.0);
 }
 
+TEST(ParseLeadingInt, ReadsDigitsUpToTheFirstOtherCharacter)
+{
+    struct Case {
+        const char* text;
+        long long value;
+        std::size_t consumed;
+    };
+    const Case cases[] = {
+        {"  42", 42, 4},        {"0 128 255", 0, 1},  {"-17abc", -17, 3},   {"+5", 5, 2},
+        {"abc", 0, 0},          {"", 0, 0},           {"-", 0, 0},         {" 12.9", 12, 3},
+        {"99999999999999999999", INT64_MAX, 20},     {"-9223372036854775808", INT64_MIN, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::size_t used = 99;
+        EXPECT_EQ(ParseLeadingInt64(c.text, &used), c.value);
+        EXPECT_EQ(used, c.consumed);
+    }
+    EXPECT_EQ(ParseLeadingInt("3000000000"), INT32_MAX);
+    EXPECT_EQ(ParseLeadingInt("-3000000000"), INT32_MIN);
+    EXPECT_EQ(ParseLeadingInt(" 128 255"), 128);
+}
+
 TEST(NumberHelpers, HexDigitsAndHighLowKeys)
 {
     const std::pair<char, int> hex[] = {{'0', 0}, {'9', 9}, {'A', 10}, {'f', 15}, {'G', 0}, {' ', 0}};
