@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/color.h"
-#include "common/ole_date_time.h"
+#include "common/date_time.h"
 #include "formats/header_block_store.h"
 
 namespace quon {
@@ -422,15 +422,15 @@ public:
     std::array<XyGraphPair, kXyPairCount> XyPairs{};
 
     // Dates and trigger
-    OleDateTime TriggerDateTime;
-    OleDateTime StartDateTime;
+    DateTime TriggerDateTime;
+    DateTime StartDateTime;
     std::int32_t TriggerFraction = 0;  // 1/10000 s (format 13: microseconds)
     std::int32_t StartFraction = 0;
     std::uint8_t UseStartFraction = 0;
     TriggerSettingsRecord TriggerSettings;
-    OleDateTime TimerStart;
-    OleDateTime TimerStop;
-    OleTimeSpan TimerInterval;
+    DateTime TimerStart;
+    DateTime TimerStop;
+    TimeSpan TimerInterval;
 
     // View state
     std::int32_t ViewSettingsByte = 0;
