@@ -91,6 +91,18 @@ std::int64_t LeadingInt(std::string_view text)
     return value;
 }
 
+std::int64_t LeadingHex(std::string_view text)
+{
+    std::size_t i = SkipSpaces(text, 0);
+    std::int64_t value = 0;
+    for (; i < text.size() && std::isxdigit(static_cast<unsigned char>(text[i])); ++i) {
+        const char c = text[i];
+        const int digit = c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
+        value = std::min<std::int64_t>(value * 16 + digit, std::int64_t{1} << 40);
+    }
+    return value;
+}
+
 std::int32_t GetCellInt(BlockBytes block, int n)
 {
     const std::int64_t v = LeadingInt(GetCellText(block, n));

@@ -92,7 +92,9 @@ char CWaveHeadInfo::CsvSeparator()
 void CWaveHeadInfo::Init()
 {
     // Back to the member defaults (built on the heap: the model is large), then the computed ones.
+    const std::uint8_t acceptSecondTimeAxis = AcceptSecondTimeAxis;
     *this = std::move(*std::unique_ptr<CWaveHeadInfo>(new CWaveHeadInfo(InitTag{})));
+    AcceptSecondTimeAxis = acceptSecondTimeAxis;
 
     ListSeparator = CsvSeparator();
     DecimalSymbol = LocaleDecimalChar();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/color.h"
@@ -33,6 +34,9 @@ inline constexpr int kGaugeRecordCount = 4;
 inline constexpr int kCalcSettingCount = 30;
 inline constexpr int kFunctionSlots = 5;           // MEM, REC, RMS, XYC, HAR
 inline constexpr std::uint32_t kNoRange = 0xFFFFFFFFu;
+inline constexpr int kNoInputModule = 128;         // GetInputModuleIndex: no known module
+inline constexpr int kLogicChannelBase = 272;      // GetChannelDataOffset: logic unit u is 272 + u
+inline constexpr int kPulseChannelBase = 304;      // GetChannelDataOffset: format-14 pulse channel p is 304 + p
 
 // Data-format code: which header layout, parsers, sample readers and writers apply.
 enum DataFormat : std::int32_t {
@@ -199,6 +203,8 @@ struct PulseChInfo {
     double LowerLimit = -1.0;
     std::string Comment;
     std::array<std::int32_t, 7> PulseSettings{};
+    std::array<std::int32_t, 2> ModeRange{};  // range setting of count mode (0) and revolution mode (1)
+    std::int32_t DivisorSetting = 1;
     std::string FileComment;
     double ConvertRatio = 1.0;
     double ConvertOffset = 0.0;
@@ -376,6 +382,172 @@ public:
     std::string GetTitle() const { return Title; }
     void SetTitle(const std::string& title) { Title = title; }
 
+    // ---- Identification and time base of the first block (wave_head_info_ident.cpp) ----
+    std::string GetModelText() const;
+    std::string GetModelCode() const;
+    int GetDataFormat() const;
+    int GetMachineType() const;
+    int GetFunction() const;
+    std::string GetFunctionName() const;
+    std::string GetRomVersionText() const;
+    double GetRomVersionNumber() const;
+    std::string GetSerialNumberText() const;
+    std::string GetTimeDivText() const;
+    double GetTimeRange() const;
+    int GetHeaderPointsPerDiv() const;
+    std::uint32_t GetDataLength() const;
+    bool IsExternalSampling() const;
+    std::string GetMagnificationText() const;
+    void ParseMagnification(int& numerator, int& denominator) const;
+    int GetInputModuleIndex(int ch) const;  // kNoInputModule when unknown
+    std::string GetInputModuleName(int ch) const;
+    std::string GetChannelInputMode(int ch) const;
+    int GetPulseModeIndex(int p) const;
+    std::string GetPulseModuleName(int p) const;
+    std::string GetPulseModeName(int p) const;
+    // "5ms" gives "ms": what follows the leading digits and points.
+    static std::string GetUnitSuffix(std::string_view text);
+    // "5ms" gives "5": the leading digits; empty when the text is all digits.
+    static std::string GetDigitPrefix(std::string_view text);
+
+    // ---- Format-dependent sizes and time base (wave_head_info_timebase.cpp) ----
+    int GetTimeDigits() const;
+    int GetChannelDigits(int ch) const;
+    int GetPulseDigits() const;
+    int GetTitleMaxLength() const;
+    int GetCommentMaxLength() const;
+    int GetUnitMaxLength() const;
+    double GetTimePerDiv() const;
+    double GetSamplingPeriod() const;
+    double GetSamplingInterval() const;
+    double GetSamplingPeriodAt(int tableIndex) const;
+    double GetTriggerTimeFraction() const;
+    int GetPointsPerDiv() const;
+    // Channel: analog slot 0-271, logic unit 272 + u, format-14 pulse channel 304 + p. -1 when not stored.
+    int GetChannelDataOffset(int set, int channel, int which) const;
+    int GetLogicBitPosition(int set, int unit, int bit) const;
+    bool HasStartTrigger() const;
+    bool HasPostTrigger() const;
+
+    // ---- Channel use maps, counts and save positions (wave_head_info_channels.cpp) ----
+    std::string GetAnalogUseMap() const;
+    std::string GetHjUnitUseMap() const;
+    std::string GetLogicUseMap() const;
+    std::string GetCalcUseMap() const;
+    std::string GetWaveCalcUseMap() const;
+    int GetAnalogChannelCount() const;
+    int GetHjUnitCount() const;
+    int GetLogicUnitCount() const;
+    int CountSavedAnalogChannels() const;
+    int CountSavedCalcChannels() const;
+    int CountSavedLogicUnits() const;
+    bool IsAnalogChannelSaved(int ch) const;
+    bool IsLogicUnitSaved(int unit, int mode) const;  // mode 1 applies the second-time-axis rule
+    bool IsLogicChannelSaved(int n) const;             // n = 4 x unit + bit
+    bool IsHjUnitSaved(int unit) const;
+    bool HasSavedAnalogChannel() const;
+    bool HasSavedLogicUnit() const;
+    int GetSavedAnalogChannel(int n) const;            // 0 when fewer are stored
+    int GetSavedLogicUnit(int n, int mode) const;
+    std::string GetSavedAnalogListText(int line) const;
+    std::string GetSavedLogicListText() const;
+    std::string GetSavedPulseListText() const;
+    std::int64_t GetAnalogSavePosition(int ch) const;
+    std::int64_t GetLogicSavePosition(int unit) const;
+    std::uint32_t GetAnalogSaveLength(int ch) const;
+    std::uint32_t GetLogicSaveLength(int unit) const;
+    int GetAnalogSaveInterval(int ch) const;
+    bool IsPowerChannel(int ch) const;
+    bool IsWideSampleChannel(int ch) const;
+    bool HasVX6163Unit() const;
+
+    // ---- Conversion factors, limits and positions (wave_head_info_scaling.cpp) ----
+    bool IsCalcChannel(int ch) const;
+    bool IsWaveCalcChannel(int ch) const;
+    double GetChannelScale(int ch) const;   // physical units per code
+    double GetChannelOffset(int ch) const;
+    double GetHeaderScale(int ch) const;
+    double GetHeaderOffset(int ch) const;
+    std::string GetScaleCellText(int ch) const;
+    std::string GetOffsetCellText(int ch) const;
+    double GetPulseHeaderScale(int p) const;
+    double GetPulseHeaderOffset(int p) const;
+    std::string GetPulseScaleCellText(int p) const;
+    std::string GetPulseOffsetCellText(int p) const;
+    double GetRangePerDiv(int ch) const;
+    int GetHeaderCountsPerDiv(int ch) const;
+    double GetLsbPerDiv(int ch) const;
+    int GetZeroCode(int ch) const;
+    double GetCalcZeroCode(int ch) const;
+    int GetPulseZeroCode(int p) const;
+    double GetVernier(int ch) const;
+    double GetHeaderInvertSign(int ch) const;
+    bool HasProbe(int ch) const;
+    double GetProbeRatio(int ch) const;
+    bool IsVariable(int ch) const;
+    double GetUpperLimit(int ch) const;
+    double GetLowerLimit(int ch) const;
+    bool IsPulseVariable(int p) const;
+    double GetZeroPosition(int ch) const;     // -1 bottom, 0 middle, +1 top
+    int GetZeroPositionPercent(int ch) const;
+    int GetGpsFieldMask(int ch) const;
+    int GetGpsFieldShift(int ch) const;
+
+    // ---- User scaling and per-division quantities (wave_head_info_user_scaling.cpp) ----
+    // Every accessor takes the layout set (only 0 exists) and the channel; an index outside the records
+    // reads as the neutral value and writes nothing.
+    int GetScalingOn(int set, int ch) const;
+    void SetScalingOn(int set, int ch, int on);
+    double GetScalingRatio(int set, int ch) const;   // effective: 1.0 when scaling is off
+    double GetScalingOffset(int set, int ch) const;  // effective: 0.0 when scaling is off
+    void SetScalingRatio(int set, int ch, double value);
+    void SetScalingOffset(int set, int ch, double value);
+    double GetScalingInput1(int set, int ch) const;
+    double GetScalingInput2(int set, int ch) const;
+    double GetScalingOutput1(int set, int ch) const;
+    double GetScalingOutput2(int set, int ch) const;
+    void SetScalingInput1(int set, int ch, double value);
+    void SetScalingInput2(int set, int ch, double value);
+    void SetScalingOutput1(int set, int ch, double value);
+    void SetScalingOutput2(int set, int ch, double value);
+    double GetConvertRatio(int set, int ch) const;
+    double GetConvertOffset(int set, int ch) const;
+    bool IsInverted(int set, int ch) const;
+    double GetInvertSign(int set, int ch) const;
+    double GetUnitsPerDiv(int set, int ch) const;
+    int GetCountsPerDiv(int set, int ch) const;
+    double GetPowerCycleFrequency(int set, int ch) const;
+
+    int GetPulseScalingOn(int set, int p) const;
+    void SetPulseScalingOn(int set, int p, int on);
+    double GetPulseScalingRatio(int set, int p) const;
+    double GetPulseScalingOffset(int set, int p) const;
+    void SetPulseScalingRatio(int set, int p, double value);
+    void SetPulseScalingOffset(int set, int p, double value);
+    double GetPulseScalingInput1(int set, int p) const;
+    double GetPulseScalingInput2(int set, int p) const;
+    double GetPulseScalingOutput1(int set, int p) const;
+    double GetPulseScalingOutput2(int set, int p) const;
+    void SetPulseScalingInput1(int set, int p, double value);
+    void SetPulseScalingInput2(int set, int p, double value);
+    void SetPulseScalingOutput1(int set, int p, double value);
+    void SetPulseScalingOutput2(int set, int p, double value);
+    double GetPulseConvertRatio(int set, int p) const;
+    double GetPulseConvertOffset(int set, int p) const;  // always 0.0
+    double GetPulseUnitsPerDiv(int set, int p) const;
+    int GetPulseCountsPerDiv(int set, int p) const;
+
+    // ---- Sub-chunks of the waveform-information chunk of chunked files (wave_head_info_chunks.cpp) ----
+    // The first sub-chunk (header and payload) with the tag and indexes (index2 -1: any) in the first kept
+    // information chunk; empty when there is none.
+    std::span<const std::uint8_t> FindWaveInfoSubChunk(std::string_view tag, int index1, int index2) const;
+    double GetChunkConvertRatio(int ch) const;   // 1.0 without its sub-chunk
+    double GetChunkConvertOffset(int ch) const;  // 0.0 without its sub-chunk
+    int GetChunkZeroCode(int ch) const;          // 0x8000 without a valid sub-chunk
+    double GetChunkLsbPerDiv(int ch) const;
+    // The channel's sub-chunk records a high-resolution input (more digits in text conversions).
+    bool HasChunkHighResolution(int ch) const;
+
     // ---- Record access with checked indexes: nullptr outside the arrays ----
     AnalogChInfo* Analog(int slot);
     const AnalogChInfo* Analog(int slot) const;
@@ -502,6 +674,11 @@ public:
     std::array<std::int32_t, kLogicUnitCount> LogicTimeBaseCode{};
     std::array<std::int32_t, kAnalogSlotCount> DataPositions{};
     std::array<std::int32_t, kLogicUnitCount> LogicDataPositions{};
+    std::array<std::int32_t, 22 * kLayoutSetMax> Format3Positions{};  // formats 3 and 5
+    std::array<std::array<std::int32_t, 2>, 22> Format3Pairs{};
+    // Format 9: whether channels of the second time axis count as stored. Survives Init on purpose: the
+    // conversion run sets it before it loads a file.
+    std::uint8_t AcceptSecondTimeAxis = 0;
 
     std::uint32_t AnalogChannelCount = 0;
     std::array<std::int32_t, 3> ExcludedAnalogCounts{};  // subtracted from the analog count by the export header
@@ -531,6 +708,9 @@ public:
     HeaderBlockStore Blocks;
 
 private:
+    // Format 9: whether a channel on the given stream (its time-base code) counts as stored.
+    bool IsStreamAccepted(int timeBaseCode) const;
+
     struct InitTag {};
     // Member defaults only; Init adds the computed ones.
     explicit CWaveHeadInfo(InitTag) {}

@@ -1,0 +1,341 @@
+// The user's scaling of analog and pulse channels (ratio and offset, or a line through two points), the
+// inversion, and the per-division quantities the gauges are drawn from.
+#include <array>
+#include <cmath>
+
+#include "formats/header_cells.h"
+#include "formats/header_query_helpers.h"
+#include "formats/wave_head_info.h"
+
+namespace quon {
+
+using namespace header_detail;
+
+namespace {
+
+constexpr std::array<double, 5> kFormat3PulseRanges = {50000, 500000, 5000000, 100000000, 2500000000.0};
+
+struct TwoPoint {
+    double x1, x2, y1, y2;
+};
+
+// Slope of the line through (x1, y1) and (x2, y2); 1.0 when both points share x.
+double TwoPointRatio(const TwoPoint& p)
+{
+    const double d = p.x2 - p.x1;
+    return d != 0.0 ? (p.y2 - p.y1) / d : 1.0;
+}
+
+// Offset of that line at x = 0; 0.0 when both points share x.
+double TwoPointOffset(const TwoPoint& p)
+{
+    const double d = p.x2 - p.x1;
+    if (d == 0.0)
+        return 0.0;
+    return ((p.y1 + p.y2) - (p.y2 - p.y1) * (p.x1 + p.x2) / d) / 2.0;
+}
+
+template <typename Record>
+TwoPoint PointsOf(const Record& r)
+{
+    return {r.ScalingInput1, r.ScalingInput2, r.ScalingOutput1, r.ScalingOutput2};
+}
+
+}  // namespace
+
+// ---- Analog channels ----
+
+namespace {
+
+// The analog record of a layout set's channel, or nullptr outside the records.
+const AnalogChInfo* AnalogRecord(const CWaveHeadInfo& h, int set, int ch)
+{
+    return set >= 0 && set < kLayoutSetMax ? h.Analog(kAnalogSlotCount * set + ch) : nullptr;
+}
+
+AnalogChInfo* AnalogRecord(CWaveHeadInfo& h, int set, int ch)
+{
+    return set >= 0 && set < kLayoutSetMax ? h.Analog(kAnalogSlotCount * set + ch) : nullptr;
+}
+
+const PulseChInfo* PulseRecord(const CWaveHeadInfo& h, int set, int p)
+{
+    return set >= 0 && set < kLayoutSetMax ? h.Pulse(kPulseChannelCount * set + p) : nullptr;
+}
+
+PulseChInfo* PulseRecord(CWaveHeadInfo& h, int set, int p)
+{
+    return set >= 0 && set < kLayoutSetMax ? h.Pulse(kPulseChannelCount * set + p) : nullptr;
+}
+
+}  // namespace
+
+int CWaveHeadInfo::GetScalingOn(int set, int ch) const
+{
+    const auto* r = AnalogRecord(*this, set, ch);
+    return r ? r->ScalingOn : 0;
+}
+
+void CWaveHeadInfo::SetScalingOn(int set, int ch, int on)
+{
+    if (auto* r = AnalogRecord(*this, set, ch))
+        r->ScalingOn = on;
+}
+
+double CWaveHeadInfo::GetScalingRatio(int set, int ch) const
+{
+    const auto* r = AnalogRecord(*this, set, ch);
+    if (!r || r->ScalingOn == 0)
+        return 1.0;
+    return ScalingMethod != 0 ? TwoPointRatio(PointsOf(*r)) : r->ScalingRatio;
+}
+
+double CWaveHeadInfo::GetScalingOffset(int set, int ch) const
+{
+    const auto* r = AnalogRecord(*this, set, ch);
+    if (!r || r->ScalingOn == 0)
+        return 0.0;
+    return ScalingMethod == 0 ? r->ScalingOffset : TwoPointOffset(PointsOf(*r));
+}
+
+#define QUON_ANALOG_FIELD(Getter, Setter, Field, Neutral)                  \
+    double CWaveHeadInfo::Getter(int set, int ch) const                     \
+    {                                                                       \
+        const auto* r = AnalogRecord(*this, set, ch);                       \
+        return r ? r->Field : Neutral;                                      \
+    }                                                                       \
+    void CWaveHeadInfo::Setter(int set, int ch, double value)               \
+    {                                                                       \
+        if (auto* r = AnalogRecord(*this, set, ch))                         \
+            r->Field = value;                                               \
+    }
+
+QUON_ANALOG_FIELD(GetScalingInput1, SetScalingInput1, ScalingInput1, 1.0)
+QUON_ANALOG_FIELD(GetScalingInput2, SetScalingInput2, ScalingInput2, 0.0)
+QUON_ANALOG_FIELD(GetScalingOutput1, SetScalingOutput1, ScalingOutput1, 1.0)
+QUON_ANALOG_FIELD(GetScalingOutput2, SetScalingOutput2, ScalingOutput2, 0.0)
+#undef QUON_ANALOG_FIELD
+
+void CWaveHeadInfo::SetScalingRatio(int set, int ch, double value)
+{
+    if (auto* r = AnalogRecord(*this, set, ch))
+        r->ScalingRatio = value;
+}
+
+void CWaveHeadInfo::SetScalingOffset(int set, int ch, double value)
+{
+    if (auto* r = AnalogRecord(*this, set, ch))
+        r->ScalingOffset = value;
+}
+
+double CWaveHeadInfo::GetConvertRatio(int set, int ch) const
+{
+    const auto* r = AnalogRecord(*this, set, ch);
+    return r ? r->ConvertRatio : 1.0;
+}
+
+double CWaveHeadInfo::GetConvertOffset(int set, int ch) const
+{
+    const auto* r = AnalogRecord(*this, set, ch);
+    return r ? r->ConvertOffset : 0.0;
+}
+
+bool CWaveHeadInfo::IsInverted(int set, int ch) const
+{
+    const auto* r = AnalogRecord(*this, set, ch);
+    return r && r->Inverted != 0;
+}
+
+double CWaveHeadInfo::GetInvertSign(int set, int ch) const
+{
+    return IsInverted(set, ch) ? -1.0 : 1.0;
+}
+
+double CWaveHeadInfo::GetUnitsPerDiv(int set, int ch) const
+{
+    if (!AnalogRecord(*this, set, ch))
+        return 1.0;
+    switch (Format) {
+    case DataFormat1:
+    case DataFormat10:
+        return (GetScaleCellText(ch).empty() ? GetChannelScale(ch) : GetHeaderScale(ch)) * GetLsbPerDiv(ch);
+    case DataFormat2:
+    case DataFormat9:
+    case DataFormat14:
+        return GetHeaderScale(ch) * GetLsbPerDiv(ch);
+    case DataFormat11: {
+        if (ch < 256)
+            return GetHeaderScale(ch) * GetLsbPerDiv(ch);
+        const auto* r = AnalogRecord(*this, set, ch);
+        const int divisions = LayoutSets[0].TimeDivisions;
+        return divisions != 0 ? (r->UpperLimit - r->LowerLimit) / divisions : r->UpperLimit - r->LowerLimit;
+    }
+    case DataFormat8:
+        return IsCalcChannel(ch) ? GetHeaderScale(ch) * GetLsbPerDiv(ch) : GetRangePerDiv(ch);
+    case DataFormat13:
+        if (Blocks.Has(BlockGroup::Parameter2, 0))
+            return BigEndianAt<double>(Parameter2Block(0), 322 + 8 * static_cast<std::size_t>(ch), GetHeaderScale(ch)) *
+                   GetLsbPerDiv(ch);
+        return GetHeaderScale(ch) * GetLsbPerDiv(ch);
+    default:
+        return 1.0;
+    }
+}
+
+int CWaveHeadInfo::GetCountsPerDiv(int set, int ch) const
+{
+    const auto* r = AnalogRecord(*this, set, ch);
+    if (!r)
+        return 1;
+    switch (Format) {
+    case DataFormat0:
+        return GetCellInt(FirstBlock(), 12);
+    case DataFormat1:
+    case DataFormat13:
+        return GetCellInt(FirstBlock(), 14);
+    case DataFormat2:
+        return HasChannelBlock(ch) ? GetCellInt(ChannelBlock(ch), 41) : 1;
+    case DataFormat3:
+    case DataFormat5:
+        switch (r->InputKind) {
+        case 0:
+        case 4:
+            return 2000;
+        case 1:
+        case 2: {
+            const int setting = r->RangeSettings[static_cast<std::size_t>(r->InputKind)];
+            return setting == 0 ? 1000 : setting == 1 ? 500 : setting == 2 ? 400 : 1;
+        }
+        case 3:
+            return 100;
+        default:
+            return 1;
+        }
+    case DataFormat14:
+        if (!HasChannelBlock(ch) || GetInputModuleIndex(ch) == 36 || (ch >= 240 && ch <= 255) || IsCalcChannel(ch))
+            return 1;
+        return GetCellInt(ChannelBlock(ch), 41);
+    default:
+        return 1;
+    }
+}
+
+double CWaveHeadInfo::GetPowerCycleFrequency(int set, int ch) const
+{
+    if (!AnalogRecord(*this, set, ch) || Format != DataFormat2 || GetInputModuleIndex(ch) != 15 ||
+        GetChannelInputMode(ch) != "POWER CYCLE")
+        return 0.0;
+    const std::string range = TrimText(GetCellText12(ChannelBlock(ch), 4));
+    if (range == "P50Hz")
+        return 50.0;
+    if (range == "P60Hz")
+        return 60.0;
+    return 0.0;
+}
+
+// ---- Pulse channels ----
+
+int CWaveHeadInfo::GetPulseScalingOn(int set, int p) const
+{
+    const auto* r = PulseRecord(*this, set, p);
+    return r ? r->ScalingOn : 0;
+}
+
+void CWaveHeadInfo::SetPulseScalingOn(int set, int p, int on)
+{
+    if (auto* r = PulseRecord(*this, set, p))
+        r->ScalingOn = on;
+}
+
+double CWaveHeadInfo::GetPulseScalingRatio(int set, int p) const
+{
+    const auto* r = PulseRecord(*this, set, p);
+    if (!r || r->ScalingOn == 0)
+        return 1.0;
+    const int twoPoint = r->Mode == 0 ? r->TwoPointCount : r->TwoPointRevolution;
+    return twoPoint != 0 ? TwoPointRatio(PointsOf(*r)) : r->ScalingRatio;
+}
+
+double CWaveHeadInfo::GetPulseScalingOffset(int set, int p) const
+{
+    const auto* r = PulseRecord(*this, set, p);
+    if (!r || r->ScalingOn == 0)
+        return 0.0;
+    return ScalingMethod == 0 ? r->ScalingOffset : TwoPointOffset(PointsOf(*r));
+}
+
+#define QUON_PULSE_FIELD(Getter, Setter, Field, Neutral)                   \
+    double CWaveHeadInfo::Getter(int set, int p) const                      \
+    {                                                                       \
+        const auto* r = PulseRecord(*this, set, p);                         \
+        return r ? r->Field : Neutral;                                      \
+    }                                                                       \
+    void CWaveHeadInfo::Setter(int set, int p, double value)                \
+    {                                                                       \
+        if (auto* r = PulseRecord(*this, set, p))                           \
+            r->Field = value;                                               \
+    }
+
+QUON_PULSE_FIELD(GetPulseScalingInput1, SetPulseScalingInput1, ScalingInput1, 1.0)
+QUON_PULSE_FIELD(GetPulseScalingInput2, SetPulseScalingInput2, ScalingInput2, 0.0)
+QUON_PULSE_FIELD(GetPulseScalingOutput1, SetPulseScalingOutput1, ScalingOutput1, 1.0)
+QUON_PULSE_FIELD(GetPulseScalingOutput2, SetPulseScalingOutput2, ScalingOutput2, 0.0)
+#undef QUON_PULSE_FIELD
+
+void CWaveHeadInfo::SetPulseScalingRatio(int set, int p, double value)
+{
+    if (auto* r = PulseRecord(*this, set, p))
+        r->ScalingRatio = value;
+}
+
+void CWaveHeadInfo::SetPulseScalingOffset(int set, int p, double value)
+{
+    if (auto* r = PulseRecord(*this, set, p))
+        r->ScalingOffset = value;
+}
+
+double CWaveHeadInfo::GetPulseConvertOffset(int, int) const
+{
+    return 0.0;
+}
+
+double CWaveHeadInfo::GetPulseUnitsPerDiv(int set, int p) const
+{
+    const auto* r = PulseRecord(*this, set, p);
+    if (!r)
+        return 0.0;
+    if (Format == DataFormat3) {
+        if (r->Mode == 0) {
+            const int range = r->ModeRange[0];
+            return range >= 0 && range < static_cast<int>(kFormat3PulseRanges.size()) ? kFormat3PulseRanges[static_cast<std::size_t>(range)]
+                                                                                       : 0.0;
+        }
+        if (r->Mode == 1)
+            return r->DivisorSetting != 0 ? 5000.0 / r->DivisorSetting : 0.0;
+        return 0.0;
+    }
+    if (Format == DataFormat14)
+        return CellDouble(UnitBlock(p), 41) * GetPulseHeaderScale(p);
+    return 0.0;
+}
+
+int CWaveHeadInfo::GetPulseCountsPerDiv(int set, int p) const
+{
+    const auto* r = PulseRecord(*this, set, p);
+    if (!r)
+        return 1;
+    if (Format == DataFormat3 || Format == DataFormat5)
+        return r->Mode == 0 ? 5000 : r->Mode == 1 ? 500 : 1;
+    if (Format == DataFormat14)
+        return GetCellInt(UnitBlock(p), 41);
+    return 1;
+}
+
+double CWaveHeadInfo::GetPulseConvertRatio(int set, int p) const
+{
+    const int counts = GetPulseCountsPerDiv(set, p);
+    // A channel whose counts per division the header does not give converts one count to its units.
+    return GetPulseUnitsPerDiv(set, p) / (counts != 0 ? counts : 1);
+}
+
+}  // namespace quon
