@@ -3,8 +3,6 @@
 #include "platform/qt_color.h"
 #include "resources/string_table.h"
 
-#include <QApplication>
-#include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionMenuItem>
@@ -15,14 +13,14 @@
 namespace quon {
 namespace {
 
-// The widget of one swatch item: sized and painted by its menu, triggers its action on a click or
-// Enter, and closes the popup chain as an ordinary menu item does.
+// The widget of one swatch item, sized and painted by its menu. Mouse and keys go to the menu, which
+// hovers, triggers and closes as for any other item.
 class SwatchItem : public QWidget {
 public:
     SwatchItem(const CColorMenu* menu, QAction* action, int id) : m_menu(menu), m_action(action), m_id(id)
     {
-        setFocusPolicy(Qt::StrongFocus);
-        setMouseTracking(true);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
     }
 
     QSize sizeHint() const override { return m_menu->MeasureItem(); }
@@ -31,42 +29,13 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        m_menu->DrawItem(p, m_id, rect(), m_hover || hasFocus());
-    }
-    void enterEvent(QEnterEvent*) override { SetHover(true); }
-    void leaveEvent(QEvent*) override { SetHover(false); }
-    void focusInEvent(QFocusEvent*) override { update(); }
-    void focusOutEvent(QFocusEvent*) override { update(); }
-    void mouseReleaseEvent(QMouseEvent* e) override
-    {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
-            Choose();
-    }
-    void keyPressEvent(QKeyEvent* e) override
-    {
-        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space)
-            Choose();
-        else
-            e->ignore();  // arrows and Esc stay with the menu
+        m_menu->DrawItem(p, m_id, rect(), m_menu->activeAction() == m_action);
     }
 
 private:
-    void SetHover(bool on)
-    {
-        m_hover = on;
-        update();
-    }
-    void Choose()
-    {
-        while (QWidget* popup = QApplication::activePopupWidget())
-            popup->close();
-        m_action->trigger();
-    }
-
     const CColorMenu* m_menu;
     QAction* m_action;
     int m_id;
-    bool m_hover = false;
 };
 
 }  // namespace
@@ -86,6 +55,13 @@ CColorMenu::CColorMenu(int firstId, std::span<const ColorRef> colors, QWidget* p
     QAction* text = addAction(QString::fromStdString(LoadString(firstId + m_count)));
     text->setData(firstId + m_count);
 
+    // The highlight follows the menu's active item.
+    connect(this, &QMenu::hovered, this, [this] {
+        for (QAction* a : actions()) {
+            if (auto* swatch = qobject_cast<QWidgetAction*>(a))
+                swatch->defaultWidget()->update();
+        }
+    });
     connect(this, &QMenu::triggered, this, [this](QAction* a) {
         if (a->data().isValid())
             emit Command(a->data().toInt());

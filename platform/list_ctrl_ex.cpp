@@ -3,6 +3,8 @@
 #include "resources/string_table.h"
 
 #include <QHeaderView>
+#include <QPainter>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 
@@ -21,6 +23,22 @@ void ShiftRight(QTreeWidgetItem* item, int from, int count)
     item->setIcon(from, QIcon());
 }
 
+// Draws each cell with a line along its right and bottom edges.
+class GridDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        painter->save();
+        painter->setPen(option.palette.color(QPalette::Mid));
+        const QRect r = option.rect;
+        painter->drawLine(r.topRight(), r.bottomRight());
+        painter->drawLine(r.bottomLeft(), r.bottomRight());
+        painter->restore();
+    }
+};
+
 QString LoadQString(int id)
 {
     return QString::fromStdString(LoadString(id));
@@ -34,6 +52,17 @@ CListCtrlEx::CListCtrlEx(QWidget* parent) : QTreeWidget(parent)
     setItemsExpandable(false);
     setUniformRowHeights(true);
     setColumnCount(0);
+}
+
+void CListCtrlEx::SetGridLines(bool on)
+{
+    QAbstractItemDelegate* old = itemDelegate();
+    if (on)
+        setItemDelegate(new GridDelegate(this));
+    else
+        setItemDelegate(new QStyledItemDelegate(this));
+    if (old && old->parent() == this)
+        old->deleteLater();
 }
 
 int CListCtrlEx::InsertColumn(int column, const QString& title, Qt::Alignment align, int width,

@@ -11,6 +11,9 @@ class CListCtrlEx : public QTreeWidget {
 public:
     explicit CListCtrlEx(QWidget* parent = nullptr);
 
+    // Lines between the cells.
+    void SetGridLines(bool on);
+
     // Inserts a column before `column` (at the end when beyond it); `align` applies to every cell in it.
     int InsertColumn(int column, const QString& title, Qt::Alignment align, int width,
                      const QIcon& icon = {});

@@ -1,8 +1,12 @@
 #include "platform/num_spin_ctrl.h"
 
 #include <QFocusEvent>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QLineEdit>
 #include <QMouseEvent>
+
+#include <algorithm>
 
 namespace quon {
 
@@ -80,6 +84,29 @@ void CNumSpinCtrl::stepBy(int steps)
 {
     if (m_model.Spin(steps) && m_notifyMessage != 0)
         emit ValueSpun();
+}
+
+QSize CNumSpinCtrl::sizeHint() const
+{
+    ensurePolished();
+    double min = 0, max = 0;
+    m_model.GetRange(min, max);
+    const QFontMetrics fm = fontMetrics();
+    int width = 0;
+    for (double bound : {min, max}) {
+        const QString text = QString::fromStdString(m_model.FormatValue(bound)) + QLatin1Char(' ');
+        width = std::max(width, fm.horizontalAdvance(text));
+    }
+    width += 2;  // room for the caret
+    QStyleOptionSpinBox opt;
+    initStyleOption(&opt);
+    const QSize content(width, lineEdit()->sizeHint().height());
+    return style()->sizeFromContents(QStyle::CT_SpinBox, &opt, content, this);
+}
+
+QSize CNumSpinCtrl::minimumSizeHint() const
+{
+    return sizeHint();
 }
 
 QAbstractSpinBox::StepEnabled CNumSpinCtrl::stepEnabled() const

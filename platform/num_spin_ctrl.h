@@ -35,6 +35,9 @@ public:
     void SetUpperPartner(CNumSpinCtrl* partner);
 
     void stepBy(int steps) override;
+    // Wide enough for the range's bounds as the display writes them.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 signals:
     // Emitted at once when an arrow step changed the value (not when typing did).

@@ -25,6 +25,7 @@ CSampleFileDlg::CSampleFileDlg(QWidget* parent, const std::string& programFolder
       m_cancel(new QPushButton(tr("Cancel")))
 {
     setWindowTitle("Open sample waveform file");
+    m_list->SetGridLines(true);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setMinimumSize(370, 160);

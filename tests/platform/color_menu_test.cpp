@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
-#include <QWidgetAction>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -41,20 +40,27 @@ TEST(ColorMenu, ChoosingAnItemReportsItsCommandAndClosesTheMenu)
 {
     struct Case {
         int index;
+        bool keyboard;  // else a click
         int id;
     };
-    for (const Case c : {Case{5, 33524}, Case{0, 33519}, Case{21, 33539}}) {
-        SCOPED_TRACE(c.index);
+    for (const Case c : {Case{5, false, 33524}, Case{0, false, 33519}, Case{21, false, 33539},
+                         Case{5, true, 33524}}) {
+        SCOPED_TRACE(testing::Message() << c.index << (c.keyboard ? " keys" : " click"));
         CColorMenu menu(kColorMenuFirstId, ColorMenuColors);
         QSignalSpy spy(&menu, &CColorMenu::Command);
         menu.popup(QPoint(10, 10));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
         QAction* item = menu.actions()[c.index];
-        if (auto* swatch = qobject_cast<QWidgetAction*>(item)) {
-            QWidget* w = swatch->defaultWidget();
-            QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+        if (c.keyboard) {
+            for (int i = 0; i <= c.index; ++i)
+                QTest::keyClick(&menu, Qt::Key_Down);
+            EXPECT_EQ(menu.activeAction(), item);
+            QTest::keyClick(&menu, Qt::Key_Return);
         } else {
-            QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(item).center());
+            const QPoint at = menu.actionGeometry(item).center();
+            QTest::mouseMove(&menu, at);
+            EXPECT_EQ(menu.activeAction(), item);
+            QTest::mouseClick(&menu, Qt::LeftButton, {}, at);
         }
         ASSERT_EQ(spy.count(), 1);
         EXPECT_EQ(spy[0][0].toInt(), c.id);
