@@ -2,6 +2,8 @@
 
 #include "common/profile_values.h"
 #include "common/window_maths.h"
+#include "platform/qt_color.h"
+#include "platform/screen_font.h"
 #include "resources/string_table.h"
 
 #include <QClipboard>
@@ -18,7 +20,6 @@
 #include <QScreen>
 #include <QUrl>
 
-#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -133,13 +134,6 @@ void WriteProfileColumnWidths(Profile& profile, const std::string& section, cons
     WriteProfileIntArray(profile, section, entry, widths);
 }
 
-namespace {
-
-QColor ToQColor(ColorRef c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
-ColorRef FromQColor(const QColor& c) { return Rgb(c.red(), c.green(), c.blue()); }
-
-}  // namespace
-
 bool PickColor(ColorRef& color, std::array<ColorRef, 16>* customColors, QWidget* parent)
 {
     if (customColors) {
@@ -149,42 +143,35 @@ bool PickColor(ColorRef& color, std::array<ColorRef, 16>* customColors, QWidget*
     const QColor chosen = QColorDialog::getColor(ToQColor(color), parent);
     if (!chosen.isValid())
         return false;
-    color = FromQColor(chosen);
+    color = ToColorRef(chosen);
     if (customColors) {
         for (int i = 0; i < 16; ++i)
-            (*customColors)[static_cast<std::size_t>(i)] = FromQColor(QColorDialog::customColor(i));
+            (*customColors)[static_cast<std::size_t>(i)] = ToColorRef(QColorDialog::customColor(i));
     }
     return true;
 }
 
 bool PickFont(LogFont& font, QWidget* parent)
 {
-    // The record's height is in pixels: negative for the character height, positive for the cell height.
-    QFont initial(QString::fromStdString(font.Face()));
-    if (font.height != 0)
-        initial.setPixelSize(std::abs(font.height));
-    if (font.weight > 0)
-        initial.setWeight(QFont::Weight(std::clamp(font.weight, 1, 1000)));
-    initial.setItalic(font.italic != 0);
-    initial.setUnderline(font.underline != 0);
-    initial.setStrikeOut(font.strikeOut != 0);
     bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, initial, parent);
+    const QFont chosen = QFontDialog::getFont(&ok, FontFromLogFont(font), parent);
     if (!ok)
         return false;
+    StoreFontInLogFont(chosen, font);
+    return true;
+}
+
+void StoreFontInLogFont(const QFont& chosen, LogFont& font)
+{
     int pixels = chosen.pixelSize();
-    if (pixels <= 0) {
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        const double dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
-        pixels = static_cast<int>(std::lround(chosen.pointSizeF() * dpi / 72.0));
-    }
+    if (pixels <= 0)
+        pixels = static_cast<int>(std::lround(chosen.pointSizeF() * GetScreenDpi() / 72.0));
     font.height = -pixels;
     font.weight = chosen.weight();
     font.italic = chosen.italic() ? 1 : 0;
     font.underline = chosen.underline() ? 1 : 0;
     font.strikeOut = chosen.strikeOut() ? 1 : 0;
     font.SetFace(chosen.family().toStdString());
-    return true;
 }
 
 }  // namespace quon

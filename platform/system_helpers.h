@@ -13,6 +13,7 @@
 #include <array>
 #include <string>
 
+class QFont;
 class QHeaderView;
 class QMainWindow;
 class QWidget;
@@ -66,5 +67,8 @@ void WriteProfileColumnWidths(Profile& profile, const std::string& section, cons
 bool PickColor(ColorRef& color, std::array<ColorRef, 16>* customColors, QWidget* parent);
 // The font dialog, started at `font`; on OK the choice is written back into it.
 bool PickFont(LogFont& font, QWidget* parent);
+// Writes a chosen font into the record: the character height in pixels (negative), weight, italic,
+// underline, strike-out and face; the other fields stay.
+void StoreFontInLogFont(const QFont& chosen, LogFont& font);
 
 }  // namespace quon

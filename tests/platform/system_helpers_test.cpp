@@ -1,6 +1,7 @@
 #include "platform/system_helpers.h"
 
 #include "common/profile.h"
+#include "platform/screen_font.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -13,6 +14,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace quon {
@@ -104,6 +106,30 @@ TEST(SystemHelpers, ColumnWidthsOfAList)
     MemoryProfile p;
     WriteProfileColumnWidths(p, "List", "Widths", table.horizontalHeader(), 2);
     EXPECT_EQ(p.GetString("List", "Widths", ""), "50 70 ");
+}
+
+TEST(SystemHelpers, ChosenFontGoesBackIntoTheRecord)
+{
+    LogFont record;
+    record.charSet = 128;
+    record.quality = 2;
+    QFont chosen("DejaVu Sans");
+    chosen.setPixelSize(15);
+    chosen.setWeight(QFont::Bold);
+    chosen.setItalic(true);
+    StoreFontInLogFont(chosen, record);
+    EXPECT_EQ(record.height, -15);
+    EXPECT_EQ(record.weight, 700);
+    EXPECT_EQ(record.italic, 1);
+    EXPECT_EQ(record.underline, 0);
+    EXPECT_EQ(record.Face(), "DejaVu Sans");
+    EXPECT_EQ(record.charSet, 128);  // not the dialog's business
+    EXPECT_EQ(record.quality, 2);
+
+    QFont points("DejaVu Sans");
+    points.setPointSize(12);
+    StoreFontInLogFont(points, record);
+    EXPECT_EQ(record.height, -static_cast<int>(std::lround(12.0 * GetScreenDpi() / 72.0)));
 }
 
 TEST(SystemHelpers, ShellOpenStartsAProgramWithItsParametersInItsFolder)
