@@ -64,6 +64,19 @@ int CompareNumbers(const SortKey& a, const SortKey& b)
     return a.value < b.value ? -1 : (a.value > b.value ? 1 : 0);
 }
 
+// Changes the record of a valid row, repainting the row when asked; false for an invalid row.
+template <typename Change>
+bool ChangeItem(ColorListModel& model, int row, bool repaint, Change change)
+{
+    CColorListItem* item = model.Item(row);
+    if (!item)
+        return false;
+    change(*item);
+    if (repaint)
+        model.RowChanged(row);
+    return true;
+}
+
 QString TrimRight(QString s)
 {
     while (!s.isEmpty() && s.back().isSpace())
@@ -157,40 +170,22 @@ int CColorListCtrl::GetRowUserValue(int row) const
 
 bool CColorListCtrl::SetRowUserValue(int row, int value)
 {
-    CColorListItem* item = GetRowItem(row);
-    if (!item)
-        return false;
-    item->userValue = value;
-    return true;
+    return ChangeItem(*m_model, row, false, [&](CColorListItem& item) { item.userValue = value; });
 }
 
 bool CColorListCtrl::SetRowColor(int row, ColorRef colour)
 {
-    CColorListItem* item = GetRowItem(row);
-    if (!item)
-        return false;
-    item->colour = colour;
-    m_model->RowChanged(row);
-    return true;
+    return ChangeItem(*m_model, row, true, [&](CColorListItem& item) { item.colour = colour; });
 }
 
 bool CColorListCtrl::SetRowState(int row, int state)
 {
-    CColorListItem* item = GetRowItem(row);
-    if (!item)
-        return false;
-    item->state = state;
-    m_model->RowChanged(row);
-    return true;
+    return ChangeItem(*m_model, row, true, [&](CColorListItem& item) { item.state = state; });
 }
 
 bool CColorListCtrl::SetRowId(int row, int id)
 {
-    CColorListItem* item = GetRowItem(row);
-    if (!item)
-        return false;
-    item->id = id;
-    return true;
+    return ChangeItem(*m_model, row, false, [&](CColorListItem& item) { item.id = id; });
 }
 
 bool CColorListCtrl::SetRowFromItem(int row, const CColorListItem& from)
@@ -534,7 +529,7 @@ void CColorListCtrl::drawRow(QPainter* painter, const QStyleOptionViewItem& opti
         o.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
         if (selectionModel()->isSelected(cell))
             o.state |= QStyle::State_Selected;
-        itemDelegate(cell)->paint(painter, o, cell);
+        itemDelegateForIndex(cell)->paint(painter, o, cell);
     }
     const RowLayout layout = GetRowLayout(row);
     if (m_clientWidthSel && IsRowHighlighted(row)) {

@@ -313,8 +313,9 @@ TEST(ColorListText, ShortenedTextsKeepWholeCharacters)
         ASSERT_TRUE(text.startsWith(kept)) << width;
         const QChar next = text.at(kept.size());
         EXPECT_FALSE(next.isLowSurrogate() || next.isMark()) << "cut inside a character at width " << width;
-        if (kept.size() > 1)
+        if (kept.size() > 1) {
             EXPECT_LE(fm.horizontalAdvance(shown) + reserve, width + 1) << width;
+        }
     }
     const int oneTooFew = full - fm.horizontalAdvance(text.right(1));
     EXPECT_EQ(CColorListCtrl::ShortenText(text, fm, oneTooFew, reserve).right(3), "...");
