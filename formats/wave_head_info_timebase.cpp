@@ -276,7 +276,7 @@ bool CWaveHeadInfo::HasStartTrigger() const
         return true;
     // The real-time recording's start position lies in its first parameter block.
     for (int slot = 0; slot < BlockGroupSize(BlockGroup::Parameter); ++slot) {
-        if (!Blocks.Has(BlockGroup::Parameter, slot) || GetCellText(ParameterBlock(slot), 0) != "HPF6123_01")
+        if (!Blocks.Has(BlockGroup::Parameter, slot) || FixedText(ParameterBlock(slot), 0, 10) != "HPF6123_01")
             continue;
         const auto start = BigEndianAt<std::uint64_t>(ParameterBlock(slot), 22);
         return start < 0x80000000ull;

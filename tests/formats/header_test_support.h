@@ -1,0 +1,23 @@
+#pragma once
+// Header models with hand-built blocks for the query tests.
+#include <memory>
+
+#include "formats/wave_head_info.h"
+#include "support/recording_builder.h"
+
+namespace quon::test {
+
+inline std::unique_ptr<CWaveHeadInfo> NewHeader(int format = DataFormat1, int machine = MachineType4)
+{
+    auto h = std::make_unique<CWaveHeadInfo>();
+    h->Format = format;
+    h->Machine = machine;
+    return h;
+}
+
+inline void Put(CWaveHeadInfo& h, BlockGroup group, int slot, const BlockBuilder& block)
+{
+    h.Blocks.Store(group, slot, block.span());
+}
+
+}  // namespace quon::test
