@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace quon {
@@ -66,6 +67,7 @@ TEST_P(NumSpinDecimal, ShowsAndReadsValuesWithTheLocaleSymbol)
         {nullptr, -0.0, "0.000000", 0.0},
         {nullptr, 250.0, "100.000000", 100.0},
         {nullptr, -1e300, "-100.000000", -100.0},
+        {nullptr, std::nan(""), "0.000000", 0.0},  // no number keeps the value
         {nullptr, 1.23456789, "1.234568", 1.234568},
         {"5m", 0, "0.005000", 0.005},
         {"150", 0, "100.000000", 100.0},
