@@ -556,6 +556,19 @@ public:
     LogicUnitInfo* Logic(int unit);
     const LogicUnitInfo* Logic(int unit) const;
 
+    // ---- Event marks (wave_head_info_events.cpp) ----
+    // Appends a mark; id -1 takes the next automatic id. The result is the mark's id, or -1 when the header
+    // already holds kEventMarkMax marks (nothing is added then).
+    int AddEventMark(std::uint32_t position, std::int32_t secondValue, std::string_view text, int id = -1);
+    int GetEventMarkCount() const { return static_cast<int>(EventMarks.size()); }
+    // By list position (byPosition) or the first mark with the id; nullptr when there is none.
+    const EventMark* GetEventMark(int key, bool byPosition) const;
+    EventMark* GetEventMark(int key, bool byPosition);
+    bool RemoveEventMark(int key, bool byPosition);
+    void RemoveAllEventMarks();
+    // Replaces the destination's marks with copies of these, ids and the id counter included.
+    void CopyEventMarksTo(CWaveHeadInfo& destination) const;
+
     // ================= Fields =================
     // Identification and time base
     std::int32_t Function = FunctionMem;
