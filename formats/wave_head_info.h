@@ -569,6 +569,32 @@ public:
     // Replaces the destination's marks with copies of these, ids and the id counter included.
     void CopyEventMarksTo(CWaveHeadInfo& destination) const;
 
+    // ---- Trigger, timer and recording-setting texts (wave_head_info_trigger.cpp) ----
+    // In the recorder's own wording; "-" (or empty where a format leaves it so) for what a format lacks.
+    std::string GetTriggerDateText() const;
+    std::string GetTriggerTimeText() const;
+    std::string GetJoinedFileTriggerDate(int i) const;  // source file i of a joined file
+    std::string GetJoinedFileTriggerTime(int i) const;
+    std::string GetTriggerModeText() const;
+    std::string GetTriggerSourceText() const;
+    std::string GetPreTriggerText() const;
+    std::string GetTimerTriggerText() const;
+    std::string GetTimerStartText() const;     // "MM-DD hh:mm:00"
+    std::string GetTimerStopText() const;
+    std::string GetTimerIntervalText() const;  // "00-DD hh:mm:ss"
+    std::string GetManualTriggerText() const;
+    std::string GetExternalTriggerText() const;
+    std::string GetUseChannelText() const;
+    // "OFF", "SET", "COM", "SET&COM" or the cell; "OFF" means the file has no title.
+    std::string GetCommentSettingText() const;
+    bool IsTimerTriggerOn() const;
+    bool IsCommentSettingOn() const;
+    bool IsLogicUnitSettingOn(int unit) const;
+    // Format 14: samples from the record start to the post-trigger point's reference (0 otherwise).
+    std::int64_t GetPostTriggerSampleOffset() const;
+    // Sample index of the trigger point.
+    std::int64_t GetTriggerPosition() const;
+
     // ================= Fields =================
     // Identification and time base
     std::int32_t Function = FunctionMem;
