@@ -1,6 +1,8 @@
 #include "formats/header_cells.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cctype>
 #include <limits>
 
@@ -117,6 +119,17 @@ double GetCellDouble(BlockBytes block, int n, char decimalSymbol)
     std::replace(text.begin(), text.end(), '.', decimalSymbol);
     const double value = ParseLeadingDouble(text, decimalSymbol);
     return std::clamp(value, std::numeric_limits<double>::lowest(), std::numeric_limits<double>::max());
+}
+
+double GetCellHexDouble(BlockBytes block, int n)
+{
+    std::string text = GetCellText(block, n);
+    text.resize(16, '0');
+    std::uint64_t bits = 0;
+    for (char c : text)
+        bits = (bits << 4) | static_cast<std::uint64_t>(HexDigitValue(c));
+    const double value = std::bit_cast<double>(bits);
+    return std::isfinite(value) ? value : 0.0;
 }
 
 ColorRef GetCellColor(BlockBytes block, int n)

@@ -26,6 +26,9 @@ std::int32_t GetCellInt(BlockBytes block, int n);
 // Cell n (at most 12 characters) as a decimal number written with '.' or with `decimalSymbol`; 0 for none,
 // and the largest finite value for a number too large for a double.
 double GetCellDouble(BlockBytes block, int n, char decimalSymbol = '.');
+// A 16-character cell of hexadecimal digits holding a double, most significant byte first; 0 for a value
+// that is not finite.
+double GetCellHexDouble(BlockBytes block, int n);
 // Cell n as "R G B" decimal numbers; 255 (pure red) unless it holds three numbers.
 ColorRef GetCellColor(BlockBytes block, int n);
 

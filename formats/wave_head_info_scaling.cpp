@@ -38,18 +38,6 @@ bool IsGpsItem(int ch)
     return ch >= 240 && ch <= 255;
 }
 
-// A 16-character cell of hexadecimal digits holding a double, most significant byte first.
-double HexCellDouble(BlockBytes block, int n)
-{
-    std::string text = GetCellText(block, n);
-    text.resize(16, '0');
-    std::uint64_t bits = 0;
-    for (char c : text)
-        bits = (bits << 4) | static_cast<std::uint64_t>(HexDigitValue(c));
-    const double value = std::bit_cast<double>(bits);
-    return std::isfinite(value) ? value : 0.0;
-}
-
 // Value of a decimal cell, or `fallback` when the cell is empty.
 double CellNumberOr(const CWaveHeadInfo& h, BlockBytes block, int n, double fallback)
 {
@@ -176,7 +164,7 @@ double CWaveHeadInfo::GetHeaderScale(int ch) const
             return 0.1;
         if (!Blocks.Has(BlockGroup::Channel2, ch))
             return 0.0;
-        const double value = HexCellDouble(Channel2Block(ch), 14);
+        const double value = GetCellHexDouble(Channel2Block(ch), 14);
         return IsGpsItem(ch) ? value : value * GetProbeRatio(ch);
     }
     default:
@@ -200,7 +188,7 @@ double CWaveHeadInfo::GetHeaderOffset(int ch) const
             return -13107.2;
         if (!Blocks.Has(BlockGroup::Channel2, ch))
             return 0.0;
-        return HexCellDouble(Channel2Block(ch), 16) * GetProbeRatio(ch);
+        return GetCellHexDouble(Channel2Block(ch), 16) * GetProbeRatio(ch);
     case DataFormat11:
         if (ch > 255 || !HasUnitParameter(*this, ch, 3))
             return 0.0;
@@ -231,7 +219,7 @@ double CWaveHeadInfo::GetPulseHeaderScale(int p) const
     if (Format != DataFormat14)
         return 1.0;
     if (Blocks.Has(BlockGroup::Unit2, p))
-        return HexCellDouble(Blocks.Block(BlockGroup::Unit2, p), 14);
+        return GetCellHexDouble(Blocks.Block(BlockGroup::Unit2, p), 14);
     return CellNumberOr(*this, UnitBlock(p), 33, 1.0);
 }
 
@@ -240,7 +228,7 @@ double CWaveHeadInfo::GetPulseHeaderOffset(int p) const
     if (Format != DataFormat14)
         return 0.0;
     if (Blocks.Has(BlockGroup::Unit2, p))
-        return HexCellDouble(Blocks.Block(BlockGroup::Unit2, p), 16);
+        return GetCellHexDouble(Blocks.Block(BlockGroup::Unit2, p), 16);
     return CellNumberOr(*this, UnitBlock(p), 35, 0.0);
 }
 
@@ -601,7 +589,7 @@ double CWaveHeadInfo::GetUpperLimit(int ch) const
         return 100.0;
     if (IsCalcChannel(ch))
         return CellDouble(ChannelBlock(ch), 5);
-    return Blocks.Has(BlockGroup::Channel2, ch) ? HexCellDouble(Channel2Block(ch), 18) : CellDouble(ChannelBlock(ch), 26);
+    return Blocks.Has(BlockGroup::Channel2, ch) ? GetCellHexDouble(Channel2Block(ch), 18) : CellDouble(ChannelBlock(ch), 26);
 }
 
 double CWaveHeadInfo::GetLowerLimit(int ch) const
@@ -618,7 +606,7 @@ double CWaveHeadInfo::GetLowerLimit(int ch) const
         return 0.0;
     if (IsCalcChannel(ch))
         return CellDouble(ChannelBlock(ch), 6);
-    return Blocks.Has(BlockGroup::Channel2, ch) ? HexCellDouble(Channel2Block(ch), 20) : CellDouble(ChannelBlock(ch), 27);
+    return Blocks.Has(BlockGroup::Channel2, ch) ? GetCellHexDouble(Channel2Block(ch), 20) : CellDouble(ChannelBlock(ch), 27);
 }
 
 bool CWaveHeadInfo::IsPulseVariable(int p) const
