@@ -595,6 +595,24 @@ public:
     // Sample index of the trigger point.
     std::int64_t GetTriggerPosition() const;
 
+    // ---- User texts and the recorder's scaling settings (wave_head_info_user_texts.cpp) ----
+    // Texts stay 8-bit bytes; the instruments' one-byte unit codes become two-character escapes in the
+    // formats that use them.
+    std::string DecodeUnitText(std::string_view text) const;
+    std::string SimplifyUnitEscapes(std::string_view text) const;
+    std::string GetTitleCommentText() const;  // empty when the title setting is "OFF"
+    std::string GetChannelCommentText(int ch) const;
+    std::string GetLogicCommentText(int n) const;  // n = 4 x unit + bit
+    std::string GetPulseCommentText(int p) const;
+    std::string GetCalcChannelComment(int ch) const;  // format 14: the file's comment of a calculation channel
+    bool IsScalingOn(int ch) const;
+    std::string GetScalingText(int ch) const;
+    double GetHeaderScalingRatio(int ch) const;
+    double GetHeaderScalingOffset(int ch) const;
+    std::string GetScalingUnitText(int ch) const;
+    std::string GetPulseScalingText(int p) const;
+    std::string GetPulseScalingUnitText(int p) const;
+
     // ================= Fields =================
     // Identification and time base
     std::int32_t Function = FunctionMem;

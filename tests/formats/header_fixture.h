@@ -1,7 +1,10 @@
 #pragma once
 // Header models set up for query tests: blocks stored straight into the raw block store, and the fields
 // the loader would have set given by hand.
+#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -40,6 +43,43 @@ public:
         return *this;
     }
     void StoreInto(CWaveHeadInfo& h) const { h.Blocks.StoreFormat8Header(bytes_); }
+
+private:
+    std::vector<std::uint8_t> bytes_;
+};
+
+// The waveform-information chunk of a chunked file: a 32-byte chunk header, then sub-chunks with 16-bit
+// size and payload offset (tags beginning with 'S'), little-endian payloads.
+class InfoChunkBuilder {
+public:
+    InfoChunkBuilder() : bytes_(32, 0)
+    {
+        const std::string_view tag = "LWBBWINF";
+        std::copy(tag.begin(), tag.end(), bytes_.begin());
+    }
+    // A sub-chunk whose payload holds `texts` at the given payload offsets.
+    InfoChunkBuilder& Sub(std::string_view tag, int index1, int index2, bool flags, int payloadSize,
+                          std::initializer_list<std::pair<int, std::string_view>> texts = {})
+    {
+        const std::size_t size = (16 + static_cast<std::size_t>(payloadSize) + 15) / 16 * 16;
+        std::vector<std::uint8_t> sub(size, 0);
+        std::copy(tag.begin(), tag.end(), sub.begin());
+        sub[8] = static_cast<std::uint8_t>(index1);
+        sub[9] = static_cast<std::uint8_t>(index2);
+        sub[10] = sub[11] = flags ? 1 : 0;
+        sub[12] = static_cast<std::uint8_t>(size & 0xFF);
+        sub[13] = static_cast<std::uint8_t>(size >> 8);
+        sub[14] = 16;
+        for (const auto& [offset, text] : texts)
+            std::copy(text.begin(), text.end(), sub.begin() + 16 + offset);
+        bytes_.insert(bytes_.end(), sub.begin(), sub.end());
+        return *this;
+    }
+    void StoreInto(CWaveHeadInfo& h) const
+    {
+        h.Blocks.ChunkBuffers[0] = bytes_;
+        h.Blocks.ChunkBufferCount = 1;
+    }
 
 private:
     std::vector<std::uint8_t> bytes_;
