@@ -86,6 +86,7 @@ enum ChannelSettingIndex : int {
     kSettingZeroPosition = 3,   // zero position in percent
     kSettingLsbPerDiv = 7,      // entries 7 and 8 hold a double
     kSettingZeroCode = 9,
+    kSettingFilter = 6,         // format 9: the filter choice of strain inputs
     kSettingMode = 10,
     kSettingDisplayCode = 15,
     kSettingZoomCode = 16,
@@ -612,6 +613,28 @@ public:
     std::string GetScalingUnitText(int ch) const;
     std::string GetPulseScalingText(int p) const;
     std::string GetPulseScalingUnitText(int p) const;
+
+    // ---- Channel setting texts in the recorder's words (wave_head_info_setting_texts.cpp) ----
+    // "-" (or empty where a format leaves it so) for a setting a format does not record.
+    std::string GetRangeText(int ch, bool removeBlanks) const;
+    std::string GetPulseRangeSettingText(int p, bool removeBlanks) const;
+    std::string GetResolutionText(int ch) const;
+    std::string GetFilterText(int ch) const;
+    std::string GetAafText(int ch) const;
+    std::string GetCouplingText(int ch) const;
+    std::string GetVernierText(int ch) const;  // "98.0 %"
+    std::string GetProbeText(int ch) const;    // "10:1"
+    std::string GetInvertText(int ch) const;
+    std::string GetVariableText(int ch) const;
+    std::string GetPulseVariableText(int p) const;
+    std::string GetPositionText(int ch) const;
+    std::string GetPulsePositionText(int p) const;
+    std::string GetPulseFilterSettingText(int p) const;
+    std::string GetPulseDivisionSettingText(int p) const;
+    std::string GetPulseSlopeSettingText(int p) const;
+    std::string GetPulseThresholdSettingText(int p) const;       // not recorded: "-"
+    std::string GetPulseTimingSettingText(int p) const;          // not recorded: "-"
+    std::string GetPulseOverProcessingSettingText(int p) const;  // not recorded: "-"
 
     // ================= Fields =================
     // Identification and time base
