@@ -132,16 +132,21 @@ double GetCellHexDouble(BlockBytes block, int n)
     return std::isfinite(value) ? value : 0.0;
 }
 
-ColorRef GetCellColor(BlockBytes block, int n)
+std::optional<ColorRef> ParseCellColor(BlockBytes block, int n)
 {
     const std::string text = GetCellText(block, n);
     std::int64_t rgb[3] = {};
     std::size_t i = 0;
     for (auto& part : rgb) {
         if (!ScanInt(text, i, part))
-            return Rgb(255, 0, 0);
+            return std::nullopt;
     }
     return Rgb(static_cast<int>(rgb[0] & 0xFF), static_cast<int>(rgb[1] & 0xFF), static_cast<int>(rgb[2] & 0xFF));
+}
+
+ColorRef GetCellColor(BlockBytes block, int n)
+{
+    return ParseCellColor(block, n).value_or(Rgb(255, 0, 0));
 }
 
 }  // namespace quon

@@ -2,6 +2,7 @@
 // Readers of the 12-character text cells of a header block (cell n at byte 12 x n). A cell outside the
 // block reads as empty.
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -31,6 +32,8 @@ double GetCellDouble(BlockBytes block, int n, char decimalSymbol = '.');
 double GetCellHexDouble(BlockBytes block, int n);
 // Cell n as "R G B" decimal numbers; 255 (pure red) unless it holds three numbers.
 ColorRef GetCellColor(BlockBytes block, int n);
+// The colour of cell n, or nothing when it does not hold three numbers.
+std::optional<ColorRef> ParseCellColor(BlockBytes block, int n);
 
 // The leading decimal integer of a text after white space, as the C library's conversion reads it
 // (0 for none; saturates instead of overflowing).

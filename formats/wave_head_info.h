@@ -34,6 +34,7 @@ inline constexpr int kGaugeRecordCount = 4;
 inline constexpr int kCalcSettingCount = 30;
 inline constexpr int kFunctionSlots = 5;           // MEM, REC, RMS, XYC, HAR
 inline constexpr std::uint32_t kNoRange = 0xFFFFFFFFu;
+inline constexpr int kXyPulseFlag = 0x10000;       // GetXyChannelRef: the reference is a pulse channel
 inline constexpr int kNoInputModule = 128;         // GetInputModuleIndex: no known module
 inline constexpr int kLogicChannelBase = 272;      // GetChannelDataOffset: logic unit u is 272 + u
 inline constexpr int kPulseChannelBase = 304;      // GetChannelDataOffset: format-14 pulse channel p is 304 + p
@@ -635,6 +636,20 @@ public:
     std::string GetPulseThresholdSettingText(int p) const;       // not recorded: "-"
     std::string GetPulseTimingSettingText(int p) const;          // not recorded: "-"
     std::string GetPulseOverProcessingSettingText(int p) const;  // not recorded: "-"
+
+    // ---- Screen colours, shown flags and graphs of the recorder (wave_head_info_display.cpp) ----
+    ColorRef GetChannelColor(int ch) const;
+    ColorRef GetPulseColor(int p) const;
+    ColorRef GetLogicColor(int n) const;  // n = 4 x unit + bit
+    bool IsChannelDisplayOn(int ch) const;
+    bool IsLogicChannelDisplayOn(int n) const;
+    int GetChannelGraphNumber(int ch) const;  // counted from 0
+    int GetPulseGraphNumber(int p) const;
+    // Format-14 XY pairs 0-7: an analog slot, or a pulse channel with kXyPulseFlag; 0 when unreadable.
+    int GetXyChannelRef(int i, bool y) const;
+    int GetXyGraphNumber(int i) const;
+    int GetXyDrawSetting(int i) const;
+    ColorRef GetXyColor(int i) const;
 
     // ================= Fields =================
     // Identification and time base
