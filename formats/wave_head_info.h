@@ -651,6 +651,27 @@ public:
     int GetXyDrawSetting(int i) const;
     ColorRef GetXyColor(int i) const;
 
+    // ---- Channel labels, units and comments (wave_head_info_names.cpp) ----
+    // `set` is the layout set (only 0 exists). Style 0 gives "CH" numbering for single-numbered formats
+    // and the bare unit-channel form for unit-based ones; style 1 the other form.
+    std::string GetAnalogChannelName(int set, int slot, int style) const;
+    std::string GetPulseChannelName(int set, int p, int style) const;
+    // Flag 0: the form with the leading "L".
+    std::string GetLogicUnitName(int set, int unit, int flag) const;
+    std::string GetLogicChannelName(int set, int unit, int bit, int flag) const;
+    std::string GetChannelUnit(int set, int slot) const;
+    std::string GetPulseUnit(int set, int p) const;
+    void SetScalingUnit(int set, int slot, const std::string& text);
+    void SetPulseScalingUnit(int set, int p, const std::string& text);
+    // The user's comment; with `fallback`, the file's own while the user's is empty.
+    std::string GetChannelComment(int set, int slot, bool fallback) const;
+    // The comment setters cut to GetCommentMaxLength bytes without splitting a two-byte character.
+    void SetChannelComment(int set, int slot, const std::string& text);
+    std::string GetPulseComment(int set, int p) const;
+    void SetPulseComment(int set, int p, const std::string& text);
+    std::string GetLogicComment(int set, int unit, int bit) const;
+    void SetLogicComment(int set, int unit, int bit, const std::string& text);
+
     // ================= Fields =================
     // Identification and time base
     std::int32_t Function = FunctionMem;
