@@ -672,6 +672,28 @@ public:
     std::string GetLogicComment(int set, int unit, int bit) const;
     void SetLogicComment(int set, int unit, int bit, const std::string& text);
 
+    // ---- One-line summaries (wave_head_info_summary.cpp) ----
+    std::string GetMachineText(bool withSerial) const;
+    std::string GetFunctionText(bool withMode) const;
+    std::string GetRecordingModeText() const;
+    std::string GetTriggerDateTimeText(bool withDate, bool withTime, bool withMode) const;
+    // Format 14: the date and time of the post-trigger point, seconds with their fraction.
+    std::string GetPostTriggerDateTimeText(bool withDate, bool withTime) const;
+    std::string GetPreTriggerValueText() const;
+    int GetJudgeResult() const;  // 2 "OK", 1 "NG", 0 none
+    std::string GetJudgeText() const;
+    std::string GetNumberText() const;  // "No.%d"
+    std::string GetStoredFileComment(int set, int slot) const;
+    // The recording length as the header states it and as computed, and/or the sample count.
+    std::string GetShotText(bool withTime, bool withCount, bool parenthesised) const;
+    int GetHeaderBlockCount() const;
+    std::string GetSamplingIntervalText() const;
+    // Default zero position in percent of channel i of n stacked channels.
+    static int GetStackedZeroPosition(std::uint32_t n, std::uint32_t i);
+    // Display limits (user-scaled values when scaling is on) as a zoom factor and a zero position.
+    void LimitsToZoomPosition(int set, int slot, double upper, double lower, double& zoom, double& position) const;
+    void PulseLimitsToZoomPosition(int set, int p, double upper, double lower, double& zoom, double& position) const;
+
     // ================= Fields =================
     // Identification and time base
     std::int32_t Function = FunctionMem;
