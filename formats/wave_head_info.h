@@ -694,6 +694,51 @@ public:
     void LimitsToZoomPosition(int set, int slot, double upper, double lower, double& zoom, double& position) const;
     void PulseLimitsToZoomPosition(int set, int p, double upper, double lower, double& zoom, double& position) const;
 
+    // ---- Channel setting columns, channels per graph, real-time storage slots (wave_head_info_columns.cpp) ----
+    std::string GetInputUnitText(int set, int slot, bool serial) const;
+    std::string GetChannelModeText(int set, int slot, bool dash) const;
+    std::string GetChannelRangeText(int set, int slot, bool option) const;
+    std::string GetChannelFilterText(int set, int slot) const;
+    std::string GetChannelAafText(int set, int slot) const;
+    std::string GetChannelCouplingText(int set, int slot) const;
+    std::string GetChannelProbeText(int set, int slot) const;
+    std::string GetChannelInvertText(int set, int slot) const;
+    std::string GetChannelVernierText(int set, int slot) const;
+    std::string GetScalingModeText(int set, int slot, bool shortForm) const;
+    std::string GetScalingRatioText(int set, int slot, bool dash) const;
+    std::string GetScalingOffsetText(int set, int slot, bool dash) const;
+    std::string GetPulseInputText(int set, int p) const;
+    std::string GetPulseModeText(int set, int p, bool dash) const;
+    std::string GetPulseRangeText(int set, int p) const;
+    std::string GetPulseFilterText(int set, int p) const;
+    std::string GetPulseDivisionText(int set, int p) const;
+    std::string GetPulseSlopeText(int set, int p) const;
+    std::string GetPulseThresholdText(int set, int p) const;
+    std::string GetPulseTimingText(int set, int p) const;
+    std::string GetPulseOverProcessingText(int set, int p) const;
+    std::string GetPulseScalingModeText(int set, int p, bool shortForm) const;
+    std::string GetPulseScalingRatioText(int set, int p) const;
+    std::string GetPulseScalingOffsetText(int set, int p) const;
+    // One-line settings of a channel for the channel markers of the views.
+    std::string GetChannelSettingText(int set, int slot) const;
+    std::string GetPulseSettingText(int set, int p) const;
+    // Counting and finding the stored channels of graph g; the keys are set x 65536 + channel (logic:
+    // 4 x unit + bit; XY: the pair index), -1 when there is none.
+    int CountGraphAnalogChannels(int g) const;
+    int CountGraphPulseChannels(int g) const;
+    int CountGraphXyPairs(int g) const;
+    int CountGraphLogicChannels(int g) const;
+    int CountGraphShownLogicChannels(int g) const;
+    int FindGraphAnalogChannel(int g, int n) const;
+    int FindGraphXyPair(int g, int n) const;
+    int FindGraphPulseChannel(int g, int n) const;
+    int FindGraphLogicChannel(int g, int n) const;
+    int FindGraphShownLogicChannel(int g, int n) const;
+    // Real-time memory recordings (formats 1 and 10): storage slot n is analog channel r or logic unit r.
+    int GetRealMemAnalogChannel(int n) const;  // -1 when slot n is not an analog channel
+    int GetRealMemLogicUnit(int n) const;      // -1 when slot n is not a logic unit
+    int GetRealMemSlotCount() const;
+
     // ================= Fields =================
     // Identification and time base
     std::int32_t Function = FunctionMem;
@@ -701,6 +746,7 @@ public:
     std::int64_t PostTriggerOffset = 0;
     std::int32_t SamplingTableIndex1 = 0;  // formats 3 and 5
     std::int32_t SamplingTableIndex2 = 0;
+    std::int32_t FilterSetting = 0;        // formats 3 and 5: 0 off, 1 average, 2 hard filter
     std::uint8_t ExternalSampling = 0;
     std::array<std::int32_t, kFunctionSlots> FunctionTimeBase{};
     double TimePerDiv = 1.0;
