@@ -58,21 +58,6 @@ std::string RangeTextForScaling(const CWaveHeadInfo& h, int ch)
     return GetCellTrimmed(h.ChannelBlock(ch), 4);
 }
 
-// The recorder's "variable display" setting of a channel.
-std::string VariableSetting(const CWaveHeadInfo& h, int ch)
-{
-    if (IsOneOf(h.Format, {1, 2, 9, 10, 11, 13, 14})) {
-        if (h.Machine == MachineType1)
-            return "-";
-        if (h.IsCalcChannel(ch))
-            return "ON";
-        return GetCellTrimmed(h.ChannelBlock(ch), 25);
-    }
-    if (h.Format == DataFormat3)
-        return GetCellTrimmed(h.ChannelBlock(ch), 25);
-    return "-";
-}
-
 // The parameter block of group (unit) ch / 8, item k.
 BlockBytes UnitParameter(const CWaveHeadInfo& h, int ch, int k)
 {
@@ -572,7 +557,7 @@ bool CWaveHeadInfo::IsVariable(int ch) const
         return false;
     if (Format != DataFormat3 && IsCalcChannel(ch))
         return true;
-    return StartsWith(VariableSetting(*this, ch), "ON");
+    return StartsWith(GetVariableText(ch), "ON");
 }
 
 double CWaveHeadInfo::GetUpperLimit(int ch) const
