@@ -17,6 +17,14 @@ namespace quon {
 constexpr int kKindAnalog = 0;
 constexpr int kKindPulse = 1;
 
+// A channel in the draw order of its graph: its record position and its draw-order key. Larger keys are
+// drawn first.
+struct DrawOrderEntry {
+    int index = 0;
+    int key = 0;
+};
+inline bool DrawOrderBefore(const DrawOrderEntry& a, const DrawOrderEntry& b) { return a.key > b.key; }
+
 class WaveDisplayRecords {
 public:
     WaveDisplayRecords();
