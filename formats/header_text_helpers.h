@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "common/byte_order.h"
+#include "common/number_text.h"
 
 namespace quon::header_text {
 
@@ -30,6 +31,16 @@ inline std::string CodeText(int code, std::initializer_list<const char*> texts)
     if (code < 0 || static_cast<std::size_t>(code) >= texts.size())
         return "-";
     return *(texts.begin() + code);
+}
+
+// "%.4e" of a value: four decimals and a small "e".
+inline std::string Exponent4Text(double value)
+{
+    std::string text = FormatExponent(value, false, 4);
+    for (char& c : text)
+        if (c == 'E')
+            c = 'e';
+    return text;
 }
 
 // A signed byte of the format-8 header; 0 outside it.

@@ -614,6 +614,15 @@ public:
     std::string GetScalingUnitText(int ch) const;
     std::string GetPulseScalingText(int p) const;
     std::string GetPulseScalingUnitText(int p) const;
+    // The scaling ratio and offset as the header writes them (format 8: "%.4e" of its stored single).
+    std::string GetHeaderScalingRatioText(int ch) const;
+    std::string GetHeaderScalingOffsetText(int ch) const;
+    // Format-14 pulse channels: the recorder's scaling switch, values (1.0 and 0 when off) and cells.
+    bool IsPulseScalingOn(int p) const;
+    double GetPulseHeaderScalingRatio(int p) const;
+    double GetPulseHeaderScalingOffset(int p) const;
+    std::string GetPulseScalingRatioCellText(int p) const;
+    std::string GetPulseScalingOffsetCellText(int p) const;
 
     // ---- Channel setting texts in the recorder's words (wave_head_info_setting_texts.cpp) ----
     // "-" (or empty where a format leaves it so) for a setting a format does not record.
@@ -650,6 +659,13 @@ public:
     int GetXyGraphNumber(int i) const;
     int GetXyDrawSetting(int i) const;
     ColorRef GetXyColor(int i) const;
+    bool IsXyColorSet(int i) const;
+    bool IsPulseDisplayOn(int p) const;
+    // The recorder's vertical magnification of a channel ("2" or "1/2"); 1.0 where none applies.
+    double GetChannelVerticalRatio(int ch) const;
+    double GetPulseVerticalRatio(int p) const;
+    int GetLogicGraphNumber(int unit) const;
+    std::string GetLogicPositionText(int unit) const;
 
     // ---- Channel labels, units and comments (wave_head_info_names.cpp) ----
     // `set` is the layout set (only 0 exists). Style 0 gives "CH" numbering for single-numbered formats

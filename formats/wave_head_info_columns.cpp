@@ -6,6 +6,7 @@
 #include "common/trim_text.h"
 #include "formats/header_cells.h"
 #include "formats/header_query_helpers.h"
+#include "formats/header_text_helpers.h"
 #include "formats/wave_head_info.h"
 #include "resources/string_table.h"
 
@@ -58,20 +59,12 @@ int ScalingNotation(int scalingOn)
     return scalingOn >= 0 && scalingOn <= 2 ? scalingOn : 0;
 }
 
-// "%.4e" of a value.
-std::string Exponent4(double value)
-{
-    std::string text = FormatExponent(value, false, 4);
-    std::replace(text.begin(), text.end(), 'E', 'e');
-    return text;
-}
-
 std::string ScalingValueText(int notation, double value, bool stripZeros, bool dash)
 {
     if (notation == 1)
         return FormatWithSiPrefix(value, false, stripZeros, 4);
     if (notation == 2)
-        return Exponent4(value);
+        return header_text::Exponent4Text(value);
     return dash ? "-" : "";
 }
 

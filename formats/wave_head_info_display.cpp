@@ -1,7 +1,10 @@
 // The colour, shown state and graph each channel had on the recorder's screen, and format 14's XY pairs,
 // so that a file first appears as the instrument showed it.
 #include <array>
+#include <cmath>
+#include <string_view>
 
+#include "common/number_parse.h"
 #include "formats/header_cells.h"
 #include "formats/header_query_helpers.h"
 #include "formats/wave_head_info.h"
@@ -40,6 +43,18 @@ ColorRef Graded15(int index)
 int Format14GraphNumber(const std::string& text)
 {
     return text.size() > 2 ? static_cast<int>(LeadingInt(std::string_view(text).substr(2))) - 1 : 0;
+}
+
+// A ratio cell: a number or a fraction a/b; 1.0 for none, zero or a zero divisor.
+double VerticalRatio(std::string_view text)
+{
+    std::size_t used = 0;
+    double value = ParseLeadingDouble(text, '.', &used);
+    if (used < text.size() && text[used] == '/') {
+        const double divisor = ParseLeadingDouble(text.substr(used + 1), '.');
+        value = divisor != 0.0 ? value / divisor : 0.0;
+    }
+    return value != 0.0 && std::isfinite(value) ? value : 1.0;
 }
 
 // The "HX01"/"HX02" block of XY pair i and the pair's first cell.
@@ -179,6 +194,29 @@ bool CWaveHeadInfo::IsLogicChannelDisplayOn(int n) const
     }
 }
 
+bool CWaveHeadInfo::IsPulseDisplayOn(int p) const
+{
+    if (Format == DataFormat3)
+        return true;
+    return Format == DataFormat14 && GetCellTrimmed(UnitBlock(p), 28) != "OFF";
+}
+
+// ---- Vertical ratio ----
+
+double CWaveHeadInfo::GetChannelVerticalRatio(int ch) const
+{
+    if (Format == DataFormat0 || IsVariable(ch))
+        return 1.0;
+    return VerticalRatio(GetCellTrimmed(ChannelBlock(ch), 29));
+}
+
+double CWaveHeadInfo::GetPulseVerticalRatio(int p) const
+{
+    if (Format == DataFormat3 || (Format == DataFormat14 && !IsPulseVariable(p)))
+        return VerticalRatio(GetCellTrimmed(UnitBlock(p), 29));
+    return 1.0;
+}
+
 // ---- Graphs ----
 
 int CWaveHeadInfo::GetChannelGraphNumber(int ch) const
@@ -204,6 +242,25 @@ int CWaveHeadInfo::GetChannelGraphNumber(int ch) const
 int CWaveHeadInfo::GetPulseGraphNumber(int p) const
 {
     return Format == DataFormat14 ? Format14GraphNumber(GetCellTrimmed(UnitBlock(p), 31)) : 0;
+}
+
+int CWaveHeadInfo::GetLogicGraphNumber(int unit) const
+{
+    const int cell = GetCellInt(LogicBlock(unit), 5);
+    if (IsOneOf(Format, {1, 2, 9, 10, 13, 14}))
+        return cell - 1;
+    if (Format == DataFormat11)
+        return cell;
+    return Format == DataFormat8 ? unit : 0;
+}
+
+std::string CWaveHeadInfo::GetLogicPositionText(int unit) const
+{
+    if (IsOneOf(Format, {1, 2, 9, 10, 13, 14}))
+        return GetCellTrimmed(LogicBlock(unit), 5);
+    if (Format == DataFormat11)
+        return GetCellTrimmed(LogicBlock(unit), 5) + "%";
+    return Format == DataFormat8 ? std::to_string(unit + 1) : "-";
 }
 
 // ---- Format-14 XY pairs ----
@@ -241,6 +298,11 @@ int CWaveHeadInfo::GetXyDrawSetting(int i) const
         return i % 4;
     const std::string text = GetCellTrimmed(XyBlock(*this, i), XyCell(i, 3));
     return text.size() > 1 ? static_cast<int>(LeadingInt(std::string_view(text).substr(1))) : 0;
+}
+
+bool CWaveHeadInfo::IsXyColorSet(int i) const
+{
+    return IsXyPair(*this, i) && GetCellColor(XyBlock(*this, i), XyCell(i, 2)) != kXyColorUnset;
 }
 
 ColorRef CWaveHeadInfo::GetXyColor(int i) const

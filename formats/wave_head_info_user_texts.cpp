@@ -42,6 +42,20 @@ SubChunkView Format9ChannelChunk(const CWaveHeadInfo& h, int ch)
     return sub.FlagsSet() ? sub : SubChunkView({});
 }
 
+// A scaling value as the header writes it: a cell, or format 8's stored single as "%.4e".
+std::string HeaderScalingValueText(const CWaveHeadInfo& h, int ch, int cell, int format0Cell, std::size_t format8Offset)
+{
+    if (IsOneOf(h.Format, {1, 2, 3, 9, 10, 11, 13, 14}))
+        return GetCellTrimmed(h.ChannelBlock(ch), cell);
+    if (h.Format == DataFormat0)
+        return GetCellTrimmed(h.ChannelBlock(ch), format0Cell);
+    if (h.Format == DataFormat8 && ch >= 0 && ch < kAnalogSlotCount) {
+        const auto value = ReadBigEndian<float>(h.Blocks.Format8Header(), format8Offset + 4 * static_cast<std::size_t>(ch));
+        return value ? Exponent4Text(*value) : std::string();
+    }
+    return {};
+}
+
 }  // namespace
 
 // ---- Unit escapes ----
@@ -254,6 +268,41 @@ std::string CWaveHeadInfo::GetScalingUnitText(int ch) const
     default:
         return {};
     }
+}
+
+std::string CWaveHeadInfo::GetHeaderScalingRatioText(int ch) const
+{
+    return HeaderScalingValueText(*this, ch, 23, 39, 1018);
+}
+
+std::string CWaveHeadInfo::GetHeaderScalingOffsetText(int ch) const
+{
+    return HeaderScalingValueText(*this, ch, 24, 40, 1082);
+}
+
+bool CWaveHeadInfo::IsPulseScalingOn(int p) const
+{
+    return Format == DataFormat14 && StartsWith(GetPulseScalingText(p), "ON");
+}
+
+double CWaveHeadInfo::GetPulseHeaderScalingRatio(int p) const
+{
+    return IsPulseScalingOn(p) ? CellDouble(UnitBlock(p), 23) : 1.0;
+}
+
+double CWaveHeadInfo::GetPulseHeaderScalingOffset(int p) const
+{
+    return IsPulseScalingOn(p) ? CellDouble(UnitBlock(p), 24) : 0.0;
+}
+
+std::string CWaveHeadInfo::GetPulseScalingRatioCellText(int p) const
+{
+    return Format == DataFormat14 ? GetCellTrimmed(UnitBlock(p), 23) : std::string();
+}
+
+std::string CWaveHeadInfo::GetPulseScalingOffsetCellText(int p) const
+{
+    return Format == DataFormat14 ? GetCellTrimmed(UnitBlock(p), 24) : std::string();
 }
 
 std::string CWaveHeadInfo::GetPulseScalingText(int p) const

@@ -138,6 +138,8 @@ TEST(XyPairs, ReferencesGraphsAndDrawSettings)
     EXPECT_EQ(h->GetXyGraphNumber(1), 3);
     EXPECT_EQ(h->GetXyDrawSetting(1), 2);
     EXPECT_EQ(h->GetXyColor(1), 0x00FF00u);  // "not set": graded entry 1
+    EXPECT_FALSE(h->IsXyColorSet(1));
+    EXPECT_TRUE(h->IsXyColorSet(5));
 
     EXPECT_EQ(h->GetXyChannelRef(5, false), 0);
     EXPECT_EQ(h->GetXyChannelRef(5, true), 0);  // one character
@@ -147,6 +149,52 @@ TEST(XyPairs, ReferencesGraphsAndDrawSettings)
 
     EXPECT_EQ(h->GetXyChannelRef(8, false), 0);
     EXPECT_EQ(MakeHeader(DataFormat1)->GetXyChannelRef(1, false), 0);
+}
+
+TEST(VerticalRatio, NumbersFractionsAndTheirFallbacks)
+{
+    struct Case {
+        const char* cell;
+        double ratio;
+    };
+    const Case cases[] = {{"2", 2.0}, {"1/2", 0.5}, {"2.5", 2.5}, {"", 1.0}, {"0", 1.0}, {"3/0", 1.0}, {"x", 1.0}};
+    for (const Case& c : cases) {
+        auto h = MakeHeader(DataFormat2, MachineType6);
+        Put(*h, BlockGroup::Channel, 0, BlockBuilder("HC").Cell(29, c.cell));
+        Put(*h, BlockGroup::Unit, 0, BlockBuilder("HJ").Cell(29, c.cell));
+        EXPECT_DOUBLE_EQ(h->GetChannelVerticalRatio(0), c.ratio) << c.cell;
+        h->Format = DataFormat3;
+        EXPECT_DOUBLE_EQ(h->GetPulseVerticalRatio(0), c.ratio) << c.cell;
+    }
+    auto f0 = MakeHeader(DataFormat0, MachineType0);
+    Put(*f0, BlockGroup::Channel, 0, BlockBuilder("HC").Cell(29, "4"));
+    EXPECT_EQ(f0->GetChannelVerticalRatio(0), 1.0);
+}
+
+TEST(LogicGraph, NumberAndPositionPerFormat)
+{
+    struct Case {
+        int format;
+        int graph;
+        const char* position;
+    };
+    const Case cases[] = {{1, 2, "3"}, {14, 2, "3"}, {11, 3, "3%"}, {8, 5, "6"}, {3, 0, "-"}};
+    for (const Case& c : cases) {
+        auto h = MakeHeader(c.format);
+        Put(*h, BlockGroup::Logic, 5, BlockBuilder("HL").Cell(5, "3"));
+        EXPECT_EQ(h->GetLogicGraphNumber(5), c.graph) << c.format;
+        EXPECT_EQ(h->GetLogicPositionText(5), c.position) << c.format;
+    }
+}
+
+TEST(PulseShown, FormatsThreeAndFourteen)
+{
+    auto h = MakeHeader(DataFormat14);
+    EXPECT_TRUE(h->IsPulseDisplayOn(0));
+    Put(*h, BlockGroup::Unit, 0, BlockBuilder("HJ").Cell(28, "OFF"));
+    EXPECT_FALSE(h->IsPulseDisplayOn(0));
+    EXPECT_TRUE(MakeHeader(DataFormat3)->IsPulseDisplayOn(0));
+    EXPECT_FALSE(MakeHeader(DataFormat1)->IsPulseDisplayOn(0));
 }
 
 }  // namespace

@@ -159,6 +159,34 @@ TEST(HeaderScaling, SwitchRatioOffsetAndUnitPerFormat)
     EXPECT_EQ(f14->GetHeaderScalingOffset(2), -1.0);
 }
 
+TEST(HeaderScaling, ValuesAsTheHeaderWritesThem)
+{
+    auto f1 = MakeHeader(DataFormat1);
+    Put(*f1, BlockGroup::Channel, 0, BlockBuilder("HC").Cell(23, " 2.5 ").Cell(24, "-1"));
+    EXPECT_EQ(f1->GetHeaderScalingRatioText(0), "2.5");
+    EXPECT_EQ(f1->GetHeaderScalingOffsetText(0), "-1");
+
+    auto f8 = MakeHeader(DataFormat8);
+    test::Format8Builder f8Bytes;
+    f8Bytes.Text(1018 + 4 * 2, std::string("\x3F\xC0\x00\x00", 4));  // 1.5f big-endian
+    f8Bytes.StoreInto(*f8);
+    EXPECT_EQ(f8->GetHeaderScalingRatioText(2), "1.5000e+00");
+    EXPECT_EQ(f8->GetHeaderScalingOffsetText(2), "0.0000e+00");
+    EXPECT_EQ(MakeHeader(DataFormat5)->GetHeaderScalingRatioText(0), "");
+
+    auto f14 = MakeHeader(DataFormat14);
+    Put(*f14, BlockGroup::Unit, 1, BlockBuilder("HJ").Cell(21, "OFF").Cell(23, "4").Cell(24, "2"));
+    EXPECT_FALSE(f14->IsPulseScalingOn(1));
+    EXPECT_EQ(f14->GetPulseHeaderScalingRatio(1), 1.0);
+    EXPECT_EQ(f14->GetPulseHeaderScalingOffset(1), 0.0);
+    EXPECT_EQ(f14->GetPulseScalingRatioCellText(1), "4");
+    Put(*f14, BlockGroup::Unit, 1, BlockBuilder("HJ").Cell(21, "ON").Cell(23, "4").Cell(24, "2"));
+    EXPECT_TRUE(f14->IsPulseScalingOn(1));
+    EXPECT_EQ(f14->GetPulseHeaderScalingRatio(1), 4.0);
+    EXPECT_EQ(f14->GetPulseHeaderScalingOffset(1), 2.0);
+    EXPECT_EQ(f14->GetPulseScalingOffsetCellText(1), "2");
+}
+
 TEST(HeaderScaling, FormatEightScalingByte)
 {
     struct Case {
