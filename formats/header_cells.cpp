@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "common/number_parse.h"
+#include "common/trim_text.h"
 
 namespace quon {
 
@@ -27,23 +28,10 @@ std::size_t SkipSpaces(std::string_view text, std::size_t i)
 // Reads one signed integer like "%d" from position i; false when there is none.
 bool ScanInt(std::string_view text, std::size_t& i, std::int64_t& value)
 {
-    std::size_t j = SkipSpaces(text, i);
-    bool negative = false;
-    if (j < text.size() && (text[j] == '+' || text[j] == '-')) {
-        negative = text[j] == '-';
-        ++j;
-    }
-    if (j >= text.size() || !std::isdigit(static_cast<unsigned char>(text[j])))
-        return false;
-    std::int64_t v = 0;
-    constexpr std::int64_t kLimit = std::numeric_limits<std::int32_t>::max() + std::int64_t{1};
-    while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) {
-        v = std::min<std::int64_t>(v * 10 + (text[j] - '0'), kLimit * 1000);
-        ++j;
-    }
-    value = negative ? -v : v;
-    i = j;
-    return true;
+    std::size_t consumed = 0;
+    value = ParseLeadingInt64(text.substr(i), &consumed);
+    i += consumed;
+    return consumed != 0;
 }
 
 }  // namespace
@@ -60,20 +48,9 @@ std::string GetCellText(BlockBytes block, int n)
     return std::string(begin, end);
 }
 
-std::string TrimCellText(std::string_view text)
-{
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && IsSpace(text[first]))
-        ++first;
-    while (last > first && IsSpace(text[last - 1]))
-        --last;
-    return std::string(text.substr(first, last - first));
-}
-
 std::string GetCellTrimmed(BlockBytes block, int n)
 {
-    return TrimCellText(GetCellText(block, n));
+    return TrimText(GetCellText(block, n));
 }
 
 std::string GetCellText12(BlockBytes block, int n)
@@ -82,15 +59,6 @@ std::string GetCellText12(BlockBytes block, int n)
     if (text.size() > static_cast<std::size_t>(kCellSize))
         text.resize(kCellSize);
     return text;
-}
-
-std::int64_t LeadingInt(std::string_view text)
-{
-    std::size_t i = 0;
-    std::int64_t value = 0;
-    if (!ScanInt(text, i, value))
-        return 0;
-    return value;
 }
 
 std::int64_t LeadingHex(std::string_view text)
@@ -107,9 +75,7 @@ std::int64_t LeadingHex(std::string_view text)
 
 std::int32_t GetCellInt(BlockBytes block, int n)
 {
-    const std::int64_t v = LeadingInt(GetCellText(block, n));
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
-                                                               std::numeric_limits<std::int32_t>::max()));
+    return ParseLeadingInt(GetCellText(block, n));
 }
 
 double GetCellDouble(BlockBytes block, int n, char decimalSymbol)

@@ -35,12 +35,7 @@ ColorRef GetCellColor(BlockBytes block, int n);
 // The colour of cell n, or nothing when it does not hold three numbers.
 std::optional<ColorRef> ParseCellColor(BlockBytes block, int n);
 
-// The leading decimal integer of a text after white space, as the C library's conversion reads it
-// (0 for none; saturates instead of overflowing).
-std::int64_t LeadingInt(std::string_view text);
 // The leading hexadecimal number of a text after white space, as "%X" reads it (0 for none).
 std::int64_t LeadingHex(std::string_view text);
-// The text without leading and trailing white space.
-std::string TrimCellText(std::string_view text);
 
 }  // namespace quon

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "common/number_parse.h"
 #include "formats/header_cells.h"
 #include "formats/header_query_helpers.h"
 #include "formats/wave_head_info.h"
@@ -170,7 +171,7 @@ int CWaveHeadInfo::GetAnalogChannelCount() const
     case DataFormat3:
         return 16;
     case DataFormat8:
-        return static_cast<int>(LeadingInt(FixedText(Blocks.Format8Header(), 110, 4)));
+        return static_cast<int>(ParseLeadingInt64(FixedText(Blocks.Format8Header(), 110, 4)));
     case DataFormat9:
         return 272;
     case DataFormat14:
@@ -202,7 +203,7 @@ int CWaveHeadInfo::GetLogicUnitCount() const
     case DataFormat3:
         return 2;
     case DataFormat8:
-        return 4 * static_cast<int>(LeadingInt(FixedText(Blocks.Format8Header(), 113, 3)));
+        return 4 * static_cast<int>(ParseLeadingInt64(FixedText(Blocks.Format8Header(), 113, 3)));
     case DataFormat14:
         return 20;
     default:

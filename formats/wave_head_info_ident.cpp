@@ -305,7 +305,7 @@ double CWaveHeadInfo::GetTimeRange() const
         const std::string text = FixedText(Blocks.Format8Header(), 93, 9);
         if (text == "EXT")
             return 100.0;
-        const std::int64_t v = LeadingInt(text);
+        const std::int64_t v = ParseLeadingInt64(text);
         const std::string unit = TrimText(GetUnitSuffix(text));
         double scale = 1.0;
         if (unit == "ms/DIV")
@@ -326,7 +326,7 @@ std::uint32_t CWaveHeadInfo::GetDataLength() const
     if (IsOneOf(Format, {0, 1, 2, 3, 9, 10, 11, 13, 14}))
         return static_cast<std::uint32_t>(std::max(0, GetCellInt(FirstBlock(), 6)));
     if (Format == DataFormat8) {
-        const auto v = static_cast<std::uint32_t>(std::max<std::int64_t>(0, LeadingInt(FixedText(Blocks.Format8Header(), 83, 10))));
+        const auto v = static_cast<std::uint32_t>(std::max<std::int64_t>(0, ParseLeadingInt64(FixedText(Blocks.Format8Header(), 83, 10))));
         return Function == FunctionRec || Function == FunctionRms ? v / 2 : v;
     }
     return 1;
@@ -348,9 +348,9 @@ void CWaveHeadInfo::ParseMagnification(int& numerator, int& denominator) const
     std::string text = GetMagnificationText();
     if (!text.empty()) {
         text.erase(std::remove(text.begin(), text.end(), 'x'), text.end());
-        numerator = static_cast<int>(LeadingInt(text));
+        numerator = static_cast<int>(ParseLeadingInt64(text));
         const auto slash = text.find('/');
-        denominator = slash == std::string::npos ? 1 : static_cast<int>(LeadingInt(std::string_view(text).substr(slash + 1)));
+        denominator = slash == std::string::npos ? 1 : static_cast<int>(ParseLeadingInt64(std::string_view(text).substr(slash + 1)));
         return;
     }
     numerator = 5;

@@ -342,7 +342,7 @@ int CWaveHeadInfo::GetHeaderCountsPerDiv(int ch) const
     case DataFormat13:
         return HasChannelBlock(ch) ? GetCellInt(ChannelBlock(ch), 41) : 1;
     case DataFormat8:
-        return static_cast<int>(LeadingInt(FixedText(Blocks.Format8Header(), 102, 8)));
+        return static_cast<int>(ParseLeadingInt64(FixedText(Blocks.Format8Header(), 102, 8)));
     case DataFormat14:
         if (!HasChannelBlock(ch) || GetInputModuleIndex(ch) == 36 || IsCalcChannel(ch) || IsGpsItem(ch))
             return 1;
@@ -616,7 +616,7 @@ double CWaveHeadInfo::GetZeroPosition(int ch) const
     case DataFormat8:
         if (IsVariable(ch) || ch < 0 || ch >= 16)
             return 0.0;
-        return fromPercent(static_cast<double>(LeadingInt(FixedText(Blocks.Format8Header(), 147 + 28 * static_cast<std::size_t>(ch), 6))));
+        return fromPercent(static_cast<double>(ParseLeadingInt64(FixedText(Blocks.Format8Header(), 147 + 28 * static_cast<std::size_t>(ch), 6))));
     case DataFormat9:
         if (IsCalcChannel(ch))
             return fromPercent(GetCellInt(block, 5));

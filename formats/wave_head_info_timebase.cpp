@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "common/number_parse.h"
 #include "formats/header_cells.h"
 #include "formats/header_query_helpers.h"
 #include "formats/wave_head_info.h"
@@ -86,7 +87,7 @@ int CWaveHeadInfo::GetChannelDigits(int ch) const
         if (ch >= 256)
             return 6;
         // The A/D resolution is the leading number of the channel's resolution cell ("16bit").
-        const std::int64_t bits = IsCalcChannel(ch) ? 0 : LeadingInt(GetCellTrimmed(ChannelBlock(ch), 3));
+        const std::int64_t bits = IsCalcChannel(ch) ? 0 : ParseLeadingInt64(GetCellTrimmed(ChannelBlock(ch), 3));
         return bits <= 12 ? 5 : 7;
     }
     case DataFormat14: {
@@ -102,7 +103,7 @@ int CWaveHeadInfo::GetChannelDigits(int ch) const
         return 7;
     }
     case DataFormat9:
-        if (LeadingInt(GetCellTrimmed(ChannelBlock(ch), 3)) > 12)
+        if (ParseLeadingInt64(GetCellTrimmed(ChannelBlock(ch), 3)) > 12)
             return 7;
         return HasChunkHighResolution(ch) ? 7 : 5;
     case DataFormat13:
@@ -288,7 +289,7 @@ bool CWaveHeadInfo::HasPostTrigger() const
 {
     if (Format != DataFormat14)
         return false;
-    return LeadingInt(GetCellTrimmed(SecondBlock(), 15)) > 0;
+    return ParseLeadingInt64(GetCellTrimmed(SecondBlock(), 15)) > 0;
 }
 
 }  // namespace quon

@@ -1,5 +1,7 @@
 #include "formats/header_cells.h"
 
+#include "formats/wave_head_info.h"
+
 #include <gtest/gtest.h>
 
 #include "support/recording_builder.h"
@@ -101,6 +103,48 @@ TEST(HeaderCells, ColourValue)
         b.Cell(8, c.text);
         EXPECT_EQ(GetCellColor(b, 8), c.expected) << c.text;
     }
+}
+
+}  // namespace
+}  // namespace quon
+
+namespace quon {
+namespace {
+
+TEST(HeaderCellMembers, RangeAndLogicCellsOfTheModel)
+{
+    CWaveHeadInfo h;
+    h.Blocks.Store(BlockGroup::Channel, 4, test::BlockBuilder("HC").Cell(39, " ON ").span());
+    h.Blocks.Store(BlockGroup::Logic, 2, test::BlockBuilder("HL").Cell(11, " 5V ").span());
+    EXPECT_EQ(h.GetChannelRangeCellText(4), "ON");
+    EXPECT_EQ(h.GetChannelRangeCellText(999), "");
+    for (int format : {1, 10, 11, 13}) {
+        h.Format = format;
+        EXPECT_EQ(h.GetLogicUnitCell11Text(2), "5V") << format;
+    }
+    for (int format : {0, 2, 9, 14}) {
+        h.Format = format;
+        EXPECT_EQ(h.GetLogicUnitCell11Text(2), "-") << format;
+    }
+    EXPECT_FALSE(h.IsDataFormat0());
+    h.Format = 0;
+    EXPECT_TRUE(h.IsDataFormat0());
+    h.TriggerPosition = 1234567890123ull;
+    EXPECT_EQ(h.GetStoredTriggerPosition(), 1234567890123ull);
+    h.SetTitle("engine test");
+    EXPECT_EQ(h.GetTitle(), "engine test");
+}
+
+TEST(HeaderCellMembers, NumbersFollowTheHeadersDecimalSymbol)
+{
+    CWaveHeadInfo h;
+    test::BlockBuilder b;
+    b.Cell(26, "1.5").Cell(27, "2,5");
+    h.DecimalSymbol = ',';
+    EXPECT_EQ(h.CellDouble(b, 26), 1.5);
+    EXPECT_EQ(h.CellDouble(b, 27), 2.5);
+    h.DecimalSymbol = '.';
+    EXPECT_EQ(h.CellDouble(b, 27), 2.0);
 }
 
 }  // namespace

@@ -283,3 +283,72 @@ TEST(HeaderIdentification, ChargeModuleModeComesFromItsParameterGroup)
 
 }  // namespace
 }  // namespace quon
+
+namespace quon {
+namespace {
+
+TEST(HeaderIdentification, InputModuleNames)
+{
+    struct Case {
+        int format;
+        int machine;
+        const char* modelCode;
+        const char* calcCell;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {1, 4, "6112", "", "6144 analog"},     {1, 4, "6112", "CAL", "CALC"},
+        {1, 15, "61210002", "", "VX6121"},     {1, 15, "6121", "", "6144 analog"},
+        {9, 14, "6119", "", "6144 analog"},    {9, 14, "6119", "CAL", "CALC"},
+        {5, 0, "", "", "-"},
+    };
+    for (const auto& c : cases) {
+        auto h = test::NewHeader(c.format, c.machine);
+        test::Put(*h, BlockGroup::First, 0, test::BlockBuilder("HW").Cell(9, c.modelCode));
+        test::Put(*h, BlockGroup::Channel, 0, test::BlockBuilder("HC").Cell(2, "6144 analog").Cell(32, c.calcCell));
+        EXPECT_EQ(h->GetInputModuleName(0), c.expected) << c.format << " " << c.modelCode << " " << c.calcCell;
+    }
+    auto f14 = test::NewHeader(DataFormat14, MachineType18);
+    test::Put(*f14, BlockGroup::Channel, 258, test::BlockBuilder("HC").Cell(2, "W"));
+    EXPECT_EQ(f14->GetInputModuleName(258), "W");
+    EXPECT_EQ(f14->GetInputModuleName(265), "CALC");
+}
+
+TEST(HeaderIdentification, TimeDivisionText)
+{
+    struct Case {
+        int format;
+        const char* function;
+        const char* t;
+        const char* s;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {1, "MEM", "5ms", "10kS/s", "5ms (10kS/s)"}, {1, "MEM", "5ms", "", "5ms"},
+        {0, "MEM", "5ms", "10kS/s", "5ms"},          {13, "HISPEED", "1ms", "1MS/s", "1ms (1MS/s)"},
+        {13, "REALTIME", "1s", "100S/s", "(100S/s)"}, {13, "REALTIME", "1s", "", "1s"},
+        {14, "MEM", "2s", "50S/s", "2s (50S/s)"},    {5, "MEM", "2s", "", "-"},
+    };
+    for (const auto& c : cases) {
+        auto h = test::NewHeader(c.format);
+        test::Put(*h, BlockGroup::First, 0, test::BlockBuilder("HW").Cell(4, c.function).Cell(11, c.t).Cell(12, c.s));
+        EXPECT_EQ(h->GetTimeDivText(), c.expected) << c.format << " " << c.function;
+    }
+}
+
+TEST(HeaderIdentification, SerialNumber)
+{
+    auto h = test::NewHeader(DataFormat1, MachineType15);
+    EXPECT_EQ(h->GetSerialNumberText(), "");
+    test::Put(*h, BlockGroup::Parameter, 0, test::BlockBuilder("HPF6121_1").Text(118, "A1234567"));
+    EXPECT_EQ(h->GetSerialNumberText(), "A1234567");
+    test::Put(*h, BlockGroup::Parameter, 0, test::BlockBuilder("HPF6121_1").Byte(118, 0x01));
+    EXPECT_EQ(h->GetSerialNumberText(), "");
+
+    auto f14 = test::NewHeader(DataFormat14, MachineType18);
+    test::Put(*f14, BlockGroup::Second, 0, test::BlockBuilder("HW-001").Cell(20, "SN001 "));
+    EXPECT_EQ(f14->GetSerialNumberText(), "SN001 ");
+}
+
+}  // namespace
+}  // namespace quon
