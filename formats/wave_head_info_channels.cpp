@@ -21,6 +21,13 @@ char MapChar(const std::string& map, int i)
     return i >= 0 && static_cast<std::size_t>(i) < map.size() ? map[static_cast<std::size_t>(i)] : '\0';
 }
 
+// Joined files: character i mod stride of the map in `cell` of the first block of source file i / stride.
+char JoinedMapChar(const HeaderBlockStore& blocks, int cell, int i, int stride)
+{
+    stride = std::max(1, stride);
+    return MapChar(GetCellTrimmed(blocks.Block(BlockGroup::JoinedSource, i / stride), cell), i % stride);
+}
+
 // A map character read as a hexadecimal digit; -1 when it is none.
 int HexChar(char c)
 {
@@ -254,11 +261,8 @@ bool CWaveHeadInfo::IsAnalogChannelSaved(int ch) const
     case DataFormat3:
     case DataFormat10:
     case DataFormat13:
-        if (Joined) {
-            const int stride = std::max(1, Blocks.JoinedChannelStride);
-            const std::string source = GetCellTrimmed(Blocks.Block(BlockGroup::JoinedSource, ch / stride), 34);
-            return MapChar(source, ch % stride) == '1';
-        }
+        if (Joined)
+            return JoinedMapChar(Blocks, 34, ch, Blocks.JoinedChannelStride) == '1';
         return c == '1';
     case DataFormat2:
         return c == '1' || c == 'P';
@@ -336,11 +340,8 @@ bool CWaveHeadInfo::IsLogicUnitSaved(int unit, int mode) const
     case DataFormat2:
     case DataFormat3:
     case DataFormat10:
-        if (Joined) {
-            const int stride = std::max(1, Blocks.JoinedLogicStride);
-            const std::string source = GetCellTrimmed(Blocks.Block(BlockGroup::JoinedSource, unit / stride), 39);
-            return MapChar(source, unit % stride) == '1';
-        }
+        if (Joined)
+            return JoinedMapChar(Blocks, 39, unit, Blocks.JoinedLogicStride) == '1';
         return MapChar(map, unit) == '1';
     case DataFormat13:
         if (map.size() <= static_cast<std::size_t>(4 * unit + 3))
@@ -381,11 +382,8 @@ bool CWaveHeadInfo::IsLogicChannelSaved(int n) const
     case DataFormat2:
     case DataFormat9:
     case DataFormat10:
-        if (Joined) {
-            const int stride = std::max(1, Blocks.JoinedLogicStride);
-            const std::string source = GetCellTrimmed(Blocks.Block(BlockGroup::JoinedSource, unit / stride), 39);
-            return MapChar(source, unit % stride) == '1';
-        }
+        if (Joined)
+            return JoinedMapChar(Blocks, 39, unit, Blocks.JoinedLogicStride) == '1';
         return MapChar(map, unit) == '1';
     case DataFormat14: {
         if (!IsLogicUnitSaved(unit, 1))

@@ -68,6 +68,21 @@ PulseChInfo* PulseRecord(CWaveHeadInfo& h, int set, int p)
     return set >= 0 && set < kLayoutSetMax ? h.Pulse(kPulseChannelCount * set + p) : nullptr;
 }
 
+// A field of a record, or the neutral value when the record does not exist.
+template <typename Record, typename T>
+T Read(const Record* r, T Record::*field, T neutral)
+{
+    return r ? r->*field : neutral;
+}
+
+// Stores into a field of a record; nothing when the record does not exist.
+template <typename Record, typename T>
+void Write(Record* r, T Record::*field, T value)
+{
+    if (r)
+        r->*field = value;
+}
+
 }  // namespace
 
 int CWaveHeadInfo::GetScalingOn(int set, int ch) const
@@ -98,34 +113,54 @@ double CWaveHeadInfo::GetScalingOffset(int set, int ch) const
     return ScalingMethod == 0 ? r->ScalingOffset : TwoPointOffset(PointsOf(*r));
 }
 
-#define QUON_ANALOG_FIELD(Getter, Setter, Field, Neutral)                  \
-    double CWaveHeadInfo::Getter(int set, int ch) const                     \
-    {                                                                       \
-        const auto* r = AnalogRecord(*this, set, ch);                       \
-        return r ? r->Field : Neutral;                                      \
-    }                                                                       \
-    void CWaveHeadInfo::Setter(int set, int ch, double value)               \
-    {                                                                       \
-        if (auto* r = AnalogRecord(*this, set, ch))                         \
-            r->Field = value;                                               \
-    }
-
-QUON_ANALOG_FIELD(GetScalingInput1, SetScalingInput1, ScalingInput1, 1.0)
-QUON_ANALOG_FIELD(GetScalingInput2, SetScalingInput2, ScalingInput2, 0.0)
-QUON_ANALOG_FIELD(GetScalingOutput1, SetScalingOutput1, ScalingOutput1, 1.0)
-QUON_ANALOG_FIELD(GetScalingOutput2, SetScalingOutput2, ScalingOutput2, 0.0)
-#undef QUON_ANALOG_FIELD
-
-void CWaveHeadInfo::SetScalingRatio(int set, int ch, double value)
+double CWaveHeadInfo::GetScalingInput1(int set, int ch) const
 {
-    if (auto* r = AnalogRecord(*this, set, ch))
-        r->ScalingRatio = value;
+    return Read(AnalogRecord(*this, set, ch), &AnalogChInfo::ScalingInput1, 1.0);
 }
 
-void CWaveHeadInfo::SetScalingOffset(int set, int ch, double value)
+double CWaveHeadInfo::GetScalingInput2(int set, int ch) const
 {
-    if (auto* r = AnalogRecord(*this, set, ch))
-        r->ScalingOffset = value;
+    return Read(AnalogRecord(*this, set, ch), &AnalogChInfo::ScalingInput2, 0.0);
+}
+
+double CWaveHeadInfo::GetScalingOutput1(int set, int ch) const
+{
+    return Read(AnalogRecord(*this, set, ch), &AnalogChInfo::ScalingOutput1, 1.0);
+}
+
+double CWaveHeadInfo::GetScalingOutput2(int set, int ch) const
+{
+    return Read(AnalogRecord(*this, set, ch), &AnalogChInfo::ScalingOutput2, 0.0);
+}
+
+void CWaveHeadInfo::SetScalingInput1(int set, int ch, double v)
+{
+    Write(AnalogRecord(*this, set, ch), &AnalogChInfo::ScalingInput1, v);
+}
+
+void CWaveHeadInfo::SetScalingInput2(int set, int ch, double v)
+{
+    Write(AnalogRecord(*this, set, ch), &AnalogChInfo::ScalingInput2, v);
+}
+
+void CWaveHeadInfo::SetScalingOutput1(int set, int ch, double v)
+{
+    Write(AnalogRecord(*this, set, ch), &AnalogChInfo::ScalingOutput1, v);
+}
+
+void CWaveHeadInfo::SetScalingOutput2(int set, int ch, double v)
+{
+    Write(AnalogRecord(*this, set, ch), &AnalogChInfo::ScalingOutput2, v);
+}
+
+void CWaveHeadInfo::SetScalingRatio(int set, int ch, double v)
+{
+    Write(AnalogRecord(*this, set, ch), &AnalogChInfo::ScalingRatio, v);
+}
+
+void CWaveHeadInfo::SetScalingOffset(int set, int ch, double v)
+{
+    Write(AnalogRecord(*this, set, ch), &AnalogChInfo::ScalingOffset, v);
 }
 
 double CWaveHeadInfo::GetConvertRatio(int set, int ch) const
@@ -264,34 +299,54 @@ double CWaveHeadInfo::GetPulseScalingOffset(int set, int p) const
     return ScalingMethod == 0 ? r->ScalingOffset : TwoPointOffset(PointsOf(*r));
 }
 
-#define QUON_PULSE_FIELD(Getter, Setter, Field, Neutral)                   \
-    double CWaveHeadInfo::Getter(int set, int p) const                      \
-    {                                                                       \
-        const auto* r = PulseRecord(*this, set, p);                         \
-        return r ? r->Field : Neutral;                                      \
-    }                                                                       \
-    void CWaveHeadInfo::Setter(int set, int p, double value)                \
-    {                                                                       \
-        if (auto* r = PulseRecord(*this, set, p))                           \
-            r->Field = value;                                               \
-    }
-
-QUON_PULSE_FIELD(GetPulseScalingInput1, SetPulseScalingInput1, ScalingInput1, 1.0)
-QUON_PULSE_FIELD(GetPulseScalingInput2, SetPulseScalingInput2, ScalingInput2, 0.0)
-QUON_PULSE_FIELD(GetPulseScalingOutput1, SetPulseScalingOutput1, ScalingOutput1, 1.0)
-QUON_PULSE_FIELD(GetPulseScalingOutput2, SetPulseScalingOutput2, ScalingOutput2, 0.0)
-#undef QUON_PULSE_FIELD
-
-void CWaveHeadInfo::SetPulseScalingRatio(int set, int p, double value)
+double CWaveHeadInfo::GetPulseScalingInput1(int set, int p) const
 {
-    if (auto* r = PulseRecord(*this, set, p))
-        r->ScalingRatio = value;
+    return Read(PulseRecord(*this, set, p), &PulseChInfo::ScalingInput1, 1.0);
 }
 
-void CWaveHeadInfo::SetPulseScalingOffset(int set, int p, double value)
+double CWaveHeadInfo::GetPulseScalingInput2(int set, int p) const
 {
-    if (auto* r = PulseRecord(*this, set, p))
-        r->ScalingOffset = value;
+    return Read(PulseRecord(*this, set, p), &PulseChInfo::ScalingInput2, 0.0);
+}
+
+double CWaveHeadInfo::GetPulseScalingOutput1(int set, int p) const
+{
+    return Read(PulseRecord(*this, set, p), &PulseChInfo::ScalingOutput1, 1.0);
+}
+
+double CWaveHeadInfo::GetPulseScalingOutput2(int set, int p) const
+{
+    return Read(PulseRecord(*this, set, p), &PulseChInfo::ScalingOutput2, 0.0);
+}
+
+void CWaveHeadInfo::SetPulseScalingInput1(int set, int p, double v)
+{
+    Write(PulseRecord(*this, set, p), &PulseChInfo::ScalingInput1, v);
+}
+
+void CWaveHeadInfo::SetPulseScalingInput2(int set, int p, double v)
+{
+    Write(PulseRecord(*this, set, p), &PulseChInfo::ScalingInput2, v);
+}
+
+void CWaveHeadInfo::SetPulseScalingOutput1(int set, int p, double v)
+{
+    Write(PulseRecord(*this, set, p), &PulseChInfo::ScalingOutput1, v);
+}
+
+void CWaveHeadInfo::SetPulseScalingOutput2(int set, int p, double v)
+{
+    Write(PulseRecord(*this, set, p), &PulseChInfo::ScalingOutput2, v);
+}
+
+void CWaveHeadInfo::SetPulseScalingRatio(int set, int p, double v)
+{
+    Write(PulseRecord(*this, set, p), &PulseChInfo::ScalingRatio, v);
+}
+
+void CWaveHeadInfo::SetPulseScalingOffset(int set, int p, double v)
+{
+    Write(PulseRecord(*this, set, p), &PulseChInfo::ScalingOffset, v);
 }
 
 double CWaveHeadInfo::GetPulseConvertOffset(int, int) const
