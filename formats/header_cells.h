@@ -8,6 +8,8 @@
 #include <string_view>
 
 #include "common/color.h"
+#include "common/number_parse.h"
+#include "common/trim_text.h"
 
 namespace quon {
 
@@ -35,6 +37,17 @@ ColorRef GetCellColor(BlockBytes block, int n);
 // The colour of cell n, or nothing when it does not hold three numbers.
 std::optional<ColorRef> ParseCellColor(BlockBytes block, int n);
 
+// The leading decimal integer of a text after white space, as the C library's conversion reads it
+// (0 for none; values past the range give its limit).
+inline std::int64_t LeadingInt(std::string_view text)
+{
+    return ParseLeadingInt64(text);
+}
+// The text without leading and trailing white space.
+inline std::string TrimCellText(std::string_view text)
+{
+    return TrimText(text);
+}
 // The leading hexadecimal number of a text after white space, as "%X" reads it (0 for none).
 std::int64_t LeadingHex(std::string_view text);
 
