@@ -194,6 +194,11 @@ TEST_F(WaveRecordsTest, ScreenValueRange)
     EXPECT_DOUBLE_EQ(top, 50.0);
     EXPECT_DOUBLE_EQ(bottom, -50.0);
 
+    records.PulseRecordAt(0)->zoom = 0.0;  // never given a zoom: full scale, not a division by zero
+    records.GetScreenValueRange(0, &top, &bottom, kKindPulse);
+    EXPECT_DOUBLE_EQ(top, 50.0);
+    EXPECT_DOUBLE_EQ(bottom, -50.0);
+
     top = bottom = 99.0;
     records.GetScreenValueRange(0, &top, &bottom, 2);
     EXPECT_EQ(top, 99.0);
