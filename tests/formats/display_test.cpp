@@ -147,6 +147,11 @@ TEST(XyPairs, ReferencesGraphsAndDrawSettings)
     EXPECT_EQ(h->GetXyColor(5), Rgb(1, 2, 3));
     EXPECT_EQ(h->GetXyDrawSetting(9), 1);
 
+    // Pulse channel 0 does not exist ("P1" is the first): no reference rather than a negative one.
+    Put(*h, BlockGroup::Extension, 0, BlockBuilder("HX01").Cell(6, "P0").Cell(7, "P16"));
+    EXPECT_EQ(h->GetXyChannelRef(0, false), 0);
+    EXPECT_EQ(h->GetXyChannelRef(0, true), 15 | kXyPulseFlag);
+
     EXPECT_EQ(h->GetXyChannelRef(8, false), 0);
     EXPECT_EQ(MakeHeader(DataFormat1)->GetXyChannelRef(1, false), 0);
 }

@@ -96,6 +96,13 @@ TEST(PostTriggerText, FractionsAndTheirCarry)
     start->UseStartFraction = 1;
     EXPECT_EQ(start->GetPostTriggerDateTimeText(false, true), "10:00:01.75");
 
+    // A fraction that rounds to a whole second moves the time on instead of dropping the second.
+    auto rounding = PostTriggerFile(9999);
+    rounding->TimePerDiv = 1e-5;  // 0.1 us per sample: 1500 samples are 0.00015 s
+    EXPECT_EQ(rounding->GetPostTriggerDateTimeText(false, true), "10:00:01.00005");
+    Put(*rounding, BlockGroup::Second, 0, BlockBuilder("HW-001").Cell(15, "501").Cell(16, "1000"));  // 999 samples
+    EXPECT_EQ(rounding->GetPostTriggerDateTimeText(false, true), "10:00:01");
+
     auto other = PostTriggerFile(0);
     other->Format = DataFormat1;
     EXPECT_EQ(other->GetPostTriggerDateTimeText(true, true), "");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "header_fixture.h"
@@ -28,12 +29,16 @@ TEST(TriggerTexts, TimerTextsFollowTheTimerSwitchAndTheCellForm)
         {1, 4, "", "-", "-", "-"},
         {1, 15, "ON", "-", "-", "-"},           // the timer text itself is "-" for type 15
         {14, 18, "ON", "-", "-", "00-01 02:30:45"},  // formats 13 and 14 show the interval only
+        {2, 6, "ON", "1231", "0102", "0102"},         // short cells are shown as they stand
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "format " << c.format << " timer '" << c.timer << "'");
         auto h = MakeHeader(c.format, c.machine);
         const int timerCell = c.format == 14 ? 22 : 20;
-        Put(*h, BlockGroup::First, 0, BlockBuilder("HW").Cell(timerCell, c.timer).Cell(21, "12311530").Cell(22, "01020304").Cell(23, "01023045"));
+        const bool shortCells = c.format == 2;
+        Put(*h, BlockGroup::First, 0,
+            BlockBuilder("HW").Cell(timerCell, c.timer).Cell(21, shortCells ? "1231" : "12311530")
+                .Cell(22, shortCells ? "0102" : "01020304").Cell(23, shortCells ? "0102" : "01023045"));
         if (c.format == 14)  // cell 22 doubles as the timer switch there; keep the start cell apart
             Put(*h, BlockGroup::First, 0, BlockBuilder("HW").Cell(22, c.timer).Cell(23, "01023045"));
         EXPECT_EQ(h->GetTimerStartText(), c.start);
@@ -120,7 +125,8 @@ TEST(TriggerTexts, JoinedFilesReadTheSourceBlocks)
 
 TEST(TriggerPosition, ContinuousRecordingRoundsTheStoredDoubleHalfAwayFromZero)
 {
-    for (const auto& [stored, expected] : {std::pair{-2.5, -3LL}, std::pair{2.5, 3LL}, std::pair{7.4, 7LL}}) {
+    for (const auto& [stored, expected] : {std::pair{-2.5, -3LL}, std::pair{2.5, 3LL}, std::pair{7.4, 7LL},
+                                           std::pair{std::numeric_limits<double>::quiet_NaN(), 0LL}}) {
         auto h = MakeHeader(DataFormat1, MachineType3);
         h->Function = FunctionRec;
         Put(*h, BlockGroup::First, 0, BlockBuilder("HW").Cell(2, "6111").Cell(17, "99").Cell(40, "CONT_ROUND"));
