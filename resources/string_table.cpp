@@ -14,6 +14,9 @@ struct Entry {
 
 // Sorted by id. Add each text where its number belongs.
 constexpr Entry kStrings[] = {
+    {5004, "Quonview for 6121 English"},
+    {20106, "Failed to create a main frame."},
+    {20107, "Arguments are incorrect."},
     {20108, "Enter a numeric value from %d to %d."},
     {25000, "Volt"},
     {25001, "TC"},

@@ -1,0 +1,73 @@
+#pragma once
+// The pieces the application object is built from. The program passes the real ones (main frame, document
+// templates, print engine, profile, message boxes); tests pass recording fakes.
+#include "common/message_sink.h"
+#include "common/profile.h"
+#include "print/core/prt_graph.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+class QMdiArea;
+class QWidget;
+
+namespace quon {
+
+class CQuonApp;
+class CSingleInstance;
+
+// The main window as the application drives it.
+class IMainFrame {
+public:
+    virtual ~IMainFrame() = default;
+    // Makes the window (not shown yet); false when it cannot be made.
+    virtual bool LoadFrame() = 0;
+    // CmdShow 3 shows it maximised, every other value normal.
+    virtual void ShowWindow(int cmdShow) = 0;
+    // Brings the shown window to the front (a second start asked for it).
+    virtual void BringToFront() = 0;
+    // The floating tool windows open at the last exit, opened again.
+    virtual void RestoreToolDlgs(bool focus) = 0;
+    virtual bool HasActiveChild() const = 0;
+    virtual void RefreshVisibleToolDlgs() = 0;
+    // Where document windows go; null for a main frame without one (tests).
+    virtual QMdiArea* GetMdiArea() = 0;
+    virtual QWidget* GetWidget() = 0;
+};
+
+// An open document as the application keeps it.
+class IOpenDocument {
+public:
+    virtual ~IOpenDocument() = default;
+    virtual const std::string& GetPathName() const = 0;
+    // 1 when the header of file slot 0 loaded completely.
+    virtual int GetLoadStatus() const = 0;
+};
+
+// One of the four document templates: opens a file in a new document with its window of one kind.
+class IDocTemplate {
+public:
+    virtual ~IDocTemplate() = default;
+    virtual int GetFrameKind() const = 0;
+    // Null when the file cannot be opened; the document has shown why.
+    virtual IOpenDocument* OpenDocumentFile(const std::string& path) = 0;
+};
+
+using DocTemplates = std::array<std::unique_ptr<IDocTemplate>, 4>;
+
+struct AppParts {
+    Profile* profile = nullptr;
+    IMessageSink* messages = nullptr;
+    IPrtGraph* printEngine = nullptr;
+    // Null: no other instance is looked for (tests of start-up alone).
+    CSingleInstance* instance = nullptr;
+    std::function<std::unique_ptr<IMainFrame>(CQuonApp&)> createMainFrame;
+    // Indexed by frame kind: 0 time-axis, 1 logging, 2 XY, 3 FFT.
+    std::function<DocTemplates(CQuonApp&)> createTemplates;
+    // The check before a file from outside becomes a document; 1 when it may be opened. It shows why not.
+    std::function<int(const std::string& path)> checkFile;
+};
+
+}  // namespace quon

@@ -1,0 +1,38 @@
+#include "app/doc_template.h"
+
+#include "app/placeholder_child_frame.h"
+#include "app/quon_app.h"
+
+#include <QMdiArea>
+
+namespace quon {
+
+CDocTemplate::CDocTemplate(CQuonApp& app, int kind, int resourceId, OpenDocument openDocument)
+    : m_app(app), m_kind(kind), m_resourceId(resourceId), m_openDocument(std::move(openDocument))
+{
+}
+
+IOpenDocument* CDocTemplate::OpenDocumentFile(const std::string& path)
+{
+    IMainFrame* main = m_app.GetMainFrame();
+    QMdiArea* area = main ? main->GetMdiArea() : nullptr;
+    if (!area || !m_openDocument)
+        return nullptr;
+    std::unique_ptr<IOpenDocument> doc = m_openDocument(path);
+    if (!doc)
+        return nullptr;
+    auto* frame = new CPlaceholderChildFrame(m_app, m_kind, std::move(doc));
+    area->addSubWindow(frame);
+    frame->show();
+    return &frame->Document();
+}
+
+DocTemplates MakeDocTemplates(CQuonApp& app, const CDocTemplate::OpenDocument& openDocument)
+{
+    DocTemplates templates;
+    for (int kind = 0; kind < 4; ++kind)
+        templates[kind] = std::make_unique<CDocTemplate>(app, kind, 91 + kind, openDocument);
+    return templates;
+}
+
+}  // namespace quon

@@ -1,0 +1,35 @@
+#pragma once
+// A document template of the program: opens a file into a new document and shows it in a new window of its
+// kind inside the main window.
+#include "app/app_parts.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace quon {
+
+class CQuonApp;
+
+class CDocTemplate final : public IDocTemplate {
+public:
+    // Makes a document of `path`; null when it cannot be opened (it has shown why).
+    using OpenDocument = std::function<std::unique_ptr<IOpenDocument>(const std::string& path)>;
+
+    CDocTemplate(CQuonApp& app, int kind, int resourceId, OpenDocument openDocument);
+
+    int GetFrameKind() const override { return m_kind; }
+    int GetResourceId() const { return m_resourceId; }
+    IOpenDocument* OpenDocumentFile(const std::string& path) override;
+
+private:
+    CQuonApp& m_app;
+    int m_kind;
+    int m_resourceId;
+    OpenDocument m_openDocument;
+};
+
+// The four templates, resources 91 to 94, all opening documents through `openDocument`.
+DocTemplates MakeDocTemplates(CQuonApp& app, const CDocTemplate::OpenDocument& openDocument);
+
+}  // namespace quon

@@ -1,0 +1,101 @@
+// The program. QUON_TEST_MODE in the environment makes it print what it opens and what it is asked, one
+// line each, and show no message boxes: "quit" ends it after start-up, "stay" keeps it running.
+#include "app/app_document.h"
+#include "app/doc_template.h"
+#include "app/main_frame.h"
+#include "app/quon_app.h"
+#include "app/single_instance.h"
+#include "platform/message_box_sink.h"
+#include "platform/settings_profile.h"
+#include "resources/string_table.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+// Messages as lines on standard output, for runs nobody watches.
+class PrintMessageSink final : public quon::IMessageSink {
+public:
+    quon::MsgAnswer Show(const std::string& text, quon::MsgIcon, quon::MsgButtons buttons) override
+    {
+        std::printf("message %s\n", text.c_str());
+        std::fflush(stdout);
+        return quon::NullMessageSink().Show(text, quon::MsgIcon::None, buttons);
+    }
+};
+
+void PrintLine(const std::string& line)
+{
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication qtApp(argc, argv);
+    const QByteArray testMode = qgetenv("QUON_TEST_MODE");
+    const bool testing = !testMode.isEmpty();
+
+    std::vector<std::string> arguments;
+    for (const QString& a : QCoreApplication::arguments().mid(1))
+        arguments.push_back(a.toStdString());
+
+    quon::SettingsProfile profile(QString::fromStdString(quon::LoadString(quon::IDS_APP_PROFILE_NAME)));
+    quon::MessageBoxSink boxes;
+    PrintMessageSink printed;
+    quon::IMessageSink& messages = testing ? static_cast<quon::IMessageSink&>(printed) : boxes;
+    quon::CStubPrtGraph printEngine;
+    quon::CSingleInstance instance;
+
+    quon::AppParts parts;
+    parts.profile = &profile;
+    parts.messages = &messages;
+    parts.printEngine = &printEngine;
+    parts.instance = &instance;
+    parts.createMainFrame = [](quon::CQuonApp& app) { return std::make_unique<quon::CMainFrame>(app); };
+    parts.createTemplates = [&messages](quon::CQuonApp& app) {
+        return quon::MakeDocTemplates(app, [&messages](const std::string& path) -> std::unique_ptr<quon::IOpenDocument> {
+            return quon::CAppDocument::Open(path, messages);
+        });
+    };
+    parts.checkFile = [&messages](const std::string& path) { return quon::CheckFileToOpen(path, messages); };
+
+    quon::CQuonApp app(std::move(parts));
+    if (testing) {
+        app.onDocumentOpened = [](const quon::IOpenDocument& doc) {
+            PrintLine("opened " + doc.GetPathName() + " load status " + std::to_string(doc.GetLoadStatus()));
+        };
+        app.onRaiseRequest = [] { PrintLine("raise"); };
+    }
+
+    switch (app.InitInstance(arguments)) {
+    case quon::CQuonApp::StartResult::HandedOver:
+        if (testing)
+            PrintLine("handed over");
+        return 0;
+    case quon::CQuonApp::StartResult::Failed:
+        return 1;
+    case quon::CQuonApp::StartResult::Started:
+        break;
+    }
+    if (testing)
+        PrintLine("started");
+
+    auto* mainWindow = app.GetMainFrame()->GetWidget();
+    QObject::connect(&qtApp, &QApplication::lastWindowClosed, &qtApp, &QApplication::quit);
+    QTimer idle;
+    QObject::connect(&idle, &QTimer::timeout, [&app] { app.OnIdle(); });
+    idle.start(250);
+    if (testMode == "quit")
+        QTimer::singleShot(0, mainWindow, [mainWindow] { mainWindow->close(); });
+
+    const int status = qtApp.exec();
+    app.ExitInstance();
+    profile.Sync();
+    return status;
+}

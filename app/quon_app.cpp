@@ -1,0 +1,152 @@
+#include "app/quon_app.h"
+
+#include "app/single_instance.h"
+#include "common/file_path.h"
+#include "common/locale.h"
+#include "platform/progress_dlg.h"
+#include "resources/string_table.h"
+
+#include <QFileInfo>
+
+namespace quon {
+namespace {
+
+CQuonApp* g_app = nullptr;
+
+}  // namespace
+
+CQuonApp::CQuonApp(AppParts parts) : m_parts(std::move(parts)), m_progressDlg(std::make_unique<CProgressDlg>())
+{
+    g_app = this;
+}
+
+CQuonApp::~CQuonApp()
+{
+    // Document windows belong to the main window; it goes before the templates that own the documents.
+    m_mainFrame.reset();
+    if (g_app == this)
+        g_app = nullptr;
+}
+
+CQuonApp* CQuonApp::Instance()
+{
+    return g_app;
+}
+
+void CQuonApp::InitAppSettings()
+{
+    InitLocaleSettings();
+    m_listSeparator = LocaleListSeparator();
+    m_decimalSymbol = LocaleDecimalChar();
+    m_recentFiles.ReadList(*m_parts.profile);
+}
+
+CQuonApp::StartResult CQuonApp::InitInstance(const std::vector<std::string>& arguments)
+{
+    // Another instance takes the first file, when it exists, and comes to the front; this one ends. The
+    // path goes over whole and absolute: the other instance runs in its own folder.
+    if (m_parts.instance) {
+        InstanceRequest request;
+        if (!arguments.empty() && FileExists(arguments.front()))
+            request.path = QFileInfo(QString::fromStdString(arguments.front())).absoluteFilePath().toStdString();
+        switch (m_parts.instance->ClaimOrHandOver(request)) {
+        case CSingleInstance::Result::HandedOver: return StartResult::HandedOver;
+        case CSingleInstance::Result::Claimed: break;
+        case CSingleInstance::Result::Failed: break;  // run alone rather than not at all
+        }
+        m_parts.instance->SetHandler([this](const InstanceRequest& r) { OnInstanceRequest(r); });
+    }
+
+    InitAppSettings();
+    m_recentProjects.ReadList(*m_parts.profile);
+    if (m_parts.createTemplates)
+        m_templates = m_parts.createTemplates(*this);
+    ReadAppSettings(*m_parts.profile, m_settings);
+
+    if (m_parts.createMainFrame)
+        m_mainFrame = m_parts.createMainFrame(*this);
+    if (!m_mainFrame || !m_mainFrame->LoadFrame()) {
+        m_mainFrame.reset();
+        m_parts.messages->Show(LoadString(IDS_CREATE_MAINFRAME_FAILED));
+        return StartResult::Failed;
+    }
+
+    // Every argument is a file; one that does not open is reported and the next one tried. No argument
+    // opens nothing, not even an empty document.
+    for (const std::string& path : arguments) {
+        if (!OpenDocumentFile(path))
+            m_parts.messages->Show(LoadString(IDS_ARGUMENTS_INCORRECT));
+    }
+
+    m_mainFrame->ShowWindow(m_settings.CmdShow);
+    // Requests of other starts that came in meanwhile are handled from here on.
+    if (m_parts.instance)
+        m_parts.instance->SetReady();
+    m_mainFrame->RestoreToolDlgs(false);
+    m_parts.printEngine->Initialize();
+    m_initialized = true;
+    return StartResult::Started;
+}
+
+int CQuonApp::ExitInstance()
+{
+    if (m_initialized) {
+        Profile& profile = *m_parts.profile;
+        WriteAppSettings(profile, m_settings);
+        m_parts.printEngine->Terminate();
+        m_recentProjects.WriteList(profile);
+        m_recentFiles.WriteList(profile);
+        m_initialized = false;
+    }
+    return 0;
+}
+
+void CQuonApp::OnIdle()
+{
+    if (m_mainFrame && !m_mainFrame->HasActiveChild())
+        m_mainFrame->RefreshVisibleToolDlgs();
+}
+
+IDocTemplate* CQuonApp::GetTemplate(int kind)
+{
+    if (kind < 0 || kind >= static_cast<int>(m_templates.size()))
+        return nullptr;
+    return m_templates[kind].get();
+}
+
+IOpenDocument* CQuonApp::OpenDocumentFile(const std::string& path)
+{
+    // The preferred window kind; -1 and unknown kinds open the time-axis window.
+    IDocTemplate* tmpl = GetTemplate(m_settings.FrameType);
+    if (!tmpl)
+        tmpl = GetTemplate(FrameWave);
+    if (!tmpl)
+        return nullptr;
+    IOpenDocument* doc = tmpl->OpenDocumentFile(path);
+    if (doc) {
+        m_recentFiles.Add(doc->GetPathName());
+        if (onDocumentOpened)
+            onDocumentOpened(*doc);
+    }
+    return doc;
+}
+
+void CQuonApp::OnInstanceRequest(const InstanceRequest& request)
+{
+    if (m_mainFrame)
+        m_mainFrame->BringToFront();
+    if (onRaiseRequest)
+        onRaiseRequest();
+    if (request.path.empty())
+        return;
+    if (!m_parts.checkFile || m_parts.checkFile(request.path) != 1)
+        return;
+    OpenDocumentFile(request.path);
+}
+
+char CQuonApp::GetCsvSeparator() const
+{
+    return quon::GetCsvSeparator(m_settings.CsvSaveFormat, m_listSeparator);
+}
+
+}  // namespace quon

@@ -1,0 +1,76 @@
+#include "app/main_frame.h"
+
+#include "app/app_document.h"
+#include "app/doc_template.h"
+#include "app/quon_app.h"
+#include "app_fakes.h"
+#include "support/recording_builder.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace quon {
+namespace {
+
+class MainFrameTest : public testing::Test {
+protected:
+    std::unique_ptr<CQuonApp> MakeApp(Profile& profile)
+    {
+        AppParts parts;
+        parts.profile = &profile;
+        parts.messages = &m_messages;
+        parts.printEngine = &m_print;
+        parts.createMainFrame = [](CQuonApp& app) { return std::make_unique<CMainFrame>(app); };
+        parts.createTemplates = [this](CQuonApp& app) {
+            return MakeDocTemplates(app, [this](const std::string& path) -> std::unique_ptr<IOpenDocument> {
+                return CAppDocument::Open(path, m_messages);
+            });
+        };
+        return std::make_unique<CQuonApp>(std::move(parts));
+    }
+
+    QTemporaryDir m_dir;
+    test::Log m_log;
+    test::FakeMessages m_messages{m_log};
+    test::FakePrtGraph m_print{m_log};
+};
+
+TEST_F(MainFrameTest, OpenedRecordingShowsAsOneChildWindow)
+{
+    const std::string path = m_dir.filePath("demo.MEM").toStdString();
+    ASSERT_TRUE(test::WriteFile(path, test::Bytes(512, ' ')));
+    MemoryProfile profile;
+    auto app = MakeApp(profile);
+    ASSERT_EQ(app->InitInstance({path}), CQuonApp::StartResult::Started);
+    auto* frame = static_cast<CMainFrame*>(app->GetMainFrame());
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_FALSE(frame->isMaximized());
+    const auto windows = frame->GetMdiArea()->subWindowList();
+    ASSERT_EQ(windows.size(), 1);
+    EXPECT_EQ(windows[0]->windowTitle(), "demo.MEM");
+    const QImage image = frame->grab().toImage();
+    EXPECT_FALSE(image.isNull());
+    EXPECT_TRUE(image.save(m_dir.filePath("main.png")));
+
+    // Closing the time-axis window makes it the kind to open next; the main frame closes cleanly.
+    app->Settings().FrameType = FrameXy;
+    EXPECT_TRUE(frame->close());
+    app->ExitInstance();
+    EXPECT_EQ(profile.GetInt("Main", "FrameType", -1), FrameWave);
+}
+
+TEST_F(MainFrameTest, CmdShowThreeStartsMaximised)
+{
+    MemoryProfile profile;
+    profile.WriteInt("Main", "CmdShow", 3);
+    auto app = MakeApp(profile);
+    ASSERT_EQ(app->InitInstance({}), CQuonApp::StartResult::Started);
+    auto* frame = static_cast<CMainFrame*>(app->GetMainFrame());
+    EXPECT_TRUE(frame->isMaximized());
+    EXPECT_TRUE(frame->GetMdiArea()->subWindowList().isEmpty());
+}
+
+}  // namespace
+}  // namespace quon

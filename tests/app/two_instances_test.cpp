@@ -1,0 +1,161 @@
+// The program started twice, as separate processes on the offscreen platform.
+#include "app/core/instance_request.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace quon {
+namespace {
+
+class TwoInstancesTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_name = "quonview-test-" + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        m_file = m_dir.filePath("rec.MEM");
+        QFile f(m_file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(512, ' '));
+    }
+
+    void TearDown() override
+    {
+        for (auto& p : m_processes) {
+            p->kill();
+            p->waitForFinished(5000);
+        }
+    }
+
+    QProcess& Start(const QStringList& arguments)
+    {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("QUON_TEST_MODE", "stay");
+        env.insert("QUON_INSTANCE_NAME", m_name);
+        env.insert("XDG_CONFIG_HOME", m_dir.filePath("config"));
+        p->setProcessEnvironment(env);
+        p->setWorkingDirectory(m_dir.path());
+        p->start(QUONVIEW_EXE, arguments);
+        m_processes.push_back(std::move(p));
+        return *m_processes.back();
+    }
+
+    // Waits until the process has printed `line`; everything it printed is kept in `out`.
+    static bool WaitForLine(QProcess& p, QByteArray& out, const QByteArray& line, int timeoutMs = 15000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!out.split('\n').contains(line)) {
+            if (timer.elapsed() > timeoutMs)
+                return false;
+            p.waitForReadyRead(100);
+            out += p.readAllStandardOutput();
+        }
+        return true;
+    }
+
+    // A second start with `arguments`: it must hand over and end with status 0.
+    void HandOver(const QStringList& arguments)
+    {
+        QProcess& second = Start(arguments);
+        ASSERT_TRUE(second.waitForFinished(15000));
+        EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second.exitCode(), 0);
+        const QByteArray out = second.readAllStandardOutput();
+        EXPECT_EQ(out, "handed over\n") << out.toStdString();
+    }
+
+    QTemporaryDir m_dir;
+    QString m_name;
+    QString m_file;
+    std::vector<std::unique_ptr<QProcess>> m_processes;
+};
+
+TEST_F(TwoInstancesTest, SecondStartHandsItsFileToTheFirst)
+{
+    QProcess& first = Start({});
+    QByteArray out;
+    ASSERT_TRUE(WaitForLine(first, out, "started")) << out.toStdString();
+
+    // A relative path is handed over as the full path: the first instance runs in its own folder.
+    HandOver({"rec.MEM"});
+    ASSERT_TRUE(WaitForLine(first, out, "opened " + m_file.toUtf8() + " load status 0")) << out.toStdString();
+
+    // Without an argument, or with a file that does not exist, only the raise arrives.
+    HandOver({});
+    HandOver({m_dir.filePath("missing.MEM")});
+    first.waitForReadyRead(500);
+    out += first.readAllStandardOutput();
+    EXPECT_EQ(out, "started\nraise\nopened " + m_file.toUtf8() + " load status 0\nraise\nraise\n")
+        << out.toStdString();
+}
+
+TEST_F(TwoInstancesTest, LongPathArrivesWhole)
+{
+    QString folder = m_dir.path();
+    while (folder.size() < 240)
+        folder += "/" + QString(40, 'd');
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QString path = folder + "/" + QString(295 - folder.size(), 'f') + ".MEM";
+    ASSERT_EQ(path.size(), 300);
+    ASSERT_TRUE(QFile::copy(m_file, path));
+
+    QProcess& first = Start({});
+    QByteArray out;
+    ASSERT_TRUE(WaitForLine(first, out, "started")) << out.toStdString();
+    HandOver({path});
+    EXPECT_TRUE(WaitForLine(first, out, "opened " + path.toUtf8() + " load status 0")) << out.toStdString();
+}
+
+TEST_F(TwoInstancesTest, MalformedRequestOpensNothing)
+{
+    QProcess& first = Start({});
+    QByteArray out;
+    ASSERT_TRUE(WaitForLine(first, out, "started")) << out.toStdString();
+
+    QLocalSocket socket;
+    socket.connectToServer(m_name);
+    ASSERT_TRUE(socket.waitForConnected(5000));
+    // An unknown command with the file's path.
+    QByteArray bad("\0\0\0\0", 4);
+    const QByteArray path = m_file.toUtf8();
+    bad[3] = static_cast<char>(path.size() + 1);
+    bad += '\x07' + path;
+    socket.write(bad);
+    ASSERT_TRUE(socket.waitForBytesWritten(5000));
+    // The receiver drops the connection without an answer.
+    EXPECT_TRUE(socket.state() == QLocalSocket::UnconnectedState || socket.waitForDisconnected(5000));
+    EXPECT_TRUE(socket.readAll().isEmpty());
+
+    // Still serving afterwards.
+    HandOver({});
+    ASSERT_TRUE(WaitForLine(first, out, "raise")) << out.toStdString();
+    EXPECT_EQ(out, "started\nraise\n");
+}
+
+TEST_F(TwoInstancesTest, NextStartRunsAloneAfterTheFirstWasKilled)
+{
+    QProcess& first = Start({});
+    QByteArray out;
+    ASSERT_TRUE(WaitForLine(first, out, "started")) << out.toStdString();
+    first.kill();
+    ASSERT_TRUE(first.waitForFinished(5000));
+
+    QProcess& next = Start({m_file});
+    QByteArray nextOut;
+    EXPECT_TRUE(WaitForLine(next, nextOut, "started")) << nextOut.toStdString();
+    EXPECT_EQ(nextOut, "opened " + m_file.toUtf8() + " load status 0\nstarted\n");
+}
+
+}  // namespace
+}  // namespace quon

@@ -1,0 +1,81 @@
+#pragma once
+// What the application, the main frame, the document and the view-settings files use of the time-axis
+// waveform view, its base view and its child frame.
+#include "views/core/child_frame.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quon {
+
+class CWaveHeadInfo;
+
+// Hints of RefreshView.
+inline constexpr int kRefreshScaling = 10;  // channel markers, gauges, remark band
+inline constexpr int kRefreshLayout = 13;   // lay the graphs out again and redraw
+
+// Base of the time-axis and XY views.
+class IWaveBaseView {
+public:
+    virtual ~IWaveBaseView() = default;
+    // Set while the view is the active pane of its split window.
+    virtual bool IsActivePane() const = 0;
+    // Ignored while the view's redraw lock is set.
+    virtual void RefreshView(int hint) = 0;
+    virtual void RedrawTitle() = 0;
+    // The view's comment objects as an opaque byte string, stored unchanged in settings files, and back.
+    virtual std::vector<std::uint8_t> BuildFileCommentBuffer() const = 0;
+    virtual void ExtractFileCommentBuffer(const std::vector<std::uint8_t>& buffer) = 0;
+    // 0 when the channel has no display record in the current waveform group.
+    virtual std::uint8_t GetAnalogShow(int block, int channel) const = 0;
+    virtual std::uint8_t GetPulseShow(int block, int channel) const = 0;
+    virtual std::uint8_t GetLogicShow(int block, int channel) const = 0;
+};
+
+// The sample range a view holds and its section cursors (the conversion commands read them).
+struct ViewRecordRange {
+    std::int64_t first = 0;
+    std::int64_t last = 0;
+    std::int64_t sectionStart = 0;
+    std::int64_t sectionEnd = 0;
+    bool sectionShown = false;
+};
+
+class IWaveView : public IWaveBaseView {
+public:
+    // Sets the view up again from header slot 0, rebuilds its event-mark table (at most 1000 marks),
+    // updates the frame's status bar and, when asked, lays out and redraws.
+    virtual void ResetFromHeader(int first, bool relayout, bool redraw) = 0;
+    virtual void SetupViewFromHeader() = 0;
+    virtual void RefreshFrameTitle() = 0;
+    virtual void StoreSaveRangeToHeader(CWaveHeadInfo& header) const = 0;
+    virtual void StoreViewSettingsToHeader(CWaveHeadInfo& header) const = 0;
+    virtual void StoreCursorsToHeader(CWaveHeadInfo& header) const = 0;
+    // Comment buffer 0 of the header, or freed when the view has no comments.
+    virtual void FeedbackWaveCommentInfoToHead(CWaveHeadInfo& header) = 0;
+    virtual void OnTemplateLoad() = 0;
+    virtual void OnTemplateSave() = 0;
+    // magnification -1 keeps the view's own; a magnification is taken only when `key` is the view's own.
+    virtual void SyncScrollPosition(std::int64_t index, int magnification, int key) = 0;
+    virtual std::int32_t GetDisplayStartIndex() const = 0;
+    virtual ViewRecordRange GetRecordRange() const = 0;
+    // Menu building: time-axis ratio limits and texts, graph and logic-position counts.
+    virtual int GetMinRatioIndex() const = 0;
+    virtual int GetMaxRatioIndex() const = 0;
+    virtual std::string GetRatioText(int index) const = 0;
+    virtual int GetGraphCount() const = 0;
+    virtual int GetLogicPositionCount() const = 0;
+    // Broadcasts that nothing sends yet.
+    virtual void RefreshEventMarks() = 0;
+    virtual void ReapplyHeaderSettings() = 0;
+};
+
+class IWaveChildFrame : public IChildFrame {
+public:
+    int GetFrameKind() const override { return FrameWave; }
+    // The first of up to four panes whose view is the active pane; null when none is.
+    virtual IWaveView* GetActivePaneView() const = 0;
+};
+
+}  // namespace quon

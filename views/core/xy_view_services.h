@@ -1,0 +1,78 @@
+#pragma once
+// What the application, the main frame, the document and the view-settings files use of the XY, logging
+// and FFT views, their child frames and the XY cursor window.
+#include "views/core/wave_view_services.h"
+
+namespace quon {
+
+class IXyView : public IWaveBaseView {
+public:
+    // Initialises the view again from header slot 0 after a view-settings file was loaded.
+    virtual void ReloadFromHeader(int first, bool redraw) = 0;
+    // Cursor entries 12-15 and 18-21 of the header.
+    virtual void StoreCursorSettingsToHeader(CWaveHeadInfo& header) const = 0;
+    virtual void StoreGraphSettingsToHeader(CWaveHeadInfo& header) const = 0;
+    // Comment buffer 1 of the header.
+    virtual void FeedbackWaveCommentInfoToHead(CWaveHeadInfo& header) = 0;
+    virtual void SetupViewFromHeader() = 0;
+    virtual void OnTemplateLoad() = 0;
+    virtual void OnTemplateSave() = 0;
+    virtual ViewRecordRange GetRecordRange() const = 0;
+    virtual int GetGraphCount() const = 0;
+};
+
+class ILoggingView {
+public:
+    virtual ~ILoggingView() = default;
+    // The document invalidates the table and repaints it at once.
+    virtual void RepaintNow() = 0;
+    // cursor: 0 A, 1 B.
+    virtual void UpdateCursorRow(int cursor) = 0;
+    virtual void UpdateSectionRows(int k) = 0;
+    virtual void UpdateColumnTitles() = 0;
+    virtual void RedrawAllItems() = 0;
+    // Puts the row of the sample (index divided by the thinning interval) at the top.
+    virtual void SyncScrollTo(std::int64_t index) = 0;
+    // The reference time-axis view's section cursors; 0 and the file's last sample without one.
+    virtual std::int64_t GetSectionStart() const = 0;
+    virtual std::int64_t GetSectionEnd() const = 0;
+    virtual ViewRecordRange GetRecordRange() const = 0;
+    virtual void ResetList() = 0;
+    virtual void RebuildColumns() = 0;
+};
+
+class IFftView {
+public:
+    virtual ~IFftView() = default;
+};
+
+class IXyChildFrame : public IChildFrame {
+public:
+    int GetFrameKind() const override { return FrameXy; }
+    virtual IXyView* GetXyView() const = 0;
+};
+
+class ILoggingChildFrame : public IChildFrame {
+public:
+    int GetFrameKind() const override { return FrameLogging; }
+    virtual ILoggingView* GetLoggingView() const = 0;
+};
+
+class IFftChildFrame : public IChildFrame {
+public:
+    int GetFrameKind() const override { return FrameFft; }
+};
+
+// The XY cursor window (profile section "XyCsrDlg").
+class IXyCsrDlg {
+public:
+    virtual ~IXyCsrDlg() = default;
+    // False when the window exists already.
+    virtual bool Create() = 0;
+    // Writes "Placement", takes over the controls' data and destroys the window.
+    virtual void SaveAndClose() = 0;
+    virtual void UpdateFromActiveView() = 0;
+    virtual void RefreshValues() = 0;
+};
+
+}  // namespace quon
