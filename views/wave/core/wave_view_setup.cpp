@@ -1,0 +1,324 @@
+#include "views/wave/core/wave_view_setup.h"
+
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
+namespace quon {
+
+namespace {
+
+constexpr int kTimeNotationSampleNumber = 4;
+
+WaveFileFacts FileFacts(const WaveSetupFacts& f)
+{
+    WaveFileFacts w;
+    w.dataCount = f.dataCount;
+    w.storedPointCount = f.storedPointCount;
+    w.sampleLayout = f.sampleLayout;
+    w.pairFlag = f.pairFlag;
+    w.machineType = f.machineType;
+    w.dataFormat = f.dataFormat;
+    w.extendedFormat = f.machineType == 14 || f.dataFormat == 11 || f.dataFormat == 13 || f.dataFormat == 14;
+    w.calcFormat = f.dataFormat == 11;
+    w.multiSet = f.recordSetCount > 1;
+    w.startTrigger = f.startTrigger;
+    w.postTrigger = f.postTrigger;
+    w.hasStartTrigger = f.hasStartTrigger;
+    w.hasPostTrigger = f.hasPostTrigger;
+    w.recordSizes = f.recordSizes;
+    w.logicUnitsTotal = f.logicUnitsTotal;
+    w.recordSetRatio = f.recordSetRatio;
+    w.externalSampling = f.externalSampling;
+    w.has24Divisions = f.has24Divisions;
+    w.divisionCount = f.divisionCount;
+    return w;
+}
+
+void ApplyGaugeBlock(const WaveGaugeBlock& g, WaveViewState& state, WaveViewSettings& settings)
+{
+    GaugeSet& set = settings.gauges[0];
+    set.bandShown = g.set.bandShown;
+    set.type = g.set.type;
+    set.mode = g.set.mode;
+    set.multiNum = g.set.multiNum;
+    set.drawInfo = g.set.drawInfo;
+    state.gaugeBandShown = g.set.bandShown;
+    settings.gageZeroPosY = g.zeroPosY;
+    settings.gageMultiWidth = g.multiWidth;
+    state.gaugeBandWidth = g.bandWidth;
+    settings.gageNumStyle = g.numStyle;
+    settings.gageTextColor = g.textColor;
+    settings.gageLineColor = g.lineColor;
+}
+
+void LimitGauges(WaveViewState& state, WaveViewSettings& settings)
+{
+    bool corrected = false;
+    GaugeSet& set = settings.gauges[0];
+    if (set.multiNum < 2 || set.multiNum > 16) {
+        set.multiNum = 2;
+        corrected = true;
+    }
+    if (settings.gageMultiWidth < 5 || settings.gageMultiWidth > 200) {
+        settings.gageMultiWidth = 30;
+        corrected = true;
+    }
+    if (corrected)
+        state.gaugeBandWidth = GaugeBandWidth(settings, TimeLabelMargin(settings), state.gaugeBandWidth);
+}
+
+int KeySet(int key)
+{
+    return key >> 16;
+}
+
+int KeyChannel(int key)
+{
+    return key & 0xFFFF;
+}
+
+void FillGroup(const IWaveSetupSource& header, const WaveSetupOptions& options, int g, int graphCount,
+               WaveDisplayRecords& records)
+{
+    records.ClearGroup(g);
+    WaveGroup& group = records.Group(g);
+    const int analogCount = header.CountGraphAnalogChannels(g);
+    for (int i = 0; i < analogCount; ++i) {
+        const int key = header.FindGraphAnalogChannel(g, i);
+        if (key < 0)
+            continue;
+        CChDispInfo* r = records.AppendAnalogRecord(g);
+        if (!r)
+            break;
+        header.ReadAnalogRecord(KeySet(key), KeyChannel(key), graphCount, *r);
+        r->block = KeySet(key);
+        r->channel = KeyChannel(key);
+        r->index = static_cast<int>(group.analogCount) - 1;
+        r->variable = r->variable ? 1 : 0;
+        if (options.scaling)
+            options.scaling->LimitsToZoomPosition(r->block, r->channel, r->upper[0], r->lower[0], &r->variableZoom,
+                                                  &r->variablePosition);
+    }
+    RenumberDrawOrder(group);
+
+    const int pulseCount = header.CountGraphPulseChannels(g);
+    for (int i = 0; i < pulseCount; ++i) {
+        const int key = header.FindGraphPulseChannel(g, i);
+        if (key < 0)
+            continue;
+        CChDispInfo* r = records.AppendPulseRecord(g);
+        if (!r)
+            break;
+        header.ReadPulseRecord(KeySet(key), KeyChannel(key), graphCount, *r);
+        r->block = KeySet(key);
+        r->channel = KeyChannel(key);
+        r->index = static_cast<int>(group.pulseCount) - 1;
+        r->variable = r->variable ? 1 : 0;
+        r->recordSet = 0;
+        r->valueType = 0;
+        r->calcZeroCode = 0.0;
+        r->displayValue = 0;
+        r->displayScale = 1.0;
+        r->invert = 0;
+        if (options.scaling)
+            options.scaling->PulseLimitsToZoomPosition(r->block, r->channel, r->upper[0], r->lower[0],
+                                                       &r->variableZoom, &r->variablePosition);
+    }
+
+    const int logicCount = header.CountGraphLogicChannels(g);
+    for (int i = 0; i < logicCount; ++i) {
+        const int key = header.FindGraphLogicChannel(g, i);
+        if (key < 0)
+            continue;
+        CChDispInfo* r = records.AppendLogicRecord(g);
+        if (!r)
+            break;
+        const int code = KeyChannel(key);
+        header.ReadLogicRecord(KeySet(key), code / 4, code % 4, graphCount, *r);
+        r->block = 0;
+        r->channel = code;
+        r->index = static_cast<int>(group.logicCount) - 1;
+        r->lineWidth = 1;
+    }
+    group.logicShownCount = static_cast<std::uint32_t>(
+        std::clamp(header.CountGraphShownLogicChannels(g), 0, static_cast<int>(group.logicCount)));
+}
+
+}  // namespace
+
+std::uint32_t WaveViewState::SampleCount() const
+{
+    if (facts.dataCount == 0 || displayLast < displayFirst)
+        return 0;
+    return displayLast - displayFirst + 1;
+}
+
+TimeScrollFrame WaveViewState::ScrollFrame() const
+{
+    return TimeScrollFrame{.firstSample = SampleCount() ? displayFirst : 0,
+                           .sampleCount = SampleCount(),
+                           .pixelsPerTimeDiv = pixelsPerTimeDiv,
+                           .timeDivisions = timeDivisions,
+                           .ratio = time.Current()};
+}
+
+GraphMappingInput WaveViewState::MappingInput() const
+{
+    return GraphMappingInput{.dataFormat = facts.dataFormat,
+                             .logicSize = volt.logicSize,
+                             .voltDivisions = volt.Current().divisions,
+                             .scaleRatio = volt.ScaleRatioFor(graphCount),
+                             .logicRows = volt.LogicRowsFor(graphCount)};
+}
+
+void WaveViewState::NormaliseSection()
+{
+    if (sectionStart > sectionEnd)
+        std::swap(sectionStart, sectionEnd);
+    if (sectionStart < displayFirst || sectionStart > displayLast)
+        sectionStart = displayFirst;
+    if (sectionEnd < displayFirst || sectionEnd > displayLast)
+        sectionEnd = displayLast;
+}
+
+void WaveViewState::SetDisplayRange(std::uint32_t first, std::uint32_t last)
+{
+    if (last < first)
+        std::swap(first, last);
+    displayFirst = first;
+    displayLast = last;
+    NormaliseSection();
+}
+
+void WaveViewState::SetGraphCount(int count)
+{
+    if (count < 1 || count > kGraphCountLimit)
+        return;
+    graphCount = count;
+    volt.step = volt.StepFor(count);
+}
+
+WaveLayoutInput WaveViewState::LayoutInput(const WaveViewSettings& settings, int clientWidth, int clientHeight,
+                                           int scrollBarHeight, int remarkTextHeight) const
+{
+    WaveLayoutInput in;
+    in.clientWidth = clientWidth;
+    in.clientHeight = clientHeight;
+    in.scrollBarHeight = scrollBarHeight;
+    in.remarkTextHeight = remarkTextHeight;
+    in.graphCount = graphCount;
+    in.pixelsPerTimeDiv = pixelsPerTimeDiv;
+    in.voltDivisions = volt.Current().divisions;
+    in.timeLabelMargin = TimeLabelMargin(settings);
+    in.gaugeBandShown = gaugeBandShown;
+    in.gaugeBandWidth = gaugeBandWidth;
+    return in;
+}
+
+void RenumberDrawOrder(WaveGroup& group)
+{
+    const auto count = std::min<std::uint32_t>(group.analogCount, kMaxAnalogRecords);
+    std::vector<DrawOrderEntry> order(count);
+    for (std::uint32_t i = 0; i < count; ++i)
+        order[i] = {static_cast<int>(i), group.analog[i].drawOrderKey};
+    std::stable_sort(order.begin(), order.end(), DrawOrderBefore);
+    for (std::uint32_t rank = 0; rank < count; ++rank)
+        group.analog[static_cast<std::size_t>(order[rank].index)].drawOrderKey = static_cast<int>(count - 1 - rank);
+}
+
+bool ValidateVoltCursorChannels(std::array<WaveCursor, 2>& cursors, const WaveDisplayRecords& records)
+{
+    bool changed = false;
+    for (WaveCursor& c : cursors) {
+        const int block = c.channel >> 24;
+        const int kind = (c.channel >> 16) & 0xFF;
+        const int channel = c.channel & 0xFFFF;
+        const bool present = kind == 0 ? records.FindAnalogIndex(block, channel) >= 0
+                                       : records.FindPulseIndex(block, channel) >= 0;
+        if (present)
+            continue;
+        int attached = c.channel;
+        if (const CChDispInfo* a = records.AnalogRecordAt(0))
+            attached = a->block << 24 | a->channel;
+        else if (const CChDispInfo* p = records.PulseRecordAt(0))
+            attached = p->block << 24 | kVoltCursorPulseKind | p->channel;
+        if (attached != c.channel) {
+            c.channel = attached;
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+void SetupViewFromHeader(const IWaveSetupSource& header, const WaveSetupOptions& options, WaveViewState& state,
+                         WaveDisplayRecords& records, WaveViewSettings& settings)
+{
+    const WaveSetupFacts f = header.Facts();
+    state.facts = FileFacts(f);
+    // An empty record keeps 0 .. all bits set; SampleCount reads it as empty.
+    state.displayFirst = 0;
+    state.displayLast = f.dataCount - 1;
+    state.graphCount = std::clamp(f.graphCount, 1, kGraphCountLimit);
+    state.pixelsPerTimeDiv = PixelsPerTimeDivision(f.machineType);
+
+    state.time = BuildTimeMagnification({.machineType = f.machineType,
+                                         .pairFlag = f.pairFlag,
+                                         .externalSampling = f.externalSampling,
+                                         .compressionNumerator = f.compressionNumerator,
+                                         .compressionDenominator = f.compressionDenominator,
+                                         .samplingInterval = f.samplingInterval});
+    // Sample numbers are the only time notation external sampling has; the next view restores the old one.
+    if (f.externalSampling && settings.timeNotation != kTimeNotationSampleNumber) {
+        settings.timeNotationBackup = settings.timeNotation;
+        settings.timeNotation = kTimeNotationSampleNumber;
+    }
+    state.volt = BuildVoltMagnification({.machineType = f.machineType,
+                                         .has24Divisions = f.has24Divisions,
+                                         .divisionCount = f.divisionCount,
+                                         .verticalDivisions = f.verticalDivisions,
+                                         .calcFormat = state.facts.calcFormat,
+                                         .logicSize = f.logicSize,
+                                         .graphCount = state.graphCount});
+
+    if (options.takeSection) {
+        if (f.sectionStart == -1 || f.sectionEnd == -1) {
+            state.sectionStart = 0;
+            state.sectionEnd = f.dataCount ? f.dataCount - 1 : 0;
+        } else {
+            state.sectionStart = f.sectionStart;
+            state.sectionEnd = f.sectionEnd;
+        }
+    }
+
+    const std::int64_t lastIndex = static_cast<std::int64_t>(f.dataCount) - 1;
+    if (f.viewBlockValid) {
+        if (f.viewGraphCount != state.graphCount)
+            state.SetGraphCount(f.viewGraphCount);
+        if (f.viewTimeStep >= state.time.lowest && f.viewTimeStep <= state.time.highest)
+            state.time.step = f.viewTimeStep;
+        if (f.viewScrollPosition >= 0 && f.viewScrollPosition <= lastIndex)
+            state.scrollPosition = f.viewScrollPosition;
+        if (f.viewFirst >= 0 && f.viewLast >= 0 && f.viewFirst <= lastIndex && f.viewLast <= lastIndex)
+            state.SetDisplayRange(static_cast<std::uint32_t>(f.viewFirst), static_cast<std::uint32_t>(f.viewLast));
+    }
+    if (f.gauge.valid && options.restoreGauges)
+        ApplyGaugeBlock(f.gauge, state, settings);
+    LimitGauges(state, settings);
+
+    records.SetGraphCount(state.graphCount);
+    for (int g = 0; g < kWaveGroupCount; ++g)
+        FillGroup(header, options, g, state.graphCount, records);
+
+    state.timeCursors = f.timeCursors;
+    state.voltCursors = f.voltCursors;
+    ValidateVoltCursorChannels(state.voltCursors, records);
+    state.searchPoint = f.searchPoint;
+    state.searchShown = f.searchPoint >= 0 && f.searchPoint <= lastIndex;
+
+    const GraphMappingInput mapping = state.MappingInput();
+    records.SetVerticalLayout(mapping.voltDivisions, mapping.scaleRatio);
+    LayoutGraphs(records, mapping);
+}
+
+}  // namespace quon
