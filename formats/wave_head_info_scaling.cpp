@@ -50,14 +50,6 @@ double Divisor(double value)
     return value != 0.0 && std::isfinite(value) ? value : 1.0;
 }
 
-// The range text the range per division is read from.
-std::string RangeTextForScaling(const CWaveHeadInfo& h, int ch)
-{
-    if (h.Format == DataFormat8)
-        return ch >= 0 && ch < 16 ? FixedText(h.Blocks.Format8Header(), 138 + 28 * static_cast<std::size_t>(ch), 9) : std::string();
-    return GetCellTrimmed(h.ChannelBlock(ch), 4);
-}
-
 // The parameter block of group (unit) ch / 8, item k.
 BlockBytes UnitParameter(const CWaveHeadInfo& h, int ch, int k)
 {
@@ -314,7 +306,8 @@ double CWaveHeadInfo::GetRangePerDiv(int ch) const
         return 1.0;
     if (Format != DataFormat8 && Machine == MachineType1 && GetChannelInputMode(ch) == "CLAMP")
         return Function == FunctionRms && GetChannelRangeCellText(ch) == "ON" ? 0.02 : 0.05;
-    std::string text = RangeTextForScaling(*this, ch);
+    // The tagged formats read the range cell itself; format 8 its range text.
+    std::string text = Format == DataFormat8 ? GetRangeText(ch, false) : GetCellTrimmed(ChannelBlock(ch), 4);
     if (text.empty())
         return 0.0;
     const std::string unit = TrimText(GetUnitSuffix(text));
@@ -616,7 +609,7 @@ double CWaveHeadInfo::GetZeroPosition(int ch) const
     case DataFormat8:
         if (IsVariable(ch) || ch < 0 || ch >= 16)
             return 0.0;
-        return fromPercent(static_cast<double>(ParseLeadingInt64(FixedText(Blocks.Format8Header(), 147 + 28 * static_cast<std::size_t>(ch), 6))));
+        return fromPercent(static_cast<double>(ParseLeadingInt64(GetPositionText(ch))));
     case DataFormat9:
         if (IsCalcChannel(ch))
             return fromPercent(GetCellInt(block, 5));

@@ -86,8 +86,8 @@ int CWaveHeadInfo::GetChannelDigits(int ch) const
     case DataFormat11: {
         if (ch >= 256)
             return 6;
-        // The A/D resolution is the leading number of the channel's resolution cell ("16bit").
-        const std::int64_t bits = IsCalcChannel(ch) ? 0 : ParseLeadingInt64(GetCellTrimmed(ChannelBlock(ch), 3));
+        // The A/D resolution is the leading number of the channel's resolution text ("16bit").
+        const std::int64_t bits = ParseLeadingInt64(GetResolutionText(ch));
         return bits <= 12 ? 5 : 7;
     }
     case DataFormat14: {

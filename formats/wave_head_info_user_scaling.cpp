@@ -260,7 +260,7 @@ double CWaveHeadInfo::GetPowerCycleFrequency(int set, int ch) const
     if (!AnalogRecord(*this, set, ch) || Format != DataFormat2 || GetInputModuleIndex(ch) != 15 ||
         GetChannelInputMode(ch) != "POWER CYCLE")
         return 0.0;
-    const std::string range = TrimText(GetCellText12(ChannelBlock(ch), 4));
+    const std::string range = GetRangeText(ch, false);
     if (range == "P50Hz")
         return 50.0;
     if (range == "P60Hz")
