@@ -1,0 +1,34 @@
+#pragma once
+// The set-up's view of a recording's header model: file facts, the view-state area that view-settings and
+// template files fill, and the display values kept in the channel records.
+#include "views/wave/core/wave_view_setup.h"
+
+namespace quon {
+
+class CWaveHeadInfo;
+
+// Cursor entries of the time-axis view in the header: time cursors A and B, volt cursors A and B.
+constexpr int kHeaderTimeCursorEntry = 2;
+constexpr int kHeaderVoltCursorEntry = 6;
+
+class HeadInfoSetupSource : public IWaveSetupSource {
+public:
+    explicit HeadInfoSetupSource(const CWaveHeadInfo& header) : header_(header) {}
+
+    WaveSetupFacts Facts() const override;
+    int CountGraphAnalogChannels(int group) const override;
+    int CountGraphPulseChannels(int group) const override;
+    int CountGraphLogicChannels(int group) const override;
+    int CountGraphShownLogicChannels(int group) const override;
+    int FindGraphAnalogChannel(int group, int n) const override;
+    int FindGraphPulseChannel(int group, int n) const override;
+    int FindGraphLogicChannel(int group, int n) const override;
+    void ReadAnalogRecord(int set, int channel, int graphCount, CChDispInfo& record) const override;
+    void ReadPulseRecord(int set, int channel, int graphCount, CChDispInfo& record) const override;
+    void ReadLogicRecord(int set, int unit, int bit, int graphCount, CChDispInfo& record) const override;
+
+private:
+    const CWaveHeadInfo& header_;
+};
+
+}  // namespace quon
