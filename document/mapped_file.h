@@ -1,0 +1,47 @@
+#pragma once
+// A whole file mapped read-only into memory. The mapping's size bounds every read made through it; the
+// file stays open with others free to read and write it, so an in-place header edit shows at once.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace quon {
+
+class CMappedFile {
+public:
+    enum class Result {
+        Mapped,
+        OpenFailed,    // missing, unreadable, not a regular file, or empty
+        MapFailed,     // no address space for the mapping
+    };
+
+    CMappedFile() = default;
+    ~CMappedFile();
+    CMappedFile(const CMappedFile&) = delete;
+    CMappedFile& operator=(const CMappedFile&) = delete;
+    CMappedFile(CMappedFile&& other) noexcept;
+    CMappedFile& operator=(CMappedFile&& other) noexcept;
+
+    // Releases any earlier mapping first. An empty file is refused before mapping (a zero-length mapping
+    // cannot exist).
+    Result Map(const std::string& path);
+    // Unmaps and closes; false (and nothing released) when the system refuses.
+    bool Unmap();
+
+    bool IsMapped() const { return data_ != nullptr; }
+    const std::uint8_t* Data() const { return data_; }
+    std::size_t Size() const { return size_; }
+    std::span<const std::uint8_t> Bytes() const { return {data_, size_}; }
+    const std::string& Path() const { return path_; }
+
+private:
+    void Reset();
+
+    int fd_ = -1;
+    const std::uint8_t* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::string path_;
+};
+
+}  // namespace quon

@@ -1,0 +1,300 @@
+#include "document/quon_doc.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "common/file_path.h"
+#include "document/file_check.h"
+#include "document/wave_setting_file.h"
+#include "formats/header_cells.h"
+#include "resources/string_table.h"
+
+namespace quon {
+
+namespace {
+
+// Where the sample records begin: after the header blocks that cell 1 of the first block counts (for a
+// joined file, cell 3 of its joined-file block).
+std::uint32_t SampleDataOffset(const CWaveHeadInfo& head)
+{
+    switch (head.Format) {
+    case DataFormat1:
+    case DataFormat2:
+    case DataFormat10:
+    case DataFormat11:
+    case DataFormat13:
+    case DataFormat14: {
+        const std::int64_t blocks = head.Joined ? GetCellInt(head.JoinedBlock(), 3) : GetCellInt(head.FirstBlock(), 1);
+        return blocks > 0 && blocks < 0x7FFFFF ? static_cast<std::uint32_t>(blocks * 512) : 0;
+    }
+    case DataFormat8:
+        return 2048;
+    default:
+        return 0;
+    }
+}
+
+// Chunked files may carry channels on a second time base, which the views cannot show together.
+bool HasSecondTimebase(const CWaveHeadInfo& head)
+{
+    if (head.Format != DataFormat9 || head.Function == FunctionRec)
+        return false;
+    for (std::int32_t code : head.TimeBaseCode)
+        if (code & 1)
+            return true;
+    for (std::int32_t code : head.LogicTimeBaseCode)
+        if (code & 1)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+CQuonDoc::CQuonDoc(IDocumentHost& host)
+    : host_(host), headers_(std::make_unique<CWaveHeadInfo[]>(kFileSlotCount))
+{
+}
+
+CQuonDoc::~CQuonDoc() = default;
+
+CWaveHeadInfo& CQuonDoc::Header(int slot)
+{
+    return headers_[static_cast<std::size_t>(std::clamp(slot, 0, kFileSlotCount - 1))];
+}
+
+const CWaveHeadInfo& CQuonDoc::Header(int slot) const
+{
+    return headers_[static_cast<std::size_t>(std::clamp(slot, 0, kFileSlotCount - 1))];
+}
+
+// ---- Lifecycle ----
+
+std::string CQuonDoc::MakeSettingsFileName(const std::string& path)
+{
+    const std::string extension = GetPathExtension(path);
+    const std::string name = ChangePathExtension(path, "HPS");
+    return extension.empty() ? name : InsertBeforeExtension(name, "_" + extension);
+}
+
+bool CQuonDoc::OnOpenDocument(const std::string& path)
+{
+    IMessageSink& messages = host_.Messages();
+    if (CheckFile(path, true, messages) != WaveFileRecording)
+        return false;
+    if (!MappingWaveFile(path, 0))
+        return false;
+    CWaveHeadInfo& head = Header(0);
+    host_.LoadHeader(slots_[0].Mapping.Bytes(), head);
+    if (!head.LoadStatus) {
+        UnmappingWaveFile(0);
+        return false;
+    }
+    SetDataOffset(0, SampleDataOffset(head));
+    head.FileName = GetPathFileName(path);
+    head.FileSize = slots_[0].Mapping.Size();
+    SettingsFileName = MakeSettingsFileName(path);
+    // A file made for another recording is skipped without a word.
+    if (!head.Joined && host_.AutoLoadSetting() && FileExists(SettingsFileName))
+        LoadWaveSettingFile(SettingsFileName, path, true);
+    if (HasSecondTimebase(head))
+        messages.Show(LoadString(20123), MsgIcon::Warning, MsgButtons::Ok);
+    SetPathName(path);
+    return true;
+}
+
+void CQuonDoc::OnCloseDocument()
+{
+    UnmappingWaveFile(0);
+    // A document that never opened has no settings file name and nothing worth saving.
+    if (!host_.IsShiftKeyDown() && host_.AutoSaveSetting() && !Synthesized && !SettingsFileName.empty())
+        SaveWaveSettingFile(SettingsFileName);
+    host_.DocumentClosing(*this);
+    if (Synthesized && !JoinedFilePath.empty() && std::remove(JoinedFilePath.c_str()) != 0) {
+        std::string text = std::strerror(errno);
+        if (text.size() > 128)
+            text.resize(128);
+        host_.Messages().Show(text, MsgIcon::Error, MsgButtons::Ok);
+    }
+}
+
+bool CQuonDoc::LoadWaveSettingFile(const std::string& path, const std::string& secondPath, bool check)
+{
+    CWaveHeadInfo& head = Header(0);
+    if (check && !CheckWaveSettingFile(head, path, host_.Messages()))
+        return false;
+    return ReadWaveSettingFile(head, path, false, host_.Messages());
+}
+
+bool CQuonDoc::SaveWaveSettingFile(const std::string& path)
+{
+    WriteWaveSettingFile(Header(0), path, false, host_.Messages());
+    return true;
+}
+
+int CQuonDoc::GetComposeFiles(std::span<ComposeFileEntry> entries) const
+{
+    if (entries.empty())
+        return 0;
+    if (!Synthesized) {
+        entries[0] = ComposeFileEntry{pathName_, 0};
+        return 1;
+    }
+    const std::size_t limit = std::min<std::size_t>(entries.size(), kComposeFileMax);
+    std::size_t n = 0;
+    while (n < limit && !ComposeFiles[n].Path.empty()) {
+        entries[n] = ComposeFiles[n];
+        ++n;
+    }
+    return static_cast<int>(n);
+}
+
+void CQuonDoc::SetComposeFiles(const std::string& joinedFilePath, std::span<const ComposeFileEntry> entries)
+{
+    const std::size_t n = std::min<std::size_t>(entries.size(), kComposeFileMax);
+    std::copy_n(entries.begin(), n, ComposeFiles.begin());
+    Synthesized = 1;
+    ComposeCount = static_cast<std::int32_t>(n);
+    JoinedFilePath = joinedFilePath;
+    for (IDocView* view : views_)
+        if (view->GetDocViewKind() == DocViewWave)
+            view->RefreshFrameCaption();
+}
+
+// ---- Mapping ----
+
+const CQuonDoc::FileSlot* CQuonDoc::SlotAt(int slot) const
+{
+    return slot >= 0 && slot < kFileSlotCount ? &slots_[static_cast<std::size_t>(slot)] : nullptr;
+}
+
+CQuonDoc::FileSlot* CQuonDoc::SlotAt(int slot)
+{
+    return slot >= 0 && slot < kFileSlotCount ? &slots_[static_cast<std::size_t>(slot)] : nullptr;
+}
+
+bool CQuonDoc::MappingWaveFile(const std::string& path, int slot)
+{
+    FileSlot* s = SlotAt(slot);
+    if (!s || !UnmappingWaveFile(slot))
+        return false;
+    s->DataOffset = 0;
+    switch (s->Mapping.Map(path)) {
+    case CMappedFile::Result::Mapped:
+        mappedFileSize_ = s->Mapping.Size();
+        return true;
+    case CMappedFile::Result::OpenFailed:
+        return false;
+    case CMappedFile::Result::MapFailed:
+        host_.Messages().Show(LoadString(20119), MsgIcon::Warning, MsgButtons::Ok);
+        return false;
+    }
+    return false;
+}
+
+bool CQuonDoc::UnmappingWaveFile(int slot)
+{
+    FileSlot* s = SlotAt(slot);
+    if (!s)
+        return false;
+    if (!s->Mapping.IsMapped())
+        return true;
+    if (!s->Mapping.Unmap())
+        return false;
+    s->DataOffset = 0;
+    return true;
+}
+
+bool CQuonDoc::IsMapped(int slot) const
+{
+    const FileSlot* s = SlotAt(slot);
+    return s && s->Mapping.IsMapped();
+}
+
+std::string CQuonDoc::GetSlotPath(int slot) const
+{
+    const FileSlot* s = SlotAt(slot);
+    return s ? s->Mapping.Path() : std::string();
+}
+
+std::uint32_t CQuonDoc::GetDataOffset(int slot) const
+{
+    const FileSlot* s = SlotAt(slot);
+    return s ? s->DataOffset : 0;
+}
+
+void CQuonDoc::SetDataOffset(int slot, std::uint32_t offset)
+{
+    if (FileSlot* s = SlotAt(slot))
+        s->DataOffset = offset;
+}
+
+const std::uint8_t* CQuonDoc::GetSampleData(int slot) const
+{
+    const FileSlot* s = SlotAt(slot);
+    if (!s || !s->Mapping.IsMapped() || s->DataOffset >= s->Mapping.Size())
+        return nullptr;
+    return s->Mapping.Data() + s->DataOffset;
+}
+
+std::size_t CQuonDoc::GetSampleDataSize(int slot) const
+{
+    const FileSlot* s = SlotAt(slot);
+    if (!s || !s->Mapping.IsMapped() || s->DataOffset >= s->Mapping.Size())
+        return 0;
+    return s->Mapping.Size() - s->DataOffset;
+}
+
+const CWaveHeadInfo* CQuonDoc::ReadableHeader(int slot) const
+{
+    if (!GetSampleData(slot))
+        return nullptr;
+    const CWaveHeadInfo& head = headers_[static_cast<std::size_t>(slot)];
+    return head.DataLength != 0 ? &head : nullptr;
+}
+
+// ---- Views ----
+
+void CQuonDoc::AddView(IDocView* view)
+{
+    if (view && std::find(views_.begin(), views_.end(), view) == views_.end())
+        views_.push_back(view);
+}
+
+void CQuonDoc::RemoveView(IDocView* view)
+{
+    std::erase(views_, view);
+}
+
+IDocView* CQuonDoc::FindView(int kind, int n, const void* frame) const
+{
+    for (IDocView* view : views_) {
+        if (view->GetDocViewKind() != kind || (frame && view->GetParentFrame() != frame))
+            continue;
+        if (n-- == 0)
+            return view;
+    }
+    return nullptr;
+}
+
+int CQuonDoc::CountViews(int kind) const
+{
+    int count = 0;
+    for (int n = 0; n < 4; ++n)
+        if (FindView(kind, n))
+            ++count;
+    return count;
+}
+
+IDocView* CQuonDoc::FindActiveWaveView(const void* frame) const
+{
+    for (int n = 0; n < 4; ++n) {
+        IDocView* view = FindView(DocViewWave, n, frame);
+        if (view && view->IsActivePane())
+            return view;
+    }
+    return nullptr;
+}
+
+}  // namespace quon

@@ -1,0 +1,218 @@
+#pragma once
+// The document of one opened recording (or of one joined recording made by synthesis). It owns the
+// header models of its three file slots and the read-only mapping of slot 0's file, and it is where every
+// window, tool, conversion and print job reads samples, turns them into physical values and position
+// texts, and finds the document's other views. Only slot 0 is ever opened; slots 1 and 2 stay empty but
+// every slot-taking operation accepts them.
+//
+// Plain C++: the application wires the framework side (message boxes, profile, key state, the header
+// loader, the views) through IDocumentHost and IDocView.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "common/message_sink.h"
+#include "document/mapped_file.h"
+#include "formats/wave_head_info.h"
+
+namespace quon {
+
+class CQuonDoc;
+
+inline constexpr int kFileSlotCount = 3;
+inline constexpr int kComposeFileMax = 8;
+
+// Notation of position texts.
+enum PositionNotation : int {
+    PositionDateTime = 0,      // date and time of day of the sample
+    PositionRelativeTime = 1,  // time from the trigger in days, hours, minutes and seconds
+    PositionSeconds = 2,       // seconds with an SI prefix and "s"
+    PositionDivisions = 3,     // divisions with "DIV"
+    PositionSampleNumber = 4,  // sample number with "point"
+    PositionPlainSeconds = 5,  // seconds as a plain number
+};
+
+// Kinds of the document's views, as the view lookups count them.
+enum DocViewKind : int { DocViewWave = 0, DocViewLogging = 1, DocViewXy = 2 };
+
+// One source file of a joined recording: its path and its alignment offset in samples.
+struct ComposeFileEntry {
+    std::string Path;
+    std::int32_t Offset = 0;
+};
+
+// A view as the document sees it; the application's views implement it and register with AddView.
+class IDocView {
+public:
+    virtual ~IDocView() = default;
+    virtual int GetDocViewKind() const = 0;         // DocViewKind
+    virtual const void* GetParentFrame() const = 0;
+    virtual bool IsActivePane() const = 0;          // the active pane of a split window
+    // The frame's caption shows the document's title or its joined sources; refresh it.
+    virtual void RefreshFrameCaption() {}
+};
+
+// What the document needs of the application around it.
+class IDocumentHost {
+public:
+    virtual ~IDocumentHost() = default;
+    virtual IMessageSink& Messages() = 0;
+    // Loads the header of a recording from the file's mapped bytes into `head`: Init, the tagged header
+    // blocks, the text header and the binary blocks, in that order; LoadStatus set when all succeeded.
+    // The loader shows its own messages.
+    virtual void LoadHeader(std::span<const std::uint8_t> file, CWaveHeadInfo& head) = 0;
+    // The application's settings "AutoLoadSetting" and "AutoSaveSetting" (profile "Main", default on).
+    virtual bool AutoLoadSetting() const { return true; }
+    virtual bool AutoSaveSetting() const { return true; }
+    // Shift held down at the moment of closing: the view settings are then not saved.
+    virtual bool IsShiftKeyDown() const { return false; }
+    // The document closes: the application forgets it wherever it keeps it (the slide list's document).
+    virtual void DocumentClosing(const CQuonDoc& doc) {}
+};
+
+class CQuonDoc {
+public:
+    explicit CQuonDoc(IDocumentHost& host);
+    ~CQuonDoc();
+    CQuonDoc(const CQuonDoc&) = delete;
+    CQuonDoc& operator=(const CQuonDoc&) = delete;
+
+    // ---- Lifecycle (quon_doc.cpp) ----
+    bool OnNewDocument() { return true; }
+    // Checks, maps and loads a recording into slot 0; false (the failing step has shown its message) when
+    // it cannot be opened.
+    bool OnOpenDocument(const std::string& path);
+    // Unmaps slot 0, saves the view settings unless told not to, deletes a joined recording's temporary
+    // file. The document's windows are then the application's to destroy.
+    void OnCloseDocument();
+    bool IsModified() const { return modified_; }
+    void SetModifiedFlag(bool modified = true) { modified_ = modified; }
+    const std::string& GetPathName() const { return pathName_; }
+    void SetPathName(const std::string& path) { pathName_ = path; }
+
+    CWaveHeadInfo& Header(int slot = 0);
+    const CWaveHeadInfo& Header(int slot = 0) const;
+
+    std::string GetSettingsFileName() const { return SettingsFileName; }
+    // The view-settings file name of a recording: "/x/run.rec" gives "/x/run_rec.HPS".
+    static std::string MakeSettingsFileName(const std::string& path);
+    // With `check`, a file made for another recording is refused; the second path is not used.
+    bool LoadWaveSettingFile(const std::string& path, const std::string& secondPath, bool check);
+    // Writes the view settings of slot 0; true whatever the writer answered.
+    bool SaveWaveSettingFile(const std::string& path);
+
+    // The sources of a joined recording (at most `entries.size()` and 8); any other document answers its
+    // own path with offset 0.
+    int GetComposeFiles(std::span<ComposeFileEntry> entries) const;
+    // Marks the document as a joined recording made from `entries` (at most 8) whose temporary file is
+    // `joinedFilePath`, and refreshes the captions of its time-axis views.
+    void SetComposeFiles(const std::string& joinedFilePath, std::span<const ComposeFileEntry> entries);
+
+    // ---- Mapping (quon_doc.cpp) ----
+    // Maps the file read-only into the slot (releasing what the slot held). False without a message when
+    // the file cannot be opened or is empty; 20119 when there is no room for the mapping.
+    bool MappingWaveFile(const std::string& path, int slot);
+    bool UnmappingWaveFile(int slot);
+    bool IsMapped(int slot) const;
+    std::string GetSlotPath(int slot) const;
+    std::uint32_t GetDataOffset(int slot) const;
+    void SetDataOffset(int slot, std::uint32_t offset);
+    // Size of the file mapped last, whatever its slot.
+    std::uint64_t GetMappedFileSize() const { return mappedFileSize_; }
+    // The first byte of the first sample record; null when the slot is not mapped or its data offset
+    // lies past the end of the file.
+    const std::uint8_t* GetSampleData(int slot) const;
+    // Bytes from GetSampleData to the end of the mapping: no reader reads beyond them.
+    std::size_t GetSampleDataSize(int slot) const;
+
+    // ---- Raw sample readers (quon_doc_samples.cpp) ----
+    // Codes as stored. Every reader answers 0 for an unmapped slot, an empty recording, an index outside
+    // 0 to DataLength - 1, a channel that is not stored, a data format it has no reader for, and any read
+    // that would leave the mapping. `which` picks the pair member (0 maximum, 1 minimum) of a file with
+    // pairs and is ignored otherwise.
+    std::uint16_t GetAnalogRaw(int set, int channel, std::int64_t index, int which, int slot, bool raw,
+                               bool invertAware) const;
+    std::uint32_t GetAnalogRaw32(int set, int channel, std::int64_t index, int which, int slot) const;
+    double GetAnalogRawFloat(int set, int channel, std::int64_t index, int which, int slot) const;
+    std::uint16_t GetPulseChRaw(int set, int n, std::int64_t index, int which, int slot) const;
+    int GetLogicBit(int set, int unit, int bit, std::int64_t index, int which, int slot) const;
+    bool HasMaxMinPairs() const;
+
+    // ---- Physical values (quon_doc_values.cpp) ----
+    double RawToPhysical(int set, int channel, double raw, int slot, bool noOffset, bool vernier,
+                         bool noInvert) const;
+    double DivToPhysical(int set, int channel, double divisions, int slot) const;
+    double GetAnalogValue(int set, int channel, std::int64_t index, int which, int slot) const;
+    double PulseChRawToPhysical(int set, int n, double raw, int slot) const;
+    double PulseChDivToPhysical(int set, int n, double divisions, int slot) const;
+    double GetPulseChValue(int set, int n, std::int64_t index, int which, int slot) const;
+    // Mode 0 the maximum, 1 the minimum, 2 their mean (logic channels: the maximum); any other mode reads
+    // like 0. Files without pairs give the plain value. Slot 0.
+    double GetAnalogValueByRecState(int channel, std::int64_t index, int mode) const;
+    double GetPulseChValueByRecState(int n, std::int64_t index, int mode) const;
+    int GetLogicValueByRecState(int logicChannel, std::int64_t index, int mode) const;
+    // A channel of a frequency-to-voltage unit that measures a pulse quantity.
+    bool IsFvPulseChannel(int channel) const;
+
+    // ---- Position texts (quon_doc_position.cpp) ----
+    // `index` counts from the trigger when `triggerRelative`, else from the start of the recording.
+    std::string FormatPositionText(std::int64_t index, int notation, bool triggerRelative, bool lineBreak,
+                                   int slot = 0, bool fraction = false) const;
+    std::string FormatPositionText64(std::int64_t index, int notation, bool triggerRelative, bool lineBreak,
+                                     int slot = 0, bool fraction = false) const
+    {
+        return FormatPositionText(index, notation, triggerRelative, lineBreak, slot, fraction);
+    }
+    // The logging table's position column: no units, no trigger fraction.
+    std::string FormatLoggingPosition(std::int64_t index, int notation, bool triggerRelative, bool lineBreak) const;
+    std::string FormatLoggingDateTime(std::uint32_t index) const;
+    // Style 0, 1 or 2 (others give the empty text).
+    std::string FormatDateTimeText(std::uint32_t index, int style) const;
+    double GetTriggerTimeFraction() const;
+
+    // ---- Views ----
+    void AddView(IDocView* view);
+    void RemoveView(IDocView* view);
+    // The n-th view of the kind (within `frame` when given).
+    IDocView* FindView(int kind, int n, const void* frame = nullptr) const;
+    // How many of the first four views of the kind exist (never more than 4).
+    int CountViews(int kind) const;
+    // The first of the first four time-axis views (within `frame` when given) that is the active pane.
+    IDocView* FindActiveWaveView(const void* frame = nullptr) const;
+
+    // ---- State ----
+    std::string SettingsFileName;
+    std::int32_t ActiveSlot = 0;        // the slot a text conversion converts
+    std::uint8_t StoreFailed = 0;       // a conversion writer or the binary extract failed
+    std::int32_t BatchCount = 0;        // size of the running batch conversion
+    std::int32_t BatchIndex = 0;        // this file's place in it
+    std::uint8_t Synthesized = 0;       // a joined recording made by synthesis
+    std::int32_t ComposeCount = 0;
+    std::string JoinedFilePath;         // the temporary joined file, deleted on closing
+    std::array<ComposeFileEntry, kComposeFileMax> ComposeFiles{};
+    char FieldSeparator = ',';
+
+private:
+    struct FileSlot {
+        CMappedFile Mapping;
+        std::uint32_t DataOffset = 0;
+    };
+    const FileSlot* SlotAt(int slot) const;
+    FileSlot* SlotAt(int slot);
+    // The header of a slot whose samples can be read; null otherwise.
+    const CWaveHeadInfo* ReadableHeader(int slot) const;
+
+    IDocumentHost& host_;
+    std::unique_ptr<CWaveHeadInfo[]> headers_;
+    std::array<FileSlot, kFileSlotCount> slots_;
+    std::uint64_t mappedFileSize_ = 0;
+    std::string pathName_;
+    bool modified_ = false;
+    std::vector<IDocView*> views_;
+};
+
+}  // namespace quon

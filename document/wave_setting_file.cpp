@@ -1,0 +1,1047 @@
+#include "document/wave_setting_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "common/byte_order.h"
+#include "formats/header_cells.h"
+#include "resources/string_table.h"
+
+namespace quon {
+
+namespace {
+
+constexpr char kSettingsMagic[] = "HPS";
+constexpr char kTemplateMagic[] = "HPT";
+
+// Versions written today.
+constexpr int kBaseVersion = 0;
+constexpr int kFoundationVersion = 1;
+constexpr int kMachineVersion = 4;
+constexpr int kWaveViewVersion = 5;
+constexpr int kSearchVersion = 5;
+constexpr int kMeasureVersion = 5;
+
+// Channel counts of a layout version.
+int AnalogCountOf(int version) { return version == 0 ? 32 : kAnalogSlotCount; }
+int PulseCountOf(int version) { return version >= 4 ? kPulseChannelCount : 0; }
+int LogicUnitsOf(int version) { return version == 0 ? 8 : version <= 3 ? 16 : kLogicUnitCount; }
+int LogicChannelsOf(int version) { return LogicUnitsOf(version) * kLogicBitsPerUnit; }
+int CursorEntriesOf(int version) { return (version == 0 ? 2 : 4) * 12; }
+
+constexpr int kCursorEntrySize = 9;
+constexpr int kAnalogDisplaySize = 83;
+constexpr int kPulseDisplaySize = 74;
+constexpr int kLogicDisplaySize = 52;
+constexpr int kXyPairSize = 54;
+constexpr int kXyPairSizeOld = 46;
+constexpr int kGaugeRecordSize = 116;
+constexpr int kSearchEntrySize = 42;
+constexpr int kCalcEntrySize = 25;
+constexpr int kLogicCalcEntrySize = 9;
+constexpr int kMachineAnalogSize = 146;
+constexpr int kMachineAnalogSizeOld = 99;
+constexpr int kMachinePulseSize = 147;
+constexpr int kCommentField = 81;
+constexpr int kCommentFieldOld = 41;
+constexpr int kUnitField = 15;
+constexpr int kUnitFieldOld = 8;
+
+// Sequential little-endian fields of a block payload whose size was checked beforehand.
+class FieldWriter {
+public:
+    explicit FieldWriter(std::uint8_t* p) : p_(p) {}
+    void Byte(std::int64_t v) { *p_++ = static_cast<std::uint8_t>(v); }
+    void Flag(std::int64_t v) { *p_++ = v != 0 ? 1 : 0; }
+    void I32(std::int64_t v)
+    {
+        PutLittleEndianLong(p_, static_cast<std::int32_t>(static_cast<std::uint32_t>(v)));
+        p_ += 4;
+    }
+    void F64(double v)
+    {
+        PutLittleEndianDouble(p_, v);
+        p_ += 8;
+    }
+    // At most min(maxChars, width - 1) characters; the rest of the field stays zero.
+    void Text(const std::string& text, int width, int maxChars)
+    {
+        const auto n = std::min<std::size_t>(text.size(), static_cast<std::size_t>(std::min(maxChars, width - 1)));
+        std::memcpy(p_, text.data(), n);
+        p_ += width;
+    }
+    template <std::size_t N>
+    void Bytes(const std::array<std::int32_t, N>& values)
+    {
+        for (std::int32_t v : values)
+            Byte(v);
+    }
+    void Skip(int n) { p_ += n; }
+    std::uint8_t* Where() const { return p_; }
+
+private:
+    std::uint8_t* p_;
+};
+
+class FieldReader {
+public:
+    explicit FieldReader(const std::uint8_t* p) : p_(p) {}
+    std::int32_t Byte() { return *p_++; }
+    std::int32_t SignedByte() { return static_cast<std::int8_t>(*p_++); }
+    std::uint8_t Flag() { return *p_++ != 0 ? 1 : 0; }
+    std::int32_t I32()
+    {
+        const std::int32_t v = GetLittleEndianLong(p_);
+        p_ += 4;
+        return v;
+    }
+    double F64()
+    {
+        const double v = GetLittleEndianDouble(p_);
+        p_ += 8;
+        return v;
+    }
+    std::string Text(int width, int maxChars)
+    {
+        const auto n = static_cast<std::size_t>(std::max(0, std::min(maxChars, width - 1)));
+        const char* s = reinterpret_cast<const char*>(p_);
+        const void* zero = std::memchr(s, 0, n);
+        std::string text(s, zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - s) : n);
+        p_ += width;
+        return text;
+    }
+    template <std::size_t N>
+    void Bytes(std::array<std::int32_t, N>& values)
+    {
+        for (std::int32_t& v : values)
+            v = Byte();
+    }
+    void Skip(int n) { p_ += n; }
+    // Into `value` unless `keep` (fields that a template leaves alone).
+    template <typename T, typename U>
+    static void Apply(T& value, U read, bool keep)
+    {
+        if (!keep)
+            value = static_cast<T>(read);
+    }
+
+private:
+    const std::uint8_t* p_;
+};
+
+int Prepare(std::span<std::uint8_t> dest, int type, int version)
+{
+    const int size = SettingPayloadSize(type, version);
+    if (size < 0 || dest.size() < static_cast<std::size_t>(size))
+        return -1;
+    std::fill_n(dest.begin(), size, std::uint8_t{0});
+    return size;
+}
+
+bool PayloadFits(std::span<const std::uint8_t> payload, int type, int version)
+{
+    const int size = SettingPayloadSize(type, version);
+    return size >= 0 && payload.size() >= static_cast<std::size_t>(size);
+}
+
+void PutBlockHeader(std::uint8_t* p, int type, int version, int length, int index)
+{
+    p[0] = static_cast<std::uint8_t>(type);
+    p[1] = static_cast<std::uint8_t>(version);
+    PutLittleEndianLong(p + 2, length);
+    PutLittleEndianLong(p + 6, index);
+}
+
+SettingFileBlock GetBlockHeader(const std::uint8_t* p)
+{
+    return {p[0], p[1], GetLittleEndianLong(p + 2), GetLittleEndianLong(p + 6)};
+}
+
+// Names compared without case; the second byte of a double-byte character is compared as it stands.
+bool SameFileName(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto ca = static_cast<unsigned char>(a[i]);
+        const auto cb = static_cast<unsigned char>(b[i]);
+        if ((ca >= 0x81 && ca <= 0x9F) || (ca >= 0xE0 && ca <= 0xFC)) {
+            if (ca != cb || i + 1 >= a.size() || a[i + 1] != b[i + 1])
+                return false;
+            ++i;
+            continue;
+        }
+        const auto la = (ca >= 'A' && ca <= 'Z') ? ca + 32 : ca;
+        const auto lb = (cb >= 'A' && cb <= 'Z') ? cb + 32 : cb;
+        if (la != lb)
+            return false;
+    }
+    return true;
+}
+
+// ---- Entries of the WaveView block ----
+
+void WriteCursor(FieldWriter& w, const CursorEntry& c)
+{
+    w.Flag(c.Shown);
+    w.I32(c.Position);
+    w.I32(c.Value);
+}
+
+void WriteAnalogDisplay(FieldWriter& w, const AnalogChInfo& ch)
+{
+    w.Flag(ch.DisplayOn);
+    w.Flag(ch.GaugeOn);
+    w.I32(ch.Color);
+    w.I32(ch.DrawSettingA);
+    w.I32(ch.DrawSettingB);
+    w.Byte(ch.LineWidth);
+    w.Byte(ch.ChannelExtra);
+    w.Bytes(ch.GraphByLayout);
+    w.I32(ch.ChannelNumber);
+    w.Byte(ch.ChannelSettings[kSettingZoomCode]);
+    w.I32(ch.ChannelSettings[kSettingZeroPosition]);
+    w.Byte(ch.LimitsSet);
+    w.F64(ch.UpperLimit);
+    w.F64(ch.LowerLimit);
+    w.F64(ch.Zoom);
+    w.F64(ch.Position);
+    w.F64(ch.Vernier);
+    w.Byte(ch.Inverted);
+}
+
+void ReadAnalogDisplay(FieldReader& r, AnalogChInfo& ch, int version, bool isTemplate)
+{
+    ch.DisplayOn = r.Flag();
+    ch.GaugeOn = r.Flag();
+    ch.Color = static_cast<ColorRef>(r.I32());
+    ch.DrawSettingA = r.I32();
+    ch.DrawSettingB = r.I32();
+    ch.LineWidth = r.Byte();
+    ch.ChannelExtra = r.Byte();
+    r.Bytes(ch.GraphByLayout);
+    ch.ChannelNumber = r.I32();
+    ch.ChannelSettings[kSettingZoomCode] = r.Byte();
+    ch.ChannelSettings[kSettingZeroPosition] = r.I32();
+    ch.LimitsSet = r.Byte();
+    ch.UpperLimit = r.F64();
+    ch.LowerLimit = r.F64();
+    ch.Zoom = r.F64();
+    ch.Position = r.F64();
+    FieldReader::Apply(ch.Vernier, r.F64(), isTemplate);
+    if (version >= 3)
+        FieldReader::Apply(ch.Inverted, r.Byte(), isTemplate);
+}
+
+void WritePulseDisplay(FieldWriter& w, const PulseChInfo& ch)
+{
+    w.Flag(ch.DisplayOn);
+    w.Flag(ch.GaugeOn);
+    w.I32(ch.Color);
+    w.I32(ch.DrawSettingA);
+    w.I32(ch.DrawSettingB);
+    w.Byte(ch.LineWidth);
+    w.Byte(ch.ChannelExtra);
+    w.Bytes(ch.GraphByLayout);
+    w.I32(ch.ChannelNumber);
+    w.Byte(ch.InputSettings[kSettingZoomCode]);
+    w.I32(ch.InputSettings[kSettingZeroPosition]);
+    w.Byte(ch.LimitsSet);
+    w.F64(ch.UpperLimit);
+    w.F64(ch.LowerLimit);
+    w.F64(ch.Zoom);
+    w.F64(ch.Position);
+}
+
+void ReadPulseDisplay(FieldReader& r, PulseChInfo& ch)
+{
+    ch.DisplayOn = r.Flag();
+    ch.GaugeOn = r.Flag();
+    ch.Color = static_cast<ColorRef>(r.I32());
+    ch.DrawSettingA = r.I32();
+    ch.DrawSettingB = r.I32();
+    ch.LineWidth = r.Byte();
+    ch.ChannelExtra = r.Byte();
+    r.Bytes(ch.GraphByLayout);
+    ch.ChannelNumber = r.I32();
+    ch.InputSettings[kSettingZoomCode] = r.Byte();
+    ch.InputSettings[kSettingZeroPosition] = r.I32();
+    ch.LimitsSet = r.Byte();
+    ch.UpperLimit = r.F64();
+    ch.LowerLimit = r.F64();
+    ch.Zoom = r.F64();
+    ch.Position = r.F64();
+}
+
+void WriteLogicDisplay(FieldWriter& w, const LogicUnitInfo& unit)
+{
+    w.Bytes(unit.GraphByLayout);
+    w.Bytes(unit.RowByLayout);
+    for (int b = 0; b < kLogicBitsPerUnit; ++b) {
+        w.Flag(unit.LogicCh[static_cast<std::size_t>(b)].DisplayOn);
+        w.I32(unit.LogicCh[static_cast<std::size_t>(b)].Color);
+    }
+}
+
+void ReadLogicDisplay(FieldReader& r, LogicUnitInfo& unit, int channels)
+{
+    r.Bytes(unit.GraphByLayout);
+    r.Bytes(unit.RowByLayout);
+    for (int b = 0; b < kLogicBitsPerUnit; ++b) {
+        const std::uint8_t shown = r.Flag();
+        const auto color = static_cast<ColorRef>(r.I32());
+        if (b < channels) {
+            unit.LogicCh[static_cast<std::size_t>(b)].DisplayOn = shown;
+            unit.LogicCh[static_cast<std::size_t>(b)].Color = color;
+        }
+    }
+}
+
+void WriteXyPair(FieldWriter& w, const XyGraphPair& pair)
+{
+    w.Byte(pair.Show);
+    w.I32(pair.Color);
+    w.I32(pair.XKind);
+    w.I32(pair.XSet);
+    w.I32(pair.XChannel);
+    w.I32(pair.YKind);
+    w.I32(pair.YSet);
+    w.I32(pair.YChannel);
+    w.Bytes(pair.GraphByLayout);
+    w.I32(pair.DrawSetting);
+    w.Byte(pair.LineWidth);
+    w.I32(pair.PairIndex);
+}
+
+void ReadXyPair(FieldReader& r, XyGraphPair& pair, int version)
+{
+    pair.Show = r.Flag();
+    pair.Color = static_cast<ColorRef>(r.I32());
+    if (version >= 4)
+        pair.XKind = r.I32();
+    pair.XSet = r.I32();
+    pair.XChannel = r.I32();
+    if (version >= 4)
+        pair.YKind = r.I32();
+    pair.YSet = r.I32();
+    pair.YChannel = r.I32();
+    r.Bytes(pair.GraphByLayout);
+    pair.DrawSetting = r.I32();
+    pair.LineWidth = r.Byte();
+    pair.PairIndex = r.I32();
+}
+
+void WriteGauge(FieldWriter& w, const GaugeRecord& g)
+{
+    w.Flag(g.Present);
+    for (const GaugeItem& item : g.Gauges) {
+        w.Flag(item.Flag1);
+        w.Flag(item.Flag2);
+        for (std::int32_t v : item.Values)
+            w.I32(v);
+    }
+    w.I32(g.Value1);
+    w.Byte(g.Flag);
+    w.I32(g.Value2);
+    w.I32(g.Value3);
+}
+
+void ReadGauge(FieldReader& r, GaugeRecord& g)
+{
+    g.Present = r.Flag();
+    for (GaugeItem& item : g.Gauges) {
+        item.Flag1 = r.Flag();
+        item.Flag2 = r.Flag();
+        for (std::int32_t& v : item.Values)
+            v = r.I32();
+    }
+    g.Value1 = r.I32();
+    g.Flag = r.Flag();
+    g.Value2 = r.I32();
+    g.Value3 = r.I32();
+}
+
+void WriteSearch(FieldWriter& w, const SearchEntry& e)
+{
+    w.I32(e.Value1);
+    w.Flag(e.Flag1);
+    w.I32(e.Value2);
+    for (double level : e.Levels)
+        w.F64(level);
+    w.I32(e.Value3);
+    w.I32(e.Value4);
+    w.Flag(e.Flag2);
+}
+
+void ReadSearch(FieldReader& r, SearchEntry& e)
+{
+    e.Value1 = r.I32();
+    e.Flag1 = r.Flag();
+    e.Value2 = r.I32();
+    for (double& level : e.Levels)
+        level = r.F64();
+    e.Value3 = r.I32();
+    e.Value4 = r.I32();
+    e.Flag2 = r.Flag();
+}
+
+void WriteCalc(FieldWriter& w, const CalcEntry& e)
+{
+    w.Flag(e.Enabled);
+    w.F64(e.Value1);
+    w.F64(e.Value2);
+    w.I32(e.Value3);
+    w.I32(e.Value4);
+}
+
+void ReadCalc(FieldReader& r, CalcEntry& e)
+{
+    e.Enabled = r.Flag();
+    e.Value1 = r.F64();
+    e.Value2 = r.F64();
+    e.Value3 = r.I32();
+    e.Value4 = r.I32();
+}
+
+// ---- Files ----
+
+// Closes the descriptor when it goes out of scope.
+struct FileCloser {
+    int fd = -1;
+    ~FileCloser()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+bool WriteAll(int fd, const std::uint8_t* p, std::size_t n)
+{
+    while (n > 0) {
+        const ssize_t done = ::write(fd, p, n);
+        if (done < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        p += done;
+        n -= static_cast<std::size_t>(done);
+    }
+    return true;
+}
+
+// Up to `n` bytes; -1 for a read error.
+long ReadUpTo(int fd, std::uint8_t* p, std::size_t n)
+{
+    std::size_t total = 0;
+    while (total < n) {
+        const ssize_t done = ::read(fd, p + total, n - total);
+        if (done < 0) {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        if (done == 0)
+            break;
+        total += static_cast<std::size_t>(done);
+    }
+    return static_cast<long>(total);
+}
+
+void ReportOpenFailure(IMessageSink& messages, const std::string& path)
+{
+    messages.Show(LoadString(20100) + "\n\n" + path, MsgIcon::Warning, MsgButtons::Ok);
+}
+
+std::unique_ptr<std::uint8_t[]> NewImageBuffer()
+{
+    return std::unique_ptr<std::uint8_t[]>(new (std::nothrow) std::uint8_t[kSettingFileMaxSize]);
+}
+
+}  // namespace
+
+int SettingPayloadSize(int type, int version)
+{
+    static constexpr int kSizes[][6] = {
+        {302, -1, -1, -1, -1, -1},                      // Base
+        {62, 102, -1, -1, -1, -1},                      // Foundation
+        {4483, 29555, 44899, 44899, 52439, 52439},      // Machine
+        {4037, 24349, 24813, 25085, 27233, 27233},      // WaveView
+        {2688, 14112, 14112, 14112, 17472, 17472},      // Search
+        {1118, 7406, 7406, 7406, 8382, 8382},           // Measure
+    };
+    int row = -1;
+    switch (type) {
+    case SettingBlockBase: row = 0; break;
+    case SettingBlockFoundation: row = 1; break;
+    case SettingBlockMachine: row = 2; break;
+    case SettingBlockWaveView: row = 3; break;
+    case SettingBlockSearch: row = 4; break;
+    case SettingBlockMeasure: row = 5; break;
+    default: return -1;
+    }
+    if (version < 0 || version > 5)
+        return -1;
+    return kSizes[row][version];
+}
+
+std::string SettingFileTriggerText(const CWaveHeadInfo& head)
+{
+    // The recorder's own trigger date and time cells, as the header shows them.
+    const std::string date = GetCellTrimmed(head.FirstBlock(), 7);
+    const std::string time = GetCellTrimmed(head.FirstBlock(), 8);
+    return date + " " + (time.empty() ? std::string("-") : time);
+}
+
+// ---- Builders ----
+
+int PrepareFileBaseBuffer(const CWaveHeadInfo& head, std::span<std::uint8_t> dest, bool isTemplate)
+{
+    const int size = Prepare(dest, SettingBlockBase, kBaseVersion);
+    if (size < 0)
+        return -1;
+    FieldWriter w(dest.data());
+    w.Byte(1);
+    w.Byte(1);
+    if (isTemplate)
+        return size;
+    w.I32(head.DataLength);
+    w.Text(SettingFileTriggerText(head), 31, 30);
+    w.Text(head.FileName, 261, 260);
+    w.I32(static_cast<std::uint32_t>(head.FileSize));
+    return size;
+}
+
+int PrepareFileFoundationBuffer(const CWaveHeadInfo& head, std::span<std::uint8_t> dest)
+{
+    const int size = Prepare(dest, SettingBlockFoundation, kFoundationVersion);
+    if (size < 0)
+        return -1;
+    FieldWriter w(dest.data());
+    w.Text(head.Title, 81, head.GetTitleMaxLength());
+    w.Text(head.InPlaceEditText, 21, kInPlaceEditMaxLength);
+    return size;
+}
+
+int PrepareFileMachineBuffer(const CWaveHeadInfo& head, std::span<std::uint8_t> dest)
+{
+    const int size = Prepare(dest, SettingBlockMachine, kMachineVersion);
+    if (size < 0)
+        return -1;
+    FieldWriter w(dest.data());
+    w.Byte(kAnalogSlotCount);  // its low byte, 16: readers take 16 as 272
+    for (const AnalogChInfo& ch : head.AnalogCh) {
+        w.Byte(ch.TwoPoint);
+        w.Byte(ch.ScalingOn);
+        w.F64(ch.ScalingRatio);
+        w.F64(ch.ScalingOffset);
+        w.F64(ch.ScalingInput1);
+        w.F64(ch.ScalingInput2);
+        w.F64(ch.ScalingOutput1);
+        w.F64(ch.ScalingOutput2);
+        w.Text(ch.ScalingUnit, kUnitField, kUnitField - 1);
+        w.Text(ch.Comment, kCommentField, kCommentField - 1);
+    }
+    w.I32(kPulseChannelCount);
+    for (const PulseChInfo& ch : head.PulseCh) {
+        w.Byte(ch.TwoPointCount);
+        w.Byte(ch.TwoPointRevolution);
+        w.Byte(ch.ScalingOn);
+        w.F64(ch.ScalingRatio);
+        w.F64(ch.ScalingOffset);
+        w.F64(ch.ScalingInput1);
+        w.F64(ch.ScalingInput2);
+        w.F64(ch.ScalingOutput1);
+        w.F64(ch.ScalingOutput2);
+        w.Text(ch.ScalingUnit, kUnitField, kUnitField - 1);
+        w.Text(ch.Comment, kCommentField, kCommentField - 1);
+    }
+    w.Byte(kLogicUnitCount);
+    w.Byte(kLogicBitsPerUnit);
+    for (const LogicUnitInfo& unit : head.LogicUnit)
+        for (int b = 0; b < kLogicBitsPerUnit; ++b)
+            w.Text(unit.LogicCh[static_cast<std::size_t>(b)].Comment, kCommentField, kCommentField - 1);
+    return size;
+}
+
+int PrepareFileWaveViewBuffer(const CWaveHeadInfo& head, std::span<std::uint8_t> dest)
+{
+    const int size = Prepare(dest, SettingBlockWaveView, kWaveViewVersion);
+    if (size < 0)
+        return -1;
+    FieldWriter w(dest.data());
+    w.Byte(head.ViewSettingsByte);
+    w.Byte(head.WaveGraphCount);
+    w.Byte(head.WaveMagnificationStep);
+    w.I32(head.WaveScrollPosition);
+    w.I32(head.WaveFirstSample);
+    w.I32(head.WaveLastSample);
+    w.Byte(head.XyGraphLayout);
+    w.I32(head.DisplayRangeFirst);
+    w.I32(head.DisplayRangeLast);
+    w.Byte(head.XyCursorMode);
+    for (const CursorEntry& c : head.Cursors)
+        WriteCursor(w, c);
+    w.I32(head.SectionStart);
+    w.I32(head.SectionEnd);
+    w.I32(head.SearchPoint);
+    w.I32(kAnalogSlotCount);
+    for (const AnalogChInfo& ch : head.AnalogCh)
+        WriteAnalogDisplay(w, ch);
+    w.I32(kPulseChannelCount);
+    for (const PulseChInfo& ch : head.PulseCh)
+        WritePulseDisplay(w, ch);
+    w.Byte(kLogicUnitCount);
+    w.Byte(kLogicBitsPerUnit);
+    w.Byte(head.ScreenMode);
+    for (const LogicUnitInfo& unit : head.LogicUnit)
+        WriteLogicDisplay(w, unit);
+    w.Byte(kXyPairCount);
+    for (const XyGraphPair& pair : head.XyPairs)
+        WriteXyPair(w, pair);
+    for (const GaugeRecord& g : head.Gauges)
+        WriteGauge(w, g);
+    return size;
+}
+
+int PrepareFileSearchBuffer(const CWaveHeadInfo& head, std::span<std::uint8_t> dest)
+{
+    const int size = Prepare(dest, SettingBlockSearch, kSearchVersion);
+    if (size < 0)
+        return -1;
+    FieldWriter w(dest.data());
+    for (const SearchEntry& e : head.AnalogSearch)
+        WriteSearch(w, e);
+    for (const SearchEntry& e : head.PulseSearch)
+        WriteSearch(w, e);
+    for (const SearchEntry& e : head.LogicSearch)
+        WriteSearch(w, e);
+    return size;
+}
+
+int PrepareFileMeasureBuffer(const CWaveHeadInfo& head, std::span<std::uint8_t> dest)
+{
+    const int size = Prepare(dest, SettingBlockMeasure, kMeasureVersion);
+    if (size < 0)
+        return -1;
+    FieldWriter w(dest.data());
+    for (std::uint8_t b : head.CalcSettings)
+        w.Byte(b);
+    for (const CalcEntry& e : head.AnalogCalc)
+        WriteCalc(w, e);
+    for (const CalcEntry& e : head.PulseCalc)
+        WriteCalc(w, e);
+    for (const LogicCalcEntry& e : head.LogicCalc) {
+        w.Flag(e.Enabled);
+        w.I32(e.Value1);
+        w.I32(e.Value2);
+    }
+    return size;
+}
+
+// ---- Readers ----
+
+bool ExtractFileBaseBuffer(const CWaveHeadInfo& head, std::span<const std::uint8_t> payload, int version,
+                           bool compare)
+{
+    if (!PayloadFits(payload, SettingBlockBase, version))
+        return false;
+    FieldReader r(payload.data());
+    if (r.Byte() != 1 || r.Byte() != 1)
+        return false;
+    if (!compare)
+        return true;
+    const auto length = static_cast<std::uint32_t>(r.I32());
+    const std::string trigger = r.Text(31, 30);
+    const std::string name = r.Text(261, 260);
+    const auto size = static_cast<std::uint32_t>(r.I32());
+    return length == head.DataLength && trigger == SettingFileTriggerText(head) && SameFileName(name, head.FileName) &&
+           size == static_cast<std::uint32_t>(head.FileSize);
+}
+
+bool ExtractFileFoundationBuffer(CWaveHeadInfo& head, std::span<const std::uint8_t> payload, int version)
+{
+    if (!PayloadFits(payload, SettingBlockFoundation, version))
+        return false;
+    FieldReader r(payload.data());
+    head.Title = r.Text(version == 0 ? 41 : 81, head.GetTitleMaxLength());
+    head.InPlaceEditText = r.Text(21, kInPlaceEditMaxLength);
+    return true;
+}
+
+bool ExtractFileMachineBuffer(CWaveHeadInfo& head, std::span<const std::uint8_t> payload, int version)
+{
+    if (!PayloadFits(payload, SettingBlockMachine, version))
+        return false;
+    const std::uint8_t* p = payload.data();
+    const bool wide = version >= 2;
+    const int entrySize = wide ? kMachineAnalogSize : kMachineAnalogSizeOld;
+    const int unitField = wide ? kUnitField : kUnitFieldOld;
+    const int commentField = wide ? kCommentField : kCommentFieldOld;
+
+    int analogCount = p[0];
+    if (wide && analogCount == 16)
+        analogCount = kAnalogSlotCount;
+    analogCount = std::min(analogCount, AnalogCountOf(version));
+    for (int i = 0; i < analogCount; ++i) {
+        FieldReader r(p + 1 + i * entrySize);
+        AnalogChInfo& ch = head.AnalogCh[static_cast<std::size_t>(i)];
+        ch.TwoPoint = r.Byte();
+        ch.ScalingOn = r.Byte();
+        ch.ScalingRatio = r.F64();
+        ch.ScalingOffset = r.F64();
+        ch.ScalingInput1 = r.F64();
+        ch.ScalingInput2 = r.F64();
+        ch.ScalingOutput1 = r.F64();
+        ch.ScalingOutput2 = r.F64();
+        ch.ScalingUnit = r.Text(unitField, unitField - 1);
+        ch.Comment = r.Text(commentField, commentField - 1);
+    }
+    int at = 1 + AnalogCountOf(version) * entrySize;
+    if (version >= 4) {
+        const int pulseCount = std::clamp(GetLittleEndianLong(p + at), 0, kPulseChannelCount);
+        at += 4;
+        for (int i = 0; i < pulseCount; ++i) {
+            FieldReader r(p + at + i * kMachinePulseSize);
+            PulseChInfo& ch = head.PulseCh[static_cast<std::size_t>(i)];
+            ch.TwoPointCount = r.Byte();
+            ch.TwoPointRevolution = r.Byte();
+            ch.ScalingOn = r.Byte();
+            ch.ScalingRatio = r.F64();
+            ch.ScalingOffset = r.F64();
+            ch.ScalingInput1 = r.F64();
+            ch.ScalingInput2 = r.F64();
+            ch.ScalingOutput1 = r.F64();
+            ch.ScalingOutput2 = r.F64();
+            ch.ScalingUnit = r.Text(kUnitField, kUnitField - 1);
+            ch.Comment = r.Text(kCommentField, kCommentField - 1);
+        }
+        at += PulseCountOf(version) * kMachinePulseSize;
+    }
+    const int units = std::min<int>(p[at], LogicUnitsOf(version));
+    const int perUnit = std::min<int>(p[at + 1], kLogicBitsPerUnit);
+    at += 2;
+    for (int u = 0; u < units; ++u)
+        for (int b = 0; b < perUnit; ++b) {
+            FieldReader r(p + at + (u * kLogicBitsPerUnit + b) * commentField);
+            head.LogicUnit[static_cast<std::size_t>(u)].LogicCh[static_cast<std::size_t>(b)].Comment =
+                r.Text(commentField, commentField - 1);
+        }
+    return true;
+}
+
+bool ExtractFileWaveViewBuffer(CWaveHeadInfo& head, std::span<const std::uint8_t> payload, int version,
+                               bool isTemplate)
+{
+    if (!PayloadFits(payload, SettingBlockWaveView, version))
+        return false;
+    const bool keep = isTemplate;  // what a template leaves as the header has it
+    const std::uint8_t* p = payload.data();
+    FieldReader r(p);
+    head.ViewSettingsByte = r.Byte();
+    head.WaveGraphCount = r.Byte();
+    // Signed, so that "not set" (-1) survives the round trip.
+    FieldReader::Apply(head.WaveMagnificationStep, r.SignedByte(), keep);
+    FieldReader::Apply(head.WaveScrollPosition, r.I32(), keep);
+    FieldReader::Apply(head.WaveFirstSample, r.I32(), keep);
+    FieldReader::Apply(head.WaveLastSample, r.I32(), keep);
+    FieldReader::Apply(head.XyGraphLayout, r.Byte(), keep);
+    FieldReader::Apply(head.DisplayRangeFirst, r.I32(), keep);
+    FieldReader::Apply(head.DisplayRangeLast, r.I32(), keep);
+    head.XyCursorMode = r.Byte();
+    for (int i = 0; i < CursorEntriesOf(version); ++i) {
+        CursorEntry& c = head.Cursors[static_cast<std::size_t>(i)];
+        FieldReader::Apply(c.Shown, r.Flag(), keep);
+        FieldReader::Apply(c.Position, r.I32(), keep);
+        FieldReader::Apply(c.Value, r.I32(), keep);
+    }
+    FieldReader::Apply(head.SectionStart, r.I32(), keep);
+    FieldReader::Apply(head.SectionEnd, r.I32(), keep);
+    FieldReader::Apply(head.SearchPoint, r.I32(), keep);
+
+    const int analogCount = std::clamp(r.I32(), 0, AnalogCountOf(version));
+    const int analogSize = version >= 3 ? kAnalogDisplaySize : kAnalogDisplaySize - 1;
+    int at = 25 + CursorEntriesOf(version) * kCursorEntrySize + 16;
+    for (int i = 0; i < analogCount; ++i) {
+        FieldReader e(p + at + i * analogSize);
+        ReadAnalogDisplay(e, head.AnalogCh[static_cast<std::size_t>(i)], version, isTemplate);
+    }
+    at += AnalogCountOf(version) * analogSize;
+    if (version >= 4) {
+        const int pulseCount = std::clamp(GetLittleEndianLong(p + at), 0, PulseCountOf(version));
+        at += 4;
+        for (int i = 0; i < pulseCount; ++i) {
+            FieldReader e(p + at + i * kPulseDisplaySize);
+            ReadPulseDisplay(e, head.PulseCh[static_cast<std::size_t>(i)]);
+        }
+        at += PulseCountOf(version) * kPulseDisplaySize;
+    }
+    const int units = std::min<int>(p[at], LogicUnitsOf(version));
+    const int perUnit = std::min<int>(p[at + 1], kLogicBitsPerUnit);
+    head.ScreenMode = p[at + 2];
+    at += 3;
+    for (int u = 0; u < units; ++u) {
+        FieldReader e(p + at + u * kLogicDisplaySize);
+        ReadLogicDisplay(e, head.LogicUnit[static_cast<std::size_t>(u)], perUnit);
+    }
+    at += LogicUnitsOf(version) * kLogicDisplaySize;
+    const int pairs = std::min<int>(p[at], kXyPairCount);
+    at += 1;
+    const int pairSize = version >= 4 ? kXyPairSize : kXyPairSizeOld;
+    for (int i = 0; i < pairs; ++i) {
+        FieldReader e(p + at + i * pairSize);
+        ReadXyPair(e, head.XyPairs[static_cast<std::size_t>(i)], version);
+    }
+    at += kXyPairCount * pairSize;
+    if (version >= 2) {
+        for (int g = 0; g < kGaugeRecordCount; ++g) {
+            FieldReader e(p + at + g * kGaugeRecordSize);
+            ReadGauge(e, head.Gauges[static_cast<std::size_t>(g)]);
+        }
+    }
+    head.SettingsLoaded = 1;
+    return true;
+}
+
+bool ExtractFileSearchBuffer(CWaveHeadInfo& head, std::span<const std::uint8_t> payload, int version)
+{
+    if (!PayloadFits(payload, SettingBlockSearch, version))
+        return false;
+    FieldReader r(payload.data());
+    for (int i = 0; i < AnalogCountOf(version); ++i)
+        ReadSearch(r, head.AnalogSearch[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < PulseCountOf(version); ++i)
+        ReadSearch(r, head.PulseSearch[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < LogicChannelsOf(version); ++i)
+        ReadSearch(r, head.LogicSearch[static_cast<std::size_t>(i)]);
+    return true;
+}
+
+bool ExtractFileMeasureBuffer(CWaveHeadInfo& head, std::span<const std::uint8_t> payload, int version)
+{
+    if (!PayloadFits(payload, SettingBlockMeasure, version))
+        return false;
+    FieldReader r(payload.data());
+    for (std::uint8_t& b : head.CalcSettings)
+        b = r.Flag();
+    for (int i = 0; i < AnalogCountOf(version); ++i)
+        ReadCalc(r, head.AnalogCalc[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < PulseCountOf(version); ++i)
+        ReadCalc(r, head.PulseCalc[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < LogicChannelsOf(version); ++i) {
+        LogicCalcEntry& e = head.LogicCalc[static_cast<std::size_t>(i)];
+        e.Enabled = r.Flag();
+        e.Value1 = r.I32();
+        e.Value2 = r.I32();
+    }
+    return true;
+}
+
+// ---- Images ----
+
+int PrepareFileBuffer(const CWaveHeadInfo& head, std::span<std::uint8_t> buffer, bool isTemplate)
+{
+    if (buffer.size() < 4)
+        return -1;
+    std::memcpy(buffer.data(), isTemplate ? kTemplateMagic : kSettingsMagic, 4);
+    std::size_t at = 4;
+
+    struct Step {
+        int type;
+        int version;
+    };
+    static constexpr Step kSettingsBlocks[] = {
+        {SettingBlockBase, kBaseVersion},         {SettingBlockFoundation, kFoundationVersion},
+        {SettingBlockMachine, kMachineVersion},   {SettingBlockWaveView, kWaveViewVersion},
+        {SettingBlockSearch, kSearchVersion},     {SettingBlockMeasure, kMeasureVersion},
+    };
+    static constexpr Step kTemplateBlocks[] = {
+        {SettingBlockBase, kBaseVersion},
+        {SettingBlockWaveView, kWaveViewVersion},
+    };
+    const std::span<const Step> steps = isTemplate ? std::span<const Step>(kTemplateBlocks)
+                                                   : std::span<const Step>(kSettingsBlocks);
+    for (const Step& step : steps) {
+        if (buffer.size() - at < kSettingBlockHeaderSize)
+            return -1;
+        const auto room = buffer.subspan(at + kSettingBlockHeaderSize);
+        int payload = -1;
+        switch (step.type) {
+        case SettingBlockBase: payload = PrepareFileBaseBuffer(head, room, isTemplate); break;
+        case SettingBlockFoundation: payload = PrepareFileFoundationBuffer(head, room); break;
+        case SettingBlockMachine: payload = PrepareFileMachineBuffer(head, room); break;
+        case SettingBlockWaveView: payload = PrepareFileWaveViewBuffer(head, room); break;
+        case SettingBlockSearch: payload = PrepareFileSearchBuffer(head, room); break;
+        case SettingBlockMeasure: payload = PrepareFileMeasureBuffer(head, room); break;
+        }
+        if (payload < 0)
+            return -1;
+        PutBlockHeader(buffer.data() + at, step.type, step.version, payload + kSettingBlockHeaderSize, 0);
+        at += static_cast<std::size_t>(payload) + kSettingBlockHeaderSize;
+    }
+    for (int n = 0; n < kCommentBufferCount; ++n) {
+        const auto data = head.GetWaveCommentBuf(n);
+        if (data.empty())
+            continue;
+        if (buffer.size() - at < data.size() + kSettingBlockHeaderSize)
+            return -1;
+        std::memcpy(buffer.data() + at + kSettingBlockHeaderSize, data.data(), data.size());
+        PutBlockHeader(buffer.data() + at, SettingBlockComment, 0,
+                       static_cast<int>(data.size()) + kSettingBlockHeaderSize, n);
+        at += data.size() + kSettingBlockHeaderSize;
+    }
+    if (buffer.size() - at < kSettingBlockHeaderSize)
+        return -1;
+    PutBlockHeader(buffer.data() + at, SettingBlockEnd, 0, kSettingBlockHeaderSize, 0);
+    return static_cast<int>(at + kSettingBlockHeaderSize);
+}
+
+int ExtractFileBuffer(CWaveHeadInfo& head, std::span<const std::uint8_t> image, bool isTemplate)
+{
+    if (image.size() < 4 || std::memcmp(image.data(), isTemplate ? kTemplateMagic : kSettingsMagic, 3) != 0)
+        return -1;
+    std::size_t at = 4;
+    while (image.size() - at >= kSettingBlockHeaderSize) {
+        const SettingFileBlock block = GetBlockHeader(image.data() + at);
+        if (block.Type == SettingBlockEndMark)
+            return static_cast<int>(at);
+        // A length below the header's own size could never advance the parse.
+        if (block.Length < kSettingBlockHeaderSize || static_cast<std::size_t>(block.Length) > image.size() - at)
+            return -1;
+        at += kSettingBlockHeaderSize;
+        if (block.Type == SettingBlockEnd)
+            return static_cast<int>(at);
+        const auto payload = image.subspan(at, static_cast<std::size_t>(block.Length - kSettingBlockHeaderSize));
+        bool ok = true;
+        switch (block.Type) {
+        case SettingBlockBase: ok = ExtractFileBaseBuffer(head, payload, block.Version, false); break;
+        case SettingBlockFoundation:
+            ok = isTemplate || ExtractFileFoundationBuffer(head, payload, block.Version);
+            break;
+        case SettingBlockMachine: ok = isTemplate || ExtractFileMachineBuffer(head, payload, block.Version); break;
+        case SettingBlockSearch: ok = isTemplate || ExtractFileSearchBuffer(head, payload, block.Version); break;
+        case SettingBlockMeasure: ok = isTemplate || ExtractFileMeasureBuffer(head, payload, block.Version); break;
+        case SettingBlockWaveView: ok = ExtractFileWaveViewBuffer(head, payload, block.Version, isTemplate); break;
+        case SettingBlockComment:
+            ok = block.Index >= 0 && block.Index < kCommentBufferCount && head.SetWaveCommentBuf(block.Index, payload);
+            break;
+        case SettingBlockSkipped: break;
+        default: ok = false; break;
+        }
+        if (!ok)
+            return -1;
+        at += payload.size();
+    }
+    return static_cast<int>(at);
+}
+
+int SearchFileBlock(std::span<const std::uint8_t> image, int type)
+{
+    if (image.size() < 4)
+        return -1;
+    if (std::memcmp(image.data(), kSettingsMagic, 3) != 0)
+        return 0;
+    std::size_t at = 4;
+    while (image.size() - at >= kSettingBlockHeaderSize) {
+        const SettingFileBlock block = GetBlockHeader(image.data() + at);
+        if (block.Type == SettingBlockEndMark || block.Type == SettingBlockEnd)
+            return 0;
+        if (block.Length < kSettingBlockHeaderSize || static_cast<std::size_t>(block.Length) > image.size() - at)
+            return -1;
+        if (block.Type == type)
+            return static_cast<int>(at + kSettingBlockHeaderSize);
+        at += static_cast<std::size_t>(block.Length);
+    }
+    return 0;
+}
+
+// ---- Files ----
+
+bool WriteWaveSettingFile(const CWaveHeadInfo& head, const std::string& path, bool isTemplate,
+                          IMessageSink& messages)
+{
+    // The temporary file lies beside the target, so the rename never crosses file systems.
+    std::string temp = path + ".XXXXXX";
+    FileCloser file{path.empty() ? -1 : ::mkstemp(temp.data())};
+    if (file.fd < 0) {
+        ReportOpenFailure(messages, path);
+        return false;
+    }
+    const auto discard = [&] {
+        ::close(file.fd);
+        file.fd = -1;
+        ::unlink(temp.c_str());
+        return false;
+    };
+    auto buffer = NewImageBuffer();
+    if (!buffer)
+        return discard();
+    const int size = PrepareFileBuffer(head, std::span(buffer.get(), kSettingFileMaxSize), isTemplate);
+    if (size < 0 || !WriteAll(file.fd, buffer.get(), static_cast<std::size_t>(size)) || ::fsync(file.fd) != 0)
+        return discard();
+    // mkstemp made the file private; give it the permissions an ordinary new file gets.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(file.fd, 0666 & ~mask);
+    if (::close(file.fd) != 0) {
+        file.fd = -1;
+        ::unlink(temp.c_str());
+        return false;
+    }
+    file.fd = -1;
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        ReportOpenFailure(messages, path);
+        return false;
+    }
+    return true;
+}
+
+bool ReadWaveSettingFile(CWaveHeadInfo& head, const std::string& path, bool isTemplate, IMessageSink& messages)
+{
+    FileCloser file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (file.fd < 0) {
+        ReportOpenFailure(messages, path);
+        return false;
+    }
+    auto buffer = NewImageBuffer();
+    if (!buffer)
+        return false;
+    const long n = ReadUpTo(file.fd, buffer.get(), kSettingFileMaxSize);
+    if (n <= 0)
+        return false;
+    // Blocks before a faulty one stay applied; the result of the parse is not a failure of the read.
+    ExtractFileBuffer(head, std::span<const std::uint8_t>(buffer.get(), static_cast<std::size_t>(n)), isTemplate);
+    return true;
+}
+
+bool CheckWaveSettingFile(const CWaveHeadInfo& head, const std::string& path, IMessageSink& messages)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return true;
+    FileCloser file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (file.fd < 0) {
+        ReportOpenFailure(messages, path);
+        return false;
+    }
+    std::uint8_t magic[4];
+    if (ReadUpTo(file.fd, magic, sizeof magic) != 4 || std::memcmp(magic, kSettingsMagic, 3) != 0)
+        return false;
+    std::uint8_t first[1000];
+    if (ReadUpTo(file.fd, first, sizeof first) != static_cast<long>(sizeof first))
+        return false;
+    if (first[0] != SettingBlockBase)
+        return false;
+    return ExtractFileBaseBuffer(head, std::span<const std::uint8_t>(first).subspan(kSettingBlockHeaderSize),
+                                 kBaseVersion, true);
+}
+
+}  // namespace quon
