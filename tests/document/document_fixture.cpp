@@ -1,0 +1,64 @@
+#include "document_fixture.h"
+
+#include <random>
+
+#include "formats/header_cells.h"
+
+namespace quon::test {
+
+ScratchDir::ScratchDir()
+{
+    std::random_device rd;
+    dir_ = std::filesystem::temp_directory_path() / ("quon-doc-" + std::to_string(rd()) + std::to_string(rd()));
+    std::filesystem::create_directories(dir_);
+}
+
+ScratchDir::~ScratchDir()
+{
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+}
+
+void TestHost::LoadHeader(std::span<const std::uint8_t> file, CWaveHeadInfo& head)
+{
+    head.Init();
+    if (loadFails || file.size() < static_cast<std::size_t>(kBlockSize))
+        return;
+    const auto first = file.first(kBlockSize);
+    head.Blocks.Store(BlockGroup::First, 0, first);
+    head.Format = DataFormat1;
+    head.DataLength = static_cast<std::uint32_t>(GetCellInt(first, 6));
+    if (layout)
+        layout(head);
+    head.LoadStatus = 1;
+}
+
+Bytes Recording6121(int dataLength, const Bytes& records)
+{
+    RecordingBuilder rec;
+    rec.First("HW").Cell(2, "6121").Cell(4, "MEM").Cell(6, dataLength).Cell(7, "26-12-01").Cell(8, "10:20:30");
+    rec.Data(records);
+    return rec.Build();
+}
+
+Bytes Words(std::initializer_list<std::uint16_t> words)
+{
+    Bytes out;
+    for (std::uint16_t w : words) {
+        out.push_back(static_cast<std::uint8_t>(w >> 8));
+        out.push_back(static_cast<std::uint8_t>(w & 0xFF));
+    }
+    return out;
+}
+
+void MappedDocumentTest::Map(const Bytes& records, int dataLength)
+{
+    path_ = dir_.Path("r.mem");
+    ASSERT_TRUE(WriteFile(path_, Recording6121(dataLength, records)));
+    ASSERT_TRUE(doc_.MappingWaveFile(path_, 0));
+    doc_.SetDataOffset(0, kBlockSize);
+    head().Format = DataFormat1;
+    head().DataLength = static_cast<std::uint32_t>(dataLength);
+}
+
+}  // namespace quon::test

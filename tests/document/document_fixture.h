@@ -1,0 +1,75 @@
+#pragma once
+// Shared pieces of the document tests: a scratch folder, a message recorder, a host with a small header
+// loader, and a 6121 recording of format 1.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/message_sink.h"
+#include "document/quon_doc.h"
+#include "support/recording_builder.h"
+
+namespace quon::test {
+
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+private:
+    std::filesystem::path dir_;
+};
+
+class RecordingMessages final : public IMessageSink {
+public:
+    MsgAnswer Show(const std::string& text, MsgIcon, MsgButtons) override
+    {
+        texts.push_back(text);
+        return MsgAnswer::Ok;
+    }
+    std::vector<std::string> texts;
+};
+
+// Loads what the tests need of a 6121 header: the first block, the data length of cell 6, format 1; then
+// lets the test lay out its records.
+class TestHost : public IDocumentHost {
+public:
+    IMessageSink& Messages() override { return messages; }
+    void LoadHeader(std::span<const std::uint8_t> file, CWaveHeadInfo& head) override;
+    bool AutoLoadSetting() const override { return autoLoad; }
+    bool AutoSaveSetting() const override { return autoSave; }
+    bool IsShiftKeyDown() const override { return shiftDown; }
+    void DocumentClosing(const CQuonDoc& doc) override { closed.push_back(&doc); }
+
+    RecordingMessages messages;
+    std::function<void(CWaveHeadInfo&)> layout;  // runs after the common fields are set
+    bool loadFails = false;
+    bool autoLoad = true;
+    bool autoSave = true;
+    bool shiftDown = false;
+    std::vector<const CQuonDoc*> closed;
+};
+
+// A 6121 "MEM" recording: one header block, then `records`.
+Bytes Recording6121(int dataLength, const Bytes& records = {});
+
+// Big-endian 16-bit words, as sample records hold them.
+Bytes Words(std::initializer_list<std::uint16_t> words);
+
+// A document whose slot 0 maps a one-block recording followed by `records`; the test lays out the header.
+class MappedDocumentTest : public ::testing::Test {
+protected:
+    void Map(const Bytes& records, int dataLength);
+    CWaveHeadInfo& head() { return doc_.Header(0); }
+
+    ScratchDir dir_;
+    TestHost host_;
+    CQuonDoc doc_{host_};
+    std::string path_;
+};
+
+}  // namespace quon::test

@@ -1,0 +1,124 @@
+#include "document/file_check.h"
+
+#include <gtest/gtest.h>
+
+#include "document_fixture.h"
+
+namespace quon::test {
+namespace {
+
+struct CheckCase {
+    const char* name;
+    Bytes bytes;
+    WaveFileKind kind;
+    const char* message;  // "" for none; "%path%" stands for the file's path
+};
+
+Bytes FirstBlockOnly(const BlockBuilder& block)
+{
+    return block.bytes();
+}
+
+std::vector<CheckCase> CheckCases()
+{
+    return {
+        {"mem recording", Recording6121(1000), WaveFileRecording, ""},
+        {"rms rec recording", FirstBlockOnly(BlockBuilder("HW").Cell(2, "6121").Cell(4, "RMS_REC").Cell(6, 5)),
+         WaveFileRecording, ""},
+        {"function rec", FirstBlockOnly(BlockBuilder("HW").Cell(2, "6121").Cell(4, "REC").Cell(6, 1000)),
+         WaveFileRefused, "Unsupported function\n\nREC"},
+        {"model 61210", FirstBlockOnly(BlockBuilder("HW").Cell(2, "61210").Cell(4, "MEM").Cell(6, 1000)),
+         WaveFileRefused, "This model is unsupported.\n\n61210"},
+        {"data length 0", FirstBlockOnly(BlockBuilder("HW").Cell(2, "6121").Cell(4, "MEM").Cell(6, "0")),
+         WaveFileRefused, "Unable to load this file.\nData length is 0."},
+        {"data length empty", FirstBlockOnly(BlockBuilder("HW").Cell(2, "6121").Cell(4, "MEM")), WaveFileRefused,
+         "Unable to load this file.\nData length is 0."},
+        {"maker header", FirstBlockOnly(BlockBuilder("TAVIK6110")), WaveFileRefused,
+         "This model is unsupported.\n\n6110/6113"},
+        {"joined, one block count", FirstBlockOnly(BlockBuilder("HPW").Cell(1, "1")), WaveFileRecording, ""},
+        {"joined, cell 1 is 2", FirstBlockOnly(BlockBuilder("HPW").Cell(1, "2")), WaveFileRefused,
+         "This file is not a waveform file.\n\n%path%"},
+        {"joined name block", FirstBlockOnly(BlockBuilder("HPWFN").Cell(1, "1")), WaveFileRefused,
+         "This file is not a waveform file.\n\n%path%"},
+        {"HI file", FirstBlockOnly(BlockBuilder("HI")), WaveFileRefused, "This file is not a waveform file.\n\n%path%"},
+        {"real-time wave", FirstBlockOnly(BlockBuilder("HLW")), WaveFileRealTimeWave,
+         "This file is not a waveform file.\n\n%path%"},
+        {"real-time settings", FirstBlockOnly(BlockBuilder("HLS")), WaveFileRealTimeSettings,
+         "This file is not a waveform file.\n\n%path%"},
+        {"text file", Bytes{'a', 'b', 'c'}, WaveFileRefused, "This file is not a waveform file.\n\n%path%"},
+        {"empty file", Bytes{}, WaveFileRefused, "This file is not a waveform file.\n\n%path%"},
+    };
+}
+
+std::string Expand(const std::string& pattern, const std::string& path)
+{
+    const auto at = pattern.find("%path%");
+    return at == std::string::npos ? pattern : pattern.substr(0, at) + path;
+}
+
+TEST(FileCheck, ClassifiesFirstBlockAndGivesTheReason)
+{
+    ScratchDir dir;
+    for (const CheckCase& c : CheckCases()) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.Path("file.bin");
+        ASSERT_TRUE(WriteFile(path, c.bytes));
+
+        RecordingMessages shown;
+        EXPECT_EQ(CheckFile(path, true, shown), c.kind);
+        if (*c.message == '\0') {
+            EXPECT_TRUE(shown.texts.empty());
+        } else {
+            ASSERT_EQ(shown.texts.size(), 1u);
+            EXPECT_EQ(shown.texts[0], Expand(c.message, path));
+        }
+
+        RecordingMessages silent;
+        EXPECT_EQ(CheckFile(path, false, silent), c.kind);
+        EXPECT_TRUE(silent.texts.empty());
+    }
+}
+
+TEST(FileCheck, MissingFileReportsOpenFailureOnlyWhenAsked)
+{
+    ScratchDir dir;
+    const std::string path = dir.Path("missing.mem");
+    RecordingMessages shown, silent;
+    EXPECT_EQ(CheckFile(path, true, shown), WaveFileRefused);
+    ASSERT_EQ(shown.texts.size(), 1u);
+    EXPECT_EQ(shown.texts[0], "Failed to open the file.\n\n" + path);
+    EXPECT_EQ(CheckFile(path, false, silent), WaveFileRefused);
+    EXPECT_TRUE(silent.texts.empty());
+}
+
+TEST(FileCheck, ReadFailureIsReportedEvenWhenMessagesAreOff)
+{
+    // A folder opens for reading but cannot be read.
+    ScratchDir dir;
+    RecordingMessages silent;
+    EXPECT_EQ(CheckFile(dir.Path(""), false, silent), WaveFileRefused);
+    ASSERT_EQ(silent.texts.size(), 1u);
+    EXPECT_EQ(silent.texts[0], "Failed to load the file.");
+}
+
+TEST(FileCheck, WaveFileFunctionAndMode)
+{
+    ScratchDir dir;
+    const std::string path = dir.Path("f.bin");
+    std::string mode = "unchanged";
+
+    ASSERT_TRUE(WriteFile(path, BlockBuilder("HW").Cell(4, "RMS_REC").Cell(15, "NORMAL").bytes()));
+    EXPECT_EQ(GetWaveFileFunction(path, mode), "RMS_REC");
+    EXPECT_EQ(mode, "NORMAL");
+
+    ASSERT_TRUE(WriteFile(path, BlockBuilder("TAVIK6110").Text(17, "REC").bytes()));
+    EXPECT_EQ(GetWaveFileFunction(path, mode), "REC");
+    EXPECT_EQ(mode, "");
+
+    mode = "unchanged";
+    EXPECT_EQ(GetWaveFileFunction(dir.Path("none"), mode), "");
+    EXPECT_EQ(mode, "unchanged");
+}
+
+}  // namespace
+}  // namespace quon::test
