@@ -1,0 +1,198 @@
+// Opening a 1 GiB recording as a document (check, mapping, header load) against reading the bytes of its
+// header blocks alone: the open must not grow with the size of the sample area.
+#include "bench_result.h"
+#include "document/mapped_file.h"
+#include "document/quon_doc.h"
+#include "formats/header_cells.h"
+#include "support/recording_builder.h"
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace quon;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kChannels = 16;
+constexpr std::int64_t kDataBytes = std::int64_t{1} << 30;
+constexpr int kRecordSize = 2 * kChannels;
+
+// The recording, written once per run and removed at exit.
+class BigRecording {
+public:
+    BigRecording()
+    {
+        path_ = (std::filesystem::temp_directory_path() / ("quon-open-bench-" + std::to_string(::getpid()) + ".MEM")).string();
+        test::RecordingBuilder rec;
+        rec.First("HW").Cell(2, "6121").Cell(4, "MEM").Cell(6, static_cast<long long>(kDataBytes / kRecordSize));
+        for (int ch = 0; ch < kChannels; ++ch)
+            rec.Add("HC").Cell(1, ch + 1);
+        const test::Bytes header = rec.Build();
+        headerBytes_ = header.size();
+        std::ofstream out(path_, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
+        std::vector<char> chunk(std::size_t{4} << 20);
+        for (std::size_t i = 0; i < chunk.size(); ++i)
+            chunk[i] = static_cast<char>(i * 7);
+        for (std::int64_t written = 0; written < kDataBytes; written += static_cast<std::int64_t>(chunk.size()))
+            out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    }
+    ~BigRecording() { std::filesystem::remove(path_); }
+    const std::string& Path() const { return path_; }
+    std::size_t HeaderBytes() const { return headerBytes_; }
+
+private:
+    std::string path_;
+    std::size_t headerBytes_ = 0;
+};
+
+BigRecording& Recording()
+{
+    static BigRecording recording;
+    return recording;
+}
+
+// A loader that reads what a format-1 loader reads: the header blocks counted by cell 1 of the first.
+class BenchHost final : public IDocumentHost {
+public:
+    IMessageSink& Messages() override { return sink_; }
+    void LoadHeader(std::span<const std::uint8_t> file, CWaveHeadInfo& head) override
+    {
+        head.Init();
+        if (file.size() < kHeaderBlockSize)
+            return;
+        const int blocks = GetCellInt(file.first(kHeaderBlockSize), 1);
+        if (blocks <= 0 || static_cast<std::size_t>(blocks) * kHeaderBlockSize > file.size())
+            return;
+        head.Blocks.Store(BlockGroup::First, 0, file.first(kHeaderBlockSize));
+        for (int b = 1; b < blocks && b <= kChannels; ++b)
+            head.Blocks.Store(BlockGroup::Channel, b - 1, file.subspan(static_cast<std::size_t>(b) * kHeaderBlockSize, kHeaderBlockSize));
+        head.Format = DataFormat1;
+        head.DataLength = static_cast<std::uint32_t>(GetCellInt(file.first(kHeaderBlockSize), 6));
+        head.RecordSize[0] = kRecordSize;
+        for (int ch = 0; ch < kChannels; ++ch)
+            head.ValuePositions[static_cast<std::size_t>(ch)] = {ch, -1};
+        head.LoadStatus = 1;
+    }
+    bool AutoLoadSetting() const override { return false; }
+    bool AutoSaveSetting() const override { return false; }
+
+private:
+    NullMessageSink sink_;
+};
+
+long ResidentKiB()
+{
+    long pages = 0, resident = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+}
+
+double g_openSeconds = 0;
+double g_headerSeconds = 0;
+
+void OpenDocument(benchmark::State& state)
+{
+    const std::string& path = Recording().Path();
+    BenchHost host;
+    double total = 0;
+    std::int64_t opens = 0;
+    for (auto _ : state) {
+        CQuonDoc doc(host);
+        const auto start = Clock::now();
+        const bool opened = doc.OnOpenDocument(path);
+        const auto stop = Clock::now();
+        if (!opened) {
+            state.SkipWithError("the recording did not open");
+            return;
+        }
+        benchmark::DoNotOptimize(doc.GetSampleData(0));
+        const double seconds = std::chrono::duration<double>(stop - start).count();
+        state.SetIterationTime(seconds);
+        total += seconds;
+        ++opens;
+        doc.OnCloseDocument();
+    }
+    g_openSeconds = total / static_cast<double>(opens);
+}
+
+// The header model's own part of the open: the loader on bytes already mapped.
+void LoadHeaderModel(benchmark::State& state)
+{
+    CMappedFile mapping;
+    if (mapping.Map(Recording().Path()) != CMappedFile::Result::Mapped) {
+        state.SkipWithError("the recording could not be mapped");
+        return;
+    }
+    BenchHost host;
+    auto head = std::make_unique<CWaveHeadInfo>();
+    for (auto _ : state) {
+        host.LoadHeader(mapping.Bytes(), *head);
+        benchmark::DoNotOptimize(head->LoadStatus);
+    }
+}
+
+void ReadHeaderBytes(benchmark::State& state)
+{
+    const std::string& path = Recording().Path();
+    std::vector<std::uint8_t> buffer(Recording().HeaderBytes());
+    double total = 0;
+    std::int64_t reads = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        ::close(fd);
+        const auto stop = Clock::now();
+        if (n != static_cast<ssize_t>(buffer.size())) {
+            state.SkipWithError("the header could not be read");
+            return;
+        }
+        benchmark::DoNotOptimize(buffer.data());
+        const double seconds = std::chrono::duration<double>(stop - start).count();
+        state.SetIterationTime(seconds);
+        total += seconds;
+        ++reads;
+    }
+    g_headerSeconds = total / static_cast<double>(reads);
+}
+
+void Report(benchmark::State& state)
+{
+    for (auto _ : state) {
+    }
+    // Memory: what an open document keeps resident beyond its header models.
+    BenchHost host;
+    CQuonDoc doc(host);
+    const long before = ResidentKiB();
+    doc.OnOpenDocument(Recording().Path());
+    const long after = ResidentKiB();
+    // A value from the far end of the recording still reads.
+    benchmark::DoNotOptimize(doc.GetAnalogRaw(0, kChannels - 1, doc.Header(0).DataLength - 1, 0, 0, false, true));
+    doc.OnCloseDocument();
+    bench::ReportNote("open-resident-growth: " + std::to_string(after - before) + " KiB for a " +
+                      std::to_string(kDataBytes >> 20) + " MiB recording");
+    if (g_headerSeconds > 0)
+        bench::ReportResult("open-vs-header-read", g_openSeconds / g_headerSeconds);
+}
+
+BENCHMARK(OpenDocument)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(LoadHeaderModel)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ReadHeaderBytes)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(Report)->Iterations(1);
+
+}  // namespace

@@ -1,0 +1,229 @@
+#include "document/quon_doc.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "document/wave_setting_file.h"
+#include "document_fixture.h"
+
+namespace quon::test {
+namespace {
+
+class DocumentLifecycleTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        path_ = dir_.Path("run.rec");
+        ASSERT_TRUE(WriteFile(path_, Recording6121(4, Words({1, 2, 3, 4}))));
+        host_.layout = [](CWaveHeadInfo& h) {
+            h.RecordSize[0] = 2;
+            h.ValuePositions[0] = {0, -1};
+        };
+    }
+    std::string SettingsPath() const { return dir_.Path("run_rec.HPS"); }
+
+    ScratchDir dir_;
+    TestHost host_;
+    std::string path_;
+};
+
+TEST(DocumentSettingsName, InsertsTheOldExtension)
+{
+    EXPECT_EQ(CQuonDoc::MakeSettingsFileName("/x/run.rec"), "/x/run_rec.HPS");
+    EXPECT_EQ(CQuonDoc::MakeSettingsFileName("/x/run"), "/x/run.HPS");
+    EXPECT_EQ(CQuonDoc::MakeSettingsFileName("/x.d/A0001.MEM"), "/x.d/A0001_MEM.HPS");
+}
+
+TEST_F(DocumentLifecycleTest, OpenMapsTheFileAndLoadsItsHeader)
+{
+    CQuonDoc doc(host_);
+    ASSERT_TRUE(doc.OnOpenDocument(path_));
+    EXPECT_TRUE(host_.messages.texts.empty());
+    EXPECT_TRUE(doc.IsMapped(0));
+    EXPECT_EQ(doc.GetSlotPath(0), path_);
+    EXPECT_EQ(doc.GetPathName(), path_);
+    EXPECT_EQ(doc.GetDataOffset(0), 512u);
+    EXPECT_EQ(doc.GetSettingsFileName(), SettingsPath());
+    EXPECT_EQ(doc.Header(0).FileName, "run.rec");
+    EXPECT_EQ(doc.Header(0).FileSize, 520u);
+    EXPECT_EQ(doc.GetMappedFileSize(), 520u);
+    EXPECT_EQ(doc.GetAnalogRaw(0, 0, 3, 0, 0, false, true), 4);
+    EXPECT_FALSE(doc.IsMapped(1));
+    doc.OnCloseDocument();
+    EXPECT_FALSE(doc.IsMapped(0));
+}
+
+TEST_F(DocumentLifecycleTest, RefusedOrUnloadableFilesDoNotOpen)
+{
+    {
+        ASSERT_TRUE(WriteFile(dir_.Path("rec.mem"), BlockBuilder("HW").Cell(2, "6121").Cell(4, "REC").Cell(6, 4).bytes()));
+        CQuonDoc doc(host_);
+        EXPECT_FALSE(doc.OnOpenDocument(dir_.Path("rec.mem")));
+        EXPECT_FALSE(doc.IsMapped(0));
+        ASSERT_EQ(host_.messages.texts.size(), 1u);
+        EXPECT_EQ(host_.messages.texts[0], "Unsupported function\n\nREC");
+    }
+    {
+        host_.messages.texts.clear();
+        host_.loadFails = true;
+        CQuonDoc doc(host_);
+        EXPECT_FALSE(doc.OnOpenDocument(path_));
+        EXPECT_FALSE(doc.IsMapped(0));
+        EXPECT_TRUE(host_.messages.texts.empty());
+        // Closing after a failed opening writes no settings file: there is no name for one.
+        doc.OnCloseDocument();
+        EXPECT_FALSE(std::filesystem::exists(SettingsPath()));
+    }
+}
+
+TEST_F(DocumentLifecycleTest, OpenAppliesOnlyTheRecordingsOwnSettingsFile)
+{
+    // A settings file written by the program for this very recording.
+    {
+        CQuonDoc doc(host_);
+        ASSERT_TRUE(doc.OnOpenDocument(path_));
+        doc.Header(0).WaveGraphCount = 4;
+        doc.OnCloseDocument();
+        ASSERT_TRUE(std::filesystem::exists(SettingsPath()));
+    }
+    struct Case {
+        const char* name;
+        bool autoLoad;
+        int dataLength;  // the recording's length when reopened
+        int graphCount;
+    };
+    for (const Case c : {Case{"own file", true, 4, 4}, Case{"auto load off", false, 4, 1},
+                         Case{"made for another recording", true, 3, 1}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WriteFile(path_, Recording6121(c.dataLength, Words({1, 2, 3, 4}))));
+        host_.autoLoad = c.autoLoad;
+        host_.autoSave = false;
+        CQuonDoc doc(host_);
+        ASSERT_TRUE(doc.OnOpenDocument(path_));
+        EXPECT_EQ(doc.Header(0).WaveGraphCount, c.graphCount);
+        EXPECT_TRUE(host_.messages.texts.empty());
+        doc.OnCloseDocument();
+    }
+}
+
+TEST_F(DocumentLifecycleTest, ClosingSavesTheViewSettingsUnlessToldNot)
+{
+    struct Case {
+        const char* name;
+        bool shift, autoSave, synthesized, saved;
+    };
+    const Case cases[] = {
+        {"plain close", false, true, false, true},
+        {"shift held", true, true, false, false},
+        {"auto save off", false, false, false, false},
+        {"synthesized", false, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(SettingsPath());
+        host_.shiftDown = c.shift;
+        host_.autoSave = c.autoSave;
+        CQuonDoc doc(host_);
+        ASSERT_TRUE(doc.OnOpenDocument(path_));
+        doc.Synthesized = c.synthesized;
+        doc.OnCloseDocument();
+        EXPECT_EQ(std::filesystem::exists(SettingsPath()), c.saved);
+        EXPECT_EQ(host_.closed.back(), &doc);
+    }
+}
+
+TEST_F(DocumentLifecycleTest, ClosingAJoinedRecordingDeletesItsTemporaryFile)
+{
+    const std::string joined = dir_.Path("joined.tmp");
+    ASSERT_TRUE(WriteFile(joined, {1}));
+    const ComposeFileEntry sources[] = {{"/a.mem", 0}, {"/b.mem", 5}};
+    {
+        CQuonDoc doc(host_);
+        doc.SetComposeFiles(joined, sources);
+        doc.OnCloseDocument();
+        EXPECT_FALSE(std::filesystem::exists(joined));
+        EXPECT_TRUE(host_.messages.texts.empty());
+    }
+    {
+        // The file is gone already: the system's reason is shown and the document still closes.
+        CQuonDoc doc(host_);
+        doc.SetComposeFiles(joined, sources);
+        doc.OnCloseDocument();
+        ASSERT_EQ(host_.messages.texts.size(), 1u);
+        EXPECT_EQ(host_.messages.texts[0], "No such file or directory");
+        EXPECT_EQ(host_.closed.size(), 2u);
+    }
+}
+
+TEST_F(DocumentLifecycleTest, SecondTimeBaseIsReportedAndTheFileStillOpens)
+{
+    host_.layout = [](CWaveHeadInfo& h) {
+        h.Format = DataFormat9;
+        h.TimeBaseCode[7] = 1;
+    };
+    CQuonDoc doc(host_);
+    EXPECT_TRUE(doc.OnOpenDocument(path_));
+    ASSERT_EQ(host_.messages.texts.size(), 1u);
+    EXPECT_EQ(host_.messages.texts[0], "Unable to display the 2 timebase waveform.");
+    doc.OnCloseDocument();
+}
+
+struct FakeView final : IDocView {
+    FakeView(int kind, const void* frame, bool active = false) : kind(kind), frame(frame), active(active) {}
+    int GetDocViewKind() const override { return kind; }
+    const void* GetParentFrame() const override { return frame; }
+    bool IsActivePane() const override { return active; }
+    void RefreshFrameCaption() override { ++refreshed; }
+    int kind;
+    const void* frame;
+    bool active;
+    int refreshed = 0;
+};
+
+TEST(DocumentComposeFiles, SourcesOfJoinedAndPlainDocuments)
+{
+    TestHost host;
+    CQuonDoc doc(host);
+    std::array<ComposeFileEntry, 8> out{};
+    ASSERT_EQ(doc.GetComposeFiles(std::span(out).first(3)), 1);
+    EXPECT_EQ(out[0].Path, "");
+    EXPECT_EQ(out[0].Offset, 0);
+
+    FakeView wave(DocViewWave, nullptr), xy(DocViewXy, nullptr);
+    doc.AddView(&wave);
+    doc.AddView(&xy);
+    const ComposeFileEntry sources[] = {{"/1", 0}, {"/2", 10}, {"/3", 20}, {"/4", 30}, {"/5", 40}};
+    doc.SetComposeFiles("/tmp/joined", sources);
+    EXPECT_EQ(doc.ComposeCount, 5);
+    EXPECT_EQ(wave.refreshed, 1);
+    EXPECT_EQ(xy.refreshed, 0);
+    ASSERT_EQ(doc.GetComposeFiles(std::span(out).first(3)), 3);
+    EXPECT_EQ(out[2].Path, "/3");
+    EXPECT_EQ(out[2].Offset, 20);
+    EXPECT_EQ(doc.GetComposeFiles(out), 5);
+}
+
+TEST(DocumentViews, LookupsCountAtMostFourViewsPerKind)
+{
+    TestHost host;
+    CQuonDoc doc(host);
+    int frameA = 0, frameB = 0;
+    FakeView w0(DocViewWave, &frameA), w1(DocViewWave, &frameB, true), w2(DocViewWave, &frameA, true),
+        w3(DocViewWave, &frameB), w4(DocViewWave, &frameA), logging(DocViewLogging, &frameA);
+    for (FakeView* v : {&w0, &logging, &w1, &w2, &w3, &w4})
+        doc.AddView(v);
+    EXPECT_EQ(doc.CountViews(DocViewWave), 4);
+    EXPECT_EQ(doc.CountViews(DocViewLogging), 1);
+    EXPECT_EQ(doc.CountViews(DocViewXy), 0);
+    EXPECT_EQ(doc.FindView(DocViewWave, 1), &w1);
+    EXPECT_EQ(doc.FindView(DocViewWave, 1, &frameA), &w2);
+    EXPECT_EQ(doc.FindActiveWaveView(), &w1);
+    EXPECT_EQ(doc.FindActiveWaveView(&frameA), &w2);
+    doc.RemoveView(&w1);
+    doc.RemoveView(&w2);
+    EXPECT_EQ(doc.FindActiveWaveView(), nullptr);
+}
+
+}  // namespace
+}  // namespace quon::test
