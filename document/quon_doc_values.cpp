@@ -147,28 +147,34 @@ double CQuonDoc::GetPulseChValue(int set, int n, std::int64_t index, int which, 
     return PulseChRawToPhysical(set, n, GetPulseChRaw(set, n, index, which, slot), slot);
 }
 
+namespace {
+
+// The value in a recording-state mode: 0 the maximum, 1 the minimum, 2 their mean; any other mode, and
+// every mode of a file without pairs, the first value.
+template <typename Read>
+double ByRecState(bool pairs, int mode, Read read)
+{
+    if (!pairs)
+        return read(0);
+    switch (mode) {
+    case 1: return read(1);
+    case 2: return (read(1) + read(0)) / 2.0;
+    default: return read(0);
+    }
+}
+
+}  // namespace
+
 double CQuonDoc::GetAnalogValueByRecState(int channel, std::int64_t index, int mode) const
 {
-    if (!HasMaxMinPairs())
-        return GetAnalogValue(0, channel, index, 0, 0);
-    switch (mode) {
-    case 1: return GetAnalogValue(0, channel, index, 1, 0);
-    case 2: return (GetAnalogValue(0, channel, index, 1, 0) + GetAnalogValue(0, channel, index, 0, 0)) / 2.0;
-    default: return GetAnalogValue(0, channel, index, 0, 0);
-    }
+    return ByRecState(HasMaxMinPairs(), mode, [&](int which) { return GetAnalogValue(0, channel, index, which, 0); });
 }
 
 double CQuonDoc::GetPulseChValueByRecState(int n, std::int64_t index, int mode) const
 {
     if (Header(0).Format != DataFormat14)
         return 0.0;
-    if (!HasMaxMinPairs())
-        return GetPulseChValue(0, n, index, 0, 0);
-    switch (mode) {
-    case 1: return GetPulseChValue(0, n, index, 1, 0);
-    case 2: return (GetPulseChValue(0, n, index, 1, 0) + GetPulseChValue(0, n, index, 0, 0)) / 2.0;
-    default: return GetPulseChValue(0, n, index, 0, 0);
-    }
+    return ByRecState(HasMaxMinPairs(), mode, [&](int which) { return GetPulseChValue(0, n, index, which, 0); });
 }
 
 int CQuonDoc::GetLogicValueByRecState(int logicChannel, std::int64_t index, int mode) const

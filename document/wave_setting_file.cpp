@@ -195,7 +195,9 @@ void WriteCursor(FieldWriter& w, const CursorEntry& c)
     w.I32(c.Value);
 }
 
-void WriteAnalogDisplay(FieldWriter& w, const AnalogChInfo& ch)
+// The display fields that analog and pulse records share; `settings` holds the zoom code and zero position.
+template <typename Record>
+void WriteDisplay(FieldWriter& w, const Record& ch, const std::array<std::int32_t, 17>& settings)
 {
     w.Flag(ch.DisplayOn);
     w.Flag(ch.GaugeOn);
@@ -206,78 +208,76 @@ void WriteAnalogDisplay(FieldWriter& w, const AnalogChInfo& ch)
     w.Byte(ch.ChannelExtra);
     w.Bytes(ch.GraphByLayout);
     w.I32(ch.ChannelNumber);
-    w.Byte(ch.ChannelSettings[kSettingZoomCode]);
-    w.I32(ch.ChannelSettings[kSettingZeroPosition]);
+    w.Byte(settings[kSettingZoomCode]);
+    w.I32(settings[kSettingZeroPosition]);
     w.Byte(ch.LimitsSet);
     w.F64(ch.UpperLimit);
     w.F64(ch.LowerLimit);
     w.F64(ch.Zoom);
     w.F64(ch.Position);
+}
+
+template <typename Record>
+void ReadDisplay(FieldReader& r, Record& ch, std::array<std::int32_t, 17>& settings)
+{
+    ch.DisplayOn = r.Flag();
+    ch.GaugeOn = r.Flag();
+    ch.Color = static_cast<ColorRef>(r.I32());
+    ch.DrawSettingA = r.I32();
+    ch.DrawSettingB = r.I32();
+    ch.LineWidth = r.Byte();
+    ch.ChannelExtra = r.Byte();
+    r.Bytes(ch.GraphByLayout);
+    ch.ChannelNumber = r.I32();
+    settings[kSettingZoomCode] = r.Byte();
+    settings[kSettingZeroPosition] = r.I32();
+    ch.LimitsSet = r.Byte();
+    ch.UpperLimit = r.F64();
+    ch.LowerLimit = r.F64();
+    ch.Zoom = r.F64();
+    ch.Position = r.F64();
+}
+
+void WriteAnalogDisplay(FieldWriter& w, const AnalogChInfo& ch)
+{
+    WriteDisplay(w, ch, ch.ChannelSettings);
     w.F64(ch.Vernier);
     w.Byte(ch.Inverted);
 }
 
 void ReadAnalogDisplay(FieldReader& r, AnalogChInfo& ch, int version, bool isTemplate)
 {
-    ch.DisplayOn = r.Flag();
-    ch.GaugeOn = r.Flag();
-    ch.Color = static_cast<ColorRef>(r.I32());
-    ch.DrawSettingA = r.I32();
-    ch.DrawSettingB = r.I32();
-    ch.LineWidth = r.Byte();
-    ch.ChannelExtra = r.Byte();
-    r.Bytes(ch.GraphByLayout);
-    ch.ChannelNumber = r.I32();
-    ch.ChannelSettings[kSettingZoomCode] = r.Byte();
-    ch.ChannelSettings[kSettingZeroPosition] = r.I32();
-    ch.LimitsSet = r.Byte();
-    ch.UpperLimit = r.F64();
-    ch.LowerLimit = r.F64();
-    ch.Zoom = r.F64();
-    ch.Position = r.F64();
+    ReadDisplay(r, ch, ch.ChannelSettings);
     FieldReader::Apply(ch.Vernier, r.F64(), isTemplate);
     if (version >= 3)
         FieldReader::Apply(ch.Inverted, r.Byte(), isTemplate);
 }
 
-void WritePulseDisplay(FieldWriter& w, const PulseChInfo& ch)
+// The user-scaling fields of a Machine block entry after its flag bytes, then its unit and comment.
+template <typename Record>
+void WriteScaling(FieldWriter& w, const Record& ch)
 {
-    w.Flag(ch.DisplayOn);
-    w.Flag(ch.GaugeOn);
-    w.I32(ch.Color);
-    w.I32(ch.DrawSettingA);
-    w.I32(ch.DrawSettingB);
-    w.Byte(ch.LineWidth);
-    w.Byte(ch.ChannelExtra);
-    w.Bytes(ch.GraphByLayout);
-    w.I32(ch.ChannelNumber);
-    w.Byte(ch.InputSettings[kSettingZoomCode]);
-    w.I32(ch.InputSettings[kSettingZeroPosition]);
-    w.Byte(ch.LimitsSet);
-    w.F64(ch.UpperLimit);
-    w.F64(ch.LowerLimit);
-    w.F64(ch.Zoom);
-    w.F64(ch.Position);
+    w.F64(ch.ScalingRatio);
+    w.F64(ch.ScalingOffset);
+    w.F64(ch.ScalingInput1);
+    w.F64(ch.ScalingInput2);
+    w.F64(ch.ScalingOutput1);
+    w.F64(ch.ScalingOutput2);
+    w.Text(ch.ScalingUnit, kUnitField, kUnitField - 1);
+    w.Text(ch.Comment, kCommentField, kCommentField - 1);
 }
 
-void ReadPulseDisplay(FieldReader& r, PulseChInfo& ch)
+template <typename Record>
+void ReadScaling(FieldReader& r, Record& ch, int unitField, int commentField)
 {
-    ch.DisplayOn = r.Flag();
-    ch.GaugeOn = r.Flag();
-    ch.Color = static_cast<ColorRef>(r.I32());
-    ch.DrawSettingA = r.I32();
-    ch.DrawSettingB = r.I32();
-    ch.LineWidth = r.Byte();
-    ch.ChannelExtra = r.Byte();
-    r.Bytes(ch.GraphByLayout);
-    ch.ChannelNumber = r.I32();
-    ch.InputSettings[kSettingZoomCode] = r.Byte();
-    ch.InputSettings[kSettingZeroPosition] = r.I32();
-    ch.LimitsSet = r.Byte();
-    ch.UpperLimit = r.F64();
-    ch.LowerLimit = r.F64();
-    ch.Zoom = r.F64();
-    ch.Position = r.F64();
+    ch.ScalingRatio = r.F64();
+    ch.ScalingOffset = r.F64();
+    ch.ScalingInput1 = r.F64();
+    ch.ScalingInput2 = r.F64();
+    ch.ScalingOutput1 = r.F64();
+    ch.ScalingOutput2 = r.F64();
+    ch.ScalingUnit = r.Text(unitField, unitField - 1);
+    ch.Comment = r.Text(commentField, commentField - 1);
 }
 
 void WriteLogicDisplay(FieldWriter& w, const LogicUnitInfo& unit)
@@ -540,28 +540,14 @@ int PrepareFileMachineBuffer(const CWaveHeadInfo& head, std::span<std::uint8_t> 
     for (const AnalogChInfo& ch : head.AnalogCh) {
         w.Byte(ch.TwoPoint);
         w.Byte(ch.ScalingOn);
-        w.F64(ch.ScalingRatio);
-        w.F64(ch.ScalingOffset);
-        w.F64(ch.ScalingInput1);
-        w.F64(ch.ScalingInput2);
-        w.F64(ch.ScalingOutput1);
-        w.F64(ch.ScalingOutput2);
-        w.Text(ch.ScalingUnit, kUnitField, kUnitField - 1);
-        w.Text(ch.Comment, kCommentField, kCommentField - 1);
+        WriteScaling(w, ch);
     }
     w.I32(kPulseChannelCount);
     for (const PulseChInfo& ch : head.PulseCh) {
         w.Byte(ch.TwoPointCount);
         w.Byte(ch.TwoPointRevolution);
         w.Byte(ch.ScalingOn);
-        w.F64(ch.ScalingRatio);
-        w.F64(ch.ScalingOffset);
-        w.F64(ch.ScalingInput1);
-        w.F64(ch.ScalingInput2);
-        w.F64(ch.ScalingOutput1);
-        w.F64(ch.ScalingOutput2);
-        w.Text(ch.ScalingUnit, kUnitField, kUnitField - 1);
-        w.Text(ch.Comment, kCommentField, kCommentField - 1);
+        WriteScaling(w, ch);
     }
     w.Byte(kLogicUnitCount);
     w.Byte(kLogicBitsPerUnit);
@@ -597,7 +583,7 @@ int PrepareFileWaveViewBuffer(const CWaveHeadInfo& head, std::span<std::uint8_t>
         WriteAnalogDisplay(w, ch);
     w.I32(kPulseChannelCount);
     for (const PulseChInfo& ch : head.PulseCh)
-        WritePulseDisplay(w, ch);
+        WriteDisplay(w, ch, ch.InputSettings);
     w.Byte(kLogicUnitCount);
     w.Byte(kLogicBitsPerUnit);
     w.Byte(head.ScreenMode);
@@ -695,14 +681,7 @@ bool ExtractFileMachineBuffer(CWaveHeadInfo& head, std::span<const std::uint8_t>
         AnalogChInfo& ch = head.AnalogCh[static_cast<std::size_t>(i)];
         ch.TwoPoint = r.Byte();
         ch.ScalingOn = r.Byte();
-        ch.ScalingRatio = r.F64();
-        ch.ScalingOffset = r.F64();
-        ch.ScalingInput1 = r.F64();
-        ch.ScalingInput2 = r.F64();
-        ch.ScalingOutput1 = r.F64();
-        ch.ScalingOutput2 = r.F64();
-        ch.ScalingUnit = r.Text(unitField, unitField - 1);
-        ch.Comment = r.Text(commentField, commentField - 1);
+        ReadScaling(r, ch, unitField, commentField);
     }
     int at = 1 + AnalogCountOf(version) * entrySize;
     if (version >= 4) {
@@ -714,14 +693,7 @@ bool ExtractFileMachineBuffer(CWaveHeadInfo& head, std::span<const std::uint8_t>
             ch.TwoPointCount = r.Byte();
             ch.TwoPointRevolution = r.Byte();
             ch.ScalingOn = r.Byte();
-            ch.ScalingRatio = r.F64();
-            ch.ScalingOffset = r.F64();
-            ch.ScalingInput1 = r.F64();
-            ch.ScalingInput2 = r.F64();
-            ch.ScalingOutput1 = r.F64();
-            ch.ScalingOutput2 = r.F64();
-            ch.ScalingUnit = r.Text(kUnitField, kUnitField - 1);
-            ch.Comment = r.Text(kCommentField, kCommentField - 1);
+            ReadScaling(r, ch, kUnitField, kCommentField);
         }
         at += PulseCountOf(version) * kMachinePulseSize;
     }
@@ -779,7 +751,8 @@ bool ExtractFileWaveViewBuffer(CWaveHeadInfo& head, std::span<const std::uint8_t
         at += 4;
         for (int i = 0; i < pulseCount; ++i) {
             FieldReader e(p + at + i * kPulseDisplaySize);
-            ReadPulseDisplay(e, head.PulseCh[static_cast<std::size_t>(i)]);
+            PulseChInfo& ch = head.PulseCh[static_cast<std::size_t>(i)];
+            ReadDisplay(e, ch, ch.InputSettings);
         }
         at += PulseCountOf(version) * kPulseDisplaySize;
     }
