@@ -14,33 +14,33 @@ using test::Put;
 
 TEST(TriggerTexts, TimerTextsFollowTheTimerSwitchAndTheCellForm)
 {
+    // The timer switch is cell 20 (cell 22 in formats 13 and 14); start, stop and interval cells 21-23.
     struct Case {
         int format;
         int machine;
         const char* timer;
+        const char* cells[3];
         const char* start;
         const char* stop;
         const char* interval;
     };
     const Case cases[] = {
-        {1, 4, "ON", "12-31 15:30:00", "01-02 03:04:00", "00-01 02:30:45"},
-        {11, 16, "ON", "12-31 15:30:00", "01-02 03:04:00", "00-01 02:30:45"},
-        {1, 4, "OFF", "-", "-", "-"},
-        {1, 4, "", "-", "-", "-"},
-        {1, 15, "ON", "-", "-", "-"},           // the timer text itself is "-" for type 15
-        {14, 18, "ON", "-", "-", "00-01 02:30:45"},  // formats 13 and 14 show the interval only
-        {2, 6, "ON", "1231", "0102", "0102"},         // short cells are shown as they stand
+        {1, 4, "ON", {"12311530", "01020304", "01023045"}, "12-31 15:30:00", "01-02 03:04:00", "00-01 02:30:45"},
+        {11, 16, "ON", {"12311530", "01020304", "01023045"}, "12-31 15:30:00", "01-02 03:04:00", "00-01 02:30:45"},
+        {1, 4, "OFF", {"12311530", "01020304", "01023045"}, "-", "-", "-"},
+        {1, 4, "", {"12311530", "01020304", "01023045"}, "-", "-", "-"},
+        {1, 15, "ON", {"12311530", "01020304", "01023045"}, "-", "-", "-"},  // type 15 has no timer
+        {14, 18, "ON", {"12311530", "ON", "01023045"}, "-", "-", "00-01 02:30:45"},  // interval only
+        {2, 6, "ON", {"1231", "0102", "0102"}, "1231", "0102", "0102"},  // short cells as they stand
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "format " << c.format << " timer '" << c.timer << "'");
         auto h = MakeHeader(c.format, c.machine);
-        const int timerCell = c.format == 14 ? 22 : 20;
-        const bool shortCells = c.format == 2;
-        Put(*h, BlockGroup::First, 0,
-            BlockBuilder("HW").Cell(timerCell, c.timer).Cell(21, shortCells ? "1231" : "12311530")
-                .Cell(22, shortCells ? "0102" : "01020304").Cell(23, shortCells ? "0102" : "01023045"));
-        if (c.format == 14)  // cell 22 doubles as the timer switch there; keep the start cell apart
-            Put(*h, BlockGroup::First, 0, BlockBuilder("HW").Cell(22, c.timer).Cell(23, "01023045"));
+        BlockBuilder first("HW");
+        first.Cell(21, c.cells[0]).Cell(22, c.cells[1]).Cell(23, c.cells[2]);
+        if (c.format != 14)
+            first.Cell(20, c.timer);
+        Put(*h, BlockGroup::First, 0, first);
         EXPECT_EQ(h->GetTimerStartText(), c.start);
         EXPECT_EQ(h->GetTimerStopText(), c.stop);
         EXPECT_EQ(h->GetTimerIntervalText(), c.interval);
