@@ -45,6 +45,16 @@ std::string Substring(const std::string& text, std::size_t from, std::size_t cou
     return from < text.size() ? text.substr(from, count) : std::string();
 }
 
+// The analog or logic map of the formats that keep it in one cell: format 0 shares cell 28 for both.
+std::string UseMapCell(const CWaveHeadInfo& h, int cell)
+{
+    if (h.Format == DataFormat0)
+        return GetCellTrimmed(h.FirstBlock(), 28);
+    if (IsOneOf(h.Format, {1, 2, 3, 9, 10, 11, 13}))
+        return GetCellTrimmed(h.FirstBlock(), cell);
+    return "-";
+}
+
 enum class SaveKind { Analog, Power, Logic };
 
 struct SaveEntry {
@@ -94,23 +104,9 @@ std::string PrintfChar(const char* format, int a, char c)
 
 std::string CWaveHeadInfo::GetAnalogUseMap() const
 {
-    const auto first = FirstBlock();
-    switch (Format) {
-    case DataFormat0:
-        return GetCellTrimmed(first, 28);
-    case DataFormat1:
-    case DataFormat2:
-    case DataFormat3:
-    case DataFormat9:
-    case DataFormat10:
-    case DataFormat11:
-    case DataFormat13:
-        return GetCellTrimmed(first, 34);
-    case DataFormat14:
-        return Substring(GetCellText(first, 34), 0, static_cast<std::size_t>(std::max(0, GetAnalogChannelCount())));
-    default:
-        return "-";
-    }
+    if (Format == DataFormat14)
+        return Substring(GetCellText(FirstBlock(), 34), 0, static_cast<std::size_t>(std::max(0, GetAnalogChannelCount())));
+    return UseMapCell(*this, 34);
 }
 
 std::string CWaveHeadInfo::GetHjUnitUseMap() const
@@ -124,23 +120,9 @@ std::string CWaveHeadInfo::GetHjUnitUseMap() const
 
 std::string CWaveHeadInfo::GetLogicUseMap() const
 {
-    const auto first = FirstBlock();
-    switch (Format) {
-    case DataFormat0:
-        return GetCellTrimmed(first, 28);
-    case DataFormat1:
-    case DataFormat2:
-    case DataFormat3:
-    case DataFormat9:
-    case DataFormat10:
-    case DataFormat11:
-    case DataFormat13:
-        return GetCellTrimmed(first, 39);
-    case DataFormat14:
-        return Substring(GetCellText(first, 39), 2, 5);
-    default:
-        return "-";
-    }
+    if (Format == DataFormat14)
+        return Substring(GetCellText(FirstBlock(), 39), 2, 5);
+    return UseMapCell(*this, 39);
 }
 
 std::string CWaveHeadInfo::GetCalcUseMap() const
