@@ -11,6 +11,7 @@
 #include "common/color.h"
 #include "common/date_time.h"
 #include "formats/header_block_store.h"
+#include "formats/load_archive.h"
 
 namespace quon {
 
@@ -550,6 +551,28 @@ public:
     // The channel's sub-chunk records a high-resolution input (more digits in text conversions).
     bool HasChunkHighResolution(int ch) const;
 
+    // ---- Loading a recording (wave_head_info_load.cpp) ----
+    // Init, LoadFileHeader, ParseTextHeader and ParseBinaryHeader in this order; when all succeed FilePath
+    // takes the archive's path and LoadStatus becomes 1, else LoadStatus stays 0. Never writes to the bytes.
+    void Serialize(const LoadArchive& archive);
+    // Reads the header blocks into the block store and sets the identification fields; false for a file
+    // of no loadable kind or a header that ends before the blocks its count names.
+    bool LoadFileHeader(const LoadArchive& archive);
+
+    // ---- Text header per data format (wave_head_info_text_parse.cpp) ----
+    // Record layout, saved counts, trigger position, title, comments and units; false for a data format
+    // without a parser.
+    bool ParseTextHeader();
+
+    // ---- Binary parameter blocks per model (wave_head_info_binary.cpp) ----
+    // False when the format's leading parameter block is missing or of another model.
+    bool ParseBinaryHeader();
+
+    // ---- Sample layout, data offset, second time base (wave_head_info_layout.cpp) ----
+    int GetSampleLayout() const;           // a SampleLayout code
+    std::uint64_t GetDataOffset() const;   // byte offset of the first sample in the file
+    bool HasSecondTimebase() const;
+
     // ---- Record access with checked indexes: nullptr outside the arrays ----
     AnalogChInfo* Analog(int slot);
     const AnalogChInfo* Analog(int slot) const;
@@ -908,6 +931,15 @@ public:
     HeaderBlockStore Blocks;
 
 private:
+    // Load steps per format (wave_head_info_text_parse.cpp, wave_head_info_binary.cpp).
+    bool ParseTextHeaderFormat1();
+    bool ParseTextHeaderJoined();
+    void FillTexts();
+    bool ParseBinaryHeader6112();
+    bool ParseBinaryHeaderApp();
+    void ReadEventPositions();
+    void CompleteRecords();
+
     // Format 9: whether a channel on the given stream (its time-base code) counts as stored.
     bool IsStreamAccepted(int timeBaseCode) const;
 

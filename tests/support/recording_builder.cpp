@@ -138,6 +138,116 @@ Bytes RecordingBuilder::Build() const
     return out;
 }
 
+int RecordingBuilder::IndexOf(std::string_view tag) const
+{
+    for (std::size_t i = 0; i < blocks_.size(); ++i) {
+        const Bytes& b = blocks_[i].bytes();
+        const auto end = std::find(b.begin(), b.begin() + kCellWidth, 0);
+        if (std::string_view(reinterpret_cast<const char*>(b.data()), static_cast<std::size_t>(end - b.begin())) == tag)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void RecordingBuilder::RemoveBlock(int index)
+{
+    blocks_.erase(blocks_.begin() + index);
+}
+
+namespace {
+
+std::string UseMap(const std::vector<int>& stored, int count)
+{
+    std::string map(static_cast<std::size_t>(std::max(count, 0)), '0');
+    for (int i : stored)
+        if (i >= 0 && i < count)
+            map[static_cast<std::size_t>(i)] = '1';
+    return map;
+}
+
+void FillFirst6121(BlockBuilder& first, const Recording6121& spec)
+{
+    first.Cell(2, "6121").Cell(3, "1.00").Cell(4, spec.function).Cell(9, "6121");
+    first.Cell(6, spec.dataLength >= 0 ? spec.dataLength : static_cast<long long>(spec.records.size()));
+    first.Cell(7, spec.triggerDate).Cell(8, spec.triggerTime);
+    first.Cell(10, spec.samplesPerDiv).Cell(11, spec.timePerDiv).Cell(17, spec.triggerPosition);
+    first.Cell(26, spec.channelCount).Cell(27, spec.logicUnitCount);
+    first.Cell(28, spec.title.empty() ? "OFF" : "SET").Cell(29, spec.title);
+    first.Cell(34, UseMap(spec.channels, spec.channelCount)).Cell(39, UseMap(spec.logicUnits, spec.logicUnitCount));
+}
+
+std::string Text(const std::vector<std::string>& texts, std::size_t i)
+{
+    return i < texts.size() ? texts[i] : std::string();
+}
+
+// The blocks after the first one of a 6121 recording, in file order.
+void Add6121Blocks(RecordingBuilder& rec, const Recording6121& spec)
+{
+    for (std::size_t i = 0; i < spec.channels.size(); ++i)
+        rec.Add("HC").Cell(1, spec.channels[i] + 1).Cell(5, 50).Cell(17, Text(spec.comments, i)).Cell(22, Text(spec.units, i));
+    for (int u : spec.logicUnits)
+        rec.Add("HL").Cell(1, u + 1);
+    rec.Add("HS");
+    BlockBuilder& param = rec.Add("HPF6121_1");
+    param.Be16(162, 6121);
+    for (int i = 0; i < 6; ++i) {
+        param.Byte(156 + i, spec.binaryTrigger[static_cast<std::size_t>(i)]);
+        param.Byte(164 + i, spec.binaryStart[static_cast<std::size_t>(i)]);
+    }
+    for (int first = 0; first < spec.channelCount; first += 2) {
+        // One block per channel pair: group = first / 8, slot 0 of the group holds channels 8g, 8g + 1.
+        if (first % 8 != 0)
+            continue;
+        std::string tag = "HPV6121_1";
+        tag.push_back(static_cast<char>('1' + first / 8));
+        BlockBuilder& hpv = rec.Add(tag);
+        hpv.Be32(12, 2);
+        for (int j = 0; j < 2; ++j)
+            hpv.Byte(22 + j, 1).Byte(24 + j, 3);
+    }
+}
+
+void AppendRecords(RecordingBuilder& rec, const Recording6121& spec)
+{
+    const bool pairs = spec.function != "MEM";
+    const std::size_t units = spec.logicUnits.size();
+    const std::size_t logicBytes = pairs ? units : (units + 1) / 2;
+    for (std::size_t r = 0; r < spec.records.size(); ++r) {
+        Bytes bytes;
+        for (std::int16_t v : spec.records[r]) {
+            bytes.push_back(static_cast<std::uint8_t>(static_cast<std::uint16_t>(v) >> 8));
+            bytes.push_back(static_cast<std::uint8_t>(v & 0xFF));
+        }
+        const std::uint8_t logic = r < spec.logic.size() ? spec.logic[r] : 0;
+        bytes.insert(bytes.end(), logicBytes, logic);
+        rec.Data(bytes);
+    }
+}
+
+}  // namespace
+
+RecordingBuilder Make6121(const Recording6121& spec)
+{
+    RecordingBuilder rec;
+    FillFirst6121(rec.First("HW"), spec);
+    Add6121Blocks(rec, spec);
+    AppendRecords(rec, spec);
+    return rec;
+}
+
+RecordingBuilder MakeJoined6121(std::span<const Recording6121> sources, int recordSize, long long dataLength)
+{
+    RecordingBuilder rec;
+    rec.First("HPW").Cell(1, 1).Cell(4, "6121").Cell(5, static_cast<long long>(sources.size())).Cell(8, dataLength).Cell(10, recordSize);
+    rec.Add("HPWFN");
+    for (const Recording6121& spec : sources) {
+        FillFirst6121(rec.Add("HW"), spec);
+        Add6121Blocks(rec, spec);
+    }
+    return rec;
+}
+
 bool WriteFile(const std::string& path, const Bytes& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

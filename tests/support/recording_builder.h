@@ -7,6 +7,7 @@
 //   rec.Add("HC").Cell(1, "1");
 //   rec.Record({100, -200});           // one sample record of big-endian 16-bit values
 //   WriteFile(path, rec.Build());      // cell 1 of the first block gets the block count
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <span>
@@ -60,6 +61,9 @@ public:
 
     int BlockCount() const { return static_cast<int>(blocks_.size()); }
     BlockBuilder& Block(int index) { return blocks_.at(static_cast<std::size_t>(index)); }
+    // The first block whose tag is `tag`, or -1.
+    int IndexOf(std::string_view tag) const;
+    void RemoveBlock(int index);
 
     // The file's bytes. Cell 1 of an "HW"/"HF" first block (cell 3 of an "HPW" block) gets the number of
     // header blocks unless the test set it.
@@ -69,6 +73,47 @@ private:
     std::vector<BlockBuilder> blocks_;
     Bytes data_;
 };
+
+// A recording of the 6121 recorder, data format 1, in a few lines:
+//
+//   Recording6121 spec;
+//   spec.function = "RMS_REC";
+//   spec.channels = {0, 5};  spec.channelCount = 8;
+//   spec.records = {{100, -100, 50, -50}};  spec.logic = {0x0F};
+//   Bytes file = Make6121(spec).Build();
+//
+// The header holds the first block, one "HC" block per stored channel and one "HL" block per stored logic
+// unit, the "HPF6121_1" parameter block (model number and binary dates) and the "HPV6121" blocks (two
+// channels each, shown, zoom x1); the samples follow.
+struct Recording6121 {
+    std::string function = "MEM";     // "MEM" or "RMS_REC"
+    std::vector<int> channels = {0, 1};
+    std::vector<int> logicUnits = {0};
+    int channelCount = 2;             // channels of the recorder (cell 26)
+    int logicUnitCount = 1;           // logic units of the recorder (cell 27)
+    int samplesPerDiv = 100;
+    std::string timePerDiv = "1ms";
+    std::string triggerDate = "24-05-17";     // YY-MM-DD
+    std::string triggerTime = "10:20:30.00";  // hh:mm:ss.ff
+    std::array<std::uint8_t, 6> binaryTrigger = {24, 5, 17, 10, 20, 30};  // year, month, day, hh, mm, ss
+    std::array<std::uint8_t, 6> binaryStart = {24, 5, 17, 10, 20, 0};
+    long long triggerPosition = 0;    // cell 17
+    std::string title;                // empty: the comment setting is "OFF"
+    std::vector<std::string> comments;  // one per stored channel, in order
+    std::vector<std::string> units;     // one per stored channel, in order
+    // Sample records: the 16-bit values of the stored channels (maximum and minimum of each for
+    // "RMS_REC"), then the record's logic byte, repeated over the logic bytes of the record.
+    std::vector<std::vector<std::int16_t>> records;
+    std::vector<std::uint8_t> logic;
+    long long dataLength = -1;        // cell 6; -1: the number of records
+};
+
+RecordingBuilder Make6121(const Recording6121& spec);
+
+// A joined recording of 6121 sources as the synthesis writes it: the "HPW" block, one name block, then
+// each source's first, channel, logic, settings, parameter and second parameter blocks. `recordSize`
+// goes to cell 10 and `dataLength` to cell 8.
+RecordingBuilder MakeJoined6121(std::span<const Recording6121> sources, int recordSize, long long dataLength);
 
 // Writes `bytes` to `path`; returns false when the file cannot be written.
 bool WriteFile(const std::string& path, const Bytes& bytes);

@@ -1,0 +1,500 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "formats/header_cells.h"
+#include "formats/wave_head_info.h"
+#include "support/recording_builder.h"
+
+namespace quon::test {
+namespace {
+
+class RecordedMessages : public IMessageSink {
+public:
+    MsgAnswer Show(const std::string& text, MsgIcon, MsgButtons) override
+    {
+        texts.push_back(text);
+        return MsgAnswer::Ok;
+    }
+    std::vector<std::string> texts;
+};
+
+// Loads `bytes` as the document does and keeps what the loader said.
+struct Loaded {
+    std::unique_ptr<CWaveHeadInfo> head = std::make_unique<CWaveHeadInfo>();
+    RecordedMessages messages;
+
+    explicit Loaded(const Bytes& bytes, const std::string& path = "/data/A0001.MEM")
+    {
+        head->Serialize(LoadArchive{bytes, path, &messages});
+    }
+    CWaveHeadInfo& operator*() { return *head; }
+    CWaveHeadInfo* operator->() { return head.get(); }
+};
+
+using Pair = std::array<std::int32_t, 2>;
+
+TEST(Loader, MemRecordingOfTwoChannelsAndALogicUnit)
+{
+    Recording6121 spec;
+    spec.records = {{100, -100}, {200, -200}};
+    spec.logic = {0x05, 0x0A};
+    Loaded h(Make6121(spec).Build());
+    ASSERT_EQ(h->LoadStatus, 1);
+    EXPECT_TRUE(h.messages.texts.empty());
+    EXPECT_EQ(h->FilePath, "/data/A0001.MEM");
+    EXPECT_EQ(h->Format, DataFormat1);
+    EXPECT_EQ(h->Machine, MachineType15);
+    EXPECT_EQ(h->Function, FunctionMem);
+    EXPECT_EQ(h->MaxMinPairs, 0);
+    EXPECT_EQ(h->DataLength, 2u);
+    EXPECT_EQ(h->RecordSize[0], 5);
+    EXPECT_EQ(h->ValuePositions[0], (Pair{0, 0}));
+    EXPECT_EQ(h->ValuePositions[1], (Pair{1, 1}));
+    EXPECT_EQ(h->ValuePositions[2], (Pair{-1, -1}));
+    EXPECT_EQ(h->LogicValuePositions[0], (Pair{2, 2}));
+    EXPECT_EQ(h->LogicUnitIndex[0], 0);
+    EXPECT_EQ(h->PositionSlots[0], 0);
+    EXPECT_EQ(h->PositionSlots[1], 1);
+    EXPECT_EQ(h->GetSampleLayout(), SampleLayout0);
+    // Five header blocks: first, two "HC", "HL", "HS", "HPF6121_1", "HPV6121_11".
+    EXPECT_EQ(h->GetDataOffset(), 7u * 512);
+    EXPECT_EQ(h->LayoutSetCount, 1u);
+    EXPECT_EQ(h->LayoutSets[0].VerticalDivisions, 10);
+    EXPECT_EQ(h->AnalogCh[0].Saved, 1);
+    EXPECT_EQ(h->AnalogCh[1].Output, 1);
+    EXPECT_EQ(h->AnalogCh[2].Saved, 0);
+    EXPECT_EQ(h->LogicUnit[0].Saved, 1);
+}
+
+TEST(Loader, RmsRecordingStoresMaximumMinimumPairs)
+{
+    Recording6121 spec;
+    spec.function = "RMS_REC";
+    spec.records = {{100, 90, -100, -110}};
+    Loaded h(Make6121(spec).Build());
+    ASSERT_EQ(h->LoadStatus, 1);
+    EXPECT_EQ(h->Function, FunctionRms);
+    EXPECT_EQ(h->MaxMinPairs, 1);
+    EXPECT_EQ(h->RecordSize[0], 9);
+    EXPECT_EQ(h->ValuePositions[0], (Pair{0, 0}));
+    EXPECT_EQ(h->ValuePositions[1], (Pair{1, 1}));
+    EXPECT_EQ(h->LogicValuePositions[0], (Pair{2, 2}));
+    EXPECT_EQ(h->GetSampleLayout(), SampleLayout1);
+}
+
+TEST(Loader, RealTimeRecordingTakesOneWordPerStorageSlot)
+{
+    Recording6121 spec;
+    RecordingBuilder rec = Make6121(spec);
+    rec.Block(0).Cell(41, "REAL_MEM");
+    Loaded h(rec.Build());
+    ASSERT_EQ(h->LoadStatus, 1);
+    EXPECT_EQ(h->RealTime, 1);
+    EXPECT_EQ(h->RecordSize[0], 4);
+    EXPECT_EQ(h->ValuePositions[0], (Pair{0, 0}));
+    EXPECT_EQ(h->ValuePositions[1], (Pair{1, 1}));
+    EXPECT_EQ(h->LogicValuePositions[0], (Pair{0, 0}));
+    EXPECT_EQ(h->GetSampleLayout(), SampleLayout4);
+}
+
+TEST(Loader, DataBeginAfterTheHeaderBlocksCellOneNames)
+{
+    Recording6121 spec;
+    RecordingBuilder rec = Make6121(spec);
+    while (rec.BlockCount() < 24)
+        rec.Add("QQ");  // no tag the loader knows: skipped
+    rec.Block(0).Cell(1, "24");
+    Loaded h(rec.Build());
+    ASSERT_EQ(h->LoadStatus, 1);
+    EXPECT_EQ(h->GetDataOffset(), 12288u);
+}
+
+TEST(Loader, ChannelBlocksGoToTheStoredChannels)
+{
+    Recording6121 spec;
+    spec.channelCount = 8;
+    spec.channels = {0, 5, 7};
+    spec.comments = {"first", "sixth", "eighth"};
+    spec.units = {"V", "A", "m/s"};
+    Loaded h(Make6121(spec).Build());
+    ASSERT_EQ(h->LoadStatus, 1);
+    EXPECT_TRUE(h->HasChannelBlock(0));
+    EXPECT_TRUE(h->HasChannelBlock(5));
+    EXPECT_TRUE(h->HasChannelBlock(7));
+    for (int slot : {1, 2, 3, 4, 6})
+        EXPECT_FALSE(h->HasChannelBlock(slot)) << slot;
+    EXPECT_EQ(h->AnalogCh[5].Comment, "sixth");
+    EXPECT_EQ(h->AnalogCh[7].ScalingUnit, "m/s");
+    EXPECT_EQ(h->AnalogCh[0].Comment, "first");
+    EXPECT_EQ(h->ValuePositions[5], (Pair{1, 1}));
+    EXPECT_EQ(h->ValuePositions[7], (Pair{2, 2}));
+    EXPECT_EQ(h->RecordSize[0], (1 + 1) / 2 + 2 * 3);
+}
+
+TEST(Loader, UnknownTagsAreSkippedAndLaterBlocksStillPlaced)
+{
+    RecordingBuilder rec;
+    rec.First("HW").Cell(2, "6112").Cell(9, "6112").Cell(26, 8).Cell(34, "10000101");
+    rec.Add("HC").Cell(17, "a");
+    rec.Add("HZZ");
+    rec.Add("HPD6123");
+    rec.Add("HC").Cell(17, "b");
+    rec.Add("HC").Cell(17, "c");
+    rec.Add("HT");
+    CWaveHeadInfo h;
+    ASSERT_TRUE(h.LoadFileHeader(LoadArchive{rec.Build(), "x", nullptr}));
+    EXPECT_EQ(h.Machine, MachineType4);
+    EXPECT_EQ(GetCellText12(h.ChannelBlock(0), 17), "a");
+    EXPECT_EQ(GetCellText12(h.ChannelBlock(5), 17), "b");
+    EXPECT_EQ(GetCellText12(h.ChannelBlock(7), 17), "c");
+    EXPECT_TRUE(h.Blocks.Has(BlockGroup::Trigger, 0));
+}
+
+TEST(Loader, CellOneOfOneReadsNoFurtherBlock)
+{
+    RecordingBuilder rec;
+    rec.First("HW").Cell(1, "1").Cell(2, "6112").Cell(9, "6112").Cell(26, 2).Cell(34, "11");
+    rec.Add("HC");
+    rec.Add("HC");
+    CWaveHeadInfo h;
+    ASSERT_TRUE(h.LoadFileHeader(LoadArchive{rec.Build(), "x", nullptr}));
+    for (int slot = 0; slot < kAnalogSlotCount; ++slot)
+        ASSERT_FALSE(h.HasChannelBlock(slot)) << slot;
+    EXPECT_EQ(h.GetDataOffset(), 512u);
+}
+
+// Slots that other recorders' tags select, by the tag table.
+TEST(Loader, TagTablePlacesBlocksByKindAndNumber)
+{
+    RecordingBuilder rec;
+    rec.First("HW").Cell(2, "6112").Cell(9, "6112").Cell(26, 4).Cell(34, "0101").Cell(27, 4).Cell(39, "0010");
+    rec.Add("HU").Cell(17, "u0");          // the running channel count itself: slot 0
+    rec.Add("HC").Cell(17, "c");           // second block: the second stored channel, 3
+    rec.Add("HZ").Cell(1, 3);              // slot 258
+    rec.Add("HZ").Cell(1, 17);             // ignored
+    rec.Add("HL").Cell(17, "l");           // first stored unit: 2
+    rec.Add("HG").Cell(17, "g");           // the running logic count: slot 1
+    rec.Add("HPF6112_2");                  // parameter slot 1
+    rec.Add("HPV6112_23");                 // second parameter slot 1 + 14 x 2
+    rec.Add("HPE6112_3");                  // event slot 2 (hexadecimal digit at byte 8)
+    rec.Add("HPE6112_B");                  // event slot 10
+    rec.Add("HE6101_2");                   // event slot 1 (digit at byte 7)
+    rec.Add("HX").Cell(17, "x0");
+    rec.Add("HX").Cell(17, "x1");
+    rec.Add("HS").Cell(17, "s0");
+    rec.Add("HS").Cell(17, "s1");          // a later settings block replaces an earlier one
+    CWaveHeadInfo h;
+    ASSERT_TRUE(h.LoadFileHeader(LoadArchive{rec.Build(), "x", nullptr}));
+    EXPECT_EQ(GetCellText12(h.ChannelBlock(0), 17), "u0");
+    EXPECT_EQ(GetCellText12(h.ChannelBlock(3), 17), "c");
+    EXPECT_TRUE(h.HasChannelBlock(258));
+    EXPECT_FALSE(h.HasChannelBlock(256 + 16));
+    EXPECT_EQ(GetCellText12(h.LogicBlock(2), 17), "l");
+    EXPECT_EQ(GetCellText12(h.LogicBlock(1), 17), "g");
+    EXPECT_TRUE(h.Blocks.Has(BlockGroup::Parameter, 1));
+    EXPECT_TRUE(h.Blocks.Has(BlockGroup::Parameter2, 1 + 14 * 2));
+    EXPECT_TRUE(h.Blocks.Has(BlockGroup::Event, 2));
+    EXPECT_TRUE(h.Blocks.Has(BlockGroup::Event, 10));
+    EXPECT_TRUE(h.Blocks.Has(BlockGroup::Event, 1));
+    EXPECT_EQ(GetCellText12(h.Blocks.Block(BlockGroup::Extension, 1), 17), "x1");
+    EXPECT_EQ(GetCellText12(h.SettingsBlock(), 17), "s1");
+}
+
+struct RefusedFile {
+    const char* name;
+    Bytes bytes;
+    bool message;
+};
+
+Bytes Without(RecordingBuilder rec, std::string_view tag)
+{
+    rec.RemoveBlock(rec.IndexOf(tag));
+    return rec.Build();
+}
+
+std::vector<RefusedFile> RefusedFiles()
+{
+    std::vector<RefusedFile> files;
+    const Recording6121 spec;
+    const Bytes good = Make6121(spec).Build();
+
+    RecordingBuilder other;
+    other.First("XY").Cell(2, "6121");
+    files.push_back({"first block of no listed kind", other.Build(), false});
+    RecordingBuilder model;
+    model.First("6115");
+    files.push_back({"6115 file", model.Build(), false});
+    RecordingBuilder realTimeApp;
+    realTimeApp.First("HLW");
+    files.push_back({"real-time application file", realTimeApp.Build(), false});
+
+    files.push_back({"no HPF6121_1 block", Without(Make6121(spec), "HPF6121_1"), true});
+    RecordingBuilder wrongModel = Make6121(spec);
+    wrongModel.Block(wrongModel.IndexOf("HPF6121_1")).Be16(162, 6122);
+    files.push_back({"HPF6121_1 of another model", wrongModel.Build(), true});
+    RecordingBuilder wrongTag = Make6121(spec);
+    wrongTag.Block(wrongTag.IndexOf("HPF6121_1")).Text(0, "HPF6112_1");
+    files.push_back({"parameter block of another model", wrongTag.Build(), true});
+
+    files.push_back({"empty file", Bytes{}, false});
+    files.push_back({"first block cut short", Bytes(good.begin(), good.begin() + 300), false});
+    files.push_back({"header shorter than its block count", Bytes(good.begin(), good.begin() + 3 * 512), false});
+    RecordingBuilder zeroBlocks = Make6121(spec);
+    zeroBlocks.Block(0).Cell(1, "0");
+    files.push_back({"block count 0", zeroBlocks.Build(), false});
+    RecordingBuilder huge = Make6121(spec);
+    huge.Block(0).Cell(1, "999999999999");
+    files.push_back({"block count past the file", huge.Build(), false});
+
+    RecordingBuilder joinedCell = MakeJoined6121(std::vector<Recording6121>{spec}, 5, 0);
+    joinedCell.Block(0).Cell(1, "2");
+    files.push_back({"joined file whose cell 1 is not 1", joinedCell.Build(), false});
+
+    RecordingBuilder format2;
+    format2.First("HW").Cell(2, "6118").Cell(9, "6118").Cell(4, "MEM");
+    files.push_back({"format 2 (not loaded yet)", format2.Build(), false});
+    RecordingBuilder format11;
+    format11.First("HW").Cell(2, "6117").Cell(9, "6117").Cell(4, "MEM");
+    files.push_back({"format 11 (not loaded yet)", format11.Build(), false});
+    return files;
+}
+
+TEST(Loader, RefusedFilesGiveLoadStatusZero)
+{
+    for (const RefusedFile& file : RefusedFiles()) {
+        Loaded h(file.bytes, "/data/bad.MEM");
+        EXPECT_EQ(h->LoadStatus, 0) << file.name;
+        EXPECT_TRUE(h->FilePath.empty()) << file.name;
+        if (file.message) {
+            ASSERT_EQ(h.messages.texts.size(), 1u) << file.name;
+            EXPECT_EQ(h.messages.texts[0], "This file is not a waveform file.\n\n/data/bad.MEM") << file.name;
+        } else {
+            EXPECT_TRUE(h.messages.texts.empty()) << file.name;
+        }
+    }
+}
+
+TEST(Loader, RealTimeApplicationFilesAreMarkedAsFormatFive)
+{
+    RecordingBuilder rec;
+    rec.First("HLS");
+    Loaded h(rec.Build());
+    EXPECT_EQ(h->Format, DataFormat5);
+    EXPECT_EQ(h->LoadStatus, 0);
+}
+
+TEST(Loader, BinaryDatesAndTheirYearPivot)
+{
+    struct Case {
+        std::uint8_t year;
+        int expected;
+    };
+    for (const Case c : {Case{80, 2080}, Case{81, 1981}, Case{0, 2000}, Case{99, 1999}}) {
+        Recording6121 spec;
+        spec.binaryTrigger = {c.year, 12, 31, 23, 59, 58};
+        Loaded h(Make6121(spec).Build());
+        ASSERT_EQ(h->LoadStatus, 1);
+        EXPECT_EQ(h->TriggerDateTime, DateTime::FromParts(c.expected, 12, 31, 23, 59, 58)) << int(c.year);
+        EXPECT_EQ(h->StartDateTime, DateTime::FromParts(2024, 5, 17, 10, 20, 0));
+    }
+}
+
+TEST(Loader, InvalidBinaryDateIsRebuiltFromTheTriggerTexts)
+{
+    struct Case {
+        const char* date;
+        int expectedYear;
+    };
+    for (const Case c : {Case{"80-02-29", 2080}, Case{"81-02-28", 1981}}) {
+        Recording6121 spec;
+        spec.binaryTrigger = {0, 0, 0, 0, 0, 0};
+        spec.binaryStart = {0, 0, 0, 0, 0, 0};
+        spec.triggerDate = c.date;
+        spec.triggerTime = "07:08:09.50";
+        Loaded h(Make6121(spec).Build());
+        ASSERT_EQ(h->LoadStatus, 1);
+        const DateTime expected = DateTime::FromParts(c.expectedYear, 2, c.expectedYear == 2080 ? 29 : 28, 7, 8, 9);
+        EXPECT_EQ(h->TriggerDateTime, expected) << c.date;
+        EXPECT_EQ(h->StartDateTime, expected) << c.date;
+    }
+}
+
+TEST(Loader, ContinuousRoundRecordingsAreDatedByTheirStart)
+{
+    Recording6121 spec;
+    RecordingBuilder rec = Make6121(spec);
+    rec.Block(0).Cell(40, "CONT_ROUND").Cell(22, "24-05-17").Cell(23, "10:20:00");
+    Loaded h(rec.Build());
+    ASSERT_EQ(h->LoadStatus, 1);
+    EXPECT_EQ(h->TriggerDateTime, DateTime::FromParts(2024, 5, 17, 10, 20, 0));
+    EXPECT_EQ(h->UseStartFraction, 1);
+}
+
+// 250 positions: the count in event block 0, 125 positions in each of blocks 1 and 2.
+RecordingBuilder WithEvents(int count, bool secondBlock)
+{
+    Recording6121 spec;
+    spec.triggerPosition = 1000;
+    RecordingBuilder rec = Make6121(spec);
+    rec.Add("HPE6121_1").Be16(16, static_cast<std::uint16_t>(count));
+    for (int b = 0; b < (secondBlock ? 2 : 1); ++b) {
+        BlockBuilder& block = rec.Add(b == 0 ? "HPE6121_2" : "HPE6121_3");
+        for (int i = 0; i < 125; ++i)
+            block.Be32(12 + 4 * i, static_cast<std::uint32_t>(10 * (125 * b + i)));
+    }
+    return rec;
+}
+
+TEST(Loader, EventPositionsBecomeMarksAfterTheTrigger)
+{
+    Loaded h(WithEvents(250, true).Build());
+    ASSERT_EQ(h->LoadStatus, 1);
+    ASSERT_EQ(h->GetEventMarkCount(), 250);
+    EXPECT_EQ(h->EventMarks[0].Position, 1000u);
+    EXPECT_EQ(h->EventMarks[124].Position, 1000u + 1240);
+    EXPECT_EQ(h->EventMarks[125].Position, 1000u + 1250);
+    EXPECT_EQ(h->EventMarks[249].Position, 1000u + 2490);
+    EXPECT_EQ(h->EventMarks[249].Value, 0);
+    EXPECT_EQ(h->EventMarks[249].CommentText(), "");
+    EXPECT_EQ(h->EventMarks[0].Id, 0);
+    EXPECT_EQ(h->EventMarks[249].Id, 249);
+
+    Loaded cut(WithEvents(250, false).Build());
+    ASSERT_EQ(cut->LoadStatus, 1);
+    EXPECT_EQ(cut->GetEventMarkCount(), 125);
+}
+
+TEST(Loader, ChannelRecordsAreCompletedFromTheBlocks)
+{
+    Recording6121 spec;
+    RecordingBuilder rec = Make6121(spec);
+    BlockBuilder& hpv = rec.Block(rec.IndexOf("HPV6121_11"));
+    hpv.Byte(22 + 1, 0).Byte(24, 5).Byte(30, 1).BeFloat(36, 2.5f).BeFloat(44, -1.0f);
+    rec.Block(rec.IndexOf("HC")).Cell(30, "0 0 255");
+    Loaded h(rec.Build());
+    ASSERT_EQ(h->LoadStatus, 1);
+    const AnalogChInfo& ch0 = h->AnalogCh[0];
+    EXPECT_EQ(ch0.Kind, 1);
+    EXPECT_EQ(ch0.ZoomCode(), 9);  // stored zoom byte 5
+    EXPECT_DOUBLE_EQ(ch0.Zoom, 0.2);
+    EXPECT_EQ(ch0.ScalingOn, 1);
+    EXPECT_EQ(ch0.TwoPoint, 1);
+    EXPECT_DOUBLE_EQ(ch0.ScalingRatio, 2.5);
+    EXPECT_DOUBLE_EQ(ch0.ScalingOffset, -1.0);
+    EXPECT_EQ(ch0.DisplayOn, 1);
+    EXPECT_EQ(ch0.Color, 0xFF0000u);  // "0 0 255": blue
+    EXPECT_EQ(ch0.ColumnName, "CH1");
+    // Channel 1 is hidden on the recorder: not shown and in its default colour.
+    EXPECT_EQ(h->AnalogCh[1].DisplayOn, 0);
+    EXPECT_EQ(h->AnalogCh[1].Color, 0x00FF00u);
+    EXPECT_EQ(h->XyPairs[0].XChannel, 0);
+    EXPECT_EQ(h->XyPairs[0].YChannel, 1);
+    EXPECT_EQ(h->XyPairs[0].Show, 1);
+    EXPECT_EQ(h->XyPairs[1].Show, 0);
+    EXPECT_EQ(h->XyPairs[2].Color, 0x0000FFu);  // third entry of the pair colours
+    EXPECT_EQ(h->ScalingMethod, 1);
+    EXPECT_EQ(h->ScreenMode, 1);
+}
+
+TEST(Loader, TitleAndTriggerPositionComeFromTheTextCells)
+{
+    Recording6121 spec;
+    spec.title = "run 7";
+    spec.triggerPosition = 345;
+    Loaded h(Make6121(spec).Build());
+    ASSERT_EQ(h->LoadStatus, 1);
+    EXPECT_EQ(h->Title, "run 7");
+    EXPECT_EQ(h->TriggerPosition, 345u);
+}
+
+TEST(Loader, JoinedRecordingOfTwoSources)
+{
+    Recording6121 a;
+    a.comments = {"a1", "a2"};
+    Recording6121 b;
+    b.comments = {"b1", "b2"};
+    b.logicUnits = {};
+    const std::vector<Recording6121> sources = {a, b};
+    RecordingBuilder rec = MakeJoined6121(sources, 9, 4);
+    rec.Block(0).Cell(9, 2);
+    Loaded h(rec.Build(), "/tmp/joined.HPW");
+    ASSERT_EQ(h->LoadStatus, 1);
+    EXPECT_EQ(h->Joined, 1);
+    EXPECT_EQ(h->JoinedFileCount, 2);
+    EXPECT_EQ(h->DataLength, 4u);
+    EXPECT_EQ(h->Blocks.JoinedChannelStride, 2);
+    EXPECT_EQ(GetCellText12(h->ChannelBlock(2), 17), "b1");
+    EXPECT_EQ(GetCellText12(h->ChannelBlock(3), 17), "b2");
+    EXPECT_EQ(h->AnalogCh[2].Comment, "b1");
+    EXPECT_EQ(h->RecordSize[0], 9);
+    EXPECT_EQ(h->RecordSizeCopy[0], 0);
+    EXPECT_EQ(h->ValuePositions[2], (Pair{2, 2}));
+    EXPECT_EQ(h->ValuePositions[3], (Pair{3, 3}));
+    EXPECT_EQ(h->LogicValuePositions[0], (Pair{4, 4}));
+    EXPECT_EQ(h->LogicValuePositions[1], (Pair{-1, -1}));
+    EXPECT_EQ(h->TriggerPosition, 2u);
+    EXPECT_EQ(h->GetDataOffset(), static_cast<std::uint64_t>(rec.BlockCount()) * 512);
+    EXPECT_EQ(h->AnalogCh[3].ColumnName, h->GetAnalogChannelName(0, 3, 0));
+    EXPECT_EQ(h->XyPairs[0].Show, 1);
+    EXPECT_EQ(h->ScreenMode, 0);
+}
+
+TEST(SampleLayout, CodeByFormatAndFunction)
+{
+    struct Case {
+        int format;
+        int function;
+        bool realTime;
+        int code;
+    };
+    const Case cases[] = {
+        {1, FunctionMem, false, 0}, {10, FunctionRec, false, 1}, {1, FunctionRms, true, 4},
+        {2, FunctionPow, false, 2}, {2, FunctionRms, false, 3},  {8, FunctionMem, false, 5},
+        {8, FunctionRec, false, 6}, {9, FunctionMem, false, 7},  {9, FunctionRec, false, 8},
+        {13, FunctionMem, false, 9}, {13, FunctionRec, false, 10}, {14, FunctionRec, false, 9},
+        {11, FunctionXyc, false, 11}, {11, FunctionRms, false, 12}, {3, FunctionRec, false, 0},
+    };
+    auto h = std::make_unique<CWaveHeadInfo>();
+    for (const Case& c : cases) {
+        h->Format = c.format;
+        h->Function = c.function;
+        h->RealTime = c.realTime ? 1 : 0;
+        EXPECT_EQ(h->GetSampleLayout(), c.code) << c.format << " " << c.function;
+    }
+}
+
+TEST(SampleLayout, SecondTimebaseOnlyForChunkedNonRecFiles)
+{
+    auto h = std::make_unique<CWaveHeadInfo>();
+    h->Format = DataFormat9;
+    h->Function = FunctionMem;
+    EXPECT_FALSE(h->HasSecondTimebase());
+    h->TimeBaseCode[40] = 1;
+    EXPECT_TRUE(h->HasSecondTimebase());
+    h->Function = FunctionRec;
+    EXPECT_FALSE(h->HasSecondTimebase());
+    h->Function = FunctionMem;
+    h->TimeBaseCode[40] = 0;
+    h->LogicTimeBaseCode[3] = 3;
+    EXPECT_TRUE(h->HasSecondTimebase());
+    h->Format = DataFormat1;
+    EXPECT_FALSE(h->HasSecondTimebase());
+}
+
+TEST(SampleLayout, DataOffsetOfHeaderlessAndFixedFormats)
+{
+    auto h = std::make_unique<CWaveHeadInfo>();
+    h->Format = DataFormat8;
+    EXPECT_EQ(h->GetDataOffset(), 2048u);
+    h->Format = DataFormat9;
+    h->Blocks.SubChunkDataPositions[0] = 4096;
+    EXPECT_EQ(h->GetDataOffset(), 4096u);
+    h->Format = DataFormat3;
+    EXPECT_EQ(h->GetDataOffset(), 0u);
+}
+
+}  // namespace
+}  // namespace quon::test
