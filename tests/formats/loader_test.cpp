@@ -498,3 +498,77 @@ TEST(SampleLayout, DataOffsetOfHeaderlessAndFixedFormats)
 
 }  // namespace
 }  // namespace quon::test
+
+namespace quon::test {
+namespace {
+
+// A 6112 recording: channels 0 and 1 of four, logic unit 0 of two, with its own parameter blocks.
+RecordingBuilder Make6112()
+{
+    RecordingBuilder rec;
+    rec.First("HW").Cell(2, "6112").Cell(9, "6112").Cell(4, "MEM").Cell(6, 10).Cell(7, "24-05-17").Cell(8, "10:20:30.00")
+        .Cell(10, 100).Cell(11, "1ms").Cell(26, 4).Cell(27, 2).Cell(28, "OFF").Cell(34, "1100").Cell(39, "10");
+    rec.Add("HC").Cell(5, 50);
+    rec.Add("HC").Cell(5, 50);
+    rec.Add("HL");
+    BlockBuilder& p = rec.Add("HPF6112_1");
+    p.Text(201, "80-01-02 03:04:05").Be32(252, 1).Byte(256, 1).Byte(257, 0).Byte(296, 7).Byte(344, 9);
+    p.Byte(464, 3).Byte(472, 1).Byte(480, 3).Byte(488, 2).Byte(250, 0);
+    BlockBuilder& v0 = rec.Add("HPV6112_11");
+    v0.Be32(12, 2).Byte(72, 1).Byte(73, 1).Byte(96, 2).Byte(97, 1).Be16(160, 0x0800);
+    BlockBuilder& v1 = rec.Add("HPV6112_21");
+    v1.Be32(12, 2).Byte(16, 1).Byte(17, 1).Byte(24, 1).BeFloat(32, 5.0f).BeFloat(64, -5.0f).Be16(472, 0xFFFE);
+    return rec;
+}
+
+TEST(Loader, Model6112ParameterBlocks)
+{
+    Loaded h(Make6112().Build());
+    ASSERT_EQ(h->LoadStatus, 1);
+    EXPECT_EQ(h->Machine, MachineType4);
+    EXPECT_EQ(h->TriggerDateTime, DateTime::FromParts(2080, 1, 2, 3, 4, 5));
+    EXPECT_EQ(h->PointsPerDiv, 100);
+    EXPECT_EQ(h->ScreenMode, 0);
+    EXPECT_EQ(h->LogicUnit[0].LogicCh[0].DisplayCode, 1);
+    EXPECT_EQ(h->LogicUnit[0].UnitSettings[0], 7);
+    EXPECT_EQ(h->LogicUnit[0].UnitBinarySettings[0], 9);
+    // Pair 0: graph 3, X channel 1 (stored), Y channel 3 (not stored: the second stored channel).
+    EXPECT_EQ(h->XyPairs[0].FileGraph, 3);
+    EXPECT_EQ(h->XyPairs[0].Color, 0x0000FFu);
+    EXPECT_EQ(h->XyPairs[0].Show, 1);
+    EXPECT_EQ(h->XyPairs[0].XChannel, 1);
+    EXPECT_EQ(h->XyPairs[0].YChannel, 1);
+    EXPECT_EQ(h->XyPairs[0].DrawSetting, 2);
+    EXPECT_EQ(h->XyPairs[1].Show, 0);
+    EXPECT_EQ(h->XyPairs[1].Color, 0x00FFFFu);  // graph 0: entry 2
+    EXPECT_EQ(h->XyPairs[9].FileGraph, 2);
+    const AnalogChInfo& ch0 = h->AnalogCh[0];
+    EXPECT_EQ(ch0.Kind, 1);
+    EXPECT_EQ(ch0.ZoomCode(), 2);
+    EXPECT_EQ(ch0.ZeroCodeWord, 0x0800);
+    EXPECT_EQ(ch0.LimitsSet, 1);
+    EXPECT_DOUBLE_EQ(ch0.UpperLimit, 5.0);
+    EXPECT_DOUBLE_EQ(ch0.LowerLimit, -5.0);
+    EXPECT_DOUBLE_EQ(ch0.Vernier, 0.98);
+    EXPECT_EQ(h->AnalogCh[1].ZoomCode(), 1);
+    EXPECT_DOUBLE_EQ(h->AnalogCh[1].Zoom, 1.0);
+}
+
+TEST(Loader, Model6109WithoutStoredChannelsPairsChannelZero)
+{
+    RecordingBuilder rec;
+    rec.First("HW").Cell(2, "6109").Cell(9, "6109").Cell(4, "MEM").Cell(7, "81-03-04").Cell(8, "01:02:03.00")
+        .Cell(26, 4).Cell(34, "0000").Cell(28, "OFF");
+    rec.Add("HPF6109_1").Text(94, "81-03-04 01:02:03").Byte(20, 2);
+    Loaded h(rec.Build());
+    ASSERT_EQ(h->LoadStatus, 1);
+    EXPECT_EQ(h->PointsPerDiv, 80);
+    EXPECT_EQ(h->TriggerDateTime, DateTime::FromParts(1981, 3, 4, 1, 2, 3));
+    for (const XyGraphPair& pair : h->XyPairs) {
+        EXPECT_EQ(pair.XChannel, 0);
+        EXPECT_EQ(pair.YChannel, 0);
+    }
+}
+
+}  // namespace
+}  // namespace quon::test

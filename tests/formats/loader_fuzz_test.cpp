@@ -1,0 +1,114 @@
+// Damaged recordings: truncated and bit-flipped variants of the fixtures must load or be refused without
+// a read outside the file (the sanitizer build checks every access) and without touching the bytes.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "formats/wave_head_info.h"
+#include "support/recording_builder.h"
+
+namespace quon::test {
+namespace {
+
+std::vector<Bytes> Seeds()
+{
+    std::vector<Bytes> seeds;
+    Recording6121 mem;
+    mem.records = {{1, 2}, {3, 4}};
+    mem.logic = {1, 2};
+    seeds.push_back(Make6121(mem).Build());
+
+    Recording6121 rms;
+    rms.function = "RMS_REC";
+    rms.channelCount = 8;
+    rms.channels = {0, 3, 7};
+    rms.title = "title";
+    rms.comments = {"a", "b", "c"};
+    seeds.push_back(Make6121(rms).Build());
+
+    RecordingBuilder events = Make6121(mem);
+    events.Add("HPE6121_1").Be16(16, 130);
+    events.Add("HPE6121_2").Be32(12, 5);
+    events.Add("HPE6121_3").Be32(12, 6);
+    seeds.push_back(events.Build());
+
+    const std::vector<Recording6121> sources = {mem, rms};
+    seeds.push_back(MakeJoined6121(sources, 8, 2).Build());
+
+    RecordingBuilder other;
+    other.First("HW").Cell(2, "6112").Cell(9, "6112").Cell(4, "REC").Cell(26, 16).Cell(34, "1010101010101010")
+        .Cell(27, 4).Cell(39, "1111");
+    for (int i = 0; i < 8; ++i)
+        other.Add("HC").Cell(5, 50).Cell(30, "1 2 3");
+    other.Add("HL");
+    other.Add("HZ").Cell(1, 2);
+    other.Add("HPF6112_1").Be32(252, 4).Text(201, "24-01-01 00:00:00");
+    other.Add("HPV6112_11").Be32(12, 8);
+    other.Add("HPV6112_21").Be32(12, 8);
+    seeds.push_back(other.Build());
+    return seeds;
+}
+
+// The loaded header's claims about the file stay inside it.
+void CheckLoaded(const CWaveHeadInfo& h, std::size_t size)
+{
+    if (h.LoadStatus != 1)
+        return;
+    EXPECT_LE(h.GetDataOffset(), size);
+    EXPECT_GE(h.RecordSize[0], 0);
+    EXPECT_LE(h.GetEventMarkCount(), kEventMarkMax);
+    EXPECT_LE(h.AnalogChannelCount, static_cast<std::uint32_t>(kAnalogSlotCount));
+    EXPECT_LE(h.LogicUnitCount, static_cast<std::uint32_t>(kLogicUnitCount));
+}
+
+void LoadVariant(CWaveHeadInfo& head, const Bytes& variant)
+{
+    const Bytes before = variant;
+    NullMessageSink quiet;
+    head.Serialize(LoadArchive{variant, "fuzz", &quiet});
+    ASSERT_EQ(variant, before);
+    CheckLoaded(head, variant.size());
+}
+
+TEST(LoaderFuzz, TruncatedFixtures)
+{
+    auto head = std::make_unique<CWaveHeadInfo>();
+    for (const Bytes& seed : Seeds()) {
+        for (std::size_t n = 0; n <= seed.size(); n += n < 600 ? 1 : 97) {
+            LoadVariant(*head, Bytes(seed.begin(), seed.begin() + static_cast<std::ptrdiff_t>(n)));
+            if (HasFatalFailure())
+                return;
+        }
+    }
+}
+
+TEST(LoaderFuzz, BitFlippedFixtures)
+{
+    auto head = std::make_unique<CWaveHeadInfo>();
+    std::mt19937 random(20240517);
+    for (const Bytes& seed : Seeds()) {
+        for (int round = 0; round < 250; ++round) {
+            Bytes variant = seed;
+            const int flips = 1 + static_cast<int>(random() % 16);
+            for (int f = 0; f < flips; ++f) {
+                const std::size_t at = random() % variant.size();
+                variant[at] ^= static_cast<std::uint8_t>(1u << (random() % 8));
+            }
+            // Digits and tag letters are where the loader takes counts and slots from: sometimes set a
+            // whole byte to one of them.
+            if (round % 3 == 0) {
+                const std::size_t at = random() % std::min<std::size_t>(variant.size(), 4096);
+                const char choices[] = "0123456789ABFHPVCLEWSZ-_ \xff";
+                variant[at] = static_cast<std::uint8_t>(choices[random() % (sizeof choices - 1)]);
+            }
+            LoadVariant(*head, variant);
+            if (HasFatalFailure())
+                return;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace quon::test
