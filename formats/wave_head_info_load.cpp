@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/byte_order.h"
+#include "common/number_parse.h"
 #include "formats/header_cells.h"
 #include "formats/header_query_helpers.h"
 #include "formats/wave_head_info.h"
@@ -64,17 +65,6 @@ int NumberInCell(Bytes block, int cell, std::size_t i)
 {
     const std::string text = GetCellText12(block, cell);
     return i < text.size() ? static_cast<int>(std::clamp<std::int64_t>(LeadingInt(text.substr(i)), -1000000, 1000000)) : 0;
-}
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
 }
 
 // Running counters of the block walk: each places the next block of its kind.
@@ -308,7 +298,7 @@ void PlaceBlock(CWaveHeadInfo& head, const StoredLists& stored, WalkCounters& c,
     } else if (tag == "HBP") {
         StoreNext(store, BlockGroup::SavePositionP, c.saveP, block);
     } else if (StartsWith(tag, "HPE")) {
-        store.Store(BlockGroup::Event, HexDigit(CharAt(block, 8)) - 1, block);
+        store.Store(BlockGroup::Event, HexDigitValue(CharAt(block, 8)) - 1, block);
     } else if (StartsWith(tag, "HE6101")) {
         store.Store(BlockGroup::Event, CharAt(block, 7) - '1', block);
     } else if (tag == "HP6108") {

@@ -572,3 +572,62 @@ TEST(Loader, Model6109WithoutStoredChannelsPairsChannelZero)
 
 }  // namespace
 }  // namespace quon::test
+
+namespace quon::test {
+namespace {
+
+TEST(Loader, Format14BlocksAreNamedByTheirCells)
+{
+    RecordingBuilder rec;
+    rec.First("HW").Cell(2, "VX6122").Cell(9, "VX6122").Cell(4, "MEM");
+    rec.Add("HW-001").Cell(17, "second");
+    rec.Add("HW-002").Cell(17, "w0");
+    rec.Add("HW-002").Cell(17, "w1");
+    rec.Add("HC").Cell(1, "GPS7");
+    rec.Add("HC").Cell(1, "GPS8");
+    rec.Add("HC").Cell(1, "GPS3");          // slot 239 + 3
+    rec.Add("HC").Cell(1, "W2-1");          // slot 255 + 1 + 2 x (2 - 1)
+    rec.Add("HC").Cell(1, "17");            // slot 16
+    rec.Add("HC_02").Cell(1, "5");
+    rec.Add("HZ").Cell(1, "Z3");            // slot 264 + 2
+    rec.Add("HZ").Cell(1, "Z9");            // ignored
+    rec.Add("HJ").Cell(1, "P2");
+    rec.Add("HL").Cell(1, "INTL    3");     // the number from character 8
+    rec.Add("HL").Cell(1, "CAN  16 2");     // u = 16, m = 2: slot 4 + 1 + 4 x (16 / 15)
+    rec.Add("HX02");
+    rec.Add("HE-VX6122").Byte(13, 4);
+    rec.Add("HOF6122_3");
+    rec.Add("HOVA_____2").Be16(18, 3).Be16(20, 1);  // analog: group 1 x 16 + 1, item 3
+    CWaveHeadInfo h;
+    ASSERT_TRUE(h.LoadFileHeader(LoadArchive{rec.Build(), "x", nullptr}));
+    EXPECT_EQ(h.Format, DataFormat14);
+    EXPECT_EQ(GetCellText12(h.SecondBlock(), 17), "second");
+    EXPECT_EQ(GetCellText12(h.Blocks.Block(BlockGroup::ExtraWave, 1), 17), "w1");
+    for (int slot : {246, 247, 248, 249, 252, 242, 258, 16, 266})
+        EXPECT_TRUE(h.HasChannelBlock(slot)) << slot;
+    EXPECT_FALSE(h.HasChannelBlock(264 + 8));
+    EXPECT_TRUE(h.Blocks.Has(BlockGroup::Channel2, 4));
+    EXPECT_TRUE(h.Blocks.Has(BlockGroup::Unit, 1));
+    EXPECT_TRUE(h.Blocks.Has(BlockGroup::Logic, 2));
+    EXPECT_TRUE(h.Blocks.Has(BlockGroup::Logic, 9));
+    EXPECT_TRUE(h.Blocks.Has(BlockGroup::Extension, 1));
+    EXPECT_TRUE(h.Blocks.Has(BlockGroup::Event, 4));
+    EXPECT_TRUE(h.Blocks.Has(BlockGroup::Parameter, 2));
+    EXPECT_TRUE(h.Blocks.Has(BlockGroup::Parameter2, 3 + 14 * 17));
+}
+
+TEST(Loader, Format9ChannelBlocksByUnitAndChannel)
+{
+    RecordingBuilder rec;
+    rec.First("HW").Cell(2, "6119").Cell(9, "6119").Cell(4, "MEM");
+    rec.Add("HC").Cell(1, "0399");
+    rec.Add("HC").Cell(1, "0305");
+    CWaveHeadInfo h;
+    // The chunk contents are read with the chunked format; the blocks are placed all the same.
+    EXPECT_FALSE(h.LoadFileHeader(LoadArchive{rec.Build(), "x", nullptr}));
+    EXPECT_TRUE(h.HasChannelBlock(258));
+    EXPECT_TRUE(h.HasChannelBlock(36));
+}
+
+}  // namespace
+}  // namespace quon::test
