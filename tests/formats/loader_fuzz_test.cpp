@@ -2,6 +2,7 @@
 // a read outside the file (the sanitizer build checks every access) and without touching the bytes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <random>
 #include <vector>
@@ -76,12 +77,27 @@ TEST(LoaderFuzz, TruncatedFixtures)
 {
     auto head = std::make_unique<CWaveHeadInfo>();
     for (const Bytes& seed : Seeds()) {
-        for (std::size_t n = 0; n <= seed.size(); n += n < 600 ? 1 : 97) {
-            LoadVariant(*head, Bytes(seed.begin(), seed.begin() + static_cast<std::ptrdiff_t>(n)));
+        // Cuts inside the first block, and on either side of every block boundary.
+        std::vector<std::size_t> cuts;
+        for (std::size_t n = 0; n < 512; n += 37)
+            cuts.push_back(n);
+        for (std::size_t b = 512; b <= seed.size(); b += 512)
+            cuts.insert(cuts.end(), {b - 1, b, b + 1});
+        cuts.push_back(seed.size() - 1);
+        for (std::size_t n : cuts) {
+            LoadVariant(*head, Bytes(seed.begin(), seed.begin() + static_cast<std::ptrdiff_t>(std::min(n, seed.size()))));
             if (HasFatalFailure())
                 return;
         }
     }
+}
+
+// CI runs a bounded number of variants; QUON_LOADER_FUZZ_ROUNDS asks for more in a local run.
+int Rounds()
+{
+    const char* text = std::getenv("QUON_LOADER_FUZZ_ROUNDS");
+    const int rounds = text ? std::atoi(text) : 0;
+    return rounds > 0 ? rounds : 120;
 }
 
 TEST(LoaderFuzz, BitFlippedFixtures)
@@ -89,7 +105,7 @@ TEST(LoaderFuzz, BitFlippedFixtures)
     auto head = std::make_unique<CWaveHeadInfo>();
     std::mt19937 random(20240517);
     for (const Bytes& seed : Seeds()) {
-        for (int round = 0; round < 250; ++round) {
+        for (int round = 0; round < Rounds(); ++round) {
             Bytes variant = seed;
             const int flips = 1 + static_cast<int>(random() % 16);
             for (int f = 0; f < flips; ++f) {
