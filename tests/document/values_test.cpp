@@ -121,6 +121,42 @@ TEST_F(ChannelValueTest, LogicChannelsOfPairFilesReadTheMaximumInMeanMode)
     EXPECT_EQ(doc_.GetLogicValueByRecState(0, 0, 2), 1);
 }
 
+TEST_F(ChannelValueTest, PulseChannelsScaleInFormatFourteenOnly)
+{
+    MapCodes({0}, 1, false);
+    PulseChInfo& p = head().PulseCh[2];
+    p.ConvertRatio = 0.5;
+    p.ConvertOffset = 1.0;
+    p.ScalingOn = 1;
+    p.ScalingRatio = 2.0;
+    p.ScalingOffset = 3.0;
+    EXPECT_DOUBLE_EQ(doc_.PulseChRawToPhysical(0, 2, 10.0, 0), 0.0);
+    head().Format = DataFormat14;
+    // 0.5 x 2 x 10 + (1 x 2 + 3)
+    EXPECT_DOUBLE_EQ(doc_.PulseChRawToPhysical(0, 2, 10.0, 0), 15.0);
+    EXPECT_DOUBLE_EQ(doc_.PulseChRawToPhysical(0, 16, 10.0, 0), 0.0);
+}
+
+TEST_F(ChannelValueTest, FrequencyToVoltageUnitsMeasuringPulses)
+{
+    MapCodes({0}, 1, false);
+    struct Case {
+        const char* unit;
+        const char* mode;
+        bool pulse;
+    };
+    const Case cases[] = {
+        {"6141 F_V", "FREQUENCY", true}, {"6149 F_V", "POWER CYCLE", true}, {"6141 F_V", "WIDTH", true},
+        {"6141 F_V", "VOLTAGE", false},  {"6146 F_V", "FREQUENCY", false},  {"6141 F_V", "FREQ", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.unit << " / " << c.mode);
+        head().Blocks.Store(BlockGroup::Channel, 3, BlockBuilder("HC").Cell(2, c.unit).Cell(16, c.mode));
+        EXPECT_EQ(doc_.IsFvPulseChannel(3), c.pulse);
+    }
+    EXPECT_FALSE(doc_.IsFvPulseChannel(272));
+}
+
 class PositionTextTest : public MappedDocumentTest {
 protected:
     void SetUp() override
