@@ -198,4 +198,9 @@ void HeadInfoSetupSource::ReadLogicRecord(int set, int unit, int bit, int graphC
     std::copy(u->RowByLayout.begin(), u->RowByLayout.end(), r.logicDivPosition.begin());
 }
 
+bool HeadInfoSetupSource::IsInverted(int set, int channel) const
+{
+    return header_.IsInverted(set, channel);
+}
+
 }  // namespace quon

@@ -26,6 +26,7 @@ public:
     void ReadAnalogRecord(int set, int channel, int graphCount, CChDispInfo& record) const override;
     void ReadPulseRecord(int set, int channel, int graphCount, CChDispInfo& record) const override;
     void ReadLogicRecord(int set, int unit, int bit, int graphCount, CChDispInfo& record) const override;
+    bool IsInverted(int set, int channel) const override;
 
 private:
     const CWaveHeadInfo& header_;

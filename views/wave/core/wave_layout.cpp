@@ -27,6 +27,16 @@ int GaugeBandWidth(const WaveViewSettings& settings, bool timeLabelMargin, int c
     }
 }
 
+bool WaveLayout::IsPointInGraph(int x, int y) const
+{
+    for (int i = 0; i < graphCount && i < kGraphCountLimit; ++i) {
+        const Rect& g = graph[static_cast<std::size_t>(i)];
+        if (x >= g.left && x < g.right && y >= g.top && y < g.bottom)
+            return true;
+    }
+    return false;
+}
+
 RemarkRows LayoutRemarkRows(const Rect& band, const WaveLayoutInput& input)
 {
     RemarkRows r;

@@ -71,6 +71,12 @@ struct WaveLayout {
     Rect timeScrollBar;  // the bar's rectangle, scrollBarHeight high
     Rect imageExtent;    // everything drawn into the image except the remark band
     RemarkRows remark;
+
+    // Comments are anchored at the first graph's left + 10, top + 100.
+    int CommentAnchorX() const { return graph[0].left + 10; }
+    int CommentAnchorY() const { return graph[0].top + 100; }
+    // The point lies in one of the graphs (right and bottom exclusive).
+    bool IsPointInGraph(int x, int y) const;
 };
 
 // "Time" on with a time-label type other than 0 and 2.

@@ -1,7 +1,6 @@
 #include "views/wave/core/wave_view_setup.h"
 
 #include <algorithm>
-#include <numeric>
 #include <vector>
 
 namespace quon {
@@ -147,110 +146,6 @@ void FillGroup(const IWaveSetupSource& header, const WaveSetupOptions& options, 
 
 }  // namespace
 
-std::uint32_t WaveViewState::SampleCount() const
-{
-    if (facts.dataCount == 0 || displayLast < displayFirst)
-        return 0;
-    return displayLast - displayFirst + 1;
-}
-
-TimeScrollFrame WaveViewState::ScrollFrame() const
-{
-    return TimeScrollFrame{.firstSample = SampleCount() ? displayFirst : 0,
-                           .sampleCount = SampleCount(),
-                           .pixelsPerTimeDiv = pixelsPerTimeDiv,
-                           .timeDivisions = timeDivisions,
-                           .ratio = time.Current()};
-}
-
-GraphMappingInput WaveViewState::MappingInput() const
-{
-    return GraphMappingInput{.dataFormat = facts.dataFormat,
-                             .logicSize = volt.logicSize,
-                             .voltDivisions = volt.Current().divisions,
-                             .scaleRatio = volt.ScaleRatioFor(graphCount),
-                             .logicRows = volt.LogicRowsFor(graphCount)};
-}
-
-void WaveViewState::NormaliseSection()
-{
-    if (sectionStart > sectionEnd)
-        std::swap(sectionStart, sectionEnd);
-    if (sectionStart < displayFirst || sectionStart > displayLast)
-        sectionStart = displayFirst;
-    if (sectionEnd < displayFirst || sectionEnd > displayLast)
-        sectionEnd = displayLast;
-}
-
-void WaveViewState::SetDisplayRange(std::uint32_t first, std::uint32_t last)
-{
-    if (last < first)
-        std::swap(first, last);
-    displayFirst = first;
-    displayLast = last;
-    NormaliseSection();
-}
-
-void WaveViewState::SetGraphCount(int count)
-{
-    if (count < 1 || count > kGraphCountLimit)
-        return;
-    graphCount = count;
-    volt.step = volt.StepFor(count);
-}
-
-WaveLayoutInput WaveViewState::LayoutInput(const WaveViewSettings& settings, int clientWidth, int clientHeight,
-                                           int scrollBarHeight, int remarkTextHeight) const
-{
-    WaveLayoutInput in;
-    in.clientWidth = clientWidth;
-    in.clientHeight = clientHeight;
-    in.scrollBarHeight = scrollBarHeight;
-    in.remarkTextHeight = remarkTextHeight;
-    in.graphCount = graphCount;
-    in.pixelsPerTimeDiv = pixelsPerTimeDiv;
-    in.voltDivisions = volt.Current().divisions;
-    in.timeLabelMargin = TimeLabelMargin(settings);
-    in.gaugeBandShown = gaugeBandShown;
-    in.gaugeBandWidth = gaugeBandWidth;
-    return in;
-}
-
-void RenumberDrawOrder(WaveGroup& group)
-{
-    const auto count = std::min<std::uint32_t>(group.analogCount, kMaxAnalogRecords);
-    std::vector<DrawOrderEntry> order(count);
-    for (std::uint32_t i = 0; i < count; ++i)
-        order[i] = {static_cast<int>(i), group.analog[i].drawOrderKey};
-    std::stable_sort(order.begin(), order.end(), DrawOrderBefore);
-    for (std::uint32_t rank = 0; rank < count; ++rank)
-        group.analog[static_cast<std::size_t>(order[rank].index)].drawOrderKey = static_cast<int>(count - 1 - rank);
-}
-
-bool ValidateVoltCursorChannels(std::array<WaveCursor, 2>& cursors, const WaveDisplayRecords& records)
-{
-    bool changed = false;
-    for (WaveCursor& c : cursors) {
-        const int block = c.channel >> 24;
-        const int kind = (c.channel >> 16) & 0xFF;
-        const int channel = c.channel & 0xFFFF;
-        const bool present = kind == 0 ? records.FindAnalogIndex(block, channel) >= 0
-                                       : records.FindPulseIndex(block, channel) >= 0;
-        if (present)
-            continue;
-        int attached = c.channel;
-        if (const CChDispInfo* a = records.AnalogRecordAt(0))
-            attached = a->block << 24 | a->channel;
-        else if (const CChDispInfo* p = records.PulseRecordAt(0))
-            attached = p->block << 24 | kVoltCursorPulseKind | p->channel;
-        if (attached != c.channel) {
-            c.channel = attached;
-            changed = true;
-        }
-    }
-    return changed;
-}
-
 void SetupViewFromHeader(const IWaveSetupSource& header, const WaveSetupOptions& options, WaveViewState& state,
                          WaveDisplayRecords& records, WaveViewSettings& settings)
 {
@@ -294,7 +189,7 @@ void SetupViewFromHeader(const IWaveSetupSource& header, const WaveSetupOptions&
     const std::int64_t lastIndex = static_cast<std::int64_t>(f.dataCount) - 1;
     if (f.viewBlockValid) {
         if (f.viewGraphCount != state.graphCount)
-            state.SetGraphCount(f.viewGraphCount);
+            state.SelectGraphCount(f.viewGraphCount);
         if (f.viewTimeStep >= state.time.lowest && f.viewTimeStep <= state.time.highest)
             state.time.step = f.viewTimeStep;
         if (f.viewScrollPosition >= 0 && f.viewScrollPosition <= lastIndex)
@@ -318,6 +213,19 @@ void SetupViewFromHeader(const IWaveSetupSource& header, const WaveSetupOptions&
 
     const GraphMappingInput mapping = state.MappingInput();
     records.SetVerticalLayout(mapping.voltDivisions, mapping.scaleRatio);
+    LayoutGraphs(records, mapping);
+}
+
+void ApplyHeaderInvertFlags(const IWaveSetupSource& header, const GraphMappingInput& mapping,
+                            WaveDisplayRecords& records)
+{
+    for (int g = 0; g < kWaveGroupCount; ++g) {
+        WaveGroup& group = records.Group(g);
+        for (std::uint32_t i = 0; i < std::min<std::uint32_t>(group.analogCount, kMaxAnalogRecords); ++i) {
+            CChDispInfo& r = group.analog[i];
+            r.invert = header.IsInverted(r.block, r.channel) ? 1 : 0;
+        }
+    }
     LayoutGraphs(records, mapping);
 }
 

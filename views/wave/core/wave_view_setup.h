@@ -4,26 +4,13 @@
 // IWaveSetupSource so the set-up is tested without a recording.
 #include "common/color.h"
 #include "views/wave/core/wave_display_records.h"
-#include "views/wave/core/wave_graph_mapping.h"
-#include "views/wave/core/wave_layout.h"
-#include "views/wave/core/wave_magnification.h"
-#include "views/wave/core/wave_time_scroll.h"
 #include "views/wave/core/wave_view_settings.h"
+#include "views/wave/core/wave_view_state.h"
 
 #include <array>
 #include <cstdint>
 
 namespace quon {
-
-// A time or volt cursor. Volt positions are hundredths of a division; a volt cursor's channel is packed as
-// set << 24 | kind << 16 | channel (kind 0 analog, 1 pulse).
-struct WaveCursor {
-    bool shown = false;
-    std::int64_t position = 0;
-    int channel = 0;
-};
-
-constexpr int kVoltCursorPulseKind = 0x10000;
 
 // What the header stores of a view's gauges (gauge set 0), applied when the block is valid.
 struct WaveGaugeBlock {
@@ -96,71 +83,9 @@ public:
     virtual void ReadAnalogRecord(int set, int channel, int graphCount, CChDispInfo& record) const = 0;
     virtual void ReadPulseRecord(int set, int channel, int graphCount, CChDispInfo& record) const = 0;
     virtual void ReadLogicRecord(int set, int unit, int bit, int graphCount, CChDispInfo& record) const = 0;
+    // The analog channel's invert flag as the header holds it now.
+    virtual bool IsInverted(int set, int channel) const = 0;
 };
-
-// File facts kept by the view.
-struct WaveFileFacts {
-    std::uint32_t dataCount = 0;
-    std::uint32_t storedPointCount = 0;
-    int sampleLayout = 0;
-    bool pairFlag = false;
-    int machineType = 0;
-    int dataFormat = 0;
-    bool extendedFormat = false;  // machine type 14 or data format 11, 13, 14
-    bool calcFormat = false;      // data format 11
-    bool multiSet = false;
-    std::uint64_t startTrigger = 0;
-    std::uint64_t postTrigger = 0;
-    bool hasStartTrigger = false;
-    bool hasPostTrigger = false;
-    std::array<int, 4> recordSizes{};
-    int logicUnitsTotal = 0;
-    int recordSetRatio = 1;
-    bool externalSampling = false;
-    bool has24Divisions = false;
-    int divisionCount = 10;
-};
-
-struct WaveViewState {
-    WaveFileFacts facts;
-    // Displayed range; -1 to -1 before the set-up, 0 to all bits set for an empty record.
-    std::uint32_t displayFirst = 0xFFFFFFFFu;
-    std::uint32_t displayLast = 0xFFFFFFFFu;
-    int graphCount = 1;
-    int pixelsPerTimeDiv = 20;
-    TimeMagnification time;
-    VoltMagnification volt;
-    std::int64_t scrollPosition = 0;
-    int timeDivisions = 5;  // of the last layout
-    std::array<WaveCursor, 2> timeCursors{};
-    std::array<WaveCursor, 2> voltCursors{WaveCursor{false, 400, 0}, WaveCursor{false, -400, 0}};
-    std::int64_t sectionStart = 0;
-    std::int64_t sectionEnd = 0;
-    std::int64_t searchPoint = -1;
-    bool searchShown = false;
-    bool gaugeBandShown = true;
-    int gaugeBandWidth = 0;
-
-    // Samples in the displayed range (0 for an empty record).
-    std::uint32_t SampleCount() const;
-    TimeScrollFrame ScrollFrame() const;
-    GraphMappingInput MappingInput() const;
-    // Orders first and last, stores them and brings the section inside.
-    void SetDisplayRange(std::uint32_t first, std::uint32_t last);
-    // The section in order and inside the displayed range.
-    void NormaliseSection();
-    // Selects the volt step stored for a graph count 1..16; other counts are ignored.
-    void SetGraphCount(int count);
-    // The layout's input for a client size; text heights and the scroll-bar height come from the widget.
-    WaveLayoutInput LayoutInput(const WaveViewSettings& settings, int clientWidth, int clientHeight,
-                                int scrollBarHeight, int remarkTextHeight) const;
-};
-
-// Ranks the group's analog draw-order keys: count - 1 for the largest (drawn first) down to 0.
-void RenumberDrawOrder(WaveGroup& group);
-// Re-attaches every volt cursor whose channel has no record in the current group to the group's first
-// analog record, else its first pulse record. Returns whether one changed.
-bool ValidateVoltCursorChannels(std::array<WaveCursor, 2>& cursors, const WaveDisplayRecords& records);
 
 struct WaveSetupOptions {
     bool takeSection = true;       // the section comes from the header
@@ -172,5 +97,10 @@ struct WaveSetupOptions {
 // event-mark table and calculation settings are taken by their own owners afterwards.
 void SetupViewFromHeader(const IWaveSetupSource& header, const WaveSetupOptions& options, WaveViewState& state,
                          WaveDisplayRecords& records, WaveViewSettings& settings);
+
+// Every analog record of every group takes its channel's invert flag from the header; the records are
+// mapped again.
+void ApplyHeaderInvertFlags(const IWaveSetupSource& header, const GraphMappingInput& mapping,
+                            WaveDisplayRecords& records);
 
 }  // namespace quon

@@ -2,6 +2,7 @@
 // A header for the set-up tests: per-group channel keys and the records the header stores for them.
 #include "views/wave/core/wave_view_setup.h"
 
+#include <algorithm>
 #include <map>
 #include <utility>
 #include <vector>
@@ -18,6 +19,7 @@ public:
     std::array<Group, 16> groups{};
     std::map<std::pair<int, int>, CChDispInfo> analogRecords, pulseRecords, logicRecords;  // (set, channel)
     mutable std::vector<int> readGraphCounts;
+    std::vector<std::pair<int, int>> inverted;  // (set, channel)
 
     WaveSetupFacts Facts() const override { return facts; }
     int CountGraphAnalogChannels(int g) const override { return static_cast<int>(groups[Index(g)].analog.size()); }
@@ -38,6 +40,11 @@ public:
     void ReadLogicRecord(int set, int unit, int bit, int graphCount, CChDispInfo& r) const override
     {
         Read(logicRecords, set, unit * 4 + bit, graphCount, r);
+    }
+
+    bool IsInverted(int set, int ch) const override
+    {
+        return std::find(inverted.begin(), inverted.end(), std::make_pair(set, ch)) != inverted.end();
     }
 
 private:

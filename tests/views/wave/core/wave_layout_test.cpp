@@ -45,6 +45,9 @@ TEST(WaveLayoutTest, DefaultSettingsOneGraph)
     EXPECT_EQ(l.gaugeBand[0], (Rect{4, 50, 72, 631}));
     EXPECT_EQ(l.imageExtent, (Rect{0, 0, 874, 672}));
     EXPECT_TRUE(l.cornerBox.IsEmpty());
+    EXPECT_TRUE(l.IsPointInGraph(86, 50));
+    EXPECT_FALSE(l.IsPointInGraph(823, 100));
+    EXPECT_FALSE(l.IsPointInGraph(100, 631));
 }
 
 // Title, time axis, scroll bar, CH markers and remark band off, no gauges.

@@ -225,19 +225,17 @@ TEST_F(WaveSetupTest, SearchPointShownInsideTheRecord)
     EXPECT_FALSE(state.searchShown);
 }
 
-// The widget's road: set-up, layout with its client size, then the scroll state.
-TEST_F(WaveSetupTest, ShortRecordAfterLayoutHasNoScrolling)
+TEST_F(WaveSetupTest, HeaderInvertFlagsAreTakenAgain)
 {
-    header.facts.dataCount = 100;
+    header.groups[0].analog = {0x00001};
+    header.analogRecords[{0, 1}] = Stored(0);
     Run();
-    state.gaugeBandWidth = GaugeBandWidth(settings, TimeLabelMargin(settings), 0);
-    const WaveLayout l = LayoutParts(settings, state.LayoutInput(settings, 1000, 700, 17, 14));
-    EXPECT_EQ(l.graph[0], (Rect{86, 50, 823, 631}));
-    state.timeDivisions = l.timeDivisions;
-    state.scrollPosition = ClampScrollPosition(state.ScrollFrame(), 40, false);
-    EXPECT_EQ(state.scrollPosition, 0);
-    EXPECT_FALSE(TimeScrollBarFor(state.ScrollFrame(), state.scrollPosition, true).active);
-    EXPECT_EQ(DisplayEndIndex(state.ScrollFrame(), state.scrollPosition), 99u);
+    const double gain = records.Group(0).analog[0].pixelGain;
+    ASSERT_GT(gain, 0.0);
+    header.inverted = {{0, 1}};
+    ApplyHeaderInvertFlags(header, state.MappingInput(), records);
+    EXPECT_EQ(records.Group(0).analog[0].invert, 1);
+    EXPECT_DOUBLE_EQ(records.Group(0).analog[0].pixelGain, -gain);
 }
 
 }  // namespace
