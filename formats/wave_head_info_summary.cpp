@@ -43,6 +43,16 @@ void LimitsToZoom(double upper, double lower, double unitsPerDiv, double center,
     position = -(upper + lower - 2.0 * center) / span;
 }
 
+// User-scaled limits back in the channel's own units (a zero ratio leaves them as they are).
+template <typename Record>
+void Unscale(const Record& record, double& upper, double& lower)
+{
+    if (record.ScalingOn == 0 || record.ScalingRatio == 0.0)
+        return;
+    upper = (upper - record.ScalingOffset) / record.ScalingRatio;
+    lower = (lower - record.ScalingOffset) / record.ScalingRatio;
+}
+
 }  // namespace
 
 std::string CWaveHeadInfo::GetMachineText(bool withSerial) const
@@ -235,10 +245,7 @@ void CWaveHeadInfo::LimitsToZoomPosition(int set, int slot, double upper, double
     const AnalogChInfo* record = set == 0 ? Analog(slot) : nullptr;
     if (!record)
         return;
-    if (record->ScalingOn != 0 && record->ScalingRatio != 0.0) {
-        upper = (upper - record->ScalingOffset) / record->ScalingRatio;
-        lower = (lower - record->ScalingOffset) / record->ScalingRatio;
-    }
+    Unscale(*record, upper, lower);
     double unitsPerDiv = GetUnitsPerDiv(set, slot);
     const double center = GetPowerCycleFrequency(set, slot);
     if (Format == DataFormat11 && record->InputKind == 7 && record->RangeIndex == 2) {
@@ -258,10 +265,7 @@ void CWaveHeadInfo::PulseLimitsToZoomPosition(int set, int p, double upper, doub
     const PulseChInfo* record = set == 0 ? Pulse(p) : nullptr;
     if (!record)
         return;
-    if (record->ScalingOn != 0 && record->ScalingRatio != 0.0) {
-        upper = (upper - record->ScalingOffset) / record->ScalingRatio;
-        lower = (lower - record->ScalingOffset) / record->ScalingRatio;
-    }
+    Unscale(*record, upper, lower);
     LimitsToZoom(upper, lower, GetPulseUnitsPerDiv(set, p), 0.0, LayoutSets[0].VerticalDivisions, zoom, position);
 }
 
