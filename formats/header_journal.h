@@ -1,0 +1,81 @@
+#pragma once
+// The undo journal of an in-place header rewrite. Before any header block of a recording is patched, the
+// original and new bytes of every block that changes are saved beside it in "<file>.hdrjournal" and
+// flushed to disk with the folder entry; the journal is deleted once the patched blocks are on disk. A
+// journal found later means the rewrite was interrupted: rolling it back restores the old header exactly,
+// so a recording never keeps a header that is part old and part new.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "formats/header_block_store.h"
+
+namespace quon {
+
+// One header block a rewrite changes: its index and its bytes before and after.
+struct JournalBlock {
+    std::uint32_t Index = 0;
+    std::array<std::uint8_t, kHeaderBlockSize> Old{};
+    std::array<std::uint8_t, kHeaderBlockSize> New{};
+};
+
+struct HeaderJournal {
+    std::uint64_t FileSize = 0;
+    std::uint32_t BlockCount = 0;  // header blocks of the recording
+    std::uint64_t OldHash = 0;     // HashHeaderBytes of the whole header before the rewrite
+    std::vector<JournalBlock> Blocks;
+};
+
+// 64-bit FNV-1a of the bytes; the fingerprint of a header.
+std::uint64_t HashHeaderBytes(std::span<const std::uint8_t> bytes);
+
+std::string HeaderJournalPath(const std::string& recordingPath);
+
+// Creates the journal (it must not exist yet), writes it whole and flushes it and its folder. On failure
+// nothing is left behind and the answer is false.
+bool WriteHeaderJournal(const std::string& recordingPath, const HeaderJournal& journal);
+// The journal beside the recording; nothing when there is none or it is incomplete or damaged (a journal
+// is only relied on once it was wholly on disk, so a damaged one means no block was patched yet).
+std::optional<HeaderJournal> ReadHeaderJournal(const std::string& recordingPath);
+// Deletes the journal and flushes the folder; true when no journal is left.
+bool RemoveHeaderJournal(const std::string& recordingPath);
+
+// Owns an open file descriptor and closes it when it goes.
+class ScopedFd {
+public:
+    explicit ScopedFd(int fd) : fd_(fd) {}
+    ~ScopedFd() { Close(); }
+    ScopedFd(const ScopedFd&) = delete;
+    ScopedFd& operator=(const ScopedFd&) = delete;
+    int get() const { return fd_; }
+    // Closes now; false when the close reports an error (which can be a delayed write error).
+    bool Close();
+
+private:
+    int fd_;
+};
+
+// Whole-buffer reads and writes at a file offset, retried after interruptions and short transfers.
+bool ReadFileAt(int fd, std::uint64_t offset, std::span<std::uint8_t> bytes);
+bool WriteFileAt(int fd, std::uint64_t offset, std::span<const std::uint8_t> bytes);
+// Flushes the folder that holds `path`, so that a created or deleted entry is on disk.
+bool SyncFolderOf(const std::string& path);
+
+enum class JournalRecovery {
+    None,        // no journal
+    RolledBack,  // an interrupted rewrite was undone; the old header is back
+    Discarded,   // the journal was incomplete or belongs to other contents of the file; deleted
+    Failed,      // the file could not be restored; the journal is kept for the next try
+};
+
+// Undoes an interrupted rewrite of the recording, if a journal is left. The journal is applied only when
+// the file has its size, every block outside the journal still has the old header's bytes, and every
+// journaled block holds, byte by byte, either its old or its new contents.
+JournalRecovery RecoverHeaderJournal(const std::string& recordingPath);
+// The same on a file already open for reading and writing.
+JournalRecovery RecoverHeaderJournal(const std::string& recordingPath, int fd);
+
+}  // namespace quon

@@ -1,0 +1,51 @@
+#pragma once
+// Writing the user's edits of titles, comments, units and user scaling back into a recording's own
+// header, in place. The recording is the user's only copy, so the rewrite plans every change in memory
+// first, refuses a file that changed since it was loaded, and patches the blocks under an undo journal
+// (formats/header_journal.h): whatever happens, the header on disk is either the old or the new one.
+// The file keeps its length and its samples; it is never truncated, copied or renamed, so a read-only
+// shared mapping of it stays valid and shows the new header at once.
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+
+#include "common/message_sink.h"
+#include "formats/wave_head_info.h"
+
+namespace quon {
+
+// What the header on disk looked like when the document loaded it. The document takes it at load and
+// keeps it while the file is open; a successful rewrite brings it up to date.
+struct HeaderFingerprint {
+    bool Valid = false;
+    std::uint64_t FileSize = 0;
+    std::uint32_t BlockCount = 0;  // N, cell 1 of the loaded first block
+    std::uint64_t Hash = 0;        // of the N x 512 header bytes
+};
+
+// The fingerprint of a loaded recording from the file's bytes (the document's mapping); not valid when
+// the header's N x 512 bytes do not lie inside them.
+HeaderFingerprint TakeHeaderFingerprint(const CWaveHeadInfo& header, std::span<const std::uint8_t> file);
+
+// Points of a rewrite at which a test may cut it short as a crash would.
+enum class RewriteStep { JournalWritten, FirstBlockWritten, BlocksWritten };
+// Answers true to abandon the rewrite at that step, leaving the file and the journal as they are.
+using RewriteInterruption = std::function<bool(RewriteStep)>;
+
+// Writes the header's edits into the recording at `path`. False, with the file untouched, for a data
+// format without a rewriter, a joined recording, a file that changed since `fingerprint` was taken, a
+// header that does not fit, a value the header cannot hold, or any file error; when the file cannot be
+// opened for writing the user is told through `messages` (may be null). A journal left by an interrupted
+// rewrite is rolled back first. On success `fingerprint` describes the new header.
+bool RewriteWaveFileHeader(const CWaveHeadInfo& header, const std::string& path, HeaderFingerprint& fingerprint,
+                           IMessageSink* messages, const RewriteInterruption& interrupt = {});
+
+// Applies the edits to the N x 512 header bytes of a recording of data format 1 or 10, in memory: the
+// title, channel and logic comments, units and scaling in the text blocks and in the "HPF6121_1",
+// "HPV6121", "HPV6112" and "HPV6109" parameter blocks. Blocks of channels that are not stored are left
+// as they are. False for another data format, an "HW" block after the first, or a value a field cannot
+// hold; the bytes are then to be discarded.
+bool RewriteWaveFileHeader6112(const CWaveHeadInfo& header, std::span<std::uint8_t> headerBytes);
+
+}  // namespace quon
