@@ -1,0 +1,578 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "formats/header_journal.h"
+#include "formats/header_rewriter.h"
+#include "support/recording_builder.h"
+
+namespace quon {
+namespace {
+
+using namespace std::string_literals;
+using test::Bytes;
+using test::RecordingBuilder;
+
+constexpr std::size_t kBlock = 512;
+enum : std::size_t { kHw, kHc1, kHc2, kHl, kHs, kHpf, kHpv, kBlocks };
+
+std::string Blanks(std::size_t n)
+{
+    return std::string(n, ' ');
+}
+
+std::string Zeros(std::size_t n)
+{
+    return std::string(n, '\0');
+}
+
+// A 6121 "MEM" recording of data format 1: channels 1 and 2 stored, logic unit A, the settings block and
+// the two parameter blocks, then sample bytes. Old texts and stray bytes sit in and around the fields.
+RecordingBuilder Recording6121()
+{
+    RecordingBuilder rec;
+    rec.First("HW").Cell(2, "6121").Cell(4, "MEM").Cell(9, "6121").Cell(26, 2).Cell(27, 1).Cell(28, "SET")
+        .Cell(29, "OLD TITLE").Text(380, "XXXXXXXXXXXXXXXX").Text(396, "Y").Cell(34, "11").Cell(39, "1");
+    rec.Add("HC").Cell(1, "1").Cell(5, 50).Cell(17, "old one").Cell(21, "OFF").Cell(22, "mV").Cell(23, "2.0000E+00");
+    rec.Add("HC").Cell(1, "2").Cell(5, 50).Cell(17, "old two").Cell(21, "OFF");
+    rec.Add("HL").Cell(1, "A").Cell(12, "old bit 0");
+    rec.Add("HS").Cell(5, "settings");
+    rec.Add("HPF6121_1").Be16(162, 6121).Text(77, "OLD TITLE").Text(344, "old bit 0");
+    rec.Add("HPV6121_11").Be32(12, 2).Byte(22, 1).Byte(23, 1).Text(84, "mV").Text(124, "old one");
+    Bytes samples(1000);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<std::uint8_t>(i * 7 + 3);
+    rec.Data(samples);
+    return rec;
+}
+
+// The header model a load of those bytes gives, as far as the rewrite reads it.
+std::unique_ptr<CWaveHeadInfo> Load(const Bytes& bytes)
+{
+    auto head = std::make_unique<CWaveHeadInfo>();
+    head->Format = DataFormat1;
+    head->Machine = MachineType15;
+    head->Blocks.Store(BlockGroup::First, 0, std::span(bytes).first(kBlock));
+    head->AnalogCh[0].Saved = 1;
+    head->AnalogCh[1].Saved = 1;
+    head->LogicUnit[0].Saved = 1;
+    return head;
+}
+
+std::string At(const Bytes& bytes, std::size_t block, std::size_t offset, std::size_t n)
+{
+    const auto begin = bytes.begin() + static_cast<std::ptrdiff_t>(block * kBlock + offset);
+    return std::string(begin, begin + static_cast<std::ptrdiff_t>(n));
+}
+
+struct Range {
+    std::size_t block, offset, length;
+};
+
+// Every field the rewrite may write in the fixture, with the length cleared for it.
+const std::vector<Range> kWrittenFields = {
+    {kHw, 348, 48},
+    {kHc1, 204, 48}, {kHc1, 252, 12}, {kHc1, 264, 12}, {kHc1, 276, 12}, {kHc1, 288, 12},
+    {kHc2, 204, 48}, {kHc2, 252, 12}, {kHc2, 264, 12}, {kHc2, 276, 12}, {kHc2, 288, 12},
+    {kHl, 144, 4 * 48},
+    {kHpf, 77, 41}, {kHpf, 344, 4 * 41},
+    {kHpv, 30, 2}, {kHpv, 36, 6 * 8}, {kHpv, 84, 2 * 8}, {kHpv, 124, 2 * 41},
+};
+
+// Byte positions that differ although they lie outside every written field.
+std::vector<std::size_t> ChangedOutsideFields(const Bytes& before, const Bytes& after)
+{
+    std::vector<std::size_t> out;
+    if (before.size() != after.size())
+        return {static_cast<std::size_t>(-1)};
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        if (before[i] == after[i])
+            continue;
+        bool inside = false;
+        for (const Range& r : kWrittenFields)
+            inside = inside || (i >= r.block * kBlock + r.offset && i < r.block * kBlock + r.offset + r.length);
+        if (!inside)
+            out.push_back(i);
+    }
+    return out;
+}
+
+void EditChannelOne(CWaveHeadInfo& head)
+{
+    AnalogChInfo& ch = head.AnalogCh[0];
+    ch.ScalingOn = 2;
+    ch.ScalingRatio = 1.0;
+    ch.ScalingOffset = 0.0;
+    ch.ScalingUnit = "V";
+    ch.Comment = "c";
+}
+
+// ---- The walk over the header bytes ----
+
+TEST(HeaderRewrite6112, TitleGoesToTheFirstBlockAndTheParameterBlock)
+{
+    for (const int format : {DataFormat1, DataFormat10}) {
+        const Bytes before = Recording6121().Build();
+        auto head = Load(before);
+        head->Format = format;
+        head->Title = "ABC";
+        Bytes after = before;
+        ASSERT_TRUE(RewriteWaveFileHeader6112(*head, std::span(after).first(kBlocks * kBlock))) << format;
+
+        EXPECT_EQ(At(after, kHw, 348, 48), "ABC" + Blanks(37) + Zeros(1) + Zeros(7)) << format;
+        EXPECT_EQ(At(after, kHw, 396, 1), "Y") << format;
+        EXPECT_EQ(At(after, kHpf, 77, 41), "ABC" + Blanks(37) + Zeros(1)) << format;
+        EXPECT_EQ(ChangedOutsideFields(before, after), std::vector<std::size_t>{}) << format;
+    }
+}
+
+TEST(HeaderRewrite6112, LongTitleIsCutToFortyCharacters)
+{
+    const Bytes before = Recording6121().Build();
+    auto head = Load(before);
+    const std::string fifty = "0123456789ABCDEFGHIJ0123456789abcdefghij!!!!!!!!!!";
+    head->Title = fifty;
+    Bytes after = before;
+    ASSERT_TRUE(RewriteWaveFileHeader6112(*head, after));
+    EXPECT_EQ(At(after, kHw, 348, 48), fifty.substr(0, 40) + Zeros(8));
+    EXPECT_EQ(At(after, kHpf, 77, 41), fifty.substr(0, 40) + Zeros(1));
+}
+
+TEST(HeaderRewrite6112, ChannelScalingUnitAndCommentInTextAndParameterBlocks)
+{
+    for (const int format : {DataFormat1, DataFormat10}) {
+        const Bytes before = Recording6121().Build();
+        auto head = Load(before);
+        head->Format = format;
+        EditChannelOne(*head);
+        Bytes after = before;
+        ASSERT_TRUE(RewriteWaveFileHeader6112(*head, after)) << format;
+
+        EXPECT_EQ(At(after, kHc1, 204, 48), "c" + Blanks(39) + Zeros(8)) << format;
+        EXPECT_EQ(At(after, kHc1, 252, 12), "ON(ENG)" + Zeros(5)) << format;
+        EXPECT_EQ(At(after, kHc1, 264, 12), "V" + Blanks(6) + Zeros(5)) << format;
+        EXPECT_EQ(At(after, kHc1, 276, 12), "1.0000E+00" + Zeros(2)) << format;
+        EXPECT_EQ(At(after, kHc1, 288, 12), "0.0000E+00" + Zeros(2)) << format;
+
+        EXPECT_EQ(At(after, kHpv, 30, 1), "\x03") << format;
+        EXPECT_EQ(At(after, kHpv, 36, 4), "\x3F\x80\x00\x00"s) << format;
+        EXPECT_EQ(At(after, kHpv, 44, 4), Zeros(4)) << format;
+        EXPECT_EQ(At(after, kHpv, 84, 8), "V" + Blanks(6) + Zeros(1)) << format;
+        EXPECT_EQ(At(after, kHpv, 124, 41), "c" + Blanks(39) + Zeros(1)) << format;
+        // Channel 2 is stored with scaling off: state byte 0 and its own slots of the arrays.
+        EXPECT_EQ(At(after, kHpv, 31, 1), Zeros(1)) << format;
+        EXPECT_EQ(At(after, kHc2, 252, 12), "OFF" + Zeros(9)) << format;
+        EXPECT_EQ(At(after, kHpv, 40, 4), "\x3F\x80\x00\x00"s) << format;  // ratio 1.0 of channel 2
+        EXPECT_EQ(ChangedOutsideFields(before, after), std::vector<std::size_t>{}) << format;
+    }
+}
+
+TEST(HeaderRewrite6112, LogicCommentsAndUnitSymbols)
+{
+    const Bytes before = Recording6121().Build();
+    auto head = Load(before);
+    head->LogicUnit[0].LogicCh[0].Comment = "start";
+    head->LogicUnit[0].LogicCh[3].Comment = "stop";
+    head->AnalogCh[1].ScalingUnit = "~cC";  // the model's escape for the degree sign
+    Bytes after = before;
+    ASSERT_TRUE(RewriteWaveFileHeader6112(*head, after));
+
+    EXPECT_EQ(At(after, kHl, 144, 48), "start" + Blanks(35) + Zeros(8));
+    EXPECT_EQ(At(after, kHl, 192, 48), Blanks(40) + Zeros(8));
+    EXPECT_EQ(At(after, kHl, 288, 48), "stop" + Blanks(36) + Zeros(8));
+    EXPECT_EQ(At(after, kHpf, 344, 41), "start" + Blanks(35) + Zeros(1));
+    EXPECT_EQ(At(after, kHpf, 344 + 3 * 41, 41), "stop" + Blanks(36) + Zeros(1));
+    EXPECT_EQ(At(after, kHc2, 264, 12), "\x0C" "C" + Blanks(5) + Zeros(5));
+    EXPECT_EQ(At(after, kHpv, 92, 8), "\x0C" "C" + Blanks(5) + Zeros(1));
+}
+
+// A channel block of a channel that is not stored used to end the walk, leaving the parameter blocks
+// after it unwritten.
+TEST(HeaderRewrite6112, BlockOfAChannelNotStoredIsSkippedAndTheWalkGoesOn)
+{
+    RecordingBuilder rec = Recording6121();
+    rec.Block(kHc2).Cell(1, "7 ");    // channel 7 is not stored
+    rec.Block(kHl).Cell(1, "?");      // no logic unit
+    const Bytes before = rec.Build();
+    auto head = Load(before);
+    head->Title = "ABC";
+    head->AnalogCh[6].Comment = "never";
+    Bytes after = before;
+    ASSERT_TRUE(RewriteWaveFileHeader6112(*head, after));
+    EXPECT_EQ(At(after, kHc2, 0, kBlock), At(before, kHc2, 0, kBlock));
+    EXPECT_EQ(At(after, kHl, 0, kBlock), At(before, kHl, 0, kBlock));
+    EXPECT_EQ(At(after, kHpf, 77, 41), "ABC" + Blanks(37) + Zeros(1));
+    EXPECT_EQ(At(after, kHpv, 124, 3), Blanks(3));
+}
+
+TEST(HeaderRewrite6112, SecondParameterBlocksOfTheOtherModels)
+{
+    struct Case {
+        const char* tag;
+        int slot;              // stored channel; the block's channel j is slot - 8 x group
+        std::size_t on, ratio, offset, unit;
+    };
+    // "HPV6112_2g" and "HPV6109_1g": group g = byte 9 - "1", channel j of the block is slot 8g + j.
+    const Case cases[] = {
+        {"HPV6112_21", 2, 96 + 2, 104 + 8, 136 + 8, 296 + 16},
+        {"HPV6112_22", 15, 96 + 7, 104 + 28, 136 + 28, 296 + 56},
+        {"HPV6109_11", 3, 212 + 3, 216 + 12, 232 + 12, 312 + 24},
+        {"HPV6109_13", 17, 212 + 1, 216 + 4, 232 + 4, 312 + 8},
+    };
+    for (const Case& c : cases) {
+        RecordingBuilder rec;
+        rec.First("HW");
+        rec.Add(c.tag);
+        const Bytes before = rec.Build();
+        auto head = Load(before);
+        head->AnalogCh[0].Saved = 0;
+        head->AnalogCh[1].Saved = 0;
+        AnalogChInfo& ch = head->AnalogCh[static_cast<std::size_t>(c.slot)];
+        ch.Saved = 1;
+        ch.ScalingOn = 2;
+        ch.ScalingRatio = 2.0;
+        ch.ScalingOffset = -0.25;
+        ch.ScalingUnit = "kPa";
+        Bytes after = before;
+        ASSERT_TRUE(RewriteWaveFileHeader6112(*head, after)) << c.tag;
+        EXPECT_EQ(At(after, 1, c.on, 1), "\x02") << c.tag;
+        EXPECT_EQ(At(after, 1, c.ratio, 4), "\x40\x00\x00\x00"s) << c.tag;
+        EXPECT_EQ(At(after, 1, c.offset, 4), "\xBE\x80\x00\x00"s) << c.tag;
+        EXPECT_EQ(At(after, 1, c.unit, 8), "kPa" + Blanks(4) + Zeros(1)) << c.tag;
+        // Nothing else of the block: the non-zero bytes are the state, 40 of the ratio, BE 80 of the
+        // offset, 3F 80 of input 1 and of output 1 (both 1.0), and the unit's seven characters.
+        int changed = 0;
+        for (std::size_t i = 0; i < kBlock; ++i)
+            changed += after[kBlock + i] != before[kBlock + i] ? 1 : 0;
+        EXPECT_EQ(changed, 1 + 1 + 2 + 2 + 2 + 7) << c.tag;
+    }
+}
+
+TEST(HeaderRewrite6112, ChannelsBeyondABlocksCapacityAreNotWritten)
+{
+    RecordingBuilder rec;
+    rec.First("HW");
+    rec.Add("HPV6109_11");  // room for channels 0-3
+    rec.Add("HPV6121_11");  // room for channels 0-1
+    const Bytes before = rec.Build();
+    auto head = Load(before);
+    for (int slot = 0; slot < 8; ++slot) {
+        head->AnalogCh[static_cast<std::size_t>(slot)].Saved = 1;
+        head->AnalogCh[static_cast<std::size_t>(slot)].ScalingUnit = "U" + std::to_string(slot);
+    }
+    Bytes after = before;
+    ASSERT_TRUE(RewriteWaveFileHeader6112(*head, after));
+    EXPECT_EQ(At(after, 1, 312 + 24, 3), "U3 ");
+    EXPECT_EQ(At(after, 1, 312 + 32, 8), Zeros(8));  // where a fifth channel's unit would go
+    EXPECT_EQ(At(after, 2, 84 + 8, 3), "U1 ");
+    EXPECT_EQ(At(after, 2, 84 + 16, 8), Zeros(8));
+}
+
+TEST(HeaderRewrite6112, RefusesWhatTheHeaderCannotHold)
+{
+    struct Case {
+        const char* name;
+        void (*edit)(CWaveHeadInfo&, RecordingBuilder&);
+    };
+    const Case cases[] = {
+        {"three-digit exponent", [](CWaveHeadInfo& h, RecordingBuilder&) { h.AnalogCh[1].ScalingRatio = 1e-120; }},
+        {"ratio beyond a single", [](CWaveHeadInfo& h, RecordingBuilder&) { h.AnalogCh[0].ScalingRatio = 1e60; }},
+        {"unknown scaling state", [](CWaveHeadInfo& h, RecordingBuilder&) { h.AnalogCh[0].ScalingOn = 7; }},
+        {"first block again", [](CWaveHeadInfo&, RecordingBuilder& rec) { rec.Add("HW"); }},
+        {"format without this rewriter", [](CWaveHeadInfo& h, RecordingBuilder&) { h.Format = DataFormat11; }},
+    };
+    for (const Case& c : cases) {
+        RecordingBuilder rec = Recording6121();
+        auto head = Load(rec.Build());
+        c.edit(*head, rec);
+        Bytes bytes = rec.Build();
+        EXPECT_FALSE(RewriteWaveFileHeader6112(*head, bytes)) << c.name;
+    }
+}
+
+// ---- Writing the file ----
+
+class TempRecording {
+public:
+    explicit TempRecording(const Bytes& bytes)
+    {
+        char pattern[] = "/tmp/quon-rewrite-XXXXXX";
+        folder_ = ::mkdtemp(pattern);
+        path = folder_ + "/A0001.MEM";
+        EXPECT_TRUE(test::WriteFile(path, bytes));
+    }
+    ~TempRecording()
+    {
+        std::error_code ec;
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all, ec);
+        std::filesystem::remove_all(folder_, ec);
+    }
+    Bytes Read() const
+    {
+        std::ifstream in(path, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), {});
+    }
+    bool HasJournal() const { return std::filesystem::exists(HeaderJournalPath(path)); }
+
+    std::string path;
+
+private:
+    std::string folder_;
+};
+
+class RecordingMessages final : public IMessageSink {
+public:
+    MsgAnswer Show(const std::string& text, MsgIcon, MsgButtons) override
+    {
+        texts.push_back(text);
+        return MsgAnswer::Ok;
+    }
+    std::vector<std::string> texts;
+};
+
+// An open document: the loaded header and the fingerprint taken at load.
+struct Document {
+    explicit Document(const TempRecording& file) : bytes(file.Read()), head(Load(bytes))
+    {
+        fingerprint = TakeHeaderFingerprint(*head, bytes);
+    }
+    Bytes bytes;
+    std::unique_ptr<CWaveHeadInfo> head;
+    HeaderFingerprint fingerprint;
+};
+
+TEST(HeaderRewriteFile, WritesOnlyTheHeaderFields)
+{
+    const Bytes before = Recording6121().Build();
+    TempRecording file(before);
+    Document doc(file);
+    doc.head->Title = "ABC";
+    EditChannelOne(*doc.head);
+    RecordingMessages messages;
+    ASSERT_TRUE(RewriteWaveFileHeader(*doc.head, file.path, doc.fingerprint, &messages));
+
+    const Bytes after = file.Read();
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(At(after, kHw, 348, 48), "ABC" + Blanks(37) + Zeros(8));
+    EXPECT_EQ(At(after, kHc1, 276, 12), "1.0000E+00" + Zeros(2));
+    EXPECT_EQ(At(after, kHpv, 36, 4), "\x3F\x80\x00\x00"s);
+    EXPECT_EQ(ChangedOutsideFields(before, after), std::vector<std::size_t>{});
+    EXPECT_TRUE(std::equal(after.begin() + kBlocks * kBlock, after.end(), before.begin() + kBlocks * kBlock));
+    EXPECT_FALSE(file.HasJournal());
+    EXPECT_TRUE(messages.texts.empty());
+}
+
+TEST(HeaderRewriteFile, SecondRewriteWhileTheDocumentStaysOpen)
+{
+    TempRecording file(Recording6121().Build());
+    Document doc(file);
+    doc.head->Title = "first";
+    ASSERT_TRUE(RewriteWaveFileHeader(*doc.head, file.path, doc.fingerprint, nullptr));
+    doc.head->Title = "second";
+    ASSERT_TRUE(RewriteWaveFileHeader(*doc.head, file.path, doc.fingerprint, nullptr));
+    EXPECT_EQ(At(file.Read(), kHw, 348, 7), "second ");
+    // Nothing to change: true, and no journal is made.
+    ASSERT_TRUE(RewriteWaveFileHeader(*doc.head, file.path, doc.fingerprint, nullptr));
+    EXPECT_FALSE(file.HasJournal());
+}
+
+TEST(HeaderRewriteFile, RefusesAFileThatIsNotTheLoadedOne)
+{
+    struct Case {
+        const char* name;
+        void (*change)(TempRecording&, Document&);
+    };
+    const Case cases[] = {
+        {"block count of the first block differs from the loaded one",
+         [](TempRecording&, Document& doc) {
+             doc.head->Blocks.MutableBlock(BlockGroup::First, 0)[12] = '6';  // loaded as 6 blocks, the file says 7
+             doc.fingerprint = TakeHeaderFingerprint(*doc.head, doc.bytes);
+         }},
+        {"file shortened by one byte",
+         [](TempRecording& file, Document&) { ASSERT_EQ(::truncate(file.path.c_str(), static_cast<off_t>(file.Read().size() - 1)), 0); }},
+        {"header byte changed since load",
+         [](TempRecording& file, Document&) {
+             Bytes bytes = file.Read();
+             bytes[kHs * kBlock + 100] ^= 0x01;
+             ASSERT_TRUE(test::WriteFile(file.path, bytes));
+         }},
+        {"no fingerprint taken", [](TempRecording&, Document& doc) { doc.fingerprint = {}; }},
+        {"joined recording", [](TempRecording&, Document& doc) { doc.head->Joined = 1; }},
+        {"format without a rewriter", [](TempRecording&, Document& doc) { doc.head->Format = DataFormat8; }},
+    };
+    for (const Case& c : cases) {
+        TempRecording file(Recording6121().Build());
+        Document doc(file);
+        doc.head->Title = "ABC";
+        EditChannelOne(*doc.head);
+        c.change(file, doc);
+        const Bytes before = file.Read();
+        RecordingMessages messages;
+        EXPECT_FALSE(RewriteWaveFileHeader(*doc.head, file.path, doc.fingerprint, &messages)) << c.name;
+        EXPECT_EQ(file.Read(), before) << c.name;
+        EXPECT_FALSE(file.HasJournal()) << c.name;
+        EXPECT_TRUE(messages.texts.empty()) << c.name;
+    }
+}
+
+TEST(HeaderRewriteFile, FileThatCannotBeOpenedForWriting)
+{
+    TempRecording file(Recording6121().Build());
+    Document doc(file);
+    doc.head->Title = "ABC";
+    const Bytes before = file.Read();
+    ASSERT_EQ(::chmod(file.path.c_str(), 0444), 0);
+    RecordingMessages messages;
+    EXPECT_FALSE(RewriteWaveFileHeader(*doc.head, file.path, doc.fingerprint, &messages));
+    EXPECT_EQ(messages.texts, std::vector<std::string>{"Failed to open the file.\n\n" + file.path});
+    EXPECT_EQ(file.Read(), before);
+
+    const std::string missing = file.path + ".gone";
+    messages.texts.clear();
+    EXPECT_FALSE(RewriteWaveFileHeader(*doc.head, missing, doc.fingerprint, &messages));
+    EXPECT_EQ(messages.texts, std::vector<std::string>{"Failed to open the file.\n\n" + missing});
+}
+
+TEST(HeaderRewriteFile, UnusableJournalPathStopsTheRewrite)
+{
+    TempRecording file(Recording6121().Build());
+    Document doc(file);
+    doc.head->Title = "ABC";
+    const Bytes before = file.Read();
+    // Something that is not a journal stands where the journal would go and cannot be removed.
+    std::filesystem::create_directory(HeaderJournalPath(file.path));
+    std::ofstream(HeaderJournalPath(file.path) + "/keep") << "x";
+    EXPECT_FALSE(RewriteWaveFileHeader(*doc.head, file.path, doc.fingerprint, nullptr));
+    EXPECT_EQ(file.Read(), before);
+}
+
+TEST(HeaderRewriteFile, SharedMappingShowsTheNewTitleAtOnce)
+{
+    TempRecording file(Recording6121().Build());
+    Document doc(file);
+    const int fd = ::open(file.path.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    void* map = ::mmap(nullptr, doc.bytes.size(), PROT_READ, MAP_SHARED, fd, 0);
+    ::close(fd);
+    ASSERT_NE(map, MAP_FAILED);
+    const auto* mapped = static_cast<const char*>(map);
+    EXPECT_EQ(std::string(mapped + 348, 9), "OLD TITLE");
+    doc.head->Title = "NEW";
+    ASSERT_TRUE(RewriteWaveFileHeader(*doc.head, file.path, doc.fingerprint, nullptr));
+    EXPECT_EQ(std::string(mapped + 348, 9), "NEW      ");
+    EXPECT_EQ(std::string(mapped + kHpf * kBlock + 77, 4), "NEW ");
+    ::munmap(map, doc.bytes.size());
+}
+
+// ---- Crash safety ----
+
+TEST(HeaderRewriteFile, InterruptedRewriteLeavesTheOldOrTheNewHeader)
+{
+    const Bytes old = Recording6121().Build();
+    Bytes patched;
+    {
+        TempRecording file(old);
+        Document doc(file);
+        doc.head->Title = "ABC";
+        EditChannelOne(*doc.head);
+        ASSERT_TRUE(RewriteWaveFileHeader(*doc.head, file.path, doc.fingerprint, nullptr));
+        patched = file.Read();
+    }
+    ASSERT_NE(patched, old);
+
+    struct Case {
+        RewriteStep step;
+        const char* name;
+    };
+    const Case cases[] = {
+        {RewriteStep::JournalWritten, "after the journal is written"},
+        {RewriteStep::FirstBlockWritten, "after the first block is written"},
+        {RewriteStep::BlocksWritten, "before the journal is deleted"},
+    };
+    for (const Case& c : cases) {
+        for (const bool reopen : {true, false}) {
+            TempRecording file(old);
+            Document doc(file);
+            const HeaderFingerprint loaded = doc.fingerprint;
+            doc.head->Title = "ABC";
+            EditChannelOne(*doc.head);
+            const auto crash = [&](RewriteStep step) { return step == c.step; };
+            EXPECT_FALSE(RewriteWaveFileHeader(*doc.head, file.path, doc.fingerprint, nullptr, crash)) << c.name;
+            EXPECT_TRUE(file.HasJournal()) << c.name;
+            if (c.step == RewriteStep::FirstBlockWritten) {
+                const Bytes mixed = file.Read();
+                EXPECT_NE(mixed, old) << c.name;
+                EXPECT_NE(mixed, patched) << c.name;
+            }
+            if (reopen) {
+                // The next open rolls the interrupted rewrite back.
+                EXPECT_EQ(RecoverHeaderJournal(file.path), JournalRecovery::RolledBack) << c.name;
+                EXPECT_EQ(file.Read(), old) << c.name;
+            } else {
+                // The next rewrite rolls it back first, then writes the edits.
+                doc.fingerprint = loaded;
+                EXPECT_TRUE(RewriteWaveFileHeader(*doc.head, file.path, doc.fingerprint, nullptr)) << c.name;
+                EXPECT_EQ(file.Read(), patched) << c.name;
+            }
+            EXPECT_FALSE(file.HasJournal()) << c.name;
+        }
+    }
+}
+
+TEST(HeaderJournalRecovery, JournalsThatDoNotFitTheFileAreDiscarded)
+{
+    const Bytes old = Recording6121().Build();
+    struct Case {
+        const char* name;
+        void (*spoil)(TempRecording&);
+    };
+    const Case cases[] = {
+        {"journal cut short", [](TempRecording& file) {
+             ASSERT_EQ(::truncate(HeaderJournalPath(file.path).c_str(), 600), 0);
+         }},
+        {"journal byte flipped", [](TempRecording& file) {
+             std::fstream j(HeaderJournalPath(file.path), std::ios::in | std::ios::out | std::ios::binary);
+             j.seekp(700);
+             j.put('\x5A');
+         }},
+        {"file changed elsewhere since", [](TempRecording& file) {
+             Bytes bytes = file.Read();
+             bytes[kHs * kBlock + 200] = 'Q';
+             ASSERT_TRUE(test::WriteFile(file.path, bytes));
+         }},
+        {"file length changed since", [](TempRecording& file) {
+             Bytes bytes = file.Read();
+             bytes.push_back(0);
+             ASSERT_TRUE(test::WriteFile(file.path, bytes));
+         }},
+    };
+    for (const Case& c : cases) {
+        TempRecording file(old);
+        Document doc(file);
+        doc.head->Title = "ABC";
+        const auto crash = [](RewriteStep step) { return step == RewriteStep::FirstBlockWritten; };
+        EXPECT_FALSE(RewriteWaveFileHeader(*doc.head, file.path, doc.fingerprint, nullptr, crash)) << c.name;
+        c.spoil(file);
+        const Bytes before = file.Read();
+        EXPECT_EQ(RecoverHeaderJournal(file.path), JournalRecovery::Discarded) << c.name;
+        EXPECT_EQ(file.Read(), before) << c.name;
+        EXPECT_FALSE(file.HasJournal()) << c.name;
+    }
+    TempRecording clean(old);
+    EXPECT_EQ(RecoverHeaderJournal(clean.path), JournalRecovery::None);
+}
+
+}  // namespace
+}  // namespace quon
