@@ -3,7 +3,6 @@
 #include "bench_result.h"
 #include "document/mapped_file.h"
 #include "document/quon_doc.h"
-#include "formats/header_cells.h"
 #include "support/recording_builder.h"
 
 #include <benchmark/benchmark.h>
@@ -27,23 +26,33 @@ constexpr int kChannels = 16;
 constexpr std::int64_t kDataBytes = std::int64_t{1} << 30;
 constexpr int kRecordSize = 2 * kChannels;
 
+// The sample bytes repeat every chunk; a chunk holds whole records.
+std::uint8_t PatternByte(std::size_t i)
+{
+    return static_cast<std::uint8_t>(i * 7);
+}
+constexpr std::size_t kChunkBytes = std::size_t{4} << 20;
+
 // The recording, written once per run and removed at exit.
 class BigRecording {
 public:
     BigRecording()
     {
         path_ = (std::filesystem::temp_directory_path() / ("quon-open-bench-" + std::to_string(::getpid()) + ".MEM")).string();
-        test::RecordingBuilder rec;
-        rec.First("HW").Cell(2, "6121").Cell(4, "MEM").Cell(6, static_cast<long long>(kDataBytes / kRecordSize));
+        test::Recording6121 spec;
+        spec.channels.clear();
         for (int ch = 0; ch < kChannels; ++ch)
-            rec.Add("HC").Cell(1, ch + 1);
-        const test::Bytes header = rec.Build();
+            spec.channels.push_back(ch);
+        spec.channelCount = kChannels;
+        spec.logicUnits.clear();
+        spec.dataLength = kDataBytes / kRecordSize;
+        const test::Bytes header = test::Make6121(spec).Build();
         headerBytes_ = header.size();
         std::ofstream out(path_, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
-        std::vector<char> chunk(std::size_t{4} << 20);
+        std::vector<char> chunk(kChunkBytes);
         for (std::size_t i = 0; i < chunk.size(); ++i)
-            chunk[i] = static_cast<char>(i * 7);
+            chunk[i] = static_cast<char>(PatternByte(i));
         for (std::int64_t written = 0; written < kDataBytes; written += static_cast<std::int64_t>(chunk.size()))
             out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
     }
@@ -62,28 +71,10 @@ BigRecording& Recording()
     return recording;
 }
 
-// A loader that reads what a format-1 loader reads: the header blocks counted by cell 1 of the first.
+// The program's own loader; no settings file is read or written.
 class BenchHost final : public IDocumentHost {
 public:
     IMessageSink& Messages() override { return sink_; }
-    void LoadHeader(std::span<const std::uint8_t> file, CWaveHeadInfo& head) override
-    {
-        head.Init();
-        if (file.size() < kHeaderBlockSize)
-            return;
-        const int blocks = GetCellInt(file.first(kHeaderBlockSize), 1);
-        if (blocks <= 0 || static_cast<std::size_t>(blocks) * kHeaderBlockSize > file.size())
-            return;
-        head.Blocks.Store(BlockGroup::First, 0, file.first(kHeaderBlockSize));
-        for (int b = 1; b < blocks && b <= kChannels; ++b)
-            head.Blocks.Store(BlockGroup::Channel, b - 1, file.subspan(static_cast<std::size_t>(b) * kHeaderBlockSize, kHeaderBlockSize));
-        head.Format = DataFormat1;
-        head.DataLength = static_cast<std::uint32_t>(GetCellInt(file.first(kHeaderBlockSize), 6));
-        head.RecordSize[0] = kRecordSize;
-        for (int ch = 0; ch < kChannels; ++ch)
-            head.ValuePositions[static_cast<std::size_t>(ch)] = {ch, -1};
-        head.LoadStatus = 1;
-    }
     bool AutoLoadSetting() const override { return false; }
     bool AutoSaveSetting() const override { return false; }
 
@@ -141,7 +132,7 @@ void LoadHeaderModel(benchmark::State& state)
     BenchHost host;
     auto head = std::make_unique<CWaveHeadInfo>();
     for (auto _ : state) {
-        host.LoadHeader(mapping.Bytes(), *head);
+        host.LoadHeader(LoadArchive{mapping.Bytes(), Recording().Path(), nullptr}, *head);
         benchmark::DoNotOptimize(head->LoadStatus);
     }
 }
@@ -182,7 +173,9 @@ void Report(benchmark::State& state)
     doc.OnOpenDocument(Recording().Path());
     const long after = ResidentKiB();
     // A value from the far end of the recording still reads.
-    benchmark::DoNotOptimize(doc.GetAnalogRaw(0, kChannels - 1, doc.Header(0).DataLength - 1, 0, 0, false, true));
+    const auto last = static_cast<std::uint16_t>(PatternByte(kChunkBytes - 2) << 8 | PatternByte(kChunkBytes - 1));
+    if (doc.GetAnalogRaw(0, kChannels - 1, doc.Header(0).DataLength - 1, 0, 0, false, true) != last)
+        bench::ReportNote("the last sample did not read as written");
     doc.OnCloseDocument();
     bench::ReportNote("open-resident-growth: " + std::to_string(after - before) + " KiB for a " +
                       std::to_string(kDataBytes >> 20) + " MiB recording");

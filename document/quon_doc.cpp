@@ -8,49 +8,9 @@
 #include "common/file_path.h"
 #include "document/file_check.h"
 #include "document/wave_setting_file.h"
-#include "formats/header_cells.h"
 #include "resources/string_table.h"
 
 namespace quon {
-
-namespace {
-
-// Where the sample records begin: after the header blocks that cell 1 of the first block counts (for a
-// joined file, cell 3 of its joined-file block).
-std::uint32_t SampleDataOffset(const CWaveHeadInfo& head)
-{
-    switch (head.Format) {
-    case DataFormat1:
-    case DataFormat2:
-    case DataFormat10:
-    case DataFormat11:
-    case DataFormat13:
-    case DataFormat14: {
-        const std::int64_t blocks = head.Joined ? GetCellInt(head.JoinedBlock(), 3) : GetCellInt(head.FirstBlock(), 1);
-        return blocks > 0 && blocks < 0x7FFFFF ? static_cast<std::uint32_t>(blocks * 512) : 0;
-    }
-    case DataFormat8:
-        return 2048;
-    default:
-        return 0;
-    }
-}
-
-// Chunked files may carry channels on a second time base, which the views cannot show together.
-bool HasSecondTimebase(const CWaveHeadInfo& head)
-{
-    if (head.Format != DataFormat9 || head.Function == FunctionRec)
-        return false;
-    for (std::int32_t code : head.TimeBaseCode)
-        if (code & 1)
-            return true;
-    for (std::int32_t code : head.LogicTimeBaseCode)
-        if (code & 1)
-            return true;
-    return false;
-}
-
-}  // namespace
 
 CQuonDoc::CQuonDoc(IDocumentHost& host)
     : host_(host), headers_(std::make_unique<CWaveHeadInfo[]>(kFileSlotCount))
@@ -86,19 +46,19 @@ bool CQuonDoc::OnOpenDocument(const std::string& path)
     if (!MappingWaveFile(path, 0))
         return false;
     CWaveHeadInfo& head = Header(0);
-    host_.LoadHeader(slots_[0].Mapping.Bytes(), head);
+    host_.LoadHeader(LoadArchive{slots_[0].Mapping.Bytes(), path, &messages}, head);
     if (!head.LoadStatus) {
         UnmappingWaveFile(0);
         return false;
     }
-    SetDataOffset(0, SampleDataOffset(head));
+    SetDataOffset(0, head.GetDataOffset());
     head.FileName = GetPathFileName(path);
     head.FileSize = slots_[0].Mapping.Size();
     SettingsFileName = MakeSettingsFileName(path);
     // A file made for another recording is skipped without a word.
     if (!head.Joined && host_.AutoLoadSetting() && FileExists(SettingsFileName))
         LoadWaveSettingFile(SettingsFileName, path, true);
-    if (HasSecondTimebase(head))
+    if (head.HasSecondTimebase())
         messages.Show(LoadString(20123), MsgIcon::Warning, MsgButtons::Ok);
     SetPathName(path);
     return true;
@@ -218,13 +178,13 @@ std::string CQuonDoc::GetSlotPath(int slot) const
     return s ? s->Mapping.Path() : std::string();
 }
 
-std::uint32_t CQuonDoc::GetDataOffset(int slot) const
+std::uint64_t CQuonDoc::GetDataOffset(int slot) const
 {
     const FileSlot* s = SlotAt(slot);
     return s ? s->DataOffset : 0;
 }
 
-void CQuonDoc::SetDataOffset(int slot, std::uint32_t offset)
+void CQuonDoc::SetDataOffset(int slot, std::uint64_t offset)
 {
     if (FileSlot* s = SlotAt(slot))
         s->DataOffset = offset;

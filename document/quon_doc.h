@@ -17,6 +17,7 @@
 
 #include "common/message_sink.h"
 #include "document/mapped_file.h"
+#include "formats/load_archive.h"
 #include "formats/wave_head_info.h"
 
 namespace quon {
@@ -61,10 +62,9 @@ class IDocumentHost {
 public:
     virtual ~IDocumentHost() = default;
     virtual IMessageSink& Messages() = 0;
-    // Loads the header of a recording from the file's mapped bytes into `head`: Init, the tagged header
-    // blocks, the text header and the binary blocks, in that order; LoadStatus set when all succeeded.
-    // The loader shows its own messages.
-    virtual void LoadHeader(std::span<const std::uint8_t> file, CWaveHeadInfo& head) = 0;
+    // Loads the header of a mapped recording into `head` (LoadStatus set when it succeeded); the loader
+    // shows its own messages. The header model's own loader unless a test stands in for it.
+    virtual void LoadHeader(const LoadArchive& archive, CWaveHeadInfo& head) { head.Serialize(archive); }
     // The application's settings "AutoLoadSetting" and "AutoSaveSetting" (profile "Main", default on).
     virtual bool AutoLoadSetting() const { return true; }
     virtual bool AutoSaveSetting() const { return true; }
@@ -119,8 +119,8 @@ public:
     bool UnmappingWaveFile(int slot);
     bool IsMapped(int slot) const;
     std::string GetSlotPath(int slot) const;
-    std::uint32_t GetDataOffset(int slot) const;
-    void SetDataOffset(int slot, std::uint32_t offset);
+    std::uint64_t GetDataOffset(int slot) const;
+    void SetDataOffset(int slot, std::uint64_t offset);
     // Size of the file mapped last, whatever its slot.
     std::uint64_t GetMappedFileSize() const { return mappedFileSize_; }
     // The first byte of the first sample record; null when the slot is not mapped or its data offset
@@ -199,7 +199,7 @@ public:
 private:
     struct FileSlot {
         CMappedFile Mapping;
-        std::uint32_t DataOffset = 0;
+        std::uint64_t DataOffset = 0;
     };
     const FileSlot* SlotAt(int slot) const;
     FileSlot* SlotAt(int slot);

@@ -11,7 +11,6 @@
 #include <new>
 
 #include "common/byte_order.h"
-#include "formats/header_cells.h"
 #include "resources/string_table.h"
 
 namespace quon {
@@ -492,14 +491,6 @@ int SettingPayloadSize(int type, int version)
     return kSizes[row][version];
 }
 
-std::string SettingFileTriggerText(const CWaveHeadInfo& head)
-{
-    // The recorder's own trigger date and time cells, as the header shows them.
-    const std::string date = GetCellTrimmed(head.FirstBlock(), 7);
-    const std::string time = GetCellTrimmed(head.FirstBlock(), 8);
-    return date + " " + (time.empty() ? std::string("-") : time);
-}
-
 // ---- Builders ----
 
 int PrepareFileBaseBuffer(const CWaveHeadInfo& head, std::span<std::uint8_t> dest, bool isTemplate)
@@ -513,7 +504,7 @@ int PrepareFileBaseBuffer(const CWaveHeadInfo& head, std::span<std::uint8_t> des
     if (isTemplate)
         return size;
     w.I32(head.DataLength);
-    w.Text(SettingFileTriggerText(head), 31, 30);
+    w.Text(head.GetTriggerDateTimeText(true, true, false), 31, 30);
     w.Text(head.FileName, 261, 260);
     w.I32(static_cast<std::uint32_t>(head.FileSize));
     return size;
@@ -648,7 +639,7 @@ bool ExtractFileBaseBuffer(const CWaveHeadInfo& head, std::span<const std::uint8
     const std::string trigger = r.Text(31, 30);
     const std::string name = r.Text(261, 260);
     const auto size = static_cast<std::uint32_t>(r.I32());
-    return length == head.DataLength && trigger == SettingFileTriggerText(head) && SameFileName(name, head.FileName) &&
+    return length == head.DataLength && trigger == head.GetTriggerDateTimeText(true, true, false) && SameFileName(name, head.FileName) &&
            size == static_cast<std::uint32_t>(head.FileSize);
 }
 

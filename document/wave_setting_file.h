@@ -81,7 +81,4 @@ bool ExtractFileWaveViewBuffer(CWaveHeadInfo& head, std::span<const std::uint8_t
 bool ExtractFileSearchBuffer(CWaveHeadInfo& head, std::span<const std::uint8_t> payload, int version);
 bool ExtractFileMeasureBuffer(CWaveHeadInfo& head, std::span<const std::uint8_t> payload, int version);
 
-// The trigger text a Base block carries and is compared with.
-std::string SettingFileTriggerText(const CWaveHeadInfo& head);
-
 }  // namespace quon

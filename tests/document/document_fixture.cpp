@@ -19,21 +19,35 @@ ScratchDir::~ScratchDir()
     std::filesystem::remove_all(dir_, ec);
 }
 
-void TestHost::LoadHeader(std::span<const std::uint8_t> file, CWaveHeadInfo& head)
+void TestHost::LoadHeader(const LoadArchive& archive, CWaveHeadInfo& head)
 {
+    if (!layout) {
+        IDocumentHost::LoadHeader(archive, head);
+        return;
+    }
     head.Init();
-    if (loadFails || file.size() < static_cast<std::size_t>(kBlockSize))
+    const auto file = archive.Bytes;
+    if (file.size() < static_cast<std::size_t>(kBlockSize))
         return;
     const auto first = file.first(kBlockSize);
     head.Blocks.Store(BlockGroup::First, 0, first);
     head.Format = DataFormat1;
     head.DataLength = static_cast<std::uint32_t>(GetCellInt(first, 6));
-    if (layout)
-        layout(head);
+    layout(head);
     head.LoadStatus = 1;
 }
 
-Bytes Recording6121(int dataLength, const Bytes& records)
+Bytes Small6121(int samples)
+{
+    Recording6121 spec;
+    for (int k = 0; k < samples; ++k) {
+        spec.records.push_back({static_cast<std::int16_t>(10 * k), static_cast<std::int16_t>(-10 * k)});
+        spec.logic.push_back(static_cast<std::uint8_t>(0xA0 + k));
+    }
+    return Make6121(spec).Build();
+}
+
+Bytes OneBlock6121(int dataLength, const Bytes& records)
 {
     RecordingBuilder rec;
     rec.First("HW").Cell(2, "6121").Cell(4, "MEM").Cell(6, dataLength).Cell(7, "26-12-01").Cell(8, "10:20:30");
@@ -54,7 +68,7 @@ Bytes Words(std::initializer_list<std::uint16_t> words)
 void MappedDocumentTest::Map(const Bytes& records, int dataLength)
 {
     path_ = dir_.Path("r.mem");
-    ASSERT_TRUE(WriteFile(path_, Recording6121(dataLength, records)));
+    ASSERT_TRUE(WriteFile(path_, OneBlock6121(dataLength, records)));
     ASSERT_TRUE(doc_.MappingWaveFile(path_, 0));
     doc_.SetDataOffset(0, kBlockSize);
     head().Format = DataFormat1;

@@ -34,28 +34,32 @@ public:
     std::vector<std::string> texts;
 };
 
-// Loads what the tests need of a 6121 header: the first block, the data length of cell 6, format 1; then
-// lets the test lay out its records.
+// Loads headers with the header model's loader, or, when the test gives a `layout`, with a stand-in that
+// takes the first block and the data length of cell 6 as format 1 and lets the test lay out the rest.
 class TestHost : public IDocumentHost {
 public:
     IMessageSink& Messages() override { return messages; }
-    void LoadHeader(std::span<const std::uint8_t> file, CWaveHeadInfo& head) override;
+    void LoadHeader(const LoadArchive& archive, CWaveHeadInfo& head) override;
     bool AutoLoadSetting() const override { return autoLoad; }
     bool AutoSaveSetting() const override { return autoSave; }
     bool IsShiftKeyDown() const override { return shiftDown; }
     void DocumentClosing(const CQuonDoc& doc) override { closed.push_back(&doc); }
 
     RecordingMessages messages;
-    std::function<void(CWaveHeadInfo&)> layout;  // runs after the common fields are set
-    bool loadFails = false;
+    std::function<void(CWaveHeadInfo&)> layout;
     bool autoLoad = true;
     bool autoSave = true;
     bool shiftDown = false;
     std::vector<const CQuonDoc*> closed;
 };
 
-// A 6121 "MEM" recording: one header block, then `records`.
-Bytes Recording6121(int dataLength, const Bytes& records = {});
+// A loadable 6121 "MEM" recording of `samples` records of channels 0 and 1 ({10 k, -10 k} for record k)
+// and logic unit 0 (0xA0 + k).
+Bytes Small6121(int samples);
+
+// A first block of a 6121 "MEM" recording and nothing more, then `records`: enough for the file check
+// and for tests that lay out the header themselves.
+Bytes OneBlock6121(int dataLength, const Bytes& records = {});
 
 // Big-endian 16-bit words, as sample records hold them.
 Bytes Words(std::initializer_list<std::uint16_t> words);

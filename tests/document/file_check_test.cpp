@@ -22,7 +22,7 @@ Bytes FirstBlockOnly(const BlockBuilder& block)
 std::vector<CheckCase> CheckCases()
 {
     return {
-        {"mem recording", Recording6121(1000), WaveFileRecording, ""},
+        {"mem recording", Small6121(3), WaveFileRecording, ""},
         {"rms rec recording", FirstBlockOnly(BlockBuilder("HW").Cell(2, "6121").Cell(4, "RMS_REC").Cell(6, 5)),
          WaveFileRecording, ""},
         {"function rec", FirstBlockOnly(BlockBuilder("HW").Cell(2, "6121").Cell(4, "REC").Cell(6, 1000)),

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "document/wave_setting_file.h"
+#include "formats/header_cells.h"
 #include "document_fixture.h"
 
 namespace quon::test {
@@ -15,17 +16,15 @@ protected:
     void SetUp() override
     {
         path_ = dir_.Path("run.rec");
-        ASSERT_TRUE(WriteFile(path_, Recording6121(4, Words({1, 2, 3, 4}))));
-        host_.layout = [](CWaveHeadInfo& h) {
-            h.RecordSize[0] = 2;
-            h.ValuePositions[0] = {0, -1};
-        };
+        file_ = Small6121(4);
+        ASSERT_TRUE(WriteFile(path_, file_));
     }
     std::string SettingsPath() const { return dir_.Path("run_rec.HPS"); }
 
     ScratchDir dir_;
     TestHost host_;
     std::string path_;
+    Bytes file_;
 };
 
 TEST(DocumentSettingsName, InsertsTheOldExtension)
@@ -43,12 +42,19 @@ TEST_F(DocumentLifecycleTest, OpenMapsTheFileAndLoadsItsHeader)
     EXPECT_TRUE(doc.IsMapped(0));
     EXPECT_EQ(doc.GetSlotPath(0), path_);
     EXPECT_EQ(doc.GetPathName(), path_);
-    EXPECT_EQ(doc.GetDataOffset(0), 512u);
+    EXPECT_EQ(doc.Header(0).LoadStatus, 1);
+    // The samples follow the header blocks that cell 1 of the first block counts.
+    EXPECT_EQ(doc.GetDataOffset(0), 512u * static_cast<unsigned>(GetCellInt(std::span(file_).first(512), 1)));
     EXPECT_EQ(doc.GetSettingsFileName(), SettingsPath());
     EXPECT_EQ(doc.Header(0).FileName, "run.rec");
-    EXPECT_EQ(doc.Header(0).FileSize, 520u);
-    EXPECT_EQ(doc.GetMappedFileSize(), 520u);
-    EXPECT_EQ(doc.GetAnalogRaw(0, 0, 3, 0, 0, false, true), 4);
+    EXPECT_EQ(doc.Header(0).FileSize, file_.size());
+    EXPECT_EQ(doc.GetMappedFileSize(), file_.size());
+    // Record k holds {10 k, -10 k} and the logic byte 0xA0 + k.
+    EXPECT_EQ(doc.GetAnalogRaw(0, 0, 3, 0, 0, false, true), 30);
+    EXPECT_EQ(static_cast<std::int16_t>(doc.GetAnalogRaw(0, 1, 3, 0, 0, false, true)), -30);
+    EXPECT_EQ(doc.GetLogicBit(0, 0, 0, 3, 0, 0), 1);  // 0xA3: unit 0 is the high nibble 1010
+    EXPECT_EQ(doc.GetLogicBit(0, 0, 1, 3, 0, 0), 0);
+    EXPECT_EQ(doc.GetAnalogRaw(0, 0, 4, 0, 0, false, true), 0);
     EXPECT_FALSE(doc.IsMapped(1));
     doc.OnCloseDocument();
     EXPECT_FALSE(doc.IsMapped(0));
@@ -65,12 +71,12 @@ TEST_F(DocumentLifecycleTest, RefusedOrUnloadableFilesDoNotOpen)
         EXPECT_EQ(host_.messages.texts[0], "Unsupported function\n\nREC");
     }
     {
+        // The first block passes the check, but the header has nothing the loader can take.
         host_.messages.texts.clear();
-        host_.loadFails = true;
+        ASSERT_TRUE(WriteFile(path_, OneBlock6121(4, Words({1, 2, 3, 4}))));
         CQuonDoc doc(host_);
         EXPECT_FALSE(doc.OnOpenDocument(path_));
         EXPECT_FALSE(doc.IsMapped(0));
-        EXPECT_TRUE(host_.messages.texts.empty());
         // Closing after a failed opening writes no settings file: there is no name for one.
         doc.OnCloseDocument();
         EXPECT_FALSE(std::filesystem::exists(SettingsPath()));
@@ -90,13 +96,13 @@ TEST_F(DocumentLifecycleTest, OpenAppliesOnlyTheRecordingsOwnSettingsFile)
     struct Case {
         const char* name;
         bool autoLoad;
-        int dataLength;  // the recording's length when reopened
+        int samples;  // the recording's length when reopened
         int graphCount;
     };
     for (const Case c : {Case{"own file", true, 4, 4}, Case{"auto load off", false, 4, 1},
                          Case{"made for another recording", true, 3, 1}}) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(WriteFile(path_, Recording6121(c.dataLength, Words({1, 2, 3, 4}))));
+        ASSERT_TRUE(WriteFile(path_, Small6121(c.samples)));
         host_.autoLoad = c.autoLoad;
         host_.autoSave = false;
         CQuonDoc doc(host_);
@@ -158,6 +164,7 @@ TEST_F(DocumentLifecycleTest, ClosingAJoinedRecordingDeletesItsTemporaryFile)
 
 TEST_F(DocumentLifecycleTest, SecondTimeBaseIsReportedAndTheFileStillOpens)
 {
+    // No recording this build opens has a second time base: a stand-in loader makes one.
     host_.layout = [](CWaveHeadInfo& h) {
         h.Format = DataFormat9;
         h.TimeBaseCode[7] = 1;
