@@ -66,21 +66,22 @@ WaveSetupFacts HeadInfoSetupSource::Facts() const
 {
     const CWaveHeadInfo& h = header_;
     WaveSetupFacts f;
-    f.dataCount = h.DataLength;
-    f.storedPointCount = static_cast<std::uint32_t>(std::max(0, h.SampleCount));
-    f.pairFlag = h.MaxMinPairs != 0;
-    f.machineType = h.Machine;
-    f.dataFormat = h.Format;
-    f.recordSetCount = static_cast<int>(h.LayoutSetCount);
-    f.recordSizes = h.RecordSize;
-    f.logicUnitsTotal = static_cast<int>(h.LogicUnitCount);
-    f.startTrigger = static_cast<std::uint64_t>(h.GetTriggerPosition());
-    f.postTrigger = static_cast<std::uint64_t>(h.GetPostTriggerSampleOffset());
-    f.hasStartTrigger = h.HasStartTrigger();
-    f.hasPostTrigger = h.HasPostTrigger();
-    f.externalSampling = h.IsExternalSampling();
-    f.divisionCount = h.GetDivisionCount();
-    f.has24Divisions = f.divisionCount == 24;
+    f.file.dataCount = h.DataLength;
+    f.file.storedPointCount = static_cast<std::uint32_t>(std::max(0, h.SampleCount));
+    f.file.sampleLayout = h.GetSampleLayout();
+    f.file.pairFlag = h.MaxMinPairs != 0;
+    f.file.machineType = h.Machine;
+    f.file.dataFormat = h.Format;
+    f.file.recordSetCount = static_cast<int>(h.LayoutSetCount);
+    f.file.recordSizes = h.RecordSize;
+    f.file.logicUnitsTotal = static_cast<int>(h.LogicUnitCount);
+    f.file.startTrigger = static_cast<std::uint64_t>(h.GetTriggerPosition());
+    f.file.postTrigger = static_cast<std::uint64_t>(h.GetPostTriggerSampleOffset());
+    f.file.hasStartTrigger = h.HasStartTrigger();
+    f.file.hasPostTrigger = h.HasPostTrigger();
+    f.file.externalSampling = h.IsExternalSampling();
+    f.file.divisionCount = h.GetDivisionCount();
+    f.file.has24Divisions = f.file.divisionCount == 24;
     f.verticalDivisions = h.LayoutSets[0].VerticalDivisions;
     f.logicSize = h.ScreenMode;  // the view keeps its logic layout setting there
     f.compressionNumerator = h.MagnificationNumerator;

@@ -9,31 +9,6 @@ namespace {
 
 constexpr int kTimeNotationSampleNumber = 4;
 
-WaveFileFacts FileFacts(const WaveSetupFacts& f)
-{
-    WaveFileFacts w;
-    w.dataCount = f.dataCount;
-    w.storedPointCount = f.storedPointCount;
-    w.sampleLayout = f.sampleLayout;
-    w.pairFlag = f.pairFlag;
-    w.machineType = f.machineType;
-    w.dataFormat = f.dataFormat;
-    w.extendedFormat = f.machineType == 14 || f.dataFormat == 11 || f.dataFormat == 13 || f.dataFormat == 14;
-    w.calcFormat = f.dataFormat == 11;
-    w.multiSet = f.recordSetCount > 1;
-    w.startTrigger = f.startTrigger;
-    w.postTrigger = f.postTrigger;
-    w.hasStartTrigger = f.hasStartTrigger;
-    w.hasPostTrigger = f.hasPostTrigger;
-    w.recordSizes = f.recordSizes;
-    w.logicUnitsTotal = f.logicUnitsTotal;
-    w.recordSetRatio = f.recordSetRatio;
-    w.externalSampling = f.externalSampling;
-    w.has24Divisions = f.has24Divisions;
-    w.divisionCount = f.divisionCount;
-    return w;
-}
-
 void ApplyGaugeBlock(const WaveGaugeBlock& g, WaveViewState& state, WaveViewSettings& settings)
 {
     GaugeSet& set = settings.gauges[0];
@@ -150,43 +125,43 @@ void SetupViewFromHeader(const IWaveSetupSource& header, const WaveSetupOptions&
                          WaveDisplayRecords& records, WaveViewSettings& settings)
 {
     const WaveSetupFacts f = header.Facts();
-    state.facts = FileFacts(f);
+    state.facts = f.file;
     // An empty record keeps 0 .. all bits set; SampleCount reads it as empty.
     state.displayFirst = 0;
-    state.displayLast = f.dataCount - 1;
+    state.displayLast = f.file.dataCount - 1;
     state.graphCount = std::clamp(f.graphCount, 1, kGraphCountLimit);
-    state.pixelsPerTimeDiv = PixelsPerTimeDivision(f.machineType);
+    state.pixelsPerTimeDiv = PixelsPerTimeDivision(f.file.machineType);
 
-    state.time = BuildTimeMagnification({.machineType = f.machineType,
-                                         .pairFlag = f.pairFlag,
-                                         .externalSampling = f.externalSampling,
+    state.time = BuildTimeMagnification({.machineType = f.file.machineType,
+                                         .pairFlag = f.file.pairFlag,
+                                         .externalSampling = f.file.externalSampling,
                                          .compressionNumerator = f.compressionNumerator,
                                          .compressionDenominator = f.compressionDenominator,
                                          .samplingInterval = f.samplingInterval});
     // Sample numbers are the only time notation external sampling has; the next view restores the old one.
-    if (f.externalSampling && settings.timeNotation != kTimeNotationSampleNumber) {
+    if (f.file.externalSampling && settings.timeNotation != kTimeNotationSampleNumber) {
         settings.timeNotationBackup = settings.timeNotation;
         settings.timeNotation = kTimeNotationSampleNumber;
     }
-    state.volt = BuildVoltMagnification({.machineType = f.machineType,
-                                         .has24Divisions = f.has24Divisions,
-                                         .divisionCount = f.divisionCount,
+    state.volt = BuildVoltMagnification({.machineType = f.file.machineType,
+                                         .has24Divisions = f.file.has24Divisions,
+                                         .divisionCount = f.file.divisionCount,
                                          .verticalDivisions = f.verticalDivisions,
-                                         .calcFormat = state.facts.calcFormat,
+                                         .calcFormat = state.facts.CalcFormat(),
                                          .logicSize = f.logicSize,
                                          .graphCount = state.graphCount});
 
     if (options.takeSection) {
         if (f.sectionStart == -1 || f.sectionEnd == -1) {
             state.sectionStart = 0;
-            state.sectionEnd = f.dataCount ? f.dataCount - 1 : 0;
+            state.sectionEnd = f.file.dataCount ? f.file.dataCount - 1 : 0;
         } else {
             state.sectionStart = f.sectionStart;
             state.sectionEnd = f.sectionEnd;
         }
     }
 
-    const std::int64_t lastIndex = static_cast<std::int64_t>(f.dataCount) - 1;
+    const std::int64_t lastIndex = static_cast<std::int64_t>(f.file.dataCount) - 1;
     if (f.viewBlockValid) {
         if (f.viewGraphCount != state.graphCount)
             state.SelectGraphCount(f.viewGraphCount);

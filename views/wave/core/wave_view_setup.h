@@ -26,23 +26,7 @@ struct WaveGaugeBlock {
 
 // The header's values the set-up reads besides the channel records.
 struct WaveSetupFacts {
-    std::uint32_t dataCount = 0;
-    std::uint32_t storedPointCount = 0;
-    int sampleLayout = 0;
-    bool pairFlag = false;
-    int machineType = 0;
-    int dataFormat = 0;
-    int recordSetCount = 1;
-    std::array<int, 4> recordSizes{};
-    int logicUnitsTotal = 0;
-    int recordSetRatio = 1;
-    std::uint64_t startTrigger = 0;
-    std::uint64_t postTrigger = 0;
-    bool hasStartTrigger = false;
-    bool hasPostTrigger = false;
-    bool externalSampling = false;
-    bool has24Divisions = false;
-    int divisionCount = 10;
+    WaveFileFacts file;
     int verticalDivisions = 10;
     int logicSize = 1;
     int compressionNumerator = 0;

@@ -25,27 +25,29 @@ struct WaveCursor {
 
 constexpr int kVoltCursorPulseKind = 0x10000;
 
-// File facts kept by the view.
+// What the view keeps of the recording's header.
 struct WaveFileFacts {
-    std::uint32_t dataCount = 0;
+    std::uint32_t dataCount = 0;  // sample records
     std::uint32_t storedPointCount = 0;
     int sampleLayout = 0;
-    bool pairFlag = false;
+    bool pairFlag = false;  // maximum/minimum pairs
     int machineType = 0;
     int dataFormat = 0;
-    bool extendedFormat = false;  // machine type 14 or data format 11, 13, 14
-    bool calcFormat = false;      // data format 11
-    bool multiSet = false;
+    int recordSetCount = 1;
+    std::array<int, 4> recordSizes{};
+    int logicUnitsTotal = 0;
+    int recordSetRatio = 1;
     std::uint64_t startTrigger = 0;
     std::uint64_t postTrigger = 0;
     bool hasStartTrigger = false;
     bool hasPostTrigger = false;
-    std::array<int, 4> recordSizes{};
-    int logicUnitsTotal = 0;
-    int recordSetRatio = 1;
     bool externalSampling = false;
     bool has24Divisions = false;
-    int divisionCount = 10;
+    int divisionCount = 10;  // time divisions of a full range
+
+    bool ExtendedFormat() const { return machineType == 14 || dataFormat == 11 || dataFormat == 13 || dataFormat == 14; }
+    bool CalcFormat() const { return dataFormat == 11; }
+    bool MultiSet() const { return recordSetCount > 1; }
 };
 
 // What the widget measures: its client size, the image maxima, the platform's horizontal scroll-bar height

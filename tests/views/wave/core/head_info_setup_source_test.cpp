@@ -51,6 +51,8 @@ TEST(HeadInfoSetupSourceTest, ChannelRecordsAndViewStateArea)
     h->SettingsLoaded = 1;
     h->WaveGraphCount = 4;
     h->ScreenMode = 0;
+    h->Function = FunctionRec;
+    h->MaxMinPairs = 1;
     h->Gauges[0].Present = 1;
     h->Gauges[0].Gauges[0].Values[0] = 2;  // detail gauges
     h->Gauges[0].Gauges[0].Values[3] = 4;
@@ -66,6 +68,8 @@ TEST(HeadInfoSetupSourceTest, ChannelRecordsAndViewStateArea)
     EXPECT_EQ(state.displayLast, 1999u);
     EXPECT_EQ(state.graphCount, 4);
     EXPECT_EQ(state.volt.logicSize, 0);
+    EXPECT_EQ(state.facts.sampleLayout, SampleLayout1);
+    EXPECT_EQ(state.time.highest, 7);  // pairs stop at 1 : 1
     EXPECT_TRUE(state.timeCursors[0].shown);
     EXPECT_EQ(state.timeCursors[0].position, 150);
     EXPECT_EQ(state.voltCursors[1].position, -250);

@@ -12,9 +12,9 @@ class WaveSetupTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        header.facts.dataCount = 1000;
-        header.facts.machineType = 0;
-        header.facts.dataFormat = 1;
+        header.facts.file.dataCount = 1000;
+        header.facts.file.machineType = 0;
+        header.facts.file.dataFormat = 1;
         header.facts.graphCount = 1;
     }
     void Run(bool takeSection = true, bool restoreGauges = false)
@@ -41,7 +41,7 @@ protected:
 
 TEST_F(WaveSetupTest, EmptyRecordingHasEmptySectionAndAllBitsRange)
 {
-    header.facts.dataCount = 0;
+    header.facts.file.dataCount = 0;
     Run();
     EXPECT_EQ(state.sectionStart, 0);
     EXPECT_EQ(state.sectionEnd, 0);
@@ -148,7 +148,7 @@ TEST_F(WaveSetupTest, VoltCursorOfAnAbsentChannelMovesToTheGroupsFirstRecord)
 TEST_F(WaveSetupTest, ExternalSamplingSwitchesToSampleNumbersOnce)
 {
     settings.timeNotation = 2;
-    header.facts.externalSampling = true;
+    header.facts.file.externalSampling = true;
     Run();
     EXPECT_EQ(settings.timeNotation, 4);
     EXPECT_EQ(settings.timeNotationBackup, 2);
