@@ -1,0 +1,163 @@
+#include "views/wave/core/wave_envelope.h"
+
+#include <algorithm>
+
+namespace quon {
+
+namespace {
+
+bool SameReading(const SampleChannel& a, const SampleChannel& b)
+{
+    return a.valid && b.valid && a.kind == b.kind && a.pair == b.pair && a.bigEndian == b.bigEndian &&
+           a.first == b.first && (!a.pair || a.second == b.second) && a.stride == b.stride &&
+           a.andMask == b.andMask && a.sub == b.sub && a.flip == b.flip && a.count == b.count;
+}
+
+}  // namespace
+
+CWaveEnvelope::~CWaveEnvelope() { Stop(); }
+
+void CWaveEnvelope::Build(std::vector<SampleChannel> channels, const std::atomic<bool>* stop)
+{
+    ready_.store(false, std::memory_order_release);
+    channels_.clear();
+    for (SampleChannel& ch : channels)
+        if (ch.valid && ch.Is16Bit() && std::none_of(channels_.begin(), channels_.end(),
+                                                     [&](const SampleChannel& c) { return SameReading(c, ch); }))
+            channels_.push_back(ch);
+    levels_.clear();
+    blockCount_ = 0;
+    if (channels_.empty())
+        return;
+    std::int64_t samples = INT64_MAX;
+    for (const SampleChannel& ch : channels_)
+        samples = std::min(samples, ch.count);
+    const std::int64_t blocks = samples / kBlock;
+    const std::size_t n = channels_.size();
+    CColumnReducer reducer(channels_);
+    std::vector<std::int16_t> base(static_cast<std::size_t>(blocks) * n * 2);
+    std::vector<std::int16_t> hi(n), lo(n);
+    for (std::int64_t b = 0; b < blocks; ++b) {
+        if (stop && (b & 1023) == 0 && stop->load(std::memory_order_relaxed))
+            return;
+        reducer.ReduceKeysAll(b * kBlock, kBlock, hi, lo);
+        std::int16_t* out = base.data() + static_cast<std::size_t>(b) * n * 2;
+        for (std::size_t e = 0; e < n; ++e) {
+            out[2 * e] = hi[e];
+            out[2 * e + 1] = lo[e];
+        }
+    }
+    levels_.push_back(std::move(base));
+    for (std::int64_t count = blocks / kFan; count > 0; count /= kFan) {
+        const std::vector<std::int16_t>& below = levels_.back();
+        std::vector<std::int16_t> level(static_cast<std::size_t>(count) * n * 2);
+        for (std::int64_t j = 0; j < count; ++j)
+            for (std::size_t e = 0; e < n; ++e) {
+                std::int16_t h = -32768, l = 32767;
+                for (std::int64_t i = j * kFan; i < (j + 1) * kFan; ++i) {
+                    const std::size_t at = (static_cast<std::size_t>(i) * n + e) * 2;
+                    h = std::max(h, below[at]);
+                    l = std::min(l, below[at + 1]);
+                }
+                const std::size_t at = (static_cast<std::size_t>(j) * n + e) * 2;
+                level[at] = h;
+                level[at + 1] = l;
+            }
+        levels_.push_back(std::move(level));
+    }
+    blockCount_ = blocks;
+    ready_.store(true, std::memory_order_release);
+}
+
+void CWaveEnvelope::StartBuild(std::vector<SampleChannel> channels)
+{
+    Stop();
+    stop_.store(false);
+    thread_ = std::thread([this, channels = std::move(channels)]() mutable { Build(std::move(channels), &stop_); });
+}
+
+void CWaveEnvelope::Stop()
+{
+    stop_.store(true);
+    if (thread_.joinable())
+        thread_.join();
+}
+
+std::size_t CWaveEnvelope::MemoryBytes() const
+{
+    std::size_t bytes = 0;
+    for (const auto& level : levels_)
+        bytes += level.capacity() * sizeof(std::int16_t);
+    return bytes;
+}
+
+int CWaveEnvelope::Find(const SampleChannel& channel) const
+{
+    for (std::size_t i = 0; i < channels_.size(); ++i)
+        if (SameReading(channels_[i], channel))
+            return static_cast<int>(i);
+    return -1;
+}
+
+void CWaveEnvelope::QueryBlocks(int entry, std::int64_t b0, std::int64_t b1, std::int16_t& hi, std::int16_t& lo) const
+{
+    const std::size_t n = channels_.size();
+    const auto take = [&](std::size_t level, std::int64_t i) {
+        const std::size_t at = (static_cast<std::size_t>(i) * n + static_cast<std::size_t>(entry)) * 2;
+        hi = std::max(hi, levels_[level][at]);
+        lo = std::min(lo, levels_[level][at + 1]);
+    };
+    std::size_t level = 0;
+    while (b0 < b1) {
+        if (level + 1 < levels_.size() && b1 - b0 >= kFan) {
+            // Walk to the coarser level's boundaries, then go up.
+            while (b0 < b1 && b0 % kFan != 0)
+                take(level, b0++);
+            while (b0 < b1 && b1 % kFan != 0)
+                take(level, --b1);
+            b0 /= kFan;
+            b1 /= kFan;
+            ++level;
+        } else {
+            while (b0 < b1)
+                take(level, b0++);
+        }
+    }
+}
+
+void CWaveEnvelope::ReduceColumn(const CColumnReducer& reducer, const ColumnRun& run, std::span<std::int16_t> hi,
+                                 std::span<std::int16_t> lo, std::span<std::int16_t> hi2,
+                                 std::span<std::int16_t> lo2) const
+{
+    const std::int64_t s = std::max<std::int64_t>(run.start, 0);
+    const std::int64_t e = run.start + std::max<std::int64_t>(run.count, 0);
+    const std::int64_t b0 = (s + kBlock - 1) / kBlock;
+    const std::int64_t b1 = std::min(e / kBlock, blockCount_);
+    if (b0 >= b1) {
+        reducer.ReduceKeysAll(run.start, run.count, hi, lo);
+        return;
+    }
+    reducer.ReduceKeysAll(s, b0 * kBlock - s, hi, lo);
+    reducer.ReduceKeysAll(b1 * kBlock, e - b1 * kBlock, hi2, lo2);
+    const auto& chans = reducer.Channels();
+    for (std::size_t c = 0; c < chans.size(); ++c) {
+        if (!chans[c].Is16Bit())
+            continue;
+        std::int16_t h = std::max(hi[c], hi2[c]);
+        std::int16_t l = std::min(lo[c], lo2[c]);
+        const int entry = Find(chans[c]);
+        if (entry >= 0) {
+            QueryBlocks(entry, b0, b1, h, l);
+        } else {
+            std::int16_t mh, ml;
+            if (ReduceKeys(chans[c], b0 * kBlock, (b1 - b0) * kBlock, mh, ml)) {
+                h = std::max(h, mh);
+                l = std::min(l, ml);
+            }
+        }
+        hi[c] = h;
+        lo[c] = l;
+    }
+}
+
+}  // namespace quon

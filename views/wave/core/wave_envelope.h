@@ -1,0 +1,58 @@
+#pragma once
+// A per-channel minimum/maximum envelope of a whole recording: the keys (values after each layout's
+// transform, see SampleChannel) of every block of 64 samples, and coarser levels of 16 blocks each, built
+// once in one pass over the interleaved records. A column then costs a few block look-ups per level plus
+// the partial blocks at its ends, read raw, whatever the number of samples in it; the result is the same
+// as reading every sample.
+#include "views/wave/core/column_reducer.h"
+
+#include <atomic>
+#include <cstdint>
+#include <span>
+#include <thread>
+#include <vector>
+
+namespace quon {
+
+class CWaveEnvelope {
+public:
+    static constexpr std::int64_t kBlock = 64;
+    static constexpr std::int64_t kFan = 16;
+
+    CWaveEnvelope() = default;
+    ~CWaveEnvelope();
+    CWaveEnvelope(const CWaveEnvelope&) = delete;
+    CWaveEnvelope& operator=(const CWaveEnvelope&) = delete;
+
+    // Builds for the 16-bit channels among `channels`; `stop` ends it early, leaving it not ready.
+    void Build(std::vector<SampleChannel> channels, const std::atomic<bool>* stop = nullptr);
+    // The same on a thread of its own; until it is ready, callers read raw.
+    void StartBuild(std::vector<SampleChannel> channels);
+    // Stops and joins a running build.
+    void Stop();
+
+    bool IsReady() const { return ready_.load(std::memory_order_acquire); }
+    std::size_t MemoryBytes() const;
+    std::int64_t BlockCount() const { return blockCount_; }
+
+    // The envelope's entry for a channel read the same way, or -1.
+    int Find(const SampleChannel& channel) const;
+
+    // Keys of every 16-bit channel of `reducer` for one run: whole blocks from the envelope, partial ends
+    // raw. `hi2`/`lo2` are scratch of the reducer's channel count.
+    void ReduceColumn(const CColumnReducer& reducer, const ColumnRun& run, std::span<std::int16_t> hi,
+                      std::span<std::int16_t> lo, std::span<std::int16_t> hi2, std::span<std::int16_t> lo2) const;
+
+private:
+    void QueryBlocks(int entry, std::int64_t b0, std::int64_t b1, std::int16_t& hi, std::int16_t& lo) const;
+
+    std::vector<SampleChannel> channels_;
+    std::int64_t blockCount_ = 0;
+    // levels_[k]: blocks of 64 x 16^k samples, block-major: (block x entries + entry) x 2 + {0 max, 1 min}.
+    std::vector<std::vector<std::int16_t>> levels_;
+    std::atomic<bool> ready_{false};
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+}  // namespace quon
