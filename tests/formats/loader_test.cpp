@@ -442,6 +442,22 @@ TEST(Loader, JoinedRecordingOfTwoSources)
     EXPECT_EQ(h->ScreenMode, 0);
 }
 
+TEST(Loader, JoinedSourceKeepsItsChannelBlocksWithinItsOwnSlots)
+{
+    Recording6121 a;
+    a.channelCount = 3;
+    a.channels = {0, 1, 2};
+    a.comments = {"a1", "a2", "a3"};
+    Recording6121 b;
+    b.channels = {};
+    const std::vector<Recording6121> sources = {a, b};
+    Loaded h(MakeJoined6121(sources, 4, 0).Build());
+    ASSERT_EQ(h->LoadStatus, 1);
+    EXPECT_TRUE(h->HasChannelBlock(1));
+    // The first source's third block would land in the second source's first slot.
+    EXPECT_FALSE(h->HasChannelBlock(2));
+}
+
 TEST(SampleLayout, CodeByFormatAndFunction)
 {
     struct Case {
