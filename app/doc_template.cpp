@@ -3,6 +3,7 @@
 #include "app/placeholder_child_frame.h"
 #include "app/quon_app.h"
 
+#include <QFileInfo>
 #include <QMdiArea>
 
 namespace quon {
@@ -18,7 +19,9 @@ IOpenDocument* CDocTemplate::OpenDocumentFile(const std::string& path)
     QMdiArea* area = main ? main->GetMdiArea() : nullptr;
     if (!area || !m_openDocument)
         return nullptr;
-    std::unique_ptr<IOpenDocument> doc = m_openDocument(path);
+    // Documents keep their full path, whatever folder the program was started in.
+    const std::string fullPath = QFileInfo(QString::fromStdString(path)).absoluteFilePath().toStdString();
+    std::unique_ptr<IOpenDocument> doc = m_openDocument(fullPath);
     if (!doc)
         return nullptr;
     auto* frame = new CPlaceholderChildFrame(m_app, m_kind, std::move(doc));
