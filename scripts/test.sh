@@ -13,6 +13,12 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
 
+# The README's first command as a user runs it, the program quitting after start-up; the bundled recording
+# must open with its header loaded.
+started=$(XDG_CONFIG_HOME="$(mktemp -d)" QUON_INSTANCE_NAME="quonview-ci-$$" QUON_TEST_MODE=quit scripts/run.sh)
+echo "$started"
+grep -qx "opened $PWD/samples/demo.MEM load status 1" <<<"$started"
+
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUON_SANITIZE=address,undefined \
       -DQUON_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS="-O1" >/dev/null
 cmake --build build-asan -j "$jobs"

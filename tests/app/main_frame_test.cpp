@@ -2,6 +2,7 @@
 
 #include "app/app_document.h"
 #include "app/doc_template.h"
+#include "app/placeholder_child_frame.h"
 #include "app/quon_app.h"
 #include "app_fakes.h"
 #include "support/recording_builder.h"
@@ -39,8 +40,7 @@ protected:
 
 TEST_F(MainFrameTest, OpenedRecordingShowsAsOneChildWindow)
 {
-    const std::string path = m_dir.filePath("demo.MEM").toStdString();
-    ASSERT_TRUE(test::WriteFile(path, test::Bytes(512, ' ')));
+    const std::string path = QUON_SOURCE_DIR "/samples/demo.MEM";
     MemoryProfile profile;
     auto app = MakeApp(profile);
     ASSERT_EQ(app->InitInstance({path}), CQuonApp::StartResult::Started);
@@ -49,6 +49,10 @@ TEST_F(MainFrameTest, OpenedRecordingShowsAsOneChildWindow)
     EXPECT_FALSE(frame->isMaximized());
     const auto windows = frame->GetMdiArea()->subWindowList();
     ASSERT_EQ(windows.size(), 1);
+    EXPECT_EQ(m_log, test::Log{"print Initialize"});  // no message on the way
+    auto* child = dynamic_cast<CPlaceholderChildFrame*>(windows[0]);
+    ASSERT_TRUE(child);
+    EXPECT_EQ(child->Document().GetLoadStatus(), 1);
     EXPECT_EQ(windows[0]->windowTitle(), "demo.MEM");
     const QImage image = frame->grab().toImage();
     EXPECT_FALSE(image.isNull());

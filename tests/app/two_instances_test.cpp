@@ -22,9 +22,7 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         m_name = "quonview-test-" + QUuid::createUuid().toString(QUuid::WithoutBraces);
         m_file = m_dir.filePath("rec.MEM");
-        QFile f(m_file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(512, ' '));
+        ASSERT_TRUE(QFile::copy(QUON_SOURCE_DIR "/samples/demo.MEM", m_file));
     }
 
     void TearDown() override
@@ -89,14 +87,14 @@ TEST_F(TwoInstancesTest, SecondStartHandsItsFileToTheFirst)
 
     // A relative path is handed over as the full path: the first instance runs in its own folder.
     HandOver({"rec.MEM"});
-    ASSERT_TRUE(WaitForLine(first, out, "opened " + m_file.toUtf8() + " load status 0")) << out.toStdString();
+    ASSERT_TRUE(WaitForLine(first, out, "opened " + m_file.toUtf8() + " load status 1")) << out.toStdString();
 
     // Without an argument, or with a file that does not exist, only the raise arrives.
     HandOver({});
     HandOver({m_dir.filePath("missing.MEM")});
     first.waitForReadyRead(500);
     out += first.readAllStandardOutput();
-    EXPECT_EQ(out, "started\nraise\nopened " + m_file.toUtf8() + " load status 0\nraise\nraise\n")
+    EXPECT_EQ(out, "started\nraise\nopened " + m_file.toUtf8() + " load status 1\nraise\nraise\n")
         << out.toStdString();
 }
 
@@ -114,7 +112,7 @@ TEST_F(TwoInstancesTest, LongPathArrivesWhole)
     QByteArray out;
     ASSERT_TRUE(WaitForLine(first, out, "started")) << out.toStdString();
     HandOver({path});
-    EXPECT_TRUE(WaitForLine(first, out, "opened " + path.toUtf8() + " load status 0")) << out.toStdString();
+    EXPECT_TRUE(WaitForLine(first, out, "opened " + path.toUtf8() + " load status 1")) << out.toStdString();
 }
 
 TEST_F(TwoInstancesTest, MalformedRequestOpensNothing)
@@ -154,7 +152,7 @@ TEST_F(TwoInstancesTest, NextStartRunsAloneAfterTheFirstWasKilled)
     QProcess& next = Start({m_file});
     QByteArray nextOut;
     EXPECT_TRUE(WaitForLine(next, nextOut, "started")) << nextOut.toStdString();
-    EXPECT_EQ(nextOut, "opened " + m_file.toUtf8() + " load status 0\nstarted\n");
+    EXPECT_EQ(nextOut, "opened " + m_file.toUtf8() + " load status 1\nstarted\n");
 }
 
 }  // namespace
