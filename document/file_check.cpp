@@ -21,11 +21,12 @@ using FirstBlock = std::array<std::uint8_t, kFirstBlockSize>;
 
 enum class ReadResult { Read, OpenFailed, ReadFailed };
 
-// The first block of the file; what lies beyond the end of a shorter file reads as zero bytes.
+// The first block of the file; what lies beyond the end of a shorter file reads as zero bytes. Opened
+// without waiting, so that a pipe given as a file answers at once instead of blocking the program.
 ReadResult ReadFirstBlock(const std::string& path, FirstBlock& block)
 {
     block.fill(0);
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return ReadResult::OpenFailed;
     std::size_t total = 0;

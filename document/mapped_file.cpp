@@ -47,7 +47,7 @@ void CMappedFile::Reset()
 CMappedFile::Result CMappedFile::Map(const std::string& path)
 {
     Unmap();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return Result::OpenFailed;
     struct stat st {};

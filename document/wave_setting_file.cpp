@@ -970,7 +970,7 @@ bool WriteWaveSettingFile(const CWaveHeadInfo& head, const std::string& path, bo
 
 bool ReadWaveSettingFile(CWaveHeadInfo& head, const std::string& path, bool isTemplate, IMessageSink& messages)
 {
-    FileCloser file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    FileCloser file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
     if (file.fd < 0) {
         ReportOpenFailure(messages, path);
         return false;
@@ -991,7 +991,7 @@ bool CheckWaveSettingFile(const CWaveHeadInfo& head, const std::string& path, IM
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0)
         return true;
-    FileCloser file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    FileCloser file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
     if (file.fd < 0) {
         ReportOpenFailure(messages, path);
         return false;

@@ -1,6 +1,9 @@
 #include "document/file_check.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "document/wave_setting_file.h"
 
 #include "document_fixture.h"
 
@@ -99,6 +102,19 @@ TEST(FileCheck, ReadFailureIsReportedEvenWhenMessagesAreOff)
     EXPECT_EQ(CheckFile(dir.Path(""), false, silent), WaveFileRefused);
     ASSERT_EQ(silent.texts.size(), 1u);
     EXPECT_EQ(silent.texts[0], "Failed to load the file.");
+}
+
+TEST(FileCheck, APipeIsRefusedWithoutWaiting)
+{
+    ScratchDir dir;
+    const std::string path = dir.Path("pipe");
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    RecordingMessages silent;
+    EXPECT_EQ(CheckFile(path, false, silent), WaveFileRefused);
+    TestHost host;
+    CQuonDoc doc(host);
+    EXPECT_FALSE(doc.MappingWaveFile(path, 0));
+    EXPECT_FALSE(ReadWaveSettingFile(doc.Header(0), path, false, silent));
 }
 
 TEST(FileCheck, WaveFileFunctionAndMode)
