@@ -8,6 +8,7 @@
 #include "common/file_path.h"
 #include "document/file_check.h"
 #include "document/wave_setting_file.h"
+#include "formats/header_journal.h"
 #include "resources/string_table.h"
 
 namespace quon {
@@ -41,6 +42,8 @@ std::string CQuonDoc::MakeSettingsFileName(const std::string& path)
 bool CQuonDoc::OnOpenDocument(const std::string& path)
 {
     IMessageSink& messages = host_.Messages();
+    // A header rewrite cut short (a crash, a power cut) is undone before anything reads the header.
+    RecoverHeaderJournal(path);
     if (CheckFile(path, true, messages) != WaveFileRecording)
         return false;
     if (!MappingWaveFile(path, 0))
@@ -52,6 +55,7 @@ bool CQuonDoc::OnOpenDocument(const std::string& path)
         return false;
     }
     SetDataOffset(0, head.GetDataOffset());
+    headerFingerprint_ = TakeHeaderFingerprint(head, slots_[0].Mapping.Bytes());
     head.FileName = GetPathFileName(path);
     head.FileSize = slots_[0].Mapping.Size();
     SettingsFileName = MakeSettingsFileName(path);
@@ -64,9 +68,17 @@ bool CQuonDoc::OnOpenDocument(const std::string& path)
     return true;
 }
 
+bool CQuonDoc::RewriteHeader()
+{
+    if (!IsMapped(0))
+        return false;
+    return RewriteWaveFileHeader(Header(0), GetSlotPath(0), headerFingerprint_, &host_.Messages());
+}
+
 void CQuonDoc::OnCloseDocument()
 {
     UnmappingWaveFile(0);
+    headerFingerprint_ = {};
     // A document that never opened has no settings file name and nothing worth saving.
     if (!host_.IsShiftKeyDown() && host_.AutoSaveSetting() && !Synthesized && !SettingsFileName.empty())
         SaveWaveSettingFile(SettingsFileName);

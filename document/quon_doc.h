@@ -17,6 +17,7 @@
 
 #include "common/message_sink.h"
 #include "document/mapped_file.h"
+#include "formats/header_rewriter.h"
 #include "formats/load_archive.h"
 #include "formats/wave_head_info.h"
 
@@ -111,6 +112,13 @@ public:
     // Marks the document as a joined recording made from `entries` (at most 8) whose temporary file is
     // `joinedFilePath`, and refreshes the captions of its time-axis views.
     void SetComposeFiles(const std::string& joinedFilePath, std::span<const ComposeFileEntry> entries);
+
+    // ---- Writing the header edits back (quon_doc.cpp) ----
+    // Writes the title, comments, units and user scaling of slot 0's header into the recording itself,
+    // through the mapping's file, which then shows the new header at once. False, with the file untouched,
+    // when the recording changed since it was opened, cannot hold the edits, is joined, or cannot be
+    // written; the caller tells the user.
+    bool RewriteHeader();
 
     // ---- Mapping (quon_doc.cpp) ----
     // Maps the file read-only into the slot (releasing what the slot held). False without a message when
@@ -210,6 +218,7 @@ private:
     std::unique_ptr<CWaveHeadInfo[]> headers_;
     std::array<FileSlot, kFileSlotCount> slots_;
     std::uint64_t mappedFileSize_ = 0;
+    HeaderFingerprint headerFingerprint_;  // slot 0's header as loaded or last rewritten
     std::string pathName_;
     bool modified_ = false;
     std::vector<IDocView*> views_;
