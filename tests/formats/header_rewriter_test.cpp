@@ -16,6 +16,7 @@
 
 #include "formats/header_journal.h"
 #include "formats/header_rewriter.h"
+#include "formats/load_archive.h"
 #include "support/recording_builder.h"
 
 namespace quon {
@@ -39,27 +40,37 @@ std::string Zeros(std::size_t n)
 }
 
 // A 6121 "MEM" recording of data format 1: channels 1 and 2 stored, logic unit A, the settings block and
-// the two parameter blocks, then sample bytes. Old texts and stray bytes sit in and around the fields.
+// the two parameter blocks, then samples. Old texts and stray bytes sit in and around the fields.
 RecordingBuilder Recording6121()
 {
-    RecordingBuilder rec;
-    rec.First("HW").Cell(2, "6121").Cell(4, "MEM").Cell(9, "6121").Cell(26, 2).Cell(27, 1).Cell(28, "SET")
-        .Cell(29, "OLD TITLE").Text(380, "XXXXXXXXXXXXXXXX").Text(396, "Y").Cell(34, "11").Cell(39, "1");
-    rec.Add("HC").Cell(1, "1").Cell(5, 50).Cell(17, "old one").Cell(21, "OFF").Cell(22, "mV").Cell(23, "2.0000E+00");
-    rec.Add("HC").Cell(1, "2").Cell(5, 50).Cell(17, "old two").Cell(21, "OFF");
-    rec.Add("HL").Cell(1, "A").Cell(12, "old bit 0");
-    rec.Add("HS").Cell(5, "settings");
-    rec.Add("HPF6121_1").Be16(162, 6121).Text(77, "OLD TITLE").Text(344, "old bit 0");
-    rec.Add("HPV6121_11").Be32(12, 2).Byte(22, 1).Byte(23, 1).Text(84, "mV").Text(124, "old one");
-    Bytes samples(1000);
-    for (std::size_t i = 0; i < samples.size(); ++i)
-        samples[i] = static_cast<std::uint8_t>(i * 7 + 3);
-    rec.Data(samples);
+    test::Recording6121 spec;
+    spec.title = "OLD TITLE";
+    spec.comments = {"old one", "old two"};
+    spec.units = {"mV", ""};
+    for (std::int16_t i = 0; i < 250; ++i) {
+        spec.records.push_back({static_cast<std::int16_t>(i * 97), static_cast<std::int16_t>(-i)});
+        spec.logic.push_back(static_cast<std::uint8_t>(i));
+    }
+    RecordingBuilder rec = test::Make6121(spec);
+    rec.Block(kHw).Text(380, "XXXXXXXXXXXXXXXX").Text(396, "Y");
+    rec.Block(kHc1).Cell(21, "OFF").Cell(23, "2.0000E+00");
+    rec.Block(kHl).Cell(1, "A").Cell(12, "old bit 0");
+    rec.Block(kHpf).Text(77, "OLD TITLE").Text(344, "old bit 0");
+    rec.Block(kHpv).Text(84, "mV").Text(124, "old one");
     return rec;
 }
 
-// The header model a load of those bytes gives, as far as the rewrite reads it.
+// The header model of a recording, as the document loads it.
 std::unique_ptr<CWaveHeadInfo> Load(const Bytes& bytes)
+{
+    auto head = std::make_unique<CWaveHeadInfo>();
+    head->Serialize(LoadArchive{bytes, "/recordings/A0001.MEM", nullptr});
+    return head;
+}
+
+// A header model of hand-made blocks: data format 1 of a 6121, the first block, and channels 1 and 2
+// stored.
+std::unique_ptr<CWaveHeadInfo> Model(const Bytes& bytes)
 {
     auto head = std::make_unique<CWaveHeadInfo>();
     head->Format = DataFormat1;
@@ -67,7 +78,6 @@ std::unique_ptr<CWaveHeadInfo> Load(const Bytes& bytes)
     head->Blocks.Store(BlockGroup::First, 0, std::span(bytes).first(kBlock));
     head->AnalogCh[0].Saved = 1;
     head->AnalogCh[1].Saved = 1;
-    head->LogicUnit[0].Saved = 1;
     return head;
 }
 
@@ -171,10 +181,11 @@ TEST(HeaderRewrite6112, ChannelScalingUnitAndCommentInTextAndParameterBlocks)
         EXPECT_EQ(At(after, kHpv, 44, 4), Zeros(4)) << format;
         EXPECT_EQ(At(after, kHpv, 84, 8), "V" + Blanks(6) + Zeros(1)) << format;
         EXPECT_EQ(At(after, kHpv, 124, 41), "c" + Blanks(39) + Zeros(1)) << format;
-        // Channel 2 is stored with scaling off: state byte 0 and its own slots of the arrays.
+        // Channel 2 keeps what was loaded: scaling off, the ratio 0 of its parameter block.
         EXPECT_EQ(At(after, kHpv, 31, 1), Zeros(1)) << format;
         EXPECT_EQ(At(after, kHc2, 252, 12), "OFF" + Zeros(9)) << format;
-        EXPECT_EQ(At(after, kHpv, 40, 4), "\x3F\x80\x00\x00"s) << format;  // ratio 1.0 of channel 2
+        EXPECT_EQ(At(after, kHc2, 276, 12), "0.0000E+00" + Zeros(2)) << format;
+        EXPECT_EQ(At(after, kHpv, 40, 4), Zeros(4)) << format;
         EXPECT_EQ(ChangedOutsideFields(before, after), std::vector<std::size_t>{}) << format;
     }
 }
@@ -214,7 +225,7 @@ TEST(HeaderRewrite6112, BlockOfAChannelNotStoredIsSkippedAndTheWalkGoesOn)
     EXPECT_EQ(At(after, kHc2, 0, kBlock), At(before, kHc2, 0, kBlock));
     EXPECT_EQ(At(after, kHl, 0, kBlock), At(before, kHl, 0, kBlock));
     EXPECT_EQ(At(after, kHpf, 77, 41), "ABC" + Blanks(37) + Zeros(1));
-    EXPECT_EQ(At(after, kHpv, 124, 3), Blanks(3));
+    EXPECT_EQ(At(after, kHpv, 124, 41), "old one" + Blanks(33) + Zeros(1));
 }
 
 TEST(HeaderRewrite6112, SecondParameterBlocksOfTheOtherModels)
@@ -236,7 +247,7 @@ TEST(HeaderRewrite6112, SecondParameterBlocksOfTheOtherModels)
         rec.First("HW");
         rec.Add(c.tag);
         const Bytes before = rec.Build();
-        auto head = Load(before);
+        auto head = Model(before);
         head->AnalogCh[0].Saved = 0;
         head->AnalogCh[1].Saved = 0;
         AnalogChInfo& ch = head->AnalogCh[static_cast<std::size_t>(c.slot)];
@@ -267,7 +278,7 @@ TEST(HeaderRewrite6112, ChannelsBeyondABlocksCapacityAreNotWritten)
     rec.Add("HPV6109_11");  // room for channels 0-3
     rec.Add("HPV6121_11");  // room for channels 0-1
     const Bytes before = rec.Build();
-    auto head = Load(before);
+    auto head = Model(before);
     for (int slot = 0; slot < 8; ++slot) {
         head->AnalogCh[static_cast<std::size_t>(slot)].Saved = 1;
         head->AnalogCh[static_cast<std::size_t>(slot)].ScalingUnit = "U" + std::to_string(slot);
@@ -409,7 +420,6 @@ TEST(HeaderRewriteFile, RefusesAFileThatIsNotTheLoadedOne)
              ASSERT_TRUE(test::WriteFile(file.path, bytes));
          }},
         {"no fingerprint taken", [](TempRecording&, Document& doc) { doc.fingerprint = {}; }},
-        {"joined recording", [](TempRecording&, Document& doc) { doc.head->Joined = 1; }},
         {"format without a rewriter", [](TempRecording&, Document& doc) { doc.head->Format = DataFormat8; }},
     };
     for (const Case& c : cases) {
@@ -425,6 +435,26 @@ TEST(HeaderRewriteFile, RefusesAFileThatIsNotTheLoadedOne)
         EXPECT_FALSE(file.HasJournal()) << c.name;
         EXPECT_TRUE(messages.texts.empty()) << c.name;
     }
+}
+
+// The block count of a joined recording's first block does not describe its sources' headers, whose "HW"
+// blocks would end the walk half-way; such a recording is refused whole.
+TEST(HeaderRewriteFile, JoinedRecordingIsLeftAlone)
+{
+    test::Recording6121 source;
+    source.title = "SOURCE";
+    const std::vector<test::Recording6121> sources = {source, source};
+    Bytes bytes = test::MakeJoined6121(sources, 5, 0).Build();
+    bytes.resize(bytes.size() + 40, 0x11);
+    TempRecording file(bytes);
+    Document doc(file);
+    ASSERT_EQ(doc.head->LoadStatus, 1);
+    ASSERT_EQ(doc.head->Joined, 1);
+    doc.head->Title = "ABC";
+    doc.head->AnalogCh[0].Comment = "c";
+    EXPECT_FALSE(RewriteWaveFileHeader(*doc.head, file.path, doc.fingerprint, nullptr));
+    EXPECT_EQ(file.Read(), bytes);
+    EXPECT_FALSE(file.HasJournal());
 }
 
 TEST(HeaderRewriteFile, FileThatCannotBeOpenedForWriting)
@@ -474,6 +504,42 @@ TEST(HeaderRewriteFile, SharedMappingShowsTheNewTitleAtOnce)
     EXPECT_EQ(std::string(mapped + 348, 9), "NEW      ");
     EXPECT_EQ(std::string(mapped + kHpf * kBlock + 77, 4), "NEW ");
     ::munmap(map, doc.bytes.size());
+}
+
+// Damaged recordings, loaded as far as the loader goes, then rewritten: whatever the answer, the file
+// keeps its length, nothing past its header blocks changes, and no journal is left.
+TEST(HeaderRewriteFile, DamagedRecordingsNeverWriteOutsideTheirHeader)
+{
+    const Bytes good = Recording6121().Build();
+    std::vector<Bytes> variants;
+    for (const std::size_t cut : {std::size_t{0}, std::size_t{1}, kBlock - 1, kBlock, kBlock + 1, 3 * kBlock,
+                                  kBlocks * kBlock - 1, kBlocks * kBlock, kBlocks * kBlock + 1, good.size() - 1})
+        variants.emplace_back(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut));
+    for (std::size_t i = 0; i < 64; ++i) {
+        Bytes flipped = good;
+        const std::size_t at = (i * 2654435761u) % (kBlocks * kBlock);
+        flipped[at] ^= static_cast<std::uint8_t>(1u << (i % 8));
+        variants.push_back(flipped);
+    }
+    int rewritten = 0;
+    for (std::size_t v = 0; v < variants.size(); ++v) {
+        const Bytes& bytes = variants[v];
+        TempRecording file(bytes);
+        Document doc(file);
+        doc.head->Title = "ABC";
+        EditChannelOne(*doc.head);
+        const bool written = RewriteWaveFileHeader(*doc.head, file.path, doc.fingerprint, nullptr);
+        rewritten += written ? 1 : 0;
+        const Bytes after = file.Read();
+        ASSERT_EQ(after.size(), bytes.size()) << v;
+        const std::size_t headerEnd = written ? std::size_t{doc.fingerprint.BlockCount} * kBlock : 0;
+        EXPECT_TRUE(std::equal(after.begin() + static_cast<std::ptrdiff_t>(headerEnd), after.end(),
+                               bytes.begin() + static_cast<std::ptrdiff_t>(headerEnd)))
+            << v;
+        EXPECT_FALSE(file.HasJournal()) << v;
+    }
+    // Most flips leave a header that loads and takes the edits; the cuts do not.
+    EXPECT_GT(rewritten, 32);
 }
 
 // ---- Crash safety ----
