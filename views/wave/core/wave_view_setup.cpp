@@ -39,7 +39,7 @@ void LimitGauges(WaveViewState& state, WaveViewSettings& settings)
         corrected = true;
     }
     if (corrected)
-        state.gaugeBandWidth = GaugeBandWidth(settings, TimeLabelMargin(settings), state.gaugeBandWidth);
+        state.RecalcGaugeWidth(settings);
 }
 
 int KeySet(int key)

@@ -120,6 +120,14 @@ bool ValidateVoltCursorChannels(std::array<WaveCursor, 2>& cursors, const WaveDi
 }
 
 
+bool WaveViewState::RecalcGaugeWidth(const WaveViewSettings& settings)
+{
+    const int width = GaugeBandWidth(settings, TimeLabelMargin(settings), gaugeBandWidth);
+    const bool changed = width != gaugeBandWidth;
+    gaugeBandWidth = width;
+    return changed;
+}
+
 WaveLayoutResult WaveViewState::UpdateLayout(const WaveViewSettings& settings, const WaveLayoutInput& input)
 {
     WaveLayoutResult r;

@@ -100,6 +100,9 @@ struct WaveViewState {
     WaveLayoutInput LayoutInput(const WaveViewSettings& settings, const WaveClientMetrics& metrics,
                                 const WaveDisplayRecords& records, int remarkFirstRow) const;
 
+    // Gauge band width for the current gauge type and time labels; true when it changed (the view then lays
+    // out again, else it redraws the gauges only).
+    bool RecalcGaugeWidth(const WaveViewSettings& settings);
     // The layout pass: lays out the parts, takes the time divisions, places and ranges the time scroll
     // bar and re-clamps the scroll position. Remark rows count the current group's records.
     WaveLayoutResult UpdateLayout(const WaveViewSettings& settings, const WaveLayoutInput& input);

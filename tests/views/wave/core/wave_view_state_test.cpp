@@ -18,7 +18,7 @@ protected:
         state.pixelsPerTimeDiv = 16;
         state.time = BuildTimeMagnification({.machineType = 0});
         state.volt = BuildVoltMagnification({.machineType = 0});
-        state.gaugeBandWidth = GaugeBandWidth(settings, TimeLabelMargin(settings), 0);
+        state.RecalcGaugeWidth(settings);
     }
     WaveLayoutResult Layout()
     {
@@ -96,6 +96,19 @@ TEST_F(WaveStateTest, GraphCountMovesRecordsAndSelectsItsVoltStep)
     EXPECT_TRUE(state.SetVoltMagnification(10, records));
     EXPECT_DOUBLE_EQ(a->pixelGain, 0.5 / 100.0);
     EXPECT_FALSE(state.SetVoltMagnification(11, records));
+}
+
+TEST_F(WaveStateTest, GaugeWidthFollowsTypeAndTimeLabels)
+{
+    EXPECT_TRUE(state.RecalcGaugeWidth(settings));  // upper/lower gauges: "GageRegionWidth"
+    EXPECT_EQ(state.gaugeBandWidth, 68);
+    EXPECT_FALSE(state.RecalcGaugeWidth(settings));
+    settings.gauges[0].type = 0;
+    EXPECT_TRUE(state.RecalcGaugeWidth(settings));
+    EXPECT_EQ(state.gaugeBandWidth, 30);  // room for centred time labels
+    settings.timeType = 2;
+    EXPECT_TRUE(state.RecalcGaugeWidth(settings));
+    EXPECT_EQ(state.gaugeBandWidth, 4);
 }
 
 TEST_F(WaveStateTest, SectionIsOrderedAndKeptInsideTheDisplayedRange)
