@@ -91,14 +91,23 @@ char CWaveHeadInfo::CsvSeparator()
 
 void CWaveHeadInfo::Init()
 {
-    // Back to the member defaults (built on the heap: the model is large), then the computed ones.
+    // The defaults are built once: copying them costs a fraction of building the large model afresh.
+    static const std::unique_ptr<const CWaveHeadInfo> defaults = [] {
+        std::unique_ptr<CWaveHeadInfo> d(new CWaveHeadInfo(InitTag{}));
+        d->SetComputedDefaults();
+        return std::unique_ptr<const CWaveHeadInfo>(std::move(d));
+    }();
     const std::uint8_t acceptSecondTimeAxis = AcceptSecondTimeAxis;
-    *this = std::move(*std::unique_ptr<CWaveHeadInfo>(new CWaveHeadInfo(InitTag{})));
+    *this = *defaults;
     AcceptSecondTimeAxis = acceptSecondTimeAxis;
 
+    // The locale's separators can change between loads.
     ListSeparator = CsvSeparator();
     DecimalSymbol = LocaleDecimalChar();
+}
 
+void CWaveHeadInfo::SetComputedDefaults()
+{
     for (int slot = 0; slot < kAnalogSlotCount; ++slot) {
         AnalogChInfo& ch = AnalogCh[static_cast<std::size_t>(slot)];
         ch.ChannelNumber = slot;

@@ -946,6 +946,8 @@ private:
     struct InitTag {};
     // Member defaults only; Init adds the computed ones.
     explicit CWaveHeadInfo(InitTag) {}
+    // The defaults Init gives beyond the members' own: channel numbers, colours, graphs, cursors, positions.
+    void SetComputedDefaults();
 };
 
 }  // namespace quon

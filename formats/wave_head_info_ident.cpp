@@ -28,7 +28,8 @@ constexpr ModelType kMachineTypes[] = {
     {"VX6122", 18}, {"6122", 18},
 };
 
-constexpr std::array<const char*, 40> kInputModules = {
+// Views, so that matching a channel's module against the list measures no text lengths.
+constexpr std::array<std::string_view, 40> kInputModules = {
     "6137 analog", "6138 univ",    "6139 FFT",     "6140 strain", "6141 F_V",   "6142 4ch",    "6143 charge",
     "6108",        "6109",         "6102",         "6144 analog", "6145 CURR",  "6146 RMS",    "6147 H-RESO",
     "6148 TEMP",   "6149 F_V",     "6109_20",      "6105 analog", "6103",       "6150 H-SPEED", "6151 H-RESO",
