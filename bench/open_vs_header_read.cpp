@@ -1,5 +1,6 @@
 // Opening a 1 GiB recording as a document (check, mapping, header load) against reading the bytes of its
-// header blocks alone: the open must not grow with the size of the sample area.
+// header blocks alone: the open must not grow with the size of the sample area. A recording of the same
+// header with a few records shows what the open costs whatever the size.
 #include "bench_result.h"
 #include "document/mapped_file.h"
 #include "document/quon_doc.h"
@@ -24,6 +25,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kChannels = 16;
 constexpr std::int64_t kDataBytes = std::int64_t{1} << 30;
+constexpr std::int64_t kSmallDataBytes = std::int64_t{4} << 20;
 constexpr int kRecordSize = 2 * kChannels;
 
 // The sample bytes repeat every chunk; a chunk holds whole records.
@@ -33,19 +35,20 @@ std::uint8_t PatternByte(std::size_t i)
 }
 constexpr std::size_t kChunkBytes = std::size_t{4} << 20;
 
-// The recording, written once per run and removed at exit.
+// A recording of `dataBytes` sample bytes, written once per run and removed at exit.
 class BigRecording {
 public:
-    BigRecording()
+    BigRecording(std::int64_t dataBytes, const char* name)
     {
-        path_ = (std::filesystem::temp_directory_path() / ("quon-open-bench-" + std::to_string(::getpid()) + ".MEM")).string();
+        path_ = (std::filesystem::temp_directory_path() /
+                 ("quon-open-bench-" + std::to_string(::getpid()) + "-" + name + ".MEM")).string();
         test::Recording6121 spec;
         spec.channels.clear();
         for (int ch = 0; ch < kChannels; ++ch)
             spec.channels.push_back(ch);
         spec.channelCount = kChannels;
         spec.logicUnits.clear();
-        spec.dataLength = kDataBytes / kRecordSize;
+        spec.dataLength = dataBytes / kRecordSize;
         const test::Bytes header = test::Make6121(spec).Build();
         headerBytes_ = header.size();
         std::ofstream out(path_, std::ios::binary | std::ios::trunc);
@@ -53,8 +56,15 @@ public:
         std::vector<char> chunk(kChunkBytes);
         for (std::size_t i = 0; i < chunk.size(); ++i)
             chunk[i] = static_cast<char>(PatternByte(i));
-        for (std::int64_t written = 0; written < kDataBytes; written += static_cast<std::int64_t>(chunk.size()))
+        for (std::int64_t written = 0; written < dataBytes; written += static_cast<std::int64_t>(chunk.size()))
             out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+        out.close();
+        // On disk before it is opened, as a user's recording is: no write-back runs beside the opens.
+        const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            ::fdatasync(fd);
+            ::close(fd);
+        }
     }
     ~BigRecording() { std::filesystem::remove(path_); }
     const std::string& Path() const { return path_; }
@@ -67,7 +77,13 @@ private:
 
 BigRecording& Recording()
 {
-    static BigRecording recording;
+    static BigRecording recording(kDataBytes, "big");
+    return recording;
+}
+
+BigRecording& SmallRecording()
+{
+    static BigRecording recording(kSmallDataBytes, "small");
     return recording;
 }
 
@@ -94,11 +110,12 @@ long ResidentKiB()
 }
 
 double g_openSeconds = 0;
+double g_openSmallSeconds = 0;
 double g_headerSeconds = 0;
 
-void OpenDocument(benchmark::State& state)
+// The mean time of OnOpenDocument on `path`, or a negative time when it failed.
+double TimeOpens(benchmark::State& state, const std::string& path)
 {
-    const std::string& path = Recording().Path();
     BenchHost host;
     double total = 0;
     std::int64_t opens = 0;
@@ -109,7 +126,7 @@ void OpenDocument(benchmark::State& state)
         const auto stop = Clock::now();
         if (!opened) {
             state.SkipWithError("the recording did not open");
-            return;
+            return -1;
         }
         benchmark::DoNotOptimize(doc.GetSampleData(0));
         const double seconds = std::chrono::duration<double>(stop - start).count();
@@ -118,7 +135,17 @@ void OpenDocument(benchmark::State& state)
         ++opens;
         doc.OnCloseDocument();
     }
-    g_openSeconds = total / static_cast<double>(opens);
+    return total / static_cast<double>(opens);
+}
+
+void OpenDocument(benchmark::State& state)
+{
+    g_openSeconds = TimeOpens(state, Recording().Path());
+}
+
+void OpenSmallDocument(benchmark::State& state)
+{
+    g_openSmallSeconds = TimeOpens(state, SmallRecording().Path());
 }
 
 // The header model's own part of the open: the loader on bytes already mapped.
@@ -179,11 +206,15 @@ void Report(benchmark::State& state)
     doc.OnCloseDocument();
     bench::ReportNote("open-resident-growth: " + std::to_string(after - before) + " KiB for a " +
                       std::to_string(kDataBytes >> 20) + " MiB recording");
+    if (g_openSmallSeconds > 0)
+        bench::ReportNote("open-1GiB-vs-open-4MiB: " + std::to_string(g_openSeconds / g_openSmallSeconds) +
+                          " (the same header; the open does not grow with the samples)");
     if (g_headerSeconds > 0)
         bench::ReportResult("open-vs-header-read", g_openSeconds / g_headerSeconds);
 }
 
 BENCHMARK(OpenDocument)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(OpenSmallDocument)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(LoadHeaderModel)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ReadHeaderBytes)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(Report)->Iterations(1);

@@ -60,6 +60,40 @@ TEST_F(DocumentLifecycleTest, OpenMapsTheFileAndLoadsItsHeader)
     EXPECT_FALSE(doc.IsMapped(0));
 }
 
+// The positions the loader lays out for a recording of maximum/minimum pairs are the ones the readers
+// take: each channel's pair, then one logic byte per unit with the maximum in its high nibble.
+TEST_F(DocumentLifecycleTest, PairRecordingReadsAsTheLoaderLaidItOut)
+{
+    Recording6121 spec;
+    spec.function = "RMS_REC";
+    spec.records = {{100, 90, -100, -110}, {300, 200, 7, -7}};
+    spec.logic = {0x6C, 0x00};
+    ASSERT_TRUE(WriteFile(path_, Make6121(spec).Build()));
+    CQuonDoc doc(host_);
+    ASSERT_TRUE(doc.OnOpenDocument(path_));
+    ASSERT_TRUE(doc.HasMaxMinPairs());
+
+    EXPECT_EQ(static_cast<std::int16_t>(doc.GetAnalogRaw(0, 0, 1, 0, 0, false, true)), 300);
+    EXPECT_EQ(static_cast<std::int16_t>(doc.GetAnalogRaw(0, 0, 1, 1, 0, false, true)), 200);
+    EXPECT_EQ(static_cast<std::int16_t>(doc.GetAnalogRaw(0, 1, 0, 0, 0, false, true)), -100);
+    EXPECT_EQ(static_cast<std::int16_t>(doc.GetAnalogRaw(0, 1, 0, 1, 0, false, true)), -110);
+    const int maximum[4] = {0, 1, 1, 0}, minimum[4] = {1, 1, 0, 0};
+    for (int bit = 0; bit < 4; ++bit) {
+        EXPECT_EQ(doc.GetLogicBit(0, 0, bit, 0, 0, 0), maximum[bit]) << bit;
+        EXPECT_EQ(doc.GetLogicBit(0, 0, bit, 0, 1, 0), minimum[bit]) << bit;
+        EXPECT_EQ(doc.GetLogicValueByRecState(bit, 0, 2), maximum[bit]) << bit;
+    }
+
+    doc.Header(0).AnalogCh[0].ConvertRatio = 0.01;  // the fixture names no range
+    const double high = doc.GetAnalogValueByRecState(0, 1, 0);
+    const double low = doc.GetAnalogValueByRecState(0, 1, 1);
+    EXPECT_DOUBLE_EQ(high, 3.0);
+    EXPECT_DOUBLE_EQ(low, 2.0);
+    EXPECT_DOUBLE_EQ(doc.GetAnalogValueByRecState(0, 1, 2), (high + low) / 2.0);
+    EXPECT_DOUBLE_EQ(doc.GetAnalogValueByRecState(0, 1, 9), high);
+    doc.OnCloseDocument();
+}
+
 TEST_F(DocumentLifecycleTest, RefusedOrUnloadableFilesDoNotOpen)
 {
     {
