@@ -1,10 +1,8 @@
 #pragma once
-// A recording opened by the program, as its document windows and the application keep it: the file
-// mapped read-only and its header loaded from the mapping.
+// A recording opened by the program as its windows and the application share it: the document maps the
+// file read-only, loads its header and closes (saving its view settings) when the last window goes.
 #include "app/app_parts.h"
-#include "formats/wave_head_info.h"
-
-#include <QFile>
+#include "document/quon_doc.h"
 
 #include <memory>
 #include <string>
@@ -13,24 +11,21 @@ namespace quon {
 
 class CAppDocument final : public IOpenDocument {
 public:
-    // Opens and maps `path` and loads its header (the loader reports through `messages`); null when the
-    // file cannot be opened or mapped.
-    static std::unique_ptr<CAppDocument> Open(const std::string& path, IMessageSink& messages);
+    // Checks, maps and loads `path`; null when it cannot be opened (the document has shown why).
+    static std::shared_ptr<CAppDocument> Open(const std::string& path, IDocumentHost& host);
     ~CAppDocument() override;
+    CAppDocument(const CAppDocument&) = delete;
+    CAppDocument& operator=(const CAppDocument&) = delete;
 
-    const std::string& GetPathName() const override { return m_path; }
-    int GetLoadStatus() const override { return m_head.LoadStatus; }
-    const CWaveHeadInfo& Header() const { return m_head; }
+    const std::string& GetPathName() const override { return m_doc.GetPathName(); }
+    int GetLoadStatus() const override { return m_doc.Header(0).LoadStatus; }
+    CQuonDoc* GetQuonDoc() override { return &m_doc; }
 
 private:
-    explicit CAppDocument(std::string path);
+    explicit CAppDocument(IDocumentHost& host) : m_doc(host) {}
 
-    std::string m_path;
-    QFile m_file;
-    CWaveHeadInfo m_head;
+    CQuonDoc m_doc;
+    bool m_open = false;
 };
-
-// The check before a file from outside becomes a document: 1 when it may be opened.
-int CheckFileToOpen(const std::string& path, IMessageSink& messages);
 
 }  // namespace quon

@@ -4,6 +4,7 @@
 #include "common/message_sink.h"
 #include "common/profile.h"
 #include "print/core/prt_graph.h"
+#include "views/core/child_frame.h"
 
 #include <array>
 #include <functional>
@@ -16,6 +17,7 @@ class QWidget;
 namespace quon {
 
 class CQuonApp;
+class CQuonDoc;
 class CSingleInstance;
 
 // The main window as the application drives it.
@@ -37,13 +39,15 @@ public:
     virtual QWidget* GetWidget() = 0;
 };
 
-// An open document as the application keeps it.
-class IOpenDocument {
+// An open document as the application keeps it. Its windows share it; it closes with the last of them.
+class IOpenDocument : public std::enable_shared_from_this<IOpenDocument> {
 public:
     virtual ~IOpenDocument() = default;
     virtual const std::string& GetPathName() const = 0;
     // 1 when the header of file slot 0 loaded completely.
     virtual int GetLoadStatus() const = 0;
+    // The document itself; null for the stand-ins of tests.
+    virtual CQuonDoc* GetQuonDoc() { return nullptr; }
 };
 
 // One of the four document templates: opens a file in a new document with its window of one kind.
@@ -51,8 +55,11 @@ class IDocTemplate {
 public:
     virtual ~IDocTemplate() = default;
     virtual int GetFrameKind() const = 0;
-    // Null when the file cannot be opened; the document has shown why.
+    // Always a new document, also for a path that is open already. Null when the file cannot be opened;
+    // the document has shown why.
     virtual IOpenDocument* OpenDocumentFile(const std::string& path) = 0;
+    // A further window of this kind on an open document; null when none can be made.
+    virtual IChildFrame* CreateNewFrame(IOpenDocument& document) = 0;
 };
 
 using DocTemplates = std::array<std::unique_ptr<IDocTemplate>, 4>;
@@ -67,7 +74,10 @@ struct AppParts {
     // Indexed by frame kind: 0 time-axis, 1 logging, 2 XY, 3 FFT.
     std::function<DocTemplates(CQuonApp&)> createTemplates;
     // The check before a file from outside becomes a document; 1 when it may be opened. It shows why not.
+    // Null: the document's own check.
     std::function<int(const std::string& path)> checkFile;
+    // Whether Shift is held down now; null: the keyboard's state.
+    std::function<bool()> isShiftDown;
 };
 
 }  // namespace quon

@@ -16,18 +16,26 @@ CDocTemplate::CDocTemplate(CQuonApp& app, int kind, int resourceId, OpenDocument
 IOpenDocument* CDocTemplate::OpenDocumentFile(const std::string& path)
 {
     IMainFrame* main = m_app.GetMainFrame();
-    QMdiArea* area = main ? main->GetMdiArea() : nullptr;
-    if (!area || !m_openDocument)
+    if (!main || !main->GetMdiArea() || !m_openDocument)
         return nullptr;
     // Documents keep their full path, whatever folder the program was started in.
     const std::string fullPath = QFileInfo(QString::fromStdString(path)).absoluteFilePath().toStdString();
-    std::unique_ptr<IOpenDocument> doc = m_openDocument(fullPath);
-    if (!doc)
+    std::shared_ptr<IOpenDocument> doc = m_openDocument(fullPath);
+    if (!doc || !CreateNewFrame(*doc))
         return nullptr;
-    auto* frame = new CPlaceholderChildFrame(m_app, m_kind, std::move(doc));
+    return doc.get();
+}
+
+IChildFrame* CDocTemplate::CreateNewFrame(IOpenDocument& document)
+{
+    IMainFrame* main = m_app.GetMainFrame();
+    QMdiArea* area = main ? main->GetMdiArea() : nullptr;
+    if (!area)
+        return nullptr;
+    auto* frame = new CPlaceholderChildFrame(m_app, m_kind, document.shared_from_this());
     area->addSubWindow(frame);
     frame->show();
-    return &frame->Document();
+    return frame;
 }
 
 DocTemplates MakeDocTemplates(CQuonApp& app, const CDocTemplate::OpenDocument& openDocument)

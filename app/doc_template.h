@@ -14,13 +14,14 @@ class CQuonApp;
 class CDocTemplate final : public IDocTemplate {
 public:
     // Makes a document of `path`; null when it cannot be opened (it has shown why).
-    using OpenDocument = std::function<std::unique_ptr<IOpenDocument>(const std::string& path)>;
+    using OpenDocument = std::function<std::shared_ptr<IOpenDocument>(const std::string& path)>;
 
     CDocTemplate(CQuonApp& app, int kind, int resourceId, OpenDocument openDocument);
 
     int GetFrameKind() const override { return m_kind; }
     int GetResourceId() const { return m_resourceId; }
     IOpenDocument* OpenDocumentFile(const std::string& path) override;
+    IChildFrame* CreateNewFrame(IOpenDocument& document) override;
 
 private:
     CQuonApp& m_app;

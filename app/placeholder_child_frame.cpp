@@ -20,7 +20,7 @@ QString KindName(int kind)
 
 }  // namespace
 
-CPlaceholderChildFrame::CPlaceholderChildFrame(IFrameHost& host, int kind, std::unique_ptr<IOpenDocument> document)
+CPlaceholderChildFrame::CPlaceholderChildFrame(IFrameHost& host, int kind, std::shared_ptr<IOpenDocument> document)
     : m_host(host), m_kind(kind), m_document(std::move(document))
 {
     setAttribute(Qt::WA_DeleteOnClose);

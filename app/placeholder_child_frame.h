@@ -1,6 +1,6 @@
 #pragma once
-// A document window that shows which recording is open until the real view of its kind exists. It owns
-// its document: one window per document for now.
+// A document window that shows which recording is open until the real view of its kind exists. It shares
+// its document with the document's other windows.
 #include "app/app_parts.h"
 #include "views/core/child_frame.h"
 
@@ -13,7 +13,7 @@ namespace quon {
 class CPlaceholderChildFrame final : public QMdiSubWindow, public IChildFrame {
     Q_OBJECT
 public:
-    CPlaceholderChildFrame(IFrameHost& host, int kind, std::unique_ptr<IOpenDocument> document);
+    CPlaceholderChildFrame(IFrameHost& host, int kind, std::shared_ptr<IOpenDocument> document);
     ~CPlaceholderChildFrame() override;
 
     int GetFrameKind() const override { return m_kind; }
@@ -27,7 +27,7 @@ protected:
 private:
     IFrameHost& m_host;
     int m_kind;
-    std::unique_ptr<IOpenDocument> m_document;
+    std::shared_ptr<IOpenDocument> m_document;
 };
 
 }  // namespace quon

@@ -3,10 +3,14 @@
 #include "app/single_instance.h"
 #include "common/file_path.h"
 #include "common/locale.h"
+#include "document/file_check.h"
 #include "platform/progress_dlg.h"
+#include "platform/qt_locale.h"
 #include "resources/string_table.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QLocale>
 
 namespace quon {
 namespace {
@@ -35,7 +39,7 @@ CQuonApp* CQuonApp::Instance()
 
 void CQuonApp::InitAppSettings()
 {
-    InitLocaleSettings();
+    SetCurrentLocale(LocaleFromQt(QLocale::system()));
     m_listSeparator = LocaleListSeparator();
     m_decimalSymbol = LocaleDecimalChar();
     m_recentFiles.ReadList(*m_parts.profile);
@@ -139,9 +143,18 @@ void CQuonApp::OnInstanceRequest(const InstanceRequest& request)
         onRaiseRequest();
     if (request.path.empty())
         return;
-    if (!m_parts.checkFile || m_parts.checkFile(request.path) != 1)
+    const int kind = m_parts.checkFile ? m_parts.checkFile(request.path)
+                                       : CheckFile(request.path, true, *m_parts.messages);
+    if (kind != WaveFileRecording)
         return;
     OpenDocumentFile(request.path);
+}
+
+bool CQuonApp::IsShiftKeyDown() const
+{
+    if (m_parts.isShiftDown)
+        return m_parts.isShiftDown();
+    return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
 }
 
 char CQuonApp::GetCsvSeparator() const

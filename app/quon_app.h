@@ -6,6 +6,7 @@
 #include "app/core/app_settings.h"
 #include "app/core/instance_request.h"
 #include "app/core/recent_file_list.h"
+#include "document/quon_doc.h"
 #include "views/core/child_frame.h"
 
 #include <memory>
@@ -20,7 +21,7 @@ inline constexpr int IDS_APP_PROFILE_NAME = 5004;
 inline constexpr int IDS_CREATE_MAINFRAME_FAILED = 20106;
 inline constexpr int IDS_ARGUMENTS_INCORRECT = 20107;
 
-class CQuonApp final : public IFrameHost {
+class CQuonApp final : public IFrameHost, public IDocumentHost {
 public:
     // Needs the QApplication to exist already: the progress window is made here.
     explicit CQuonApp(AppParts parts);
@@ -55,7 +56,12 @@ public:
     const std::string& GetWaveTemplateFile() const { return m_settings.WaveTemplateFile; }
     void SetWaveTemplateFile(const std::string& path) { m_settings.WaveTemplateFile = path; }
 
-    IMessageSink& Messages() { return *m_parts.messages; }
+    // IDocumentHost
+    IMessageSink& Messages() override { return *m_parts.messages; }
+    bool AutoLoadSetting() const override { return m_settings.AutoLoadSetting; }
+    bool AutoSaveSetting() const override { return m_settings.AutoSaveSetting; }
+    bool IsShiftKeyDown() const override;
+
     IPrtGraph& PrintEngine() { return *m_parts.printEngine; }
     IMainFrame* GetMainFrame() { return m_mainFrame.get(); }
     IDocTemplate* GetTemplate(int kind);

@@ -14,6 +14,10 @@ struct Entry {
 
 // Sorted by id. Add each text where its number belongs.
 constexpr Entry kStrings[] = {
+    {91, "\nQuonview\nQuonview\n\n\nQUON.Document\nQuonview Document"},
+    {92, "\nQuonview\nQuonview\n\n\nQUON.Document\nQuonview Document"},
+    {93, "\nQuonview\nQuonview\n\n\nQUON.Document\nQuonview Document"},
+    {94, "\nQuonview\nQuonview\n\n\nQUON.Document\nQuonview Document"},
     {5004, "Quonview for 6121 English"},
     {15161, "%d/%d/%d\r\n%d:%d:%s"},
     {15250, "%04d/%02d/%02d\r\n%02d:%02d:%s"},

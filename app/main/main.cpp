@@ -58,12 +58,11 @@ int main(int argc, char** argv)
     parts.printEngine = &printEngine;
     parts.instance = &instance;
     parts.createMainFrame = [](quon::CQuonApp& app) { return std::make_unique<quon::CMainFrame>(app); };
-    parts.createTemplates = [&messages](quon::CQuonApp& app) {
-        return quon::MakeDocTemplates(app, [&messages](const std::string& path) -> std::unique_ptr<quon::IOpenDocument> {
-            return quon::CAppDocument::Open(path, messages);
+    parts.createTemplates = [](quon::CQuonApp& app) {
+        return quon::MakeDocTemplates(app, [&app](const std::string& path) -> std::shared_ptr<quon::IOpenDocument> {
+            return quon::CAppDocument::Open(path, app);
         });
     };
-    parts.checkFile = [&messages](const std::string& path) { return quon::CheckFileToOpen(path, messages); };
 
     quon::CQuonApp app(std::move(parts));
     if (testing) {

@@ -78,14 +78,19 @@ public:
         m_log.push_back("open " + std::to_string(m_kind) + " " + path);
         if (!FileExists(path))
             return nullptr;
-        m_docs.push_back(std::make_unique<FakeDocument>(path));
+        m_docs.push_back(std::make_shared<FakeDocument>(path));
         return m_docs.back().get();
+    }
+    IChildFrame* CreateNewFrame(IOpenDocument& document) override
+    {
+        m_log.push_back("frame " + std::to_string(m_kind) + " " + document.GetPathName());
+        return nullptr;
     }
 
 private:
     Log& m_log;
     int m_kind;
-    std::vector<std::unique_ptr<FakeDocument>> m_docs;
+    std::vector<std::shared_ptr<FakeDocument>> m_docs;
 };
 
 inline DocTemplates MakeFakeTemplates(Log& log)

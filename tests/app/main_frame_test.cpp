@@ -25,8 +25,8 @@ protected:
         parts.printEngine = &m_print;
         parts.createMainFrame = [](CQuonApp& app) { return std::make_unique<CMainFrame>(app); };
         parts.createTemplates = [this](CQuonApp& app) {
-            return MakeDocTemplates(app, [this](const std::string& path) -> std::unique_ptr<IOpenDocument> {
-                return CAppDocument::Open(path, m_messages);
+            return MakeDocTemplates(app, [&app](const std::string& path) -> std::shared_ptr<IOpenDocument> {
+                return CAppDocument::Open(path, app);
             });
         };
         return std::make_unique<CQuonApp>(std::move(parts));
@@ -54,9 +54,15 @@ TEST_F(MainFrameTest, OpenedRecordingShowsAsOneChildWindow)
     ASSERT_TRUE(child);
     EXPECT_EQ(child->Document().GetLoadStatus(), 1);
     EXPECT_EQ(windows[0]->windowTitle(), "demo.MEM");
+    // As the user sees it: the grabbed main window shows the child's white client area where the child is.
     const QImage image = frame->grab().toImage();
-    EXPECT_FALSE(image.isNull());
+    ASSERT_FALSE(image.isNull());
     EXPECT_TRUE(image.save(m_dir.filePath("main.png")));
+    const QImage saved(m_dir.filePath("main.png"));
+    QWidget* client = windows[0]->widget();
+    const QPoint centre = client->mapTo(frame, client->rect().center());
+    EXPECT_EQ(saved.pixelColor(centre * saved.devicePixelRatio()), QColor(Qt::white));
+    EXPECT_NE(saved.pixelColor(QPoint(frame->width() - 5, frame->height() - 5)), QColor(Qt::white));
 
     // Closing the time-axis window makes it the kind to open next; the main frame closes cleanly.
     app->Settings().FrameType = FrameXy;
