@@ -7,6 +7,7 @@
 #include "app_fakes.h"
 #include "support/recording_builder.h"
 
+#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
@@ -40,7 +41,9 @@ protected:
 
 TEST_F(MainFrameTest, OpenedRecordingShowsAsOneChildWindow)
 {
-    const std::string path = QUON_SOURCE_DIR "/samples/demo.MEM";
+    // A copy: closing the window writes the view-settings file beside the recording.
+    const std::string path = m_dir.filePath("demo.MEM").toStdString();
+    ASSERT_TRUE(QFile::copy(QUON_SOURCE_DIR "/samples/demo.MEM", QString::fromStdString(path)));
     MemoryProfile profile;
     auto app = MakeApp(profile);
     ASSERT_EQ(app->InitInstance({path}), CQuonApp::StartResult::Started);
