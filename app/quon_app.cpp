@@ -19,7 +19,10 @@ CQuonApp* g_app = nullptr;
 
 }  // namespace
 
-CQuonApp::CQuonApp(AppParts parts) : m_parts(std::move(parts)), m_progressDlg(std::make_unique<CProgressDlg>())
+CQuonApp::CQuonApp(AppParts parts)
+    : m_parts(std::move(parts)),
+      m_progressDlg(std::make_unique<CProgressDlg>()),
+      m_dualProgressDlg(std::make_unique<CDualProgressDlg>())
 {
     g_app = this;
 }

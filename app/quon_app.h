@@ -15,6 +15,7 @@
 
 namespace quon {
 
+class CDualProgressDlg;
 class CProgressDlg;
 
 inline constexpr int IDS_APP_PROFILE_NAME = 5004;
@@ -66,6 +67,8 @@ public:
     IMainFrame* GetMainFrame() { return m_mainFrame.get(); }
     IDocTemplate* GetTemplate(int kind);
     CProgressDlg& ProgressDlg() { return *m_progressDlg; }
+    // The two-bar progress window, kept for operations with an outer and an inner loop.
+    CDualProgressDlg& DualProgressDlg() { return *m_dualProgressDlg; }
     CRecentFileList& RecentFileList() { return m_recentFiles; }
     CRecentFileList& RecentProjectList() { return m_recentProjects; }
 
@@ -90,6 +93,7 @@ private:
     DocTemplates m_templates;
     std::unique_ptr<IMainFrame> m_mainFrame;
     std::unique_ptr<CProgressDlg> m_progressDlg;
+    std::unique_ptr<CDualProgressDlg> m_dualProgressDlg;
     CRecentFileList m_recentFiles{"Recent File List", "File%d", 8, 0};
     CRecentFileList m_recentProjects{"Recent Project File List", "Project%d", 8, 30};
     bool m_slideOpening = false;

@@ -39,13 +39,6 @@ int ProgressState::OffsetPos(int delta)
     return s;
 }
 
-bool ProgressState::FetchCancel()
-{
-    const bool c = m_cancelled;
-    m_cancelled = false;
-    return c;
-}
-
 std::string ProgressState::PercentText(int position, int lower, int upper)
 {
     double range = static_cast<double>(upper) - lower;

@@ -1,6 +1,6 @@
 #pragma once
-// What the progress window keeps apart from its widgets: the bar's range, step and position, the Cancel
-// flag, and the percent text shown beside the bar.
+// What a progress bar keeps apart from its widget: range, step and position, and the percent text shown
+// beside it.
 #include <string>
 
 namespace quon {
@@ -22,10 +22,6 @@ public:
     // Moves by `delta` and returns the position the percent text is shown for.
     int OffsetPos(int delta);
 
-    void Cancel() { m_cancelled = true; }
-    // Whether Cancel was pressed since the last call; clears the flag.
-    bool FetchCancel();
-
     // "33%" for position 1 of 0..3: the whole percent, truncated; 100 stays 100, anything else is taken
     // modulo 100 so that positions past the range wrap. An empty range counts as a range of 1.
     static std::string PercentText(int position, int lower, int upper);
@@ -38,7 +34,6 @@ private:
     int m_lower = 0;
     int m_step = 1;
     int m_pos = 0;
-    bool m_cancelled = false;
 };
 
 }  // namespace quon

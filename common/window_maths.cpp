@@ -9,7 +9,9 @@ unsigned TranslucencyAlpha(unsigned percent) { return std::min(percent, 100u) * 
 MonitorSize MaxMonitorSize(const std::vector<Rect>& monitors)
 {
     MonitorSize size;
-    for (const Rect& m : monitors) {
+    const std::size_t count = std::min(monitors.size(), kMaxMonitors);
+    for (std::size_t i = 0; i < count; ++i) {
+        const Rect& m = monitors[i];
         size.width = std::max(size.width, m.Width());
         size.height = std::max(size.height, m.Height());
     }

@@ -2,6 +2,7 @@
 // Arithmetic behind translucent tool windows and the largest-monitor query.
 #include "common/rect.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace quon {
@@ -14,8 +15,10 @@ struct MonitorSize {
     int width = 0;
     int height = 0;
 };
-// The largest width and the largest height over the monitors, taken independently (they may come from
-// different monitors); 0 x 0 for no monitor.
+// The monitor list holds at most this many monitors; further ones are ignored.
+constexpr std::size_t kMaxMonitors = 16;
+// The largest width and the largest height over the first kMaxMonitors monitors, taken independently (they
+// may come from different monitors); 0 x 0 for no monitor.
 MonitorSize MaxMonitorSize(const std::vector<Rect>& monitors);
 
 }  // namespace quon

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -14,47 +15,54 @@
 #include <algorithm>
 
 namespace quon {
+namespace {
 
-CProgressDlg::CProgressDlg()
-    : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
+// The bar shows the state's range and position; a reversed range is shown the right way round.
+void ShowState(QProgressBar& bar, const ProgressState& state)
 {
-    m_status = new QLabel(this);
-    m_detail = new QLabel(this);
-    m_percent = new QLabel(QStringLiteral(" 0 %"), this);
-    m_bar = new QProgressBar(this);
-    m_cancel = new QPushButton(tr("Cancel"), this);
-    m_status->setObjectName("status");
-    m_detail->setObjectName("detail");
-    m_percent->setObjectName("percent");
-    m_bar->setObjectName("bar");
-    m_cancel->setObjectName("cancel");
-    for (QLabel* l : {m_status, m_detail, m_percent})
-        l->setAlignment(Qt::AlignCenter);
-    m_bar->setTextVisible(false);  // the percent is the label above it
-    m_cancel->setAutoDefault(false);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_status);
-    layout->addWidget(m_detail);
-    layout->addWidget(m_percent);
-    layout->addWidget(m_bar);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_cancel);
-    buttons->addStretch();
-    layout->addLayout(buttons);
-    setMinimumWidth(320);
-
-    connect(m_cancel, &QPushButton::clicked, this, &CProgressDlg::reject);
+    bar.setRange(std::min(state.Lower(), state.Upper()), std::max(state.Lower(), state.Upper()));
+    bar.setValue(state.Pos());
 }
 
-CProgressDlg::~CProgressDlg()
+QLabel* CentredLabel(const QString& text, const char* name, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+QProgressBar* PlainBar(const char* name, QWidget* parent)
+{
+    auto* bar = new QProgressBar(parent);
+    bar->setObjectName(name);
+    bar->setTextVisible(false);
+    return bar;
+}
+
+}  // namespace
+
+ProgressWindow::ProgressWindow()
+    : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
+{
+}
+
+ProgressWindow::~ProgressWindow()
 {
     if (m_created)
         DestroyWindow();
 }
 
-bool CProgressDlg::Create(QWidget* parent)
+QPushButton* ProgressWindow::AddCancelButton()
+{
+    auto* cancel = new QPushButton(tr("Cancel"), this);
+    cancel->setObjectName("cancel");
+    cancel->setAutoDefault(false);
+    connect(cancel, &QPushButton::clicked, this, &ProgressWindow::reject);
+    return cancel;
+}
+
+bool ProgressWindow::Create(QWidget* parent)
 {
     if (m_created)
         return false;
@@ -75,14 +83,14 @@ bool CProgressDlg::Create(QWidget* parent)
     return true;
 }
 
-void CProgressDlg::ReEnableOwner()
+void ProgressWindow::ReEnableOwner()
 {
     if (m_ownerDisabled && m_owner)
         m_owner->setEnabled(true);
     m_ownerDisabled = false;
 }
 
-void CProgressDlg::DestroyWindow()
+void ProgressWindow::DestroyWindow()
 {
     ReEnableOwner();
     m_owner = nullptr;
@@ -90,11 +98,45 @@ void CProgressDlg::DestroyWindow()
     m_created = false;
 }
 
+bool ProgressWindow::FetchCancel()
+{
+    const bool cancelled = m_cancelled;
+    m_cancelled = false;
+    return cancelled;
+}
+
+void ProgressWindow::PumpMessages() { QCoreApplication::processEvents(); }
+
+void ProgressWindow::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    m_cancelled = true;
+}
+
+CProgressDlg::CProgressDlg()
+{
+    m_status = CentredLabel({}, "status", this);
+    m_detail = CentredLabel({}, "detail", this);
+    m_percent = CentredLabel(QStringLiteral(" 0 %"), "percent", this);
+    m_bar = PlainBar("bar", this);  // the percent is the label above it
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_status);
+    layout->addWidget(m_detail);
+    layout->addWidget(m_percent);
+    layout->addWidget(m_bar);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(AddCancelButton());
+    buttons->addStretch();
+    layout->addLayout(buttons);
+    setMinimumWidth(320);
+}
+
 void CProgressDlg::ApplyState()
 {
-    m_bar->setRange(std::min(m_state.Lower(), m_state.Upper()), std::max(m_state.Lower(), m_state.Upper()));
     m_state.SetPos(m_state.Lower());
-    m_bar->setValue(m_state.Pos());
+    ShowState(*m_bar, m_state);
 }
 
 void CProgressDlg::SetStatusText(const std::string& text) { m_status->setText(QString::fromStdString(text)); }
@@ -106,8 +148,7 @@ void CProgressDlg::SetDetailText(const std::string& text) { m_detail->setText(QS
 void CProgressDlg::SetRange(int lower, int upper)
 {
     m_state.SetRange(lower, upper);
-    m_bar->setRange(std::min(lower, upper), std::max(lower, upper));
-    m_bar->setValue(m_state.Pos());
+    ShowState(*m_bar, m_state);
 }
 
 void CProgressDlg::SetStep(int step) { m_state.SetStep(step); }
@@ -136,8 +177,6 @@ void CProgressDlg::StepIt()
     ShowPercent(shown);
 }
 
-void CProgressDlg::PumpMessages() { QCoreApplication::processEvents(); }
-
 void CProgressDlg::ShowPercent(int position)
 {
     const QString text = QString::fromStdString(m_state.PercentText(position));
@@ -145,17 +184,106 @@ void CProgressDlg::ShowPercent(int position)
         m_percent->setText(text);
 }
 
-void CProgressDlg::reject() { m_state.Cancel(); }
-
-void CProgressDlg::closeEvent(QCloseEvent* event)
-{
-    event->ignore();
-    m_state.Cancel();
-}
-
 QString CProgressDlg::StatusText() const { return m_status->text(); }
 QString CProgressDlg::DetailText() const { return m_detail->text(); }
 QString CProgressDlg::PercentText() const { return m_percent->text(); }
 int CProgressDlg::BarValue() const { return m_bar->value(); }
+
+CDualProgressDlg::CDualProgressDlg()
+{
+    auto* list = new QListWidget(this);
+    list->setObjectName("list");
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(list);
+    const char* textNames[kBars] = {"text0", "text1"};
+    const char* barNames[kBars] = {"bar0", "bar1"};
+    for (int i = 0; i < kBars; ++i) {
+        Bar& b = m_bars[static_cast<std::size_t>(i)];
+        b.text = CentredLabel(QStringLiteral("state"), textNames[i], this);
+        b.bar = PlainBar(barNames[i], this);
+        layout->addWidget(b.text);
+        layout->addWidget(b.bar);
+    }
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(AddCancelButton());
+    buttons->addStretch();
+    layout->addLayout(buttons);
+    setMinimumWidth(400);
+}
+
+CDualProgressDlg::Bar* CDualProgressDlg::BarAt(int bar)
+{
+    return bar >= 0 && bar < kBars ? &m_bars[static_cast<std::size_t>(bar)] : nullptr;
+}
+
+void CDualProgressDlg::ShowBar(Bar& b) { ShowState(*b.bar, b.state); }
+
+void CDualProgressDlg::ApplyState()
+{
+    for (Bar& b : m_bars) {
+        b.state.SetPos(b.state.Lower());
+        ShowBar(b);
+    }
+}
+
+void CDualProgressDlg::SetText(int bar, const std::string& text)
+{
+    if (Bar* b = BarAt(bar))
+        b->text->setText(QString::fromStdString(text));
+}
+
+void CDualProgressDlg::SetTextId(int bar, int stringId) { SetText(bar, LoadString(stringId)); }
+
+void CDualProgressDlg::SetRange(int bar, int lower, int upper)
+{
+    if (Bar* b = BarAt(bar)) {
+        b->state.SetRange(lower, upper);
+        ShowBar(*b);
+    }
+}
+
+void CDualProgressDlg::SetStep(int bar, int step)
+{
+    if (Bar* b = BarAt(bar))
+        b->state.SetStep(step);
+}
+
+void CDualProgressDlg::SetPos(int bar, int position)
+{
+    PumpMessages();
+    if (Bar* b = BarAt(bar)) {
+        b->state.SetPos(position);
+        ShowBar(*b);
+    }
+}
+
+void CDualProgressDlg::OffsetPos(int bar, int delta)
+{
+    PumpMessages();
+    if (Bar* b = BarAt(bar)) {
+        b->state.OffsetPos(delta);
+        ShowBar(*b);
+    }
+}
+
+void CDualProgressDlg::StepIt(int bar)
+{
+    PumpMessages();
+    if (Bar* b = BarAt(bar)) {
+        b->state.StepIt();
+        ShowBar(*b);
+    }
+}
+
+QString CDualProgressDlg::Text(int bar) const
+{
+    return bar >= 0 && bar < kBars ? m_bars[static_cast<std::size_t>(bar)].text->text() : QString();
+}
+
+int CDualProgressDlg::BarValue(int bar) const
+{
+    return bar >= 0 && bar < kBars ? m_bars[static_cast<std::size_t>(bar)].bar->value() : 0;
+}
 
 }  // namespace quon

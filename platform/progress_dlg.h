@@ -1,12 +1,14 @@
 #pragma once
-// The "Please wait..." window: two text lines, a bar with its percent and Cancel. It is modeless; while it
-// is shown the owner window is disabled, and the running operation keeps it alive by pumping events each
-// time it moves the bar. Cancel only raises a flag that the operation fetches.
+// The "Please wait..." windows. They are modeless; while one is shown the owner window is disabled, and the
+// running operation keeps it alive by pumping events each time it moves a bar. Cancel only raises a flag
+// that the operation fetches.
 #include "common/progress_sink.h"
 #include "common/progress_state.h"
 
 #include <QDialog>
 #include <QPointer>
+
+#include <array>
 
 class QLabel;
 class QProgressBar;
@@ -14,11 +16,12 @@ class QPushButton;
 
 namespace quon {
 
-class CProgressDlg : public QDialog, public IProgressSink {
+// What both progress windows share: showing for an owner that stays disabled meanwhile, the Cancel flag
+// and event pumping.
+class ProgressWindow : public QDialog {
     Q_OBJECT
 public:
-    CProgressDlg();
-    ~CProgressDlg() override;
+    ~ProgressWindow() override;
 
     // Shows the window for `parent`. Disables the parent's top-level window when it is enabled, and enables
     // it again in DestroyWindow. False when the window is already shown.
@@ -29,6 +32,35 @@ public:
     // Enables the owner again without hiding the window.
     void ReEnableOwner();
 
+    // Whether Cancel was pressed since the last call; clears the flag.
+    bool FetchCancel();
+    void PumpMessages();
+
+protected:
+    ProgressWindow();
+    // Puts the stored ranges and steps on the bars, each at its lower bound; runs when the window is shown.
+    virtual void ApplyState() = 0;
+    // The Cancel button under the bars; clicking it raises the flag.
+    QPushButton* AddCancelButton();
+
+    // The Cancel button, Esc and the close box only raise the flag; the window stays.
+    void reject() override { m_cancelled = true; }
+    void accept() override {}
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QPointer<QWidget> m_owner;
+    bool m_ownerDisabled = false;
+    bool m_created = false;
+    bool m_cancelled = false;
+};
+
+// Two text lines, one bar with its percent, and Cancel.
+class CProgressDlg : public ProgressWindow, public IProgressSink {
+    Q_OBJECT
+public:
+    CProgressDlg();
+
     void SetStatusText(const std::string& text) override;
     void SetStatusTextId(int stringId);
     void SetDetailText(const std::string& text) override;
@@ -37,8 +69,8 @@ public:
     void SetPos(int position) override;
     void OffsetPos(int delta);
     void StepIt() override;
-    bool FetchCancel() override { return m_state.FetchCancel(); }
-    void PumpMessages() override;
+    bool FetchCancel() override { return ProgressWindow::FetchCancel(); }
+    void PumpMessages() override { ProgressWindow::PumpMessages(); }
 
     QString StatusText() const;
     QString DetailText() const;
@@ -46,24 +78,51 @@ public:
     int BarValue() const;
 
 protected:
-    // The Cancel button, Esc and the close box only raise the flag; the window stays.
-    void reject() override;
-    void accept() override {}
-    void closeEvent(QCloseEvent* event) override;
+    void ApplyState() override;
 
 private:
-    void ApplyState();
     void ShowPercent(int position);
 
     QLabel* m_status;
     QLabel* m_detail;
     QLabel* m_percent;
     QProgressBar* m_bar;
-    QPushButton* m_cancel;
     ProgressState m_state;
-    QPointer<QWidget> m_owner;
-    bool m_ownerDisabled = false;
-    bool m_created = false;
+};
+
+// A list above two bars, each with a text line of its own; no percent texts. Operations on a bar index
+// other than 0 and 1 do nothing.
+class CDualProgressDlg : public ProgressWindow {
+    Q_OBJECT
+public:
+    static constexpr int kBars = 2;
+
+    CDualProgressDlg();
+
+    void SetText(int bar, const std::string& text);
+    void SetTextId(int bar, int stringId);
+    void SetRange(int bar, int lower, int upper);
+    void SetStep(int bar, int step);
+    void SetPos(int bar, int position);
+    void OffsetPos(int bar, int delta);
+    void StepIt(int bar);
+
+    QString Text(int bar) const;
+    int BarValue(int bar) const;
+
+protected:
+    void ApplyState() override;
+
+private:
+    struct Bar {
+        QLabel* text = nullptr;
+        QProgressBar* bar = nullptr;
+        ProgressState state;
+    };
+    Bar* BarAt(int bar);
+    void ShowBar(Bar& b);
+
+    std::array<Bar, kBars> m_bars;
 };
 
 }  // namespace quon

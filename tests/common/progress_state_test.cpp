@@ -28,16 +28,6 @@ TEST(ProgressState, PercentTexts)
     }
 }
 
-TEST(ProgressState, CancelIsFetchedOnce)
-{
-    ProgressState s;
-    EXPECT_FALSE(s.FetchCancel());
-    s.Cancel();
-    s.Cancel();
-    EXPECT_TRUE(s.FetchCancel());
-    EXPECT_FALSE(s.FetchCancel());
-}
-
 TEST(ProgressState, PositionStaysInsideTheRange)
 {
     ProgressState s;

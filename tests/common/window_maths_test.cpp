@@ -22,6 +22,12 @@ TEST(WindowMaths, LargestMonitorTakesWidthAndHeightApart)
     size = MaxMonitorSize({{-1024, 0, 0, 1280}, {0, 0, 1920, 1080}});
     EXPECT_EQ(size.width, 1920);
     EXPECT_EQ(size.height, 1280);
+    // A seventeenth monitor is not looked at.
+    std::vector<Rect> many(16, Rect{0, 0, 800, 600});
+    many.push_back({0, 0, 3840, 2160});
+    size = MaxMonitorSize(many);
+    EXPECT_EQ(size.width, 800);
+    EXPECT_EQ(size.height, 600);
     size = MaxMonitorSize({});
     EXPECT_EQ(size.width, 0);
     EXPECT_EQ(size.height, 0);

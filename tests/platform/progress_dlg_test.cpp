@@ -143,5 +143,57 @@ TEST(ProgressDlg, CancelClickedWhileAWorkerRunsStopsIt)
     EXPECT_TRUE(owner.isEnabled());
 }
 
+TEST(DualProgressDlg, TwoBarsMoveApartAndShareCancelAndOwner)
+{
+    QWidget owner;
+    owner.show();
+    CDualProgressDlg dlg;
+    EXPECT_EQ(dlg.Text(0), "state");
+    EXPECT_EQ(dlg.Text(1), "state");
+    ASSERT_TRUE(dlg.Create(&owner));
+    EXPECT_EQ(dlg.windowTitle(), "Please wait...");
+    EXPECT_FALSE(owner.isEnabled());
+
+    dlg.SetText(0, "Files");
+    dlg.SetTextId(1, 27000);
+    EXPECT_EQ(dlg.Text(0), "Files");
+    EXPECT_EQ(dlg.Text(1), "Please wait...");
+    dlg.SetRange(0, 0, 4);
+    dlg.SetRange(1, 10, 20);
+    dlg.SetStep(1, 3);
+    dlg.StepIt(0);
+    dlg.StepIt(1);
+    dlg.StepIt(1);
+    EXPECT_EQ(dlg.BarValue(0), 1);
+    EXPECT_EQ(dlg.BarValue(1), 16);
+    dlg.OffsetPos(0, 2);
+    dlg.SetPos(1, 11);
+    EXPECT_EQ(dlg.BarValue(0), 3);
+    EXPECT_EQ(dlg.BarValue(1), 11);
+
+    // An index that names no bar changes nothing.
+    dlg.SetText(2, "x");
+    dlg.SetRange(-1, 0, 1);
+    dlg.StepIt(2);
+    EXPECT_EQ(dlg.Text(2), "");
+    EXPECT_EQ(dlg.BarValue(0), 3);
+    EXPECT_EQ(dlg.BarValue(1), 11);
+
+    auto* cancel = dlg.findChild<QPushButton*>("cancel");
+    ASSERT_TRUE(cancel);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    QTest::keyClick(&dlg, Qt::Key_Escape);
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_TRUE(dlg.FetchCancel());
+    EXPECT_FALSE(dlg.FetchCancel());
+
+    dlg.DestroyWindow();
+    EXPECT_TRUE(owner.isEnabled());
+    // Shown again, each bar starts at its lower bound.
+    ASSERT_TRUE(dlg.Create(&owner));
+    EXPECT_EQ(dlg.BarValue(0), 0);
+    EXPECT_EQ(dlg.BarValue(1), 10);
+}
+
 }  // namespace
 }  // namespace quon
