@@ -94,6 +94,18 @@ enum ChannelSettingIndex : int {
     kSettingZoomCode = 16,
 };
 
+// Kinds of channel as the tool windows and the graph assignment number them.
+enum ChannelKind : int {
+    ChannelKindAnalog = 0,
+    ChannelKindLogic = 1,
+    ChannelKindPulse = 2,
+};
+
+// Channels one graph holds at most, per kind (a logic unit counts as its four channels).
+inline constexpr int kGraphAnalogCapacity = 144;
+inline constexpr int kGraphPulseCapacity = 16;
+inline constexpr int kGraphLogicCapacity = 128;
+
 // Vertical zoom factors indexed by the stored zoom code.
 inline constexpr std::array<double, 12> ZoomFactorTable = {0.5, 1, 2, 5, 10, 20, 50, 100, 0.1, 0.2, 0.05, 0.02};
 
@@ -615,6 +627,11 @@ public:
     bool IsTimerTriggerOn() const;
     bool IsCommentSettingOn() const;
     bool IsLogicUnitSettingOn(int unit) const;
+    // Cells of the first block as the recorder wrote them: the trigger date cell 7 (formats 1, 2, 9-11),
+    // setting cell 33 (formats 1-3, 9-11, 13) and cell 34 (format 3); "-" in other formats.
+    std::string GetTriggerDateCellText() const;
+    std::string GetSettingCell33Text() const;
+    std::string GetSettingCell34Text() const;
     // Format 14: samples from the record start to the post-trigger point's reference (0 otherwise).
     std::int64_t GetPostTriggerSampleOffset() const;
     // Sample index of the trigger point.
@@ -658,6 +675,7 @@ public:
     std::string GetVernierText(int ch) const;  // "98.0 %"
     std::string GetProbeText(int ch) const;    // "10:1"
     std::string GetInvertText(int ch) const;
+    std::string GetInvertMarkText(int ch) const;  // "-" for an inverted channel, else empty
     std::string GetVariableText(int ch) const;
     std::string GetPulseVariableText(int p) const;
     std::string GetPositionText(int ch) const;
@@ -773,6 +791,16 @@ public:
     int FindGraphPulseChannel(int g, int n) const;
     int FindGraphLogicChannel(int g, int n) const;
     int FindGraphShownLogicChannel(int g, int n) const;
+    // ---- Graph assignment under per-graph capacities (wave_head_info_graph_assign.cpp) ----
+    // Over layout set 0 and graphs 0-15; a kind is a ChannelKind. Only stored channels take room.
+    int CountGraphChannelsOfKind(int kind, int g) const;  // logic: four per stored unit
+    // True when no graph holds more than its capacity; otherwise every channel goes back to graph 0.
+    bool CheckGraphCapacities();
+    void ResetGraphsOfKind(int kind);
+    // Every stored channel of the kind to the first graph from g upwards with room (else from g downwards).
+    void MoveChannelsToGraph(int kind, int g);
+    // The channel (logic: the unit) to graph g when g still has room for it; false otherwise.
+    bool AssignChannelGraph(int kind, int channel, int g);
     // Real-time memory recordings (formats 1 and 10): storage slot n is analog channel r or logic unit r.
     int GetRealMemAnalogChannel(int n) const;  // -1 when slot n is not an analog channel
     int GetRealMemLogicUnit(int n) const;      // -1 when slot n is not a logic unit

@@ -1,6 +1,7 @@
 // Each channel's recorder settings in the recorder's own words: range, resolution, filters, coupling,
 // vernier, probe, inversion, variable display and zero position.
 #include <algorithm>
+#include <optional>
 
 #include "common/number_text.h"
 #include "formats/header_cells.h"
@@ -61,6 +62,15 @@ std::string ProbeCodeText(int code)
 bool IsFormat14Derived(const CWaveHeadInfo& h, int ch)
 {
     return h.IsCalcChannel(ch) || h.IsWaveCalcChannel(ch) || IsGpsSlot(ch);
+}
+
+// Format 11 keeps the inversion of channels 0-255 in the second block of their unit; none without it.
+std::optional<bool> Format11Inverted(const CWaveHeadInfo& h, int ch)
+{
+    const int slot = 14 * (ch / 8) + 1;
+    if (ch < 0 || ch > 255 || !h.Blocks.Has(BlockGroup::Parameter2, slot))
+        return std::nullopt;
+    return ByteAt(h.Parameter2Block(slot), 72 + static_cast<std::size_t>(ch % 8)) == 1;
 }
 
 }  // namespace
@@ -255,14 +265,22 @@ std::string CWaveHeadInfo::GetProbeText(int ch) const
 std::string CWaveHeadInfo::GetInvertText(int ch) const
 {
     if (Format == DataFormat11) {
-        const int slot = 14 * (ch / 8) + 1;
-        if (ch < 0 || ch > 255 || !Blocks.Has(BlockGroup::Parameter2, slot))
-            return "-";
-        return ByteAt(Parameter2Block(slot), 72 + static_cast<std::size_t>(ch % 8)) == 1 ? "ON" : "OFF";
+        const auto inverted = Format11Inverted(*this, ch);
+        return !inverted ? "-" : *inverted ? "ON" : "OFF";
     }
     if (Format == DataFormat14)
         return IsFormat14Derived(*this, ch) ? "-" : GetCellTrimmed(ChannelBlock(ch), 37);
     return "-";
+}
+
+std::string CWaveHeadInfo::GetInvertMarkText(int ch) const
+{
+    bool inverted = false;
+    if (Format == DataFormat11)
+        inverted = Format11Inverted(*this, ch).value_or(false);
+    else if (Format == DataFormat14)
+        inverted = GetCellTrimmed(ChannelBlock(ch), 38) == "ON";
+    return inverted ? "-" : "";
 }
 
 std::string CWaveHeadInfo::GetVariableText(int ch) const

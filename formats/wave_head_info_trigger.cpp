@@ -216,6 +216,21 @@ bool CWaveHeadInfo::IsLogicUnitSettingOn(int unit) const
     return !text.empty() && text != "OFF";
 }
 
+std::string CWaveHeadInfo::GetTriggerDateCellText() const
+{
+    return IsOneOf(Format, {1, 2, 9, 10, 11}) ? GetCellTrimmed(FirstBlock(), 7) : "-";
+}
+
+std::string CWaveHeadInfo::GetSettingCell33Text() const
+{
+    return IsOneOf(Format, {1, 2, 3, 9, 10, 11, 13}) ? GetCellTrimmed(FirstBlock(), 33) : "-";
+}
+
+std::string CWaveHeadInfo::GetSettingCell34Text() const
+{
+    return Format == DataFormat3 ? GetCellTrimmed(FirstBlock(), 34) : "-";
+}
+
 std::int64_t CWaveHeadInfo::GetPostTriggerSampleOffset() const
 {
     if (Format != DataFormat14)

@@ -135,6 +135,22 @@ TEST(ProbeText, PerFormat)
     EXPECT_EQ(noProbe->GetProbeText(0), "-");
 }
 
+TEST(InvertMarkText, DashMarksAnInvertedChannel)
+{
+    auto f11 = MakeHeader(DataFormat11, MachineType16);
+    Put(*f11, BlockGroup::Parameter2, 14 * 1 + 1, BlockBuilder("HPV").Byte(72 + 1, 1));
+    EXPECT_EQ(f11->GetInvertMarkText(9), "-");
+    EXPECT_EQ(f11->GetInvertMarkText(8), "");
+    EXPECT_EQ(f11->GetInvertMarkText(0), "");  // its unit's block is absent
+
+    auto f14 = MakeHeader(DataFormat14, MachineType18);
+    Put(*f14, BlockGroup::Channel, 0, BlockBuilder("HC").Cell(38, "ON"));
+    Put(*f14, BlockGroup::Channel, 1, BlockBuilder("HC").Cell(38, "OFF"));
+    EXPECT_EQ(f14->GetInvertMarkText(0), "-");
+    EXPECT_EQ(f14->GetInvertMarkText(1), "");
+    EXPECT_EQ(MakeHeader(DataFormat1)->GetInvertMarkText(0), "");
+}
+
 TEST(SettingTexts, ResolutionFilterAafAndVariableOfFormatOne)
 {
     auto h = MakeHeader(DataFormat1);

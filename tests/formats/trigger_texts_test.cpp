@@ -90,6 +90,27 @@ TEST(TriggerTexts, CellsPerFormat)
     EXPECT_EQ(MakeHeader(DataFormat14)->GetCommentSettingText(), "-");
 }
 
+TEST(TriggerTexts, RawSettingCellsOnlyInTheirFormats)
+{
+    struct Case {
+        int format;
+        const char* date;
+        const char* cell33;
+        const char* cell34;
+    };
+    const Case cases[] = {
+        {1, "24-01-31", "AUTO", "-"}, {11, "24-01-31", "AUTO", "-"}, {3, "-", "AUTO", "1101"},
+        {13, "-", "AUTO", "-"},       {14, "-", "-", "-"},           {8, "-", "-", "-"},
+    };
+    for (const Case& c : cases) {
+        auto h = MakeHeader(c.format);
+        Put(*h, BlockGroup::First, 0, BlockBuilder("HW").Cell(7, "24-01-31").Cell(33, "AUTO ").Cell(34, "1101"));
+        EXPECT_EQ(h->GetTriggerDateCellText(), c.date) << c.format;
+        EXPECT_EQ(h->GetSettingCell33Text(), c.cell33) << c.format;
+        EXPECT_EQ(h->GetSettingCell34Text(), c.cell34) << c.format;
+    }
+}
+
 TEST(TriggerTexts, ContinuousRecordingOfTypeFifteenReadsItsStartCells)
 {
     auto h = MakeHeader(DataFormat1, MachineType15);
