@@ -420,6 +420,10 @@ TEST(Loader, JoinedRecordingOfTwoSources)
     const std::vector<Recording6121> sources = {a, b};
     RecordingBuilder rec = MakeJoined6121(sources, 9, 4);
     rec.Block(0).Cell(9, 2);
+    // Two sources divide the screen in two: each channel's graph there comes from its block's cell 31.
+    for (int i = 0; i < rec.BlockCount(); ++i)
+        if (GetCellText12(rec.Block(i).span(), 17) == "b2")
+            rec.Block(i).Cell(31, 1);
     Loaded h(rec.Build(), "/tmp/joined.HPW");
     ASSERT_EQ(h->LoadStatus, 1);
     EXPECT_EQ(h->Joined, 1);
@@ -438,6 +442,9 @@ TEST(Loader, JoinedRecordingOfTwoSources)
     EXPECT_EQ(h->TriggerPosition, 2u);
     EXPECT_EQ(h->GetDataOffset(), static_cast<std::uint64_t>(rec.BlockCount()) * 512);
     EXPECT_EQ(h->AnalogCh[3].ColumnName, h->GetAnalogChannelName(0, 3, 0));
+    EXPECT_EQ(h->AnalogCh[3].GraphByLayout[1], 1);
+    EXPECT_EQ(h->AnalogCh[2].GraphByLayout[1], 0);
+    EXPECT_EQ(h->AnalogCh[3].Graph, 0);
     EXPECT_EQ(h->XyPairs[0].Show, 1);
     EXPECT_EQ(h->ScreenMode, 0);
 }
