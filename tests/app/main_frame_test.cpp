@@ -63,7 +63,8 @@ TEST_F(MainFrameTest, OpenedRecordingShowsAsOneChildWindow)
     EXPECT_TRUE(image.save(m_dir.filePath("main.png")));
     const QImage saved(m_dir.filePath("main.png"));
     QWidget* client = windows[0]->widget();
-    const QPoint centre = client->mapTo(frame, client->rect().center());
+    // A point of the client area clear of its centred text, whose temporary path changes from run to run.
+    const QPoint centre = client->mapTo(frame, client->rect().topLeft() + QPoint(4, 4));
     EXPECT_EQ(saved.pixelColor(centre * saved.devicePixelRatio()), QColor(Qt::white));
     EXPECT_NE(saved.pixelColor(QPoint(frame->width() - 5, frame->height() - 5)), QColor(Qt::white));
 
