@@ -410,6 +410,18 @@ TEST(Loader, TitleAndTriggerPositionComeFromTheTextCells)
     EXPECT_EQ(h->TriggerPosition, 345u);
 }
 
+// A trigger before the first sample has no sample index; it must not wrap to one near 2^64, which every
+// later position (event marks, time texts) would be counted from.
+TEST(Loader, NegativeTriggerPositionIsKeptAtTheFirstSample)
+{
+    Recording6121 spec;
+    spec.triggerPosition = -5;
+    Loaded h(Make6121(spec).Build());
+    ASSERT_EQ(h->LoadStatus, 1);
+    EXPECT_EQ(h->GetTriggerPosition(), -5);
+    EXPECT_EQ(h->TriggerPosition, 0u);
+}
+
 TEST(Loader, JoinedRecordingOfTwoSources)
 {
     Recording6121 a;
