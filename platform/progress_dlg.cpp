@@ -53,13 +53,17 @@ ProgressWindow::~ProgressWindow()
         DestroyWindow();
 }
 
-QPushButton* ProgressWindow::AddCancelButton()
+void ProgressWindow::AddCancelButton(QVBoxLayout& layout)
 {
     auto* cancel = new QPushButton(tr("Cancel"), this);
     cancel->setObjectName("cancel");
     cancel->setAutoDefault(false);
     connect(cancel, &QPushButton::clicked, this, &ProgressWindow::reject);
-    return cancel;
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(cancel);
+    row->addStretch();
+    layout.addLayout(row);
 }
 
 bool ProgressWindow::Create(QWidget* parent)
@@ -125,11 +129,7 @@ CProgressDlg::CProgressDlg()
     layout->addWidget(m_detail);
     layout->addWidget(m_percent);
     layout->addWidget(m_bar);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(AddCancelButton());
-    buttons->addStretch();
-    layout->addLayout(buttons);
+    AddCancelButton(*layout);
     setMinimumWidth(320);
 }
 
@@ -204,11 +204,7 @@ CDualProgressDlg::CDualProgressDlg()
         layout->addWidget(b.text);
         layout->addWidget(b.bar);
     }
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(AddCancelButton());
-    buttons->addStretch();
-    layout->addLayout(buttons);
+    AddCancelButton(*layout);
     setMinimumWidth(400);
 }
 

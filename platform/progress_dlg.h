@@ -12,7 +12,7 @@
 
 class QLabel;
 class QProgressBar;
-class QPushButton;
+class QVBoxLayout;
 
 namespace quon {
 
@@ -40,8 +40,8 @@ protected:
     ProgressWindow();
     // Puts the stored ranges and steps on the bars, each at its lower bound; runs when the window is shown.
     virtual void ApplyState() = 0;
-    // The Cancel button under the bars; clicking it raises the flag.
-    QPushButton* AddCancelButton();
+    // The Cancel button, centred at the end of `layout`; clicking it raises the flag.
+    void AddCancelButton(QVBoxLayout& layout);
 
     // The Cancel button, Esc and the close box only raise the flag; the window stays.
     void reject() override { m_cancelled = true; }
