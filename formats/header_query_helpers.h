@@ -1,11 +1,14 @@
 #pragma once
 // Small helpers shared by the header queries: format sets, fixed-width texts of the format-8 header and
 // checked big-endian fields of header blocks.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
+#include <type_traits>
 
 #include "common/byte_order.h"
 #include "common/trim_text.h"
@@ -35,11 +38,22 @@ inline std::string FixedText(std::span<const std::uint8_t> bytes, std::size_t of
     return TrimText(text);
 }
 
-// A big-endian field of a block, or `fallback` when it does not lie inside the bytes.
+// A big-endian field of a block, or `fallback` when it does not lie inside the bytes. A floating field that
+// holds no number (NaN or infinity) reads as `fallback` too: no header value may turn a channel into NaNs.
 template <FieldValue T>
 inline T BigEndianAt(std::span<const std::uint8_t> bytes, std::size_t offset, T fallback = T{})
 {
-    return ReadBigEndian<T>(bytes, offset).value_or(fallback);
+    const T value = ReadBigEndian<T>(bytes, offset).value_or(fallback);
+    if constexpr (std::is_floating_point_v<T>)
+        return std::isfinite(value) ? value : fallback;
+    else
+        return value;
+}
+
+// Codes per division as a header states them; a count it does not give (0 or less) is the neutral 1.
+inline int CountsOrNeutral(std::int64_t counts)
+{
+    return counts > 0 ? static_cast<int>(std::min<std::int64_t>(counts, 0x7FFFFFFF)) : 1;
 }
 
 inline std::uint8_t ByteAt(std::span<const std::uint8_t> bytes, std::size_t offset)

@@ -408,7 +408,7 @@ public:
     double GetRomVersionNumber() const;
     std::string GetSerialNumberText() const;
     std::string GetTimeDivText() const;
-    double GetTimeRange() const;
+    double GetTimeRange() const;  // 1.0 when the header states no usable time
     int GetHeaderPointsPerDiv() const;
     std::uint32_t GetDataLength() const;
     bool IsExternalSampling() const;
@@ -433,7 +433,7 @@ public:
     int GetCommentMaxLength() const;
     int GetUnitMaxLength() const;
     double GetTimePerDiv() const;
-    double GetSamplingPeriod() const;
+    double GetSamplingPeriod() const;  // always a positive, finite number of seconds
     double GetSamplingInterval() const;
     double GetSamplingPeriodAt(int tableIndex) const;
     double GetTriggerTimeFraction() const;
@@ -490,7 +490,7 @@ public:
     std::string GetPulseScaleCellText(int p) const;
     std::string GetPulseOffsetCellText(int p) const;
     double GetRangePerDiv(int ch) const;
-    int GetHeaderCountsPerDiv(int ch) const;
+    int GetHeaderCountsPerDiv(int ch) const;  // 1 when the header gives no count
     double GetLsbPerDiv(int ch) const;
     int GetZeroCode(int ch) const;
     double GetCalcZeroCode(int ch) const;
@@ -530,7 +530,7 @@ public:
     bool IsInverted(int set, int ch) const;
     double GetInvertSign(int set, int ch) const;
     double GetUnitsPerDiv(int set, int ch) const;
-    int GetCountsPerDiv(int set, int ch) const;
+    int GetCountsPerDiv(int set, int ch) const;  // 1 when the header gives no count
     double GetPowerCycleFrequency(int set, int ch) const;
 
     int GetPulseScalingOn(int set, int p) const;
@@ -967,6 +967,9 @@ private:
     bool ParseBinaryHeaderApp();
     void ReadEventPositions();
     void CompleteRecords();
+
+    // Seconds per division as the header states them, before the fallback of GetTimeRange.
+    double StatedTimeRange() const;
 
     // Format 9: whether a channel on the given stream (its time-base code) counts as stored.
     bool IsStreamAccepted(int timeBaseCode) const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 
 #include "common/number_parse.h"
 #include "formats/header_cells.h"
@@ -275,6 +276,14 @@ std::string CWaveHeadInfo::GetDigitPrefix(std::string_view text)
 }
 
 double CWaveHeadInfo::GetTimeRange() const
+{
+    const double range = StatedTimeRange();
+    // A time base the header does not state (an empty or zero count, a negative value) counts as one
+    // second per division, as a zero time cell does: no later step divides by or draws a zero time.
+    return range > 0.0 && std::isfinite(range) ? range : 1.0;
+}
+
+double CWaveHeadInfo::StatedTimeRange() const
 {
     if (IsExternalSampling())
         return GetHeaderPointsPerDiv();

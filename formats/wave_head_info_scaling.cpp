@@ -9,6 +9,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <limits>
 
 #include "common/number_parse.h"
 #include "formats/header_cells.h"
@@ -126,7 +127,7 @@ double CWaveHeadInfo::GetHeaderScale(int ch) const
         if (ch < 0 || ch >= kAnalogSlotCount)
             return 1.0;
         const float single = BigEndianAt<float>(Blocks.Format8Header(), 1584 + 8 * static_cast<std::size_t>(ch));
-        return single * 0.05 / Divisor(GetHeaderCountsPerDiv(ch));
+        return single * 0.05 / GetHeaderCountsPerDiv(ch);
     }
     case DataFormat9:
         return GetChunkConvertRatio(ch);
@@ -324,25 +325,32 @@ double CWaveHeadInfo::GetRangePerDiv(int ch) const
 
 int CWaveHeadInfo::GetHeaderCountsPerDiv(int ch) const
 {
+    int counts = 1;
     switch (Format) {
     case DataFormat0:
-        return GetCellInt(FirstBlock(), 12);
+        counts = GetCellInt(FirstBlock(), 12);
+        break;
     case DataFormat1:
     case DataFormat10:
-        return GetCellInt(FirstBlock(), 14);
+        counts = GetCellInt(FirstBlock(), 14);
+        break;
     case DataFormat2:
     case DataFormat11:
     case DataFormat13:
-        return HasChannelBlock(ch) ? GetCellInt(ChannelBlock(ch), 41) : 1;
+        counts = HasChannelBlock(ch) ? GetCellInt(ChannelBlock(ch), 41) : 1;
+        break;
     case DataFormat8:
-        return static_cast<int>(ParseLeadingInt64(FixedText(Blocks.Format8Header(), 102, 8)));
+        counts = static_cast<int>(std::clamp<std::int64_t>(ParseLeadingInt64(FixedText(Blocks.Format8Header(), 102, 8)), 0,
+                                                           std::numeric_limits<int>::max()));
+        break;
     case DataFormat14:
-        if (!HasChannelBlock(ch) || GetInputModuleIndex(ch) == 36 || IsCalcChannel(ch) || IsGpsItem(ch))
-            return 1;
-        return GetCellInt(ChannelBlock(ch), 41);
+        if (HasChannelBlock(ch) && GetInputModuleIndex(ch) != 36 && !IsCalcChannel(ch) && !IsGpsItem(ch))
+            counts = GetCellInt(ChannelBlock(ch), 41);
+        break;
     default:
-        return 1;
+        break;
     }
+    return CountsOrNeutral(counts);
 }
 
 double CWaveHeadInfo::GetLsbPerDiv(int ch) const
@@ -355,10 +363,10 @@ double CWaveHeadInfo::GetLsbPerDiv(int ch) const
         if (module == 4 && GetChannelInputMode(ch) == "FREQUENCY" && StartsWith(GetCellTrimmed(ChannelBlock(ch), 4), "P"))
             return static_cast<double>(static_cast<std::uint32_t>(v) * 10u / 8u);
         if (module == 6) {
+            // A charge channel without range or scale keeps the header's count rather than none.
             const double scale = GetChannelScale(ch);
-            if (scale == 0.0 || !std::isfinite(scale))
-                return v;
-            return std::trunc(GetRangePerDiv(ch) / scale + 0.5);
+            const double lsb = scale != 0.0 ? std::trunc(GetRangePerDiv(ch) / scale + 0.5) : 0.0;
+            return lsb > 0.0 && std::isfinite(lsb) ? lsb : v;
         }
         return v;
     }
@@ -392,7 +400,7 @@ double CWaveHeadInfo::GetChannelScale(int ch) const
 {
     switch (Format) {
     case DataFormat0:
-        return GetUnitsPerDiv(0, ch) / Divisor(GetCountsPerDiv(0, ch));
+        return GetUnitsPerDiv(0, ch) / GetCountsPerDiv(0, ch);
     case DataFormat1:
     case DataFormat10: {
         if (IsCalcChannel(ch))
@@ -401,7 +409,7 @@ double CWaveHeadInfo::GetChannelScale(int ch) const
         if (!GetScaleCellText(ch).empty())
             return GetHeaderScale(ch) * vernier;
         const double range = GetRangePerDiv(ch);
-        const double counts = Divisor(GetCountsPerDiv(0, ch));
+        const double counts = GetCountsPerDiv(0, ch);
         const int module = GetInputModuleIndex(ch);
         if (module == 4) {
             const std::string mode = GetChannelInputMode(ch);
@@ -447,9 +455,9 @@ double CWaveHeadInfo::GetChannelScale(int ch) const
         return IsCalcChannel(ch) ? GetHeaderScale(ch) : GetHeaderScale(ch) * GetVernier(ch);
     case DataFormat3:
     case DataFormat5:
-        return GetUnitsPerDiv(0, ch) / Divisor(GetCountsPerDiv(0, ch)) / 10.0;
+        return GetUnitsPerDiv(0, ch) / GetCountsPerDiv(0, ch) / 10.0;
     case DataFormat8:
-        return IsCalcChannel(ch) ? GetHeaderScale(ch) : GetRangePerDiv(ch) / Divisor(GetHeaderCountsPerDiv(ch));
+        return IsCalcChannel(ch) ? GetHeaderScale(ch) : GetRangePerDiv(ch) / GetHeaderCountsPerDiv(ch);
     case DataFormat13:
         if (ch >= 0 && ch < kAnalogSlotCount && Blocks.Has(BlockGroup::Parameter2, 0))
             return BigEndianAt<double>(Parameter2Block(0), 322 + 8 * static_cast<std::size_t>(ch), GetHeaderScale(ch));

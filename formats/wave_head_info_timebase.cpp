@@ -166,13 +166,15 @@ double CWaveHeadInfo::GetSamplingInterval() const
 
 double CWaveHeadInfo::GetSamplingPeriodAt(int tableIndex) const
 {
+    double period = 1.0;
     if (IsTimeBaseFormat(Format)) {
         // No samples per division recorded: one sample per division rather than a division by zero.
-        return PointsPerDiv > 0 ? GetTimePerDiv() / PointsPerDiv : GetTimePerDiv();
+        period = PointsPerDiv > 0 ? GetTimePerDiv() / PointsPerDiv : GetTimePerDiv();
+    } else if (Format == DataFormat3 || Format == DataFormat5) {
+        period = SamplingTableEntry(tableIndex);
     }
-    if (Format == DataFormat3 || Format == DataFormat5)
-        return SamplingTableEntry(tableIndex);
-    return 1.0;
+    // Positions are divided by the period: a time base without a usable time gives one second per sample.
+    return period > 0.0 && std::isfinite(period) ? period : 1.0;
 }
 
 double CWaveHeadInfo::GetTriggerTimeFraction() const

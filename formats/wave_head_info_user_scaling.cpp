@@ -224,12 +224,13 @@ int CWaveHeadInfo::GetCountsPerDiv(int set, int ch) const
         return 1;
     switch (Format) {
     case DataFormat0:
-        return GetCellInt(FirstBlock(), 12);
+        return CountsOrNeutral(GetCellInt(FirstBlock(), 12));
     case DataFormat1:
+    case DataFormat10:  // handled like format 1 everywhere
     case DataFormat13:
-        return GetCellInt(FirstBlock(), 14);
+        return CountsOrNeutral(GetCellInt(FirstBlock(), 14));
     case DataFormat2:
-        return HasChannelBlock(ch) ? GetCellInt(ChannelBlock(ch), 41) : 1;
+        return HasChannelBlock(ch) ? CountsOrNeutral(GetCellInt(ChannelBlock(ch), 41)) : 1;
     case DataFormat3:
     case DataFormat5:
         switch (r->InputKind) {
@@ -249,7 +250,7 @@ int CWaveHeadInfo::GetCountsPerDiv(int set, int ch) const
     case DataFormat14:
         if (!HasChannelBlock(ch) || GetInputModuleIndex(ch) == 36 || (ch >= 240 && ch <= 255) || IsCalcChannel(ch))
             return 1;
-        return GetCellInt(ChannelBlock(ch), 41);
+        return CountsOrNeutral(GetCellInt(ChannelBlock(ch), 41));
     default:
         return 1;
     }
@@ -382,15 +383,14 @@ int CWaveHeadInfo::GetPulseCountsPerDiv(int set, int p) const
     if (Format == DataFormat3 || Format == DataFormat5)
         return r->Mode == 0 ? 5000 : r->Mode == 1 ? 500 : 1;
     if (Format == DataFormat14)
-        return GetCellInt(UnitBlock(p), 41);
+        return CountsOrNeutral(GetCellInt(UnitBlock(p), 41));
     return 1;
 }
 
 double CWaveHeadInfo::GetPulseConvertRatio(int set, int p) const
 {
-    const int counts = GetPulseCountsPerDiv(set, p);
     // A channel whose counts per division the header does not give converts one count to its units.
-    return GetPulseUnitsPerDiv(set, p) / (counts != 0 ? counts : 1);
+    return GetPulseUnitsPerDiv(set, p) / GetPulseCountsPerDiv(set, p);
 }
 
 }  // namespace quon

@@ -174,6 +174,34 @@ TEST(HeaderTimeBase, RmsOf6121CountsPerSample)
     EXPECT_EQ(h->GetTimeRange(), 20.0);
 }
 
+TEST(HeaderTimeBase, TimeBaseTheHeaderDoesNotStateIsOneSecondPerDivision)
+{
+    struct Case {
+        const char* cell11;
+        const char* cell10;
+        int machine;
+        int function;
+    };
+    const Case cases[] = {
+        {"EXT", "", MachineType4, FunctionMem},    // external clock without samples per division
+        {"EXT", "0", MachineType4, FunctionMem},
+        {"-5ms", "100", MachineType4, FunctionMem},  // a negative time
+        {"1s", "", MachineType15, FunctionRms},    // RMS of the 6121 without samples per division
+    };
+    for (const auto& c : cases) {
+        auto h = WithFirst(BlockBuilder("HW").Cell(11, c.cell11).Cell(10, c.cell10), DataFormat1, c.machine);
+        h->Function = c.function;
+        EXPECT_EQ(h->GetTimeRange(), 1.0) << c.cell11 << " / '" << c.cell10 << "'";
+    }
+
+    auto f8 = NewHeader(DataFormat8);
+    std::vector<std::uint8_t> header(2048, 0);
+    const std::string time = "0ms/DIV";
+    std::copy(time.begin(), time.end(), header.begin() + 93);
+    f8->Blocks.StoreFormat8Header(header);
+    EXPECT_EQ(f8->GetTimeRange(), 1.0);
+}
+
 TEST(HeaderTimeBase, Format13HighSpeedHasAHundredPointsPerDivision)
 {
     auto h = WithFirst(BlockBuilder("HW").Cell(4, "HISPEED").Cell(10, "37"), DataFormat13);

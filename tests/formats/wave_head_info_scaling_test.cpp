@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdio>
+#include <limits>
+#include <vector>
 
 #include "formats/wave_head_info.h"
 #include "header_test_support.h"
@@ -49,10 +52,78 @@ TEST(HeaderScaling, Format1RangeOverCountsWithoutAScaleCell)
     // Units per division: channel scale times LSB per division, the range again.
     EXPECT_DOUBLE_EQ(h->GetUnitsPerDiv(0, 0), 2.0);
 
-    // Counts per division missing from the header: no division by zero.
+    // Counts per division missing from the header: the neutral count, no division by zero.
     auto bare = NewHeader(DataFormat1);
     Put(*bare, BlockGroup::Channel, 0, BlockBuilder("HC").Cell(4, "2V"));
     EXPECT_DOUBLE_EQ(bare->GetChannelScale(0), 2.0);
+    EXPECT_EQ(bare->GetHeaderCountsPerDiv(0), 1);
+    EXPECT_EQ(bare->GetCountsPerDiv(0, 0), 1);
+    EXPECT_DOUBLE_EQ(bare->GetLsbPerDiv(0), 1.0);
+}
+
+TEST(HeaderScaling, CountsPerDivisionTheHeaderDoesNotGiveAreOne)
+{
+    struct Case {
+        int format;
+        const char* counts;  // cell 41 of the channel block (cell 14 of the first block for formats 1 and 10)
+    };
+    const Case cases[] = {{1, ""}, {1, "0"}, {10, "-5"}, {2, "ABC"}, {11, "0"}, {13, ""}, {14, "-1600"}};
+    for (const auto& c : cases) {
+        auto h = NewHeader(c.format);
+        Put(*h, BlockGroup::First, 0, BlockBuilder("HW").Cell(14, c.counts));
+        Put(*h, BlockGroup::Channel, 0, BlockBuilder("HC").Cell(41, c.counts));
+        Put(*h, BlockGroup::Unit, 0, BlockBuilder("HJ").Cell(41, c.counts));
+        EXPECT_EQ(h->GetHeaderCountsPerDiv(0), 1) << c.format << " '" << c.counts << "'";
+        EXPECT_EQ(h->GetCountsPerDiv(0, 0), 1) << c.format << " '" << c.counts << "'";
+        EXPECT_EQ(h->GetPulseCountsPerDiv(0, 0), 1) << c.format << " '" << c.counts << "'";
+    }
+    // Format 10 is read like format 1.
+    auto f10 = NewHeader(DataFormat10);
+    Put(*f10, BlockGroup::First, 0, BlockBuilder("HW").Cell(14, "1600"));
+    EXPECT_EQ(f10->GetCountsPerDiv(0, 0), 1600);
+}
+
+TEST(HeaderScaling, ChargeChannelWithoutUsableRangeKeepsTheHeadersCount)
+{
+    auto h = NewHeader(DataFormat1);
+    Put(*h, BlockGroup::First, 0, BlockBuilder("HW").Cell(14, "1600"));
+    // Range over scale rounds to no code per division.
+    Put(*h, BlockGroup::Channel, 0, BlockBuilder("HC").Cell(2, "6143 charge").Cell(4, "0.1V").Cell(33, "1"));
+    EXPECT_DOUBLE_EQ(h->GetLsbPerDiv(0), 1600.0);
+    Put(*h, BlockGroup::Channel, 1, BlockBuilder("HC").Cell(2, "6143 charge").Cell(4, "2V").Cell(33, "0.001"));
+    EXPECT_DOUBLE_EQ(h->GetLsbPerDiv(1), 2000.0);
+}
+
+TEST(HeaderScaling, StoredNumbersThatAreNotNumbersGiveNeutralValues)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+
+    // Format 11: factors of the unit's parameter block.
+    auto f11 = NewHeader(DataFormat11, MachineType16);
+    Put(*f11, BlockGroup::Parameter2, 3, BlockBuilder("HPV").BeDouble(16 + 8 * 2, nan).BeDouble(80 + 8 * 2, inf));
+    EXPECT_DOUBLE_EQ(f11->GetHeaderScale(2), 1.0);
+    EXPECT_DOUBLE_EQ(f11->GetHeaderOffset(2), 0.0);
+    EXPECT_DOUBLE_EQ(f11->GetChannelScale(2), 1.0);
+
+    // Format 13: the parameter block's scale and offset give way to the channel block's.
+    auto f13 = NewHeader(DataFormat13, MachineType17);
+    Put(*f13, BlockGroup::Parameter2, 0, BlockBuilder("HPV").BeDouble(322, nan).BeDouble(354, -inf));
+    Put(*f13, BlockGroup::Channel, 0, BlockBuilder("HC").Cell(33, "0.5").Cell(34, "2"));
+    EXPECT_DOUBLE_EQ(f13->GetChannelScale(0), 0.5);
+    EXPECT_DOUBLE_EQ(f13->GetChannelOffset(0), 2.0);
+    EXPECT_TRUE(std::isfinite(f13->GetUnitsPerDiv(0, 0)));
+
+    // Format 8: singles of the 2048-byte header.
+    auto f8 = NewHeader(DataFormat8, MachineType11);
+    std::vector<std::uint8_t> header(2048, 0);
+    const std::uint32_t nanBits = 0x7FC00000u;
+    for (std::size_t offset : {std::size_t{1584}, std::size_t{1588}})
+        for (int i = 0; i < 4; ++i)
+            header[offset + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(nanBits >> (24 - 8 * i));
+    f8->Blocks.StoreFormat8Header(header);
+    EXPECT_TRUE(std::isfinite(f8->GetHeaderScale(0)));
+    EXPECT_TRUE(std::isfinite(f8->GetHeaderOffset(0)));
 }
 
 TEST(HeaderScaling, FrequencyModuleInPulseRange)

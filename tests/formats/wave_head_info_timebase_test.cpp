@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "formats/wave_head_info.h"
 #include "header_test_support.h"
 
@@ -22,6 +24,12 @@ TEST(HeaderSizes, SamplingPeriodFromTimeAndPointsPerDivision)
     // No samples per division recorded: a finite period, never a division by zero.
     h->PointsPerDiv = 0;
     EXPECT_DOUBLE_EQ(h->GetSamplingPeriod(), 0.01);
+    // No usable time per division: one second per sample, never a zero or NaN period.
+    h->PointsPerDiv = 100;
+    for (double time : {0.0, -0.01, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+        h->TimePerDiv = time;
+        EXPECT_EQ(h->GetSamplingPeriod(), 1.0) << time;
+    }
 
     auto other = NewHeader(4);
     other->TimePerDiv = 0.01;
