@@ -17,6 +17,7 @@
 
 #include "common/message_sink.h"
 #include "document/mapped_file.h"
+#include "document/tool_dlg_services.h"
 #include "formats/header_rewriter.h"
 #include "formats/load_archive.h"
 #include "formats/wave_head_info.h"
@@ -56,6 +57,36 @@ public:
     virtual bool IsActivePane() const = 0;          // the active pane of a split window
     // The frame's caption shows the document's title or its joined sources; refresh it.
     virtual void RefreshFrameCaption() {}
+
+    // What the document's broadcasts ask of a view; each kind answers the calls meant for it.
+    // Time-axis and XY views:
+    virtual void RefreshView(int hint) {}
+    virtual void RedrawTitle() {}
+    // Time-axis views: set up again from header slot 0.
+    virtual void ResetFromHeader(int first, bool relayout, bool redraw) {}
+    // XY views: initialise again from header slot 0.
+    virtual void ReloadFromHeader(int first, bool redraw) {}
+    // Logging views:
+    virtual void UpdateCursorRow(int cursor) {}
+    virtual void UpdateSectionRows(int k) {}
+    virtual void UpdateColumnTitles() {}
+    virtual void RedrawAllItems() {}
+    // Invalidate the whole client area with erasing and repaint at once.
+    virtual void RepaintNow() {}
+};
+
+// What the document's broadcasts pass on with a hint: which tool windows refresh.
+enum DlgUpdateHint : int {
+    DlgUpdateAll = 0,
+    DlgUpdateChannels = 1,
+    DlgUpdateXyPairs = 2,
+    DlgUpdateChannelPage = 3,
+    DlgUpdateChannelPage2 = 4,
+    DlgUpdateCursorValues = 5,
+    DlgUpdateColors = 6,
+    DlgUpdateXyDisplay = 7,
+    DlgUpdateAllUnforced = 8,
+    DlgUpdateChannelsAndSections = 9,
 };
 
 // What the document needs of the application around it.
@@ -73,6 +104,8 @@ public:
     virtual bool IsShiftKeyDown() const { return false; }
     // The document closes: the application forgets it wherever it keeps it (the slide list's document).
     virtual void DocumentClosing(const CQuonDoc& doc) {}
+    // The main frame's tool windows; null while the program has no main window.
+    virtual IToolDlgSet* GetToolDlgs() { return nullptr; }
 };
 
 class CQuonDoc {
@@ -191,6 +224,23 @@ public:
     int CountViews(int kind) const;
     // The first of the first four time-axis views (within `frame` when given) that is the active pane.
     IDocView* FindActiveWaveView(const void* frame = nullptr) const;
+
+    // ---- Broadcasts to the views and tool windows (quon_doc_broadcast.cpp) ----
+    // Every broadcast runs to its end before it returns. The views are walked in their order; FFT views
+    // receive nothing. Tool windows are reached only while the program has a main window.
+    void UpdateToolDlgs(int hint);
+    void UpdateTimeCursorDisplays(int cursor);
+    void UpdateVoltCsrDlg();
+    void UpdateSectionDisplays(int k);
+    void UpdateCsrDlg();
+    void UpdateXyCsrDlg();
+    void RedrawTitleComments();
+    // After user scaling, units or comments changed.
+    void OnChannelScalingChanged();
+    // After channel display settings changed.
+    void OnChannelDisplayChanged();
+    // After a view-settings file was loaded into the header.
+    void ReloadViewsFromHeader();
 
     // ---- State ----
     std::string SettingsFileName;

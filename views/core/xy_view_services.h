@@ -1,6 +1,7 @@
 #pragma once
 // What the application, the main frame, the document and the view-settings files use of the XY, logging
 // and FFT views, their child frames and the XY cursor window.
+#include "document/tool_dlg_services.h"
 #include "views/core/wave_view_services.h"
 
 namespace quon {
@@ -61,18 +62,6 @@ public:
 class IFftChildFrame : public IChildFrame {
 public:
     int GetFrameKind() const override { return FrameFft; }
-};
-
-// The XY cursor window (profile section "XyCsrDlg").
-class IXyCsrDlg {
-public:
-    virtual ~IXyCsrDlg() = default;
-    // False when the window exists already.
-    virtual bool Create() = 0;
-    // Writes "Placement", takes over the controls' data and destroys the window.
-    virtual void SaveAndClose() = 0;
-    virtual void UpdateFromActiveView() = 0;
-    virtual void RefreshValues() = 0;
 };
 
 }  // namespace quon
