@@ -3,12 +3,15 @@
 // templates, print engine, profile, message boxes); tests pass recording fakes.
 #include "common/message_sink.h"
 #include "common/profile.h"
+#include "document/tool_dlg_services.h"
 #include "print/core/prt_graph.h"
 #include "views/core/child_frame.h"
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 class QMdiArea;
@@ -34,6 +37,10 @@ public:
     virtual void RestoreToolDlgs(bool focus) = 0;
     virtual bool HasActiveChild() const = 0;
     virtual void RefreshVisibleToolDlgs() = 0;
+    // A hand-over record of a second start: its data value and bytes. COPYDATA_OPEN_FILE carries a path.
+    virtual void OnCopyData(std::uint32_t dataValue, std::span<const std::uint8_t> data) = 0;
+    // The eight floating tool windows, as the documents' broadcasts reach them.
+    virtual IToolDlgSet* GetToolDlgSet() = 0;
     // Where document windows go; null for a main frame without one (tests).
     virtual QMdiArea* GetMdiArea() = 0;
     virtual QWidget* GetWidget() = 0;

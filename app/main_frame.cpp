@@ -1,25 +1,510 @@
 #include "app/main_frame.h"
 
+#include "app/about_dlg.h"
+#include "app/core/main_frame_texts.h"
 #include "app/quon_app.h"
+#include "common/date_time.h"
+#include "common/locale.h"
+#include "common/profile_values.h"
+#include "platform/status_bar_ex.h"
+#include "platform/system_helpers.h"
+#include "platform/tool_bar_ex.h"
+#include "resources/string_table.h"
+#include "tools/stub_tool_dlg.h"
+#include "views/core/xy_view_services.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPainter>
+#include <QProcess>
+#include <QTimer>
+#include <QToolButton>
 
 namespace quon {
+namespace {
 
-CMainFrame::CMainFrame(CQuonApp& app) : m_app(app) {}
+constexpr int kMainToolBarId = 80;
+constexpr int kStatusBarId = 0xE801;  // the frame's status bar child id
+constexpr int kSlideBarTemplate = 311;
+constexpr const char* kMain = "Main";
+
+// The menu texts of commands whose items the main frame's menus show.
+struct CommandText {
+    int id;
+    const char* text;
+};
+
+constexpr CommandText kCommandTexts[] = {
+    {57601, "&Open Waveform File..."},
+    {33789, "Synthesize Wavefor&m Files..."},
+    {33772, "Open Synthetic Pro&ject File..."},
+    {57606, "P&rinter Settings..."},
+    {57616, "Recent Waveform Files"},
+    {33773, "Recent Synthetic Project Files"},
+    {57665, "E&xit"},
+    {59392, "&Toolbar"},
+    {59393, "&Status Bar"},
+    {33382, "&Set Tools..."},
+    {33757, "&Help"},
+    {57664, "&About Quonview for 6121..."},
+    {33116, "Cl&ose"},
+    {33117, "Close A&ll"},
+    {33608, "Capture &Settings..."},
+    {32788, "Time-axis &Cursor"},
+    {33445, "&Volt Cursor"},
+    {32795, "Section C&ursor"},
+    {32797, "Waveform &Info"},
+    {32819, "S&earch"},
+    {32820, "&Parameter Calculation"},
+    {32818, "W&aveform Control"},
+    {33495, "XY &Cursor"},
+    {33548, "Automatically &Load Settings File"},
+    {33549, "Automatically &Save Settings File"},
+    {33728, "Automatically Load &Calculation Settings File"},
+    {33641, "&Restore Settings Dialog boxes"},
+    {33701, "&Translucent Dialog boxes"},
+    {33702, "Set &Densities for Translucency Dialog boxes..."},
+    {33746, "&Restore Gauge Settings"},
+    {33791, "&Clear Most Recent Used File List"},
+    {1085, "<<"},
+    {1578, ">>"},
+    {1579, "Update"},
+};
+
+// The toolbar's buttons in order (0 a separator), with their tool-tip names and the letters drawn on them.
+struct ToolButton {
+    int id;
+    const char* tip;
+    const char* glyph;
+};
+
+constexpr ToolButton kToolButtons[] = {
+    {57601, "Open Waveform", "Op"},
+    {32951, "Convert All", "CA"},
+    {32952, "Convert Between Cursors", "CB"},
+    {33306, "Batch conversion", "BC"},
+    {0, nullptr, nullptr},
+    {33754, "Automatically Load Template File", "AT"},
+    {33704, "Load Template File", "LT"},
+    {33705, "Save Template File", "ST"},
+    {0, nullptr, nullptr},
+    {33411, "Screen Print", "SP"},
+    {33409, "Waveform Detail Print", "DP"},
+    {0, nullptr, nullptr},
+    {32775, "New Waveform Window", "W"},
+    {32776, "New Logging Window", "L"},
+    {32777, "New XY Window", "XY"},
+    {0, nullptr, nullptr},
+    {32788, "Time-Axis Cursor", "TC"},
+    {33445, "Volt Cursor", "VC"},
+    {33495, "XY Cursor", "XC"},
+    {32795, "Section Cursor", "SC"},
+    {32797, "Waveform Info", "I"},
+    {32819, "Search", "S"},
+    {32820, "Calculation", "C"},
+    {32818, "Waveform Operations", "WO"},
+    {0, nullptr, nullptr},
+    {33661, "Execute Tool", "T"},
+    {0, nullptr, nullptr},
+    {57665, "Exit", "Ex"},
+};
+
+// One accelerator: key, modifiers, command.
+struct Accelerator {
+    int key;
+    Qt::KeyboardModifiers mods;
+    int id;
+};
+
+std::vector<Accelerator> AcceleratorTable()
+{
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    const Qt::KeyboardModifiers alt = Qt::AltModifier;
+    const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
+    const Qt::KeyboardModifiers pad = Qt::KeypadModifier;
+    std::vector<Accelerator> t;
+    for (int i = 0; i < 5; ++i)
+        t.push_back({Qt::Key_1 + i, ctrl, 33377 + i});
+    for (int i = 0; i < 8; ++i)
+        t.push_back({Qt::Key_1 + i, alt, 33290 + i});
+    const std::pair<char, int> ctrlLetters[] = {
+        {'B', 33306}, {'C', 32959}, {'D', 33108}, {'E', 33107}, {'F', 32819}, {'G', 33579}, {'H', 33581},
+        {'I', 32797}, {'J', 33747}, {'K', 33748}, {'L', 32776}, {'M', 32820}, {'N', 32818}, {'O', 57601},
+        {'P', 33411}, {'Q', 57665}, {'R', 32795}, {'S', 32951}, {'T', 32788}, {'U', 33445}, {'V', 33412},
+        {'W', 32775}, {'X', 32777}, {'Y', 33495}, {'Z', 33551}};
+    for (const auto& [letter, id] : ctrlLetters)
+        t.push_back({letter, ctrl, id});
+    const std::pair<char, int> ctrlShiftLetters[] = {{'J', 33750}, {'K', 33749}, {'O', 33789}, {'P', 33409},
+                                                     {'S', 32952}, {'V', 33410}, {'Z', 33460}};
+    for (const auto& [letter, id] : ctrlShiftLetters)
+        t.push_back({letter, ctrl | shift, id});
+    const std::pair<char, int> altLetters[] = {{'A', 33161}, {'D', 33175}, {'G', 33726}, {'H', 33162},
+                                               {'J', 33807}, {'O', 33772}, {'P', 33719}, {'V', 33720}};
+    for (const auto& [letter, id] : altLetters)
+        t.push_back({letter, alt, id});
+    t.push_back({'G', shift | alt, 33727});
+    t.push_back({Qt::Key_Left, alt, 33748});
+    t.push_back({Qt::Key_Right, alt, 33747});
+    t.push_back({Qt::Key_Up, alt, 33749});
+    t.push_back({Qt::Key_Down, alt, 33750});
+    t.push_back({Qt::Key_F5, {}, 32878});
+    t.push_back({Qt::Key_F6, {}, ID_NEXT_PANE});
+    t.push_back({Qt::Key_F6, shift, ID_PREV_PANE});
+    t.push_back({Qt::Key_F4, ctrl | alt, ID_WINDOW_CLOSE_ALL});
+    for (int i = 0; i < 8; ++i)
+        t.push_back({Qt::Key_1 + i, ctrl | pad, 33473 + i});
+    t.push_back({Qt::Key_0, ctrl | pad, 33482});
+    t.push_back({Qt::Key_9, ctrl | pad, 33481});
+    t.push_back({Qt::Key_1, alt | pad, 33483});
+    for (int i = 0; i < 5; ++i)
+        t.push_back({Qt::Key_2 + i, shift | alt | pad, 33484 + i});
+    return t;
+}
+
+// A toolbar glyph: the button's letters on a light face, for commands without an icon of their own.
+QIcon GlyphIcon(const char* glyph)
+{
+    QPixmap pixmap(18, 18);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setPen(QColor(96, 96, 96));
+    p.setBrush(QColor(236, 240, 248));
+    p.drawRoundedRect(QRectF(0.5, 0.5, 17, 17), 3, 3);
+    QFont font = p.font();
+    font.setPixelSize(std::strlen(glyph) > 1 ? 8 : 11);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(QColor(32, 48, 112));
+    p.drawText(QRect(0, 0, 18, 18), Qt::AlignCenter, QString::fromLatin1(glyph));
+    return QIcon(pixmap);
+}
+
+int ShowStateOf(const QWidget* w)
+{
+    if (w->isMaximized())
+        return 3;
+    if (w->isMinimized())
+        return 2;
+    return 1;
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(CQuonApp& app, ToolDlgFactory makeToolDlg) : m_app(app)
+{
+    setObjectName(QStringLiteral("QuonMainFrameWndClass"));
+    if (!makeToolDlg)
+        makeToolDlg = [](int index, IFloatDlgHost& host) { return MakeStubToolDlg(index, host); };
+    for (int i = 0; i < kToolDlgCount; ++i) {
+        m_toolDlgs[i] = makeToolDlg(i, *this);
+        if (m_toolDlgs[i])
+            m_toolDlgs[i]->setParent(this, m_toolDlgs[i]->windowFlags());
+    }
+    runDialog = [](QDialog& dialog) { return dialog.exec() == QDialog::Accepted; };
+    keyState = [] { return QGuiApplication::queryKeyboardModifiers(); };
+    startProgram = [](const QString& program, const QString& parameters, const QString& folder) {
+        return QProcess::startDetached(program, QProcess::splitCommand(parameters), folder);
+    };
+}
+
+CMainFrame::~CMainFrame()
+{
+    qApp->removeEventFilter(this);
+    // The tool windows are children of the frame; they go first, while the frame is whole.
+    for (auto& dlg : m_toolDlgs)
+        dlg.reset();
+}
+
+// ---- Creation ----
 
 bool CMainFrame::LoadFrame()
 {
-    setWindowTitle(QStringLiteral("Quonview"));
+    setWindowTitle(QString::fromLatin1("TAVIK Quonview for 6121"));
+    Rect r;
+    if (GetProfileRect(m_app.GetProfile(), kMain, "WindowRect", r))
+        setGeometry(r.left, r.top, r.Width(), r.Height());
+    else
+        resize(1024, 720);
+
     m_mdiArea = new QMdiArea(this);
     m_mdiArea->setObjectName(QStringLiteral("mdiArea"));
+    m_mdiArea->setBackground(QColor(128, 128, 128));
     setCentralWidget(m_mdiArea);
+    m_mdiArea->viewport()->installEventFilter(this);
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this] { UpdateCommandUI(); });
     setAcceptDrops(true);
-    resize(1024, 720);
+
+    CreateActions();
+    CreateAccelerators();
+    RegisterOwnHandlers();
+    CreateMenus();
+    CreateContextMenus();
+    if (!CreateToolBar() || !CreateSlideBar() || !CreateStatusBar())
+        return false;
+    ReadFrameSettings();
+    qApp->installEventFilter(this);
+    UpdateCommandUI();
     return true;
 }
+
+QAction* CMainFrame::AddAction(int id, const QString& text, const QString& tip)
+{
+    auto it = m_actions.find(id);
+    if (it != m_actions.end())
+        return it->second;
+    auto* a = new QAction(text, this);
+    a->setData(id);
+    a->setObjectName(QString::number(id));
+    a->setIconVisibleInMenu(false);
+    if (!tip.isEmpty())
+        a->setToolTip(tip);
+    connect(a, &QAction::triggered, this, [this, id] { OnCommand(id); });
+    m_actions.emplace(id, a);
+    return a;
+}
+
+void CMainFrame::CreateActions()
+{
+    for (const CommandText& c : kCommandTexts)
+        AddAction(c.id, QString::fromLatin1(c.text));
+    for (const ToolButton& b : kToolButtons) {
+        if (!b.id)
+            continue;
+        QAction* a = AddAction(b.id);
+        a->setToolTip(QString::fromLatin1(b.tip));
+        if (a->text().isEmpty())
+            a->setText(QString::fromLatin1(b.tip));
+        const QIcon own = LoadSmallIcon(b.id);
+        a->setIcon(own.isNull() ? GlyphIcon(b.glyph) : own);
+    }
+    for (int n = 0; n < kExternalToolCount; ++n)
+        AddAction(ID_RUN_TOOL_FIRST + n);
+    for (int n = 0; n < 5; ++n) {
+        AddAction(ID_RESTORE_STATUS_FIRST + n);
+        AddAction(ID_REGISTER_STATUS_FIRST + n);
+    }
+    AddAction(ID_NOT_REGISTERED, QString::fromStdString(LoadString(ID_NOT_REGISTERED)));
+    for (int id : kToolDlgCommands)
+        AddAction(id)->setCheckable(true);
+    for (int id : {int(ID_VIEW_TOOLBAR), int(ID_VIEW_STATUS_BAR), int(ID_RESTORE_DLG_STATE), int(ID_LAYERED_DLG)})
+        AddAction(id)->setCheckable(true);
+}
+
+void CMainFrame::CreateAccelerators()
+{
+    // One table serves every window of the program: the keys work wherever the focus is.
+    std::map<int, QList<QKeySequence>> keys;
+    for (const Accelerator& a : AcceleratorTable())
+        keys[a.id].append(QKeySequence(QKeyCombination(a.mods, Qt::Key(a.key))));
+    for (auto& [id, list] : keys) {
+        QAction* action = AddAction(id);
+        action->setShortcuts(list);
+        action->setShortcutContext(Qt::ApplicationShortcut);
+        addAction(action);
+    }
+}
+
+QMenu* CMainFrame::NewMenu(const QString& title, QWidget* parent)
+{
+    auto* menu = new QMenu(title, parent);
+    connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommandUI(); });
+    return menu;
+}
+
+void CMainFrame::CreateMenus()
+{
+    auto add = [this](QMenu* menu, std::initializer_list<int> ids) {
+        for (int id : ids) {
+            if (id == 0)
+                menu->addSeparator();
+            else
+                menu->addAction(Action(id));
+        }
+    };
+    QMenuBar* bar = menuBar();
+    QMenu* file = NewMenu(QStringLiteral("&File"), bar);
+    add(file, {57601, 33789, 0, 33772, 0, 57606, 0, 57616, 0, 33773, 0, 57665});
+    QMenu* view = NewMenu(QStringLiteral("&View"), bar);
+    add(view, {59392, 59393});
+    QMenu* tool = NewMenu(QStringLiteral("&Tool"), bar);
+    add(tool, {ID_SET_TOOLS});
+    connect(tool, &QMenu::aboutToShow, this, [this, tool] { BuildToolItems(tool); });
+    QMenu* help = NewMenu(QStringLiteral("&Help"), bar);
+    add(help, {33757, 0, 57664});
+    for (QMenu* m : {file, view, tool, help}) {
+        bar->addMenu(m);
+        m_topMenus[m->title()] = m;
+    }
+
+    // Drop-downs of the toolbar: 254 the recent waveform files, 255 the external tools.
+    m_fileMruMenu = NewMenu(QString(), this);
+    add(m_fileMruMenu, {ID_FILE_MRU_FIRST});
+    m_toolDropMenu = NewMenu(QString(), this);
+    add(m_toolDropMenu, {ID_SET_TOOLS});
+    connect(m_toolDropMenu, &QMenu::aboutToShow, this, [this] { BuildToolItems(m_toolDropMenu); });
+}
+
+void CMainFrame::CreateContextMenus()
+{
+    auto add = [this](QMenu* menu, std::initializer_list<int> ids) {
+        for (int id : ids) {
+            if (id == 0)
+                menu->addSeparator();
+            else
+                menu->addAction(Action(id));
+        }
+    };
+    m_contextMenus[0] = NewMenu(QString(), this);
+    add(m_contextMenus[0], {57601, 33789, 0, 33772, 0, 57616, 0, 33773});
+    m_contextMenus[1] = NewMenu(QString(), this);
+    add(m_contextMenus[1], {33548, 33549, 33728, 0, 33641, 33701, 33702, 0});
+    m_restoreStatusMenu = NewMenu(QStringLiteral("R&estore Working Status"), m_contextMenus[1]);
+    m_registerStatusMenu = NewMenu(QStringLiteral("Re&gister Working Status"), m_contextMenus[1]);
+    m_contextMenus[1]->addMenu(m_restoreStatusMenu);
+    m_contextMenus[1]->addMenu(m_registerStatusMenu);
+    connect(m_restoreStatusMenu, &QMenu::aboutToShow, this, [this] { BuildRestoreStatusMenu(); });
+    connect(m_registerStatusMenu, &QMenu::aboutToShow, this, [this] { BuildRegisterStatusMenu(); });
+    m_contextMenus[2] = NewMenu(QString(), this);
+    add(m_contextMenus[2], {33746, 33791});
+}
+
+bool CMainFrame::CreateToolBar()
+{
+    m_toolBar = new CToolBarEx(this);
+    m_toolBar->setWindowTitle(QStringLiteral("Toolbar"));
+    m_toolBar->setIconSize(QSize(18, 18));
+    m_toolBar->setMovable(true);
+    std::vector<int> ids;
+    for (const ToolButton& b : kToolButtons)
+        ids.push_back(b.id);
+    if (!m_toolBar->Create(this, kMainToolBarId, ids, [this](int id) { return Action(id); }))
+        return false;
+    const std::pair<int, QMenu*> dropDowns[] = {{ID_FILE_OPEN, m_fileMruMenu}, {ID_EXECUTE_TOOL, m_toolDropMenu}};
+    for (const auto& [id, menu] : dropDowns) {
+        auto* button = qobject_cast<QToolButton*>(m_toolBar->widgetForAction(Action(id)));
+        if (!button)
+            return false;
+        button->setPopupMode(QToolButton::MenuButtonPopup);
+        button->setMenu(menu);
+    }
+    return true;
+}
+
+bool CMainFrame::CreateSlideBar()
+{
+    m_slideBar = new QToolBar(QStringLiteral("Slide"), this);
+    m_slideBar->setObjectName(QStringLiteral("slidebar_%1").arg(kSlideBarTemplate));
+    m_slideBar->setContextMenuPolicy(Qt::PreventContextMenu);
+    m_slideBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto* label = new QLabel(QStringLiteral("Waveform File :"), m_slideBar);
+    label->setObjectName(QStringLiteral("slideLabel"));
+    label->setContentsMargins(4, 0, 4, 0);
+    m_slideBar->addWidget(label);
+    m_slideBar->addAction(Action(ID_SLIDE_PREV));
+    m_slidePosition = new QLineEdit(QStringLiteral("---"), m_slideBar);
+    m_slidePosition->setObjectName(QStringLiteral("1081"));
+    m_slidePosition->setReadOnly(true);
+    m_slidePosition->setAlignment(Qt::AlignCenter);
+    m_slidePosition->setFixedWidth(80);
+    m_slidePosition->setFocusPolicy(Qt::NoFocus);
+    m_slideBar->addWidget(m_slidePosition);
+    m_slideBar->addAction(Action(ID_SLIDE_NEXT));
+    m_slideBar->addAction(Action(ID_SLIDE_UPDATE));
+    addToolBar(Qt::TopToolBarArea, m_slideBar);
+    return true;
+}
+
+bool CMainFrame::CreateStatusBar()
+{
+    m_statusBar = new CStatusBarEx(this);
+    const int panes[] = {0, 20030, 20031};
+    if (!m_statusBar->Create(this, kStatusBarId, panes))
+        return false;
+    m_clock = new QTimer(this);
+    connect(m_clock, &QTimer::timeout, this, &CMainFrame::UpdateClockPanes);
+    m_clock->start(1000);
+    UpdateClockPanes();
+    return true;
+}
+
+void CMainFrame::UpdateClockPanes()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDate d = now.date();
+    const QTime t = now.time();
+    CivilTime civil;
+    civil.year = d.year();
+    civil.month = d.month();
+    civil.day = d.day();
+    civil.hour = t.hour();
+    civil.minute = t.minute();
+    civil.second = t.second();
+    civil.dayOfWeek = d.dayOfWeek() % 7;
+    m_statusBar->SetPaneTextFit(1, QString::fromStdString(StatusDateText(civil, LocaleDateFormat())), false);
+    m_statusBar->SetPaneTextFit(2, QString::fromStdString(StatusTimeText(civil, LocaleTimeFormat())), false);
+}
+
+void CMainFrame::SetSlidePositionText(const QString& text)
+{
+    m_slidePosition->setText(text);
+}
+
+void CMainFrame::ReadFrameSettings()
+{
+    const Profile& p = m_app.GetProfile();
+    const bool showToolBar = p.GetInt(kMain, "ShowToolBar", 1) != 0;
+    m_toolBar->setVisible(showToolBar);
+    m_slideBar->setVisible(showToolBar);
+    m_statusBar->setVisible(p.GetInt(kMain, "ShowStatusBar", 1) != 0);
+    m_confirmExit = p.GetInt(kMain, "ConfirmExit", 1) != 0;
+    m_blendActive = p.GetInt(kMain, "LayeredBlendActive", 80);
+    m_blendInactive = p.GetInt(kMain, "LayeredBlendInactive", 60);
+    m_restoreDlgState = p.GetInt(kMain, "RestoreDlgState", 0) != 0;
+    m_layered = p.GetInt(kMain, "Layered", 0) != 0;
+    static const char* const showKeys[kToolDlgCount] = {"ShowCsrDlg",    "ShowVoltCsrDlg", "ShowRangeDlg",
+                                                        "ShowInfoDlg",   "ShowSearchDlg",  "ShowCalcDlg",
+                                                        "ShowChSetDlg",  "ShowXySetDlg"};
+    for (int i = 0; i < kToolDlgCount; ++i)
+        m_showFlags[i] = p.GetInt(kMain, showKeys[i], 0) != 0;
+    for (int n = 0; n < kExternalToolCount; ++n) {
+        const std::string k = std::to_string(n + 1);
+        m_tools[n].name = QString::fromStdString(p.GetString(kMain, "ToolName" + k, ""));
+        m_tools[n].path = QString::fromStdString(p.GetString(kMain, "ToolPath" + k, ""));
+        m_tools[n].param = QString::fromStdString(p.GetString(kMain, "ToolParam" + k, ""));
+        m_tools[n].dir = QString::fromStdString(p.GetString(kMain, "ToolDir" + k, ""));
+    }
+    m_recentTool = p.GetInt(kMain, "RecentTool", 0);
+}
+
+void CMainFrame::WriteFrameSettings()
+{
+    Profile& p = m_app.GetProfile();
+    p.WriteInt(kMain, "LayeredBlendActive", m_blendActive);
+    p.WriteInt(kMain, "LayeredBlendInactive", m_blendInactive);
+    p.WriteInt(kMain, "RestoreDlgState", m_restoreDlgState ? 1 : 0);
+    p.WriteInt(kMain, "Layered", m_layered ? 1 : 0);
+    static const char* const showKeys[kToolDlgCount] = {"ShowCsrDlg",    "ShowVoltCsrDlg", "ShowRangeDlg",
+                                                        "ShowInfoDlg",   "ShowSearchDlg",  "ShowCalcDlg",
+                                                        "ShowChSetDlg",  "ShowXySetDlg"};
+    for (int i = 0; i < kToolDlgCount; ++i)
+        p.WriteInt(kMain, showKeys[i], m_showFlags[i] ? 1 : 0);
+    for (int n = 0; n < kExternalToolCount; ++n) {
+        const std::string k = std::to_string(n + 1);
+        p.WriteString(kMain, "ToolName" + k, m_tools[n].name.toStdString());
+        p.WriteString(kMain, "ToolPath" + k, m_tools[n].path.toStdString());
+        p.WriteString(kMain, "ToolParam" + k, m_tools[n].param.toStdString());
+        p.WriteString(kMain, "ToolDir" + k, m_tools[n].dir.toStdString());
+    }
+    p.WriteInt(kMain, "RecentTool", m_recentTool);
+}
+
+// ---- IMainFrame ----
 
 void CMainFrame::ShowWindow(int cmdShow)
 {
@@ -39,20 +524,319 @@ void CMainFrame::BringToFront()
 
 bool CMainFrame::HasActiveChild() const
 {
-    return m_mdiArea && m_mdiArea->activeSubWindow();
+    return m_mdiArea && m_mdiArea->currentSubWindow();
 }
+
+// ---- Commands ----
+
+QAction* CMainFrame::Action(int id) const
+{
+    auto it = m_actions.find(id);
+    return it == m_actions.end() ? nullptr : it->second;
+}
+
+void CMainFrame::SetCommandHandler(int id, std::function<void()> run, std::function<bool()> enabled,
+                                   std::function<bool()> checked)
+{
+    AddAction(id);
+    if (checked)
+        Action(id)->setCheckable(true);
+    m_handlers[id] = Handler{std::move(run), std::move(enabled), std::move(checked)};
+    UpdateCommandUI();
+}
+
+void CMainFrame::OnCommand(int id)
+{
+    auto it = m_handlers.find(id);
+    if (it == m_handlers.end() || !it->second.run)
+        return;
+    if (it->second.enabled && !it->second.enabled())
+        return;
+    if (onCommand)
+        onCommand(id);
+    // The handler may replace the table; run a copy.
+    const std::function<void()> run = it->second.run;
+    run();
+}
+
+void CMainFrame::UpdateCommandUI()
+{
+    for (auto& [id, action] : m_actions) {
+        auto it = m_handlers.find(id);
+        const bool handled = it != m_handlers.end() && it->second.run;
+        action->setEnabled(handled && (!it->second.enabled || it->second.enabled()));
+        if (handled && it->second.checked)
+            action->setChecked(it->second.checked());
+    }
+}
+
+void CMainFrame::RegisterOwnHandlers()
+{
+    auto set = [this](int id, std::function<void()> run, std::function<bool()> enabled = {},
+                      std::function<bool()> checked = {}) {
+        m_handlers[id] = Handler{std::move(run), std::move(enabled), std::move(checked)};
+    };
+    set(ID_WINDOW_CLOSE, [this] {
+        if (QMdiSubWindow* child = m_mdiArea->currentSubWindow())
+            child->close();
+    }, [this] { return HasActiveChild(); });
+    set(ID_WINDOW_CLOSE_ALL, [this] { OnCloseAll(); }, [this] { return HasActiveChild(); });
+    set(ID_VIEW_TOOLBAR, [this] { OnToggleToolBar(); }, {}, [this] { return !m_toolBar->isHidden(); });
+    set(ID_VIEW_STATUS_BAR, [this] { m_statusBar->setVisible(m_statusBar->isHidden()); }, {},
+        [this] { return !m_statusBar->isHidden(); });
+    set(ID_SET_TOOLS, [this] { ShowSetToolsDlg(m_recentTool); });
+    set(ID_EXECUTE_TOOL, [this] { RunTool(m_recentTool); });
+    for (int n = 0; n < kExternalToolCount; ++n) {
+        set(ID_RUN_TOOL_FIRST + n, [this, n] { RunTool(n); }, [this, n] { return !m_tools[n].path.isEmpty(); });
+    }
+    for (int n = 0; n < 5; ++n) {
+        set(ID_RESTORE_STATUS_FIRST + n, [this, n] { OnRestoreWorkingStatus(n); });
+        set(ID_REGISTER_STATUS_FIRST + n, [this, n] { OnRegisterWorkingStatus(n); });
+    }
+    for (int i = 0; i < kToolDlgCount; ++i) {
+        set(kToolDlgCommands[i], [this, i] { OnToolDlgCommand(i); }, [this, i] { return IsToolCommandEnabled(i); },
+            [this, i] { return m_toolDlgs[i] && m_toolDlgs[i]->IsCreated(); });
+    }
+    set(ID_RESTORE_DLG_STATE, [this] { m_restoreDlgState = !m_restoreDlgState; }, {},
+        [this] { return m_restoreDlgState; });
+    set(ID_LAYERED_DLG, [this] {
+        m_layered = !m_layered;
+        ApplyToolDlgTranslucency();
+    }, [] { return IsLayeredWindowSupported(); }, [this] { return m_layered; });
+    set(ID_LAYERED_DENSITY, [this] { OnLayeredDensity(); },
+        [this] { return IsLayeredWindowSupported() && m_layered; });
+    set(ID_APP_ABOUT, [this] {
+        CAboutDlg about(this);
+        about.SetIcons({436});
+        about.SetTextIds(5000, 5001);
+        about.SetTimer(4096, 1000);
+        RunDialog(about);
+    });
+    set(ID_APP_EXIT, [this] { close(); });
+}
+
+void CMainFrame::OnCloseAll()
+{
+    // Stops at a window that refuses to close (a question answered with Cancel).
+    while (QMdiSubWindow* child = m_mdiArea->currentSubWindow()) {
+        child->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (m_mdiArea->currentSubWindow() == child)
+            break;
+    }
+}
+
+void CMainFrame::OnToggleToolBar()
+{
+    const bool show = m_toolBar->isHidden();
+    m_toolBar->setVisible(show);
+    m_slideBar->setVisible(m_slideBar->isHidden());
+}
+
+Qt::KeyboardModifiers CMainFrame::Keys() const
+{
+    return keyState ? keyState() : Qt::KeyboardModifiers();
+}
+
+bool CMainFrame::RunDialog(QDialog& dialog)
+{
+    return runDialog ? runDialog(dialog) : dialog.exec() == QDialog::Accepted;
+}
+
+// ---- Closing ----
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
-    // The active window closes first, so that the window kind closed last is the one the user saw.
-    if (QMdiSubWindow* active = m_mdiArea->activeSubWindow())
-        active->close();
+    const Qt::KeyboardModifiers keys = Keys();
+    if ((keys & Qt::ControlModifier) && (keys & Qt::AltModifier))
+        m_confirmExit = !m_confirmExit;
+    if (!ConfirmOkCancel(20151, m_confirmExit, m_app.Messages())) {
+        event->ignore();
+        return;
+    }
+
+    // The active window closes first, so that its kind is the one the next file opens in.
+    if (QMdiSubWindow* child = m_mdiArea->currentSubWindow()) {
+        if (auto* frame = dynamic_cast<IChildFrame*>(child)) {
+            const int kind = frame->GetFrameKind();
+            if (kind >= FrameWave && kind <= FrameFft)
+                m_app.SetFrameType(kind);
+        }
+        child->close();
+    }
+
+    Profile& p = m_app.GetProfile();
+    const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
+    WriteProfileRect(p, kMain, "WindowRect",
+                     Rect{normal.left(), normal.top(), normal.left() + normal.width(), normal.top() + normal.height()});
+    p.WriteInt(kMain, "CmdShow", ShowStateOf(this));
+    p.WriteInt(kMain, "ShowToolBar", m_toolBar->isHidden() ? 0 : 1);
+    p.WriteInt(kMain, "ShowStatusBar", m_statusBar->isHidden() ? 0 : 1);
+    p.WriteInt(kMain, "ConfirmExit", m_confirmExit ? 1 : 0);
+    CloseToolDlgs();
+    WriteFrameSettings();
+
     m_mdiArea->closeAllSubWindows();
     if (!m_mdiArea->subWindowList().isEmpty()) {
         event->ignore();
         return;
     }
     event->accept();
+}
+
+// ---- Context menu ----
+
+QMenu* CMainFrame::ContextMenu(int popup) const
+{
+    return popup >= 0 && popup < 3 ? m_contextMenus[popup] : nullptr;
+}
+
+QMenu* CMainFrame::DropDownMenu(int menuId) const
+{
+    return menuId == 254 ? m_fileMruMenu : menuId == 255 ? m_toolDropMenu : nullptr;
+}
+
+QMenu* CMainFrame::TopMenu(const QString& title) const
+{
+    auto it = m_topMenus.find(title);
+    return it == m_topMenus.end() ? nullptr : it->second;
+}
+
+QMenu* CMainFrame::OnContextMenu(QPoint globalPos, bool exec)
+{
+    const Qt::KeyboardModifiers keys = Keys();
+    int popup = 0;
+    if (keys & Qt::ControlModifier)
+        popup = (keys & Qt::ShiftModifier) ? 2 : 1;
+    if (globalPos == QPoint(-1, -1))
+        globalPos = m_mdiArea->mapToGlobal(QPoint(5, 5));
+    QMenu* menu = m_contextMenus[popup];
+    UpdateCommandUI();
+    if (exec)
+        menu->exec(globalPos);
+    return menu;
+}
+
+// ---- Menu building ----
+
+void CMainFrame::BuildToolItems(QMenu* menu)
+{
+    QAction* setTools = Action(ID_SET_TOOLS);
+    if (!menu->actions().contains(setTools))
+        return;
+    for (int n = 0; n < kExternalToolCount; ++n)
+        menu->removeAction(Action(ID_RUN_TOOL_FIRST + n));
+    for (int n = 0; n < kExternalToolCount; ++n) {
+        const ExternalTool& t = m_tools[n];
+        if (t.path.isEmpty())
+            continue;
+        QAction* a = Action(ID_RUN_TOOL_FIRST + n);
+        a->setText(QString::fromStdString(ExternalToolLabel(n, t.name.toStdString(), t.path.toStdString())));
+        menu->insertAction(setTools, a);
+    }
+    UpdateCommandUI();
+}
+
+void CMainFrame::BuildRestoreStatusMenu()
+{
+    QMenu* menu = m_restoreStatusMenu;
+    menu->clear();
+    int number = 0;
+    for (int n = 0; n < 5; ++n) {
+        const std::string text = GetDlgStateText(n);
+        if (text.empty())
+            continue;
+        QAction* a = Action(ID_RESTORE_STATUS_FIRST + n);
+        a->setText(QStringLiteral("&%1: %2").arg(++number).arg(QString::fromStdString(DlgStateName(text))));
+        menu->addAction(a);
+    }
+    if (number == 0)
+        menu->addAction(Action(ID_NOT_REGISTERED));
+    UpdateCommandUI();
+}
+
+void CMainFrame::BuildRegisterStatusMenu()
+{
+    QMenu* menu = m_registerStatusMenu;
+    menu->clear();
+    for (int n = 0; n < 5; ++n) {
+        const std::string text = GetDlgStateText(n);
+        const std::string name = text.empty() ? LoadString(28075) : DlgStateName(text);
+        QAction* a = Action(ID_REGISTER_STATUS_FIRST + n);
+        a->setText(QStringLiteral("&%1: %2").arg(n + 1).arg(QString::fromStdString(name)));
+        menu->addAction(a);
+    }
+    UpdateCommandUI();
+}
+
+// ---- Events ----
+
+void CMainFrame::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    const QPoint now = pos();
+    // With Shift or Ctrl held, the tool windows travel with the main window.
+    if (m_hasLastPos && (Keys() & (Qt::ShiftModifier | Qt::ControlModifier))) {
+        const QPoint delta = now - m_lastPos;
+        for (auto& dlg : m_toolDlgs)
+            if (dlg && dlg->IsCreated() && dlg->isVisible() && dlg->isEnabled())
+                dlg->move(dlg->pos() + delta);
+    }
+    m_lastPos = now;
+    m_hasLastPos = true;
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget)
+            break;
+        const int toolIndex = ToolDlgIndexOf(widget);
+        const bool inFrame = widget->window() == this;
+        const bool f12 = key->key() == Qt::Key_F12 && (inFrame || toolIndex >= 0);
+        const bool f6 = key->key() == Qt::Key_F6 && toolIndex >= 0;
+        if (f12 || f6) {
+            // Taken here: no shortcut of the same key may see it.
+            event->accept();
+            if (event->type() == QEvent::KeyPress) {
+                if (f12)
+                    OnF12(key->modifiers() & Qt::ControlModifier);
+                else
+                    FocusNextToolDlg(m_toolDlgs[toolIndex].get(), !(key->modifiers() & Qt::ShiftModifier));
+            }
+            return true;
+        }
+        if (event->type() == QEvent::ShortcutOverride)
+            UpdateCommandUI();  // keys see the same enable state as the menus
+        break;
+    }
+    case QEvent::MouseButtonPress: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || widget->window() != this || QApplication::activeModalWidget())
+            break;
+        if (mouse->button() == Qt::BackButton || mouse->button() == Qt::ForwardButton) {
+            const int id = mouse->button() == Qt::BackButton ? ID_SLIDE_PREV : ID_SLIDE_NEXT;
+            QTimer::singleShot(0, this, [this, id] { OnCommand(id); });
+            return true;
+        }
+        break;
+    }
+    case QEvent::ContextMenu:
+        if (watched == m_mdiArea->viewport()) {
+            auto* menuEvent = static_cast<QContextMenuEvent*>(event);
+            OnContextMenu(menuEvent->reason() == QContextMenuEvent::Keyboard ? QPoint(-1, -1)
+                                                                             : menuEvent->globalPos());
+            return true;
+        }
+        break;
+    default: break;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 }  // namespace quon

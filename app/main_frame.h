@@ -1,36 +1,305 @@
 #pragma once
-// The main window: document windows in an MDI area. The full frame (menus, bars, tool windows, dropped
-// files, placement) grows here; the application drives it through IMainFrame.
+// The program's main window: document windows in an MDI area under the menu, the toolbar and the slide
+// bar, a status bar with the date and the time. It owns the eight floating tool windows, the external
+// tools and the working-status slots, receives dropped files and the files a second start hands over, and
+// stores its placement and bar states when it closes. The application drives it through IMainFrame.
 #include "app/app_parts.h"
+#include "document/quon_doc.h"
+#include "document/tool_dlg_services.h"
+#include "tools/float_dlg.h"
 
 #include <QMainWindow>
+#include <QPoint>
 
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+class QDialog;
+class QLabel;
+class QLineEdit;
 class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QToolBar;
+class QToolButton;
 
 namespace quon {
 
 class CQuonApp;
+class CStatusBarEx;
+class CToolBarEx;
+class IWaveView;
+class IXyView;
+class ILoggingView;
 
-class CMainFrame final : public QMainWindow, public IMainFrame {
+// Command ids the main frame uses by name.
+enum MainFrameCommand : int {
+    ID_FILE_OPEN = 57601,
+    ID_FILE_PRINT_SETUP = 57606,
+    ID_FILE_MRU_FIRST = 57616,
+    ID_APP_ABOUT = 57664,
+    ID_APP_EXIT = 57665,
+    ID_NEXT_PANE = 57680,
+    ID_PREV_PANE = 57681,
+    ID_VIEW_TOOLBAR = 59392,
+    ID_VIEW_STATUS_BAR = 59393,
+    ID_WINDOW_CLOSE = 33116,
+    ID_WINDOW_CLOSE_ALL = 33117,
+    ID_CAPTURE_SETTINGS = 33608,
+    ID_SET_TOOLS = 33382,
+    ID_EXECUTE_TOOL = 33661,
+    ID_RUN_TOOL_FIRST = 33377,  // 33377-33381
+    ID_RESTORE_STATUS_FIRST = 28064,   // 28064-28068
+    ID_REGISTER_STATUS_FIRST = 28069,  // 28069-28073
+    ID_NOT_REGISTERED = 28074,
+    ID_RESTORE_DLG_STATE = 33641,
+    ID_LAYERED_DLG = 33701,
+    ID_LAYERED_DENSITY = 33702,
+    ID_HELP_CONTENTS = 33757,
+    ID_PROJECT_MRU = 33773,
+    // Slide bar buttons: previous file, next file, update.
+    ID_SLIDE_PREV = 1085,
+    ID_SLIDE_NEXT = 1578,
+    ID_SLIDE_UPDATE = 1579,
+};
+
+// The open/close commands of the eight tool windows, in ToolDlgIndex order.
+inline constexpr std::array<int, kToolDlgCount> kToolDlgCommands = {32788, 33445, 32795, 32797,
+                                                                     32819, 32820, 32818, 33495};
+
+class CMainFrame final : public QMainWindow, public IMainFrame, public IFloatDlgHost, public IToolDlgSet {
     Q_OBJECT
 public:
-    explicit CMainFrame(CQuonApp& app);
+    using ToolDlgFactory = std::function<std::unique_ptr<CFloatDlg>(int index, IFloatDlgHost& host)>;
+    // Without a factory the frame makes stand-in tool windows.
+    explicit CMainFrame(CQuonApp& app, ToolDlgFactory makeToolDlg = {});
+    ~CMainFrame() override;
 
+    // ---- IMainFrame ----
     bool LoadFrame() override;
     void ShowWindow(int cmdShow) override;
     void BringToFront() override;
-    void RestoreToolDlgs(bool focus) override {}
+    void RestoreToolDlgs(bool focus) override;
     bool HasActiveChild() const override;
-    void RefreshVisibleToolDlgs() override {}
+    void RefreshVisibleToolDlgs() override;
     QMdiArea* GetMdiArea() override { return m_mdiArea; }
     QWidget* GetWidget() override { return this; }
+    IToolDlgSet* GetToolDlgSet() override { return this; }
+
+    // ---- Commands ----
+    // Every command the frame knows has one action, keyed by its id; null for an unknown id.
+    QAction* Action(int id) const;
+    // A handler of a command that the frame does not handle itself (the application's and the views'
+    // commands). Without `enabled` the command is enabled; a command without any handler is disabled.
+    void SetCommandHandler(int id, std::function<void()> run, std::function<bool()> enabled = {},
+                           std::function<bool()> checked = {});
+    void OnCommand(int id);
+    // Enable and check state of every action, as the menus and keys will see it.
+    void UpdateCommandUI();
+    // Told of every command the frame executes (before its handler runs).
+    std::function<void(int id)> onCommand;
+
+    // ---- Bars ----
+    CToolBarEx* ToolBar() const { return m_toolBar; }
+    QToolBar* SlideBar() const { return m_slideBar; }
+    CStatusBarEx* MainStatusBar() const { return m_statusBar; }
+    QLineEdit* SlidePositionEdit() const { return m_slidePosition; }
+    // "%d/%d" of the slide list, or "---".
+    void SetSlidePositionText(const QString& text);
+    void UpdateClockPanes();
+    // The menu of menu 90, and the popups of the context menu (0 plain, 1 Ctrl, 2 Ctrl+Shift) and of the
+    // toolbar's drop-down buttons (254 the recent files, 255 the tools).
+    QMenu* ContextMenu(int popup) const;
+    QMenu* DropDownMenu(int menuId) const;
+    QMenu* TopMenu(const QString& title) const;
+    QMenu* RestoreStatusMenu() const { return m_restoreStatusMenu; }
+    QMenu* RegisterStatusMenu() const { return m_registerStatusMenu; }
+    // The context menu of the MDI area at `globalPos` (keyboard: (-1, -1)); shown unless `exec` is false.
+    QMenu* OnContextMenu(QPoint globalPos, bool exec = true);
+
+    // ---- Active window lookups ----
+    IWaveView* GetActiveWaveView() const;
+    IXyView* GetActiveXyView() const;
+    ILoggingView* GetActiveLoggingView() const;
+    // 0 time-axis, 1 XY, 2 logging, -1 none or another kind.
+    int GetActiveChildKind() const;
+    // 0 time-axis, 1 logging, 2 XY, 3 FFT, -1 none.
+    int GetActiveFrameType() const;
+
+    // ---- Tool windows ----
+    CFloatDlg* ToolDlg(int index) const;
+    void ShowToolDlg(int index, bool open, std::optional<QPoint> position = std::nullopt);
+    void ShowCsrDlg(bool open, std::optional<QPoint> position = std::nullopt) { ShowToolDlg(ToolDlgCsr, open, position); }
+    void ShowVoltCsrDlg(bool open, std::optional<QPoint> position = std::nullopt) { ShowToolDlg(ToolDlgVoltCsr, open, position); }
+    void ShowRngCsrDlg(bool open, std::optional<QPoint> position = std::nullopt) { ShowToolDlg(ToolDlgRngCsr, open, position); }
+    void ShowInfoDlg(bool open, std::optional<QPoint> position = std::nullopt) { ShowToolDlg(ToolDlgInfo, open, position); }
+    void ShowSrchDlg(bool open, std::optional<QPoint> position = std::nullopt) { ShowToolDlg(ToolDlgSrch, open, position); }
+    void ShowCalcDlg(bool open, std::optional<QPoint> position = std::nullopt) { ShowToolDlg(ToolDlgCalc, open, position); }
+    void ShowXyCsrDlg(bool open, std::optional<QPoint> position = std::nullopt) { ShowToolDlg(ToolDlgXyCsr, open, position); }
+    // rowKind: ChSetRowKind.
+    void ShowChSetDlg(bool open, int rowKind, int channel, std::optional<QPoint> position = std::nullopt);
+    void MoveToolDlgPlacement(const std::string& section, QPoint position);
+    void ShowToolDlgs();
+    void ApplyToolDlgTranslucency();
+    void CloseToolDlgs();
+    bool IsToolDlgsHidden() const { return m_toolDlgsHidden; }
+    bool GetShowFlag(int index) const { return m_showFlags[index]; }
+    CFloatDlg* GetLastToolDlg() const { return m_lastToolDlg; }
+    bool GetRestoreDlgState() const { return m_restoreDlgState; }
+    void SetRestoreDlgState(bool on) { m_restoreDlgState = on; }
+    bool IsLayered() const { return m_layered; }
+
+    // IFloatDlgHost
+    void SetLastToolDlg(CFloatDlg* dlg) override;
+    void FocusNextToolDlg(CFloatDlg* dlg, bool forward) override;
+    bool IsToolDlgLayered() const override { return m_layered; }
+    int GetLayeredBlendActive() const override { return m_blendActive; }
+    int GetLayeredBlendInactive() const override { return m_blendInactive; }
+    Profile& GetToolDlgProfile() override;
+    void FocusMainFrame() override;
+
+    // IToolDlgSet
+    ICsrDlg* GetCsrDlg() override;
+    IVoltCsrDlg* GetVoltCsrDlg() override;
+    IRngCsrDlg* GetRngCsrDlg() override;
+    IInfoDlg* GetInfoDlg() override;
+    ISrchDlg* GetSrchDlg() override;
+    ICalcDlg* GetCalcDlg() override;
+    IChSetDlg* GetChSetDlg() override;
+    IXyCsrDlg* GetXyCsrDlg() override;
+
+    // ---- Working status ----
+    std::string GetDlgStateText(int slot) const;
+    void WriteDlgStateText(int slot, const std::string& text);
+    std::string BuildDlgStateText(const std::string& name) const;
+    void RestoreWorkingStatus(const std::string& text);
+    void OnRestoreWorkingStatus(int slot);
+    void OnRegisterWorkingStatus(int slot);
+
+    // ---- External tools ----
+    struct ExternalTool {
+        QString name;
+        QString path;
+        QString param;
+        QString dir;
+    };
+    static constexpr int kExternalToolCount = 5;
+    const ExternalTool& GetExternalTool(int slot) const { return m_tools[slot]; }
+    void SetExternalTool(int slot, const ExternalTool& tool) { m_tools[slot] = tool; }
+    int GetRecentTool() const { return m_recentTool; }
+    void SetRecentTool(int slot) { m_recentTool = slot; }
+    void ShowSetToolsDlg(int slot);
+    void RunTool(int slot);
+
+    // ---- Files from outside ----
+    // Files dropped on the window, in drop order, with the keys held at the drop.
+    void OnDropFiles(const QStringList& paths, Qt::KeyboardModifiers keys);
+    // A hand-over record of a second start: its data value and its bytes.
+    void OnCopyData(std::uint32_t dataValue, std::span<const std::uint8_t> data) override;
+    // Hand-over data longer than this are not taken as a path.
+    static constexpr std::size_t kMaxHandOverPath = 32767;
+
+    // ---- What the frame asks of the world; tests replace these ----
+    // Runs a modal dialog; true on OK.
+    std::function<bool(QDialog& dialog)> runDialog;
+    // The keys held down at the moment.
+    std::function<Qt::KeyboardModifiers()> keyState;
+    // Starts a program detached with its parameters in its working folder; false when it cannot start.
+    std::function<bool(const QString& program, const QString& parameters, const QString& folder)> startProgram;
+    // Synthesis of up to eight recordings into one new document; true when it opened. Null: no synthesis.
+    std::function<bool(const std::vector<ComposeFileEntry>& files)> composeAndOpen;
+    // The source files of the document of a child window (its own path for a plain recording).
+    std::function<std::vector<ComposeFileEntry>(QMdiSubWindow* child)> composeFilesOf;
+    // Closes every window of the document of a child window.
+    std::function<void(QMdiSubWindow* child)> closeDocumentFrames;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct Handler {
+        std::function<void()> run;
+        std::function<bool()> enabled;
+        std::function<bool()> checked;
+    };
+
+    QAction* AddAction(int id, const QString& text = {}, const QString& tip = {});
+    void CreateActions();
+    void CreateAccelerators();
+    void CreateMenus();
+    void CreateContextMenus();
+    bool CreateToolBar();
+    bool CreateSlideBar();
+    bool CreateStatusBar();
+    void ReadFrameSettings();
+    void WriteFrameSettings();
+    void RegisterOwnHandlers();
+    QMenu* NewMenu(const QString& title, QWidget* parent);
+
+    // Menu building before a menu opens.
+    void BuildToolItems(QMenu* menu);
+    void BuildRestoreStatusMenu();
+    void BuildRegisterStatusMenu();
+
+    // Tool windows.
+    bool MayOpenToolDlg(int index) const;
+    bool IsToolCommandEnabled(int index) const;
+    void OnToolDlgCommand(int index);
+    void RefreshToolDlg(int index);
+    void FocusToolDlg(CFloatDlg* dlg);
+    void OnF12(bool ctrl);
+    int ToolDlgIndexOf(const QWidget* widget) const;
+
+    void OnCloseAll();
+    void OnToggleToolBar();
+    void OnLayeredDensity();
+    Qt::KeyboardModifiers Keys() const;
+    bool RunDialog(QDialog& dialog);
+
     CQuonApp& m_app;
     QMdiArea* m_mdiArea = nullptr;
+    CStatusBarEx* m_statusBar = nullptr;
+    CToolBarEx* m_toolBar = nullptr;
+    QToolBar* m_slideBar = nullptr;
+    QLineEdit* m_slidePosition = nullptr;
+    QTimer* m_clock = nullptr;
+
+    std::map<int, QAction*> m_actions;
+    std::map<int, Handler> m_handlers;
+    std::map<QString, QMenu*> m_topMenus;
+    std::array<QMenu*, 3> m_contextMenus{};
+    QMenu* m_fileMruMenu = nullptr;      // drop-down 254
+    QMenu* m_toolDropMenu = nullptr;     // drop-down 255
+    QMenu* m_restoreStatusMenu = nullptr;
+    QMenu* m_registerStatusMenu = nullptr;
+
+    // Moving the tool windows along with the main window.
+    QPoint m_lastPos;
+    bool m_hasLastPos = false;
+
+    bool m_confirmExit = true;
+    std::array<ExternalTool, kExternalToolCount> m_tools;
+    int m_recentTool = 0;
+
+    bool m_restoreDlgState = false;
+    bool m_layered = false;
+    int m_blendActive = 80;
+    int m_blendInactive = 60;
+    std::array<bool, kToolDlgCount> m_showFlags{};
+    std::array<std::unique_ptr<CFloatDlg>, kToolDlgCount> m_toolDlgs;
+    CFloatDlg* m_lastToolDlg = nullptr;
+    bool m_toolDlgsHidden = true;
 };
 
 }  // namespace quon

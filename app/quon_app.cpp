@@ -144,13 +144,15 @@ void CQuonApp::OnInstanceRequest(const InstanceRequest& request)
         m_mainFrame->BringToFront();
     if (onRaiseRequest)
         onRaiseRequest();
-    if (request.path.empty())
+    if (request.path.empty() || !m_mainFrame)
         return;
-    const int kind = m_parts.checkFile ? m_parts.checkFile(request.path)
-                                       : CheckFile(request.path, true, *m_parts.messages);
-    if (kind != WaveFileRecording)
-        return;
-    OpenDocumentFile(request.path);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(request.path.data());
+    m_mainFrame->OnCopyData(COPYDATA_OPEN_FILE, std::span(bytes, request.path.size()));
+}
+
+int CQuonApp::CheckFileKind(const std::string& path)
+{
+    return m_parts.checkFile ? m_parts.checkFile(path) : CheckFile(path, true, *m_parts.messages);
 }
 
 bool CQuonApp::IsShiftKeyDown() const

@@ -44,8 +44,10 @@ public:
 
     // Opens `path` in a new document and window; null when it cannot be opened.
     IOpenDocument* OpenDocumentFile(const std::string& path);
-    // A request from a second start: bring the window to the front and open the file, checked first.
+    // A request from a second start: bring the window to the front and hand the file to the main window.
     void OnInstanceRequest(const InstanceRequest& request);
+    // The check of a file from outside before it is opened (WaveFileKind); 0 without a check.
+    int CheckFileKind(const std::string& path);
 
     bool IsInitialized() const { return m_initialized; }
     AppSettings& Settings() { return m_settings; }
@@ -62,6 +64,7 @@ public:
     bool AutoLoadSetting() const override { return m_settings.AutoLoadSetting; }
     bool AutoSaveSetting() const override { return m_settings.AutoSaveSetting; }
     bool IsShiftKeyDown() const override;
+    IToolDlgSet* GetToolDlgs() override { return m_mainFrame ? m_mainFrame->GetToolDlgSet() : nullptr; }
 
     IPrtGraph& PrintEngine() { return *m_parts.printEngine; }
     IMainFrame* GetMainFrame() { return m_mainFrame.get(); }

@@ -50,6 +50,11 @@ public:
     void RestoreToolDlgs(bool focus) override { m_log.push_back("main RestoreToolDlgs"); }
     bool HasActiveChild() const override { return false; }
     void RefreshVisibleToolDlgs() override {}
+    IToolDlgSet* GetToolDlgSet() override { return nullptr; }
+    void OnCopyData(std::uint32_t dataValue, std::span<const std::uint8_t> data) override
+    {
+        m_log.push_back("main OnCopyData " + std::to_string(dataValue) + " " + std::string(data.begin(), data.end()));
+    }
     QMdiArea* GetMdiArea() override { return nullptr; }
     QWidget* GetWidget() override { return nullptr; }
 

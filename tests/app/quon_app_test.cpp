@@ -128,7 +128,7 @@ TEST_F(QuonAppTest, ClosedFramesChooseTheKindOfTheNextWindow)
     EXPECT_EQ(profile.GetInt("Main", "FrameType", -1), 2);
 }
 
-TEST_F(QuonAppTest, HandedOverRequestsOpenOnlyFilesThatPassTheCheck)
+TEST_F(QuonAppTest, HandedOverRequestsRaiseAndPassTheirFileToTheMainWindow)
 {
     MemoryProfile profile;
     auto app = MakeApp(profile);
@@ -138,7 +138,8 @@ TEST_F(QuonAppTest, HandedOverRequestsOpenOnlyFilesThatPassTheCheck)
     app->OnInstanceRequest({});
     app->OnInstanceRequest({missing});
     app->OnInstanceRequest({a});
-    EXPECT_EQ(m_log, (Log{"main BringToFront", "main BringToFront", "main BringToFront", "open 0 " + a}));
+    EXPECT_EQ(m_log, (Log{"main BringToFront", "main BringToFront", "main OnCopyData 1 " + missing,
+                          "main BringToFront", "main OnCopyData 1 " + a}));
 }
 
 TEST_F(QuonAppTest, CsvSeparatorFollowsTheSaveFormat)

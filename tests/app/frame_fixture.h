@@ -1,0 +1,129 @@
+#pragma once
+// A main frame inside a started application, with a memory profile, scripted answers to questions, and
+// child windows of every kind made to order.
+#include "app/main_frame.h"
+#include "app/quon_app.h"
+#include "app_fakes.h"
+#include "tools/stub_tool_dlg.h"
+#include "views/core/xy_view_services.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace quon::test {
+
+// Records every message; questions take their answers from the queue (OK when it is empty).
+class ScriptedMessages final : public IMessageSink {
+public:
+    MsgAnswer Show(const std::string& text, MsgIcon icon, MsgButtons) override
+    {
+        texts.push_back(text);
+        icons.push_back(icon);
+        if (answers.empty())
+            return MsgAnswer::Ok;
+        const MsgAnswer a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    std::vector<std::string> texts;
+    std::vector<MsgIcon> icons;
+    std::deque<MsgAnswer> answers;
+};
+
+// A child window of one kind; the time-axis kind has an active pane view when asked.
+class TestChild final : public QMdiSubWindow,
+                        public IWaveChildFrame {
+public:
+    explicit TestChild(int kind) : m_kind(kind) { setAttribute(Qt::WA_DeleteOnClose); }
+    int GetFrameKind() const override { return m_kind; }
+    void SaveFramePlacement() override {}
+    void Close() override { close(); }
+    IWaveView* GetActivePaneView() const override { return m_view; }
+    IWaveView* m_view = nullptr;
+
+private:
+    int m_kind;
+};
+
+class TestXyChild final : public QMdiSubWindow, public IXyChildFrame {
+public:
+    TestXyChild() { setAttribute(Qt::WA_DeleteOnClose); }
+    IXyView* GetXyView() const override { return m_view; }
+    void SaveFramePlacement() override {}
+    void Close() override { close(); }
+    IXyView* m_view = nullptr;
+};
+
+class FrameTest : public ::testing::Test {
+protected:
+    // Starts the application with the profile as it stands; the main window is shown and active.
+    CMainFrame* Start()
+    {
+        AppParts parts;
+        parts.profile = &profile;
+        parts.messages = &messages;
+        parts.printEngine = &print;
+        parts.createMainFrame = [](CQuonApp& app) { return std::make_unique<CMainFrame>(app); };
+        parts.createTemplates = [this](CQuonApp&) { return MakeFakeTemplates(log); };
+        parts.checkFile = [this](const std::string& path) {
+            log.push_back("check " + path);
+            return checkResult;
+        };
+        app = std::make_unique<CQuonApp>(std::move(parts));
+        if (app->InitInstance({}) != CQuonApp::StartResult::Started)
+            return nullptr;
+        frame = static_cast<CMainFrame*>(app->GetMainFrame());
+        frame->keyState = [this] { return keys; };
+        frame->runDialog = [this](QDialog& dialog) {
+            dialogs.push_back(dialog.metaObject()->className());
+            return onDialog ? onDialog(dialog) : false;
+        };
+        frame->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(frame));
+        return frame;
+    }
+
+    // A child window of `kind` (FrameKind), active in the MDI area.
+    QMdiSubWindow* AddChild(int kind)
+    {
+        QMdiSubWindow* child = nullptr;
+        if (kind == FrameXy)
+            child = new TestXyChild;
+        else
+            child = new TestChild(kind);
+        frame->GetMdiArea()->addSubWindow(child);
+        child->show();
+        frame->GetMdiArea()->setActiveSubWindow(child);
+        frame->UpdateCommandUI();
+        return child;
+    }
+
+    CStubToolDlg* Stub(int index) { return static_cast<CStubToolDlg*>(frame->ToolDlg(index)); }
+
+    void TearDown() override
+    {
+        if (frame) {
+            frame->keyState = [] { return Qt::KeyboardModifiers(); };
+            messages.answers.clear();
+            profile.WriteInt("Main", "ConfirmExit", 0);
+        }
+        app.reset();
+    }
+
+    MemoryProfile profile;
+    ScriptedMessages messages;
+    Log log;
+    FakePrtGraph print{log};
+    std::unique_ptr<CQuonApp> app;
+    CMainFrame* frame = nullptr;
+    Qt::KeyboardModifiers keys;
+    int checkResult = 1;
+    std::vector<std::string> dialogs;
+    std::function<bool(QDialog&)> onDialog;
+};
+
+}  // namespace quon::test

@@ -1,0 +1,98 @@
+#include "tools/float_dlg.h"
+
+#include "common/profile_values.h"
+#include "platform/system_helpers.h"
+
+#include <QCloseEvent>
+#include <QPointer>
+
+namespace quon {
+
+CFloatDlg::CFloatDlg(IFloatDlgHost& host, int templateId, std::string section, const QString& title,
+                     QWidget* parent)
+    : QDialog(parent, Qt::Tool), m_host(host), m_templateId(templateId), m_section(std::move(section))
+{
+    setWindowTitle(title);
+    setObjectName(QString::fromStdString(m_section));
+    setModal(false);
+}
+
+QRect CFloatDlg::WindowRect() const
+{
+    return QRect(pos(), frameGeometry().size());
+}
+
+bool CFloatDlg::Create(QWidget* parent)
+{
+    if (m_created)
+        return false;
+    if (parent && parentWidget() != parent)
+        setParent(parent, windowFlags());
+    m_created = true;
+    m_lastFocus = nullptr;
+    OnCreateWindow();
+    // A placement that cannot be read leaves the window where the desktop puts it.
+    Rect r;
+    if (GetProfileRect(m_host.GetToolDlgProfile(), m_section, "Placement", r) && !r.IsEmpty()) {
+        const QSize frameExtra = frameGeometry().size() - size();
+        resize(QSize(r.Width(), r.Height()) - frameExtra);
+        move(r.left, r.top);
+    }
+    show();
+    SetWindowTranslucency(this, m_host.IsToolDlgLayered(), static_cast<unsigned>(m_host.GetLayeredBlendInactive()));
+    return true;
+}
+
+void CFloatDlg::Close()
+{
+    if (!m_created)
+        return;
+    const QRect r = WindowRect();
+    WriteProfileRect(m_host.GetToolDlgProfile(), m_section, "Placement",
+                     Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()});
+    OnCloseWindow();
+    m_created = false;
+    m_lastFocus = nullptr;
+    hide();
+}
+
+void CFloatDlg::ClearContents()
+{
+    m_host.FocusMainFrame();
+}
+
+void CFloatDlg::RestoreFocus()
+{
+    if (m_lastFocus && isAncestorOf(m_lastFocus))
+        m_lastFocus->setFocus(Qt::OtherFocusReason);
+}
+
+bool CFloatDlg::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::WindowActivate:
+        m_host.SetLastToolDlg(this);
+        SetWindowTranslucency(this, m_host.IsToolDlgLayered(), static_cast<unsigned>(m_host.GetLayeredBlendActive()));
+        break;
+    case QEvent::WindowDeactivate:
+        m_lastFocus = focusWidget();
+        SetWindowTranslucency(this, m_host.IsToolDlgLayered(), static_cast<unsigned>(m_host.GetLayeredBlendInactive()));
+        break;
+    default: break;
+    }
+    return QDialog::event(event);
+}
+
+void CFloatDlg::closeEvent(QCloseEvent* event)
+{
+    // The window's own close button closes it as the main frame would: its placement is kept.
+    Close();
+    event->accept();
+}
+
+void CFloatDlg::reject()
+{
+    Close();
+}
+
+}  // namespace quon

@@ -1,0 +1,75 @@
+#pragma once
+// Base of the eight floating tool windows. The object lives as long as the main frame; its window exists
+// from Create to Close (the widget stays, hidden and empty of the user's place, in between). On activation
+// it tells the main frame it was the last one used and takes the active translucency, on deactivation the
+// inactive one.
+#include <QDialog>
+
+#include <string>
+
+namespace quon {
+
+class CFloatDlg;
+class Profile;
+
+// What a tool window asks of the main frame that owns it.
+class IFloatDlgHost {
+public:
+    virtual ~IFloatDlgHost() = default;
+    virtual void SetLastToolDlg(CFloatDlg* dlg) = 0;
+    // F6 and Shift+F6 inside a tool window.
+    virtual void FocusNextToolDlg(CFloatDlg* dlg, bool forward) = 0;
+    virtual bool IsToolDlgLayered() const = 0;
+    virtual int GetLayeredBlendActive() const = 0;
+    virtual int GetLayeredBlendInactive() const = 0;
+    virtual Profile& GetToolDlgProfile() = 0;
+    // Gives the keyboard focus back to the main window.
+    virtual void FocusMainFrame() = 0;
+};
+
+class CFloatDlg : public QDialog {
+    Q_OBJECT
+public:
+    // `section` is the profile section of the window's "Placement".
+    CFloatDlg(IFloatDlgHost& host, int templateId, std::string section, const QString& title,
+              QWidget* parent = nullptr);
+
+    int GetTemplateId() const { return m_templateId; }
+    const std::string& GetSection() const { return m_section; }
+
+    // Makes and shows the window at its stored placement; false when it exists already.
+    bool Create(QWidget* parent);
+    // Stores the window rectangle as "Placement", takes over the controls' data and destroys the window.
+    // Nothing when the window does not exist.
+    void Close();
+    bool IsCreated() const { return m_created; }
+
+    // The window's empty state; the base gives the focus back to the main window.
+    virtual void ClearContents();
+    // Focuses the control that had the focus when the window was deactivated.
+    virtual void RestoreFocus();
+
+    // Where the window rectangle stands on the screen: left and top of its frame, the size of its frame.
+    QRect WindowRect() const;
+
+protected:
+    // Called when Create makes the window, before it shows.
+    virtual void OnCreateWindow() {}
+    // Called by Close before the window goes: the controls' data are taken over here.
+    virtual void OnCloseWindow() {}
+
+    IFloatDlgHost& Host() { return m_host; }
+
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    IFloatDlgHost& m_host;
+    int m_templateId;
+    std::string m_section;
+    bool m_created = false;
+    QWidget* m_lastFocus = nullptr;
+};
+
+}  // namespace quon
