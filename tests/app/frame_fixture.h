@@ -7,6 +7,7 @@
 #include "tools/stub_tool_dlg.h"
 #include "views/core/xy_view_services.h"
 
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
@@ -100,6 +101,17 @@ protected:
         frame->GetMdiArea()->setActiveSubWindow(child);
         frame->UpdateCommandUI();
         return child;
+    }
+
+    // Tool windows share activation with the main window: wait for the window itself to be the active one.
+    static bool Activate(QWidget* window)
+    {
+        window->activateWindow();
+        return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
+    }
+    static bool IsActive(QWidget* window)
+    {
+        return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
     }
 
     CStubToolDlg* Stub(int index) { return static_cast<CStubToolDlg*>(frame->ToolDlg(index)); }

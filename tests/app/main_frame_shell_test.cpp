@@ -145,7 +145,8 @@ TEST_F(MainFrameShell, EmptyWindowShowsBarsAndClockPanes)
     EXPECT_GT(datePane.left(), bar->width() / 2);
 
     const QImage image = frame->grab().toImage();
-    const QString png = QDir::current().filePath("main_frame_empty.png");
+    // Kept beside the test program for a person to look at.
+    const QString png = QDir(QCoreApplication::applicationDirPath()).filePath("main_frame_empty.png");
     EXPECT_TRUE(image.save(png));
     std::printf("empty main window: %s\n", qPrintable(png));
 }

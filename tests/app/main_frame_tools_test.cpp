@@ -1,0 +1,337 @@
+#include "app/set_tools_dlg.h"
+#include "frame_fixture.h"
+#include "platform/input_box_dlg.h"
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QTabBar>
+
+namespace quon::test {
+namespace {
+
+using MainFrameTools = FrameTest;
+
+std::vector<std::string> Calls(CStubToolDlg* dlg)
+{
+    std::vector<std::string> c = dlg->calls;
+    dlg->calls.clear();
+    return c;
+}
+
+TEST_F(MainFrameTools, CommandWithoutChildIsDisabledUnlessRestoreIsOn)
+{
+    ASSERT_TRUE(Start());
+    frame->UpdateCommandUI();
+    EXPECT_FALSE(frame->Action(32788)->isEnabled());
+    QTest::keyClick(frame, Qt::Key_T, Qt::ControlModifier);
+    EXPECT_FALSE(Stub(ToolDlgCsr)->IsCreated());
+
+    frame->OnCommand(33641);  // "Restore Settings Dialog boxes"
+    EXPECT_TRUE(frame->GetRestoreDlgState());
+    QTest::keyClick(frame, Qt::Key_T, Qt::ControlModifier);
+    ASSERT_TRUE(Stub(ToolDlgCsr)->IsCreated());
+    EXPECT_TRUE(Stub(ToolDlgCsr)->isVisible());
+    EXPECT_EQ(Calls(Stub(ToolDlgCsr)), (std::vector<std::string>{"UpdateContents 1"}));
+    frame->UpdateCommandUI();
+    EXPECT_TRUE(frame->Action(32788)->isChecked());
+    // The same key closes it again and keeps its place.
+    Stub(ToolDlgCsr)->move(210, 120);
+    QTest::keyClick(frame, Qt::Key_T, Qt::ControlModifier);
+    EXPECT_FALSE(Stub(ToolDlgCsr)->IsCreated());
+    EXPECT_EQ(profile.GetString("CsrDlg", "Placement", "").substr(0, 8), "210 120 ");
+}
+
+TEST_F(MainFrameTools, EnableStateFollowsTheActiveWindowKind)
+{
+    ASSERT_TRUE(Start());
+    const struct {
+        int kind;
+        std::array<bool, 8> enabled;  // ToolDlgIndex order
+    } cases[] = {
+        {FrameWave, {true, true, true, true, true, true, true, false}},
+        {FrameXy, {false, false, false, true, true, false, true, true}},
+        {FrameLogging, {false, false, false, true, false, false, false, false}},
+        {FrameFft, {false, false, false, true, false, false, true, false}},
+    };
+    for (const auto& c : cases) {
+        QMdiSubWindow* child = AddChild(c.kind);
+        for (int i = 0; i < kToolDlgCount; ++i)
+            EXPECT_EQ(frame->Action(kToolDlgCommands[i])->isEnabled(), c.enabled[i]) << c.kind << " " << i;
+        child->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // With an FFT window the waveform control item is enabled, but it opens nothing.
+    AddChild(FrameFft);
+    frame->OnCommand(32818);
+    EXPECT_FALSE(Stub(ToolDlgChSet)->IsCreated());
+}
+
+TEST_F(MainFrameTools, ChildKindNumberingDiffersFromFrameType)
+{
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(frame->GetActiveChildKind(), -1);
+    EXPECT_EQ(frame->GetActiveFrameType(), -1);
+    const struct {
+        int kind, childKind, frameType;
+    } cases[] = {{FrameWave, 0, 0}, {FrameXy, 1, 2}, {FrameLogging, 2, 1}, {FrameFft, -1, 3}};
+    for (const auto& c : cases) {
+        AddChild(c.kind);
+        EXPECT_EQ(frame->GetActiveChildKind(), c.childKind) << c.kind;
+        EXPECT_EQ(frame->GetActiveFrameType(), c.frameType) << c.kind;
+    }
+}
+
+TEST_F(MainFrameTools, CtrlF12ClosesAndReopensTheSetFocusingTheLastActive)
+{
+    ASSERT_TRUE(Start());
+    frame->ShowCsrDlg(true, QPoint(100, 200));
+    frame->ShowInfoDlg(true, QPoint(500, 60));
+    Stub(ToolDlgCsr)->move(120, 210);
+    ASSERT_TRUE(Activate(Stub(ToolDlgInfo)));
+    EXPECT_EQ(frame->GetLastToolDlg(), Stub(ToolDlgInfo));
+    const QPoint csrAt = Stub(ToolDlgCsr)->pos();
+    const QPoint infoAt = Stub(ToolDlgInfo)->pos();
+    ASSERT_TRUE(Activate(frame));
+
+    QTest::keyClick(frame, Qt::Key_F12, Qt::ControlModifier);
+    for (int i = 0; i < kToolDlgCount; ++i)
+        EXPECT_FALSE(Stub(i)->IsCreated()) << i;
+    EXPECT_TRUE(frame->IsToolDlgsHidden());
+    EXPECT_TRUE(frame->GetShowFlag(ToolDlgCsr) && frame->GetShowFlag(ToolDlgInfo));
+
+    QTest::keyClick(frame, Qt::Key_F12, Qt::ControlModifier);
+    for (int i = 0; i < kToolDlgCount; ++i)
+        EXPECT_EQ(Stub(i)->IsCreated(), i == ToolDlgCsr || i == ToolDlgInfo) << i;
+    EXPECT_EQ(Stub(ToolDlgCsr)->pos(), csrAt);
+    EXPECT_EQ(Stub(ToolDlgInfo)->pos(), infoAt);
+    EXPECT_FALSE(frame->GetRestoreDlgState());  // set only for the moment
+    EXPECT_TRUE(IsActive(Stub(ToolDlgInfo)));
+    EXPECT_EQ(Stub(ToolDlgInfo)->calls.back(), "RestoreFocus");
+}
+
+TEST_F(MainFrameTools, F6CyclesThroughOpenWindowsAndWraps)
+{
+    ASSERT_TRUE(Start());
+    for (int i : {ToolDlgVoltCsr, ToolDlgSrch, ToolDlgXyCsr})
+        frame->ShowToolDlg(i, true);
+    const struct {
+        int from;
+        bool forward;
+        int to;
+    } cases[] = {
+        {ToolDlgXyCsr, true, ToolDlgVoltCsr},   // last to first
+        {ToolDlgVoltCsr, true, ToolDlgSrch},
+        {ToolDlgVoltCsr, false, ToolDlgXyCsr},  // first back to last
+        {ToolDlgSrch, false, ToolDlgVoltCsr},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(Activate(Stub(c.from)));
+        Stub(c.to)->calls.clear();
+        QTest::keyClick(Stub(c.from), Qt::Key_F6, c.forward ? Qt::NoModifier : Qt::ShiftModifier);
+        EXPECT_TRUE(IsActive(Stub(c.to))) << c.from << " -> " << c.to;
+        EXPECT_EQ(Stub(c.to)->calls, (std::vector<std::string>{"RestoreFocus"}));
+    }
+    // Only one window open: F6 comes back to it.
+    for (int i : {ToolDlgVoltCsr, ToolDlgSrch})
+        frame->ShowToolDlg(i, false);
+    Stub(ToolDlgXyCsr)->calls.clear();
+    frame->FocusNextToolDlg(Stub(ToolDlgXyCsr), true);
+    EXPECT_EQ(Stub(ToolDlgXyCsr)->calls, (std::vector<std::string>{"RestoreFocus"}));
+}
+
+TEST_F(MainFrameTools, IdleRefreshEmptiesVisibleWindowsAndClearsTheCalculation)
+{
+    ASSERT_TRUE(Start());
+    for (int i : {ToolDlgCsr, ToolDlgCalc, ToolDlgChSet})
+        frame->ShowToolDlg(i, true);
+    for (int i = 0; i < kToolDlgCount; ++i)
+        Stub(i)->calls.clear();
+    app->OnIdle();
+    EXPECT_EQ(Calls(Stub(ToolDlgCsr)), (std::vector<std::string>{"UpdateContents 1"}));
+    EXPECT_EQ(Calls(Stub(ToolDlgCalc)), (std::vector<std::string>{"ClearContents"}));
+    EXPECT_EQ(Calls(Stub(ToolDlgChSet)), (std::vector<std::string>{"UpdateChannelList 1"}));
+    EXPECT_TRUE(Calls(Stub(ToolDlgInfo)).empty());
+    // The waveform control window opens at a channel's row.
+    frame->ShowChSetDlg(true, ChSetRowLogic, 5);
+    EXPECT_EQ(Calls(Stub(ToolDlgChSet)), (std::vector<std::string>{"SelectLogicRow 5"}));
+}
+
+TEST_F(MainFrameTools, WorkingStatusRegistersAndRestoresPositions)
+{
+    ASSERT_TRUE(Start());
+    frame->ShowCsrDlg(true);
+    Stub(ToolDlgCsr)->move(100, 200);
+    frame->ShowInfoDlg(true);
+    Stub(ToolDlgInfo)->move(500, 60);
+    const QSize infoSize = Stub(ToolDlgInfo)->size();
+    onDialog = [](QDialog& dialog) {
+        auto* box = dynamic_cast<CInputBoxDlg*>(&dialog);
+        if (box)
+            box->text = QStringLiteral("Name");
+        return box != nullptr;
+    };
+    frame->OnCommand(28069 + 2);
+    EXPECT_EQ(profile.GetString("Main", "DlgState3", ""), "Name#0:100,200#3:500,60");
+    EXPECT_EQ(messages.texts, (std::vector<std::string>{"Registered : Name"}));
+
+    // Restoring closes the others and opens those two there, keeping their sizes.
+    frame->ShowSrchDlg(true);
+    Stub(ToolDlgCsr)->move(10, 10);
+    frame->ShowInfoDlg(false);
+    frame->OnCommand(28064 + 2);
+    for (int i = 0; i < kToolDlgCount; ++i)
+        EXPECT_EQ(Stub(i)->IsCreated(), i == ToolDlgCsr || i == ToolDlgInfo) << i;
+    EXPECT_EQ(Stub(ToolDlgCsr)->pos(), QPoint(100, 200));
+    EXPECT_EQ(Stub(ToolDlgInfo)->pos(), QPoint(500, 60));
+    EXPECT_EQ(Stub(ToolDlgInfo)->size(), infoSize);
+
+    // Registering over a slot asks first; Cancel leaves it.
+    messages.answers = {MsgAnswer::Cancel};
+    frame->OnCommand(28069 + 2);
+    EXPECT_EQ(messages.texts.back(), "Overwrite the file?");
+    EXPECT_EQ(profile.GetString("Main", "DlgState3", ""), "Name#0:100,200#3:500,60");
+}
+
+TEST_F(MainFrameTools, WorkingStatusMenusListTheSlots)
+{
+    ASSERT_TRUE(Start());
+    const auto texts = [](QMenu* menu) {
+        emit menu->aboutToShow();
+        std::vector<std::pair<std::string, bool>> items;
+        for (QAction* a : menu->actions())
+            items.emplace_back(a->text().toStdString(), a->isEnabled());
+        return items;
+    };
+    using Items = std::vector<std::pair<std::string, bool>>;
+    EXPECT_EQ(texts(frame->RestoreStatusMenu()), (Items{{"Not registered.", false}}));
+    EXPECT_EQ(texts(frame->RegisterStatusMenu()),
+              (Items{{"&1: (Empty)", true}, {"&2: (Empty)", true}, {"&3: (Empty)", true}, {"&4: (Empty)", true},
+                     {"&5: (Empty)", true}}));
+    profile.WriteString("Main", "DlgState2", "Left#0:1,2");
+    profile.WriteString("Main", "DlgState5", "Plain");
+    EXPECT_EQ(texts(frame->RestoreStatusMenu()), (Items{{"&1: Left", true}, {"&2: Plain", true}}));
+    EXPECT_EQ(texts(frame->RegisterStatusMenu())[1], (std::pair<std::string, bool>{"&2: Left", true}));
+    EXPECT_EQ(frame->RestoreStatusMenu()->actions()[1]->data().toInt(), 28068);
+    // The Ctrl context menu holds both submenus.
+    keys = Qt::ControlModifier;
+    QMenu* ctrlMenu = frame->OnContextMenu(QPoint(-1, -1), false);
+    EXPECT_EQ(ctrlMenu, frame->ContextMenu(1));
+    EXPECT_TRUE(ctrlMenu->actions().contains(frame->RestoreStatusMenu()->menuAction()));
+    keys = Qt::ControlModifier | Qt::ShiftModifier;
+    EXPECT_EQ(frame->OnContextMenu(QPoint(-1, -1), false), frame->ContextMenu(2));
+}
+
+TEST_F(MainFrameTools, ExternalToolsInTheToolMenuAndTheirKeys)
+{
+    ASSERT_TRUE(Start());
+    frame->SetExternalTool(1, {"Editor", "/usr/bin/editor", "-n file.txt", "/tmp"});
+    frame->SetExternalTool(3, {"", "/opt/tools/plotter.bin", "", ""});
+    QMenu* tool = frame->TopMenu("&Tool");
+    emit tool->aboutToShow();
+    std::vector<std::string> items;
+    for (QAction* a : tool->actions())
+        items.push_back(a->text().toStdString());
+    EXPECT_EQ(items, (std::vector<std::string>{"&2. Editor", "&4. plotter", "&Set Tools..."}));
+    EXPECT_EQ(tool->actions()[0]->data().toInt(), 33378);
+    EXPECT_FALSE(frame->Action(33377)->isEnabled());
+
+    std::vector<std::string> started;
+    frame->startProgram = [&](const QString& program, const QString& params, const QString& folder) {
+        started.push_back((program + "|" + params + "|" + folder).toStdString());
+        return true;
+    };
+    QTest::keyClick(frame, Qt::Key_2, Qt::ControlModifier);
+    EXPECT_EQ(started, (std::vector<std::string>{"/usr/bin/editor|-n file.txt|/tmp"}));
+    EXPECT_EQ(frame->GetRecentTool(), 1);
+    frame->OnCommand(33661);  // the toolbar button runs the recent one
+    EXPECT_EQ(started.size(), 2u);
+}
+
+TEST_F(MainFrameTools, ToolThatCannotStartReportsAndOpensItsSlot)
+{
+    ASSERT_TRUE(Start());
+    frame->SetExternalTool(2, {"Broken", "/nonexistent/program", "", ""});
+    frame->startProgram = [](const QString&, const QString&, const QString&) { return false; };
+    int shownTab = -1;
+    onDialog = [&](QDialog& dialog) {
+        if (auto* d = dynamic_cast<CSetToolsDlg*>(&dialog))
+            shownTab = d->currentTab;
+        return false;
+    };
+    frame->RunTool(2);
+    EXPECT_EQ(messages.texts, (std::vector<std::string>{"Unable to execute."}));
+    EXPECT_EQ(messages.icons, (std::vector<MsgIcon>{MsgIcon::Error}));
+    EXPECT_EQ(shownTab, 2);
+    EXPECT_EQ(frame->GetRecentTool(), 2);
+
+    // An empty slot opens the dialog at that slot; a damaged recent index opens it at the first.
+    frame->RunTool(4);
+    EXPECT_EQ(shownTab, 4);
+    frame->SetRecentTool(7);
+    frame->RunTool(2);
+    EXPECT_EQ(shownTab, 0);
+    EXPECT_EQ(messages.texts.size(), 1u);
+}
+
+TEST_F(MainFrameTools, SetToolsDialogTabsKeepEachToolsEdits)
+{
+    CSetToolsDlg dlg;
+    for (int n = 0; n < 5; ++n)
+        dlg.names[n] = QStringLiteral("tool %1").arg(n + 1);
+    dlg.currentTab = 1;
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    EXPECT_EQ(dlg.Tabs()->count(), 5);
+    EXPECT_EQ(dlg.Tabs()->tabText(0), "Tool1 ");
+    EXPECT_EQ(dlg.NameEdit()->text(), "tool 2");
+    dlg.NameEdit()->setText("edited");
+    dlg.CommandLineEdit()->setText("/bin/prog");
+    QTest::keyClick(dlg.NameEdit(), Qt::Key_Tab, Qt::ControlModifier);
+    QTest::keyClick(dlg.NameEdit(), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(dlg.Tabs()->currentIndex(), 3);
+    EXPECT_EQ(dlg.NameEdit()->text(), "tool 4");
+    QTest::keyClick(dlg.NameEdit(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(dlg.NameEdit(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(dlg.NameEdit()->text(), "edited");
+    EXPECT_EQ(dlg.CommandLineEdit()->text(), "/bin/prog");
+    // Back from the first tab to the fifth.
+    dlg.Tabs()->setCurrentIndex(0);
+    QTest::keyClick(dlg.NameEdit(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(dlg.Tabs()->currentIndex(), 4);
+    EXPECT_EQ(dlg.NameEdit()->text(), "tool 5");
+    // The picker cancelled leaves the command line; an empty one starts the picker without file or folder.
+    QString initialFile = "x", initialFolder = "x";
+    dlg.pickProgram = [&](const QString&, const QString&, const QString& file, const QString& folder) {
+        initialFile = file;
+        initialFolder = folder;
+        return QString();
+    };
+    dlg.OnBrowse();
+    EXPECT_EQ(initialFile, "");
+    EXPECT_EQ(initialFolder, "");
+    dlg.accept();
+    EXPECT_EQ(dlg.names[1], "edited");
+    EXPECT_EQ(dlg.commandLines[1], "/bin/prog");
+    EXPECT_EQ(dlg.commandLines[4], "");
+}
+
+TEST_F(MainFrameTools, SetToolsDialogResultIsTakenOnOk)
+{
+    ASSERT_TRUE(Start());
+    onDialog = [](QDialog& dialog) {
+        auto* d = dynamic_cast<CSetToolsDlg*>(&dialog);
+        d->names[0] = "One";
+        d->commandLines[0] = "/bin/one";
+        return true;
+    };
+    frame->OnCommand(33382);
+    EXPECT_EQ(frame->GetExternalTool(0).name, "One");
+    EXPECT_EQ(frame->GetExternalTool(0).path, "/bin/one");
+    ASSERT_TRUE(frame->close());
+    EXPECT_EQ(profile.GetString("Main", "ToolPath1", ""), "/bin/one");
+    EXPECT_EQ(profile.GetString("Main", "ToolName2", "missing"), "");
+    frame = nullptr;
+}
+
+}  // namespace
+}  // namespace quon::test
