@@ -368,9 +368,44 @@ void DrawEllipseOutline(IDrawSink& dc, int left, int top, int right, int bottom,
         {0x10, true, -1, 1},  {0x20, false, -1, 1}, {0x40, false, 1, 1},   {0x80, true, 1, 1},
     };
 
+    // Octants that cannot reach the clip box (widened by the pen) are not walked at all; the others are
+    // handed over in batches, so that a huge ellipse never needs a list of all its points.
+    DrawRect clip = dc.ClipBox();
+    int penWidth = 1;
+    ColorRef penColor = 0;
+    const std::int64_t margin = usePen && dc.GetPen(penWidth, penColor) ? std::max(penWidth, 1) : 1;
+    // Along the walk the major offset X runs from L down to about L / sqrt 2 and the minor offset Y from 0
+    // up to about as much; two pixels of slack cover the rounding of the walk.
+    const std::int64_t majorLo = std::max<std::int64_t>(0, static_cast<std::int64_t>(longR * 0.70710678) - 2);
+    const std::int64_t minorHi = std::min<std::int64_t>(longR, static_cast<std::int64_t>(longR * 0.70710679) + 2);
+    auto scaled = [&](std::int64_t k) { return k * shortR / longR; };
+    auto reaches = [&](const Octant& o) {
+        std::int64_t hLo = o.horizontalEnd ? majorLo : 0, hHi = o.horizontalEnd ? longR : minorHi;
+        std::int64_t vLo = o.horizontalEnd ? 0 : majorLo, vHi = o.horizontalEnd ? minorHi : longR;
+        if (scaleY) {
+            vLo = scaled(vLo);
+            vHi = scaled(vHi);
+        } else {
+            hLo = scaled(hLo);
+            hHi = scaled(hHi);
+        }
+        const std::int64_t x1 = cx + o.sx * hLo, x2 = cx + o.sx * hHi;
+        const std::int64_t y1 = cy + o.sy * vLo, y2 = cy + o.sy * vHi;
+        return std::max(x1, x2) + margin >= clip.left && std::min(x1, x2) - margin < clip.right &&
+               std::max(y1, y2) + margin >= clip.top && std::min(y1, y2) - margin < clip.bottom;
+    };
+
+    constexpr std::size_t kBatch = 1024;
     std::vector<DrawPoint> pts;
+    pts.reserve(std::min<std::size_t>(kBatch, static_cast<std::size_t>(longR) + 2));
+    auto send = [&] {
+        if (usePen)
+            dc.Polyline(pts);
+        else
+            dc.SetPixels(pts, color);
+    };
     for (const Octant& o : kOctants) {
-        if (!(octants & o.flag))
+        if (!(octants & o.flag) || !reaches(o))
             continue;
         pts.clear();
         std::int64_t x = longR, y = 0, d = longR;
@@ -378,10 +413,18 @@ void DrawEllipseOutline(IDrawSink& dc, int left, int top, int right, int bottom,
             std::int64_t hx = o.horizontalEnd ? x : y;
             std::int64_t vy = o.horizontalEnd ? y : x;
             if (scaleY)
-                vy = vy * shortR / longR;
+                vy = scaled(vy);
             else
-                hx = hx * shortR / longR;
+                hx = scaled(hx);
             pts.push_back({ClampToInt(cx + o.sx * hx), ClampToInt(cy + o.sy * vy)});
+            if (pts.size() == kBatch) {
+                send();
+                // A polyline goes on from the last point it reached.
+                const DrawPoint last = pts.back();
+                pts.clear();
+                if (usePen)
+                    pts.push_back(last);
+            }
             d += 1 - 2 * y;
             ++y;
             if (d < 0) {
@@ -389,10 +432,8 @@ void DrawEllipseOutline(IDrawSink& dc, int left, int top, int right, int bottom,
                 --x;
             }
         } while (x >= y);
-        if (usePen)
-            dc.Polyline(pts);
-        else
-            dc.SetPixels(pts, color);
+        if (pts.size() > (usePen ? 1u : 0u))
+            send();
     }
 }
 

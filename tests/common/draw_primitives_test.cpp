@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <vector>
@@ -281,6 +282,49 @@ TEST(Ellipses, OctantWalksFromTheAxisEndToTheDiagonal)
     RecordingSink dot;
     DrawEllipseOutline(dot, 5, 5, 6, 6, 0xFF, 0, false);
     EXPECT_THAT(dot.pixels, IsEmpty());
+}
+
+TEST(Ellipses, LargeArcsGoOutInJoinedPiecesAndOctantsOutsideTheClipAreSkipped)
+{
+    // A radius of 100000 walks about 70000 points per octant: the pen's pieces join end to start and
+    // together hold exactly the points of the pixel walk.
+    RecordingSink pixels, pen;
+    DrawEllipseOutline(pixels, 0, 0, 200000, 100000, kOctantTopLeft, 0, false);
+    DrawEllipseOutline(pen, 0, 0, 200000, 100000, kOctantTopLeft, 0, true);
+    ASSERT_GT(pen.polylines.size(), 2u);
+    std::vector<DrawPoint> joined = pen.polylines[0];
+    for (std::size_t i = 1; i < pen.polylines.size(); ++i) {
+        const auto& piece = pen.polylines[i];
+        ASSERT_GE(piece.size(), 2u);
+        ASSERT_EQ(piece.front(), joined.back()) << i;  // no gap where one piece ends
+        joined.insert(joined.end(), piece.begin() + 1, piece.end());
+    }
+    std::vector<DrawPoint> walked;
+    for (const auto& px : pixels.pixels)
+        walked.push_back(px.p);
+    EXPECT_EQ(joined, walked);
+
+    // Clipped to a corner of the circle, nothing visible is lost and far octants are not drawn.
+    RecordingSink whole, corner;
+    corner.clip = {185, 60, 205, 100};
+    DrawEllipseOutline(whole, 0, 0, 200, 200, 0xFF, 0, false);
+    DrawEllipseOutline(corner, 0, 0, 200, 200, 0xFF, 0, false);
+    auto inside = [&](DrawPoint p) { return p.x >= 185 && p.x < 205 && p.y >= 60 && p.y < 100; };
+    for (const auto& px : whole.pixels)
+        if (inside(px.p))
+            EXPECT_NE(std::find(corner.pixels.begin(), corner.pixels.end(), px), corner.pixels.end());
+    EXPECT_EQ(std::count_if(corner.pixels.begin(), corner.pixels.end(), [](const auto& px) { return px.p.x < 100; }),
+              0);
+
+    // An ellipse of the size of the whole coordinate range whose arcs miss the visible area draws nothing
+    // (and never lists its billions of points).
+    for (bool usePen : {false, true}) {
+        RecordingSink huge;
+        huge.clip = {0, 0, 32, 32};
+        DrawEllipseOutline(huge, -2000000000, -2000000000, 2000000000, 2000000000, 0xFF, 0, usePen);
+        EXPECT_THAT(huge.pixels, IsEmpty());
+        EXPECT_THAT(huge.polylines, IsEmpty());
+    }
 }
 
 TEST(Shapes, HexagonStartsAtTheAngleAndCloses)
