@@ -2,6 +2,7 @@
 // What the application, the main frame, the document and the view-settings files use of the time-axis
 // waveform view, its base view and its child frame.
 #include "views/core/child_frame.h"
+#include "views/core/scroll_sync.h"
 
 #include <cstdint>
 #include <string>
@@ -42,7 +43,7 @@ struct ViewRecordRange {
     bool sectionShown = false;
 };
 
-class IWaveView : public IWaveBaseView {
+class IWaveView : public IWaveBaseView, public IScrollSyncView {
 public:
     // Sets the view up again from header slot 0, rebuilds its event-mark table (at most 1000 marks),
     // updates the frame's status bar and, when asked, lays out and redraws.
@@ -56,8 +57,6 @@ public:
     virtual void FeedbackWaveCommentInfoToHead(CWaveHeadInfo& header) = 0;
     virtual void OnTemplateLoad() = 0;
     virtual void OnTemplateSave() = 0;
-    // magnification -1 keeps the view's own; a magnification is taken only when `key` is the view's own.
-    virtual void SyncScrollPosition(std::int64_t index, int magnification, int key) = 0;
     virtual std::int32_t GetDisplayStartIndex() const = 0;
     virtual ViewRecordRange GetRecordRange() const = 0;
     // Menu building: time-axis ratio limits and texts, graph and logic-position counts.

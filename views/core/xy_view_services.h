@@ -22,7 +22,7 @@ public:
     virtual int GetGraphCount() const = 0;
 };
 
-class ILoggingView {
+class ILoggingView : public ISyncScrollTarget {
 public:
     virtual ~ILoggingView() = default;
     // The document invalidates the table and repaints it at once.
@@ -32,8 +32,7 @@ public:
     virtual void UpdateSectionRows(int k) = 0;
     virtual void UpdateColumnTitles() = 0;
     virtual void RedrawAllItems() = 0;
-    // Puts the row of the sample (index divided by the thinning interval) at the top.
-    virtual void SyncScrollTo(std::int64_t index) = 0;
+    // SyncScrollTo puts the row of the sample (index divided by the thinning interval) at the top.
     // The reference time-axis view's section cursors; 0 and the file's last sample without one.
     virtual std::int64_t GetSectionStart() const = 0;
     virtual std::int64_t GetSectionEnd() const = 0;

@@ -270,14 +270,20 @@ std::size_t CColumnReducer::Reduce(std::span<const ColumnRun> runs, const CWaveE
 {
     const std::size_t n = channels_.size();
     const std::size_t k = runs.size();
-    std::vector<std::int16_t> hi(n), lo(n), hi2(n), lo2(n);
+    std::vector<std::int16_t> hi(n), lo(n);
     const bool useEnvelope = envelope && envelope->IsReady();
+    std::vector<int> entries;
+    std::vector<std::int16_t> scratch;
+    if (useEnvelope) {
+        entries = envelope->Entries(*this);
+        scratch.resize(2 * n + 2 * static_cast<std::size_t>(envelope->EntryCount()));
+    }
     for (std::size_t col = 0; col < k; ++col) {
         if (abort && abort())
             return col;
         const ColumnRun& run = runs[col];
         if (useEnvelope)
-            envelope->ReduceColumn(*this, run, hi, lo, hi2, lo2);
+            envelope->ReduceColumn(*this, entries, run, hi, lo, scratch);
         else
             ReduceKeysAll(run.start, run.count, hi, lo);
         for (std::size_t c = 0; c < n; ++c) {

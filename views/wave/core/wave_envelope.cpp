@@ -99,13 +99,28 @@ int CWaveEnvelope::Find(const SampleChannel& channel) const
     return -1;
 }
 
-void CWaveEnvelope::QueryBlocks(int entry, std::int64_t b0, std::int64_t b1, std::int16_t& hi, std::int16_t& lo) const
+std::vector<int> CWaveEnvelope::Entries(const CColumnReducer& reducer) const
+{
+    std::vector<int> entries;
+    for (const SampleChannel& ch : reducer.Channels())
+        entries.push_back(ch.Is16Bit() ? Find(ch) : -1);
+    return entries;
+}
+
+void CWaveEnvelope::QueryBlocks(std::int64_t b0, std::int64_t b1, std::int16_t* keys) const
 {
     const std::size_t n = channels_.size();
+    for (std::size_t e = 0; e < n; ++e) {
+        keys[2 * e] = -32768;
+        keys[2 * e + 1] = 32767;
+    }
+    // Every block row holds all entries side by side, so one walk serves every channel.
     const auto take = [&](std::size_t level, std::int64_t i) {
-        const std::size_t at = (static_cast<std::size_t>(i) * n + static_cast<std::size_t>(entry)) * 2;
-        hi = std::max(hi, levels_[level][at]);
-        lo = std::min(lo, levels_[level][at + 1]);
+        const std::int16_t* row = levels_[level].data() + static_cast<std::size_t>(i) * n * 2;
+        for (std::size_t k = 0; k < 2 * n; k += 2) {
+            keys[k] = std::max(keys[k], row[k]);
+            keys[k + 1] = std::min(keys[k + 1], row[k + 1]);
+        }
     };
     std::size_t level = 0;
     while (b0 < b1) {
@@ -125,9 +140,9 @@ void CWaveEnvelope::QueryBlocks(int entry, std::int64_t b0, std::int64_t b1, std
     }
 }
 
-void CWaveEnvelope::ReduceColumn(const CColumnReducer& reducer, const ColumnRun& run, std::span<std::int16_t> hi,
-                                 std::span<std::int16_t> lo, std::span<std::int16_t> hi2,
-                                 std::span<std::int16_t> lo2) const
+void CWaveEnvelope::ReduceColumn(const CColumnReducer& reducer, std::span<const int> entries, const ColumnRun& run,
+                                 std::span<std::int16_t> hi, std::span<std::int16_t> lo,
+                                 std::span<std::int16_t> scratch) const
 {
     const std::int64_t s = std::max<std::int64_t>(run.start, 0);
     const std::int64_t e = run.start + std::max<std::int64_t>(run.count, 0);
@@ -137,17 +152,22 @@ void CWaveEnvelope::ReduceColumn(const CColumnReducer& reducer, const ColumnRun&
         reducer.ReduceKeysAll(run.start, run.count, hi, lo);
         return;
     }
+    const auto& chans = reducer.Channels();
+    const std::size_t n = chans.size();
+    const std::span<std::int16_t> hi2 = scratch.subspan(0, n), lo2 = scratch.subspan(n, n);
+    std::int16_t* blockKeys = scratch.data() + 2 * n;
     reducer.ReduceKeysAll(s, b0 * kBlock - s, hi, lo);
     reducer.ReduceKeysAll(b1 * kBlock, e - b1 * kBlock, hi2, lo2);
-    const auto& chans = reducer.Channels();
-    for (std::size_t c = 0; c < chans.size(); ++c) {
+    QueryBlocks(b0, b1, blockKeys);
+    for (std::size_t c = 0; c < n; ++c) {
         if (!chans[c].Is16Bit())
             continue;
         std::int16_t h = std::max(hi[c], hi2[c]);
         std::int16_t l = std::min(lo[c], lo2[c]);
-        const int entry = Find(chans[c]);
+        const int entry = entries[c];
         if (entry >= 0) {
-            QueryBlocks(entry, b0, b1, h, l);
+            h = std::max(h, blockKeys[2 * entry]);
+            l = std::min(l, blockKeys[2 * entry + 1]);
         } else {
             std::int16_t mh, ml;
             if (ReduceKeys(chans[c], b0 * kBlock, (b1 - b0) * kBlock, mh, ml)) {

@@ -34,17 +34,22 @@ public:
     bool IsReady() const { return ready_.load(std::memory_order_acquire); }
     std::size_t MemoryBytes() const;
     std::int64_t BlockCount() const { return blockCount_; }
+    std::size_t EntryCount() const { return channels_.size(); }
 
     // The envelope's entry for a channel read the same way, or -1.
     int Find(const SampleChannel& channel) const;
 
+    // The envelope entry of each of the reducer's channels (-1: not held), looked up once per redraw.
+    std::vector<int> Entries(const CColumnReducer& reducer) const;
+
     // Keys of every 16-bit channel of `reducer` for one run: whole blocks from the envelope, partial ends
-    // raw. `hi2`/`lo2` are scratch of the reducer's channel count.
-    void ReduceColumn(const CColumnReducer& reducer, const ColumnRun& run, std::span<std::int16_t> hi,
-                      std::span<std::int16_t> lo, std::span<std::int16_t> hi2, std::span<std::int16_t> lo2) const;
+    // raw. `entries` comes from Entries; `scratch` holds at least 2 x (channels + entries) keys.
+    void ReduceColumn(const CColumnReducer& reducer, std::span<const int> entries, const ColumnRun& run,
+                      std::span<std::int16_t> hi, std::span<std::int16_t> lo, std::span<std::int16_t> scratch) const;
 
 private:
-    void QueryBlocks(int entry, std::int64_t b0, std::int64_t b1, std::int16_t& hi, std::int16_t& lo) const;
+    // Maximum and minimum keys of blocks [b0, b1) of every entry at once: (entry x 2 + {0 max, 1 min}).
+    void QueryBlocks(std::int64_t b0, std::int64_t b1, std::int16_t* keys) const;
 
     std::vector<SampleChannel> channels_;
     std::int64_t blockCount_ = 0;

@@ -1,0 +1,297 @@
+// Reducing a large recording to pixel columns. A 16-channel interleaved recording of 10^8 samples per
+// channel is written once, mapped read-only, and drawn into 1920 columns:
+//  - the raw reduction (every sample read, all channels in one pass) against a plain min/max scan of the
+//    same bytes;
+//  - the whole waveform redraw from a ready envelope over 10^6 and over 10^8 visible samples per channel,
+//    which must grow with the pixels, not with the samples;
+//  - the envelope's memory against the file size.
+// Each figure takes the fastest of its runs, so that other work on the machine does not skew the ratios.
+// The envelope and the raw path must draw the same pixels; a difference is reported as a note.
+#include "bench_result.h"
+#include "document/mapped_file.h"
+#include "support/recording_builder.h"
+#include "views/wave/core/column_reducer.h"
+#include "views/wave/core/wave_envelope.h"
+#include "views/wave/core/waveform_renderer.h"
+
+#include <benchmark/benchmark.h>
+#include <emmintrin.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace quon;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kChannels = 16;
+constexpr int kRecordSize = 2 * kChannels;
+constexpr std::int64_t kSamples = 100'000'000;
+constexpr int kColumns = 1920;
+constexpr int kGraphHeight = 1000;
+
+// A sine per channel (periods of about a thousand samples) with a little noise, so that every column
+// spans about the same rows at both zooms and the redraws draw the same number of pixels; written in
+// chunks of whole records.
+class BigRecording {
+public:
+    BigRecording()
+    {
+        path_ = (std::filesystem::temp_directory_path() / ("quon-reduce-bench-" + std::to_string(::getpid()) + ".MEM")).string();
+        test::Recording6121 spec;
+        spec.channels.clear();
+        for (int ch = 0; ch < kChannels; ++ch)
+            spec.channels.push_back(ch);
+        spec.channelCount = kChannels;
+        spec.logicUnits.clear();
+        spec.dataLength = kSamples;
+        const test::Bytes header = test::Make6121(spec).Build();
+        headerBytes_ = header.size();
+        std::ofstream out(path_, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
+        constexpr std::int64_t kChunkRecords = 1 << 16;
+        std::vector<std::uint8_t> chunk(static_cast<std::size_t>(kChunkRecords * kRecordSize));
+        std::uint32_t noise = 12345;
+        for (std::int64_t done = 0; done < kSamples; done += kChunkRecords) {
+            const std::int64_t n = std::min(kChunkRecords, kSamples - done);
+            for (std::int64_t r = 0; r < n; ++r)
+                for (int ch = 0; ch < kChannels; ++ch) {
+                    noise = noise * 1664525u + 1013904223u;
+                    const double phase = static_cast<double>(done + r) * 6.283185307 / (1000.0 + 37.0 * ch);
+                    const auto v = static_cast<std::int16_t>(20000.0 * std::sin(phase) + static_cast<int>(noise >> 22) - 512);
+                    const auto at = static_cast<std::size_t>(r * kRecordSize + 2 * ch);
+                    chunk[at] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(v) >> 8);
+                    chunk[at + 1] = static_cast<std::uint8_t>(v);
+                }
+            out.write(reinterpret_cast<const char*>(chunk.data()), static_cast<std::streamsize>(n * kRecordSize));
+        }
+        out.close();
+        if (mapping_.Map(path_) != CMappedFile::Result::Mapped)
+            return;
+        // Touch every page once, so that no figure below pays the mapping's first faults.
+        std::uint8_t sum = 0;
+        for (std::size_t i = 0; i < mapping_.Size(); i += 4096)
+            sum = static_cast<std::uint8_t>(sum + mapping_.Data()[i]);
+        benchmark::DoNotOptimize(sum);
+        area_.data = mapping_.Data() + headerBytes_;
+        area_.size = mapping_.Size() - headerBytes_;
+        area_.layout = 0;
+        area_.extended = false;
+        area_.recordSizes = {kRecordSize, kRecordSize, kRecordSize, kRecordSize};
+        group_ = std::make_unique<WaveGroup>();
+        for (int ch = 0; ch < kChannels; ++ch) {
+            CChDispInfo& r = group_->analog[group_->analogCount++];
+            r.show = 1;
+            r.channel = ch;
+            r.dataOffset = {ch, 0};
+            r.pixelGain = 1.0 / 32768.0;
+            r.drawOrderKey = kChannels - 1 - ch;
+            r.pen = PenSpec::MakeSolid(1, Rgb(255, 255, 255));
+            r.color = Rgb(255, 255, 255);
+        }
+    }
+    ~BigRecording()
+    {
+        mapping_.Unmap();
+        std::filesystem::remove(path_);
+    }
+    bool Ready() const { return mapping_.IsMapped(); }
+    const SampleArea& Area() const { return area_; }
+    const WaveGroup& Group() const { return *group_; }
+    std::uint64_t FileSize() const { return mapping_.Size(); }
+    std::vector<SampleChannel> Channels() const
+    {
+        std::vector<SampleChannel> chans;
+        for (std::uint32_t i = 0; i < group_->analogCount; ++i)
+            chans.push_back(MakeAnalogChannel(area_, group_->analog[i]));
+        return chans;
+    }
+
+private:
+    std::string path_;
+    std::size_t headerBytes_ = 0;
+    CMappedFile mapping_;
+    SampleArea area_;
+    std::unique_ptr<WaveGroup> group_;
+};
+
+BigRecording& Recording()
+{
+    static BigRecording recording;
+    return recording;
+}
+
+CWaveEnvelope& Envelope()
+{
+    static CWaveEnvelope envelope;
+    if (!envelope.IsReady())
+        envelope.Build(Recording().Channels());
+    return envelope;
+}
+
+// The runs of `kColumns` columns over the first `visible` samples.
+std::vector<ColumnRun> Runs(std::int64_t visible)
+{
+    std::vector<ColumnRun> runs;
+    const std::int64_t a = visible / kColumns;
+    for (int c = 0; c < kColumns; ++c)
+        runs.push_back({c * a, a});
+    return runs;
+}
+
+double g_scanSeconds = 0, g_reduceSeconds = 0;
+double g_redrawSmall = 0, g_redrawLarge = 0;
+
+// Baseline: the 16-bit words of the whole sample area as stored (no byte swap), one running minimum and
+// maximum per lane, 16 lanes a record.
+void PlainScan(benchmark::State& state)
+{
+    if (!Recording().Ready()) {
+        state.SkipWithError("the recording could not be written");
+        return;
+    }
+    const SampleArea& area = Recording().Area();
+    const auto* words = reinterpret_cast<const std::int16_t*>(area.data);
+    const std::size_t count = static_cast<std::size_t>(kSamples) * kChannels;
+    double best = 1e300;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        __m128i mx0 = _mm_set1_epi16(-32768), mx1 = mx0, mn0 = _mm_set1_epi16(32767), mn1 = mn0;
+        for (std::size_t i = 0; i < count; i += kChannels) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + i + 8));
+            mx0 = _mm_max_epi16(mx0, a);
+            mn0 = _mm_min_epi16(mn0, a);
+            mx1 = _mm_max_epi16(mx1, b);
+            mn1 = _mm_min_epi16(mn1, b);
+        }
+        benchmark::DoNotOptimize(mx0);
+        benchmark::DoNotOptimize(mx1);
+        benchmark::DoNotOptimize(mn0);
+        benchmark::DoNotOptimize(mn1);
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        best = std::min(best, seconds);
+    }
+    g_scanSeconds = best;
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(count) * 2);
+}
+
+// Every sample of every channel read into 1920 columns, without the envelope.
+void RawReduction(benchmark::State& state)
+{
+    if (!Recording().Ready()) {
+        state.SkipWithError("the recording could not be written");
+        return;
+    }
+    const CColumnReducer reducer(Recording().Channels());
+    const std::vector<ColumnRun> runs = Runs(kSamples);
+    std::vector<RunExtremes> out(kChannels * runs.size());
+    double best = 1e300;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        reducer.Reduce(runs, nullptr, out);
+        benchmark::DoNotOptimize(out.data());
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        best = std::min(best, seconds);
+    }
+    g_reduceSeconds = best;
+    state.SetBytesProcessed(state.iterations() * kSamples * kRecordSize);
+}
+
+struct Picture {
+    std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(static_cast<std::size_t>((kColumns + 20) * (kGraphHeight + 20)));
+    CWaveRaster raster{pixels.data(), kColumns + 20, kGraphHeight + 20, kColumns + 20};
+};
+
+WaveformFrame FrameFor(std::int64_t visible)
+{
+    WaveformFrame f;
+    f.area = Recording().Area();
+    f.columns.first = 0;
+    f.columns.last = static_cast<std::uint32_t>(kSamples - 1);
+    f.columns.numerator = static_cast<int>(visible / kColumns);
+    f.graphs[0] = Rect{10, 10, 10 + kColumns, 10 + kGraphHeight};
+    f.originY[0] = kGraphHeight / 2;
+    f.halfHeight[0] = kGraphHeight / 2;
+    f.pixelsPerVoltDiv = kGraphHeight / 10;
+    return f;
+}
+
+void Redraw(benchmark::State& state)
+{
+    if (!Recording().Ready()) {
+        state.SkipWithError("the recording could not be written");
+        return;
+    }
+    const std::int64_t visible = state.range(0);
+    const CWaveEnvelope& envelope = Envelope();
+    const WaveformFrame frame = FrameFor(visible);
+    Picture picture;
+    double best = 1e300;
+    for (auto _ : state) {
+        std::fill(picture.pixels.begin(), picture.pixels.end(), 0xFF000000u);
+        const auto start = Clock::now();
+        CWaveformRenderer::DrawAll(picture.raster, Recording().Group(), Recording().Group(), frame, WavePens{}, &envelope, {});
+        benchmark::DoNotOptimize(picture.pixels.data());
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        best = std::min(best, seconds);
+    }
+    (visible == kSamples ? g_redrawLarge : g_redrawSmall) = best;
+}
+
+void Report(benchmark::State& state)
+{
+    for (auto _ : state) {
+    }
+    if (!Recording().Ready())
+        return;
+    // The one-pass reduction reads what the plain sample-by-sample reader reads.
+    {
+        const std::vector<SampleChannel> chans = Recording().Channels();
+        const CColumnReducer reducer(chans);
+        const std::vector<ColumnRun> runs = Runs(kSamples);
+        std::vector<RunExtremes> out(chans.size() * runs.size());
+        reducer.Reduce(runs, nullptr, out);
+        bool same = true;
+        for (std::size_t c = 0; c < chans.size(); ++c)
+            for (std::size_t k : {std::size_t{0}, runs.size() / 2, runs.size() - 1})
+                same = same && out[c * runs.size() + k] == ReadRun(chans[c], runs[k].start, runs[k].count);
+        bench::ReportNote(std::string("reduction-vs-plain-reader: ") + (same ? "identical" : "DIFFERENT"));
+    }
+    // The envelope path draws exactly what the raw path draws.
+    for (std::int64_t visible : {std::int64_t{1'000'000}, kSamples}) {
+        Picture raw, fast;
+        const WaveformFrame frame = FrameFor(visible);
+        CWaveformRenderer::DrawAll(raw.raster, Recording().Group(), Recording().Group(), frame, WavePens{}, nullptr, {});
+        CWaveformRenderer::DrawAll(fast.raster, Recording().Group(), Recording().Group(), frame, WavePens{}, &Envelope(), {});
+        bench::ReportNote("envelope-vs-raw-pixels over " + std::to_string(visible) + " samples: " +
+                          (raw.pixels == fast.pixels ? "identical" : "DIFFERENT"));
+    }
+    const double file = static_cast<double>(Recording().FileSize());
+    bench::ReportNote("envelope: " + std::to_string(Envelope().MemoryBytes() >> 20) + " MiB for a " +
+                      std::to_string(Recording().FileSize() >> 20) + " MiB recording");
+    bench::ReportResult("envelope-memory-vs-file", static_cast<double>(Envelope().MemoryBytes()) / file);
+    if (g_reduceSeconds > 0)
+        bench::ReportResult("reduction-vs-scan", g_scanSeconds / g_reduceSeconds);
+    if (g_redrawSmall > 0)
+        bench::ReportResult("redraw-growth-100x", g_redrawLarge / g_redrawSmall);
+}
+
+BENCHMARK(PlainScan)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(RawReduction)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(Redraw)->Arg(1'000'000)->Arg(kSamples)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Report)->Iterations(1);
+
+}  // namespace

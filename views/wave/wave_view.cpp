@@ -1,0 +1,689 @@
+#include "views/wave/wave_view.h"
+
+#include "platform/qt_color.h"
+#include "platform/screen_font.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QStyle>
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <string>
+
+namespace quon {
+
+namespace {
+
+Rect Grown(const Rect& r, int dx, int dy) { return {r.left - dx, r.top - dy, r.right + dx, r.bottom + dy}; }
+
+Rect Intersect(const Rect& a, const Rect& b)
+{
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+}
+
+QRect ToQRect(const Rect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
+
+CWaveRaster RasterOn(QImage& image)
+{
+    return CWaveRaster(reinterpret_cast<std::uint32_t*>(image.bits()), image.width(), image.height(),
+                       static_cast<int>(image.bytesPerLine() / 4));
+}
+
+// A pass in progress: the flag is cleared however the pass ends.
+class PassGuard {
+public:
+    explicit PassGuard(bool& flag) : flag_(flag) { flag_ = true; }
+    ~PassGuard() { flag_ = false; }
+
+private:
+    bool& flag_;
+};
+
+// Shifts the pixels of `area` by dx columns; the columns that came into view keep their old pixels.
+void ShiftColumns(QImage& image, const Rect& area, int dx)
+{
+    const int width = area.Width();
+    if (width <= 0 || dx == 0 || std::abs(dx) >= width)
+        return;
+    const int moved = width - std::abs(dx);
+    for (int y = std::max(0, area.top); y < std::min(image.height(), area.bottom); ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
+        if (dx > 0)
+            std::memmove(row + area.left + dx, row + area.left, static_cast<std::size_t>(moved) * 4);
+        else
+            std::memmove(row + area.left, row + area.left - dx, static_cast<std::size_t>(moved) * 4);
+    }
+}
+
+}  // namespace
+
+CWaveView::CWaveView(QWidget* parent) : CWaveBaseView(parent) { ApplySettings(); }
+
+CWaveView::CWaveView(const std::vector<Rect>& screens, QWidget* parent) : CWaveBaseView(screens, parent)
+{
+    ApplySettings();
+}
+
+CWaveView::~CWaveView() { envelope_.Stop(); }
+
+void CWaveView::SetSampleSource(const IWaveSampleSource* source)
+{
+    envelope_.Stop();
+    source_ = source;
+    imageValid_ = false;
+}
+
+void CWaveView::SetupFromHeader(const IWaveSetupSource& header, const WaveSetupOptions& options)
+{
+    SetupViewFromHeader(header, options, state_, *this, settings_);
+    SetGraphCount(state_.graphCount);
+    ApplySettings();
+    imageValid_ = false;
+}
+
+void CWaveView::ApplySettings()
+{
+    WavePens& pens = Pens();
+    pens.SetWaveBkgColor(settings_.waveBkgColor);
+    pens.CursorSettings(0) = settings_.timeCursor;
+    pens.CursorSettings(1) = settings_.voltCursor;
+    pens.CreateBkgBrush();
+    pens.CreateCursorAndGridPens();
+}
+
+void CWaveView::StartEnvelope()
+{
+    envelope_.Stop();
+    const std::uint8_t* data = source_ ? source_->GetSampleData(0) : nullptr;
+    if (!data)
+        return;
+    const SampleArea area = MakeFrame(data, source_->GetSampleDataSize(0), 1).area;
+    std::vector<SampleChannel> channels;
+    for (int g = 0; g < kWaveGroupCount; ++g) {
+        const WaveGroup& group = Group(g);
+        for (std::uint32_t i = 0; i < std::min<std::uint32_t>(group.analogCount, kMaxAnalogRecords); ++i)
+            channels.push_back(MakeAnalogChannel(area, group.analog[i]));
+        if (area.extended)
+            for (std::uint32_t i = 0; i < std::min<std::uint32_t>(group.pulseCount, kMaxPulseRecords); ++i)
+                channels.push_back(MakePulseChannel(area, group.pulse[i]));
+    }
+    envelope_.StartBuild(std::move(channels));
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Layout
+
+void CWaveView::UpdateLayout(bool layout, bool redraw)
+{
+    if (!layout) {
+        if (redraw)
+            DrawParts(kPartAll, kPartAll);
+        return;
+    }
+    WaveClientMetrics m;
+    // The image is shown at the origin, inside the view's 3-D frame.
+    m.width = std::max(0, width() - 2);
+    m.height = std::max(0, height() - 2);
+    m.maxImageWidth = MaxImageSize().width();
+    m.maxImageHeight = MaxImageSize().height();
+    m.scrollBarHeight = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    m.remarkTextHeight = QFontMetrics(FontFromLogFont(settings_.remarkFont)).boundingRect("[gyW]").height();
+    UpdateLayoutFor(m, redraw);
+}
+
+void CWaveView::UpdateLayoutFor(const WaveClientMetrics& metrics, bool redraw)
+{
+    state_.RecalcGaugeWidth(settings_);
+    const WaveLayoutInput input = state_.LayoutInput(settings_, metrics, *this, layout_.remark.firstRow);
+    const WaveLayoutResult result = state_.UpdateLayout(settings_, input);
+    layout_ = result.layout;
+    scrollBar_ = result.scrollBar;
+    laidOut_ = true;
+    CreateWaveDC();
+    SetImageExtent(ToQRect(layout_.imageExtent));
+    SetCornerBox(ToQRect(layout_.cornerBox));
+    imageValid_ = false;
+    if (redraw)
+        DrawParts(kPartAll, kPartAll);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Part rectangles
+
+CWaveView::PartRects CWaveView::RectsOf(unsigned bit) const
+{
+    PartRects p;
+    const int graphs = std::clamp(layout_.graphCount, 0, kGraphCountLimit);
+    const auto perGraph = [&](const std::array<Rect, kGraphCountLimit>& rects) {
+        p.rects.assign(rects.begin(), rects.begin() + graphs);
+    };
+    switch (bit) {
+    case kPartGraphs:
+    case kPartCursorLines:
+        perGraph(layout_.graph);
+        p.eraseDy = 3;
+        p.copyDy = 2;
+        break;
+    case kPartChMarkers:
+        perGraph(layout_.chMarkerColumn);
+        p.eraseDy = 3;
+        p.copyDy = 2;
+        break;
+    case kPartUpperMarkers:
+        p.rects = {layout_.upperMarkerBand};
+        p.copyDy = 1;
+        break;
+    case kPartSideMarkers:
+        perGraph(layout_.sideMarkerBand);
+        p.copyDy = 1;
+        break;
+    case kPartGauges:
+        if (GaugesShown())
+            perGraph(layout_.gaugeBand);
+        p.copyDy = 1;
+        break;
+    case kPartTimeAxis:
+        p.rects = {layout_.timeAxisBand};
+        break;
+    case kPartActiveMark:
+        p.rects = {layout_.cornerBox};
+        break;
+    case kPartWaveStatus:
+        p.rects = {layout_.waveStatusBand};
+        break;
+    case kPartRemark:
+        if (RemarkShown())
+            p.rects = {layout_.remarkBand};
+        break;
+    case kPartTitle:
+        p.rects = {layout_.titleBand};
+        break;
+    default:
+        break;
+    }
+    return p;
+}
+
+void CWaveView::ErasePartAreas(CWaveRaster& raster, unsigned parts)
+{
+    const ColorRef bkg = Pens().WindowBkgColor();
+    if (parts == kPartAll) {
+        raster.FillRect(layout_.imageExtent, bkg);
+        return;
+    }
+    for (unsigned bit : {kPartGraphs, kPartActiveMark, kPartTitle, kPartWaveStatus, kPartChMarkers, kPartUpperMarkers,
+                         kPartSideMarkers, kPartGauges, kPartTimeAxis, kPartRemark}) {
+        if (!(parts & bit))
+            continue;
+        const PartRects p = RectsOf(bit);
+        for (const Rect& r : p.rects)
+            if (!r.IsEmpty())
+                raster.FillRect(Grown(r, p.eraseDx, p.eraseDy), bkg);
+    }
+}
+
+QRegion CWaveView::CopyRegion(unsigned parts) const
+{
+    QRegion region;
+    if (!laidOut_ || parts == 0)
+        return region;
+    const QPoint origin = ImageOrigin();
+    if (parts == kPartAll) {
+        region += ToQRect(layout_.imageExtent).translated(origin);
+        if (RemarkShown())
+            region += ToQRect(layout_.remarkBand).translated(origin);
+        return region;
+    }
+    for (unsigned bit : {kPartGraphs, kPartActiveMark, kPartTitle, kPartWaveStatus, kPartChMarkers, kPartTimeAxis,
+                         kPartGauges, kPartUpperMarkers, kPartSideMarkers, kPartRemark}) {
+        const bool wanted = bit == kPartGraphs ? (parts & (kPartGraphs | kPartCursorLines)) != 0 : (parts & bit) != 0;
+        if (!wanted)
+            continue;
+        const PartRects p = RectsOf(bit);
+        for (const Rect& r : p.rects)
+            if (!r.IsEmpty())
+                region += ToQRect(Grown(r, 0, p.copyDy)).translated(origin);
+    }
+    return region;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Rendering
+
+void CWaveView::DrawParts(unsigned parts, unsigned copyParts)
+{
+    try {
+        imageValid_ = false;
+        RenderParts(parts);
+        const QRegion region = CopyRegion(copyParts);
+        if (!region.isEmpty() && isVisible())
+            repaint(region);
+    } catch (const std::exception& e) {
+        if (messages_)
+            messages_->Show(std::string(e.what()).substr(0, 255), MsgIcon::Error, MsgButtons::Ok);
+    }
+}
+
+template <class Fn>
+void CWaveView::PaintOnImage(QImage& image, Fn&& draw)
+{
+    QPainter painter(&image);
+    draw(painter);
+}
+
+void CWaveView::RenderParts(unsigned parts)
+{
+    if (!IsWaveDCCreated() || !laidOut_ || imageValid_ || rendering_)
+        return;
+    if (parts == 0) {
+        imageValid_ = true;
+        return;
+    }
+    {
+        PassGuard pass(rendering_);
+        SetDrawAborted(false);
+        CreateChannelPens(GetWaveGroup());
+        QImage& image = WaveImage();
+        CWaveRaster raster = RasterOn(image);
+        bool cleared = false;
+        if (parts == kPartAll) {
+            ErasePartAreas(raster, kPartAll);
+            if (RemarkShown())
+                raster.FillRect(layout_.remarkBand, Pens().WindowBkgColor());
+            cleared = true;
+        }
+        const auto erase = [&](unsigned bit) {
+            if (!cleared)
+                ErasePartAreas(raster, bit);
+        };
+        const int graphs = std::clamp(layout_.graphCount, 0, kGraphCountLimit);
+
+        if (parts & kPartGraphs) {
+            if (sizing_) {
+                erase(kPartGraphs);
+                for (int g = 0; g < graphs; ++g)
+                    DrawGrid(raster, g, true);
+            } else {
+                QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+                emit progressShown(true);
+                erase(kPartGraphs);
+                for (int g = 0; g < graphs; ++g)
+                    DrawGrid(raster, g, true);
+                const WaveformFrame frame = MakeFrame(nullptr, 0, 1);
+                emit progressRangeSet(0, CWaveformRenderer::ProgressSteps(CurrentGroup(), frame));
+                DrawWaveforms(raster, true, 1);
+                emit progressShown(false);
+                QGuiApplication::restoreOverrideCursor();
+            }
+        }
+        if (parts & kPartWaveStatus) {
+            erase(kPartWaveStatus);
+            DrawCursorStatusBar(raster);
+            if (settings_.saveMarker)
+                DrawStatusBar(raster, state_.sectionStart, state_.sectionEnd, settings_.saveRangeColor, 1);
+        }
+        if (parts & kPartChMarkers) {
+            erase(kPartChMarkers);
+            PaintOnImage(image, [&](QPainter& p) { DrawChMarkers(p); });
+        }
+        if (parts & kPartTimeAxis) {
+            erase(kPartTimeAxis);
+            PaintOnImage(image, [&](QPainter& p) { DrawTimeAxis(p); });
+        }
+        if ((parts & kPartGauges) && GaugesShown()) {
+            erase(kPartGauges);
+            PaintOnImage(image, [&](QPainter& p) {
+                for (int g = 0; g < graphs; ++g)
+                    DrawGauges(p, g);
+            });
+        }
+        if (parts & kPartUpperMarkers) {
+            erase(kPartUpperMarkers);
+            PaintOnImage(image, [&](QPainter& p) { DrawUpperMarkerBand(p); });
+        }
+        if (parts & kPartCursorLines)
+            DrawCursorLines(raster);
+        if (parts & kPartSideMarkers) {
+            erase(kPartSideMarkers);
+            PaintOnImage(image, [&](QPainter& p) { DrawSideMarkerBands(p); });
+        }
+        if ((parts & kPartRemark) && RemarkShown()) {
+            erase(kPartRemark);
+            PaintOnImage(image, [&](QPainter& p) {
+                DrawRemarkFrame(&p);
+                DrawRemark(p);
+            });
+        }
+        if (parts & kPartActiveMark) {
+            erase(kPartActiveMark);
+            PaintOnImage(image, [&](QPainter& p) { DrawActiveMark(&p, 0); });
+        }
+        if (parts & kPartTitle) {
+            erase(kPartTitle);
+            PaintOnImage(image, [&](QPainter& p) { DrawTitleComment(p); });
+        }
+        DeleteChannelPens(GetWaveGroup());
+        imageValid_ = true;
+    }
+    // The image keeps what was drawn before the abort and counts as valid.
+    if (IsDrawAborted())
+        ShowAbortMessage();
+}
+
+void CWaveView::ShowAbortMessage()
+{
+    if (messages_)
+        messages_->Show(kAbortedDrawingText, MsgIcon::Warning, MsgButtons::Ok);
+}
+
+WaveformFrame CWaveView::MakeFrame(const std::uint8_t* data, std::size_t size, int extraPixel) const
+{
+    WaveformFrame f;
+    const WaveFileFacts& facts = state_.facts;
+    f.area.data = data;
+    f.area.size = size;
+    f.area.layout = facts.sampleLayout;
+    f.area.extended = facts.ExtendedFormat();
+    f.area.recordSizes = facts.recordSizes;
+    f.pairFlag = facts.pairFlag;
+    f.recordSetRatio = facts.recordSetRatio;
+    f.logicUnits = facts.logicUnitsTotal;
+    f.columns.first = state_.displayFirst;
+    f.columns.last = state_.SampleCount() ? state_.displayLast : 0xFFFFFFFFu;
+    f.columns.scroll = state_.scrollPosition;
+    const StepRatio ratio = state_.time.Current();
+    f.columns.numerator = ratio.numerator;
+    f.columns.denominator = ratio.denominator;
+    f.graphCount = std::clamp(layout_.graphCount, 0, kGraphCountLimit);
+    f.graphs = layout_.graph;
+    f.originY = layout_.originY;
+    f.halfHeight = layout_.halfHeight;
+    f.voltDivisions = layout_.voltDivisions;
+    f.pixelsPerVoltDiv = layout_.pixelsPerVoltDiv;
+    f.extraPixel = extraPixel;
+    return f;
+}
+
+bool CWaveView::DrawWaveforms(CWaveRaster& raster, bool progress, int extraPixel)
+{
+    const std::uint8_t* data = source_ ? source_->GetSampleData(0) : nullptr;
+    if (!data || state_.SampleCount() == 0)
+        return true;
+    const WaveformFrame frame = MakeFrame(data, source_->GetSampleDataSize(0), extraPixel);
+    WaveformCallbacks cb;
+    cb.checkEscape = [this] { return CheckEscapeKey(); };
+    if (progress)
+        cb.stepProgress = [this] { emit progressStepped(); };
+    const CWaveEnvelope* envelope = envelope_.IsReady() ? &envelope_ : nullptr;
+    return CWaveformRenderer::DrawAll(raster, CurrentGroup(), Group(0), frame, Pens(), envelope, cb);
+}
+
+void CWaveView::DrawGrid(CWaveRaster& raster, int graph, bool screen)
+{
+    const Rect& g = layout_.graph[static_cast<std::size_t>(graph)];
+    if (screen)
+        raster.FillRect(Intersect(Grown(g, 0, 2), raster.Clip()), Pens().WindowBkgColor());
+    raster.FillRect(Intersect(g, raster.Clip()), Pens().BkgBrush().color);
+}
+
+void CWaveView::DrawCursorLines(CWaveRaster& raster)
+{
+    for (int i = 0; i < 2; ++i)
+        if (state_.timeCursors[static_cast<std::size_t>(i)].shown)
+            DrawTimeCursorLine(raster, state_.timeCursors[static_cast<std::size_t>(i)].position);
+    for (int i = 0; i < 2; ++i) {
+        const WaveCursor& c = state_.voltCursors[static_cast<std::size_t>(i)];
+        if (c.shown)
+            DrawVoltCursorLine(raster, c.position, c.channel);
+    }
+}
+
+void CWaveView::DrawTimeCursorLine(CWaveRaster& raster, std::int64_t position)
+{
+    if (state_.SampleCount() == 0)
+        return;
+    const TimeScrollFrame frame = state_.ScrollFrame();
+    const std::int64_t s = position - state_.displayFirst;
+    const std::int64_t p = state_.scrollPosition;
+    if (s < p || s > p + frame.SamplesPerScreen())
+        return;
+    const StepRatio r = frame.ratio;
+    const std::int64_t x = layout_.graph[0].left + std::int64_t{r.denominator} * ((s - p) / r.numerator);
+    for (int g = 0; g < std::clamp(layout_.graphCount, 0, kGraphCountLimit); ++g) {
+        const Rect& graph = layout_.graph[static_cast<std::size_t>(g)];
+        raster.InvertRect({static_cast<int>(x), graph.top + 1, static_cast<int>(x) + 1, graph.bottom});
+    }
+}
+
+void CWaveView::DrawVoltCursorLine(CWaveRaster& raster, std::int64_t position, int channel)
+{
+    const int block = (channel >> 24) & 0xFF;
+    const int number = channel & 0xFFFF;
+    const bool pulse = (channel & kVoltCursorPulseKind) != 0;
+    const int index = pulse ? FindPulseIndex(block, number) : FindAnalogIndex(block, number);
+    if (index < 0)
+        return;
+    const WaveGroup& group = CurrentGroup();
+    const int graph = pulse ? group.pulse[static_cast<std::size_t>(index)].graph
+                            : group.analog[static_cast<std::size_t>(index)].graph;
+    if (graph < 0 || graph >= std::clamp(layout_.graphCount, 0, kGraphCountLimit))
+        return;
+    const double v = layout_.voltDivisions;
+    const double d = static_cast<double>(position) * state_.MappingInput().scaleRatio / 100.0;
+    if (d < -v / 2 || d > v / 2)
+        return;
+    const Rect& g = layout_.graph[static_cast<std::size_t>(graph)];
+    const int y = g.top + static_cast<int>((v / 2 - d) * layout_.pixelsPerVoltDiv);
+    raster.InvertRect({g.left, y, g.right, y + 1});
+}
+
+void CWaveView::DrawStatusBar(CWaveRaster& raster, std::int64_t start, std::int64_t end, ColorRef color, int row)
+{
+    Rect& bar = statusBars_[row ? 1 : 0];
+    bar = {};
+    if (state_.SampleCount() == 0 || !settings_.waveStatus)
+        return;
+    const StepRatio r = state_.time.Current();
+    const StatusBarInput in{layout_.waveStatusBand, state_.displayFirst, state_.displayLast, state_.scrollPosition,
+                            r.numerator, r.denominator, layout_.pixelsPerTimeDiv, layout_.timeDivisions};
+    bar = StatusBarRect(in, start, end, row);
+    if (!bar.IsEmpty())
+        raster.FillRect(bar, Pens().MapColorOrBlack(color));
+}
+
+void CWaveView::DrawCursorStatusBar(CWaveRaster& raster)
+{
+    const WaveCursor& a = state_.timeCursors[0];
+    const WaveCursor& b = state_.timeCursors[1];
+    std::int64_t start = 0, end = 0;
+    if (!CursorBarStretch(a.shown, a.position, b.shown, b.position, state_.displayFirst, state_.displayLast, start, end)) {
+        statusBars_[0] = {};
+        return;
+    }
+    DrawStatusBar(raster, start, end, settings_.csrRangeColor, 0);
+}
+
+void CWaveView::TransferWaveImageToDC(QPainter* painter, unsigned parts)
+{
+    if (!painter || !IsWaveDCCreated() || !imageValid_ || parts == 0)
+        return;
+    const QImage& image = WaveImage();
+    const QPoint origin = ImageOrigin();
+    const auto copy = [&](const Rect& r) {
+        if (!r.IsEmpty())
+            painter->drawImage(origin + QPoint(r.left, r.top), image, ToQRect(r));
+    };
+    if (parts == kPartAll) {
+        copy(layout_.imageExtent);
+        if (RemarkShown())
+            copy(layout_.remarkBand);
+        DrawGraphNames(*painter);
+    } else {
+        for (unsigned bit : {kPartGraphs, kPartActiveMark, kPartTitle, kPartWaveStatus, kPartChMarkers, kPartTimeAxis,
+                             kPartGauges, kPartUpperMarkers, kPartSideMarkers, kPartRemark}) {
+            const bool wanted =
+                bit == kPartGraphs ? (parts & (kPartGraphs | kPartCursorLines)) != 0 : (parts & bit) != 0;
+            if (!wanted)
+                continue;
+            const PartRects p = RectsOf(bit);
+            for (const Rect& r : p.rects)
+                copy(Grown(r, 0, p.copyDy));
+            if (bit == kPartGraphs)
+                DrawGraphNames(*painter);
+        }
+    }
+    DrawComments(*painter);
+    DrawTrackers(*painter);
+}
+
+void CWaveView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const SystemColors colors = PaletteColors();
+    const int w = width(), h = height();
+    if (w > 0 && h > 0) {
+        painter.fillRect(0, 0, w - 1, 1, ToQColor(colors.buttonHighlight));
+        painter.fillRect(0, 0, 1, h - 1, ToQColor(colors.buttonHighlight));
+        painter.fillRect(w - 1, 0, 1, h, ToQColor(colors.darkShadow));
+        painter.fillRect(0, h - 1, w, 1, ToQColor(colors.darkShadow));
+    }
+    RenderParts(kPartAll);
+    TransferWaveImageToDC(&painter, kPartAll);
+}
+
+void CWaveView::resizeEvent(QResizeEvent* event)
+{
+    CWaveBaseView::resizeEvent(event);
+    UpdateLayout(true, false);
+}
+
+void CWaveView::DrawToDC(QPainter* painter)
+{
+    if (!painter || !painter->isActive() || !laidOut_)
+        return;
+    SetDrawAborted(false);
+    const bool paper = painter->device()->devType() == QInternal::Printer || drawingMetafile_;
+    const int extraPixel = paper ? 0 : 1;
+    const Rect extent = layout_.imageExtent;
+    QImage image(std::max(1, std::max(extent.right, layout_.remarkBand.right)),
+                 std::max(1, std::max(extent.bottom, layout_.remarkBand.bottom)), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    CWaveRaster raster = RasterOn(image);
+    const int graphs = std::clamp(layout_.graphCount, 0, kGraphCountLimit);
+    for (int g = 0; g < graphs; ++g)
+        DrawGrid(raster, g, !paper);
+    if (source_ && source_->GetSampleData(0)) {
+        DrawWaveforms(raster, false, extraPixel);
+        if (!paper)
+            ErasePartAreas(raster, kPartWaveStatus);
+        DrawCursorStatusBar(raster);
+        if (settings_.saveMarker)
+            DrawStatusBar(raster, state_.sectionStart, state_.sectionEnd, settings_.saveRangeColor, 1);
+    }
+    DrawCursorLines(raster);
+    PaintOnImage(image, [&](QPainter& p) {
+        DrawChMarkers(p);
+        DrawTimeAxis(p);
+        if (GaugesShown())
+            for (int g = 0; g < graphs; ++g)
+                DrawGauges(p, g);
+        DrawUpperMarkerBand(p);
+        DrawSideMarkerBands(p);
+        DrawTitleComment(p);
+        if (RemarkShown())
+            DrawRemark(p);
+    });
+    painter->drawImage(QPoint(0, 0), image);
+    DrawGraphNames(*painter);
+    DrawComments(*painter);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Scrolling
+
+void CWaveView::ScrollWaveImage(int dx, bool sync)
+{
+    if (dx == 0 || !IsWaveDCCreated() || !laidOut_ || rendering_)
+        return;
+    QImage& image = WaveImage();
+    CWaveRaster raster = RasterOn(image);
+    const int w = std::max(1, state_.time.Current().denominator);
+    const int graphs = std::clamp(layout_.graphCount, 0, kGraphCountLimit);
+    if (graphs == 0)
+        return;
+    Rect uncovered;
+    {
+        PassGuard pass(rendering_);
+        for (int g = 0; g < graphs; ++g) {
+            const Rect& gr = layout_.graph[static_cast<std::size_t>(g)];
+            const Rect area = Grown(gr, 0, 2);
+            ShiftColumns(image, area, dx);
+            uncovered = area;
+            if (std::abs(dx) < area.Width()) {
+                if (dx > 0)
+                    uncovered.right = area.left + dx;
+                else
+                    uncovered.left = area.right + dx;
+            }
+            raster.SetClip({uncovered.left - w - 1, uncovered.top, uncovered.right + w - 1, uncovered.bottom});
+            DrawGrid(raster, g, true);
+            raster.ResetClip();
+        }
+        CreateChannelPens(GetWaveGroup());
+        SetDrawAborted(false);
+        const Rect& last = layout_.graph[static_cast<std::size_t>(graphs - 1)];
+        raster.SetClip({uncovered.left - w - 1, layout_.graph[0].top - 2, uncovered.right + w - 1, last.bottom + 2});
+        DrawWaveforms(raster, false, 1);
+        raster.ResetClip();
+    }
+    if (IsDrawAborted())
+        ShowAbortMessage();
+    DrawCursorLines(raster);
+    DeleteChannelPens(GetWaveGroup());
+    if (sync && scrollSync_)
+        scrollSync_->SyncScrollAllViews(state_.scrollPosition, state_.time.step, state_.time.ratio[0].numerator);
+    DrawParts(kPartChMarkers | kPartUpperMarkers | kPartTimeAxis | kPartWaveStatus,
+              kPartGraphs | kPartChMarkers | kPartUpperMarkers | kPartTimeAxis | kPartWaveStatus);
+}
+
+void CWaveView::SyncScrollPosition(std::int64_t firstSample, int step, int stepKey)
+{
+    if (!laidOut_ || state_.SampleCount() == 0)
+        return;
+    bool stepChanged = false;
+    if (step != -1 && stepKey == state_.time.ratio[0].numerator) {
+        step = std::clamp(step, state_.time.lowest, state_.time.highest);
+        if (step != state_.time.step) {
+            state_.time.step = step;
+            stepChanged = true;
+        }
+    }
+    const TimeScrollFrame frame = state_.ScrollFrame();
+    const std::int64_t perScreen = frame.SamplesPerScreen();
+    if (state_.displayLast <= perScreen && !stepChanged)
+        return;
+    const std::int64_t numerator = std::max(1, frame.ratio.numerator);
+    std::int64_t p = ClampScrollPosition(frame, std::max<std::int64_t>(0, firstSample), false);
+    p -= p % numerator;
+    if (stepChanged) {
+        // Another step: the image cannot be shifted, the graphs are drawn again at the new place.
+        state_.scrollPosition = p;
+        scrollBar_ = TimeScrollBarFor(frame, p, settings_.showTimeScrollBar);
+        DrawParts(0x34E, 0x34E);
+        return;
+    }
+    if (p == state_.scrollPosition)
+        return;
+    DrawParts(kPartCursorLines, 0);
+    const std::int64_t dx = ((state_.scrollPosition - p) / numerator) * frame.ratio.denominator;
+    scrollBar_.value = scrollBar_.PositionToBar(p);
+    state_.scrollPosition = p;
+    ScrollWaveImage(static_cast<int>(std::clamp<std::int64_t>(dx, -0x40000000, 0x40000000)), false);
+}
+
+}  // namespace quon
