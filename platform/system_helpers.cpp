@@ -21,7 +21,12 @@
 #include <QUrl>
 
 #include <cmath>
+#include <cstdlib>
 #include <vector>
+
+#if defined(QUON_HAVE_XCB)
+#include <xcb/xcb.h>
+#endif
 
 namespace quon {
 
@@ -82,7 +87,55 @@ bool CopyTextToClipboard(const QString& text)
     return true;
 }
 
-bool IsLayeredWindowSupported() { return true; }
+namespace {
+
+// Whether a compositing manager owns the X11 screen's "_NET_WM_CM_Sn" selection.
+bool X11CompositorRunning()
+{
+#if defined(QUON_HAVE_XCB)
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return false;
+    // The screen of DISPLAY (":0.1" is screen 1), 0 without one.
+    const QByteArray display = qgetenv("DISPLAY");
+    const qsizetype colon = display.lastIndexOf(':');
+    const qsizetype dot = display.indexOf('.', colon < 0 ? 0 : colon);
+    const int screen = dot < 0 ? 0 : display.mid(dot + 1).toInt();
+    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screen);
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 1, static_cast<uint16_t>(name.size()), name.constData()), nullptr);
+    if (!atom)
+        return false;
+    const xcb_atom_t selection = atom->atom;
+    std::free(atom);
+    if (selection == XCB_ATOM_NONE)
+        return false;
+    xcb_get_selection_owner_reply_t* owner =
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr);
+    if (!owner)
+        return false;
+    const bool running = owner->owner != XCB_WINDOW_NONE;
+    std::free(owner);
+    return running;
+#else
+    return true;
+#endif
+}
+
+}  // namespace
+
+bool IsLayeredWindowSupported()
+{
+    // Window opacity blends only where a compositor draws the desktop: always under Wayland, on X11 when a
+    // compositing manager runs, never on the offscreen and minimal platforms.
+    const QString platform = QGuiApplication::platformName();
+    if (platform.startsWith(QLatin1String("wayland")))
+        return true;
+    if (platform == QLatin1String("xcb"))
+        return X11CompositorRunning();
+    return false;
+}
 
 void SetWindowTranslucency(QWidget* window, bool on, unsigned percent)
 {

@@ -1,3 +1,4 @@
+#include "app/about_dlg.h"
 #include "frame_fixture.h"
 #include "platform/status_bar_ex.h"
 #include "platform/tool_bar_ex.h"
@@ -8,6 +9,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolButton>
+
+#include <numeric>
 
 namespace quon::test {
 namespace {
@@ -220,6 +223,38 @@ TEST_F(MainFrameShell, ClosingClosesTheActiveChildFirstAndRemembersItsKind)
     EXPECT_EQ(app->Settings().FrameType, FrameXy);
     EXPECT_TRUE(frame->GetMdiArea()->subWindowList().isEmpty());
     frame = nullptr;
+}
+
+TEST_F(MainFrameShell, AboutBoxShowsItsTextsAndStepsThroughItsIcons)
+{
+    ASSERT_TRUE(Start());
+    bool shown = false;
+    onDialog = [&shown](QDialog& dialog) {
+        auto* about = dynamic_cast<CAboutDlg*>(&dialog);
+        if (!about)
+            return false;
+        about->show();
+        shown = true;
+        EXPECT_EQ(about->windowTitle(), "About TAVIK Quonview for 6121");
+        EXPECT_EQ(about->VersionLabel()->text(), "Quonview for 6121 Version 1.04");
+        EXPECT_EQ(about->IconCount(), 1);
+        EXPECT_EQ(about->TimerPeriod(), 1000);
+        EXPECT_FALSE(about->IconLabel()->pixmap().isNull());
+        return true;
+    };
+    frame->OnCommand(57664);
+    EXPECT_TRUE(shown);
+
+    CAboutDlg about;
+    std::vector<int> ids(20);
+    std::iota(ids.begin(), ids.end(), 400);
+    about.SetIcons(ids);
+    EXPECT_EQ(about.IconCount(), 16);
+    for (int tick = 0; tick < 15; ++tick)
+        about.NextIcon();
+    EXPECT_EQ(about.CurrentIcon(), 15);
+    about.NextIcon();
+    EXPECT_EQ(about.CurrentIcon(), 0);
 }
 
 }  // namespace

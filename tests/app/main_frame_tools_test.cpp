@@ -156,6 +156,35 @@ TEST_F(MainFrameTools, IdleRefreshEmptiesVisibleWindowsAndClearsTheCalculation)
     EXPECT_EQ(Calls(Stub(ToolDlgChSet)), (std::vector<std::string>{"SelectLogicRow 5"}));
 }
 
+TEST_F(MainFrameTools, TranslucencyIsNotOfferedWithoutACompositor)
+{
+    ASSERT_TRUE(Start());
+    frame->ShowCsrDlg(true);
+    frame->UpdateCommandUI();
+    EXPECT_FALSE(frame->Action(33701)->isEnabled());
+    EXPECT_FALSE(frame->Action(33702)->isEnabled());
+    frame->OnCommand(33701);
+    EXPECT_FALSE(frame->IsLayered());
+    EXPECT_DOUBLE_EQ(Stub(ToolDlgCsr)->windowOpacity(), 1.0);
+}
+
+TEST_F(MainFrameTools, ToolWindowsMoveAlongWhileShiftOrCtrlIsHeld)
+{
+    ASSERT_TRUE(Start());
+    frame->move(100, 100);
+    frame->ShowCsrDlg(true);
+    Stub(ToolDlgCsr)->move(300, 300);
+    QTest::qWait(10);
+    keys = Qt::ShiftModifier;
+    frame->move(130, 90);
+    QTest::qWait(10);
+    EXPECT_EQ(Stub(ToolDlgCsr)->pos(), QPoint(330, 290));
+    keys = {};
+    frame->move(100, 100);
+    QTest::qWait(10);
+    EXPECT_EQ(Stub(ToolDlgCsr)->pos(), QPoint(330, 290));
+}
+
 TEST_F(MainFrameTools, WorkingStatusRegistersAndRestoresPositions)
 {
     ASSERT_TRUE(Start());

@@ -78,7 +78,9 @@ TEST(SystemHelpers, TranslucencyIsWindowOpacity)
 {
     QWidget w;
     w.show();
-    ASSERT_TRUE(IsLayeredWindowSupported());
+    // The offscreen platform has no compositor to blend with: translucency is not offered there, but the
+    // opacity is still set as asked.
+    EXPECT_FALSE(IsLayeredWindowSupported());
     SetWindowTranslucency(&w, true, 80);
     EXPECT_NEAR(w.windowOpacity(), 204 / 255.0, 1e-3);
     SetWindowTranslucency(&w, true, 50);
