@@ -2,6 +2,7 @@
 
 #include "common/file_path.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdio>
@@ -48,6 +49,12 @@ std::int64_t ParseThinOutText(std::string_view text)
         value = value * 10 + (c - '0');
     }
     return negative ? -value : value;
+}
+
+std::uint32_t ThinOutFromText(std::string_view text)
+{
+    const std::int64_t interval = ParseThinOutText(text);
+    return interval < 0 ? 0 : static_cast<std::uint32_t>(std::min<std::int64_t>(interval, 0xFFFFFFFF));
 }
 
 std::optional<std::int64_t> SavedCountForText(std::int32_t rangeFirst, std::int32_t rangeLast,

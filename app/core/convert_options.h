@@ -53,6 +53,8 @@ std::int64_t SavedDataCount(std::int32_t rangeFirst, std::int32_t rangeLast, std
 
 // The interval typed into a thinning edit: empty text counts as 1, text that is not a whole number as 0.
 std::int64_t ParseThinOutText(std::string_view text);
+// The same as the request keeps it: negative text gives 0, a huge number stays out of range.
+std::uint32_t ThinOutFromText(std::string_view text);
 inline bool IsThinOutValid(std::int64_t interval)
 {
     return interval >= kThinOutMin && interval <= kThinOutMax;
