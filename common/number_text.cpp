@@ -2,6 +2,7 @@
 
 #include "common/locale.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -95,6 +96,22 @@ char* WriteExponent(char* out, double value, bool plusSign, int decimals, char d
     }
     ReplacePoint(p, r.ptr, decimalChar);
     return r.ptr;
+}
+
+char* WriteExponent3(char* out, double value, bool plusSign, int decimals, char decimalChar)
+{
+    char* p = WriteSign(out, value, plusSign);
+    auto r = std::to_chars(p, out + kNumberTextRoom, value, std::chars_format::scientific,
+                           ClampDecimals(decimals));
+    ReplacePoint(p, r.ptr, decimalChar);
+    // to_chars writes "e+05"; the runtime pads the exponent to three digits.
+    char* e = std::find(p, r.ptr, 'e');
+    if (r.ptr - e != 4)
+        return r.ptr;
+    e[4] = e[3];
+    e[3] = e[2];
+    e[2] = '0';
+    return r.ptr + 1;
 }
 
 void AppendExponent(std::string& out, double value, bool plusSign, int decimals)

@@ -30,6 +30,10 @@ char* WriteExponent(char* out, double value, bool plusSign, int decimals, char d
 void AppendExponent(std::string& out, double value, bool plusSign, int decimals);
 std::string FormatExponent(double value, bool plusSign, int decimals);
 
+// "%.*e" ("%+.*e" with plusSign) as the recorder PC's C runtime writes it for the text conversions: a small
+// "e" and an exponent of sign and at least three digits (1.23456 with 5 decimals: "+1.23456e+000").
+char* WriteExponent3(char* out, double value, bool plusSign, int decimals, char decimalChar);
+
 // The value scaled by the SI prefix that leaves a number of at least 1 (and below 1000 up to "E"),
 // then the prefix letter: 0.0025 with 2 decimals gives "2.50m". Magnitudes below 1e-13 give 0 with the
 // given decimals, no sign and no prefix.

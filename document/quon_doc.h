@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "common/message_sink.h"
+#include "common/progress_sink.h"
 #include "document/mapped_file.h"
 #include "document/tool_dlg_services.h"
 #include "formats/header_rewriter.h"
@@ -25,6 +26,9 @@
 namespace quon {
 
 class CQuonDoc;
+class CReplaceFile;
+struct CsvConvertInfo;
+struct ExportRecordRows;
 
 inline constexpr int kFileSlotCount = 3;
 inline constexpr int kComposeFileMax = 8;
@@ -106,6 +110,14 @@ public:
     virtual void DocumentClosing(const CQuonDoc& doc) {}
     // The main frame's tool windows; null while the program has no main window.
     virtual IToolDlgSet* GetToolDlgs() { return nullptr; }
+    // The program-wide progress window, shown over the main window for a conversion or an extract and
+    // hidden again by EndProgress.
+    virtual IProgressSink& BeginProgress()
+    {
+        static NullProgressSink none;
+        return none;
+    }
+    virtual void EndProgress() {}
 };
 
 class CQuonDoc {
@@ -215,6 +227,24 @@ public:
     std::string FormatDateTimeText(std::uint32_t index, int style) const;
     double GetTriggerTimeFraction() const;
 
+    // ---- Text conversion and binary extract (quon_doc_convert.cpp, quon_doc_store.cpp, quon_doc_extract.cpp) ----
+    // Converts the recording of `slot` to CSV or separated text as `info` asks, with the header given or
+    // the slot's own. True when the file was written (also when the user interrupted it); false when it
+    // could not be created (message 20100 with `show`) or a write failed.
+    bool DoCsvConvert(CsvConvertInfo& info, int slot, CWaveHeadInfo* head, bool show);
+    // Checks, maps and loads info.SourcePath into slot 0, converts every channel it stores, unmaps it.
+    bool LoadAndConvert(CsvConvertInfo& info, bool show);
+    // Writes samples RangeFirst to RangeLast of the slot's recording as a new recording in the same layout
+    // to info.OutputPath. Always true; failures are shown and leave StoreFailed set.
+    bool DoExtractBinaryFile(CsvConvertInfo& info, int slot, CWaveHeadInfo* head, std::int32_t unused = 0);
+    // "Converting..." and, within a batch of more than one file, "(2/5)".
+    std::string GetConvertStatusText() const;
+    // "source name -> output name".
+    std::string GetConvertDetailText(const std::string& outputName) const;
+    double SampleToSeconds(int index, bool fromStart) const;
+    // The store side of the document: the text header, then the rows of the header's data format.
+    void SerializeStore(CReplaceFile& file, CWaveHeadInfo& head, const std::string& outputName);
+
     // ---- Views ----
     void AddView(IDocView* view);
     void RemoveView(IDocView* view);
@@ -255,6 +285,14 @@ public:
     char FieldSeparator = ',';
 
 private:
+    // The writers of the rows per data format; each returns true after the last row.
+    bool SerializeStore6112(CReplaceFile& file, const CWaveHeadInfo& head, const std::uint8_t* data);
+    bool SerializeStore6112RealTime(CReplaceFile& file, const CWaveHeadInfo& head, const std::uint8_t* data);
+    // The rows of `rows` over the records from `data`, reporting a short data area and a failed write.
+    bool WriteRecordRows(CReplaceFile& file, const CWaveHeadInfo& head, const std::uint8_t* data, ExportRecordRows& rows);
+    // Shows "The disk is full." for a write that failed for want of room, once per run.
+    void ReportWriteFailure(const CReplaceFile& file);
+
     struct FileSlot {
         CMappedFile Mapping;
         std::uint64_t DataOffset = 0;
@@ -272,6 +310,10 @@ private:
     std::string pathName_;
     bool modified_ = false;
     std::vector<IDocView*> views_;
+    // While a conversion runs: its progress window and whether it may show messages.
+    IProgressSink* progress_ = nullptr;
+    bool showMessages_ = true;
+    bool writeFailureShown_ = false;
 };
 
 }  // namespace quon

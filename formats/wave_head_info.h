@@ -606,6 +606,16 @@ public:
     // Replaces the destination's marks with copies of these, ids and the id counter included.
     void CopyEventMarksTo(CWaveHeadInfo& destination) const;
 
+    // ---- Text header of the conversions (wave_head_info_export.cpp) ----
+    // Appends the title block, channel table, event list and column-title row, each row ending in CR LF,
+    // with ListSeparator between the fields. False, with nothing written, for a data format that has no
+    // text conversion.
+    bool StoreTextHeader(std::string& out) const;
+    // Appends the event section: nothing at all when there are no marks. Always true.
+    bool StoreEventList(std::string& out) const;
+    // Whether the data format has a text conversion (header and rows).
+    bool HasTextExport() const;
+
     // ---- Trigger, timer and recording-setting texts (wave_head_info_trigger.cpp) ----
     // In the recorder's own wording; "-" (or empty where a format leaves it so) for what a format lacks.
     std::string GetTriggerDateText() const;

@@ -1,0 +1,182 @@
+#include "common/replace_file.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quon {
+
+CReplaceFile::CReplaceFile(std::size_t bufferSize)
+    : buffer_(new char[bufferSize > 0 ? bufferSize : 1]), capacity_(bufferSize > 0 ? bufferSize : 1)
+{
+}
+
+CReplaceFile::~CReplaceFile()
+{
+    if (fd_ >= 0)
+        Abandon(false);
+}
+
+bool CReplaceFile::Create(const std::string& path)
+{
+    if (fd_ >= 0)
+        Abandon(false);
+    error_ = Error::None;
+    errno_ = 0;
+    used_ = 0;
+    flushed_ = 0;
+    if (path.empty()) {
+        Fail(ENOENT);
+        return false;
+    }
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || ::access(path.c_str(), W_OK) != 0)) {
+        Fail(S_ISDIR(st.st_mode) ? EISDIR : EACCES);
+        return false;
+    }
+    // The temporary file lies beside the target, so the rename never crosses file systems.
+    std::string temp = path + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+        Fail(errno);
+        return false;
+    }
+    // mkstemp made the file private; give it the permissions an ordinary new file gets.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+    fd_ = fd;
+    path_ = path;
+    temp_ = std::move(temp);
+    return true;
+}
+
+void CReplaceFile::Fail(int number)
+{
+    errno_ = number;
+    error_ = number == ENOSPC || number == EDQUOT || number == EFBIG ? Error::DiskFull : Error::Other;
+}
+
+bool CReplaceFile::Flush()
+{
+    if (fd_ < 0 || error_ != Error::None)
+        return false;
+    const char* p = buffer_.get();
+    std::size_t left = used_;
+    while (left > 0) {
+        const ssize_t n = ::write(fd_, p, left);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            Fail(errno);
+            return false;
+        }
+        if (n == 0) {
+            Fail(ENOSPC);
+            return false;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+        flushed_ += static_cast<std::uint64_t>(n);
+        used_ -= static_cast<std::size_t>(n);
+    }
+    used_ = 0;
+    return true;
+}
+
+char* CReplaceFile::Reserve(std::size_t room)
+{
+    if (fd_ < 0 || error_ != Error::None)
+        return nullptr;
+    if (capacity_ - used_ < room) {
+        if (!Flush())
+            return nullptr;
+        if (room > capacity_) {
+            buffer_.reset(new char[room]);
+            capacity_ = room;
+        }
+    }
+    return buffer_.get() + used_;
+}
+
+bool CReplaceFile::Write(std::string_view bytes)
+{
+    // Large pieces go straight to the file once the buffer is empty.
+    if (bytes.size() >= capacity_) {
+        if (!Flush())
+            return false;
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                Fail(n < 0 ? errno : ENOSPC);
+                return false;
+            }
+            done += static_cast<std::size_t>(n);
+            flushed_ += static_cast<std::uint64_t>(n);
+        }
+        return true;
+    }
+    char* p = Reserve(bytes.size());
+    if (!p)
+        return false;
+    std::memcpy(p, bytes.data(), bytes.size());
+    used_ += bytes.size();
+    return true;
+}
+
+void CReplaceFile::RemoveTemp()
+{
+    if (!temp_.empty())
+        ::unlink(temp_.c_str());
+    temp_.clear();
+}
+
+bool CReplaceFile::Close(bool keepOnFailure)
+{
+    if (fd_ < 0)
+        return false;
+    const bool flushed = Flush();
+    if (!flushed) {
+        Abandon(keepOnFailure);
+        return false;
+    }
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0)
+        Fail(errno);
+    if (error_ != Error::None) {
+        if (!keepOnFailure || ::rename(temp_.c_str(), path_.c_str()) != 0)
+            RemoveTemp();
+        temp_.clear();
+        return false;
+    }
+    if (::rename(temp_.c_str(), path_.c_str()) != 0) {
+        Fail(errno);
+        RemoveTemp();
+        return false;
+    }
+    temp_.clear();
+    return true;
+}
+
+void CReplaceFile::Abandon(bool keepWritten)
+{
+    if (fd_ < 0)
+        return;
+    used_ = 0;
+    ::close(fd_);
+    fd_ = -1;
+    if (keepWritten && ::rename(temp_.c_str(), path_.c_str()) == 0)
+        temp_.clear();
+    else
+        RemoveTemp();
+}
+
+}  // namespace quon

@@ -1,0 +1,63 @@
+#pragma once
+// An output file written under a temporary name beside its target and renamed into place when it is
+// complete, so that a run that fails half-way never leaves a damaged file where a good one was. Writes are
+// buffered in one large block; a caller that assembles text can write straight into the buffer.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace quon {
+
+class CReplaceFile {
+public:
+    enum class Error { None, DiskFull, Other };
+
+    explicit CReplaceFile(std::size_t bufferSize = std::size_t{1} << 20);
+    ~CReplaceFile();  // discards a file that was neither closed nor abandoned
+    CReplaceFile(const CReplaceFile&) = delete;
+    CReplaceFile& operator=(const CReplaceFile&) = delete;
+
+    // Creates the temporary file beside `path`. False when that fails or when `path` exists and may not be
+    // written; nothing is left behind then.
+    bool Create(const std::string& path);
+    bool IsOpen() const { return fd_ >= 0; }
+
+    // At least `room` free bytes of the buffer (flushing what it holds first when needed); null after a
+    // write error. `room` above the buffer size grows the buffer once.
+    char* Reserve(std::size_t room);
+    // The caller wrote up to `end` into the space Reserve gave.
+    void Commit(char* end) { used_ = static_cast<std::size_t>(end - buffer_.get()); }
+    bool Write(std::string_view bytes);
+    bool Write(const void* data, std::size_t size) { return Write(std::string_view(static_cast<const char*>(data), size)); }
+    // Bytes handed to Write or Commit so far, buffered or not.
+    std::uint64_t BytesWritten() const { return flushed_ + used_; }
+
+    // Flushes, closes and renames the file into place. False (with Error set) when any of it fails; the
+    // temporary file is then removed, or with `keepOnFailure` what reached it is renamed into place.
+    bool Close(bool keepOnFailure = false);
+    // Drops the buffered bytes and closes the file. With `keepWritten` what reached the file so far is
+    // renamed into place; otherwise the temporary file is removed.
+    void Abandon(bool keepWritten);
+
+    Error LastError() const { return error_; }
+    int LastErrno() const { return errno_; }
+
+private:
+    bool Flush();
+    void Fail(int number);
+    void RemoveTemp();
+
+    std::unique_ptr<char[]> buffer_;
+    std::size_t capacity_;
+    std::size_t used_ = 0;
+    std::uint64_t flushed_ = 0;
+    int fd_ = -1;
+    std::string path_;
+    std::string temp_;
+    Error error_ = Error::None;
+    int errno_ = 0;
+};
+
+}  // namespace quon

@@ -1,0 +1,230 @@
+// Text conversion runs: the request copied into the header model, the output file, the store dispatch by
+// data format, and the batch step that loads a recording of its own.
+#include <algorithm>
+#include <exception>
+
+#include "common/file_path.h"
+#include "common/replace_file.h"
+#include "document/csv_convert_info.h"
+#include "document/file_check.h"
+#include "document/quon_doc.h"
+#include "formats/header_journal.h"
+#include "resources/string_table.h"
+
+namespace quon {
+
+namespace {
+
+void ShowOpenFailure(IMessageSink& messages, const std::string& path)
+{
+    messages.Show(LoadString(20100) + "\n\n" + path, MsgIcon::Warning, MsgButtons::Ok);
+}
+
+// The request's selection into the header's Output bytes (to_header), or the header's into the request.
+void ExchangeSelection(CsvConvertInfo& info, CWaveHeadInfo& head, bool toHeader)
+{
+    const int sets = std::min<int>(static_cast<int>(head.LayoutSetCount), kLayoutSetMax);
+    for (int s = 0; s < sets; ++s) {
+        for (int j = 0; j < kAnalogSlotCount; ++j) {
+            AnalogChInfo* ch = head.Analog(kAnalogSlotCount * s + j);
+            std::uint8_t& selected = info.AnalogSelection[static_cast<std::size_t>(j)].Selected;
+            if (ch)
+                (toHeader ? ch->Output : selected) = toHeader ? selected : ch->Output;
+        }
+        for (int j = 0; j < kPulseChannelCount; ++j) {
+            PulseChInfo* ch = head.Pulse(kPulseChannelCount * s + j);
+            std::uint8_t& selected = info.PulseSelection[static_cast<std::size_t>(j)].Selected;
+            if (ch)
+                (toHeader ? ch->Output : selected) = toHeader ? selected : ch->Output;
+        }
+        for (int k = 0; k < kLogicChannelCount; ++k) {
+            LogicUnitInfo* unit = head.Logic(kLogicUnitCount * s + k / 4);
+            std::uint8_t& selected = info.LogicSelection[static_cast<std::size_t>(k)].Selected;
+            if (unit) {
+                std::uint8_t& output = unit->LogicCh[static_cast<std::size_t>(k % 4)].Output;
+                (toHeader ? output : selected) = toHeader ? selected : output;
+            }
+        }
+    }
+}
+
+bool HasTextWriter(int format)
+{
+    switch (format) {
+    case DataFormat1:
+    case DataFormat2:
+    case DataFormat8:
+    case DataFormat9:
+    case DataFormat10:
+    case DataFormat11:
+    case DataFormat13:
+    case DataFormat14:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+std::string CQuonDoc::GetConvertStatusText() const
+{
+    std::string text = LoadString(27002);
+    if (BatchCount > 1)
+        text += "(" + std::to_string(BatchIndex + 1) + "/" + std::to_string(BatchCount) + ")";
+    return text;
+}
+
+std::string CQuonDoc::GetConvertDetailText(const std::string& outputName) const
+{
+    const std::string source = IsMapped(ActiveSlot) ? GetSlotPath(ActiveSlot) : GetPathName();
+    return GetPathFileName(source) + " -> " + outputName;
+}
+
+double CQuonDoc::SampleToSeconds(int index, bool fromStart) const
+{
+    const CWaveHeadInfo& head = Header(0);
+    const std::int64_t trigger = fromStart ? 0 : static_cast<std::int64_t>(head.TriggerPosition);
+    return static_cast<double>(index - trigger) * head.GetSamplingPeriod();
+}
+
+void CQuonDoc::ReportWriteFailure(const CReplaceFile& file)
+{
+    StoreFailed = 1;
+    if (writeFailureShown_ || file.LastError() != CReplaceFile::Error::DiskFull)
+        return;
+    writeFailureShown_ = true;
+    host_.Messages().Show(LoadString(20118), MsgIcon::Warning, MsgButtons::Ok);
+}
+
+void CQuonDoc::SerializeStore(CReplaceFile& file, CWaveHeadInfo& head, const std::string& outputName)
+{
+    FieldSeparator = CWaveHeadInfo::CsvSeparator();
+    if (!HasTextWriter(head.Format))
+        return;
+    head.ListSeparator = FieldSeparator;
+    std::string text;
+    head.StoreTextHeader(text);
+    if (!file.Write(text)) {
+        ReportWriteFailure(file);
+        return;
+    }
+    // Stored on its own (not through DoCsvConvert), the store shows the progress window itself.
+    const bool ownProgress = progress_ == nullptr;
+    if (ownProgress)
+        progress_ = &host_.BeginProgress();
+    IProgressSink& progress = *progress_;
+    progress.SetStatusText(GetConvertStatusText());
+    const bool detailed = head.Format == DataFormat2 || head.Format == DataFormat8;
+    progress.SetDetailText(detailed ? GetConvertDetailText(outputName) : outputName);
+    const std::uint8_t* data = GetSampleData(ActiveSlot);
+    switch (head.Format) {
+    case DataFormat1:
+    case DataFormat10:
+        if (head.RealTime)
+            SerializeStore6112RealTime(file, head, data);
+        else
+            SerializeStore6112(file, head, data);
+        break;
+    default:
+        // The rows of the other data formats come with their readers; the header stands alone.
+        break;
+    }
+    if (ownProgress) {
+        host_.EndProgress();
+        progress_ = nullptr;
+    }
+}
+
+bool CQuonDoc::DoCsvConvert(CsvConvertInfo& info, int slot, CWaveHeadInfo* given, bool show)
+{
+    if (slot < 0 || slot >= kFileSlotCount)
+        return false;
+    CWaveHeadInfo& head = given ? *given : Header(slot);
+    ExchangeSelection(info, head, true);
+    BatchCount = info.BatchCount;
+    BatchIndex = info.BatchIndex;
+
+    // The range never reaches outside the recording.
+    const std::int64_t length = head.DataLength;
+    std::int64_t first = 0;
+    std::int64_t last = length - 1;
+    if (info.RangeFirst != -1 && info.RangeLast != -1) {
+        first = std::max<std::int64_t>(info.RangeFirst, 0);
+        last = std::min<std::int64_t>(info.RangeLast, length - 1);
+    }
+    if (last < first) {
+        // Nothing to convert: the header alone.
+        first = 1;
+        last = 0;
+    }
+    head.ConvertFirst = static_cast<std::int32_t>(first);
+    head.ConvertLast = static_cast<std::int32_t>(last);
+    head.ConvertThinOut = static_cast<std::int32_t>(std::clamp<std::uint32_t>(info.ThinOut, 1, 0x7FFFFFFF));
+    head.ConvertTimeNotation = info.TimeNotation;
+    head.ConvertValues[0] = info.SetIndex;
+    head.ConvertValues[1] = info.ThinOutMethod;
+
+    IMessageSink& messages = host_.Messages();
+    CReplaceFile file;
+    if (!file.Create(info.OutputPath)) {
+        if (show)
+            ShowOpenFailure(messages, info.OutputPath);
+        return false;
+    }
+    progress_ = &host_.BeginProgress();
+    showMessages_ = show;
+    writeFailureShown_ = false;
+    ActiveSlot = slot;
+    StoreFailed = 0;
+    bool result = false;
+    try {
+        SerializeStore(file, head, GetPathFileName(info.OutputPath));
+        if (StoreFailed) {
+            // What reached the file stays; the rows still buffered are dropped.
+            file.Abandon(true);
+        } else if (!file.Close(true)) {
+            ReportWriteFailure(file);
+        } else {
+            result = true;
+        }
+    } catch (const std::exception&) {
+        file.Abandon(true);
+        StoreFailed = 1;
+    }
+    host_.EndProgress();
+    progress_ = nullptr;
+    return result;
+}
+
+bool CQuonDoc::LoadAndConvert(CsvConvertInfo& info, bool show)
+{
+    IMessageSink& messages = host_.Messages();
+    NullMessageSink quiet;
+    RecoverHeaderJournal(info.SourcePath);
+    if (CheckFile(info.SourcePath, show, show ? messages : quiet) != WaveFileRecording)
+        return false;
+    if (!MappingWaveFile(info.SourcePath, 0)) {
+        if (show)
+            ShowOpenFailure(messages, info.SourcePath);
+        return false;
+    }
+    bool result = false;
+    try {
+        CWaveHeadInfo& head = Header(0);
+        head.AcceptSecondTimeAxis = 1;
+        host_.LoadHeader(LoadArchive{slots_[0].Mapping.Bytes(), info.SourcePath, show ? &messages : nullptr}, head);
+        // A header that did not load would be converted from its defaults: refused instead.
+        if (head.LoadStatus) {
+            SetDataOffset(0, head.GetDataOffset());
+            ExchangeSelection(info, head, false);
+            result = DoCsvConvert(info, 0, nullptr, show);
+        }
+    } catch (const std::exception&) {
+        result = false;
+    }
+    UnmappingWaveFile(0);
+    return result;
+}
+
+}  // namespace quon

@@ -1,0 +1,232 @@
+// The rows of a text conversion for recordings of interleaved sample records (data formats 1 and 10,
+// plain and real-time). Every place, factor and text is prepared once; the row loop only indexes the
+// mapping and copies prepared texts.
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+#include "common/byte_order.h"
+#include "common/locale.h"
+#include "common/replace_file.h"
+#include "document/csv_convert_info.h"
+#include "document/export_row_writer.h"
+#include "document/quon_doc.h"
+#include "document/value_text_table.h"
+
+namespace quon {
+
+namespace {
+
+const char kShortDataText[] =
+    "The file holds fewer samples than its header states.\nOnly the samples it holds were converted.";
+
+// One value field: the byte place of its big-endian word in the record and its texts.
+struct AnalogField {
+    std::size_t Offset = 0;
+    ValueTextKey Key;
+    CValueTextTable* Table = nullptr;
+};
+
+// One logic field: the byte holding the bit and the bit's shift.
+struct LogicField {
+    std::size_t Offset = 0;
+    int Shift = 0;
+};
+
+
+// The factors of a channel's values: physical = raw x ratio + offset, user scaling and inversion included.
+ValueTextKey AnalogKey(const CWaveHeadInfo& head, int slot, CodeReading reading, std::uint16_t zero)
+{
+    const double scale = head.GetScalingRatio(0, slot);
+    const double sign = head.GetInvertSign(0, slot);
+    ValueTextKey key;
+    key.Reading = reading;
+    key.ZeroCode = zero;
+    key.Ratio = scale * sign * head.GetConvertRatio(0, slot);
+    key.Offset = scale * sign * head.GetConvertOffset(0, slot) + head.GetScalingOffset(0, slot);
+    key.Digits = head.GetChannelDigits(slot);
+    key.Separator = CWaveHeadInfo::CsvSeparator();
+    key.Decimal = LocaleDecimalChar();
+    return key;
+}
+
+bool AnalogSelected(const CWaveHeadInfo& head, int slot)
+{
+    const AnalogChInfo* ch = head.Analog(slot);
+    return ch && ch->Saved && ch->Output;
+}
+
+bool LogicSelected(const CWaveHeadInfo& head, int unit, int bit)
+{
+    const LogicUnitInfo* u = head.Logic(unit);
+    return u && head.IsLogicUnitSaved(unit, 1) && u->Saved && u->LogicCh[static_cast<std::size_t>(bit)].Output;
+}
+
+}  // namespace
+
+struct ExportRecordRows {
+    std::vector<AnalogField> Analog;
+    std::vector<LogicField> Logic;
+    std::size_t RecordSize = 0;
+};
+
+namespace {
+
+// Rows of `rows` over the records from `data`, for the conversion settings of `head`. Samples beyond the
+// mapping are not read: the range ends at the last record that holds every field.
+CExportRowWriter::Outcome WriteRows(CReplaceFile& file, IProgressSink& progress, IMessageSink& messages,
+                                          const CWaveHeadInfo& head, const std::uint8_t* data, std::size_t size,
+                                          ExportRecordRows& rows, bool& shortData)
+{
+    CValueTextTables tables;
+    std::size_t fieldRoom = 0;
+    std::size_t end = 0;
+    for (AnalogField& f : rows.Analog) {
+        f.Table = tables.Find(f.Key);
+        fieldRoom += f.Table ? f.Table->Stride() : kValueFieldRoom;
+        end = std::max(end, f.Offset + 2);
+    }
+    for (const LogicField& f : rows.Logic) {
+        fieldRoom += 2;
+        end = std::max(end, f.Offset + 1);
+    }
+
+    ExportRowPlan plan;
+    plan.First = static_cast<std::uint32_t>(head.ConvertFirst);
+    plan.Last = static_cast<std::uint32_t>(head.ConvertLast);
+    if (head.ConvertFirst < 0 || head.ConvertLast < 0 || head.DataLength == 0) {
+        plan.First = 1;
+        plan.Last = 0;
+    }
+    plan.Last = std::min<std::uint32_t>(plan.Last, head.DataLength - 1);
+    // Records that hold every field of the row.
+    std::uint64_t available = std::numeric_limits<std::uint64_t>::max();
+    if (end > 0)
+        available = !data || size < end ? 0 : rows.RecordSize == 0 ? available : (size - end) / rows.RecordSize + 1;
+    if (plan.First <= plan.Last && plan.Last >= available) {
+        shortData = true;
+        if (available == 0 || available <= plan.First) {
+            plan.First = 1;
+            plan.Last = 0;
+        } else {
+            plan.Last = static_cast<std::uint32_t>(available - 1);
+        }
+    }
+    plan.Interval = head.ConvertThinOut > 0 ? static_cast<std::uint32_t>(head.ConvertThinOut) : 1;
+    plan.Notation = head.ConvertTimeNotation;
+    plan.TriggerDateTime = head.TriggerDateTime;
+    plan.TimeDigits = head.GetTimeDigits();
+    plan.Period = head.GetSamplingPeriod();
+    plan.TriggerPosition = static_cast<std::int64_t>(head.TriggerPosition);
+    plan.Accumulate = true;
+    plan.Decimal = LocaleDecimalChar();
+
+    const char separator = CWaveHeadInfo::CsvSeparator();
+    const std::size_t recordSize = rows.RecordSize;
+    const AnalogField* analog = rows.Analog.data();
+    const AnalogField* analogEnd = analog + rows.Analog.size();
+    const LogicField* logic = rows.Logic.data();
+    const LogicField* logicEnd = logic + rows.Logic.size();
+    CExportRowWriter writer(file, progress, messages);
+    return writer.Run(plan, fieldRoom, [&](char* p, std::uint64_t s) {
+        const std::uint8_t* record = data + s * recordSize;
+        for (const AnalogField* f = analog; f != analogEnd; ++f) {
+            const std::uint16_t code = GetBigEndianSample16(record + f->Offset);
+            p = f->Table ? f->Table->Put(p, code) : WriteValueField(p, f->Key, ReadCode(f->Key, code));
+        }
+        for (const LogicField* f = logic; f != logicEnd; ++f) {
+            p[0] = separator;
+            p[1] = static_cast<char>('0' + ((record[f->Offset] >> f->Shift) & 1));
+            p += 2;
+        }
+        return p;
+    });
+}
+
+}  // namespace
+
+bool CQuonDoc::WriteRecordRows(CReplaceFile& file, const CWaveHeadInfo& head, const std::uint8_t* data,
+                               ExportRecordRows& rows)
+{
+    bool shortData = false;
+    const auto outcome = WriteRows(file, *progress_, host_.Messages(), head, data,
+                                    GetSampleDataSize(ActiveSlot), rows, shortData);
+    if (shortData && showMessages_)
+        host_.Messages().Show(kShortDataText, MsgIcon::Warning, MsgButtons::Ok);
+    if (outcome == CExportRowWriter::Outcome::Failed)
+        ReportWriteFailure(file);
+    return outcome == CExportRowWriter::Outcome::Complete;
+}
+
+bool CQuonDoc::SerializeStore6112(CReplaceFile& file, const CWaveHeadInfo& head, const std::uint8_t* data)
+{
+    const bool pairs = head.MaxMinPairs != 0;
+    const int k = pairs ? 2 : 1;
+    ExportRecordRows rows;
+    rows.RecordSize = static_cast<std::size_t>(std::max(0, head.RecordSize[0]));
+
+    // Analog values in stored order; with pairs an inverted channel writes its second value first.
+    const int savedAnalog = head.CountSavedAnalogChannels();
+    for (int i = 0; i < savedAnalog; ++i) {
+        const int slot = head.GetSavedAnalogChannel(i);
+        const int p = head.GetChannelDataOffset(0, slot, 0);  // in words, pairs counted
+        if (!AnalogSelected(head, slot) || p < 0)
+            continue;
+        const ValueTextKey key = AnalogKey(head, slot, CodeReading::Signed16, 0);
+        const int swapped = pairs && head.IsInverted(0, slot) ? 1 : 0;
+        for (int j = 0; j < k; ++j)
+            rows.Analog.push_back({2 * static_cast<std::size_t>(p + PairOrderTable[static_cast<std::size_t>(j + 2 * swapped)]), key});
+    }
+
+    // Logic nibbles after the analog values: two units to a byte, or with pairs one byte per unit whose
+    // high nibble holds the first value. Within a nibble the unit's first channel is the top bit.
+    const std::size_t logicStart = 2 * static_cast<std::size_t>(std::max(0, head.SavedAnalogCount)) * static_cast<std::size_t>(k);
+    const int savedUnits = head.CountSavedLogicUnits();
+    int a = 0;
+    for (int i = 0; i < savedUnits; ++i) {
+        const int unit = head.GetSavedLogicUnit(i, 1);
+        const std::size_t byte = logicStart + static_cast<std::size_t>(i * k / 2);
+        for (int c = 0; c < kLogicBitsPerUnit; ++c) {
+            if (4 * unit + c >= 4 * head.GetLogicUnitCount() || !LogicSelected(head, unit, c))
+                continue;
+            for (int j = 0; j < k; ++j) {
+                const int shift = j % 2 == 0 && a % 2 == 0 ? 4 : 0;
+                rows.Logic.push_back({byte, shift + 3 - c});
+            }
+        }
+        a += k;
+    }
+
+    return WriteRecordRows(file, head, data, rows);
+}
+
+bool CQuonDoc::SerializeStore6112RealTime(CReplaceFile& file, const CWaveHeadInfo& head, const std::uint8_t* data)
+{
+    ExportRecordRows rows;
+    rows.RecordSize = static_cast<std::size_t>(std::max(0, head.RecordSize[0]));
+    // One word per storage slot: an analog channel's code in its low twelve bits, a logic unit's bits in
+    // its high byte (the unit's first channel is the top bit).
+    const int savedAnalog = head.CountSavedAnalogChannels();
+    for (int i = 0; i < savedAnalog; ++i) {
+        const int slot = head.GetSavedAnalogChannel(i);
+        const int p = head.ValuePositions[static_cast<std::size_t>(slot)][0];
+        if (!AnalogSelected(head, slot) || p < 0)
+            continue;
+        const AnalogChInfo& ch = head.AnalogCh[static_cast<std::size_t>(slot)];
+        rows.Analog.push_back({2 * static_cast<std::size_t>(p), AnalogKey(head, slot, CodeReading::LowTwelve, ch.ZeroCodeWord)});
+    }
+    const int savedUnits = head.CountSavedLogicUnits();
+    for (int i = 0; i < savedUnits; ++i) {
+        const int unit = head.GetSavedLogicUnit(i, 1);
+        const int q = head.LogicValuePositions[static_cast<std::size_t>(unit)][0];
+        if (q < 0)
+            continue;
+        for (int c = 0; c < kLogicBitsPerUnit; ++c)
+            if (4 * unit + c < 4 * head.GetLogicUnitCount() && LogicSelected(head, unit, c))
+                rows.Logic.push_back({2 * static_cast<std::size_t>(q), 7 - c});
+    }
+
+    return WriteRecordRows(file, head, data, rows);
+}
+
+}  // namespace quon

@@ -1,0 +1,102 @@
+#pragma once
+// Value texts of the text conversions. A value is an affine function of a 16-bit code, so a channel has at
+// most 65,536 different texts: each is formatted once, on first use, into a fixed-size entry that holds
+// the field separator, the text of "%+.*e" (runtime form) and its length, and is then copied as it is.
+// Channels with the same code reading, factors and digits share one table.
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace quon {
+
+// How a stored 16-bit code becomes the raw number that the ratio multiplies.
+enum class CodeReading : std::uint8_t {
+    Signed16,    // the word as a signed 16-bit value
+    Unsigned16,  // the word as an unsigned value
+    LowTwelve,   // real-time words: (word AND 0x0FFF) - zero code, as a signed 16-bit value
+};
+
+struct ValueTextKey {
+    CodeReading Reading = CodeReading::Signed16;
+    std::uint16_t ZeroCode = 0;
+    double Ratio = 1.0;
+    double Offset = 0.0;
+    int Digits = 5;
+    char Separator = ',';
+    char Decimal = '.';
+
+    // Factors compare by their bits: -0.0 and 0.0 can give different texts.
+    friend bool operator==(const ValueTextKey& a, const ValueTextKey& b)
+    {
+        return a.Reading == b.Reading && a.ZeroCode == b.ZeroCode && a.Digits == b.Digits &&
+               a.Separator == b.Separator && a.Decimal == b.Decimal &&
+               std::bit_cast<std::uint64_t>(a.Ratio) == std::bit_cast<std::uint64_t>(b.Ratio) &&
+               std::bit_cast<std::uint64_t>(a.Offset) == std::bit_cast<std::uint64_t>(b.Offset);
+    }
+};
+
+// The raw number of a code.
+inline double ReadCode(const ValueTextKey& key, std::uint16_t code)
+{
+    switch (key.Reading) {
+    case CodeReading::Signed16: return static_cast<std::int16_t>(code);
+    case CodeReading::Unsigned16: return code;
+    case CodeReading::LowTwelve:
+        return static_cast<std::int16_t>(static_cast<std::uint16_t>((code & 0x0FFF) - key.ZeroCode));
+    }
+    return 0.0;
+}
+
+// The separator and "%+.*e" of raw x ratio + offset; returns the end. `out` needs kValueFieldRoom bytes.
+char* WriteValueField(char* out, const ValueTextKey& key, double raw);
+inline constexpr std::size_t kValueFieldRoom = 512;
+
+class CValueTextTable {
+public:
+    explicit CValueTextTable(const ValueTextKey& key);
+    const ValueTextKey& Key() const { return key_; }
+    // Whether the table holds texts; a channel whose texts do not fit an entry formats each value itself.
+    bool IsUsable() const { return entries_ != nullptr; }
+    std::size_t Stride() const { return stride_; }
+
+    // Copies the field of `code` to `out` (which needs Stride() bytes of room, the copy writes a whole
+    // entry) and returns the end of the field.
+    char* Put(char* out, std::uint16_t code)
+    {
+        char* entry = entries_.get() + static_cast<std::size_t>(code) * stride_;
+        if (entry[stride_ - 1] == 0) [[unlikely]]
+            Fill(entry, code);
+        std::memcpy(out, entry, stride_);
+        return out + static_cast<unsigned char>(entry[stride_ - 1]);
+    }
+
+private:
+    struct FreeDeleter {
+        void operator()(char* p) const;
+    };
+    void Fill(char* entry, std::uint16_t code);
+
+    ValueTextKey key_;
+    std::size_t stride_ = 0;
+    // Zero-filled on allocation: untouched pages cost no memory, and a zero length marks an entry not yet
+    // formatted.
+    std::unique_ptr<char, FreeDeleter> entries_;
+};
+
+// The tables of one conversion, shared between channels with equal keys. Past `maxTables` distinct keys
+// (about 1 MiB each) further channels get no table and format their values directly.
+class CValueTextTables {
+public:
+    explicit CValueTextTables(std::size_t maxTables = 160) : maxTables_(maxTables) {}
+    // The table of the key, or null when none may be made.
+    CValueTextTable* Find(const ValueTextKey& key);
+
+private:
+    std::size_t maxTables_;
+    std::vector<std::unique_ptr<CValueTextTable>> tables_;
+};
+
+}  // namespace quon

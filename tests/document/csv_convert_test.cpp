@@ -1,0 +1,448 @@
+// Text conversions of 6121 recordings, checked byte for byte against text written out by hand.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <sstream>
+#include <sys/resource.h>
+
+#include "common/locale.h"
+#include "document/csv_convert_info.h"
+#include "document_fixture.h"
+
+namespace quon::test {
+namespace {
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Channels 0 and 1 (codes x 0.0001 + 0.5 and x 0.0001), logic unit 0, 1 ms a sample, trigger at sample
+// 2, event marks one sample after and one before the trigger. Record k holds 12345 + 1000 (k - 1) and
+// -200 + 3k (each followed by the code less 7 and less 1 in a pair file) and the logic byte 0xA5 or 0x5A.
+Bytes Fixture6121(const std::string& function)
+{
+    Recording6121 spec;
+    spec.function = function;
+    spec.title = " Run A ";
+    spec.comments = {"Inlet", "Outlet"};
+    spec.units = {"V", "V"};
+    spec.samplesPerDiv = 10;
+    spec.timePerDiv = "100ms";
+    spec.triggerPosition = 2;
+    const bool pairs = function != "MEM";
+    for (int k = 0; k < 5; ++k) {
+        const auto a = static_cast<std::int16_t>(12345 + 1000 * (k - 1));
+        const auto b = static_cast<std::int16_t>(-200 + 3 * k);
+        if (pairs)
+            spec.records.push_back({a, static_cast<std::int16_t>(a - 7), b, static_cast<std::int16_t>(b - 1)});
+        else
+            spec.records.push_back({a, b});
+        spec.logic.push_back(static_cast<std::uint8_t>(k % 2 ? 0x5A : 0xA5));
+    }
+    RecordingBuilder rec = Make6121(spec);
+    const int hc = rec.IndexOf("HC");
+    rec.Block(hc).Cell(33, "0.0001").Cell(34, "0.5");
+    rec.Block(hc + 1).Cell(33, "0.0001");
+    rec.Add("HPE6121_1").Be16(16, 2);
+    rec.Add("HPE6121_2").Be32(12, 1).Be32(16, static_cast<std::uint32_t>(-1));
+    return rec.Build();
+}
+
+// `count` records of channels 0 and 1 holding k and -k, no logic, trigger at 0, 1 ms a sample.
+Bytes Counting6121(int count, long long dataLength = -1)
+{
+    Recording6121 spec;
+    spec.logicUnits.clear();
+    spec.samplesPerDiv = 10;
+    spec.timePerDiv = "100ms";
+    spec.dataLength = dataLength;
+    for (int k = 0; k < count; ++k)
+        spec.records.push_back({static_cast<std::int16_t>(k), static_cast<std::int16_t>(-k)});
+    RecordingBuilder rec = Make6121(spec);
+    rec.Block(rec.IndexOf("HC")).Cell(33, "1");
+    rec.Block(rec.IndexOf("HC") + 1).Cell(33, "1");
+    return rec.Build();
+}
+
+// Progress as the window would see it; Cancel is pressed at the steps listed.
+class RecordingProgress final : public IProgressSink {
+public:
+    void SetStatusText(const std::string& text) override { status = text; }
+    void SetDetailText(const std::string& text) override { detail = text; }
+    void SetRange(int lower, int upper) override { range = {lower, upper}; }
+    void SetPos(int position) override { pos = position; }
+    void StepIt() override { ++steps; }
+    bool FetchCancel() override { return cancelAtStep == steps; }
+
+    std::string status, detail;
+    std::pair<int, int> range{-1, -1};
+    int pos = -1;
+    int steps = 0;
+    int cancelAtStep = -1;
+};
+
+class ConvertHost final : public TestHost {
+public:
+    ConvertHost()
+    {
+        autoLoad = false;
+        autoSave = false;
+    }
+    IMessageSink& Messages() override { return answers; }
+    IProgressSink& BeginProgress() override
+    {
+        ++begun;
+        return progress;
+    }
+    void EndProgress() override { ++ended; }
+
+    // Records the texts and answers questions with `answer`.
+    class Answers final : public IMessageSink {
+    public:
+        MsgAnswer Show(const std::string& text, MsgIcon, MsgButtons buttons) override
+        {
+            texts.push_back(text);
+            return buttons == MsgButtons::OkCancel ? answer : MsgAnswer::Ok;
+        }
+        std::vector<std::string> texts;
+        MsgAnswer answer = MsgAnswer::Ok;
+    } answers;
+    RecordingProgress progress;
+    int begun = 0;
+    int ended = 0;
+};
+
+// Every stored channel selected.
+void SelectStored(const CWaveHeadInfo& head, CsvConvertInfo& info)
+{
+    for (int j = 0; j < kAnalogSlotCount; ++j)
+        info.AnalogSelection[static_cast<std::size_t>(j)].Selected = head.AnalogCh[static_cast<std::size_t>(j)].Saved;
+    for (int k = 0; k < kLogicChannelCount; ++k)
+        info.LogicSelection[static_cast<std::size_t>(k)].Selected = head.LogicUnit[static_cast<std::size_t>(k / 4)].Saved;
+}
+
+class CsvConvertTest : public ::testing::Test {
+protected:
+    void Open(const Bytes& file)
+    {
+        path_ = dir_.Path("A0001.MEM");
+        ASSERT_TRUE(WriteFile(path_, file));
+        ASSERT_TRUE(doc_.OnOpenDocument(path_));
+    }
+    std::string Convert(CsvConvertInfo info)
+    {
+        info.OutputPath = dir_.Path("out.csv");
+        SelectStored(doc_.Header(0), info);
+        result_ = doc_.DoCsvConvert(info, 0, nullptr, true);
+        return ReadText(info.OutputPath);
+    }
+    // The rows after the column titles.
+    std::string Rows(const std::string& text)
+    {
+        const auto at = text.find("\"Time[s]\"") != std::string::npos ? text.find("\"Time[s]\"") : text.find("\"Point\"");
+        const auto end = text.find("\r\n", at);
+        return end == std::string::npos ? std::string() : text.substr(end + 2);
+    }
+
+    ScratchDir dir_;
+    ConvertHost host_;
+    CQuonDoc doc_{host_};
+    std::string path_;
+    bool result_ = false;
+};
+
+TEST_F(CsvConvertTest, MemRecordingGivesTheHeaderAndRowsByteForByte)
+{
+    Open(Fixture6121("MEM"));
+    const std::string expected =
+        "\"Run A\",\"" + path_ + "\"\r\n"
+        "\"Shot\",\"(Data Num)\",\"Trig Date\",\"Trig Time\"\r\n"
+        "\" : 4ms\",\"5\",\"24-05-17\",\"10:20:30.00\"\r\n"
+        "\r\n"
+        "\"CH\",\"Unit\",\"Mode\",\"Range\",\"Comment\",\"Scaling\",\"Ratio\",\"Offset\",\"EU\",\"Filter\"\r\n"
+        "\"CH1\",\"\",\"\",\"\",\"Inlet\",\"OFF\",\"-\",\"-\",\"V\",\"-\"\r\n"
+        "\"CH2\",\"\",\"\",\"\",\"Outlet\",\"OFF\",\"-\",\"-\",\"V\",\"-\"\r\n"
+        "\"LA1\",\"-\",\"-\",\"-\",\"\",\"-\",\"-\",\"-\",\"-\",\"-\"\r\n"
+        "\"LA2\",\"-\",\"-\",\"-\",\"\",\"-\",\"-\",\"-\",\"-\",\"-\"\r\n"
+        "\"LA3\",\"-\",\"-\",\"-\",\"\",\"-\",\"-\",\"-\",\"-\",\"-\"\r\n"
+        "\"LA4\",\"-\",\"-\",\"-\",\"\",\"-\",\"-\",\"-\",\"-\",\"-\"\r\n"
+        "\r\n"
+        "\"Event\",\"Time\",\"Comment\"\r\n"
+        "1, 0d0h 0m0.001s,\r\n"
+        "2,-0d0h 0m0.001s,\r\n"
+        "\r\n"
+        "\"Time[s]\",\"CH1[V]\",\"CH2[V]\",\"LA1\",\"LA2\",\"LA3\",\"LA4\"\r\n"
+        "-2.00000000e-003,+1.63450e+000,-2.00000e-002,1,0,1,0\r\n"
+        "-1.00000000e-003,+1.73450e+000,-1.97000e-002,0,1,0,1\r\n"
+        "0.00000000e+000,+1.83450e+000,-1.94000e-002,1,0,1,0\r\n"
+        "1.00000000e-003,+1.93450e+000,-1.91000e-002,0,1,0,1\r\n"
+        "2.00000000e-003,+2.03450e+000,-1.88000e-002,1,0,1,0\r\n";
+    EXPECT_EQ(Convert({}), expected);
+    EXPECT_TRUE(result_);
+    EXPECT_TRUE(host_.answers.texts.empty());
+    EXPECT_EQ(host_.begun, 1);
+    EXPECT_EQ(host_.ended, 1);
+    // No temporary file is left beside the output.
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(path_).parent_path()))
+        files += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 2);
+}
+
+TEST_F(CsvConvertTest, TheRowOfTheExampleAndItsDecimalCommaForm)
+{
+    // One sample 1 ms before the trigger: 1.2345 and -0.02 with logic bit 1.
+    Recording6121 spec;
+    spec.samplesPerDiv = 10;
+    spec.timePerDiv = "100ms";
+    spec.triggerPosition = 1;
+    spec.records = {{12345, -200}, {0, 0}};
+    spec.logic = {0x80, 0};
+    RecordingBuilder rec = Make6121(spec);
+    rec.Block(rec.IndexOf("HC")).Cell(33, "0.0001");
+    rec.Block(rec.IndexOf("HC") + 1).Cell(33, "0.0001");
+    Open(rec.Build());
+    CWaveHeadInfo& head = doc_.Header(0);
+    for (int bit = 1; bit < 4; ++bit)
+        head.LogicUnit[0].LogicCh[static_cast<std::size_t>(bit)].Output = 0;
+    CsvConvertInfo info;
+    info.RangeFirst = 0;
+    info.RangeLast = 0;
+    info.OutputPath = dir_.Path("one.csv");
+    info.AnalogSelection[0].Selected = info.AnalogSelection[1].Selected = info.LogicSelection[0].Selected = 1;
+    ASSERT_TRUE(doc_.DoCsvConvert(info, 0, nullptr, true));
+    EXPECT_EQ(Rows(ReadText(info.OutputPath)), "-1.00000000e-003,+1.23450e+000,-2.00000e-002,1\r\n");
+
+    ScopedLocale comma(',');
+    ASSERT_TRUE(doc_.DoCsvConvert(info, 0, nullptr, true));
+    const std::string text = ReadText(info.OutputPath);
+    EXPECT_EQ(Rows(text), "-1,00000000e-003;+1,23450e+000;-2,00000e-002;1\r\n");
+    EXPECT_NE(text.find("\"Time[s]\";\"CH1[V]\";\"CH2[V]\";\"LA1\"\r\n"), std::string::npos);
+    EXPECT_NE(text.find("\"Shot\";\"(Data Num)\";\"Trig Date\";\"Trig Time\"\r\n"), std::string::npos);
+}
+
+TEST_F(CsvConvertTest, PairRecordingWritesMaximumAndMinimumWithInvertedChannelsSwapped)
+{
+    Open(Fixture6121("RMS_REC"));
+    doc_.Header(0).AnalogCh[1].Inverted = 1;
+    const std::string text = Convert({});
+    const std::string titles =
+        "\"Time[s]\",\"CH1(Max)[V]\",\"CH1(Min)[V]\",\"CH2(Max)[V]\",\"CH2(Min)[V]\",\"LA1(Max)\",\"LA1(Min)\","
+        "\"LA2(Max)\",\"LA2(Min)\",\"LA3(Max)\",\"LA3(Min)\",\"LA4(Max)\",\"LA4(Min)\"\r\n";
+    EXPECT_NE(text.find("\r\n\r\n" + titles), std::string::npos) << text;
+    // CH2 inverted: its minimum (code less 1) comes first, with the sign turned.
+    EXPECT_EQ(Rows(text),
+              "-2.00000000e-002,+1.63450e+000,+1.63380e+000,+2.01000e-002,+2.00000e-002,1,0,0,1,1,0,0,1\r\n"
+              "-1.00000000e-002,+1.73450e+000,+1.73380e+000,+1.98000e-002,+1.97000e-002,0,1,1,0,0,1,1,0\r\n"
+              "0.00000000e+000,+1.83450e+000,+1.83380e+000,+1.95000e-002,+1.94000e-002,1,0,0,1,1,0,0,1\r\n"
+              "1.00000000e-002,+1.93450e+000,+1.93380e+000,+1.92000e-002,+1.91000e-002,0,1,1,0,0,1,1,0\r\n"
+              "2.00000000e-002,+2.03450e+000,+2.03380e+000,+1.89000e-002,+1.88000e-002,1,0,0,1,1,0,0,1\r\n");
+}
+
+TEST_F(CsvConvertTest, RangesAndThinningKeepTheirSamples)
+{
+    Open(Counting6121(25));
+    struct Case {
+        std::int32_t first, last;
+        std::uint32_t thin;
+        std::vector<long> samples;
+    };
+    std::vector<long> all(25);
+    for (int k = 0; k < 25; ++k)
+        all[static_cast<std::size_t>(k)] = k;
+    const Case cases[] = {
+        {3, 20, 7, {3, 10, 17}},
+        {-1, -1, 1, all},
+        {-1, 5, 1, all},
+        {9, 4, 1, {}},
+        {20, 1000, 2, {20, 22, 24}},  // limited to the recording
+        {-30, 2, 1, {0, 1, 2}},
+        {24, 24, 10000, {24}},
+    };
+    for (const Case& c : cases) {
+        CsvConvertInfo info;
+        info.RangeFirst = c.first;
+        info.RangeLast = c.last;
+        info.ThinOut = c.thin;
+        info.TimeNotation = ConvertTimePoint;
+        const std::string text = Convert(info);
+        EXPECT_TRUE(result_);
+        EXPECT_EQ(text.rfind("\"\",\"" + path_ + "\"\r\n", 0), 0u);
+        std::vector<long> samples;
+        std::istringstream rows(Rows(text));
+        for (std::string row; std::getline(rows, row);)
+            samples.push_back(std::stol(row));
+        EXPECT_EQ(samples, c.samples) << c.first << " " << c.last << " " << c.thin;
+    }
+    // The values of a kept sample: codes 17 and -17.
+    CsvConvertInfo info;
+    info.RangeFirst = info.RangeLast = 17;
+    info.TimeNotation = ConvertTimePoint;
+    EXPECT_EQ(Rows(Convert(info)), "17,+1.70000e+001,-1.70000e+001\r\n");
+}
+
+TEST_F(CsvConvertTest, TimeColumnInEachNotation)
+{
+    Open(Fixture6121("MEM"));
+    struct Case {
+        int notation;
+        std::string first, trigger;
+    };
+    const Case cases[] = {
+        {ConvertTimeSeconds, "-2.00000000e-003", "0.00000000e+000"},
+        {ConvertTimeDate, "2024/05/17 10:20:29", "2024/05/17 10:20:30"},
+        {ConvertTimeFromTrigger, "-0d0h 0m0.002s", " 0d0h 0m0s"},
+        {ConvertTimePoint, "-2", "0"},
+    };
+    for (const Case& c : cases) {
+        CsvConvertInfo info;
+        info.TimeNotation = c.notation;
+        const std::string rows = Rows(Convert(info));
+        EXPECT_EQ(rows.substr(0, rows.find(',')), c.first) << c.notation;
+        const std::string third = rows.substr(rows.find('\n', rows.find('\n') + 1) + 1);
+        EXPECT_EQ(third.substr(0, third.find(',')), c.trigger) << c.notation;
+    }
+}
+
+TEST_F(CsvConvertTest, ProgressShowsTheBatchPlaceAndSteps)
+{
+    Open(Counting6121(2500));
+    struct Case {
+        int index, count;
+        std::string status;
+    };
+    const Case cases[] = {{1, 5, "Converting...(2/5)"}, {0, 1, "Converting..."}};
+    for (const Case& c : cases) {
+        host_.progress = {};
+        CsvConvertInfo info;
+        info.BatchIndex = c.index;
+        info.BatchCount = c.count;
+        Convert(info);
+        EXPECT_EQ(host_.progress.status, c.status);
+        EXPECT_EQ(host_.progress.detail, "out.csv");
+        // 2500 rows: steps after rows 1001 and 2001; range 0 to 2499 / 1000 + 1.
+        EXPECT_EQ(host_.progress.range, std::make_pair(0, 3));
+        EXPECT_EQ(host_.progress.steps, 2);
+        EXPECT_EQ(host_.progress.pos, 3);
+    }
+}
+
+TEST_F(CsvConvertTest, InterruptionKeepsTheRowsSoFarWhenConfirmed)
+{
+    Open(Counting6121(2500));
+    struct Case {
+        MsgAnswer answer;
+        long rows;
+    };
+    for (const Case& c : {Case{MsgAnswer::Ok, 1001}, Case{MsgAnswer::Cancel, 2500}}) {
+        host_.progress = {};
+        host_.progress.cancelAtStep = 1;
+        host_.answers = {};
+        host_.answers.answer = c.answer;
+        const std::string text = Convert({});
+        EXPECT_TRUE(result_);
+        ASSERT_EQ(host_.answers.texts, std::vector<std::string>{"Interrupt processing?"});
+        const std::string rows = Rows(text);
+        EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), c.rows);
+        EXPECT_EQ(rows.substr(rows.size() - 2), "\r\n");
+    }
+}
+
+TEST_F(CsvConvertTest, FullDiskStopsOnceAndKeepsWhatWasWritten)
+{
+    Open(Counting6121(40000));
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 100000;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const std::string text = Convert({});
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(result_);
+    EXPECT_EQ(host_.answers.texts, std::vector<std::string>{"The disk is full."});
+    EXPECT_EQ(doc_.StoreFailed, 1);
+    EXPECT_EQ(text.size(), 100000u);
+    EXPECT_EQ(text.rfind("\"Run", 0), std::string::npos);
+    EXPECT_EQ(text.rfind("\"\",\"", 0), 0u);
+}
+
+TEST_F(CsvConvertTest, ShortDataAreaConvertsTheSamplesThatExist)
+{
+    Open(Counting6121(6, 10));
+    CsvConvertInfo info;
+    info.TimeNotation = ConvertTimePoint;
+    const std::string rows = Rows(Convert(info));
+    EXPECT_TRUE(result_);
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 6);
+    EXPECT_EQ(rows.substr(rows.rfind("\r\n", rows.size() - 3) + 2), "5,+5.00000e+000,-5.00000e+000\r\n");
+    ASSERT_EQ(host_.answers.texts.size(), 1u);
+    EXPECT_NE(host_.answers.texts[0].find("fewer samples"), std::string::npos);
+}
+
+TEST_F(CsvConvertTest, OutputThatCannotBeCreatedFailsWithTheMessage)
+{
+    Open(Counting6121(3));
+    CsvConvertInfo info;
+    info.OutputPath = dir_.Path("missing/out.csv");
+    EXPECT_FALSE(doc_.DoCsvConvert(info, 0, nullptr, true));
+    EXPECT_EQ(host_.answers.texts, std::vector<std::string>{"Failed to open the file.\n\n" + info.OutputPath});
+    host_.answers = {};
+    EXPECT_FALSE(doc_.DoCsvConvert(info, 0, nullptr, false));
+    EXPECT_TRUE(host_.answers.texts.empty());
+}
+
+TEST_F(CsvConvertTest, RealTimeRecordingReadsTwelveBitsAndTheHighByteForLogic)
+{
+    // Slot 0 holds channel 0 and logic unit 0, slot 1 channel 1; zero code 0x0800 for channel 0.
+    Recording6121 spec;
+    spec.samplesPerDiv = 10;
+    spec.timePerDiv = "100ms";
+    spec.dataLength = 1;
+    RecordingBuilder rec = Make6121(spec);
+    rec.Block(0).Cell(41, "REAL_MEM");
+    rec.Block(rec.IndexOf("HC")).Cell(33, "1");
+    rec.Block(rec.IndexOf("HC") + 1).Cell(33, "1");
+    rec.Data(Words({0x7ABC, 0xF005}));
+    Open(rec.Build());
+    doc_.Header(0).AnalogCh[0].ZeroCodeWord = 0x0800;
+    CsvConvertInfo info;
+    info.TimeNotation = ConvertTimePoint;
+    // 0x7ABC: 0xABC - 0x800 = 700; 0xF005: 5 (the top four bits do not count); logic 0x7A: 0111.
+    EXPECT_EQ(Rows(Convert(info)), "0,+7.00000e+002,+5.00000e+000,0,1,1,1\r\n");
+}
+
+TEST_F(CsvConvertTest, BatchConvertsTheStoredChannelsOfAnUnopenedFile)
+{
+    const std::string source = dir_.Path("B0001.MEM");
+    ASSERT_TRUE(WriteFile(source, Fixture6121("MEM")));
+    CsvConvertInfo info;
+    info.SourcePath = source;
+    info.OutputPath = dir_.Path("b.csv");
+    info.BatchIndex = 2;
+    info.BatchCount = 3;
+    EXPECT_TRUE(doc_.LoadAndConvert(info, true));
+    EXPECT_FALSE(doc_.IsMapped(0));
+    EXPECT_EQ(host_.progress.status, "Converting...(3/3)");
+    const std::string text = ReadText(info.OutputPath);
+    EXPECT_NE(text.find("\"Time[s]\",\"CH1[V]\",\"CH2[V]\",\"LA1\",\"LA2\",\"LA3\",\"LA4\"\r\n"), std::string::npos);
+    EXPECT_EQ(Rows(text).substr(0, 54), "-2.00000000e-003,+1.63450e+000,-2.00000e-002,1,0,1,0\r\n");
+
+    // A recording the program refuses converts nothing.
+    Recording6121 rec;
+    rec.function = "REC";
+    rec.records = {{1, 2}};
+    ASSERT_TRUE(WriteFile(source, Make6121(rec).Build()));
+    info.OutputPath = dir_.Path("c.csv");
+    EXPECT_FALSE(doc_.LoadAndConvert(info, false));
+    EXPECT_FALSE(std::filesystem::exists(info.OutputPath));
+}
+
+}  // namespace
+}  // namespace quon::test
