@@ -127,9 +127,20 @@ CExportRowWriter::Outcome WriteRows(CReplaceFile& file, IProgressSink& progress,
     const AnalogField* analogEnd = analog + rows.Analog.size();
     const LogicField* logic = rows.Logic.data();
     const LogicField* logicEnd = logic + rows.Logic.size();
+    // The table entries of the row a few rows ahead are fetched while this row is written.
+    constexpr std::uint64_t kAheadRows = 8;
+    const std::uint64_t ahead = kAheadRows * plan.Interval;
+    const std::uint64_t aheadEnd = plan.Last >= ahead ? plan.Last - ahead : 0;
+    const std::size_t aheadBytes = static_cast<std::size_t>(ahead * recordSize);
     CExportRowWriter writer(file, progress, messages);
     return writer.Run(plan, fieldRoom, [&](char* p, std::uint64_t s) {
         const std::uint8_t* record = data + s * recordSize;
+        if (s < aheadEnd) {
+            const std::uint8_t* next = record + aheadBytes;
+            for (const AnalogField* f = analog; f != analogEnd; ++f)
+                if (f->Table)
+                    f->Table->Prefetch(GetBigEndianSample16(next + f->Offset));
+        }
         for (const AnalogField* f = analog; f != analogEnd; ++f) {
             const std::uint16_t code = GetBigEndianSample16(record + f->Offset);
             p = f->Table ? f->Table->Put(p, code) : WriteValueField(p, f->Key, ReadCode(f->Key, code));

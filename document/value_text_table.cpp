@@ -1,6 +1,7 @@
 #include "document/value_text_table.h"
 
-#include <cstdlib>
+#include <cstdint>
+#include <sys/mman.h>
 
 #include "common/number_text.h"
 
@@ -22,21 +23,18 @@ char* WriteValueField(char* out, const ValueTextKey& key, double raw)
     return WriteExponent3(out, raw * key.Ratio + key.Offset, true, key.Digits, key.Decimal);
 }
 
-void CValueTextTable::FreeDeleter::operator()(char* p) const
-{
-    std::free(p);
-}
-
-CValueTextTable::CValueTextTable(const ValueTextKey& key) : key_(key)
+std::size_t CValueTextTable::Stride(const ValueTextKey& key)
 {
     if (key.Digits < 0)
-        return;
+        return 0;
     // The last byte of an entry holds the length; texts of every finite value have one length.
     const std::size_t length = FieldLength(key.Digits);
-    stride_ = length < 16 ? 16 : length < 32 ? 32 : 0;
-    if (stride_ == 0)
-        return;
-    entries_.reset(static_cast<char*>(std::calloc(65536, stride_)));
+    return length < 16 ? 16 : length < 32 ? 32 : 0;
+}
+
+CValueTextTable::CValueTextTable(const ValueTextKey& key, char* entries)
+    : key_(key), stride_(Stride(key)), entries_(entries)
+{
 }
 
 void CValueTextTable::Fill(char* entry, std::uint16_t code)
@@ -51,17 +49,43 @@ void CValueTextTable::Fill(char* entry, std::uint16_t code)
     entry[stride_ - 1] = static_cast<char>(n);
 }
 
+CValueTextTables::CValueTextTables(std::size_t budget)
+{
+    constexpr std::size_t kLargePage = std::size_t{2} << 20;
+    const std::size_t size = (budget + kLargePage - 1) / kLargePage * kLargePage;
+    // Reserved with room to start on a large-page boundary.
+    void* p = ::mmap(nullptr, size + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (p == MAP_FAILED)
+        return;
+    auto* base = static_cast<char*>(p);
+    const std::size_t skip = (kLargePage - reinterpret_cast<std::uintptr_t>(base) % kLargePage) % kLargePage;
+    if (skip > 0)
+        ::munmap(base, skip);
+    if (kLargePage - skip > 0)
+        ::munmap(base + skip + size, kLargePage - skip);
+    area_ = base + skip;
+    size_ = size;
+#ifdef MADV_HUGEPAGE
+    ::madvise(area_, size_, MADV_HUGEPAGE);
+#endif
+}
+
+CValueTextTables::~CValueTextTables()
+{
+    if (area_)
+        ::munmap(area_, size_);
+}
+
 CValueTextTable* CValueTextTables::Find(const ValueTextKey& key)
 {
     for (auto& table : tables_)
         if (table->Key() == key)
             return table.get();
-    if (tables_.size() >= maxTables_)
+    const std::size_t bytes = 65536 * CValueTextTable::Stride(key);
+    if (!area_ || bytes == 0 || size_ - used_ < bytes)
         return nullptr;
-    auto table = std::make_unique<CValueTextTable>(key);
-    if (!table->IsUsable())
-        return nullptr;
-    tables_.push_back(std::move(table));
+    tables_.push_back(std::make_unique<CValueTextTable>(key, area_ + used_));
+    used_ += bytes;
     return tables_.back().get();
 }
 

@@ -56,17 +56,22 @@ inline constexpr std::size_t kValueFieldRoom = 512;
 
 class CValueTextTable {
 public:
-    explicit CValueTextTable(const ValueTextKey& key);
+    // `entries` holds 65,536 x Stride(key) zero bytes that the table keeps using; see CValueTextTables.
+    CValueTextTable(const ValueTextKey& key, char* entries);
+    // Bytes of one entry for the key, 0 when its texts do not fit an entry.
+    static std::size_t Stride(const ValueTextKey& key);
     const ValueTextKey& Key() const { return key_; }
-    // Whether the table holds texts; a channel whose texts do not fit an entry formats each value itself.
-    bool IsUsable() const { return entries_ != nullptr; }
     std::size_t Stride() const { return stride_; }
+
+    // Asks the processor to fetch the entry of `code` ahead of its use: the rows read codes far apart in
+    // several tables, and fetching a few rows ahead keeps the copies from waiting on memory.
+    void Prefetch(std::uint16_t code) const { __builtin_prefetch(entries_ + static_cast<std::size_t>(code) * stride_); }
 
     // Copies the field of `code` to `out` (which needs Stride() bytes of room, the copy writes a whole
     // entry) and returns the end of the field.
     char* Put(char* out, std::uint16_t code)
     {
-        char* entry = entries_.get() + static_cast<std::size_t>(code) * stride_;
+        char* entry = entries_ + static_cast<std::size_t>(code) * stride_;
         if (entry[stride_ - 1] == 0) [[unlikely]]
             Fill(entry, code);
         std::memcpy(out, entry, stride_);
@@ -74,28 +79,31 @@ public:
     }
 
 private:
-    struct FreeDeleter {
-        void operator()(char* p) const;
-    };
     void Fill(char* entry, std::uint16_t code);
 
     ValueTextKey key_;
-    std::size_t stride_ = 0;
-    // Zero-filled on allocation: untouched pages cost no memory, and a zero length marks an entry not yet
-    // formatted.
-    std::unique_ptr<char, FreeDeleter> entries_;
+    std::size_t stride_;
+    // Zero-filled: a zero length marks an entry not yet formatted.
+    char* entries_;
 };
 
-// The tables of one conversion, shared between channels with equal keys. Past `maxTables` distinct keys
-// (about 1 MiB each) further channels get no table and format their values directly.
+// The tables of one conversion, shared between channels with equal keys, in one reserved area of
+// `budget` bytes (untouched pages cost no memory; large pages where the system offers them, so that the
+// tables of many channels stay within reach of the address cache). Past the budget further channels get
+// no table and format their values directly.
 class CValueTextTables {
 public:
-    explicit CValueTextTables(std::size_t maxTables = 160) : maxTables_(maxTables) {}
+    explicit CValueTextTables(std::size_t budget = std::size_t{160} << 20);
+    ~CValueTextTables();
+    CValueTextTables(const CValueTextTables&) = delete;
+    CValueTextTables& operator=(const CValueTextTables&) = delete;
     // The table of the key, or null when none may be made.
     CValueTextTable* Find(const ValueTextKey& key);
 
 private:
-    std::size_t maxTables_;
+    char* area_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t used_ = 0;
     std::vector<std::unique_ptr<CValueTextTable>> tables_;
 };
 

@@ -87,6 +87,34 @@ TEST_P(NumberTextTest, Exponent)
     }
 }
 
+TEST_P(NumberTextTest, ExponentOfTheConversionsHasThreeDigits)
+{
+    struct Case {
+        double value;
+        bool plusSign;
+        int decimals;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {1.23456, true, 5, "+1.23456e+000"},
+        {-0.02, true, 5, "-2.00000e-002"},
+        {0.0, true, 5, "+0.00000e+000"},
+        {0.0, false, 8, "0.00000000e+000"},
+        {-0.001, false, 8, "-1.00000000e-003"},
+        {1.000005, true, 5, "+1.00001e+000"},  // 1.000005 lies above the half: rounds up
+        {9.999996, true, 5, "+1.00000e+001"},
+        {6.02e23, false, 2, "6.02e+023"},
+        {1e-300, true, 1, "+1.0e-300"},
+        {1e308, false, 0, "1e+308"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        char buf[kNumberTextRoom];
+        const char* end = WriteExponent3(buf, c.value, c.plusSign, c.decimals, GetParam());
+        EXPECT_EQ(std::string(static_cast<const char*>(buf), end), Expect(c.expected));
+    }
+}
+
 TEST_P(NumberTextTest, FixedFollowsTheCLibrary)
 {
     EXPECT_EQ(FormatFixed(3.14159, 2), Expect("3.14"));

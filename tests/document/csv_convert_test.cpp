@@ -446,3 +446,68 @@ TEST_F(CsvConvertTest, BatchConvertsTheStoredChannelsOfAnUnopenedFile)
 
 }  // namespace
 }  // namespace quon::test
+
+namespace quon::test {
+namespace {
+
+class ExtractTest : public CsvConvertTest {};
+
+TEST_F(ExtractTest, StretchOfARecordingOpensAsARecordingOfItsOwn)
+{
+    // 300 records; record k holds k and -k; trigger cell 17 reads 500.
+    Recording6121 spec;
+    spec.logicUnits.clear();
+    spec.triggerPosition = 500;
+    for (int k = 0; k < 300; ++k)
+        spec.records.push_back({static_cast<std::int16_t>(k), static_cast<std::int16_t>(-k)});
+    const Bytes source = Make6121(spec).Build();
+    Open(source);
+    CsvConvertInfo info;
+    info.RangeFirst = 100;
+    info.RangeLast = 199;
+    info.OutputPath = dir_.Path("part.MEM");
+    EXPECT_TRUE(doc_.DoExtractBinaryFile(info, 0, nullptr));
+    EXPECT_EQ(doc_.StoreFailed, 0);
+    EXPECT_TRUE(host_.answers.texts.empty());
+
+    const std::string part = ReadText(info.OutputPath);
+    const std::size_t header = source.size() - 300 * 4;
+    ASSERT_EQ(part.size(), header + 100 * 4);
+    const auto cell = [&](int n) { return std::string(part.data() + 12 * n, 12); };
+    EXPECT_EQ(cell(5), std::string("---") + std::string(9, '\0'));
+    EXPECT_EQ(cell(6), std::string("100") + std::string(9, '\0'));
+    EXPECT_EQ(cell(17), std::string("400") + std::string(9, '\0'));
+    EXPECT_EQ(part.substr(512, header - 512), std::string(source.begin() + 512, source.begin() + static_cast<long>(header)));
+    EXPECT_EQ(part.substr(header), std::string(source.begin() + static_cast<long>(header) + 400, source.end() - 400));
+    // The source is left as it was.
+    EXPECT_EQ(ReadText(path_), std::string(source.begin(), source.end()));
+
+    // The program's own loader opens the extract.
+    CQuonDoc opened(host_);
+    ASSERT_TRUE(opened.OnOpenDocument(info.OutputPath));
+    EXPECT_EQ(opened.Header(0).DataLength, 100u);
+    EXPECT_EQ(opened.GetAnalogRaw(0, 0, 0, 0, 0, false, false), 100);
+    EXPECT_EQ(opened.GetAnalogRaw(0, 1, 99, 0, 0, false, false), static_cast<std::uint16_t>(-199));
+}
+
+TEST_F(ExtractTest, RangeIsLimitedToTheRecordsAndFailuresAreShown)
+{
+    Open(Counting6121(50));
+    CsvConvertInfo info;
+    info.RangeFirst = 40;
+    info.RangeLast = 80;
+    info.OutputPath = dir_.Path("tail.MEM");
+    EXPECT_TRUE(doc_.DoExtractBinaryFile(info, 0, nullptr));
+    CQuonDoc opened(host_);
+    ASSERT_TRUE(opened.OnOpenDocument(info.OutputPath));
+    EXPECT_EQ(opened.Header(0).DataLength, 10u);
+
+    // A destination that cannot be created: the message with its path, the command still answers true.
+    info.OutputPath = dir_.Path("missing/tail.MEM");
+    EXPECT_TRUE(doc_.DoExtractBinaryFile(info, 0, nullptr));
+    EXPECT_EQ(doc_.StoreFailed, 1);
+    EXPECT_EQ(host_.answers.texts, std::vector<std::string>{"Failed to open the file.\n\n" + info.OutputPath});
+}
+
+}  // namespace
+}  // namespace quon::test

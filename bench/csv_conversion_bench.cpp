@@ -1,0 +1,210 @@
+// Text conversion of a large 6121 recording against writing the same number of bytes with plain write
+// calls to the same place: the conversion should run at a good share of the speed of the disk itself.
+//
+// The recording has the most channels a 6121 recording holds (32 analog channels and 16 logic units, the
+// slots a joined recording reserves for each source) and about 216 MB of samples; each channel carries a
+// sine of its own period and amplitude with a little noise, as a recorder sampling well above the signal
+// sees it. The text (about 1.8 GB) is written to tmpfs when /dev/shm exists.
+#include "bench_result.h"
+#include "document/csv_convert_info.h"
+#include "document/quon_doc.h"
+#include "support/recording_builder.h"
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace quon;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kChannels = 32;
+constexpr int kLogicUnits = 16;
+constexpr std::int64_t kRecords = 3'000'000;
+constexpr int kRecordSize = 2 * kChannels + kLogicUnits / 2;
+
+std::filesystem::path Folder()
+{
+    const std::filesystem::path shm = "/dev/shm";
+    return std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path();
+}
+
+std::string Scratch(const std::string& name)
+{
+    return (Folder() / ("quon-csv-bench-" + std::to_string(::getpid()) + "-" + name)).string();
+}
+
+class BigRecording {
+public:
+    BigRecording() : path_(Scratch("rec.MEM"))
+    {
+        test::Recording6121 spec;
+        spec.channels.clear();
+        for (int ch = 0; ch < kChannels; ++ch)
+            spec.channels.push_back(ch);
+        spec.channelCount = kChannels;
+        spec.logicUnits.clear();
+        for (int u = 0; u < kLogicUnits; ++u)
+            spec.logicUnits.push_back(u);
+        spec.logicUnitCount = kLogicUnits;
+        spec.dataLength = kRecords;
+        spec.triggerPosition = kRecords / 10;
+        test::RecordingBuilder rec = test::Make6121(spec);
+        // Each channel its own range: a scale of its own, so that no two channels share their texts.
+        const int first = rec.IndexOf("HC");
+        for (int ch = 0; ch < kChannels; ++ch)
+            rec.Block(first + ch).Cell(33, std::to_string(0.0001 * (ch + 1))).Cell(34, std::to_string(0.01 * ch));
+        const test::Bytes header = rec.Build();
+        std::ofstream out(path_, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
+
+        std::mt19937 noise(7);
+        std::uniform_int_distribution<int> jitter(-8, 8);
+        std::vector<double> step(kChannels), amplitude(kChannels);
+        for (int ch = 0; ch < kChannels; ++ch) {
+            step[static_cast<std::size_t>(ch)] = 2.0 * std::numbers::pi / (2000.0 + 397.0 * ch);
+            amplitude[static_cast<std::size_t>(ch)] = 4000.0 + 900.0 * ch;
+        }
+        constexpr std::int64_t kChunkRecords = 65536;
+        std::vector<char> chunk(static_cast<std::size_t>(kChunkRecords * kRecordSize));
+        for (std::int64_t r0 = 0; r0 < kRecords; r0 += kChunkRecords) {
+            const std::int64_t n = std::min(kChunkRecords, kRecords - r0);
+            char* p = chunk.data();
+            for (std::int64_t r = r0; r < r0 + n; ++r) {
+                for (int ch = 0; ch < kChannels; ++ch) {
+                    const double v = amplitude[static_cast<std::size_t>(ch)] * std::sin(step[static_cast<std::size_t>(ch)] * static_cast<double>(r));
+                    const auto code = static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(v) + jitter(noise)));
+                    *p++ = static_cast<char>(code >> 8);
+                    *p++ = static_cast<char>(code & 0xFF);
+                }
+                for (int b = 0; b < kLogicUnits / 2; ++b)
+                    *p++ = static_cast<char>((r >> (b + 4)) * 0x11);
+            }
+            out.write(chunk.data(), p - chunk.data());
+        }
+    }
+    ~BigRecording() { std::filesystem::remove(path_); }
+    const std::string& Path() const { return path_; }
+    std::uint64_t DataBytes() const { return static_cast<std::uint64_t>(kRecords) * kRecordSize; }
+
+private:
+    std::string path_;
+};
+
+BigRecording& Recording()
+{
+    static BigRecording recording;
+    return recording;
+}
+
+class BenchHost final : public IDocumentHost {
+public:
+    IMessageSink& Messages() override { return sink_; }
+    bool AutoLoadSetting() const override { return false; }
+    bool AutoSaveSetting() const override { return false; }
+
+private:
+    NullMessageSink sink_;
+};
+
+long AnonymousKiB()
+{
+    long kib = 0;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("RssAnon:", 0) == 0)
+            kib = std::stol(line.substr(8));
+    return kib;
+}
+
+std::uint64_t g_textBytes = 0;
+double g_convertSeconds = 0;
+double g_writeSeconds = 0;
+long g_anonGrowthKiB = 0;
+
+void ConvertToCsv(benchmark::State& state)
+{
+    BenchHost host;
+    CQuonDoc doc(host);
+    if (!doc.OnOpenDocument(Recording().Path())) {
+        state.SkipWithError("the recording did not open");
+        return;
+    }
+    CsvConvertInfo info;
+    info.OutputPath = Scratch("out.csv");
+    for (int ch = 0; ch < kChannels; ++ch)
+        info.AnalogSelection[static_cast<std::size_t>(ch)].Selected = 1;
+    for (int n = 0; n < 4 * kLogicUnits; ++n)
+        info.LogicSelection[static_cast<std::size_t>(n)].Selected = 1;
+    for (auto _ : state) {
+        const long before = AnonymousKiB();
+        const auto start = Clock::now();
+        const bool ok = doc.DoCsvConvert(info, 0, nullptr, false);
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        g_anonGrowthKiB = std::max(g_anonGrowthKiB, AnonymousKiB() - before);
+        if (!ok) {
+            state.SkipWithError("the conversion failed");
+            break;
+        }
+        g_textBytes = std::filesystem::file_size(info.OutputPath);
+        std::filesystem::remove(info.OutputPath);
+        state.SetIterationTime(seconds);
+        if (g_convertSeconds == 0 || seconds < g_convertSeconds)
+            g_convertSeconds = seconds;
+    }
+    state.counters["MB/s"] = static_cast<double>(g_textBytes) / 1e6 / g_convertSeconds;
+}
+
+// The same number of bytes written with plain 1 MiB write calls to the same folder.
+void PlainWrite(benchmark::State& state)
+{
+    if (g_textBytes == 0) {
+        state.SkipWithError("no conversion ran");
+        return;
+    }
+    std::vector<char> block(std::size_t{1} << 20, 'x');
+    const std::string path = Scratch("raw.bin");
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        std::uint64_t left = g_textBytes;
+        while (left > 0) {
+            const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, block.size()));
+            if (::write(fd, block.data(), n) != static_cast<ssize_t>(n))
+                break;
+            left -= n;
+        }
+        ::close(fd);
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        std::filesystem::remove(path);
+        state.SetIterationTime(seconds);
+        if (g_writeSeconds == 0 || seconds < g_writeSeconds)
+            g_writeSeconds = seconds;
+    }
+    state.counters["MB/s"] = static_cast<double>(g_textBytes) / 1e6 / g_writeSeconds;
+    const double textRate = static_cast<double>(g_textBytes) / 1e6 / g_convertSeconds;
+    const double writeRate = static_cast<double>(g_textBytes) / 1e6 / g_writeSeconds;
+    char line[256];
+    std::snprintf(line, sizeof line, "csv-conversion: %.0f MB of text from %.0f MB of samples; text %.0f MB/s, plain write %.0f MB/s",
+                  static_cast<double>(g_textBytes) / 1e6, static_cast<double>(Recording().DataBytes()) / 1e6, textRate, writeRate);
+    bench::ReportNote(line);
+    std::snprintf(line, sizeof line, "csv-conversion: anonymous memory grew by %ld KiB during a conversion", g_anonGrowthKiB);
+    bench::ReportNote(line);
+    bench::ReportResult("csv-conversion", textRate / writeRate);
+}
+
+}  // namespace
+
+BENCHMARK(ConvertToCsv)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainWrite)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
