@@ -53,7 +53,7 @@ void HeaderBlockStore::Clear()
     SubChunkDataPositions = {};
     SubChunkFound = {};
     JoinedChannelStride = 16;
-    JoinedLogicStride = 1;
+    JoinedLogicStride = kJoinedLogicStride;
     JoinedParameterStride = 4;
     JoinedParameter2Stride = 4;
 }

@@ -50,6 +50,15 @@ constexpr int BlockGroupSize(BlockGroup group)
     return g >= 0 && g < static_cast<int>(BlockGroup::Count) ? sizes[static_cast<std::size_t>(g)] : 0;
 }
 
+// Slots each source file of a joined file owns: analog channel slots (by machine type) and logic-unit
+// slots. Sixteen logic units over at most eight sources give each source two, so a source's saved units
+// keep their own nibbles in the joined records.
+inline constexpr int kJoinedLogicStride = 2;
+constexpr int JoinedChannelStrideFor(int machine)
+{
+    return machine == 15 ? 2 : 16;
+}
+
 class HeaderBlockStore {
 public:
     HeaderBlockStore();
@@ -81,7 +90,7 @@ public:
 
     // Slot strides per source file of a joined file.
     std::int32_t JoinedChannelStride = 16;
-    std::int32_t JoinedLogicStride = 1;
+    std::int32_t JoinedLogicStride = kJoinedLogicStride;
     std::int32_t JoinedParameterStride = 4;
     std::int32_t JoinedParameter2Stride = 4;
 

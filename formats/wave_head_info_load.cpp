@@ -427,8 +427,8 @@ bool CWaveHeadInfo::LoadFileHeader(const LoadArchive& archive)
         DataLength = static_cast<std::uint32_t>(std::max(0, GetCellInt(first, 8)));
         SampleCount = static_cast<std::int32_t>(std::min<std::uint32_t>(DataLength, 0x7FFFFFFF));
         MaxMinPairs = 0;
-        Blocks.JoinedChannelStride = Machine == MachineType15 ? 2 : 16;
-        Blocks.JoinedLogicStride = 1;
+        Blocks.JoinedChannelStride = JoinedChannelStrideFor(Machine);
+        Blocks.JoinedLogicStride = kJoinedLogicStride;
         Blocks.JoinedParameterStride = 4;
         Blocks.JoinedParameter2Stride = 4;
 

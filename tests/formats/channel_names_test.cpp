@@ -85,7 +85,8 @@ TEST(ChannelNames, LogicUnitAndBitLabels)
         {11, false, 0, 6, 3, "LC", "C", "LC4", "C4"},
         {3, false, 0, 0, 3, "LI", "LI", "LI4", "LI4"},
         {3, false, 0, 1, 17, "ALM", "ALM", "ALM2", "ALM2"},
-        {1, true, 0, 2, 0, "L3A", "3A", "L3A1", "3A1"},  // one logic unit per source file
+        {1, true, 0, 4, 0, "L3A", "3A", "L3A1", "3A1"},  // two logic-unit slots per source file
+        {1, true, 0, 3, 1, "L2B", "2B", "L2B2", "2B2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "format " << c.format << " unit " << c.unit << " bit " << c.bit);

@@ -1,0 +1,389 @@
+#include "document/compose_wave_file.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "common/file_path.h"
+#include "document/file_check.h"
+#include "document/mapped_file.h"
+#include "document/safe_file_writer.h"
+#include "formats/header_block_store.h"
+#include "formats/header_cells.h"
+#include "formats/load_archive.h"
+#include "formats/wave_head_info.h"
+#include "resources/string_table.h"
+
+namespace quon {
+
+namespace {
+
+constexpr std::size_t kBlock = 512;
+// Bytes of output collected before each write: whole records, at least 100 of them.
+constexpr std::size_t kWriteChunk = std::size_t{256} << 10;
+constexpr std::size_t kNameChars = 47;
+
+// One source as the writer uses it: its mapping, the first block's cells and its record layout as the
+// recording's own loader lays it out.
+struct ComposeSource {
+    CMappedFile Map;
+    std::string Model;       // cells, all 12 characters
+    std::string Function;
+    std::string Mode;
+    std::string TimePerDiv;
+    std::int64_t HeaderBlocks = 0;
+    std::int64_t Samples = 0;
+    std::int64_t Trigger = 0;  // trigger position + the entry's offset
+    std::size_t RecordSize = 0;
+    std::size_t AnalogBytes = 0;
+    int LogicUnits = 0;
+    int FirstNibble = 0;       // running number of its first logic unit in the joined records
+    std::int64_t Shift = 0;    // source record of joined record 0
+};
+
+std::string Cell12(std::span<const std::uint8_t> block, int n)
+{
+    const std::size_t at = static_cast<std::size_t>(n) * kCellSize;
+    if (at + kCellSize > block.size())
+        return {};
+    return std::string(reinterpret_cast<const char*>(block.data() + at), kCellSize);
+}
+
+std::int64_t CellInt64(std::span<const std::uint8_t> block, int n)
+{
+    return LeadingInt(GetCellText12(block, n));
+}
+
+void PutCell(std::span<std::uint8_t> block, int n, std::string_view text)
+{
+    const std::size_t at = static_cast<std::size_t>(n) * kCellSize;
+    std::memcpy(block.data() + at, text.data(), std::min<std::size_t>(text.size(), kCellSize));
+}
+
+void PutCell(std::span<std::uint8_t> block, int n, std::int64_t value)
+{
+    PutCell(block, n, std::to_string(value));
+}
+
+// A bit per channel slot (or unit) that the use-map text marks saved, among the first `count`.
+std::uint64_t MapBits(const std::string& map, int count)
+{
+    std::uint64_t bits = 0;
+    for (int i = 0; i < count && i < 64 && static_cast<std::size_t>(i) < map.size(); ++i)
+        if (map[static_cast<std::size_t>(i)] == '1')
+            bits |= std::uint64_t{1} << i;
+    return bits;
+}
+
+// True when the joined-file loader, which gives every source a fixed number of channel and logic slots
+// and reads their use maps there, finds exactly the channels and units the recording's own loader saw.
+bool JoinedSlotsAgree(const CWaveHeadInfo& head, std::span<const std::uint8_t> first)
+{
+    const int channelStride = JoinedChannelStrideFor(head.Machine);
+    std::uint64_t analog = 0;
+    for (int ch = 0; ch < static_cast<int>(head.AnalogChannelCount); ++ch) {
+        if (!head.IsAnalogChannelSaved(ch))
+            continue;
+        if (ch >= channelStride)
+            return false;
+        analog |= std::uint64_t{1} << ch;
+    }
+    std::uint64_t logic = 0;
+    for (int u = 0; u < static_cast<int>(head.LogicUnitCount); ++u) {
+        if (!head.IsLogicUnitSaved(u, 1))
+            continue;
+        if (u >= kJoinedLogicStride)
+            return false;
+        logic |= std::uint64_t{1} << u;
+    }
+    return analog == MapBits(GetCellTrimmed(first, 34), channelStride) &&
+           logic == MapBits(GetCellTrimmed(first, 39), kJoinedLogicStride);
+}
+
+// Maps a source read-only and reads what the writer needs. 0 on success, else the message id.
+int OpenSource(const ComposeFileEntry& entry, ComposeSource& s)
+{
+    if (s.Map.Map(entry.Path) != CMappedFile::Result::Mapped)
+        return 20138;
+    const auto bytes = s.Map.Bytes();
+    if (bytes.size() < kBlock)
+        return 20136;
+    const auto first = bytes.first(kBlock);
+    auto head = std::make_unique<CWaveHeadInfo>();
+    head->Serialize(LoadArchive{bytes, entry.Path, nullptr});
+    if (!head->LoadStatus || head->Joined || head->RealTime || head->Format != DataFormat1)
+        return 20136;
+    s.Model = Cell12(first, 2);
+    s.Function = Cell12(first, 4);
+    s.Mode = Cell12(first, 5);
+    s.TimePerDiv = Cell12(first, 11);
+    s.HeaderBlocks = CellInt64(first, 1);
+    s.Samples = CellInt64(first, 6);
+    s.Trigger = CellInt64(first, 17) + entry.Offset;
+    s.RecordSize = static_cast<std::size_t>(std::max(0, head->RecordSize[0]));
+    s.AnalogBytes = 2 * static_cast<std::size_t>(std::max(0, head->SavedAnalogCount));
+    s.LogicUnits = std::max(0, head->SavedLogicUnitCount);
+    if (head->Function == FunctionMem && !JoinedSlotsAgree(*head, first))
+        return 20136;
+    return 0;
+}
+
+// The source must hold its header and every record it claims: nothing is ever read past the mapping.
+bool HoldsItsRecords(const ComposeSource& s)
+{
+    const auto size = static_cast<std::uint64_t>(s.Map.Size());
+    if (s.HeaderBlocks < 1 || s.Samples < 0 || s.AnalogBytes + (s.LogicUnits + 1) / 2 > s.RecordSize)
+        return false;
+    const auto header = static_cast<std::uint64_t>(s.HeaderBlocks) * kBlock;
+    if (header > size)
+        return false;
+    const auto records = static_cast<std::uint64_t>(s.Samples);
+    return s.RecordSize == 0 || records <= (size - header) / s.RecordSize;
+}
+
+std::span<const std::uint8_t> AsBytes(const std::string& cell)
+{
+    return {reinterpret_cast<const std::uint8_t*>(cell.data()), cell.size()};
+}
+
+int CheckAgainstFirst(const ComposeSource& s, const ComposeSource& first)
+{
+    if (s.Model != first.Model)
+        return 20139;
+    if (s.TimePerDiv != first.TimePerDiv)
+        return 20140;
+    if (TrimText(GetCellText12(AsBytes(s.Function), 0)) != "MEM")
+        return 20147;
+    if (s.Function != first.Function)
+        return 20141;
+    if (TrimText(GetCellText12(AsBytes(s.Mode), 0)) == "CONT")
+        return 20142;
+    return 0;
+}
+
+void Show(IMessageSink& messages, int id, const std::string& path = {})
+{
+    messages.Show(path.empty() ? LoadString(id) : FormatString(id, path), MsgIcon::Warning, MsgButtons::Ok);
+}
+
+// The two leading blocks of the joined file.
+std::vector<std::uint8_t> JoinedBlocks(std::span<const ComposeFileEntry> entries, const std::vector<ComposeSource>& sources,
+                                       std::int64_t headerBlocks, std::int64_t length, std::int64_t trigger,
+                                       std::size_t recordSize)
+{
+    std::vector<std::uint8_t> bytes(2 * kBlock, 0);
+    const std::span<std::uint8_t> joined(bytes.data(), kBlock);
+    PutCell(joined, 0, "HPW");
+    PutCell(joined, 1, "1");
+    PutCell(joined, 2, "0");
+    PutCell(joined, 3, headerBlocks);
+    PutCell(joined, 4, "6121");
+    PutCell(joined, 5, static_cast<std::int64_t>(entries.size()));
+    PutCell(joined, 6, sources[0].Function);
+    PutCell(joined, 7, sources[0].TimePerDiv);
+    PutCell(joined, 8, length);
+    PutCell(joined, 9, trigger);
+    PutCell(joined, 10, static_cast<std::int64_t>(recordSize));
+    const std::span<std::uint8_t> names(bytes.data() + kBlock, kBlock);
+    PutCell(names, 0, "HPWFN");
+    for (std::size_t j = 0; j < entries.size(); ++j) {
+        std::memcpy(names.data() + 12 + 60 * j, "0", 1);
+        const std::string& path = entries[j].Path;
+        std::memcpy(names.data() + 24 + 60 * j, path.data(), std::min(path.size(), kNameChars));
+    }
+    return bytes;
+}
+
+// Copies `n` values of `size` bytes from records `stride` apart into records `step` apart.
+inline void CopyColumn(std::uint8_t* dst, std::size_t step, const std::uint8_t* src, std::size_t stride,
+                       std::size_t size, std::size_t n)
+{
+    switch (size) {  // the common widths as fixed-size copies, which compile to plain moves
+    case 2:
+        for (std::size_t i = 0; i < n; ++i, dst += step, src += stride)
+            std::memcpy(dst, src, 2);
+        return;
+    case 4:
+        for (std::size_t i = 0; i < n; ++i, dst += step, src += stride)
+            std::memcpy(dst, src, 4);
+        return;
+    case 8:
+        for (std::size_t i = 0; i < n; ++i, dst += step, src += stride)
+            std::memcpy(dst, src, 8);
+        return;
+    default:
+        for (std::size_t i = 0; i < n; ++i, dst += step, src += stride)
+            std::memcpy(dst, src, size);
+        return;
+    }
+}
+
+// Fills `n` joined records starting at joined record `r0` into `out`.
+void FillRecords(std::uint8_t* out, std::size_t recordSize, std::size_t analogTotal, std::size_t logicBytes,
+                 const std::vector<ComposeSource>& sources, std::int64_t r0, std::size_t n)
+{
+    std::size_t column = 0;
+    for (const ComposeSource& s : sources) {
+        const std::uint8_t* src = s.Map.Data() + s.HeaderBlocks * static_cast<std::int64_t>(kBlock) +
+                                  (r0 + s.Shift) * static_cast<std::int64_t>(s.RecordSize);
+        if (s.AnalogBytes != 0)
+            CopyColumn(out + column, recordSize, src, s.RecordSize, s.AnalogBytes, n);
+        column += s.AnalogBytes;
+    }
+    if (logicBytes == 0)
+        return;
+    for (std::size_t i = 0; i < n; ++i)
+        std::memset(out + i * recordSize + analogTotal, 0, logicBytes);
+    for (const ComposeSource& s : sources) {
+        if (s.LogicUnits == 0)
+            continue;
+        const std::uint8_t* src = s.Map.Data() + s.HeaderBlocks * static_cast<std::int64_t>(kBlock) +
+                                  (r0 + s.Shift) * static_cast<std::int64_t>(s.RecordSize) + s.AnalogBytes;
+        std::uint8_t* dst = out + analogTotal;
+        for (std::size_t i = 0; i < n; ++i, src += s.RecordSize, dst += recordSize) {
+            for (int m = 0; m < s.LogicUnits; ++m) {
+                const int nibble = (src[m / 2] >> (m % 2 == 0 ? 4 : 0)) & 0x0F;
+                const int at = s.FirstNibble + m;
+                dst[at / 2] |= static_cast<std::uint8_t>(at % 2 == 0 ? nibble << 4 : nibble);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+bool ComposeWaveFiles(const std::string& outputPath, std::span<const ComposeFileEntry> entries, IMessageSink& messages)
+{
+    if (entries.empty())
+        return false;
+    if (entries.size() > static_cast<std::size_t>(kComposeFileMax)) {
+        Show(messages, 20144);
+        return false;
+    }
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        for (std::size_t j = i + 1; j < entries.size(); ++j)
+            if (entries[i].Path == entries[j].Path) {
+                Show(messages, 20134);
+                return false;
+            }
+    for (const ComposeFileEntry& e : entries)
+        if (!FileExists(e.Path)) {
+            Show(messages, 20135, e.Path);
+            return false;
+        }
+    NullMessageSink quiet;
+    for (const ComposeFileEntry& e : entries)
+        if (CheckFile(e.Path, false, quiet) != WaveFileRecording) {
+            Show(messages, 20136, e.Path);
+            return false;
+        }
+
+    std::vector<ComposeSource> sources(entries.size());
+    for (std::size_t k = 0; k < entries.size(); ++k)
+        if (const int id = OpenSource(entries[k], sources[k])) {
+            Show(messages, id, id == 20136 ? entries[k].Path : std::string());
+            return false;
+        }
+    for (const ComposeSource& s : sources)
+        if (const int id = CheckAgainstFirst(s, sources[0])) {
+            Show(messages, id);
+            return false;
+        }
+    for (std::size_t k = 0; k < sources.size(); ++k)
+        if (!HoldsItsRecords(sources[k])) {
+            Show(messages, 20136, entries[k].Path);
+            return false;
+        }
+
+    // Every source's trigger lands on joined record `trigger`.
+    std::int64_t trigger = std::numeric_limits<std::int64_t>::max();
+    std::int64_t after = std::numeric_limits<std::int64_t>::max();
+    std::int64_t headerBlocks = 2;
+    std::size_t analogTotal = 0;
+    int units = 0;
+    for (ComposeSource& s : sources) {
+        trigger = std::min(trigger, s.Trigger);
+        after = std::min(after, s.Samples - s.Trigger);
+        headerBlocks += s.HeaderBlocks;
+        analogTotal += s.AnalogBytes;
+        s.FirstNibble = units;
+        units += s.LogicUnits;
+    }
+    const std::int64_t length = trigger + after;
+    const std::size_t logicBytes = static_cast<std::size_t>(units + 1) / 2;
+    const std::size_t recordSize = analogTotal + logicBytes;
+    if (length <= 0 || recordSize == 0) {
+        Show(messages, 20143);
+        return false;
+    }
+    for (ComposeSource& s : sources)
+        s.Shift = s.Trigger - trigger;
+
+    CSafeFileWriter out;
+    if (!out.Open(outputPath, CSafeFileWriter::Target::Exclusive)) {
+        Show(messages, 20137);
+        return false;
+    }
+    const auto fail = [&] {
+        Show(messages, out.DiskFull() ? 20118 : 20137);
+        out.Discard();
+        return false;
+    };
+    const std::vector<std::uint8_t> head = JoinedBlocks(entries, sources, headerBlocks, length, trigger, recordSize);
+    if (!out.Write(head.data(), head.size()))
+        return fail();
+    for (const ComposeSource& s : sources)
+        if (!out.Write(s.Map.Data(), static_cast<std::size_t>(s.HeaderBlocks) * kBlock))
+            return fail();
+
+    const std::size_t group = std::max<std::size_t>(100, kWriteChunk / recordSize);
+    std::vector<std::uint8_t> buffer(group * recordSize);
+    for (std::int64_t r = 0; r < length;) {
+        const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(group), length - r));
+        FillRecords(buffer.data(), recordSize, analogTotal, logicBytes, sources, r, n);
+        if (!out.Write(buffer.data(), n * recordSize))
+            return fail();
+        r += static_cast<std::int64_t>(n);
+    }
+    if (!out.Commit())
+        return fail();
+    return true;
+}
+
+std::string CreateComposeWaveTempFileName(int firstNumber, const std::string& name, const std::string& folder,
+                                          const std::string& tempFolder, IMessageSink& messages)
+{
+    std::string base = folder;
+    struct stat st {};
+    if (base.empty()) {
+        base = tempFolder;
+        if (base.empty() || base.size() > 4000 || ::stat(base.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+            Show(messages, 20127);
+            return {};
+        }
+    } else if (::stat(base.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        Show(messages, 20128);
+        return {};
+    }
+    while (base.size() > 1 && base.back() == '/')
+        base.pop_back();
+    const std::string stem = (base == "/" ? base : base + "/") + name + "_LINK";
+    for (int n = firstNumber >= 10000 || firstNumber < 0 ? 0 : firstNumber; n <= 9999; ++n) {
+        char number[8];
+        std::snprintf(number, sizeof number, "_%04d", n);
+        const std::string candidate = n == 0 ? stem : stem + number;
+        if (!FileExists(candidate))
+            return candidate;
+    }
+    Show(messages, 20129);
+    return {};
+}
+
+}  // namespace quon

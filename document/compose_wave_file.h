@@ -1,0 +1,35 @@
+#pragma once
+// Synthesis: up to eight recordings of the same model, time base and function joined into one new
+// recording whose records hold every source's samples side by side, aligned at their trigger points.
+//
+// The joined file: a 512-byte "HPW" block (cells 1 "1", 2 "0", 3 the header block count, 4 "6121",
+// 5 the number of sources, 6 the first source's function text, 7 its time-per-division text, 8 the number
+// of records, 9 the trigger record, 10 the record size), a "HPWFN" block naming the sources (cell "0" at
+// 12 + 60 j, the path cut to 47 characters at 24 + 60 j), every source's complete header, then the records.
+// A record holds each source's analog values in source order, then one logic area where every saved logic
+// unit of every source has its own 4-bit group, numbered over all sources in order (even numbers in the
+// high nibble of byte number / 2, odd ones in the low nibble) - the order the joined-file loader reads.
+//
+// Plain C++; messages go to the sink.
+#include <span>
+#include <string>
+
+#include "common/message_sink.h"
+#include "document/quon_doc.h"
+
+namespace quon {
+
+// Writes the joined file of `entries` (1 to 8) to `outputPath`. The sources are only read (through
+// read-only mappings); the file appears under its name only when complete: it is written beside it under a
+// temporary name and renamed at the end, and the name itself is claimed first with exclusive creation, so
+// an existing file is never overwritten. Every refusal and failure shows its message, leaves no file
+// behind and gives false.
+bool ComposeWaveFiles(const std::string& outputPath, std::span<const ComposeFileEntry> entries, IMessageSink& messages);
+
+// The first free name "<folder>/<name>_LINK", "<folder>/<name>_LINK_0001" ... "_9999" from `firstNumber` on
+// (10000 or more counts as 0). `folder` empty: the platform's temporary folder `tempFolder` (empty when the
+// platform has none). Empty text after a message when the folder is missing or every name is taken.
+std::string CreateComposeWaveTempFileName(int firstNumber, const std::string& name, const std::string& folder,
+                                          const std::string& tempFolder, IMessageSink& messages);
+
+}  // namespace quon

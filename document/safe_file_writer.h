@@ -1,0 +1,46 @@
+#pragma once
+// Writes a file so that its name only ever shows a complete file: the bytes go to a temporary file beside
+// the target, are flushed to the disk, and the temporary file is renamed to the target on Commit. Anything
+// short of a successful Commit (a write error, a full disk, an early return) removes the temporary file,
+// and the target keeps what it held before.
+#include <cstddef>
+#include <string>
+
+namespace quon {
+
+class CSafeFileWriter {
+public:
+    enum class Target {
+        Replace,    // an existing file of the name is replaced on Commit
+        Exclusive,  // the name must be free; it is claimed at Open by an empty file, which goes again on failure
+    };
+
+    CSafeFileWriter() = default;
+    ~CSafeFileWriter() { Discard(); }
+    CSafeFileWriter(const CSafeFileWriter&) = delete;
+    CSafeFileWriter& operator=(const CSafeFileWriter&) = delete;
+
+    // False (with Error() set) when the target name cannot be claimed or no temporary file can be made.
+    bool Open(const std::string& path, Target target = Target::Replace);
+    bool Write(const void* data, std::size_t size);
+    // Flushes, closes and renames into place; false (and everything removed) when any step fails.
+    bool Commit();
+    // Removes the temporary file and an exclusive claim; nothing when already committed or discarded.
+    void Discard();
+
+    // errno of the first failure, 0 while none happened.
+    int Error() const { return error_; }
+    // The failure was a full disk (or a file-size limit): the disk-full message fits it.
+    bool DiskFull() const;
+
+private:
+    bool Fail();
+
+    std::string path_;
+    std::string temp_;
+    int fd_ = -1;
+    bool claimed_ = false;
+    int error_ = 0;
+};
+
+}  // namespace quon

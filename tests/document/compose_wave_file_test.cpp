@@ -1,0 +1,347 @@
+// Synthesis: the joined file's blocks and records, read back by the program's own loader and sample
+// readers; the refusals, which leave no file behind and the sources untouched; temporary names.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "document/compose_wave_file.h"
+#include "document_fixture.h"
+#include "formats/header_cells.h"
+
+namespace quon::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct SourceSpec {
+    std::vector<int> channels = {0, 1};
+    std::vector<int> units = {0};
+    int unitCount = 1;
+    long long trigger = 0;
+    int samples = 10;
+    std::string function = "MEM";
+    std::string timePerDiv = "1ms";
+};
+
+// Values that tell every source, record and channel apart.
+std::int16_t Value(int source, int record, int channel)
+{
+    return static_cast<std::int16_t>((source * 7919 + record * 3 + channel * 101) & 0x7FFF);
+}
+std::uint8_t LogicByte(int source, int record)
+{
+    return static_cast<std::uint8_t>(record * 37 + source * 11);
+}
+
+RecordingBuilder MakeSource(int id, const SourceSpec& s)
+{
+    Recording6121 spec;
+    spec.function = s.function;
+    spec.channels = s.channels;
+    spec.logicUnits = s.units;
+    spec.logicUnitCount = s.unitCount;
+    spec.triggerPosition = s.trigger;
+    spec.timePerDiv = s.timePerDiv;
+    const bool pairs = s.function != "MEM";
+    for (int r = 0; r < s.samples; ++r) {
+        std::vector<std::int16_t> values;
+        for (int c : s.channels) {
+            values.push_back(Value(id, r, c));
+            if (pairs)
+                values.push_back(Value(id, r, c + 50));
+        }
+        spec.records.push_back(values);
+        spec.logic.push_back(LogicByte(id, r));
+    }
+    return Make6121(spec);
+}
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class ComposeTest : public ::testing::Test {
+protected:
+    std::string AddSource(const std::string& name, const SourceSpec& s)
+    {
+        const std::string path = dir_.Path(name);
+        EXPECT_TRUE(WriteFile(path, MakeSource(static_cast<int>(paths_.size()), s).Build()));
+        paths_.push_back(path);
+        return path;
+    }
+    std::unique_ptr<CQuonDoc> Open(const std::string& path)
+    {
+        auto doc = std::make_unique<CQuonDoc>(host_);
+        EXPECT_TRUE(doc->OnOpenDocument(path)) << path;
+        return doc;
+    }
+    std::vector<ComposeFileEntry> Entries() const
+    {
+        std::vector<ComposeFileEntry> e;
+        for (const auto& p : paths_)
+            e.push_back({p, 0});
+        return e;
+    }
+    // Every channel and logic bit of every source, read through the joined document at joined record r,
+    // equals the same sample read through the source's own document.
+    void ExpectSameSamples(const std::string& joined, const std::vector<long long>& shifts)
+    {
+        auto j = Open(joined);
+        ASSERT_TRUE(j->IsMapped(0));
+        const auto& jh = j->Header(0);
+        const int stride = jh.Blocks.JoinedChannelStride;
+        for (std::size_t k = 0; k < paths_.size(); ++k) {
+            auto src = Open(paths_[k]);
+            const auto& sh = src->Header(0);
+            for (std::int64_t r = 0; r < static_cast<std::int64_t>(jh.DataLength); ++r) {
+                const std::int64_t s = r + shifts[k];
+                for (int c = 0; c < static_cast<int>(sh.AnalogChannelCount); ++c)
+                    ASSERT_EQ(j->GetAnalogRaw(0, static_cast<int>(k) * stride + c, r, 0, 0, true, false),
+                              src->GetAnalogRaw(0, c, s, 0, 0, true, false))
+                        << "source " << k << " channel " << c << " record " << r;
+                for (int u = 0; u < kJoinedLogicStride; ++u)
+                    for (int b = 0; b < 4; ++b)
+                        ASSERT_EQ(j->GetLogicBit(0, static_cast<int>(k) * kJoinedLogicStride + u, b, r, 0, 0),
+                                  src->GetLogicBit(0, u, b, s, 0, 0))
+                            << "source " << k << " unit " << u << " bit " << b << " record " << r;
+            }
+        }
+        j->OnCloseDocument();
+    }
+
+public:
+    ScratchDir dir_;
+    TestHost host_;
+    std::vector<std::string> paths_;
+};
+
+TEST_F(ComposeTest, TwoRecordingsJoinAtTheirTriggers)
+{
+    AddSource("a.mem", {.trigger = 1000, .samples = 5000});
+    // A path longer than the name block's 47 characters is cut there.
+    AddSource("b_with_a_rather_long_name_for_the_name_block_of_the_joined_file.mem", {.trigger = 400, .samples = 5000});
+    const std::string out = dir_.Path("a_LINK");
+    ASSERT_TRUE(ComposeWaveFiles(out, Entries(), host_.messages));
+    EXPECT_TRUE(host_.messages.texts.empty());
+
+    const std::string bytes = ReadAll(out);
+    const auto block = [&](int i) {
+        return std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()) + 512 * i, 512);
+    };
+    const int sourceBlocks = MakeSource(0, {}).BlockCount();
+    const std::vector<std::string> cells = {"HPW", "1", "0", std::to_string(2 * sourceBlocks + 2), "6121", "2",
+                                            "MEM", "1ms", "4400", "400", "9"};
+    for (std::size_t n = 0; n < cells.size(); ++n)
+        EXPECT_EQ(GetCellText12(block(0), static_cast<int>(n)), cells[n]) << "cell " << n;
+    EXPECT_EQ(GetCellText12(block(1), 0), "HPWFN");
+    for (int j = 0; j < 2; ++j) {
+        EXPECT_EQ(GetCellText12(block(1), 1 + 5 * j), "0");
+        EXPECT_EQ(GetCellText(block(1), 2 + 5 * j), paths_[static_cast<std::size_t>(j)].substr(0, 47));
+    }
+    // Each source's header follows byte for byte.
+    EXPECT_EQ(bytes.substr(1024, 512 * sourceBlocks), ReadAll(paths_[0]).substr(0, 512 * sourceBlocks));
+    EXPECT_EQ(bytes.size(), 512u * (2 * sourceBlocks + 2) + 4400u * 9);
+
+    auto joined = Open(out);
+    EXPECT_EQ(joined->Header(0).DataLength, 4400u);
+    EXPECT_EQ(joined->Header(0).TriggerPosition, 400u);
+    // Record 0: sample 600 of the first source and sample 0 of the second.
+    EXPECT_EQ(joined->GetAnalogRaw(0, 0, 0, 0, 0, true, false), static_cast<std::uint16_t>(Value(0, 600, 0)));
+    EXPECT_EQ(joined->GetAnalogRaw(0, 3, 0, 0, 0, true, false), static_cast<std::uint16_t>(Value(1, 0, 1)));
+    joined->OnCloseDocument();
+    ExpectSameSamples(out, {600, 0});
+}
+
+TEST_F(ComposeTest, EveryChannelAndLogicBitReadsAsInItsSource)
+{
+    struct Case {
+        const char* name;
+        std::vector<SourceSpec> sources;
+    };
+    const std::vector<Case> cases = {
+        {"one unit each", {{}, {}, {}}},
+        {"a source without logic units",
+         {{.units = {}, .unitCount = 0}, {}, {.units = {}}, {.trigger = 3}}},
+        {"a source with two units", {{}, {.units = {0, 1}, .unitCount = 2}, {}}},
+        {"two units, then only the second unit, odd start",
+         {{.units = {0, 1}, .unitCount = 2, .trigger = 2}, {.units = {1}, .unitCount = 2}, {}}},
+        {"channels apart", {{.channels = {1}}, {.channels = {}}, {.channels = {0}, .units = {0, 1}, .unitCount = 2}}},
+        {"eight sources",
+         {{}, {.units = {0, 1}, .unitCount = 2}, {.units = {}}, {}, {.channels = {1}}, {}, {.units = {1}, .unitCount = 2}, {}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        paths_.clear();
+        long long minTrigger = 1 << 30;
+        for (std::size_t k = 0; k < c.sources.size(); ++k) {
+            AddSource(std::string(c.name) + std::to_string(k) + ".mem", c.sources[k]);
+            minTrigger = std::min(minTrigger, c.sources[k].trigger);
+        }
+        const std::string out = dir_.Path(std::string(c.name) + "_LINK");
+        ASSERT_TRUE(ComposeWaveFiles(out, Entries(), host_.messages));
+        std::vector<long long> shifts;
+        for (const SourceSpec& s : c.sources)
+            shifts.push_back(s.trigger - minTrigger);
+        ExpectSameSamples(out, shifts);
+    }
+}
+
+TEST_F(ComposeTest, OffsetMovesATriggerEarlier)
+{
+    AddSource("a.mem", {.trigger = 100, .samples = 300});
+    AddSource("b.mem", {.trigger = 100, .samples = 300});
+    std::vector<ComposeFileEntry> entries = Entries();
+    entries[1].Offset = -50;
+    const std::string out = dir_.Path("a_LINK");
+    ASSERT_TRUE(ComposeWaveFiles(out, entries, host_.messages));
+    // T = 100 and 50: 50 + min(200, 250) records; the second source's record 0 is joined record 0.
+    ExpectSameSamples(out, {50, 0});
+    auto j = Open(out);
+    EXPECT_EQ(j->Header(0).DataLength, 250u);
+    EXPECT_EQ(j->Header(0).TriggerPosition, 50u);
+    j->OnCloseDocument();
+}
+
+struct FileState {
+    std::string bytes;
+    struct timespec mtime {};
+};
+
+FileState StateOf(const std::string& path)
+{
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return {ReadAll(path), st.st_mtim};
+}
+
+TEST_F(ComposeTest, RefusalsLeaveNoFileAndTheSourcesUntouched)
+{
+    struct Case {
+        const char* name;
+        std::vector<SourceSpec> sources;
+        std::string message;
+        std::function<void(std::vector<ComposeFileEntry>&, ComposeTest&)> edit;
+    };
+    const std::vector<Case> cases = {
+        {"same", {{}}, "The same waveform file cannot be synthesized.",
+         [](auto& e, auto&) { e.push_back(e[0]); }},
+        {"rms", {{}, {.function = "RMS_REC"}}, "Waveform file in RMS Record mode cannot be synthesized.", nullptr},
+        {"timebase", {{}, {.timePerDiv = "2ms"}}, "Waveform file with a different timebase cannot be synthesized.",
+         nullptr},
+        {"empty", {{.trigger = 0}, {.trigger = 10}}, "The number of data after synthesized became 0.", nullptr},
+        {"missing", {{}}, "", [](auto& e, auto& t) { e.push_back({t.dir_.Path("none.mem"), 0}); }},
+        {"continuous", {{}, {}}, "Waveform file with a continuous measurement cannot be synthesized.",
+         [](auto& e, auto&) {
+             std::fstream f(e[1].Path, std::ios::in | std::ios::out | std::ios::binary);
+             f.seekp(60);
+             f.write("CONT", 4);
+         }},
+        {"truncated", {{}, {.samples = 10}}, "",
+         [](auto& e, auto&) { fs::resize_file(e[1].Path, fs::file_size(e[1].Path) - 3); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        paths_.clear();
+        for (std::size_t k = 0; k < c.sources.size(); ++k)
+            AddSource(std::string(c.name) + std::to_string(k) + ".mem", c.sources[k]);
+        std::vector<ComposeFileEntry> entries = Entries();
+        if (c.edit)
+            c.edit(entries, *this);
+        std::string message = c.message;
+        if (std::string(c.name) == "missing")
+            message = "Cannot find the waveform file.\n\n" + entries.back().Path;
+        if (std::string(c.name) == "truncated")
+            message = "This file is not a waveform file.\n\n" + entries[1].Path;
+        std::vector<FileState> before;
+        for (const auto& p : paths_)
+            before.push_back(StateOf(p));
+        fs::create_directories(dir_.Path(c.name));
+        const std::string out = dir_.Path(std::string(c.name) + "/x_LINK");
+        host_.messages.texts.clear();
+        EXPECT_FALSE(ComposeWaveFiles(out, entries, host_.messages));
+        EXPECT_EQ(host_.messages.texts, std::vector<std::string>{message});
+        EXPECT_TRUE(fs::is_empty(dir_.Path(c.name)));
+        for (std::size_t k = 0; k < paths_.size(); ++k) {
+            const FileState after = StateOf(paths_[k]);
+            EXPECT_EQ(after.bytes, before[k].bytes);
+            EXPECT_EQ(after.mtime.tv_sec, before[k].mtime.tv_sec);
+            EXPECT_EQ(after.mtime.tv_nsec, before[k].mtime.tv_nsec);
+        }
+    }
+}
+
+TEST_F(ComposeTest, FullDiskLeavesNoPartialFile)
+{
+    AddSource("a.mem", {.samples = 3000});
+    AddSource("b.mem", {.samples = 3000});
+    fs::create_directories(dir_.Path("out"));
+    const std::string out = dir_.Path("out/a_LINK");
+    // A file-size limit makes the writes fail as a full disk does.
+    struct rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = old;
+    limit.rlim_cur = 8192;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const bool written = ComposeWaveFiles(out, Entries(), host_.messages);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(host_.messages.texts, std::vector<std::string>{"The disk is full."});
+    EXPECT_TRUE(fs::is_empty(dir_.Path("out")));
+}
+
+TEST_F(ComposeTest, AnExistingFileOfTheNameIsNeverOverwritten)
+{
+    AddSource("a.mem", {});
+    AddSource("b.mem", {});
+    const std::string out = dir_.Path("a_LINK");
+    ASSERT_TRUE(WriteFile(out, Bytes{1, 2, 3}));
+    EXPECT_FALSE(ComposeWaveFiles(out, Entries(), host_.messages));
+    EXPECT_EQ(host_.messages.texts, std::vector<std::string>{"Cannot create a temporary file."});
+    EXPECT_EQ(ReadAll(out), std::string("\1\2\3"));
+}
+
+TEST_F(ComposeTest, ClosingTheSynthesizedDocumentDeletesItsJoinedFile)
+{
+    AddSource("a.mem", {});
+    AddSource("b.mem", {});
+    const std::string out = dir_.Path("a_LINK");
+    ASSERT_TRUE(ComposeWaveFiles(out, Entries(), host_.messages));
+    auto doc = Open(out);
+    doc->SetComposeFiles(out, Entries());
+    doc->OnCloseDocument();
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_TRUE(fs::exists(paths_[0]));
+    EXPECT_TRUE(fs::exists(paths_[1]));
+}
+
+TEST(ComposeTempName, FirstFreeNumber)
+{
+    ScratchDir dir;
+    RecordingMessages messages;
+    const std::string folder = fs::path(dir.Path("x")).parent_path().string();
+    EXPECT_EQ(CreateComposeWaveTempFileName(0, "a", folder, "", messages), folder + "/a_LINK");
+    ASSERT_TRUE(WriteFile(folder + "/a_LINK", {}));
+    ASSERT_TRUE(WriteFile(folder + "/a_LINK_0001", {}));
+    EXPECT_EQ(CreateComposeWaveTempFileName(0, "a", folder, "", messages), folder + "/a_LINK_0002");
+    EXPECT_EQ(CreateComposeWaveTempFileName(0, "a", "", folder + "/", messages), folder + "/a_LINK_0002");
+    EXPECT_EQ(CreateComposeWaveTempFileName(10000, "b", folder, "", messages), folder + "/b_LINK");
+    EXPECT_TRUE(messages.texts.empty());
+
+    EXPECT_EQ(CreateComposeWaveTempFileName(0, "a", folder + "/none", "", messages), "");
+    EXPECT_EQ(CreateComposeWaveTempFileName(0, "a", "", "", messages), "");
+    EXPECT_EQ(messages.texts, (std::vector<std::string>{"Cannot find the specified temporary folder.",
+                                                         "Cannot find the temporary folder."}));
+}
+
+}  // namespace
+}  // namespace quon::test
