@@ -1,9 +1,12 @@
 #include "document/compose_wave_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -27,13 +30,27 @@ namespace {
 
 constexpr std::size_t kBlock = 512;
 // Bytes of output collected before each write: whole records, at least 100 of them.
-constexpr std::size_t kWriteChunk = std::size_t{256} << 10;
+constexpr std::size_t kWriteChunk = std::size_t{1} << 20;
+constexpr std::size_t kFillSlice = std::size_t{16} << 10;
 constexpr std::size_t kNameChars = 47;
 
 // One source as the writer uses it: its mapping, the first block's cells and its record layout as the
 // recording's own loader lays it out.
+struct ReadOnlyFd {
+    int fd = -1;
+    ReadOnlyFd() = default;
+    ReadOnlyFd(const ReadOnlyFd&) = delete;
+    ReadOnlyFd& operator=(const ReadOnlyFd&) = delete;
+    ~ReadOnlyFd()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
 struct ComposeSource {
-    CMappedFile Map;
+    CMappedFile Map;  // the header, as the loader reads it
+    ReadOnlyFd File;  // the records
     std::string Model;       // cells, all 12 characters
     std::string Function;
     std::string Mode;
@@ -111,6 +128,9 @@ bool JoinedSlotsAgree(const CWaveHeadInfo& head, std::span<const std::uint8_t> f
 int OpenSource(const ComposeFileEntry& entry, ComposeSource& s)
 {
     if (s.Map.Map(entry.Path) != CMappedFile::Result::Mapped)
+        return 20138;
+    s.File.fd = ::open(entry.Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (s.File.fd < 0)
         return 20138;
     const auto bytes = s.Map.Bytes();
     if (bytes.size() < kBlock)
@@ -225,36 +245,65 @@ inline void CopyColumn(std::uint8_t* dst, std::size_t step, const std::uint8_t* 
     }
 }
 
-// Fills `n` joined records starting at joined record `r0` into `out`.
-void FillRecords(std::uint8_t* out, std::size_t recordSize, std::size_t analogTotal, std::size_t logicBytes,
-                 const std::vector<ComposeSource>& sources, std::int64_t r0, std::size_t n)
+// Fills `n` joined records into `out` from records `first` on of `rows[k]`, source k's records.
+void FillRecords(std::uint8_t* out, std::size_t recordSize, std::size_t analogTotal,
+                 const std::vector<ComposeSource>& sources, const std::vector<std::vector<std::uint8_t>>& rows,
+                 std::size_t first, std::size_t n)
 {
     std::size_t column = 0;
-    for (const ComposeSource& s : sources) {
-        const std::uint8_t* src = s.Map.Data() + s.HeaderBlocks * static_cast<std::int64_t>(kBlock) +
-                                  (r0 + s.Shift) * static_cast<std::int64_t>(s.RecordSize);
+    for (std::size_t k = 0; k < sources.size(); ++k) {
+        const ComposeSource& s = sources[k];
         if (s.AnalogBytes != 0)
-            CopyColumn(out + column, recordSize, src, s.RecordSize, s.AnalogBytes, n);
+            CopyColumn(out + column, recordSize, rows[k].data() + first * s.RecordSize, s.RecordSize, s.AnalogBytes, n);
         column += s.AnalogBytes;
     }
-    if (logicBytes == 0)
-        return;
-    for (std::size_t i = 0; i < n; ++i)
-        std::memset(out + i * recordSize + analogTotal, 0, logicBytes);
-    for (const ComposeSource& s : sources) {
+    // A logic byte's high nibble belongs to the lower running number, whose source comes first: writing
+    // a high nibble sets the byte, writing a low nibble adds to it.
+    for (std::size_t k = 0; k < sources.size(); ++k) {
+        const ComposeSource& s = sources[k];
         if (s.LogicUnits == 0)
             continue;
-        const std::uint8_t* src = s.Map.Data() + s.HeaderBlocks * static_cast<std::int64_t>(kBlock) +
-                                  (r0 + s.Shift) * static_cast<std::int64_t>(s.RecordSize) + s.AnalogBytes;
-        std::uint8_t* dst = out + analogTotal;
+        const std::uint8_t* src = rows[k].data() + first * s.RecordSize + s.AnalogBytes;
+        std::uint8_t* dst = out + analogTotal + s.FirstNibble / 2;
+        if (s.FirstNibble % 2 == 0) {
+            // The nibbles keep their places; an odd count leaves the last low nibble to the next source.
+            const std::size_t whole = static_cast<std::size_t>(s.LogicUnits) / 2;
+            const bool half = s.LogicUnits % 2 != 0;
+            for (std::size_t i = 0; i < n; ++i, src += s.RecordSize, dst += recordSize) {
+                for (std::size_t b = 0; b < whole; ++b)
+                    dst[b] = src[b];
+                if (half)
+                    dst[whole] = static_cast<std::uint8_t>(src[whole] & 0xF0);
+            }
+            continue;
+        }
+        // Every nibble moves half a byte on: high nibbles into the low half, low ones into the next byte.
         for (std::size_t i = 0; i < n; ++i, src += s.RecordSize, dst += recordSize) {
             for (int m = 0; m < s.LogicUnits; ++m) {
-                const int nibble = (src[m / 2] >> (m % 2 == 0 ? 4 : 0)) & 0x0F;
-                const int at = s.FirstNibble + m;
-                dst[at / 2] |= static_cast<std::uint8_t>(at % 2 == 0 ? nibble << 4 : nibble);
+                const int v = src[m / 2];
+                if (m % 2 == 0)
+                    dst[m / 2] |= static_cast<std::uint8_t>(v >> 4);
+                else
+                    dst[m / 2 + 1] = static_cast<std::uint8_t>(v << 4);
             }
         }
     }
+}
+
+// Reads `size` bytes at `offset`; false when the file ends early or cannot be read.
+bool ReadAt(int fd, std::uint8_t* data, std::size_t size, std::uint64_t offset)
+{
+    while (size > 0) {
+        const ssize_t done = ::pread(fd, data, size, static_cast<off_t>(offset));
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            return false;
+        data += done;
+        size -= static_cast<std::size_t>(done);
+        offset += static_cast<std::uint64_t>(done);
+    }
+    return true;
 }
 
 }  // namespace
@@ -343,11 +392,29 @@ bool ComposeWaveFiles(const std::string& outputPath, std::span<const ComposeFile
         if (!out.Write(s.Map.Data(), static_cast<std::size_t>(s.HeaderBlocks) * kBlock))
             return fail();
 
+    // The records are read with plain reads of the read-only descriptors into buffers of a fixed size:
+    // faulting in a fresh mapping page by page costs several times more than the copy itself.
     const std::size_t group = std::max<std::size_t>(100, kWriteChunk / recordSize);
+    const std::size_t slice = std::max<std::size_t>(1, kFillSlice / recordSize);
     std::vector<std::uint8_t> buffer(group * recordSize);
+    std::vector<std::vector<std::uint8_t>> rows(sources.size());
+    for (std::size_t k = 0; k < sources.size(); ++k)
+        rows[k].resize(group * sources[k].RecordSize);
     for (std::int64_t r = 0; r < length;) {
         const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(group), length - r));
-        FillRecords(buffer.data(), recordSize, analogTotal, logicBytes, sources, r, n);
+        for (std::size_t k = 0; k < sources.size(); ++k) {
+            const ComposeSource& s = sources[k];
+            const std::uint64_t at = static_cast<std::uint64_t>(s.HeaderBlocks) * kBlock +
+                                     static_cast<std::uint64_t>(r + s.Shift) * s.RecordSize;
+            if (!ReadAt(s.File.fd, rows[k].data(), n * s.RecordSize, at)) {
+                out.Discard();
+                Show(messages, 20136, entries[k].Path);
+                return false;
+            }
+        }
+        // In slices that stay in the cache while every source's column goes in.
+        for (std::size_t i = 0; i < n; i += slice)
+            FillRecords(buffer.data() + i * recordSize, recordSize, analogTotal, sources, rows, i, std::min(slice, n - i));
         if (!out.Write(buffer.data(), n * recordSize))
             return fail();
         r += static_cast<std::int64_t>(n);

@@ -1,0 +1,194 @@
+// Synthesis of eight recordings (1 GiB of samples together) into a joined file on tmpfs, against a plain
+// sequential copy of the same number of bytes in the same run. Also watches the anonymous resident memory
+// while the joined file is written: no buffer may grow with the recordings.
+#include "bench_result.h"
+#include "document/compose_wave_file.h"
+#include "support/recording_builder.h"
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace quon;
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+constexpr int kSources = 8;
+constexpr std::int64_t kSourceBytes = std::int64_t{128} << 20;
+constexpr std::int64_t kRecordSize = 5;  // two channels and one logic unit
+constexpr std::size_t kChunk = std::size_t{4} << 20;
+
+fs::path Folder()
+{
+    const fs::path shm = "/dev/shm";
+    const fs::path base = fs::is_directory(shm) ? shm : fs::temp_directory_path();
+    return base / ("quon-synthesis-bench-" + std::to_string(::getpid()));
+}
+
+class Sources {
+public:
+    Sources() : folder_(Folder())
+    {
+        fs::create_directories(folder_);
+        std::vector<char> chunk(kChunk - kChunk % kRecordSize);
+        for (int k = 0; k < kSources; ++k) {
+            test::Recording6121 spec;
+            spec.dataLength = kSourceBytes / kRecordSize;
+            spec.triggerPosition = 100 * k;
+            const test::Bytes header = test::Make6121(spec).Build();
+            const std::string path = (folder_ / ("src" + std::to_string(k) + ".MEM")).string();
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
+            for (std::size_t i = 0; i < chunk.size(); ++i)
+                chunk[i] = static_cast<char>(i * 7 + static_cast<std::size_t>(k));
+            for (std::int64_t left = spec.dataLength * kRecordSize; left > 0;) {
+                const auto n = static_cast<std::streamsize>(std::min<std::int64_t>(left, static_cast<std::int64_t>(chunk.size())));
+                out.write(chunk.data(), n);
+                left -= n;
+            }
+            entries_.push_back({path, 0});
+        }
+    }
+    ~Sources()
+    {
+        std::error_code ec;
+        fs::remove_all(folder_, ec);
+    }
+    const std::vector<ComposeFileEntry>& Entries() const { return entries_; }
+    std::string Output(const char* name) const { return (folder_ / name).string(); }
+
+private:
+    fs::path folder_;
+    std::vector<ComposeFileEntry> entries_;
+};
+
+Sources& TheSources()
+{
+    static Sources sources;
+    return sources;
+}
+
+long RssAnonKiB()
+{
+    long kib = 0;
+    if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "RssAnon: %ld", &kib) == 1)
+                break;
+        std::fclose(f);
+    }
+    return kib;
+}
+
+double g_joinedBytes = 0;
+double g_joinSeconds = 0;
+double g_copySeconds = 0;
+long g_anonGrowthKiB = 0;
+
+void Synthesis(benchmark::State& state)
+{
+    Sources& sources = TheSources();
+    NullMessageSink messages;
+    double total = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        const std::string out = sources.Output("src0_LINK");
+        fs::remove(out);
+        const long before = RssAnonKiB();
+        std::atomic<bool> done{false};
+        std::atomic<long> peak{before};
+        std::thread watch([&] {
+            while (!done) {
+                peak = std::max(peak.load(), RssAnonKiB());
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+        const auto start = Clock::now();
+        const bool ok = ComposeWaveFiles(out, sources.Entries(), messages);
+        const auto stop = Clock::now();
+        done = true;
+        watch.join();
+        if (!ok) {
+            state.SkipWithError("synthesis failed");
+            return;
+        }
+        const double seconds = std::chrono::duration<double>(stop - start).count();
+        state.SetIterationTime(seconds);
+        total += seconds;
+        ++runs;
+        g_joinedBytes = static_cast<double>(fs::file_size(out));
+        g_anonGrowthKiB = std::max(g_anonGrowthKiB, peak.load() - before);
+        fs::remove(out);
+    }
+    g_joinSeconds = total / runs;
+}
+
+// read() and write() of the same number of bytes, from the sources in turn, flushed at the end as the
+// joined file is.
+void PlainCopy(benchmark::State& state)
+{
+    Sources& sources = TheSources();
+    std::vector<char> buffer(std::size_t{1} << 20);
+    double total = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        const std::string out = sources.Output("copy");
+        const auto start = Clock::now();
+        const int fdOut = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        auto left = static_cast<std::int64_t>(g_joinedBytes);
+        for (std::size_t k = 0; left > 0 && k < sources.Entries().size(); ++k) {
+            const int fdIn = ::open(sources.Entries()[k].Path.c_str(), O_RDONLY | O_CLOEXEC);
+            ssize_t n;
+            while (left > 0 && (n = ::read(fdIn, buffer.data(), std::min<std::int64_t>(left, static_cast<std::int64_t>(buffer.size()))))> 0) {
+                if (::write(fdOut, buffer.data(), static_cast<std::size_t>(n)) != n)
+                    break;
+                left -= n;
+            }
+            ::close(fdIn);
+        }
+        ::fdatasync(fdOut);
+        ::close(fdOut);
+        const auto stop = Clock::now();
+        const double seconds = std::chrono::duration<double>(stop - start).count();
+        state.SetIterationTime(seconds);
+        total += seconds;
+        ++runs;
+        fs::remove(out);
+    }
+    g_copySeconds = total / runs;
+}
+
+void Report(benchmark::State& state)
+{
+    for (auto _ : state) {
+    }
+    const double mb = g_joinedBytes / 1e6;
+    const double joinRate = mb / g_joinSeconds;
+    const double copyRate = mb / g_copySeconds;
+    char line[256];
+    std::snprintf(line, sizeof line, "synthesis: %.0f MB joined from %d sources of %.0f MB at %.0f MB/s; plain copy %.0f MB/s",
+                  mb, kSources, static_cast<double>(kSourceBytes) / 1e6, joinRate, copyRate);
+    bench::ReportNote(line);
+    std::snprintf(line, sizeof line, "synthesis: anonymous resident memory grew by at most %ld KiB while writing", g_anonGrowthKiB);
+    bench::ReportNote(line);
+    bench::ReportResult("synthesis-vs-copy", joinRate / copyRate);
+}
+
+BENCHMARK(Synthesis)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainCopy)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(Report)->Iterations(1);
+
+}  // namespace
