@@ -2,6 +2,8 @@
 // plain and real-time). Every place, factor and text is prepared once; the row loop only indexes the
 // mapping and copies prepared texts.
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -125,8 +127,27 @@ CExportRowWriter::Outcome WriteRows(CReplaceFile& file, IProgressSink& progress,
     const std::size_t recordSize = rows.RecordSize;
     const AnalogField* analog = rows.Analog.data();
     const AnalogField* analogEnd = analog + rows.Analog.size();
-    const LogicField* logic = rows.Logic.data();
-    const LogicField* logicEnd = logic + rows.Logic.size();
+    // The logic fields of one byte come from a table of that byte's 256 texts: one copy for up to eight
+    // fields (a copy may run past its fields; what follows is written after it).
+    struct LogicGroup {
+        std::size_t Offset = 0;
+        std::size_t Length = 0;
+        std::vector<std::array<char, 16>> Texts;
+    };
+    std::vector<LogicGroup> groups;
+    for (const LogicField& f : rows.Logic) {
+        if (groups.empty() || groups.back().Offset != f.Offset || groups.back().Length == 16)
+            groups.push_back({f.Offset, 0, std::vector<std::array<char, 16>>(256)});
+        LogicGroup& g = groups.back();
+        for (std::size_t v = 0; v < 256; ++v) {
+            g.Texts[v][g.Length] = separator;
+            g.Texts[v][g.Length + 1] = static_cast<char>('0' + ((v >> f.Shift) & 1));
+        }
+        g.Length += 2;
+        fieldRoom += 14;
+    }
+    const LogicGroup* logic = groups.data();
+    const LogicGroup* logicEnd = logic + groups.size();
     // The table entries of the row a few rows ahead are fetched while this row is written.
     constexpr std::uint64_t kAheadRows = 8;
     const std::uint64_t ahead = kAheadRows * plan.Interval;
@@ -145,10 +166,9 @@ CExportRowWriter::Outcome WriteRows(CReplaceFile& file, IProgressSink& progress,
             const std::uint16_t code = GetBigEndianSample16(record + f->Offset);
             p = f->Table ? f->Table->Put(p, code) : WriteValueField(p, f->Key, ReadCode(f->Key, code));
         }
-        for (const LogicField* f = logic; f != logicEnd; ++f) {
-            p[0] = separator;
-            p[1] = static_cast<char>('0' + ((record[f->Offset] >> f->Shift) & 1));
-            p += 2;
+        for (const LogicGroup* g = logic; g != logicEnd; ++g) {
+            std::memcpy(p, g->Texts[record[g->Offset]].data(), 16);
+            p += g->Length;
         }
         return p;
     });
