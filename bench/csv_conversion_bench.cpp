@@ -5,6 +5,7 @@
 // slots a joined recording reserves for each source) and about 216 MB of samples; each channel carries a
 // sine of its own period and amplitude with a little noise, as a recorder sampling well above the signal
 // sees it. The text (about 1.8 GB) is written to tmpfs when /dev/shm exists.
+#include "bench_host.h"
 #include "bench_result.h"
 #include "document/csv_convert_info.h"
 #include "document/quon_doc.h"
@@ -108,15 +109,7 @@ BigRecording& Recording()
     return recording;
 }
 
-class BenchHost final : public IDocumentHost {
-public:
-    IMessageSink& Messages() override { return sink_; }
-    bool AutoLoadSetting() const override { return false; }
-    bool AutoSaveSetting() const override { return false; }
-
-private:
-    NullMessageSink sink_;
-};
+using bench::BenchHost;
 
 long AnonymousKiB()
 {

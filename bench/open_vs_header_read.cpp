@@ -1,6 +1,7 @@
 // Opening a 1 GiB recording as a document (check, mapping, header load) against reading the bytes of its
 // header blocks alone: the open must not grow with the size of the sample area. A recording of the same
 // header with a few records shows what the open costs whatever the size.
+#include "bench_host.h"
 #include "bench_result.h"
 #include "document/mapped_file.h"
 #include "document/quon_doc.h"
@@ -87,16 +88,7 @@ BigRecording& SmallRecording()
     return recording;
 }
 
-// The program's own loader; no settings file is read or written.
-class BenchHost final : public IDocumentHost {
-public:
-    IMessageSink& Messages() override { return sink_; }
-    bool AutoLoadSetting() const override { return false; }
-    bool AutoSaveSetting() const override { return false; }
-
-private:
-    NullMessageSink sink_;
-};
+using bench::BenchHost;
 
 long ResidentKiB()
 {
