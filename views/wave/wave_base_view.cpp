@@ -17,6 +17,7 @@
 #include <QPalette>
 #include <QPointer>
 #include <QScreen>
+#include <QTimerEvent>
 
 #include <memory>
 #include <utility>
@@ -28,8 +29,8 @@ namespace {
 constexpr int kEscapePollMs = 20;
 
 // Installed on the application while a drawing loop lets events through: an Esc marks the drawing aborted
-// and goes on to its window as usual; other input is held back and delivered after the poll, so nothing
-// the user types is lost and nothing starts a second drawing in the middle of this one.
+// and goes on to its window as usual; other input and timer ticks are held back and delivered after the
+// poll, so nothing the user types is lost and nothing starts a second drawing in the middle of this one.
 class InputHoldBack : public QObject {
 public:
     explicit InputHoldBack(bool& aborted) : aborted_(aborted) {}
@@ -50,6 +51,13 @@ public:
         case QEvent::MouseButtonDblClick:
         case QEvent::MouseMove:
         case QEvent::Wheel:
+            break;
+        case QEvent::Timer:
+            // A timer fires again while it waits: one pending tick per timer is enough.
+            for (const auto& [receiver, held] : held_)
+                if (receiver == watched && held->type() == QEvent::Timer &&
+                    static_cast<QTimerEvent*>(held.get())->timerId() == static_cast<QTimerEvent*>(event)->timerId())
+                    return true;
             break;
         default:
             return false;

@@ -76,6 +76,7 @@ void CWaveView::SetSampleSource(const IWaveSampleSource* source)
     envelope_.Stop();
     source_ = source;
     imageValid_ = false;
+    StartEnvelope();
 }
 
 void CWaveView::SetupFromHeader(const IWaveSetupSource& header, const WaveSetupOptions& options)
@@ -84,6 +85,7 @@ void CWaveView::SetupFromHeader(const IWaveSetupSource& header, const WaveSetupO
     SetGraphCount(state_.graphCount);
     ApplySettings();
     imageValid_ = false;
+    StartEnvelope();
 }
 
 void CWaveView::ApplySettings()
@@ -106,13 +108,15 @@ void CWaveView::StartEnvelope()
     std::vector<SampleChannel> channels;
     for (int g = 0; g < kWaveGroupCount; ++g) {
         const WaveGroup& group = Group(g);
+        // Every group names the same channels; the envelope keeps each reading once.
         for (std::uint32_t i = 0; i < std::min<std::uint32_t>(group.analogCount, kMaxAnalogRecords); ++i)
             channels.push_back(MakeAnalogChannel(area, group.analog[i]));
         if (area.extended)
             for (std::uint32_t i = 0; i < std::min<std::uint32_t>(group.pulseCount, kMaxPulseRecords); ++i)
                 channels.push_back(MakePulseChannel(area, group.pulse[i]));
     }
-    envelope_.StartBuild(std::move(channels));
+    if (!channels.empty())
+        envelope_.StartBuild(std::move(channels));
 }
 
 // ---------------------------------------------------------------------------------------------------------

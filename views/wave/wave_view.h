@@ -71,8 +71,9 @@ public:
     // The waveform and cursor colours of the settings go into the pens; the background brush is rebuilt.
     void ApplySettings();
 
-    // Builds the minimum/maximum envelope of every analog and pulse channel in the background; until it
-    // is ready the waveforms are read raw. The pixels are the same either way.
+    // Builds the minimum/maximum envelope of every analog and pulse channel in the background (the set-up
+    // and a new sample source start it); until it is ready the waveforms are read raw. The pixels are the
+    // same either way.
     void StartEnvelope();
     const CWaveEnvelope& Envelope() const { return envelope_; }
 

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace quon {
@@ -80,6 +81,19 @@ TEST(WaveBaseView, EscAbortsDrawingWithoutLosingOtherInput)
     QCoreApplication::processEvents();
     EXPECT_EQ(view.keys, (std::vector<int>{Qt::Key_Escape, Qt::Key_A}));
     EXPECT_EQ(view.mousePresses, 1);
+
+    // Timer ticks wait as well, one per timer however long the drawing polls.
+    ProbeView timed;
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(0);
+    EXPECT_FALSE(timed.CheckEscapeKey());
+    EXPECT_EQ(ticks, 0);
+    timer.stop();
+    timer.start(0);
+    QCoreApplication::processEvents();
+    EXPECT_GE(ticks, 1);
 
     // Without an Esc nothing aborts and the key arrives afterwards.
     ProbeView other;
