@@ -11,6 +11,7 @@
 #include "common/message_sink.h"
 #include "document/quon_doc.h"
 #include "support/recording_builder.h"
+#include "support/recording_messages.h"
 
 namespace quon::test {
 
@@ -22,16 +23,6 @@ public:
 
 private:
     std::filesystem::path dir_;
-};
-
-class RecordingMessages final : public IMessageSink {
-public:
-    MsgAnswer Show(const std::string& text, MsgIcon, MsgButtons) override
-    {
-        texts.push_back(text);
-        return MsgAnswer::Ok;
-    }
-    std::vector<std::string> texts;
 };
 
 // Loads headers with the header model's loader, or, when the test gives a `layout`, with a stand-in that

@@ -1,5 +1,7 @@
 #include "views/wave/wave_view.h"
 
+#include "support/recording_messages.h"
+#include "views/wave/core/bare_settings.h"
 #include "views/wave/core/fake_setup_source.h"
 
 #include <QCoreApplication>
@@ -18,15 +20,6 @@ namespace {
 
 const std::vector<Rect> kScreen = {{0, 0, 1920, 1080}};
 
-class RecordingSink final : public IMessageSink {
-public:
-    MsgAnswer Show(const std::string& text, MsgIcon, MsgButtons) override
-    {
-        texts.push_back(text);
-        return MsgAnswer::Ok;
-    }
-    std::vector<std::string> texts;
-};
 
 class ProbeWaveView : public CWaveView {
 public:
@@ -50,18 +43,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override { keys.push_back(e->key()); }
 };
 
-// Title, time axis, scroll bar, CH markers and remark band off, no gauges: the graphs fill the client.
-WaveViewSettings BareSettings()
-{
-    WaveViewSettings s;
-    s.title = false;
-    s.time = false;
-    s.showTimeScrollBar = false;
-    s.chMarker = false;
-    s.remark = false;
-    s.gauges[0].type = 0;
-    return s;
-}
+using test::BareSettings;
 
 void PutBe16(std::vector<std::uint8_t>& b, std::size_t at, unsigned v)
 {
@@ -147,7 +129,7 @@ struct ViewFixture {
     std::vector<std::uint8_t> bytes;
     SampleBytes source;
     test::FakeSetupSource header;
-    RecordingSink sink;
+    test::RecordingMessages sink;
     ProbeWaveView view;
 };
 

@@ -2,6 +2,8 @@
 
 #include "views/wave/core/wave_view_settings.h"
 
+#include "bare_settings.h"
+
 #include <gtest/gtest.h>
 
 namespace quon {
@@ -50,18 +52,7 @@ TEST(WaveLayoutTest, DefaultSettingsOneGraph)
     EXPECT_FALSE(l.IsPointInGraph(100, 631));
 }
 
-// Title, time axis, scroll bar, CH markers and remark band off, no gauges.
-WaveViewSettings BareSettings()
-{
-    WaveViewSettings s;
-    s.title = false;
-    s.time = false;
-    s.showTimeScrollBar = false;
-    s.chMarker = false;
-    s.remark = false;
-    s.gauges[0].type = 0;
-    return s;
-}
+using test::BareSettings;
 
 TEST(WaveLayoutTest, BareSettingsSmallWindow)
 {
