@@ -216,6 +216,10 @@ CMainFrame::CMainFrame(CQuonApp& app, ToolDlgFactory makeToolDlg) : m_app(app)
 CMainFrame::~CMainFrame()
 {
     qApp->removeEventFilter(this);
+    // The document windows close after the members are gone; their activation must not reach the
+    // command table then.
+    if (m_mdiArea)
+        disconnect(m_mdiArea, nullptr, this, nullptr);
     // The tool windows are children of the frame; they go first, while the frame is whole.
     for (auto& dlg : m_toolDlgs)
         dlg.reset();

@@ -1,5 +1,7 @@
 #include "app/quon_app.h"
 
+#include "app/convert_commands.h"
+#include "app/main_frame.h"
 #include "app/single_instance.h"
 #include "common/file_path.h"
 #include "common/locale.h"
@@ -17,12 +19,20 @@ namespace {
 
 CQuonApp* g_app = nullptr;
 
+IMessageSink& NoMessages()
+{
+    static NullMessageSink none;
+    return none;
+}
+
 }  // namespace
 
 CQuonApp::CQuonApp(AppParts parts)
     : m_parts(std::move(parts)),
       m_progressDlg(std::make_unique<CProgressDlg>()),
-      m_dualProgressDlg(std::make_unique<CDualProgressDlg>())
+      m_dualProgressDlg(std::make_unique<CDualProgressDlg>()),
+      m_uiMessages(m_parts.messages ? *m_parts.messages : NoMessages()),
+      m_workerProgress(std::make_unique<CWorkerProgress>(*m_progressDlg))
 {
     g_app = this;
 }
@@ -30,7 +40,9 @@ CQuonApp::CQuonApp(AppParts parts)
 CQuonApp::~CQuonApp()
 {
     // Document windows belong to the main window; it goes before the templates that own the documents.
+    // The frame's command table calls the conversion commands until the frame is gone.
     m_mainFrame.reset();
+    m_convertCommands.reset();
     if (g_app == this)
         g_app = nullptr;
 }
@@ -76,6 +88,10 @@ CQuonApp::StartResult CQuonApp::InitInstance(const std::vector<std::string>& arg
         m_mainFrame.reset();
         m_parts.messages->Show(LoadString(IDS_CREATE_MAINFRAME_FAILED));
         return StartResult::Failed;
+    }
+    if (auto* frame = dynamic_cast<CMainFrame*>(m_mainFrame.get())) {
+        m_convertCommands = std::make_unique<CConvertCommands>(*this, *frame);
+        m_convertCommands->Register();
     }
 
     // Every argument is a file; one that does not open is reported and the next one tried. No argument
@@ -160,6 +176,20 @@ bool CQuonApp::IsShiftKeyDown() const
     if (m_parts.isShiftDown)
         return m_parts.isShiftDown();
     return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
+}
+
+IProgressSink& CQuonApp::BeginProgress()
+{
+    if (m_workerJob)
+        return m_workerProgress->Sink();
+    m_progressDlg->Create(m_mainFrame ? m_mainFrame->GetWidget() : nullptr);
+    return *m_progressDlg;
+}
+
+void CQuonApp::EndProgress()
+{
+    if (!m_workerJob)
+        m_progressDlg->DestroyWindow();
 }
 
 char CQuonApp::GetCsvSeparator() const

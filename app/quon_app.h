@@ -7,6 +7,7 @@
 #include "app/core/instance_request.h"
 #include "app/core/recent_file_list.h"
 #include "document/quon_doc.h"
+#include "platform/worker_progress.h"
 #include "views/core/child_frame.h"
 
 #include <memory>
@@ -15,6 +16,7 @@
 
 namespace quon {
 
+class CConvertCommands;
 class CDualProgressDlg;
 class CProgressDlg;
 
@@ -60,7 +62,12 @@ public:
     void SetWaveTemplateFile(const std::string& path) { m_settings.WaveTemplateFile = path; }
 
     // IDocumentHost
-    IMessageSink& Messages() override { return *m_parts.messages; }
+    // Shown on the interface thread also when a conversion on the worker thread asks.
+    IMessageSink& Messages() override { return m_uiMessages; }
+    // While a job runs on the worker thread, the sink of its progress window; otherwise the progress window
+    // shown over the main window.
+    IProgressSink& BeginProgress() override;
+    void EndProgress() override;
     bool AutoLoadSetting() const override { return m_settings.AutoLoadSetting; }
     bool AutoSaveSetting() const override { return m_settings.AutoSaveSetting; }
     bool IsShiftKeyDown() const override;
@@ -73,6 +80,11 @@ public:
     // The two-bar progress window, kept for operations with an outer and an inner loop.
     CDualProgressDlg& DualProgressDlg() { return *m_dualProgressDlg; }
     CRecentFileList& RecentFileList() { return m_recentFiles; }
+    // The progress window driven from a worker thread, and whether a job runs there now.
+    CWorkerProgress& WorkerProgress() { return *m_workerProgress; }
+    void SetWorkerJob(bool running) { m_workerJob = running; }
+    // The conversion commands; null before the main window exists.
+    CConvertCommands* ConvertCommands() { return m_convertCommands.get(); }
     CRecentFileList& RecentProjectList() { return m_recentProjects; }
 
     // Told of every document as it opens and of every raise request (the test mode prints them).
@@ -97,6 +109,10 @@ private:
     std::unique_ptr<IMainFrame> m_mainFrame;
     std::unique_ptr<CProgressDlg> m_progressDlg;
     std::unique_ptr<CDualProgressDlg> m_dualProgressDlg;
+    CUiThreadMessages m_uiMessages;
+    std::unique_ptr<CWorkerProgress> m_workerProgress;
+    bool m_workerJob = false;
+    std::unique_ptr<CConvertCommands> m_convertCommands;
     CRecentFileList m_recentFiles{"Recent File List", "File%d", 8, 0};
     CRecentFileList m_recentProjects{"Recent Project File List", "Project%d", 8, 30};
     bool m_slideOpening = false;

@@ -3,6 +3,7 @@
 #include "common/worker_thread.h"
 #include "platform/progress_dlg.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QPointer>
@@ -71,10 +72,16 @@ std::vector<CWorkerProgress::Bridge::Op> CWorkerProgress::Bridge::Take()
 
 // ---- The window's side ----
 
-CWorkerProgress::CWorkerProgress(CProgressDlg& dialog) : m_dialog(dialog) {}
+CWorkerProgress::CWorkerProgress(CProgressDlg& dialog) : m_dialog(dialog)
+{
+    // A click on Cancel reaches the job's next check at once, not at the next poll.
+    if (auto* cancel = m_dialog.findChild<QAbstractButton*>(QStringLiteral("cancel")))
+        m_cancelClicked = QObject::connect(cancel, &QAbstractButton::clicked, [this] { Poll(); });
+}
 
 CWorkerProgress::~CWorkerProgress()
 {
+    QObject::disconnect(m_cancelClicked);
     End();
 }
 

@@ -6,6 +6,8 @@
 #include "common/message_sink.h"
 #include "common/progress_sink.h"
 
+#include <QMetaObject>
+
 #include <atomic>
 #include <functional>
 #include <mutex>
@@ -84,6 +86,7 @@ private:
     CProgressDlg& m_dialog;
     Bridge m_bridge;
     bool m_begun = false;
+    QMetaObject::Connection m_cancelClicked;
 };
 
 }  // namespace quon

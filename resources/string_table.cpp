@@ -82,6 +82,7 @@ constexpr Entry kStrings[] = {
     {20220, "Open Synthetic Project File"},
     {20221, "Synthesize Waveform Files"},
     {20223, "Save Synthetic Project File"},
+    {20400, "Waveform files(.mem; ,rec; ,rms ,pow)|*.mem;*.rec;*.rms;*.pow|All files(*.*)|*.*||"},
     {20402, "CSV(Comma separated)|*.csv|Text(Space separated)|*.txt|Text(TAB separated)|*.txt||"},
     {20403, "CSV(Comma separated)|*.csv|Text(Space separated)|*.txt|Text(TAB separated)|*.txt|Binary|*.$_$;*.mem;*.rec;*.rms;*.pow||"},
     {20530, "Second"},

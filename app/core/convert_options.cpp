@@ -6,6 +6,7 @@
 #include <array>
 #include <cctype>
 #include <cstdio>
+#include <sys/stat.h>
 
 namespace quon {
 
@@ -132,6 +133,15 @@ std::string BinaryOutputPath(const std::string& chosen, int function, bool& repl
         return chosen;
     replaced = true;
     return ChangePathExtension(chosen, own);
+}
+
+bool IsSameExistingFile(const std::string& a, const std::string& b)
+{
+    struct stat sa {};
+    struct stat sb {};
+    if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0)
+        return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 bool IsConvertCommandEnabled(int id, int activeChildKind, bool sectionCursorsShown)

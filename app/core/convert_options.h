@@ -89,6 +89,9 @@ std::string BinaryExtension(int function);
 // (`replaced` tells the caller to ask before overwriting); any other extension stays as chosen.
 std::string BinaryOutputPath(const std::string& chosen, int function, bool& replaced);
 
+// True when both paths name one existing file (the same device and inode), whatever their spelling.
+bool IsSameExistingFile(const std::string& a, const std::string& b);
+
 // Whether the conversion commands are enabled for the active window: kind as the main frame numbers it
 // (0 time-axis, 1 XY, 2 logging, -1 none or FFT), and whether the time-axis view shows its section cursors.
 bool IsConvertCommandEnabled(int id, int activeChildKind, bool sectionCursorsShown);

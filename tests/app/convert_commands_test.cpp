@@ -1,0 +1,518 @@
+// The conversion commands end to end: a recording opened in the program, the command from its key, the
+// dialog answered, the file on disk; batches over several files; interruption from the progress window.
+#include "app/app_document.h"
+#include "app/convert_commands.h"
+#include "app/core/convert_options.h"
+#include "app/doc_template.h"
+#include "app/wave_batch_convert_dlg.h"
+#include "app/wave_file_save_dlg.h"
+#include "frame_fixture.h"
+#include "platform/int_spin_edit.h"
+#include "platform/progress_dlg.h"
+#include "support/conversion_fixture.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QTimer>
+#include <QComboBox>
+#include <QListWidget>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimerEvent>
+
+#include <fstream>
+#include <sstream>
+
+namespace quon::test {
+namespace {
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A time-axis view with its record range and section cursors; it shows every channel.
+class FakeWaveView final : public IWaveView {
+public:
+    bool IsActivePane() const override { return true; }
+    void RefreshView(int) override {}
+    void RedrawTitle() override {}
+    std::vector<std::uint8_t> BuildFileCommentBuffer() const override { return {}; }
+    void ExtractFileCommentBuffer(const std::vector<std::uint8_t>&) override {}
+    std::uint8_t GetAnalogShow(int, int) const override { return 1; }
+    std::uint8_t GetPulseShow(int, int) const override { return 1; }
+    std::uint8_t GetLogicShow(int, int) const override { return 1; }
+    void SyncScrollPosition(std::int64_t, int, int) override {}
+    void ResetFromHeader(int, bool, bool) override {}
+    void SetupViewFromHeader() override {}
+    void RefreshFrameTitle() override {}
+    void StoreSaveRangeToHeader(CWaveHeadInfo&) const override {}
+    void StoreViewSettingsToHeader(CWaveHeadInfo&) const override {}
+    void StoreCursorsToHeader(CWaveHeadInfo&) const override {}
+    void FeedbackWaveCommentInfoToHead(CWaveHeadInfo&) override {}
+    void OnTemplateLoad() override {}
+    void OnTemplateSave() override {}
+    std::int32_t GetDisplayStartIndex() const override { return 0; }
+    ViewRecordRange GetRecordRange() const override { return range; }
+    int GetMinRatioIndex() const override { return 0; }
+    int GetMaxRatioIndex() const override { return 0; }
+    std::string GetRatioText(int) const override { return {}; }
+    int GetGraphCount() const override { return 1; }
+    int GetLogicPositionCount() const override { return 1; }
+    void RefreshEventMarks() override {}
+    void ReapplyHeaderSettings() override {}
+
+    ViewRecordRange range;
+};
+
+// Messages recorded with the progress window's status at the moment they were shown.
+class StatusMessages final : public IMessageSink {
+public:
+    MsgAnswer Show(const std::string& text, MsgIcon, MsgButtons) override
+    {
+        texts.push_back(text);
+        statuses.push_back(progress ? progress->StatusText().toStdString() : std::string());
+        if (answers.empty())
+            return MsgAnswer::Ok;
+        const MsgAnswer a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    std::vector<std::string> texts;
+    std::vector<std::string> statuses;
+    std::deque<MsgAnswer> answers;
+    CProgressDlg* progress = nullptr;
+};
+
+class ConvertCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        AppParts parts;
+        parts.profile = &profile_;
+        parts.messages = &messages_;
+        parts.printEngine = &print_;
+        parts.createMainFrame = [](CQuonApp& app) { return std::make_unique<CMainFrame>(app); };
+        parts.createTemplates = [](CQuonApp& app) {
+            return MakeDocTemplates(app, [&app](const std::string& path) -> std::shared_ptr<IOpenDocument> {
+                return CAppDocument::Open(path, app);
+            });
+        };
+        app_ = std::make_unique<CQuonApp>(std::move(parts));
+        ASSERT_EQ(app_->InitInstance({}), CQuonApp::StartResult::Started);
+        frame_ = static_cast<CMainFrame*>(app_->GetMainFrame());
+        messages_.progress = &app_->ProgressDlg();
+        commands_ = app_->ConvertCommands();
+        ASSERT_NE(commands_, nullptr);
+        commands_->runFileDialog = [this](QFileDialog& d) {
+            ++dialogRuns_;
+            return onDialog_ ? onDialog_(d) : int(QDialog::Rejected);
+        };
+        commands_->openExternal = [this](const std::string& path) {
+            opened_.push_back(path);
+            return openResult_;
+        };
+        frame_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame_));
+    }
+    void TearDown() override
+    {
+        profile_.WriteInt("Main", "ConfirmExit", 0);
+        if (frame_)
+            frame_->GetMdiArea()->closeAllSubWindows();
+        sectionDoc_.reset();
+        app_.reset();
+    }
+
+    std::string Path(const std::string& name) const { return dir_.filePath(QString::fromStdString(name)).toStdString(); }
+    std::string Write(const std::string& name, const Bytes& bytes)
+    {
+        const std::string path = Path(name);
+        EXPECT_TRUE(WriteFile(path, bytes));
+        return path;
+    }
+    // Opens a recording in the program's own window.
+    IOpenDocument* Open(const std::string& path)
+    {
+        IOpenDocument* doc = app_->OpenDocumentFile(path);
+        EXPECT_NE(doc, nullptr);
+        return doc;
+    }
+    // A time-axis window over an open recording whose view shows the section `first`..`last`.
+    void ShowSection(const std::string& path, std::int64_t first, std::int64_t last)
+    {
+        sectionDoc_ = CAppDocument::Open(path, *app_);
+        ASSERT_NE(sectionDoc_, nullptr);
+        view_.range = {0, 0, first, last, true};
+        auto* child = new TestChild(FrameWave);
+        child->m_view = &view_;
+        frame_->GetMdiArea()->addSubWindow(child);
+        child->show();
+        frame_->GetMdiArea()->setActiveSubWindow(child);
+        commands_->activeDocument = [this] { return sectionDoc_.get(); };
+    }
+    // The dialog answered with `path` and the type `filterIndex`.
+    static int Accept(QFileDialog& d, const std::string& path, int filterIndex)
+    {
+        auto& save = static_cast<CWaveFileSaveDlg&>(d);
+        save.selectNameFilter(save.nameFilters()[filterIndex - 1]);
+        emit save.filterSelected(save.selectedNameFilter());
+        save.selectFile(QString::fromStdString(path));
+        save.done(QDialog::Accepted);
+        return save.result();
+    }
+
+    QTemporaryDir dir_;
+    MemoryProfile profile_;
+    StatusMessages messages_;
+    Log log_;
+    FakePrtGraph print_{log_};
+    std::unique_ptr<CQuonApp> app_;
+    CMainFrame* frame_ = nullptr;
+    CConvertCommands* commands_ = nullptr;
+    std::function<int(QFileDialog&)> onDialog_;
+    int dialogRuns_ = 0;
+    std::vector<std::string> opened_;
+    bool openResult_ = true;
+    FakeWaveView view_;
+    std::shared_ptr<CAppDocument> sectionDoc_;
+};
+
+TEST_F(ConvertCommandsTest, CommandStatesFollowTheActiveWindow)
+{
+    QAction* all = frame_->Action(ID_SAVE_CSV_ALL);
+    QAction* cursors = frame_->Action(ID_SAVE_CSV_CURSORS);
+    ASSERT_TRUE(all && cursors);
+    struct Case {
+        int kind;
+        bool withSection;
+        bool all, cursors;
+    };
+    const Case cases[] = {
+        {FrameWave, false, true, false}, {FrameWave, true, true, true}, {FrameXy, false, true, false},
+        {FrameLogging, false, true, true}, {FrameFft, false, false, false}, {FrameNone, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        frame_->GetMdiArea()->closeAllSubWindows();
+        QMdiSubWindow* child = nullptr;
+        if (c.kind == FrameXy) {
+            child = new TestXyChild;
+        } else if (c.kind != FrameNone) {
+            auto* t = new TestChild(c.kind);
+            view_.range.sectionShown = c.withSection;
+            t->m_view = c.kind == FrameWave ? &view_ : nullptr;
+            child = t;
+        }
+        if (child) {
+            frame_->GetMdiArea()->addSubWindow(child);
+            child->show();
+            frame_->GetMdiArea()->setActiveSubWindow(child);
+        }
+        frame_->UpdateCommandUI();
+        EXPECT_EQ(all->isEnabled(), c.all);
+        EXPECT_EQ(cursors->isEnabled(), c.cursors);
+    }
+    // Between cursors without section cursors does nothing, even when called.
+    frame_->GetMdiArea()->closeAllSubWindows();
+    ShowSection(Write("A.MEM", Fixture6121("MEM")), 1, 3);
+    view_.range.sectionShown = false;
+    commands_->OnSaveCsvFile(ID_SAVE_CSV_CURSORS);
+    frame_->OnCommand(ID_SAVE_CSV_CURSORS);
+    EXPECT_EQ(dialogRuns_, 0);
+    EXPECT_TRUE(frame_->Action(ID_BATCH_CONVERT)->isEnabled());
+}
+
+TEST_F(ConvertCommandsTest, CtrlSConvertsTheOpenRecordingAndStoresTheChoices)
+{
+    const std::string source = Write("A0001.MEM", Fixture6121("MEM"));
+    ASSERT_TRUE(Open(source));
+    AppSettings& s = app_->Settings();
+    s.CsvSaveFormat = 2;
+    s.CsvSaveThinOut = 4;
+    s.CsvSaveTimeNotation = 1;
+    s.CsvExecute = 0;
+    const std::string output = Path("out/A0001.CSV");
+    QDir().mkpath(QString::fromStdString(Path("out")));
+    std::vector<std::string> filters;
+    onDialog_ = [&](QFileDialog& d) {
+        auto& save = static_cast<CWaveFileSaveDlg&>(d);
+        EXPECT_EQ(save.windowTitle(), "Convert all");
+        EXPECT_EQ(save.GetFilterIndex(), 3);
+        EXPECT_EQ(save.TimeNotationList()->currentIndex(), 1);
+        for (const QString& f : save.nameFilters())
+            filters.push_back(f.toStdString());
+        save.ThinOutLineEdit()->setText("1");
+        save.TimeNotationList()->setCurrentIndex(0);
+        save.OpenAfterBox()->setChecked(true);
+        for (int row = 0; row < save.LogicList()->count(); ++row)
+            save.LogicList()->item(row)->setCheckState(Qt::Checked);
+        save.setDirectory(QString::fromStdString(Path("out")));
+        return Accept(d, output, 1);
+    };
+    QTest::keyClick(frame_, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(dialogRuns_, 1);
+    EXPECT_EQ(filters.size(), 3u);  // no binary type for Convert All
+    EXPECT_EQ(ReadText(output), ConversionFixtureMemText(source));
+    EXPECT_EQ(s.CsvSaveFormat, 0);
+    EXPECT_EQ(s.CsvSaveFilterIndex, 1);
+    EXPECT_EQ(s.CsvSaveFolder, Path("out"));
+    EXPECT_EQ(s.CsvSaveThinOut, 1);
+    EXPECT_EQ(s.CsvSaveTimeNotation, 0);
+    EXPECT_EQ(s.CsvExecute, 1);
+    EXPECT_EQ(opened_, std::vector<std::string>{output});
+    EXPECT_TRUE(messages_.texts.empty()) << messages_.texts.front();
+
+    // Opening the result fails: the user is told.
+    openResult_ = false;
+    onDialog_ = [&](QFileDialog& d) { return Accept(d, output, 1); };
+    QTest::keyClick(frame_, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(messages_.texts, std::vector<std::string>{"Unable to execute."});
+
+    // Cancel changes no setting, whatever was changed in the dialog.
+    const AppSettings before = s;
+    onDialog_ = [&](QFileDialog& d) {
+        auto& save = static_cast<CWaveFileSaveDlg&>(d);
+        save.ThinOutLineEdit()->setText("9");
+        save.TimeNotationList()->setCurrentIndex(3);
+        save.selectNameFilter(save.nameFilters()[2]);
+        save.done(QDialog::Rejected);
+        return save.result();
+    };
+    QTest::keyClick(frame_, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(s.CsvSaveFormat, before.CsvSaveFormat);
+    EXPECT_EQ(s.CsvSaveThinOut, before.CsvSaveThinOut);
+    EXPECT_EQ(s.CsvSaveTimeNotation, before.CsvSaveTimeNotation);
+    EXPECT_EQ(s.CsvSaveFolder, before.CsvSaveFolder);
+    EXPECT_EQ(s.CsvExecute, before.CsvExecute);
+}
+
+TEST_F(ConvertCommandsTest, TheOpenRecordingIsNeverTheOutput)
+{
+    const std::string source = Write("A0001.MEM", Fixture6121("MEM"));
+    const std::string original = ReadText(source);
+    ShowSection(source, 1, 3);
+    for (int type : {1, 4}) {
+        SCOPED_TRACE(type);
+        messages_.texts.clear();
+        onDialog_ = [&](QFileDialog& d) { return Accept(d, source, type); };
+        commands_->OnSaveCsvFile(ID_SAVE_CSV_CURSORS);
+        EXPECT_EQ(messages_.texts, std::vector<std::string>{"Failed to open the file.\n\n" + source});
+        EXPECT_EQ(ReadText(source), original);
+    }
+}
+
+TEST_F(ConvertCommandsTest, BinaryExtractTakesTheFunctionsExtensionAndAsksBeforeReplacing)
+{
+    const std::string source = Write("A0001.MEM", Fixture6121("MEM"));
+    ShowSection(source, 1, 3);
+    std::size_t types = 0;
+    onDialog_ = [&](QFileDialog& d) {
+        types = static_cast<std::size_t>(d.nameFilters().size());
+        return Accept(d, Path("PART.$_$"), 4);
+    };
+    commands_->OnSaveCsvFile(ID_SAVE_CSV_CURSORS);
+    EXPECT_EQ(types, 4u);
+    EXPECT_FALSE(FileExists(Path("PART.$_$")));
+    const std::string extract = ReadText(Path("PART.MEM"));
+    ASSERT_FALSE(extract.empty());
+    EXPECT_EQ(extract.substr(12 * 6, 2), std::string("3\0", 2));  // three samples
+    EXPECT_EQ(app_->Settings().CsvSaveFormat, CsvFormatBinary);
+    EXPECT_TRUE(messages_.texts.empty());
+
+    // The target now exists: the question comes first, and Cancel writes nothing.
+    ASSERT_TRUE(WriteFile(Path("PART.MEM"), {'o', 'l', 'd'}));
+    messages_.answers = {MsgAnswer::Cancel};
+    commands_->OnSaveCsvFile(ID_SAVE_CSV_CURSORS);
+    EXPECT_EQ(messages_.texts, std::vector<std::string>{Path("PART.MEM") +
+                                                        " already exists.\nDo you want to replace it?"});
+    EXPECT_EQ(ReadText(Path("PART.MEM")), "old");
+
+    // A joined document offers no binary type.
+    sectionDoc_->GetQuonDoc()->Synthesized = 1;
+    onDialog_ = [&](QFileDialog& d) {
+        types = static_cast<std::size_t>(d.nameFilters().size());
+        return int(QDialog::Rejected);
+    };
+    commands_->OnSaveCsvFile(ID_SAVE_CSV_CURSORS);
+    EXPECT_EQ(types, 3u);
+}
+
+// ---- Batch ----
+
+class BatchCommandTest : public ConvertCommandsTest {
+protected:
+    // The dialog answered with `names` from the recordings' folder into `folder`.
+    void Answer(const std::vector<std::string>& names, const std::string& folder, int format,
+                const QString& thinOut = QStringLiteral("1"))
+    {
+        onDialog_ = [=, this](QFileDialog& d) {
+            auto& batch = static_cast<CWaveBatchConvertDlg&>(d);
+            shownFormat_ = batch.FormatList()->currentText().toStdString();
+            batch.setDirectory(dir_.path());
+            QString typed;
+            for (const std::string& n : names)
+                typed += QStringLiteral("\"%1\" ").arg(QString::fromStdString(n));
+            batch.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(typed);
+            batch.FolderEdit()->setText(QString::fromStdString(folder));
+            batch.FormatList()->setCurrentIndex(format);
+            batch.ThinOutEdit()->findChild<QLineEdit*>()->setText(thinOut);
+            batch.done(QDialog::Accepted);
+            return batch.result();
+        };
+    }
+    std::string shownFormat_;
+};
+
+TEST_F(BatchCommandTest, TakenNamesGetTheNextFreeNumber)
+{
+    Write("X.MEM", Fixture6121("MEM"));
+    const std::string out = Path("out");
+    QDir().mkpath(QString::fromStdString(out));
+    ASSERT_TRUE(WriteFile(out + "/X.CSV", {'a'}));
+    ASSERT_TRUE(WriteFile(out + "/X-000.CSV", {'b'}));
+    app_->Settings().CsvSaveFormat = CsvFormatBinary;
+    Answer({"X.MEM"}, out, 0);
+    QTest::keyClick(frame_, Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(shownFormat_, "CSV(Comma separated)");
+    EXPECT_EQ(ReadText(out + "/X-001.CSV"), ConversionFixtureMemText(Path("X.MEM")));
+    EXPECT_EQ(ReadText(out + "/X.CSV"), "a");
+    EXPECT_TRUE(messages_.texts.empty());
+    EXPECT_EQ(app_->Settings().CsvSaveFolder, out);
+    EXPECT_EQ(app_->Settings().WaveLoadFolder, dir_.path().toStdString());
+}
+
+TEST_F(BatchCommandTest, TextFormatsWriteTxtFiles)
+{
+    Write("X.MEM", Fixture6121("MEM"));
+    for (int format : {1, 2}) {
+        const std::string out = Path("out" + std::to_string(format));
+        QDir().mkpath(QString::fromStdString(out));
+        Answer({"X.MEM"}, out, format);
+        commands_->OnBatchConvert();
+        const std::string text = ReadText(out + "/X.TXT");
+        EXPECT_NE(text.find(format == 1 ? "\"Time[s]\" \"CH1[V]\"" : "\"Time[s]\"\t\"CH1[V]\""), std::string::npos);
+        EXPECT_EQ(app_->Settings().CsvSaveFormat, format);
+    }
+}
+
+TEST_F(BatchCommandTest, IntervalOutOfRangeConvertsNothing)
+{
+    Write("X.MEM", Fixture6121("MEM"));
+    app_->Settings().CsvSaveThinOut = 3;
+    Answer({"X.MEM"}, Path(""), 0, QStringLiteral("10001"));
+    commands_->OnBatchConvert();
+    EXPECT_EQ(messages_.texts, std::vector<std::string>{"Enter any value from 1 to 10000 for thinout count."});
+    EXPECT_FALSE(FileExists(Path("X.CSV")));
+    EXPECT_EQ(app_->Settings().CsvSaveThinOut, 3);
+}
+
+TEST_F(BatchCommandTest, NonRecordingReportedAndTheOthersConverted)
+{
+    Write("A.MEM", Fixture6121("MEM"));
+    Write("B.MEM", Fixture6121("MEM"));
+    ASSERT_TRUE(WriteFile(Path("C.MEM"), Bytes(600, 'x')));
+    const std::string out = Path("out");
+    QDir().mkpath(QString::fromStdString(out));
+    Answer({"A.MEM", "B.MEM", "C.MEM"}, out, 0);
+    commands_->OnBatchConvert();
+    EXPECT_EQ(ReadText(out + "/A.CSV"), ConversionFixtureMemText(Path("A.MEM")));
+    EXPECT_EQ(ReadText(out + "/B.CSV"), ConversionFixtureMemText(Path("B.MEM")));
+    ASSERT_EQ(messages_.texts.size(), 2u);
+    EXPECT_EQ(messages_.texts[0].rfind("This file is not a waveform file.", 0), 0u) << messages_.texts[0];
+    EXPECT_EQ(messages_.texts[1], "Unable to convert any files.");
+    // The window still showed the second file when the third was refused.
+    EXPECT_EQ(messages_.statuses[0], "Converting...(2/3)");
+}
+
+// ---- Interruption ----
+
+class InterruptTest : public ConvertCommandsTest {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event)
+    {
+        // Cancel clicked the moment the window shows, before the job has written its first row.
+        if (watched == &app_->ProgressDlg() && event->type() == QEvent::Show) {
+            app_->ProgressDlg().findChild<QAbstractButton*>(QStringLiteral("cancel"))->click();
+            return false;
+        }
+        if (event->type() == QEvent::Timer && static_cast<QTimerEvent*>(event)->timerId() == timerId_) {
+            ++ticks_;
+            if (app_->ProgressDlg().isVisible())
+                ++ticksWhileRunning_;
+        }
+        return false;
+    }
+    // Converts a long recording; Cancel is clicked as soon as the conversion runs.
+    std::string ConvertWithCancel(MsgAnswer answer)
+    {
+        const std::string source = Write("LONG.MEM", Counting6121(kRecords));
+        EXPECT_TRUE(Open(source));
+        messages_.answers = {answer};
+        const std::string output = Path("LONG.CSV");
+        onDialog_ = [&](QFileDialog& d) {
+            static_cast<CWaveFileSaveDlg&>(d).TimeNotationList()->setCurrentIndex(ConvertTimePoint);
+            timerId_ = frame_->startTimer(1);
+            return Accept(d, output, 1);
+        };
+        Filter filter{*this};
+        frame_->installEventFilter(&filter);
+        app_->ProgressDlg().installEventFilter(&filter);
+        QTest::keyClick(frame_, Qt::Key_S, Qt::ControlModifier);
+        app_->ProgressDlg().removeEventFilter(&filter);
+        frame_->removeEventFilter(&filter);
+        frame_->killTimer(timerId_);
+        return ReadText(output);
+    }
+    static std::vector<std::string> Rows(const std::string& text)
+    {
+        std::vector<std::string> rows;
+        const std::size_t titles = text.find("\"Point\"");
+        std::istringstream in(text.substr(text.find("\r\n", titles) + 2));
+        for (std::string row; std::getline(in, row);)
+            rows.push_back(row);
+        return rows;
+    }
+    struct Filter final : QObject {
+        explicit Filter(InterruptTest& t) : test(t) {}
+        bool eventFilter(QObject* o, QEvent* e) override { return test.eventFilter(o, e); }
+        InterruptTest& test;
+    };
+
+    static constexpr int kRecords = 300000;
+    int timerId_ = 0;
+    int ticks_ = 0;
+    int ticksWhileRunning_ = 0;
+};
+
+TEST_F(InterruptTest, OkKeepsTheHeaderAndTheRowsWrittenSoFar)
+{
+    const std::string text = ConvertWithCancel(MsgAnswer::Ok);
+    ASSERT_EQ(messages_.texts, std::vector<std::string>{"Interrupt processing?"});
+    const std::vector<std::string> rows = Rows(text);
+    ASSERT_GT(rows.size(), 1000u);
+    EXPECT_LT(rows.size(), static_cast<std::size_t>(kRecords));
+    for (std::size_t k : {std::size_t{0}, rows.size() - 1})
+        EXPECT_EQ(rows[k].substr(0, rows[k].find(',')), std::to_string(k)) << rows[k];
+    EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+    EXPECT_FALSE(app_->ProgressDlg().isVisible());
+    EXPECT_TRUE(frame_->isEnabled());
+}
+
+TEST_F(InterruptTest, CancelLetsTheConversionFinish)
+{
+    const std::string text = ConvertWithCancel(MsgAnswer::Cancel);
+    ASSERT_EQ(messages_.texts, std::vector<std::string>{"Interrupt processing?"});
+    const std::vector<std::string> rows = Rows(text);
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(kRecords));
+    EXPECT_EQ(rows.back().substr(0, 7), "299999,");
+    // The other windows' timers ran while the rows were written.
+    EXPECT_GT(ticksWhileRunning_, 0);
+}
+
+}  // namespace
+}  // namespace quon::test
