@@ -20,19 +20,10 @@
 #include <QTemporaryDir>
 #include <QTimerEvent>
 
-#include <fstream>
 #include <sstream>
 
 namespace quon::test {
 namespace {
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // A time-axis view with its record range and section cursors; it shows every channel.
 class FakeWaveView final : public IWaveView {
@@ -68,25 +59,6 @@ public:
     ViewRecordRange range;
 };
 
-// Messages recorded with the progress window's status at the moment they were shown.
-class StatusMessages final : public IMessageSink {
-public:
-    MsgAnswer Show(const std::string& text, MsgIcon, MsgButtons) override
-    {
-        texts.push_back(text);
-        statuses.push_back(progress ? progress->StatusText().toStdString() : std::string());
-        if (answers.empty())
-            return MsgAnswer::Ok;
-        const MsgAnswer a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-    std::vector<std::string> texts;
-    std::vector<std::string> statuses;
-    std::deque<MsgAnswer> answers;
-    CProgressDlg* progress = nullptr;
-};
-
 class ConvertCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -105,7 +77,7 @@ protected:
         app_ = std::make_unique<CQuonApp>(std::move(parts));
         ASSERT_EQ(app_->InitInstance({}), CQuonApp::StartResult::Started);
         frame_ = static_cast<CMainFrame*>(app_->GetMainFrame());
-        messages_.progress = &app_->ProgressDlg();
+        messages_.context = [this] { return app_->ProgressDlg().StatusText().toStdString(); };
         commands_ = app_->ConvertCommands();
         ASSERT_NE(commands_, nullptr);
         commands_->runFileDialog = [this](QFileDialog& d) {
@@ -168,7 +140,7 @@ protected:
 
     QTemporaryDir dir_;
     MemoryProfile profile_;
-    StatusMessages messages_;
+    ScriptedMessages messages_;
     Log log_;
     FakePrtGraph print_{log_};
     std::unique_ptr<CQuonApp> app_;
@@ -426,7 +398,7 @@ TEST_F(BatchCommandTest, NonRecordingReportedAndTheOthersConverted)
     EXPECT_EQ(messages_.texts[0].rfind("This file is not a waveform file.", 0), 0u) << messages_.texts[0];
     EXPECT_EQ(messages_.texts[1], "Unable to convert any files.");
     // The window still showed the second file when the third was refused.
-    EXPECT_EQ(messages_.statuses[0], "Converting...(2/3)");
+    EXPECT_EQ(messages_.contexts[0], "Converting...(2/3)");
 }
 
 // ---- Interruption ----

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 
 namespace quon::test {
 
@@ -24,6 +25,8 @@ public:
     {
         texts.push_back(text);
         icons.push_back(icon);
+        if (context)
+            contexts.push_back(context());
         if (answers.empty())
             return MsgAnswer::Ok;
         const MsgAnswer a = answers.front();
@@ -33,6 +36,9 @@ public:
     std::vector<std::string> texts;
     std::vector<MsgIcon> icons;
     std::deque<MsgAnswer> answers;
+    // Asked at each message, when set: what the test wants to know of that moment.
+    std::function<std::string()> context;
+    std::vector<std::string> contexts;
 };
 
 // A child window of one kind; the time-axis kind has an active pane view when asked.

@@ -14,14 +14,6 @@
 namespace quon::test {
 namespace {
 
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // Progress as the window would see it; Cancel is pressed at the steps listed.
 class RecordingProgress final : public IProgressSink {
 public:

@@ -1,5 +1,8 @@
 #include "support/conversion_fixture.h"
 
+#include <fstream>
+#include <sstream>
+
 namespace quon::test {
 
 Bytes Fixture6121(const std::string& function)
@@ -44,6 +47,14 @@ Bytes Counting6121(int count, long long dataLength)
     rec.Block(rec.IndexOf("HC")).Cell(33, "1");
     rec.Block(rec.IndexOf("HC") + 1).Cell(33, "1");
     return rec.Build();
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
 }
 
 std::string ConversionFixtureMemText(const std::string& path)

@@ -14,6 +14,9 @@ Bytes Fixture6121(const std::string& function);
 // separator and point decimal symbol.
 std::string ConversionFixtureMemText(const std::string& path);
 
+// The whole content of a file; empty when it cannot be read.
+std::string ReadText(const std::string& path);
+
 // `count` records of channels 0 and 1 holding k and -k, no logic, trigger at 0, 1 ms a sample.
 Bytes Counting6121(int count, long long dataLength = -1);
 
