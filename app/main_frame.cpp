@@ -34,6 +34,21 @@ constexpr int kStatusBarId = 0xE801;  // the frame's status bar child id
 constexpr int kSlideBarTemplate = 311;
 constexpr const char* kMain = "Main";
 
+// The keys that record which tool windows were open, in ToolDlgIndex order.
+constexpr const char* kShowKeys[kToolDlgCount] = {"ShowCsrDlg",  "ShowVoltCsrDlg", "ShowRangeDlg", "ShowInfoDlg",
+                                                  "ShowSearchDlg", "ShowCalcDlg",  "ShowChSetDlg", "ShowXySetDlg"};
+
+// Fills a menu from command ids, 0 for a separator.
+void AddMenuItems(QMenu* menu, std::initializer_list<int> ids, const std::function<QAction*(int)>& actionFor)
+{
+    for (int id : ids) {
+        if (id == 0)
+            menu->addSeparator();
+        else
+            menu->addAction(actionFor(id));
+    }
+}
+
 // The menu texts of commands whose items the main frame's menus show.
 struct CommandText {
     int id;
@@ -216,10 +231,11 @@ CMainFrame::CMainFrame(CQuonApp& app, ToolDlgFactory makeToolDlg) : m_app(app)
 CMainFrame::~CMainFrame()
 {
     qApp->removeEventFilter(this);
-    // The document windows close after the members are gone; their activation must not reach the
-    // command table then.
-    if (m_mdiArea)
+    // The MDI area outlives this part of the frame: its signals must no longer reach the command table.
+    if (m_mdiArea) {
         disconnect(m_mdiArea, nullptr, this, nullptr);
+        m_mdiArea->viewport()->removeEventFilter(this);
+    }
     // The tool windows are children of the frame; they go first, while the frame is whole.
     for (auto& dlg : m_toolDlgs)
         dlg.reset();
@@ -324,12 +340,7 @@ QMenu* CMainFrame::NewMenu(const QString& title, QWidget* parent)
 void CMainFrame::CreateMenus()
 {
     auto add = [this](QMenu* menu, std::initializer_list<int> ids) {
-        for (int id : ids) {
-            if (id == 0)
-                menu->addSeparator();
-            else
-                menu->addAction(Action(id));
-        }
+        AddMenuItems(menu, ids, [this](int id) { return Action(id); });
     };
     QMenuBar* bar = menuBar();
     QMenu* file = NewMenu(QStringLiteral("&File"), bar);
@@ -357,12 +368,7 @@ void CMainFrame::CreateMenus()
 void CMainFrame::CreateContextMenus()
 {
     auto add = [this](QMenu* menu, std::initializer_list<int> ids) {
-        for (int id : ids) {
-            if (id == 0)
-                menu->addSeparator();
-            else
-                menu->addAction(Action(id));
-        }
+        AddMenuItems(menu, ids, [this](int id) { return Action(id); });
     };
     m_contextMenus[0] = NewMenu(QString(), this);
     add(m_contextMenus[0], {57601, 33789, 0, 33772, 0, 57616, 0, 33773});
@@ -471,11 +477,8 @@ void CMainFrame::ReadFrameSettings()
     m_blendInactive = p.GetInt(kMain, "LayeredBlendInactive", 60);
     m_restoreDlgState = p.GetInt(kMain, "RestoreDlgState", 0) != 0;
     m_layered = p.GetInt(kMain, "Layered", 0) != 0;
-    static const char* const showKeys[kToolDlgCount] = {"ShowCsrDlg",    "ShowVoltCsrDlg", "ShowRangeDlg",
-                                                        "ShowInfoDlg",   "ShowSearchDlg",  "ShowCalcDlg",
-                                                        "ShowChSetDlg",  "ShowXySetDlg"};
     for (int i = 0; i < kToolDlgCount; ++i)
-        m_showFlags[i] = p.GetInt(kMain, showKeys[i], 0) != 0;
+        m_showFlags[i] = p.GetInt(kMain, kShowKeys[i], 0) != 0;
     for (int n = 0; n < kExternalToolCount; ++n) {
         const std::string k = std::to_string(n + 1);
         m_tools[n].name = QString::fromStdString(p.GetString(kMain, "ToolName" + k, ""));
@@ -493,11 +496,8 @@ void CMainFrame::WriteFrameSettings()
     p.WriteInt(kMain, "LayeredBlendInactive", m_blendInactive);
     p.WriteInt(kMain, "RestoreDlgState", m_restoreDlgState ? 1 : 0);
     p.WriteInt(kMain, "Layered", m_layered ? 1 : 0);
-    static const char* const showKeys[kToolDlgCount] = {"ShowCsrDlg",    "ShowVoltCsrDlg", "ShowRangeDlg",
-                                                        "ShowInfoDlg",   "ShowSearchDlg",  "ShowCalcDlg",
-                                                        "ShowChSetDlg",  "ShowXySetDlg"};
     for (int i = 0; i < kToolDlgCount; ++i)
-        p.WriteInt(kMain, showKeys[i], m_showFlags[i] ? 1 : 0);
+        p.WriteInt(kMain, kShowKeys[i], m_showFlags[i] ? 1 : 0);
     for (int n = 0; n < kExternalToolCount; ++n) {
         const std::string k = std::to_string(n + 1);
         p.WriteString(kMain, "ToolName" + k, m_tools[n].name.toStdString());
