@@ -225,6 +225,25 @@ TEST_F(MainFrameShell, ClosingClosesTheActiveChildFirstAndRemembersItsKind)
     frame = nullptr;
 }
 
+TEST_F(MainFrameShell, MouseBackAndForwardStepThroughTheSlideListUnlessADialogIsUp)
+{
+    ASSERT_TRUE(Start());
+    std::vector<int> ran;
+    for (int id : {1085, 1578})
+        frame->SetCommandHandler(id, [&ran, id] { ran.push_back(id); });
+    QWidget* area = frame->GetMdiArea()->viewport();
+    QTest::mouseClick(area, Qt::BackButton);
+    QTest::mouseClick(area, Qt::ForwardButton);
+    QTest::qWait(10);
+    EXPECT_EQ(ran, (std::vector<int>{1085, 1578}));
+    QDialog modal(frame);
+    modal.setModal(true);
+    modal.show();
+    QTest::mouseClick(area, Qt::BackButton);
+    QTest::qWait(10);
+    EXPECT_EQ(ran.size(), 2u);
+}
+
 TEST_F(MainFrameShell, AboutBoxShowsItsTextsAndStepsThroughItsIcons)
 {
     ASSERT_TRUE(Start());
