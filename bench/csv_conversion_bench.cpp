@@ -192,7 +192,10 @@ void PlainWrite(benchmark::State& state)
     std::snprintf(line, sizeof line, "csv-conversion: %.0f MB of text from %.0f MB of samples; text %.0f MB/s, plain write %.0f MB/s",
                   static_cast<double>(g_textBytes) / 1e6, static_cast<double>(Recording().DataBytes()) / 1e6, textRate, writeRate);
     bench::ReportNote(line);
-    std::snprintf(line, sizeof line, "csv-conversion: anonymous memory grew by %ld KiB during a conversion", g_anonGrowthKiB);
+    std::snprintf(line, sizeof line,
+                  "csv-conversion: anonymous memory held after a conversion: %ld KiB (the value texts, at most 1 MiB a "
+                  "channel whatever the length, are released)",
+                  g_anonGrowthKiB);
     bench::ReportNote(line);
     bench::ReportResult("csv-conversion", textRate / writeRate);
 }
