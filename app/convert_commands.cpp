@@ -1,6 +1,7 @@
 #include "app/convert_commands.h"
 
 #include "app/core/convert_options.h"
+#include "app/doc_template.h"
 #include "app/main_frame.h"
 #include "app/placeholder_child_frame.h"
 #include "app/quon_app.h"
@@ -70,7 +71,12 @@ IOpenDocument* CConvertCommands::ActiveDocument() const
     if (activeDocument)
         return activeDocument();
     QMdiArea* area = m_frame.GetMdiArea();
-    auto* frame = area ? dynamic_cast<CPlaceholderChildFrame*>(area->currentSubWindow()) : nullptr;
+    QMdiSubWindow* window = area ? area->currentSubWindow() : nullptr;
+    if (!window)
+        return nullptr;
+    if (void* doc = window->property(kDocumentProperty).value<void*>())
+        return static_cast<IOpenDocument*>(doc);
+    auto* frame = dynamic_cast<CPlaceholderChildFrame*>(window);
     return frame ? &frame->Document() : nullptr;
 }
 

@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <QMdiArea>
+#include <QVariant>
 
 namespace quon {
 
@@ -21,8 +22,12 @@ IOpenDocument* CDocTemplate::OpenDocumentFile(const std::string& path)
     // Documents keep their full path, whatever folder the program was started in.
     const std::string fullPath = QFileInfo(QString::fromStdString(path)).absoluteFilePath().toStdString();
     std::shared_ptr<IOpenDocument> doc = m_openDocument(fullPath);
-    if (!doc || !CreateNewFrame(*doc))
+    IChildFrame* frame = doc ? CreateNewFrame(*doc) : nullptr;
+    if (!frame)
         return nullptr;
+    // The application's commands find the document of the active window by this mark.
+    if (auto* window = dynamic_cast<QObject*>(frame))
+        window->setProperty(kDocumentProperty, QVariant::fromValue(static_cast<void*>(doc.get())));
     return doc.get();
 }
 

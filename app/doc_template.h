@@ -11,6 +11,9 @@ namespace quon {
 
 class CQuonApp;
 
+// The property of a document window that holds its IOpenDocument (as void*).
+inline constexpr const char* kDocumentProperty = "quonDocument";
+
 class CDocTemplate final : public IDocTemplate {
 public:
     // Makes a document of `path`; null when it cannot be opened (it has shown why).
