@@ -107,7 +107,7 @@ bool CComposeSlide::UpdateSlidePosition(CQuonDoc* doc, const std::string& path)
 bool CComposeSlide::TakeStep(const SlideStep& step)
 {
     const int kind = host_.GetActiveFrameType();
-    if (slideDoc_)
+    if (host_.IsDocumentOpen(slideDoc_))
         host_.CloseDocumentFrames(*slideDoc_);
     if (kind >= 0)
         settings_.FrameType = kind;
@@ -130,6 +130,8 @@ bool CComposeSlide::OpenSlideFile(int step, bool absolute)
 {
     if (!slide_.IsActive())
         return false;
+    if (!host_.IsDocumentOpen(slideDoc_))
+        slideDoc_ = nullptr;
     const int composeCount = slideDoc_ ? slideDoc_->ComposeCount : 0;
     const auto plan = slide_.PlanStep(step, absolute, settings_.SlideMode, composeCount, host_.Messages());
     return plan && TakeStep(*plan);

@@ -39,6 +39,8 @@ public:
     virtual CQuonDoc* OpenDocumentFile(const std::string& path) = 0;
     // Every window of the document stores its placement and closes.
     virtual void CloseDocumentFrames(CQuonDoc& doc) = 0;
+    // Whether the document is still open: the slide function keeps no hold on the document it names.
+    virtual bool IsDocumentOpen(const CQuonDoc* doc) const { return doc != nullptr; }
     // Window kind of the active child window, -1 without one.
     virtual int GetActiveFrameType() const = 0;
     // The open of a joined file put it first in the recent-file list; it goes again.
