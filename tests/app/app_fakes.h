@@ -1,7 +1,9 @@
 #pragma once
 // Recording stand-ins for the pieces the application is built from. Every call goes into one shared log,
 // so that a test sees the order of start-up and shut-down.
+#include "app/app_document.h"
 #include "app/app_parts.h"
+#include "app/doc_template.h"
 #include "common/file_path.h"
 #include "views/core/xy_view_services.h"
 
@@ -124,5 +126,21 @@ public:
     void SaveFramePlacement() override {}
     void Close() override {}
 };
+
+// The parts of an application with the program's own document templates and documents; the test adds
+// the main frame.
+inline AppParts RealDocumentParts(Profile& profile, IMessageSink& messages, IPrtGraph& printEngine)
+{
+    AppParts parts;
+    parts.profile = &profile;
+    parts.messages = &messages;
+    parts.printEngine = &printEngine;
+    parts.createTemplates = [](CQuonApp& app) {
+        return MakeDocTemplates(app, [&app](const std::string& path) -> std::shared_ptr<IOpenDocument> {
+            return CAppDocument::Open(path, app);
+        });
+    };
+    return parts;
+}
 
 }  // namespace quon::test

@@ -20,16 +20,8 @@ class MainFrameTest : public testing::Test {
 protected:
     std::unique_ptr<CQuonApp> MakeApp(Profile& profile)
     {
-        AppParts parts;
-        parts.profile = &profile;
-        parts.messages = &m_messages;
-        parts.printEngine = &m_print;
+        AppParts parts = test::RealDocumentParts(profile, m_messages, m_print);
         parts.createMainFrame = [](CQuonApp& app) { return std::make_unique<CMainFrame>(app); };
-        parts.createTemplates = [this](CQuonApp& app) {
-            return MakeDocTemplates(app, [&app](const std::string& path) -> std::shared_ptr<IOpenDocument> {
-                return CAppDocument::Open(path, app);
-            });
-        };
         return std::make_unique<CQuonApp>(std::move(parts));
     }
 
