@@ -5,7 +5,11 @@
 #include "app/placeholder_child_frame.h"
 #include "app/quon_app.h"
 
+#include "platform/input_num_dlg.h"
+#include "resources/string_table.h"
+
 #include <QDir>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -50,6 +54,9 @@ public:
                 id, [this, id] { compose_.OnSlideCommand(id, false); },
                 [this, id] { return compose_.IsSlideCommandEnabled(id); },
                 [this, id] { return compose_.IsSlideCommandChecked(id); });
+        frame_.SetCommandHandler(
+            kFileNumberCommand, [this] { OnFileNumber(); }, [this] { return compose_.Slide().IsActive(); });
+        frame_.SetCommandHandler(kBrowseFolderCommand, [this] { OnBrowseFolder(); });
         frame_.composeAndOpen = [this](const std::vector<ComposeFileEntry>& files) {
             return compose_.ComposeAndOpen(files) != nullptr;
         };
@@ -92,6 +99,34 @@ public:
     }
 
 private:
+    static constexpr int kBrowseFolderCommand = 33804;
+    static constexpr int kFileNumberCommand = 33807;
+
+    bool Run(QDialog& dialog) { return frame_.runDialog ? frame_.runDialog(dialog) : dialog.exec() == QDialog::Accepted; }
+
+    // "File Number...": opens the file of the number chosen.
+    void OnFileNumber()
+    {
+        CInputNumDlg dialog(&frame_);
+        dialog.caption = QString::fromStdString(LoadString(20205));
+        dialog.minimum = 1;
+        dialog.maximum = compose_.Slide().GetCount();
+        dialog.value = compose_.Slide().GetIndex() + 1;
+        if (Run(dialog))
+            compose_.OpenSlideFile(dialog.value - 1, true);
+    }
+
+    // "Browse Folder...": a folder chosen becomes the slide folder and its first file opens.
+    void OnBrowseFolder()
+    {
+        QFileDialog dialog(&frame_, QString::fromStdString(LoadString(20206)),
+                           QString::fromStdString(compose_.Slide().GetSlideFolder()));
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        if (Run(dialog) && !dialog.selectedFiles().isEmpty())
+            compose_.SetSlideFolder(dialog.selectedFiles().front().toStdString());
+    }
+
     std::vector<QMdiSubWindow*> Children(const CQuonDoc* doc) const
     {
         std::vector<QMdiSubWindow*> out;

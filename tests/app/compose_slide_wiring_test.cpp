@@ -8,6 +8,7 @@
 #include "app/placeholder_child_frame.h"
 #include "app/quon_app.h"
 #include "app_fakes.h"
+#include "platform/input_num_dlg.h"
 #include "support/recording_builder.h"
 
 #include <QAction>
@@ -77,6 +78,20 @@ TEST_F(ComposeSlideWiringTest, NextFileReplacesTheWindow)
     frame->UpdateCommandUI();
     EXPECT_FALSE(frame->Action(1578)->isEnabled());
     EXPECT_TRUE(frame->Action(1085)->isEnabled());
+
+    // "File Number..." opens the numbered file.
+    frame->runDialog = [](QDialog& dialog) {
+        auto* number = dynamic_cast<CInputNumDlg*>(&dialog);
+        if (number)
+            number->value = 1;
+        return number != nullptr;
+    };
+    frame->OnCommand(33807);
+    QApplication::processEvents();
+    docs = Documents(frame);
+    ASSERT_EQ(docs.size(), 1u);
+    EXPECT_EQ(docs[0]->GetPathName(), m_dir.filePath("a.mem").toStdString());
+    EXPECT_EQ(frame->SlidePositionEdit()->text(), "1/3");
 
     // Dropped with Shift, two recordings join into one new document.
     frame->OnDropFiles({QString::fromStdString(b), QString::fromStdString(c)}, Qt::ShiftModifier);
