@@ -64,16 +64,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir_.isValid());
-        AppParts parts;
-        parts.profile = &profile_;
-        parts.messages = &messages_;
-        parts.printEngine = &print_;
+        AppParts parts = RealDocumentParts(profile_, messages_, print_);
         parts.createMainFrame = [](CQuonApp& app) { return std::make_unique<CMainFrame>(app); };
-        parts.createTemplates = [](CQuonApp& app) {
-            return MakeDocTemplates(app, [&app](const std::string& path) -> std::shared_ptr<IOpenDocument> {
-                return CAppDocument::Open(path, app);
-            });
-        };
         app_ = std::make_unique<CQuonApp>(std::move(parts));
         ASSERT_EQ(app_->InitInstance({}), CQuonApp::StartResult::Started);
         frame_ = static_cast<CMainFrame*>(app_->GetMainFrame());
