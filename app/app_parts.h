@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 
+class QFileDialog;
 class QMdiArea;
 class QWidget;
 
@@ -22,6 +23,8 @@ namespace quon {
 class CQuonApp;
 class CQuonDoc;
 class CSingleInstance;
+class CWaveHeadInfo;
+class IOpenDocument;
 
 // The main window as the application drives it.
 class IMainFrame {
@@ -44,6 +47,16 @@ public:
     // Where document windows go; null for a main frame without one (tests).
     virtual QMdiArea* GetMdiArea() = 0;
     virtual QWidget* GetWidget() = 0;
+    // The active document window; null when there is none.
+    virtual IChildFrame* GetActiveFrame() { return nullptr; }
+};
+
+// A document window as the application finds it: the document it shows.
+class IDocumentFrame {
+public:
+    virtual ~IDocumentFrame() = default;
+    virtual IOpenDocument& GetDocument() = 0;
+    virtual IChildFrame& GetChildFrame() = 0;
 };
 
 // An open document as the application keeps it. Its windows share it; it closes with the last of them.
@@ -71,6 +84,20 @@ public:
 
 using DocTemplates = std::array<std::unique_ptr<IDocTemplate>, 4>;
 
+// The screen-print page setup: margins in hundredths of a millimetre, the colour choice, centring.
+struct PageSetupData {
+    int marginLeft = 0, marginTop = 0, marginRight = 0, marginBottom = 0;
+    int colorType = 1;
+    bool center = false;
+};
+
+// The first GPS position of a recording as its texts: fix ("1" for a valid fix), latitude, longitude.
+struct GpsPositionTexts {
+    std::string fix;
+    std::string latitude;
+    std::string longitude;
+};
+
 struct AppParts {
     Profile* profile = nullptr;
     IMessageSink* messages = nullptr;
@@ -85,6 +112,22 @@ struct AppParts {
     std::function<int(const std::string& path)> checkFile;
     // Whether Shift is held down now; null: the keyboard's state.
     std::function<bool()> isShiftDown;
+    // Runs a file dialog modally; QDialog::Accepted on OK. Null: the dialog's own exec.
+    std::function<int(QFileDialog&)> runFileDialog;
+    // Opens a file or a web address with the desktop's handler; false when that fails. Null: the desktop.
+    std::function<bool(const std::string& target)> openExternal;
+    // The printer set-up and the screen-print page set-up; true on OK. Null: the print dialogs.
+    std::function<bool()> runPrinterSetup;
+    std::function<bool(PageSetupData&)> runPageSetup;
+    // Joins and opens the recordings a synthetic project file lists; null when it gives none. Null: no
+    // project opens.
+    std::function<IOpenDocument*(const std::string& path)> openProject;
+    // The channel settings dialog of a document, run modally. Null: nothing.
+    std::function<void(CQuonDoc&)> runChannelSettings;
+    // The first GPS position of a header. Null: no position.
+    std::function<GpsPositionTexts(const CWaveHeadInfo&)> readGpsPosition;
+    // After a view-settings file was loaded: the document's views set up again, the tool windows told.
+    std::function<void(CQuonDoc&)> reloadViewsFromHeader;
 };
 
 }  // namespace quon

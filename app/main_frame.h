@@ -91,6 +91,7 @@ public:
     void RefreshVisibleToolDlgs() override;
     QMdiArea* GetMdiArea() override { return m_mdiArea; }
     QWidget* GetWidget() override { return this; }
+    IChildFrame* GetActiveFrame() override;
     IToolDlgSet* GetToolDlgSet() override { return this; }
 
     // ---- Commands ----

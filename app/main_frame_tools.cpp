@@ -40,6 +40,11 @@ ILoggingView* CMainFrame::GetActiveLoggingView() const
     return frame ? frame->GetLoggingView() : nullptr;
 }
 
+IChildFrame* CMainFrame::GetActiveFrame()
+{
+    return m_mdiArea ? dynamic_cast<IChildFrame*>(m_mdiArea->currentSubWindow()) : nullptr;
+}
+
 int CMainFrame::GetActiveFrameType() const
 {
     auto* frame = m_mdiArea ? dynamic_cast<IChildFrame*>(m_mdiArea->currentSubWindow()) : nullptr;

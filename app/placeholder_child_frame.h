@@ -10,7 +10,7 @@
 
 namespace quon {
 
-class CPlaceholderChildFrame final : public QMdiSubWindow, public IChildFrame {
+class CPlaceholderChildFrame final : public QMdiSubWindow, public IChildFrame, public IDocumentFrame {
     Q_OBJECT
 public:
     CPlaceholderChildFrame(IFrameHost& host, int kind, std::shared_ptr<IOpenDocument> document);
@@ -20,6 +20,8 @@ public:
     void SaveFramePlacement() override {}
     void Close() override { close(); }
     IOpenDocument& Document() { return *m_document; }
+    IOpenDocument& GetDocument() override { return *m_document; }
+    IChildFrame& GetChildFrame() override { return *this; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -1,7 +1,9 @@
 #include "app/quon_app.h"
 
+#include "app/command_wiring.h"
 #include "app/convert_commands.h"
 #include "app/main_frame.h"
+#include "app/core/open_route.h"
 #include "app/single_instance.h"
 #include "common/file_path.h"
 #include "common/locale.h"
@@ -81,6 +83,7 @@ CQuonApp::StartResult CQuonApp::InitInstance(const std::vector<std::string>& arg
     if (m_parts.createTemplates)
         m_templates = m_parts.createTemplates(*this);
     ReadAppSettings(*m_parts.profile, m_settings);
+    CreateImageLists();
 
     if (m_parts.createMainFrame)
         m_mainFrame = m_parts.createMainFrame(*this);
@@ -92,6 +95,7 @@ CQuonApp::StartResult CQuonApp::InitInstance(const std::vector<std::string>& arg
     if (auto* frame = dynamic_cast<CMainFrame*>(m_mainFrame.get())) {
         m_convertCommands = std::make_unique<CConvertCommands>(*this, *frame);
         m_convertCommands->Register();
+        ConnectAppCommands(*this, *frame);
     }
 
     // Every argument is a file; one that does not open is reported and the next one tried. No argument
@@ -139,10 +143,14 @@ IDocTemplate* CQuonApp::GetTemplate(int kind)
 
 IOpenDocument* CQuonApp::OpenDocumentFile(const std::string& path)
 {
-    // The preferred window kind; -1 and unknown kinds open the time-axis window.
-    IDocTemplate* tmpl = GetTemplate(m_settings.FrameType);
-    if (!tmpl)
-        tmpl = GetTemplate(FrameWave);
+    // The file's own texts before any check: a file that cannot be read gives empty ones, and the
+    // template's open then reports it.
+    std::string mode;
+    const std::string function = GetWaveFileFunction(path, mode);
+    const int kind = PickOpenKind(m_settings.FrameType, GetPathExtension(path), function, mode);
+    if (kind == kOpenAsProject)
+        return m_parts.openProject ? m_parts.openProject(path) : nullptr;
+    IDocTemplate* tmpl = GetTemplate(kind);
     if (!tmpl)
         return nullptr;
     IOpenDocument* doc = tmpl->OpenDocumentFile(path);

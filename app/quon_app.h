@@ -4,15 +4,21 @@
 // back at a clean exit.
 #include "app/app_parts.h"
 #include "app/core/app_settings.h"
+#include "app/core/command_ids.h"
 #include "app/core/instance_request.h"
 #include "app/core/recent_file_list.h"
 #include "document/quon_doc.h"
 #include "platform/worker_progress.h"
 #include "views/core/child_frame.h"
 
+#include <QIcon>
+#include <QSize>
+
 #include <memory>
 #include <string>
 #include <vector>
+
+class QFileDialog;
 
 namespace quon {
 
@@ -20,11 +26,18 @@ class CConvertCommands;
 class CDualProgressDlg;
 class CProgressDlg;
 
+// Icons of one size, in order of their resource ids.
+struct CImageList {
+    QSize iconSize;
+    std::vector<int> resourceIds;
+    std::vector<QIcon> icons;
+};
+
 inline constexpr int IDS_APP_PROFILE_NAME = 5004;
 inline constexpr int IDS_CREATE_MAINFRAME_FAILED = 20106;
 inline constexpr int IDS_ARGUMENTS_INCORRECT = 20107;
 
-class CQuonApp final : public IFrameHost, public IDocumentHost {
+class CQuonApp final : public IFrameHost, public IDocumentHost, public ICommandTarget {
 public:
     // Needs the QApplication to exist already: the progress window is made here.
     explicit CQuonApp(AppParts parts);
@@ -44,8 +57,46 @@ public:
     // Idle work: refreshes the visible tool windows while no document window is active.
     void OnIdle();
 
-    // Opens `path` in a new document and window; null when it cannot be opened.
+    // Every way a file is opened ends here: a synthetic project, or a new document in a window of the kind
+    // the file and "FrameType" choose. Null when it cannot be opened (the reason has been shown).
     IOpenDocument* OpenDocumentFile(const std::string& path);
+    // A further window of `kind` on an open document, given its first update; null (after "Cannot create
+    // new frame window.") when none can be made.
+    IChildFrame* OpenNewFrame(int kind, IOpenDocument& document, IChildFrame* copyFrom);
+    // Kinds 1 and 2 give those lists, every other value the list of kind 0.
+    const CImageList& GetImageList(int kind) const;
+
+    // The open command: the waveform open dialog, the file check, then the open.
+    void OnFileOpen();
+    void OnOpenRecentFile(int index);
+    // Every window of the document stores its placement and closes after the current command.
+    void CloseDocumentFrames(IOpenDocument& document);
+    // The document of the active window, or null.
+    IOpenDocument* GetActiveDocument();
+
+    // The dialogs that views, documents and the print engine ask for file names with; the empty text on
+    // Cancel. Each stores its filter index and folder on OK.
+    std::string AskEmfFileName(const std::string& defaultName, bool noOverwriteQuestion);
+    std::string AskBitmapFileName(const std::string& defaultName, bool noOverwriteQuestion);
+    std::string AskTemplateLoadFileName(const std::string& defaultName);
+    std::string AskTemplateSaveFileName(const std::string& defaultName);
+    std::string AskWaveSettingFileName();
+    std::string AskProjectSaveFileName(const std::string& defaultName);
+    void AddRecentProject(const std::string& path);
+
+    // The command route from the active window: its document's commands, then the application's.
+    bool RouteCommand(int id);
+    bool RouteUpdateCommand(int id, CmdUI& ui);
+    // ICommandTarget: the application's own commands.
+    bool OnCommand(int id) override;
+    bool OnUpdateCommand(int id, CmdUI& ui) override;
+    // A file that the pending-file command opens.
+    void SetPendingFile(const std::string& path) { m_pendingPath = path; }
+
+    // Parts the document commands use.
+    bool OpenExternal(const std::string& target);
+    int RunFileDialog(QFileDialog& dialog);
+    const AppParts& Parts() const { return m_parts; }
     // A request from a second start: bring the window to the front and hand the file to the main window.
     void OnInstanceRequest(const InstanceRequest& request);
     // The check of a file from outside before it is opened (WaveFileKind); 0 without a check.
@@ -99,6 +150,23 @@ public:
 
 private:
     void InitAppSettings();
+    void CreateImageLists();
+    void OnPageSetup();
+    void OnPrinterSetup();
+    void OnHelp();
+    void OnClearRecentLists();
+    // A save or open dialog of the program; the chosen path, or empty on Cancel.
+    struct FileAsk {
+        bool open = false;
+        int filterId = 0;
+        int* filterIndex = nullptr;  // null: index 1, not stored
+        std::string* folder = nullptr;
+        std::string defaultName;
+        std::string defExt;
+        bool overwriteQuestion = true;
+        int titleId = 0;
+    };
+    std::string AskFileName(const FileAsk& ask);
 
     AppParts m_parts;
     bool m_initialized = false;
@@ -116,6 +184,8 @@ private:
     CRecentFileList m_recentFiles{"Recent File List", "File%d", 8, 0};
     CRecentFileList m_recentProjects{"Recent Project File List", "Project%d", 8, 30};
     bool m_slideOpening = false;
+    std::array<CImageList, 3> m_imageLists;
+    std::string m_pendingPath;
 };
 
 }  // namespace quon

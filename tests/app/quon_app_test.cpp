@@ -23,7 +23,7 @@ protected:
     {
         const std::string path = m_dir.filePath(QString::fromStdString(name)).toStdString();
         if (create)
-            test::WriteFile(path, test::Bytes(16, 0));
+            test::WriteFile(path, test::Make6121({}).Build());
         return path;
     }
 

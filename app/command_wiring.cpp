@@ -1,0 +1,113 @@
+#include "app/command_wiring.h"
+
+#include "app/main_frame.h"
+#include "app/quon_app.h"
+#include "common/file_path.h"
+
+#include <QMdiSubWindow>
+#include <QMenu>
+
+namespace quon {
+namespace {
+
+constexpr int kRecentFileItems = 16;
+
+// Commands the application or the active document answer, and whether their items carry a check mark.
+constexpr struct {
+    int id;
+    bool checkable;
+} kRoutedCommands[] = {
+    {ID_OPEN_WAVEFORM_FILE, false},
+    {ID_PRINTER_SETUP, false},
+    {ID_PAGE_SETUP, false},
+    {ID_DETAIL_PRINT_SETUP, false},
+    {ID_DETAIL_PRINT_SETUP_WAVE, false},
+    {ID_DETAIL_PRINT_SETUP_XY, false},
+    {ID_HELP, false},
+    {ID_AUTO_LOAD_SETTING, true},
+    {ID_AUTO_SAVE_SETTING, true},
+    {ID_AUTO_LOAD_CALC_SETTING, true},
+    {ID_RESTORE_GAGE_SETTING, true},
+    {ID_CLEAR_MRU_LIST, false},
+    {ID_OPEN_PENDING_FILE, false},
+    {ID_VIEW_WAVE, false},
+    {ID_VIEW_LOGGING, false},
+    {ID_VIEW_XY, false},
+    {ID_VIEW_FFT, false},
+    {ID_DOC_UNUSED, false},
+    {ID_OVERWRITE, false},
+    {ID_CH_SETTINGS, false},
+    {ID_LOAD_WAVE_SETTING, false},
+    {ID_SAVE_PROJECT_FILE, false},
+    {ID_SHOW_GPS_POSITION, false},
+};
+
+// The recent files in place of the first recent-file item: "&1 name", "&2 name", ...; the placeholder
+// item, disabled, while the list is empty.
+void FillRecentItems(CQuonApp& app, CMainFrame& frame, QMenu& menu)
+{
+    QAction* first = frame.Action(ID_FILE_MRU_FILE1);
+    if (!first || !menu.actions().contains(first))
+        return;
+    for (int i = 1; i < kRecentFileItems; ++i)
+        if (QAction* a = frame.Action(ID_FILE_MRU_FILE1 + i))
+            menu.removeAction(a);
+    const auto& paths = app.RecentFileList().Paths();
+    if (paths.empty()) {
+        first->setText(QStringLiteral("Recent Waveform Files"));
+        first->setEnabled(false);
+        return;
+    }
+    QAction* before = nullptr;
+    const QList<QAction*> items = menu.actions();
+    const qsizetype at = items.indexOf(first);
+    if (at + 1 < items.size())
+        before = items[at + 1];
+    for (int i = 0; i < static_cast<int>(paths.size()) && i < kRecentFileItems; ++i) {
+        QAction* item = frame.Action(ID_FILE_MRU_FILE1 + i);
+        item->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(QString::fromStdString(paths[i])));
+        item->setEnabled(true);
+        if (i > 0)
+            menu.insertAction(before, item);
+    }
+}
+
+}  // namespace
+
+void ConnectAppCommands(CQuonApp& app, CMainFrame& frame)
+{
+    for (const auto& c : kRoutedCommands) {
+        const int id = c.id;
+        std::function<bool()> checked;
+        if (c.checkable)
+            checked = [&app, id] {
+                CmdUI ui;
+                app.RouteUpdateCommand(id, ui);
+                return ui.checked;
+            };
+        frame.SetCommandHandler(
+            id, [&app, id] { app.RouteCommand(id); },
+            [&app, id] {
+                CmdUI ui;
+                app.RouteUpdateCommand(id, ui);
+                return ui.enabled;
+            },
+            checked);
+    }
+    for (int i = 0; i < kRecentFileItems; ++i) {
+        const int id = ID_FILE_MRU_FILE1 + i;
+        frame.SetCommandHandler(id, [&app, id] { app.OnCommand(id); },
+                                [&app, i] { return i < static_cast<int>(app.RecentFileList().Paths().size()); });
+    }
+    for (QMenu* menu : {frame.TopMenu(QStringLiteral("&File")), frame.DropDownMenu(254), frame.ContextMenu(0)}) {
+        if (!menu)
+            continue;
+        QObject::connect(menu, &QMenu::aboutToShow, menu, [&app, &frame, menu] { FillRecentItems(app, frame, *menu); });
+    }
+    frame.closeDocumentFrames = [&app](QMdiSubWindow* child) {
+        if (auto* docFrame = dynamic_cast<IDocumentFrame*>(child))
+            app.CloseDocumentFrames(docFrame->GetDocument());
+    };
+}
+
+}  // namespace quon

@@ -1,0 +1,174 @@
+#include "app/doc_commands.h"
+
+#include "app/core/gps_map_url.h"
+#include "app/quon_app.h"
+#include "document/project_file_writer.h"
+#include "platform/system_helpers.h"
+#include "resources/string_table.h"
+#include "views/core/wave_view_services.h"
+
+#include <QApplication>
+
+#include <array>
+#include <charconv>
+
+namespace quon {
+namespace {
+
+// The active pane view of the active window when that is a time-axis window.
+IWaveView* ActiveWavePaneView(CQuonApp& app)
+{
+    IMainFrame* main = app.GetMainFrame();
+    auto* frame = dynamic_cast<IWaveChildFrame*>(main ? main->GetActiveFrame() : nullptr);
+    return frame ? frame->GetActivePaneView() : nullptr;
+}
+
+bool ParseDouble(const std::string& text, double& value)
+{
+    const char* first = text.data();
+    const char* last = first + text.size();
+    while (first < last && *first == ' ')
+        ++first;
+    if (first < last && *first == '+')
+        ++first;
+    return first < last && std::from_chars(first, last, value).ec == std::errc();
+}
+
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+}  // namespace
+
+CDocCommands::CDocCommands(CQuonApp& app, IOpenDocument& document)
+    : m_app(app), m_document(document), m_doc(document.GetQuonDoc())
+{
+}
+
+bool CDocCommands::OnCommand(int id)
+{
+    switch (id) {
+    case ID_VIEW_WAVE:
+    case ID_VIEW_LOGGING:
+    case ID_VIEW_XY:
+    case ID_VIEW_FFT: OnViewSwitch(id); return true;
+    case ID_DOC_UNUSED: return true;
+    case ID_OVERWRITE: OnOverwrite(); return true;
+    case ID_CH_SETTINGS: OnChSettings(); return true;
+    case ID_LOAD_WAVE_SETTING: OnLoadWaveSettingFile(); return true;
+    case ID_SAVE_PROJECT_FILE: OnSaveProjectFile(); return true;
+    case ID_SHOW_GPS_POSITION: OnShowGpsPosition(); return true;
+    default: return false;
+    }
+}
+
+bool CDocCommands::OnUpdateCommand(int id, CmdUI& ui)
+{
+    switch (id) {
+    case ID_VIEW_WAVE:
+    case ID_VIEW_LOGGING:
+    case ID_VIEW_FFT:
+    case ID_DOC_UNUSED:
+    case ID_CH_SETTINGS:
+    case ID_LOAD_WAVE_SETTING:
+    case ID_SHOW_GPS_POSITION: ui.enabled = true; return true;
+    // A recording of maximum/minimum pairs has no XY plot.
+    case ID_VIEW_XY: ui.enabled = !m_doc || !m_doc->HasMaxMinPairs(); return true;
+    case ID_OVERWRITE: ui.enabled = m_doc && !m_doc->Synthesized; return true;
+    case ID_SAVE_PROJECT_FILE: ui.enabled = m_doc && m_doc->Synthesized; return true;
+    default: return false;
+    }
+}
+
+void CDocCommands::OnViewSwitch(int id)
+{
+    const int kind = id - ID_VIEW_WAVE;
+    if (m_doc) {
+        IWaveView* view = ActiveWavePaneView(m_app);
+        if (id == ID_VIEW_XY && view && !m_doc->HasMaxMinPairs())
+            view->StoreSaveRangeToHeader(m_doc->Header(0));
+        // The new window starts as a copy of the active one, unless Shift asks for the recording's own.
+        if (id == ID_VIEW_WAVE && view && !m_app.IsShiftKeyDown()) {
+            view->StoreViewSettingsToHeader(m_doc->Header(0));
+            view->StoreCursorsToHeader(m_doc->Header(0));
+        }
+    }
+    m_app.OpenNewFrame(kind, m_document, nullptr);
+}
+
+void CDocCommands::OnOverwrite()
+{
+    if (!m_doc || m_doc->Synthesized)
+        return;
+    if (ConfirmOkCancel(20152, true, m_app.Messages()))
+        OverwriteHeader(0);
+}
+
+bool CDocCommands::OverwriteHeader(int slot)
+{
+    if (!m_doc)
+        return true;
+    WaitCursor wait;
+    if (slot != 0 || !m_doc->RewriteHeader())
+        m_app.Messages().Show(LoadString(20120) + "\n\n" + m_doc->GetSlotPath(slot), MsgIcon::Warning, MsgButtons::Ok);
+    return true;
+}
+
+void CDocCommands::OnChSettings()
+{
+    if (m_doc && m_app.Parts().runChannelSettings)
+        m_app.Parts().runChannelSettings(*m_doc);
+}
+
+void CDocCommands::OnLoadWaveSettingFile()
+{
+    if (!m_doc)
+        return;
+    const std::string path = m_app.AskWaveSettingFileName();
+    if (path.empty())
+        return;
+    // Applied without asking whether it was made for this recording.
+    if (!m_doc->LoadWaveSettingFile(path, path, false)) {
+        m_app.Messages().Show(LoadString(20100) + "\n\n" + path, MsgIcon::Warning, MsgButtons::Ok);
+        return;
+    }
+    if (m_app.Parts().reloadViewsFromHeader)
+        m_app.Parts().reloadViewsFromHeader(*m_doc);
+}
+
+void CDocCommands::OnShowGpsPosition()
+{
+    if (!m_doc || !m_app.Parts().readGpsPosition)
+        return;
+    const GpsPositionTexts gps = m_app.Parts().readGpsPosition(m_doc->Header(0));
+    double latitude = 0, longitude = 0;
+    if (gps.fix != "1" || !ParseDouble(gps.latitude, latitude) || !ParseDouble(gps.longitude, longitude))
+        return;
+    m_app.OpenExternal(MakeGpsMapUrl(latitude, longitude));
+}
+
+void CDocCommands::OnSaveProjectFile()
+{
+    if (!m_doc || !m_doc->Synthesized)
+        return;
+    const std::string path = m_app.AskProjectSaveFileName({});
+    if (path.empty())
+        return;
+    std::array<ComposeFileEntry, kComposeFileMax> entries{};
+    const int count = m_doc->GetComposeFiles(entries);
+    std::string error;
+    switch (WriteComposeProjectFile(path, std::span(entries.data(), static_cast<std::size_t>(count)), error)) {
+    case ProjectWriteResult::OpenFailed:
+        m_app.Messages().Show(LoadString(20100), MsgIcon::Warning, MsgButtons::Ok);
+        return;
+    case ProjectWriteResult::WriteFailed: m_app.Messages().Show(error, MsgIcon::Error, MsgButtons::Ok); break;
+    case ProjectWriteResult::Written: break;
+    }
+    m_app.AddRecentProject(path);
+}
+
+}  // namespace quon
