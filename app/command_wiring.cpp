@@ -30,6 +30,7 @@ constexpr struct {
     {ID_RESTORE_GAGE_SETTING, true},
     {ID_CLEAR_MRU_LIST, false},
     {ID_OPEN_PENDING_FILE, false},
+    {ID_SYNC_MODE, true},
     {ID_VIEW_WAVE, false},
     {ID_VIEW_LOGGING, false},
     {ID_VIEW_XY, false},

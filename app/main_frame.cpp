@@ -87,6 +87,7 @@ constexpr CommandText kCommandTexts[] = {
     {33702, "Set &Densities for Translucency Dialog boxes..."},
     {33746, "&Restore Gauge Settings"},
     {33791, "&Clear Most Recent Used File List"},
+    {33768, "&Sync Mode"},
     {1085, "<<"},
     {1578, ">>"},
     {1579, "Update"},

@@ -83,6 +83,7 @@ CQuonApp::StartResult CQuonApp::InitInstance(const std::vector<std::string>& arg
     if (m_parts.createTemplates)
         m_templates = m_parts.createTemplates(*this);
     ReadAppSettings(*m_parts.profile, m_settings);
+    m_scrollSync.SetSyncMode(m_settings.ScrollSyncMode);
     CreateImageLists();
 
     if (m_parts.createMainFrame)

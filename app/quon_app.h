@@ -147,6 +147,15 @@ public:
     int GetFrameType() const override { return m_settings.FrameType; }
     void SetFrameType(int frameType) override { m_settings.FrameType = frameType; }
     bool IsSlideOpening() const override { return m_slideOpening; }
+    CScrollSync& GetScrollSync() override { return m_scrollSync; }
+
+    // Set by the slide function while it opens its next file.
+    void SetSlideOpening(bool opening) { m_slideOpening = opening; }
+    // Scroll synchronisation: in Sync Mode every time-axis and logging view moves to the sample (and the
+    // time-axis views of the same key take the step); the values are kept for views that open later.
+    void SyncScrollAllViews(std::int64_t position, int step, int stepKey);
+    // Sync Mode on or off; switched on, every view follows the active time-axis view (or the start).
+    void OnSyncMode();
 
 private:
     void InitAppSettings();
@@ -184,6 +193,7 @@ private:
     CRecentFileList m_recentFiles{"Recent File List", "File%d", 8, 0};
     CRecentFileList m_recentProjects{"Recent Project File List", "Project%d", 8, 30};
     bool m_slideOpening = false;
+    CScrollSync m_scrollSync;
     std::array<CImageList, 3> m_imageLists;
     std::string m_pendingPath;
 };

@@ -1,11 +1,13 @@
 // The application's commands, file dialogs and document-window services.
 #include "app/doc_commands.h"
 #include "app/file_dlg.h"
+#include "app/main_frame.h"
 #include "app/quon_app.h"
 #include "common/file_path.h"
 #include "document/file_check.h"
 #include "platform/system_helpers.h"
 #include "resources/string_table.h"
+#include "views/core/wave_view_services.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -233,6 +235,28 @@ void CQuonApp::AddRecentProject(const std::string& path)
     m_recentProjects.Add(path);
 }
 
+// ---- Scroll synchronisation ----
+
+void CQuonApp::SyncScrollAllViews(std::int64_t position, int step, int stepKey)
+{
+    m_scrollSync.SetSyncMode(m_settings.ScrollSyncMode);
+    m_scrollSync.SyncScrollAllViews(position, step, stepKey);
+}
+
+void CQuonApp::OnSyncMode()
+{
+    m_settings.ScrollSyncMode = !m_settings.ScrollSyncMode;
+    m_scrollSync.SetSyncMode(m_settings.ScrollSyncMode);
+    if (!m_settings.ScrollSyncMode)
+        return;
+    // Key -1: the views move to the sample and keep their own magnification.
+    auto* frame = dynamic_cast<CMainFrame*>(m_mainFrame.get());
+    if (IWaveView* view = frame ? frame->GetActiveWaveView() : nullptr)
+        SyncScrollAllViews(view->GetDisplayStartIndex(), view->GetTimeMagnification(), -1);
+    else
+        SyncScrollAllViews(0, 0, -1);
+}
+
 // ---- Other commands ----
 
 void CQuonApp::OnPrinterSetup()
@@ -303,6 +327,7 @@ bool CQuonApp::OnCommand(int id)
     case ID_AUTO_LOAD_CALC_SETTING: m_settings.AutoLoadCalcSetting = !m_settings.AutoLoadCalcSetting; return true;
     case ID_RESTORE_GAGE_SETTING: m_settings.RestoreWaveGageSetting = !m_settings.RestoreWaveGageSetting; return true;
     case ID_CLEAR_MRU_LIST: OnClearRecentLists(); return true;
+    case ID_SYNC_MODE: OnSyncMode(); return true;
     case ID_OPEN_PENDING_FILE:
         if (!m_pendingPath.empty() && FileExists(m_pendingPath)) {
             OpenDocumentFile(m_pendingPath);
@@ -325,6 +350,7 @@ bool CQuonApp::OnUpdateCommand(int id, CmdUI& ui)
     case ID_AUTO_SAVE_SETTING: return check(m_settings.AutoSaveSetting);
     case ID_AUTO_LOAD_CALC_SETTING: return check(m_settings.AutoLoadCalcSetting);
     case ID_RESTORE_GAGE_SETTING: return check(m_settings.RestoreWaveGageSetting);
+    case ID_SYNC_MODE: return check(m_settings.ScrollSyncMode);
     case ID_OPEN_WAVEFORM_FILE: ui.enabled = true; return true;
     default: return false;
     }

@@ -6,7 +6,6 @@
 
 #include "common/file_path.h"
 #include "common/number_parse.h"
-#include "document/safe_file_writer.h"
 #include "resources/string_table.h"
 
 namespace quon {
@@ -53,19 +52,6 @@ std::vector<ComposeFileEntry> LoadComposeProjectFile(const std::string& path, in
         entries.push_back(std::move(entry));
     }
     return entries;
-}
-
-bool WriteComposeProjectFile(const std::string& path, const std::vector<ComposeFileEntry>& entries)
-{
-    std::string text = std::string(kComposeProjectTag) + "\r\n";
-    for (const ComposeFileEntry& e : entries) {
-        text += e.Path;
-        if (e.Offset != 0)
-            text += "\t" + std::to_string(e.Offset);
-        text += "\r\n";
-    }
-    CSafeFileWriter out;
-    return out.Open(path) && out.Write(text.data(), text.size()) && out.Commit();
 }
 
 std::optional<std::vector<ComposeFileEntry>> AppendComposeFiles(const std::vector<ComposeFileEntry>& current,

@@ -18,10 +18,6 @@ inline constexpr const char* kComposeProjectTag = "[TQUON_PROJECT]";
 // Empty, after its message, when the file is missing, cannot be read or is not a project file.
 std::vector<ComposeFileEntry> LoadComposeProjectFile(const std::string& path, int capacity, IMessageSink& messages);
 
-// Writes a project file of `entries` ("%s\t%d" for an entry with an offset, else the path alone); the
-// file is replaced only when the new one is complete. False when it cannot be written.
-bool WriteComposeProjectFile(const std::string& path, const std::vector<ComposeFileEntry>& entries);
-
 // The sources of a synthesis that appends `added` to `current`; nothing, after message 20144, when the
 // result would hold more than 8 (or `current` holds 8 already).
 std::optional<std::vector<ComposeFileEntry>> AppendComposeFiles(const std::vector<ComposeFileEntry>& current,

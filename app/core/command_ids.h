@@ -18,6 +18,7 @@ inline constexpr int ID_AUTO_LOAD_CALC_SETTING = 33728;
 inline constexpr int ID_RESTORE_GAGE_SETTING = 33746;
 inline constexpr int ID_CLEAR_MRU_LIST = 33791;
 inline constexpr int ID_OPEN_PENDING_FILE = 33725;
+inline constexpr int ID_SYNC_MODE = 33768;
 
 // Document
 inline constexpr int ID_VIEW_WAVE = 32775;

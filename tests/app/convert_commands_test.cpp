@@ -25,40 +25,6 @@
 namespace quon::test {
 namespace {
 
-// A time-axis view with its record range and section cursors; it shows every channel.
-class FakeWaveView final : public IWaveView {
-public:
-    bool IsActivePane() const override { return true; }
-    void RefreshView(int) override {}
-    void RedrawTitle() override {}
-    std::vector<std::uint8_t> BuildFileCommentBuffer() const override { return {}; }
-    void ExtractFileCommentBuffer(const std::vector<std::uint8_t>&) override {}
-    std::uint8_t GetAnalogShow(int, int) const override { return 1; }
-    std::uint8_t GetPulseShow(int, int) const override { return 1; }
-    std::uint8_t GetLogicShow(int, int) const override { return 1; }
-    void SyncScrollPosition(std::int64_t, int, int) override {}
-    void ResetFromHeader(int, bool, bool) override {}
-    void SetupViewFromHeader() override {}
-    void RefreshFrameTitle() override {}
-    void StoreSaveRangeToHeader(CWaveHeadInfo&) const override {}
-    void StoreViewSettingsToHeader(CWaveHeadInfo&) const override {}
-    void StoreCursorsToHeader(CWaveHeadInfo&) const override {}
-    void FeedbackWaveCommentInfoToHead(CWaveHeadInfo&) override {}
-    void OnTemplateLoad() override {}
-    void OnTemplateSave() override {}
-    std::int32_t GetDisplayStartIndex() const override { return 0; }
-    ViewRecordRange GetRecordRange() const override { return range; }
-    int GetMinRatioIndex() const override { return 0; }
-    int GetMaxRatioIndex() const override { return 0; }
-    std::string GetRatioText(int) const override { return {}; }
-    int GetGraphCount() const override { return 1; }
-    int GetLogicPositionCount() const override { return 1; }
-    void RefreshEventMarks() override {}
-    void ReapplyHeaderSettings() override {}
-
-    ViewRecordRange range;
-};
-
 class ConvertCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override

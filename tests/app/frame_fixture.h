@@ -5,6 +5,7 @@
 #include "app/quon_app.h"
 #include "app_fakes.h"
 #include "tools/stub_tool_dlg.h"
+#include "views/core/wave_view_services.h"
 #include "views/core/xy_view_services.h"
 
 #include <QApplication>
@@ -39,6 +40,51 @@ public:
     // Asked at each message, when set: what the test wants to know of that moment.
     std::function<std::string()> context;
     std::vector<std::string> contexts;
+};
+
+// A time-axis view with its record range and section cursors; it shows every channel and records the
+// scroll positions it is moved to.
+class FakeWaveView final : public IWaveView {
+public:
+    bool IsActivePane() const override { return true; }
+    void RefreshView(int) override {}
+    void RedrawTitle() override {}
+    std::vector<std::uint8_t> BuildFileCommentBuffer() const override { return {}; }
+    void ExtractFileCommentBuffer(const std::vector<std::uint8_t>&) override {}
+    std::uint8_t GetAnalogShow(int, int) const override { return 1; }
+    std::uint8_t GetPulseShow(int, int) const override { return 1; }
+    std::uint8_t GetLogicShow(int, int) const override { return 1; }
+    void SyncScrollPosition(std::int64_t first, int step, int key) override { synced.push_back({first, step, key}); }
+    void ResetFromHeader(int, bool, bool) override {}
+    void SetupViewFromHeader() override {}
+    void RefreshFrameTitle() override {}
+    void StoreSaveRangeToHeader(CWaveHeadInfo&) const override {}
+    void StoreViewSettingsToHeader(CWaveHeadInfo&) const override {}
+    void StoreCursorsToHeader(CWaveHeadInfo&) const override {}
+    void FeedbackWaveCommentInfoToHead(CWaveHeadInfo&) override {}
+    void OnTemplateLoad() override {}
+    void OnTemplateSave() override {}
+    std::int32_t GetDisplayStartIndex() const override { return displayStart; }
+    int GetTimeMagnification() const override { return magnification; }
+    ViewRecordRange GetRecordRange() const override { return range; }
+    int GetMinRatioIndex() const override { return 0; }
+    int GetMaxRatioIndex() const override { return 0; }
+    std::string GetRatioText(int) const override { return {}; }
+    int GetGraphCount() const override { return 1; }
+    int GetLogicPositionCount() const override { return 1; }
+    void RefreshEventMarks() override {}
+    void ReapplyHeaderSettings() override {}
+
+    struct Sync {
+        std::int64_t first;
+        int step;
+        int key;
+        bool operator==(const Sync&) const = default;
+    };
+    ViewRecordRange range;
+    std::int32_t displayStart = 0;
+    int magnification = 0;
+    std::vector<Sync> synced;
 };
 
 // A child window of one kind; the time-axis kind has an active pane view when asked.

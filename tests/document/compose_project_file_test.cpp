@@ -1,5 +1,5 @@
-// Synthetic project files: reading with comments, offsets and limits; writing and reading back; the
-// list of sources when files are appended to a synthesis.
+// Synthetic project files: reading with comments, offsets and limits; the list of sources when files are
+// appended to a synthesis.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -66,20 +66,6 @@ TEST(ComposeProjectFile, MissingFile)
     RecordingMessages messages;
     EXPECT_TRUE(LoadComposeProjectFile(dir.Path("none.hpj"), 8, messages).empty());
     EXPECT_EQ(messages.texts, std::vector<std::string>{"Cannot find the synthetic project file."});
-}
-
-TEST(ComposeProjectFile, WrittenFileReadsBack)
-{
-    ScratchDir dir;
-    const std::string path = dir.Path("p.hpj");
-    const std::vector<ComposeFileEntry> entries = {{"/d/a.mem", 0}, {"/d/b.mem", -50}, {"/d/c.mem", 12}};
-    ASSERT_TRUE(WriteComposeProjectFile(path, entries));
-    std::ifstream in(path, std::ios::binary);
-    const std::string text{std::istreambuf_iterator<char>(in), {}};
-    EXPECT_EQ(text, "[TQUON_PROJECT]\r\n/d/a.mem\r\n/d/b.mem\t-50\r\n/d/c.mem\t12\r\n");
-    RecordingMessages messages;
-    EXPECT_EQ(LoadComposeProjectFile(path, 8, messages), entries);
-    EXPECT_TRUE(messages.texts.empty());
 }
 
 TEST(ComposeFiles, AppendingPastEightIsRefused)

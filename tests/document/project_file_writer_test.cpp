@@ -1,3 +1,5 @@
+// The synthetic project writer of the document's commands: the lines it writes, which the project reader
+// takes back unchanged, and the names it cannot write to.
 #include "document/project_file_writer.h"
 
 #include <gtest/gtest.h>
@@ -6,26 +8,50 @@
 #include <fstream>
 #include <iterator>
 
-namespace quon {
+#include "document/compose_project_file.h"
+#include "document_fixture.h"
+
+namespace quon::test {
 namespace {
 
-TEST(ProjectFileWriter, WritesPathsAndNonZeroOffsetsWithCrLf)
+namespace fs = std::filesystem;
+
+std::string ReadAll(const std::string& path)
 {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "quon_project_writer";
-    std::filesystem::create_directories(dir);
-    const std::string path = (dir / "p.HPJ").string();
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(ProjectFileWriter, WritesPathsAndNonZeroOffsetsWithCrLfThatReadBack)
+{
+    ScratchDir dir;
+    const std::string path = dir.Path("p.HPJ");
     const ComposeFileEntry entries[] = {{"/d/a.MEM", 0}, {"/d/b.MEM", 120}, {"/d/c.MEM", -40}};
     std::string error;
     ASSERT_EQ(WriteComposeProjectFile(path, entries, error), ProjectWriteResult::Written);
-    std::ifstream in(path, std::ios::binary);
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    EXPECT_EQ(text, "[TQUON_PROJECT]\r\n/d/a.MEM\r\n/d/b.MEM\t120\r\n/d/c.MEM\t-40\r\n");
+    EXPECT_EQ(ReadAll(path), "[TQUON_PROJECT]\r\n/d/a.MEM\r\n/d/b.MEM\t120\r\n/d/c.MEM\t-40\r\n");
     // Nothing left beside it.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
+    const fs::path folder = fs::path(path).parent_path();
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 
-    EXPECT_EQ(WriteComposeProjectFile((dir / "no" / "p.HPJ").string(), entries, error), ProjectWriteResult::OpenFailed);
-    std::filesystem::remove_all(dir);
+    RecordingMessages messages;
+    const std::vector<ComposeFileEntry> read = LoadComposeProjectFile(path, 8, messages);
+    ASSERT_EQ(read.size(), 3u);
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        EXPECT_EQ(read[i].Path, entries[i].Path);
+        EXPECT_EQ(read[i].Offset, entries[i].Offset);
+    }
+    EXPECT_TRUE(messages.texts.empty());
+}
+
+TEST(ProjectFileWriter, FolderThatCannotTakeTheFileIsAnOpenFailure)
+{
+    ScratchDir dir;
+    const ComposeFileEntry entries[] = {{"/d/a.MEM", 0}};
+    std::string error;
+    EXPECT_EQ(WriteComposeProjectFile(dir.Path("no/p.HPJ"), entries, error), ProjectWriteResult::OpenFailed);
+    EXPECT_EQ(WriteComposeProjectFile("", entries, error), ProjectWriteResult::OpenFailed);
 }
 
 }  // namespace
-}  // namespace quon
+}  // namespace quon::test

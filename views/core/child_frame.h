@@ -3,6 +3,7 @@
 // child frame may ask of the application. Plain C++: the frames are widgets, but their callers only need
 // these operations.
 #include "common/profile.h"
+#include "views/core/scroll_sync.h"
 
 namespace quon {
 
@@ -25,6 +26,9 @@ public:
     // Set while the slide function opens its next file: frames then take their position from the profile
     // as well as their size.
     virtual bool IsSlideOpening() const = 0;
+    // The scroll synchronisation of all time-axis and logging views: a view registers while it exists,
+    // calls it when it scrolls or zooms, and takes its last position when it opens.
+    virtual CScrollSync& GetScrollSync() = 0;
 };
 
 class IChildFrame {

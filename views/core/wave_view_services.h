@@ -58,6 +58,8 @@ public:
     virtual void OnTemplateLoad() = 0;
     virtual void OnTemplateSave() = 0;
     virtual std::int32_t GetDisplayStartIndex() const = 0;
+    // The time-axis magnification step, as the scroll synchronisation passes it on.
+    virtual int GetTimeMagnification() const = 0;
     virtual ViewRecordRange GetRecordRange() const = 0;
     // Menu building: time-axis ratio limits and texts, graph and logic-position counts.
     virtual int GetMinRatioIndex() const = 0;

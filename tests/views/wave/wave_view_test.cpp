@@ -233,6 +233,32 @@ TEST(WaveViewPipeline, ScrolledGraphsEqualAFullRenderAtTheNewPlace)
     EXPECT_EQ(other.calls, std::vector<std::int64_t>{50});
 }
 
+TEST(WaveViewPipeline, SyncMovesEveryViewAndOnlyViewsOfTheSameKeyTakeTheStep)
+{
+    ViewFixture a(1, 20000, 1, Sine), b(1, 20000, 1, Sine), other(1, 20000, 1, Sine);
+    for (ViewFixture* f : {&a, &b, &other})
+        f->Start(4);
+    const int key = a.view.State().time.ratio[0].numerator;
+    // Another recording's time tables: another key.
+    other.view.State().time.ratio[0].numerator = key + 1;
+    CScrollSync sync;
+    sync.SetSyncMode(true);
+    for (ViewFixture* f : {&a, &b, &other})
+        sync.AddView(&f->view);
+    sync.SyncScrollAllViews(1000, 2, key);
+    EXPECT_EQ(a.view.State().time.step, 2);
+    EXPECT_EQ(b.view.State().time.step, 2);
+    EXPECT_EQ(other.view.State().time.step, 4);
+    for (ViewFixture* f : {&a, &b, &other})
+        EXPECT_EQ(f->view.State().scrollPosition, 1000);
+    // Key -1 moves the views and leaves every step.
+    sync.SyncScrollAllViews(3000, 6, -1);
+    EXPECT_EQ(a.view.State().time.step, 2);
+    EXPECT_EQ(other.view.State().time.step, 4);
+    for (ViewFixture* f : {&a, &b, &other})
+        EXPECT_EQ(f->view.State().scrollPosition, 3000);
+}
+
 TEST(WaveViewPipeline, EscStopsTheWaveformsOnceAndDrawsTheOtherParts)
 {
     // Sixteen graphs, one channel each, 200 samples a column.
