@@ -84,6 +84,8 @@ CQuonApp::StartResult CQuonApp::InitInstance(const std::vector<std::string>& arg
         m_templates = m_parts.createTemplates(*this);
     ReadAppSettings(*m_parts.profile, m_settings);
     m_scrollSync.SetSyncMode(m_settings.ScrollSyncMode);
+    // Headers take their field separator as they load: it follows the stored save format from the start.
+    CWaveHeadInfo::SetCsvSeparator(GetCsvSeparator());
     CreateImageLists();
 
     if (m_parts.createMainFrame)

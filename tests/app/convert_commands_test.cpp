@@ -12,6 +12,7 @@
 #include "support/conversion_fixture.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QTimer>
 #include <QComboBox>
@@ -20,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTimerEvent>
 
+#include <algorithm>
 #include <sstream>
 
 namespace quon::test {
@@ -221,15 +223,71 @@ TEST_F(ConvertCommandsTest, CtrlSConvertsTheOpenRecordingAndStoresTheChoices)
     EXPECT_EQ(s.CsvExecute, before.CsvExecute);
 }
 
+// The dialog run for real and answered from the keyboard: the type from its list, a name without an
+// extension, Return. The type chosen decides the extension and the field separator.
+TEST_F(ConvertCommandsTest, DialogAnsweredFromTheKeyboardWritesTheChosenType)
+{
+    const std::string source = Write("A0001.MEM", Fixture6121("MEM"));
+    ASSERT_TRUE(Open(source));
+    commands_->runFileDialog = nullptr;
+    struct Case {
+        int type;
+        const char* file;
+        char separator;
+    };
+    for (const Case c : {Case{1, "conv.csv", ','}, Case{2, "conv.txt", ' '}, Case{3, "conv.txt", '\t'}}) {
+        SCOPED_TRACE(c.type);
+        const std::string folder = Path("type" + std::to_string(c.type));
+        QDir().mkpath(QString::fromStdString(folder));
+        AppSettings& s = app_->Settings();
+        s.CsvSaveFormat = 0;
+        s.CsvSaveFolder = folder;
+        s.CsvExecute = 0;
+        bool answered = false;
+        QTimer::singleShot(0, frame_, [&] {
+            auto* dialog = qobject_cast<CWaveFileSaveDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            ASSERT_NE(types, nullptr);
+            for (int i = 1; i < c.type; ++i)
+                QTest::keyClick(types, Qt::Key_Down);
+            // The logic channels are not shown in the recording's header: ticked here.
+            dialog->Tabs()->setCurrentIndex(1);
+            for (int row = 0; row < dialog->LogicList()->count(); ++row)
+                dialog->LogicList()->item(row)->setCheckState(Qt::Checked);
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->clear();
+            QTest::keyClicks(name, QStringLiteral("conv"));
+            QTest::keyClick(name, Qt::Key_Return);
+            answered = true;
+        });
+        QTest::keyClick(frame_, Qt::Key_S, Qt::ControlModifier);
+        ASSERT_TRUE(answered);
+        std::string expected = ConversionFixtureMemText(source);
+        std::replace(expected.begin(), expected.end(), ',', c.separator);
+        EXPECT_EQ(ReadText(folder + "/" + c.file), expected);
+        EXPECT_EQ(s.CsvSaveFormat, c.type - 1);
+        EXPECT_EQ(s.CsvSaveFolder, folder);
+        EXPECT_TRUE(messages_.texts.empty()) << messages_.texts.front();
+        EXPECT_FALSE(app_->ProgressDlg().isVisible());
+    }
+}
+
 TEST_F(ConvertCommandsTest, TheOpenRecordingIsNeverTheOutput)
 {
     const std::string source = Write("A0001.MEM", Fixture6121("MEM"));
     const std::string original = ReadText(source);
     ShowSection(source, 1, 3);
-    for (int type : {1, 4}) {
-        SCOPED_TRACE(type);
+    struct Case {
+        int type;
+        std::string chosen;
+    };
+    // The last reaches the recording only once the placeholder extension becomes the function's own.
+    for (const Case& c : {Case{1, source}, Case{4, source}, Case{4, Path("A0001.$_$")}}) {
+        SCOPED_TRACE(c.type);
         messages_.texts.clear();
-        onDialog_ = [&](QFileDialog& d) { return Accept(d, source, type); };
+        onDialog_ = [&](QFileDialog& d) { return Accept(d, c.chosen, c.type); };
         commands_->OnSaveCsvFile(ID_SAVE_CSV_CURSORS);
         EXPECT_EQ(messages_.texts, std::vector<std::string>{"Failed to open the file.\n\n" + source});
         EXPECT_EQ(ReadText(source), original);

@@ -156,6 +156,19 @@ TEST_F(QuonAppTest, CsvSeparatorFollowsTheSaveFormat)
         app->Settings().CsvSaveFormat = c.format;
         EXPECT_EQ(app->GetCsvSeparator(), c.expected) << c.format;
     }
+    app.reset();
+
+    // The stored format sets the separator of the headers loaded from the start on.
+    for (const auto& c : cases) {
+        MemoryProfile stored;
+        stored.WriteInt("Save", "CsvSaveFormat", c.format);
+        CWaveHeadInfo::SetCsvSeparator('#');
+        auto started = MakeApp(stored);
+        ASSERT_EQ(started->InitInstance({}), CQuonApp::StartResult::Started);
+        EXPECT_EQ(CWaveHeadInfo::CsvSeparator(), c.expected) << c.format;
+        EXPECT_EQ(CWaveHeadInfo().ListSeparator, c.expected) << c.format;
+    }
+    CWaveHeadInfo::SetCsvSeparator(0);
 }
 
 // Through the real settings file, kept in a temporary folder instead of the user's profile.
