@@ -7,9 +7,7 @@
 #include "resources/string_table.h"
 
 #include <QComboBox>
-#include <QFormLayout>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,35 +24,37 @@ CWaveBatchConvertDlg::CWaveBatchConvertDlg(IMessageSink& messages, QWidget* pare
     SetFilter("Waveform file|*.MEM;*.REC;*.RMS|ALL|*.*||");
     SetOkCaption("Convert");
 
-    m_panel = new QWidget(this);
-    m_panel->setObjectName(QStringLiteral("batch options"));
-    auto* form = new QFormLayout(m_panel);
-    form->setContentsMargins(0, 0, 0, 0);
-    m_thinOut = new IntSpinEdit(m_panel);
+    // The options go into the dialog's own grid, under the file-name and type rows, so that they share its
+    // columns: labels with the file-name label, fields with the file-name edit, Browse with the buttons.
+    m_thinOut = new IntSpinEdit(this);
     m_thinOut->SetRange(kThinOutMin, kThinOutMax);
-    auto* thinLabel = new QLabel(QStringLiteral("&Thin Out"), m_panel);
-    thinLabel->setBuddy(m_thinOut);
-    form->addRow(thinLabel, m_thinOut);
-    m_folder = new QLineEdit(m_panel);
-    m_browse = new QPushButton(QStringLiteral("&Browse"), m_panel);
-    auto* folderRow = new QHBoxLayout;
-    folderRow->addWidget(m_folder, 1);
-    folderRow->addWidget(m_browse);
-    auto* folderLabel = new QLabel(QStringLiteral("&Output Folder"), m_panel);
-    folderLabel->setBuddy(m_folder);
-    form->addRow(folderLabel, folderRow);
-    m_format = new QComboBox(m_panel);
-    auto* formatLabel = new QLabel(QStringLiteral("Output &Format"), m_panel);
-    formatLabel->setBuddy(m_format);
-    form->addRow(formatLabel, m_format);
-    m_notation = new QComboBox(m_panel);
-    auto* notationLabel = new QLabel(QStringLiteral("Ti&me Notation"), m_panel);
-    notationLabel->setBuddy(m_notation);
-    form->addRow(notationLabel, m_notation);
-
-    // Under the standard controls, across the dialog.
-    if (auto* grid = qobject_cast<QGridLayout*>(layout()))
-        grid->addWidget(m_panel, grid->rowCount(), 0, 1, grid->columnCount());
+    m_thinOut->setMinimumWidth(m_thinOut->fontMetrics().horizontalAdvance(QStringLiteral("100000")) + 30);
+    m_folder = new QLineEdit(this);
+    m_browse = new QPushButton(QStringLiteral("&Browse"), this);
+    m_format = new QComboBox(this);
+    m_notation = new QComboBox(this);
+    struct Row {
+        const char* label;
+        QWidget* field;
+        bool fullWidth;
+    };
+    const Row rows[] = {{"&Thin Out", m_thinOut, false},
+                        {"&Output Folder", m_folder, true},
+                        {"Output &Format", m_format, true},
+                        {"Ti&me Notation", m_notation, false}};
+    auto* grid = qobject_cast<QGridLayout*>(layout());
+    int row = grid ? grid->rowCount() : 0;
+    for (const Row& r : rows) {
+        auto* label = new QLabel(QString::fromLatin1(r.label), this);
+        label->setBuddy(r.field);
+        if (!grid)
+            continue;
+        grid->addWidget(label, row, 0);
+        grid->addWidget(r.field, row, 1, r.fullWidth ? Qt::Alignment() : Qt::AlignLeft);
+        if (r.field == m_folder)
+            grid->addWidget(m_browse, row, 2);
+        ++row;
+    }
 
     connect(m_browse, &QPushButton::clicked, this, &CWaveBatchConvertDlg::OnBrowse);
 }

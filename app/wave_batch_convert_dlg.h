@@ -43,7 +43,6 @@ public:
     // The folder picker: (owner, title, initial folder) → the folder, empty when cancelled. Null: Qt's.
     std::function<std::string(QWidget*, const std::string&, const std::string&)> browseForFolder;
 
-    QWidget* OptionsPanel() const { return m_panel; }
     IntSpinEdit* ThinOutEdit() const { return m_thinOut; }
     QLineEdit* FolderEdit() const { return m_folder; }
     QPushButton* BrowseButton() const { return m_browse; }
@@ -60,7 +59,6 @@ private:
     void ReadBack();
 
     IMessageSink& m_messages;
-    QWidget* m_panel = nullptr;
     IntSpinEdit* m_thinOut = nullptr;
     QLineEdit* m_folder = nullptr;
     QPushButton* m_browse = nullptr;

@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -187,8 +188,9 @@ TEST_F(SaveDlgTest, OptionsLieBesideTheFileList)
     dlg_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg_.get()));
     const QImage image = dlg_->grab().toImage();
-    image.save(dir_.filePath("save_dialog.png"));
     ASSERT_FALSE(image.isNull());
+    // Kept beside the test program for a person to look at.
+    EXPECT_TRUE(image.save(QDir(QCoreApplication::applicationDirPath()).filePath("save_dialog.png")));
 
     // The file list is the list or the detail view, whichever the dialog shows.
     QWidget* fileList = nullptr;
@@ -232,6 +234,59 @@ TEST(BatchDlgTest, StartsFromTheSettingsAndKeepsTheLastChoices)
     dlg.FormatList()->setCurrentIndex(2);
     dlg.done(QDialog::Rejected);
     EXPECT_EQ(dlg.OutputFormat, 2);  // the caller ignores it after Cancel
+}
+
+// The options sit under the file-name and type rows and line up with them: labels with the file-name
+// label, fields with the file-name edit (folder and format as wide as it), Browse with the OK button.
+TEST(BatchDlgTest, OptionsLineUpUnderTheFileNameRow)
+{
+    CountingMessages messages;
+    CWaveBatchConvertDlg dlg(messages, nullptr);
+    QTemporaryDir dir;
+    dlg.SetInitialDir(dir.path().toStdString());
+    dlg.Start();
+    dlg.resize(dlg.sizeHint().expandedTo(QSize(800, 500)));
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    const QImage image = dlg.grab().toImage();
+    ASSERT_FALSE(image.isNull());
+    EXPECT_TRUE(image.save(QDir(QCoreApplication::applicationDirPath()).filePath("batch_dialog.png")));
+
+    const auto rect = [&](const QWidget* w) { return QRect(w->mapTo(&dlg, QPoint(0, 0)), w->size()); };
+    const auto child = [&](const char* name) { return dlg.findChild<QWidget*>(QLatin1String(name)); };
+    QWidget* nameLabel = child("fileNameLabel");
+    QWidget* nameEdit = child("fileNameEdit");
+    QWidget* typeCombo = child("fileTypeCombo");
+    QPushButton* ok = nullptr;
+    for (QPushButton* b : dlg.findChildren<QPushButton*>())
+        if (b->text() == "Convert")
+            ok = b;
+    ASSERT_TRUE(nameLabel && nameEdit && typeCombo && ok);
+    const QRect okRect = rect(ok);
+    const QRect editRect = rect(nameEdit);
+    const int below = rect(typeCombo).bottom();
+
+    const QList<QWidget*> labels = {dlg.ThinOutEdit(), dlg.FolderEdit(), dlg.FormatList(), dlg.TimeNotationList()};
+    for (QWidget* field : labels) {
+        SCOPED_TRACE(field->metaObject()->className());
+        QWidget* label = nullptr;
+        for (QLabel* l : dlg.findChildren<QLabel*>())
+            if (l->buddy() == field)
+                label = l;
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(rect(label).left(), rect(nameLabel).left());
+        EXPECT_EQ(rect(field).left(), editRect.left());
+        EXPECT_GT(rect(field).top(), below);
+        EXPECT_TRUE(dlg.rect().contains(rect(field)));
+    }
+    for (QWidget* wide : {static_cast<QWidget*>(dlg.FolderEdit()), static_cast<QWidget*>(dlg.FormatList())})
+        EXPECT_EQ(rect(wide).width(), editRect.width());
+    const QRect browse = rect(dlg.BrowseButton());
+    EXPECT_EQ(browse.left(), okRect.left());
+    EXPECT_EQ(browse.width(), okRect.width());
+    EXPECT_EQ(browse.height(), okRect.height());
+    EXPECT_GT(browse.top(), below);
+    dlg.hide();
 }
 
 TEST(BatchDlgTest, BrowseTakesThePickedFolderAndCancelKeepsTheOld)
