@@ -299,12 +299,15 @@ TEST_F(ConvertCommandsTest, BinaryExtractTakesTheFunctionsExtensionAndAsksBefore
     const std::string source = Write("A0001.MEM", Fixture6121("MEM"));
     ShowSection(source, 1, 3);
     std::size_t types = 0;
+    QString title;
     onDialog_ = [&](QFileDialog& d) {
         types = static_cast<std::size_t>(d.nameFilters().size());
+        title = d.windowTitle();
         return Accept(d, Path("PART.$_$"), 4);
     };
     commands_->OnSaveCsvFile(ID_SAVE_CSV_CURSORS);
     EXPECT_EQ(types, 4u);
+    EXPECT_EQ(title, "Convert between cursors");
     EXPECT_FALSE(FileExists(Path("PART.$_$")));
     const std::string extract = ReadText(Path("PART.MEM"));
     ASSERT_FALSE(extract.empty());
@@ -341,6 +344,7 @@ protected:
         onDialog_ = [=, this](QFileDialog& d) {
             auto& batch = static_cast<CWaveBatchConvertDlg&>(d);
             shownFormat_ = batch.FormatList()->currentText().toStdString();
+            shownTitle_ = batch.windowTitle().toStdString() + "|" + batch.labelText(QFileDialog::Accept).toStdString();
             batch.setDirectory(dir_.path());
             QString typed;
             for (const std::string& n : names)
@@ -354,6 +358,7 @@ protected:
         };
     }
     std::string shownFormat_;
+    std::string shownTitle_;
 };
 
 TEST_F(BatchCommandTest, TakenNamesGetTheNextFreeNumber)
@@ -367,6 +372,7 @@ TEST_F(BatchCommandTest, TakenNamesGetTheNextFreeNumber)
     Answer({"X.MEM"}, out, 0);
     QTest::keyClick(frame_, Qt::Key_B, Qt::ControlModifier);
     EXPECT_EQ(shownFormat_, "CSV(Comma separated)");
+    EXPECT_EQ(shownTitle_, "Batch conversion|Convert...");
     EXPECT_EQ(ReadText(out + "/X-001.CSV"), ConversionFixtureMemText(Path("X.MEM")));
     EXPECT_EQ(ReadText(out + "/X.CSV"), "a");
     EXPECT_TRUE(messages_.texts.empty());
@@ -430,8 +436,11 @@ protected:
         }
         if (event->type() == QEvent::Timer && static_cast<QTimerEvent*>(event)->timerId() == timerId_) {
             ++ticks_;
-            if (app_->ProgressDlg().isVisible())
+            if (app_->ProgressDlg().isVisible()) {
                 ++ticksWhileRunning_;
+                if (QApplication::activeModalWidget() == &app_->ProgressDlg())
+                    ++ticksBehindModal_;
+            }
         }
         return false;
     }
@@ -475,6 +484,7 @@ protected:
     int timerId_ = 0;
     int ticks_ = 0;
     int ticksWhileRunning_ = 0;
+    int ticksBehindModal_ = 0;
 };
 
 TEST_F(InterruptTest, OkKeepsTheHeaderAndTheRowsWrittenSoFar)
@@ -498,8 +508,9 @@ TEST_F(InterruptTest, CancelLetsTheConversionFinish)
     const std::vector<std::string> rows = Rows(text);
     ASSERT_EQ(rows.size(), static_cast<std::size_t>(kRecords));
     EXPECT_EQ(rows.back().substr(0, 7), "299999,");
-    // The other windows' timers ran while the rows were written.
+    // The other windows' timers ran while the rows were written, and no input reached them meanwhile.
     EXPECT_GT(ticksWhileRunning_, 0);
+    EXPECT_EQ(ticksBehindModal_, ticksWhileRunning_);
 }
 
 }  // namespace
