@@ -119,9 +119,6 @@ struct AppParts {
     // The printer set-up and the screen-print page set-up; true on OK. Null: the print dialogs.
     std::function<bool()> runPrinterSetup;
     std::function<bool(PageSetupData&)> runPageSetup;
-    // Joins and opens the recordings a synthetic project file lists; null when it gives none. Null: no
-    // project opens.
-    std::function<IOpenDocument*(const std::string& path)> openProject;
     // The channel settings dialog of a document, run modally. Null: nothing.
     std::function<void(CQuonDoc&)> runChannelSettings;
     // The first GPS position of a header. Null: no position.

@@ -1,8 +1,8 @@
 #include "app/compose_slide_wiring.h"
 
 #include "app/core/compose_slide.h"
+#include "app/doc_template.h"
 #include "app/main_frame.h"
-#include "app/placeholder_child_frame.h"
 #include "app/quon_app.h"
 
 #include "platform/input_num_dlg.h"
@@ -22,8 +22,8 @@ namespace {
 
 CQuonDoc* DocumentOf(QMdiSubWindow* child)
 {
-    auto* frame = qobject_cast<CPlaceholderChildFrame*>(child);
-    return frame ? frame->Document().GetQuonDoc() : nullptr;
+    IOpenDocument* doc = DocumentOfWindow(child);
+    return doc ? doc->GetQuonDoc() : nullptr;
 }
 
 class CComposeSlideWiring final : public QObject, public IComposeSlideHost {
@@ -60,6 +60,15 @@ public:
         frame_.composeAndOpen = [this](const std::vector<ComposeFileEntry>& files) {
             return compose_.ComposeAndOpen(files) != nullptr;
         };
+        // Synthetic project files opened by any route.
+        app_.composeAndOpen = [this](const std::vector<ComposeFileEntry>& files) -> IOpenDocument* {
+            CQuonDoc* doc = compose_.ComposeAndOpen(files);
+            if (QMdiArea* area = doc ? frame_.GetMdiArea() : nullptr)
+                for (QMdiSubWindow* child : area->subWindowList())
+                    if (IOpenDocument* open = DocumentOfWindow(child); open && open->GetQuonDoc() == doc)
+                        return open;
+            return nullptr;
+        };
         frame_.composeFilesOf = [](QMdiSubWindow* child) {
             std::vector<ComposeFileEntry> files(kComposeFileMax);
             const CQuonDoc* doc = DocumentOf(child);
@@ -82,7 +91,7 @@ public:
     void CloseDocumentFrames(CQuonDoc& doc) override
     {
         for (QMdiSubWindow* child : Children(&doc)) {
-            if (auto* frame = qobject_cast<CPlaceholderChildFrame*>(child))
+            if (auto* frame = dynamic_cast<IChildFrame*>(child))
                 frame->SaveFramePlacement();
             // After the current command, as a posted close would.
             QMetaObject::invokeMethod(child, "close", Qt::QueuedConnection);

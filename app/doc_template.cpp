@@ -23,12 +23,7 @@ IOpenDocument* CDocTemplate::OpenDocumentFile(const std::string& path)
     const std::string fullPath = QFileInfo(QString::fromStdString(path)).absoluteFilePath().toStdString();
     std::shared_ptr<IOpenDocument> doc = m_openDocument(fullPath);
     IChildFrame* frame = doc ? CreateNewFrame(*doc) : nullptr;
-    if (!frame)
-        return nullptr;
-    // The application's commands find the document of the active window by this mark.
-    if (auto* window = dynamic_cast<QObject*>(frame))
-        window->setProperty(kDocumentProperty, QVariant::fromValue(static_cast<void*>(doc.get())));
-    return doc.get();
+    return frame ? doc.get() : nullptr;
 }
 
 IChildFrame* CDocTemplate::CreateNewFrame(IOpenDocument& document)
@@ -38,9 +33,21 @@ IChildFrame* CDocTemplate::CreateNewFrame(IOpenDocument& document)
     if (!area)
         return nullptr;
     auto* frame = new CPlaceholderChildFrame(m_app, m_kind, document.shared_from_this());
+    // The application's commands find the document of the active window by this mark, whatever the
+    // window's kind.
+    frame->setProperty(kDocumentProperty, QVariant::fromValue(static_cast<void*>(&document)));
     area->addSubWindow(frame);
     frame->show();
     return frame;
+}
+
+IOpenDocument* DocumentOfWindow(QObject* window)
+{
+    if (!window)
+        return nullptr;
+    if (auto* frame = dynamic_cast<IDocumentFrame*>(window))
+        return &frame->GetDocument();
+    return static_cast<IOpenDocument*>(window->property(kDocumentProperty).value<void*>());
 }
 
 DocTemplates MakeDocTemplates(CQuonApp& app, const CDocTemplate::OpenDocument& openDocument)

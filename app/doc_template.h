@@ -7,12 +7,17 @@
 #include <memory>
 #include <string>
 
+class QObject;
+
 namespace quon {
 
 class CQuonApp;
 
 // The property of a document window that holds its IOpenDocument (as void*).
 inline constexpr const char* kDocumentProperty = "quonDocument";
+
+// The document a window of the MDI area shows; null for other windows.
+IOpenDocument* DocumentOfWindow(QObject* window);
 
 class CDocTemplate final : public IDocTemplate {
 public:

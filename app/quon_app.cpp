@@ -7,6 +7,7 @@
 #include "app/single_instance.h"
 #include "common/file_path.h"
 #include "common/locale.h"
+#include "document/compose_project_file.h"
 #include "document/file_check.h"
 #include "platform/progress_dlg.h"
 #include "platform/qt_locale.h"
@@ -151,8 +152,15 @@ IOpenDocument* CQuonApp::OpenDocumentFile(const std::string& path)
     std::string mode;
     const std::string function = GetWaveFileFunction(path, mode);
     const int kind = PickOpenKind(m_settings.FrameType, GetPathExtension(path), function, mode);
-    if (kind == kOpenAsProject)
-        return m_parts.openProject ? m_parts.openProject(path) : nullptr;
+    if (kind == kOpenAsProject) {
+        const std::vector<ComposeFileEntry> entries = LoadComposeProjectFile(path, kComposeFileMax, Messages());
+        if (entries.empty())
+            return nullptr;
+        IOpenDocument* doc = composeAndOpen ? composeAndOpen(entries) : nullptr;
+        // Listed also when the join fails: the user may want to try it again.
+        AddRecentProject(path);
+        return doc;
+    }
     IDocTemplate* tmpl = GetTemplate(kind);
     if (!tmpl)
         return nullptr;

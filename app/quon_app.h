@@ -140,6 +140,9 @@ public:
 
     // Told of every document as it opens and of every raise request (the test mode prints them).
     std::function<void(const IOpenDocument&)> onDocumentOpened;
+    // Joins the recordings of a synthetic project file and opens the result; null when that fails (it has
+    // said why). Unset: no project opens.
+    std::function<IOpenDocument*(const std::vector<ComposeFileEntry>&)> composeAndOpen;
     std::function<void()> onRaiseRequest;
 
     // IFrameHost

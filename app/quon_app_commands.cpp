@@ -1,5 +1,6 @@
 // The application's commands, file dialogs and document-window services.
 #include "app/doc_commands.h"
+#include "app/doc_template.h"
 #include "app/file_dlg.h"
 #include "app/main_frame.h"
 #include "app/quon_app.h"
@@ -103,9 +104,8 @@ IChildFrame* CQuonApp::OpenNewFrame(int kind, IOpenDocument& document, IChildFra
 
 IOpenDocument* CQuonApp::GetActiveDocument()
 {
-    IChildFrame* frame = m_mainFrame ? m_mainFrame->GetActiveFrame() : nullptr;
-    auto* docFrame = dynamic_cast<IDocumentFrame*>(frame);
-    return docFrame ? &docFrame->GetDocument() : nullptr;
+    QMdiArea* area = m_mainFrame ? m_mainFrame->GetMdiArea() : nullptr;
+    return DocumentOfWindow(area ? area->currentSubWindow() : nullptr);
 }
 
 void CQuonApp::CloseDocumentFrames(IOpenDocument& document)
@@ -114,10 +114,10 @@ void CQuonApp::CloseDocumentFrames(IOpenDocument& document)
     if (!area)
         return;
     for (QMdiSubWindow* window : area->subWindowList()) {
-        auto* frame = dynamic_cast<IDocumentFrame*>(window);
-        if (!frame || &frame->GetDocument() != &document)
+        if (DocumentOfWindow(window) != &document)
             continue;
-        frame->GetChildFrame().SaveFramePlacement();
+        if (auto* frame = dynamic_cast<IChildFrame*>(window))
+            frame->SaveFramePlacement();
         // After the current command has finished with the document.
         QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
     }
