@@ -1,30 +1,56 @@
 #include "app/compose_slide_wiring.h"
 
+#include "app/core/command_ids.h"
 #include "app/core/compose_slide.h"
 #include "app/doc_template.h"
+#include "app/file_dlg.h"
 #include "app/main_frame.h"
 #include "app/quon_app.h"
 
 #include "platform/input_num_dlg.h"
 #include "resources/string_table.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMetaObject>
 #include <QObject>
+#include <QToolBar>
+
+#include <algorithm>
 
 namespace quon {
 
 namespace {
+
+constexpr int kSynthesizeCommand = 33789;
+constexpr int kOpenProjectCommand = 33772;
+constexpr int kRecentProjectFirst = 33773;  // .. 33788
+constexpr int kRecentProjectItems = 16;
+constexpr int kBrowseFolderCommand = 33804;
+constexpr int kFileNumberCommand = 33807;
 
 CQuonDoc* DocumentOf(QMdiSubWindow* child)
 {
     IOpenDocument* doc = DocumentOfWindow(child);
     return doc ? doc->GetQuonDoc() : nullptr;
 }
+
+// Menu texts of the slide bar's context menus.
+constexpr struct {
+    int id;
+    const char* text;
+} kSlideMenuTexts[] = {
+    {ID_SLIDE_NORMAL_MODE, "No&rmal Mode"}, {ID_SLIDE_FIX_MODE, "&Fix Mode"},
+    {kBrowseFolderCommand, "&Browse Folder..."}, {kFileNumberCommand, "File &Number..."},
+    {ID_SLIDE_SORT_NONE, "&None"}, {ID_SLIDE_SORT_NONE + 1, "Na&me"}, {ID_SLIDE_SORT_NONE + 2, "&Type"},
+    {ID_SLIDE_SORT_NONE + 3, "&Date"}, {ID_SLIDE_SORT_ASCENDING, "&Ascending"},
+    {ID_SLIDE_SORT_DESCENDING, "D&escending"},
+};
 
 class CComposeSlideWiring final : public QObject, public IComposeSlideHost {
 public:
@@ -57,6 +83,20 @@ public:
         frame_.SetCommandHandler(
             kFileNumberCommand, [this] { OnFileNumber(); }, [this] { return compose_.Slide().IsActive(); });
         frame_.SetCommandHandler(kBrowseFolderCommand, [this] { OnBrowseFolder(); });
+        frame_.SetCommandHandler(kSynthesizeCommand, [this] { OnSynthesizeFiles(); });
+        frame_.SetCommandHandler(kOpenProjectCommand, [this] { OnOpenProject(); });
+        for (int i = 0; i < kRecentProjectItems; ++i)
+            frame_.SetCommandHandler(
+                kRecentProjectFirst + i, [this, i] { OnOpenRecentProject(i); },
+                [this, i] { return i < static_cast<int>(app_.RecentProjectList().Paths().size()); });
+        for (QMenu* menu : {frame_.TopMenu(QStringLiteral("&File")), frame_.ContextMenu(0)})
+            if (menu)
+                connect(menu, &QMenu::aboutToShow, this, [this, menu] { FillRecentProjects(*menu); });
+        app_.composeDocuments = [this](CQuonDoc* target, CQuonDoc* source) {
+            return compose_.ComposeDocuments(target, source);
+        };
+        app_.removeComposeFile = [this](CQuonDoc* doc, int index) { return compose_.RemoveComposeFile(doc, index); };
+        CreateSlideMenus();
         frame_.composeAndOpen = [this](const std::vector<ComposeFileEntry>& files) {
             return compose_.ComposeAndOpen(files) != nullptr;
         };
@@ -82,6 +122,13 @@ public:
     }
 
     // IComposeSlideHost
+    ~CComposeSlideWiring() override
+    {
+        app_.composeAndOpen = nullptr;
+        app_.composeDocuments = nullptr;
+        app_.removeComposeFile = nullptr;
+    }
+
     IMessageSink& Messages() override { return app_.Messages(); }
     CQuonDoc* OpenDocumentFile(const std::string& path) override
     {
@@ -106,10 +153,138 @@ public:
         if (compose_.Slide().IsActive())
             frame_.SetSlidePositionText(QString::fromStdString(compose_.Slide().PositionText()));
     }
+    void SetSlideOpening(bool opening) override { app_.SetSlideOpening(opening); }
+    void UpdateToolDlgs(CQuonDoc& doc) override { doc.UpdateToolDlgs(0); }
 
 private:
-    static constexpr int kBrowseFolderCommand = 33804;
-    static constexpr int kFileNumberCommand = 33807;
+    // "Synthesize Waveform Files...": the files chosen, after the active document's own sources when the
+    // check box asks to append, are joined into a new document; the appended-to document's windows close.
+    void OnSynthesizeFiles()
+    {
+        AppSettings& settings = app_.Settings();
+        IOpenDocument* active = app_.GetActiveDocument();
+        CQuonDoc* doc = active ? active->GetQuonDoc() : nullptr;
+        CWaveFileLoadDlg dialog(LoadString(20400), &frame_);
+        dialog.SetFlags(dialog.GetFlags() | OFN_ALLOWMULTISELECT);
+        dialog.setWindowTitle(QString::fromStdString(LoadString(20221)));
+        dialog.SetFilterIndex(settings.WaveLoadFilterIndex);
+        dialog.SetInitialDir(settings.WaveLoadFolder);
+        dialog.SetSynthesisAllowed(doc && doc->ComposeCount < kComposeFileMax);
+        dialog.SetSynthesizeCheck(settings.WaveComposeAppend);
+        if (app_.RunFileDialog(dialog) != QDialog::Accepted)
+            return;
+        CQuonDoc* appendTo = doc && dialog.GetSynthesizeCheck() ? doc : nullptr;
+        const auto files = compose_.SynthesizeList(appendTo, dialog.GetPathNames());
+        if (!files)
+            return;
+        if (compose_.ComposeAndOpen(*files) && appendTo)
+            CloseDocumentFrames(*appendTo);
+        settings.WaveLoadFolder = dialog.GetCurrentDir();
+        settings.WaveLoadFilterIndex = dialog.GetFilterIndex();
+        if (doc)
+            settings.WaveComposeAppend = dialog.GetSynthesizeCheck();
+    }
+
+    // "Open Synthetic Project File...".
+    void OnOpenProject()
+    {
+        AppSettings& settings = app_.Settings();
+        CFileDlg dialog(true, "", "", OFN_HIDEREADONLY, LoadString(20058), &frame_);
+        dialog.setWindowTitle(QString::fromStdString(LoadString(20220)));
+        dialog.SetFilterIndex(settings.ProjectFileFilterIndex);
+        dialog.SetInitialDir(settings.ProjectFileLoadFolder);
+        if (app_.RunFileDialog(dialog) != QDialog::Accepted)
+            return;
+        settings.ProjectFileFilterIndex = dialog.GetFilterIndex();
+        settings.ProjectFileLoadFolder = dialog.GetCurrentDir();
+        app_.OpenProjectFile(dialog.GetPathName());
+    }
+
+    // A recent project that opens nothing any more leaves the list.
+    void OnOpenRecentProject(int index)
+    {
+        const auto& paths = app_.RecentProjectList().Paths();
+        if (index < 0 || index >= static_cast<int>(paths.size()))
+            return;
+        const std::string path = paths[static_cast<std::size_t>(index)];
+        if (!app_.OpenProjectFile(path)) {
+            // The failed open may have moved it to the top.
+            const auto& now = app_.RecentProjectList().Paths();
+            const auto at = std::find(now.begin(), now.end(), path);
+            if (at != now.end())
+                app_.RecentProjectList().Remove(static_cast<int>(at - now.begin()));
+        }
+    }
+
+    // The recent projects in place of the first project item: "&1 name", ...; the placeholder item,
+    // disabled, while the list is empty.
+    void FillRecentProjects(QMenu& menu)
+    {
+        QAction* first = frame_.Action(kRecentProjectFirst);
+        if (!first || !menu.actions().contains(first))
+            return;
+        for (int i = 1; i < kRecentProjectItems; ++i)
+            if (QAction* a = frame_.Action(kRecentProjectFirst + i))
+                menu.removeAction(a);
+        const CRecentFileList& list = app_.RecentProjectList();
+        const int count = std::min(static_cast<int>(list.Paths().size()), kRecentProjectItems);
+        if (count == 0) {
+            first->setText(QStringLiteral("Recent Synthetic Project Files"));
+            first->setEnabled(false);
+            return;
+        }
+        const QList<QAction*> items = menu.actions();
+        const qsizetype at = items.indexOf(first);
+        QAction* before = at + 1 < items.size() ? items[at + 1] : nullptr;
+        for (int i = 0; i < count; ++i) {
+            QAction* item = frame_.Action(kRecentProjectFirst + i);
+            item->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(QString::fromStdString(list.DisplayName(i))));
+            item->setEnabled(true);
+            if (i > 0)
+                menu.insertAction(before, item);
+        }
+    }
+
+    // The slide bar's context menus: modes, folder and file number; with Shift or Ctrl the sort menu.
+    void CreateSlideMenus()
+    {
+        for (const auto& t : kSlideMenuTexts)
+            if (QAction* a = frame_.Action(t.id))
+                a->setText(QString::fromLatin1(t.text));
+        slideMenu_ = new QMenu(&frame_);
+        slideMenu_->setObjectName(QStringLiteral("slideBarMenu"));
+        for (int id : {int(ID_SLIDE_NORMAL_MODE), int(ID_SLIDE_FIX_MODE), 0, kBrowseFolderCommand, kFileNumberCommand}) {
+            if (id == 0)
+                slideMenu_->addSeparator();
+            else
+                slideMenu_->addAction(frame_.Action(id));
+        }
+        sortMenu_ = new QMenu(&frame_);
+        sortMenu_->setObjectName(QStringLiteral("slideSortMenu"));
+        QMenu* sort = sortMenu_->addMenu(QStringLiteral("&Sort"));
+        for (int id : {int(ID_SLIDE_SORT_NONE), ID_SLIDE_SORT_NONE + 1, ID_SLIDE_SORT_NONE + 2, ID_SLIDE_SORT_NONE + 3,
+                       0, int(ID_SLIDE_SORT_ASCENDING), int(ID_SLIDE_SORT_DESCENDING)}) {
+            if (id == 0)
+                sort->addSeparator();
+            else
+                sort->addAction(frame_.Action(id));
+        }
+        for (QMenu* menu : {slideMenu_, sort})
+            connect(menu, &QMenu::aboutToShow, this, [this] { frame_.UpdateCommandUI(); });
+        if (QToolBar* bar = frame_.SlideBar()) {
+            bar->setContextMenuPolicy(Qt::CustomContextMenu);
+            connect(bar, &QWidget::customContextMenuRequested, this,
+                    [this, bar](const QPoint& at) { ShowSlideMenu(bar->mapToGlobal(at)); });
+        }
+    }
+
+    void ShowSlideMenu(const QPoint& globalPos)
+    {
+        const Qt::KeyboardModifiers keys = frame_.keyState ? frame_.keyState() : QGuiApplication::queryKeyboardModifiers();
+        QMenu* menu = keys & (Qt::ShiftModifier | Qt::ControlModifier) ? sortMenu_ : slideMenu_;
+        frame_.UpdateCommandUI();
+        menu->popup(globalPos);
+    }
 
     bool Run(QDialog& dialog) { return frame_.runDialog ? frame_.runDialog(dialog) : dialog.exec() == QDialog::Accepted; }
 
@@ -154,6 +329,8 @@ private:
     CQuonApp& app_;
     CMainFrame& frame_;
     CComposeSlide compose_;
+    QMenu* slideMenu_ = nullptr;
+    QMenu* sortMenu_ = nullptr;
 };
 
 }  // namespace

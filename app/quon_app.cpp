@@ -1,6 +1,7 @@
 #include "app/quon_app.h"
 
 #include "app/command_wiring.h"
+#include "app/compose_slide_wiring.h"
 #include "app/convert_commands.h"
 #include "app/main_frame.h"
 #include "app/core/open_route.h"
@@ -100,6 +101,7 @@ CQuonApp::StartResult CQuonApp::InitInstance(const std::vector<std::string>& arg
         m_convertCommands = std::make_unique<CConvertCommands>(*this, *frame);
         m_convertCommands->Register();
         ConnectAppCommands(*this, *frame);
+        WireComposeSlide(*this, *frame);
     }
 
     // Every argument is a file; one that does not open is reported and the next one tried. No argument
@@ -145,6 +147,17 @@ IDocTemplate* CQuonApp::GetTemplate(int kind)
     return m_templates[kind].get();
 }
 
+IOpenDocument* CQuonApp::OpenProjectFile(const std::string& path)
+{
+    const std::vector<ComposeFileEntry> entries = LoadComposeProjectFile(path, kComposeFileMax, Messages());
+    if (entries.empty())
+        return nullptr;
+    IOpenDocument* doc = composeAndOpen ? composeAndOpen(entries) : nullptr;
+    // Listed also when the join fails: the user may want to try it again.
+    AddRecentProject(path);
+    return doc;
+}
+
 IOpenDocument* CQuonApp::OpenDocumentFile(const std::string& path)
 {
     // The file's own texts before any check: a file that cannot be read gives empty ones, and the
@@ -152,15 +165,8 @@ IOpenDocument* CQuonApp::OpenDocumentFile(const std::string& path)
     std::string mode;
     const std::string function = GetWaveFileFunction(path, mode);
     const int kind = PickOpenKind(m_settings.FrameType, GetPathExtension(path), function, mode);
-    if (kind == kOpenAsProject) {
-        const std::vector<ComposeFileEntry> entries = LoadComposeProjectFile(path, kComposeFileMax, Messages());
-        if (entries.empty())
-            return nullptr;
-        IOpenDocument* doc = composeAndOpen ? composeAndOpen(entries) : nullptr;
-        // Listed also when the join fails: the user may want to try it again.
-        AddRecentProject(path);
-        return doc;
-    }
+    if (kind == kOpenAsProject)
+        return OpenProjectFile(path);
     IDocTemplate* tmpl = GetTemplate(kind);
     if (!tmpl)
         return nullptr;

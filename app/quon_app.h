@@ -60,6 +60,9 @@ public:
     // Every way a file is opened ends here: a synthetic project, or a new document in a window of the kind
     // the file and "FrameType" choose. Null when it cannot be opened (the reason has been shown).
     IOpenDocument* OpenDocumentFile(const std::string& path);
+    // Joins the recordings a synthetic project file lists (at most 8); null when it gives none or the join
+    // fails. A file that gave recordings goes to the recent project list either way.
+    IOpenDocument* OpenProjectFile(const std::string& path);
     // A further window of `kind` on an open document, given its first update; null (after "Cannot create
     // new frame window.") when none can be made.
     IChildFrame* OpenNewFrame(int kind, IOpenDocument& document, IChildFrame* copyFrom);
@@ -151,6 +154,18 @@ public:
     void SetFrameType(int frameType) override { m_settings.FrameType = frameType; }
     bool IsSlideOpening() const override { return m_slideOpening; }
     CScrollSync& GetScrollSync() override { return m_scrollSync; }
+    bool ComposeDocuments(CQuonDoc* target, CQuonDoc* source) override
+    {
+        return composeDocuments && composeDocuments(target, source);
+    }
+    bool RemoveComposeFile(CQuonDoc* doc, int index) override
+    {
+        return removeComposeFile && removeComposeFile(doc, index);
+    }
+
+    // Joining and removing sources as the main window's wiring provides them; unset until then.
+    std::function<bool(CQuonDoc* target, CQuonDoc* source)> composeDocuments;
+    std::function<bool(CQuonDoc* doc, int index)> removeComposeFile;
 
     // Set by the slide function while it opens its next file.
     void SetSlideOpening(bool opening) { m_slideOpening = opening; }

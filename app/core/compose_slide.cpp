@@ -42,12 +42,6 @@ CQuonDoc* CComposeSlide::ComposeAndOpen(const std::vector<ComposeFileEntry>& ent
     return doc;
 }
 
-CQuonDoc* CComposeSlide::OpenProjectFile(const std::string& path)
-{
-    const std::vector<ComposeFileEntry> entries = LoadComposeProjectFile(path, kComposeFileMax, host_.Messages());
-    return entries.empty() ? nullptr : ComposeAndOpen(entries);
-}
-
 std::optional<std::vector<ComposeFileEntry>> CComposeSlide::SynthesizeList(CQuonDoc* appendTo,
                                                                            const std::vector<std::string>& selected)
 {

@@ -1,6 +1,6 @@
 #pragma once
 // The application's side of synthesis and of the slide function: joining recordings into a new document,
-// repeating a synthesis from a project file, appending to or removing from a joined document, and stepping
+// appending to or removing from a joined document, and stepping
 // through the recordings of a folder (one by one, or group by group for a joined document).
 //
 // Plain C++: the application opens and closes the windows through IComposeSlideHost.
@@ -62,8 +62,6 @@ public:
     // Joins 2 to 8 recordings into a temporary file and opens it as a joined document; one entry opens as
     // a plain recording. Null after a message when it cannot.
     CQuonDoc* ComposeAndOpen(const std::vector<ComposeFileEntry>& entries);
-    // Reads a project file (up to 8 entries) and joins them; null when it gives none or the join fails.
-    CQuonDoc* OpenProjectFile(const std::string& path);
     // The sources for the synthesize command: the document's own first when appending; nothing after
     // message 20144 when more than 8.
     std::optional<std::vector<ComposeFileEntry>> SynthesizeList(CQuonDoc* appendTo, const std::vector<std::string>& selected);

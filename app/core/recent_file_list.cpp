@@ -19,6 +19,30 @@ std::string CRecentFileList::EntryName(int index) const
     return name;
 }
 
+std::string CRecentFileList::DisplayName(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(m_paths.size()))
+        return {};
+    const std::string& path = m_paths[static_cast<std::size_t>(index)];
+    const std::size_t limit = static_cast<std::size_t>(m_displayLength);
+    if (m_displayLength <= 0 || path.size() <= limit)
+        return path;
+    const std::size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    // The head is the first folder with its slashes ("/home/"); folders after it go one at a time.
+    const std::size_t headEnd = path.find('/', path.find_first_not_of('/'));
+    if (slash != std::string::npos && headEnd != std::string::npos && headEnd < slash) {
+        const std::string head = path.substr(0, headEnd + 1) + "...";
+        for (std::size_t from = path.find('/', headEnd + 1); from != std::string::npos && from <= slash;
+             from = path.find('/', from + 1)) {
+            const std::string shorter = head + path.substr(from);
+            if (shorter.size() <= limit)
+                return shorter;
+        }
+    }
+    return name;
+}
+
 void CRecentFileList::ReadList(const Profile& profile)
 {
     m_paths.clear();

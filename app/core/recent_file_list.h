@@ -26,6 +26,9 @@ public:
     int GetSize() const { return m_size; }
     int GetDisplayLength() const { return m_displayLength; }
     std::string EntryName(int index) const;
+    // The menu text of entry `index`: the whole path when it fits the display length (0: no limit), else
+    // the first folder and "..." in place of the folders after it that do not fit, or the file name alone.
+    std::string DisplayName(int index) const;
 
 private:
     std::string m_section;

@@ -2,7 +2,6 @@
 // line each, and show no message boxes: "quit" ends it after start-up, "stay" keeps it running.
 #include "app/app_document.h"
 #include "app/doc_template.h"
-#include "app/compose_slide_wiring.h"
 #include "app/main_frame.h"
 #include "app/quon_app.h"
 #include "app/single_instance.h"
@@ -58,11 +57,7 @@ int main(int argc, char** argv)
     parts.messages = &messages;
     parts.printEngine = &printEngine;
     parts.instance = &instance;
-    parts.createMainFrame = [](quon::CQuonApp& app) {
-        auto frame = std::make_unique<quon::CMainFrame>(app);
-        quon::WireComposeSlide(app, *frame);
-        return frame;
-    };
+    parts.createMainFrame = [](quon::CQuonApp& app) { return std::make_unique<quon::CMainFrame>(app); };
     parts.createTemplates = [](quon::CQuonApp& app) {
         return quon::MakeDocTemplates(app, [&app](const std::string& path) -> std::shared_ptr<quon::IOpenDocument> {
             return quon::CAppDocument::Open(path, app);

@@ -1,23 +1,30 @@
-// The slide bar and synthesis in the running main window: the position shown, ">>" replacing the window,
-// and files dropped with Ctrl joined into one document.
+// Synthesis and the slide function in the running main window: the position shown, ">>" replacing the
+// window, files dropped with Shift joined into one document, the synthesize and project commands with the
+// recent project menu, the slide bar's context menus, and joining and removing sources for the views.
 #include "app/compose_slide_wiring.h"
 
 #include "app/app_document.h"
 #include "app/doc_template.h"
+#include "app/file_dlg.h"
 #include "app/main_frame.h"
-#include "app/placeholder_child_frame.h"
 #include "app/quon_app.h"
 #include "app_fakes.h"
 #include "platform/input_num_dlg.h"
 #include "support/recording_builder.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QToolBar>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace quon {
 namespace {
@@ -27,11 +34,10 @@ protected:
     std::unique_ptr<CQuonApp> MakeApp(Profile& profile)
     {
         AppParts parts = test::RealDocumentParts(profile, m_messages, m_print);
-        parts.createMainFrame = [](CQuonApp& app) {
-            auto frame = std::make_unique<CMainFrame>(app);
-            WireComposeSlide(app, *frame);
-            return frame;
+        parts.runFileDialog = [this](QFileDialog& dialog) {
+            return m_onFileDialog ? m_onFileDialog(dialog) : int(QDialog::Rejected);
         };
+        parts.createMainFrame = [](CQuonApp& app) { return std::make_unique<CMainFrame>(app); };
         return std::make_unique<CQuonApp>(std::move(parts));
     }
     std::string Make(const char* name)
@@ -47,12 +53,42 @@ protected:
     {
         std::vector<CQuonDoc*> docs;
         for (QMdiSubWindow* child : frame->GetMdiArea()->subWindowList())
-            if (auto* f = qobject_cast<CPlaceholderChildFrame*>(child))
-                docs.push_back(f->Document().GetQuonDoc());
+            if (auto* f = dynamic_cast<IDocumentFrame*>(child))
+                docs.push_back(f->GetDocument().GetQuonDoc());
         return docs;
+    }
+    static std::vector<std::string> SourcesOf(const CQuonDoc* doc)
+    {
+        std::vector<std::string> paths;
+        for (int i = 0; i < doc->ComposeCount; ++i)
+            paths.push_back(doc->ComposeFiles[static_cast<std::size_t>(i)].Path);
+        return paths;
+    }
+    // The dialog accepts the named files of the folder, the synthesis check box as given.
+    void ChooseFiles(std::vector<std::string> names, bool append = false)
+    {
+        m_onFileDialog = [this, names, append](QFileDialog& d) {
+            d.setDirectory(m_dir.path());
+            QStringList quoted;
+            for (const std::string& n : names)
+                quoted << QStringLiteral("\"%1\"").arg(QString::fromStdString(n));
+            d.selectFile(quoted.size() == 1 ? QString::fromStdString(names[0]) : quoted.join(' '));
+            if (auto* wave = dynamic_cast<CWaveFileLoadDlg*>(&d))
+                wave->SynthesizeBox()->setChecked(append);
+            ++m_fileDialogs;
+            static_cast<QDialog&>(d).done(QDialog::Accepted);
+            return d.result();
+        };
+    }
+    static void Activate(CMainFrame* frame, int index)
+    {
+        QMdiArea* area = frame->GetMdiArea();
+        area->setActiveSubWindow(area->subWindowList()[index]);
     }
 
     QTemporaryDir m_dir;
+    std::function<int(QFileDialog&)> m_onFileDialog;
+    int m_fileDialogs = 0;
     test::Log m_log;
     test::FakeMessages m_messages{m_log};
     test::FakePrtGraph m_print{m_log};
@@ -101,6 +137,196 @@ TEST_F(ComposeSlideWiringTest, NextFileReplacesTheWindow)
     EXPECT_TRUE(docs[1]->Synthesized);
     EXPECT_EQ(docs[1]->ComposeCount, 2);
     EXPECT_EQ(docs[1]->ComposeFiles[0].Path, b);
+    frame->close();
+    app->ExitInstance();
+}
+
+TEST_F(ComposeSlideWiringTest, SynthesizeCommandJoinsTheChosenFilesOrAppendsToTheActiveDocument)
+{
+    const std::string a = Make("a.mem"), b = Make("b.mem"), c = Make("c.mem");
+    MemoryProfile profile;
+    auto app = MakeApp(profile);
+    ASSERT_EQ(app->InitInstance({}), CQuonApp::StartResult::Started);
+    auto* frame = static_cast<CMainFrame*>(app->GetMainFrame());
+
+    ChooseFiles({"a.mem", "b.mem"});
+    frame->OnCommand(33789);
+    QApplication::processEvents();
+    auto docs = Documents(frame);
+    ASSERT_EQ(docs.size(), 1u);
+    EXPECT_EQ(SourcesOf(docs[0]), (std::vector<std::string>{a, b}));
+    EXPECT_EQ(app->Settings().WaveLoadFolder, m_dir.path().toStdString());
+
+    // Appended to the active joined document: one document of three sources, the old window gone.
+    Activate(frame, 0);
+    ChooseFiles({"c.mem"}, true);
+    frame->OnCommand(33789);
+    QApplication::processEvents();
+    docs = Documents(frame);
+    ASSERT_EQ(docs.size(), 1u);
+    EXPECT_EQ(SourcesOf(docs[0]), (std::vector<std::string>{a, b, c}));
+    EXPECT_EQ(app->Settings().WaveComposeAppend, 1);
+
+    // Past eight: the message, nothing opens or closes, the dialog's choices are not kept.
+    std::vector<std::string> six;
+    for (int i = 0; i < 6; ++i)
+        six.push_back(std::string("s") + std::to_string(i) + ".mem");
+    for (const std::string& n : six)
+        Make(n.c_str());
+    Activate(frame, 0);
+    app->Settings().WaveLoadFolder = "/elsewhere";
+    ChooseFiles(six, true);
+    frame->OnCommand(33789);
+    QApplication::processEvents();
+    ASSERT_FALSE(m_log.empty());
+    EXPECT_EQ(m_log.back(), "message The number that can be maximum synthesized is exceeded.\n\n"
+                            "It is possible to synthesize it up to eight files or less. ");
+    docs = Documents(frame);
+    ASSERT_EQ(docs.size(), 1u);
+    EXPECT_EQ(docs[0]->ComposeCount, 3);
+    EXPECT_EQ(app->Settings().WaveLoadFolder, "/elsewhere");
+    frame->close();
+    app->ExitInstance();
+}
+
+TEST_F(ComposeSlideWiringTest, ProjectFilesOpenFromTheCommandTheOpenRouteAndTheRecentMenu)
+{
+    const std::string a = Make("a.mem"), b = Make("b.mem");
+    const std::string project = m_dir.filePath("p.hpj").toStdString();
+    const std::string text = "[TQUON_PROJECT]\r\n" + a + "\r\n" + b + "\t-2\r\n";
+    ASSERT_TRUE(test::WriteFile(project, test::Bytes(text.begin(), text.end())));
+    MemoryProfile profile;
+    auto app = MakeApp(profile);
+    ASSERT_EQ(app->InitInstance({}), CQuonApp::StartResult::Started);
+    auto* frame = static_cast<CMainFrame*>(app->GetMainFrame());
+
+    ChooseFiles({"p.hpj"});
+    frame->OnCommand(33772);
+    QApplication::processEvents();
+    auto docs = Documents(frame);
+    ASSERT_EQ(docs.size(), 1u);
+    EXPECT_EQ(SourcesOf(docs[0]), (std::vector<std::string>{a, b}));
+    EXPECT_EQ(docs[0]->ComposeFiles[1].Offset, -2);
+    EXPECT_EQ(app->RecentProjectList().Paths(), std::vector<std::string>{project});
+    EXPECT_EQ(app->Settings().ProjectFileLoadFolder, m_dir.path().toStdString());
+
+    // The open route takes a project file as a synthesis; of nine recordings the first eight, after the
+    // message.
+    std::string nine = "[TQUON_PROJECT]\r\n";
+    std::vector<std::string> eight;
+    for (int i = 0; i < 9; ++i) {
+        const std::string path = Make(("n" + std::to_string(i) + ".mem").c_str());
+        nine += path + "\r\n";
+        if (i < 8)
+            eight.push_back(path);
+    }
+    const std::string big = m_dir.filePath("nine.hpj").toStdString();
+    ASSERT_TRUE(test::WriteFile(big, test::Bytes(nine.begin(), nine.end())));
+    m_log.clear();
+    IOpenDocument* opened = app->OpenDocumentFile(big);
+    ASSERT_NE(opened, nullptr);
+    ASSERT_NE(opened->GetQuonDoc(), nullptr);
+    EXPECT_EQ(SourcesOf(opened->GetQuonDoc()), eight);
+    EXPECT_EQ(m_log, std::vector<std::string>{"message It reached the number that was able to be maximum synthesized.\n"
+                                              "The following waveform files are not synthesized."});
+    EXPECT_EQ(app->RecentProjectList().Paths(), (std::vector<std::string>{big, project}));
+    app->RecentProjectList().Remove(0);
+
+    // The File menu lists it; a project whose sources are gone leaves the list.
+    QMenu* file = frame->TopMenu(QStringLiteral("&File"));
+    emit file->aboutToShow();
+    QAction* first = frame->Action(33773);
+    EXPECT_TRUE(first->isEnabled());
+    EXPECT_TRUE(first->text().startsWith(QStringLiteral("&1 ")));
+    EXPECT_TRUE(first->text().endsWith(QStringLiteral("p.hpj")));
+    std::filesystem::remove(b);
+    frame->OnCommand(33773);
+    EXPECT_TRUE(app->RecentProjectList().Paths().empty());
+    emit file->aboutToShow();
+    EXPECT_FALSE(first->isEnabled());
+    EXPECT_EQ(first->text(), QStringLiteral("Recent Synthetic Project Files"));
+    frame->close();
+    app->ExitInstance();
+}
+
+TEST_F(ComposeSlideWiringTest, SlideBarContextMenusAndTheOpeningFlag)
+{
+    Make("a.mem");
+    const std::string b = Make("b.mem");
+    Make("c.rms");
+    MemoryProfile profile;
+    auto app = MakeApp(profile);
+    std::vector<bool> opening;
+    app->onDocumentOpened = [&opening, &app](const IOpenDocument&) { opening.push_back(app->IsSlideOpening()); };
+    ASSERT_EQ(app->InitInstance({b}), CQuonApp::StartResult::Started);
+    auto* frame = static_cast<CMainFrame*>(app->GetMainFrame());
+    Qt::KeyboardModifiers keys;
+    frame->keyState = [&keys] { return keys; };
+
+    // A step opens its file with the flag set, so the new window stands where the old one stood.
+    frame->OnCommand(1578);
+    QApplication::processEvents();
+    EXPECT_EQ(opening, (std::vector<bool>{false, true}));
+    EXPECT_FALSE(app->IsSlideOpening());
+
+    QToolBar* bar = frame->SlideBar();
+    auto* menu = frame->findChild<QMenu*>(QStringLiteral("slideBarMenu"));
+    auto* sortMenu = frame->findChild<QMenu*>(QStringLiteral("slideSortMenu"));
+    ASSERT_TRUE(menu && sortMenu);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5));
+    QApplication::sendEvent(bar, &click);
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_FALSE(sortMenu->isVisible());
+    QStringList texts;
+    for (QAction* a : menu->actions())
+        texts << a->text();
+    EXPECT_EQ(texts, (QStringList{"No&rmal Mode", "&Fix Mode", "", "&Browse Folder...", "File &Number..."}));
+    // Modes only for a joined document.
+    EXPECT_FALSE(frame->Action(33806)->isEnabled());
+    menu->close();
+
+    keys = Qt::ControlModifier;
+    QApplication::sendEvent(bar, &click);
+    EXPECT_TRUE(sortMenu->isVisible());
+    QMenu* sort = sortMenu->actions().front()->menu();
+    ASSERT_NE(sort, nullptr);
+    EXPECT_EQ(sortMenu->actions().front()->text(), "&Sort");
+    sort->actions()[2]->trigger();  // "&Type"
+    EXPECT_EQ(app->Settings().SlideSortKind, 2);
+    frame->UpdateCommandUI();
+    EXPECT_TRUE(frame->Action(33815)->isChecked());
+    EXPECT_FALSE(frame->Action(33814)->isChecked());
+    // MEM before RMS: c.rms, the open file, is still the last.
+    EXPECT_EQ(frame->SlidePositionEdit()->text(), "3/3");
+    sortMenu->close();
+    frame->close();
+    app->ExitInstance();
+}
+
+TEST_F(ComposeSlideWiringTest, ViewsJoinDocumentsAndRemoveSourcesThroughTheApplication)
+{
+    const std::string a = Make("a.mem"), b = Make("b.mem");
+    MemoryProfile profile;
+    auto app = MakeApp(profile);
+    ASSERT_EQ(app->InitInstance({a, b}), CQuonApp::StartResult::Started);
+    auto* frame = static_cast<CMainFrame*>(app->GetMainFrame());
+    IFrameHost& host = *app;
+    auto docs = Documents(frame);
+    ASSERT_EQ(docs.size(), 2u);
+    ASSERT_TRUE(host.ComposeDocuments(docs[0], docs[1]));
+    QApplication::processEvents();
+    docs = Documents(frame);
+    ASSERT_EQ(docs.size(), 1u);
+    EXPECT_EQ(SourcesOf(docs[0]), (std::vector<std::string>{a, b}));
+
+    // Removing source 1 of two opens source 0 as a plain recording.
+    ASSERT_TRUE(host.RemoveComposeFile(docs[0], 1));
+    QApplication::processEvents();
+    docs = Documents(frame);
+    ASSERT_EQ(docs.size(), 1u);
+    EXPECT_FALSE(docs[0]->Synthesized);
+    EXPECT_EQ(docs[0]->GetPathName(), a);
+    EXPECT_FALSE(host.RemoveComposeFile(docs[0], 0));
     frame->close();
     app->ExitInstance();
 }

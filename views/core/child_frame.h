@@ -7,6 +7,8 @@
 
 namespace quon {
 
+class CQuonDoc;
+
 // Window kinds as the profile's "Main"/"FrameType" and the four document templates number them.
 enum FrameKind : int { FrameNone = -1, FrameWave = 0, FrameLogging = 1, FrameXy = 2, FrameFft = 3 };
 inline constexpr int kFrameKindCount = 4;
@@ -29,6 +31,11 @@ public:
     // The scroll synchronisation of all time-axis and logging views: a view registers while it exists,
     // calls it when it scrolls or zooms, and takes its last position when it opens.
     virtual CScrollSync& GetScrollSync() = 0;
+    // A waveform window dropped on another document's window joins both documents' sources into a new
+    // joined document; dragged out of the windows, one source leaves its joined document. Both close the
+    // old windows; true when done (the calling view may be gone then).
+    virtual bool ComposeDocuments(CQuonDoc* target, CQuonDoc* source) = 0;
+    virtual bool RemoveComposeFile(CQuonDoc* doc, int index) = 0;
 };
 
 class IChildFrame {

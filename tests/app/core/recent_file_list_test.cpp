@@ -26,5 +26,28 @@ TEST(RecentFileList, NewestFirstBoundedAndWrittenAsNumberedEntries)
     EXPECT_FALSE(p.HasEntry("Recent File List", "File3"));
 }
 
+TEST(RecentFileList, DisplayNamesFitTheDisplayLength)
+{
+    struct Case {
+        std::string path;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"/data/p.hpj", "/data/p.hpj"},
+        {"/home/user/shots/2024/run_a.hpj", "/home/.../shots/2024/run_a.hpj"},
+        {"/home/user/shots/2024/very_long_project_name.hpj", "very_long_project_name.hpj"},
+        {"/a_project_name_longer_than_thirty.hpj", "a_project_name_longer_than_thirty.hpj"},
+    };
+    CRecentFileList list("Recent Project File List", "Project%d", 8, 30);
+    for (const Case& c : cases) {
+        list.Add(c.path);
+        EXPECT_EQ(list.DisplayName(0), c.shown) << c.path;
+    }
+    CRecentFileList unlimited("Recent File List", "File%d", 8, 0);
+    unlimited.Add(cases[2].path);
+    EXPECT_EQ(unlimited.DisplayName(0), cases[2].path);
+    EXPECT_EQ(unlimited.DisplayName(1), "");
+}
+
 }  // namespace
 }  // namespace quon
