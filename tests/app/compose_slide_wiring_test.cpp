@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QMenu>
 #include <QToolBar>
 #include <QApplication>
@@ -31,6 +32,21 @@ namespace {
 
 class ComposeSlideWiringTest : public testing::Test {
 protected:
+    // Joined files go to a temporary folder of the test's own: tests that run at the same time join
+    // sources of the same names.
+    void SetUp() override
+    {
+        m_oldTemp = qgetenv("TMPDIR");
+        ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("tmp")));
+        qputenv("TMPDIR", m_dir.filePath(QStringLiteral("tmp")).toUtf8());
+    }
+    void TearDown() override
+    {
+        if (m_oldTemp.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", m_oldTemp);
+    }
     std::unique_ptr<CQuonApp> MakeApp(Profile& profile)
     {
         AppParts parts = test::RealDocumentParts(profile, m_messages, m_print);
@@ -87,6 +103,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
+    QByteArray m_oldTemp;
     std::function<int(QFileDialog&)> m_onFileDialog;
     int m_fileDialogs = 0;
     test::Log m_log;
@@ -185,6 +202,13 @@ TEST_F(ComposeSlideWiringTest, SynthesizeCommandJoinsTheChosenFilesOrAppendsToTh
     ASSERT_EQ(docs.size(), 1u);
     EXPECT_EQ(docs[0]->ComposeCount, 3);
     EXPECT_EQ(app->Settings().WaveLoadFolder, "/elsewhere");
+
+    // The joined files of the documents closed went with them; the last one goes with its window.
+    const QDir temp(m_dir.filePath(QStringLiteral("tmp")));
+    EXPECT_EQ(temp.entryList(QDir::Files), QStringList{"a_LINK_0001"});
+    frame->GetMdiArea()->closeAllSubWindows();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(temp.isEmpty());
     frame->close();
     app->ExitInstance();
 }
