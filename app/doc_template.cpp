@@ -1,13 +1,34 @@
 #include "app/doc_template.h"
 
+#include "app/app_wave_child_frame.h"
 #include "app/placeholder_child_frame.h"
 #include "app/quon_app.h"
 
 #include <QFileInfo>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QVariant>
 
 namespace quon {
+namespace {
+
+// A document shown in more than one time-axis window numbers them 1, 2, ... in their captions.
+void NumberWaveFrames(QMdiArea& area, IOpenDocument& document, CWaveChildFrame& added)
+{
+    int count = 0;
+    for (QMdiSubWindow* window : area.subWindowList()) {
+        auto* docFrame = dynamic_cast<IDocumentFrame*>(window);
+        auto* frame = qobject_cast<CWaveChildFrame*>(window);
+        if (!docFrame || !frame || &docFrame->GetDocument() != &document)
+            continue;
+        ++count;
+        frame->SetWindowNumber(count);
+    }
+    if (count > 0)
+        added.SetWindowNumber(count + 1);
+}
+
+}  // namespace
 
 CDocTemplate::CDocTemplate(CQuonApp& app, int kind, int resourceId, OpenDocument openDocument)
     : m_app(app), m_kind(kind), m_resourceId(resourceId), m_openDocument(std::move(openDocument))
@@ -32,6 +53,14 @@ IChildFrame* CDocTemplate::CreateNewFrame(IOpenDocument& document)
     QMdiArea* area = main ? main->GetMdiArea() : nullptr;
     if (!area)
         return nullptr;
+    if (m_kind == FrameWave && document.GetQuonDoc()) {
+        auto* frame = new CAppWaveChildFrame(m_app, document.shared_from_this());
+        NumberWaveFrames(*area, document, *frame);
+        area->addSubWindow(frame);
+        frame->InitialUpdateFrame();
+        frame->ActivateFrame();
+        return frame;
+    }
     auto* frame = new CPlaceholderChildFrame(m_app, m_kind, document.shared_from_this());
     // The application's commands find the document of the active window by this mark, whatever the
     // window's kind.

@@ -1,16 +1,21 @@
 #include "app/main_frame.h"
 
 #include "app/app_document.h"
+#include "app/app_wave_child_frame.h"
 #include "app/doc_template.h"
 #include "app/placeholder_child_frame.h"
 #include "app/quon_app.h"
 #include "app_fakes.h"
+#include "platform/qt_color.h"
 #include "support/recording_builder.h"
+#include "views/wave/wave_view.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace quon {
@@ -45,20 +50,22 @@ TEST_F(MainFrameTest, OpenedRecordingShowsAsOneChildWindow)
     const auto windows = frame->GetMdiArea()->subWindowList();
     ASSERT_EQ(windows.size(), 1);
     EXPECT_EQ(m_log, test::Log{"print Initialize"});  // no message on the way
-    auto* child = dynamic_cast<CPlaceholderChildFrame*>(windows[0]);
+    auto* child = dynamic_cast<CAppWaveChildFrame*>(windows[0]);
     ASSERT_TRUE(child);
-    EXPECT_EQ(child->Document().GetLoadStatus(), 1);
-    EXPECT_EQ(windows[0]->windowTitle(), "demo.MEM");
-    // As the user sees it: the grabbed main window shows the child's white client area where the child is.
+    EXPECT_EQ(child->GetDocument().GetLoadStatus(), 1);
+    EXPECT_EQ(windows[0]->windowTitle(), "Waveform Screen <demo.MEM>");
+    // As the user sees it: the grabbed main window shows the waveform background inside the first graph.
+    CWaveView* view = child->GetPaneView(0);
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(QTest::qWaitFor([view] { return view->IsImageValid(); }));
     const QImage image = frame->grab().toImage();
     ASSERT_FALSE(image.isNull());
     EXPECT_TRUE(image.save(m_dir.filePath("main.png")));
     const QImage saved(m_dir.filePath("main.png"));
-    QWidget* client = windows[0]->widget();
-    // A point of the client area clear of its centred text, whose temporary path changes from run to run.
-    const QPoint centre = client->mapTo(frame, client->rect().topLeft() + QPoint(4, 4));
-    EXPECT_EQ(saved.pixelColor(centre * saved.devicePixelRatio()), QColor(Qt::white));
-    EXPECT_NE(saved.pixelColor(QPoint(frame->width() - 5, frame->height() - 5)), QColor(Qt::white));
+    const Rect& graph = view->Layout().graph[0];
+    const QPoint corner = view->mapTo(frame, CWaveView::ImageOrigin() + QPoint(graph.left + 1, graph.bottom - 2));
+    EXPECT_EQ(saved.pixelColor(corner * saved.devicePixelRatio()), ToQColor(view->Settings().waveBkgColor));
+    EXPECT_NE(saved.pixelColor(QPoint(frame->width() - 5, frame->height() - 5)), ToQColor(view->Settings().waveBkgColor));
 
     // Closing the time-axis window makes it the kind to open next; the main frame closes cleanly.
     app->Settings().FrameType = FrameXy;

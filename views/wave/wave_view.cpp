@@ -1,5 +1,7 @@
 #include "views/wave/wave_view.h"
 
+#include "views/wave/core/wave_scroll_action.h"
+
 #include "platform/qt_color.h"
 #include "platform/screen_font.h"
 
@@ -8,6 +10,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QStyle>
 
 #include <algorithm>
@@ -62,14 +65,37 @@ void ShiftColumns(QImage& image, const Rect& area, int dx)
 
 }  // namespace
 
-CWaveView::CWaveView(QWidget* parent) : CWaveBaseView(parent) { ApplySettings(); }
+CWaveView::CWaveView(QWidget* parent) : CWaveView(ScreenRects(), parent) {}
 
 CWaveView::CWaveView(const std::vector<Rect>& screens, QWidget* parent) : CWaveBaseView(screens, parent)
 {
     ApplySettings();
+    timeBar_ = new QScrollBar(Qt::Horizontal, this);
+    timeBar_->setObjectName(QStringLiteral("20001"));
+    timeBar_->setFocusPolicy(Qt::NoFocus);
+    timeBar_->hide();
+    connect(timeBar_, &QAbstractSlider::actionTriggered, this, [this](int action) {
+        if (syncingBar_)
+            return;
+        switch (action) {
+        case QAbstractSlider::SliderSingleStepSub: OnHScroll(kScrollLineLeft); break;
+        case QAbstractSlider::SliderSingleStepAdd: OnHScroll(kScrollLineRight); break;
+        case QAbstractSlider::SliderPageStepSub: OnHScroll(kScrollPageLeft); break;
+        case QAbstractSlider::SliderPageStepAdd: OnHScroll(kScrollPageRight); break;
+        case QAbstractSlider::SliderToMinimum: OnHScroll(kScrollLeft); break;
+        case QAbstractSlider::SliderToMaximum: OnHScroll(kScrollRight); break;
+        case QAbstractSlider::SliderMove: OnHScroll(kScrollThumbTrack); break;
+        default: break;
+        }
+    });
 }
 
-CWaveView::~CWaveView() { envelope_.Stop(); }
+CWaveView::~CWaveView()
+{
+    envelope_.Stop();
+    if (doc_)
+        doc_->RemoveView(this);
+}
 
 void CWaveView::SetSampleSource(const IWaveSampleSource* source)
 {
@@ -81,7 +107,7 @@ void CWaveView::SetSampleSource(const IWaveSampleSource* source)
 
 void CWaveView::SetupFromHeader(const IWaveSetupSource& header, const WaveSetupOptions& options)
 {
-    SetupViewFromHeader(header, options, state_, *this, settings_);
+    quon::SetupViewFromHeader(header, options, state_, *this, settings_);
     SetGraphCount(state_.graphCount);
     ApplySettings();
     imageValid_ = false;
@@ -151,6 +177,7 @@ void CWaveView::UpdateLayoutFor(const WaveClientMetrics& metrics, bool redraw)
     CreateWaveDC();
     SetImageExtent(ToQRect(layout_.imageExtent));
     SetCornerBox(ToQRect(layout_.cornerBox));
+    PlaceTimeScrollBar();
     imageValid_ = false;
     if (redraw)
         DrawParts(kPartAll, kPartAll);
@@ -556,7 +583,24 @@ void CWaveView::paintEvent(QPaintEvent*)
         painter.fillRect(w - 1, 0, 1, h, ToQColor(colors.darkShadow));
         painter.fillRect(0, h - 1, w, 1, ToQColor(colors.darkShadow));
     }
-    RenderParts(kPartAll);
+    if (!imageValid_) {
+        // Drawing lets events through for Esc and the progress bar, which must not happen inside a paint:
+        // the pass runs right after it and copies its result.
+        if (laidOut_ && IsWaveDCCreated() && !rendering_ && !renderQueued_) {
+            renderQueued_ = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    renderQueued_ = false;
+                    if (!imageValid_ && !rendering_)
+                        DrawParts(kPartAll, kPartAll);
+                },
+                Qt::QueuedConnection);
+        }
+        if (laidOut_)
+            painter.fillRect(ToQRect(layout_.imageExtent).translated(ImageOrigin()), ToQColor(Pens().WindowBkgColor()));
+        return;
+    }
     TransferWaveImageToDC(&painter, kPartAll);
 }
 
@@ -678,6 +722,7 @@ void CWaveView::SyncScrollPosition(std::int64_t firstSample, int step, int stepK
         // Another step: the image cannot be shifted, the graphs are drawn again at the new place.
         state_.scrollPosition = p;
         scrollBar_ = TimeScrollBarFor(frame, p, settings_.showTimeScrollBar);
+        PlaceTimeScrollBar();
         DrawParts(0x34E, 0x34E);
         return;
     }
@@ -686,6 +731,7 @@ void CWaveView::SyncScrollPosition(std::int64_t firstSample, int step, int stepK
     DrawParts(kPartCursorLines, 0);
     const std::int64_t dx = ((state_.scrollPosition - p) / numerator) * frame.ratio.denominator;
     scrollBar_.value = scrollBar_.PositionToBar(p);
+    PlaceTimeScrollBar();
     state_.scrollPosition = p;
     ScrollWaveImage(static_cast<int>(std::clamp<std::int64_t>(dx, -0x40000000, 0x40000000)), false);
 }

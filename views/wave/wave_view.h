@@ -8,7 +8,9 @@
 // remark band, title, graph names, comments) are drawn by the virtual hooks, in the fixed order of
 // RenderParts.
 #include "common/message_sink.h"
+#include "document/quon_doc.h"
 #include "views/core/scroll_sync.h"
+#include "views/core/wave_view_services.h"
 #include "views/wave/core/wave_envelope.h"
 #include "views/wave/core/wave_raster.h"
 #include "views/wave/core/wave_sample_source.h"
@@ -20,6 +22,10 @@
 #include "views/wave/wave_base_view.h"
 
 #include <QRegion>
+
+#include <memory>
+
+class QScrollBar;
 
 #include <array>
 #include <cstdint>
@@ -45,7 +51,9 @@ enum WaveViewPart : unsigned {
 
 inline constexpr const char* kAbortedDrawingText = "Aborted drawing the waveform.";
 
-class CWaveView : public CWaveBaseView, public IScrollSyncView {
+class CWaveChildFrame;
+
+class CWaveView : public CWaveBaseView, public IWaveView, public IDocView {
     Q_OBJECT
 
 public:
@@ -106,7 +114,98 @@ public:
     void DrawCursorStatusBar(CWaveRaster& raster);
     Rect StatusBarRectOf(int row) const { return statusBars_[row ? 1 : 0]; }
 
+    // --- The document shown: its header slot 0 sets the view up, its mapping gives the samples, and the
+    // view registers with it so that the document's broadcasts reach it. Null detaches.
+    void AttachDocument(CQuonDoc* doc);
+    CQuonDoc* Document() const { return doc_; }
+    // The frame whose panes are this view's siblings; null for a view on its own.
+    CWaveChildFrame* ParentFrame() const;
+    // The view's first set-up in its frame: a pane made by splitting copies pane 0's settings, cursors and
+    // section first; then the set-up from the header, the frame's status bar, the layout with a full
+    // drawing and the caption.
+    void OnInitialUpdate();
+
+    // --- Time scroll bar (control id 20001): an action of the bar, by its scroll code.
+    void OnHScroll(int code);
+    QScrollBar* TimeScrollBar() const { return timeBar_; }
+
+    // --- Propagating setters: the change here and, with propagation, in every sibling pane of the same
+    // class. None redraws; the caller does.
+    void SetAnalogColor(int block, int channel, ColorRef color, int unused = 0);
+    void SetAnalogColorAtPanes(unsigned position, ColorRef color, bool propagate);
+    void SetPulseColor(int block, int channel, ColorRef color, int unused = 0);
+    void SetPulseColorAtPanes(unsigned position, ColorRef color, bool propagate);
+    void SetLogicColor(int block, int channel, ColorRef color, int unused = 0);
+    void SetLogicColorAtPanes(unsigned position, ColorRef color, bool propagate);
+    void SetAnalogZoom(int block, int channel, double zoom);
+    void SetAnalogZoomAtPanes(unsigned position, double zoom, bool propagate);
+    void SetPulseZoom(int block, int channel, double zoom);
+    void SetPulseZoomAtPanes(unsigned position, double zoom, bool propagate);
+    void SetAnalogPosition(int block, int channel, double position);
+    void SetAnalogPositionAtPanes(unsigned position, double zero, bool propagate);
+    void SetPulsePosition(int block, int channel, double position);
+    void SetPulsePositionAtPanes(unsigned position, double zero, bool propagate);
+    // The scale fields of the analog and pulse records at `position` go to `target`, which maps its
+    // records again.
+    void CopyChannelScale(CWaveView* target, unsigned position) const;
+    // Logic units: channels 4 x unit .. 4 x unit + 3; in data-format-14 recordings a unit above 3 stands
+    // for the 16 channels 16 x (unit / 4) ...
+    int GetLogicGraph(int block, int unit) const;
+    int GetLogicDivGraph(int block, int unit, int k) const;
+    void SetLogicGraph(int block, int unit, int graph);
+    int GetLogicPosition(int block, int unit) const;
+    int GetLogicDivPosition(int block, int unit, int k) const;
+    void SetLogicPosition(int block, int unit, int position);
+    int GetTimeNotation() const { return settings_.timeNotation; }
+    void SetTimeNotation(int notation, bool redraw, bool propagate);
+    int GetRemarkType() const { return settings_.remarkType; }
+    void SetRemarkType(int type, bool redraw, bool propagate);
+    void SetTitleComment(const std::string& title, bool redraw, bool notifyAll);
+    int GetSelectedEventMark() const { return selectedEventMark_; }
+    void SetSelectedEventMark(int mark, bool redraw);
+    void RedrawGraphNames() override;
+    // The caption strip's text: title, time per division and ratio of the current step.
+    void UpdateFrameTitle();
+    const QString& CaptionText() const { return captionText_; }
+    void OnDocumentNotify() {}
+    void OnDocumentRefresh(int) {}
+
+    // --- What the application, the document and the tool windows use of the view.
+    bool IsActivePane() const override { return CWaveBaseView::IsActivePane() != 0; }
+    void RefreshView(int hint) override;
+    void RedrawTitle() override;
+    using CWaveBaseView::BuildFileCommentBuffer;
+    using CWaveBaseView::ExtractFileCommentBuffer;
+    std::vector<std::uint8_t> BuildFileCommentBuffer() const override { return {}; }
+    void ExtractFileCommentBuffer(const std::vector<std::uint8_t>&) override {}
+    std::uint8_t GetAnalogShow(int block, int channel) const override;
+    std::uint8_t GetPulseShow(int block, int channel) const override;
+    std::uint8_t GetLogicShow(int block, int channel) const override;
+    void ResetFromHeader(int first, bool relayout, bool redraw) override;
+    void SetupViewFromHeader() override;
+    void RefreshFrameTitle() override { UpdateFrameTitle(); }
+    void StoreSaveRangeToHeader(CWaveHeadInfo& header) const override;
+    void StoreViewSettingsToHeader(CWaveHeadInfo& header) const override;
+    void StoreCursorsToHeader(CWaveHeadInfo& header) const override;
+    void FeedbackWaveCommentInfoToHead(CWaveHeadInfo&) override {}
+    void OnTemplateLoad() override {}
+    void OnTemplateSave() override {}
+    std::int32_t GetDisplayStartIndex() const override;
+    ViewRecordRange GetRecordRange() const override;
+    int GetMinRatioIndex() const override { return state_.time.lowest; }
+    int GetMaxRatioIndex() const override { return state_.time.highest; }
+    std::string GetRatioText(int index) const override;
+    int GetGraphCount() const override { return state_.graphCount; }
+    int GetLogicPositionCount() const override;
+    void RefreshEventMarks() override {}
+    void ReapplyHeaderSettings() override {}
+    int GetDocViewKind() const override { return DocViewWave; }
+    const void* GetParentFrame() const override { return ParentFrame(); }
+    void RefreshFrameCaption() override { UpdateFrameTitle(); }
+
 signals:
+    // The caption strip's text changed.
+    void captionChanged(const QString& text);
     // Progress of the waveform drawing, shown in the frame's status bar.
     void progressShown(bool shown);
     void progressRangeSet(int low, int high);
@@ -156,6 +255,12 @@ private:
     void DrawVoltCursorLine(CWaveRaster& raster, std::int64_t position, int channel);
     void ShowAbortMessage();
 
+    // Sibling panes of the frame with this view's class, this view left out.
+    std::vector<CWaveView*> SiblingPanes() const;
+    // The channels of a logic unit in the current group, as record positions.
+    std::vector<int> LogicUnitPositions(int block, int unit) const;
+    void PlaceTimeScrollBar();
+
     WaveViewState state_;
     WaveViewSettings settings_;
     WaveLayout layout_;
@@ -167,9 +272,16 @@ private:
     bool laidOut_ = false;
     bool imageValid_ = false;
     bool rendering_ = false;
+    bool renderQueued_ = false;
     bool sizing_ = false;
     bool drawingMetafile_ = false;
     std::array<Rect, 2> statusBars_{};
+    CQuonDoc* doc_ = nullptr;
+    std::unique_ptr<IWaveSampleSource> docSource_;
+    QScrollBar* timeBar_ = nullptr;
+    bool syncingBar_ = false;
+    int selectedEventMark_ = -1;
+    QString captionText_;
 };
 
 }  // namespace quon

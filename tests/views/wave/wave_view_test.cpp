@@ -167,9 +167,14 @@ TEST(WaveViewPipeline, PartialRedrawsRenderAndCopyOnlyWhatTheyName)
     EXPECT_EQ(f.view.WaveImage(), before);
     EXPECT_EQ(f.view.grids, grids);
 
-    // After a layout the first paint renders and the second only copies.
+    // After a layout the first paint has the image rendered right after it, and later paints only copy.
     f.Layout();
     grids = f.view.grids;
+    f.view.repaint();
+    EXPECT_EQ(f.view.grids, grids) << "no drawing pass inside a paint";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.view.grids, grids + 1);
+    EXPECT_TRUE(f.view.IsImageValid());
     f.view.repaint();
     f.view.repaint();
     EXPECT_EQ(f.view.grids, grids + 1);

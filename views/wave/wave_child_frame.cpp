@@ -1,0 +1,462 @@
+#include "views/wave/wave_child_frame.h"
+
+#include "common/file_path.h"
+#include "common/profile_values.h"
+#include "document/quon_doc.h"
+#include "views/wave/caption_strip_pane.h"
+#include "views/wave/core/wave_frame_texts.h"
+#include "views/wave/core/wave_pane_grid.h"
+#include "views/wave/wave_splitter_wnd.h"
+#include "views/wave/wave_status_bar.h"
+#include "views/wave/wave_tool_bar.h"
+#include "views/wave/wave_view.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QResizeEvent>
+#include <QTimer>
+
+namespace quon {
+namespace {
+
+constexpr const char* kWave = "Wave";
+
+// The toolbar's commands and the frame's own, with the button text and the full name.
+struct CommandText {
+    int id;
+    const char* button;
+    const char* name;
+};
+constexpr CommandText kCommandTexts[] = {
+    {33108, "Zoom Out", "Zoom Out"},
+    {33107, "Zoom In", "Zoom In"},
+    {32826, "A", "Cursor A Mode"},
+    {32827, "B", "Cursor B Mode"},
+    {32828, "S", "Section Start Mode"},
+    {32829, "E", "Section End Mode"},
+    {32831, "Cmt", "Comment Mode"},
+    {32832, "Zoom", "Zoom Mode"},
+    {32962, "CsrA", "Show Cursor A"},
+    {32963, "CsrB", "Show Cursor B"},
+    {33436, "VCsrA", "Show Volt Cursor A"},
+    {33437, "VCsrB", "Show Volt Cursor B"},
+    {33579, "Graph", "Graph Settings"},
+    {kCmdSplitWindow, "Split", "S&plit Window"},
+    {32878, "Refresh", "Refresh"},
+    {kCmdWaveToolBar, "&Tool Bar", "&Tool Bar"},
+    {kCmdWaveStatusBar, "&Status Bar", "&Status Bar"},
+};
+
+int ShowStateOf(const QWidget* w)
+{
+    if (w->isMaximized())
+        return 3;
+    if (w->isMinimized())
+        return 2;
+    return 1;
+}
+
+}  // namespace
+
+CWaveChildFrame::CWaveChildFrame(IFrameHost& host, CQuonDoc& doc, std::shared_ptr<void> owner, IMessageSink* messages)
+    : host_(host), doc_(doc), owner_(std::move(owner)), messages_(messages)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setMinimumSize(kMinTrackWidth, kMinTrackHeight);
+
+    // The stored size of the last frame; its position only for the files of the slide list.
+    Rect r;
+    QSize size(640, 480);
+    if (GetProfileRect(host_.GetProfile(), kWave, "WindowRect", r) && r.Width() > 0 && r.Height() > 0) {
+        size = QSize(r.Width(), r.Height());
+        if (host_.IsSlideOpening())
+            move(r.left, r.top);
+    }
+    resize(size.expandedTo(QSize(kMinTrackWidth, kMinTrackHeight)));
+
+    inner_ = new QMainWindow;
+    inner_->setWindowFlags(Qt::Widget);
+    for (const CommandText& c : kCommandTexts)
+        AddAction(c.id, QString::fromLatin1(c.button), c.id == kCmdWaveToolBar || c.id == kCmdWaveStatusBar);
+    for (const CommandText& c : kCommandTexts)
+        actions_[c.id]->setToolTip(QString::fromLatin1(c.name).remove(QLatin1Char('&')));
+
+    toolBar_ = new CWaveToolBar(inner_);
+    toolBar_->Create(inner_, [this](int id) { return Action(id); });
+    statusBar_ = new CWaveStatusBar(inner_);
+    statusBar_->Create(inner_);
+    connect(statusBar_, &CWaveStatusBar::commandPosted, this, &CWaveChildFrame::commandPosted);
+
+    splitter_ = new CWaveSplitterWnd([this](int row, int column) { return CreatePane(row, column); });
+    connect(splitter_, &CWaveSplitterWnd::panesChanged, this, &CWaveChildFrame::OnPanesChanged);
+    inner_->setCentralWidget(splitter_);
+    setWidget(inner_);
+    splitter_->CreateFirstPane();
+
+    const Profile& profile = host_.GetProfile();
+    toolBar_->setVisible(profile.GetInt(kWave, "ShowToolBar", 1) != 0);
+    statusBar_->setVisible(profile.GetInt(kWave, "ShowStatusBar", 1) != 0);
+
+    settleTimer_ = new QTimer(this);
+    settleTimer_->setSingleShot(true);
+    settleTimer_->setInterval(kResizeSettleMs);
+    connect(settleTimer_, &QTimer::timeout, this, &CWaveChildFrame::EndSizeMove);
+    connect(this, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates, Qt::WindowStates now) {
+        const bool active = now.testFlag(Qt::WindowActive);
+        if (active == frameActive_)
+            return;
+        frameActive_ = active;
+        UpdateStripStates();
+    });
+    OnUpdateFrameTitle();
+    UpdateCommandUI();
+}
+
+CWaveChildFrame::~CWaveChildFrame()
+{
+    settleTimer_->stop();
+    SaveFramePlacement();
+    // The panes' views leave the document while it still exists.
+    for (int i = 0; i < kMaxPanes; ++i)
+        if (CWaveView* view = GetPaneView(i))
+            view->AttachDocument(nullptr);
+    delete inner_;
+    inner_ = nullptr;
+    splitter_ = nullptr;
+}
+
+void CWaveChildFrame::AddAction(int id, const QString& text, bool checkable)
+{
+    auto* action = new QAction(text, this);
+    action->setData(id);
+    action->setCheckable(checkable || id == kCmdSplitWindow);
+    action->setEnabled(false);
+    actions_[id] = action;
+    addAction(action);
+    switch (id) {
+    case kCmdSplitWindow: connect(action, &QAction::triggered, this, &CWaveChildFrame::OnSplitWindow); break;
+    case kCmdWaveToolBar: connect(action, &QAction::triggered, this, &CWaveChildFrame::OnToolBar); break;
+    case kCmdWaveStatusBar: connect(action, &QAction::triggered, this, &CWaveChildFrame::OnStatusBar); break;
+    default: break;
+    }
+}
+
+QAction* CWaveChildFrame::Action(int id) const
+{
+    const auto it = actions_.find(id);
+    return it == actions_.end() ? nullptr : it->second;
+}
+
+void CWaveChildFrame::UpdateCommandUI()
+{
+    if (QAction* split = Action(kCmdSplitWindow)) {
+        split->setEnabled(splitter_ != nullptr);
+        split->setChecked(GetPaneCount() > 1);
+    }
+    if (QAction* a = Action(kCmdWaveToolBar)) {
+        a->setEnabled(true);
+        a->setChecked(toolBar_ && !toolBar_->isHidden());
+    }
+    if (QAction* a = Action(kCmdWaveStatusBar)) {
+        a->setEnabled(true);
+        a->setChecked(statusBar_ && !statusBar_->isHidden());
+    }
+}
+
+void CWaveChildFrame::ActivateFrame()
+{
+    // Without a stored size a new frame takes most of the main window's document area.
+    Rect stored;
+    if (!GetProfileRect(host_.GetProfile(), kWave, "WindowRect", stored) && mdiArea()) {
+        // Before the main window is first shown its document area has no size of its own yet.
+        const QSize area = mdiArea()->isVisible() ? mdiArea()->viewport()->size()
+                                                  : mdiArea()->window()->size() - QSize(0, 120);
+        resize(QSize(area.width() * 3 / 4, area.height() * 3 / 4).expandedTo(QSize(kMinTrackWidth, kMinTrackHeight)));
+    }
+    if (host_.GetProfile().GetInt(kWave, "CmdShow", 1) == 3)
+        showMaximized();
+    else
+        show();
+}
+
+void CWaveChildFrame::SetWindowNumber(int number)
+{
+    windowNumber_ = number;
+    OnUpdateFrameTitle();
+}
+
+void CWaveChildFrame::OnUpdateFrameTitle()
+{
+    setWindowTitle(QString::fromStdString(WaveFrameTitle(GetPathFileName(doc_.GetPathName()), windowNumber_)));
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Panes
+
+QWidget* CWaveChildFrame::CreatePane(int, int)
+{
+    auto* view = new CWaveView;
+    view->Settings().Load(host_.GetProfile(), view->PaletteColors(), view->logicalDpiY());
+    view->ApplySettings();
+    view->SetMessageSink(messages_);
+    auto* pane = new CCaptionStripPane(view);
+    pane->ShowCaptionStrip(view->Settings().showSubTitle);
+    view->installEventFilter(this);
+    connect(view, &CWaveView::captionChanged, pane, &CCaptionStripPane::SetCaptionText);
+    connect(pane, &CCaptionStripPane::activationRequested, this, [this, view] { ActivatePane(view); });
+    connect(view, &CWaveView::progressShown, this, &CWaveChildFrame::DisplayProgress);
+    connect(view, &CWaveView::progressRangeSet, this, &CWaveChildFrame::SetProgressRange);
+    connect(view, &CWaveView::progressStepped, this, &CWaveChildFrame::StepProgress);
+    view->SetSizing(sizing_);
+    return pane;
+}
+
+void CWaveChildFrame::OnPanesChanged()
+{
+    if (!splitter_)
+        return;
+    const int count = GetPaneCount();
+    for (int i = 0; i < count; ++i) {
+        CWaveView* view = GetPaneView(i);
+        // A pane made by the split takes its place in the frame before its first set-up.
+        if (initialized_ && view && !view->Document()) {
+            view->AttachDocument(&doc_);
+            view->OnInitialUpdate();
+        }
+    }
+    // The pane with the focus went: the remaining pane acts for the window.
+    if (!ActivePaneView())
+        if (CWaveView* first = GetPaneView(0)) {
+            ActivatePane(first);
+            if (isVisible())
+                first->setFocus(Qt::OtherFocusReason);
+        }
+    UpdateStripStates();
+    UpdateCommandUI();
+}
+
+void CWaveChildFrame::InitialUpdateFrame()
+{
+    if (initialized_)
+        return;
+    initialized_ = true;
+    OnPanesChanged();
+}
+
+int CWaveChildFrame::GetPaneCount() const
+{
+    return splitter_ ? splitter_->GetRowCount() * splitter_->GetColumnCount() : 0;
+}
+
+CWaveView* CWaveChildFrame::GetPaneView(int pane) const
+{
+    if (!splitter_ || pane < 0 || pane >= GetPaneCount())
+        return nullptr;
+    const PaneCell cell = PaneCellOf(pane, splitter_->GetColumnCount());
+    auto* strip = qobject_cast<CCaptionStripPane*>(splitter_->GetPane(cell.row, cell.column));
+    return strip ? qobject_cast<CWaveView*>(strip->View()) : nullptr;
+}
+
+CWaveView* CWaveChildFrame::ActivePaneView() const
+{
+    for (int i = 0; i < kMaxPanes; ++i)
+        if (CWaveView* view = GetPaneView(i); view && view->IsActivePane())
+            return view;
+    return nullptr;
+}
+
+IWaveView* CWaveChildFrame::GetActivePaneView() const { return ActivePaneView(); }
+
+CWaveView* CWaveChildFrame::GetOtherPaneView(const CWaveView* view) const
+{
+    if (!splitter_ || splitter_->GetColumnCount() < 2)
+        return nullptr;
+    for (int c = 0; c < splitter_->GetColumnCount(); ++c) {
+        auto* strip = qobject_cast<CCaptionStripPane*>(splitter_->GetPane(0, c));
+        auto* other = strip ? qobject_cast<CWaveView*>(strip->View()) : nullptr;
+        if (other && other != view)
+            return other;
+    }
+    return nullptr;
+}
+
+CCaptionStripPane* CWaveChildFrame::StripOf(const CWaveView* view) const
+{
+    return view ? qobject_cast<CCaptionStripPane*>(view->parentWidget()) : nullptr;
+}
+
+void CWaveChildFrame::ActivatePane(CWaveView* view)
+{
+    for (int i = 0; i < kMaxPanes; ++i)
+        if (CWaveView* pane = GetPaneView(i))
+            pane->SetActivePane(pane == view);
+    UpdateStripStates();
+}
+
+void CWaveChildFrame::UpdateStripStates()
+{
+    for (int i = 0; i < kMaxPanes; ++i)
+        if (CWaveView* view = GetPaneView(i))
+            if (CCaptionStripPane* strip = StripOf(view))
+                strip->SetActive(frameActive_ && view->IsActivePane());
+}
+
+bool CWaveChildFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonPress)
+        if (auto* view = qobject_cast<CWaveView*>(watched); view && !view->IsActivePane())
+            ActivatePane(view);
+    return QMdiSubWindow::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Bars
+
+void CWaveChildFrame::UpdateStatusBar(const CWaveHeadInfo* header, bool icons)
+{
+    if (!statusBar_)
+        return;
+    if (icons)
+        statusBar_->SetHeaderIcons(header);
+    statusBar_->SetHeaderTexts(header);
+}
+
+void CWaveChildFrame::DisplayProgress(bool show)
+{
+    if (statusBar_)
+        statusBar_->DisplayProgress(show);
+}
+
+void CWaveChildFrame::SetProgressRange(int low, int high)
+{
+    if (statusBar_)
+        statusBar_->SetProgressRange(low, high);
+}
+
+void CWaveChildFrame::StepProgress()
+{
+    if (statusBar_)
+        statusBar_->StepProgress();
+}
+
+void CWaveChildFrame::SetRangeText(const QString& text)
+{
+    if (statusBar_)
+        statusBar_->SetRangeText(text);
+}
+
+void CWaveChildFrame::OnToolBar()
+{
+    toolBar_->setVisible(toolBar_->isHidden());
+    UpdateCommandUI();
+}
+
+void CWaveChildFrame::OnStatusBar()
+{
+    statusBar_->setVisible(statusBar_->isHidden());
+    UpdateCommandUI();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Split Window
+
+void CWaveChildFrame::OnSplitWindow()
+{
+    if (!splitter_)
+        return;
+    const int rows = splitter_->GetRowCount();
+    const int columns = splitter_->GetColumnCount();
+    if (rows * columns == 1) {
+        if (CWaveView* first = GetPaneView(0)) {
+            ActivatePane(first);
+            first->StoreViewSettingsToHeader(doc_.Header(0));
+            first->StoreCursorsToHeader(doc_.Header(0));
+        }
+        splitter_->DoKeyboardSplit();
+        UpdateCommandUI();
+        return;
+    }
+    const PaneRemoval removal = SplitWindowRemoval(rows, columns);
+    if (removal.row1)
+        splitter_->DeleteRow(1);
+    if (removal.column1)
+        splitter_->DeleteColumn(1);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Closing, placement and sizing
+
+void CWaveChildFrame::closeEvent(QCloseEvent* event)
+{
+    if (CWaveView* view = ActivePaneView()) {
+        CWaveHeadInfo& header = doc_.Header(0);
+        view->StoreCursorsToHeader(header);
+        view->StoreViewSettingsToHeader(header);
+        view->FeedbackWaveCommentInfoToHead(header);
+        view->SetSizing(true);
+    }
+    Profile& profile = host_.GetProfile();
+    profile.WriteInt(kWave, "ShowToolBar", toolBar_->isHidden() ? 0 : 1);
+    profile.WriteInt(kWave, "ShowStatusBar", statusBar_->isHidden() ? 0 : 1);
+    host_.SetFrameType(FrameWave);
+    QMdiSubWindow::closeEvent(event);
+}
+
+void CWaveChildFrame::SaveFramePlacement()
+{
+    Profile& profile = host_.GetProfile();
+    const QRect normal = isMaximized() || isMinimized() ? normalGeometry() : geometry();
+    if (normal.isValid())
+        WriteProfileRect(profile, kWave, "WindowRect",
+                         Rect{normal.left(), normal.top(), normal.left() + normal.width(), normal.top() + normal.height()});
+    profile.WriteInt(kWave, "CmdShow", ShowStateOf(this));
+}
+
+void CWaveChildFrame::showEvent(QShowEvent* event)
+{
+    QMdiSubWindow::showEvent(event);
+    // Sizes before the first shown frame are no sizing by the user.
+    if (!shown_)
+        QTimer::singleShot(0, this, [this] { shown_ = true; });
+}
+
+void CWaveChildFrame::resizeEvent(QResizeEvent* event)
+{
+    QMdiSubWindow::resizeEvent(event);
+    if (!shown_ || event->size() == event->oldSize())
+        return;
+    if (!sizing_)
+        BeginSizeMove();
+    resizedDuringMove_ = true;
+    settleTimer_->start();
+}
+
+void CWaveChildFrame::BeginSizeMove()
+{
+    sizeMoveRect_ = geometry();
+    resizedDuringMove_ = false;
+    sizing_ = true;
+    for (int i = 0; i < kMaxPanes; ++i)
+        if (CWaveView* view = GetPaneView(i))
+            view->SetSizing(true);
+}
+
+void CWaveChildFrame::EndSizeMove()
+{
+    if (!sizing_)
+        return;
+    settleTimer_->stop();
+    const bool changed = geometry().size() != sizeMoveRect_.size() || resizedDuringMove_;
+    sizing_ = false;
+    resizedDuringMove_ = false;
+    for (int i = 0; i < kMaxPanes; ++i)
+        if (CWaveView* view = GetPaneView(i)) {
+            view->SetSizing(false);
+            if (changed)
+                view->RefreshView(1);
+        }
+}
+
+}  // namespace quon

@@ -1,0 +1,132 @@
+#pragma once
+// The window of a time-axis document inside the main window: up to 2 x 2 panes, each a CWaveView of the
+// same document under its caption strip, a toolbar and a status bar that summarises the header, shows the
+// displayed range and the progress of the drawing. It is where the main frame and the document find the
+// pane that acts for the window (GetActivePaneView), and it keeps its size, maximised state and bar
+// visibility in profile section "Wave".
+#include "common/message_sink.h"
+#include "views/core/child_frame.h"
+#include "views/core/wave_view_services.h"
+
+#include <QMdiSubWindow>
+#include <QRect>
+
+#include <map>
+#include <memory>
+
+class QAction;
+class QMainWindow;
+class QTimer;
+
+namespace quon {
+
+class CCaptionStripPane;
+class CQuonDoc;
+class CWaveHeadInfo;
+class CWaveSplitterWnd;
+class CWaveStatusBar;
+class CWaveToolBar;
+class CWaveView;
+
+class CWaveChildFrame : public QMdiSubWindow, public IWaveChildFrame {
+    Q_OBJECT
+public:
+    static constexpr int kMinTrackWidth = 300;
+    static constexpr int kMinTrackHeight = 360;
+    // Quiet time after the last resize before the panes draw their waveforms again.
+    static constexpr int kResizeSettleMs = 250;
+
+    // The frame with its bars and pane 0; `owner` is kept until the panes are gone (the document's
+    // holder). The placement comes from the profile: "WindowRect" gives the size (and, while the host
+    // opens a file of its slide list, the position).
+    CWaveChildFrame(IFrameHost& host, CQuonDoc& doc, std::shared_ptr<void> owner, IMessageSink* messages = nullptr);
+    ~CWaveChildFrame() override;
+
+    CQuonDoc& Document() const { return doc_; }
+    // The panes' first set-up from the document (until then the status bar shows its placeholders).
+    void InitialUpdateFrame();
+    // Shows the frame: maximised when "CmdShow" is 3, else normally.
+    void ActivateFrame();
+    // The caption "Waveform Screen <title>" with ":n" for window number n above 0.
+    void SetWindowNumber(int number);
+    int WindowNumber() const { return windowNumber_; }
+    void OnUpdateFrameTitle();
+
+    // ---- Panes
+    int GetPaneCount() const;
+    // The pane's view when the number is below the pane count, else null.
+    CWaveView* GetPaneView(int pane) const;
+    IWaveView* GetActivePaneView() const override;
+    CWaveView* ActivePaneView() const;
+    // With two columns the first view of row 0 that is not `view`; null with one column.
+    CWaveView* GetOtherPaneView(const CWaveView* view) const;
+    CCaptionStripPane* StripOf(const CWaveView* view) const;
+    // The view takes the active-pane flag (the others lose it) and the active caption colours.
+    void ActivatePane(CWaveView* view);
+
+    // ---- Bars
+    CWaveToolBar* ToolBar() const { return toolBar_; }
+    CWaveStatusBar* StatusBar() const { return statusBar_; }
+    CWaveSplitterWnd* Splitter() const { return splitter_; }
+    QAction* Action(int id) const;
+    void UpdateStatusBar(const CWaveHeadInfo* header, bool icons);
+    void DisplayProgress(bool show);
+    void SetProgressRange(int low, int high);
+    void StepProgress();
+    void SetRangeText(const QString& text);
+
+    // ---- Commands
+    // Split Window: one pane stores pane 0's view settings and cursors into the header and starts the
+    // keyboard split; two panes lose column 1 (side by side) or row 1; four panes row 1, then column 1.
+    void OnSplitWindow();
+    void OnToolBar();
+    void OnStatusBar();
+    // Enable and check state of the frame's actions.
+    void UpdateCommandUI();
+
+    // ---- IChildFrame
+    void SaveFramePlacement() override;
+    void Close() override { close(); }
+
+    // Sizing: the panes draw backgrounds and grids without waveforms until the resizes settle.
+    bool IsSizing() const { return sizing_; }
+    void EndSizeMove();
+
+signals:
+    // A command for the application (GPS position, display range).
+    void commandPosted(int id);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* CreatePane(int row, int column);
+    void OnPanesChanged();
+    void BeginSizeMove();
+    void UpdateStripStates();
+    void AddAction(int id, const QString& text, bool checkable);
+
+    IFrameHost& host_;
+    CQuonDoc& doc_;
+    std::shared_ptr<void> owner_;
+    IMessageSink* messages_;
+    QMainWindow* inner_ = nullptr;
+    CWaveToolBar* toolBar_ = nullptr;
+    CWaveStatusBar* statusBar_ = nullptr;
+    CWaveSplitterWnd* splitter_ = nullptr;
+    std::map<int, QAction*> actions_;
+    int windowNumber_ = 0;
+    bool frameActive_ = false;
+    // Sizing: the rectangle when it began and whether a resize happened since.
+    QTimer* settleTimer_ = nullptr;
+    QRect sizeMoveRect_;
+    bool sizing_ = false;
+    bool resizedDuringMove_ = false;
+    bool shown_ = false;
+    bool initialized_ = false;
+};
+
+}  // namespace quon
