@@ -55,6 +55,7 @@ IChildFrame* CDocTemplate::CreateNewFrame(IOpenDocument& document)
         return nullptr;
     if (m_kind == FrameWave && document.GetQuonDoc()) {
         auto* frame = new CAppWaveChildFrame(m_app, document.shared_from_this());
+        frame->setProperty(kDocumentProperty, QVariant::fromValue(static_cast<void*>(&document)));
         NumberWaveFrames(*area, document, *frame);
         area->addSubWindow(frame);
         frame->InitialUpdateFrame();

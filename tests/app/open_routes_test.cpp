@@ -81,7 +81,7 @@ protected:
         auto* child = dynamic_cast<IDocumentFrame*>(windows[0]);
         ASSERT_NE(child, nullptr);
         EXPECT_EQ(child->GetChildFrame().GetFrameKind(), FrameWave);
-        EXPECT_EQ(windows[0]->windowTitle().toStdString(), GetPathFileName(path));
+        EXPECT_EQ(windows[0]->windowTitle().toStdString(), "Waveform Screen <" + GetPathFileName(path) + ">");
         EXPECT_EQ(child->GetDocument().GetPathName(), path);
         EXPECT_EQ(child->GetDocument().GetLoadStatus(), 1);
         ASSERT_FALSE(m_app->RecentFileList().Paths().empty());

@@ -201,6 +201,9 @@ QWidget* CWaveChildFrame::CreatePane(int, int)
     view->Settings().Load(host_.GetProfile(), view->PaletteColors(), view->logicalDpiY());
     view->ApplySettings();
     view->SetMessageSink(messages_);
+    CScrollSync& sync = host_.GetScrollSync();
+    view->SetScrollSync(&sync);
+    sync.AddView(view);
     auto* pane = new CCaptionStripPane(view);
     pane->ShowCaptionStrip(view->Settings().showSubTitle);
     view->installEventFilter(this);

@@ -95,6 +95,8 @@ CWaveView::~CWaveView()
     envelope_.Stop();
     if (doc_)
         doc_->RemoveView(this);
+    if (scrollSync_)
+        scrollSync_->RemoveView(this);
 }
 
 void CWaveView::SetSampleSource(const IWaveSampleSource* source)

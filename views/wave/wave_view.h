@@ -191,6 +191,7 @@ public:
     void OnTemplateLoad() override {}
     void OnTemplateSave() override {}
     std::int32_t GetDisplayStartIndex() const override;
+    int GetTimeMagnification() const override { return state_.time.step; }
     ViewRecordRange GetRecordRange() const override;
     int GetMinRatioIndex() const override { return state_.time.lowest; }
     int GetMaxRatioIndex() const override { return state_.time.highest; }
