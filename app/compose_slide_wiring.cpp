@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -150,8 +151,11 @@ public:
     std::string TempFolder() const override { return QDir::tempPath().toStdString(); }
     void SlidePositionChanged() override
     {
-        if (compose_.Slide().IsActive())
-            frame_.SetSlidePositionText(QString::fromStdString(compose_.Slide().PositionText()));
+        if (!compose_.Slide().IsActive())
+            return;
+        frame_.SetSlidePositionText(QString::fromStdString(compose_.Slide().PositionText()));
+        if (QLineEdit* edit = frame_.SlidePositionEdit())
+            edit->setEnabled(compose_.Slide().GetCount() > 0);
     }
     void SetSlideOpening(bool opening) override { app_.SetSlideOpening(opening); }
     void UpdateToolDlgs(CQuonDoc& doc) override { doc.UpdateToolDlgs(0); }

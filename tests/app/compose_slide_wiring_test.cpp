@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QToolBar>
 #include <QApplication>
@@ -128,6 +129,7 @@ TEST_F(ComposeSlideWiringTest, NextFileReplacesTheWindow)
     ASSERT_EQ(docs.size(), 1u);
     EXPECT_EQ(docs[0]->GetPathName(), c);
     EXPECT_EQ(frame->SlidePositionEdit()->text(), "3/3");
+    EXPECT_TRUE(frame->SlidePositionEdit()->isEnabled());
     frame->UpdateCommandUI();
     EXPECT_FALSE(frame->Action(1578)->isEnabled());
     EXPECT_TRUE(frame->Action(1085)->isEnabled());
@@ -145,6 +147,19 @@ TEST_F(ComposeSlideWiringTest, NextFileReplacesTheWindow)
     ASSERT_EQ(docs.size(), 1u);
     EXPECT_EQ(docs[0]->GetPathName(), m_dir.filePath("a.mem").toStdString());
     EXPECT_EQ(frame->SlidePositionEdit()->text(), "1/3");
+
+    // "Update" on a folder whose recordings have gone: no position, the edit disabled, no step.
+    for (const char* name : {"a.mem", "b.mem", "c.rms"})
+        QFile::remove(m_dir.filePath(name));
+    frame->OnCommand(1579);
+    EXPECT_EQ(frame->SlidePositionEdit()->text(), "---");
+    EXPECT_FALSE(frame->SlidePositionEdit()->isEnabled());
+    frame->UpdateCommandUI();
+    EXPECT_FALSE(frame->Action(1578)->isEnabled());
+    EXPECT_FALSE(frame->Action(1579)->isEnabled());
+    Make("a.mem");
+    Make("b.mem");
+    Make("c.rms");
 
     // Dropped with Shift, two recordings join into one new document.
     frame->OnDropFiles({QString::fromStdString(b), QString::fromStdString(c)}, Qt::ShiftModifier);
