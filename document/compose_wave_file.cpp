@@ -245,26 +245,63 @@ inline void CopyColumn(std::uint8_t* dst, std::size_t step, const std::uint8_t* 
     }
 }
 
+// One source with at most one logic unit, in one pass over its records: its analog values and, for a
+// unit, its high nibble set into (even running number) or added to (odd) the logic byte. `A` is the
+// analog byte count when fixed, 0 for `analog`.
+template <std::size_t A>
+void FillSimpleSource(std::uint8_t* dst, std::uint8_t* logic, std::size_t step, const std::uint8_t* src,
+                      std::size_t stride, std::size_t analog, int units, bool odd, std::size_t n)
+{
+    const std::size_t a = A ? A : analog;
+    if (units == 0) {
+        for (std::size_t i = 0; i < n; ++i, dst += step, src += stride)
+            std::memcpy(dst, src, A ? A : a);
+        return;
+    }
+    if (odd) {
+        for (std::size_t i = 0; i < n; ++i, dst += step, logic += step, src += stride) {
+            std::memcpy(dst, src, A ? A : a);
+            *logic = static_cast<std::uint8_t>(*logic | (src[a] >> 4));
+        }
+        return;
+    }
+    for (std::size_t i = 0; i < n; ++i, dst += step, logic += step, src += stride) {
+        std::memcpy(dst, src, A ? A : a);
+        *logic = static_cast<std::uint8_t>(src[a] & 0xF0);
+    }
+}
+
 // Fills `n` joined records into `out` from records `first` on of `rows[k]`, source k's records.
 void FillRecords(std::uint8_t* out, std::size_t recordSize, std::size_t analogTotal,
                  const std::vector<ComposeSource>& sources, const std::vector<std::vector<std::uint8_t>>& rows,
                  std::size_t first, std::size_t n)
 {
+    // A logic byte's high nibble belongs to the lower running number, whose source comes first: writing
+    // a high nibble sets the byte, writing a low nibble adds to it.
     std::size_t column = 0;
     for (std::size_t k = 0; k < sources.size(); ++k) {
         const ComposeSource& s = sources[k];
-        if (s.AnalogBytes != 0)
-            CopyColumn(out + column, recordSize, rows[k].data() + first * s.RecordSize, s.RecordSize, s.AnalogBytes, n);
-        column += s.AnalogBytes;
-    }
-    // A logic byte's high nibble belongs to the lower running number, whose source comes first: writing
-    // a high nibble sets the byte, writing a low nibble adds to it.
-    for (std::size_t k = 0; k < sources.size(); ++k) {
-        const ComposeSource& s = sources[k];
-        if (s.LogicUnits == 0)
+        const std::uint8_t* src = rows[k].data() + first * s.RecordSize;
+        std::uint8_t* logic = out + analogTotal + s.FirstNibble / 2;
+        if (s.LogicUnits <= 1) {
+            const bool odd = s.FirstNibble % 2 != 0;
+            switch (s.AnalogBytes) {  // the common widths as fixed-size copies, which compile to plain moves
+            case 0: FillSimpleSource<0>(out + column, logic, recordSize, src, s.RecordSize, 0, s.LogicUnits, odd, n); break;
+            case 2: FillSimpleSource<2>(out + column, logic, recordSize, src, s.RecordSize, 2, s.LogicUnits, odd, n); break;
+            case 4: FillSimpleSource<4>(out + column, logic, recordSize, src, s.RecordSize, 4, s.LogicUnits, odd, n); break;
+            case 8: FillSimpleSource<8>(out + column, logic, recordSize, src, s.RecordSize, 8, s.LogicUnits, odd, n); break;
+            default:
+                FillSimpleSource<0>(out + column, logic, recordSize, src, s.RecordSize, s.AnalogBytes, s.LogicUnits, odd, n);
+                break;
+            }
+            column += s.AnalogBytes;
             continue;
-        const std::uint8_t* src = rows[k].data() + first * s.RecordSize + s.AnalogBytes;
-        std::uint8_t* dst = out + analogTotal + s.FirstNibble / 2;
+        }
+        if (s.AnalogBytes != 0)
+            CopyColumn(out + column, recordSize, src, s.RecordSize, s.AnalogBytes, n);
+        column += s.AnalogBytes;
+        src += s.AnalogBytes;
+        std::uint8_t* dst = logic;
         if (s.FirstNibble % 2 == 0) {
             // The nibbles keep their places; an odd count leaves the last low nibble to the next source.
             const std::size_t whole = static_cast<std::size_t>(s.LogicUnits) / 2;
