@@ -17,22 +17,20 @@ constexpr std::array<int, kGroupCount + 1> GroupStarts()
 }
 
 constexpr auto kGroupStarts = GroupStarts();
-constexpr int kSlotCount = kGroupStarts[kGroupCount];
+static_assert(kGroupStarts[kGroupCount] == kBlockSlotCount);
+static_assert(kBlockSlotCount < 0xFFFF);
+
+// Absent blocks read as zeros.
+const std::array<std::uint8_t, kFormat8HeaderSize> kZeroBlock{};
+
+std::span<const std::uint8_t> ZeroBlock()
+{
+    return std::span<const std::uint8_t>(kZeroBlock).first(kHeaderBlockSize);
+}
 
 }  // namespace
 
-// Absent blocks read as zeros; the store itself is allocated only when the first block arrives.
-const std::array<std::uint8_t, kFormat8HeaderSize> kZeroBlock{};
-
 HeaderBlockStore::HeaderBlockStore() = default;
-
-void HeaderBlockStore::Allocate()
-{
-    if (bytes_.empty()) {
-        bytes_.assign(static_cast<std::size_t>(kSlotCount) * kHeaderBlockSize, 0);
-        present_.assign(static_cast<std::size_t>(kSlotCount), 0);
-    }
-}
 
 int HeaderBlockStore::FlatIndex(BlockGroup group, int slot)
 {
@@ -44,8 +42,10 @@ int HeaderBlockStore::FlatIndex(BlockGroup group, int slot)
 
 void HeaderBlockStore::Clear()
 {
-    bytes_ = {};
-    present_ = {};
+    pageOf_.fill(0);
+    present_.fill(0);
+    pages_.clear();
+    format8_ = {};
     for (auto& buffer : ChunkBuffers)
         buffer.clear();
     ChunkBufferCount = 0;
@@ -61,7 +61,7 @@ void HeaderBlockStore::Clear()
 bool HeaderBlockStore::Has(BlockGroup group, int slot) const
 {
     const int i = FlatIndex(group, slot);
-    return i >= 0 && !present_.empty() && present_[static_cast<std::size_t>(i)] != 0;
+    return i >= 0 && present_[static_cast<std::size_t>(i)] != 0;
 }
 
 std::span<const std::uint8_t> HeaderBlockStore::Block(BlockGroup group, int slot) const
@@ -69,9 +69,12 @@ std::span<const std::uint8_t> HeaderBlockStore::Block(BlockGroup group, int slot
     const int i = FlatIndex(group, slot);
     if (i < 0)
         return {};
-    if (bytes_.empty())
-        return std::span<const std::uint8_t>(kZeroBlock).first(kHeaderBlockSize);
-    return std::span<const std::uint8_t>(bytes_).subspan(static_cast<std::size_t>(i) * kHeaderBlockSize, kHeaderBlockSize);
+    if (group == BlockGroup::Format8Header)
+        return format8_.empty() ? ZeroBlock()
+                                : std::span<const std::uint8_t>(format8_).subspan(static_cast<std::size_t>(slot) * kHeaderBlockSize,
+                                                                                 kHeaderBlockSize);
+    const std::uint16_t page = pageOf_[static_cast<std::size_t>(i)];
+    return page == 0 ? ZeroBlock() : std::span<const std::uint8_t>(pages_[page - 1u]);
 }
 
 std::span<std::uint8_t> HeaderBlockStore::MutableBlock(BlockGroup group, int slot)
@@ -79,8 +82,17 @@ std::span<std::uint8_t> HeaderBlockStore::MutableBlock(BlockGroup group, int slo
     const int i = FlatIndex(group, slot);
     if (i < 0)
         return {};
-    Allocate();
-    return std::span<std::uint8_t>(bytes_).subspan(static_cast<std::size_t>(i) * kHeaderBlockSize, kHeaderBlockSize);
+    if (group == BlockGroup::Format8Header) {
+        if (format8_.empty())
+            format8_.assign(kFormat8HeaderSize, 0);
+        return std::span<std::uint8_t>(format8_).subspan(static_cast<std::size_t>(slot) * kHeaderBlockSize, kHeaderBlockSize);
+    }
+    std::uint16_t& page = pageOf_[static_cast<std::size_t>(i)];
+    if (page == 0) {
+        pages_.emplace_back();  // value-initialised: zeros
+        page = static_cast<std::uint16_t>(pages_.size());
+    }
+    return std::span<std::uint8_t>(pages_[page - 1u]);
 }
 
 bool HeaderBlockStore::Store(BlockGroup group, int slot, std::span<const std::uint8_t> bytes)
@@ -99,19 +111,21 @@ bool HeaderBlockStore::Store(BlockGroup group, int slot, std::span<const std::ui
 void HeaderBlockStore::Remove(BlockGroup group, int slot)
 {
     const int i = FlatIndex(group, slot);
-    if (i < 0 || bytes_.empty())
+    if (i < 0)
         return;
-    auto block = MutableBlock(group, slot);
-    std::fill(block.begin(), block.end(), std::uint8_t{0});
+    // A slot never written has no bytes to clear.
+    if (group == BlockGroup::Format8Header ? !format8_.empty() : pageOf_[static_cast<std::size_t>(i)] != 0) {
+        auto block = MutableBlock(group, slot);
+        std::fill(block.begin(), block.end(), std::uint8_t{0});
+    }
     present_[static_cast<std::size_t>(i)] = 0;
 }
 
 std::span<const std::uint8_t> HeaderBlockStore::Format8Header() const
 {
-    const int i = FlatIndex(BlockGroup::Format8Header, 0);
-    if (bytes_.empty())
+    if (format8_.empty())
         return kZeroBlock;
-    return std::span<const std::uint8_t>(bytes_).subspan(static_cast<std::size_t>(i) * kHeaderBlockSize, kFormat8HeaderSize);
+    return format8_;
 }
 
 bool HeaderBlockStore::StoreFormat8Header(std::span<const std::uint8_t> bytes)

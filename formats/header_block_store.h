@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <span>
 #include <vector>
 
@@ -59,6 +60,16 @@ constexpr int JoinedChannelStrideFor(int machine)
     return machine == 15 ? 2 : 16;
 }
 
+// Slots of all groups together.
+constexpr int BlockSlotCount()
+{
+    int n = 0;
+    for (int g = 0; g < static_cast<int>(BlockGroup::Count); ++g)
+        n += BlockGroupSize(static_cast<BlockGroup>(g));
+    return n;
+}
+inline constexpr int kBlockSlotCount = BlockSlotCount();
+
 class HeaderBlockStore {
 public:
     HeaderBlockStore();
@@ -95,12 +106,17 @@ public:
     std::int32_t JoinedParameter2Stride = 4;
 
 private:
+    using Page = std::array<std::uint8_t, kHeaderBlockSize>;
+
     // Index of the first slot of a slot in the flat store, or -1 outside the group.
     static int FlatIndex(BlockGroup group, int slot);
-    void Allocate();
 
-    std::vector<std::uint8_t> bytes_;     // every slot back to back
-    std::vector<std::uint8_t> present_;   // one flag per slot
+    // A header holds a few dozen of its more than a thousand slots, so each slot gets its bytes only when
+    // it is first written. Pages never move once made: a block's span stays valid until Clear.
+    std::array<std::uint16_t, kBlockSlotCount> pageOf_{};  // 1 + index into pages_; 0 for none
+    std::array<std::uint8_t, kBlockSlotCount> present_{};  // one flag per slot
+    std::deque<Page> pages_;
+    std::vector<std::uint8_t> format8_;  // the format-8 group's four slots back to back, once written
 };
 
 }  // namespace quon

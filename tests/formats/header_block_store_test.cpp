@@ -68,6 +68,37 @@ TEST(HeaderBlockStore, Format8HeaderIsKeptWhole)
     EXPECT_EQ(store.Format8Header()[1000], 0);
 }
 
+TEST(HeaderBlockStore, BlocksStayInPlaceAndCopiesAreIndependent)
+{
+    HeaderBlockStore store;
+    store.Store(BlockGroup::Channel, 3, std::vector<std::uint8_t>(512, 3));
+    const auto held = store.Block(BlockGroup::Channel, 3);
+    // Many later blocks do not move one already written.
+    for (int slot = 0; slot < BlockGroupSize(BlockGroup::Parameter2); ++slot)
+        store.Store(BlockGroup::Parameter2, slot, std::vector<std::uint8_t>(512, static_cast<std::uint8_t>(slot)));
+    EXPECT_EQ(held.data(), store.Block(BlockGroup::Channel, 3).data());
+    EXPECT_EQ(held[511], 3);
+    EXPECT_EQ(store.Block(BlockGroup::Parameter2, 447)[0], 447 % 256);
+
+    HeaderBlockStore copy = store;
+    copy.Store(BlockGroup::Channel, 3, std::vector<std::uint8_t>(512, 9));
+    copy.Remove(BlockGroup::Parameter2, 10);
+    copy.StoreFormat8Header(std::vector<std::uint8_t>(2048, 8));
+    EXPECT_EQ(store.Block(BlockGroup::Channel, 3)[0], 3);
+    EXPECT_TRUE(store.Has(BlockGroup::Parameter2, 10));
+    EXPECT_EQ(store.Block(BlockGroup::Parameter2, 10)[0], 10);
+    EXPECT_EQ(store.Format8Header()[0], 0);
+    EXPECT_EQ(copy.Block(BlockGroup::Channel, 3)[0], 9);
+    EXPECT_FALSE(copy.Has(BlockGroup::Parameter2, 10));
+    EXPECT_EQ(copy.Block(BlockGroup::Parameter2, 10)[0], 0);
+    EXPECT_EQ(copy.Block(BlockGroup::Format8Header, 3)[0], 8);
+
+    // A slot made writable but never stored reads as zeros and is absent.
+    copy.MutableBlock(BlockGroup::Unit, 2)[0] = 5;
+    EXPECT_FALSE(copy.Has(BlockGroup::Unit, 2));
+    EXPECT_EQ(copy.Block(BlockGroup::Unit, 2)[0], 5);
+}
+
 TEST(HeaderBlockStore, ClearForgetsEverything)
 {
     HeaderBlockStore store;
