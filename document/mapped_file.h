@@ -29,6 +29,10 @@ public:
     // Unmaps and closes; false (and nothing released) when the system refuses.
     bool Unmap();
 
+    // Reads `out.size()` bytes from `offset` through the open file rather than the mapping, which leaves
+    // the mapping's pages untouched; false for a read error or a file that ends before them.
+    bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) const;
+
     bool IsMapped() const { return data_ != nullptr; }
     const std::uint8_t* Data() const { return data_; }
     std::size_t Size() const { return size_; }

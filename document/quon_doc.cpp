@@ -39,6 +39,33 @@ std::string CQuonDoc::MakeSettingsFileName(const std::string& path)
     return extension.empty() ? name : InsertBeforeExtension(name, "_" + extension);
 }
 
+namespace {
+
+// Header bytes beyond this are loaded from the mapping instead of a copy.
+constexpr std::uint64_t kMaxCopiedHeader = std::uint64_t{1} << 20;
+// Most headers lie within the first read.
+constexpr std::size_t kFirstHeaderRead = 16 * 1024;
+
+// The leading bytes of a mapped recording that its header load reads, read through the file: the first
+// touch of a mapped page costs more than reading the whole header. Empty (the load then reads the
+// mapping) for a header too large to copy or bytes that cannot be read.
+std::vector<std::uint8_t> ReadHeaderBytes(const CMappedFile& file)
+{
+    std::vector<std::uint8_t> bytes(std::min<std::size_t>(file.Size(), kFirstHeaderRead));
+    if (!file.ReadAt(0, bytes))
+        return {};
+    const std::uint64_t extent = CWaveHeadInfo::HeaderLoadExtent(bytes, file.Size());
+    if (extent > kMaxCopiedHeader)
+        return {};
+    const std::size_t read = bytes.size();
+    bytes.resize(static_cast<std::size_t>(extent));
+    if (extent > read && !file.ReadAt(read, std::span(bytes).subspan(read)))
+        return {};
+    return bytes;
+}
+
+}  // namespace
+
 bool CQuonDoc::OnOpenDocument(const std::string& path)
 {
     IMessageSink& messages = host_.Messages();
@@ -48,16 +75,29 @@ bool CQuonDoc::OnOpenDocument(const std::string& path)
         return false;
     if (!MappingWaveFile(path, 0))
         return false;
+    const CMappedFile& mapping = slots_[0].Mapping;
+    std::vector<std::uint8_t> headerBytes = ReadHeaderBytes(mapping);
     CWaveHeadInfo& head = Header(0);
-    host_.LoadHeader(LoadArchive{slots_[0].Mapping.Bytes(), path, &messages}, head);
+    const std::span<const std::uint8_t> loaded = headerBytes.empty() ? mapping.Bytes() : std::span<const std::uint8_t>(headerBytes);
+    host_.LoadHeader(LoadArchive{loaded, path, &messages}, head);
     if (!head.LoadStatus) {
         UnmappingWaveFile(0);
         return false;
     }
     SetDataOffset(0, head.GetDataOffset());
-    headerFingerprint_ = TakeHeaderFingerprint(head, slots_[0].Mapping.Bytes());
+    headerFingerprint_ = TakeUnhashedHeaderFingerprint(head, mapping.Size());
+    unhashedHeader_.clear();
+    if (headerFingerprint_.Valid) {
+        const std::size_t n = std::size_t{headerFingerprint_.BlockCount} * kHeaderBlockSize;
+        if (headerBytes.size() >= n) {
+            headerBytes.resize(n);
+            unhashedHeader_ = std::move(headerBytes);
+        } else {
+            headerFingerprint_.Hash = HashHeaderBytes(mapping.Bytes().first(n));
+        }
+    }
     head.FileName = GetPathFileName(path);
-    head.FileSize = slots_[0].Mapping.Size();
+    head.FileSize = mapping.Size();
     SettingsFileName = MakeSettingsFileName(path);
     // A file made for another recording is skipped without a word.
     if (!head.Joined && host_.AutoLoadSetting() && FileExists(SettingsFileName))
@@ -72,6 +112,10 @@ bool CQuonDoc::RewriteHeader()
 {
     if (!IsMapped(0))
         return false;
+    if (!unhashedHeader_.empty()) {
+        headerFingerprint_.Hash = HashHeaderBytes(unhashedHeader_);
+        unhashedHeader_ = {};
+    }
     return RewriteWaveFileHeader(Header(0), GetSlotPath(0), headerFingerprint_, &host_.Messages());
 }
 
@@ -79,6 +123,7 @@ void CQuonDoc::OnCloseDocument()
 {
     UnmappingWaveFile(0);
     headerFingerprint_ = {};
+    unhashedHeader_ = {};
     // A document that never opened has no settings file name and nothing worth saving.
     if (!host_.IsShiftKeyDown() && host_.AutoSaveSetting() && !Synthesized && !SettingsFileName.empty())
         SaveWaveSettingFile(SettingsFileName);

@@ -307,6 +307,9 @@ private:
     std::array<FileSlot, kFileSlotCount> slots_;
     std::uint64_t mappedFileSize_ = 0;
     HeaderFingerprint headerFingerprint_;  // slot 0's header as loaded or last rewritten
+    // The header's bytes as loaded, kept until a rewrite first needs the fingerprint's hash of them
+    // (empty once hashed): most documents are never rewritten, so the open does not hash.
+    std::vector<std::uint8_t> unhashedHeader_;
     std::string pathName_;
     bool modified_ = false;
     std::vector<IDocView*> views_;

@@ -195,16 +195,23 @@ bool Interrupted(const RewriteInterruption& interrupt, RewriteStep step)
 
 }  // namespace
 
-HeaderFingerprint TakeHeaderFingerprint(const CWaveHeadInfo& header, std::span<const std::uint8_t> file)
+HeaderFingerprint TakeUnhashedHeaderFingerprint(const CWaveHeadInfo& header, std::uint64_t fileSize)
 {
     HeaderFingerprint fingerprint;
     const std::uint64_t n = HeaderBlockCount(header);
-    if (n == 0 || n > kMaxHeaderBlocks || n * kHeaderBlockSize > file.size())
+    if (n == 0 || n > kMaxHeaderBlocks || n * kHeaderBlockSize > fileSize)
         return fingerprint;
     fingerprint.Valid = true;
-    fingerprint.FileSize = file.size();
+    fingerprint.FileSize = fileSize;
     fingerprint.BlockCount = static_cast<std::uint32_t>(n);
-    fingerprint.Hash = HashHeaderBytes(file.first(static_cast<std::size_t>(n * kHeaderBlockSize)));
+    return fingerprint;
+}
+
+HeaderFingerprint TakeHeaderFingerprint(const CWaveHeadInfo& header, std::span<const std::uint8_t> file)
+{
+    HeaderFingerprint fingerprint = TakeUnhashedHeaderFingerprint(header, file.size());
+    if (fingerprint.Valid)
+        fingerprint.Hash = HashHeaderBytes(file.first(std::size_t{fingerprint.BlockCount} * kHeaderBlockSize));
     return fingerprint;
 }
 

@@ -27,6 +27,9 @@ struct HeaderFingerprint {
 // The fingerprint of a loaded recording from the file's bytes (the document's mapping); not valid when
 // the header's N x 512 bytes do not lie inside them.
 HeaderFingerprint TakeHeaderFingerprint(const CWaveHeadInfo& header, std::span<const std::uint8_t> file);
+// The same fingerprint but for its hash (left 0), from the file's size alone; when valid, its hash is
+// HashHeaderBytes of the file's first BlockCount x 512 bytes.
+HeaderFingerprint TakeUnhashedHeaderFingerprint(const CWaveHeadInfo& header, std::uint64_t fileSize);
 
 // Points of a rewrite at which a test may cut it short as a crash would.
 enum class RewriteStep { JournalWritten, FirstBlockWritten, BlocksWritten };

@@ -570,6 +570,10 @@ public:
     // Reads the header blocks into the block store and sets the identification fields; false for a file
     // of no loadable kind or a header that ends before the blocks its count names.
     bool LoadFileHeader(const LoadArchive& archive);
+    // How many leading bytes of a file of `fileSize` bytes LoadFileHeader reads, judged from the file's
+    // first block (or all of a shorter file): given only those bytes, the load reaches what it reaches
+    // given the whole file. At most `fileSize`.
+    static std::uint64_t HeaderLoadExtent(std::span<const std::uint8_t> firstBlock, std::uint64_t fileSize);
 
     // ---- Text header per data format (wave_head_info_text_parse.cpp) ----
     // Record layout, saved counts, trigger position, title, comments and units; false for a data format

@@ -337,6 +337,28 @@ void CWaveHeadInfo::Serialize(const LoadArchive& archive)
     LoadStatus = 1;
 }
 
+// Follows LoadFileHeader's choices: a header whose count of blocks the file holds is read whole; for one
+// the file is too short for, the first block alone answers the same refusal.
+std::uint64_t CWaveHeadInfo::HeaderLoadExtent(Bytes first, std::uint64_t fileSize)
+{
+    if (fileSize < kBlock || first.size() < kBlock)
+        return std::min<std::uint64_t>(fileSize, kBlock);
+    first = first.first(kBlock);
+    const auto blocks = [&](std::int32_t count) -> std::uint64_t {
+        if (count < 1)
+            return kBlock;
+        const std::uint64_t bytes = static_cast<std::uint64_t>(count) * kBlock;
+        return bytes <= fileSize ? bytes : kBlock;
+    };
+    if (StartsWithBytes(first, "HW") || StartsWithBytes(first, "HF"))
+        return blocks(GetCellInt(first, 1));
+    if (StartsWithBytes(first, "TAVIK6110"))
+        return fileSize >= std::uint64_t{kFormat8HeaderSize} ? std::uint64_t{kFormat8HeaderSize} : std::uint64_t{kBlock};
+    if (StartsWithBytes(first, std::string_view("HPW\0", 4)))
+        return GetCellInt(first, 1) != 1 ? kBlock : blocks(GetCellInt(first, 3));
+    return kBlock;
+}
+
 bool CWaveHeadInfo::LoadFileHeader(const LoadArchive& archive)
 {
     const Bytes file = archive.Bytes;

@@ -666,3 +666,68 @@ TEST(Loader, Format9ChannelBlocksByUnitAndChannel)
 
 }  // namespace
 }  // namespace quon::test
+
+namespace quon::test {
+namespace {
+
+// What one load left: status, identification, messages, and every block slot.
+void ExpectSameLoad(const Loaded& a, const Loaded& b, const std::string& name)
+{
+    EXPECT_EQ(a.head->LoadStatus, b.head->LoadStatus) << name;
+    EXPECT_EQ(a.head->Format, b.head->Format) << name;
+    EXPECT_EQ(a.head->Machine, b.head->Machine) << name;
+    EXPECT_EQ(a.head->DataLength, b.head->DataLength) << name;
+    EXPECT_EQ(a.head->AnalogChannelCount, b.head->AnalogChannelCount) << name;
+    EXPECT_EQ(a.head->Joined, b.head->Joined) << name;
+    EXPECT_EQ(a.messages.texts, b.messages.texts) << name;
+    for (int g = 0; g < static_cast<int>(BlockGroup::Count); ++g) {
+        const auto group = static_cast<BlockGroup>(g);
+        for (int slot = 0; slot < BlockGroupSize(group); ++slot) {
+            ASSERT_EQ(a.head->Blocks.Has(group, slot), b.head->Blocks.Has(group, slot)) << name << " group " << g << " slot " << slot;
+            const auto x = a.head->Blocks.Block(group, slot);
+            const auto y = b.head->Blocks.Block(group, slot);
+            ASSERT_TRUE(std::equal(x.begin(), x.end(), y.begin(), y.end())) << name << " group " << g << " slot " << slot;
+        }
+    }
+}
+
+TEST(Loader, TheHeaderExtentAloneLoadsAsTheWholeFileDoes)
+{
+    std::vector<RefusedFile> files = RefusedFiles();
+    Recording6121 spec;
+    spec.records = {{1, 2}, {3, 4}, {5, 6}};
+    spec.logic = {0x0F};
+    files.push_back({"6121 recording", Make6121(spec).Build(), false});
+    Recording6121 rms = spec;
+    rms.function = "RMS_REC";
+    rms.records = {{1, 2, 3, 4}};
+    files.push_back({"RMS recording", Make6121(rms).Build(), false});
+    const std::vector<Recording6121> sources = {spec, spec};
+    RecordingBuilder joined = MakeJoined6121(sources, 10, 3);
+    joined.Data(Bytes(30, 7));
+    files.push_back({"joined recording", joined.Build(), false});
+    RecordingBuilder format8;
+    format8.First("TAVIK6110");
+    for (int i = 0; i < 3; ++i)
+        format8.Add("");
+    format8.Data(Bytes(64, 1));
+    files.push_back({"format-8 header", format8.Build(), false});
+    RecordingBuilder format8Short;
+    format8Short.First("TAVIK6110");
+    files.push_back({"format-8 header cut short", format8Short.Build(), false});
+
+    bool somePrefix = false;
+    for (const RefusedFile& file : files) {
+        const std::span<const std::uint8_t> bytes(file.bytes);
+        const std::uint64_t extent = CWaveHeadInfo::HeaderLoadExtent(bytes.first(std::min<std::size_t>(bytes.size(), 512)), bytes.size());
+        ASSERT_LE(extent, bytes.size()) << file.name;
+        somePrefix = somePrefix || extent < bytes.size();
+        const Bytes prefix(file.bytes.begin(), file.bytes.begin() + static_cast<std::ptrdiff_t>(extent));
+        ExpectSameLoad(Loaded(file.bytes), Loaded(prefix), file.name);
+    }
+    EXPECT_TRUE(somePrefix);
+    EXPECT_EQ(CWaveHeadInfo::HeaderLoadExtent(Make6121(spec).Build(), 1u << 30), Make6121(spec).BlockCount() * 512u);
+}
+
+}  // namespace
+}  // namespace quon::test
