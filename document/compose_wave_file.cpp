@@ -125,12 +125,19 @@ bool JoinedSlotsAgree(const CWaveHeadInfo& head, std::span<const std::uint8_t> f
 }
 
 // Maps a source read-only and reads what the writer needs. 0 on success, else the message id.
+// Opens a source read-only: mapped whole (its header is read there) and a descriptor that its records are
+// read through. Both are released with the source.
+bool MapComposeSourceFile(const std::string& path, ComposeSource& s)
+{
+    if (s.Map.Map(path) != CMappedFile::Result::Mapped)
+        return false;
+    s.File.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    return s.File.fd >= 0;
+}
+
 int OpenSource(const ComposeFileEntry& entry, ComposeSource& s)
 {
-    if (s.Map.Map(entry.Path) != CMappedFile::Result::Mapped)
-        return 20138;
-    s.File.fd = ::open(entry.Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (s.File.fd < 0)
+    if (!MapComposeSourceFile(entry.Path, s))
         return 20138;
     const auto bytes = s.Map.Bytes();
     if (bytes.size() < kBlock)
