@@ -122,6 +122,10 @@ TEST_F(ComposeSlideTest, NextFileOpensInTheSameKindOfWindowAndClosesTheOld)
     // Ctrl+"<<" goes to the first.
     ASSERT_TRUE(compose_.OnSlideCommand(ID_SLIDE_BAR_PREV, true));
     EXPECT_EQ(compose_.Slide().PositionText(), "1/3");
+    // Ctrl+">>" goes to the last.
+    ASSERT_TRUE(compose_.OnSlideCommand(ID_SLIDE_BAR_NEXT, true));
+    EXPECT_EQ(compose_.Slide().PositionText(), "3/3");
+    EXPECT_EQ(host_.opened.back().path, c);
 }
 
 TEST_F(ComposeSlideTest, JoinedDocumentAndItsSlideSteps)
