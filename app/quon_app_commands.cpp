@@ -23,6 +23,24 @@ namespace {
 inline constexpr int kRecentFileMax = 16;
 inline constexpr const char* kHelpFileName = "Quon6121.chm";
 
+// The commands the application answers without a window, always enabled unless said otherwise.
+bool IsAppCommand(int id)
+{
+    if (id >= ID_FILE_MRU_FILE1 && id < ID_FILE_MRU_FILE1 + kRecentFileMax)
+        return true;
+    switch (id) {
+    case ID_PRINTER_SETUP:
+    case ID_PAGE_SETUP:
+    case ID_DETAIL_PRINT_SETUP:
+    case ID_DETAIL_PRINT_SETUP_WAVE:
+    case ID_DETAIL_PRINT_SETUP_XY:
+    case ID_HELP:
+    case ID_CLEAR_MRU_LIST:
+    case ID_OPEN_PENDING_FILE: return true;
+    default: return false;
+    }
+}
+
 QWidget* MainWidget(CQuonApp& app)
 {
     return app.GetMainFrame() ? app.GetMainFrame()->GetWidget() : nullptr;
@@ -148,7 +166,7 @@ void CQuonApp::OnFileOpen()
     m_settings.WaveLoadFilterIndex = dialog.GetFilterIndex();
     m_settings.WaveLoadFolder = dialog.GetCurrentDir();
     const std::string path = dialog.GetPathName();
-    if (CheckFile(path, true, *m_parts.messages) != WaveFileRecording)
+    if (CheckFileKind(path) != WaveFileRecording)
         return;
     OpenDocumentFile(path);
 }
@@ -352,7 +370,7 @@ bool CQuonApp::OnUpdateCommand(int id, CmdUI& ui)
     case ID_RESTORE_GAGE_SETTING: return check(m_settings.RestoreWaveGageSetting);
     case ID_SYNC_MODE: return check(m_settings.ScrollSyncMode);
     case ID_OPEN_WAVEFORM_FILE: ui.enabled = true; return true;
-    default: return false;
+    default: return IsAppCommand(id);
     }
 }
 
@@ -373,7 +391,11 @@ bool CQuonApp::RouteUpdateCommand(int id, CmdUI& ui)
         if (commands.OnUpdateCommand(id, ui))
             return true;
     }
-    return OnUpdateCommand(id, ui);
+    if (OnUpdateCommand(id, ui))
+        return true;
+    // Nobody on the route takes it now (a document command without a document window).
+    ui.enabled = false;
+    return false;
 }
 
 }  // namespace quon
