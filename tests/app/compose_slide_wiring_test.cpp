@@ -342,6 +342,37 @@ TEST_F(ComposeSlideWiringTest, SlideBarContextMenusAndTheOpeningFlag)
     app->ExitInstance();
 }
 
+TEST_F(ComposeSlideWiringTest, ChosenFolderOpensItsFirstRecording)
+{
+    const std::string a = Make("a.mem");
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("other")));
+    const std::string x = Make("other/x.mem");
+    Make("other/y.rms");
+    MemoryProfile profile;
+    auto app = MakeApp(profile);
+    ASSERT_EQ(app->InitInstance({a}), CQuonApp::StartResult::Started);
+    auto* frame = static_cast<CMainFrame*>(app->GetMainFrame());
+    std::string title;
+    frame->runDialog = [this, &title](QDialog& dialog) {
+        auto* picker = dynamic_cast<QFileDialog*>(&dialog);
+        if (!picker)
+            return false;
+        title = picker->windowTitle().toStdString();
+        picker->setDirectory(m_dir.filePath(QStringLiteral("other")));
+        picker->selectFile(m_dir.filePath(QStringLiteral("other")));
+        return true;
+    };
+    frame->OnCommand(33804);
+    QApplication::processEvents();
+    EXPECT_EQ(title, "Please select the folder that retrieves a waveform file of the slide function. ");
+    const auto docs = Documents(frame);
+    ASSERT_EQ(docs.size(), 2u);
+    EXPECT_EQ(docs[1]->GetPathName(), x);
+    EXPECT_EQ(frame->SlidePositionEdit()->text(), "1/2");
+    frame->close();
+    app->ExitInstance();
+}
+
 TEST_F(ComposeSlideWiringTest, ViewsJoinDocumentsAndRemoveSourcesThroughTheApplication)
 {
     const std::string a = Make("a.mem"), b = Make("b.mem");
