@@ -147,6 +147,19 @@ void CWaveView::StartEnvelope()
         envelope_.StartBuild(std::move(channels));
 }
 
+void CWaveView::BringChannelToFront(int block, int channel, bool relayout)
+{
+    const int position = FindAnalogIndex(block, channel);
+    if (position >= 0)
+        BringChannelToFrontAt(static_cast<unsigned>(position), relayout);
+}
+
+void CWaveView::BringChannelToFrontAt(unsigned position, bool relayout)
+{
+    if (quon::BringChannelToFront(CurrentGroup(), position) && relayout)
+        UpdateLayout(true, true);
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Layout
 

@@ -85,6 +85,11 @@ public:
     void StartEnvelope();
     const CWaveEnvelope& Envelope() const { return envelope_; }
 
+    // --- Draw order: the analog channel (block, channel) of the current group, or the one at a position,
+    // becomes the last drawn, on top of the others; with relayout the view is laid out and drawn again.
+    void BringChannelToFront(int block, int channel, bool relayout);
+    void BringChannelToFrontAt(unsigned position, bool relayout);
+
     // --- Layout: the widget's size, scroll-bar height and remark text height; the image is invalid
     // afterwards and, with redraw, rendered and copied whole.
     void UpdateLayout(bool layout, bool redraw) override;

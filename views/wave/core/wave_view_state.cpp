@@ -84,15 +84,31 @@ WaveLayoutInput WaveViewState::LayoutInput(const WaveViewSettings& settings, con
     return in;
 }
 
-void RenumberDrawOrder(WaveGroup& group)
+std::vector<DrawOrderEntry> BuildDrawOrder(const WaveGroup& group)
 {
     const auto count = std::min<std::uint32_t>(group.analogCount, kMaxAnalogRecords);
     std::vector<DrawOrderEntry> order(count);
     for (std::uint32_t i = 0; i < count; ++i)
         order[i] = {static_cast<int>(i), group.analog[i].drawOrderKey};
     std::stable_sort(order.begin(), order.end(), DrawOrderBefore);
-    for (std::uint32_t rank = 0; rank < count; ++rank)
-        group.analog[static_cast<std::size_t>(order[rank].index)].drawOrderKey = static_cast<int>(count - 1 - rank);
+    return order;
+}
+
+void RenumberDrawOrder(WaveGroup& group)
+{
+    const std::vector<DrawOrderEntry> order = BuildDrawOrder(group);
+    const auto count = static_cast<int>(order.size());
+    for (int rank = 0; rank < count; ++rank)
+        group.analog[static_cast<std::size_t>(order[static_cast<std::size_t>(rank)].index)].drawOrderKey = count - 1 - rank;
+}
+
+bool BringChannelToFront(WaveGroup& group, std::uint32_t position)
+{
+    if (position >= std::min<std::uint32_t>(group.analogCount, kMaxAnalogRecords))
+        return false;
+    group.analog[position].drawOrderKey = -1;
+    RenumberDrawOrder(group);
+    return true;
 }
 
 bool ValidateVoltCursorChannels(std::array<WaveCursor, 2>& cursors, const WaveDisplayRecords& records)

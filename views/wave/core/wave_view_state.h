@@ -9,6 +9,7 @@
 #include "views/wave/core/wave_time_scroll.h"
 
 #include <array>
+#include <vector>
 #include <cstdint>
 
 namespace quon {
@@ -122,6 +123,11 @@ void ApplyGraphCountAssignments(WaveDisplayRecords& records, int graphCount);
 
 // Ranks the group's analog draw-order keys: count - 1 for the largest (drawn first) down to 0.
 void RenumberDrawOrder(WaveGroup& group);
+// The group's analog records as (position, key), largest key first: the order they are drawn in.
+std::vector<DrawOrderEntry> BuildDrawOrder(const WaveGroup& group);
+// Makes the analog record at `position` the last drawn (key 0) and ranks the others behind it; false
+// when there is no such record.
+bool BringChannelToFront(WaveGroup& group, std::uint32_t position);
 // Re-attaches every volt cursor whose channel has no record in the current group to the group's first
 // analog record, else its first pulse record. Returns whether one changed.
 bool ValidateVoltCursorChannels(std::array<WaveCursor, 2>& cursors, const WaveDisplayRecords& records);

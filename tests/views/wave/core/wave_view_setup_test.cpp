@@ -117,12 +117,22 @@ TEST_F(WaveSetupTest, RecordsTakeTheHeaderValuesAndFixedKindValues)
 
 TEST_F(WaveSetupTest, MoreChannelsThanAGroupHoldsStopAtItsEnd)
 {
+    // 150 analog channels of one graph: the group keeps the first 144 and reads nothing past its arrays.
+    for (int c = 0; c < 150; ++c) {
+        header.groups[0].analog.push_back(c);
+        header.analogRecords[{0, c}] = Stored(c);
+    }
     for (int c = 0; c < kMaxPulseRecords + 3; ++c)
         header.groups[2].pulse.push_back(c);
     header.groups[2].shownLogic = 5;  // more than the group's logic records
     Run();
     EXPECT_EQ(records.Group(2).pulseCount, static_cast<std::uint32_t>(kMaxPulseRecords));
     EXPECT_EQ(records.Group(2).logicShownCount, 0u);
+    const WaveGroup& g = records.Group(0);
+    ASSERT_EQ(g.analogCount, static_cast<std::uint32_t>(kMaxAnalogRecords));
+    EXPECT_EQ(g.analog[kMaxAnalogRecords - 1].channel, kMaxAnalogRecords - 1);
+    EXPECT_EQ(records.FindAnalogIndex(0, 143), 143);
+    EXPECT_EQ(records.FindAnalogIndex(0, 144), -1);
 }
 
 TEST_F(WaveSetupTest, VoltCursorOfAnAbsentChannelMovesToTheGroupsFirstRecord)

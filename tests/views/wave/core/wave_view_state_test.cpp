@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 namespace quon {
 namespace {
 
@@ -122,6 +125,34 @@ TEST_F(WaveStateTest, SectionIsOrderedAndKeptInsideTheDisplayedRange)
     EXPECT_EQ(state.sectionStart, 100);
     EXPECT_EQ(state.sectionEnd, 500);
     EXPECT_EQ(state.SampleCount(), 401u);
+}
+
+
+TEST(DrawOrderTest, ChannelBroughtToTheFrontIsDrawnLast)
+{
+    auto group = std::make_unique<WaveGroup>();
+    group->analogCount = 3;
+    group->analog[0].drawOrderKey = 3;
+    group->analog[1].drawOrderKey = 5;
+    group->analog[2].drawOrderKey = 4;
+    const auto positions = [&] {
+        std::vector<int> order;
+        for (const DrawOrderEntry& e : BuildDrawOrder(*group))
+            order.push_back(e.index);
+        return order;
+    };
+    // Largest key first: the key-3 channel is drawn last, on top.
+    EXPECT_EQ(positions(), (std::vector<int>{1, 2, 0}));
+
+    ASSERT_TRUE(BringChannelToFront(*group, 1));
+    EXPECT_EQ(group->analog[1].drawOrderKey, 0);
+    EXPECT_EQ(group->analog[0].drawOrderKey, 1);
+    EXPECT_EQ(group->analog[2].drawOrderKey, 2);
+    EXPECT_EQ(positions(), (std::vector<int>{2, 0, 1}));
+
+    // A position past the records changes nothing.
+    EXPECT_FALSE(BringChannelToFront(*group, 3));
+    EXPECT_EQ(group->analog[1].drawOrderKey, 0);
 }
 
 }  // namespace
