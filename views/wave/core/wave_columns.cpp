@@ -131,4 +131,9 @@ int RawI32ToPixelY(std::int32_t raw, const CChDispInfo& r, int y0, int h)
     return RelativeRow(SampleKind::Unsigned32, static_cast<std::uint32_t>(raw), r, y0, h);
 }
 
+int LogicToPixelY(int level, const CChDispInfo& r, int y0, int h)
+{
+    return y0 - TruncateHeight((level * r.pixelGain + r.pixelOffset) * h);
+}
+
 }  // namespace quon

@@ -69,6 +69,8 @@ int RawI16ToPixelY(std::int16_t raw, const CChDispInfo& r, int originY, int half
 int RawU16ToPixelY(std::uint16_t raw, const CChDispInfo& r, int originY, int halfHeight);
 int FloatToPixelY(float value, const CChDispInfo& r, int originY, int halfHeight);
 int RawI32ToPixelY(std::int32_t raw, const CChDispInfo& r, int originY, int halfHeight);
+// Row of a logic record's level 0 or 1; level 1 lies above level 0.
+int LogicToPixelY(int level, const CChDispInfo& r, int originY, int halfHeight);
 // A height in half-heights turned into whole pixels the way every row is: limited to the 32-bit range,
 // then truncated toward zero.
 int TruncateHeight(double y);

@@ -280,7 +280,7 @@ bool CWaveformRenderer::DrawLogic(CWaveRaster& raster, const WaveGroup& group, c
     };
     const auto rowOf = [&](const CChDispInfo& r, int v) {
         const auto g = static_cast<std::size_t>(r.graph);
-        return frame.graphs[g].top + frame.originY[g] - TruncateHeight((v * r.pixelGain + r.pixelOffset) * frame.halfHeight[g]);
+        return frame.graphs[g].top + LogicToPixelY(v, r, frame.originY[g], frame.halfHeight[g]);
     };
     const auto sharedRun = [&](const ColumnRun& run) {
         return wide ? LogicRun{} : ReadLogicRun(source, run.start, run.count);
