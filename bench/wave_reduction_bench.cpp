@@ -152,42 +152,42 @@ double g_scanSeconds = 0, g_reduceSeconds = 0;
 double g_redrawSmall = 0, g_redrawLarge = 0;
 
 // Baseline: the 16-bit words of the whole sample area as stored (no byte swap), one running minimum and
-// maximum per lane, 16 lanes a record.
-void PlainScan(benchmark::State& state)
+// maximum per lane, 16 lanes a record. Returns the seconds taken.
+double PlainScanOnce()
 {
-    if (!Recording().Ready()) {
-        state.SkipWithError("the recording could not be written");
-        return;
-    }
-    const SampleArea& area = Recording().Area();
-    const auto* words = reinterpret_cast<const std::int16_t*>(area.data);
+    const auto* words = reinterpret_cast<const std::int16_t*>(Recording().Area().data);
     const std::size_t count = static_cast<std::size_t>(kSamples) * kChannels;
-    double best = 1e300;
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        __m128i mx0 = _mm_set1_epi16(-32768), mx1 = mx0, mn0 = _mm_set1_epi16(32767), mn1 = mn0;
-        for (std::size_t i = 0; i < count; i += kChannels) {
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + i));
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + i + 8));
-            mx0 = _mm_max_epi16(mx0, a);
-            mn0 = _mm_min_epi16(mn0, a);
-            mx1 = _mm_max_epi16(mx1, b);
-            mn1 = _mm_min_epi16(mn1, b);
-        }
-        benchmark::DoNotOptimize(mx0);
-        benchmark::DoNotOptimize(mx1);
-        benchmark::DoNotOptimize(mn0);
-        benchmark::DoNotOptimize(mn1);
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        best = std::min(best, seconds);
+    const auto start = Clock::now();
+    __m128i mx0 = _mm_set1_epi16(-32768), mx1 = mx0, mn0 = _mm_set1_epi16(32767), mn1 = mn0;
+    for (std::size_t i = 0; i < count; i += kChannels) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + i + 8));
+        mx0 = _mm_max_epi16(mx0, a);
+        mn0 = _mm_min_epi16(mn0, a);
+        mx1 = _mm_max_epi16(mx1, b);
+        mn1 = _mm_min_epi16(mn1, b);
     }
-    g_scanSeconds = best;
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(count) * 2);
+    benchmark::DoNotOptimize(mx0);
+    benchmark::DoNotOptimize(mx1);
+    benchmark::DoNotOptimize(mn0);
+    benchmark::DoNotOptimize(mn1);
+    return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// Every sample of every channel read into 1920 columns, without the envelope.
-void RawReduction(benchmark::State& state)
+// Every sample of every channel read into 1920 columns, without the envelope. Returns the seconds taken.
+double RawReductionOnce(const CColumnReducer& reducer, const std::vector<ColumnRun>& runs,
+                        std::vector<RunExtremes>& out)
+{
+    const auto start = Clock::now();
+    reducer.Reduce(runs, nullptr, out);
+    benchmark::DoNotOptimize(out.data());
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The scan and the reduction take turns, so that both meet the same conditions on a shared machine
+// (other work, page cache, frequency); each keeps its fastest turn. The time reported per iteration is
+// the reduction's.
+void ScanAndReduction(benchmark::State& state)
 {
     if (!Recording().Ready()) {
         state.SkipWithError("the recording could not be written");
@@ -196,17 +196,17 @@ void RawReduction(benchmark::State& state)
     const CColumnReducer reducer(Recording().Channels());
     const std::vector<ColumnRun> runs = Runs(kSamples);
     std::vector<RunExtremes> out(kChannels * runs.size());
-    double best = 1e300;
+    double bestScan = 1e300, bestReduce = 1e300;
     for (auto _ : state) {
-        const auto start = Clock::now();
-        reducer.Reduce(runs, nullptr, out);
-        benchmark::DoNotOptimize(out.data());
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        bestScan = std::min(bestScan, PlainScanOnce());
+        const double seconds = RawReductionOnce(reducer, runs, out);
         state.SetIterationTime(seconds);
-        best = std::min(best, seconds);
+        bestReduce = std::min(bestReduce, seconds);
     }
-    g_reduceSeconds = best;
-    state.SetBytesProcessed(state.iterations() * kSamples * kRecordSize);
+    g_scanSeconds = bestScan;
+    g_reduceSeconds = bestReduce;
+    state.counters["scan_GBps"] = static_cast<double>(kSamples * kRecordSize) / bestScan / 1e9;
+    state.counters["reduce_GBps"] = static_cast<double>(kSamples * kRecordSize) / bestReduce / 1e9;
 }
 
 struct Picture {
@@ -289,8 +289,7 @@ void Report(benchmark::State& state)
         bench::ReportResult("redraw-growth-100x", g_redrawLarge / g_redrawSmall);
 }
 
-BENCHMARK(PlainScan)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(RawReduction)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(ScanAndReduction)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
 BENCHMARK(Redraw)->Arg(1'000'000)->Arg(kSamples)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Report)->Iterations(1);
 

@@ -200,6 +200,7 @@ QWidget* CWaveChildFrame::CreatePane(int, int)
     auto* view = new CWaveView;
     view->Settings().Load(host_.GetProfile(), view->PaletteColors(), view->logicalDpiY());
     view->ApplySettings();
+    view->SetProfile(&host_.GetProfile());
     view->SetMessageSink(messages_);
     CScrollSync& sync = host_.GetScrollSync();
     view->SetScrollSync(&sync);

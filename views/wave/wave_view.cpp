@@ -97,6 +97,7 @@ CWaveView::~CWaveView()
         doc_->RemoveView(this);
     if (scrollSync_)
         scrollSync_->RemoveView(this);
+    SaveViewSettings();
 }
 
 void CWaveView::SetSampleSource(const IWaveSampleSource* source)
@@ -185,6 +186,7 @@ void CWaveView::UpdateLayoutFor(const WaveClientMetrics& metrics, bool redraw)
 {
     state_.RecalcGaugeWidth(settings_);
     const WaveLayoutInput input = state_.LayoutInput(settings_, metrics, *this, layout_.remark.firstRow);
+    timeLabelMargin_ = input.timeLabelMargin;
     const WaveLayoutResult result = state_.UpdateLayout(settings_, input);
     layout_ = result.layout;
     scrollBar_ = result.scrollBar;

@@ -9,6 +9,7 @@
 // RenderParts.
 #include "common/message_sink.h"
 #include "document/quon_doc.h"
+#include "common/profile.h"
 #include "views/core/scroll_sync.h"
 #include "views/core/wave_view_services.h"
 #include "views/wave/core/wave_envelope.h"
@@ -89,6 +90,32 @@ public:
     // becomes the last drawn, on top of the others; with relayout the view is laid out and drawn again.
     void BringChannelToFront(int block, int channel, bool relayout);
     void BringChannelToFrontAt(unsigned position, bool relayout);
+
+    // --- Magnifications, graph count and bands; each redraws what it changes.
+    // A new time step, centred on `centreSample` when it lies in the record; with sync the other views
+    // follow.
+    void SetTimeMagnification(int step, std::int64_t centreSample, bool sync);
+    void SetVoltMagnification(int step, int unused, bool redraw);
+    // Graph count 1..16; with refresh the channels move to their graphs for that count and the view is
+    // laid out and drawn again.
+    using WaveDisplayRecords::SetGraphCount;
+    void SetGraphCount(unsigned count, bool refresh);
+    // Every channel to the graph stored for the current graph count.
+    void ApplyGraphCountAssignments();
+    // Gauge band width and time-label margin from the settings; true when they changed. With redraw a
+    // change lays the view out again, else only the gauges or the time axis are drawn again.
+    bool RecalcGaugeWidth(bool redraw);
+    bool RecalcTimeAxisMargin(bool redraw);
+    // The last sample on screen.
+    std::uint32_t GetDisplayEndIndex() const;
+    bool IsIndexOnScreen(unsigned index, int a, int b) override;
+    QPoint GetCommentAnchorPoint(int a, int b) override;
+    bool IsPointInGraph(QPoint pt) override;
+
+    // --- Profile section "Wave": written by SaveViewSettings (after each change of a setting and when the
+    // view goes), with the current steps and window background.
+    void SetProfile(Profile* profile) { profile_ = profile; }
+    void SaveViewSettings() override;
 
     // --- Layout: the widget's size, scroll-bar height and remark text height; the image is invalid
     // afterwards and, with redraw, rendered and copied whole.
@@ -288,6 +315,8 @@ private:
     bool syncingBar_ = false;
     int selectedEventMark_ = -1;
     QString captionText_;
+    Profile* profile_ = nullptr;
+    bool timeLabelMargin_ = false;  // as the last layout used it
 };
 
 }  // namespace quon

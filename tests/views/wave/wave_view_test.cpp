@@ -387,5 +387,104 @@ TEST(WaveViewPipeline, SecondFamilyScreenshot)
     EXPECT_EQ(pixel(x0 + 30, logicRow(1) + 1), rgb(Rgb(255, 0, 255)));
 }
 
+
+// Layout B at 200 x 150: 10 time divisions of 16 pixels, 161 columns.
+TEST(WaveViewScale, TimeStepCentresOnTheSampleAndRedrawsTheGraphs)
+{
+    ViewFixture f(1, 20000, 1, Sine);
+    f.Start(4);
+    CScrollSync sync;
+    SyncProbe other;
+    sync.SetSyncMode(true);
+    sync.AddView(&other);
+    f.view.SetScrollSync(&sync);
+    f.view.DrawParts(kPartAll, kPartAll);
+    const int grids = f.view.grids;
+
+    // Step 2 is 50 samples a column: 161 x 50 = 8050 samples a screen, centred on 10000.
+    f.view.SetTimeMagnification(2, 10000, true);
+    EXPECT_EQ(f.view.State().time.step, 2);
+    EXPECT_EQ(f.view.State().scrollPosition, 10000 - 8050 / 2);
+    EXPECT_EQ(f.view.grids, grids + 1);
+    EXPECT_EQ(other.calls, std::vector<std::int64_t>{5975});
+    EXPECT_EQ(f.view.GetDisplayEndIndex(), 5975u + 8050u);
+    EXPECT_TRUE(f.view.IsIndexOnScreen(5975 + 8050, 0, 0));
+    EXPECT_FALSE(f.view.IsIndexOnScreen(5974, 0, 0));
+
+    // Near the end the centred position is limited to N - s - 1; a centre outside the record only clamps.
+    f.view.SetTimeMagnification(3, 19990, false);
+    EXPECT_EQ(f.view.State().scrollPosition, 20000 - 3220 - 1);
+    // Back at step 2 that position lies past the last start, ceil((20000 - 8050) / 50) x 50 = 11950: one
+    // step before it.
+    f.view.SetTimeMagnification(2, 20000, false);
+    EXPECT_EQ(f.view.State().scrollPosition, 11950 - 50);
+    // The current step changes nothing.
+    const int before = f.view.grids;
+    f.view.SetTimeMagnification(2, 0, true);
+    EXPECT_EQ(f.view.grids, before);
+    EXPECT_EQ(other.calls.size(), 1u);
+}
+
+TEST(WaveViewScale, GraphCountMovesChannelsOnlyWithRefresh)
+{
+    ViewFixture f(2, 2000, 1, Sine);
+    f.header.analogRecords[{0, 1}].divGraph[1] = 1;
+    f.header.analogRecords[{0, 1}].divGraph[2] = 2;
+    f.Start();
+    ASSERT_EQ(f.view.Layout().graphCount, 1);
+
+    f.view.SetGraphCount(2u, true);
+    EXPECT_EQ(f.view.State().graphCount, 2);
+    EXPECT_EQ(f.view.GetAnalogGraphAt(1), 1);
+    EXPECT_EQ(f.view.Layout().graphCount, 2);
+
+    for (const unsigned ignored : {0u, 2u, 17u}) {
+        f.view.SetGraphCount(ignored, true);
+        EXPECT_EQ(f.view.State().graphCount, 2);
+    }
+    // Without refresh only the count and its volt step change.
+    f.view.SetGraphCount(3u, false);
+    EXPECT_EQ(f.view.State().graphCount, 3);
+    EXPECT_EQ(f.view.GetAnalogGraphAt(1), 1);
+    EXPECT_EQ(f.view.Layout().graphCount, 2);
+    f.view.ApplyGraphCountAssignments();
+    EXPECT_EQ(f.view.GetAnalogGraphAt(1), 2);
+}
+
+TEST(WaveViewScale, GaugeWidthRelaysOutOnlyWhenItChanges)
+{
+    ViewFixture f(1, 2000, 1, Sine);
+    f.Start();
+    f.view.DrawParts(kPartAll, kPartAll);
+    ASSERT_EQ(f.view.Layout().graph[0].left, 22);
+    f.view.Settings().gauges[0].type = 1;  // upper/lower: "GageRegionWidth" 68
+    EXPECT_TRUE(f.view.RecalcGaugeWidth(true));
+    EXPECT_EQ(f.view.State().gaugeBandWidth, 68);
+    EXPECT_GT(f.view.Layout().graph[0].left, 22);
+    const int grids = f.view.grids;
+    EXPECT_FALSE(f.view.RecalcGaugeWidth(true));
+    EXPECT_EQ(f.view.grids, grids);  // only the gauges were drawn again
+
+    // The comment anchor and the graph test follow the laid-out graphs.
+    const Rect g = f.view.Layout().graph[0];
+    EXPECT_EQ(f.view.GetCommentAnchorPoint(0, 0), QPoint(g.left + 10, g.top + 100));
+    EXPECT_TRUE(f.view.IsPointInGraph(QPoint(g.left, g.top)));
+    EXPECT_FALSE(f.view.IsPointInGraph(QPoint(g.left - 1, g.top)));
+}
+
+TEST(WaveViewScale, SettingsAreWrittenWithTheStepsWhenTheViewGoes)
+{
+    MemoryProfile profile;
+    {
+        ViewFixture f(1, 2000, 1, Sine);
+        f.Start(4);
+        f.view.SetProfile(&profile);
+        f.view.Settings().timeHeight = 44;
+    }
+    EXPECT_EQ(profile.GetInt("Wave", "TimeMag", -1), 4);
+    EXPECT_EQ(profile.GetInt("Wave", "VoltMag", -1), 7);
+    EXPECT_EQ(profile.GetInt("Wave", "TimeHeight", -1), 44);
+}
+
 }  // namespace
 }  // namespace quon
