@@ -60,10 +60,10 @@ public:
     {
         // Every recording the program opens is registered with the slide list (joined ones by the
         // synthesis itself).
-        auto previous = app.onDocumentOpened;
-        app.onDocumentOpened = [this, previous](const IOpenDocument& doc) {
-            if (previous)
-                previous(doc);
+        previousOpened_ = app.onDocumentOpened;
+        app.onDocumentOpened = [this](const IOpenDocument& doc) {
+            if (previousOpened_)
+                previousOpened_(doc);
             if (!compose_.IsComposing())
                 compose_.UpdateSlidePosition(const_cast<IOpenDocument&>(doc).GetQuonDoc(), doc.GetPathName());
         };
@@ -122,13 +122,15 @@ public:
         };
     }
 
-    // IComposeSlideHost
     ~CComposeSlideWiring() override
     {
+        app_.onDocumentOpened = previousOpened_;
         app_.composeAndOpen = nullptr;
         app_.composeDocuments = nullptr;
         app_.removeComposeFile = nullptr;
     }
+
+    // IComposeSlideHost
 
     IMessageSink& Messages() override { return app_.Messages(); }
     CQuonDoc* OpenDocumentFile(const std::string& path) override
@@ -333,6 +335,7 @@ private:
     CQuonApp& app_;
     CMainFrame& frame_;
     CComposeSlide compose_;
+    std::function<void(const IOpenDocument&)> previousOpened_;
     QMenu* slideMenu_ = nullptr;
     QMenu* sortMenu_ = nullptr;
 };
