@@ -123,8 +123,6 @@ struct AppParts {
     std::function<void(CQuonDoc&)> runChannelSettings;
     // The first GPS position of a header. Null: no position.
     std::function<GpsPositionTexts(const CWaveHeadInfo&)> readGpsPosition;
-    // After a view-settings file was loaded: the document's views set up again, the tool windows told.
-    std::function<void(CQuonDoc&)> reloadViewsFromHeader;
 };
 
 }  // namespace quon

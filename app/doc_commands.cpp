@@ -136,8 +136,8 @@ void CDocCommands::OnLoadWaveSettingFile()
         m_app.Messages().Show(LoadString(20100) + "\n\n" + path, MsgIcon::Warning, MsgButtons::Ok);
         return;
     }
-    if (m_app.Parts().reloadViewsFromHeader)
-        m_app.Parts().reloadViewsFromHeader(*m_doc);
+    m_doc->ReloadViewsFromHeader();
+    m_doc->UpdateToolDlgs(DlgUpdateAll);
 }
 
 void CDocCommands::OnShowGpsPosition()

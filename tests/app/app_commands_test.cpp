@@ -436,6 +436,32 @@ TEST_F(CommandsTest, ViewSettingsFileThatCannotBeReadIsReportedWithItsPath)
     EXPECT_EQ(m_app->Settings().WaveSettingFolder, m_dir.path().toStdString());
 }
 
+TEST_F(CommandsTest, LoadedViewSettingsFileSetsTheViewsUpAgain)
+{
+    IOpenDocument* doc = Open(Recording("d.MEM"));
+    ASSERT_TRUE(doc);
+    CQuonDoc& quon = *doc->GetQuonDoc();
+    const std::string settings = Path("kept.hps");
+    ASSERT_TRUE(quon.SaveWaveSettingFile(settings));
+    ASSERT_TRUE(QFile::exists(QString::fromStdString(settings)));
+    struct ResetLog final : IDocView {
+        int GetDocViewKind() const override { return DocViewWave; }
+        const void* GetParentFrame() const override { return nullptr; }
+        bool IsActivePane() const override { return false; }
+        void ResetFromHeader(int first, bool relayout, bool redraw) override
+        {
+            calls.push_back(std::to_string(first) + std::to_string(relayout) + std::to_string(redraw));
+        }
+        std::vector<std::string> calls;
+    } view;
+    quon.AddView(&view);
+    m_onDialog = [&](QFileDialog& dialog) { return TypeName(dialog, settings); };
+    ASSERT_TRUE(Run(ID_LOAD_WAVE_SETTING));
+    quon.RemoveView(&view);
+    EXPECT_EQ(view.calls, std::vector<std::string>{"011"});
+    EXPECT_TRUE(m_messages.texts.empty());
+}
+
 TEST_F(CommandsTest, DocumentCommandsNeedADocumentWindow)
 {
     for (int id : {ID_VIEW_WAVE, ID_VIEW_XY, ID_OVERWRITE, ID_SAVE_PROJECT_FILE, ID_SHOW_GPS_POSITION})
