@@ -160,6 +160,13 @@ public:
             edit->setEnabled(compose_.Slide().GetCount() > 0);
     }
     void SetSlideOpening(bool opening) override { app_.SetSlideOpening(opening); }
+    void ShowWaitCursor(bool busy) override
+    {
+        if (busy)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QGuiApplication::restoreOverrideCursor();
+    }
     void UpdateToolDlgs(CQuonDoc& doc) override { doc.UpdateToolDlgs(0); }
 
 private:

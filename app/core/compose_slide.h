@@ -49,6 +49,8 @@ public:
     virtual std::string TempFolder() const = 0;
     // Set while a step opens its file: the new window takes the place of the one it replaces.
     virtual void SetSlideOpening(bool opening) {}
+    // While a folder is read for the slide list.
+    virtual void ShowWaitCursor(bool busy) {}
     // The slide position changed: the slide bar shows it.
     virtual void SlidePositionChanged() {}
     // The document's tool windows refresh.
@@ -57,7 +59,10 @@ public:
 
 class CComposeSlide {
 public:
-    CComposeSlide(IComposeSlideHost& host, AppSettings& settings) : host_(host), settings_(settings) {}
+    CComposeSlide(IComposeSlideHost& host, AppSettings& settings) : host_(host), settings_(settings)
+    {
+        slide_.onListing = [this](bool busy) { host_.ShowWaitCursor(busy); };
+    }
 
     // Joins 2 to 8 recordings into a temporary file and opens it as a joined document; one entry opens as
     // a plain recording. Null after a message when it cannot.

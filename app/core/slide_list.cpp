@@ -50,6 +50,12 @@ bool CSlideList::ListSlideFiles(const std::string& path, int sortKind, int sortD
         folder.pop_back();
     if (folder.empty() || !IsDirectory(folder))
         return false;
+    if (onListing)
+        onListing(true);
+    const std::unique_ptr<CSlideList, void (*)(CSlideList*)> done(this, [](CSlideList* list) {
+        if (list->onListing)
+            list->onListing(false);
+    });
     files_.clear();
     folder_.clear();
     index_ = 0;

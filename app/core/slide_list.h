@@ -5,6 +5,7 @@
 //
 // Plain C++: the application opens and closes the windows; this class decides which files.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -75,6 +76,9 @@ public:
     void SetComposeCount(int count) { composeCount_ = count; }
     // "index/count" for the slide bar, or "---" for an empty list.
     std::string PositionText() const;
+
+    // Told true before a folder is read and false after it (the application shows the wait cursor).
+    std::function<void(bool busy)> onListing;
     // The step commands' enabled states.
     bool CanStepBack() const { return active_ && !files_.empty() && index_ > 0; }
     bool CanStepForward() const { return active_ && !files_.empty() && index_ < GetCount() - 1; }

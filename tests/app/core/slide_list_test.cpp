@@ -135,9 +135,14 @@ TEST_F(SlideListTest, SortsStablyByTypeNameAndDate)
 
 TEST_F(SlideListTest, MissingOrEmptyFolder)
 {
+    std::vector<bool> busy;
+    list_.onListing = [&busy](bool on) { busy.push_back(on); };
     EXPECT_FALSE(list_.ListSlideFiles(Path("none"), SlideSortNone, SlideSortAscending));
+    EXPECT_TRUE(busy.empty());
     Make({"x.rec"});
     EXPECT_FALSE(list_.ListSlideFiles(dir_.string(), SlideSortNone, SlideSortAscending));
+    // The wait cursor goes again also when the folder gave nothing.
+    EXPECT_EQ(busy, (std::vector<bool>{true, false}));
     EXPECT_EQ(list_.PositionText(), "---");
     EXPECT_FALSE(list_.PlanStep(+1, false, SlideModeNormal, 0, messages_));
 }
