@@ -12,6 +12,7 @@ Bytes BuildDemoRecording()
     spec.comments = {"Sine 50 Hz", "Ramp"};
     spec.units = {"V", "V"};
     spec.samplesPerDiv = 100;
+    spec.countsPerDiv = 3200;  // the sine swings 3.75 divisions, the ramp 4.7
     spec.timePerDiv = "10ms";  // 10 kS/s: 1 s in all
     spec.triggerPosition = 0;
     spec.records.reserve(kDemoSamples);
@@ -21,8 +22,9 @@ Bytes BuildDemoRecording()
         const double sine = 12000.0 * std::sin(2.0 * std::numbers::pi * i / 200.0);
         const int ramp = -15000 + (i % 2000) * 15;
         spec.records.push_back({static_cast<std::int16_t>(std::lround(sine)), static_cast<std::int16_t>(ramp)});
-        // Bit 0 follows the sine's sign, bit 1 the ramp's second half, bit 2 a 1 ms clock.
-        const int bits = (sine >= 0 ? 1 : 0) | ((i % 2000) >= 1000 ? 2 : 0) | ((i / 5) % 2 ? 4 : 0);
+        // Unit 0 is the byte's high nibble, bit 0 its top bit: bit 0 follows the sine's sign, bit 1 the
+        // ramp's second half, bit 2 a 1 ms clock.
+        const int bits = (sine >= 0 ? 0x80 : 0) | ((i % 2000) >= 1000 ? 0x40 : 0) | ((i / 5) % 2 ? 0x20 : 0);
         spec.logic.push_back(static_cast<std::uint8_t>(bits));
     }
     RecordingBuilder rec = Make6121(spec);

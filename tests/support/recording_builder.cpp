@@ -171,6 +171,8 @@ void FillFirst6121(BlockBuilder& first, const Recording6121& spec)
     first.Cell(6, spec.dataLength >= 0 ? spec.dataLength : static_cast<long long>(spec.records.size()));
     first.Cell(7, spec.triggerDate).Cell(8, spec.triggerTime);
     first.Cell(10, spec.samplesPerDiv).Cell(11, spec.timePerDiv).Cell(17, spec.triggerPosition);
+    if (spec.countsPerDiv > 0)
+        first.Cell(14, spec.countsPerDiv);
     first.Cell(26, spec.channelCount).Cell(27, spec.logicUnitCount);
     first.Cell(28, spec.title.empty() ? "OFF" : "SET").Cell(29, spec.title);
     first.Cell(34, UseMap(spec.channels, spec.channelCount)).Cell(39, UseMap(spec.logicUnits, spec.logicUnitCount));

@@ -93,6 +93,7 @@ struct Recording6121 {
     int logicUnitCount = 1;           // logic units of the recorder (cell 27)
     int samplesPerDiv = 100;
     std::string timePerDiv = "1ms";
+    long long countsPerDiv = 0;       // cell 14, the codes of one vertical division; 0 leaves it empty
     std::string triggerDate = "24-05-17";     // YY-MM-DD
     std::string triggerTime = "10:20:30.00";  // hh:mm:ss.ff
     std::array<std::uint8_t, 6> binaryTrigger = {24, 5, 17, 10, 20, 30};  // year, month, day, hh, mm, ss

@@ -45,16 +45,16 @@ std::array<int, 8> WaveStatusIcons(const CWaveHeadInfo* header)
     icons[3] = 33;
     icons[4] = 31;
     icons[7] = kStatusRangeIcon;
-    if (HeaderlessFormat(header->GetDataFormat())) {
+    if (HeaderlessFormat(header->Format)) {
         icons[0] = 10;
         icons[1] = 0;
         icons[5] = 32;
         icons[6] = kStatusNoIcon;
         return icons;
     }
-    const int machine = header->GetMachineType();
+    const int machine = header->Machine;
     icons[0] = machine >= 0 && machine <= 18 ? 10 + machine : 10;
-    const int function = header->GetFunction();
+    const int function = header->Function;
     icons[1] = function >= 0 && function <= 7 ? function : kStatusNoIcon;
     icons[5] = function == FunctionRec ? 34 : 32;
     const int judge = header->GetJudgeResult();
