@@ -220,10 +220,11 @@ TEST(WaveViewPipeline, ScrolledGraphsEqualAFullRenderAtTheNewPlace)
     }
 
     // A scroll by 0 does nothing, not even tell the other views.
-    ViewFixture f(1, 20000, 1, Sine);
-    f.Start(4);
+    // The synchronisation outlives the view, which leaves it when it goes.
     CScrollSync sync;
     SyncProbe other;
+    ViewFixture f(1, 20000, 1, Sine);
+    f.Start(4);
     sync.SetSyncMode(true);
     sync.AddView(&other);
     f.view.SetScrollSync(&sync);
@@ -391,10 +392,11 @@ TEST(WaveViewPipeline, SecondFamilyScreenshot)
 // Layout B at 200 x 150: 10 time divisions of 16 pixels, 161 columns.
 TEST(WaveViewScale, TimeStepCentresOnTheSampleAndRedrawsTheGraphs)
 {
-    ViewFixture f(1, 20000, 1, Sine);
-    f.Start(4);
+    // The synchronisation outlives the view, which leaves it when it goes.
     CScrollSync sync;
     SyncProbe other;
+    ViewFixture f(1, 20000, 1, Sine);
+    f.Start(4);
     sync.SetSyncMode(true);
     sync.AddView(&other);
     f.view.SetScrollSync(&sync);
