@@ -6,39 +6,18 @@ namespace quon {
 
 namespace {
 
-constexpr int kGroupCount = static_cast<int>(BlockGroup::Count);
-
-constexpr std::array<int, kGroupCount + 1> GroupStarts()
-{
-    std::array<int, kGroupCount + 1> starts{};
-    for (int g = 0; g < kGroupCount; ++g)
-        starts[static_cast<std::size_t>(g + 1)] = starts[static_cast<std::size_t>(g)] + BlockGroupSize(static_cast<BlockGroup>(g));
-    return starts;
-}
-
-constexpr auto kGroupStarts = GroupStarts();
-static_assert(kGroupStarts[kGroupCount] == kBlockSlotCount);
+using block_store_detail::kZeroBytes;
+static_assert(block_store_detail::kGroupStarts[block_store_detail::kGroupCount] == kBlockSlotCount);
 static_assert(kBlockSlotCount < 0xFFFF);
-
-// Absent blocks read as zeros.
-const std::array<std::uint8_t, kFormat8HeaderSize> kZeroBlock{};
 
 std::span<const std::uint8_t> ZeroBlock()
 {
-    return std::span<const std::uint8_t>(kZeroBlock).first(kHeaderBlockSize);
+    return std::span<const std::uint8_t>(kZeroBytes).first(kHeaderBlockSize);
 }
 
 }  // namespace
 
 HeaderBlockStore::HeaderBlockStore() = default;
-
-int HeaderBlockStore::FlatIndex(BlockGroup group, int slot)
-{
-    const int g = static_cast<int>(group);
-    if (g < 0 || g >= kGroupCount || slot < 0 || slot >= BlockGroupSize(group))
-        return -1;
-    return kGroupStarts[static_cast<std::size_t>(g)] + slot;
-}
 
 void HeaderBlockStore::Clear()
 {
@@ -58,23 +37,11 @@ void HeaderBlockStore::Clear()
     JoinedParameter2Stride = 4;
 }
 
-bool HeaderBlockStore::Has(BlockGroup group, int slot) const
+std::span<const std::uint8_t> HeaderBlockStore::Format8Block(int slot) const
 {
-    const int i = FlatIndex(group, slot);
-    return i >= 0 && present_[static_cast<std::size_t>(i)] != 0;
-}
-
-std::span<const std::uint8_t> HeaderBlockStore::Block(BlockGroup group, int slot) const
-{
-    const int i = FlatIndex(group, slot);
-    if (i < 0)
-        return {};
-    if (group == BlockGroup::Format8Header)
-        return format8_.empty() ? ZeroBlock()
-                                : std::span<const std::uint8_t>(format8_).subspan(static_cast<std::size_t>(slot) * kHeaderBlockSize,
-                                                                                 kHeaderBlockSize);
-    const std::uint16_t page = pageOf_[static_cast<std::size_t>(i)];
-    return page == 0 ? ZeroBlock() : std::span<const std::uint8_t>(pages_[page - 1u]);
+    if (format8_.empty())
+        return ZeroBlock();
+    return std::span<const std::uint8_t>(format8_).subspan(static_cast<std::size_t>(slot) * kHeaderBlockSize, kHeaderBlockSize);
 }
 
 std::span<std::uint8_t> HeaderBlockStore::MutableBlock(BlockGroup group, int slot)
@@ -124,7 +91,7 @@ void HeaderBlockStore::Remove(BlockGroup group, int slot)
 std::span<const std::uint8_t> HeaderBlockStore::Format8Header() const
 {
     if (format8_.empty())
-        return kZeroBlock;
+        return kZeroBytes;
     return format8_;
 }
 

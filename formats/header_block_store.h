@@ -70,6 +70,20 @@ constexpr int BlockSlotCount()
 }
 inline constexpr int kBlockSlotCount = BlockSlotCount();
 
+namespace block_store_detail {
+constexpr int kGroupCount = static_cast<int>(BlockGroup::Count);
+constexpr std::array<int, kGroupCount + 1> GroupStarts()
+{
+    std::array<int, kGroupCount + 1> starts{};
+    for (int g = 0; g < kGroupCount; ++g)
+        starts[static_cast<std::size_t>(g + 1)] = starts[static_cast<std::size_t>(g)] + BlockGroupSize(static_cast<BlockGroup>(g));
+    return starts;
+}
+inline constexpr auto kGroupStarts = GroupStarts();
+// Absent blocks read as zeros.
+inline constexpr std::array<std::uint8_t, kFormat8HeaderSize> kZeroBytes{};
+}  // namespace block_store_detail
+
 class HeaderBlockStore {
 public:
     HeaderBlockStore();
@@ -78,10 +92,24 @@ public:
     void Clear();
 
     // True when a block was stored in the slot; false for a slot outside its group.
-    bool Has(BlockGroup group, int slot) const;
+    bool Has(BlockGroup group, int slot) const
+    {
+        const int i = FlatIndex(group, slot);
+        return i >= 0 && present_[static_cast<std::size_t>(i)] != 0;
+    }
     // The 512 bytes of a slot (zeros when nothing was stored); an empty span outside the group, which
     // every cell reader answers with its empty value.
-    std::span<const std::uint8_t> Block(BlockGroup group, int slot) const;
+    std::span<const std::uint8_t> Block(BlockGroup group, int slot) const
+    {
+        const int i = FlatIndex(group, slot);
+        if (i < 0)
+            return {};
+        if (group == BlockGroup::Format8Header)
+            return Format8Block(slot);
+        const std::uint16_t page = pageOf_[static_cast<std::size_t>(i)];
+        return page == 0 ? std::span<const std::uint8_t>(block_store_detail::kZeroBytes).first(kHeaderBlockSize)
+                         : std::span<const std::uint8_t>(pages_[page - 1u]);
+    }
     std::span<std::uint8_t> MutableBlock(BlockGroup group, int slot);
     // Copies up to 512 bytes into the slot (the rest zero) and marks it present; false outside the group.
     bool Store(BlockGroup group, int slot, std::span<const std::uint8_t> bytes);
@@ -108,8 +136,15 @@ public:
 private:
     using Page = std::array<std::uint8_t, kHeaderBlockSize>;
 
-    // Index of the first slot of a slot in the flat store, or -1 outside the group.
-    static int FlatIndex(BlockGroup group, int slot);
+    // Index of a slot in the flat store, or -1 outside the group.
+    static int FlatIndex(BlockGroup group, int slot)
+    {
+        const int g = static_cast<int>(group);
+        if (g < 0 || g >= block_store_detail::kGroupCount || slot < 0 || slot >= BlockGroupSize(group))
+            return -1;
+        return block_store_detail::kGroupStarts[static_cast<std::size_t>(g)] + slot;
+    }
+    std::span<const std::uint8_t> Format8Block(int slot) const;
 
     // A header holds a few dozen of its more than a thousand slots, so each slot gets its bytes only when
     // it is first written. Pages never move once made: a block's span stays valid until Clear.

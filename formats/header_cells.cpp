@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cctype>
+#include <cstring>
 #include <limits>
 
 #include "common/number_parse.h"
@@ -36,29 +37,37 @@ bool ScanInt(std::string_view text, std::size_t& i, std::int64_t& value)
 
 }  // namespace
 
-std::string GetCellText(BlockBytes block, int n)
+std::string_view CellView(BlockBytes block, int n)
 {
     if (n < 0)
         return {};
     const std::size_t start = static_cast<std::size_t>(n) * kCellSize;
     if (start >= block.size())
         return {};
-    const auto begin = block.begin() + static_cast<std::ptrdiff_t>(start);
-    const auto end = std::find(begin, block.end(), std::uint8_t{0});
-    return std::string(begin, end);
+    const char* begin = reinterpret_cast<const char*>(block.data()) + start;
+    const std::size_t limit = block.size() - start;
+    const void* nul = std::memchr(begin, 0, limit);
+    return std::string_view(begin, nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - begin) : limit);
+}
+
+std::string_view CellTrimmedView(BlockBytes block, int n)
+{
+    return TrimView(CellView(block, n));
+}
+
+std::string GetCellText(BlockBytes block, int n)
+{
+    return std::string(CellView(block, n));
 }
 
 std::string GetCellTrimmed(BlockBytes block, int n)
 {
-    return TrimText(GetCellText(block, n));
+    return std::string(CellTrimmedView(block, n));
 }
 
 std::string GetCellText12(BlockBytes block, int n)
 {
-    std::string text = GetCellText(block, n);
-    if (text.size() > static_cast<std::size_t>(kCellSize))
-        text.resize(kCellSize);
-    return text;
+    return std::string(CellView(block, n).substr(0, kCellSize));
 }
 
 std::int64_t LeadingHex(std::string_view text)
@@ -75,7 +84,7 @@ std::int64_t LeadingHex(std::string_view text)
 
 std::int32_t GetCellInt(BlockBytes block, int n)
 {
-    return ParseLeadingInt(GetCellText(block, n));
+    return ParseLeadingInt(CellView(block, n));
 }
 
 double GetCellDouble(BlockBytes block, int n, char decimalSymbol)

@@ -20,6 +20,10 @@ using BlockBytes = std::span<const std::uint8_t>;
 // The characters from the start of cell n up to the first NUL (a full cell runs on into the next one),
 // never past the end of the block.
 std::string GetCellText(BlockBytes block, int n);
+// GetCellText and GetCellTrimmed as views into the block, for the many queries that only compare or
+// parse a cell.
+std::string_view CellView(BlockBytes block, int n);
+std::string_view CellTrimmedView(BlockBytes block, int n);
 // GetCellText without leading and trailing white space, as the queries show cells.
 std::string GetCellTrimmed(BlockBytes block, int n);
 // Cell n alone: at most 12 characters.

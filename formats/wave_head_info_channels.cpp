@@ -16,7 +16,7 @@ using namespace header_detail;
 namespace {
 
 // Character i of a map, or NUL beyond its end (never stored).
-char MapChar(const std::string& map, int i)
+char MapChar(std::string_view map, int i)
 {
     return i >= 0 && static_cast<std::size_t>(i) < map.size() ? map[static_cast<std::size_t>(i)] : '\0';
 }
@@ -46,13 +46,21 @@ std::string Substring(const std::string& text, std::size_t from, std::size_t cou
 }
 
 // The analog or logic map of the formats that keep it in one cell: format 0 shares cell 28 for both.
-std::string UseMapCell(const CWaveHeadInfo& h, int cell)
+std::string_view UseMapCell(const CWaveHeadInfo& h, int cell)
 {
     if (h.Format == DataFormat0)
-        return GetCellTrimmed(h.FirstBlock(), 28);
+        return CellTrimmedView(h.FirstBlock(), 28);
     if (IsOneOf(h.Format, {1, 2, 3, 9, 10, 11, 13}))
-        return GetCellTrimmed(h.FirstBlock(), cell);
+        return CellTrimmedView(h.FirstBlock(), cell);
     return "-";
+}
+
+// GetAnalogUseMap as a view into the first block, for the per-channel tests.
+std::string_view AnalogUseMap(const CWaveHeadInfo& h)
+{
+    if (h.Format == DataFormat14)
+        return CellView(h.FirstBlock(), 34).substr(0, static_cast<std::size_t>(std::max(0, h.GetAnalogChannelCount())));
+    return UseMapCell(h, 34);
 }
 
 enum class SaveKind { Analog, Power, Logic };
@@ -104,9 +112,7 @@ std::string PrintfChar(const char* format, int a, char c)
 
 std::string CWaveHeadInfo::GetAnalogUseMap() const
 {
-    if (Format == DataFormat14)
-        return Substring(GetCellText(FirstBlock(), 34), 0, static_cast<std::size_t>(std::max(0, GetAnalogChannelCount())));
-    return UseMapCell(*this, 34);
+    return std::string(AnalogUseMap(*this));
 }
 
 std::string CWaveHeadInfo::GetHjUnitUseMap() const
@@ -122,7 +128,7 @@ std::string CWaveHeadInfo::GetLogicUseMap() const
 {
     if (Format == DataFormat14)
         return Substring(GetCellText(FirstBlock(), 39), 2, 5);
-    return UseMapCell(*this, 39);
+    return std::string(UseMapCell(*this, 39));
 }
 
 std::string CWaveHeadInfo::GetCalcUseMap() const
@@ -234,7 +240,7 @@ bool CWaveHeadInfo::IsAnalogChannelSaved(int ch) const
 {
     if (ch < 0 || ch >= kAnalogSlotCount)
         return false;
-    const std::string map = GetAnalogUseMap();
+    const std::string_view map = AnalogUseMap(*this);
     const char c = MapChar(map, ch);
     switch (Format) {
     case DataFormat0:

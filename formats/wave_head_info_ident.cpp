@@ -389,14 +389,14 @@ void CWaveHeadInfo::ParseMagnification(int& numerator, int& denominator) const
 int CWaveHeadInfo::GetInputModuleIndex(int ch) const
 {
     if (IsTaggedFormat(Format)) {
-        const std::string name = GetCellTrimmed(ChannelBlock(ch), 2);
+        const std::string_view name = CellTrimmedView(ChannelBlock(ch), 2);
         for (std::size_t i = 0; i < kInputModules.size(); ++i)
             if (EqualsNoCase(name, kInputModules[i]))
                 return static_cast<int>(i);
         return kNoInputModule;
     }
     if (Format == DataFormat3) {
-        const std::string name = GetCellTrimmed(ChannelBlock(ch), 2);
+        const std::string_view name = CellTrimmedView(ChannelBlock(ch), 2);
         for (std::size_t i = 0; i < kFormat3InputKinds.size(); ++i)
             if (name == kFormat3InputKinds[i])
                 return static_cast<int>(i);

@@ -42,7 +42,7 @@ bool IsGpsItem(int ch)
 // Value of a decimal cell, or `fallback` when the cell is empty.
 double CellNumberOr(const CWaveHeadInfo& h, BlockBytes block, int n, double fallback)
 {
-    return GetCellTrimmed(block, n).empty() ? fallback : h.CellDouble(block, n);
+    return CellTrimmedView(block, n).empty() ? fallback : h.CellDouble(block, n);
 }
 
 // A divisor that the header does not give (0) counts as 1.
@@ -82,7 +82,7 @@ bool CWaveHeadInfo::IsCalcChannel(int ch) const
     case DataFormat2:
     case DataFormat9:
     case DataFormat10:
-        return GetCellTrimmed(ChannelBlock(ch), 32) == "CAL";
+        return CellTrimmedView(ChannelBlock(ch), 32) == "CAL";
     case DataFormat8:
         return ByteAt(Blocks.Format8Header(), 1493 + 6 * static_cast<std::size_t>(ch)) == 2;
     case DataFormat14:
@@ -406,7 +406,7 @@ double CWaveHeadInfo::GetChannelScale(int ch) const
         if (IsCalcChannel(ch))
             return GetHeaderScale(ch);
         const double vernier = GetVernier(ch);
-        if (!GetScaleCellText(ch).empty())
+        if (!CellTrimmedView(ChannelBlock(ch), 33).empty())  // GetScaleCellText
             return GetHeaderScale(ch) * vernier;
         const double range = GetRangePerDiv(ch);
         const double counts = GetCountsPerDiv(0, ch);
@@ -474,7 +474,7 @@ double CWaveHeadInfo::GetChannelOffset(int ch) const
     switch (Format) {
     case DataFormat1:
     case DataFormat10: {
-        if (IsCalcChannel(ch) || !GetOffsetCellText(ch).empty())
+        if (IsCalcChannel(ch) || !CellTrimmedView(ChannelBlock(ch), 34).empty())  // GetOffsetCellText
             return GetHeaderOffset(ch);
         const std::string range = GetCellTrimmed(ChannelBlock(ch), 4);
         if (GetInputModuleIndex(ch) == 4 && GetChannelInputMode(ch) == "FREQUENCY" && StartsWith(range, "P"))
@@ -558,7 +558,10 @@ bool CWaveHeadInfo::IsVariable(int ch) const
         return false;
     if (Format != DataFormat3 && IsCalcChannel(ch))
         return true;
-    return StartsWith(GetVariableText(ch), "ON");
+    // GetVariableText of a channel that is no calculation, without copying the cell.
+    if (Format != DataFormat3 && Machine == MachineType1)
+        return false;
+    return StartsWith(CellTrimmedView(ChannelBlock(ch), 25), "ON");
 }
 
 double CWaveHeadInfo::GetUpperLimit(int ch) const
