@@ -390,6 +390,8 @@ int CWaveHeadInfo::GetInputModuleIndex(int ch) const
 {
     if (IsTaggedFormat(Format)) {
         const std::string_view name = CellTrimmedView(ChannelBlock(ch), 2);
+        if (name.empty())  // no module of the list has an empty name; most slots hold no channel
+            return kNoInputModule;
         for (std::size_t i = 0; i < kInputModules.size(); ++i)
             if (EqualsNoCase(name, kInputModules[i]))
                 return static_cast<int>(i);
