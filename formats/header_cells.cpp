@@ -45,6 +45,8 @@ std::string_view CellView(BlockBytes block, int n)
     if (start >= block.size())
         return {};
     const char* begin = reinterpret_cast<const char*>(block.data()) + start;
+    if (*begin == '\0')  // most cells of most blocks are empty
+        return {};
     const std::size_t limit = block.size() - start;
     const void* nul = std::memchr(begin, 0, limit);
     return std::string_view(begin, nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - begin) : limit);
@@ -52,7 +54,8 @@ std::string_view CellView(BlockBytes block, int n)
 
 std::string_view CellTrimmedView(BlockBytes block, int n)
 {
-    return TrimView(CellView(block, n));
+    const std::string_view text = CellView(block, n);
+    return text.empty() ? text : TrimView(text);
 }
 
 std::string GetCellText(BlockBytes block, int n)
