@@ -188,8 +188,8 @@ private:
         int filterId = 0;
         int* filterIndex = nullptr;  // null: index 1, not stored
         std::string* folder = nullptr;
-        std::string defaultName;
-        std::string defExt;
+        std::string defaultName{};
+        std::string defExt{};
         bool overwriteQuestion = true;
         int titleId = 0;
     };

@@ -208,14 +208,24 @@ std::string CQuonApp::AskFileName(const FileAsk& ask)
 
 std::string CQuonApp::AskEmfFileName(const std::string& defaultName, bool noOverwriteQuestion)
 {
-    return AskFileName({false, 20044, &m_settings.MetaSaveFilterIndex, &m_settings.MetaSaveFolder, defaultName, "EMF",
-                        !noOverwriteQuestion});
+    return AskFileName({.open = false,
+                        .filterId = 20044,
+                        .filterIndex = &m_settings.MetaSaveFilterIndex,
+                        .folder = &m_settings.MetaSaveFolder,
+                        .defaultName = defaultName,
+                        .defExt = "EMF",
+                        .overwriteQuestion = !noOverwriteQuestion});
 }
 
 std::string CQuonApp::AskBitmapFileName(const std::string& defaultName, bool noOverwriteQuestion)
 {
-    return AskFileName({false, 20046, &m_settings.BitmapSaveFilterIndex, &m_settings.BitmapSaveFolder, defaultName,
-                        "BMP", !noOverwriteQuestion});
+    return AskFileName({.open = false,
+                        .filterId = 20046,
+                        .filterIndex = &m_settings.BitmapSaveFilterIndex,
+                        .folder = &m_settings.BitmapSaveFolder,
+                        .defaultName = defaultName,
+                        .defExt = "BMP",
+                        .overwriteQuestion = !noOverwriteQuestion});
 }
 
 std::string CQuonApp::AskTemplateLoadFileName(const std::string& defaultName)
@@ -235,12 +245,20 @@ std::string CQuonApp::AskTemplateLoadFileName(const std::string& defaultName)
 
 std::string CQuonApp::AskTemplateSaveFileName(const std::string& defaultName)
 {
-    return AskFileName({false, 20047, &m_settings.WaveTmplFilterIndex, &m_settings.WaveTmplFolder, defaultName, "HPT"});
+    return AskFileName({.open = false,
+                        .filterId = 20047,
+                        .filterIndex = &m_settings.WaveTmplFilterIndex,
+                        .folder = &m_settings.WaveTmplFolder,
+                        .defaultName = defaultName,
+                        .defExt = "HPT"});
 }
 
 std::string CQuonApp::AskWaveSettingFileName()
 {
-    return AskFileName({true, 20048, &m_settings.WaveSettingFilterIndex, &m_settings.WaveSettingFolder});
+    return AskFileName({.open = true,
+                        .filterId = 20048,
+                        .filterIndex = &m_settings.WaveSettingFilterIndex,
+                        .folder = &m_settings.WaveSettingFolder});
 }
 
 std::string CQuonApp::AskProjectSaveFileName(const std::string& defaultName)

@@ -307,6 +307,73 @@ TEST_F(CommandsTest, TemplateLoadDialogStoresItsChoices)
     EXPECT_TRUE(s.AutoLoadWaveTemplateFile);
 }
 
+// The name dialogs of the views and the document: each its filter, extension and overwrite question, and
+// each stores its own filter index and folder.
+TEST_F(CommandsTest, FileNameServicesKeepTheirOwnFolders)
+{
+    AppSettings& s = m_app->Settings();
+    const struct {
+        const char* name;
+        std::function<std::string(CQuonApp&)> ask;
+        const char* filter;
+        const char* suffix;
+        bool save;
+        bool overwriteQuestion;
+        int* filterIndex;
+        std::string* folder;
+    } cases[] = {
+        {"shot.emf", [](CQuonApp& a) { return a.AskEmfFileName("shot", false); }, "Enhanced-Format Metafiles(.EMF)", "EMF",
+         true, true, &s.MetaSaveFilterIndex, &s.MetaSaveFolder},
+        {"shot2.emf", [](CQuonApp& a) { return a.AskEmfFileName("shot", true); }, "Enhanced-Format Metafiles(.EMF)", "EMF",
+         true, false, &s.MetaSaveFilterIndex, &s.MetaSaveFolder},
+        {"shot.bmp", [](CQuonApp& a) { return a.AskBitmapFileName("shot", false); }, "Windows Bitmap files(.BMP)", "BMP",
+         true, true, &s.BitmapSaveFilterIndex, &s.BitmapSaveFolder},
+        {"t.hpt", [](CQuonApp& a) { return a.AskTemplateSaveFileName("t"); }, "Template files(.hpt)", "HPT", true, true,
+         &s.WaveTmplFilterIndex, &s.WaveTmplFolder},
+        {"v.hps", [](CQuonApp& a) { return a.AskWaveSettingFileName(); }, "Waveform Setting files(.hps)", "", false, false,
+         &s.WaveSettingFilterIndex, &s.WaveSettingFolder},
+    };
+    for (const auto& c : cases) {
+        const QString folder = QString::fromStdString(Path(std::string("in-") + c.name));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const std::string path = (folder + "/" + c.name).toStdString();
+        if (!c.save) {
+            ASSERT_TRUE(WriteFile(path, Bytes(4, 'x')));
+        }
+        *c.filterIndex = 0;
+        *c.folder = Path("");
+        m_onDialog = [&](QFileDialog& dialog) {
+            EXPECT_EQ(dialog.acceptMode(), c.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen) << c.name;
+            EXPECT_TRUE(dialog.nameFilters().value(0).startsWith(c.filter)) << c.name;
+            EXPECT_EQ(dialog.defaultSuffix().toStdString(), c.suffix) << c.name;
+            if (c.save) {
+                EXPECT_EQ(!dialog.testOption(QFileDialog::DontConfirmOverwrite), c.overwriteQuestion) << c.name;
+            }
+            return TypeName(dialog, path);
+        };
+        EXPECT_EQ(c.ask(*m_app), path) << c.name;
+        EXPECT_EQ(*c.filterIndex, 1) << c.name;
+        EXPECT_EQ(*c.folder, folder.toStdString()) << c.name;
+    }
+}
+
+TEST_F(CommandsTest, ClosingADocumentsFramesWaitsForTheCurrentCommand)
+{
+    IOpenDocument* doc = Open(Recording("e.MEM"));
+    ASSERT_TRUE(doc);
+    ASSERT_TRUE(Run(ID_VIEW_LOGGING));
+    ASSERT_TRUE(Open(Recording("f.MEM")));
+    ASSERT_EQ(m_frame->GetMdiArea()->subWindowList().size(), 3);
+    ASSERT_FALSE(m_profile.HasEntry("Wave", "WindowRect"));
+    m_app->CloseDocumentFrames(*doc);
+    // The time-axis window has stored its placement; the windows close after the command.
+    EXPECT_TRUE(m_profile.HasEntry("Wave", "WindowRect"));
+    EXPECT_EQ(m_frame->GetMdiArea()->subWindowList().size(), 3);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_frame->GetMdiArea()->subWindowList().size() == 1; }));
+    EXPECT_NE(DocumentOfWindow(m_frame->GetMdiArea()->subWindowList()[0]), nullptr);
+    EXPECT_NE(DocumentOfWindow(m_frame->GetMdiArea()->subWindowList()[0]), doc);
+}
+
 // ---- Document commands ----
 
 TEST_F(CommandsTest, XyViewIsOnlyForRecordingsWithoutMaxMinPairs)
