@@ -175,6 +175,37 @@ TEST(WaveformDrawingTest, ConstantSignalIsOneUnbrokenRow)
         ASSERT_EQ(c.Column(x), std::set<int>{54}) << x;
 }
 
+TEST(WaveformDrawingTest, OddRecordSetIsDrawnOnlyWhenTheRecordSetRatioIsOne)
+{
+    // Layout 7, three channels of record sets 0, 1 and 2 side by side in 6-byte records, all at code 0;
+    // their offsets put them on rows 54, 81 and 108.
+    const std::vector<std::uint8_t> data(40 * 6, 0);
+    WaveformFrame f = LayoutB(data, 7, 6);
+    f.columns.last = 39;
+    f.columns.numerator = 2;
+    GroupFixture g;
+    const ColorRef colors[] = {Rgb(255, 0, 0), Rgb(0, 255, 0), Rgb(0, 0, 255)};
+    const double offsets[] = {0.5, 0.0, -0.5};
+    for (int set = 0; set < 3; ++set) {
+        CChDispInfo r = AnalogRecord(1e-9);
+        r.recordSet = set;
+        r.dataOffset = {2 * set, 0};
+        r.pixelOffset = offsets[set];
+        r.pen.color = r.color = colors[set];
+        g.Analog(r);
+    }
+    const int rows[] = {54, 81, 108};
+    for (const int ratio : {2, 1}) {
+        SCOPED_TRACE(ratio);
+        f.recordSetRatio = ratio;
+        Canvas c;
+        CWaveformRenderer::DrawAll(c.raster, *g.group, *g.group, f, WavePens{}, nullptr, {});
+        EXPECT_EQ(c.raster.Pixel(40, rows[0]), colors[0]);
+        EXPECT_EQ(c.raster.Pixel(40, rows[1]), ratio == 1 ? colors[1] : kBg);
+        EXPECT_EQ(c.raster.Pixel(40, rows[2]), colors[2]);
+    }
+}
+
 TEST(WaveformDrawingTest, DrawOrderAndUnusableGain)
 {
     // Keys 3 and 5 on the same row: the key-5 channel is drawn first, the key-3 channel over it.
