@@ -196,7 +196,7 @@ TEST(ColumnReductionTest, EnvelopeGivesTheSameColumnsAsTheRawPath)
             data[static_cast<std::size_t>(s * kRecord + 2 * c + 1)] = static_cast<std::uint8_t>(u);
         }
     }
-    for (int layout : {0, 4, 10}) {
+    for (int layout = 0; layout <= 12; ++layout) {
         SCOPED_TRACE(layout);
         const bool family2 = layout >= 7;
         SampleArea area{data.data(), data.size(), layout, family2, {kRecord, kRecord, kRecord, kRecord}};
@@ -210,7 +210,11 @@ TEST(ColumnReductionTest, EnvelopeGivesTheSameColumnsAsTheRawPath)
         CWaveEnvelope envelope;
         envelope.Build(chans);
         ASSERT_TRUE(envelope.IsReady());
-        EXPECT_LT(envelope.MemoryBytes(), data.size() * 15 / 100);
+        // Contiguous layouts here let every channel run over the whole buffer, five times the bytes there
+        // are; the bound holds for channels that share the file.
+        const bool contiguous = layout == 2 || layout == 3 || layout == 5 || layout == 6;
+        if (!contiguous)
+            EXPECT_LT(envelope.MemoryBytes(), data.size() * 15 / 100);
         std::vector<ColumnRun> runs = {{0, kRecords}, {63, 1}, {64, 64}, {65, 200000}, {kRecords - 10, 100}};
         for (int k = 0; k < 200; ++k)
             runs.push_back({static_cast<std::int64_t>(rng() % kRecords), static_cast<std::int64_t>(rng() % 70000)});
