@@ -13,21 +13,30 @@
 
 namespace quon {
 
-CQuonDoc::CQuonDoc(IDocumentHost& host)
-    : host_(host), headers_(std::make_unique<CWaveHeadInfo[]>(kFileSlotCount))
+CQuonDoc::CQuonDoc(IDocumentHost& host) : host_(host)
 {
+    std::call_once(headerMade_[0], [this] { headers_[0] = std::make_unique<CWaveHeadInfo>(); });
 }
 
 CQuonDoc::~CQuonDoc() = default;
 
+CWaveHeadInfo& CQuonDoc::SlotHeader(int slot) const
+{
+    const auto i = static_cast<std::size_t>(std::clamp(slot, 0, kFileSlotCount - 1));
+    // Slot 0's is there from the start; the sample readers ask for it without the once-check.
+    if (i != 0)
+        std::call_once(headerMade_[i], [this, i] { headers_[i] = std::make_unique<CWaveHeadInfo>(); });
+    return *headers_[i];
+}
+
 CWaveHeadInfo& CQuonDoc::Header(int slot)
 {
-    return headers_[static_cast<std::size_t>(std::clamp(slot, 0, kFileSlotCount - 1))];
+    return SlotHeader(slot);
 }
 
 const CWaveHeadInfo& CQuonDoc::Header(int slot) const
 {
-    return headers_[static_cast<std::size_t>(std::clamp(slot, 0, kFileSlotCount - 1))];
+    return SlotHeader(slot);
 }
 
 // ---- Lifecycle ----
@@ -267,7 +276,7 @@ const CWaveHeadInfo* CQuonDoc::ReadableHeader(int slot) const
 {
     if (!GetSampleData(slot))
         return nullptr;
-    const CWaveHeadInfo& head = headers_[static_cast<std::size_t>(slot)];
+    const CWaveHeadInfo& head = SlotHeader(slot);
     return head.DataLength != 0 ? &head : nullptr;
 }
 

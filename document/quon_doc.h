@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
@@ -303,7 +304,11 @@ private:
     const CWaveHeadInfo* ReadableHeader(int slot) const;
 
     IDocumentHost& host_;
-    std::unique_ptr<CWaveHeadInfo[]> headers_;
+    // Slot 0's header model is made with the document; those of slots 1 and 2, large and asked for by few
+    // operations, when first asked for (from any thread).
+    CWaveHeadInfo& SlotHeader(int slot) const;
+    mutable std::array<std::unique_ptr<CWaveHeadInfo>, kFileSlotCount> headers_;
+    mutable std::array<std::once_flag, kFileSlotCount> headerMade_;
     std::array<FileSlot, kFileSlotCount> slots_;
     std::uint64_t mappedFileSize_ = 0;
     HeaderFingerprint headerFingerprint_;  // slot 0's header as loaded or last rewritten

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
+#include <utility>
 
 #include "document/wave_setting_file.h"
 #include "formats/header_cells.h"
@@ -243,6 +245,25 @@ TEST(DocumentComposeFiles, SourcesOfJoinedAndPlainDocuments)
     EXPECT_EQ(out[2].Path, "/3");
     EXPECT_EQ(out[2].Offset, 20);
     EXPECT_EQ(doc.GetComposeFiles(out), 5);
+}
+
+TEST(DocumentHeaders, EverySlotHasOneHeaderWhoeverAsksFirst)
+{
+    TestHost host;
+    CQuonDoc doc(host);
+    // Two threads asking for a slot's header at once get the same one.
+    const CWaveHeadInfo* seen[2] = {};
+    std::thread a([&] { seen[0] = &std::as_const(doc).Header(2); });
+    std::thread b([&] { seen[1] = &doc.Header(2); });
+    a.join();
+    b.join();
+    EXPECT_EQ(seen[0], seen[1]);
+    EXPECT_EQ(&doc.Header(9), seen[0]);
+    EXPECT_EQ(&doc.Header(-1), &doc.Header(0));
+    EXPECT_NE(&doc.Header(1), &doc.Header(0));
+    EXPECT_NE(&doc.Header(1), seen[0]);
+    EXPECT_EQ(doc.Header(1).DataLength, 0u);
+    EXPECT_EQ(doc.Header(1).AnalogCh[5].ChannelNumber, 5);
 }
 
 TEST(DocumentViews, LookupsCountAtMostFourViewsPerKind)
