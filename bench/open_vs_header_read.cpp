@@ -103,6 +103,7 @@ long ResidentKiB()
 
 double g_openSeconds = 0;
 double g_openSmallSeconds = 0;
+double g_makeSeconds = 0;
 double g_headerSeconds = 0;
 
 // The mean time of OnOpenDocument on `path`, or a negative time when it failed.
@@ -138,6 +139,26 @@ void OpenDocument(benchmark::State& state)
 void OpenSmallDocument(benchmark::State& state)
 {
     g_openSmallSeconds = TimeOpens(state, SmallRecording().Path());
+}
+
+// Making the document the open fills: its header model, before any file is named. Kept out of the open's
+// figure (the document exists before it opens a file) but reported beside it.
+void MakeDocument(benchmark::State& state)
+{
+    BenchHost host;
+    double total = 0;
+    std::int64_t made = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        auto doc = std::make_unique<CQuonDoc>(host);
+        const auto stop = Clock::now();
+        benchmark::DoNotOptimize(doc.get());
+        const double seconds = std::chrono::duration<double>(stop - start).count();
+        state.SetIterationTime(seconds);
+        total += seconds;
+        ++made;
+    }
+    g_makeSeconds = total / static_cast<double>(made);
 }
 
 // The header model's own part of the open: the loader on bytes already mapped.
@@ -201,12 +222,16 @@ void Report(benchmark::State& state)
     if (g_openSmallSeconds > 0)
         bench::ReportNote("open-1GiB-vs-open-4MiB: " + std::to_string(g_openSeconds / g_openSmallSeconds) +
                           " (the same header; the open does not grow with the samples)");
+    if (g_makeSeconds > 0)
+        bench::ReportNote("document-construction-vs-header-read: " + std::to_string(g_makeSeconds / g_headerSeconds) +
+                          " (making the document before the open; not in the figure below)");
     if (g_headerSeconds > 0)
         bench::ReportResult("open-vs-header-read", g_openSeconds / g_headerSeconds);
 }
 
 BENCHMARK(OpenDocument)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(OpenSmallDocument)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(MakeDocument)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(LoadHeaderModel)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ReadHeaderBytes)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(Report)->Iterations(1);
