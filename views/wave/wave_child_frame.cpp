@@ -116,6 +116,8 @@ CWaveChildFrame::CWaveChildFrame(IFrameHost& host, CQuonDoc& doc, std::shared_pt
 
 CWaveChildFrame::~CWaveChildFrame()
 {
+    // The sub-window's own destructor still reports a state change; this frame is gone by then.
+    disconnect(this, &QMdiSubWindow::windowStateChanged, this, nullptr);
     settleTimer_->stop();
     SaveFramePlacement();
     // The panes' views leave the document while it still exists.
