@@ -9,23 +9,24 @@
 #include <QMdiSubWindow>
 #include <QVariant>
 
+#include <vector>
+
 namespace quon {
 namespace {
 
-// A document shown in more than one time-axis window numbers them 1, 2, ... in their captions.
-void NumberWaveFrames(QMdiArea& area, IOpenDocument& document, CWaveChildFrame& added)
+// A document shown in more than one time-axis window numbers them 1, 2, ... in their captions, in the
+// order they were opened; a window left alone has no number.
+void NumberWaveFrames(QMdiArea& area, const IOpenDocument* document)
 {
-    int count = 0;
-    for (QMdiSubWindow* window : area.subWindowList()) {
+    std::vector<CWaveChildFrame*> frames;
+    for (QMdiSubWindow* window : area.subWindowList(QMdiArea::CreationOrder)) {
         auto* docFrame = dynamic_cast<IDocumentFrame*>(window);
         auto* frame = qobject_cast<CWaveChildFrame*>(window);
-        if (!docFrame || !frame || &docFrame->GetDocument() != &document)
-            continue;
-        ++count;
-        frame->SetWindowNumber(count);
+        if (docFrame && frame && &docFrame->GetDocument() == document && !frame->isHidden())
+            frames.push_back(frame);
     }
-    if (count > 0)
-        added.SetWindowNumber(count + 1);
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        frames[i]->SetWindowNumber(frames.size() > 1 ? static_cast<int>(i) + 1 : 0);
 }
 
 }  // namespace
@@ -56,10 +57,15 @@ IChildFrame* CDocTemplate::CreateNewFrame(IOpenDocument& document)
     if (m_kind == FrameWave && document.GetQuonDoc()) {
         auto* frame = new CAppWaveChildFrame(m_app, document.shared_from_this());
         frame->setProperty(kDocumentProperty, QVariant::fromValue(static_cast<void*>(&document)));
-        NumberWaveFrames(*area, document, *frame);
         area->addSubWindow(frame);
         frame->InitialUpdateFrame();
         frame->ActivateFrame();
+        NumberWaveFrames(*area, &document);
+        // The windows left on the document are numbered again once a closed one has gone; the document
+        // is only compared, never used, as it may have gone with it.
+        frame->onClosed = [area, doc = &document] {
+            QMetaObject::invokeMethod(area, [area, doc] { NumberWaveFrames(*area, doc); }, Qt::QueuedConnection);
+        };
         return frame;
     }
     auto* frame = new CPlaceholderChildFrame(m_app, m_kind, document.shared_from_this());

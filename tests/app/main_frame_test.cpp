@@ -74,6 +74,40 @@ TEST_F(MainFrameTest, OpenedRecordingShowsAsOneChildWindow)
     EXPECT_EQ(profile.GetInt("Main", "FrameType", -1), FrameWave);
 }
 
+// Time-axis windows on one document are numbered in their captions while there is more than one.
+TEST_F(MainFrameTest, FurtherTimeAxisWindowsOfADocumentAreNumbered)
+{
+    const std::string path = m_dir.filePath("A0010.MEM").toStdString();
+    ASSERT_TRUE(QFile::copy(QUON_SOURCE_DIR "/samples/demo.MEM", QString::fromStdString(path)));
+    MemoryProfile profile;
+    auto app = MakeApp(profile);
+    ASSERT_EQ(app->InitInstance({path}), CQuonApp::StartResult::Started);
+    auto* frame = static_cast<CMainFrame*>(app->GetMainFrame());
+    QMdiArea* area = frame->GetMdiArea();
+    ASSERT_EQ(area->subWindowList().size(), 1);
+    QMdiSubWindow* first = area->subWindowList()[0];
+    IOpenDocument& doc = dynamic_cast<IDocumentFrame*>(first)->GetDocument();
+
+    auto* second = dynamic_cast<QMdiSubWindow*>(app->OpenNewFrame(FrameWave, doc, nullptr));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->windowTitle(), "Waveform Screen <A0010.MEM:1>");
+    EXPECT_EQ(second->windowTitle(), "Waveform Screen <A0010.MEM:2>");
+    auto* third = dynamic_cast<QMdiSubWindow*>(app->OpenNewFrame(FrameWave, doc, nullptr));
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->windowTitle(), "Waveform Screen <A0010.MEM:3>");
+
+    // The second goes: the others close up; the last one left has no number.
+    ASSERT_TRUE(second->close());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return third->windowTitle() == "Waveform Screen <A0010.MEM:2>"; }));
+    EXPECT_EQ(first->windowTitle(), "Waveform Screen <A0010.MEM:1>");
+    ASSERT_TRUE(third->close());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first->windowTitle() == "Waveform Screen <A0010.MEM>"; }));
+
+    profile.WriteInt("Main", "ConfirmExit", 0);
+    EXPECT_TRUE(frame->close());
+    app->ExitInstance();
+}
+
 TEST_F(MainFrameTest, CmdShowThreeStartsMaximised)
 {
     MemoryProfile profile;

@@ -408,6 +408,8 @@ void CWaveChildFrame::closeEvent(QCloseEvent* event)
     profile.WriteInt(kWave, "ShowStatusBar", statusBar_->isHidden() ? 0 : 1);
     host_.SetFrameType(FrameWave);
     QMdiSubWindow::closeEvent(event);
+    if (event->isAccepted() && onClosed)
+        onClosed();
 }
 
 void CWaveChildFrame::SaveFramePlacement()

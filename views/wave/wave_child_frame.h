@@ -11,6 +11,7 @@
 #include <QMdiSubWindow>
 #include <QRect>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -92,9 +93,13 @@ public:
     bool IsSizing() const { return sizing_; }
     void EndSizeMove();
 
+    // Called when the frame has accepted its closing and is about to go.
+    std::function<void()> onClosed;
+
 signals:
     // A command for the application (GPS position, display range).
     void commandPosted(int id);
+
 
 protected:
     void closeEvent(QCloseEvent* event) override;
