@@ -8,6 +8,7 @@
 #include "support/recording_builder.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileSystemModel>
 #include <QGroupBox>
@@ -200,7 +201,8 @@ TEST_F(WaveFileLoadDlgTest, PictureShowsThePreviewBelowTheStandardControls)
     EXPECT_LE(bottomIn(dialog.SynthesizeBox()), dialog.height());
 
     const QImage picture = dialog.grab().toImage();
-    const QString png = QDir(m_dir.path()).filePath("open_dialog.png");
+    // Kept beside the test program for a person to look at.
+    const QString png = QDir(QCoreApplication::applicationDirPath()).filePath("open_dialog.png");
     ASSERT_TRUE(picture.save(png));
     EXPECT_EQ(QImage(png).size(), picture.size());
     EXPECT_EQ(Value(dialog, "Saved CH: Analog 1"), " 1,2,5");

@@ -335,6 +335,17 @@ TEST_F(OpenKindTest, ProjectFilesByExtensionOnlyWhenNoFunctionReads)
     EXPECT_EQ(m_app->RecentProjectList().Paths(), std::vector<std::string>{project});
 }
 
+TEST_F(OpenKindTest, FurtherWindowThatCannotBeMadeIsReported)
+{
+    StartWithFakeTemplates();
+    FakeDocument doc("/d/a.MEM");
+    EXPECT_EQ(m_app->OpenNewFrame(FrameLogging, doc, nullptr), nullptr);
+    EXPECT_EQ(m_app->OpenNewFrame(7, doc, nullptr), nullptr);
+    EXPECT_EQ(m_log, (Log{"frame 1 /d/a.MEM"}));
+    EXPECT_EQ(m_messages.texts, (std::vector<std::string>{"Cannot create new frame window.", "Cannot create new frame window."}));
+    EXPECT_EQ(m_messages.icons, (std::vector<MsgIcon>{MsgIcon::None, MsgIcon::None}));
+}
+
 TEST_F(OpenKindTest, ImageListsByKind)
 {
     StartWithFakeTemplates();
