@@ -288,8 +288,18 @@ TEST_F(CommandsTest, TemplateLoadDialogStoresItsChoices)
         if (!templates)
             return int(QDialog::Rejected);
         title = templates->directory().absolutePath();
+        templates->show();
+        // The check box lines up with the file-name label above it.
+        auto* label = templates->findChild<QWidget*>(QStringLiteral("fileNameLabel"));
+        EXPECT_TRUE(label && label->isVisible());
+        if (label) {
+            EXPECT_EQ(templates->AutoLoadBox()->mapTo(templates, QPoint()).x(), label->mapTo(templates, QPoint()).x());
+            EXPECT_GT(templates->AutoLoadBox()->mapTo(templates, QPoint()).y(), label->mapTo(templates, QPoint()).y());
+        }
+        EXPECT_EQ(templates->AutoLoadBox()->text().toStdString(), "Auto load this template file.");
         EXPECT_FALSE(templates->AutoLoadBox()->isChecked());
-        QTest::mouseClick(templates->AutoLoadBox(), Qt::LeftButton);
+        // On its box: the check box row spans the dialog, its text does not.
+        QTest::mouseClick(templates->AutoLoadBox(), Qt::LeftButton, {}, QPoint(6, templates->AutoLoadBox()->height() / 2));
         return TypeName(dialog, tmpl);
     };
     EXPECT_EQ(m_app->AskTemplateLoadFileName({}), tmpl);

@@ -162,7 +162,7 @@ TEST_F(WaveFileLoadDlgTest, SynthesisCheckBoxOnlyWhenTheCallerAllowsIt)
         dialog.SetSynthesizeCheck(1);
         dialog.show();
         EXPECT_FALSE(dialog.SynthesizeBox()->isEnabled());
-        QTest::mouseClick(dialog.SynthesizeBox(), Qt::LeftButton);
+        QTest::mouseClick(dialog.SynthesizeBox(), Qt::LeftButton, {}, QPoint(6, dialog.SynthesizeBox()->height() / 2));
         dialog.reject();
         EXPECT_EQ(dialog.GetSynthesizeCheck(), 1);
     }
@@ -172,7 +172,7 @@ TEST_F(WaveFileLoadDlgTest, SynthesisCheckBoxOnlyWhenTheCallerAllowsIt)
         dialog.show();
         ASSERT_TRUE(dialog.SynthesizeBox()->isEnabled());
         EXPECT_EQ(dialog.SynthesizeBox()->text().toStdString(), "Synthesize with displayed waveform file (Max. 8 files)");
-        QTest::mouseClick(dialog.SynthesizeBox(), Qt::LeftButton);
+        QTest::mouseClick(dialog.SynthesizeBox(), Qt::LeftButton, {}, QPoint(6, dialog.SynthesizeBox()->height() / 2));
         dialog.reject();
         EXPECT_EQ(dialog.GetSynthesizeCheck(), 1);
     }
