@@ -248,6 +248,34 @@ struct LogicChInfo {
     std::string Comment;
     std::int32_t ItemSetting = 0;
     std::string ExtraText;
+
+    // Each load resets thousands of these records to their defaults, whose texts are empty: clearing a
+    // text costs a fraction of assigning an empty one.
+    LogicChInfo() = default;
+    LogicChInfo(const LogicChInfo&) = default;
+    LogicChInfo(LogicChInfo&&) = default;
+    LogicChInfo& operator=(const LogicChInfo& other)
+    {
+        Enabled = other.Enabled;
+        Output = other.Output;
+        DisplayOn = other.DisplayOn;
+        DisplayCode = other.DisplayCode;
+        Color = other.Color;
+        AssignText(Comment, other.Comment);
+        ItemSetting = other.ItemSetting;
+        AssignText(ExtraText, other.ExtraText);
+        return *this;
+    }
+    LogicChInfo& operator=(LogicChInfo&&) = default;
+
+private:
+    static void AssignText(std::string& to, const std::string& from)
+    {
+        if (from.empty())
+            to.clear();
+        else
+            to = from;
+    }
 };
 
 struct LogicUnitInfo {
