@@ -124,9 +124,10 @@ CWaveChildFrame::~CWaveChildFrame()
     for (int i = 0; i < kMaxPanes; ++i)
         if (CWaveView* view = GetPaneView(i))
             view->AttachDocument(nullptr);
+    // Nothing looks for panes while they go (focus moving between dying views reaches the filter).
+    splitter_ = nullptr;
     delete inner_;
     inner_ = nullptr;
-    splitter_ = nullptr;
 }
 
 void CWaveChildFrame::AddAction(int id, const QString& text, bool checkable)
