@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -19,7 +20,25 @@ namespace {
 constexpr std::size_t kFirstBlockSize = 512;
 using FirstBlock = std::array<std::uint8_t, kFirstBlockSize>;
 
-enum class ReadResult { Read, OpenFailed, ReadFailed };
+using ReadResult = LeadingRead;
+
+// Reads from the file's current position into `out` until it is full or the file ends; the count read,
+// or -1 for a read error.
+std::ptrdiff_t ReadUpTo(int fd, std::span<std::uint8_t> out)
+{
+    std::size_t total = 0;
+    while (total < out.size()) {
+        const ssize_t n = ::read(fd, out.data() + total, out.size() - total);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        total += static_cast<std::size_t>(n);
+    }
+    return static_cast<std::ptrdiff_t>(total);
+}
 
 // The first block of the file; what lies beyond the end of a shorter file reads as zero bytes. Opened
 // without waiting, so that a pipe given as a file answers at once instead of blocking the program.
@@ -29,39 +48,65 @@ ReadResult ReadFirstBlock(const std::string& path, FirstBlock& block)
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return ReadResult::OpenFailed;
-    std::size_t total = 0;
-    bool failed = false;
-    while (total < block.size()) {
-        const ssize_t n = ::read(fd, block.data() + total, block.size() - total);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            failed = true;
-            break;
-        }
-        if (n == 0)
-            break;
-        total += static_cast<std::size_t>(n);
-    }
+    const bool failed = ReadUpTo(fd, block) < 0;
     ::close(fd);
     return failed ? ReadResult::ReadFailed : ReadResult::Read;
 }
+
+WaveFileKind CheckFirstBlock(const std::string& path, ReadResult read, const FirstBlock& block, bool show,
+                             IMessageSink& messages);
+
+}  // namespace
+
+LeadingRead ReadLeadingBytes(int fd, std::size_t limit, std::vector<std::uint8_t>& bytes)
+{
+    bytes.clear();
+    if (fd < 0)
+        return LeadingRead::OpenFailed;
+    bytes.resize(limit);
+    // A read error once the first block is in only ends the bytes: the check has what it reads.
+    const std::size_t first = std::min(limit, kFirstBlockSize);
+    std::size_t total = 0;
+    while (total < limit) {
+        const ssize_t n = ::read(fd, bytes.data() + total, limit - total);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && total < first) {
+            bytes.clear();
+            return LeadingRead::ReadFailed;
+        }
+        if (n <= 0)
+            break;
+        total += static_cast<std::size_t>(n);
+    }
+    bytes.resize(total);
+    return LeadingRead::Read;
+}
+
+WaveFileKind CheckFileBytes(const std::string& path, LeadingRead read, std::span<const std::uint8_t> leading, bool show,
+                            IMessageSink& messages)
+{
+    FirstBlock block{};
+    if (read == LeadingRead::Read)
+        std::copy_n(leading.begin(), std::min(leading.size(), block.size()), block.begin());
+    return CheckFirstBlock(path, read, block, show, messages);
+}
+
+namespace {
 
 bool StartsWith(const FirstBlock& block, const char* text, std::size_t n)
 {
     return std::memcmp(block.data(), text, n) == 0;
 }
 
-}  // namespace
-
-WaveFileKind CheckFile(const std::string& path, bool show, IMessageSink& messages)
+WaveFileKind CheckFirstBlock(const std::string& path, ReadResult read, const FirstBlock& block, bool show,
+                             IMessageSink& messages)
 {
-    FirstBlock block;
     const auto say = [&](const std::string& text) {
         if (show)
             messages.Show(text, MsgIcon::Warning, MsgButtons::Ok);
     };
-    switch (ReadFirstBlock(path, block)) {
+    switch (read) {
     case ReadResult::OpenFailed:
         say(LoadString(20100) + "\n\n" + path);
         return WaveFileRefused;
@@ -102,6 +147,15 @@ WaveFileKind CheckFile(const std::string& path, bool show, IMessageSink& message
         return WaveFileRecording;  // the program's own joined file
     say(FormatString(20101, path));
     return kind;
+}
+
+}  // namespace
+
+WaveFileKind CheckFile(const std::string& path, bool show, IMessageSink& messages)
+{
+    FirstBlock block;
+    const ReadResult read = ReadFirstBlock(path, block);
+    return CheckFirstBlock(path, read, block, show, messages);
 }
 
 std::string GetWaveFileFunction(const std::string& path, std::string& mode)

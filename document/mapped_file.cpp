@@ -48,7 +48,12 @@ void CMappedFile::Reset()
 CMappedFile::Result CMappedFile::Map(const std::string& path)
 {
     Unmap();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    return Map(path, ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+}
+
+CMappedFile::Result CMappedFile::Map(const std::string& path, int fd)
+{
+    Unmap();
     if (fd < 0)
         return Result::OpenFailed;
     struct stat st {};

@@ -26,6 +26,9 @@ public:
     // Releases any earlier mapping first. An empty file is refused before mapping (a zero-length mapping
     // cannot exist).
     Result Map(const std::string& path);
+    // The same with the file `path` already opened read-only as `fd`, which the mapping then owns (and
+    // closes when it is refused); -1 answers OpenFailed.
+    Result Map(const std::string& path, int fd);
     // Unmaps and closes; false (and nothing released) when the system refuses.
     bool Unmap();
 

@@ -1,5 +1,8 @@
 #include "document/quon_doc.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -58,11 +61,16 @@ constexpr std::size_t kFirstHeaderRead = 16 * 1024;
 // The leading bytes of a mapped recording that its header load reads, read through the file: the first
 // touch of a mapped page costs more than reading the whole header. Empty (the load then reads the
 // mapping) for a header too large to copy or bytes that cannot be read.
-std::vector<std::uint8_t> ReadHeaderBytes(const CMappedFile& file)
+std::vector<std::uint8_t> ReadHeaderBytes(const CMappedFile& file, std::vector<std::uint8_t> leading)
 {
-    std::vector<std::uint8_t> bytes(std::min<std::size_t>(file.Size(), kFirstHeaderRead));
-    if (!file.ReadAt(0, bytes))
-        return {};
+    // The leading bytes read for the check serve when they are all the first read would give.
+    std::vector<std::uint8_t> bytes = std::move(leading);
+    const std::size_t first = std::min<std::size_t>(file.Size(), kFirstHeaderRead);
+    if (bytes.size() != first) {
+        bytes.assign(first, 0);
+        if (!file.ReadAt(0, bytes))
+            return {};
+    }
     const std::uint64_t extent = CWaveHeadInfo::HeaderLoadExtent(bytes, file.Size());
     if (extent > kMaxCopiedHeader)
         return {};
@@ -80,12 +88,19 @@ bool CQuonDoc::OnOpenDocument(const std::string& path)
     IMessageSink& messages = host_.Messages();
     // A header rewrite cut short (a crash, a power cut) is undone before anything reads the header.
     RecoverHeaderJournal(path);
-    if (CheckFile(path, true, messages) != WaveFileRecording)
+    // One open of the file serves the check, the header's bytes and the mapping.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    std::vector<std::uint8_t> leading;
+    const LeadingRead read = ReadLeadingBytes(fd, kFirstHeaderRead, leading);
+    if (CheckFileBytes(path, read, leading, true, messages) != WaveFileRecording) {
+        if (fd >= 0)
+            ::close(fd);
         return false;
-    if (!MappingWaveFile(path, 0))
+    }
+    if (!MappingWaveFile(path, 0, fd))
         return false;
     const CMappedFile& mapping = slots_[0].Mapping;
-    std::vector<std::uint8_t> headerBytes = ReadHeaderBytes(mapping);
+    std::vector<std::uint8_t> headerBytes = ReadHeaderBytes(mapping, std::move(leading));
     CWaveHeadInfo& head = Header(0);
     const std::span<const std::uint8_t> loaded = headerBytes.empty() ? mapping.Bytes() : std::span<const std::uint8_t>(headerBytes);
     host_.LoadHeader(LoadArchive{loaded, path, &messages}, head);
@@ -202,11 +217,19 @@ CQuonDoc::FileSlot* CQuonDoc::SlotAt(int slot)
 
 bool CQuonDoc::MappingWaveFile(const std::string& path, int slot)
 {
+    return MappingWaveFile(path, slot, ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+}
+
+bool CQuonDoc::MappingWaveFile(const std::string& path, int slot, int fd)
+{
     FileSlot* s = SlotAt(slot);
-    if (!s || !UnmappingWaveFile(slot))
+    if (!s || !UnmappingWaveFile(slot)) {
+        if (fd >= 0)
+            ::close(fd);
         return false;
+    }
     s->DataOffset = 0;
-    switch (s->Mapping.Map(path)) {
+    switch (s->Mapping.Map(path, fd)) {
     case CMappedFile::Result::Mapped:
         mappedFileSize_ = s->Mapping.Size();
         return true;

@@ -170,6 +170,9 @@ public:
     // Maps the file read-only into the slot (releasing what the slot held). False without a message when
     // the file cannot be opened or is empty; 20119 when there is no room for the mapping.
     bool MappingWaveFile(const std::string& path, int slot);
+    // The same with the file already opened read-only as `fd`, which the slot's mapping then owns (it is
+    // closed whenever the mapping is refused).
+    bool MappingWaveFile(const std::string& path, int slot, int fd);
     bool UnmappingWaveFile(int slot);
     bool IsMapped(int slot) const;
     std::string GetSlotPath(int slot) const;

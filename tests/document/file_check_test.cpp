@@ -1,6 +1,8 @@
 #include "document/file_check.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include "document/wave_setting_file.h"
@@ -79,7 +81,49 @@ TEST(FileCheck, ClassifiesFirstBlockAndGivesTheReason)
         RecordingMessages silent;
         EXPECT_EQ(CheckFile(path, false, silent), c.kind);
         EXPECT_TRUE(silent.texts.empty());
+
+        // The same answer from the leading bytes read through a file already open.
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        std::vector<std::uint8_t> leading;
+        const LeadingRead read = ReadLeadingBytes(fd, 16 * 1024, leading);
+        ::close(fd);
+        RecordingMessages again;
+        EXPECT_EQ(CheckFileBytes(path, read, leading, true, again), c.kind);
+        EXPECT_EQ(again.texts, shown.texts);
     }
+}
+
+TEST(FileCheck, LeadingBytesAreTheFilesHeadUpToTheLimit)
+{
+    ScratchDir dir;
+    const std::string path = dir.Path("file.bin");
+    const auto fileOf = [](std::size_t size) {
+        Bytes bytes(size);
+        for (std::size_t i = 0; i < size; ++i)
+            bytes[i] = static_cast<std::uint8_t>(i * 31 + 7);
+        return bytes;
+    };
+    for (const std::size_t size : {std::size_t{0}, std::size_t{100}, std::size_t{512}, std::size_t{3000}, std::size_t{5000}}) {
+        SCOPED_TRACE(size);
+        const Bytes file = fileOf(size);
+        ASSERT_TRUE(WriteFile(path, file));
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        std::vector<std::uint8_t> leading{1, 2, 3};
+        EXPECT_EQ(ReadLeadingBytes(fd, 4096, leading), LeadingRead::Read);
+        ::close(fd);
+        EXPECT_EQ(leading, Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(size, 4096))));
+    }
+
+    std::vector<std::uint8_t> leading{1};
+    EXPECT_EQ(ReadLeadingBytes(-1, 4096, leading), LeadingRead::OpenFailed);
+    EXPECT_TRUE(leading.empty());
+    // A folder opens but does not read.
+    const int folder = ::open(dir.Path("").c_str(), O_RDONLY | O_CLOEXEC);
+    EXPECT_EQ(ReadLeadingBytes(folder, 4096, leading), LeadingRead::ReadFailed);
+    ::close(folder);
+    RecordingMessages silent;
+    EXPECT_EQ(CheckFileBytes(dir.Path(""), LeadingRead::ReadFailed, {}, false, silent), WaveFileRefused);
+    EXPECT_EQ(silent.texts, std::vector<std::string>{"Failed to load the file."});
 }
 
 TEST(FileCheck, MissingFileReportsOpenFailureOnlyWhenAsked)
