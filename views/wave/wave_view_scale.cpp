@@ -14,11 +14,15 @@ void CWaveView::SetTimeMagnification(int step, std::int64_t centreSample, bool s
     DrawParts(0x34E, 0x34E);
     if (sync && scrollSync_)
         scrollSync_->SyncScrollAllViews(state_.scrollPosition, state_.time.step, state_.time.ratio[0].numerator);
+    UpdateFrameTitle();
 }
 
 void CWaveView::SetVoltMagnification(int step, int, bool redraw)
 {
-    if (state_.SetVoltMagnification(step, *this) && redraw)
+    if (!state_.SetVoltMagnification(step, *this))
+        return;
+    UpdateFrameTitle();
+    if (redraw)
         UpdateLayout(true, true);
 }
 

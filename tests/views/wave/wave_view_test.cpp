@@ -406,6 +406,7 @@ TEST(WaveViewScale, TimeStepCentresOnTheSampleAndRedrawsTheGraphs)
     // Step 2 is 50 samples a column: 161 x 50 = 8050 samples a screen, centred on 10000.
     f.view.SetTimeMagnification(2, 10000, true);
     EXPECT_EQ(f.view.State().time.step, 2);
+    EXPECT_TRUE(f.view.CaptionText().endsWith("(1:50)")) << f.view.CaptionText().toStdString();
     EXPECT_EQ(f.view.State().scrollPosition, 10000 - 8050 / 2);
     EXPECT_EQ(f.view.grids, grids + 1);
     EXPECT_EQ(other.calls, std::vector<std::int64_t>{5975});
