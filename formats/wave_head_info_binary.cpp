@@ -595,6 +595,18 @@ void CWaveHeadInfo::CompleteRecords()
 
     const int d = std::clamp(GetWaveDivideNum(0), 1, kGraphCount);
     const bool marksHidden = Machine == MachineType15;
+    // Nothing below changes the blocks, the format or the machine, which alone decide the slot kinds.
+    SlotKinds kinds;
+    for (int slot = 0; slot < kAnalogSlotCount; ++slot)
+        kinds.Calc[static_cast<std::size_t>(slot)] = ComputeIsCalcChannel(slot) ? 1 : 0;
+    struct KindsInUse {
+        const SlotKinds*& in;
+        ~KindsInUse() { in = nullptr; }
+    } inUse{slotKinds_};
+    slotKinds_ = &kinds;
+    // The variable check asks the calculation check, now answered from the table.
+    for (int slot = 0; slot < kAnalogSlotCount; ++slot)
+        kinds.Variable[static_cast<std::size_t>(slot)] = ComputeIsVariable(slot) ? 1 : 0;
     for (int slot = 0; slot < kAnalogSlotCount; ++slot) {
         AnalogChInfo& ch = AnalogCh[static_cast<std::size_t>(slot)];
         const bool saved = IsAnalogChannelSaved(slot);

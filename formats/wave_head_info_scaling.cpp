@@ -73,6 +73,13 @@ std::size_t ChannelInUnit(int ch)
 
 bool CWaveHeadInfo::IsCalcChannel(int ch) const
 {
+    if (slotKinds_ && ch >= 0 && ch < kAnalogSlotCount)
+        return slotKinds_->Calc[static_cast<std::size_t>(ch)] != 0;
+    return ComputeIsCalcChannel(ch);
+}
+
+bool CWaveHeadInfo::ComputeIsCalcChannel(int ch) const
+{
     if (ch < 0 || ch >= kAnalogSlotCount || Format == DataFormat0 || Machine == MachineType1)
         return false;
     switch (Format) {
@@ -553,6 +560,13 @@ int CWaveHeadInfo::GetPulseZeroCode(int) const
 // ---- Display limits and zero position ----
 
 bool CWaveHeadInfo::IsVariable(int ch) const
+{
+    if (slotKinds_ && ch >= 0 && ch < kAnalogSlotCount)
+        return slotKinds_->Variable[static_cast<std::size_t>(ch)] != 0;
+    return ComputeIsVariable(ch);
+}
+
+bool CWaveHeadInfo::ComputeIsVariable(int ch) const
 {
     if (!IsOneOf(Format, {1, 2, 3, 9, 10, 11, 13, 14}))
         return false;
