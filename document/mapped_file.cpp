@@ -1,11 +1,12 @@
 #include "document/mapped_file.h"
 
+#include "formats/header_journal.h"
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <utility>
 
 namespace quon {
@@ -76,18 +77,7 @@ CMappedFile::Result CMappedFile::Map(const std::string& path, int fd)
 
 bool CMappedFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) const
 {
-    if (fd_ < 0)
-        return false;
-    std::size_t done = 0;
-    while (done < out.size()) {
-        const ssize_t n = ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
+    return fd_ >= 0 && ReadFileAt(fd_, offset, out);
 }
 
 bool CMappedFile::Unmap()
