@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 #include "common/byte_order.h"
@@ -154,6 +155,45 @@ CExportRowWriter::Outcome WriteRows(CReplaceFile& file, IProgressSink& progress,
     const std::uint64_t aheadEnd = plan.Last >= ahead ? plan.Last - ahead : 0;
     const std::size_t aheadBytes = static_cast<std::size_t>(ahead * recordSize);
     CExportRowWriter writer(file, progress, messages);
+    auto putLogic = [logic, logicEnd](char* p, const std::uint8_t* record) {
+        for (const LogicGroup* g = logic; g != logicEnd; ++g) {
+            std::memcpy(p, g->Texts[record[g->Offset]].data(), 16);
+            p += g->Length;
+        }
+        return p;
+    };
+
+    // Usually every value field has a table and all tables have one entry size: the row then is only
+    // fixed-size copies, with the entries a few rows ahead fetched in the same pass.
+    std::size_t commonStride = 0;
+    bool uniform = analog != analogEnd;
+    for (const AnalogField* f = analog; f != analogEnd && uniform; ++f) {
+        if (!f->Table || (commonStride != 0 && f->Table->Stride() != commonStride))
+            uniform = false;
+        else
+            commonStride = f->Table->Stride();
+    }
+    auto runUniform = [&]<std::size_t S>(std::integral_constant<std::size_t, S>) {
+        return writer.Run(plan, fieldRoom, [&](char* p, std::uint64_t s) {
+            const std::uint8_t* record = data + s * recordSize;
+            if (s < aheadEnd) {
+                const std::uint8_t* next = record + aheadBytes;
+                for (const AnalogField* f = analog; f != analogEnd; ++f) {
+                    f->Table->PrefetchFixed<S>(GetBigEndianSample16(next + f->Offset));
+                    p = f->Table->PutFixed<S>(p, GetBigEndianSample16(record + f->Offset));
+                }
+            } else {
+                for (const AnalogField* f = analog; f != analogEnd; ++f)
+                    p = f->Table->PutFixed<S>(p, GetBigEndianSample16(record + f->Offset));
+            }
+            return putLogic(p, record);
+        });
+    };
+    if (uniform && commonStride == 16)
+        return runUniform(std::integral_constant<std::size_t, 16>{});
+    if (uniform && commonStride == 32)
+        return runUniform(std::integral_constant<std::size_t, 32>{});
+
     return writer.Run(plan, fieldRoom, [&](char* p, std::uint64_t s) {
         const std::uint8_t* record = data + s * recordSize;
         if (s < aheadEnd) {
@@ -166,11 +206,7 @@ CExportRowWriter::Outcome WriteRows(CReplaceFile& file, IProgressSink& progress,
             const std::uint16_t code = GetBigEndianSample16(record + f->Offset);
             p = f->Table ? f->Table->Put(p, code) : WriteValueField(p, f->Key, ReadCode(f->Key, code));
         }
-        for (const LogicGroup* g = logic; g != logicEnd; ++g) {
-            std::memcpy(p, g->Texts[record[g->Offset]].data(), 16);
-            p += g->Length;
-        }
-        return p;
+        return putLogic(p, record);
     });
 }
 

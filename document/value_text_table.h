@@ -78,6 +78,20 @@ public:
         return out + static_cast<unsigned char>(entry[stride_ - 1]);
     }
 
+    // Put for a table whose Stride() is `S`: the copy has a length the compiler knows, so it becomes a
+    // few register moves instead of a library call.
+    template <std::size_t S>
+    char* PutFixed(char* out, std::uint16_t code)
+    {
+        char* entry = entries_ + static_cast<std::size_t>(code) * S;
+        if (entry[S - 1] == 0) [[unlikely]]
+            Fill(entry, code);
+        std::memcpy(out, entry, S);
+        return out + static_cast<unsigned char>(entry[S - 1]);
+    }
+    template <std::size_t S>
+    void PrefetchFixed(std::uint16_t code) const { __builtin_prefetch(entries_ + static_cast<std::size_t>(code) * S); }
+
 private:
     void Fill(char* entry, std::uint16_t code);
 
