@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +20,78 @@ CReplaceFile::~CReplaceFile()
 {
     if (fd_ >= 0)
         Abandon(false);
+    StopWriter();
+}
+
+void CReplaceFile::WriteInBackground()
+{
+    if (fd_ < 0 || writer_.joinable())
+        return;
+    if (!spare_ || spareCapacity_ != capacity_) {
+        spare_.reset(new char[capacity_]);
+        spareCapacity_ = capacity_;
+    }
+    stop_ = false;
+    busy_ = false;
+    writerErrno_ = 0;
+    writer_ = std::thread([this] { WriterLoop(); });
+}
+
+void CReplaceFile::WriterLoop()
+{
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return busy_ || stop_; });
+        if (!busy_)
+            return;
+        const char* p = spare_.get();
+        std::size_t left = pending_;
+        const int fd = fd_;
+        lock.unlock();
+        int error = 0;
+        while (left > 0) {
+            const ssize_t n = ::write(fd, p, left);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                error = n < 0 ? errno : ENOSPC;
+                break;
+            }
+            p += n;
+            left -= static_cast<std::size_t>(n);
+        }
+        lock.lock();
+        writerErrno_ = error;
+        busy_ = false;
+        changed_.notify_all();
+    }
+}
+
+bool CReplaceFile::AwaitWriter()
+{
+    if (!writer_.joinable())
+        return true;
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !busy_; });
+    if (writerErrno_ != 0) {
+        if (error_ == Error::None)
+            Fail(writerErrno_);
+        writerErrno_ = 0;
+        return false;
+    }
+    return error_ == Error::None;
+}
+
+void CReplaceFile::StopWriter()
+{
+    if (!writer_.joinable())
+        return;
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    changed_.notify_all();
+    writer_.join();
 }
 
 bool CReplaceFile::Create(const std::string& path)
@@ -65,6 +138,25 @@ bool CReplaceFile::Flush()
 {
     if (fd_ < 0 || error_ != Error::None)
         return false;
+    if (writer_.joinable()) {
+        // The full buffer goes to the writer once it is done with the one before; the caller goes on
+        // in the other.
+        if (!AwaitWriter())
+            return false;
+        if (used_ == 0)
+            return true;
+        {
+            std::lock_guard lock(mutex_);
+            std::swap(buffer_, spare_);
+            std::swap(capacity_, spareCapacity_);
+            pending_ = used_;
+            busy_ = true;
+        }
+        changed_.notify_all();
+        flushed_ += used_;
+        used_ = 0;
+        return true;
+    }
     const char* p = buffer_.get();
     std::size_t left = used_;
     while (left > 0) {
@@ -107,7 +199,7 @@ bool CReplaceFile::Write(std::string_view bytes)
 {
     // Large pieces go straight to the file once the buffer is empty.
     if (bytes.size() >= capacity_) {
-        if (!Flush())
+        if (!Flush() || !AwaitWriter())
             return false;
         std::size_t done = 0;
         while (done < bytes.size()) {
@@ -142,7 +234,8 @@ bool CReplaceFile::Close(bool keepOnFailure)
 {
     if (fd_ < 0)
         return false;
-    const bool flushed = Flush();
+    const bool flushed = Flush() && AwaitWriter();
+    StopWriter();
     if (!flushed) {
         Abandon(keepOnFailure);
         return false;
@@ -170,6 +263,12 @@ void CReplaceFile::Abandon(bool keepWritten)
 {
     if (fd_ < 0)
         return;
+    if (writer_.joinable()) {
+        // What the writer has in hand still reaches the file.
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return !busy_; });
+    }
+    StopWriter();
     used_ = 0;
     ::close(fd_);
     fd_ = -1;

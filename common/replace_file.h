@@ -2,9 +2,13 @@
 // An output file written under a temporary name beside its target and renamed into place when it is
 // complete, so that a run that fails half-way never leaves a damaged file where a good one was. Writes are
 // buffered in one large block; a caller that assembles text can write straight into the buffer.
+#include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <string>
 #include <string_view>
 
@@ -23,6 +27,9 @@ public:
     // written; nothing is left behind then.
     bool Create(const std::string& path);
     bool IsOpen() const { return fd_ >= 0; }
+    // From here to Close or Abandon a full buffer is written by a thread of its own while the caller fills
+    // a second one. A write error then shows at the next flush instead of the one that met it.
+    void WriteInBackground();
 
     // At least `room` free bytes of the buffer (flushing what it holds first when needed); null after a
     // write error. `room` above the buffer size grows the buffer once.
@@ -46,6 +53,10 @@ public:
 
 private:
     bool Flush();
+    // Waits until the background write in flight (if any) is done; false when it failed (Error set).
+    bool AwaitWriter();
+    void StopWriter();
+    void WriterLoop();
     void Fail(int number);
     void RemoveTemp();
 
@@ -58,6 +69,17 @@ private:
     std::string temp_;
     Error error_ = Error::None;
     int errno_ = 0;
+
+    // The background writer: it writes `spare_` (`pending_` bytes) while `busy_`.
+    std::unique_ptr<char[]> spare_;
+    std::size_t spareCapacity_ = 0;
+    std::size_t pending_ = 0;
+    bool busy_ = false;
+    int writerErrno_ = 0;
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::thread writer_;
 };
 
 }  // namespace quon

@@ -172,6 +172,8 @@ bool CQuonDoc::DoCsvConvert(CsvConvertInfo& info, int slot, CWaveHeadInfo* given
             ShowOpenFailure(messages, info.OutputPath);
         return false;
     }
+    // Formatting the rows and writing them to the disk overlap.
+    file.WriteInBackground();
     progress_ = &host_.BeginProgress();
     showMessages_ = show;
     writeFailureShown_ = false;
