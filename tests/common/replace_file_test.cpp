@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace quon {
@@ -75,6 +77,65 @@ TEST_F(ReplaceFileTest, AbandonKeepsOrDropsWhatWasWritten)
         CReplaceFile file;
         ASSERT_TRUE(file.Create(Path("b.txt")));
     }  // neither closed nor abandoned
+    EXPECT_EQ(Entries(), 1);
+}
+
+TEST_F(ReplaceFileTest, BackgroundWritesKeepTheOrderOfEveryPath)
+{
+    // A small buffer flushes often: buffered pieces, pieces larger than the buffer (written directly,
+    // after the writer's block) and reserved space must reach the file in the order given.
+    CReplaceFile file(8);
+    ASSERT_TRUE(file.Create(Path("bg.txt")));
+    file.WriteInBackground();
+    std::string expected;
+    for (int i = 0; i < 2000; ++i) {
+        const std::string piece = std::to_string(i) + ";";
+        ASSERT_TRUE(file.Write(piece));
+        expected += piece;
+        if (i % 7 == 0) {
+            const std::string large(9 + i % 5, static_cast<char>('a' + i % 26));
+            ASSERT_TRUE(file.Write(large));
+            expected += large;
+        }
+        if (i % 3 == 0) {
+            char* p = file.Reserve(3);
+            ASSERT_NE(p, nullptr);
+            std::memcpy(p, "<r>", 3);
+            file.Commit(p + 3);
+            expected += "<r>";
+        }
+    }
+    EXPECT_EQ(file.BytesWritten(), expected.size());
+    ASSERT_TRUE(file.Close());
+    EXPECT_EQ(Read("bg.txt"), expected);
+}
+
+TEST_F(ReplaceFileTest, BackgroundWriteErrorStopsLaterWritesAndKeepsWhatReachedTheFile)
+{
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 100;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    CReplaceFile file(16);
+    bool created = file.Create(Path("full.txt"));
+    if (created) {
+        file.WriteInBackground();
+        int accepted = 0;
+        while (accepted < 100 && file.Write("0123456789"))
+            ++accepted;
+        EXPECT_LT(accepted, 100);  // the failed block shows at a later flush and stops the writes
+        EXPECT_FALSE(file.Close(true));
+    }
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    ASSERT_TRUE(created);
+    EXPECT_EQ(file.LastError(), CReplaceFile::Error::DiskFull);
+    std::string first100;
+    for (int i = 0; i < 10; ++i)
+        first100 += "0123456789";
+    EXPECT_EQ(Read("full.txt"), first100);
     EXPECT_EQ(Entries(), 1);
 }
 
