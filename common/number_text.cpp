@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace quon {
@@ -98,8 +99,93 @@ char* WriteExponent(char* out, double value, bool plusSign, int decimals, char d
     return r.ptr;
 }
 
+namespace {
+
+// Powers of ten that long double holds exactly (5^27 < 2^64).
+struct LongPowers {
+    long double Value[28];
+    LongPowers()
+    {
+        Value[0] = 1.0L;
+        for (int k = 1; k < 28; ++k)
+            Value[k] = Value[k - 1] * 10.0L;
+    }
+};
+const LongPowers kLongPowers;
+
+// The significant digits (`decimals` + 1 of them) and the decimal exponent of the "%.*e" text of `a` > 0,
+// worked out in long double. The product or quotient is off by less than 1e-8 of a unit in the last
+// digit for up to 11 digits, so a value that lies within 1e-6 of a rounding tie is left to the exact
+// conversion (false), as are values whose scale is past the exact powers.
+bool ExponentDigitsFast(double a, int decimals, std::uint64_t& digits, int& exponent)
+{
+    if (!(a > 0.0) || !std::isfinite(a) || decimals < 1 || decimals > 10)
+        return false;
+    int binary = 0;
+    std::frexp(a, &binary);
+    // A first guess of the decimal exponent, corrected below.
+    int e = static_cast<int>(std::floor((binary - 1) * 0.30102999566398119521));
+    const long double low = kLongPowers.Value[decimals];
+    const long double high = kLongPowers.Value[decimals + 1];
+    long double scaled = 0.0L;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int k = decimals - e;
+        if (k > 27 || k < -27)
+            return false;
+        scaled = k >= 0 ? a * kLongPowers.Value[k] : a / kLongPowers.Value[-k];
+        if (scaled >= high)
+            ++e;
+        else if (scaled < low)
+            --e;
+        else
+            break;
+    }
+    if (scaled < low || scaled >= high)
+        return false;
+    auto n = static_cast<std::uint64_t>(scaled);
+    const long double fraction = scaled - static_cast<long double>(n);
+    if (std::fabs(static_cast<double>(fraction) - 0.5) < 1e-6)
+        return false;
+    if (fraction > 0.5L)
+        ++n;
+    if (static_cast<long double>(n) >= high) {
+        n /= 10;
+        ++e;
+    }
+    digits = n;
+    exponent = e;
+    return true;
+}
+
+}  // namespace
+
 char* WriteExponent3(char* out, double value, bool plusSign, int decimals, char decimalChar)
 {
+    // The common case without the general conversion: a few digits of an ordinary value.
+    std::uint64_t digits = 0;
+    int exponent = 0;
+    const int d = ClampDecimals(decimals);
+    if (ExponentDigitsFast(std::fabs(value), d, digits, exponent)) {
+        char* q = WriteSign(out, value, plusSign);
+        if (std::signbit(value))
+            *q++ = '-';
+        char text[24];
+        for (int i = d; i >= 0; --i) {
+            text[i] = static_cast<char>('0' + digits % 10);
+            digits /= 10;
+        }
+        *q++ = text[0];
+        *q++ = decimalChar;
+        std::memcpy(q, text + 1, static_cast<std::size_t>(d));
+        q += d;
+        *q++ = 'e';
+        *q++ = exponent < 0 ? '-' : '+';
+        const int m = exponent < 0 ? -exponent : exponent;
+        q[0] = static_cast<char>('0' + m / 100);
+        q[1] = static_cast<char>('0' + m / 10 % 10);
+        q[2] = static_cast<char>('0' + m % 10);
+        return q + 3;
+    }
     char* p = WriteSign(out, value, plusSign);
     auto r = std::to_chars(p, out + kNumberTextRoom, value, std::chars_format::scientific,
                            ClampDecimals(decimals));

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 
 namespace quon {
@@ -113,6 +115,48 @@ TEST_P(NumberTextTest, ExponentOfTheConversionsHasThreeDigits)
         const char* end = WriteExponent3(buf, c.value, c.plusSign, c.decimals, GetParam());
         EXPECT_EQ(std::string(static_cast<const char*>(buf), end), Expect(c.expected));
     }
+}
+
+TEST(NumberText, ExponentOfTheConversionsMatchesTheCLibraryAtEveryScaleAndNearTies)
+{
+    // The C library's "%.*e" with the exponent padded to three digits.
+    auto reference = [](double v, bool plusSign, int decimals) {
+        char buf[128];
+        std::snprintf(buf, sizeof buf, plusSign ? "%+.*e" : "%.*e", decimals, v);
+        std::string s = buf;
+        const std::size_t e = s.find('e');
+        if (s.size() - e == 4)
+            s.insert(e + 2, "0");
+        return s;
+    };
+    auto check = [&](double v, int decimals) {
+        for (bool plusSign : {false, true}) {
+            char buf[kNumberTextRoom];
+            const char* end = WriteExponent3(buf, v, plusSign, decimals, '.');
+            ASSERT_EQ(std::string(static_cast<const char*>(buf), end), reference(v, plusSign, decimals))
+                << "value " << v << " decimals " << decimals;
+        }
+    };
+    std::mt19937_64 random(11);
+    std::uniform_real_distribution<double> mantissa(1.0, 10.0);
+    std::uniform_int_distribution<int> scale(-40, 40);
+    for (int i = 0; i < 200000; ++i) {
+        const double v = mantissa(random) * std::pow(10.0, scale(random)) * (i % 2 ? -1.0 : 1.0);
+        check(v, 1 + i % 12);
+    }
+    // Decimal ties and their neighbours: the nearest double lies a little above or below the half.
+    std::uniform_int_distribution<std::int64_t> digits(100000, 999999);
+    for (int i = 0; i < 50000; ++i) {
+        const std::string text = std::to_string(digits(random)) + "5e" + std::to_string(scale(random));
+        const double v = std::strtod(text.c_str(), nullptr);
+        check(v, 5);
+        check(std::nextafter(v, 0.0), 5);
+        check(std::nextafter(v, 1e300), 5);
+    }
+    // Exact binary ties, powers of ten and the ends of the range.
+    for (double v : {0.5, 2.5, 0.125, 1.0, 10.0, 1e-27, 1e27, 9.9999999995, 99999.95, 5e-324, 1.7976931348623157e308})
+        for (int decimals = 0; decimals <= 12; ++decimals)
+            check(v, decimals);
 }
 
 TEST_P(NumberTextTest, FixedFollowsTheCLibrary)
