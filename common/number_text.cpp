@@ -169,15 +169,14 @@ char* WriteExponent3(char* out, double value, bool plusSign, int decimals, char 
         char* q = WriteSign(out, value, plusSign);
         if (std::signbit(value))
             *q++ = '-';
-        char text[24];
-        for (int i = d; i >= 0; --i) {
-            text[i] = static_cast<char>('0' + digits % 10);
+        // Digits straight into place from the last; a copy out of a scratch array would wait on its stores.
+        for (int i = d + 1; i >= 2; --i) {
+            q[i] = static_cast<char>('0' + digits % 10);
             digits /= 10;
         }
-        *q++ = text[0];
-        *q++ = decimalChar;
-        std::memcpy(q, text + 1, static_cast<std::size_t>(d));
-        q += d;
+        q[0] = static_cast<char>('0' + digits);
+        q[1] = decimalChar;
+        q += d + 2;
         *q++ = 'e';
         *q++ = exponent < 0 ? '-' : '+';
         const int m = exponent < 0 ? -exponent : exponent;
