@@ -41,36 +41,11 @@ public:
 };
 
 // A time-axis view that records what it is asked to store into the header.
-class RecordingWaveView final : public IWaveView {
+class RecordingWaveView final : public FakeWaveView {
 public:
-    bool IsActivePane() const override { return true; }
-    void RefreshView(int) override {}
-    void RedrawTitle() override {}
-    std::vector<std::uint8_t> BuildFileCommentBuffer() const override { return {}; }
-    void ExtractFileCommentBuffer(const std::vector<std::uint8_t>&) override {}
-    std::uint8_t GetAnalogShow(int, int) const override { return 1; }
-    std::uint8_t GetPulseShow(int, int) const override { return 1; }
-    std::uint8_t GetLogicShow(int, int) const override { return 1; }
-    void SyncScrollPosition(std::int64_t, int, int) override {}
-    void ResetFromHeader(int, bool, bool) override {}
-    void SetupViewFromHeader() override {}
-    void RefreshFrameTitle() override {}
     void StoreSaveRangeToHeader(CWaveHeadInfo&) const override { stored.push_back("range"); }
     void StoreViewSettingsToHeader(CWaveHeadInfo&) const override { stored.push_back("settings"); }
     void StoreCursorsToHeader(CWaveHeadInfo&) const override { stored.push_back("cursors"); }
-    void FeedbackWaveCommentInfoToHead(CWaveHeadInfo&) override {}
-    void OnTemplateLoad() override {}
-    void OnTemplateSave() override {}
-    std::int32_t GetDisplayStartIndex() const override { return 0; }
-    int GetTimeMagnification() const override { return 0; }
-    ViewRecordRange GetRecordRange() const override { return {}; }
-    int GetMinRatioIndex() const override { return 0; }
-    int GetMaxRatioIndex() const override { return 0; }
-    std::string GetRatioText(int) const override { return {}; }
-    int GetGraphCount() const override { return 1; }
-    int GetLogicPositionCount() const override { return 1; }
-    void RefreshEventMarks() override {}
-    void ReapplyHeaderSettings() override {}
 
     mutable std::vector<std::string> stored;
 };

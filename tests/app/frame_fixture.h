@@ -44,7 +44,7 @@ public:
 
 // A time-axis view with its record range and section cursors; it shows every channel and records the
 // scroll positions it is moved to.
-class FakeWaveView final : public IWaveView {
+class FakeWaveView : public IWaveView {
 public:
     bool IsActivePane() const override { return true; }
     void RefreshView(int) override {}
