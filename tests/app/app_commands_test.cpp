@@ -110,13 +110,7 @@ protected:
     std::string Path(const std::string& name) const { return m_dir.filePath(QString::fromStdString(name)).toStdString(); }
     std::string Recording(const std::string& name, const std::string& function = "MEM")
     {
-        Recording6121 spec;
-        spec.function = function;
-        spec.records = {{100, -100}, {200, -200}, {300, -300}};
-        spec.logic = {0x01, 0x02, 0x03};
-        const std::string path = Path(name);
-        EXPECT_TRUE(WriteFile(path, Make6121(spec).Build()));
-        return path;
+        return WriteSmallRecording(Path(name), function);
     }
     // Opens the recording in its own window, which becomes the active one.
     IOpenDocument* Open(const std::string& path)

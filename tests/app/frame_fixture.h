@@ -4,6 +4,7 @@
 #include "app/main_frame.h"
 #include "app/quon_app.h"
 #include "app_fakes.h"
+#include "support/recording_builder.h"
 #include "tools/stub_tool_dlg.h"
 #include "views/core/wave_view_services.h"
 #include "views/core/xy_view_services.h"
@@ -18,6 +19,17 @@
 #include <functional>
 
 namespace quon::test {
+
+// A small 6121 recording of three records and a logic byte each, written to `path`.
+inline std::string WriteSmallRecording(const std::string& path, const std::string& function = "MEM")
+{
+    Recording6121 spec;
+    spec.function = function;
+    spec.records = {{100, -100}, {200, -200}, {300, -300}};
+    spec.logic = {0x01, 0x02, 0x03};
+    EXPECT_TRUE(WriteFile(path, Make6121(spec).Build()));
+    return path;
+}
 
 // Records every message; questions take their answers from the queue (OK when it is empty).
 class ScriptedMessages final : public IMessageSink {
