@@ -4,7 +4,6 @@
 #include "platform/color_list_model.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QHeaderView>
 #include <QImage>
 #include <QSignalSpy>
@@ -329,7 +328,6 @@ TEST(ColorListPicture, SwatchesGlyphsAndHighlight)
     list->InsertRow(2, "CH3", 3, Rgb(0, 0, 255), 2, 1);
     Select(*list, {1});
     const QImage image = list->viewport()->grab().toImage();
-    image.save(QDir::current().filePath("color_list.png"));
 
     const QColor colours[3] = {Qt::red, Qt::green, Qt::blue};
     for (int r = 0; r < 3; ++r) {
