@@ -11,6 +11,10 @@ Bytes BuildDemoRecording()
     spec.title = "Demo recording";
     spec.comments = {"Sine 50 Hz", "Ramp"};
     spec.units = {"V", "V"};
+    spec.colors = {"0 160 255", "255 200 0"};
+    // The three bits that change are shown, each in its own colour.
+    spec.logicDisplay = "1110";
+    spec.logicColors = {"0 220 0", "255 80 80", "200 120 255"};
     spec.samplesPerDiv = 100;
     spec.countsPerDiv = 3200;  // the sine swings 3.75 divisions, the ramp 4.7
     spec.timePerDiv = "10ms";  // 10 kS/s: 1 s in all

@@ -186,10 +186,19 @@ std::string Text(const std::vector<std::string>& texts, std::size_t i)
 // The blocks after the first one of a 6121 recording, in file order.
 void Add6121Blocks(RecordingBuilder& rec, const Recording6121& spec)
 {
-    for (std::size_t i = 0; i < spec.channels.size(); ++i)
-        rec.Add("HC").Cell(1, spec.channels[i] + 1).Cell(5, 50).Cell(17, Text(spec.comments, i)).Cell(22, Text(spec.units, i));
-    for (int u : spec.logicUnits)
-        rec.Add("HL").Cell(1, u + 1);
+    for (std::size_t i = 0; i < spec.channels.size(); ++i) {
+        BlockBuilder& channel =
+            rec.Add("HC").Cell(1, spec.channels[i] + 1).Cell(5, 50).Cell(17, Text(spec.comments, i)).Cell(22, Text(spec.units, i));
+        if (i < spec.colors.size())
+            channel.Cell(30, spec.colors[i]);
+    }
+    for (int u : spec.logicUnits) {
+        BlockBuilder& unit = rec.Add("HL").Cell(1, u + 1);
+        if (!spec.logicDisplay.empty())
+            unit.Cell(6, spec.logicDisplay);
+        for (std::size_t b = 0; b < spec.logicColors.size() && b < 4; ++b)
+            unit.Cell(7 + static_cast<int>(b), spec.logicColors[b]);
+    }
     rec.Add("HS");
     BlockBuilder& param = rec.Add("HPF6121_1");
     param.Be16(162, 6121);
