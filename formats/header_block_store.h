@@ -42,13 +42,14 @@ enum class BlockGroup : int {
     Count
 };
 
+inline constexpr std::array<int, static_cast<int>(BlockGroup::Count)> kBlockGroupSizes = {
+    1, 1, 4, 1, 1, 1, 272, 272, 16, 16, 32, 4, 1, 4, 4, 1, 8, 8, 40, 448, 20, 4, 4, 4};
+
 // Number of slots of a group.
 constexpr int BlockGroupSize(BlockGroup group)
 {
-    constexpr std::array<int, static_cast<int>(BlockGroup::Count)> sizes = {
-        1, 1, 4, 1, 1, 1, 272, 272, 16, 16, 32, 4, 1, 4, 4, 1, 8, 8, 40, 448, 20, 4, 4, 4};
     const int g = static_cast<int>(group);
-    return g >= 0 && g < static_cast<int>(BlockGroup::Count) ? sizes[static_cast<std::size_t>(g)] : 0;
+    return g >= 0 && g < static_cast<int>(BlockGroup::Count) ? kBlockGroupSizes[static_cast<std::size_t>(g)] : 0;
 }
 
 // Slots each source file of a joined file owns: analog channel slots (by machine type) and logic-unit

@@ -2,7 +2,9 @@
 // The header model of one recording: identification, time base, trigger, the per-channel records, the
 // sample-record layout, the raw header blocks, the user's edits and the per-file view state.
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -249,7 +251,7 @@ struct LogicChInfo {
     std::int32_t ItemSetting = 0;
     std::string ExtraText;
 
-    // Each load resets thousands of these records to their defaults, whose texts are empty: clearing a
+    // Each load resets these records to their defaults, whose texts are empty: clearing a
     // text costs a fraction of assigning an empty one.
     LogicChInfo() = default;
     LogicChInfo(const LogicChInfo&) = default;
@@ -278,6 +280,62 @@ private:
     }
 };
 
+// The records of one logic unit. The loaders fill only the first four (one per bit); the others are
+// kept apart and made on the first write, so that a model that never writes them copies and resets
+// four records a unit instead of 128. A read of one never written answers the defaults.
+class LogicItems {
+public:
+    static constexpr std::size_t kInline = kLogicBitsPerUnit;
+    static constexpr std::size_t kFurther = kLogicItemsPerUnit - kLogicBitsPerUnit;
+
+    LogicItems() = default;
+    LogicItems(const LogicItems& other) : first_(other.first_), further_(CopyOf(other.further_)) {}
+    LogicItems(LogicItems&&) noexcept = default;
+    LogicItems& operator=(const LogicItems& other)
+    {
+        first_ = other.first_;
+        if (!other.further_)
+            further_.reset();
+        else if (further_)
+            *further_ = *other.further_;
+        else
+            further_ = CopyOf(other.further_);
+        return *this;
+    }
+    LogicItems& operator=(LogicItems&&) noexcept = default;
+
+    static constexpr std::size_t size() { return kLogicItemsPerUnit; }
+    const LogicChInfo& operator[](std::size_t i) const
+    {
+        if (i < kInline)
+            return first_[i];
+        return further_ ? (*further_)[i - kInline] : Default();
+    }
+    LogicChInfo& operator[](std::size_t i)
+    {
+        if (i < kInline)
+            return first_[i];
+        if (!further_)
+            further_ = std::make_unique<Further>();
+        return (*further_)[i - kInline];
+    }
+
+private:
+    using Further = std::array<LogicChInfo, kFurther>;
+    static std::unique_ptr<Further> CopyOf(const std::unique_ptr<Further>& from)
+    {
+        return from ? std::make_unique<Further>(*from) : nullptr;
+    }
+    static const LogicChInfo& Default()
+    {
+        static const LogicChInfo item;
+        return item;
+    }
+
+    std::array<LogicChInfo, kInline> first_{};
+    std::unique_ptr<Further> further_;
+};
+
 struct LogicUnitInfo {
     std::uint8_t Saved = 0;
     std::int32_t Graph = 0;
@@ -285,7 +343,7 @@ struct LogicUnitInfo {
     std::array<std::int32_t, kGraphCount> RowByLayout{};
     std::array<std::int32_t, 4> UnitSettings{};
     std::array<std::int32_t, 3> UnitBinarySettings{};
-    std::array<LogicChInfo, kLogicItemsPerUnit> LogicCh{};
+    LogicItems LogicCh;
 };
 
 struct XyGraphPair {

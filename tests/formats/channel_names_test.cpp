@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "header_fixture.h"
 
@@ -229,6 +231,31 @@ TEST(ChannelComments, FallbackToTheFilesComment)
     EXPECT_EQ(h->GetPulseComment(0, 16), "");
     h->SetLogicComment(0, 40, 0, "nowhere");  // outside the records: ignored
     EXPECT_EQ(h->GetLogicComment(0, 40, 0), "");
+}
+
+// A unit's records beyond the four bits are made on their first write: they read as defaults before it,
+// keep what was written, go with a copy of the model and are gone after a reset.
+TEST(ChannelComments, LogicRecordsBeyondTheFourBits)
+{
+    auto h = MakeHeader(DataFormat1);
+    EXPECT_EQ(h->GetLogicComment(0, 3, 100), "");
+    EXPECT_EQ(std::as_const(*h).LogicUnit[3].LogicCh[100].Enabled, 1);
+    h->SetLogicComment(0, 3, 100, "far");
+    h->SetLogicComment(0, 3, 127, "last");
+    h->SetLogicComment(0, 3, 128, "beyond");  // outside the records: ignored
+    EXPECT_EQ(h->GetLogicComment(0, 3, 100), "far");
+    EXPECT_EQ(h->GetLogicComment(0, 3, 128), "");
+
+    auto copy = std::make_unique<CWaveHeadInfo>(*h);
+    h->SetLogicComment(0, 3, 100, "changed");
+    EXPECT_EQ(copy->GetLogicComment(0, 3, 100), "far");
+    EXPECT_EQ(copy->GetLogicComment(0, 3, 127), "last");
+    *copy = *h;
+    EXPECT_EQ(copy->GetLogicComment(0, 3, 100), "changed");
+
+    copy->Init();
+    EXPECT_EQ(copy->GetLogicComment(0, 3, 100), "");
+    EXPECT_EQ(copy->GetLogicComment(0, 3, 127), "");
 }
 
 }  // namespace
