@@ -14,6 +14,7 @@ Bytes BuildDemoRecording()
     spec.colors = {"0 160 255", "255 200 0"};
     // The three bits that change are shown, each in its own colour.
     spec.logicDisplay = "1110";
+    spec.logicDisplayCode = 1;
     spec.logicColors = {"0 220 0", "255 80 80", "200 120 255"};
     spec.samplesPerDiv = 100;
     spec.countsPerDiv = 3200;  // the sine swings 3.75 divisions, the ramp 4.7

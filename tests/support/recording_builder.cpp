@@ -202,6 +202,7 @@ void Add6121Blocks(RecordingBuilder& rec, const Recording6121& spec)
     rec.Add("HS");
     BlockBuilder& param = rec.Add("HPF6121_1");
     param.Be16(162, 6121);
+    param.Byte(336, static_cast<std::uint8_t>(spec.logicDisplayCode));
     for (int i = 0; i < 6; ++i) {
         param.Byte(156 + i, spec.binaryTrigger[static_cast<std::size_t>(i)]);
         param.Byte(164 + i, spec.binaryStart[static_cast<std::size_t>(i)]);

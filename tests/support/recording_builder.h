@@ -105,6 +105,7 @@ struct Recording6121 {
     std::vector<std::string> colors;    // one per stored channel ("R G B", cell 30); empty: none written
     std::string logicDisplay;           // the logic blocks' display flags (cell 6), "1" a shown bit
     std::vector<std::string> logicColors;  // the logic bits' colours (cells 7-10)
+    int logicDisplayCode = 0;           // the parameter block's display code of the logic unit (byte 336)
     // Sample records: the 16-bit values of the stored channels (maximum and minimum of each for
     // "RMS_REC"), then the record's logic byte, repeated over the logic bytes of the record.
     std::vector<std::vector<std::int16_t>> records;
