@@ -487,7 +487,7 @@ std::string CreateComposeWaveTempFileName(int firstNumber, const std::string& na
         base.pop_back();
     const std::string stem = (base == "/" ? base : base + "/") + name + "_LINK";
     for (int n = firstNumber >= 10000 || firstNumber < 0 ? 0 : firstNumber; n <= 9999; ++n) {
-        char number[8];
+        char number[16];
         std::snprintf(number, sizeof number, "_%04d", n);
         const std::string candidate = n == 0 ? stem : stem + number;
         if (!FileExists(candidate))

@@ -141,7 +141,7 @@ bool CSlideList::UpdateSlidePosition(const std::string& path, const std::vector<
         folder = CurrentFolder();
         name = reference;
     } else if (folder.empty()) {
-        folder = "/";
+        folder.assign(1, '/');
     }
     bool select = hadEntries;
     if (folder != folder_)

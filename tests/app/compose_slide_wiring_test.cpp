@@ -312,7 +312,7 @@ TEST_F(ComposeSlideWiringTest, SlideBarContextMenusAndTheOpeningFlag)
     auto* menu = frame->findChild<QMenu*>(QStringLiteral("slideBarMenu"));
     auto* sortMenu = frame->findChild<QMenu*>(QStringLiteral("slideSortMenu"));
     ASSERT_TRUE(menu && sortMenu);
-    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5));
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), bar->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(bar, &click);
     EXPECT_TRUE(menu->isVisible());
     EXPECT_FALSE(sortMenu->isVisible());

@@ -310,9 +310,11 @@ TEST(Ellipses, LargeArcsGoOutInJoinedPiecesAndOctantsOutsideTheClipAreSkipped)
     DrawEllipseOutline(whole, 0, 0, 200, 200, 0xFF, 0, false);
     DrawEllipseOutline(corner, 0, 0, 200, 200, 0xFF, 0, false);
     auto inside = [&](DrawPoint p) { return p.x >= 185 && p.x < 205 && p.y >= 60 && p.y < 100; };
-    for (const auto& px : whole.pixels)
-        if (inside(px.p))
+    for (const auto& px : whole.pixels) {
+        if (inside(px.p)) {
             EXPECT_NE(std::find(corner.pixels.begin(), corner.pixels.end(), px), corner.pixels.end());
+        }
+    }
     EXPECT_EQ(std::count_if(corner.pixels.begin(), corner.pixels.end(), [](const auto& px) { return px.p.x < 100; }),
               0);
 

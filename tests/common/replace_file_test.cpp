@@ -150,8 +150,9 @@ TEST_F(ReplaceFileTest, CreateRefusesWhatCannotBeWritten)
         EXPECT_EQ(file.LastError(), CReplaceFile::Error::Other);
     }
     CReplaceFile file;
-    if (::geteuid() != 0)
+    if (::geteuid() != 0) {
         EXPECT_FALSE(file.Create(Path("ro.txt")));
+    }
     EXPECT_EQ(Read("ro.txt"), "keep");
 }
 

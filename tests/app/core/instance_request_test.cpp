@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,12 @@ using State = InstanceRequestDecoder::State;
 
 Bytes Frame(std::uint32_t size, const Bytes& payload)
 {
-    Bytes b = {std::uint8_t(size >> 24), std::uint8_t(size >> 16), std::uint8_t(size >> 8), std::uint8_t(size)};
-    b.insert(b.end(), payload.begin(), payload.end());
+    Bytes b(4 + payload.size());
+    b[0] = std::uint8_t(size >> 24);
+    b[1] = std::uint8_t(size >> 16);
+    b[2] = std::uint8_t(size >> 8);
+    b[3] = std::uint8_t(size);
+    std::copy(payload.begin(), payload.end(), b.begin() + 4);
     return b;
 }
 

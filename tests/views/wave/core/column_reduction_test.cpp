@@ -213,8 +213,9 @@ TEST(ColumnReductionTest, EnvelopeGivesTheSameColumnsAsTheRawPath)
         // Contiguous layouts here let every channel run over the whole buffer, five times the bytes there
         // are; the bound holds for channels that share the file.
         const bool contiguous = layout == 2 || layout == 3 || layout == 5 || layout == 6;
-        if (!contiguous)
+        if (!contiguous) {
             EXPECT_LT(envelope.MemoryBytes(), data.size() * 15 / 100);
+        }
         std::vector<ColumnRun> runs = {{0, kRecords}, {63, 1}, {64, 64}, {65, 200000}, {kRecords - 10, 100}};
         for (int k = 0; k < 200; ++k)
             runs.push_back({static_cast<std::int64_t>(rng() % kRecords), static_cast<std::int64_t>(rng() % 70000)});
