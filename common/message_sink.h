@@ -17,6 +17,22 @@ public:
                            MsgButtons buttons = MsgButtons::Ok) = 0;
 };
 
+// Passes every message on to another sink and counts them.
+class CountingMessageSink final : public IMessageSink {
+public:
+    explicit CountingMessageSink(IMessageSink& to) : to_(to) {}
+    MsgAnswer Show(const std::string& text, MsgIcon icon, MsgButtons buttons) override
+    {
+        ++shown_;
+        return to_.Show(text, icon, buttons);
+    }
+    int Shown() const { return shown_; }
+
+private:
+    IMessageSink& to_;
+    int shown_ = 0;
+};
+
 // A sink that shows nothing and answers the default button; used where no one listens.
 class NullMessageSink final : public IMessageSink {
 public:

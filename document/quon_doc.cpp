@@ -103,9 +103,14 @@ bool CQuonDoc::OnOpenDocument(const std::string& path)
     std::vector<std::uint8_t> headerBytes = ReadHeaderBytes(mapping, std::move(leading));
     CWaveHeadInfo& head = Header(0);
     const std::span<const std::uint8_t> loaded = headerBytes.empty() ? mapping.Bytes() : std::span<const std::uint8_t>(headerBytes);
-    host_.LoadHeader(LoadArchive{loaded, path, &messages}, head);
+    // A header that passed the check but does not load (blocks cut off, a layout the loader refuses) is
+    // reported once: the loader may have said why already.
+    CountingMessageSink loadMessages(messages);
+    host_.LoadHeader(LoadArchive{loaded, path, &loadMessages}, head);
     if (!head.LoadStatus) {
         UnmappingWaveFile(0);
+        if (loadMessages.Shown() == 0)
+            messages.Show(LoadString(20104) + "\n\n" + path, MsgIcon::Warning, MsgButtons::Ok);
         return false;
     }
     SetDataOffset(0, head.GetDataOffset());

@@ -113,9 +113,25 @@ TEST_F(DocumentLifecycleTest, RefusedOrUnloadableFilesDoNotOpen)
         CQuonDoc doc(host_);
         EXPECT_FALSE(doc.OnOpenDocument(path_));
         EXPECT_FALSE(doc.IsMapped(0));
+        // The loader has said why: no second message follows.
+        ASSERT_EQ(host_.messages.texts.size(), 1u);
+        EXPECT_EQ(host_.messages.texts[0], "This file is not a waveform file.\n\n" + path_);
         // Closing after a failed opening writes no settings file: there is no name for one.
         doc.OnCloseDocument();
         EXPECT_FALSE(std::filesystem::exists(SettingsPath()));
+    }
+    {
+        // A recording cut off inside its header blocks: the loader refuses it without a word, and the
+        // user learns that the file did not load.
+        host_.messages.texts.clear();
+        Bytes bytes = Small6121(4);
+        bytes.resize(700);
+        ASSERT_TRUE(WriteFile(path_, bytes));
+        CQuonDoc doc(host_);
+        EXPECT_FALSE(doc.OnOpenDocument(path_));
+        EXPECT_FALSE(doc.IsMapped(0));
+        ASSERT_EQ(host_.messages.texts.size(), 1u);
+        EXPECT_EQ(host_.messages.texts[0], "Failed to load the file.\n\n" + path_);
     }
 }
 
