@@ -1074,13 +1074,16 @@ private:
     // Format 9: whether a channel on the given stream (its time-base code) counts as stored.
     bool IsStreamAccepted(int timeBaseCode) const;
 
-    // While the load completes the channel records, every getter of a slot asks again whether it is a
-    // calculation and whether its limits are variable; the answers, fixed by the blocks, are taken once.
+    // While the load completes the channel records, every getter of a slot asks again whether it is
+    // stored, a calculation and whether its limits are variable; the answers, fixed by the blocks, are
+    // taken once.
     struct SlotKinds {
+        std::array<std::uint8_t, kAnalogSlotCount> Saved{};
         std::array<std::uint8_t, kAnalogSlotCount> Calc{};
         std::array<std::uint8_t, kAnalogSlotCount> Variable{};
     };
     const SlotKinds* slotKinds_ = nullptr;  // set only inside CompleteRecords
+    bool ComputeIsAnalogChannelSaved(int ch) const;
     bool ComputeIsCalcChannel(int ch) const;
     bool ComputeIsVariable(int ch) const;
 

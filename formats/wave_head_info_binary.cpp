@@ -597,8 +597,10 @@ void CWaveHeadInfo::CompleteRecords()
     const bool marksHidden = Machine == MachineType15;
     // Nothing below changes the blocks, the format or the machine, which alone decide the slot kinds.
     SlotKinds kinds;
-    for (int slot = 0; slot < kAnalogSlotCount; ++slot)
+    for (int slot = 0; slot < kAnalogSlotCount; ++slot) {
+        kinds.Saved[static_cast<std::size_t>(slot)] = ComputeIsAnalogChannelSaved(slot) ? 1 : 0;
         kinds.Calc[static_cast<std::size_t>(slot)] = ComputeIsCalcChannel(slot) ? 1 : 0;
+    }
     struct KindsInUse {
         const SlotKinds*& in;
         ~KindsInUse() { in = nullptr; }

@@ -240,6 +240,13 @@ bool CWaveHeadInfo::IsAnalogChannelSaved(int ch) const
 {
     if (ch < 0 || ch >= kAnalogSlotCount)
         return false;
+    if (slotKinds_)
+        return slotKinds_->Saved[static_cast<std::size_t>(ch)] != 0;
+    return ComputeIsAnalogChannelSaved(ch);
+}
+
+bool CWaveHeadInfo::ComputeIsAnalogChannelSaved(int ch) const
+{
     const std::string_view map = AnalogUseMap(*this);
     const char c = MapChar(map, ch);
     switch (Format) {
