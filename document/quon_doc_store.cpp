@@ -254,7 +254,7 @@ bool CQuonDoc::SerializeStore6112(CReplaceFile& file, const CWaveHeadInfo& head,
         const int unit = head.GetSavedLogicUnit(i, 1);
         const std::size_t byte = logicStart + static_cast<std::size_t>(i * k / 2);
         for (int c = 0; c < kLogicBitsPerUnit; ++c) {
-            if (4 * unit + c >= 4 * head.GetLogicUnitCount() || !LogicSelected(head, unit, c))
+            if (unit >= head.GetLogicUnitCount() || !LogicSelected(head, unit, c))
                 continue;
             for (int j = 0; j < k; ++j) {
                 const int shift = j % 2 == 0 && a % 2 == 0 ? 4 : 0;
@@ -289,7 +289,7 @@ bool CQuonDoc::SerializeStore6112RealTime(CReplaceFile& file, const CWaveHeadInf
         if (q < 0)
             continue;
         for (int c = 0; c < kLogicBitsPerUnit; ++c)
-            if (4 * unit + c < 4 * head.GetLogicUnitCount() && LogicSelected(head, unit, c))
+            if (unit < head.GetLogicUnitCount() && LogicSelected(head, unit, c))
                 rows.Logic.push_back({2 * static_cast<std::size_t>(q), 7 - c});
     }
 

@@ -1,6 +1,7 @@
 // Text conversions of 6121 recordings, checked byte for byte against text written out by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <sstream>
@@ -8,6 +9,7 @@
 
 #include "common/locale.h"
 #include "document/csv_convert_info.h"
+#include "formats/header_cells.h"
 #include "document_fixture.h"
 #include "support/conversion_fixture.h"
 
@@ -307,6 +309,32 @@ TEST_F(CsvConvertTest, ShortDataAreaConvertsTheSamplesThatExist)
     EXPECT_EQ(rows.substr(rows.rfind("\r\n", rows.size() - 3) + 2), "5,+5.00000e+000,-5.00000e+000\r\n");
     ASSERT_EQ(host_.answers.texts.size(), 1u);
     EXPECT_NE(host_.answers.texts[0].find("fewer samples"), std::string::npos);
+}
+
+// A logic-unit count far beyond the recorder's (a damaged header) bounds the units as any count does:
+// the stored unit's bits are written as with the true count.
+TEST_F(CsvConvertTest, HugeLogicUnitCountConvertsTheStoredUnit)
+{
+    Recording6121 spec;
+    for (int k = 0; k < 3; ++k) {
+        spec.records.push_back({static_cast<std::int16_t>(k), static_cast<std::int16_t>(-k)});
+        spec.logic.push_back(static_cast<std::uint8_t>(0x50 + 0x10 * k));
+    }
+    const Bytes good = Make6121(spec).Build();
+    Bytes damaged = good;
+    const std::string count = "2147483647";
+    std::fill_n(damaged.begin() + 27 * kCellSize, kCellSize, std::uint8_t{' '});
+    std::copy(count.begin(), count.end(), damaged.begin() + 27 * kCellSize);
+
+    CsvConvertInfo info;
+    info.TimeNotation = ConvertTimePoint;
+    Open(good);
+    const std::string expected = Rows(Convert(info));
+    ASSERT_TRUE(result_);
+    doc_.OnCloseDocument();
+    Open(damaged);
+    EXPECT_EQ(Rows(Convert(info)), expected);
+    EXPECT_TRUE(result_);
 }
 
 TEST_F(CsvConvertTest, OutputThatCannotBeCreatedFailsWithTheMessage)
