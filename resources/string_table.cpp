@@ -21,6 +21,7 @@ constexpr Entry kStrings[] = {
     {5000, "Quonview for 6121 Version 1.04"},
     {5001, "Copyright (C) TAVIK Corporation"},
     {5004, "Quonview for 6121 English"},
+    {15126, "Failed to load calculation settings file."},
     {15161, "%d/%d/%d\r\n%d:%d:%s"},
     {15250, "%04d/%02d/%02d\r\n%02d:%02d:%s"},
     {15251, "%04d/%02d/%02d %02d:%02d:%s"},
