@@ -277,7 +277,7 @@ std::uint32_t CSrchThread::Search()
                 mode = kSwappedMode[mode];
             if (const AnalogChInfo* info = head.Analog(ch))
                 ratio = info->ScalingRatio;
-        } else if (const PulseChInfo* info = head.Pulse(ch)) {
+        } else if (const PulseChInfo* info = head.Pulse(ch); info && SrchChannelKindOf(channel_) == SrchChannelPulse) {
             ratio = info->ScalingRatio;
         }
         // Read as stored, whether scaling is on or not.
