@@ -107,7 +107,8 @@ bool CPageTemplate::LoadTemplateFile(const std::string& path, IMessageSink& mess
 {
     Clear();
     error = PrintErrorNone;
-    FdCloser in{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    // Non-blocking so that a path naming a pipe cannot hang the print job waiting for a writer.
+    FdCloser in{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
     if (in.fd < 0) {
         messages.Show(FileMessage(20100, path, errno), MsgIcon::Error, MsgButtons::Ok);
         return false;
@@ -130,6 +131,8 @@ bool CPageTemplate::LoadTemplateFile(const std::string& path, IMessageSink& mess
         ssize_t n = ::read(in.fd, buffer.data() + got, length - got);
         if (n < 0 && errno == EINTR)
             continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            break;
         if (n < 0) {
             messages.Show(FileMessage(20104, path, errno), MsgIcon::Error, MsgButtons::Ok);
             return false;

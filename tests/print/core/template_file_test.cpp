@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quon {
@@ -105,6 +106,15 @@ TEST_F(TemplateFile, HugeFileIsRefusedAsAFileAccessError)
     fs::resize_file(atLimit, CPageTemplate::kMaxFileSize + 1);
     EXPECT_FALSE(tpl_.LoadTemplateFile(atLimit, messages_, error_));
     EXPECT_EQ(error_, PrintErrorFileAccess);
+}
+
+TEST_F(TemplateFile, PipeWithoutWriterDoesNotHang)
+{
+    const std::string path = (dir_ / "pipe.hpt").string();
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    EXPECT_TRUE(tpl_.LoadTemplateFile(path, messages_, error_));
+    EXPECT_EQ(tpl_.Text(), "");
+    EXPECT_FALSE(tpl_.AnalyzeTemplate());
 }
 
 TEST_F(TemplateFile, SelectedFileOverridesTheBuiltInChoice)
