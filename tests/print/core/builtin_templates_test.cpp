@@ -21,7 +21,7 @@ struct Expected {
     TemplateRect unionRect;
 };
 
-// Worked out from the layout tables of the print documentation, not from the texts.
+// Worked out by hand from the layout tables, not from the texts.
 const Expected kExpected[] = {
     {0, 0, 1, 0, 0, {1000, 3000, 41000, 25000}},
     {0, 1, 2, 0, 0, {1000, 3000, 41000, 26000}},
