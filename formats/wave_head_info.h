@@ -12,6 +12,7 @@
 
 #include "common/color.h"
 #include "common/date_time.h"
+#include "common/zoom_tables.h"
 #include "formats/header_block_store.h"
 #include "formats/load_archive.h"
 
@@ -107,9 +108,6 @@ enum ChannelKind : int {
 inline constexpr int kGraphAnalogCapacity = 144;
 inline constexpr int kGraphPulseCapacity = 16;
 inline constexpr int kGraphLogicCapacity = 128;
-
-// Vertical zoom factors indexed by the stored zoom code.
-inline constexpr std::array<double, 12> ZoomFactorTable = {0.5, 1, 2, 5, 10, 20, 50, 100, 0.1, 0.2, 0.05, 0.02};
 
 // The six-colour cycle of channels whose instrument gives no colour: red, green, blue, yellow, magenta, cyan.
 inline constexpr std::array<ColorRef, 6> kChannelColorCycle = {

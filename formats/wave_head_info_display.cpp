@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "common/number_parse.h"
+#include "common/wave_color_palette.h"
 #include "formats/header_cells.h"
 #include "formats/header_query_helpers.h"
 #include "formats/wave_head_info.h"
@@ -18,9 +19,17 @@ namespace {
 constexpr ColorRef kRed = 0x0000FF;
 constexpr ColorRef kBlue = 0xFF0000;
 
-constexpr std::array<ColorRef, 20> kBasicPalette = {
-    0x0000FF, 0x00FF00, 0xFF0000, 0xFFFF00, 0xFF00FF, 0x00FFFF, 0xF0CAA6, 0xC0DCC0, 0xF0FBFF, 0x800000,
-    0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0x808080, 0xA4A0A0, 0xC0C0C0, 0xFFFFFF, 0x000000};
+// The waveform palette followed by four more system colours; format 8 indexes all 20.
+constexpr std::array<ColorRef, 20> kBasicPalette = [] {
+    std::array<ColorRef, 20> p{};
+    for (std::size_t i = 0; i < WaveColorPalette.size(); ++i)
+        p[i] = WaveColorPalette[i];
+    p[16] = 0xA4A0A0;
+    p[17] = 0xC0C0C0;
+    p[18] = 0xFFFFFF;
+    p[19] = 0x000000;
+    return p;
+}();
 
 constexpr std::array<ColorRef, 16> kGradedPalette = {
     0x0000FF, 0x00FF00, 0xFF0000, 0xFFFF00, 0xFF00FF, 0x00FFFF, 0x0000C8, 0x00C800,

@@ -57,6 +57,9 @@ TEST(ChannelColor, FixedColoursOfFormatsWithoutCells)
     EXPECT_EQ(f8->GetChannelColor(6), 0xF0CAA6u);
     EXPECT_EQ(f8->GetChannelColor(19), 0x000000u);
     EXPECT_EQ(f8->GetLogicColor(4 * 9 + 2), 0x800000u);
+    EXPECT_EQ(f8->GetChannelColor(2), 0xFF0000u);  // blue, and so is its logic unit 2
+    for (int n = 8; n < 12; ++n)
+        EXPECT_EQ(f8->GetLogicColor(n), 0xFF0000u) << n;
 
     auto f5 = MakeHeader(DataFormat5);
     EXPECT_EQ(f5->GetChannelColor(16 + 6), 0xF0CAA6u);  // entry index mod 16

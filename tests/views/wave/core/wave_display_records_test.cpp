@@ -1,4 +1,5 @@
 #include "views/wave/core/wave_display_records.h"
+#include "common/zoom_tables.h"
 
 #include "fake_wave_scaling.h"
 
@@ -212,7 +213,6 @@ TEST_F(WaveRecordsTest, ScreenValueRange)
 
 TEST_F(WaveRecordsTest, DerivedSettingsAfterADragOutsideVariableMode)
 {
-    const std::array<double, 12> table = {0.5, 1, 2, 5, 10, 20, 50, 100, 0.1, 0.2, 0.05, 0.02};
     struct Case {
         double zoom, position;
         bool twentyFour;
@@ -228,7 +228,7 @@ TEST_F(WaveRecordsTest, DerivedSettingsAfterADragOutsideVariableMode)
         r->position = c.position;
         r->zoomIndex = 7;
         scaling.twentyFour = c.twentyFour;
-        records.UpdateDerivedDisplaySettings(0, kKindAnalog, table);
+        records.UpdateDerivedDisplaySettings(0, kKindAnalog, ZoomFactorTable);
         EXPECT_EQ(r->zoomIndex, c.zoomIndex);
         EXPECT_EQ(r->positionPercent, c.percent);
     }
