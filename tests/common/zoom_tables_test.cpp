@@ -22,8 +22,9 @@ TEST(ZoomTables, EveryCodeHasItsFactorDivisorAndListItem)
     for (const Row& r : rows) {
         const auto c = static_cast<std::size_t>(r.code);
         EXPECT_EQ(ZoomFactorTable[c], r.factor) << r.code;
-        if (r.divisor != 0)
+        if (r.divisor != 0) {
             EXPECT_EQ(ZoomDivisorTable[c], r.divisor) << r.code;
+        }
         EXPECT_EQ(ZoomListPosition[c], r.listItem) << r.code;
         EXPECT_EQ(ZoomListOrder[static_cast<std::size_t>(r.listItem)], r.code) << r.code;
     }
