@@ -3,9 +3,13 @@
 #include "app/main_frame.h"
 #include "app/quon_app.h"
 #include "common/file_path.h"
+#include "views/core/capture_services.h"
+#include "views/wave/wave_view.h"
 
 #include <QMdiSubWindow>
 #include <QMenu>
+
+#include <memory>
 
 namespace quon {
 namespace {
@@ -73,6 +77,25 @@ void FillRecentItems(CQuonApp& app, CMainFrame& frame, QMenu& menu)
     }
 }
 
+// The capture command's view of the application: its capture settings and save dialogs.
+class AppCaptureHost final : public ICaptureHost {
+public:
+    explicit AppCaptureHost(CQuonApp& app) : app_(app) {}
+    CaptureSettings GetCaptureSettings() const override
+    {
+        const AppSettings& s = app_.Settings();
+        return {s.CaptureDevice, s.CaptureMethod, s.CaptureMetaColor};
+    }
+    std::string AskEmfFileName(const std::string& fileTitle) override { return app_.AskEmfFileName(fileTitle, false); }
+    std::string AskBitmapFileName(const std::string& fileTitle) override
+    {
+        return app_.AskBitmapFileName(fileTitle, false);
+    }
+
+private:
+    CQuonApp& app_;
+};
+
 }  // namespace
 
 void ConnectAppCommands(CQuonApp& app, CMainFrame& frame)
@@ -105,6 +128,15 @@ void ConnectAppCommands(CQuonApp& app, CMainFrame& frame)
             continue;
         QObject::connect(menu, &QMenu::aboutToShow, menu, [&app, &frame, menu] { FillRecentItems(app, frame, *menu); });
     }
+    auto captureHost = std::make_shared<AppCaptureHost>(app);
+    const auto activeWaveView = [&frame] { return dynamic_cast<CWaveView*>(frame.GetActiveWaveView()); };
+    frame.SetCommandHandler(
+        kCmdCapture,
+        [captureHost, activeWaveView] {
+            if (CWaveView* view = activeWaveView())
+                view->OnCapture(*captureHost);
+        },
+        [activeWaveView] { return activeWaveView() != nullptr; });
     frame.closeDocumentFrames = [&app](QMdiSubWindow* child) {
         if (auto* docFrame = dynamic_cast<IDocumentFrame*>(child))
             app.CloseDocumentFrames(docFrame->GetDocument());

@@ -12,6 +12,7 @@
 #include "resources/string_table.h"
 #include "tools/stub_tool_dlg.h"
 #include "views/core/xy_view_services.h"
+#include "views/wave/wave_capture_dlg.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -590,6 +591,7 @@ void CMainFrame::RegisterOwnHandlers()
     set(ID_VIEW_STATUS_BAR, [this] { m_statusBar->setVisible(m_statusBar->isHidden()); }, {},
         [this] { return !m_statusBar->isHidden(); });
     set(ID_SET_TOOLS, [this] { ShowSetToolsDlg(m_recentTool); });
+    set(ID_CAPTURE_SETTINGS, [this] { OnCaptureSettings(); });
     set(ID_EXECUTE_TOOL, [this] { RunTool(m_recentTool); });
     for (int n = 0; n < kExternalToolCount; ++n) {
         set(ID_RUN_TOOL_FIRST + n, [this, n] { RunTool(n); }, [this, n] { return !m_tools[n].path.isEmpty(); });
@@ -641,6 +643,20 @@ void CMainFrame::OnToggleToolBar()
 Qt::KeyboardModifiers CMainFrame::Keys() const
 {
     return keyState ? keyState() : Qt::KeyboardModifiers();
+}
+
+void CMainFrame::OnCaptureSettings()
+{
+    AppSettings& settings = m_app.Settings();
+    CWaveCaptureDlg dialog(this);
+    dialog.m_output = settings.CaptureDevice;
+    dialog.m_format = settings.CaptureMethod;
+    dialog.m_color = settings.CaptureMetaColor;
+    if (!RunDialog(dialog))
+        return;
+    settings.CaptureDevice = dialog.m_output;
+    settings.CaptureMethod = dialog.m_format;
+    settings.CaptureMetaColor = dialog.m_color;
 }
 
 bool CMainFrame::RunDialog(QDialog& dialog)

@@ -197,6 +197,8 @@ public:
     int GetRecentTool() const { return m_recentTool; }
     void SetRecentTool(int slot) { m_recentTool = slot; }
     void ShowSetToolsDlg(int slot);
+    // "Capture Settings" over the application's capture settings; OK takes the three values over.
+    void OnCaptureSettings();
     void RunTool(int slot);
 
     // ---- Files from outside ----

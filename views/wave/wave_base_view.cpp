@@ -1,5 +1,7 @@
 #include "views/wave/wave_base_view.h"
 
+#include "platform/emf_paint_device.h"
+
 #include "common/color_font.h"
 #include "common/file_path.h"
 #include "platform/painter_draw_sink.h"

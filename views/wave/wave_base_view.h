@@ -17,14 +17,19 @@
 #include <QString>
 #include <QWidget>
 
+#include <QByteArray>
+
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 class QPainter;
 
 namespace quon {
+
+class CEmfPaintDevice;
 
 // Command ids of the base view's menu items.
 constexpr int kCmdCopyFilePath = 33590;
@@ -128,6 +133,26 @@ public:
     void SetPrintMargins(int left, int top, int right, int bottom, bool keepAspect);
     void SetImageExtent(const QRect& extent) { imageExtent_ = extent; }
 
+    // --- Captures: the view redrawn into an enhanced metafile, or its screen pixels as a bitmap; to the file
+    // `path`, or to the clipboard when it is empty. Every failure gives false without a message.
+    // The metafile device sized to the client, its frame in 0.01 mm by the screen's millimetres per pixel;
+    // null when none could be made.
+    CEmfPaintDevice* PrepareMetaFile(const QString& path);
+    bool CaptureToMetaFile(const QString& path);
+    bool CaptureToBitmap(const QString& path);
+    // Set while DrawToDC draws into a metafile, which then draws for paper rather than the screen.
+    bool IsDrawingMetafile() const { return drawingMetafile_; }
+    bool HasMetaFileDC() const { return metaFileDC_ != nullptr; }
+    // Ends the metafile being recorded and gives its bytes (empty when there is none); the device goes.
+    QByteArray CloseMetaFile();
+    static void DeleteMetaFile(QByteArray& metafile) { metafile.clear(); }
+    // False when the clipboard did not take the picture.
+    bool CopyMetaFileToClipboard(const QByteArray& metafile);
+    bool CopyBitmapToClipboard(const QImage& bitmap);
+    // The bottom-up 24-bit Windows bitmap file of `image`: file header, BITMAPINFOHEADER, rows padded to
+    // four bytes.
+    static QByteArray BuildBitmapFile(const QImage& image);
+
     // --- State the layout and the derived views keep up to date.
     bool HasFocusFlag() const { return focused_; }
     int IsActivePane() const { return activePane_; }
@@ -185,6 +210,9 @@ private:
     bool keepAspect_ = false;
     QRect imageExtent_;
     std::string documentPath_;
+    std::unique_ptr<CEmfPaintDevice> metaFileDC_;
+    QString metaFilePath_;
+    bool drawingMetafile_ = false;
 };
 
 }  // namespace quon

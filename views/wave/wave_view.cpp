@@ -632,7 +632,7 @@ void CWaveView::DrawToDC(QPainter* painter)
     if (!painter || !painter->isActive() || !laidOut_)
         return;
     SetDrawAborted(false);
-    const bool paper = painter->device()->devType() == QInternal::Printer || drawingMetafile_;
+    const bool paper = painter->device()->devType() == QInternal::Printer || IsDrawingMetafile();
     const int extraPixel = paper ? 0 : 1;
     const Rect extent = layout_.imageExtent;
     QImage image(std::max(1, std::max(extent.right, layout_.remarkBand.right)),

@@ -10,6 +10,7 @@
 #include "common/message_sink.h"
 #include "document/quon_doc.h"
 #include "common/profile.h"
+#include "views/core/capture_services.h"
 #include "views/core/scroll_sync.h"
 #include "views/core/wave_view_services.h"
 #include "views/wave/core/wave_envelope.h"
@@ -122,6 +123,13 @@ public:
     void UpdateLayout(bool layout, bool redraw) override;
     void UpdateLayoutFor(const WaveClientMetrics& metrics, bool redraw);
 
+    // --- Capture. In `colourMode` the pens and brushes are rebuilt, the view goes into a metafile (the
+    // clipboard when `path` is empty), and the view returns to colour with its pens rebuilt again.
+    bool CaptureInColorMode(const QString& path, int colourMode);
+    // The capture command: by the host's settings, asking for the file when one is to be written; a failed
+    // capture is reported, a cancelled dialog is not.
+    void OnCapture(ICaptureHost& host);
+
     // --- Rendering.
     void DrawParts(unsigned parts, unsigned copyParts);
     void TransferWaveImageToDC(QPainter* painter, unsigned parts);
@@ -136,7 +144,6 @@ public:
     // While the frame is moved or sized the graphs are drawn without waveforms.
     void SetSizing(bool sizing) { sizing_ = sizing; }
     bool IsSizing() const { return sizing_; }
-    void SetDrawingMetafile(bool on) { drawingMetafile_ = on; }
     static QPoint ImageOrigin() { return QPoint(1, 1); }
     // The window rectangles the copy of `parts` covers.
     QRegion CopyRegion(unsigned parts) const;
@@ -307,7 +314,6 @@ private:
     bool rendering_ = false;
     bool renderQueued_ = false;
     bool sizing_ = false;
-    bool drawingMetafile_ = false;
     std::array<Rect, 2> statusBars_{};
     CQuonDoc* doc_ = nullptr;
     std::unique_ptr<IWaveSampleSource> docSource_;
