@@ -148,8 +148,6 @@ std::vector<Rect> CWaveBaseView::ScreenRects()
     return rects;
 }
 
-int CWaveBaseView::BuildFileCommentBuffer(std::uint8_t*, int, int) { return 0; }
-bool CWaveBaseView::ExtractFileCommentBuffer(const std::uint8_t*, int, int) { return true; }
 void CWaveBaseView::RefreshView(int) {}
 void CWaveBaseView::RefreshSiblingViews(int) {}
 void CWaveBaseView::UpdateLayout(bool, bool) {}

@@ -6,6 +6,7 @@
 #include "common/rect.h"
 #include "common/window_maths.h"
 #include "views/wave/core/gauge_label.h"
+#include "views/wave/core/wave_comments.h"
 #include "views/wave/core/wave_display_records.h"
 #include "views/wave/core/wave_pens.h"
 #include "views/wave/core/wave_view_settings.h"
@@ -21,11 +22,15 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 class QPainter;
+class QDialog;
+class QLineEdit;
+class QTextEdit;
 
 namespace quon {
 
@@ -36,6 +41,54 @@ constexpr int kCmdCopyFilePath = 33590;
 constexpr int kCmdCopyFileName = 33591;
 constexpr int kCmdLegend = 32919;
 constexpr int kCmdVoltageTooltip = 33765;
+
+// Command ids of the title comment, graph names, comment objects and legend format.
+constexpr int kCmdTitleComment = 33177;
+constexpr int kCmdTitleEdit = 32972;
+constexpr int kCmdTitleTransparent = 33593;
+constexpr int kCmdTitleBorder = 33594;
+constexpr int kCmdTitleTextColor = 32867;
+constexpr int kCmdTitleBkgColor = 33609;
+constexpr int kCmdTitleBorderColor1 = 33596;
+constexpr int kCmdTitleBorderColor2 = 33597;
+constexpr int kCmdTitleFont = 32866;
+constexpr int kCmdTitleResize = 33716;
+constexpr int kCmdGraphName = 33592;
+constexpr int kCmdGraphNameTransparent = 33587;
+constexpr int kCmdGraphNameBorder = 33588;
+constexpr int kCmdGraphNameTextColor = 33585;
+constexpr int kCmdGraphNameBkgColor = 33586;
+constexpr int kCmdGraphNameBorderColor1 = 33598;
+constexpr int kCmdGraphNameBorderColor2 = 33599;
+constexpr int kCmdGraphNameFont = 33589;
+constexpr int kCmdGraphNamePosFirst = 33600;  // .. 33605, the position is id - 33600
+constexpr int kCmdGraphNamePosLast = 33605;
+constexpr int kCmdCommentFont = 32879;
+constexpr int kCmdCommentTextColor = 32909;
+constexpr int kCmdCommentBkgColor = 32910;
+constexpr int kCmdCommentBorderColor1 = 32911;
+constexpr int kCmdCommentBorderColor2 = 32912;
+constexpr int kCmdCommentLineColor = 33660;
+constexpr int kCmdCommentBorder = 32913;
+constexpr int kCmdCommentMultiLine = 32915;
+constexpr int kCmdCommentTransparent = 32914;
+constexpr int kCmdCommentProperty = 33079;
+constexpr int kCmdCommentEdit = 33595;
+constexpr int kCmdCommentDelete = 32880;
+constexpr int kCmdLegendResize = 33078;
+constexpr int kCmdLegendTextColor = 32961;
+constexpr int kCmdLegendFont = 32876;
+
+// Child-control ids of the in-place edits, kept as their object names.
+constexpr int kIdCommentEdit = 20004;
+constexpr int kIdTitleEdit = 20005;
+constexpr int kIdValueEdit = 20007;
+
+// Enable and check state of a menu item.
+struct CommandState {
+    bool enabled = true;
+    bool checked = false;
+};
 
 // What the print fitting needs of the printer page.
 struct PrintPage {
@@ -75,6 +128,82 @@ public:
     virtual QPoint GetCommentAnchorPoint(int a, int b);          // (0, 0)
     virtual bool IsPointInGraph(QPoint pt);                      // true
     virtual void SaveViewSettings();
+
+    // --- Title comment, graph names and comments. The looks and the comment defaults live where the derived
+    // view keeps its settings; the base reads and writes them through these.
+    virtual TitleCommentLook GetTitleLook() const { return titleLook_; }
+    virtual void SetTitleLook(const TitleCommentLook& look) { titleLook_ = look; }
+    virtual GraphNameLook GetGraphNameLook() const { return graphNameLook_; }
+    virtual void SetGraphNameLook(const GraphNameLook& look) { graphNameLook_ = look; }
+    virtual LegendLook GetLegendLook() const { return legendLook_; }
+    virtual void SetLegendLook(const LegendLook& look) { legendLook_ = look; }
+    virtual CommentDefaults GetCommentDefaults() const { return commentDefaults_; }
+    virtual void SetCommentDefaults(const CommentDefaults& defaults) { commentDefaults_ = defaults; }
+    // Where the derived view laid out its title band and graphs; the base has none.
+    virtual Rect GetTitleBand() const { return {}; }
+    virtual int GetNameGraphCount() const { return 0; }
+    virtual Rect GetGraphArea(int /*graph*/) const { return {}; }
+
+    // Nothing unless the title is shown; the label is decoded for the screen here.
+    void DrawTitleComment(QPainter* painter, const std::string& title, const std::string& subTitle);
+    // Only with more than one graph; each label's rectangle is kept for hit testing.
+    void DrawGraphNames(QPainter* painter);
+    void DrawComments(QPainter* painter);
+    const std::string& GraphName(int graph) const { return graphNames_[static_cast<std::size_t>(graph & 15)]; }
+    void SetGraphName(int graph, const std::string& name) { graphNames_[static_cast<std::size_t>(graph & 15)] = name; }
+    Rect GraphNameLabelRect(int graph) const { return graphNameRects_[static_cast<std::size_t>(graph & 15)]; }
+
+    const CommentList& Comments() const { return comments_; }
+    CWaveComment* CurrentComment() const { return currentComment_; }
+    void SetCurrentComment(CWaveComment* comment) { currentComment_ = comment; }
+    QRect CommentTrackerRect() const { return commentTracker_; }
+    // A new comment from the defaults at the end of the list.
+    CWaveComment* AddCommentInfo(int left, int top, int right, int bottom);
+    // A new comment of the kind in kindBits (0x10000 arrow comment, 0x20000 placeholder), made current.
+    bool PlaceNewComment(int left, int top, int right, int bottom, std::uint32_t kindBits, int sampleIndex, int endX,
+                         int endY, std::uint8_t anchor1, std::uint8_t anchor2);
+    CWaveComment* GetCommentAt(int position) const;
+    // The comments of a buffer in place of the view's; a damaged buffer leaves them as they are.
+    bool ReplaceCommentsFromBuffer(const std::uint8_t* buffer, int size);
+    // Frees the comment and repaints where it was; the current comment is the caller's to clear.
+    void DeleteComment(CWaveComment* comment);
+    void DeleteAllComments();
+    // The property dialog on the comment; on OK the comment takes its values and shows in every group.
+    virtual bool DoWaveCommentProperty(CWaveComment* comment);
+    // Copies the comment's look into the defaults of new comments, then saves the settings.
+    void RememberCommentDefaults(const CWaveComment* comment);
+
+    // In-place edits (child controls 20005 title, 20007 value, 20004 comment).
+    bool BeginTitleEdit(const QString& text, int maxLength);
+    QString GetTitleEditText() const;
+    void EndTitleEdit();
+    QLineEdit* TitleEdit() const { return titleEdit_; }
+    bool BeginValueEdit(const QRect& rect, const QString& text);
+    bool GetValueEditNumber(double* value) const;
+    void EndValueEdit();
+    QLineEdit* ValueEdit() const { return valueEdit_; }
+    // The font of the value edit; the derived view gives its gauge-value font.
+    virtual LogFont GetValueEditFont() const { return {}; }
+    // Commits a running edit into the comment it was opened on and ends it; then, for a comment, a new edit
+    // over it.
+    void BeginCommentEdit(CWaveComment* comment);
+    // The edit's text into the comment; the edit, or null when none runs.
+    QWidget* CommitCommentEdit(CWaveComment* comment);
+    void EndCommentEdit();
+    QWidget* CommentEdit() const { return commentEdit_; }
+
+    // The commands of the title, graph names, comments and legend; false for an id that is not one of them.
+    bool OnCommentCommand(int id);
+    CommandState CommentCommandState(int id) const;
+    // What the colour and font commands ask the user; tests put their own answers in.
+    std::function<bool(ColorRef&)> pickColor;
+    std::function<bool(LogFont&)> pickFont;
+    // Runs a modal dialog; true for OK. Tests answer in its place.
+    std::function<bool(QDialog&)> runDialog;
+    // "Edit Title Comment" on the view's title look and `title`; on OK both are taken and the settings saved.
+    bool EditTitleComment(std::string* title, int maxLength);
+    bool IsTitleTracking() const { return titleTracking_; }
+    bool IsLegendTracking() const { return legendTracking_; }
 
     // --- Off-screen image: created once at the maximum size, whatever the window size.
     QSize MaxImageSize() const { return QSize(maxImageSize_.width, maxImageSize_.height); }
@@ -182,6 +311,27 @@ protected:
 
 private:
     void Init();
+    bool AskColor(ColorRef& color);
+    bool AskFont(LogFont& font);
+    void InvalidateComment(const CWaveComment* comment);
+
+    TitleCommentLook titleLook_;
+    GraphNameLook graphNameLook_;
+    LegendLook legendLook_;
+    CommentDefaults commentDefaults_;
+    std::array<std::string, 16> graphNames_ = DefaultGraphNames();
+    std::array<Rect, 16> graphNameRects_{};
+    CommentList comments_;
+    CWaveComment* currentComment_ = nullptr;
+    QRect commentTracker_;
+    bool titleTracking_ = false;
+    bool legendTracking_ = false;
+    QRect titleTracker_;
+    QRect legendTracker_;
+    QLineEdit* titleEdit_ = nullptr;
+    QLineEdit* valueEdit_ = nullptr;
+    QWidget* commentEdit_ = nullptr;
+    CWaveComment* editedComment_ = nullptr;  // the comment the running edit was opened on
 
     WavePens pens_;
     MonitorSize maxImageSize_;

@@ -215,8 +215,8 @@ public:
     void RedrawTitle() override;
     using CWaveBaseView::BuildFileCommentBuffer;
     using CWaveBaseView::ExtractFileCommentBuffer;
-    std::vector<std::uint8_t> BuildFileCommentBuffer() const override { return {}; }
-    void ExtractFileCommentBuffer(const std::vector<std::uint8_t>&) override {}
+    std::vector<std::uint8_t> BuildFileCommentBuffer() const override;
+    void ExtractFileCommentBuffer(const std::vector<std::uint8_t>& buffer) override;
     std::uint8_t GetAnalogShow(int block, int channel) const override;
     std::uint8_t GetPulseShow(int block, int channel) const override;
     std::uint8_t GetLogicShow(int block, int channel) const override;
@@ -226,7 +226,7 @@ public:
     void StoreSaveRangeToHeader(CWaveHeadInfo& header) const override;
     void StoreViewSettingsToHeader(CWaveHeadInfo& header) const override;
     void StoreCursorsToHeader(CWaveHeadInfo& header) const override;
-    void FeedbackWaveCommentInfoToHead(CWaveHeadInfo&) override {}
+    void FeedbackWaveCommentInfoToHead(CWaveHeadInfo& header) override;
     void OnTemplateLoad() override {}
     void OnTemplateSave() override {}
     std::int32_t GetDisplayStartIndex() const override;
@@ -242,6 +242,25 @@ public:
     int GetDocViewKind() const override { return DocViewWave; }
     const void* GetParentFrame() const override { return ParentFrame(); }
     void RefreshFrameCaption() override { UpdateFrameTitle(); }
+
+    // --- Title comment, graph names and comments: their looks are the "Wave" settings; the comments come
+    // from the header's comment buffer 0 when it holds one, replacing those the view had.
+    using CWaveBaseView::DrawComments;
+    using CWaveBaseView::DrawGraphNames;
+    using CWaveBaseView::DrawTitleComment;
+    TitleCommentLook GetTitleLook() const override { return TitleCommentLook::FromSettings(settings_); }
+    void SetTitleLook(const TitleCommentLook& look) override { look.StoreTo(settings_); }
+    GraphNameLook GetGraphNameLook() const override { return GraphNameLook::FromSettings(settings_); }
+    void SetGraphNameLook(const GraphNameLook& look) override { look.StoreTo(settings_); }
+    LegendLook GetLegendLook() const override { return {settings_.remarkTextColor, settings_.remarkFont}; }
+    void SetLegendLook(const LegendLook& look) override;
+    CommentDefaults GetCommentDefaults() const override { return CommentDefaults::FromSettings(settings_); }
+    void SetCommentDefaults(const CommentDefaults& defaults) override { defaults.StoreTo(settings_); }
+    Rect GetTitleBand() const override { return layout_.titleBand; }
+    int GetNameGraphCount() const override { return laidOut_ ? layout_.graphCount : 0; }
+    Rect GetGraphArea(int graph) const override;
+    LogFont GetValueEditFont() const override { return settings_.gageFont; }
+    void TakeCommentsFromHeader(const CWaveHeadInfo& header);
 
 signals:
     // The caption strip's text changed.
@@ -271,9 +290,9 @@ protected:
     virtual void DrawUpperMarkerBand(QPainter&) {}
     virtual void DrawSideMarkerBands(QPainter&) {}
     virtual void DrawRemark(QPainter&) {}
-    virtual void DrawTitleComment(QPainter&) {}
-    virtual void DrawGraphNames(QPainter&) {}
-    virtual void DrawComments(QPainter&) {}
+    virtual void DrawTitleComment(QPainter& painter);
+    virtual void DrawGraphNames(QPainter& painter);
+    virtual void DrawComments(QPainter& painter);
     virtual void DrawTrackers(QPainter&) {}
 
 private:

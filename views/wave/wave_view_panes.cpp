@@ -55,6 +55,7 @@ void CWaveView::SetupViewFromHeader()
         return;
     const HeadInfoSetupSource source(doc_->Header(0));
     SetupFromHeader(source, {});
+    TakeCommentsFromHeader(doc_->Header(0));
 }
 
 void CWaveView::OnInitialUpdate()
@@ -74,6 +75,7 @@ void CWaveView::OnInitialUpdate()
         options.takeSection = first == nullptr;
         const HeadInfoSetupSource source(doc_->Header(0));
         SetupFromHeader(source, options);
+        TakeCommentsFromHeader(doc_->Header(0));
         if (frame)
             frame->UpdateStatusBar(&doc_->Header(0), true);
     }

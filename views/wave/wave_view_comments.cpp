@@ -1,0 +1,62 @@
+// The time-axis view's title comment, graph names and comments, and their place in the file header.
+#include "views/wave/wave_view.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+namespace quon {
+
+void CWaveView::DrawTitleComment(QPainter& painter)
+{
+    std::string title, subTitle;
+    if (doc_) {
+        title = doc_->Header(0).GetTitle();
+        subTitle = doc_->Header(0).GetGraphName(GetWaveGroup());
+    }
+    CWaveBaseView::DrawTitleComment(&painter, title, subTitle);
+}
+
+void CWaveView::DrawGraphNames(QPainter& painter) { CWaveBaseView::DrawGraphNames(&painter); }
+
+void CWaveView::DrawComments(QPainter& painter) { CWaveBaseView::DrawComments(&painter); }
+
+Rect CWaveView::GetGraphArea(int graph) const
+{
+    return graph >= 0 && graph < std::min(layout_.graphCount, kGraphCountLimit)
+               ? layout_.graph[static_cast<std::size_t>(graph)]
+               : Rect{};
+}
+
+void CWaveView::SetLegendLook(const LegendLook& look)
+{
+    settings_.remarkTextColor = look.textColor;
+    settings_.remarkFont = look.font;
+}
+
+std::vector<std::uint8_t> CWaveView::BuildFileCommentBuffer() const { return quon::BuildFileCommentBuffer(Comments()); }
+
+void CWaveView::ExtractFileCommentBuffer(const std::vector<std::uint8_t>& buffer)
+{
+    CWaveBaseView::ExtractFileCommentBuffer(buffer.data(), static_cast<int>(buffer.size()), 0);
+}
+
+void CWaveView::FeedbackWaveCommentInfoToHead(CWaveHeadInfo& header)
+{
+    std::vector<std::uint8_t> buffer = BuildFileCommentBuffer();
+    if (buffer.empty())
+        header.FreeWaveCommentBuf(0);
+    else
+        header.SetWaveCommentBuf(0, std::move(buffer));
+}
+
+void CWaveView::TakeCommentsFromHeader(const CWaveHeadInfo& header)
+{
+    // The view wrote its comments into the header before a template or a split set it up again, so the
+    // buffer replaces the list rather than adding to it.
+    const auto buffer = header.GetWaveCommentBuf(0);
+    if (!buffer.empty())
+        ReplaceCommentsFromBuffer(buffer.data(), static_cast<int>(buffer.size()));
+}
+
+}  // namespace quon
