@@ -174,8 +174,8 @@ void CommentProperties::ApplyTo(CWaveComment& c) const
     setBit(kCommentTransparent, transparent);
     setBit(kCommentGroupBound, false);
     c.group = -1;
-    const std::uint32_t h = hAlign == 1 ? kDtCenter : hAlign == 2 ? kDtRight : 0;
-    const std::uint32_t v = vAlign == 1 ? kDtVCenter : vAlign == 2 ? kDtBottom : 0;
+    const std::uint32_t h = hAlign == 1 ? kDtCenter : hAlign == 2 ? kDtRight : 0u;
+    const std::uint32_t v = vAlign == 1 ? kDtVCenter : vAlign == 2 ? kDtBottom : 0u;
     c.format = (c.format & ~0xFu) | h | v;
     c.font = font;
     c.figureKind = figureKind;
