@@ -49,6 +49,25 @@ TEST(WaveGauges, GaugesTakeSlotsFromTheRightAnalogFirst)
     EXPECT_EQ(slots[1], -1);
 }
 
+TEST(WaveGauges, GaugesPerBandOutsideOneToSixteenAreClamped)
+{
+    WaveGroup group;
+    group.analogCount = 20;
+    for (int i = 0; i < 20; ++i)
+        group.analog[static_cast<std::size_t>(i)] = Record(0);
+    GaugeSlots slots{};
+    const Rect band{0, 0, 160, 50};
+    // None per band would split the band into no columns: one gauge over the whole band instead.
+    const std::vector<GaugeColumn> none = ChooseGauges(group, 0, 0, band, kGaugeModeNormal, -1, slots);
+    ASSERT_EQ(none.size(), 1u);
+    EXPECT_EQ(none[0].rect, band);
+    // More than the 16 slots: 16 columns of 10 pixels.
+    const std::vector<GaugeColumn> many = ChooseGauges(group, 0, 40, band, kGaugeModeNormal, -1, slots);
+    ASSERT_EQ(many.size(), 16u);
+    EXPECT_EQ(many[15].rect, (Rect{0, 0, 10, 50}));
+    EXPECT_EQ(slots[15], 15);
+}
+
 TEST(WaveGauges, LongTicksOnEmphasisRowsShortOnAuxiliaryRows)
 {
     const std::vector<GaugeTick> ticks = GaugeTicks(50, 10, 10, 4, VoltStep{10, 5, 0, 1});
