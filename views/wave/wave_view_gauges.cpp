@@ -268,12 +268,22 @@ void CWaveView::DrawOneGauge(QPainter& p, const GaugeColumn& gauge, int graph)
                 rc.moveBottom(bottom - 1);
             return rc;
         };
-        const auto put = [&](const QRect& rc, const std::string& text, bool fitRight) {
+        // Values and the unit first; a label line that would cover one of them is left out.
+        std::vector<QRect> taken;
+        const auto put = [&](const QRect& rc, const std::string& text, bool label) {
             const QString t = ToText(text);
             if (t.isEmpty() || rc.top() < top || rc.bottom() >= bottom)
-                return;
-            const bool right = !fitRight || vfm.horizontalAdvance(t) <= rc.width();
+                return false;
+            // Line rectangles share their one-pixel margins with their neighbours.
+            const QRect inner = rc.adjusted(0, 1, 0, -1);
+            if (label && std::any_of(taken.begin(), taken.end(), [&](const QRect& o) {
+                    return o.adjusted(0, 1, 0, -1).intersects(inner);
+                }))
+                return false;
+            const bool right = !label || vfm.horizontalAdvance(t) <= rc.width();
             p.drawText(rc, (right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine, t);
+            taken.push_back(rc);
+            return true;
         };
         QRect middleRect;
         for (std::size_t i = 0; i < rows.rows.size(); ++i) {
@@ -299,8 +309,8 @@ void CWaveView::DrawOneGauge(QPainter& p, const GaugeColumn& gauge, int graph)
                         continue;
                     if (needed * (th + 1) > bottom - top)
                         break;
-                    put(middleRect.translated(0, line * (th + 1)), *text, true);
-                    ++line;
+                    if (put(middleRect.translated(0, line * (th + 1)), *text, true))
+                        ++line;
                 }
             } else {
                 const int room = s / (th + 1) - (rows.middle == 1 ? 1 : 0);
@@ -311,8 +321,8 @@ void CWaveView::DrawOneGauge(QPainter& p, const GaugeColumn& gauge, int graph)
                         continue;
                     if (line > room)
                         break;
-                    put(middleRect.translated(0, -line * (th + 1)), *text, true);
-                    ++line;
+                    if (put(middleRect.translated(0, -line * (th + 1)), *text, true))
+                        ++line;
                 }
             }
         }
