@@ -125,6 +125,7 @@ void CWaveView::ApplySettings()
     pens.CursorSettings(1) = settings_.voltCursor;
     pens.CreateBkgBrush();
     pens.CreateCursorAndGridPens();
+    CalcChMarkerMetrics();
 }
 
 void CWaveView::StartEnvelope()
@@ -185,6 +186,7 @@ void CWaveView::UpdateLayout(bool layout, bool redraw)
 void CWaveView::UpdateLayoutFor(const WaveClientMetrics& metrics, bool redraw)
 {
     state_.RecalcGaugeWidth(settings_);
+    CalcChMarkerMetrics();
     const WaveLayoutInput input = state_.LayoutInput(settings_, metrics, *this, layout_.remark.firstRow);
     timeLabelMargin_ = input.timeLabelMargin;
     const WaveLayoutResult result = state_.UpdateLayout(settings_, input);
@@ -477,6 +479,7 @@ void CWaveView::DrawGrid(CWaveRaster& raster, int graph, bool screen)
     if (screen)
         raster.FillRect(Intersect(Grown(g, 0, 2), raster.Clip()), Pens().WindowBkgColor());
     raster.FillRect(Intersect(g, raster.Clip()), Pens().BkgBrush().color);
+    DrawGraphGrid(raster, graph, screen);
 }
 
 void CWaveView::DrawCursorLines(CWaveRaster& raster)

@@ -13,7 +13,10 @@
 #include "views/core/capture_services.h"
 #include "views/core/scroll_sync.h"
 #include "views/core/wave_view_services.h"
+#include "views/wave/core/wave_ch_markers.h"
 #include "views/wave/core/wave_envelope.h"
+#include "views/wave/core/wave_gauges.h"
+#include "views/wave/core/wave_overlay_source.h"
 #include "views/wave/core/wave_raster.h"
 #include "views/wave/core/wave_sample_source.h"
 #include "views/wave/core/wave_status_bar.h"
@@ -209,6 +212,29 @@ public:
     void OnDocumentNotify() {}
     void OnDocumentRefresh(int) {}
 
+    // --- Gauges, time axis, grid, CH markers and remark band (wave_view_gauges.cpp). The overlay texts
+    // come from the source given here, else from the attached document.
+    void SetOverlaySource(const IWaveOverlaySource* source) { overlay_ = source; }
+    // Marker height, width and tip from the CH-marker font and width.
+    void CalcChMarkerMetrics();
+    const ChMarkerMetrics& ChMarkerSizes() const { return chMarkerMetrics_; }
+    int GetGaugeType() const { return settings_.gauges[0].type; }
+    void SetGaugeType(int type, bool recalc);
+    // While a channel is dragged, gauges and CH markers show only that channel: gauge mode 2 with the
+    // dragged record's gauge slot code, CH-marker mode 6 with its kind (0 analog, 1 logic, 2 pulse) and
+    // record position. The normal modes (1, 1) show every channel.
+    void SetChannelDragModes(int gaugeMode, int chMarkerMode, int kind, int position);
+    // Gauge slots of a graph in the current group, as the last drawing left them.
+    const GaugeSlots& GetGaugeSlots(int graph) const;
+    // Hit rectangles of the CH markers by record position; empty when not drawn.
+    Rect AnalogChMarkerRect(int position) const;
+    Rect PulseChMarkerRect(int position) const;
+    Rect LogicChMarkerRect(int position) const;
+    // Channel codes of the remark rows shown.
+    const std::vector<int>& RemarkRowTable() const { return remarkRows_; }
+    // The middle text of end-type time labels, for the tooltip.
+    const Rect& TimeAxisTextRect() const { return timeAxisTextRect_; }
+
     // --- What the application, the document and the tool windows use of the view.
     bool IsActivePane() const override { return CWaveBaseView::IsActivePane() != 0; }
     void RefreshView(int hint) override;
@@ -284,12 +310,12 @@ protected:
     // Time and volt cursor lines, drawn inverted so that drawing them again removes them.
     virtual void DrawCursorLines(CWaveRaster& raster);
     // Overlays drawn by their own parts; the base draws nothing.
-    virtual void DrawChMarkers(QPainter&) {}
-    virtual void DrawTimeAxis(QPainter&) {}
-    virtual void DrawGauges(QPainter&, int /*graph*/) {}
+    virtual void DrawChMarkers(QPainter& painter);
+    virtual void DrawTimeAxis(QPainter& painter);
+    virtual void DrawGauges(QPainter& painter, int graph);
     virtual void DrawUpperMarkerBand(QPainter&) {}
     virtual void DrawSideMarkerBands(QPainter&) {}
-    virtual void DrawRemark(QPainter&) {}
+    virtual void DrawRemark(QPainter& painter);
     virtual void DrawTitleComment(QPainter& painter);
     virtual void DrawGraphNames(QPainter& painter);
     virtual void DrawComments(QPainter& painter);
@@ -342,6 +368,31 @@ private:
     QString captionText_;
     Profile* profile_ = nullptr;
     bool timeLabelMargin_ = false;  // as the last layout used it
+
+    // Gauges, time axis, grid, CH markers and remark band.
+    const IWaveOverlaySource* OverlaySource();
+    GaugeScale GaugeScaleOf(const GaugeColumn& gauge);
+    void DrawOneGauge(QPainter& painter, const GaugeColumn& gauge, int graph);
+    void DrawGraphGrid(CWaveRaster& raster, int graph, bool screen);
+    void DrawAnalogChMarker(QPainter& painter, int position, int graph);
+    void DrawPulseChMarker(QPainter& painter, int position, int graph);
+    void DrawLogicChMarker(QPainter& painter, int position, int graph);
+    void DrawChMarkerAt(QPainter& painter, const CChDispInfo& record, int graph, int row, const std::string& label,
+                        Rect& hitRect);
+    int ChMarkerValueRow(const CChDispInfo& record, bool pulse, int graph) const;
+    const IWaveOverlaySource* overlay_ = nullptr;
+    std::unique_ptr<IWaveOverlaySource> docOverlay_;
+    const CQuonDoc* docOverlayFor_ = nullptr;
+    ChMarkerMetrics chMarkerMetrics_;
+    int chMarkerMode_ = kChMarkerModeNormal;
+    int dragKind_ = -1;
+    int dragPosition_ = -1;
+    std::array<std::array<GaugeSlots, kGraphCountLimit>, kWaveGroupCount> gaugeSlots_{};
+    std::array<Rect, kMaxAnalogRecords> analogMarkerRects_{};
+    std::array<Rect, kMaxPulseRecords> pulseMarkerRects_{};
+    std::array<Rect, kMaxLogicRecords> logicMarkerRects_{};
+    std::vector<int> remarkRows_;
+    Rect timeAxisTextRect_;
 };
 
 }  // namespace quon

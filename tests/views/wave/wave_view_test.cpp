@@ -267,8 +267,11 @@ TEST(WaveViewPipeline, SyncMovesEveryViewAndOnlyViewsOfTheSameKeyTakeTheStep)
 
 TEST(WaveViewPipeline, EscStopsTheWaveformsOnceAndDrawsTheOtherParts)
 {
-    // Sixteen graphs, one channel each, 200 samples a column.
-    ViewFixture f(16, 200000, 16, Sine, 1000, 700, WaveViewSettings{});
+    // Sixteen graphs, one channel each, 200 samples a column; no grid, so that the graphs hold only their
+    // background where no waveform was drawn.
+    WaveViewSettings settings;
+    settings.SetGridType(0);
+    ViewFixture f(16, 200000, 16, Sine, 1000, 700, settings);
     f.Start(0, false);
     f.view.State().timeCursors[0] = {true, 20000, 0};
     int stepped = 0;
