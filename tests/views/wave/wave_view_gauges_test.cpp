@@ -184,8 +184,9 @@ TEST(WaveViewGauges, AxisAndTicksInTheChannelColour)
         EXPECT_NE(f.Pixel(right - 9, g.top), kChannel) << type;
         EXPECT_EQ(f.Pixel(right - 5, g.top + ppv), kChannel) << type;  // short tick
         EXPECT_NE(f.Pixel(right - 6, g.top + ppv), kChannel) << type;
-        if (type != kGaugeDetail)  // a Detail gauge writes its middle value over that tick
+        if (type != kGaugeDetail) {  // a Detail gauge writes its middle value over that tick
             EXPECT_EQ(f.Pixel(right - 8, g.top + 5 * ppv), kChannel) << type;
+        }
         EXPECT_EQ(f.view.GetGaugeSlots(0)[0], 0) << type;
         EXPECT_EQ(f.view.GetGaugeSlots(0)[1], -1) << type;
     }
