@@ -404,7 +404,9 @@ void CWaveView::DrawUpperMarker(QPainter& painter, std::int64_t sample, int type
         painter.restore();
         return;
     }
-    PaintMark(*this, painter, type, *x, bottom - 1, which);
+    // The icon's foot stays two rows above the band's bottom: the side bands below are cleared with a
+    // margin when they are drawn on their own.
+    PaintMark(*this, painter, type, *x, bottom - 3, which);
     if (type == kMarkerEvent && listPosition >= 0) {
         const CWaveHeadInfo* header = doc_ ? &doc_->Header(0) : nullptr;
         if (header && static_cast<std::size_t>(listPosition) < header->EventMarks.size() &&
