@@ -440,6 +440,8 @@ void CWaveView::DrawUpperMarkerBand(QPainter& painter)
         DrawUpperMarker(painter, static_cast<std::int64_t>(f.startTrigger) - first, kMarkerTrigger, 0, 0);
     if (markers_.jumpShown && markers_.jumpMarker >= 0)
         DrawUpperMarker(painter, markers_.jumpMarker - first, kMarkerJump, 0, 0);
+    // A search point taken from the header has not passed the setter; its validity is the same test.
+    markers_.searchValid = state_.searchPoint >= first && state_.searchPoint <= state_.displayLast;
     if (markers_.searchValid && state_.searchShown)
         DrawUpperMarker(painter, state_.searchPoint - first, kMarkerSearch, 0, 0);
     if (settings_.eventMark && doc_) {
