@@ -6,6 +6,7 @@
 #include "support/recording_builder.h"
 #include "support/recording_messages.h"
 #include "views/wave/wave_splitter_wnd.h"
+#include "views/wave/wave_status_bar.h"
 #include "views/wave/wave_tool_bar.h"
 #include "views/wave/wave_view.h"
 
@@ -175,6 +176,64 @@ TEST_F(WaveCursorTest, ToolbarShowsTheCursorsInEveryPane)
     EXPECT_EQ(view->State().time.step, step);
 }
 
+TEST_F(WaveCursorTest, SettersAndZoomModeReachTheSiblingPanes)
+{
+    Open(20000);
+    Split();
+    view = frame->ActivePaneView();
+    ASSERT_TRUE(Run(33128 + view->State().time.highest));
+    view->SetTimeCursor(1, 1234, true, true);
+    view->SetSearchPoint(4321, true, true);
+    view->SetDisplayRange(100, 15000, true, true);
+    for (int i = 0; i < 4; ++i) {
+        CWaveView* pane = frame->GetPaneView(i);
+        EXPECT_EQ(pane->GetTimeCursor(1), 1234) << i;
+        EXPECT_EQ(pane->GetSearchPoint(), 4321) << i;
+        EXPECT_EQ(pane->State().displayFirst, 100u) << i;
+        EXPECT_EQ(pane->State().displayLast, 15000u) << i;
+    }
+    view->SetTimeCursor(1, 99, false, false);
+    EXPECT_EQ(view->GetTimeCursor(1), 100) << "inside the new range";
+    EXPECT_EQ(frame->GetPaneView(view == frame->GetPaneView(0) ? 1 : 0)->GetTimeCursor(1), 1234);
+
+    // Zoom Mode: switched in every pane; a scrolled pane has the others centred on its middle sample.
+    ASSERT_TRUE(Run(33769));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(frame->GetPaneView(i)->Settings().zoomMode) << i;
+    EXPECT_TRUE(StateOf(33769).checked);
+    view->JumpTo(8000, 0);
+    ASSERT_TRUE(view->ScrollTimeAxis(40));
+    const TimeScrollFrame f = view->State().ScrollFrame();
+    const std::int64_t centre = f.firstSample + view->State().scrollPosition + f.SamplesPerScreen() / 2;
+    for (int i = 0; i < 4; ++i) {
+        CWaveView* pane = frame->GetPaneView(i);
+        if (pane == view)
+            continue;
+        const TimeScrollFrame pf = pane->State().ScrollFrame();
+        EXPECT_EQ(pf.firstSample + pane->State().scrollPosition + pf.SamplesPerScreen() / 2, centre) << i;
+    }
+    ASSERT_TRUE(Run(33769));
+    EXPECT_FALSE(frame->GetPaneView(3)->Settings().zoomMode);
+}
+
+TEST_F(WaveCursorTest, ChannelDragStartsOnTheChannelsZeroRow)
+{
+    Open(3000);
+    EXPECT_FALSE(view->BeginChannelDrag(0, 0, 1, 100, 100)) << "moving the graph needs two graphs";
+    EXPECT_EQ(view->Markers().dragKind, kDragNone);
+    view->SetAnalogPositionAt(0, 0.5);
+    const int gaugeMode = view->Settings().gauges[0].mode;
+    ASSERT_TRUE(view->BeginChannelDrag(0, 0, 3, 100, 100));
+    const Rect g = view->Layout().graph[static_cast<std::size_t>(view->GetAnalogGraphAt(0))];
+    EXPECT_EQ(view->Markers().dragRow, static_cast<int>((g.top + g.bottom) / 2 - (g.bottom - g.top - 1) / 2.0 * 0.5));
+    EXPECT_EQ(view->Markers().dragSavedPosition, 0.5);
+    EXPECT_EQ(view->Markers().dragKind, kDragChannel);
+    EXPECT_EQ(view->Markers().dragValue, 3);
+    EXPECT_EQ(view->Markers().savedGaugeMode, gaugeMode);
+    view->SetDragState(kDragNone, 0);
+    EXPECT_EQ(view->Markers().dragKind, kDragNone);
+}
+
 TEST_F(WaveCursorTest, ZoomStepsStopAtTheirLimits)
 {
     Open(3000);
@@ -263,7 +322,8 @@ TEST_F(WaveCursorTest, DisplayRangeFromSettersAndStatusBarCommands)
     EXPECT_EQ(view->State().displayLast, 1500u);
     EXPECT_EQ(view->GetTimeCursor(0), 1500) << "cursors stay inside the new range";
     EXPECT_TRUE(StateOf(33753).enabled);
-    ASSERT_TRUE(Run(33753));
+    // Reset from the status bar's range menu reaches the active pane.
+    emit frame->StatusBar()->commandPosted(33753);
     EXPECT_EQ(view->State().displayLast, 2999u);
     EXPECT_FALSE(StateOf(33753).enabled);
 
