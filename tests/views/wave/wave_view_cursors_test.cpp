@@ -41,17 +41,17 @@ public:
     test::RecordingMessages messages;
 };
 
-Recording6121 Spec(int samples)
+Recording6121 Fixture(int samples)
 {
-    Recording6121 spec;
-    spec.samplesPerDiv = 100;
-    spec.timePerDiv = "10ms";
-    spec.countsPerDiv = 3200;
+    Recording6121 rec;
+    rec.samplesPerDiv = 100;
+    rec.timePerDiv = "10ms";
+    rec.countsPerDiv = 3200;
     for (int i = 0; i < samples; ++i) {
-        spec.records.push_back({static_cast<std::int16_t>((i % 200) * 40 - 4000), -6000});
-        spec.logic.push_back(0);
+        rec.records.push_back({static_cast<std::int16_t>((i % 200) * 40 - 4000), -6000});
+        rec.logic.push_back(0);
     }
-    return spec;
+    return rec;
 }
 
 class WaveCursorTest : public testing::Test {
@@ -59,7 +59,7 @@ protected:
     void Open(int samples)
     {
         const std::string path = dir.filePath("A0001.MEM").toStdString();
-        ASSERT_TRUE(test::WriteFile(path, test::Make6121(Spec(samples)).Build()));
+        ASSERT_TRUE(test::WriteFile(path, test::Make6121(Fixture(samples)).Build()));
         doc = std::make_unique<CQuonDoc>(host);
         ASSERT_TRUE(doc->OnOpenDocument(path));
         area.resize(1200, 900);
