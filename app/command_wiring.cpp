@@ -137,6 +137,24 @@ void ConnectAppCommands(CQuonApp& app, CMainFrame& frame)
                 view->OnCapture(*captureHost);
         },
         [activeWaveView] { return activeWaveView() != nullptr; });
+    // The view's cursor, zoom, jump, range and group commands go to the active time-axis pane.
+    for (const int id : CWaveView::CursorZoomCommandIds()) {
+        const auto state = [activeWaveView, id] {
+            CWaveView::CommandState s;
+            const CWaveView* view = activeWaveView();
+            return view && view->OnUpdateCursorZoomCommand(id, s) ? s : CWaveView::CommandState{false, false, false};
+        };
+        std::function<bool()> checked;
+        if (CWaveView::IsCheckedCommand(id))
+            checked = [state] { return state().checked; };
+        frame.SetCommandHandler(
+            id,
+            [activeWaveView, id] {
+                if (CWaveView* view = activeWaveView())
+                    view->OnCursorZoomCommand(id);
+            },
+            [state] { return state().enabled; }, checked);
+    }
     frame.closeDocumentFrames = [&app](QMdiSubWindow* child) {
         if (auto* docFrame = dynamic_cast<IDocumentFrame*>(child))
             app.CloseDocumentFrames(docFrame->GetDocument());

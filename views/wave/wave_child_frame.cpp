@@ -87,7 +87,7 @@ CWaveChildFrame::CWaveChildFrame(IFrameHost& host, CQuonDoc& doc, std::shared_pt
     toolBar_->Create(inner_, [this](int id) { return Action(id); });
     statusBar_ = new CWaveStatusBar(inner_);
     statusBar_->Create(inner_);
-    connect(statusBar_, &CWaveStatusBar::commandPosted, this, &CWaveChildFrame::commandPosted);
+    connect(statusBar_, &CWaveStatusBar::commandPosted, this, &CWaveChildFrame::OnStatusBarCommand);
 
     splitter_ = new CWaveSplitterWnd([this](int row, int column) { return CreatePane(row, column); });
     connect(splitter_, &CWaveSplitterWnd::panesChanged, this, &CWaveChildFrame::OnPanesChanged);
@@ -111,6 +111,7 @@ CWaveChildFrame::CWaveChildFrame(IFrameHost& host, CQuonDoc& doc, std::shared_pt
         UpdateStripStates();
     });
     OnUpdateFrameTitle();
+    ConnectViewCommands();
     UpdateCommandUI();
 }
 
@@ -166,6 +167,7 @@ void CWaveChildFrame::UpdateCommandUI()
         a->setEnabled(true);
         a->setChecked(statusBar_ && !statusBar_->isHidden());
     }
+    UpdateViewCommandUI();
 }
 
 void CWaveChildFrame::ActivateFrame()
@@ -300,6 +302,7 @@ void CWaveChildFrame::ActivatePane(CWaveView* view)
         if (CWaveView* pane = GetPaneView(i))
             pane->SetActivePane(pane == view);
     UpdateStripStates();
+    UpdateViewCommandUI();
 }
 
 void CWaveChildFrame::UpdateStripStates()

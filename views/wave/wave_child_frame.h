@@ -113,6 +113,11 @@ private:
     void BeginSizeMove();
     void UpdateStripStates();
     void AddAction(int id, const QString& text, bool checkable);
+    // The view's cursor and zoom commands on the frame's own actions, run by the active pane.
+    void ConnectViewCommands();
+    void UpdateViewCommandUI();
+    // A status-bar command the active pane takes, else the application's.
+    void OnStatusBarCommand(int id);
 
     IFrameHost& host_;
     CQuonDoc& doc_;

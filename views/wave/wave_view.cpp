@@ -482,57 +482,6 @@ void CWaveView::DrawGrid(CWaveRaster& raster, int graph, bool screen)
     DrawGraphGrid(raster, graph, screen);
 }
 
-void CWaveView::DrawCursorLines(CWaveRaster& raster)
-{
-    for (int i = 0; i < 2; ++i)
-        if (state_.timeCursors[static_cast<std::size_t>(i)].shown)
-            DrawTimeCursorLine(raster, state_.timeCursors[static_cast<std::size_t>(i)].position);
-    for (int i = 0; i < 2; ++i) {
-        const WaveCursor& c = state_.voltCursors[static_cast<std::size_t>(i)];
-        if (c.shown)
-            DrawVoltCursorLine(raster, c.position, c.channel);
-    }
-}
-
-void CWaveView::DrawTimeCursorLine(CWaveRaster& raster, std::int64_t position)
-{
-    if (state_.SampleCount() == 0)
-        return;
-    const TimeScrollFrame frame = state_.ScrollFrame();
-    const std::int64_t s = position - state_.displayFirst;
-    const std::int64_t p = state_.scrollPosition;
-    if (s < p || s > p + frame.SamplesPerScreen())
-        return;
-    const StepRatio r = frame.ratio;
-    const std::int64_t x = layout_.graph[0].left + std::int64_t{r.denominator} * ((s - p) / r.numerator);
-    for (int g = 0; g < std::clamp(layout_.graphCount, 0, kGraphCountLimit); ++g) {
-        const Rect& graph = layout_.graph[static_cast<std::size_t>(g)];
-        raster.InvertRect({static_cast<int>(x), graph.top + 1, static_cast<int>(x) + 1, graph.bottom});
-    }
-}
-
-void CWaveView::DrawVoltCursorLine(CWaveRaster& raster, std::int64_t position, int channel)
-{
-    const int block = (channel >> 24) & 0xFF;
-    const int number = channel & 0xFFFF;
-    const bool pulse = (channel & kVoltCursorPulseKind) != 0;
-    const int index = pulse ? FindPulseIndex(block, number) : FindAnalogIndex(block, number);
-    if (index < 0)
-        return;
-    const WaveGroup& group = CurrentGroup();
-    const int graph = pulse ? group.pulse[static_cast<std::size_t>(index)].graph
-                            : group.analog[static_cast<std::size_t>(index)].graph;
-    if (graph < 0 || graph >= std::clamp(layout_.graphCount, 0, kGraphCountLimit))
-        return;
-    const double v = layout_.voltDivisions;
-    const double d = static_cast<double>(position) * state_.MappingInput().scaleRatio / 100.0;
-    if (d < -v / 2 || d > v / 2)
-        return;
-    const Rect& g = layout_.graph[static_cast<std::size_t>(graph)];
-    const int y = g.top + static_cast<int>((v / 2 - d) * layout_.pixelsPerVoltDiv);
-    raster.InvertRect({g.left, y, g.right, y + 1});
-}
-
 void CWaveView::DrawStatusBar(CWaveRaster& raster, std::int64_t start, std::int64_t end, ColorRef color, int row)
 {
     Rect& bar = statusBars_[row ? 1 : 0];
@@ -636,6 +585,7 @@ void CWaveView::DrawToDC(QPainter* painter)
         return;
     SetDrawAborted(false);
     const bool paper = painter->device()->devType() == QInternal::Printer || IsDrawingMetafile();
+    const PassGuard paperPass(paperPass_);
     const int extraPixel = paper ? 0 : 1;
     const Rect extent = layout_.imageExtent;
     QImage image(std::max(1, std::max(extent.right, layout_.remarkBand.right)),

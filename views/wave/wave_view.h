@@ -14,6 +14,7 @@
 #include "views/core/scroll_sync.h"
 #include "views/core/wave_view_services.h"
 #include "views/wave/core/wave_ch_markers.h"
+#include "views/wave/core/wave_cursors.h"
 #include "views/wave/core/wave_envelope.h"
 #include "views/wave/core/wave_gauges.h"
 #include "views/wave/core/wave_overlay_source.h"
@@ -288,6 +289,63 @@ public:
     LogFont GetValueEditFont() const override { return settings_.gageFont; }
     void TakeCommentsFromHeader(const CWaveHeadInfo& header);
 
+    // --- Cursors and markers. Positions are absolute samples; volt positions hundredths of a division.
+    // Setters with propagation make the same change in the sibling panes.
+    std::int64_t GetTimeCursor(int which) const;
+    std::int64_t GetVoltCursor(int which) const;
+    int GetVoltCursorChannel(int which) const;
+    std::int64_t GetSearchPoint() const { return state_.searchPoint; }
+    bool IsCursorShown(int which) const;
+    bool IsVoltCursorShown(int which) const;
+    // The physical value at the volt cursor's height in its channel; 0.0 when the channel is not shown in
+    // the current group.
+    double GetVoltCursorValue(int which) const;
+    bool SetTimeCursor(int which, std::int64_t position, bool redraw, bool propagate);
+    bool SetVoltCursor(int which, std::int64_t position, bool redraw, bool propagate);
+    bool SetVoltCursorChannel(int which, int channel);
+    void ShowCursor(int which, bool show, bool redraw, bool propagate, bool transfer);
+    void ShowVoltCursor(int which, bool show, bool redraw, bool propagate, bool transfer);
+    bool SetSearchPoint(std::uint32_t index, bool redraw, bool propagate);
+    // False, and nothing changes, for an index past the record.
+    bool SetJumpMarker(std::uint32_t index, bool redraw, bool propagate);
+    void ClampCursors();
+    bool ValidateVoltCursorChannels();
+    const WaveMarkerState& Markers() const { return markers_; }
+    WaveMarkerState& Markers() { return markers_; }
+    // What the left button drags, with the mouse captured and the kind's pointer while it is not none.
+    void SetDragState(int kind, int value);
+    // Starts dragging a channel (kind 0 analog, 2 pulse, else logic; index its list position in the group)
+    // from the press (x, y): the pointer goes to the channel's zero row.
+    bool BeginChannelDrag(int kind, int index, int moveMode, int x, int y);
+    // Vector marks for printers and captures.
+    void DrawUpperMarkGlyph(QPainter* painter, std::int64_t index, int type, int label, int unused);
+    void DrawSideMarkGlyph(QPainter* painter, double value, int type, int label, int graph);
+    // Inverted dotted line at a sample (relative to the displayed range's first) in one graph.
+    void DrawReferenceLine(CWaveRaster& raster, std::int64_t sample, int graph);
+
+    // --- Zoom, scroll, jumps and the display range.
+    bool FindWholeStep(int* step) const;
+    bool ScrollTimeAxis(int pixels);
+    // Scrolls the sample into view; type 1 also sets the search point, 2 the jump marker.
+    void JumpTo(std::uint32_t sample, int type);
+    // -1 for either end restores the whole record.
+    void SetDisplayRange(std::uint32_t first, std::uint32_t last, bool redraw, bool propagate);
+    // Every other pane centres on this pane's middle sample while Zoom Mode is on and Sync Mode off.
+    void CentreZoomPanes();
+
+    // --- The cursor, zoom, jump, range and group commands, by command id: false when the id is not one
+    // of them. The update tells enable and check state.
+    struct CommandState {
+        bool enabled = true;
+        bool checkable = false;
+        bool checked = false;
+    };
+    static const std::vector<int>& CursorZoomCommandIds();
+    // The commands whose items carry a check mark.
+    static bool IsCheckedCommand(int id);
+    bool OnCursorZoomCommand(int id);
+    bool OnUpdateCursorZoomCommand(int id, CommandState& state) const;
+
 signals:
     // The caption strip's text changed.
     void captionChanged(const QString& text);
@@ -313,8 +371,8 @@ protected:
     virtual void DrawChMarkers(QPainter& painter);
     virtual void DrawTimeAxis(QPainter& painter);
     virtual void DrawGauges(QPainter& painter, int graph);
-    virtual void DrawUpperMarkerBand(QPainter&) {}
-    virtual void DrawSideMarkerBands(QPainter&) {}
+    virtual void DrawUpperMarkerBand(QPainter& painter);
+    virtual void DrawSideMarkerBands(QPainter& painter);
     virtual void DrawRemark(QPainter& painter);
     virtual void DrawTitleComment(QPainter& painter);
     virtual void DrawGraphNames(QPainter& painter);
@@ -336,8 +394,13 @@ private:
     // Overlay steps 8 to 16 of a pass, on a painter over the image.
     template <class Fn>
     void PaintOnImage(QImage& image, Fn&& draw);
-    void DrawTimeCursorLine(CWaveRaster& raster, std::int64_t position);
-    void DrawVoltCursorLine(CWaveRaster& raster, std::int64_t position, int channel);
+    void DrawTimeCursorLine(CWaveRaster& raster, std::int64_t sample, int which, int graph);
+    void DrawVoltCursorLine(CWaveRaster& raster, double divisions, int which, int graph);
+    void DrawUpperMarker(QPainter& painter, std::int64_t sample, int type, int which, int listPosition);
+    void DrawSideMarker(QPainter& painter, double divisions, int type, int which, int graph);
+    // The graph of a volt cursor's channel in the current group; -1 when it is not there.
+    int VoltCursorGraph(int which) const;
+    bool OnPaper() const { return paperPass_ || IsDrawingMetafile(); }
     void ShowAbortMessage();
 
     // Sibling panes of the frame with this view's class, this view left out.
@@ -393,6 +456,9 @@ private:
     std::array<Rect, kMaxLogicRecords> logicMarkerRects_{};
     std::vector<int> remarkRows_;
     Rect timeAxisTextRect_;
+    WaveMarkerState markers_;
+    bool paperPass_ = false;  // DrawToDC draws for a printer or a capture
+    int dragTimer_ = 0;
 };
 
 }  // namespace quon

@@ -488,6 +488,7 @@ void CWaveView::OnHScroll(int code)
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     ScrollWaveImage(static_cast<int>(std::clamp<std::int64_t>(dx, -0x40000000, 0x40000000)), true);
     QGuiApplication::restoreOverrideCursor();
+    CentreZoomPanes();
 }
 
 }  // namespace quon

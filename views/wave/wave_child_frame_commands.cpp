@@ -1,0 +1,55 @@
+// The time-axis view's own commands on the frame's toolbar and status bar: they act on the active pane.
+#include "views/wave/wave_child_frame.h"
+#include "views/wave/wave_view.h"
+
+#include <QAction>
+
+#include <algorithm>
+
+namespace quon {
+
+void CWaveChildFrame::ConnectViewCommands()
+{
+    const auto& ids = CWaveView::CursorZoomCommandIds();
+    for (const auto& [id, action] : actions_) {
+        if (std::find(ids.begin(), ids.end(), id) == ids.end())
+            continue;
+        action->setCheckable(CWaveView::IsCheckedCommand(id));
+        connect(action, &QAction::triggered, this, [this, id] {
+            if (CWaveView* view = ActivePaneView())
+                view->OnCursorZoomCommand(id);
+            UpdateCommandUI();
+        });
+    }
+}
+
+void CWaveChildFrame::UpdateViewCommandUI()
+{
+    CWaveView* view = ActivePaneView();
+    const auto& ids = CWaveView::CursorZoomCommandIds();
+    for (const auto& [id, action] : actions_) {
+        if (std::find(ids.begin(), ids.end(), id) == ids.end())
+            continue;
+        CWaveView::CommandState state;
+        const bool known = view && view->OnUpdateCursorZoomCommand(id, state);
+        action->setEnabled(known && state.enabled);
+        if (action->isCheckable())
+            action->setChecked(known && state.checked);
+    }
+}
+
+void CWaveChildFrame::OnStatusBarCommand(int id)
+{
+    CWaveView* view = ActivePaneView();
+    const auto& ids = CWaveView::CursorZoomCommandIds();
+    if (view && std::find(ids.begin(), ids.end(), id) != ids.end()) {
+        CWaveView::CommandState state;
+        if (view->OnUpdateCursorZoomCommand(id, state) && state.enabled)
+            view->OnCursorZoomCommand(id);
+        UpdateCommandUI();
+        return;
+    }
+    emit commandPosted(id);
+}
+
+}  // namespace quon
