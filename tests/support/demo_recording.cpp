@@ -11,6 +11,7 @@ Bytes BuildDemoRecording()
     spec.title = "Demo recording";
     spec.comments = {"Sine 50 Hz", "Ramp"};
     spec.units = {"V", "V"};
+    spec.ranges = {"1V", "2V"};  // per division: the sine peaks at 3.75 V, the ramp runs from -9.375 V
     spec.colors = {"0 160 255", "255 200 0"};
     // The three bits that change are shown, each in its own colour.
     spec.logicDisplay = "1110";

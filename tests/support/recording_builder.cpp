@@ -189,6 +189,8 @@ void Add6121Blocks(RecordingBuilder& rec, const Recording6121& spec)
     for (std::size_t i = 0; i < spec.channels.size(); ++i) {
         BlockBuilder& channel =
             rec.Add("HC").Cell(1, spec.channels[i] + 1).Cell(5, 50).Cell(17, Text(spec.comments, i)).Cell(22, Text(spec.units, i));
+        if (i < spec.ranges.size())
+            channel.Cell(4, spec.ranges[i]);
         if (i < spec.colors.size())
             channel.Cell(30, spec.colors[i]);
     }

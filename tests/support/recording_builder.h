@@ -102,6 +102,7 @@ struct Recording6121 {
     std::string title;                // empty: the comment setting is "OFF"
     std::vector<std::string> comments;  // one per stored channel, in order
     std::vector<std::string> units;     // one per stored channel, in order
+    std::vector<std::string> ranges;    // one per stored channel, the range per division (cell 4); empty: none
     std::vector<std::string> colors;    // one per stored channel ("R G B", cell 30); empty: none written
     std::string logicDisplay;           // the logic blocks' display flags (cell 6), "1" a shown bit
     std::vector<std::string> logicColors;  // the logic bits' colours (cells 7-10)
