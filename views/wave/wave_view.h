@@ -17,6 +17,8 @@
 #include "views/wave/core/wave_cursors.h"
 #include "views/wave/core/wave_envelope.h"
 #include "views/wave/core/wave_gauges.h"
+#include "views/wave/core/wave_gestures.h"
+#include "views/wave/core/wave_hit_test.h"
 #include "views/wave/core/wave_overlay_source.h"
 #include "views/wave/core/wave_raster.h"
 #include "views/wave/core/wave_sample_source.h"
@@ -346,6 +348,34 @@ public:
     bool OnCursorZoomCommand(int id);
     bool OnUpdateCursorZoomCommand(int id, CommandState& state) const;
 
+    // --- Mouse, hit testing and tooltips (wave_view_mouse.cpp).
+    int HitTestPart(WaveHitRecord* hit) const;
+    std::string GetPartToolTipText(const WaveHitRecord& hit) const;
+    std::string GetCursorToolTip(int which, bool volt, bool withValues) const;
+    std::string GetSearchToolTip(bool withValues) const;
+    std::string GetEventMarkToolTip(int mark, bool withValues) const;
+    std::string GetVoltCursorText(int which) const;
+    std::string GetAnalogValuesText(std::int64_t sample) const;
+    std::string GetPulseValuesText(std::int64_t sample) const;
+    std::string GetWaveStatusToolTip() const;
+    std::string GetFileListText(bool fullPath) const;
+    std::string PositionTextOf(std::int64_t sample) const;
+    int GetOperationMode() const { return opMode_.mode; }
+    int GetCommentKind() const { return opMode_.commentKind; }
+    void SetOperationMode(int mode, int kind);
+    static bool IsOperationModeCommand(int id) { return id >= kCmdModeFirst && id <= kCmdModeLast; }
+    bool OnOperationModeCommand(int id);
+    void OnUpdateOperationModeCommand(int id, CommandState& state) const;
+    std::int64_t XToSample(int x) const;
+    int SampleToX(std::int64_t sample) const;
+    int YToVoltCursor(int y, int graph) const;
+    // Phase 0 drag start, 1 move, 2 drag end, 3 set.
+    void MoveSectionCursor(int which, std::int64_t sample, bool xorLines, int phase, bool redraw, bool propagate);
+    bool AddEventMarker(std::uint32_t sample, bool redraw, bool propagate, bool allViews);
+    void ScrollRemarkRows(int direction, bool page, bool toEnd);
+    bool IsAutoScrolling() const { return autoScroll_ != 0; }
+    int AutoScrollSpeedIndex() const { return autoScrollSpeed_; }
+
 signals:
     // The caption strip's text changed.
     void captionChanged(const QString& text);
@@ -357,6 +387,13 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
 
     // Renders the parts into the image unless it is valid or a pass is running.
     void RenderParts(unsigned parts);
@@ -459,6 +496,35 @@ private:
     WaveMarkerState markers_;
     bool paperPass_ = false;  // DrawToDC draws for a printer or a capture
     int dragTimer_ = 0;
+
+    // Mouse gestures.
+    WaveHitInput HitInput() const;
+    SampleAxis Axis() const;
+    void TimeCursorGesture(int which, int x);
+    void VoltCursorGesture(int which, int graph, int y);
+    void SectionGesture(int which, int x);
+    void OnGraphPress(const WaveHitRecord& hit, int x, int y, Qt::KeyboardModifiers keys);
+    void OnUpperMarkerPress(const WaveHitRecord& hit, Qt::KeyboardModifiers keys);
+    void OnChMarkerPress(const WaveHitRecord& hit, int x, int y, Qt::KeyboardModifiers keys);
+    void OnGaugePress(const WaveHitRecord& hit, int x, int y, Qt::KeyboardModifiers keys);
+    void OnCursorLinePress(const WaveHitRecord& hit, int x, int y, Qt::KeyboardModifiers keys);
+    void OnRemarkPress(const WaveHitRecord& hit, Qt::KeyboardModifiers keys);
+    void OnCommentPress(const WaveHitRecord& hit, int x, int y);
+    void TrackChannelDrag(int x, int y, bool release);
+    void MoveDrag(int x, int y);
+    void StopAutoScroll();
+    std::string RemarkTextOfRow(int row) const;
+    OperationModeState opMode_;
+    int autoScroll_ = 0;
+    int autoScrollSpeed_ = kAutoScrollStartBack;
+    int autoScrollTimer_ = 0;
+    bool remarkArrowHeld_ = false;
+    int remarkArrowDirection_ = 1;
+    int remarkTimer_ = 0;
+    QPoint lastPan_;
+    bool rubberBand_ = false;
+    QPoint rubberStart_;
+    QPoint rubberEnd_;
 };
 
 }  // namespace quon

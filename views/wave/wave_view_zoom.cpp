@@ -159,6 +159,8 @@ const std::vector<int>& CWaveView::CursorZoomCommandIds()
             v.push_back(id);
         for (int id = kGroupFirst; id <= kGroupLast; ++id)
             v.push_back(id);
+        for (int id = kCmdModeFirst; id <= kCmdModeLast; ++id)
+            v.push_back(id);
         return v;
     }();
     return ids;
@@ -166,13 +168,15 @@ const std::vector<int>& CWaveView::CursorZoomCommandIds()
 
 bool CWaveView::IsCheckedCommand(int id)
 {
-    return id == kWhole || id == kZoomMode || InRange(id, kShowCursorA, kShowCursorB) ||
+    return id == kWhole || id == kZoomMode || IsOperationModeCommand(id) || InRange(id, kShowCursorA, kShowCursorB) ||
            InRange(id, kShowVoltCursorA, kShowVoltCursorB) || InRange(id, kTimeStepFirst, kTimeStepLast) ||
            InRange(id, kVoltStepFirst, kVoltStepLast) || InRange(id, kGroupFirst, kGroupLast);
 }
 
 bool CWaveView::OnCursorZoomCommand(int id)
 {
+    if (IsOperationModeCommand(id))
+        return OnOperationModeCommand(id);
     TimeMagnification& t = state_.time;
     VoltMagnification& v = state_.volt;
     const std::uint32_t total = state_.facts.dataCount;
@@ -304,6 +308,10 @@ bool CWaveView::OnUpdateCursorZoomCommand(int id, CommandState& ui) const
         ui.checked = on;
     };
     ui = {};
+    if (IsOperationModeCommand(id)) {
+        OnUpdateOperationModeCommand(id, ui);
+        return true;
+    }
     switch (id) {
     case kZoomIn: ui.enabled = t.step < t.highest; return true;
     case kZoomOut: ui.enabled = t.step > t.lowest; return true;
