@@ -223,7 +223,7 @@ std::string CWaveView::GetFileListText(bool fullPath) const
         return slash == std::string::npos ? path : path.substr(slash + 1);
     };
     std::array<ComposeFileEntry, 8> entries{};
-    const int n = doc_->GetComposeFiles(entries);
+    const int n = doc_->ComposeCount > 0 ? doc_->GetComposeFiles(entries) : 0;
     if (n <= 0)
         return nameOf(doc_->GetPathName());
     std::string out;

@@ -1,0 +1,265 @@
+// The time-axis window's mouse over a real recording: real presses, moves and releases in the operation
+// modes, and the tooltip a help event asks for.
+#include "views/wave/wave_child_frame.h"
+
+#include "document/quon_doc.h"
+#include "support/recording_builder.h"
+#include "support/recording_messages.h"
+#include "views/wave/wave_splitter_wnd.h"
+#include "views/wave/wave_status_bar.h"
+#include "views/wave/wave_tool_bar.h"
+#include "views/wave/wave_view.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMdiArea>
+#include <QPainter>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QHelpEvent>
+#include <QTest>
+#include <QToolTip>
+#include <gtest/gtest.h>
+
+namespace quon {
+namespace {
+
+using test::Recording6121;
+
+class FakeHost final : public IFrameHost, public IDocumentHost {
+public:
+    Profile& GetProfile() override { return profile; }
+    int GetFrameType() const override { return frameType; }
+    void SetFrameType(int type) override { frameType = type; }
+    bool IsSlideOpening() const override { return false; }
+    CScrollSync& GetScrollSync() override { return sync; }
+    bool ComposeDocuments(CQuonDoc*, CQuonDoc*) override { return false; }
+    bool RemoveComposeFile(CQuonDoc*, int) override { return false; }
+    IMessageSink& Messages() override { return messages; }
+
+    MemoryProfile profile;
+    int frameType = -1;
+    CScrollSync sync;
+    test::RecordingMessages messages;
+};
+
+Recording6121 Fixture(int samples)
+{
+    Recording6121 rec;
+    rec.samplesPerDiv = 100;
+    rec.timePerDiv = "10ms";
+    rec.countsPerDiv = 3200;
+    for (int i = 0; i < samples; ++i) {
+        rec.records.push_back({static_cast<std::int16_t>((i % 200) * 40 - 4000), -6000});
+        rec.logic.push_back(0);
+    }
+    return rec;
+}
+
+class WaveMouseTest : public testing::Test {
+protected:
+    void Open(int samples)
+    {
+        const std::string path = dir.filePath("A0001.MEM").toStdString();
+        ASSERT_TRUE(test::WriteFile(path, test::Make6121(Fixture(samples)).Build()));
+        doc = std::make_unique<CQuonDoc>(host);
+        ASSERT_TRUE(doc->OnOpenDocument(path));
+        area.resize(1200, 900);
+        area.show();
+        frame = new CWaveChildFrame(host, *doc, nullptr, &host.messages);
+        area.addSubWindow(frame);
+        frame->resize(900, 700);
+        frame->InitialUpdateFrame();
+        frame->ActivateFrame();
+        area.setActiveSubWindow(frame);
+        Settle();
+        view = frame->GetPaneView(0);
+    }
+    void TearDown() override
+    {
+        delete frame.data();
+        doc.reset();
+    }
+    void Settle()
+    {
+        QTest::qWait(10);
+        for (int i = 0; i < frame->GetPaneCount(); ++i)
+            ASSERT_TRUE(QTest::qWaitFor([&] { return frame->GetPaneView(i)->IsImageValid(); })) << "pane " << i;
+    }
+    void Split()
+    {
+        frame->Action(kCmdSplitWindow)->trigger();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        Settle();
+    }
+    bool Run(int id)
+    {
+        CWaveView::CommandState s;
+        if (!view->OnUpdateCursorZoomCommand(id, s) || !s.enabled)
+            return false;
+        return view->OnCursorZoomCommand(id);
+    }
+    CWaveView::CommandState StateOf(int id)
+    {
+        CWaveView::CommandState s;
+        EXPECT_TRUE(view->OnUpdateCursorZoomCommand(id, s)) << id;
+        return s;
+    }
+
+    QTemporaryDir dir;
+    FakeHost host;
+    std::unique_ptr<CQuonDoc> doc;
+    QMdiArea area;
+    QPointer<CWaveChildFrame> frame;
+    CWaveView* view = nullptr;
+};
+
+
+// A point of the view for a point of its image.
+QPoint At(int x, int y) { return QPoint(x, y) + CWaveView::ImageOrigin(); }
+
+int GraphMidY(const CWaveView* v) { return (v->Layout().graph[0].top + v->Layout().graph[0].bottom) / 2; }
+
+TEST_F(WaveMouseTest, ModeCommandsAreEnabledAndTickTheCurrentMode)
+{
+    Open(3000);
+    for (const int id : {32826, 32827, 32828, 32829, 32831, 32832})
+        EXPECT_TRUE(StateOf(id).enabled) << id;
+    ASSERT_TRUE(Run(32826));
+    EXPECT_EQ(view->GetOperationMode(), kModeCursorA);
+    EXPECT_TRUE(StateOf(32826).checked);
+    EXPECT_FALSE(StateOf(32827).checked);
+    frame->UpdateCommandUI();
+    EXPECT_TRUE(frame->Action(32826)->isEnabled());
+    EXPECT_TRUE(frame->Action(32826)->isChecked());
+    frame->Action(32826)->trigger();
+    EXPECT_EQ(view->GetOperationMode(), kModeNone) << "the same mode again switches it off";
+}
+
+TEST_F(WaveMouseTest, CursorAPressAndDragFollowThePointer)
+{
+    Open(3000);
+    Run(32826);
+    const Rect g = view->Layout().graph[0];
+    const int y = GraphMidY(view);
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, At(g.left + 40, y));
+    EXPECT_TRUE(view->IsCursorShown(0));
+    EXPECT_EQ(view->GetTimeCursor(0), view->XToSample(g.left + 40)) << "a press alone sets the cursor";
+    EXPECT_EQ(view->Markers().dragKind, kDragTimeCursorA);
+    QTest::mouseMove(view, At(g.left + 90, y));
+    EXPECT_EQ(view->GetTimeCursor(0), view->XToSample(g.left + 90));
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, At(g.left + 120, y));
+    EXPECT_EQ(view->GetTimeCursor(0), view->XToSample(g.left + 120));
+    EXPECT_EQ(view->Markers().dragKind, kDragNone);
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr) << "the drag left the mouse captured";
+}
+
+TEST_F(WaveMouseTest, SectionDragEndingLeftOfTheStartSwapsThem)
+{
+    Open(3000);
+    Run(32828);
+    const Rect g = view->Layout().graph[0];
+    const int y = GraphMidY(view);
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, At(g.left + 200, y));
+    const std::int64_t start = view->XToSample(g.left + 200);
+    EXPECT_EQ(view->State().sectionStart, start);
+    Run(32828);
+    Run(32829);
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, At(g.left + 150, y));
+    QTest::mouseMove(view, At(g.left + 50, y));
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, At(g.left + 50, y));
+    EXPECT_EQ(view->State().sectionStart, view->XToSample(g.left + 50));
+    EXPECT_EQ(view->State().sectionEnd, start);
+}
+
+TEST_F(WaveMouseTest, ZoomModeClickChangesTheStepShiftGoesBack)
+{
+    Open(30000);
+    Run(32832);
+    const int before = view->GetTimeMagnification();
+    const Rect g = view->Layout().graph[0];
+    const int y = GraphMidY(view);
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, At(g.left + 100, y));
+    const int after = view->GetTimeMagnification();
+    EXPECT_EQ(after, std::min(before + 1, view->GetMaxRatioIndex()));
+    QTest::mouseClick(view, Qt::LeftButton, Qt::ShiftModifier, At(g.left + 100, y));
+    EXPECT_EQ(view->GetTimeMagnification(), std::max(after - 1, view->GetMinRatioIndex()));
+}
+
+TEST_F(WaveMouseTest, PanWithoutModeScrollsEarlierWhenDraggedRight)
+{
+    Open(30000);
+    ASSERT_TRUE(view->ScrollBar().active);
+    view->ScrollTimeAxis(300);
+    const std::int64_t scrolled = view->State().scrollPosition;
+    ASSERT_GT(scrolled, 0);
+    const Rect g = view->Layout().graph[0];
+    const int y = GraphMidY(view);
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, At(g.left + 200, y));
+    EXPECT_EQ(view->Markers().dragKind, kDragPan);
+    QTest::mouseMove(view, At(g.left + 260, y));
+    EXPECT_LT(view->State().scrollPosition, scrolled);
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, At(g.left + 260, y));
+    EXPECT_EQ(view->Markers().dragKind, kDragNone);
+
+    Run(32833);  // pan mode: a press in a graph does nothing
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, At(g.left + 200, y));
+    EXPECT_EQ(view->Markers().dragKind, kDragNone);
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, At(g.left + 200, y));
+}
+
+TEST_F(WaveMouseTest, CommentModeRubberBandPlacesACommentOnlyWhenLargeEnough)
+{
+    Open(3000);
+    Run(32831);
+    const Rect g = view->Layout().graph[0];
+    const std::size_t before = view->Comments().size();
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, At(g.left + 20, g.top + 20));
+    QTest::mouseMove(view, At(g.left + 30, g.top + 30));
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, At(g.left + 30, g.top + 30));
+    EXPECT_EQ(view->Comments().size(), before) << "smaller than 20 x 20";
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, At(g.left + 20, g.top + 20));
+    QTest::mouseMove(view, At(g.left + 120, g.top + 60));
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, At(g.left + 120, g.top + 60));
+    ASSERT_EQ(view->Comments().size(), before + 1);
+    EXPECT_NE(view->CommentEdit(), nullptr);
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+}
+
+TEST_F(WaveMouseTest, TooltipOfCursorLineAndCorner)
+{
+    Open(3000);
+    view->ShowCursor(0, true, true, false, true);
+    view->SetTimeCursor(0, 100, true, false);
+    const int x = view->SampleToX(100);
+    ASSERT_NE(x, -1);
+    WaveHitRecord hit;
+    hit.x = At(x, GraphMidY(view)).x();
+    hit.y = At(x, GraphMidY(view)).y();
+    ASSERT_EQ(view->HitTestPart(&hit), kHitCursorLine);
+    const std::string text = view->GetPartToolTipText(hit);
+    EXPECT_EQ(text.rfind("CursorA : ", 0), 0u) << text;
+
+    QHelpEvent help(QEvent::ToolTip, At(x, GraphMidY(view)), view->mapToGlobal(At(x, GraphMidY(view))));
+    QApplication::sendEvent(view, &help);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text().toStdString(), text);
+
+    hit.x = 3;
+    hit.y = 3;
+    ASSERT_EQ(view->HitTestPart(&hit), kHitCornerBox);
+    EXPECT_EQ(view->GetPartToolTipText(hit), doc->GetPathName());
+}
+
+TEST_F(WaveMouseTest, EventMarkerModeAddsOneMarkPerPress)
+{
+    Open(3000);
+    Run(32830);
+    const int before = doc->Header(0).GetEventMarkCount();
+    const Rect g = view->Layout().graph[0];
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, At(g.left + 50, GraphMidY(view)));
+    EXPECT_EQ(doc->Header(0).GetEventMarkCount(), before + 1);
+}
+
+}  // namespace
+}  // namespace quon
