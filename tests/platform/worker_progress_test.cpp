@@ -40,6 +40,9 @@ struct StepJob {
     IProgressSink& progress;
     IMessageSink& messages;
     int steps = 40;
+    // The step at which the job waits (at most 10 s) for the Cancel the test clicks, so that a loaded
+    // machine cannot let the job run to its end before the click arrives.
+    int holdForCancelAt = -1;
     std::atomic<int> done{0};
     bool operator()()
     {
@@ -48,8 +51,13 @@ struct StepJob {
         for (; done < steps; ++done) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
             progress.StepIt();
-            if (progress.FetchCancel() && messages.Show("Interrupt processing?", MsgIcon::Question,
-                                                        MsgButtons::OkCancel) == MsgAnswer::Ok)
+            bool cancel = progress.FetchCancel();
+            for (int waits = 0; !cancel && done == holdForCancelAt && waits < 2000; ++waits) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                cancel = progress.FetchCancel();
+            }
+            if (cancel && messages.Show("Interrupt processing?", MsgIcon::Question, MsgButtons::OkCancel) ==
+                              MsgAnswer::Ok)
                 return true;
         }
         progress.SetPos(steps);
@@ -104,6 +112,7 @@ TEST_F(WorkerProgressTest, ReportsReachTheWindowAndOtherWindowsStayLive)
 TEST_F(WorkerProgressTest, CancelAskedOnTheInterfaceThreadAndOkStopsTheJob)
 {
     StepJob job{runner_.Sink(), messages_};
+    job.holdForCancelAt = 5;
     runner_.Begin(&owner_);
     CancelAfter(5, job);
     EXPECT_TRUE(runner_.Run([&] { return job(); }));
@@ -118,6 +127,7 @@ TEST_F(WorkerProgressTest, CancelAnsweredWithCancelLetsTheJobFinish)
 {
     shown_.answers = {MsgAnswer::Cancel};
     StepJob job{runner_.Sink(), messages_};
+    job.holdForCancelAt = 5;
     runner_.Begin(&owner_);
     CancelAfter(5, job);
     EXPECT_TRUE(runner_.Run([&] { return job(); }));
