@@ -22,6 +22,10 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace quon {
 namespace {
 
@@ -42,6 +46,14 @@ class ViewSrchThread final : public CSrchThread {
 public:
     ViewSrchThread(const CQuonDoc* doc, const IWaveView& view) : CSrchThread(doc, &m_invert), m_invert(view) {}
     ~ViewSrchThread() override { Join(); }
+
+protected:
+    void Execute() override
+    {
+        // Below the user-interface thread, so the window and the progress stay lively on a large file.
+        setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 5);
+        CSrchThread::Execute();
+    }
 
 private:
     WaveViewInvert m_invert;
