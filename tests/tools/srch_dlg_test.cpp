@@ -14,6 +14,7 @@
 #include <QMdiArea>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -28,11 +29,16 @@ const std::vector<std::int16_t> kChannel0 = {0, 1, 5, 2, 7, 3, 7, 1, 0, 4, 2, 0}
 // View command.
 class SrchDlgTest : public testing::Test {
 protected:
-    void SetUp() override
+    virtual test::Recording6121 Spec() const
     {
         test::Recording6121 spec;
         for (std::int16_t v : kChannel0)
             spec.records.push_back({v, static_cast<std::int16_t>(-v)});
+        return spec;
+    }
+    void SetUp() override
+    {
+        test::Recording6121 spec = Spec();
         const std::string path = m_dir.filePath("run.MEM").toStdString();
         ASSERT_TRUE(test::WriteFile(path, test::Make6121(spec).Build()));
         AppParts parts = test::RealDocumentParts(m_profile, m_messages, m_print);
@@ -211,6 +217,43 @@ TEST_F(SrchDlgTest, WithoutAViewTheWindowClearsAndSearchesNothing)
     // The tab that was current comes back with the next view; closing keeps it.
     m_dlg->Close();
     EXPECT_EQ(m_profile.GetInt("SrchDlg", "Tab", -1), CSrchDlg::TabMax);
+}
+
+// A long recording where a level condition with a long filter holds everywhere: the search runs until it
+// is cancelled.
+class SrchDlgLongTest : public SrchDlgTest {
+protected:
+    test::Recording6121 Spec() const override
+    {
+        test::Recording6121 spec;
+        spec.samplesPerDiv = 2000;
+        spec.records.assign(40000, {0, 0});
+        return spec;
+    }
+};
+
+TEST_F(SrchDlgLongTest, CancelLeavesTheSearchPointAndNothingCanCloseTheDocumentMeanwhile)
+{
+    ChooseTab(CSrchDlg::TabLevel);
+    CSrchLevelPage* page = m_dlg->LevelPage();
+    CColorListCtrl* list = page->List();
+    list->setCurrentIndex(list->model()->index(0, 0));
+    Type(page->LevelEdit(), QStringLiteral("-1"));
+    ChooseMethod(page->FilterCombo(), 9);  // 10 divisions: 20000 samples after each index
+    list->SetRowCheck(0, true);
+    m_view->SetSearchPoint(5, false, false);
+
+    QWidget* modal = nullptr;
+    QTimer::singleShot(300, [&] {
+        modal = QApplication::activeModalWidget();
+        static_cast<QDialog&>(m_dlg->Progress()).reject();  // Cancel
+    });
+    Next();
+    // While the thread read the recording the progress window was application-modal.
+    EXPECT_EQ(modal, &m_dlg->Progress());
+    EXPECT_TRUE(SaidNoResults());
+    EXPECT_EQ(m_view->GetSearchPoint(), 5);
+    EXPECT_FALSE(m_dlg->Progress().isVisible());
 }
 
 }  // namespace
