@@ -193,8 +193,6 @@ bool CSrchDlg::event(QEvent* e)
     return CFloatDlg::event(e);
 }
 
-void CSrchDlg::keyPressEvent(QKeyEvent* e) { CFloatDlg::keyPressEvent(e); }
-
 void CSrchDlg::RestoreFocus()
 {
     m_timePage->RestoreFocus();

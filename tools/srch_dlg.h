@@ -65,7 +65,6 @@ protected:
     void OnCreateWindow() override;
     void OnCloseWindow() override;
     bool event(QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void ShowPage(int tab);
