@@ -7,6 +7,7 @@
 #include "document/quon_doc.h"
 #include "document/tool_dlg_services.h"
 #include "tools/float_dlg.h"
+#include "views/core/tool_view_host.h"
 
 #include <QMainWindow>
 #include <QPoint>
@@ -74,7 +75,11 @@ enum MainFrameCommand : int {
 inline constexpr std::array<int, kToolDlgCount> kToolDlgCommands = {32788, 33445, 32795, 32797,
                                                                      32819, 32820, 32818, 33495};
 
-class CMainFrame final : public QMainWindow, public IMainFrame, public IFloatDlgHost, public IToolDlgSet {
+class CMainFrame final : public QMainWindow,
+                         public IMainFrame,
+                         public IFloatDlgHost,
+                         public IToolDlgSet,
+                         public IToolViewHost {
     Q_OBJECT
 public:
     using ToolDlgFactory = std::function<std::unique_ptr<CFloatDlg>(int index, IFloatDlgHost& host)>;
@@ -126,8 +131,8 @@ public:
     QMenu* OnContextMenu(QPoint globalPos, bool exec = true);
 
     // ---- Active window lookups ----
-    IWaveView* GetActiveWaveView() const;
-    IXyView* GetActiveXyView() const;
+    IWaveView* GetActiveWaveView() const override;
+    IXyView* GetActiveXyView() const override;
     ILoggingView* GetActiveLoggingView() const;
     // 0 time-axis, 1 XY, 2 logging, -1 none or another kind.
     int GetActiveChildKind() const;
@@ -165,6 +170,10 @@ public:
     int GetLayeredBlendInactive() const override { return m_blendInactive; }
     Profile& GetToolDlgProfile() override;
     void FocusMainFrame() override;
+
+    // IToolViewHost
+    IMessageSink& GetToolDlgMessages() override;
+    void EnsureCsrDlgOpen() override;
 
     // IToolDlgSet
     ICsrDlg* GetCsrDlg() override;

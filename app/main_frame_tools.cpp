@@ -85,6 +85,18 @@ Profile& CMainFrame::GetToolDlgProfile()
     return m_app.GetProfile();
 }
 
+IMessageSink& CMainFrame::GetToolDlgMessages()
+{
+    return m_app.Messages();
+}
+
+void CMainFrame::EnsureCsrDlgOpen()
+{
+    CFloatDlg* csr = ToolDlg(ToolDlgCsr);
+    if (csr && !csr->IsCreated() && csr->Create(this))
+        RefreshToolDlg(ToolDlgCsr);
+}
+
 void CMainFrame::FocusMainFrame()
 {
     activateWindow();

@@ -1,5 +1,7 @@
 #include "tools/stub_tool_dlg.h"
 
+#include "tools/srch_dlg.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -53,6 +55,8 @@ std::unique_ptr<CFloatDlg> MakeStubToolDlg(int index, IFloatDlgHost& host)
 {
     if (index < 0 || index >= kToolDlgCount)
         return nullptr;
+    if (index == ToolDlgSrch)
+        return std::make_unique<CSrchDlg>(host);
     return std::make_unique<CStubToolDlg>(host, index);
 }
 

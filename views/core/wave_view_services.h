@@ -10,6 +10,7 @@
 
 namespace quon {
 
+class CQuonDoc;
 class CWaveHeadInfo;
 
 // Hints of RefreshView.
@@ -70,6 +71,21 @@ public:
     // Broadcasts that nothing sends yet.
     virtual void RefreshEventMarks() = 0;
     virtual void ReapplyHeaderSettings() = 0;
+
+    // ---- What the search window uses (a view without search answers with the empty defaults) ----
+    virtual CQuonDoc* GetDocument() const { return nullptr; }
+    // The search point as stored: valid only inside the record (Reset stores -1 as an unsigned index).
+    virtual std::int64_t GetSearchPoint() const { return -1; }
+    virtual bool SetSearchPoint(std::uint32_t /*index*/, bool /*redraw*/, bool /*propagate*/) { return false; }
+    // Scrolls the sample into view; type 1 also sets the search point, 2 the jump marker.
+    virtual void JumpTo(std::uint32_t /*sample*/, int /*type*/) {}
+    // Read by the search thread while the window waits for it.
+    virtual bool IsAnalogInverted(int /*block*/, int /*channel*/) const { return false; }
+    // kind: 0 analog, 1 logic, 2 pulse (ChannelKind); the current group's colour as 0x00BBGGRR.
+    virtual std::uint32_t GetChannelColor(int /*kind*/, int /*block*/, int /*channel*/) const { return 0; }
+    // The level list's selected row, kept per view; -1 until a row was chosen in this view.
+    virtual int GetSrchLevelRow() const { return -1; }
+    virtual void SetSrchLevelRow(int /*row*/) {}
 };
 
 class IWaveChildFrame : public IChildFrame {

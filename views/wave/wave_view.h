@@ -267,6 +267,11 @@ public:
     int GetGraphCount() const override { return state_.graphCount; }
     int GetLogicPositionCount() const override;
     void RefreshEventMarks() override {}
+    CQuonDoc* GetDocument() const override { return doc_; }
+    bool IsAnalogInverted(int block, int channel) const override { return GetAnalogInvert(block, channel) != 0; }
+    std::uint32_t GetChannelColor(int kind, int block, int channel) const override;
+    int GetSrchLevelRow() const override { return srchLevelRow_; }
+    void SetSrchLevelRow(int row) override { srchLevelRow_ = row; }
     void ReapplyHeaderSettings() override {}
     int GetDocViewKind() const override { return DocViewWave; }
     const void* GetParentFrame() const override { return ParentFrame(); }
@@ -296,7 +301,7 @@ public:
     std::int64_t GetTimeCursor(int which) const;
     std::int64_t GetVoltCursor(int which) const;
     int GetVoltCursorChannel(int which) const;
-    std::int64_t GetSearchPoint() const { return state_.searchPoint; }
+    std::int64_t GetSearchPoint() const override { return state_.searchPoint; }
     bool IsCursorShown(int which) const;
     bool IsVoltCursorShown(int which) const;
     // The physical value at the volt cursor's height in its channel; 0.0 when the channel is not shown in
@@ -307,7 +312,7 @@ public:
     bool SetVoltCursorChannel(int which, int channel);
     void ShowCursor(int which, bool show, bool redraw, bool propagate, bool transfer);
     void ShowVoltCursor(int which, bool show, bool redraw, bool propagate, bool transfer);
-    bool SetSearchPoint(std::uint32_t index, bool redraw, bool propagate);
+    bool SetSearchPoint(std::uint32_t index, bool redraw, bool propagate) override;
     // False, and nothing changes, for an index past the record.
     bool SetJumpMarker(std::uint32_t index, bool redraw, bool propagate);
     void ClampCursors();
@@ -329,7 +334,7 @@ public:
     bool FindWholeStep(int* step) const;
     bool ScrollTimeAxis(int pixels);
     // Scrolls the sample into view; type 1 also sets the search point, 2 the jump marker.
-    void JumpTo(std::uint32_t sample, int type);
+    void JumpTo(std::uint32_t sample, int type) override;
     // -1 for either end restores the whole record.
     void SetDisplayRange(std::uint32_t first, std::uint32_t last, bool redraw, bool propagate);
     // Every other pane centres on this pane's middle sample while Zoom Mode is on and Sync Mode off.
@@ -461,6 +466,8 @@ private:
     bool sizing_ = false;
     std::array<Rect, 2> statusBars_{};
     CQuonDoc* doc_ = nullptr;
+    // The search window's level-list row in this view.
+    int srchLevelRow_ = -1;
     std::unique_ptr<IWaveSampleSource> docSource_;
     QScrollBar* timeBar_ = nullptr;
     bool syncingBar_ = false;

@@ -491,4 +491,14 @@ void CWaveView::OnHScroll(int code)
     CentreZoomPanes();
 }
 
+std::uint32_t CWaveView::GetChannelColor(int kind, int block, int channel) const
+{
+    switch (kind) {
+    case 0: return GetAnalogColor(block, channel);
+    case 1: return GetLogicColor(block, channel);
+    case 2: return GetPulseColor(block, channel);
+    default: return 0;
+    }
+}
+
 }  // namespace quon

@@ -1,0 +1,260 @@
+#include "tools/srch_dlg.h"
+
+#include "app/app_wave_child_frame.h"
+#include "app/main_frame.h"
+#include "app/quon_app.h"
+#include "app/app_fakes.h"
+#include "platform/color_list_ctrl.h"
+#include "support/recording_builder.h"
+#include "views/wave/wave_view.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTimer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace quon {
+namespace {
+
+// Channel 0 of the recording, one value per sample: peaks at 2, 4, 6 and 9, the first maximum at 4.
+const std::vector<std::int16_t> kChannel0 = {0, 1, 5, 2, 7, 3, 7, 1, 0, 4, 2, 0};
+
+// A real main frame with a recording open in its time-axis window, and the search window opened by its
+// View command.
+class SrchDlgTest : public testing::Test {
+protected:
+    virtual test::Recording6121 Spec() const
+    {
+        test::Recording6121 spec;
+        for (std::int16_t v : kChannel0)
+            spec.records.push_back({v, static_cast<std::int16_t>(-v)});
+        return spec;
+    }
+    void SetUp() override
+    {
+        test::Recording6121 spec = Spec();
+        const std::string path = m_dir.filePath("run.MEM").toStdString();
+        ASSERT_TRUE(test::WriteFile(path, test::Make6121(spec).Build()));
+        AppParts parts = test::RealDocumentParts(m_profile, m_messages, m_print);
+        parts.createMainFrame = [](CQuonApp& app) { return std::make_unique<CMainFrame>(app); };
+        m_app = std::make_unique<CQuonApp>(std::move(parts));
+        ASSERT_EQ(m_app->InitInstance({path}), CQuonApp::StartResult::Started);
+        m_frame = static_cast<CMainFrame*>(m_app->GetMainFrame());
+        auto* child = dynamic_cast<CAppWaveChildFrame*>(m_frame->GetMdiArea()->subWindowList().value(0));
+        ASSERT_TRUE(child);
+        m_view = child->GetPaneView(0);
+        ASSERT_TRUE(m_view);
+        // Codes are their own physical values, so the levels below read as the samples above.
+        AnalogChInfo& info = m_view->GetDocument()->Header(0).AnalogCh[0];
+        info.ConvertRatio = 1.0;
+        info.ConvertOffset = 0.0;
+        info.Vernier = 1.0;
+        m_frame->OnCommand(kToolDlgCommands[ToolDlgSrch]);
+        m_dlg = dynamic_cast<CSrchDlg*>(m_frame->ToolDlg(ToolDlgSrch));
+        ASSERT_TRUE(m_dlg);
+        ASSERT_TRUE(m_dlg->IsCreated());
+    }
+    void TearDown() override
+    {
+        if (m_frame)
+            m_frame->close();
+        if (m_app)
+            m_app->ExitInstance();
+    }
+
+    void Next() { QTest::mouseClick(m_dlg->NextButton(), Qt::LeftButton); }
+    void Back() { QTest::mouseClick(m_dlg->BackButton(), Qt::LeftButton); }
+    void ChooseTab(int tab) { m_dlg->TabBar()->setCurrentIndex(tab); }
+    void ChooseMethod(QComboBox* combo, int method)
+    {
+        combo->setCurrentIndex(method);
+        emit combo->activated(method);
+    }
+    void Type(QLineEdit* edit, const QString& text)
+    {
+        edit->setText(text);
+        emit edit->editingFinished();
+    }
+    bool SaidNoResults() const
+    {
+        for (const std::string& line : m_log)
+            if (line.find("No search results were found.") != std::string::npos)
+                return true;
+        return false;
+    }
+
+    QTemporaryDir m_dir;
+    MemoryProfile m_profile;
+    test::Log m_log;
+    test::FakeMessages m_messages{m_log};
+    test::FakePrtGraph m_print{m_log};
+    std::unique_ptr<CQuonApp> m_app;
+    CMainFrame* m_frame = nullptr;
+    CWaveView* m_view = nullptr;
+    CSrchDlg* m_dlg = nullptr;
+};
+
+TEST_F(SrchDlgTest, MaxValueFindsTheFirstMaximumEveryTime)
+{
+    ChooseTab(CSrchDlg::TabMax);
+    ChooseMethod(m_dlg->MaxPage()->MethodCombo(), SrchModeMax);
+    EXPECT_EQ(m_dlg->MaxPage()->ChannelCombo()->count(), 2);
+    EXPECT_TRUE(m_dlg->NextButton()->isEnabled());
+    EXPECT_FALSE(m_dlg->BackButton()->isEnabled());
+    EXPECT_FALSE(m_dlg->MaxPage()->FilterCombo()->isEnabled());
+    Next();
+    EXPECT_EQ(m_view->GetSearchPoint(), 4);
+    Next();
+    EXPECT_EQ(m_view->GetSearchPoint(), 4);
+    // Min Value of the same channel: the first minimum.
+    ChooseMethod(m_dlg->MaxPage()->MethodCombo(), SrchModeMin);
+    Next();
+    EXPECT_EQ(m_view->GetSearchPoint(), 0);
+    EXPECT_FALSE(SaidNoResults());
+    // A hit opens the time-axis cursor window.
+    EXPECT_TRUE(m_frame->ToolDlg(ToolDlgCsr)->IsCreated());
+}
+
+TEST_F(SrchDlgTest, MaximalValueStepsForwardAndBackFromTheSearchPoint)
+{
+    ChooseTab(CSrchDlg::TabMax);
+    ChooseMethod(m_dlg->MaxPage()->MethodCombo(), SrchModePeak);
+    EXPECT_TRUE(m_dlg->BackButton()->isEnabled());
+    EXPECT_TRUE(m_dlg->MaxPage()->FilterCombo()->isEnabled());
+    Next();
+    EXPECT_EQ(m_view->GetSearchPoint(), 2);
+    Next();
+    EXPECT_EQ(m_view->GetSearchPoint(), 4);
+    Next();
+    EXPECT_EQ(m_view->GetSearchPoint(), 6);
+    Back();
+    EXPECT_EQ(m_view->GetSearchPoint(), 4);
+    // Reset leaves no search point: Back from the start finds nothing and says so.
+    QTest::mouseClick(m_dlg->ResetButton(), Qt::LeftButton);
+    Back();
+    EXPECT_TRUE(SaidNoResults());
+}
+
+TEST_F(SrchDlgTest, LevelUpFiresWhereTheValueRisesAboveTheLevel)
+{
+    ChooseTab(CSrchDlg::TabLevel);
+    CSrchLevelPage* page = m_dlg->LevelPage();
+    CColorListCtrl* list = page->List();
+    // Two analog rows and the logic rows of the unit.
+    ASSERT_GE(list->GetRowCount(), 2);
+    EXPECT_FALSE(m_dlg->NextButton()->isEnabled());
+    list->setCurrentIndex(list->model()->index(0, 0));
+    ChooseMethod(page->MethodCombo(), SrchLevelUp);
+    Type(page->LevelEdit(), QStringLiteral("4.5"));
+    EXPECT_EQ(list->GetRowText(0, 2), "4.50000000");
+    list->SetRowCheck(0, true);
+    EXPECT_TRUE(page->GetAnalogCondition(0)->Enabled);
+    EXPECT_TRUE(m_dlg->NextButton()->isEnabled());
+    EXPECT_TRUE(m_dlg->BackButton()->isEnabled());
+
+    // From no search point: armed at 0 (0 <= 4.5), fires at 2 (5 > 4.5).
+    Back();
+    EXPECT_TRUE(SaidNoResults());
+    m_log.clear();
+    Next();
+    EXPECT_EQ(m_view->GetSearchPoint(), 2);
+    Next();
+    EXPECT_EQ(m_view->GetSearchPoint(), 4);
+    Back();
+    EXPECT_EQ(m_view->GetSearchPoint(), 2);
+    EXPECT_FALSE(SaidNoResults());
+
+    // A malformed level is refused in place; the condition keeps its level.
+    Type(page->LevelEdit(), QStringLiteral("4,x"));
+    EXPECT_EQ(page->LevelEdit()->text(), "4.5");
+    EXPECT_DOUBLE_EQ(page->GetAnalogCondition(0)->Level, 4.5);
+
+    // Closing the window stores the condition line.
+    m_dlg->Close();
+    EXPECT_EQ(m_profile.GetString("SrchDlg", "AnalogSetting1", ""), "1,0,0,4.500000,0.000000.0.000000");
+    EXPECT_EQ(m_profile.GetInt("SrchDlg", "Tab", -1), 2);
+}
+
+TEST_F(SrchDlgTest, DateAndTimeJumpsToTheSampleOfTheTime)
+{
+    ChooseTab(CSrchDlg::TabTime);
+    CSrchTimePage* page = m_dlg->TimePage();
+    // 1 ms per division of 100 samples: 10 us per sample, trigger at sample 0.
+    Type(page->TriggerEdit(2), QStringLiteral("0.00007"));
+    EXPECT_EQ(page->TriggerEdit(2)->text(), "0.000070000");
+    Next();
+    EXPECT_EQ(m_view->GetSearchPoint(), 7);
+    // A time after the last sample goes to the last sample.
+    Type(page->TriggerEdit(0), QStringLiteral("1"));
+    Next();
+    EXPECT_EQ(m_view->GetSearchPoint(), static_cast<std::int64_t>(kChannel0.size()) - 1);
+    // The seconds field refuses a malformed value and keeps the target.
+    Type(page->TriggerEdit(2), QStringLiteral("abc"));
+    EXPECT_EQ(page->TriggerEdit(2)->text(), "0.00007");
+    EXPECT_EQ(page->TriggerRangeLabel()->text(), "[00:00:00]-[00:00:00.00011]");
+    EXPECT_FALSE(SaidNoResults());
+}
+
+TEST_F(SrchDlgTest, WithoutAViewTheWindowClearsAndSearchesNothing)
+{
+    ChooseTab(CSrchDlg::TabMax);
+    m_frame->GetMdiArea()->closeAllSubWindows();
+    QApplication::processEvents();
+    m_dlg->UpdateContents(true);
+    EXPECT_TRUE(m_dlg->IsCleared());
+    EXPECT_EQ(m_dlg->CurrentTab(), CSrchDlg::TabTime);
+    EXPECT_FALSE(m_dlg->NextButton()->isEnabled());
+    EXPECT_FALSE(m_dlg->BackButton()->isEnabled());
+    m_dlg->DoSearch(false);
+    m_dlg->DoSearch(true);
+    EXPECT_FALSE(SaidNoResults());
+    // The tab that was current comes back with the next view; closing keeps it.
+    m_dlg->Close();
+    EXPECT_EQ(m_profile.GetInt("SrchDlg", "Tab", -1), CSrchDlg::TabMax);
+}
+
+// A long recording where a level condition with a long filter holds everywhere: the search runs until it
+// is cancelled.
+class SrchDlgLongTest : public SrchDlgTest {
+protected:
+    test::Recording6121 Spec() const override
+    {
+        test::Recording6121 spec;
+        spec.samplesPerDiv = 2000;
+        spec.records.assign(40000, {0, 0});
+        return spec;
+    }
+};
+
+TEST_F(SrchDlgLongTest, CancelLeavesTheSearchPointAndNothingCanCloseTheDocumentMeanwhile)
+{
+    ChooseTab(CSrchDlg::TabLevel);
+    CSrchLevelPage* page = m_dlg->LevelPage();
+    CColorListCtrl* list = page->List();
+    list->setCurrentIndex(list->model()->index(0, 0));
+    Type(page->LevelEdit(), QStringLiteral("-1"));
+    ChooseMethod(page->FilterCombo(), 9);  // 10 divisions: 20000 samples after each index
+    list->SetRowCheck(0, true);
+    m_view->SetSearchPoint(5, false, false);
+
+    QWidget* modal = nullptr;
+    QTimer::singleShot(300, [&] {
+        modal = QApplication::activeModalWidget();
+        static_cast<QDialog&>(m_dlg->Progress()).reject();  // Cancel
+    });
+    Next();
+    // While the thread read the recording the progress window was application-modal.
+    EXPECT_EQ(modal, &m_dlg->Progress());
+    EXPECT_TRUE(SaidNoResults());
+    EXPECT_EQ(m_view->GetSearchPoint(), 5);
+    EXPECT_FALSE(m_dlg->Progress().isVisible());
+}
+
+}  // namespace
+}  // namespace quon
