@@ -126,7 +126,7 @@ public:
     QMenu* OnContextMenu(QPoint globalPos, bool exec = true);
 
     // ---- Active window lookups ----
-    IWaveView* GetActiveWaveView() const;
+    IWaveView* GetActiveWaveView() const override;
     IXyView* GetActiveXyView() const;
     ILoggingView* GetActiveLoggingView() const;
     // 0 time-axis, 1 XY, 2 logging, -1 none or another kind.

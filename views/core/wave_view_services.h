@@ -1,6 +1,7 @@
 #pragma once
 // What the application, the main frame, the document and the view-settings files use of the time-axis
 // waveform view, its base view and its child frame.
+#include "common/color.h"
 #include "views/core/child_frame.h"
 #include "views/core/scroll_sync.h"
 
@@ -10,6 +11,7 @@
 
 namespace quon {
 
+class CQuonDoc;
 class CWaveHeadInfo;
 
 // Hints of RefreshView.
@@ -70,6 +72,30 @@ public:
     // Broadcasts that nothing sends yet.
     virtual void RefreshEventMarks() = 0;
     virtual void ReapplyHeaderSettings() = 0;
+
+    // --- What the cursor tool windows read and move. Time positions are absolute samples, volt positions
+    // hundredths of a division; the setters limit them to the view's range, and with propagate the sibling
+    // panes follow. Volt-cursor channels are packed as set << 24 | pulse << 16 | channel.
+    virtual CQuonDoc* GetViewDocument() const { return nullptr; }
+    virtual int GetTimeNotation() const { return 0; }
+    virtual ColorRef GetAnalogColor(int block, int channel) const { return 0; }
+    virtual ColorRef GetPulseColor(int block, int channel) const { return 0; }
+    virtual ColorRef GetLogicColor(int block, int channel) const { return 0; }
+    virtual std::int64_t GetTimeCursor(int which) const { return 0; }
+    virtual bool IsCursorShown(int which) const { return false; }
+    virtual bool SetTimeCursor(int which, std::int64_t position, bool redraw, bool propagate) { return false; }
+    virtual void ShowCursor(int which, bool show, bool redraw, bool propagate, bool transfer) {}
+    virtual std::int64_t GetSearchPoint() const { return -1; }
+    virtual bool IsSearchPointShown() const { return false; }
+    // Scrolls the sample into view; type 1 also sets the search point, 2 the jump marker.
+    virtual void JumpTo(std::uint32_t sample, int type) {}
+    virtual std::int64_t GetVoltCursor(int which) const { return 0; }
+    virtual int GetVoltCursorChannel(int which) const { return 0; }
+    virtual bool IsVoltCursorShown(int which) const { return false; }
+    virtual double GetVoltCursorValue(int which) const { return 0.0; }
+    virtual bool SetVoltCursor(int which, std::int64_t position, bool redraw, bool propagate) { return false; }
+    virtual bool SetVoltCursorChannel(int which, int channel) { return false; }
+    virtual void RefreshSiblingViews(int hint) {}
 };
 
 class IWaveChildFrame : public IChildFrame {
