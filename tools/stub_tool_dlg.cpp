@@ -1,5 +1,7 @@
 #include "tools/stub_tool_dlg.h"
 
+#include "tools/csr_dlg.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -50,6 +52,14 @@ void CStubToolDlg::RestoreFocus()
 }
 
 std::unique_ptr<CFloatDlg> MakeStubToolDlg(int index, IFloatDlgHost& host)
+{
+    switch (index) {
+    case ToolDlgCsr: return std::make_unique<CCsrDlg>(host);
+    default: return MakeStandInToolDlg(index, host);
+    }
+}
+
+std::unique_ptr<CFloatDlg> MakeStandInToolDlg(int index, IFloatDlgHost& host)
 {
     if (index < 0 || index >= kToolDlgCount)
         return nullptr;

@@ -132,7 +132,7 @@ protected:
         parts.profile = &profile;
         parts.messages = &messages;
         parts.printEngine = &print;
-        parts.createMainFrame = [](CQuonApp& app) { return std::make_unique<CMainFrame>(app); };
+        parts.createMainFrame = [](CQuonApp& app) { return std::make_unique<CMainFrame>(app, MakeStandInToolDlg); };
         parts.createTemplates = [this](CQuonApp&) { return MakeFakeTemplates(log); };
         parts.checkFile = [this](const std::string& path) {
             log.push_back("check " + path);
