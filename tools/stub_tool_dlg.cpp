@@ -1,6 +1,7 @@
 #include "tools/stub_tool_dlg.h"
 
 #include "tools/csr_dlg.h"
+#include "tools/volt_csr_dlg.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -55,6 +56,7 @@ std::unique_ptr<CFloatDlg> MakeStubToolDlg(int index, IFloatDlgHost& host)
 {
     switch (index) {
     case ToolDlgCsr: return std::make_unique<CCsrDlg>(host);
+    case ToolDlgVoltCsr: return std::make_unique<CVoltCsrDlg>(host);
     default: return MakeStandInToolDlg(index, host);
     }
 }

@@ -9,8 +9,10 @@
 #include "formats/wave_head_info.h"
 #include "tools/core/cursor_texts.h"
 #include "tools/csr_dlg.h"
+#include "tools/volt_csr_dlg.h"
 #include "views/wave/wave_view.h"
 
+#include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -84,6 +86,13 @@ protected:
     {
         m_frame->ShowCsrDlg(true);
         auto* dlg = dynamic_cast<CCsrDlg*>(m_frame->ToolDlg(ToolDlgCsr));
+        EXPECT_TRUE(dlg && dlg->IsCreated());
+        return dlg;
+    }
+    CVoltCsrDlg* OpenVoltCsrDlg()
+    {
+        m_frame->ShowVoltCsrDlg(true);
+        auto* dlg = dynamic_cast<CVoltCsrDlg*>(m_frame->ToolDlg(ToolDlgVoltCsr));
         EXPECT_TRUE(dlg && dlg->IsCreated());
         return dlg;
     }
@@ -255,28 +264,117 @@ TEST_F(CursorWindowTest, SearchPointAndCopy)
               " \t50Hz\t28.571Hz\t66.667Hz\t28.571Hz\r\n");
 }
 
-TEST_F(CursorWindowTest, WithoutATimeAxisWindowTheWindowClears)
+TEST_F(CursorWindowTest, WithoutATimeAxisWindowTheWindowsClear)
 {
     PlaceCursors(300, 800);
+    m_view->ShowVoltCursor(0, true, true, true, true);
     CCsrDlg* csr = OpenCsrDlg();
-    ASSERT_TRUE(csr);
+    CVoltCsrDlg* volt = OpenVoltCsrDlg();
+    ASSERT_TRUE(csr && volt);
     ASSERT_EQ(csr->List()->GetRowCount(), 6);
 
     m_child->close();
     QTest::qWait(10);
     ASSERT_EQ(m_frame->GetActiveWaveView(), nullptr);
     csr->UpdateContents(true);
+    volt->UpdateContents();
     EXPECT_EQ(csr->windowTitle().toStdString(), "Time-Axis Cursor");
     EXPECT_EQ(csr->List()->GetRowCount(), 0);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(csr->FieldText(i), "---") << i;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(volt->FieldText(i), "---") << i;
     // Commands, spins and values do nothing without a view, and nothing breaks.
     csr->OnSpinDelta(CCsrDlg::IDC_SPIN_BA, 1, false);
     csr->OnCommand(CCsrDlg::ID_CSR_SEARCH_TO_A);
     csr->UpdateValues();
     csr->UpdateRowColors();
     csr->UpdateRowLabels();
-    EXPECT_FALSE(csr->findChild<QWidget*>(QString::number(CCsrDlg::IDC_SPIN_A))->isEnabled());
+    volt->OnSpinDelta(CVoltCsrDlg::IDC_SPIN_BA, 1);
+    volt->OnChannelSelected(0, 0);
+    volt->OnCommand(CVoltCsrDlg::ID_VOLT_COPY);
+    EXPECT_TRUE(volt->LastCopiedText().isEmpty());
+    EXPECT_FALSE(volt->findChild<QWidget*>(QString::number(CVoltCsrDlg::IDC_SPIN_A))->isEnabled());
+}
+
+TEST_F(CursorWindowTest, VoltCursorWindowShowsValuesOfTheChannels)
+{
+    m_view->ShowVoltCursor(0, true, true, true, true);
+    m_view->ShowVoltCursor(1, true, true, true, true);
+    m_view->SetVoltCursorChannel(0, 0);
+    m_view->SetVoltCursorChannel(1, 7);  // a channel the recording does not have
+    m_view->SetVoltCursor(0, 150, true, true);
+    m_view->SetVoltCursor(1, -50, true, true);
+    CVoltCsrDlg* dlg = OpenVoltCsrDlg();
+    ASSERT_TRUE(dlg);
+    EXPECT_EQ(dlg->windowTitle().toStdString(), "Volt Cursor <A0001.MEM>");
+    ASSERT_EQ(dlg->ChannelList(0)->count(), 2);
+    EXPECT_EQ(dlg->ChannelList(0)->itemText(1).toStdString(), "CH2");
+    // Cursor B's channel is gone: it moves to the first listed.
+    EXPECT_EQ(m_view->GetVoltCursorChannel(1), 0);
+    EXPECT_EQ(dlg->ChannelList(1)->currentIndex(), 0);
+
+    // The fields show the values the cursors mark in the view.
+    const double a = m_view->GetVoltCursorValue(0), b = m_view->GetVoltCursorValue(1);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(dlg->FieldText(0), VoltCsrValueText(a, CsrFormatExponent));
+    EXPECT_EQ(dlg->FieldText(1), VoltCsrValueText(b, CsrFormatExponent));
+    EXPECT_EQ(dlg->FieldText(2), VoltCsrValueText(b - a, CsrFormatExponent));
+    EXPECT_EQ(dlg->FieldText(0).substr(0, 1), "+");
+
+    // Cursor B onto the mA channel: with units on, B-A has no unit of two different ones.
+    dlg->ChannelList(1)->setCurrentIndex(1);
+    emit dlg->ChannelList(1)->activated(1);
+    EXPECT_EQ(m_view->GetVoltCursorChannel(1), 1);
+    dlg->OnCommand(CVoltCsrDlg::ID_VOLT_SHOW_UNIT);
+    dlg->OnCommand(CVoltCsrDlg::ID_VOLT_FORMAT_SI);
+    const double b2 = m_view->GetVoltCursorValue(1);
+    EXPECT_EQ(dlg->FieldText(0), VoltCsrValueText(a, CsrFormatSiPrefix) + "\r\nV");
+    EXPECT_EQ(dlg->FieldText(1), VoltCsrValueText(b2, CsrFormatSiPrefix) + "\r\nmA");
+    EXPECT_EQ(dlg->FieldText(2), VoltCsrValueText(b2 - a, CsrFormatSiPrefix));
+
+    dlg->OnCommand(CVoltCsrDlg::ID_VOLT_COPY);
+    const QString copied = dlg->LastCopiedText();
+    EXPECT_TRUE(copied.startsWith("Voltage\tA cursor\tB cursor\tB-A\r\nVoltage\t")) << copied.toStdString();
+    EXPECT_TRUE(copied.endsWith("\r\nCH\tCH1\tCH2\r\n")) << copied.toStdString();
+    EXPECT_TRUE(copied.contains(QString::fromStdString(VoltCsrValueText(a, CsrFormatSiPrefix) + "V\t")));
+
+    // A hidden cursor shows dashes, in B-A too, and its spin does nothing.
+    m_view->ShowVoltCursor(0, false, true, true, true);
+    dlg->UpdateValues();
+    EXPECT_EQ(dlg->FieldText(0), "---\r\nV");
+    EXPECT_EQ(dlg->FieldText(2), "---");
+    ClickSpin(*dlg, CVoltCsrDlg::IDC_SPIN_A, true);
+    EXPECT_EQ(m_view->GetVoltCursor(0), 150);
+}
+
+TEST_F(CursorWindowTest, VoltCursorSpinsMoveTheViewsCursorsAndKeepTheirDistance)
+{
+    m_view->ShowVoltCursor(0, true, true, true, true);
+    m_view->ShowVoltCursor(1, true, true, true, true);
+    m_view->SetVoltCursor(0, 100, true, true);
+    m_view->SetVoltCursor(1, 40, true, true);
+    CVoltCsrDlg* dlg = OpenVoltCsrDlg();
+    ASSERT_TRUE(dlg);
+    ClickSpin(*dlg, CVoltCsrDlg::IDC_SPIN_A, true);
+    EXPECT_EQ(m_view->GetVoltCursor(0), 101);
+    ClickSpin(*dlg, CVoltCsrDlg::IDC_SPIN_B, false);
+    EXPECT_EQ(m_view->GetVoltCursor(1), 39);
+    EXPECT_EQ(dlg->FieldText(0), VoltCsrValueText(m_view->GetVoltCursorValue(0), CsrFormatExponent));
+
+    // Against either edge of the range the pair stops together, 62 apart.
+    for (const int delta : {-1, 1}) {
+        SCOPED_TRACE(delta);
+        m_view->SetVoltCursor(0, delta < 0 ? 1000000 : -1000000, false, true);
+        const std::int64_t edge = m_view->GetVoltCursor(0);
+        // One step from the edge: the first step reaches it, the next ones change nothing.
+        m_view->SetVoltCursor(0, delta < 0 ? edge - 1 : edge + 63, false, true);
+        m_view->SetVoltCursor(1, delta < 0 ? edge - 63 : edge + 1, false, true);
+        for (int i = 0; i < 3; ++i)
+            dlg->OnSpinDelta(CVoltCsrDlg::IDC_SPIN_BA, delta);
+        EXPECT_EQ(m_view->GetVoltCursor(0), delta < 0 ? edge : edge + 62);
+        EXPECT_EQ(m_view->GetVoltCursor(1), delta < 0 ? edge - 62 : edge);
+    }
 }
 
 }  // namespace
