@@ -10,6 +10,7 @@
 namespace quon {
 
 class CFloatDlg;
+class IWaveView;
 class Profile;
 
 // What a tool window asks of the main frame that owns it.
@@ -25,6 +26,8 @@ public:
     virtual Profile& GetToolDlgProfile() = 0;
     // Gives the keyboard focus back to the main window.
     virtual void FocusMainFrame() = 0;
+    // The active pane of the active time-axis window; null while another kind of window or none is active.
+    virtual IWaveView* GetActiveWaveView() const { return nullptr; }
 };
 
 class CFloatDlg : public QDialog {

@@ -1,6 +1,8 @@
 #include "tools/stub_tool_dlg.h"
 
+#include "tools/csr_dlg.h"
 #include "tools/srch_dlg.h"
+#include "tools/volt_csr_dlg.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -53,10 +55,18 @@ void CStubToolDlg::RestoreFocus()
 
 std::unique_ptr<CFloatDlg> MakeStubToolDlg(int index, IFloatDlgHost& host)
 {
+    switch (index) {
+    case ToolDlgCsr: return std::make_unique<CCsrDlg>(host);
+    case ToolDlgVoltCsr: return std::make_unique<CVoltCsrDlg>(host);
+    case ToolDlgSrch: return std::make_unique<CSrchDlg>(host);
+    default: return MakeStandInToolDlg(index, host);
+    }
+}
+
+std::unique_ptr<CFloatDlg> MakeStandInToolDlg(int index, IFloatDlgHost& host)
+{
     if (index < 0 || index >= kToolDlgCount)
         return nullptr;
-    if (index == ToolDlgSrch)
-        return std::make_unique<CSrchDlg>(host);
     return std::make_unique<CStubToolDlg>(host, index);
 }
 

@@ -58,7 +58,9 @@ private:
     QLineEdit* m_edit = nullptr;
 };
 
-// The stand-in of tool window `index` (ToolDlgIndex).
+// Tool window `index` (ToolDlgIndex): the real window where it exists, else its stand-in.
 std::unique_ptr<CFloatDlg> MakeStubToolDlg(int index, IFloatDlgHost& host);
+// The stand-in of tool window `index`, whatever exists: for checking the main frame's side on its own.
+std::unique_ptr<CFloatDlg> MakeStandInToolDlg(int index, IFloatDlgHost& host);
 
 }  // namespace quon

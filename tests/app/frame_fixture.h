@@ -133,11 +133,7 @@ protected:
         parts.messages = &messages;
         parts.printEngine = &print;
         // The window-management tests watch every tool window's calls: all of them are stand-ins here.
-        parts.createMainFrame = [](CQuonApp& app) {
-            return std::make_unique<CMainFrame>(app, [](int index, IFloatDlgHost& host) -> std::unique_ptr<CFloatDlg> {
-                return std::make_unique<CStubToolDlg>(host, index);
-            });
-        };
+        parts.createMainFrame = [](CQuonApp& app) { return std::make_unique<CMainFrame>(app, MakeStandInToolDlg); };
         parts.createTemplates = [this](CQuonApp&) { return MakeFakeTemplates(log); };
         parts.checkFile = [this](const std::string& path) {
             log.push_back("check " + path);

@@ -1,6 +1,7 @@
 #pragma once
 // What the application, the main frame, the document and the view-settings files use of the time-axis
 // waveform view, its base view and its child frame.
+#include "common/color.h"
 #include "views/core/child_frame.h"
 #include "views/core/scroll_sync.h"
 
@@ -86,6 +87,25 @@ public:
     // The level list's selected row, kept per view; -1 until a row was chosen in this view.
     virtual int GetSrchLevelRow() const { return -1; }
     virtual void SetSrchLevelRow(int /*row*/) {}
+    // --- What the cursor tool windows read and move. Time positions are absolute samples, volt positions
+    // hundredths of a division; the setters limit them to the view's range, and with propagate the sibling
+    // panes follow. Volt-cursor channels are packed as set << 24 | pulse << 16 | channel.
+    virtual int GetTimeNotation() const { return 0; }
+    virtual ColorRef GetAnalogColor(int block, int channel) const { return 0; }
+    virtual ColorRef GetPulseColor(int block, int channel) const { return 0; }
+    virtual ColorRef GetLogicColor(int block, int channel) const { return 0; }
+    virtual std::int64_t GetTimeCursor(int which) const { return 0; }
+    virtual bool IsCursorShown(int which) const { return false; }
+    virtual bool SetTimeCursor(int which, std::int64_t position, bool redraw, bool propagate) { return false; }
+    virtual void ShowCursor(int which, bool show, bool redraw, bool propagate, bool transfer) {}
+    virtual bool IsSearchPointShown() const { return false; }
+    virtual std::int64_t GetVoltCursor(int which) const { return 0; }
+    virtual int GetVoltCursorChannel(int which) const { return 0; }
+    virtual bool IsVoltCursorShown(int which) const { return false; }
+    virtual double GetVoltCursorValue(int which) const { return 0.0; }
+    virtual bool SetVoltCursor(int which, std::int64_t position, bool redraw, bool propagate) { return false; }
+    virtual bool SetVoltCursorChannel(int which, int channel) { return false; }
+    virtual void RefreshSiblingViews(int hint) {}
 };
 
 class IWaveChildFrame : public IChildFrame {

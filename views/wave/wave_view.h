@@ -201,7 +201,7 @@ public:
     int GetLogicPosition(int block, int unit) const;
     int GetLogicDivPosition(int block, int unit, int k) const;
     void SetLogicPosition(int block, int unit, int position);
-    int GetTimeNotation() const { return settings_.timeNotation; }
+    int GetTimeNotation() const override { return settings_.timeNotation; }
     void SetTimeNotation(int notation, bool redraw, bool propagate);
     int GetRemarkType() const { return settings_.remarkType; }
     void SetRemarkType(int type, bool redraw, bool propagate);
@@ -249,6 +249,11 @@ public:
     std::uint8_t GetAnalogShow(int block, int channel) const override;
     std::uint8_t GetPulseShow(int block, int channel) const override;
     std::uint8_t GetLogicShow(int block, int channel) const override;
+    ColorRef GetAnalogColor(int block, int channel) const override { return WaveDisplayRecords::GetAnalogColor(block, channel); }
+    ColorRef GetPulseColor(int block, int channel) const override { return WaveDisplayRecords::GetPulseColor(block, channel); }
+    ColorRef GetLogicColor(int block, int channel) const override { return WaveDisplayRecords::GetLogicColor(block, channel); }
+    // RefreshView on the other panes of the frame with this view's class.
+    void RefreshSiblingViews(int hint) override;
     void ResetFromHeader(int first, bool relayout, bool redraw) override;
     void SetupViewFromHeader() override;
     void RefreshFrameTitle() override { UpdateFrameTitle(); }
@@ -298,19 +303,20 @@ public:
 
     // --- Cursors and markers. Positions are absolute samples; volt positions hundredths of a division.
     // Setters with propagation make the same change in the sibling panes.
-    std::int64_t GetTimeCursor(int which) const;
-    std::int64_t GetVoltCursor(int which) const;
-    int GetVoltCursorChannel(int which) const;
+    std::int64_t GetTimeCursor(int which) const override;
+    std::int64_t GetVoltCursor(int which) const override;
+    int GetVoltCursorChannel(int which) const override;
     std::int64_t GetSearchPoint() const override { return state_.searchPoint; }
-    bool IsCursorShown(int which) const;
-    bool IsVoltCursorShown(int which) const;
+    bool IsSearchPointShown() const override { return state_.searchShown; }
+    bool IsCursorShown(int which) const override;
+    bool IsVoltCursorShown(int which) const override;
     // The physical value at the volt cursor's height in its channel; 0.0 when the channel is not shown in
     // the current group.
-    double GetVoltCursorValue(int which) const;
-    bool SetTimeCursor(int which, std::int64_t position, bool redraw, bool propagate);
-    bool SetVoltCursor(int which, std::int64_t position, bool redraw, bool propagate);
-    bool SetVoltCursorChannel(int which, int channel);
-    void ShowCursor(int which, bool show, bool redraw, bool propagate, bool transfer);
+    double GetVoltCursorValue(int which) const override;
+    bool SetTimeCursor(int which, std::int64_t position, bool redraw, bool propagate) override;
+    bool SetVoltCursor(int which, std::int64_t position, bool redraw, bool propagate) override;
+    bool SetVoltCursorChannel(int which, int channel) override;
+    void ShowCursor(int which, bool show, bool redraw, bool propagate, bool transfer) override;
     void ShowVoltCursor(int which, bool show, bool redraw, bool propagate, bool transfer);
     bool SetSearchPoint(std::uint32_t index, bool redraw, bool propagate) override;
     // False, and nothing changes, for an index past the record.

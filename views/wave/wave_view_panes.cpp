@@ -119,6 +119,12 @@ std::vector<CWaveView*> CWaveView::SiblingPanes() const
     return panes;
 }
 
+void CWaveView::RefreshSiblingViews(int hint)
+{
+    for (CWaveView* pane : SiblingPanes())
+        pane->RefreshView(hint);
+}
+
 void CWaveView::SetAnalogColor(int block, int channel, ColorRef color, int)
 {
     SetAnalogColorAtPanes(static_cast<unsigned>(FindAnalogIndex(block, channel)), color, true);

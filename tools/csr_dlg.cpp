@@ -1,0 +1,592 @@
+#include "tools/csr_dlg.h"
+
+#include "common/file_path.h"
+#include "common/profile.h"
+#include "common/profile_values.h"
+#include "document/quon_doc.h"
+#include "formats/wave_head_info.h"
+#include "platform/color_list_ctrl.h"
+#include "platform/system_helpers.h"
+#include "tools/core/cursor_texts.h"
+#include "tools/cursor_spin.h"
+#include "views/core/wave_view_services.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextOption>
+
+#include <algorithm>
+
+namespace quon {
+namespace {
+
+constexpr const char* kSection = "CsrDlg";
+constexpr int kTemplateId = 183;
+constexpr int kKindAnalog = 0, kKindLogic = 1, kKindPulse = 2;
+constexpr const char* kColumnTitles[5] = {"CH", "A", "B", "B-A", "Search"};
+constexpr int kFieldIds[4] = {CCsrDlg::IDC_FIELD_A, CCsrDlg::IDC_FIELD_B, CCsrDlg::IDC_FIELD_BA,
+                              CCsrDlg::IDC_FIELD_SEARCH};
+
+QString ToDisplay(const std::string& text)
+{
+    QString s = QString::fromStdString(text);
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return s;
+}
+
+bool IsDigitKey(int key) { return key >= Qt::Key_0 && key <= Qt::Key_9; }
+
+}  // namespace
+
+CCsrDlg::CCsrDlg(IFloatDlgHost& host, QWidget* parent)
+    : CFloatDlg(host, kTemplateId, kSection, QStringLiteral("Time-Axis Cursor"), parent),
+      m_templateCaption(QStringLiteral("Time-Axis Cursor"))
+{
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(4, 4, 4, 4);
+    grid->setHorizontalSpacing(2);
+    const char* labelTexts[4] = {"A cursor", "B cursor", "B-A", "Search"};
+    const int labelIds[4] = {IDC_LABEL_A, IDC_LABEL_B, IDC_LABEL_BA, IDC_LABEL_SEARCH};
+    const int spinIds[3] = {IDC_SPIN_A, IDC_SPIN_B, IDC_SPIN_BA};
+    for (int i = 0; i < 4; ++i) {
+        m_labels[i] = new QLabel(QString::fromLatin1(labelTexts[i]), this);
+        m_labels[i]->setObjectName(QString::number(labelIds[i]));
+        grid->addWidget(m_labels[i], 0, 2 * i, 1, 2);
+        auto* field = new QPlainTextEdit(this);
+        field->setObjectName(QString::number(kFieldIds[i]));
+        field->document()->setDefaultTextOption(QTextOption(Qt::AlignRight));
+        field->setLineWrapMode(QPlainTextEdit::NoWrap);
+        field->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        field->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        field->setTabChangesFocus(true);
+        field->setFixedHeight(field->fontMetrics().lineSpacing() * 3 + 8);
+        field->setMinimumWidth(96);
+        field->setReadOnly(i >= 2);
+        field->setPlainText(QString::fromLatin1(kNoValueText.data(), int(kNoValueText.size())));
+        field->installEventFilter(this);
+        m_fields[i] = field;
+        grid->addWidget(field, 1, 2 * i);
+        if (i < 3) {
+            m_spins[i] = new CCursorSpin(spinIds[i], this);
+            connect(m_spins[i], &CCursorSpin::deltaPos, this, [this](int id, int delta) {
+                OnSpinDelta(id, delta, QApplication::keyboardModifiers().testFlag(Qt::ControlModifier));
+            });
+            grid->addWidget(m_spins[i], 1, 2 * i + 1);
+        }
+    }
+    m_list = new CColorListCtrl(this);
+    m_list->setObjectName(QString::number(IDC_LIST));
+    grid->addWidget(m_list, 2, 0, 1, 8);
+    grid->setRowStretch(2, 1);
+    connect(m_list, &CColorListCtrl::columnClicked, this, [this](int column) {
+        const int method = column == 0 ? CColorListCtrl::SortText
+                           : m_valueFormat == CsrFormatSiPrefix ? CColorListCtrl::SortSiNumber
+                                                                : CColorListCtrl::SortNumber;
+        m_list->SortByColumn(method, column);
+    });
+    resize(440, 260);
+}
+
+// ---- Window lifetime ----
+
+void CCsrDlg::OnCreateWindow()
+{
+    Profile& profile = Host().GetToolDlgProfile();
+    m_timeNotation = profile.GetInt(kSection, "TimeNotaion", 0);
+    m_valueFormat = profile.GetInt(kSection, "ValFormat", 0);
+    m_recState = profile.GetInt(kSection, "RecState", 0);
+    m_showUnit = profile.GetInt(kSection, "ShowUnit", 0);
+    GetProfileColumnWidths(profile, kSection, "Col", m_columnWidths, 60);
+    m_list->DeleteAllRows();
+    if (m_list->GetColumnCount() == 0)
+        for (int i = 0; i < 5; ++i)
+            m_list->InsertColumn(QString::fromLatin1(kColumnTitles[i]), i, m_columnWidths[i],
+                                 i == 0 ? Qt::AlignLeft : Qt::AlignRight);
+    for (int i = 0; i < 5; ++i)
+        m_list->header()->resizeSection(i, m_columnWidths[i]);
+    m_sourceView = nullptr;
+    m_cleared = false;
+}
+
+void CCsrDlg::OnCloseWindow()
+{
+    Profile& profile = Host().GetToolDlgProfile();
+    profile.WriteInt(kSection, "TimeNotaion", m_timeNotation);
+    profile.WriteInt(kSection, "ValFormat", m_valueFormat);
+    profile.WriteInt(kSection, "RecState", m_recState);
+    profile.WriteInt(kSection, "ShowUnit", m_showUnit);
+    for (int i = 0; i < 5 && i < m_list->GetColumnCount(); ++i)
+        m_columnWidths[i] = m_list->header()->sectionSize(i);
+    WriteProfileIntArray(profile, kSection, "Col", m_columnWidths);
+}
+
+// ---- The cursor view ----
+
+IWaveView* CCsrDlg::CursorView() const
+{
+    IWaveView* view = const_cast<CCsrDlg*>(this)->Host().GetActiveWaveView();
+    return view && view->GetDocument() ? view : nullptr;
+}
+
+void CCsrDlg::UpdateTitle(bool withDocument)
+{
+    QString caption = m_templateCaption;
+    if (withDocument)
+        if (IWaveView* view = CursorView()) {
+            const std::string title = GetPathFileName(view->GetDocument()->GetPathName());
+            if (!title.empty())
+                caption += QStringLiteral(" <") + QString::fromStdString(title) + QLatin1Char('>');
+        }
+    if (windowTitle() != caption)
+        setWindowTitle(caption);
+}
+
+void CCsrDlg::EnableControls(bool enable)
+{
+    for (QLabel* label : m_labels)
+        label->setEnabled(enable);
+    for (QPlainTextEdit* field : m_fields)
+        field->setEnabled(enable);
+    for (CCursorSpin* spin : m_spins)
+        spin->setEnabled(enable);
+}
+
+// ---- Refresh ----
+
+void CCsrDlg::UpdateContents(bool force)
+{
+    if (!IsCreated())
+        return;
+    IWaveView* view = CursorView();
+    if (!view) {
+        UpdateTitle(false);
+        EnableControls(false);
+        m_sourceView = nullptr;
+        ClearContents();
+        return;
+    }
+    UpdateTitle(true);
+    EnableControls(true);
+    const bool same = m_sourceView == view;
+    m_sourceView = view;
+    m_cleared = false;
+    const CQuonDoc& doc = *view->GetDocument();
+    if (!same || force)
+        RebuildRows(*view, doc);
+    UpdateFields(*view, doc);
+    UpdateCells(*view, doc);
+}
+
+void CCsrDlg::UpdateValues()
+{
+    if (!IsCreated())
+        return;
+    IWaveView* view = CursorView();
+    if (!view)
+        return;
+    const CQuonDoc& doc = *view->GetDocument();
+    UpdateFields(*view, doc);
+    UpdateCells(*view, doc);
+}
+
+void CCsrDlg::ClearContents()
+{
+    if (m_cleared)
+        return;
+    m_cleared = true;
+    m_list->DeleteAllRows();
+    m_list->setEnabled(false);
+    for (int i = 0; i < 4; ++i)
+        SetField(i, std::string(kNoValueText));
+    CFloatDlg::ClearContents();
+}
+
+std::string CCsrDlg::RowLabel(const CQuonDoc& doc, int kind, int channel, int mode) const
+{
+    const CWaveHeadInfo& head = doc.Header(0);
+    switch (kind) {
+    case kKindAnalog:
+        return CsrRowLabel(false, mode, head.GetAnalogChannelName(0, channel, 0), head.GetChannelUnit(0, channel),
+                           head.GetChannelComment(0, channel, true));
+    case kKindPulse:
+        return CsrRowLabel(false, mode, head.GetPulseChannelName(0, channel, 0), head.GetPulseUnit(0, channel),
+                           head.GetPulseComment(0, channel));
+    default: {
+        const int unit = channel / kLogicBitsPerUnit, bit = channel % kLogicBitsPerUnit;
+        return CsrRowLabel(true, mode, head.GetLogicChannelName(0, unit, bit, 0), {},
+                           head.GetLogicComment(0, unit, bit));
+    }
+    }
+}
+
+void CCsrDlg::RebuildRows(IWaveView& view, const CQuonDoc& doc)
+{
+    m_list->setEnabled(true);
+    const int hScroll = m_list->horizontalScrollBar()->value();
+    const int vScroll = m_list->verticalScrollBar()->value();
+    m_list->setUpdatesEnabled(false);
+    m_list->DeleteAllRows();
+
+    const CWaveHeadInfo& head = doc.Header(0);
+    const bool pairs = doc.HasMaxMinPairs();
+    const int rows = CsrRowsPerChannel(pairs, m_recState);
+    const auto append = [&](int kind, int channel, ColorRef colour) {
+        for (int member = 0; member < rows; ++member) {
+            const int mode = CsrRowValueMode(pairs, m_recState, member);
+            const int row = m_list->InsertRow(m_list->GetRowCount(),
+                                              QString::fromStdString(RowLabel(doc, kind, channel, mode)), channel,
+                                              colour, kind, 0);
+            m_list->SetRowUserValue(row, mode);
+        }
+    };
+    for (int ch = 0; ch < head.GetAnalogChannelCount(); ++ch) {
+        const AnalogChInfo* r = head.Analog(ch);
+        if (r && r->Saved && view.GetAnalogShow(0, ch))
+            append(kKindAnalog, ch, view.GetAnalogColor(0, ch));
+    }
+    for (int p = 0; p < kPulseChannelCount; ++p) {
+        const PulseChInfo* r = head.Pulse(p);
+        if (r && r->Saved && view.GetPulseShow(0, p))
+            append(kKindPulse, p, view.GetPulseColor(0, p));
+    }
+    for (int unit = 0; unit < head.GetLogicUnitCount(); ++unit) {
+        const LogicUnitInfo* u = head.Logic(unit);
+        if (!u || !u->Saved)
+            continue;
+        for (int bit = 0; bit < kLogicBitsPerUnit; ++bit) {
+            const int channel = unit * kLogicBitsPerUnit + bit;
+            if (u->LogicCh[static_cast<std::size_t>(bit)].DisplayOn && view.GetLogicShow(0, channel))
+                append(kKindLogic, channel, view.GetLogicColor(0, channel));
+        }
+    }
+
+    m_list->setUpdatesEnabled(true);
+    m_list->horizontalScrollBar()->setValue(hScroll);
+    m_list->verticalScrollBar()->setValue(vScroll);
+}
+
+std::string CCsrDlg::PositionField(const IWaveView& view, const CQuonDoc& doc, std::int64_t index) const
+{
+    const int notation = view.GetTimeNotation();
+    std::string text = notation == PositionDateTime
+                           ? doc.FormatDateTimeText(static_cast<std::uint32_t>(std::max<std::int64_t>(0, index)), 0)
+                           : doc.FormatPositionText(index, notation, false, true, 0);
+    const auto trigger = static_cast<std::int64_t>(doc.Header(0).GetStoredTriggerPosition());
+    return text + "\r\n" + CsrFrequencyLine(index - trigger, doc.Header(0).GetSamplingPeriod());
+}
+
+void CCsrDlg::UpdateFields(IWaveView& view, const CQuonDoc& doc)
+{
+    const std::string none(kNoValueText);
+    const bool a = view.IsCursorShown(0), b = view.IsCursorShown(1);
+    SetField(0, a ? PositionField(view, doc, view.GetTimeCursor(0)) : none);
+    SetField(1, b ? PositionField(view, doc, view.GetTimeCursor(1)) : none);
+    if (a && b) {
+        const std::int64_t d = view.GetTimeCursor(1) - view.GetTimeCursor(0);
+        const int notation = view.GetTimeNotation() == PositionDateTime ? PositionRelativeTime : view.GetTimeNotation();
+        SetField(2, doc.FormatPositionText(d, notation, true, true, 0) + "\r\n" +
+                        CsrFrequencyLine(d, doc.Header(0).GetSamplingPeriod()));
+    } else {
+        SetField(2, none);
+    }
+    SetField(3, view.IsSearchPointShown() ? PositionField(view, doc, view.GetSearchPoint()) : none);
+}
+
+void CCsrDlg::UpdateCells(IWaveView& view, const CQuonDoc& doc)
+{
+    const CWaveHeadInfo& head = doc.Header(0);
+    const bool shown[4] = {view.IsCursorShown(0), view.IsCursorShown(1),
+                           view.IsCursorShown(0) && view.IsCursorShown(1), view.IsSearchPointShown()};
+    const std::int64_t at[3] = {view.GetTimeCursor(0), view.GetTimeCursor(1), view.GetSearchPoint()};
+    for (int row = 0; row < m_list->GetRowCount(); ++row) {
+        const int kind = m_list->GetRowKind(row), channel = m_list->GetRowId(row), mode = m_list->GetRowUserValue(row);
+        std::string texts[4];
+        if (kind == kKindLogic) {
+            int bits[3];
+            for (int i = 0; i < 3; ++i)
+                bits[i] = doc.GetLogicValueByRecState(channel, at[i], mode) ? 1 : 0;
+            texts[0] = bits[0] ? "1" : "0";
+            texts[1] = bits[1] ? "1" : "0";
+            texts[2] = (bits[0] ^ bits[1]) ? "1" : "0";
+            texts[3] = bits[2] ? "1" : "0";
+        } else {
+            const bool pulse = kind == kKindPulse;
+            const bool fv = !pulse && doc.IsFvPulseChannel(channel);
+            const std::string unit = !m_showUnit ? std::string()
+                                     : pulse     ? head.GetPulseUnit(0, channel)
+                                                 : head.GetChannelUnit(0, channel);
+            double v[3];
+            for (int i = 0; i < 3; ++i)
+                v[i] = pulse ? doc.GetPulseChValueByRecState(channel, at[i], mode)
+                             : doc.GetAnalogValueByRecState(channel, at[i], mode);
+            const auto text = [&](double value) { return CsrValueText(value, m_valueFormat) + unit; };
+            // A frequency/voltage channel reads nothing meaningful at or below 0.
+            const auto cell = [&](double value) { return fv && !(value > 0) ? std::string("Under") : text(value); };
+            const auto counted = [&](double value) { return fv && !(value > 0) ? 0.0 : value; };
+            texts[0] = cell(v[0]);
+            texts[1] = cell(v[1]);
+            texts[2] = text(counted(v[1]) - counted(v[0]));
+            texts[3] = cell(v[2]);
+        }
+        for (int i = 0; i < 4; ++i) {
+            const QString text = shown[i] ? QString::fromStdString(texts[i]) : QStringLiteral("---");
+            if (m_list->GetRowText(row, i + 1) != text)
+                m_list->SetRowText(row, i + 1, text);
+        }
+    }
+}
+
+void CCsrDlg::UpdateRowColors()
+{
+    if (!IsCreated())
+        return;
+    IWaveView* view = CursorView();
+    if (!view)
+        return;
+    m_list->setUpdatesEnabled(false);
+    for (int row = 0; row < m_list->GetRowCount(); ++row) {
+        const int channel = m_list->GetRowId(row);
+        switch (m_list->GetRowKind(row)) {
+        case kKindAnalog: m_list->SetRowColor(row, view->GetAnalogColor(0, channel)); break;
+        case kKindPulse: m_list->SetRowColor(row, view->GetPulseColor(0, channel)); break;
+        default: m_list->SetRowColor(row, view->GetLogicColor(0, channel)); break;
+        }
+    }
+    m_list->setUpdatesEnabled(true);
+}
+
+void CCsrDlg::UpdateRowLabels()
+{
+    if (!IsCreated())
+        return;
+    IWaveView* view = CursorView();
+    if (!view)
+        return;
+    for (int row = 0; row < m_list->GetRowCount(); ++row) {
+        const QString label = QString::fromStdString(
+            RowLabel(*view->GetDocument(), m_list->GetRowKind(row), m_list->GetRowId(row), m_list->GetRowUserValue(row)));
+        if (m_list->GetRowText(row, 0) != label)
+            m_list->SetRowText(row, 0, label);
+    }
+}
+
+void CCsrDlg::SetField(int field, const std::string& text)
+{
+    const QString shown = ToDisplay(text);
+    if (m_fields[field]->toPlainText() != shown)
+        m_fields[field]->setPlainText(shown);
+}
+
+std::string CCsrDlg::FieldText(int field) const
+{
+    std::string text = m_fields[field]->toPlainText().toStdString();
+    for (std::size_t p = text.find('\n'); p != std::string::npos; p = text.find('\n', p + 2))
+        text.replace(p, 1, "\r\n");
+    return text;
+}
+
+// ---- Moving the cursors ----
+
+void CCsrDlg::SetCursorPosition(int which, std::int64_t position, bool update)
+{
+    IWaveView* view = CursorView();
+    if (!view || !view->IsCursorShown(which))
+        return;
+    view->SetTimeCursor(which, position, true, true);
+    if (update && QApplication::keyboardModifiers().testFlag(Qt::ShiftModifier))
+        view->JumpTo(static_cast<std::uint32_t>(std::max<std::int64_t>(0, position)), 0);
+    if (update)
+        UpdateValues();
+}
+
+void CCsrDlg::ApplyTypedField(int which)
+{
+    IWaveView* view = CursorView();
+    if (!view)
+        return;
+    const auto trigger = static_cast<std::int64_t>(view->GetDocument()->Header(0).GetStoredTriggerPosition());
+    const std::int64_t position = ParseTypedCursorPosition(m_fields[which]->toPlainText().toStdString(), trigger);
+    if (!view->IsCursorShown(which))
+        view->ShowCursor(which, true, true, true, true);
+    SetCursorPosition(which, position, true);
+}
+
+void CCsrDlg::OnSpinDelta(int id, int delta, bool ctrl)
+{
+    IWaveView* view = CursorView();
+    if (!view)
+        return;
+    const ViewRecordRange range = view->GetRecordRange();
+    if (id == IDC_SPIN_A || id == IDC_SPIN_B) {
+        const int which = id == IDC_SPIN_A ? 0 : 1;
+        const std::int64_t old = view->GetTimeCursor(which);
+        const std::int64_t moved = std::clamp(old - delta, range.first, std::max(range.first, range.last));
+        if (moved != old)
+            SetCursorPosition(which, moved, true);
+        m_fields[which]->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (id != IDC_SPIN_BA)
+        return;
+    const CursorPair old{view->GetTimeCursor(0), view->GetTimeCursor(1)};
+    const CursorPair moved = StepCursorPair(old, delta, ctrl, range.first, range.last);
+    if (moved != old) {
+        SetCursorPosition(0, moved.a, false);
+        SetCursorPosition(1, moved.b, true);
+    }
+    m_fields[2]->setFocus(Qt::OtherFocusReason);
+}
+
+bool CCsrDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    const int which = watched == m_fields[0] ? 0 : watched == m_fields[1] ? 1 : -1;
+    if (which < 0 || event->type() != QEvent::KeyPress)
+        return CFloatDlg::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    const int k = key->key();
+    const bool navigation = k == Qt::Key_Left || k == Qt::Key_Right || k == Qt::Key_Up || k == Qt::Key_Down ||
+                            k == Qt::Key_Home || k == Qt::Key_End || k == Qt::Key_Tab || k == Qt::Key_Backtab ||
+                            k == Qt::Key_Escape;
+    IWaveView* view = CursorView();
+    if (!view)
+        return !navigation && k != Qt::Key_Backspace && !IsDigitKey(k) && k != Qt::Key_Plus && k != Qt::Key_Minus;
+    // Only the data-number notation lets the user type a position; otherwise the fields only show.
+    if (view->GetTimeNotation() != PositionSampleNumber)
+        return !navigation;
+    const bool editing = IsDigitKey(k) || k == Qt::Key_Delete || k == Qt::Key_Backspace || k == Qt::Key_Plus ||
+                         k == Qt::Key_Minus;
+    if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+        ApplyTypedField(which);
+        return true;
+    }
+    if (k == Qt::Key_Tab)
+        ApplyTypedField(which);
+    return !(navigation || editing);
+}
+
+// ---- Commands ----
+
+QMenu* CCsrDlg::BuildContextMenu(bool cellMenu, QPoint listPos)
+{
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const auto add = [this](QMenu* to, int id, const char* text) {
+        QAction* action = to->addAction(QString::fromLatin1(text));
+        action->setData(id);
+        connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+        return action;
+    };
+    if (cellMenu) {
+        const QModelIndex index = m_list->indexAt(listPos);
+        m_menuRow = index.isValid() ? index.row() : -1;
+        m_menuColumn = index.isValid() ? index.column() : -1;
+        add(menu, ID_CSR_COPY_CELL, "&Copy Cell")->setEnabled(m_menuRow >= 0);
+        return menu;
+    }
+    IWaveView* view = CursorView();
+    add(menu, ID_CSR_COPY_TIME, "&Copy Time Value");
+    add(menu, ID_CSR_COPY_SELECT, "Copy &Select CH");
+    add(menu, ID_CSR_COPY_ALL, "Copy &All");
+    menu->addSeparator();
+    QMenu* format = menu->addMenu(QStringLiteral("&Numeric Format"));
+    const char* formats[3] = {"&Exponential", "&Floating-point", "&Auxiliary Unit"};
+    for (int i = 0; i < 3; ++i) {
+        QAction* a = add(format, ID_CSR_FORMAT_EXPONENT + i, formats[i]);
+        a->setCheckable(true);
+        a->setChecked(view && m_valueFormat == i);
+    }
+    QAction* unit = add(menu, ID_CSR_SHOW_UNIT, "Show &Unit");
+    unit->setCheckable(true);
+    unit->setChecked(view && m_showUnit);
+    QMenu* search = menu->addMenu(QStringLiteral("&Move to Search Position"));
+    add(search, ID_CSR_SEARCH_TO_A, "Cursor &A");
+    add(search, ID_CSR_SEARCH_TO_B, "Cursor &B");
+    search->setEnabled(view && view->IsSearchPointShown());
+    if (!view)
+        for (QAction* a : menu->actions())
+            a->setEnabled(false);
+    return menu;
+}
+
+void CCsrDlg::contextMenuEvent(QContextMenuEvent* event)
+{
+    const QPoint global = event->reason() == QContextMenuEvent::Keyboard ? mapToGlobal(QPoint(5, 5)) : event->globalPos();
+    const Qt::KeyboardModifiers mods = QApplication::keyboardModifiers();
+    const bool cell = mods.testFlag(Qt::ControlModifier) && !mods.testFlag(Qt::ShiftModifier);
+    BuildContextMenu(cell, m_list->viewport()->mapFromGlobal(global))->popup(global);
+}
+
+void CCsrDlg::Copy(int id)
+{
+    QString text;
+    if (id == ID_CSR_COPY_TIME || id == ID_CSR_COPY_ALL) {
+        std::array<std::string, 4> titles, fields;
+        for (int i = 0; i < 4; ++i) {
+            titles[i] = m_labels[i]->text().toStdString();
+            fields[i] = FieldText(i);
+        }
+        text = QString::fromStdString(CsrPositionBlock(titles, fields));
+    }
+    if (id == ID_CSR_COPY_ALL || id == ID_CSR_COPY_SELECT)
+        text += m_list->GetRowsAsText(id == ID_CSR_COPY_ALL ? CColorListCtrl::AllRows : CColorListCtrl::SelectedRows,
+                                      CColorListCtrl::TabSeparator);
+    if (id == ID_CSR_COPY_CELL)
+        text = m_list->GetRowText(m_menuRow, m_menuColumn);
+    m_lastCopied = text;
+    CopyTextToClipboard(text);
+}
+
+void CCsrDlg::OnCommand(int id)
+{
+    IWaveView* view = CursorView();
+    if (!view)
+        return;
+    switch (id) {
+    case ID_CSR_COPY_TIME:
+    case ID_CSR_COPY_SELECT:
+    case ID_CSR_COPY_ALL:
+    case ID_CSR_COPY_CELL: Copy(id); break;
+    case ID_CSR_NOTATION_DATE:
+    case ID_CSR_NOTATION_SECOND:
+    case ID_CSR_NOTATION_NUMBER:
+        // Kept and stored only: no text of the window depends on it.
+        m_timeNotation = id == ID_CSR_NOTATION_DATE ? 0 : id == ID_CSR_NOTATION_SECOND ? 2 : 3;
+        UpdateValues();
+        break;
+    case ID_CSR_FORMAT_EXPONENT:
+    case ID_CSR_FORMAT_FIXED:
+    case ID_CSR_FORMAT_SI:
+        m_valueFormat = id - ID_CSR_FORMAT_EXPONENT;
+        UpdateValues();
+        break;
+    case ID_CSR_SHOW_UNIT:
+        m_showUnit = !m_showUnit;
+        UpdateValues();
+        break;
+    case ID_CSR_REC_MAXMIN:
+    case ID_CSR_REC_AVERAGE:
+        m_recState = id == ID_CSR_REC_AVERAGE ? 1 : 0;
+        UpdateContents(true);
+        break;
+    case ID_CSR_SEARCH_TO_A:
+    case ID_CSR_SEARCH_TO_B: {
+        if (!view->IsSearchPointShown())
+            break;
+        const int which = id == ID_CSR_SEARCH_TO_A ? 0 : 1;
+        if (!view->IsCursorShown(which))
+            view->ShowCursor(which, true, true, true, true);
+        SetCursorPosition(which, view->GetSearchPoint(), true);
+        break;
+    }
+    default: break;
+    }
+}
+
+}  // namespace quon

@@ -1,0 +1,128 @@
+#pragma once
+// The "Time-Axis Cursor" window: positions of time cursors A and B, their distance and the search point,
+// each with the frequency of that time, and one row per shown channel with its values there. The user
+// types a cursor position (in the data-number notation), steps the cursors with the spins, moves a cursor
+// to the search point, picks the number format and copies the contents. The view it works on is the
+// active pane of the active time-axis window, looked up afresh for every operation.
+#include "document/tool_dlg_services.h"
+#include "tools/float_dlg.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+
+namespace quon {
+
+class CColorListCtrl;
+class CCursorSpin;
+class CQuonDoc;
+class IWaveView;
+
+class CCsrDlg final : public CFloatDlg, public ICsrDlg {
+    Q_OBJECT
+public:
+    enum ControlId : int {
+        IDC_LIST = 1000,
+        IDC_FIELD_A = 1001,
+        IDC_FIELD_B = 1002,
+        IDC_FIELD_BA = 1003,
+        IDC_FIELD_SEARCH = 1004,
+        IDC_LABEL_SEARCH = 1076,
+        IDC_SPIN_A = 1125,
+        IDC_SPIN_B = 1140,
+        IDC_SPIN_BA = 1143,
+        IDC_LABEL_A = 1157,
+        IDC_LABEL_B = 1158,
+        IDC_LABEL_BA = 1159,
+    };
+    enum Command : int {
+        ID_CSR_COPY_SELECT = 33390,
+        ID_CSR_COPY_ALL = 33391,
+        ID_CSR_COPY_TIME = 33392,
+        ID_CSR_NOTATION_DATE = 33393,
+        ID_CSR_NOTATION_SECOND = 33394,
+        ID_CSR_NOTATION_NUMBER = 33395,
+        ID_CSR_FORMAT_EXPONENT = 33396,
+        ID_CSR_FORMAT_FIXED = 33397,
+        ID_CSR_FORMAT_SI = 33398,
+        ID_CSR_REC_MAXMIN = 33399,
+        ID_CSR_REC_AVERAGE = 33400,
+        ID_CSR_SEARCH_TO_A = 33415,
+        ID_CSR_SEARCH_TO_B = 33416,
+        ID_CSR_SHOW_UNIT = 33458,
+        ID_CSR_COPY_CELL = 33711,
+    };
+
+    explicit CCsrDlg(IFloatDlgHost& host, QWidget* parent = nullptr);
+
+    // ICsrDlg
+    void UpdateContents(bool force) override;
+    void UpdateValues() override;
+    void UpdateRowColors() override;
+    void UpdateRowLabels() override;
+
+    void ClearContents() override;
+
+    // The context menu's commands; nothing without a cursor view.
+    void OnCommand(int id);
+    // The "_CSR" menu as it would show now (Ctrl: the cell menu for the list cell at `listPos`).
+    QMenu* BuildContextMenu(bool cellMenu, QPoint listPos);
+
+    // A spin's proposal, as its arrows give it (upper -1, lower +1); Ctrl steps A and B by their distance.
+    void OnSpinDelta(int id, int delta, bool ctrl);
+    // Moves cursor 0 (A) or 1 (B) of the cursor view, when it is shown; with update the values follow
+    // (and with Shift held the view centres on the position).
+    void SetCursorPosition(int which, std::int64_t position, bool update);
+
+    // The text of value field 0 A, 1 B, 2 B-A, 3 Search, with "\r\n" between its lines.
+    std::string FieldText(int field) const;
+    CColorListCtrl* List() const { return m_list; }
+    int GetValueFormat() const { return m_valueFormat; }
+    int GetRecState() const { return m_recState; }
+    bool GetShowUnit() const { return m_showUnit != 0; }
+    int GetTimeNotation() const { return m_timeNotation; }
+    // Text put on the clipboard by the last copy command.
+    const QString& LastCopiedText() const { return m_lastCopied; }
+
+protected:
+    void OnCreateWindow() override;
+    void OnCloseWindow() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    IWaveView* CursorView() const;
+    void UpdateTitle(bool withDocument);
+    void EnableControls(bool enable);
+    void RebuildRows(IWaveView& view, const CQuonDoc& doc);
+    void UpdateFields(IWaveView& view, const CQuonDoc& doc);
+    void UpdateCells(IWaveView& view, const CQuonDoc& doc);
+    std::string RowLabel(const CQuonDoc& doc, int kind, int channel, int mode) const;
+    std::string PositionField(const IWaveView& view, const CQuonDoc& doc, std::int64_t index) const;
+    void SetField(int field, const std::string& text);
+    void ApplyTypedField(int which);
+    void Copy(int id);
+
+    QString m_templateCaption;
+    const IWaveView* m_sourceView = nullptr;
+    int m_timeNotation = 0;
+    int m_valueFormat = 0;
+    int m_recState = 0;
+    int m_showUnit = 0;
+    std::array<int, 5> m_columnWidths{60, 60, 60, 60, 60};
+    int m_menuRow = -1;
+    int m_menuColumn = -1;
+    bool m_cleared = false;
+    QString m_lastCopied;
+
+    std::array<QLabel*, 4> m_labels{};
+    std::array<QPlainTextEdit*, 4> m_fields{};
+    std::array<CCursorSpin*, 3> m_spins{};
+    CColorListCtrl* m_list = nullptr;
+};
+
+}  // namespace quon
