@@ -90,6 +90,31 @@ void CWaveView::ReapplyHeaderSettings()
 
 void CWaveView::RefreshEventMarks() { DrawParts(kPartUpperMarkers, kPartUpperMarkers); }
 
+void CWaveView::ReloadEventMarkers(bool keepSelection, int, bool redraw, bool otherPane, bool otherViews)
+{
+    const auto reload = [keepSelection](CWaveView& view) {
+        if (!keepSelection)
+            view.selectedEventMark_ = -1;
+        view.DrawParts(kPartUpperMarkers, kPartUpperMarkers);
+    };
+    if (redraw)
+        reload(*this);
+    CWaveChildFrame* frame = ParentFrame();
+    CWaveView* other = otherPane && frame ? frame->GetOtherPaneView(this) : nullptr;
+    if (other && other != this)
+        reload(*other);
+    if (!otherViews || !doc_)
+        return;
+    for (int n = 0;; ++n) {
+        IDocView* docView = doc_->FindView(DocViewWave, n);
+        if (!docView)
+            break;
+        auto* view = dynamic_cast<CWaveView*>(docView);
+        if (view && view != this && view != other)
+            reload(*view);
+    }
+}
+
 void CWaveView::SetSectionCursor(std::uint32_t start, std::uint32_t end, bool redraw, bool propagate)
 {
     SetSectionRange(state_, start, end);

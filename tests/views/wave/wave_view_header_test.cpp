@@ -130,20 +130,25 @@ protected:
     }
     void TearDown() override
     {
-        for (Window& w : windows) {
+        // Every window goes before any document it shows.
+        for (Window& w : windows)
             delete w.frame.data();
+        for (Window& w : windows)
             w.doc.reset();
-        }
     }
-    Window& Open(const std::string& settingsFile = {})
+    // A new document, or a further window of `shown`.
+    Window& Open(const std::string& settingsFile = {}, CQuonDoc* shown = nullptr)
     {
         Window& w = windows.emplace_back();
-        w.doc = std::make_unique<CQuonDoc>(host);
-        EXPECT_TRUE(w.doc->OnOpenDocument(path));
-        if (!settingsFile.empty()) {
-            EXPECT_TRUE(w.doc->LoadWaveSettingFile(settingsFile, {}, false));
+        if (!shown) {
+            w.doc = std::make_unique<CQuonDoc>(host);
+            EXPECT_TRUE(w.doc->OnOpenDocument(path));
+            shown = w.doc.get();
         }
-        w.frame = new CWaveChildFrame(host, *w.doc, nullptr, &host.messages);
+        if (!settingsFile.empty()) {
+            EXPECT_TRUE(shown->LoadWaveSettingFile(settingsFile, {}, false));
+        }
+        w.frame = new CWaveChildFrame(host, *shown, nullptr, &host.messages);
         area.addSubWindow(w.frame);
         w.frame->resize(900, 700);
         w.frame->InitialUpdateFrame();
@@ -249,6 +254,21 @@ TEST_F(WaveHeaderTest, SplittingCopiesTheCalculationSettingsAndTheAutoLoadReadsT
     EXPECT_EQ(v.view->GetCalcSettings().Analog[3].Level, 4.5);
     v.view->SetupViewFromHeader();
     EXPECT_EQ(v.view->GetCalcSettings().Analog[3].Level, 4.5) << "the header's copy must not replace a file's";
+}
+
+TEST_F(WaveHeaderTest, RemovingAnEventMarkClearsTheSelectionInEveryViewOfTheDocument)
+{
+    Window& a = Open();
+    Window& b = Open({}, a.doc.get());
+    a.view->SetSelectedEventMark(0, false);
+    b.view->SetSelectedEventMark(0, false);
+
+    a.view->ReloadEventMarkers(true, 5, true, false, true);  // an insertion keeps the selections
+    EXPECT_EQ(a.view->GetSelectedEventMark(), 0);
+    EXPECT_EQ(b.view->GetSelectedEventMark(), 0);
+    a.view->ReloadEventMarkers(false, 5, true, false, true);
+    EXPECT_EQ(a.view->GetSelectedEventMark(), -1);
+    EXPECT_EQ(b.view->GetSelectedEventMark(), -1);
 }
 
 TEST_F(WaveHeaderTest, RefreshHintsRedrawTheirParts)
