@@ -232,7 +232,7 @@ TEST_F(WaveHeaderTest, TemplateSavedFromOneDocumentLoadsIntoAnother)
     EXPECT_EQ(b.view->GetGaugeType(), 1);
 }
 
-TEST_F(WaveHeaderTest, SplittingCopiesTheCalculationSettingsAndTheAutoLoadReadsTheApplicationsFile)
+TEST_F(WaveHeaderTest, CalculationSettingsFileLoadsWhenTheDocumentOpensAndOutlivesTheHeaderCopy)
 {
     // An unreadable file is reported and forgotten.
     host.autoLoadCalc = true;
