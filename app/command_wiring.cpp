@@ -137,6 +137,15 @@ void ConnectAppCommands(CQuonApp& app, CMainFrame& frame)
                 view->OnCapture(*captureHost);
         },
         [activeWaveView] { return activeWaveView() != nullptr; });
+    // Template Load and Save of the active time-axis pane.
+    for (const int id : {kCmdTemplateLoad, kCmdTemplateSave})
+        frame.SetCommandHandler(
+            id,
+            [activeWaveView, id] {
+                if (CWaveView* view = activeWaveView())
+                    id == kCmdTemplateLoad ? view->OnTemplateLoad() : view->OnTemplateSave();
+            },
+            [activeWaveView] { return activeWaveView() != nullptr; });
     // The view's cursor, zoom, jump, range and group commands go to the active time-axis pane.
     for (const int id : CWaveView::CursorZoomCommandIds()) {
         const auto state = [activeWaveView, id] {

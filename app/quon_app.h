@@ -10,6 +10,7 @@
 #include "document/quon_doc.h"
 #include "platform/worker_progress.h"
 #include "views/core/child_frame.h"
+#include "views/core/wave_view_host.h"
 
 #include <QIcon>
 #include <QSize>
@@ -37,7 +38,7 @@ inline constexpr int IDS_APP_PROFILE_NAME = 5004;
 inline constexpr int IDS_CREATE_MAINFRAME_FAILED = 20106;
 inline constexpr int IDS_ARGUMENTS_INCORRECT = 20107;
 
-class CQuonApp final : public IFrameHost, public IDocumentHost, public ICommandTarget {
+class CQuonApp final : public IFrameHost, public IDocumentHost, public ICommandTarget, public IWaveViewHost {
 public:
     // Needs the QApplication to exist already: the progress window is made here.
     explicit CQuonApp(AppParts parts);
@@ -81,8 +82,8 @@ public:
     // Cancel. Each stores its filter index and folder on OK.
     std::string AskEmfFileName(const std::string& defaultName, bool noOverwriteQuestion);
     std::string AskBitmapFileName(const std::string& defaultName, bool noOverwriteQuestion);
-    std::string AskTemplateLoadFileName(const std::string& defaultName);
-    std::string AskTemplateSaveFileName(const std::string& defaultName);
+    std::string AskTemplateLoadFileName(const std::string& defaultName) override;
+    std::string AskTemplateSaveFileName(const std::string& defaultName) override;
     std::string AskWaveSettingFileName();
     std::string AskProjectSaveFileName(const std::string& defaultName);
     void AddRecentProject(const std::string& path);
@@ -112,6 +113,15 @@ public:
     char GetListSeparator() const { return m_listSeparator; }
     char GetDecimalSymbol() const { return m_decimalSymbol; }
     const std::string& GetAutoLoadCalcFile() const { return m_settings.AutoLoadCalcFile; }
+    // IWaveViewHost
+    bool GetAutoLoadCalcSetting() const override { return m_settings.AutoLoadCalcSetting; }
+    std::string GetAutoLoadCalcFileName() const override { return m_settings.AutoLoadCalcFile; }
+    void ClearAutoLoadCalcFile() override { m_settings.AutoLoadCalcFile.clear(); }
+    ScreenPrintSettings GetScreenPrintSettings() const override
+    {
+        return {m_settings.Margin, m_settings.ColorType, m_settings.PrintCenter};
+    }
+    IDetailPrintJob* GetDetailPrintJob() override { return dynamic_cast<IDetailPrintJob*>(m_parts.printEngine); }
     const std::string& GetWaveTemplateFile() const { return m_settings.WaveTemplateFile; }
     void SetWaveTemplateFile(const std::string& path) { m_settings.WaveTemplateFile = path; }
 

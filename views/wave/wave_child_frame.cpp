@@ -207,6 +207,7 @@ QWidget* CWaveChildFrame::CreatePane(int, int)
     view->ApplySettings();
     view->SetProfile(&host_.GetProfile());
     view->SetMessageSink(messages_);
+    view->SetViewHost(dynamic_cast<IWaveViewHost*>(&host_));
     CScrollSync& sync = host_.GetScrollSync();
     view->SetScrollSync(&sync);
     sync.AddView(view);

@@ -10,9 +10,12 @@
 #include "common/message_sink.h"
 #include "document/quon_doc.h"
 #include "common/profile.h"
+#include "print/core/prt_graph.h"
 #include "views/core/capture_services.h"
 #include "views/core/scroll_sync.h"
+#include "views/core/wave_view_host.h"
 #include "views/core/wave_view_services.h"
+#include "views/wave/core/wave_calc_settings.h"
 #include "views/wave/core/wave_ch_markers.h"
 #include "views/wave/core/wave_cursors.h"
 #include "views/wave/core/wave_envelope.h"
@@ -33,6 +36,7 @@
 
 #include <memory>
 
+class QPrinter;
 class QScrollBar;
 
 #include <array>
@@ -261,8 +265,8 @@ public:
     void StoreViewSettingsToHeader(CWaveHeadInfo& header) const override;
     void StoreCursorsToHeader(CWaveHeadInfo& header) const override;
     void FeedbackWaveCommentInfoToHead(CWaveHeadInfo& header) override;
-    void OnTemplateLoad() override {}
-    void OnTemplateSave() override {}
+    void OnTemplateLoad() override;
+    void OnTemplateSave() override;
     std::int32_t GetDisplayStartIndex() const override;
     int GetTimeMagnification() const override { return state_.time.step; }
     ViewRecordRange GetRecordRange() const override;
@@ -271,13 +275,13 @@ public:
     std::string GetRatioText(int index) const override;
     int GetGraphCount() const override { return state_.graphCount; }
     int GetLogicPositionCount() const override;
-    void RefreshEventMarks() override {}
+    void RefreshEventMarks() override;
     CQuonDoc* GetDocument() const override { return doc_; }
     bool IsAnalogInverted(int block, int channel) const override { return GetAnalogInvert(block, channel) != 0; }
     std::uint32_t GetChannelColor(int kind, int block, int channel) const override;
     int GetSrchLevelRow() const override { return srchLevelRow_; }
     void SetSrchLevelRow(int row) override { srchLevelRow_ = row; }
-    void ReapplyHeaderSettings() override {}
+    void ReapplyHeaderSettings() override;
     int GetDocViewKind() const override { return DocViewWave; }
     const void* GetParentFrame() const override { return ParentFrame(); }
     void RefreshFrameCaption() override { UpdateFrameTitle(); }
@@ -386,6 +390,66 @@ public:
     void ScrollRemarkRows(int direction, bool page, bool toEnd);
     bool IsAutoScrolling() const { return autoScroll_ != 0; }
     int AutoScrollSpeedIndex() const { return autoScrollSpeed_; }
+
+    // --- The view's state in the header (wave_view_header.cpp). The header is a snapshot: a set-up from it
+    // loses what changed in the view since the last store.
+    void SetViewHost(IWaveViewHost* host) { viewHost_ = host; }
+    IWaveViewHost* ViewHost() const { return viewHost_; }
+    // Settings, cursors, comments and the save range, as before a template is read or written.
+    void StoreStateToHeader(CWaveHeadInfo& header);
+    // The template commands with a path chosen: the state goes into the header first, so that a template
+    // overrides only what it holds; then the file is read and the view set up again, or the file written.
+    bool LoadTemplateFile(const std::string& path);
+    bool SaveTemplateFile(const std::string& path);
+    // Sets the section in order and inside the displayed range; with redraw the upper marker band shows it,
+    // with propagation the sibling panes take the same values.
+    void SetSectionCursor(std::uint32_t start, std::uint32_t end, bool redraw, bool propagate);
+    // After an event mark was inserted (keep the selection) or removed (drop it): the upper marker band is
+    // drawn again here, in the other column's pane and in the document's other time-axis views, so no
+    // view keeps selected a mark that is gone.
+    void ReloadEventMarkers(bool keepSelection, int markId, bool redraw, bool otherPane, bool otherViews);
+    // "<first> to <last> " of the displayed range into the frame's status bar.
+    void UpdateRangeText();
+    QString RangeText() const;
+    // Calculation settings: from the header at set-up unless a file or the split's first pane gave them.
+    const CalcSettings& GetCalcSettings() const { return calcSettings_; }
+    void SetCalcSettings(const CalcSettings& settings) { calcSettings_ = settings; }
+    bool IsCalcSettingsLoaded() const { return calcSettingsLoaded_; }
+    bool LoadCalcSettingsFile(const std::string& path);
+
+    // --- Printing (wave_view_print.cpp). Screen print puts the view's image on one page; detail print hands
+    // the job to the print engine's detail-print job.
+    struct PrintInfo {
+        int minPage = 1;
+        int maxPage = 1;
+        int currentPage = 1;
+        bool preview = false;
+        QRect pageRect;  // device pixels of the printable page
+        int horzSizeMm = 0;
+        int vertSizeMm = 0;
+        bool twoColourPrinter = false;
+        DetailPrintInfo detail;
+    };
+    bool IsDetailPrint() const { return detailPrint_; }
+    void SetDetailPrint(bool detail) { detailPrint_ = detail; }
+    bool IsPreviewing() const { return previewing_; }
+    // The framework's order: prepare, begin, then per page prepare the painter and print, then end.
+    // Prepare returns whether the job goes on (a detail print saved as metafiles does not).
+    bool OnPreparePrinting(QPrinter& printer, PrintInfo& info);
+    void OnBeginPrinting(QPainter* painter, PrintInfo& info);
+    void OnPrepareDC(QPainter* painter, PrintInfo& info);
+    bool OnPrint(QPainter* painter, PrintInfo& info);
+    void OnEndPrinting(QPainter* painter, PrintInfo& info);
+    void OnEndPrintPreview();
+    // One job on `printer`, without a dialog; false when it printed nothing.
+    bool PrintTo(QPrinter& printer, bool preview = false);
+    // The print and preview commands, with the printer dialog or the preview window.
+    void OnFilePrint(bool detail);
+    void OnFilePrintPreview(bool detail);
+    void PrintFromTool() { OnFilePrint(true); }
+    void PreviewFromTool() { OnFilePrintPreview(true); }
+    void RedrawRemark(bool recreate) override;
+    void SetActivePane(bool active) override;
 
 signals:
     // The caption strip's text changed.
@@ -508,6 +572,17 @@ private:
     Rect timeAxisTextRect_;
     WaveMarkerState markers_;
     bool paperPass_ = false;  // DrawToDC draws for a printer or a capture
+
+    IWaveViewHost* viewHost_ = nullptr;
+    CalcSettings calcSettings_;
+    bool calcSettingsLoaded_ = false;
+    bool detailPrint_ = false;
+    bool previewing_ = false;
+    int screenColorType_ = 0;
+    // The calculation settings from the header unless a file or the first pane gave them.
+    void TakeHeaderSettings();
+    // When the document opens: the application's calculation-settings file, if it names one to load.
+    void AutoLoadCalcSettings();
     int dragTimer_ = 0;
 
     // Mouse gestures.

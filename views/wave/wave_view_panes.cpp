@@ -56,6 +56,7 @@ void CWaveView::SetupViewFromHeader()
     const HeadInfoSetupSource source(doc_->Header(0));
     SetupFromHeader(source, {});
     TakeCommentsFromHeader(doc_->Header(0));
+    TakeHeaderSettings();
 }
 
 void CWaveView::OnInitialUpdate()
@@ -69,6 +70,10 @@ void CWaveView::OnInitialUpdate()
         state_.sectionStart = first->state_.sectionStart;
         state_.sectionEnd = first->state_.sectionEnd;
         state_.gaugeBandShown = first->state_.gaugeBandShown;
+        calcSettings_ = first->calcSettings_;
+        calcSettingsLoaded_ = true;
+    } else {
+        AutoLoadCalcSettings();
     }
     if (doc_) {
         WaveSetupOptions options;
@@ -76,6 +81,7 @@ void CWaveView::OnInitialUpdate()
         const HeadInfoSetupSource source(doc_->Header(0));
         SetupFromHeader(source, options);
         TakeCommentsFromHeader(doc_->Header(0));
+        TakeHeaderSettings();
         if (frame)
             frame->UpdateStatusBar(&doc_->Header(0), true);
     }
@@ -88,6 +94,7 @@ void CWaveView::OnInitialUpdate()
     state_.NormaliseSection();
     UpdateLayout(true, isVisible());
     UpdateFrameTitle();
+    UpdateRangeText();
 }
 
 void CWaveView::ResetFromHeader(int, bool relayout, bool redraw)
@@ -380,22 +387,6 @@ void CWaveView::UpdateFrameTitle()
 }
 
 // ---------------------------------------------------------------------------------------------------------
-// Redraw requests
-
-void CWaveView::RefreshView(int hint)
-{
-    switch (hint) {
-    case kRefreshLayout:
-    case 1:
-        UpdateLayout(true, true);
-        break;
-    default:
-        DrawParts(kPartAll, kPartAll);
-        break;
-    }
-}
-
-// ---------------------------------------------------------------------------------------------------------
 // What the application and the document read
 
 std::uint8_t CWaveView::GetAnalogShow(int block, int channel) const { return WaveDisplayRecords::GetAnalogShow(block, channel); }
@@ -404,13 +395,13 @@ std::uint8_t CWaveView::GetLogicShow(int block, int channel) const { return Wave
 
 void CWaveView::StoreSaveRangeToHeader(CWaveHeadInfo& header) const
 {
-    if (settings_.saveMarker)
-        header.SetDisplayRange(static_cast<std::uint32_t>(state_.sectionStart), static_cast<std::uint32_t>(state_.sectionEnd));
-    else
-        header.SetDisplayRange(state_.displayFirst, state_.displayLast);
+    quon::StoreSaveRangeToHeader(state_, settings_.saveMarker, header);
 }
 
-void CWaveView::StoreViewSettingsToHeader(CWaveHeadInfo& header) const { StoreViewBlockToHeader(state_, header); }
+void CWaveView::StoreViewSettingsToHeader(CWaveHeadInfo& header) const
+{
+    quon::StoreViewSettingsToHeader(state_, settings_, *this, header);
+}
 
 void CWaveView::StoreCursorsToHeader(CWaveHeadInfo& header) const { quon::StoreCursorsToHeader(state_, header); }
 
