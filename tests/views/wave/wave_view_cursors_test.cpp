@@ -1,6 +1,6 @@
 // The time-axis window's cursors, markers, zoom, jumps and display range over a real recording: what the
 // setters store and draw, what the commands on the toolbar and the status bar do in every pane.
-#include "views/wave/wave_child_frame.h"
+#include "wave_frame_fixture.h"
 
 #include "document/quon_doc.h"
 #include "support/recording_builder.h"
@@ -24,93 +24,7 @@ namespace {
 
 using test::Recording6121;
 
-class FakeHost final : public IFrameHost, public IDocumentHost {
-public:
-    Profile& GetProfile() override { return profile; }
-    int GetFrameType() const override { return frameType; }
-    void SetFrameType(int type) override { frameType = type; }
-    bool IsSlideOpening() const override { return false; }
-    CScrollSync& GetScrollSync() override { return sync; }
-    bool ComposeDocuments(CQuonDoc*, CQuonDoc*) override { return false; }
-    bool RemoveComposeFile(CQuonDoc*, int) override { return false; }
-    IMessageSink& Messages() override { return messages; }
-
-    MemoryProfile profile;
-    int frameType = -1;
-    CScrollSync sync;
-    test::RecordingMessages messages;
-};
-
-Recording6121 Fixture(int samples)
-{
-    Recording6121 rec;
-    rec.samplesPerDiv = 100;
-    rec.timePerDiv = "10ms";
-    rec.countsPerDiv = 3200;
-    for (int i = 0; i < samples; ++i) {
-        rec.records.push_back({static_cast<std::int16_t>((i % 200) * 40 - 4000), -6000});
-        rec.logic.push_back(0);
-    }
-    return rec;
-}
-
-class WaveCursorTest : public testing::Test {
-protected:
-    void Open(int samples)
-    {
-        const std::string path = dir.filePath("A0001.MEM").toStdString();
-        ASSERT_TRUE(test::WriteFile(path, test::Make6121(Fixture(samples)).Build()));
-        doc = std::make_unique<CQuonDoc>(host);
-        ASSERT_TRUE(doc->OnOpenDocument(path));
-        area.resize(1200, 900);
-        area.show();
-        frame = new CWaveChildFrame(host, *doc, nullptr, &host.messages);
-        area.addSubWindow(frame);
-        frame->resize(900, 700);
-        frame->InitialUpdateFrame();
-        frame->ActivateFrame();
-        area.setActiveSubWindow(frame);
-        Settle();
-        view = frame->GetPaneView(0);
-    }
-    void TearDown() override
-    {
-        delete frame.data();
-        doc.reset();
-    }
-    void Settle()
-    {
-        QTest::qWait(10);
-        for (int i = 0; i < frame->GetPaneCount(); ++i)
-            ASSERT_TRUE(QTest::qWaitFor([&] { return frame->GetPaneView(i)->IsImageValid(); })) << "pane " << i;
-    }
-    void Split()
-    {
-        frame->Action(kCmdSplitWindow)->trigger();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        Settle();
-    }
-    bool Run(int id)
-    {
-        CWaveView::CommandState s;
-        if (!view->OnUpdateCursorZoomCommand(id, s) || !s.enabled)
-            return false;
-        return view->OnCursorZoomCommand(id);
-    }
-    CWaveView::CommandState StateOf(int id)
-    {
-        CWaveView::CommandState s;
-        EXPECT_TRUE(view->OnUpdateCursorZoomCommand(id, s)) << id;
-        return s;
-    }
-
-    QTemporaryDir dir;
-    FakeHost host;
-    std::unique_ptr<CQuonDoc> doc;
-    QMdiArea area;
-    QPointer<CWaveChildFrame> frame;
-    CWaveView* view = nullptr;
-};
+class WaveCursorTest : public test::WaveFrameTest {};
 
 TEST_F(WaveCursorTest, CursorsAreClampedAndTheirLinesLeaveNothingBehind)
 {
