@@ -19,6 +19,9 @@ struct ScreenPrintSettings {
 
 inline constexpr int kCmdTemplateLoad = 33704;
 inline constexpr int kCmdTemplateSave = 33705;
+// Screen print and its preview: the view's own image on one page.
+inline constexpr int kCmdScreenPrint = 33411;
+inline constexpr int kCmdScreenPrintPreview = 33412;
 
 class IWaveViewHost {
 public:
