@@ -28,13 +28,15 @@ constexpr int kEndPopup = -2;
 // The open document windows, listed each time the menu opens.
 constexpr int kWindowList = -3;
 
-constexpr MenuRow kMainFileRows[] = {
+// The File menus begin with the open commands and end with the recent lists and Exit.
+constexpr MenuRow kOpenRows[] = {
     {57601, "&Open Waveform File..."},
     {33789, "Synthesize Wavefor&m Files..."},
     {0},
     {33772, "Open Synthetic Pro&ject File..."},
-    {0},
-    {57606, "P&rinter Settings..."},
+};
+
+constexpr MenuRow kRecentRows[] = {
     {0},
     {57616, "Recent Waveform Files"},
     {0},
@@ -43,7 +45,12 @@ constexpr MenuRow kMainFileRows[] = {
     {57665, "E&xit"},
 };
 
-constexpr MenuRow kMainViewRows[] = {
+constexpr MenuRow kMainFileRows[] = {
+    {0},
+    {57606, "P&rinter Settings..."},
+};
+
+constexpr MenuRow kBarRows[] = {
     {59392, "&Toolbar"},
     {59393, "&Status Bar"},
 };
@@ -59,10 +66,6 @@ constexpr MenuRow kHelpRows[] = {
 };
 
 constexpr MenuRow kWaveFileRows[] = {
-    {57601, "&Open Waveform File..."},
-    {33789, "Synthesize Wavefor&m Files..."},
-    {0},
-    {33772, "Open Synthetic Pro&ject File..."},
     {33790, "Save as Synthetic Projec&t File..."},
     {0},
     {33077, "Save &Waveform File"},
@@ -82,12 +85,6 @@ constexpr MenuRow kWaveFileRows[] = {
     {33448, "Page &Settings..."},
     {kEndPopup},
     {57606, "P&rinter Settings..."},
-    {0},
-    {57616, "Recent Waveform Files"},
-    {0},
-    {33773, "Recent Synthetic Project Files"},
-    {0},
-    {57665, "E&xit"},
 };
 
 constexpr MenuRow kWaveEditRows[] = {
@@ -97,8 +94,6 @@ constexpr MenuRow kWaveEditRows[] = {
 
 // The tool windows' commands stand in ToolDlgIndex order.
 constexpr MenuRow kWaveViewRows[] = {
-    {59392, "&Toolbar"},
-    {59393, "&Status Bar"},
     {0},
     {32775, "&Waveform View"},
     {32776, "&Logging View"},
@@ -135,19 +130,19 @@ constexpr int kFirstWindowCommand = 0xFF00;
 
 void CMainFrame::CreateMenuBars()
 {
-    const auto build = [this](const char* title, std::span<const MenuRow> rows) {
+    using Rows = std::span<const MenuRow>;
+    // A top menu from its tables, one after the other; `open` holds the menu and its open submenus.
+    const auto build = [this](const char* title, std::initializer_list<Rows> tables) {
         QMenu* top = NewMenu(QString::fromLatin1(title), this);
         std::vector<QMenu*> open{top};
-        for (const MenuRow& row : rows) {
+        const auto add = [this, &open](const MenuRow& row) {
             QMenu* menu = open.back();
             switch (row.id) {
             case 0: menu->addSeparator(); break;
-            case kPopup: {
-                QMenu* sub = NewMenu(QString::fromLatin1(row.text), menu);
-                menu->addMenu(sub);
-                open.push_back(sub);
+            case kPopup:
+                open.push_back(NewMenu(QString::fromLatin1(row.text), menu));
+                menu->addMenu(open.back());
                 break;
-            }
             case kEndPopup: open.pop_back(); break;
             case kWindowList:
                 connect(menu, &QMenu::aboutToShow, this, [this, menu] { BuildWindowList(menu); });
@@ -159,16 +154,23 @@ void CMainFrame::CreateMenuBars()
                 break;
             }
             }
-        }
+        };
+        for (const Rows rows : tables)
+            for (const MenuRow& row : rows)
+                add(row);
         return top;
     };
-    QMenu* tool = build("&Tool", kToolRows);
+    QMenu* tool = build("&Tool", {kToolRows});
     connect(tool, &QMenu::aboutToShow, this, [this, tool] { BuildToolItems(tool); });
-    QMenu* help = build("&Help", kHelpRows);
-    m_menuBars[FrameNone] = {build("&File", kMainFileRows), build("&View", kMainViewRows), tool, help};
-    m_menuBars[FrameWave] = {build("&File", kWaveFileRows),         build("&Edit", kWaveEditRows),
-                             build("&View", kWaveViewRows),         build("&Settings", kWaveSettingsRows),
-                             tool,                                  build("&Window", kWindowRows),
+    QMenu* help = build("&Help", {kHelpRows});
+    m_menuBars[FrameNone] = {build("&File", {kOpenRows, kMainFileRows, kRecentRows}), build("&View", {kBarRows}),
+                             tool, help};
+    m_menuBars[FrameWave] = {build("&File", {kOpenRows, kWaveFileRows, kRecentRows}),
+                             build("&Edit", {kWaveEditRows}),
+                             build("&View", {kBarRows, kWaveViewRows}),
+                             build("&Settings", {kWaveSettingsRows}),
+                             tool,
+                             build("&Window", {kWindowRows}),
                              help};
     m_menuBarKind = FrameWave;  // anything but FrameNone, so that the first update fills the bar
     UpdateMenuBar();
