@@ -105,19 +105,29 @@ protected:
 
     CWaveView* ActiveView() const { return dynamic_cast<CWaveView*>(frame->GetActiveWaveView()); }
 
-    // The next modal window, as soon as it is up: `handle` closes it.
-    static void OnNextModal(std::function<void(QWidget*)> handle)
+    // Every modal window, as soon as it is up, goes to `onModal`, which closes it; one that comes without
+    // a handler fails the test and is closed.
+    void WatchModals()
     {
-        auto* poll = new QTimer;
-        poll->setInterval(10);
-        QObject::connect(poll, &QTimer::timeout, [poll, handle] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                poll->stop();
-                poll->deleteLater();
+        modalPoll = std::make_unique<QTimer>();
+        modalPoll->setInterval(10);
+        QObject::connect(modalPoll.get(), &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || handlingModal)
+                return;
+            if (onModal) {
+                const auto handle = std::exchange(onModal, nullptr);
+                handlingModal = true;
                 handle(modal);
+                handlingModal = false;
+            }
+            if (QApplication::activeModalWidget() == modal) {
+                ADD_FAILURE() << "unexpected " << modal->metaObject()->className();
+                if (auto* dialog = qobject_cast<QDialog*>(modal))
+                    dialog->reject();
             }
         });
-        poll->start();
+        modalPoll->start();
     }
 
     QTemporaryDir dir;
@@ -129,6 +139,9 @@ protected:
     std::string recording;
     std::string fileAnswer;
     std::function<bool(QDialog&)> onDialog;
+    std::unique_ptr<QTimer> modalPoll;
+    std::function<void(QWidget*)> onModal;
+    bool handlingModal = false;
 };
 
 // Every item of a menu and its submenus: "menu|id|text|key|state", state "on" for enabled, "off" for
@@ -331,15 +344,16 @@ TEST_F(WaveMenuBar, CaptureSettingsThenCaptureWritesABitmapFile)
 
 TEST_F(WaveMenuBar, ScreenPrintItemsReachTheDialogsAndTheView)
 {
+    WatchModals();
     // Page set-up: a "Margin" of 10 mm on every side is what the dialog's printer shows.
     app->Settings().Margin = {10, 10, 10, 10};
     QMarginsF shown;
-    OnNextModal([&shown](QWidget* modal) {
+    onModal = [&shown](QWidget* modal) {
         auto* dialog = qobject_cast<QPageSetupDialog*>(modal);
         ASSERT_TRUE(dialog) << modal->metaObject()->className();
         shown = dialog->printer()->pageLayout().margins(QPageLayout::Millimeter);
         dialog->reject();
-    });
+    };
     ASSERT_TRUE(Pick("&File/&Screen Print/Page &Settings..."));
     EXPECT_NEAR(shown.left(), 10, 0.01);
     EXPECT_NEAR(shown.top(), 10, 0.01);
@@ -352,18 +366,29 @@ TEST_F(WaveMenuBar, ScreenPrintItemsReachTheDialogsAndTheView)
     ASSERT_TRUE(view);
     view->SetDetailPrint(true);
     QString dialogClass;
-    OnNextModal([&dialogClass](QWidget* modal) {
+    const auto nameAndClose = [&dialogClass](QWidget* modal) {
         dialogClass = modal->metaObject()->className();
         if (auto* dialog = qobject_cast<QDialog*>(modal))
             dialog->reject();
-    });
+    };
+    onModal = nameAndClose;
     ASSERT_TRUE(Pick("&File/&Screen Print/&Print..."));
     EXPECT_EQ(dialogClass, "QPrintDialog");
     EXPECT_FALSE(view->IsDetailPrint());
 
+    // The keys: Ctrl+P is the same command; Ctrl+Shift+P, the detail print, does nothing yet.
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    QTest::keyClick(frame, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::qWait(50);
+    dialogClass.clear();
+    onModal = nameAndClose;
+    QTest::keyClick(frame, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(dialogClass, "QPrintDialog");
+
     // Preview: the view's image on one page.
     int pages = -1;
-    OnNextModal([&pages](QWidget* modal) {
+    onModal = [&pages](QWidget* modal) {
         auto* preview = qobject_cast<QPrintPreviewDialog*>(modal);
         ASSERT_TRUE(preview) << modal->metaObject()->className();
         auto* widget = preview->findChild<QPrintPreviewWidget*>();
@@ -371,7 +396,7 @@ TEST_F(WaveMenuBar, ScreenPrintItemsReachTheDialogsAndTheView)
         ASSERT_TRUE(QTest::qWaitFor([widget] { return widget->pageCount() > 0; }));
         pages = widget->pageCount();
         preview->reject();
-    });
+    };
     ASSERT_TRUE(Pick("&File/&Screen Print/Pre&view"));
     EXPECT_EQ(pages, 1);
     EXPECT_FALSE(view->IsPreviewing());
