@@ -88,12 +88,12 @@ void CWaveView::AutoLoadTemplate(bool split)
 {
     if (!doc_ || !viewHost_)
         return;
-    const int views = doc_->CountViews(DocViewXy) + doc_->CountViews(DocViewLogging) + doc_->CountViews(DocViewWave);
-    const std::string path = viewHost_->GetWaveTemplateFile();
     if (viewHost_->IsShiftKeyDown()) {
         viewHost_->SetWaveTemplateFile({});
         return;
     }
+    const int views = doc_->CountViews(DocViewXy) + doc_->CountViews(DocViewLogging) + doc_->CountViews(DocViewWave);
+    const std::string path = viewHost_->GetWaveTemplateFile();
     if (!viewHost_->GetAutoLoadWaveTemplate() || path.empty() || split || views > 1)
         return;
     NullMessageSink quiet;
