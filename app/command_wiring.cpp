@@ -157,6 +157,20 @@ void ConnectAppCommands(CQuonApp& app, CMainFrame& frame)
                     id == kCmdTemplateLoad ? view->OnTemplateLoad() : view->OnTemplateSave();
             },
             [activeWaveView] { return activeWaveView() != nullptr; });
+    frame.SetCommandHandler(
+        kCmdTemplateAutoLoad,
+        [activeWaveView] {
+            if (CWaveView* view = activeWaveView())
+                view->OnTemplateAutoLoad();
+        },
+        [activeWaveView] {
+            const CWaveView* view = activeWaveView();
+            return view && view->TemplateAutoLoadState().enabled;
+        },
+        [activeWaveView] {
+            const CWaveView* view = activeWaveView();
+            return view && view->TemplateAutoLoadState().checked;
+        });
     // The view's cursor, zoom, jump, range and group commands go to the active time-axis pane.
     for (const int id : CWaveView::CursorZoomCommandIds()) {
         const auto state = [activeWaveView, id] {

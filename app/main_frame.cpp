@@ -532,6 +532,8 @@ void CMainFrame::OnCommand(int id)
     // The handler may replace the table; run a copy.
     const std::function<void()> run = it->second.run;
     run();
+    // A command may change what the toolbar's buttons show (a template named, a flag toggled).
+    UpdateCommandUI();
 }
 
 void CMainFrame::UpdateCommandUI()
