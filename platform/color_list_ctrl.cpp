@@ -460,6 +460,13 @@ QString CColorListCtrl::ShortenText(const QString& text, const QFontMetrics& met
     return text.left(bounds[best >= 0 ? best : 0]) + dots;
 }
 
+QString CColorListCtrl::ShortenValueText(const QString& text, const QFontMetrics& metrics, int width, int reserve)
+{
+    if (text.isEmpty() || metrics.horizontalAdvance(text) + reserve <= width)
+        return text;
+    return metrics.elidedText(text, Qt::ElideMiddle, std::max(0, width - reserve));
+}
+
 void CColorListCtrl::OnSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
 {
     auto rowsOf = [](const QItemSelection& s) {
