@@ -510,7 +510,8 @@ void CWaveView::DrawCursorStatusBar(CWaveRaster& raster)
 
 void CWaveView::TransferWaveImageToDC(QPainter* painter, unsigned parts)
 {
-    if (!painter || !IsWaveDCCreated() || !imageValid_ || parts == 0)
+    // During a pass the image is partly new and otherwise as it was: still the picture to show.
+    if (!painter || !IsWaveDCCreated() || !(imageValid_ || rendering_) || parts == 0)
         return;
     const QImage& image = WaveImage();
     const QPoint origin = ImageOrigin();
@@ -551,6 +552,13 @@ void CWaveView::paintEvent(QPaintEvent*)
         painter.fillRect(0, 0, 1, h - 1, ToQColor(colors.buttonHighlight));
         painter.fillRect(w - 1, 0, 1, h, ToQColor(colors.darkShadow));
         painter.fillRect(0, h - 1, w, 1, ToQColor(colors.darkShadow));
+    }
+    if (!imageValid_ && rendering_ && laidOut_ && IsWaveDCCreated()) {
+        // A pass is running and let this paint through (a window closed over the view, say). The image
+        // still holds every part the pass does not redraw, and the pass copies only its own parts when it
+        // ends: blanking here would leave the title, gauges and legend empty until the next full redraw.
+        TransferWaveImageToDC(&painter, kPartAll);
+        return;
     }
     if (!imageValid_) {
         // Drawing lets events through for Esc and the progress bar, which must not happen inside a paint:

@@ -210,6 +210,8 @@ public:
     int GetRemarkType() const { return settings_.remarkType; }
     void SetRemarkType(int type, bool redraw, bool propagate);
     void SetTitleComment(const std::string& title, bool redraw, bool notifyAll);
+    // The running title edit's text becomes the header's title, redrawn in every view of the document.
+    void CommitTitleEdit() override;
     int GetSelectedEventMark() const { return selectedEventMark_; }
     void SetSelectedEventMark(int mark, bool redraw);
     void RedrawGraphNames() override;

@@ -688,9 +688,7 @@ void CWaveView::mousePressEvent(QMouseEvent* event)
     const int part = HitTestPart(&hit);
     const Qt::KeyboardModifiers keys = event->modifiers();
     if (TitleEdit()) {
-        const std::string text = GetTitleEditText().toStdString();
-        EndTitleEdit();
-        SetTitleComment(text, true, true);
+        CommitTitleEdit();
         return;
     }
     if (ValueEdit()) {
@@ -862,7 +860,7 @@ void CWaveView::mouseDoubleClickEvent(QMouseEvent* event)
         break;
     case kHitTitle:
         if (!shift && !ctrl && doc_)
-            BeginTitleEdit(QString::fromStdString(doc_->Header(0).GetTitle()), 0);
+            BeginTitleEdit(QString::fromStdString(doc_->Header(0).GetTitle()), doc_->Header(0).GetTitleMaxLength());
         break;
     default: break;
     }

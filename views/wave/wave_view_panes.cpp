@@ -409,6 +409,15 @@ void CWaveView::SetTitleComment(const std::string& title, bool redraw, bool noti
         doc_->RedrawTitleComments();
 }
 
+void CWaveView::CommitTitleEdit()
+{
+    if (!TitleEdit())
+        return;
+    const std::string text = GetTitleEditText().toStdString();
+    EndTitleEdit();
+    SetTitleComment(text, true, true);
+}
+
 void CWaveView::SetSelectedEventMark(int mark, bool redraw)
 {
     if (selectedEventMark_ == mark)
