@@ -93,8 +93,11 @@ bool CWaveView::OnPreparePrinting(QPrinter& printer, PrintInfo& info)
     IDetailPrintJob* job = viewHost_ ? viewHost_->GetDetailPrintJob() : nullptr;
     if (!job || !doc_)
         return false;
+    info.detail.printer = &printer;
+    info.detail.view = &printSource_;
+    info.detail.orientationSet = false;
     info.minPage = 1;
-    info.maxPage = job->IsSinglePage() ? 1 : 65535;
+    info.maxPage = job->IsSinglePage(info.detail) ? 1 : 65535;
     info.detail.minPage = info.minPage;
     info.detail.maxPage = info.maxPage;
     info.detail.preview = info.preview;
@@ -151,7 +154,7 @@ bool CWaveView::OnPrint(QPainter* painter, PrintInfo& info)
         IDetailPrintJob* job = viewHost_ ? viewHost_->GetDetailPrintJob() : nullptr;
         if (!job)
             return false;
-        if (!job->PrintGraph(painter, info.detail, SamplesOf(doc_), 0)) {
+        if (!job->PrintGraph(painter, info.detail, SamplesOf(doc_), nullptr)) {
             const std::string text = job->GetErrorMessage();
             if (!text.empty() && messages_)
                 messages_->Show(text);
@@ -208,6 +211,11 @@ bool CWaveView::PrintTo(QPrinter& printer, bool preview)
     info.preview = preview;
     if (!OnPreparePrinting(printer, info))
         return false;
+    // The printer takes its orientation before its first page begins.
+    if (detailPrint_) {
+        info.currentPage = info.minPage;
+        OnPrepareDC(nullptr, info);
+    }
     QPainter painter;
     if (!painter.begin(&printer))
         return false;

@@ -28,7 +28,7 @@ using test::Recording6121;
 // Counts the calls the view makes of a detail-print job and answers as told.
 class FakeDetailJob final : public IDetailPrintJob {
 public:
-    bool IsSinglePage() const override { return singlePage; }
+    bool IsSinglePage(const DetailPrintInfo&) const override { return singlePage; }
     bool IsSaveToMetaFile() const override { return saveMetaFiles; }
     bool SaveMetaFiles(QPainter*, DetailPrintInfo&, const CWaveHeadInfo&, std::span<const std::uint8_t>, int) override
     {
@@ -42,7 +42,7 @@ public:
         return true;
     }
     void PrepareDC(QPainter*, DetailPrintInfo&) override {}
-    bool PrintGraph(QPainter* painter, DetailPrintInfo&, std::span<const std::uint8_t> samples, int) override
+    bool PrintGraph(QPainter* painter, DetailPrintInfo&, std::span<const std::uint8_t> samples, const char*) override
     {
         calls.push_back("page");
         painter->drawLine(0, 0, 100, 100);
