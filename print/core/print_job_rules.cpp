@@ -1,6 +1,8 @@
 #include "print/core/print_job_rules.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -108,6 +110,73 @@ int SampleReaderFamily(int machineType, int sampleLayout)
     case 3: return 2;
     case 4: return 5;
     default: return 0;
+    }
+}
+
+namespace {
+
+// The mapping is printed as text with a fixed number of decimals; rounding it the same way here keeps
+// gauges and edge values from showing noise such as 0.49999999999.
+double RoundDecimals(double value, int decimals)
+{
+    char buf[512];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
+    return std::strtod(buf, nullptr);
+}
+
+bool ZeroCodeAdds(int machineType)
+{
+    return machineType == 14 || machineType == 16 || machineType == 17 || machineType == 18;
+}
+
+}  // namespace
+
+ValueMapping ChannelValueMapping(const std::optional<PrintChannelDisplay>& record, const ValueMappingInput& in)
+{
+    const PrintChannelDisplay d = record.value_or(PrintChannelDisplay{});
+    const double z = d.zoom;
+    double centre = -((in.upper - in.lower) / 2 / z * d.position) * d.unitsPerDiv + d.unitOffset;
+    if (ZeroCodeAdds(in.machineType)) {
+        const double code = in.unsignedZeroCode ? static_cast<double>(static_cast<std::uint32_t>(d.zeroCode))
+                                                : static_cast<double>(d.zeroCode);
+        centre += in.convertRatio * (code + d.zeroAdjust);
+    } else {
+        centre -= in.convertRatio * d.zeroCode;
+    }
+    ValueMapping m;
+    m.scale = RoundDecimals(d.unitsPerDiv / z * in.scalingRatio, 10);
+    m.offset = RoundDecimals(in.scalingRatio * centre + in.scalingOffset, 9);
+    return m;
+}
+
+int LogicSlot(const std::optional<PrintChannelDisplay>& record, int channel, int prtTemplate, int machineType)
+{
+    const int unit = channel / 4;
+    if (!record || prtTemplate > 8 || prtTemplate < 0)
+        return unit % 8 + 1;
+    const auto G = [&](int n) { return record->divGraph[static_cast<std::size_t>(n - 1)]; };
+    const auto S = [&](int n) { return record->divPosition[static_cast<std::size_t>(n - 1)]; };
+    if (machineType == 18 && channel >= 16) {
+        const int k = unit % 4;
+        const auto min1 = [](int x) { return std::min(x, 1); };
+        switch (prtTemplate) {
+        case 1: return (G(2) + min1(S(2))) * 4 + k + 1;
+        case 2: return G(4) * 2 + min1(S(4)) * 4 + k + 1;
+        case 3: return G(8) + k + 1;
+        case 4: return G(16) + k + 1;
+        default: return min1(S(1)) * 4 + k + 1;
+        }
+    }
+    switch (prtTemplate) {
+    case 0:
+        if (machineType == 15)
+            return 2 * S(1) + 1 + (S(1) >= 2 ? 1 : 0);
+        return S(1) + 1;
+    case 1: return G(2) * 4 + S(2) + 1;
+    case 2: return G(4) * 2 + S(4) + 1;
+    case 3: return G(8) + 1;
+    case 4: return G(16) + 1;
+    default: return S(1) + 1;
     }
 }
 

@@ -3,6 +3,7 @@
 // template coordinates land on the sheet, which sample readers fit the recording, and the names and frames
 // of saved metafiles.
 #include "common/rect.h"
+#include "print/core/print_view_source.h"
 
 #include <cstdint>
 #include <string>
@@ -71,6 +72,31 @@ private:
 
 // The sample-reader family 0-7 of a recording: fixed for some instrument types, else by sample layout.
 int SampleReaderFamily(int machineType, int sampleLayout);
+
+// Physical value = scale x division coordinate + offset, for a graph from `lower` to `upper` divisions.
+struct ValueMapping {
+    double scale = 1.0;
+    double offset = 0.0;
+};
+
+// What turns a channel's division coordinate into its physical value besides its display record.
+struct ValueMappingInput {
+    double lower = 0.0;
+    double upper = 0.0;
+    int machineType = 0;
+    double convertRatio = 1.0;  // the header's value per raw code
+    bool unsignedZeroCode = false;  // the sample readers take the zero code as unsigned
+    double scalingRatio = 1.0;  // effective user scaling: 1 and 0 when it is off
+    double scalingOffset = 0.0;
+};
+
+// The mapping of a channel without a display record uses the record's defaults. Scale and offset are
+// rounded to 10 and 9 decimals, as they are printed.
+ValueMapping ChannelValueMapping(const std::optional<PrintChannelDisplay>& record, const ValueMappingInput& in);
+
+// The slot (1..) of logic channel `channel` (unit x 4 + bit) in the built-in layout `prtTemplate`, matched
+// against the LOGIC lists of the template's blocks.
+int LogicSlot(const std::optional<PrintChannelDisplay>& record, int channel, int prtTemplate, int machineType);
 
 // The metafile frame in 1/100 mm: the template's orientation on A3 paper, else on A4.
 Rect MetaFileFrame(bool portraitTemplate, bool paperA3);

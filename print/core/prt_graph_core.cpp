@@ -7,9 +7,6 @@
 #include "print/core/select_template.h"
 #include "resources/string_table.h"
 
-#include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 namespace quon {
 namespace {
@@ -18,15 +15,6 @@ constexpr int kIdsMemoryException = 28016;
 constexpr int kIdsPrintInterrupted = 28017;
 constexpr int kIdsFileAccessError = 28018;
 constexpr int kIdsMetaFileFailed = 28021;
-
-// The mapping is printed as text with a fixed number of decimals; rounding it the same way here keeps
-// gauges and edge values from showing noise such as 0.49999999999.
-double RoundDecimals(double value, int decimals)
-{
-    char buf[512];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
-    return std::strtod(buf, nullptr);
-}
 
 std::string LogicUnitLetter(int unit)
 {
@@ -289,78 +277,41 @@ double CPrtGraphCore::GetZeroAdjust(int ch) const { return FindAnalogDisplay(ch)
 int CPrtGraphCore::GetPulseZeroCode(int ch) const { return FindPulseDisplay(ch).value_or(PrintChannelDisplay{}).zeroCode; }
 double CPrtGraphCore::GetPulseZeroAdjust(int ch) const { return FindPulseDisplay(ch).value_or(PrintChannelDisplay{}).zeroAdjust; }
 
-CPrtGraphCore::ValueMapping CPrtGraphCore::Mapping(const std::optional<PrintChannelDisplay>& record, double lower,
-                                                   double upper, double ratio, bool unsignedZero,
-                                                   bool signedAlways, double scalingRatio,
-                                                   double scalingOffset) const
+ValueMapping CPrtGraphCore::GetAnalogValueMapping(int ch, double lower, double upper) const
 {
-    const PrintChannelDisplay d = record.value_or(PrintChannelDisplay{});
-    const double z = d.zoom;
-    double centre = -((upper - lower) / 2 / z * d.position) * d.unitsPerDiv + d.unitOffset;
-    const int machine = MachineType();
-    if (machine == 14 || machine == 16 || machine == 17 || machine == 18) {
-        const double code = unsignedZero && !signedAlways ? static_cast<double>(static_cast<std::uint32_t>(d.zeroCode))
-                                                          : static_cast<double>(d.zeroCode);
-        centre += ratio * (code + d.zeroAdjust);
-    } else {
-        centre -= ratio * d.zeroCode;
-    }
-    ValueMapping m;
-    m.scale = RoundDecimals(d.unitsPerDiv / z * scalingRatio, 10);
-    m.offset = RoundDecimals(scalingRatio * centre + scalingOffset, 9);
-    return m;
-}
-
-CPrtGraphCore::ValueMapping CPrtGraphCore::GetAnalogValueMapping(int ch, double lower, double upper) const
-{
+    ValueMappingInput in;
+    in.lower = lower;
+    in.upper = upper;
+    in.machineType = MachineType();
     const int family = GetSampleKind();
-    const double ratio = m_pHeader ? m_pHeader->GetConvertRatio(0, ch) : 1.0;
-    const double u = m_pHeader ? m_pHeader->GetScalingRatio(0, ch) : 1.0;
-    const double w = m_pHeader ? m_pHeader->GetScalingOffset(0, ch) : 0.0;
-    return Mapping(FindAnalogDisplay(ch), lower, upper, ratio, family == 4 || family == 7, false, u, w);
+    in.unsignedZeroCode = family == 4 || family == 7;
+    if (m_pHeader) {
+        in.convertRatio = m_pHeader->GetConvertRatio(0, ch);
+        in.scalingRatio = m_pHeader->GetScalingRatio(0, ch);
+        in.scalingOffset = m_pHeader->GetScalingOffset(0, ch);
+    }
+    return ChannelValueMapping(FindAnalogDisplay(ch), in);
 }
 
-CPrtGraphCore::ValueMapping CPrtGraphCore::GetPulseValueMapping(int ch, double lower, double upper) const
+ValueMapping CPrtGraphCore::GetPulseValueMapping(int ch, double lower, double upper) const
 {
-    const double ratio = m_pHeader ? m_pHeader->GetPulseConvertRatio(0, ch) : 1.0;
-    const bool scaling = m_pHeader && m_pHeader->GetPulseScalingOn(0, ch) != 0;
-    const double u = scaling ? m_pHeader->GetPulseScalingRatio(0, ch) : 1.0;
-    const double w = scaling ? m_pHeader->GetPulseScalingOffset(0, ch) : 0.0;
-    return Mapping(FindPulseDisplay(ch), lower, upper, ratio, false, true, u, w);
+    ValueMappingInput in;
+    in.lower = lower;
+    in.upper = upper;
+    in.machineType = MachineType();
+    if (m_pHeader) {
+        in.convertRatio = m_pHeader->GetPulseConvertRatio(0, ch);
+        if (m_pHeader->GetPulseScalingOn(0, ch) != 0) {
+            in.scalingRatio = m_pHeader->GetPulseScalingRatio(0, ch);
+            in.scalingOffset = m_pHeader->GetPulseScalingOffset(0, ch);
+        }
+    }
+    return ChannelValueMapping(FindPulseDisplay(ch), in);
 }
 
 int CPrtGraphCore::GetLogicSlot(int ch) const
 {
-    const int unit = ch / 4;
-    const int layout = Settings().prtTemplate;
-    const std::optional<PrintChannelDisplay> record = FindLogicDisplay(ch);
-    if (!record || layout > 8 || layout < 0)
-        return unit % 8 + 1;
-    const auto G = [&](int n) { return record->divGraph[static_cast<std::size_t>(n - 1)]; };
-    const auto S = [&](int n) { return record->divPosition[static_cast<std::size_t>(n - 1)]; };
-    const int machine = MachineType();
-    if (machine == 18 && ch >= 16) {
-        const int k = unit % 4;
-        const auto min1 = [](int x) { return std::min(x, 1); };
-        switch (layout) {
-        case 1: return (G(2) + min1(S(2))) * 4 + k + 1;
-        case 2: return G(4) * 2 + min1(S(4)) * 4 + k + 1;
-        case 3: return G(8) + k + 1;
-        case 4: return G(16) + k + 1;
-        default: return min1(S(1)) * 4 + k + 1;
-        }
-    }
-    switch (layout) {
-    case 0:
-        if (machine == 15)
-            return 2 * S(1) + 1 + (S(1) >= 2 ? 1 : 0);
-        return S(1) + 1;
-    case 1: return G(2) * 4 + S(2) + 1;
-    case 2: return G(4) * 2 + S(4) + 1;
-    case 3: return G(8) + 1;
-    case 4: return G(16) + 1;
-    default: return S(1) + 1;
-    }
+    return LogicSlot(FindLogicDisplay(ch), ch, Settings().prtTemplate, MachineType());
 }
 
 std::string CPrtGraphCore::GetAnalogComment(int ch) const

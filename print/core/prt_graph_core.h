@@ -123,11 +123,6 @@ public:
     double GetZeroAdjust(int ch) const;
     int GetPulseZeroCode(int ch) const;
     double GetPulseZeroAdjust(int ch) const;
-    struct ValueMapping {
-        double scale = 1.0;
-        double offset = 0.0;
-    };
-    // Physical value = scale x division coordinate + offset, for a graph from `lower` to `upper` divisions.
     ValueMapping GetAnalogValueMapping(int ch, double lower, double upper) const;
     ValueMapping GetPulseValueMapping(int ch, double lower, double upper) const;
     int GetLogicSlot(int ch) const;
@@ -140,8 +135,6 @@ public:
 private:
     int MachineType() const;
     PrintStretch Stretch() const;
-    ValueMapping Mapping(const std::optional<PrintChannelDisplay>& d, double lower, double upper, double ratio,
-                         bool unsignedZero, bool signedAlways, double scalingRatio, double scalingOffset) const;
 
     PrtGraphSettings m_store;
     CPageTemplate m_template;
