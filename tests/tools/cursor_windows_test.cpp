@@ -14,6 +14,7 @@
 
 #include <QComboBox>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -175,6 +176,35 @@ TEST_F(CursorWindowTest, TimeCursorWindowShowsPositionsFrequenciesAndValues)
     m_view->SetTimeCursor(1, 100, true, true);
     dlg->UpdateValues();
     EXPECT_EQ(dlg->FieldText(2), "0\r\npoint\r\n[---Hz]");
+}
+
+// The printed cursor values take the window's settings as the user changes them in its context menu.
+TEST_F(CursorWindowTest, ValueSettingsReachThePrintEngine)
+{
+    PlaceCursors(300, 800);
+    CCsrDlg* dlg = OpenCsrDlg();
+    ASSERT_TRUE(dlg);
+    const auto trigger = [dlg](const QString& submenu, const QString& text) {
+        QMenu* menu = dlg->BuildContextMenu(false, QPoint());
+        for (QAction* a : menu->actions()) {
+            if (!submenu.isEmpty() && a->menu() && a->text() == submenu) {
+                for (QAction* item : a->menu()->actions())
+                    if (item->text() == text)
+                        return item->trigger(), true;
+            }
+            if (submenu.isEmpty() && a->text() == text)
+                return a->trigger(), true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(trigger("&Numeric Format", "&Floating-point"));
+    EXPECT_EQ(m_print.valFormat, 1);
+    EXPECT_EQ(m_print.showUnit, 0);
+    ASSERT_TRUE(trigger("", "Show &Unit"));
+    EXPECT_EQ(m_print.showUnit, 1);
+    EXPECT_EQ(m_print.valFormat, 1);
+    dlg->OnCommand(CCsrDlg::ID_CSR_REC_AVERAGE);
+    EXPECT_EQ(m_print.recState, 1);
 }
 
 TEST_F(CursorWindowTest, HiddenCursorShowsDashes)
