@@ -75,6 +75,9 @@ public:
     // Opens the modeless waveform detail print settings; false when its window cannot be made (the caller
     // then shows "Failed to create a dialog.").
     virtual bool ShowDetailPrintSettings(int mode) = 0;
+    // The application's printer: printer and page set-up, screen and detail prints, and the reference of
+    // saved metafiles. Null for an engine without one; callers then use a printer of their own.
+    virtual QPrinter* GetPrinter() { return nullptr; }
 };
 
 }  // namespace quon

@@ -238,7 +238,9 @@ bool CWaveView::PrintTo(QPrinter& printer, bool preview)
 void CWaveView::OnFilePrint(bool detail)
 {
     detailPrint_ = detail;
-    QPrinter printer(QPrinter::HighResolution);
+    QPrinter ownPrinter(QPrinter::HighResolution);
+    QPrinter* appPrinter = viewHost_ ? viewHost_->GetAppPrinter() : nullptr;
+    QPrinter& printer = appPrinter ? *appPrinter : ownPrinter;
     QPrintDialog dialog(&printer, this);
     QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintShowPageSize;
     if (detail)
@@ -253,8 +255,9 @@ void CWaveView::OnFilePrintPreview(bool detail)
 {
     detailPrint_ = detail;
     previewing_ = true;
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintPreviewDialog dialog(&printer, this);
+    QPrinter ownPrinter(QPrinter::HighResolution);
+    QPrinter* appPrinter = viewHost_ ? viewHost_->GetAppPrinter() : nullptr;
+    QPrintPreviewDialog dialog(appPrinter ? appPrinter : &ownPrinter, this);
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { PrintTo(*p, true); });
     dialog.exec();
     OnEndPrintPreview();
