@@ -38,10 +38,16 @@ public:
     bool BeginPrinting(QPainter*, DetailPrintInfo& info, const CWaveHeadInfo&, int) override
     {
         calls.push_back("begin");
+        view = info.view;
         info.maxPage = pages;
         return true;
     }
-    void PrepareDC(QPainter*, DetailPrintInfo&) override {}
+    void PrepareDC(QPainter* painter, DetailPrintInfo&) override
+    {
+        // The printer's orientation must be set before its first page begins.
+        if (!painter && calls.empty())
+            preparedBeforeFirstPage = true;
+    }
     bool PrintGraph(QPainter* painter, DetailPrintInfo&, std::span<const std::uint8_t> samples, const char*) override
     {
         calls.push_back("page");
@@ -57,6 +63,8 @@ public:
     int pages = 3;
     std::string error = "Print processing has been interrupted.";
     std::vector<std::string> calls;
+    const IPrintViewSource* view = nullptr;
+    bool preparedBeforeFirstPage = false;
 };
 
 class FakeHost final : public IFrameHost, public IDocumentHost, public IWaveViewHost {
@@ -344,6 +352,9 @@ TEST_F(WaveHeaderTest, DetailPrintGoesToThePrintEngine)
         EXPECT_EQ(w.view->PrintTo(printer), c.printed);
         EXPECT_EQ(host.detail.calls, c.calls);
     }
+    // The job reads the view that started it, and turned the printer before its first page.
+    EXPECT_EQ(host.detail.view, &w.view->PrintSource());
+    EXPECT_TRUE(host.detail.preparedBeforeFirstPage);
     // A metafile save that fails shows the engine's text; an empty text shows nothing.
     EXPECT_EQ(host.messages.texts, std::vector<std::string>{host.detail.error});
     host.detail.error.clear();
