@@ -10,6 +10,8 @@
 
 namespace quon {
 
+class CQuonDoc;
+
 inline constexpr int kPrintDivisionCounts = 16;
 
 // The parts of one channel's display record that printing uses.
@@ -49,6 +51,8 @@ public:
 
     // A time-axis view; false for an XY view.
     virtual bool IsWaveView() const = 0;
+    // The document the view shows; null for none.
+    virtual CQuonDoc* GetDocument() const = 0;
 
     // Display records of waveform group 0 by channel number (logic: unit x 4 + bit); none when the group
     // has no record of that channel.

@@ -112,6 +112,8 @@ public:
     const IPrintViewSource* View() const { return m_pView; }
     const IPrintViewSource* GetActiveWaveView() const;
     const IPrintViewSource* GetActiveXyView() const;
+    // The document of the job's view; null without one.
+    CQuonDoc* GetActiveDocument() const { return m_pView ? m_pView->GetDocument() : nullptr; }
     int GetSampleKind() const;
     std::optional<PrintChannelDisplay> FindAnalogDisplay(int ch) const;
     std::optional<PrintChannelDisplay> FindPulseDisplay(int ch) const;

@@ -20,6 +20,8 @@ std::optional<PrintChannelDisplay> WaveViewPrintSource::FindLogicDisplay(int cha
     return FindPrintLogicDisplay(view_, channel);
 }
 
+CQuonDoc* WaveViewPrintSource::GetDocument() const { return view_.GetDocument(); }
+
 std::int64_t WaveViewPrintSource::GetDisplayFirst() const { return view_.GetRecordRange().first; }
 
 std::int64_t WaveViewPrintSource::GetDisplayLast() const { return view_.GetRecordRange().last; }

@@ -12,6 +12,7 @@ public:
     explicit WaveViewPrintSource(const CWaveView& view) : view_(view) {}
 
     bool IsWaveView() const override { return true; }
+    CQuonDoc* GetDocument() const override;
     std::optional<PrintChannelDisplay> FindAnalogDisplay(int channel) const override;
     std::optional<PrintChannelDisplay> FindPulseDisplay(int channel) const override;
     std::optional<PrintChannelDisplay> FindLogicDisplay(int channel) const override;

@@ -9,6 +9,7 @@ namespace quon::test {
 class FakePrintView final : public IPrintViewSource {
 public:
     bool IsWaveView() const override { return waveView; }
+    CQuonDoc* GetDocument() const override { return nullptr; }
     std::optional<PrintChannelDisplay> FindAnalogDisplay(int ch) const override { return Find(analog, ch); }
     std::optional<PrintChannelDisplay> FindPulseDisplay(int ch) const override { return Find(pulse, ch); }
     std::optional<PrintChannelDisplay> FindLogicDisplay(int ch) const override { return Find(logic, ch); }

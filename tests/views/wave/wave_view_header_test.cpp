@@ -353,7 +353,8 @@ TEST_F(WaveHeaderTest, DetailPrintGoesToThePrintEngine)
         EXPECT_EQ(host.detail.calls, c.calls);
     }
     // The job reads the view that started it, and turned the printer before its first page.
-    EXPECT_EQ(host.detail.view, &w.view->PrintSource());
+    ASSERT_EQ(host.detail.view, &w.view->PrintSource());
+    EXPECT_EQ(host.detail.view->GetDocument(), w.view->GetDocument());
     EXPECT_TRUE(host.detail.preparedBeforeFirstPage);
     // A metafile save that fails shows the engine's text; an empty text shows nothing.
     EXPECT_EQ(host.messages.texts, std::vector<std::string>{host.detail.error});
