@@ -103,15 +103,12 @@ bool CWaveView::OnPreparePrinting(QPrinter& printer, PrintInfo& info)
     info.detail.preview = info.preview;
     if (!job->IsSaveToMetaFile())
         return true;
-    // Saving the pages as metafiles replaces the print job.
-    QPainter painter;
-    if (painter.begin(&printer)) {
-        if (!job->SaveMetaFiles(&painter, info.detail, doc_->Header(0), SamplesOf(doc_), 1)) {
-            const std::string text = job->GetErrorMessage();
-            if (!text.empty() && messages_)
-                messages_->Show(text);
-        }
-        painter.end();
+    // Saving the pages as metafiles replaces the print job. The printer serves only as the metafiles'
+    // reference: a painter begun on it would start a job and put out an empty sheet.
+    if (!job->SaveMetaFiles(nullptr, info.detail, doc_->Header(0), SamplesOf(doc_), 1)) {
+        const std::string text = job->GetErrorMessage();
+        if (!text.empty() && messages_)
+            messages_->Show(text);
     }
     return false;
 }

@@ -348,9 +348,12 @@ TEST_F(WaveHeaderTest, DetailPrintGoesToThePrintEngine)
         host.detail.saveMetaFiles = c.saveMetaFiles;
         QPrinter printer;
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(dir.filePath("detail.pdf"));
+        const QString output = dir.filePath(QString::fromLatin1(c.name) + ".pdf");
+        printer.setOutputFileName(output);
         EXPECT_EQ(w.view->PrintTo(printer), c.printed);
         EXPECT_EQ(host.detail.calls, c.calls);
+        // Saving metafiles puts nothing out on the printer, not even an empty sheet.
+        EXPECT_EQ(QFile::exists(output), c.printed);
     }
     // The job reads the view that started it, and turned the printer before its first page.
     ASSERT_EQ(host.detail.view, &w.view->PrintSource());
