@@ -60,8 +60,18 @@ bool CPrtGraph::BeginPrinting(QPainter*, DetailPrintInfo& info, const CWaveHeadI
         info.maxPage = 0;
         return false;
     }
+    SetupSheet(info);
     info.maxPage = pages;
     return true;
+}
+
+void CPrtGraph::SetupSheet(const DetailPrintInfo& info)
+{
+    // The whole sheet as turned for the job, in 1/100 mm.
+    if (!info.printer)
+        return;
+    const QRectF sheet = info.printer->pageLayout().fullRect(QPageLayout::Millimeter);
+    m_core.SetSheetSize(qRound(sheet.width() * 100), qRound(sheet.height() * 100));
 }
 
 bool CPrtGraph::OpenMetaFile(const DetailPrintInfo& info, const char* name)
@@ -118,10 +128,7 @@ bool CPrtGraph::PrintGraph(QPainter* painter, DetailPrintInfo& info, std::span<c
         target = m_metaPainter.get();
     }
     m_target = target;
-    if (info.printer) {
-        const QRectF sheet = info.printer->pageLayout().fullRect(QPageLayout::Millimeter);
-        m_core.SetSheetSize(static_cast<int>(sheet.width() * 100), static_cast<int>(sheet.height() * 100));
-    }
+    SetupSheet(info);
     m_core.SetPreview(info.preview);
     m_core.SetError(PrintErrorNone);
     return m_core.DrawPage();

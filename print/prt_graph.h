@@ -62,6 +62,7 @@ public:
 
 private:
     static bool IsA3(const QPrinter* printer);
+    void SetupSheet(const DetailPrintInfo& info);
     bool OpenMetaFile(const DetailPrintInfo& info, const char* name);
     // Ends the open metafile and writes it; false when that fails. True when none is open.
     bool CloseMetaFile();

@@ -79,6 +79,17 @@ TEST_F(PrtGraphTest, XyJobWithoutTemplateFileHasOnePage)
     EXPECT_FALSE(engine.Core().HasTemplate());
 }
 
+TEST_F(PrtGraphTest, TemplateFillsTheSheetInsideTheMargins)
+{
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    engine.Core().Settings().portrait = false;
+    engine.PrepareDC(nullptr, info);
+    ASSERT_TRUE(engine.BeginPrinting(nullptr, info, header, PrintJobWave));
+    const Rect u = engine.Core().Template().UnionRect();
+    EXPECT_EQ(engine.Core().PageRectToDevice(u), (Rect{2000, 2000, 27700, 19000}));
+    engine.EndPrinting(nullptr, info);
+}
+
 TEST_F(PrtGraphTest, OrientationIsSetOncePerJob)
 {
     engine.Core().Settings().portrait = false;
