@@ -30,6 +30,7 @@ public:
     void Terminate() override;
     // The settings windows come with their own dialogs; until then none can be made.
     bool ShowDetailPrintSettings(int mode) override;
+    bool HasDetailPrintSettings() const override { return false; }
     QPrinter* GetPrinter() override { return &Printer(); }
     void SetValFormat(int format) override { m_core.SetValFormat(format); }
     void SetRecState(int state) override { m_core.SetRecState(state); }

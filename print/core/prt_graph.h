@@ -78,6 +78,8 @@ public:
     // The application's printer: printer and page set-up, screen and detail prints, and the reference of
     // saved metafiles. Null for an engine without one; callers then use a printer of their own.
     virtual QPrinter* GetPrinter() { return nullptr; }
+    // False while the engine cannot show detail print settings at all: their commands are disabled then.
+    virtual bool HasDetailPrintSettings() const { return true; }
 };
 
 }  // namespace quon
