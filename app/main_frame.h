@@ -178,6 +178,7 @@ public:
     int GetLayeredBlendInactive() const override { return m_blendInactive; }
     Profile& GetToolDlgProfile() override;
     void FocusMainFrame() override;
+    ICursorValuePrint* GetCursorValuePrint() override;
 
     // IToolViewHost
     IMessageSink& GetToolDlgMessages() override;

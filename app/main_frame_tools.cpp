@@ -80,6 +80,8 @@ ICalcDlg* CMainFrame::GetCalcDlg() { return dynamic_cast<ICalcDlg*>(ToolDlg(Tool
 IChSetDlg* CMainFrame::GetChSetDlg() { return dynamic_cast<IChSetDlg*>(ToolDlg(ToolDlgChSet)); }
 IXyCsrDlg* CMainFrame::GetXyCsrDlg() { return dynamic_cast<IXyCsrDlg*>(ToolDlg(ToolDlgXyCsr)); }
 
+ICursorValuePrint* CMainFrame::GetCursorValuePrint() { return &m_app.PrintEngine(); }
+
 Profile& CMainFrame::GetToolDlgProfile()
 {
     return m_app.GetProfile();

@@ -122,6 +122,7 @@ public:
         return {m_settings.Margin, m_settings.ColorType, m_settings.PrintCenter};
     }
     IDetailPrintJob* GetDetailPrintJob() override { return dynamic_cast<IDetailPrintJob*>(m_parts.printEngine); }
+    QPrinter* GetAppPrinter() override { return m_parts.printEngine->GetPrinter(); }
     std::string GetWaveTemplateFile() const override { return m_settings.WaveTemplateFile; }
     void SetWaveTemplateFile(const std::string& path) override { m_settings.WaveTemplateFile = path; }
     bool GetAutoLoadWaveTemplate() const override { return m_settings.AutoLoadWaveTemplateFile; }

@@ -46,16 +46,19 @@ QWidget* MainWidget(CQuonApp& app)
     return app.GetMainFrame() ? app.GetMainFrame()->GetWidget() : nullptr;
 }
 
-// The printer of the printer and page set-ups, kept for the program's run.
-QPrinter& AppPrinter()
+// The printer of the printer and page set-ups: the print engine's, which every print uses; a printer of
+// our own for an engine without one.
+QPrinter& AppPrinter(IPrtGraph& engine)
 {
-    static QPrinter printer;
+    if (QPrinter* printer = engine.GetPrinter())
+        return *printer;
+    static QPrinter printer(QPrinter::HighResolution);
     return printer;
 }
 
-bool RunPrinterSetupDialog(QWidget* parent)
+bool RunPrinterSetupDialog(QPrinter& printer, QWidget* parent)
 {
-    QPrintDialog dialog(&AppPrinter(), parent);
+    QPrintDialog dialog(&printer, parent);
     dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
@@ -63,9 +66,8 @@ bool RunPrinterSetupDialog(QWidget* parent)
     return dialog.exec() == QDialog::Accepted;
 }
 
-bool RunPageSetupDialog(PageSetupData& data, QWidget* parent)
+bool RunPageSetupDialog(PageSetupData& data, QPrinter& printer, QWidget* parent)
 {
-    QPrinter& printer = AppPrinter();
     printer.setPageMargins(QMarginsF(data.marginLeft / 100.0, data.marginTop / 100.0, data.marginRight / 100.0,
                                      data.marginBottom / 100.0),
                            QPageLayout::Millimeter);
@@ -300,7 +302,7 @@ void CQuonApp::OnPrinterSetup()
     if (m_parts.runPrinterSetup)
         m_parts.runPrinterSetup();
     else
-        RunPrinterSetupDialog(MainWidget(*this));
+        RunPrinterSetupDialog(AppPrinter(*m_parts.printEngine), MainWidget(*this));
 }
 
 void CQuonApp::OnPageSetup()
@@ -314,7 +316,7 @@ void CQuonApp::OnPageSetup()
     data.marginBottom = m.bottom * 100;
     data.colorType = m_settings.ColorType;
     data.center = m_settings.PrintCenter;
-    const bool ok = m_parts.runPageSetup ? m_parts.runPageSetup(data) : RunPageSetupDialog(data, MainWidget(*this));
+    const bool ok = m_parts.runPageSetup ? m_parts.runPageSetup(data) : RunPageSetupDialog(data, AppPrinter(*m_parts.printEngine), MainWidget(*this));
     if (!ok)
         return;
     m_settings.Margin = {data.marginLeft / 100, data.marginTop / 100, data.marginRight / 100, data.marginBottom / 100};

@@ -7,6 +7,7 @@
 #include "formats/wave_head_info.h"
 #include "platform/color_list_ctrl.h"
 #include "platform/system_helpers.h"
+#include "print/core/prt_graph.h"
 #include "tools/core/cursor_texts.h"
 #include "tools/cursor_spin.h"
 #include "views/core/wave_view_services.h"
@@ -550,6 +551,16 @@ void CCsrDlg::Copy(int id)
     CopyTextToClipboard(text);
 }
 
+void CCsrDlg::PassValueSettings()
+{
+    // Printed cursor values take the form the window shows.
+    if (ICursorValuePrint* print = Host().GetCursorValuePrint()) {
+        print->SetValFormat(m_valueFormat);
+        print->SetRecState(m_recState);
+        print->SetShowUnit(m_showUnit ? 1 : 0);
+    }
+}
+
 void CCsrDlg::OnCommand(int id)
 {
     IWaveView* view = CursorView();
@@ -571,15 +582,18 @@ void CCsrDlg::OnCommand(int id)
     case ID_CSR_FORMAT_FIXED:
     case ID_CSR_FORMAT_SI:
         m_valueFormat = id - ID_CSR_FORMAT_EXPONENT;
+        PassValueSettings();
         UpdateValues();
         break;
     case ID_CSR_SHOW_UNIT:
         m_showUnit = !m_showUnit;
+        PassValueSettings();
         UpdateValues();
         break;
     case ID_CSR_REC_MAXMIN:
     case ID_CSR_REC_AVERAGE:
         m_recState = id == ID_CSR_REC_AVERAGE ? 1 : 0;
+        PassValueSettings();
         UpdateContents(true);
         break;
     case ID_CSR_SEARCH_TO_A:

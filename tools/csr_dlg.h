@@ -106,6 +106,8 @@ private:
     void SetField(int field, const std::string& text);
     void ApplyTypedField(int which);
     void Copy(int id);
+    // Hands the value format, value mode and unit switch to the print engine.
+    void PassValueSettings();
 
     QString m_templateCaption;
     const IWaveView* m_sourceView = nullptr;

@@ -10,6 +10,7 @@
 namespace quon {
 
 class CFloatDlg;
+class ICursorValuePrint;
 class IWaveView;
 class Profile;
 
@@ -28,6 +29,8 @@ public:
     virtual void FocusMainFrame() = 0;
     // The active pane of the active time-axis window; null while another kind of window or none is active.
     virtual IWaveView* GetActiveWaveView() const { return nullptr; }
+    // Where the cursor window's value settings go for printed cursor values; null when nothing prints.
+    virtual ICursorValuePrint* GetCursorValuePrint() { return nullptr; }
 };
 
 class CFloatDlg : public QDialog {

@@ -7,6 +7,7 @@
 #include "app/single_instance.h"
 #include "platform/message_box_sink.h"
 #include "platform/settings_profile.h"
+#include "print/prt_graph.h"
 #include "resources/string_table.h"
 
 #include <QApplication>
@@ -49,7 +50,7 @@ int main(int argc, char** argv)
     quon::MessageBoxSink boxes;
     PrintMessageSink printed;
     quon::IMessageSink& messages = testing ? static_cast<quon::IMessageSink&>(printed) : boxes;
-    quon::CStubPrtGraph printEngine;
+    quon::CPrtGraph printEngine(profile, messages);
     quon::CSingleInstance instance;
 
     quon::AppParts parts;

@@ -21,8 +21,10 @@ std::string FamilyKey(const char* base, std::size_t index)
     return buf;
 }
 
-// Values the program itself never writes outside these ranges. They feed widths, counts and divisions
-// in the page layout, so anything else read from the profile is brought back inside.
+// Values the program itself never writes outside these ranges, so only a damaged or hand-edited profile
+// holds others. Taken as stored they would overflow the printed widths ((w + 1) x 10) and margins
+// (margin x 100) and index past the lists of the settings dialogs, so they are brought back inside, and
+// font sizes of 0 or less get the default.
 int ClampPenWidth(int w) { return std::clamp(w, 0, kPrintPenWidthMax); }
 Rect ClampMargins(Rect r)
 {

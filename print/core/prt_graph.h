@@ -6,10 +6,12 @@
 #include <string>
 
 class QPainter;
+class QPrinter;
 
 namespace quon {
 
 class CWaveHeadInfo;
+class IPrintViewSource;
 
 // What a detail-print job knows of its pages; the engine sets the page count when the job begins.
 struct DetailPrintInfo {
@@ -17,23 +19,32 @@ struct DetailPrintInfo {
     int maxPage = 1;
     int currentPage = 1;
     bool preview = false;
+    // The printer of the job (also the reference of saved metafiles) and the view that started it; the
+    // job reads every display setting from that view, never from whichever view is active later.
+    QPrinter* printer = nullptr;
+    const IPrintViewSource* view = nullptr;
+    // Set once the printer's orientation was set for this job.
+    bool orientationSet = false;
 };
 
-// The detail print of the active time-axis view: the engine lays out pages from its template and draws the
+// The detail print of a time-axis or XY view: the engine lays out pages from its template and draws the
 // document's data on the painter. Every failure leaves its text in GetErrorMessage (empty for an
-// interruption in preview).
+// interruption in preview and for an unusable template). `jobKind` is 1 for a time-axis view, 2 for XY.
 class IDetailPrintJob {
 public:
     virtual ~IDetailPrintJob() = default;
-    virtual bool IsSinglePage() const = 0;
+    virtual bool IsSinglePage(const DetailPrintInfo& info) const = 0;
     // The user chose in the detail print dialog to save the pages as metafiles instead of printing.
     virtual bool IsSaveToMetaFile() const = 0;
     virtual bool SaveMetaFiles(QPainter* painter, DetailPrintInfo& info, const CWaveHeadInfo& header,
-                               std::span<const std::uint8_t> samples, int unused) = 0;
-    virtual bool BeginPrinting(QPainter* painter, DetailPrintInfo& info, const CWaveHeadInfo& header, int unused) = 0;
+                               std::span<const std::uint8_t> samples, int jobKind) = 0;
+    virtual bool BeginPrinting(QPainter* painter, DetailPrintInfo& info, const CWaveHeadInfo& header, int jobKind) = 0;
+    // Sets the printer's orientation from the settings; the first call of a job does it, before the
+    // printer starts its first page.
     virtual void PrepareDC(QPainter* painter, DetailPrintInfo& info) = 0;
+    // `metaFileName` is null when printing.
     virtual bool PrintGraph(QPainter* painter, DetailPrintInfo& info, std::span<const std::uint8_t> samples,
-                            int unused) = 0;
+                            const char* metaFileName) = 0;
     virtual void EndPrinting(QPainter* painter, DetailPrintInfo& info) = 0;
     virtual void RefreshDetailPrintSettings() = 0;
     virtual std::string GetErrorMessage() const = 0;
@@ -42,9 +53,20 @@ public:
 // Modes of the waveform detail print settings.
 enum DetailPrintMode : int { DetailPrintNoView = 0, DetailPrintWaveView = 1, DetailPrintXyView = 2 };
 
-class IPrtGraph {
+// The printed cursor values follow the time-axis cursor window's settings.
+class ICursorValuePrint {
 public:
-    virtual ~IPrtGraph() = default;
+    virtual ~ICursorValuePrint() = default;
+    // 0 exponential, 1 floating point, 2 auxiliary unit.
+    virtual void SetValFormat(int) {}
+    // 1 average, 0 maximum and minimum.
+    virtual void SetRecState(int) {}
+    virtual void SetShowUnit(int) {}
+};
+
+class IPrtGraph : public ICursorValuePrint {
+public:
+    ~IPrtGraph() override = default;
     // Once at the end of start-up: makes the objects of the two print settings dialogs (their windows
     // when first shown) and loads the settings of profile section "Print".
     virtual void Initialize() = 0;
@@ -53,30 +75,11 @@ public:
     // Opens the modeless waveform detail print settings; false when its window cannot be made (the caller
     // then shows "Failed to create a dialog.").
     virtual bool ShowDetailPrintSettings(int mode) = 0;
+    // The application's printer: printer and page set-up, screen and detail prints, and the reference of
+    // saved metafiles. Null for an engine without one; callers then use a printer of their own.
+    virtual QPrinter* GetPrinter() { return nullptr; }
     // False while the engine cannot show detail print settings at all: their commands are disabled then.
     virtual bool HasDetailPrintSettings() const { return true; }
-};
-
-// Stands in until the print engine exists: it keeps no settings, shows nothing and prints no detail page.
-class CStubPrtGraph final : public IPrtGraph, public IDetailPrintJob {
-public:
-    void Initialize() override {}
-    void Terminate() override {}
-    bool ShowDetailPrintSettings(int) override { return false; }
-    bool HasDetailPrintSettings() const override { return false; }
-
-    bool IsSinglePage() const override { return true; }
-    bool IsSaveToMetaFile() const override { return false; }
-    bool SaveMetaFiles(QPainter*, DetailPrintInfo&, const CWaveHeadInfo&, std::span<const std::uint8_t>, int) override
-    {
-        return false;
-    }
-    bool BeginPrinting(QPainter*, DetailPrintInfo&, const CWaveHeadInfo&, int) override { return false; }
-    void PrepareDC(QPainter*, DetailPrintInfo&) override {}
-    bool PrintGraph(QPainter*, DetailPrintInfo&, std::span<const std::uint8_t>, int) override { return false; }
-    void EndPrinting(QPainter*, DetailPrintInfo&) override {}
-    void RefreshDetailPrintSettings() override {}
-    std::string GetErrorMessage() const override { return {}; }
 };
 
 }  // namespace quon

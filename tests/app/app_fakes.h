@@ -34,6 +34,14 @@ public:
     void Initialize() override { m_log.push_back("print Initialize"); }
     void Terminate() override { m_log.push_back("print Terminate"); }
     bool ShowDetailPrintSettings(int) override { return false; }
+    void SetValFormat(int format) override { valFormat = format; }
+    void SetRecState(int state) override { recState = state; }
+    void SetShowUnit(int show) override { showUnit = show; }
+
+    // The printed cursor-value settings last passed in; -1 until then.
+    int valFormat = -1;
+    int recState = -1;
+    int showUnit = -1;
 
 private:
     Log& m_log;

@@ -4,7 +4,7 @@
 #include "app/main_frame.h"
 #include "app/quon_app.h"
 #include "frame_fixture.h"
-#include "print/core/prt_graph.h"
+#include "print/prt_graph.h"
 #include "views/wave/wave_capture_dlg.h"
 #include "views/wave/wave_child_frame.h"
 #include "views/wave/wave_view.h"
@@ -133,7 +133,7 @@ protected:
     QTemporaryDir dir;
     MemoryProfile profile;
     ScriptedMessages messages;
-    CStubPrtGraph printEngine;
+    CPrtGraph printEngine{profile, messages};
     std::unique_ptr<CQuonApp> app;
     CMainFrame* frame = nullptr;
     std::string recording;

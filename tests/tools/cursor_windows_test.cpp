@@ -16,6 +16,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -205,6 +206,35 @@ TEST_F(CursorWindowTest, ValueColumnsShowWholeValuesAndANarrowColumnKeepsTheExpo
         EXPECT_TRUE(shown.endsWith(QStringLiteral("e-01"))) << shown.toStdString();
         EXPECT_LE(fm.horizontalAdvance(shown) + 12, width);
     }
+}
+
+// The printed cursor values take the window's settings as the user changes them in its context menu.
+TEST_F(CursorWindowTest, ValueSettingsReachThePrintEngine)
+{
+    PlaceCursors(300, 800);
+    CCsrDlg* dlg = OpenCsrDlg();
+    ASSERT_TRUE(dlg);
+    const auto trigger = [dlg](const QString& submenu, const QString& text) {
+        QMenu* menu = dlg->BuildContextMenu(false, QPoint());
+        for (QAction* a : menu->actions()) {
+            if (!submenu.isEmpty() && a->menu() && a->text() == submenu) {
+                for (QAction* item : a->menu()->actions())
+                    if (item->text() == text)
+                        return item->trigger(), true;
+            }
+            if (submenu.isEmpty() && a->text() == text)
+                return a->trigger(), true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(trigger("&Numeric Format", "&Floating-point"));
+    EXPECT_EQ(m_print.valFormat, 1);
+    EXPECT_EQ(m_print.showUnit, 0);
+    ASSERT_TRUE(trigger("", "Show &Unit"));
+    EXPECT_EQ(m_print.showUnit, 1);
+    EXPECT_EQ(m_print.valFormat, 1);
+    dlg->OnCommand(CCsrDlg::ID_CSR_REC_AVERAGE);
+    EXPECT_EQ(m_print.recState, 1);
 }
 
 TEST_F(CursorWindowTest, HiddenCursorShowsDashes)

@@ -5,6 +5,8 @@
 
 #include <string>
 
+class QPrinter;
+
 namespace quon {
 
 class IDetailPrintJob;
@@ -46,6 +48,8 @@ public:
     virtual ScreenPrintSettings GetScreenPrintSettings() const = 0;
     // The print engine's detail-print job; null while there is none.
     virtual IDetailPrintJob* GetDetailPrintJob() = 0;
+    // The application's printer, which every print uses; null: the view prints on a printer of its own.
+    virtual QPrinter* GetAppPrinter() { return nullptr; }
 };
 
 }  // namespace quon

@@ -31,6 +31,7 @@
 #include "views/wave/core/wave_view_state.h"
 #include "views/wave/core/waveform_renderer.h"
 #include "views/wave/wave_base_view.h"
+#include "views/wave/wave_view_print_source.h"
 
 #include <QRegion>
 
@@ -437,6 +438,8 @@ public:
         DetailPrintInfo detail;
     };
     bool IsDetailPrint() const { return detailPrint_; }
+    // What a detail-print job started from this view reads of it.
+    const IPrintViewSource& PrintSource() const { return printSource_; }
     void SetDetailPrint(bool detail) { detailPrint_ = detail; }
     bool IsPreviewing() const { return previewing_; }
     // The framework's order: prepare, begin, then per page prepare the painter and print, then end.
@@ -584,6 +587,7 @@ private:
     bool calcSettingsLoaded_ = false;
     bool detailPrint_ = false;
     bool previewing_ = false;
+    WaveViewPrintSource printSource_{*this};
     int screenColorType_ = 0;
     // The calculation settings from the header unless a file or the first pane gave them.
     void TakeHeaderSettings();

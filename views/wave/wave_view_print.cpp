@@ -93,22 +93,22 @@ bool CWaveView::OnPreparePrinting(QPrinter& printer, PrintInfo& info)
     IDetailPrintJob* job = viewHost_ ? viewHost_->GetDetailPrintJob() : nullptr;
     if (!job || !doc_)
         return false;
+    info.detail.printer = &printer;
+    info.detail.view = &printSource_;
+    info.detail.orientationSet = false;
     info.minPage = 1;
-    info.maxPage = job->IsSinglePage() ? 1 : 65535;
+    info.maxPage = job->IsSinglePage(info.detail) ? 1 : 65535;
     info.detail.minPage = info.minPage;
     info.detail.maxPage = info.maxPage;
     info.detail.preview = info.preview;
     if (!job->IsSaveToMetaFile())
         return true;
-    // Saving the pages as metafiles replaces the print job.
-    QPainter painter;
-    if (painter.begin(&printer)) {
-        if (!job->SaveMetaFiles(&painter, info.detail, doc_->Header(0), SamplesOf(doc_), 1)) {
-            const std::string text = job->GetErrorMessage();
-            if (!text.empty() && messages_)
-                messages_->Show(text);
-        }
-        painter.end();
+    // Saving the pages as metafiles replaces the print job. The printer serves only as the metafiles'
+    // reference: a painter begun on it would start a job and put out an empty sheet.
+    if (!job->SaveMetaFiles(nullptr, info.detail, doc_->Header(0), SamplesOf(doc_), 1)) {
+        const std::string text = job->GetErrorMessage();
+        if (!text.empty() && messages_)
+            messages_->Show(text);
     }
     return false;
 }
@@ -151,7 +151,7 @@ bool CWaveView::OnPrint(QPainter* painter, PrintInfo& info)
         IDetailPrintJob* job = viewHost_ ? viewHost_->GetDetailPrintJob() : nullptr;
         if (!job)
             return false;
-        if (!job->PrintGraph(painter, info.detail, SamplesOf(doc_), 0)) {
+        if (!job->PrintGraph(painter, info.detail, SamplesOf(doc_), nullptr)) {
             const std::string text = job->GetErrorMessage();
             if (!text.empty() && messages_)
                 messages_->Show(text);
@@ -208,6 +208,11 @@ bool CWaveView::PrintTo(QPrinter& printer, bool preview)
     info.preview = preview;
     if (!OnPreparePrinting(printer, info))
         return false;
+    // The printer takes its orientation before its first page begins.
+    if (detailPrint_) {
+        info.currentPage = info.minPage;
+        OnPrepareDC(nullptr, info);
+    }
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
@@ -230,7 +235,9 @@ bool CWaveView::PrintTo(QPrinter& printer, bool preview)
 void CWaveView::OnFilePrint(bool detail)
 {
     detailPrint_ = detail;
-    QPrinter printer(QPrinter::HighResolution);
+    QPrinter ownPrinter(QPrinter::HighResolution);
+    QPrinter* appPrinter = viewHost_ ? viewHost_->GetAppPrinter() : nullptr;
+    QPrinter& printer = appPrinter ? *appPrinter : ownPrinter;
     QPrintDialog dialog(&printer, this);
     QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintShowPageSize;
     if (detail)
@@ -245,8 +252,9 @@ void CWaveView::OnFilePrintPreview(bool detail)
 {
     detailPrint_ = detail;
     previewing_ = true;
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintPreviewDialog dialog(&printer, this);
+    QPrinter ownPrinter(QPrinter::HighResolution);
+    QPrinter* appPrinter = viewHost_ ? viewHost_->GetAppPrinter() : nullptr;
+    QPrintPreviewDialog dialog(appPrinter ? appPrinter : &ownPrinter, this);
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { PrintTo(*p, true); });
     dialog.exec();
     OnEndPrintPreview();

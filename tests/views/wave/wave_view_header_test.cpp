@@ -28,7 +28,7 @@ using test::Recording6121;
 // Counts the calls the view makes of a detail-print job and answers as told.
 class FakeDetailJob final : public IDetailPrintJob {
 public:
-    bool IsSinglePage() const override { return singlePage; }
+    bool IsSinglePage(const DetailPrintInfo&) const override { return singlePage; }
     bool IsSaveToMetaFile() const override { return saveMetaFiles; }
     bool SaveMetaFiles(QPainter*, DetailPrintInfo&, const CWaveHeadInfo&, std::span<const std::uint8_t>, int) override
     {
@@ -38,11 +38,17 @@ public:
     bool BeginPrinting(QPainter*, DetailPrintInfo& info, const CWaveHeadInfo&, int) override
     {
         calls.push_back("begin");
+        view = info.view;
         info.maxPage = pages;
         return true;
     }
-    void PrepareDC(QPainter*, DetailPrintInfo&) override {}
-    bool PrintGraph(QPainter* painter, DetailPrintInfo&, std::span<const std::uint8_t> samples, int) override
+    void PrepareDC(QPainter* painter, DetailPrintInfo&) override
+    {
+        // The printer's orientation must be set before its first page begins.
+        if (!painter && calls.empty())
+            preparedBeforeFirstPage = true;
+    }
+    bool PrintGraph(QPainter* painter, DetailPrintInfo&, std::span<const std::uint8_t> samples, const char*) override
     {
         calls.push_back("page");
         painter->drawLine(0, 0, 100, 100);
@@ -57,6 +63,8 @@ public:
     int pages = 3;
     std::string error = "Print processing has been interrupted.";
     std::vector<std::string> calls;
+    const IPrintViewSource* view = nullptr;
+    bool preparedBeforeFirstPage = false;
 };
 
 class FakeHost final : public IFrameHost, public IDocumentHost, public IWaveViewHost {
@@ -350,10 +358,17 @@ TEST_F(WaveHeaderTest, DetailPrintGoesToThePrintEngine)
         host.detail.saveMetaFiles = c.saveMetaFiles;
         QPrinter printer;
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(dir.filePath("detail.pdf"));
+        const QString output = dir.filePath(QString::fromLatin1(c.name) + ".pdf");
+        printer.setOutputFileName(output);
         EXPECT_EQ(w.view->PrintTo(printer), c.printed);
         EXPECT_EQ(host.detail.calls, c.calls);
+        // Saving metafiles puts nothing out on the printer, not even an empty sheet.
+        EXPECT_EQ(QFile::exists(output), c.printed);
     }
+    // The job reads the view that started it, and turned the printer before its first page.
+    ASSERT_EQ(host.detail.view, &w.view->PrintSource());
+    EXPECT_EQ(host.detail.view->GetDocument(), w.view->GetDocument());
+    EXPECT_TRUE(host.detail.preparedBeforeFirstPage);
     // A metafile save that fails shows the engine's text; an empty text shows nothing.
     EXPECT_EQ(host.messages.texts, std::vector<std::string>{host.detail.error});
     host.detail.error.clear();

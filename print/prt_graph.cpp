@@ -1,0 +1,183 @@
+#include "print/prt_graph.h"
+
+#include "platform/emf_paint_device.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+
+#include <algorithm>
+
+namespace quon {
+
+CPrtGraph::CPrtGraph(Profile& profile, IMessageSink& messages) : m_profile(profile), m_messages(messages) {}
+
+CPrtGraph::~CPrtGraph()
+{
+    if (m_metaPainter && m_metaPainter->isActive())
+        m_metaPainter->end();
+}
+
+void CPrtGraph::Initialize() { m_core.Store().LoadSettings(m_profile); }
+
+void CPrtGraph::Terminate() { m_core.Store().SaveSettings(m_profile); }
+
+bool CPrtGraph::ShowDetailPrintSettings(int) { return false; }
+
+QPrinter& CPrtGraph::Printer()
+{
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *m_printer;
+}
+
+bool CPrtGraph::IsA3(const QPrinter* printer)
+{
+    return printer && printer->pageLayout().pageSize().id() == QPageSize::A3;
+}
+
+bool CPrtGraph::IsSinglePage(const DetailPrintInfo& info) const { return m_core.IsSinglePage(info.view); }
+
+void CPrtGraph::PrepareDC(QPainter*, DetailPrintInfo& info)
+{
+    // A printer cannot turn between the pages of one job, and every page takes the same value anyway.
+    if (info.orientationSet || !info.printer)
+        return;
+    info.printer->setPageOrientation(m_core.Settings().portrait ? QPageLayout::Portrait : QPageLayout::Landscape);
+    info.orientationSet = true;
+}
+
+bool CPrtGraph::BeginPrinting(QPainter*, DetailPrintInfo& info, const CWaveHeadInfo& header, int jobKind)
+{
+    CPrtGraphCore::JobStart start;
+    start.header = &header;
+    start.view = info.view;
+    start.kind = jobKind;
+    start.paperA3 = IsA3(info.printer);
+    int pages = 0;
+    if (!m_core.BeginJob(start, m_messages, pages)) {
+        info.maxPage = 0;
+        return false;
+    }
+    SetupSheet(info);
+    info.maxPage = pages;
+    return true;
+}
+
+void CPrtGraph::SetupSheet(const DetailPrintInfo& info)
+{
+    // The whole sheet as turned for the job, in 1/100 mm.
+    if (!info.printer)
+        return;
+    const QRectF sheet = info.printer->pageLayout().fullRect(QPageLayout::Millimeter);
+    m_core.SetSheetSize(qRound(sheet.width() * 100), qRound(sheet.height() * 100));
+}
+
+bool CPrtGraph::OpenMetaFile(const DetailPrintInfo& info, const char* name)
+{
+    if (!info.printer || !name) {
+        m_core.SetError(PrintErrorMetaFile);
+        return false;
+    }
+    const Rect frame = MetaFileFrame(m_core.IsPortraitTemplate(), IsA3(info.printer));
+    m_metaFrame = QRect(frame.left, frame.top, frame.Width(), frame.Height());
+    const int dpi = info.printer->resolution();
+    const QPageLayout layout = info.printer->pageLayout();
+    EmfReference reference;
+    reference.pixels = layout.fullRectPixels(dpi).size();
+    reference.millimetres = layout.fullRect(QPageLayout::Millimeter).size().toSize();
+    reference.logicalDpi = QSize(dpi, dpi);
+    // The surface holds the frame at the printer's resolution; 2540 hundredths of a millimetre an inch.
+    const QSize pixels(std::max(1, static_cast<int>(static_cast<long long>(frame.Width()) * dpi / 2540)),
+                       std::max(1, static_cast<int>(static_cast<long long>(frame.Height()) * dpi / 2540)));
+    m_metaFile = std::make_unique<CEmfPaintDevice>(pixels, reference, m_metaFrame);
+    m_metaPainter = std::make_unique<QPainter>();
+    if (!m_metaPainter->begin(m_metaFile.get())) {
+        m_metaPainter.reset();
+        m_metaFile.reset();
+        m_core.SetError(PrintErrorMetaFile);
+        return false;
+    }
+    m_metaPath = name;
+    return true;
+}
+
+bool CPrtGraph::CloseMetaFile()
+{
+    if (!m_metaFile)
+        return true;
+    if (m_metaPainter && m_metaPainter->isActive())
+        m_metaPainter->end();
+    const QByteArray bytes = m_metaFile->Close();
+    m_metaPainter.reset();
+    m_metaFile.reset();
+    m_metaFrame = {};
+    return !bytes.isEmpty() && WriteEmfFile(m_metaPath, bytes);
+}
+
+bool CPrtGraph::PrintGraph(QPainter* painter, DetailPrintInfo& info, std::span<const std::uint8_t>,
+                           const char* metaFileName)
+{
+    if (!m_core.HasTemplate())
+        return true;
+    QPainter* target = painter;
+    if (m_core.IsSaveToMetaFile()) {
+        if (!OpenMetaFile(info, metaFileName))
+            return false;
+        target = m_metaPainter.get();
+    }
+    m_target = target;
+    SetupSheet(info);
+    m_core.SetPreview(info.preview);
+    m_core.SetError(PrintErrorNone);
+    return m_core.DrawPage();
+}
+
+void CPrtGraph::EndPrinting(QPainter*, DetailPrintInfo&)
+{
+    CloseMetaFile();
+    m_target = nullptr;
+    m_core.EndJob();
+}
+
+bool CPrtGraph::SaveMetaFiles(QPainter* painter, DetailPrintInfo& info, const CWaveHeadInfo& header,
+                              std::span<const std::uint8_t> samples, int jobKind)
+{
+    if (!BeginPrinting(painter, info, header, jobKind)) {
+        // The error survives the reset, so that the caller can still say why nothing was saved.
+        const int error = m_core.GetError();
+        m_core.EndJob();
+        m_core.SetError(error);
+        return false;
+    }
+    int first = std::max(info.minPage, 1);
+    int last = info.maxPage;
+    if (info.printer && info.printer->fromPage() > 0) {
+        first = std::max(first, info.printer->fromPage());
+        last = std::min(last, info.printer->toPage());
+    }
+    const std::string base = CutMetaFileExtension(m_core.MetaFileBase());
+    const bool single = m_core.IsSinglePage(info.view);
+    bool ok = true;
+    int error = PrintErrorNone;
+    for (int page = first; page <= last; ++page) {
+        info.currentPage = page;
+        const std::string name = MakeMetaFileName(MetaFilePageName(base, page, single));
+        ok = PrintGraph(painter, info, samples, name.c_str());
+        if (!CloseMetaFile()) {
+            if (ok)
+                m_core.SetError(PrintErrorMetaFile);
+            ok = false;
+        }
+        if (!ok) {
+            error = m_core.GetError();
+            break;
+        }
+    }
+    m_core.EndJob();
+    m_core.SetError(error);
+    return ok;
+}
+
+}  // namespace quon

@@ -1,0 +1,83 @@
+#pragma once
+// The application's print engine: one for the life of the program. It owns the print settings (loaded at
+// start, saved at exit), the application's printer, and the detail-print jobs of the time-axis view:
+// printed, previewed, or saved as one metafile per page.
+#include "common/message_sink.h"
+#include "common/profile.h"
+#include "print/core/prt_graph.h"
+#include "print/core/prt_graph_core.h"
+
+#include <QRect>
+
+#include <memory>
+#include <string>
+
+class QPrinter;
+
+namespace quon {
+
+class CEmfPaintDevice;
+
+class CPrtGraph final : public IPrtGraph, public IDetailPrintJob {
+public:
+    CPrtGraph(Profile& profile, IMessageSink& messages);
+    ~CPrtGraph() override;
+    CPrtGraph(const CPrtGraph&) = delete;
+    CPrtGraph& operator=(const CPrtGraph&) = delete;
+
+    // ---- IPrtGraph ----
+    void Initialize() override;
+    void Terminate() override;
+    // The settings windows come with their own dialogs; until then none can be made.
+    bool ShowDetailPrintSettings(int mode) override;
+    bool HasDetailPrintSettings() const override { return false; }
+    QPrinter* GetPrinter() override { return &Printer(); }
+    void SetValFormat(int format) override { m_core.SetValFormat(format); }
+    void SetRecState(int state) override { m_core.SetRecState(state); }
+    void SetShowUnit(int show) override { m_core.SetShowUnit(show); }
+
+    // ---- IDetailPrintJob ----
+    bool IsSinglePage(const DetailPrintInfo& info) const override;
+    bool IsSaveToMetaFile() const override { return m_core.IsSaveToMetaFile(); }
+    bool SaveMetaFiles(QPainter* painter, DetailPrintInfo& info, const CWaveHeadInfo& header,
+                       std::span<const std::uint8_t> samples, int jobKind) override;
+    bool BeginPrinting(QPainter* painter, DetailPrintInfo& info, const CWaveHeadInfo& header, int jobKind) override;
+    void PrepareDC(QPainter* painter, DetailPrintInfo& info) override;
+    bool PrintGraph(QPainter* painter, DetailPrintInfo& info, std::span<const std::uint8_t> samples,
+                    const char* metaFileName) override;
+    void EndPrinting(QPainter* painter, DetailPrintInfo& info) override;
+    void RefreshDetailPrintSettings() override {}
+    std::string GetErrorMessage() const override { return m_core.GetErrorMessage(); }
+
+    // The "Meta files..." choice of the detail print dialog: the next job saves its pages under `base`.
+    void SetMetaFileName(const std::string& base) { m_core.SetMetaFileName(base); }
+
+    CPrtGraphCore& Core() { return m_core; }
+    const CPrtGraphCore& Core() const { return m_core; }
+    // The application's printer, in high resolution: printer set-up, page set-up, screen and detail prints
+    // and the reference of saved metafiles.
+    QPrinter& Printer();
+
+    // The metafile frame (1/100 mm) of the page being saved; empty when no metafile is open.
+    QRect MetaFileFrameOfPage() const { return m_metaFrame; }
+
+private:
+    static bool IsA3(const QPrinter* printer);
+    void SetupSheet(const DetailPrintInfo& info);
+    bool OpenMetaFile(const DetailPrintInfo& info, const char* name);
+    // Ends the open metafile and writes it; false when that fails. True when none is open.
+    bool CloseMetaFile();
+
+    Profile& m_profile;
+    IMessageSink& m_messages;
+    CPrtGraphCore m_core;
+    std::unique_ptr<QPrinter> m_printer;
+    // The painter the current page is drawn on: the printer's or preview's, or the open metafile's.
+    QPainter* m_target = nullptr;
+    std::unique_ptr<CEmfPaintDevice> m_metaFile;
+    std::unique_ptr<QPainter> m_metaPainter;
+    std::string m_metaPath;
+    QRect m_metaFrame;
+};
+
+}  // namespace quon

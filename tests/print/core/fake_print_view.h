@@ -1,0 +1,51 @@
+#pragma once
+// A view as a print job reads it, with every value set by the test.
+#include "print/core/print_view_source.h"
+
+#include <map>
+
+namespace quon::test {
+
+class FakePrintView final : public IPrintViewSource {
+public:
+    bool IsWaveView() const override { return waveView; }
+    CQuonDoc* GetDocument() const override { return nullptr; }
+    std::optional<PrintChannelDisplay> FindAnalogDisplay(int ch) const override { return Find(analog, ch); }
+    std::optional<PrintChannelDisplay> FindPulseDisplay(int ch) const override { return Find(pulse, ch); }
+    std::optional<PrintChannelDisplay> FindLogicDisplay(int ch) const override { return Find(logic, ch); }
+    std::int64_t GetDisplayFirst() const override { return first; }
+    std::int64_t GetDisplayLast() const override { return last; }
+    std::int64_t GetDisplayStartIndex() const override { return screenFirst; }
+    std::int64_t GetDisplayEndIndex() const override { return screenLast; }
+    std::int64_t GetTimeCursor(int which) const override { return which == 0 ? a : b; }
+    bool IsCursorShown(int which) const override { return which == 0 ? aShown : bShown; }
+    void GetTimeZoom(int& numerator, int& denominator) const override
+    {
+        numerator = 1;
+        denominator = 1;
+    }
+    int GetTimeNotation() const override { return 0; }
+    std::array<std::int32_t, 4> GetRecordSizes() const override { return {}; }
+    std::optional<PrintXyPair> GetXyPair(int n) const override
+    {
+        const auto it = pairs.find(n);
+        return it == pairs.end() ? std::nullopt : std::optional<PrintXyPair>(it->second);
+    }
+
+    bool waveView = true;
+    std::int64_t first = 0, last = 999;
+    std::int64_t screenFirst = 0, screenLast = 999;
+    std::int64_t a = 0, b = 0;
+    bool aShown = true, bShown = true;
+    std::map<int, PrintChannelDisplay> analog, pulse, logic;
+    std::map<int, PrintXyPair> pairs;
+
+private:
+    static std::optional<PrintChannelDisplay> Find(const std::map<int, PrintChannelDisplay>& m, int ch)
+    {
+        const auto it = m.find(ch);
+        return it == m.end() ? std::nullopt : std::optional<PrintChannelDisplay>(it->second);
+    }
+};
+
+}  // namespace quon::test

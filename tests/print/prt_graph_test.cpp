@@ -1,0 +1,188 @@
+// The print engine with a real printer (writing PDF) and real metafiles on disk.
+#include "print/prt_graph.h"
+
+#include "common/profile.h"
+#include "formats/wave_head_info.h"
+#include "tests/print/core/fake_print_view.h"
+#include "tests/support/recording_messages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace quon {
+namespace {
+
+using test::FakePrintView;
+using test::RecordingMessages;
+
+// The frame of a metafile's header, in 1/100 mm: left, top, right, bottom.
+Rect FrameOf(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray b = f.readAll();
+    if (b.size() < 40)
+        return {};
+    std::int32_t v[4];
+    std::memcpy(v, b.constData() + 24, sizeof v);
+    return {v[0], v[1], v[2], v[3]};
+}
+
+class PrtGraphTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath("out.pdf"));
+        engine.Initialize();
+        info.printer = &printer;
+        info.view = &view;
+        info.maxPage = 65535;
+    }
+    QString Path(const QString& name) const { return dir.filePath(name); }
+
+    MemoryProfile profile;
+    RecordingMessages messages;
+    CPrtGraph engine{profile, messages};
+    QPrinter printer{QPrinter::HighResolution};
+    QTemporaryDir dir;
+    FakePrintView view;
+    DetailPrintInfo info;
+    CWaveHeadInfo header;
+};
+
+TEST_F(PrtGraphTest, PrintGraphWithoutAJobDrawsNothing)
+{
+    EXPECT_TRUE(engine.PrintGraph(nullptr, info, {}, nullptr));
+    EXPECT_EQ(engine.GetErrorMessage(), "");
+}
+
+TEST_F(PrtGraphTest, XyJobWithoutTemplateFileHasOnePage)
+{
+    FakePrintView xy;
+    xy.waveView = false;
+    info.view = &xy;
+    EXPECT_TRUE(engine.IsSinglePage(info));
+    ASSERT_TRUE(engine.BeginPrinting(nullptr, info, header, PrintJobXy));
+    EXPECT_EQ(info.maxPage, 1);
+    EXPECT_TRUE(engine.PrintGraph(nullptr, info, {}, nullptr));
+    engine.EndPrinting(nullptr, info);
+    EXPECT_FALSE(engine.Core().HasTemplate());
+}
+
+TEST_F(PrtGraphTest, TemplateFillsTheSheetInsideTheMargins)
+{
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    engine.Core().Settings().portrait = false;
+    engine.PrepareDC(nullptr, info);
+    ASSERT_TRUE(engine.BeginPrinting(nullptr, info, header, PrintJobWave));
+    const Rect u = engine.Core().Template().UnionRect();
+    EXPECT_EQ(engine.Core().PageRectToDevice(u), (Rect{2000, 2000, 27700, 19000}));
+    engine.EndPrinting(nullptr, info);
+}
+
+TEST_F(PrtGraphTest, OrientationIsSetOncePerJob)
+{
+    engine.Core().Settings().portrait = false;
+    engine.PrepareDC(nullptr, info);
+    EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
+    engine.Core().Settings().portrait = true;
+    engine.PrepareDC(nullptr, info);
+    EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
+    DetailPrintInfo next = info;
+    next.orientationSet = false;
+    engine.PrepareDC(nullptr, next);
+    EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Portrait);
+}
+
+TEST_F(PrtGraphTest, MetafileFrameFollowsTemplateAndPaper)
+{
+    const struct {
+        bool portrait;
+        QPageSize::PageSizeId paper;
+        Rect frame;
+    } rows[] = {
+        {false, QPageSize::A4, {0, 0, 29700, 21000}},
+        {false, QPageSize::Letter, {0, 0, 29700, 21000}},
+        {false, QPageSize::A3, {0, 0, 42000, 29700}},
+        {true, QPageSize::A3, {0, 0, 29700, 42000}},
+    };
+    engine.Core().Settings().fit1Page = true;  // one page: the base name alone
+    int n = 0;
+    for (const auto& r : rows) {
+        const QString name = QString("page%1").arg(n++);
+        engine.Core().Settings().portrait = r.portrait;  // picks the built-in layouts of that orientation
+        printer.setPageSize(QPageSize(r.paper));
+        engine.SetMetaFileName(Path(name + ".emf").toStdString());
+        ASSERT_TRUE(engine.SaveMetaFiles(nullptr, info, header, {}, PrintJobWave)) << engine.GetErrorMessage();
+        EXPECT_EQ(FrameOf(Path(name + ".emf")), r.frame) << name.toStdString();
+        // The request ends with the run.
+        EXPECT_FALSE(engine.IsSaveToMetaFile());
+    }
+}
+
+TEST_F(PrtGraphTest, MetafilesAreNamedPerPageAndNeverOverwritten)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir("out"));
+    const std::string base = Path("out/wave.emf").toStdString();
+
+    engine.SetMetaFileName(base);  // a time-axis job not fitted to one page: names carry the page
+    ASSERT_TRUE(engine.SaveMetaFiles(nullptr, info, header, {}, PrintJobWave));
+    EXPECT_TRUE(QFile::exists(Path("out/wave(1).emf")));
+
+    engine.Core().Settings().fit1Page = true;
+    for (const char* expected : {"out/wave.emf", "out/wave_1.emf"}) {
+        engine.SetMetaFileName(base);
+        ASSERT_TRUE(engine.SaveMetaFiles(nullptr, info, header, {}, PrintJobWave));
+        EXPECT_TRUE(QFile::exists(Path(expected))) << expected;
+    }
+}
+
+TEST_F(PrtGraphTest, MetafileFailuresKeepTheirError)
+{
+    // A folder that does not exist cannot take the file.
+    engine.SetMetaFileName(Path("missing/wave.emf").toStdString());
+    EXPECT_FALSE(engine.SaveMetaFiles(nullptr, info, header, {}, PrintJobWave));
+    EXPECT_EQ(engine.GetErrorMessage(), "Failed to create metafile device context.");
+
+    // A template file too large to be one: the job never begins, and the caller can still say why.
+    QFile big(Path("big.txt"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    big.write(QByteArray(70 * 1024, 'x'));
+    big.close();
+    engine.Core().Settings().useTemplateFile = true;
+    engine.Core().Settings().templateFilePath = Path("big.txt").toStdString();
+    engine.SetMetaFileName(Path("wave.emf").toStdString());
+    EXPECT_FALSE(engine.SaveMetaFiles(nullptr, info, header, {}, PrintJobWave));
+    EXPECT_EQ(engine.GetErrorMessage(), "File access error");
+    EXPECT_FALSE(engine.IsSaveToMetaFile());
+    EXPECT_FALSE(QFile::exists(Path("wave.emf")));
+}
+
+TEST_F(PrtGraphTest, SettingsAreLoadedAtStartAndSavedAtExit)
+{
+    MemoryProfile stored;
+    stored.WriteInt("Print", "PrtTemplate", 3);
+    CPrtGraph other(stored, messages);
+    other.Initialize();
+    EXPECT_EQ(other.Core().Settings().prtTemplate, 3);
+    other.SetValFormat(1);
+    other.Terminate();
+    EXPECT_EQ(stored.GetInt("Print", "PrtTemplate", -1), 3);
+    EXPECT_EQ(stored.GetInt("Print", "PrtTemplateXY", -1), 9);
+    EXPECT_EQ(stored.GetString("Print", "Margin", ""), "20 20 20 20");
+    EXPECT_FALSE(stored.HasEntry("Print", "ValFormat"));
+    EXPECT_FALSE(stored.HasEntry("CsrDlg", "ValFormat"));
+}
+
+}  // namespace
+}  // namespace quon

@@ -1,0 +1,75 @@
+#include "views/wave/core/wave_print_records.h"
+
+#include <algorithm>
+
+namespace quon {
+namespace {
+
+PrintChannelDisplay ToPrint(const CChDispInfo& r)
+{
+    PrintChannelDisplay d;
+    d.shown = r.show != 0;
+    d.color = r.color;
+    d.lineWidth = r.lineWidth;
+    d.graph = r.graph;
+    d.countsPerDiv = r.countsPerDiv;
+    d.zoom = r.zoom;
+    d.secondScale = r.displayScale;
+    d.position = r.position;
+    d.unitsPerDiv = r.unitsPerDiv;
+    d.unitOffset = r.convertOffset;
+    d.zeroCode = r.zeroCode;
+    d.zeroAdjust = r.calcZeroCode;
+    std::copy(r.divGraph.begin(), r.divGraph.end(), d.divGraph.begin());
+    std::copy(r.logicDivPosition.begin(), r.logicDivPosition.end(), d.divPosition.begin());
+    return d;
+}
+
+template <std::size_t N>
+std::optional<PrintChannelDisplay> Find(const std::array<CChDispInfo, N>& table, std::uint32_t count, int channel)
+{
+    const std::size_t n = std::min<std::size_t>(count, N);
+    for (std::size_t i = 0; i < n; ++i)
+        if (table[i].channel == channel)
+            return ToPrint(table[i]);
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<PrintChannelDisplay> FindPrintAnalogDisplay(const WaveDisplayRecords& records, int channel)
+{
+    const WaveGroup& g = records.Group(0);
+    return Find(g.analog, g.analogCount, channel);
+}
+
+std::optional<PrintChannelDisplay> FindPrintPulseDisplay(const WaveDisplayRecords& records, int channel)
+{
+    const WaveGroup& g = records.Group(0);
+    return Find(g.pulse, g.pulseCount, channel);
+}
+
+std::optional<PrintChannelDisplay> FindPrintLogicDisplay(const WaveDisplayRecords& records, int channel)
+{
+    const WaveGroup& g = records.Group(0);
+    return Find(g.logic, g.logicCount, channel);
+}
+
+std::optional<PrintXyPair> PrintXyPairOf(const WaveDisplayRecords& records, int n)
+{
+    if (n < 0 || n >= kXyPairsPerPage)
+        return std::nullopt;
+    const XyPairInfo& p = records.Group(0).xyPairs[static_cast<std::size_t>(n)];
+    PrintXyPair out;
+    out.shown = p.show != 0;
+    out.xKind = p.xKind;
+    out.xChannel = p.xChannel;
+    out.yKind = p.yKind;
+    out.yChannel = p.yChannel;
+    out.color = p.color;
+    out.lineWidth = p.lineWidth;
+    out.lineStyle = p.lineStyle;
+    return out;
+}
+
+}  // namespace quon

@@ -1,0 +1,54 @@
+#include "views/wave/wave_view_print_source.h"
+
+#include "views/wave/core/wave_print_records.h"
+#include "views/wave/wave_view.h"
+
+namespace quon {
+
+std::optional<PrintChannelDisplay> WaveViewPrintSource::FindAnalogDisplay(int channel) const
+{
+    return FindPrintAnalogDisplay(view_, channel);
+}
+
+std::optional<PrintChannelDisplay> WaveViewPrintSource::FindPulseDisplay(int channel) const
+{
+    return FindPrintPulseDisplay(view_, channel);
+}
+
+std::optional<PrintChannelDisplay> WaveViewPrintSource::FindLogicDisplay(int channel) const
+{
+    return FindPrintLogicDisplay(view_, channel);
+}
+
+CQuonDoc* WaveViewPrintSource::GetDocument() const { return view_.GetDocument(); }
+
+std::int64_t WaveViewPrintSource::GetDisplayFirst() const { return view_.GetRecordRange().first; }
+
+std::int64_t WaveViewPrintSource::GetDisplayLast() const { return view_.GetRecordRange().last; }
+
+std::int64_t WaveViewPrintSource::GetDisplayStartIndex() const { return view_.GetDisplayStartIndex(); }
+
+std::int64_t WaveViewPrintSource::GetDisplayEndIndex() const { return view_.GetDisplayEndIndex(); }
+
+std::int64_t WaveViewPrintSource::GetTimeCursor(int which) const { return view_.GetTimeCursor(which); }
+
+bool WaveViewPrintSource::IsCursorShown(int which) const { return view_.IsCursorShown(which); }
+
+void WaveViewPrintSource::GetTimeZoom(int& numerator, int& denominator) const
+{
+    const StepRatio r = view_.State().time.Current();
+    numerator = r.numerator;
+    denominator = r.denominator;
+}
+
+int WaveViewPrintSource::GetTimeNotation() const { return view_.GetTimeNotation(); }
+
+std::array<std::int32_t, 4> WaveViewPrintSource::GetRecordSizes() const
+{
+    CQuonDoc* doc = view_.GetDocument();
+    return doc ? doc->Header(0).RecordSize : std::array<std::int32_t, 4>{};
+}
+
+std::optional<PrintXyPair> WaveViewPrintSource::GetXyPair(int n) const { return PrintXyPairOf(view_, n); }
+
+}  // namespace quon
