@@ -24,6 +24,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QToolButton>
 
@@ -224,6 +225,8 @@ CMainFrame::CMainFrame(CQuonApp& app, ToolDlgFactory makeToolDlg) : m_app(app)
             m_toolDlgs[i]->setParent(this, m_toolDlgs[i]->windowFlags());
     }
     runDialog = [](QDialog& dialog) { return dialog.exec() == QDialog::Accepted; };
+    // The program's folder is read-only once installed: the user's own files go to the data folder.
+    userDataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString() + "/";
     keyState = [] { return QGuiApplication::queryKeyboardModifiers(); };
     startProgram = [](const QString& program, const QString& parameters, const QString& folder) {
         return QProcess::startDetached(program, QProcess::splitCommand(parameters), folder);
