@@ -44,21 +44,6 @@ bool ListsLogic(const CalcSettings& s)
                          CalcItemOffTime});
 }
 
-// Shows the progress window for one run. It is application-modal: nothing may close the document or
-// switch the window while a thread reads the recording.
-class ProgressShown {
-public:
-    ProgressShown(CProgressDlg& progress, QWidget* owner) : m_progress(progress)
-    {
-        m_progress.setWindowModality(Qt::ApplicationModal);
-        m_progress.Create(owner);
-    }
-    ~ProgressShown() { m_progress.DestroyWindow(); }
-
-private:
-    CProgressDlg& m_progress;
-};
-
 }  // namespace
 
 CCalcDlg::CCalcDlg(IFloatDlgHost& host, QWidget* parent)
@@ -162,19 +147,6 @@ int CCalcDlg::CurrentRange() const
         if (m_ranges[i]->isChecked())
             return static_cast<int>(i);
     return RangeAll;
-}
-
-void CCalcDlg::UpdateTitle(bool withDocument)
-{
-    QString caption = QString::fromLatin1(kTitle);
-    if (withDocument)
-        if (IWaveView* view = ActiveView()) {
-            const std::string title = GetPathFileName(view->GetDocument()->GetPathName());
-            if (!title.empty())
-                caption += QStringLiteral(" <") + QString::fromStdString(title) + QLatin1Char('>');
-        }
-    if (windowTitle() != caption)
-        setWindowTitle(caption);
 }
 
 void CCalcDlg::UpdateContents()
@@ -387,16 +359,11 @@ void CCalcDlg::RebuildColumns()
     const CQuonDoc& doc = *view->GetDocument();
     const CWaveHeadInfo& head = doc.Header(0);
     bool rows = false;
-    for (int ch = 0; ch < std::min(head.GetAnalogChannelCount(), kCalcAnalogChannelCount) && !rows; ++ch) {
-        const AnalogChInfo* r = head.Analog(ch);
-        rows = r && r->DisplayOn && r->Saved && m_settings.Analog[static_cast<std::size_t>(ch)].Calculate &&
-               m_analog[static_cast<std::size_t>(ch)].valid;
-    }
-    for (int p = 0; p < kPulseChannelCount && !rows; ++p) {
-        const PulseChInfo* r = head.Pulse(p);
-        rows = r && r->DisplayOn && m_settings.Pulse[static_cast<std::size_t>(p)].Calculate &&
-               m_pulse[static_cast<std::size_t>(p)].valid;
-    }
+    for (const CalcChannelJob& job : ListCalcChannels(head, m_settings))
+        if (job.kind != ChannelKindLogic) {
+            const CalcResult* r = ResultOf(job.kind, job.channel);
+            rows = rows || (r && r->valid);
+        }
     const bool pairs = doc.HasMaxMinPairs();
     const bool points = head.IsExternalSampling();
     for (CalcItem item : kCalcItemScreenOrder) {
@@ -436,35 +403,17 @@ void CCalcDlg::RebuildResultList(bool full)
         UpdateRangeText(*view);
         m_list->DeleteAllRows();
         RebuildColumns();
-        const auto add = [&](int kind, int channel, ColorRef colour) {
-            m_list->InsertRow(m_list->GetRowCount(), QString::fromStdString(RowLabel(doc, kind, channel)), channel,
-                              colour, kind, 0);
-        };
-        for (int ch = 0; ch < std::min(head.GetAnalogChannelCount(), kCalcAnalogChannelCount); ++ch) {
-            const AnalogChInfo* r = head.Analog(ch);
-            const auto i = static_cast<std::size_t>(ch);
-            if (r && r->DisplayOn && r->Saved && m_settings.Analog[i].Calculate && m_analog[i].valid)
-                add(ChannelKindAnalog, ch, view->GetAnalogColor(0, ch));
+        const bool logic = ListsLogic(m_settings);
+        for (const CalcChannelJob& job : ListCalcChannels(head, m_settings)) {
+            const CalcResult* r = ResultOf(job.kind, job.channel);
+            if (!r || !r->valid || (job.kind == ChannelKindLogic && !logic))
+                continue;
+            const ColorRef colour = job.kind == ChannelKindAnalog  ? view->GetAnalogColor(0, job.channel)
+                                    : job.kind == ChannelKindPulse ? view->GetPulseColor(0, job.channel)
+                                                                   : view->GetLogicColor(0, job.channel);
+            m_list->InsertRow(m_list->GetRowCount(), QString::fromStdString(RowLabel(doc, job.kind, job.channel)),
+                              job.channel, colour, job.kind, 0);
         }
-        for (int p = 0; p < kPulseChannelCount; ++p) {
-            const PulseChInfo* r = head.Pulse(p);
-            const auto i = static_cast<std::size_t>(p);
-            if (r && r->DisplayOn && m_settings.Pulse[i].Calculate && m_pulse[i].valid)
-                add(ChannelKindPulse, p, view->GetPulseColor(0, p));
-        }
-        if (ListsLogic(m_settings))
-            for (int unit = 0; unit < head.GetLogicUnitCount(); ++unit) {
-                const LogicUnitInfo* u = head.Logic(unit);
-                if (!u || !u->Saved)
-                    continue;
-                for (int bit = 0; bit < kLogicBitsPerUnit; ++bit) {
-                    const int channel = unit * kLogicBitsPerUnit + bit;
-                    const auto i = static_cast<std::size_t>(channel);
-                    if (i < m_logic.size() && u->LogicCh[static_cast<std::size_t>(bit)].DisplayOn &&
-                        m_settings.Logic[i].Calculate && m_logic[i].valid)
-                        add(ChannelKindLogic, channel, view->GetLogicColor(0, channel));
-                }
-            }
     }
     for (int row = 0; row < m_list->GetRowCount(); ++row) {
         const int kind = m_list->GetRowKind(row);

@@ -83,7 +83,6 @@ protected:
 private:
     IWaveView* ActiveView() const;
     int CurrentRange() const;
-    void UpdateTitle(bool withDocument);
     bool GetCalcRange(const IWaveView& view, std::int64_t& start, std::int64_t& end) const;
     void CalculateAll();
     void RebuildResultList(bool full);

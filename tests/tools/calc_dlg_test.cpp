@@ -476,8 +476,9 @@ TEST_F(CalcSetDlgTest, ListsItemsAndChannelsAndMapsFiltersAndPercentages)
             Choose(d, r.row);
             EXPECT_EQ(d.FilterCombo()->currentText(), r.filter) << "row " << r.row;
             EXPECT_EQ(d.LevelEdit()->isVisibleTo(&d), r.levelShown);
-            if (r.percent)
+            if (r.percent) {
                 EXPECT_EQ(d.PercentEdit()->text(), r.percent);
+            }
         }
         Choose(d, 0);
         EXPECT_EQ(d.LevelEdit()->text(), "0.5");
