@@ -3,7 +3,7 @@
 #include "common/profile.h"
 #include "document/quon_doc.h"
 #include "support/recording_builder.h"
-#include "support/recording_messages.h"
+#include "support/recording_document_host.h"
 
 #include <gtest/gtest.h>
 
@@ -13,14 +13,6 @@
 
 namespace quon::test {
 namespace {
-
-class Host : public IDocumentHost {
-public:
-    IMessageSink& Messages() override { return messages; }
-    bool AutoLoadSetting() const override { return false; }
-    bool AutoSaveSetting() const override { return false; }
-    RecordingMessages messages;
-};
 
 // Progress that records what it was told and presses Cancel once its lower line shows `cancelAt`.
 class Progress final : public IProgressSink {
@@ -116,7 +108,7 @@ protected:
     }
 
     std::filesystem::path dir_;
-    Host host_;
+    RecordingDocumentHost host_;
     MemoryProfile profile_;
     Progress progress_;
     std::unique_ptr<CQuonDoc> doc_;
