@@ -23,6 +23,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPainter>
+#include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
@@ -226,7 +227,8 @@ CMainFrame::CMainFrame(CQuonApp& app, ToolDlgFactory makeToolDlg) : m_app(app)
     }
     runDialog = [](QDialog& dialog) { return dialog.exec() == QDialog::Accepted; };
     // The program's folder is read-only once installed: the user's own files go to the data folder.
-    userDataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString() + "/";
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    userDataFolder = (data.isEmpty() ? QDir::homePath() : data).toStdString() + "/";
     keyState = [] { return QGuiApplication::queryKeyboardModifiers(); };
     startProgram = [](const QString& program, const QString& parameters, const QString& folder) {
         return QProcess::startDetached(program, QProcess::splitCommand(parameters), folder);

@@ -413,7 +413,8 @@ TEST_F(CalcDlgTest, RowSwatchesShowTheChannelsViewColours)
     Calc();
     m_dlg->resize(640, 260);
     const QImage image = m_dlg->grab().toImage();
-    ASSERT_TRUE(image.save(m_dir.filePath("calc.png")));
+    // The test picture of the window, beside the test program.
+    ASSERT_TRUE(image.save(QStringLiteral("calc_window.png")));
     ASSERT_EQ(m_dlg->List()->GetRowCount(), 2 + kLogicBitsPerUnit);
     for (int row = 0; row < m_dlg->List()->GetRowCount(); ++row) {
         const QRect swatch = m_dlg->List()->GetRowLayout(row).swatch;
