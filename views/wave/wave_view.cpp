@@ -669,25 +669,42 @@ void CWaveView::ScrollWaveImage(int dx, bool sync)
               kPartGraphs | kPartChMarkers | kPartUpperMarkers | kPartTimeAxis | kPartWaveStatus);
 }
 
-void CWaveView::SyncScrollPosition(std::int64_t firstSample, int step, int stepKey)
+bool CWaveView::TakeSyncStep(std::int64_t firstSample, int step, int stepKey, bool* stepChanged,
+                             std::int64_t* position)
 {
-    if (!laidOut_ || state_.SampleCount() == 0)
-        return;
-    bool stepChanged = false;
+    if (stepChanged)
+        *stepChanged = false;
+    if (state_.SampleCount() == 0)
+        return false;
+    bool changed = false;
     if (step != -1 && stepKey == state_.time.ratio[0].numerator) {
         step = std::clamp(step, state_.time.lowest, state_.time.highest);
         if (step != state_.time.step) {
             state_.time.step = step;
-            stepChanged = true;
+            changed = true;
         }
     }
+    if (stepChanged)
+        *stepChanged = changed;
     const TimeScrollFrame frame = state_.ScrollFrame();
     const std::int64_t perScreen = frame.SamplesPerScreen();
-    if (state_.displayLast <= perScreen && !stepChanged)
-        return;
+    if (state_.displayLast <= perScreen && !changed)
+        return false;
     const std::int64_t numerator = std::max(1, frame.ratio.numerator);
     std::int64_t p = ClampScrollPosition(frame, std::max<std::int64_t>(0, firstSample), false);
-    p -= p % numerator;
+    *position = p - p % numerator;
+    return true;
+}
+
+void CWaveView::SyncScrollPosition(std::int64_t firstSample, int step, int stepKey)
+{
+    if (!laidOut_)
+        return;
+    bool stepChanged = false;
+    std::int64_t p = 0;
+    if (!TakeSyncStep(firstSample, step, stepKey, &stepChanged, &p))
+        return;
+    const TimeScrollFrame frame = state_.ScrollFrame();
     if (stepChanged) {
         // Another step: the image cannot be shifted, the graphs are drawn again at the new place.
         state_.scrollPosition = p;
@@ -699,6 +716,7 @@ void CWaveView::SyncScrollPosition(std::int64_t firstSample, int step, int stepK
     if (p == state_.scrollPosition)
         return;
     DrawParts(kPartCursorLines, 0);
+    const std::int64_t numerator = std::max(1, frame.ratio.numerator);
     const std::int64_t dx = ((state_.scrollPosition - p) / numerator) * frame.ratio.denominator;
     scrollBar_.value = scrollBar_.PositionToBar(p);
     PlaceTimeScrollBar();
