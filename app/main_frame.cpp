@@ -23,7 +23,9 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPainter>
+#include <QDir>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QToolButton>
 
@@ -202,6 +204,9 @@ CMainFrame::CMainFrame(CQuonApp& app, ToolDlgFactory makeToolDlg) : m_app(app)
             m_toolDlgs[i]->setParent(this, m_toolDlgs[i]->windowFlags());
     }
     runDialog = [](QDialog& dialog) { return dialog.exec() == QDialog::Accepted; };
+    // The program's folder is read-only once installed: the user's own files go to the data folder.
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    userDataFolder = (data.isEmpty() ? QDir::homePath() : data).toStdString() + "/";
     keyState = [] { return QGuiApplication::queryKeyboardModifiers(); };
     startProgram = [](const QString& program, const QString& parameters, const QString& folder) {
         return QProcess::startDetached(program, QProcess::splitCommand(parameters), folder);

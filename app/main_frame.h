@@ -183,6 +183,8 @@ public:
     // IToolViewHost
     IMessageSink& GetToolDlgMessages() override;
     void EnsureCsrDlgOpen() override;
+    std::string GetUserDataFolder() const override { return userDataFolder; }
+    void SetAutoLoadCalcFile(const std::string& path) override;
 
     // IToolDlgSet
     ICsrDlg* GetCsrDlg() override;
@@ -230,6 +232,8 @@ public:
     // ---- What the frame asks of the world; tests replace these ----
     // Runs a modal dialog; true on OK.
     std::function<bool(QDialog& dialog)> runDialog;
+    // Where files the user saves by name go (the user's application-data folder), ending in "/".
+    std::string userDataFolder;
     // The keys held down at the moment.
     std::function<Qt::KeyboardModifiers()> keyState;
     // Starts a program detached with its parameters in its working folder; false when it cannot start.

@@ -99,6 +99,11 @@ void CMainFrame::EnsureCsrDlgOpen()
         RefreshToolDlg(ToolDlgCsr);
 }
 
+void CMainFrame::SetAutoLoadCalcFile(const std::string& path)
+{
+    m_app.Settings().AutoLoadCalcFile = path;
+}
+
 void CMainFrame::FocusMainFrame()
 {
     activateWindow();

@@ -120,6 +120,8 @@ int CColorListCtrl::InsertColumn(const QString& title, int position, int width, 
     return column;
 }
 
+void CColorListCtrl::DeleteAllColumns() { m_model->RemoveAllColumns(); }
+
 bool CColorListCtrl::SetColumnTitle(int column, const QString& title) { return m_model->SetColumnTitle(column, title); }
 
 int CColorListCtrl::GetColumnCount() const { return m_model->columnCount(); }

@@ -34,6 +34,8 @@ public:
     // Width -1: the title's width + 20. Returns the column's index, or -1.
     int InsertColumn(const QString& title, int position, int width = -1, Qt::Alignment alignment = Qt::AlignLeft);
     bool SetColumnTitle(int column, const QString& title);
+    // Removes every column; rows keep their records but lose their texts.
+    void DeleteAllColumns();
     int GetColumnCount() const;
 
     // Returns the row's index, or -1.

@@ -53,6 +53,15 @@ int ColorListModel::InsertColumn(int position, const QString& title, Qt::Alignme
     return at;
 }
 
+void ColorListModel::RemoveAllColumns()
+{
+    beginResetModel();
+    columns_.clear();
+    for (Row& r : rows_)
+        r.texts.clear();
+    endResetModel();
+}
+
 bool ColorListModel::SetColumnTitle(int column, const QString& title)
 {
     if (column < 0 || column >= static_cast<int>(columns_.size()))

@@ -26,6 +26,8 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     int InsertColumn(int position, const QString& title, Qt::Alignment alignment);
+    // Removes every column with the rows' texts; the rows stay.
+    void RemoveAllColumns();
     bool SetColumnTitle(int column, const QString& title);
     QString ColumnTitle(int column) const;
     Qt::Alignment ColumnAlignment(int column) const;

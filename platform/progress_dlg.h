@@ -90,6 +90,23 @@ private:
     ProgressState m_state;
 };
 
+// Shows a progress window application-modal for the life of the object, so that nothing closes the
+// document or switches the window while a worker thread reads the recording.
+class ProgressShown {
+public:
+    ProgressShown(CProgressDlg& progress, QWidget* owner) : m_progress(progress)
+    {
+        m_progress.setWindowModality(Qt::ApplicationModal);
+        m_progress.Create(owner);
+    }
+    ~ProgressShown() { m_progress.DestroyWindow(); }
+    ProgressShown(const ProgressShown&) = delete;
+    ProgressShown& operator=(const ProgressShown&) = delete;
+
+private:
+    CProgressDlg& m_progress;
+};
+
 // A list above two bars, each with a text line of its own; no percent texts. Operations on a bar index
 // other than 0 and 1 do nothing.
 class CDualProgressDlg : public ProgressWindow {

@@ -96,7 +96,6 @@ protected:
 
 private:
     IWaveView* CursorView() const;
-    void UpdateTitle(bool withDocument);
     void EnableControls(bool enable);
     void RebuildRows(IWaveView& view, const CQuonDoc& doc);
     void UpdateFields(IWaveView& view, const CQuonDoc& doc);
@@ -109,7 +108,6 @@ private:
     // Hands the value format, value mode and unit switch to the print engine.
     void PassValueSettings();
 
-    QString m_templateCaption;
     const IWaveView* m_sourceView = nullptr;
     int m_timeNotation = 0;
     int m_valueFormat = 0;

@@ -1,7 +1,10 @@
 #include "tools/float_dlg.h"
 
+#include "common/file_path.h"
 #include "common/profile_values.h"
+#include "document/quon_doc.h"
 #include "platform/system_helpers.h"
+#include "views/core/wave_view_services.h"
 
 #include <QCloseEvent>
 #include <QPointer>
@@ -10,7 +13,8 @@ namespace quon {
 
 CFloatDlg::CFloatDlg(IFloatDlgHost& host, int templateId, std::string section, const QString& title,
                      QWidget* parent)
-    : QDialog(parent, Qt::Tool), m_host(host), m_templateId(templateId), m_section(std::move(section))
+    : QDialog(parent, Qt::Tool), m_host(host), m_templateCaption(title), m_templateId(templateId),
+      m_section(std::move(section))
 {
     setWindowTitle(title);
     setObjectName(QString::fromStdString(m_section));
@@ -64,6 +68,19 @@ void CFloatDlg::Close()
 void CFloatDlg::ClearContents()
 {
     m_host.FocusMainFrame();
+}
+
+void CFloatDlg::UpdateTitle(bool withDocument)
+{
+    QString caption = m_templateCaption;
+    if (withDocument)
+        if (IWaveView* view = m_host.GetActiveWaveView(); view && view->GetDocument()) {
+            const std::string title = GetPathFileName(view->GetDocument()->GetPathName());
+            if (!title.empty())
+                caption += QStringLiteral(" <") + QString::fromStdString(title) + QLatin1Char('>');
+        }
+    if (windowTitle() != caption)
+        setWindowTitle(caption);
 }
 
 void CFloatDlg::RestoreFocus()

@@ -54,6 +54,9 @@ public:
     virtual void ClearContents();
     // Focuses the control that had the focus when the window was deactivated.
     virtual void RestoreFocus();
+    // The caption: the window's own title, with " <file>" of the active time-axis view's document when
+    // `withDocument` is set and there is one.
+    void UpdateTitle(bool withDocument);
 
     // Where the window rectangle stands on the screen: left and top of its frame, the size of its frame.
     QRect WindowRect() const;
@@ -72,6 +75,7 @@ protected:
 
 private:
     IFloatDlgHost& m_host;
+    QString m_templateCaption;
     int m_templateId;
     std::string m_section;
     bool m_created = false;

@@ -11,7 +11,6 @@
 #include "views/core/xy_view_services.h"
 
 #include <QEvent>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -201,17 +200,6 @@ void CSrchDlg::RestoreFocus()
     CFloatDlg::RestoreFocus();
 }
 
-void CSrchDlg::UpdateTitle(bool withDocument)
-{
-    QString title;
-    if (withDocument)
-        if (IWaveView* view = ActiveWaveView(); view && view->GetDocument())
-            title = QFileInfo(QString::fromStdString(view->GetDocument()->GetPathName())).fileName();
-    const QString caption = title.isEmpty() ? QStringLiteral("Search") : QStringLiteral("Search <%1>").arg(title);
-    if (windowTitle() != caption)
-        setWindowTitle(caption);
-}
-
 bool CSrchDlg::IsPeakMethod() const
 {
     const int m = m_maxPage->GetMethod();
@@ -362,25 +350,6 @@ bool CSrchDlg::SetupLevelSearch(CSrchThread& thread, std::uint32_t start, std::u
         thread.AddLogicCondition(m_levelPage->GetLogicCondition(n));
     return true;
 }
-
-namespace {
-
-// Shows the progress window for the searches of one button press. It is application-modal: nothing may
-// close the document or this window while a thread reads the recording.
-class ProgressShown {
-public:
-    ProgressShown(CProgressDlg& progress, QWidget* owner) : m_progress(progress)
-    {
-        m_progress.setWindowModality(Qt::ApplicationModal);
-        m_progress.Create(owner);
-    }
-    ~ProgressShown() { m_progress.DestroyWindow(); }
-
-private:
-    CProgressDlg& m_progress;
-};
-
-}  // namespace
 
 std::optional<std::uint32_t> CSrchDlg::SearchForward()
 {

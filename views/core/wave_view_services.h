@@ -13,6 +13,7 @@ namespace quon {
 
 class CQuonDoc;
 class CWaveHeadInfo;
+struct CalcSettings;
 
 // Hints of RefreshView.
 inline constexpr int kRefreshScaling = 10;  // channel markers, gauges, remark band
@@ -106,6 +107,10 @@ public:
     virtual bool SetVoltCursor(int which, std::int64_t position, bool redraw, bool propagate) { return false; }
     virtual bool SetVoltCursorChannel(int which, int channel) { return false; }
     virtual void RefreshSiblingViews(int hint) {}
+    // --- The calculation settings the calculation window copies at each run and its Set dialog edits.
+    // False for a view without them.
+    virtual bool GetCalcSettings(CalcSettings& /*settings*/) const { return false; }
+    virtual void SetCalcSettings(const CalcSettings& /*settings*/) {}
 };
 
 class IWaveChildFrame : public IChildFrame {

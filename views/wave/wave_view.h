@@ -420,7 +420,12 @@ public:
     QString RangeText() const;
     // Calculation settings: from the header at set-up unless a file or the split's first pane gave them.
     const CalcSettings& GetCalcSettings() const { return calcSettings_; }
-    void SetCalcSettings(const CalcSettings& settings) { calcSettings_ = settings; }
+    bool GetCalcSettings(CalcSettings& settings) const override
+    {
+        settings = calcSettings_;
+        return true;
+    }
+    void SetCalcSettings(const CalcSettings& settings) override { calcSettings_ = settings; }
     bool IsCalcSettingsLoaded() const { return calcSettingsLoaded_; }
     bool LoadCalcSettingsFile(const std::string& path);
 

@@ -2,7 +2,7 @@
 
 #include "document/quon_doc.h"
 #include "support/recording_builder.h"
-#include "support/recording_messages.h"
+#include "support/recording_document_host.h"
 #include "tools/core/srch_settings.h"
 
 #include <gtest/gtest.h>
@@ -12,14 +12,6 @@
 
 namespace quon::test {
 namespace {
-
-class Host : public IDocumentHost {
-public:
-    IMessageSink& Messages() override { return messages; }
-    bool AutoLoadSetting() const override { return false; }
-    bool AutoSaveSetting() const override { return false; }
-    RecordingMessages messages;
-};
 
 // Progress that records its range and answers Cancel when told to.
 class Progress final : public IProgressSink {
@@ -72,7 +64,7 @@ protected:
     }
 
     std::filesystem::path dir_;
-    Host host_;
+    RecordingDocumentHost host_;
     std::unique_ptr<CQuonDoc> doc_;
     Progress progress_;
 };

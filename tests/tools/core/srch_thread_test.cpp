@@ -14,18 +14,10 @@
 
 #include "document/quon_doc.h"
 #include "support/recording_builder.h"
-#include "support/recording_messages.h"
+#include "support/recording_document_host.h"
 
 namespace quon::test {
 namespace {
-
-class Host : public IDocumentHost {
-public:
-    IMessageSink& Messages() override { return messages; }
-    bool AutoLoadSetting() const override { return false; }
-    bool AutoSaveSetting() const override { return false; }
-    RecordingMessages messages;
-};
 
 // A view whose invert flags the test sets; it remembers what it was asked.
 class FakeView : public ISrchView {
@@ -113,7 +105,7 @@ protected:
     }
 
     std::filesystem::path dir_;
-    Host host_;
+    RecordingDocumentHost host_;
     std::unique_ptr<CQuonDoc> doc_;
 };
 
