@@ -24,26 +24,36 @@ int GetScreenDpi()
 
 namespace {
 
-// The database lists every family on each query; fonts are built on every paint, so the answers are kept.
-bool HasFamily(const QString& face)
+// What the font configuration gives a name it knows nothing of (its default family).
+QString UnknownFaceFamily()
+{
+    static const QString family = QFontInfo(QFont(QStringLiteral("Quonview No Such Face"))).family();
+    return family;
+}
+
+// A face this machine has, or one the font configuration substitutes by a family of its own (a
+// metric-compatible one, say); the answers are kept, since fonts are built on every paint.
+bool IsUsableFace(const QString& face)
 {
     static QHash<QString, bool> known;
     auto it = known.find(face);
-    if (it == known.end())
-        it = known.insert(face, QFontDatabase::hasFamily(face));
+    if (it == known.end()) {
+        const bool usable =
+            QFontDatabase::hasFamily(face) || QFontInfo(QFont(face)).family() != UnknownFaceFamily();
+        it = known.insert(face, usable);
+    }
     return it.value();
 }
 
 // The family a record's face resolves to. An empty name means "the default face": the application's own
-// font, not whatever family the font configuration happens to rank first. A name this machine lacks goes by
-// the record's pitch-and-family hint to the matching generic family, so texts never land in an arbitrary one.
+// font, not whatever family the font configuration happens to rank first. A name this machine can't serve
+// goes by the record's pitch-and-family hint to the matching generic family, never to an arbitrary one.
 QString ResolveFamily(const LogFont& lf)
 {
     const QString face = QString::fromLocal8Bit(lf.Face()).trimmed();
-    if (!face.isEmpty() && HasFamily(face))
+    if (!face.isEmpty() && IsUsableFace(face))
         return face;
-    const bool fixed = (lf.pitchAndFamily & 0x03) == 1 || (lf.pitchAndFamily & 0xF0) == 0x30;
-    if (!face.isEmpty() && fixed)
+    if (!face.isEmpty() && (lf.pitchAndFamily & 0x03) == 1)
         return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
     if (!face.isEmpty() && (lf.pitchAndFamily & 0xF0) == 0x10) {
         QFont serif(QStringLiteral("serif"));

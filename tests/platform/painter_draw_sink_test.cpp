@@ -6,6 +6,9 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QGuiApplication>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -167,7 +170,12 @@ TEST(ScreenAndFonts, DpiAndFontFromTheDefaultRecord)
     LogFont lf;
     InitLogFont(lf, PointsToLogicalHeight(10, 96), 700);
     const QFont font = FontFromLogFont(lf);
-    EXPECT_EQ(font.family(), QStringLiteral("Times New Roman"));
+    // Kept where the machine has the face or a substitute for it; otherwise the family its hint names
+    // (variable pitch: the application's own).
+    const QString face = QStringLiteral("Times New Roman");
+    const bool served = QFontDatabase::hasFamily(face) ||
+                        QFontInfo(QFont(face)).family() != QFontInfo(QFont(QStringLiteral("No Such Face At All"))).family();
+    EXPECT_EQ(font.family(), served ? face : QGuiApplication::font().family());
     EXPECT_EQ(font.pixelSize(), 13);
     EXPECT_EQ(font.weight(), QFont::Bold);
     EXPECT_FALSE(font.italic());
