@@ -8,6 +8,7 @@
 #include "common/profile_values.h"
 #include "platform/status_bar_ex.h"
 #include "platform/system_helpers.h"
+#include "views/logging/logging_child_frame.h"
 #include "platform/tool_bar_ex.h"
 #include "resources/string_table.h"
 #include "tools/stub_tool_dlg.h"
@@ -66,6 +67,8 @@ constexpr CommandText kCommandTexts[] = {
     {57665, "E&xit"},
     {59392, "&Toolbar"},
     {59393, "&Status Bar"},
+    {33497, "&Logging Toolbar"},
+    {33496, "&Logging Status Bar"},
     {33382, "&Set Tools..."},
     {33757, "&Help"},
     {57664, "&About Quonview for 6121..."},
@@ -117,6 +120,7 @@ constexpr ToolButton kToolButtons[] = {
     {32775, "New Waveform Window", "W"},
     {32776, "New Logging Window", "L"},
     {32777, "New XY Window", "XY"},
+    {32778, "Create new FFT window", "FFT"},
     {0, nullptr, nullptr},
     {32788, "Time-Axis Cursor", "TC"},
     {33445, "Volt Cursor", "VC"},
@@ -314,7 +318,8 @@ void CMainFrame::CreateActions()
     AddAction(ID_NOT_REGISTERED, QString::fromStdString(LoadString(ID_NOT_REGISTERED)));
     for (int id : kToolDlgCommands)
         AddAction(id)->setCheckable(true);
-    for (int id : {int(ID_VIEW_TOOLBAR), int(ID_VIEW_STATUS_BAR), int(ID_RESTORE_DLG_STATE), int(ID_LAYERED_DLG)})
+    for (int id : {int(ID_VIEW_TOOLBAR), int(ID_VIEW_STATUS_BAR), int(ID_RESTORE_DLG_STATE), int(ID_LAYERED_DLG),
+                   kCmdLoggingToolBar, kCmdLoggingStatusBar})
         AddAction(id)->setCheckable(true);
 }
 
@@ -348,7 +353,8 @@ void CMainFrame::CreateMenus()
     QMenu* file = NewMenu(QStringLiteral("&File"), bar);
     add(file, {57601, 33789, 0, 33772, 0, 57606, 0, 57616, 0, 33773, 0, 57665});
     QMenu* view = NewMenu(QStringLiteral("&View"), bar);
-    add(view, {59392, 59393});
+    // The logging window's bars join while a logging window is active.
+    add(view, {59392, 59393, kCmdLoggingToolBar, kCmdLoggingStatusBar});
     QMenu* tool = NewMenu(QStringLiteral("&Tool"), bar);
     add(tool, {ID_SET_TOOLS});
     connect(tool, &QMenu::aboutToShow, this, [this, tool] { BuildToolItems(tool); });
@@ -574,6 +580,10 @@ void CMainFrame::UpdateCommandUI()
         if (handled && it->second.checked)
             action->setChecked(it->second.checked());
     }
+    const bool logging = m_mdiArea && qobject_cast<CLoggingChildFrame*>(m_mdiArea->currentSubWindow());
+    for (const int id : {kCmdLoggingToolBar, kCmdLoggingStatusBar})
+        if (QAction* a = Action(id))
+            a->setVisible(logging);
 }
 
 void CMainFrame::RegisterOwnHandlers()
@@ -590,6 +600,18 @@ void CMainFrame::RegisterOwnHandlers()
     set(ID_VIEW_TOOLBAR, [this] { OnToggleToolBar(); }, {}, [this] { return !m_toolBar->isHidden(); });
     set(ID_VIEW_STATUS_BAR, [this] { m_statusBar->setVisible(m_statusBar->isHidden()); }, {},
         [this] { return !m_statusBar->isHidden(); });
+    for (const int id : {kCmdLoggingToolBar, kCmdLoggingStatusBar}) {
+        const auto bar = [this, id]() -> QWidget* {
+            auto* f = m_mdiArea ? qobject_cast<CLoggingChildFrame*>(m_mdiArea->currentSubWindow()) : nullptr;
+            if (!f)
+                return nullptr;
+            return id == kCmdLoggingToolBar ? static_cast<QWidget*>(f->ToolBar()) : static_cast<QWidget*>(f->StatusBar());
+        };
+        set(id, [this, id] {
+            if (auto* f = qobject_cast<CLoggingChildFrame*>(m_mdiArea->currentSubWindow()))
+                f->Action(id)->trigger();
+        }, [bar] { return bar() != nullptr; }, [bar] { return bar() && !bar()->isHidden(); });
+    }
     set(ID_SET_TOOLS, [this] { ShowSetToolsDlg(m_recentTool); });
     set(ID_CAPTURE_SETTINGS, [this] { OnCaptureSettings(); });
     set(ID_EXECUTE_TOOL, [this] { RunTool(m_recentTool); });
