@@ -115,19 +115,6 @@ private:
     CScrollSync sync_;
 };
 
-long RssAnonKiB()
-{
-    long kib = 0;
-    if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, f))
-            if (std::sscanf(line, "RssAnon: %ld", &kib) == 1)
-                break;
-        std::fclose(f);
-    }
-    return kib;
-}
-
 double g_jump[2] = {0, 0};
 long g_memory[2] = {0, 0};
 double g_meanPage = 0;
@@ -144,7 +131,7 @@ void JumpAndPaint(benchmark::State& state, Recording& recording, int which)
         state.SkipWithError("the recording did not open");
         return;
     }
-    const long before = RssAnonKiB();
+    const long before = bench::RssAnonKiB();
     auto view = std::make_unique<CLoggingView>(host, nullptr, doc, nullptr);
     view->OnInitialUpdate(nullptr);
     CLoggingListCtrl* list = view->List();
@@ -159,7 +146,7 @@ void JumpAndPaint(benchmark::State& state, Recording& recording, int which)
         list->SetTopRow(static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(rows)));
         list->viewport()->render(&image);
     }
-    g_memory[which] = RssAnonKiB() - before;
+    g_memory[which] = bench::RssAnonKiB() - before;
     for (auto _ : state) {
         const std::int64_t row = static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(rows));
         const auto start = Clock::now();

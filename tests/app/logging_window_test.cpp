@@ -30,6 +30,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
@@ -321,6 +322,24 @@ TEST_F(LoggingWindowTest, ThinningTheRangeAndTheSpecifyDialog)
     EXPECT_EQ(view->Interval(), 7);
     EXPECT_EQ(view->List()->ItemCount(), 143);
     EXPECT_EQ(combo->currentIndex(), 6);
+}
+
+TEST_F(LoggingWindowTest, TooManyRowsAreReportedAndTheWindowCloses)
+{
+    ASSERT_TRUE(Start());
+    app_->Settings().FrameType = FrameLogging;
+    ASSERT_TRUE(app_->OpenDocumentFile(Write("N0001.MEM", Ramp(100))));
+    QPointer<CLoggingChildFrame> frame = ActiveLogging();
+    ASSERT_NE(frame, nullptr);
+    messages_.texts.clear();
+    frame->View()->List()->SetMaxItemCount(99);
+    frame->View()->ResetList();
+    ASSERT_EQ(messages_.texts.size(), 1u);
+    EXPECT_EQ(messages_.texts[0], "Failed to generate logging-display. Reduce the data display range of the waveform "
+                                  "window before executing logging-display.");
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(frame.isNull());
 }
 
 TEST_F(LoggingWindowTest, ExternalSamplingOpensInPointNotationOnce)
