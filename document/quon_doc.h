@@ -213,6 +213,10 @@ public:
     // and the mapping) to `sums`; the number of records read.
     std::int64_t SumRecordCodes(std::int64_t index, std::int64_t count, std::span<const RecordCodeSlot> slots,
                                 std::span<std::int64_t> sums) const;
+    // Tells the system that `rows` runs of `span` records of slot 0, `step` records apart from `index` on,
+    // are about to be read, so that a jump into a large recording reads those pages instead of a
+    // read-ahead window around each. Runs closer than a page are asked for as one.
+    void WillNeedRecords(std::int64_t index, std::int64_t rows, std::int64_t step, std::int64_t span) const;
 
     // ---- Physical values (quon_doc_values.cpp) ----
     double RawToPhysical(int set, int channel, double raw, int slot, bool noOffset, bool vernier,

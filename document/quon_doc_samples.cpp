@@ -5,6 +5,9 @@
 
 #include <algorithm>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace quon {
 
 namespace {
@@ -89,6 +92,32 @@ std::int64_t CQuonDoc::SumRecordCodes(std::int64_t index, std::int64_t count, st
         sums[k] += sum;
     }
     return end - index;
+}
+
+void CQuonDoc::WillNeedRecords(std::int64_t index, std::int64_t rows, std::int64_t step, std::int64_t span) const
+{
+    const FileSlot* slot = SlotAt(0);
+    const CWaveHeadInfo* head = ReadableHeader(0);
+    if (!slot || !head || index < 0 || rows <= 0 || step <= 0 || span <= 0 || head->RecordSize[0] <= 0)
+        return;
+    const auto record = static_cast<std::uint64_t>(head->RecordSize[0]);
+    const std::uint64_t size = slot->Mapping.Size();
+    const auto page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+    const auto advise = [&](std::uint64_t first, std::uint64_t records) {
+        std::uint64_t from = slot->DataOffset + first * record;
+        const std::uint64_t to = std::min(size, from + records * record);
+        if (from >= to)
+            return;
+        from -= from % page;
+        ::madvise(const_cast<std::uint8_t*>(slot->Mapping.Data()) + from, to - from, MADV_WILLNEED);
+    };
+    const auto first = static_cast<std::uint64_t>(index);
+    if (static_cast<std::uint64_t>(step) * record <= page) {
+        advise(first, static_cast<std::uint64_t>((rows - 1) * step + span));
+        return;
+    }
+    for (std::int64_t k = 0; k < rows; ++k)
+        advise(first + static_cast<std::uint64_t>(k * step), static_cast<std::uint64_t>(span));
 }
 
 std::uint16_t CQuonDoc::GetAnalogRaw(int set, int channel, std::int64_t index, int which, int slot, bool raw,

@@ -9,6 +9,7 @@
 #include "views/core/xy_view_services.h"
 #include "views/logging/core/logging_cells.h"
 
+#include <QMdiSubWindow>
 #include <QPointer>
 
 #include <array>
@@ -18,7 +19,6 @@
 
 class QAction;
 class QDialog;
-class QMdiSubWindow;
 class QMenu;
 
 namespace quon {

@@ -93,6 +93,8 @@ void CLoggingCellReader::ReadRows(std::int64_t first, int count, std::vector<std
     const std::size_t columns = columns_.size();
     texts.assign(static_cast<std::size_t>(std::max(count, 0)) * columns, std::string());
     const bool mean = options_.mean && range_.interval > 1;
+    if (count > 0)
+        doc_.WillNeedRecords(range_.SampleOfRow(first), count, range_.Step(), mean ? range_.Step() : 1);
     for (int k = 0; k < count; ++k) {
         const std::int64_t row = first + k;
         const std::int64_t c = range_.SampleOfRow(row);
