@@ -337,7 +337,6 @@ void CLoggingListCtrl::paintEvent(QPaintEvent* event)
             }
         }
         if (row == focus_ && focused) {
-            QStyleOptionFocusRect o;
             p.setPen(QPen(text, 1, Qt::DotLine));
             p.drawRect(rowRect.adjusted(0, 0, -1, -1));
         }
