@@ -8,6 +8,7 @@
 #include "common/profile_values.h"
 #include "platform/status_bar_ex.h"
 #include "platform/system_helpers.h"
+#include "platform/window_placement.h"
 #include "views/logging/logging_child_frame.h"
 #include "platform/tool_bar_ex.h"
 #include "resources/string_table.h"
@@ -204,15 +205,6 @@ QIcon GlyphIcon(const char* glyph)
     p.setPen(QColor(32, 48, 112));
     p.drawText(QRect(0, 0, 18, 18), Qt::AlignCenter, QString::fromLatin1(glyph));
     return QIcon(pixmap);
-}
-
-int ShowStateOf(const QWidget* w)
-{
-    if (w->isMaximized())
-        return 3;
-    if (w->isMinimized())
-        return 2;
-    return 1;
 }
 
 }  // namespace
@@ -712,7 +704,7 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
     WriteProfileRect(p, kMain, "WindowRect",
                      Rect{normal.left(), normal.top(), normal.left() + normal.width(), normal.top() + normal.height()});
-    p.WriteInt(kMain, "CmdShow", ShowStateOf(this));
+    p.WriteInt(kMain, "CmdShow", ShowStateOf(*this));
     p.WriteInt(kMain, "ShowToolBar", m_toolBar->isHidden() ? 0 : 1);
     p.WriteInt(kMain, "ShowStatusBar", m_statusBar->isHidden() ? 0 : 1);
     p.WriteInt(kMain, "ConfirmExit", m_confirmExit ? 1 : 0);

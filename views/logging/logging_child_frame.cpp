@@ -6,6 +6,7 @@
 #include "platform/status_bar_ex.h"
 #include "platform/system_helpers.h"
 #include "platform/tool_bar_ex.h"
+#include "platform/window_placement.h"
 #include "resources/string_table.h"
 #include "views/logging/logging_list_ctrl.h"
 #include "views/logging/logging_view.h"
@@ -42,15 +43,6 @@ constexpr ButtonText kButtonTexts[] = {
     {33516, "S", "To Section Start"},               {33517, "E", "To Section End"},
     {33518, "P", "To Search Point"},
 };
-
-int ShowStateOf(const QWidget* w)
-{
-    if (w->isMaximized())
-        return 3;
-    if (w->isMinimized())
-        return 2;
-    return 1;
-}
 
 QIcon IconOf(const CIconStatusBar& bar, int number)
 {
@@ -274,12 +266,7 @@ void CLoggingChildFrame::UpdateCommandUI()
 
 void CLoggingChildFrame::SaveFramePlacement()
 {
-    Profile& p = host_.GetProfile();
-    const QRect normal = isMaximized() || isMinimized() ? normalGeometry() : geometry();
-    if (normal.isValid())
-        WriteProfileRect(p, kLogging, "WindowRect",
-                         Rect{normal.left(), normal.top(), normal.left() + normal.width(), normal.top() + normal.height()});
-    p.WriteInt(kLogging, "CmdShow", ShowStateOf(this));
+    SaveWindowPlacement(host_.GetProfile(), kLogging, *this);
 }
 
 void CLoggingChildFrame::closeEvent(QCloseEvent* event)
