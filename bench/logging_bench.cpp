@@ -115,6 +115,23 @@ private:
     CScrollSync sync_;
 };
 
+// The mean time of `work` over the benchmark's iterations, each timed by hand.
+template <class Work>
+double MeanManualTime(benchmark::State& state, Work work)
+{
+    double total = 0;
+    std::int64_t runs = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        work();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        total += seconds;
+        ++runs;
+    }
+    return runs ? total / static_cast<double>(runs) : 0.0;
+}
+
 double g_jump[2] = {0, 0};
 long g_memory[2] = {0, 0};
 double g_meanPage = 0;
@@ -140,24 +157,15 @@ void JumpAndPaint(benchmark::State& state, Recording& recording, int which)
     QImage image(list->viewport()->size(), QImage::Format_RGB32);
     std::mt19937_64 random(which + 1);
     const std::int64_t rows = list->ItemCount();
-    double total = 0;
-    std::int64_t jumps = 0;
     for (int i = 0; i < 100; ++i) {
         list->SetTopRow(static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(rows)));
         list->viewport()->render(&image);
     }
     g_memory[which] = bench::RssAnonKiB() - before;
-    for (auto _ : state) {
-        const std::int64_t row = static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(rows));
-        const auto start = Clock::now();
-        list->SetTopRow(row);
+    g_jump[which] = MeanManualTime(state, [&] {
+        list->SetTopRow(static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(rows)));
         list->viewport()->render(&image);
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        total += seconds;
-        ++jumps;
-    }
-    g_jump[which] = total / static_cast<double>(std::max<std::int64_t>(1, jumps));
+    });
 }
 
 void JumpSmall(benchmark::State& state) { JumpAndPaint(state, Small(), 0); }
@@ -177,18 +185,10 @@ void MeanPage(benchmark::State& state)
     CLoggingCellReader reader(doc);
     reader.Setup(BuildLoggingColumns(doc.Header(0), flags, false, 0, 3), range, {3, 0, true});
     std::vector<std::string> texts;
-    double total = 0;
-    std::int64_t pages = 0;
-    for (auto _ : state) {
-        const auto start = Clock::now();
+    g_meanPage = MeanManualTime(state, [&] {
         reader.ReadRows(100, kPageRows, texts);
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         benchmark::DoNotOptimize(texts.data());
-        state.SetIterationTime(seconds);
-        total += seconds;
-        ++pages;
-    }
-    g_meanPage = total / static_cast<double>(pages);
+    });
 }
 
 // The same 60,000 records' codes summed by a plain loop over the mapping.
@@ -201,23 +201,15 @@ void PlainScan(benchmark::State& state)
         return;
     }
     const std::uint8_t* data = doc.GetSampleData(0) + std::size_t{100} * kMeanInterval * kRecordSize;
-    double total = 0;
-    std::int64_t scans = 0;
-    for (auto _ : state) {
-        const auto start = Clock::now();
+    g_scan = MeanManualTime(state, [&] {
         std::int64_t sums[kChannels] = {};
         for (int r = 0; r < kPageRows * kMeanInterval; ++r) {
             const std::uint8_t* rec = data + static_cast<std::size_t>(r) * kRecordSize;
             for (int ch = 0; ch < kChannels; ++ch)
                 sums[ch] += static_cast<std::int16_t>(GetBigEndianSample16(rec + 2 * ch));
         }
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         benchmark::DoNotOptimize(sums);
-        state.SetIterationTime(seconds);
-        total += seconds;
-        ++scans;
-    }
-    g_scan = total / static_cast<double>(scans);
+    });
 }
 
 void Report(benchmark::State& state)
