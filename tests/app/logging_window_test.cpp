@@ -447,6 +447,47 @@ TEST_F(LoggingWindowTest, ReferenceWindowCursorsSectionAndItsLoss)
     EXPECT_TRUE(messages_.texts.empty());
 }
 
+TEST_F(LoggingWindowTest, ReferenceMenuAndMoveCursorToTheSelectedRow)
+{
+    ASSERT_TRUE(Start());
+    CWaveChildFrame* wave = OpenWave(Write("V0001.MEM", Ramp(2000)));
+    ASSERT_NE(wave, nullptr);
+    CLoggingChildFrame* frame = PressCtrlL();
+    ASSERT_NE(frame, nullptr);
+    CLoggingView* view = frame->View();
+    frame->ThinningCombo()->setCurrentIndex(3);
+    emit frame->ThinningCombo()->activated(3);
+
+    // Row 12 stands for sample 120: Cursor A goes there, shown.
+    view->List()->SelectOnly(12);
+    QMenu* menu = view->ContextMenu(QPoint(), {}, false);
+    QAction* moveA = nullptr;
+    for (QMenu* sub : menu->findChildren<QMenu*>())
+        for (QAction* a : sub->actions())
+            if (a->objectName() == "33540")
+                moveA = a;
+    ASSERT_NE(moveA, nullptr);
+    ASSERT_TRUE(moveA->isEnabled());
+    moveA->trigger();
+    EXPECT_TRUE(wave->ActivePaneView()->IsCursorShown(0));
+    EXPECT_EQ(wave->ActivePaneView()->GetTimeCursor(0), 120);
+
+    // The reference menu offers no reference and the document's time-axis window, checked.
+    QMenu* refs = view->ReferenceMenu(false);
+    const QList<QAction*> items = refs->actions();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(Text(items[0]->text()), "&Non Reference waveform");
+    EXPECT_FALSE(items[0]->isChecked());
+    EXPECT_EQ(items[1]->text(), wave->windowTitle());
+    EXPECT_TRUE(items[1]->isChecked());
+    items[0]->trigger();
+    EXPECT_EQ(view->GetReferenceWaveView(), nullptr);
+    EXPECT_EQ(Text(frame->StatusBar()->PaneText(6)), "No reference waveform screen ");
+    EXPECT_FALSE(view->IsCommandEnabled(33540));
+    view->ReferenceMenu(false)->actions().at(1)->trigger();
+    EXPECT_EQ(view->GetReferenceWaveView(), wave->ActivePaneView());
+}
+
 TEST_F(LoggingWindowTest, ScrollSyncInSamplesFromTheRangesFirstSample)
 {
     ASSERT_TRUE(Start());
