@@ -3,7 +3,6 @@
 #include "app/core/convert_options.h"
 #include "app/doc_template.h"
 #include "app/main_frame.h"
-#include "app/placeholder_child_frame.h"
 #include "app/quon_app.h"
 #include "app/wave_batch_convert_dlg.h"
 #include "app/wave_file_save_dlg.h"
@@ -74,10 +73,7 @@ IOpenDocument* CConvertCommands::ActiveDocument() const
     QMdiSubWindow* window = area ? area->currentSubWindow() : nullptr;
     if (!window)
         return nullptr;
-    if (void* doc = window->property(kDocumentProperty).value<void*>())
-        return static_cast<IOpenDocument*>(doc);
-    auto* frame = dynamic_cast<CPlaceholderChildFrame*>(window);
-    return frame ? &frame->Document() : nullptr;
+    return DocumentOfWindow(window);
 }
 
 bool CConvertCommands::FillRequest(CQuonDoc& doc, bool betweenCursors, CsvConvertInfo& info) const

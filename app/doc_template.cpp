@@ -1,6 +1,7 @@
 #include "app/doc_template.h"
 
 #include "app/app_wave_child_frame.h"
+#include "app/app_view_frames.h"
 #include "app/placeholder_child_frame.h"
 #include "app/quon_app.h"
 
@@ -14,19 +15,31 @@
 namespace quon {
 namespace {
 
-// A document shown in more than one time-axis window numbers them 1, 2, ... in their captions, in the
+// A document shown in more than one window of a kind numbers them 1, 2, ... in their captions, in the
 // order they were opened; a window left alone has no number.
-void NumberWaveFrames(QMdiArea& area, const IOpenDocument* document)
+template <class Frame>
+void NumberFrames(QMdiArea& area, const IOpenDocument* document)
 {
-    std::vector<CWaveChildFrame*> frames;
+    std::vector<Frame*> frames;
     for (QMdiSubWindow* window : area.subWindowList(QMdiArea::CreationOrder)) {
         auto* docFrame = dynamic_cast<IDocumentFrame*>(window);
-        auto* frame = qobject_cast<CWaveChildFrame*>(window);
+        auto* frame = qobject_cast<Frame*>(window);
         if (docFrame && frame && &docFrame->GetDocument() == document && !frame->isHidden())
             frames.push_back(frame);
     }
     for (std::size_t i = 0; i < frames.size(); ++i)
         frames[i]->SetWindowNumber(frames.size() > 1 ? static_cast<int>(i) + 1 : 0);
+}
+
+// The frame's number in its caption now, and again among the windows left once it has gone; the document
+// is only compared then, never used, as it may have gone with it.
+template <class Frame>
+void KeepFramesNumbered(QMdiArea* area, Frame* frame, IOpenDocument& document)
+{
+    NumberFrames<Frame>(*area, &document);
+    frame->onClosed = [area, doc = &document] {
+        QMetaObject::invokeMethod(area, [area, doc] { NumberFrames<Frame>(*area, doc); }, Qt::QueuedConnection);
+    };
 }
 
 }  // namespace
@@ -60,21 +73,30 @@ IChildFrame* CDocTemplate::CreateNewFrame(IOpenDocument& document)
         area->addSubWindow(frame);
         frame->InitialUpdateFrame();
         frame->ActivateFrame();
-        NumberWaveFrames(*area, &document);
-        // The windows left on the document are numbered again once a closed one has gone; the document
-        // is only compared, never used, as it may have gone with it.
-        frame->onClosed = [area, doc = &document] {
-            QMetaObject::invokeMethod(area, [area, doc] { NumberWaveFrames(*area, doc); }, Qt::QueuedConnection);
-        };
+        KeepFramesNumbered(area, frame, document);
         return frame;
     }
-    auto* frame = new CPlaceholderChildFrame(m_app, m_kind, document.shared_from_this());
+    if (m_kind == FrameLogging && document.GetQuonDoc()) {
+        // The window active until now may be the time-axis window the table follows.
+        QMdiSubWindow* active = area->currentSubWindow();
+        auto* frame = new CAppLoggingChildFrame(m_app, document.shared_from_this());
+        frame->setProperty(kDocumentProperty, QVariant::fromValue(static_cast<void*>(&document)));
+        area->addSubWindow(frame);
+        frame->InitialUpdateFrame(active);
+        KeepFramesNumbered(area, frame, document);
+        return frame;
+    }
+    QMdiSubWindow* frame = nullptr;
+    if (m_kind == FrameFft)
+        frame = new CAppFftChildFrame(document.shared_from_this());
+    else
+        frame = new CPlaceholderChildFrame(m_app, m_kind, document.shared_from_this());
     // The application's commands find the document of the active window by this mark, whatever the
     // window's kind.
     frame->setProperty(kDocumentProperty, QVariant::fromValue(static_cast<void*>(&document)));
     area->addSubWindow(frame);
     frame->show();
-    return frame;
+    return dynamic_cast<IChildFrame*>(frame);
 }
 
 IOpenDocument* DocumentOfWindow(QObject* window)

@@ -8,6 +8,8 @@
 #include "common/profile_values.h"
 #include "platform/status_bar_ex.h"
 #include "platform/system_helpers.h"
+#include "platform/window_placement.h"
+#include "views/logging/logging_child_frame.h"
 #include "platform/tool_bar_ex.h"
 #include "resources/string_table.h"
 #include "tools/stub_tool_dlg.h"
@@ -97,6 +99,7 @@ constexpr ToolButton kToolButtons[] = {
     {32775, "New Waveform Window", "W"},
     {32776, "New Logging Window", "L"},
     {32777, "New XY Window", "XY"},
+    {32778, "Create new FFT window", "FFT"},
     {0, nullptr, nullptr},
     {32788, "Time-Axis Cursor", "TC"},
     {33445, "Volt Cursor", "VC"},
@@ -180,15 +183,6 @@ QIcon GlyphIcon(const char* glyph)
     p.setPen(QColor(32, 48, 112));
     p.drawText(QRect(0, 0, 18, 18), Qt::AlignCenter, QString::fromLatin1(glyph));
     return QIcon(pixmap);
-}
-
-int ShowStateOf(const QWidget* w)
-{
-    if (w->isMaximized())
-        return 3;
-    if (w->isMinimized())
-        return 2;
-    return 1;
 }
 
 }  // namespace
@@ -303,7 +297,8 @@ void CMainFrame::CreateActions()
     AddAction(ID_NOT_REGISTERED, QString::fromStdString(LoadString(ID_NOT_REGISTERED)));
     for (int id : kToolDlgCommands)
         AddAction(id)->setCheckable(true);
-    for (int id : {int(ID_VIEW_TOOLBAR), int(ID_VIEW_STATUS_BAR), int(ID_RESTORE_DLG_STATE), int(ID_LAYERED_DLG)})
+    for (int id : {int(ID_VIEW_TOOLBAR), int(ID_VIEW_STATUS_BAR), int(ID_RESTORE_DLG_STATE), int(ID_LAYERED_DLG),
+                   kCmdLoggingToolBar, kCmdLoggingStatusBar})
         AddAction(id)->setCheckable(true);
 }
 
@@ -552,6 +547,10 @@ void CMainFrame::UpdateCommandUI()
         if (handled && it->second.checked)
             action->setChecked(it->second.checked());
     }
+    const bool logging = m_mdiArea && qobject_cast<CLoggingChildFrame*>(m_mdiArea->currentSubWindow());
+    for (const int id : {kCmdLoggingToolBar, kCmdLoggingStatusBar})
+        if (QAction* a = Action(id))
+            a->setVisible(logging);
 }
 
 void CMainFrame::RegisterOwnHandlers()
@@ -568,6 +567,18 @@ void CMainFrame::RegisterOwnHandlers()
     set(ID_VIEW_TOOLBAR, [this] { OnToggleToolBar(); }, {}, [this] { return !m_toolBar->isHidden(); });
     set(ID_VIEW_STATUS_BAR, [this] { m_statusBar->setVisible(m_statusBar->isHidden()); }, {},
         [this] { return !m_statusBar->isHidden(); });
+    for (const int id : {kCmdLoggingToolBar, kCmdLoggingStatusBar}) {
+        const auto bar = [this, id]() -> QWidget* {
+            auto* f = m_mdiArea ? qobject_cast<CLoggingChildFrame*>(m_mdiArea->currentSubWindow()) : nullptr;
+            if (!f)
+                return nullptr;
+            return id == kCmdLoggingToolBar ? static_cast<QWidget*>(f->ToolBar()) : static_cast<QWidget*>(f->StatusBar());
+        };
+        set(id, [this, id] {
+            if (auto* f = qobject_cast<CLoggingChildFrame*>(m_mdiArea->currentSubWindow()))
+                f->Action(id)->trigger();
+        }, [bar] { return bar() != nullptr; }, [bar] { return bar() && !bar()->isHidden(); });
+    }
     set(ID_SET_TOOLS, [this] { ShowSetToolsDlg(m_recentTool); });
     set(ID_CAPTURE_SETTINGS, [this] { OnCaptureSettings(); });
     set(ID_EXECUTE_TOOL, [this] { RunTool(m_recentTool); });
@@ -693,7 +704,7 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
     WriteProfileRect(p, kMain, "WindowRect",
                      Rect{normal.left(), normal.top(), normal.left() + normal.width(), normal.top() + normal.height()});
-    p.WriteInt(kMain, "CmdShow", ShowStateOf(this));
+    p.WriteInt(kMain, "CmdShow", ShowStateOf(*this));
     p.WriteInt(kMain, "ShowToolBar", m_toolBar->isHidden() ? 0 : 1);
     p.WriteInt(kMain, "ShowStatusBar", m_statusBar->isHidden() ? 0 : 1);
     p.WriteInt(kMain, "ConfirmExit", m_confirmExit ? 1 : 0);

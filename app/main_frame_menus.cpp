@@ -55,6 +55,12 @@ constexpr MenuRow kBarRows[] = {
     {59393, "&Status Bar"},
 };
 
+// Shown only while a logging window is active.
+constexpr MenuRow kLoggingBarRows[] = {
+    {33497, "&Logging Toolbar"},
+    {33496, "&Logging Status Bar"},
+};
+
 constexpr MenuRow kToolRows[] = {
     {33382, "&Set Tools..."},
 };
@@ -163,7 +169,7 @@ void CMainFrame::CreateMenuBars()
     QMenu* tool = build("&Tool", {kToolRows});
     connect(tool, &QMenu::aboutToShow, this, [this, tool] { BuildToolItems(tool); });
     QMenu* help = build("&Help", {kHelpRows});
-    m_menuBars[FrameNone] = {build("&File", {kOpenRows, kMainFileRows, kRecentRows}), build("&View", {kBarRows}),
+    m_menuBars[FrameNone] = {build("&File", {kOpenRows, kMainFileRows, kRecentRows}), build("&View", {kBarRows, kLoggingBarRows}),
                              tool, help};
     m_menuBars[FrameWave] = {build("&File", {kOpenRows, kWaveFileRows, kRecentRows}),
                              build("&Edit", {kWaveEditRows}),

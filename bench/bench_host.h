@@ -4,6 +4,8 @@
 #include "common/message_sink.h"
 #include "document/quon_doc.h"
 
+#include <cstdio>
+
 namespace bench {
 
 class BenchHost final : public quon::IDocumentHost {
@@ -15,5 +17,19 @@ public:
 private:
     quon::NullMessageSink sink_;
 };
+
+// The process's resident anonymous memory (heap and the like, not the mapped recordings) in KiB.
+inline long RssAnonKiB()
+{
+    long kib = 0;
+    if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "RssAnon: %ld", &kib) == 1)
+                break;
+        std::fclose(f);
+    }
+    return kib;
+}
 
 }  // namespace bench

@@ -1,6 +1,7 @@
 // Synthesis of eight recordings (1 GiB of samples together) into a joined file on tmpfs, against a plain
 // sequential copy of the same number of bytes in the same run. Also watches the anonymous resident memory
 // while the joined file is written: no buffer may grow with the recordings.
+#include "bench_host.h"
 #include "bench_result.h"
 #include "document/compose_wave_file.h"
 #include "support/recording_builder.h"
@@ -80,19 +81,6 @@ Sources& TheSources()
     return sources;
 }
 
-long RssAnonKiB()
-{
-    long kib = 0;
-    if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, f))
-            if (std::sscanf(line, "RssAnon: %ld", &kib) == 1)
-                break;
-        std::fclose(f);
-    }
-    return kib;
-}
-
 double g_joinedBytes = 0;
 double g_joinSeconds = 0;
 double g_copySeconds = 0;
@@ -107,12 +95,12 @@ void Synthesis(benchmark::State& state)
     for (auto _ : state) {
         const std::string out = sources.Output("src0_LINK");
         fs::remove(out);
-        const long before = RssAnonKiB();
+        const long before = bench::RssAnonKiB();
         std::atomic<bool> done{false};
         std::atomic<long> peak{before};
         std::thread watch([&] {
             while (!done) {
-                peak = std::max(peak.load(), RssAnonKiB());
+                peak = std::max(peak.load(), bench::RssAnonKiB());
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
         });

@@ -202,6 +202,25 @@ public:
     int GetLogicBit(int set, int unit, int bit, std::int64_t index, int which, int slot) const;
     bool HasMaxMinPairs() const;
 
+    // ---- Record walks (quon_doc_samples.cpp) ----
+    // Where one analog code lies in every sample record of slot 0, for walks that read many channels of
+    // each record at once. `which` as for GetAnalogRaw, inverted channels swap the pair as it does.
+    struct RecordCodeSlot {
+        std::int64_t Offset = 0;   // byte offset within the record
+        bool RealTime = false;     // 12-bit code less the channel's zero code
+        std::uint16_t Zero = 0;
+    };
+    // False when the data format has no record reader or the channel is not stored.
+    bool GetAnalogCodeSlot(int channel, int which, RecordCodeSlot& slot) const;
+    // Adds the signed codes of every slot over records index .. index + count - 1 (cut to the recording
+    // and the mapping) to `sums`; the number of records read.
+    std::int64_t SumRecordCodes(std::int64_t index, std::int64_t count, std::span<const RecordCodeSlot> slots,
+                                std::span<std::int64_t> sums) const;
+    // Tells the system that `rows` runs of `span` records of slot 0, `step` records apart from `index` on,
+    // are about to be read, so that a jump into a large recording reads those pages instead of a
+    // read-ahead window around each. Runs closer than a page are asked for as one.
+    void WillNeedRecords(std::int64_t index, std::int64_t rows, std::int64_t step, std::int64_t span) const;
+
     // ---- Physical values (quon_doc_values.cpp) ----
     double RawToPhysical(int set, int channel, double raw, int slot, bool noOffset, bool vernier,
                          bool noInvert) const;

@@ -3,6 +3,11 @@
 
 #include "common/byte_order.h"
 
+#include <algorithm>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace quon {
 
 namespace {
@@ -34,6 +39,85 @@ inline bool IndexInside(const CWaveHeadInfo& head, std::int64_t index)
 bool CQuonDoc::HasMaxMinPairs() const
 {
     return Header(0).MaxMinPairs != 0;
+}
+
+bool CQuonDoc::GetAnalogCodeSlot(int channel, int which, RecordCodeSlot& slot) const
+{
+    const CWaveHeadInfo* head = ReadableHeader(0);
+    if (!head || (head->Format != DataFormat1 && head->Format != DataFormat10))
+        return false;
+    const int p = head->GetChannelDataOffset(0, channel, 0);
+    if (p < 0)
+        return false;
+    const bool pairs = head->MaxMinPairs != 0;
+    which = which != 0 ? 1 : 0;
+    if (pairs && head->IsInverted(0, channel))
+        which = 1 - which;
+    slot.Offset = 2 * static_cast<std::int64_t>(p) + (pairs ? 2 * which : 0);
+    slot.RealTime = !pairs && head->RealTime;
+    const AnalogChInfo* ch = head->Analog(channel);
+    slot.Zero = ch ? ch->ZeroCodeWord : 0;
+    return true;
+}
+
+std::int64_t CQuonDoc::SumRecordCodes(std::int64_t index, std::int64_t count, std::span<const RecordCodeSlot> slots,
+                                      std::span<std::int64_t> sums) const
+{
+    const CWaveHeadInfo* head = ReadableHeader(0);
+    const std::int64_t recordSize = head ? head->RecordSize[0] : 0;
+    if (!head || recordSize <= 0 || index < 0 || count <= 0 || sums.size() < slots.size())
+        return 0;
+    const std::uint8_t* base = GetSampleData(0);
+    const std::int64_t size = static_cast<std::int64_t>(GetSampleDataSize(0));
+    std::int64_t end = std::min<std::int64_t>(index + count, head->DataLength);
+    std::int64_t reach = 0;
+    for (const RecordCodeSlot& s : slots)
+        reach = std::max(reach, s.Offset + 2);
+    // Only records whose every slot lies inside the mapping.
+    if (reach > 0)
+        end = std::min(end, size >= reach ? (size - reach) / recordSize + 1 : 0);
+    if (end <= index)
+        return 0;
+    for (std::size_t k = 0; k < slots.size(); ++k) {
+        const RecordCodeSlot& s = slots[k];
+        const std::uint8_t* p = base + index * recordSize + s.Offset;
+        std::int64_t sum = 0;
+        if (s.RealTime) {
+            for (std::int64_t i = index; i < end; ++i, p += recordSize)
+                sum += static_cast<std::int16_t>(static_cast<std::uint16_t>((GetBigEndianSample16(p) & 0x0FFF) - s.Zero));
+        } else {
+            for (std::int64_t i = index; i < end; ++i, p += recordSize)
+                sum += static_cast<std::int16_t>(GetBigEndianSample16(p));
+        }
+        sums[k] += sum;
+    }
+    return end - index;
+}
+
+void CQuonDoc::WillNeedRecords(std::int64_t index, std::int64_t rows, std::int64_t step, std::int64_t span) const
+{
+    const FileSlot* slot = SlotAt(0);
+    const CWaveHeadInfo* head = ReadableHeader(0);
+    if (!slot || !head || index < 0 || rows <= 0 || step <= 0 || span <= 0 || head->RecordSize[0] <= 0)
+        return;
+    const auto record = static_cast<std::uint64_t>(head->RecordSize[0]);
+    const std::uint64_t size = slot->Mapping.Size();
+    const auto page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+    const auto advise = [&](std::uint64_t first, std::uint64_t records) {
+        std::uint64_t from = slot->DataOffset + first * record;
+        const std::uint64_t to = std::min(size, from + records * record);
+        if (from >= to)
+            return;
+        from -= from % page;
+        ::madvise(const_cast<std::uint8_t*>(slot->Mapping.Data()) + from, to - from, MADV_WILLNEED);
+    };
+    const auto first = static_cast<std::uint64_t>(index);
+    if (static_cast<std::uint64_t>(step) * record <= page) {
+        advise(first, static_cast<std::uint64_t>((rows - 1) * step + span));
+        return;
+    }
+    for (std::int64_t k = 0; k < rows; ++k)
+        advise(first + static_cast<std::uint64_t>(k * step), static_cast<std::uint64_t>(span));
 }
 
 std::uint16_t CQuonDoc::GetAnalogRaw(int set, int channel, std::int64_t index, int which, int slot, bool raw,

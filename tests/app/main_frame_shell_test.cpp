@@ -35,7 +35,11 @@ TEST_F(MainFrameShell, MenuOfTheEmptyWindowHasItsItemsAndIds)
     EXPECT_EQ(titles, (QStringList{"&File", "&View", "&Tool", "&Help"}));
     EXPECT_EQ(MenuIds(frame->TopMenu("&File")),
               (std::vector<int>{57601, 33789, 0, 33772, 0, 57606, 0, 57616, 0, 33773, 0, 57665}));
-    EXPECT_EQ(MenuIds(frame->TopMenu("&View")), (std::vector<int>{59392, 59393}));
+    // The logging window's bars are items of their own, hidden while no logging window is active.
+    EXPECT_EQ(MenuIds(frame->TopMenu("&View")), (std::vector<int>{59392, 59393, 33497, 33496}));
+    frame->UpdateCommandUI();
+    EXPECT_FALSE(frame->Action(33497)->isVisible());
+    EXPECT_FALSE(frame->Action(33496)->isVisible());
     EXPECT_EQ(MenuIds(frame->TopMenu("&Tool")), (std::vector<int>{33382}));
     EXPECT_EQ(MenuIds(frame->TopMenu("&Help")), (std::vector<int>{33757, 0, 57664}));
     EXPECT_EQ(frame->Action(57601)->text(), "&Open Waveform File...");
@@ -53,13 +57,13 @@ TEST_F(MainFrameShell, ToolbarHasItsButtonsInOrderWithTwoDropDowns)
 {
     ASSERT_TRUE(Start());
     const std::vector<int> expected = {57601, 32951, 32952, 33306, 0,     33754, 33704, 33705, 0,     33411,
-                                       33409, 0,     32775, 32776, 32777, 0,     32788, 33445, 33495, 32795,
-                                       32797, 32819, 32820, 32818, 0,     33661, 0,     57665};
+                                       33409, 0,     32775, 32776, 32777, 32778, 0,     32788, 33445, 33495,
+                                       32795, 32797, 32819, 32820, 32818, 0,     33661, 0,     57665};
     std::vector<int> ids;
     for (const QAction* a : frame->ToolBar()->actions())
         ids.push_back(a->isSeparator() ? 0 : a->data().toInt());
     EXPECT_EQ(ids, expected);
-    EXPECT_EQ(ids.size(), 28u);
+    EXPECT_EQ(ids.size(), 29u);
     EXPECT_EQ(frame->Action(32788)->toolTip(), "Time-Axis Cursor");
     for (const auto& [id, menu] : {std::pair{57601, 254}, std::pair{33661, 255}}) {
         auto* button = qobject_cast<QToolButton*>(frame->ToolBar()->widgetForAction(frame->Action(id)));

@@ -3,7 +3,6 @@
 #include "app/app_document.h"
 #include "app/app_wave_child_frame.h"
 #include "app/doc_template.h"
-#include "app/placeholder_child_frame.h"
 #include "app/quon_app.h"
 #include "app_fakes.h"
 #include "platform/qt_color.h"

@@ -3,7 +3,6 @@
 // recent-file menu after a restart; which window kind each recording gets.
 #include "app/file_dlg.h"
 #include "app/main_frame.h"
-#include "app/placeholder_child_frame.h"
 #include "app/quon_app.h"
 #include "app_fakes.h"
 #include "frame_fixture.h"

@@ -3,6 +3,7 @@
 #include "common/file_path.h"
 #include "common/profile_values.h"
 #include "document/quon_doc.h"
+#include "platform/window_placement.h"
 #include "views/wave/caption_strip_pane.h"
 #include "views/wave/core/wave_frame_texts.h"
 #include "views/wave/core/wave_pane_grid.h"
@@ -49,15 +50,6 @@ constexpr CommandText kCommandTexts[] = {
     {kCmdWaveToolBar, "&Tool Bar", "&Tool Bar"},
     {kCmdWaveStatusBar, "&Status Bar", "&Status Bar"},
 };
-
-int ShowStateOf(const QWidget* w)
-{
-    if (w->isMaximized())
-        return 3;
-    if (w->isMinimized())
-        return 2;
-    return 1;
-}
 
 }  // namespace
 
@@ -427,12 +419,7 @@ void CWaveChildFrame::closeEvent(QCloseEvent* event)
 
 void CWaveChildFrame::SaveFramePlacement()
 {
-    Profile& profile = host_.GetProfile();
-    const QRect normal = isMaximized() || isMinimized() ? normalGeometry() : geometry();
-    if (normal.isValid())
-        WriteProfileRect(profile, kWave, "WindowRect",
-                         Rect{normal.left(), normal.top(), normal.left() + normal.width(), normal.top() + normal.height()});
-    profile.WriteInt(kWave, "CmdShow", ShowStateOf(this));
+    SaveWindowPlacement(host_.GetProfile(), kWave, *this);
 }
 
 void CWaveChildFrame::showEvent(QShowEvent* event)

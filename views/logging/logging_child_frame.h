@@ -1,0 +1,93 @@
+#pragma once
+// The logging window: the logging view under a toolbar (channel choice, thinning combo, reference window,
+// search buttons) and over a status bar that summarises the recording's header and names the reference
+// window. It keeps its size, maximised state and bar visibility in profile section "Logging".
+#include "common/message_sink.h"
+#include "views/core/child_frame.h"
+#include "views/core/xy_view_services.h"
+
+#include <QMdiSubWindow>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QAction;
+class QComboBox;
+class QMainWindow;
+
+namespace quon {
+
+class CIconStatusBar;
+class CLoggingView;
+class CQuonDoc;
+class CToolBarEx;
+class CWaveHeadInfo;
+class IDocumentHost;
+
+inline constexpr int kCmdLoggingToolBar = 33497;
+inline constexpr int kCmdLoggingStatusBar = 33496;
+
+class CLoggingChildFrame : public QMdiSubWindow, public ILoggingChildFrame {
+    Q_OBJECT
+public:
+    // `owner` is kept while the frame lives (the document's holder).
+    CLoggingChildFrame(IFrameHost& host, IDocumentHost* docHost, CQuonDoc& doc, std::shared_ptr<void> owner,
+                       IMessageSink* messages);
+    ~CLoggingChildFrame() override;
+
+    // The view's first set-up (`activeFrame`: the window active before this one), then shown: maximised
+    // when "CmdShow" is 3.
+    void InitialUpdateFrame(QMdiSubWindow* activeFrame);
+    // "Logging Screen <T>", with ":n" for window number n above 1 of the document.
+    void SetWindowNumber(int number);
+    void OnUpdateFrameTitle();
+    CQuonDoc& Document() const { return doc_; }
+    IMessageSink* Messages() const { return messages_; }
+
+    // ---- ILoggingChildFrame
+    ILoggingView* GetLoggingView() const override;
+    void SaveFramePlacement() override;
+    void Close() override { close(); }
+
+    CLoggingView* View() const { return view_; }
+    CToolBarEx* ToolBar() const { return toolBar_; }
+    CIconStatusBar* StatusBar() const { return statusBar_; }
+    QComboBox* ThinningCombo() const { return combo_; }
+    QAction* Action(int id) const;
+
+    // With icons first the panes' icons, then the texts of panes 0-5 from the header (" - " without one).
+    void SetHeaderInfo(const CWaveHeadInfo* header, bool icons);
+    void SetReferenceText(const std::string& text);
+    // The toolbar button's rectangle in screen coordinates (index counts buttons and separators).
+    QRect ToolButtonRect(int index) const;
+    void SetThinningItems(const std::vector<std::string>& texts);
+    void SetThinningIndex(int index);
+    void UpdateCommandUI();
+
+    // Called when the frame has accepted its closing and is about to go.
+    std::function<void()> onClosed;
+
+signals:
+    void commandPosted(int id);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    IFrameHost& host_;
+    CQuonDoc& doc_;
+    std::shared_ptr<void> owner_;
+    IMessageSink* messages_;
+    QMainWindow* inner_ = nullptr;
+    CLoggingView* view_ = nullptr;
+    CToolBarEx* toolBar_ = nullptr;
+    CIconStatusBar* statusBar_ = nullptr;
+    QComboBox* combo_ = nullptr;
+    std::map<int, QAction*> actions_;
+    int windowNumber_ = 0;
+};
+
+}  // namespace quon

@@ -1,0 +1,199 @@
+#pragma once
+// The logging view: a recording as a table of one row per kept sample, with a time column and a column
+// per shown channel, following a reference time-axis window (its rows span that window's displayed range,
+// its icons mark that window's cursors, section, search point and triggers). It keeps its settings in
+// profile section "Logging".
+#include "document/quon_doc.h"
+#include "platform/tab_view.h"
+#include "views/core/child_frame.h"
+#include "views/core/xy_view_services.h"
+#include "views/logging/core/logging_cells.h"
+
+#include <QMdiSubWindow>
+#include <QPointer>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+
+class QAction;
+class QDialog;
+class QMenu;
+
+namespace quon {
+
+class CLoggingChildFrame;
+class CLoggingListCtrl;
+class IWaveView;
+
+// Command ids of the logging view.
+enum LoggingCommand : int {
+    ID_LOGGING_COPY = 33338,
+    ID_LOGGING_SHOW_CH = 33372,
+    ID_LOGGING_SHOW_ANALOG = 33373,
+    ID_LOGGING_HIDE_ANALOG = 33374,
+    ID_LOGGING_SHOW_LOGIC = 33375,
+    ID_LOGGING_HIDE_LOGIC = 33376,
+    ID_LOGGING_SHOW_PULSE = 33667,
+    ID_LOGGING_HIDE_PULSE = 33668,
+    ID_LOGGING_TIME_FIRST = 32804,   // .. 32807
+    ID_LOGGING_THIN_FIRST = 32809,   // .. 32815
+    ID_LOGGING_THIN_COMBO = 15026,
+    ID_LOGGING_THIN_LESS = 33339,
+    ID_LOGGING_THIN_MORE = 33340,
+    ID_LOGGING_FORMAT_FIRST = 33387, // .. 33389
+    ID_LOGGING_SHOW_CURSORS = 33337,
+    ID_LOGGING_TRACE = 33544,
+    ID_LOGGING_MEAN = 33823,
+    ID_LOGGING_REDRAW = 32819,
+    ID_LOGGING_SELECT_REF = 33583,
+    ID_LOGGING_REF_NONE = 15205,     // 15206 .. 15215 the listed windows
+    ID_LOGGING_MOVE_FIRST = 33540,   // .. 33543
+    ID_LOGGING_SEARCH_FIRST = 33514, // .. 33518
+    ID_LOGGING_TO_START_TRIGGER = 33829,
+    ID_LOGGING_TO_POST_TRIGGER = 33830,
+    ID_LOGGING_COPY_CELL = 33711,
+    ID_LOGGING_PRINT = 33719,
+    ID_LOGGING_PRINT_PREVIEW = 33720,
+    ID_LOGGING_PRINT_SETTINGS = 33721,
+};
+
+class CLoggingView final : public CTabView, public ILoggingView, public IDocView {
+    Q_OBJECT
+public:
+    CLoggingView(IFrameHost& host, IDocumentHost* docHost, CQuonDoc& doc, CLoggingChildFrame* frame);
+    ~CLoggingView() override;
+
+    // The first set-up; `activeFrame` is the window that was active when this one was asked for: a
+    // time-axis window of the same document becomes the reference.
+    void OnInitialUpdate(QMdiSubWindow* activeFrame);
+
+    // ---- ILoggingView / IDocView
+    void RepaintNow() override;
+    void UpdateCursorRow(int cursor) override;
+    void UpdateSectionRows(int k) override;
+    void UpdateColumnTitles() override;
+    void RedrawAllItems() override;
+    void SyncScrollTo(std::int64_t index) override;
+    std::int64_t GetSectionStart() const override;
+    std::int64_t GetSectionEnd() const override;
+    ViewRecordRange GetRecordRange() const override;
+    void ResetList() override;
+    void RebuildColumns() override;
+    int GetDocViewKind() const override { return DocViewLogging; }
+    const void* GetParentFrame() const override { return frame_; }
+    bool IsActivePane() const override { return true; }
+
+    // ---- The view's own operations
+    IWaveView* GetReferenceWaveView();
+    QMdiSubWindow* ReferenceFrame() const { return reference_; }
+    // False (message 15231 shown, the frame asked to close) when the list refuses the row count.
+    bool ResetItemCount();
+    void BuildColumns();
+    void CalcSectionRows();
+    void AskThinOutInterval(int k);
+    void CopySelection();
+    std::string FormatValue(double value) const { return FormatLoggingValue(value, valFormat_); }
+    void OnCommand(int id);
+    bool IsCommandEnabled(int id) const;
+    bool IsCommandChecked(int id) const;
+    QAction* Action(int id) const;
+    // The context menu: _LOGGING_ without Ctrl (or with Ctrl and Shift), "&Copy Cell" with Ctrl only.
+    QMenu* ContextMenu(const QPoint& globalPos, Qt::KeyboardModifiers keys, bool exec);
+    QMenu* ReferenceMenu(bool exec);
+
+    CLoggingListCtrl* List() const { return list_; }
+    const std::vector<LoggingColumn>& Columns() const { return columns_; }
+    const LoggingRowRange& Rows() const { return range_; }
+    LoggingShowFlags& ShowFlags() { return flags_; }
+    int TimeAxis() const { return timeAxis_; }
+    int Interval() const { return logging_; }
+    int LoggingIndex() const { return loggingIndex_; }
+    int DivClass() const { return divClass_; }
+    bool IsMean() const { return mean_; }
+    int RecState() const { return recState_; }
+    int ValFormat() const { return valFormat_; }
+    bool IconShow() const { return iconShow_; }
+    bool Trace() const { return trace_; }
+    // The rows' texts come from here instead of the document's reader (tests count the reads).
+    void SetRowSource(ILoggingRowSource* source);
+    ILoggingRowSource* RowSource() const;
+
+    // Dialogs run through here; tests answer them. Null: exec.
+    std::function<bool(QDialog&)> runDialog;
+    // Where the "Show CH" dialog goes: the toolbar's button, in screen coordinates.
+    std::function<QRect(int index)> toolButtonRect;
+    QMenu* LastMenu() const { return lastMenu_; }
+
+signals:
+    void commandStateChanged();
+
+protected:
+    void OnSelChange() override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ReadSettings();
+    void SaveSettings();
+    void StoreColumnWidths();
+    void TakeShowFlags();
+    void CreateActions();
+    void ApplyThinning(int interval);
+    void OnListScrolled();
+    void OnShowChannels();
+    void OnReferenceWindow(int id);
+    void MoveCursorToRow(int id);
+    void SearchCursor(int id);
+    void ScrollToTrigger(bool post);
+    void CopyCell();
+    void RefreshReferenceText();
+    LoggingRowMarks Marks();
+    int RowIconOf(std::int64_t row);
+    bool RunDialog(QDialog& dialog);
+    std::vector<QMdiSubWindow*> DocumentWaveFrames() const;
+    std::int64_t TriggerRow(bool post) const;
+
+    IFrameHost& host_;
+    IDocumentHost* docHost_;
+    CQuonDoc& doc_;
+    CLoggingChildFrame* frame_;
+    CLoggingListCtrl* list_ = nullptr;
+    CLoggingCellReader reader_;
+    ILoggingRowSource* rowSource_ = nullptr;
+    QPointer<QMdiSubWindow> reference_;
+    bool hasReference_ = false;  // until the view finds its reference window gone
+    std::vector<QPointer<QMdiSubWindow>> referenceList_;
+    std::map<int, QAction*> actions_;
+    QMenu* lastMenu_ = nullptr;
+
+    int timeAxis_ = 0;
+    int timeAxisBackup_ = -1;
+    bool trace_ = false;
+    int logging_ = 0;
+    int loggingIndex_ = 0;
+    bool iconShow_ = true;
+    int recState_ = 0;
+    int valFormat_ = 0;
+    int divClass_ = 0;
+    bool mean_ = false;
+    bool takeShowFlags_ = true;
+    bool initialized_ = false;
+    LoggingRowRange range_;
+    std::array<std::int64_t, 4> cursorRows_{-1, -1, -1, -1};
+    std::int64_t contextRow_ = -1;
+    int contextColumn_ = -1;
+    std::int64_t lastSyncTop_ = -1;
+    LoggingShowFlags flags_;
+    std::vector<LoggingColumn> columns_;
+    int timeCol_ = 100;
+    std::array<int, 544> anaCol_{};
+    std::array<int, 32> pulCol_{};
+    std::array<int, 256> logCol_{};
+    // The marks of the rows being painted, gathered once per paint.
+    LoggingRowMarks marks_;
+    bool marksValid_ = false;
+};
+
+}  // namespace quon
