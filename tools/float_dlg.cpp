@@ -1,6 +1,10 @@
 #include "tools/float_dlg.h"
 
+#include "common/file_path.h"
 #include "common/profile_values.h"
+#include "document/quon_doc.h"
+#include "views/core/tool_view_host.h"
+#include "views/core/xy_view_services.h"
 #include "platform/system_helpers.h"
 
 #include <QCloseEvent>
@@ -10,7 +14,8 @@ namespace quon {
 
 CFloatDlg::CFloatDlg(IFloatDlgHost& host, int templateId, std::string section, const QString& title,
                      QWidget* parent)
-    : QDialog(parent, Qt::Tool), m_host(host), m_templateId(templateId), m_section(std::move(section))
+    : QDialog(parent, Qt::Tool), m_host(host), m_templateCaption(title), m_templateId(templateId),
+      m_section(std::move(section))
 {
     setWindowTitle(title);
     setObjectName(QString::fromStdString(m_section));
@@ -54,6 +59,30 @@ void CFloatDlg::Close()
     m_created = false;
     m_lastFocus = nullptr;
     hide();
+}
+
+void CFloatDlg::UpdateTitle(bool withDocument)
+{
+    QString caption = m_templateCaption;
+    if (withDocument) {
+        const IWaveBaseView* view = m_host.GetActiveWaveView();
+        if (!view)
+            if (auto* views = dynamic_cast<IToolViewHost*>(&m_host))
+                view = views->GetActiveXyView();
+        const CQuonDoc* doc = view ? view->GetDocument() : nullptr;
+        const std::string title = doc ? GetPathFileName(doc->GetPathName()) : std::string();
+        if (!title.empty())
+            caption += QStringLiteral(" <") + QString::fromStdString(title) + QLatin1Char('>');
+    }
+    if (windowTitle() != caption)
+        setWindowTitle(caption);
+}
+
+bool CFloatDlg::SetSourceView(const void* view)
+{
+    const bool same = view && view == m_sourceView;
+    m_sourceView = view;
+    return same;
 }
 
 void CFloatDlg::ClearContents()

@@ -55,6 +55,13 @@ public:
     // Where the window rectangle stands on the screen: left and top of its frame, the size of its frame.
     QRect WindowRect() const;
 
+    // The caption: the window's own title, with " <" document title ">" when asked and the active time-axis
+    // or XY view has a document with a title. Set only when it changes.
+    virtual void UpdateTitle(bool withDocument);
+    // Remembers the view the window shows; true when it is the same non-null view as before.
+    bool SetSourceView(const void* view);
+    const void* GetSourceView() const { return m_sourceView; }
+
 protected:
     // Called when Create makes the window, before it shows.
     virtual void OnCreateWindow() {}
@@ -69,6 +76,8 @@ protected:
 
 private:
     IFloatDlgHost& m_host;
+    QString m_templateCaption;
+    const void* m_sourceView = nullptr;
     int m_templateId;
     std::string m_section;
     bool m_created = false;

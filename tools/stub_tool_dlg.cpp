@@ -1,5 +1,6 @@
 #include "tools/stub_tool_dlg.h"
 
+#include "tools/ch_set_dlg.h"
 #include "tools/csr_dlg.h"
 #include "tools/srch_dlg.h"
 #include "tools/volt_csr_dlg.h"
@@ -59,6 +60,7 @@ std::unique_ptr<CFloatDlg> MakeStubToolDlg(int index, IFloatDlgHost& host)
     case ToolDlgCsr: return std::make_unique<CCsrDlg>(host);
     case ToolDlgVoltCsr: return std::make_unique<CVoltCsrDlg>(host);
     case ToolDlgSrch: return std::make_unique<CSrchDlg>(host);
+    case ToolDlgChSet: return std::make_unique<CChSetDlg>(host);
     default: return MakeStandInToolDlg(index, host);
     }
 }
