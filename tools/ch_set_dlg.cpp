@@ -61,6 +61,7 @@ CChSetDlg::CChSetDlg(IFloatDlgHost& host, QWidget* parent)
         list->SetFullRowSel(true);
         list->SetSwatchClickMode(true);
         list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        list->header()->setMinimumSectionSize(kMinWidth);
         connect(list, &CColorListCtrl::checkChanged, this, [this, list](int row) { OnListCheckChanged(list, row); });
         connect(list, &CColorListCtrl::stateChanged, this, [this, list](int row) { OnListSwatchClicked(list, row); });
         connect(list, &CColorListCtrl::rowSelected, this, [this, list](int row) { OnListRowSelected(list, row); });
