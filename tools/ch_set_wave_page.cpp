@@ -60,13 +60,17 @@ CChSetWavePage::CChSetWavePage(CChSetDlg& owner, QWidget* parent) : QWidget(pare
     m_zoomBlock = new QWidget(this);
     auto* zoom = new QGridLayout(m_zoomBlock);
     zoom->setContentsMargins(0, 0, 0, 0);
-    zoom->addWidget(new QLabel(QStringLiteral("Z&oom"), m_zoomBlock), 0, 0);
+    auto* zoomLabel = new QLabel(QStringLiteral("Z&oom"), m_zoomBlock);
+    zoom->addWidget(zoomLabel, 0, 0);
     m_zoomList = Named(new QComboBox(m_zoomBlock), IDC_ZOOM_LIST);
+    zoomLabel->setBuddy(m_zoomList);
     for (const int code : ZoomListOrder)
         m_zoomList->addItem(QString::fromStdString(ZoomText(code)));
     zoom->addWidget(m_zoomList, 0, 1, 1, 2);
-    zoom->addWidget(new QLabel(QStringLiteral("&Position(%)"), m_zoomBlock), 1, 0);
+    auto* positionLabel = new QLabel(QStringLiteral("&Position(%)"), m_zoomBlock);
+    zoom->addWidget(positionLabel, 1, 0);
     m_position = Named(new QLineEdit(m_zoomBlock), IDC_POSITION);
+    positionLabel->setBuddy(m_position);
     m_position->setText(QStringLiteral("50"));
     zoom->addWidget(m_position, 1, 1);
     m_positionSpin = new CCursorSpin(IDC_POSITION_SPIN, m_zoomBlock);
@@ -92,8 +96,10 @@ CChSetWavePage::CChSetWavePage(CChSetDlg& owner, QWidget* parent) : QWidget(pare
     auto* variable = new QGridLayout(m_variableBlock);
     variable->setContentsMargins(0, 0, 0, 0);
     const auto spin = [this, variable](const char* label, int editId, int row) {
-        variable->addWidget(new QLabel(QString::fromLatin1(label), m_variableBlock), row, 0);
+        auto* title = new QLabel(QString::fromLatin1(label), m_variableBlock);
+        variable->addWidget(title, row, 0);
         auto* s = new CNumSpinCtrl(m_variableBlock);
+        title->setBuddy(s);
         s->setObjectName(QString::number(editId));
         s->GetEdit()->setObjectName(QString::number(editId) + QStringLiteral("edit"));
         s->SetRange(-kValueLimit, kValueLimit);

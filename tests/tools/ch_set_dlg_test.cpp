@@ -544,8 +544,21 @@ TEST_F(ChSetDlgTest, ResetPutsTheZeroAtTheBottomOrInTheMiddle)
     }
 }
 
+// A view of the document as its broadcasts see it.
+class DocViewRecorder final : public IDocView {
+public:
+    int GetDocViewKind() const override { return DocViewWave; }
+    const void* GetParentFrame() const override { return nullptr; }
+    bool IsActivePane() const override { return true; }
+    void RefreshView(int hint) override { hints.push_back(hint); }
+    std::vector<int> hints;
+};
+
 TEST_F(ChSetDlgTest, InvertSetsHeaderAndViewAndRedrawsTheDocument)
 {
+    DocViewRecorder first, second;
+    doc.AddView(&first);
+    doc.AddView(&second);
     Open();
     auto* invert = Control<QCheckBox>(CChSetWavePage::IDC_INVERT);
     ASSERT_TRUE(invert->isVisibleTo(&dlg));
@@ -553,6 +566,10 @@ TEST_F(ChSetDlgTest, InvertSetsHeaderAndViewAndRedrawsTheDocument)
     EXPECT_EQ(doc.Header(0).Analog(0)->Inverted, 1);
     EXPECT_EQ(wave.R(0, 0).invert, 1);
     EXPECT_EQ(Cell(0, 2), "-x1");
+    EXPECT_EQ(first.hints, std::vector<int>{13});
+    EXPECT_EQ(second.hints, std::vector<int>{13});
+    doc.RemoveView(&first);
+    doc.RemoveView(&second);
     // Pulse rows hide Invert; logic rows disable every control and show 50 on 0..100.
     SelectRow(3);
     EXPECT_FALSE(invert->isVisibleTo(&dlg));
