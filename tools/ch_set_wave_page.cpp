@@ -357,9 +357,27 @@ void CChSetWavePage::ApplyZoomPosition(bool atOnce)
     d.position = (P - 50) * 2 / 100.0 * scale.k;
     d.zoom = ZoomFactorTable[static_cast<std::size_t>(code)];
     StoreValues(d);
+    RefreshChannelRow();
+    AfterApply(atOnce);
+}
+
+void CChSetWavePage::StoreVariable(ChDisplayValues& d, double R, double x, double U, double L, double z, bool atOnce)
+{
+    d.variableZoom = R;
+    d.variablePosition = x;
+    d.upper = U;
+    d.lower = L;
+    d.position = x;
+    d.zoom = z;
+    StoreValues(d);
+    RefreshChannelRow();
+    AfterApply(atOnce);
+}
+
+void CChSetWavePage::RefreshChannelRow()
+{
     m_owner.UpdateChannelRow(m_kind, m_channel);
     m_owner.UpdateXyRowsOfChannel(m_kind, m_channel);
-    AfterApply(atOnce);
 }
 
 void CChSetWavePage::ApplyUpperLower(bool atOnce)
@@ -373,16 +391,7 @@ void CChSetWavePage::ApplyUpperLower(bool atOnce)
     double z = 0, x = 0, R = 0, P = 0;
     LimitsToZoom(scale, U, L, z, x);
     ZoomToRange(scale, z, x, R, P);
-    d.variableZoom = R;
-    d.variablePosition = x;
-    d.upper = U;
-    d.lower = L;
-    d.position = x;
-    d.zoom = z;
-    StoreValues(d);
-    m_owner.UpdateChannelRow(m_kind, m_channel);
-    m_owner.UpdateXyRowsOfChannel(m_kind, m_channel);
-    AfterApply(atOnce);
+    StoreVariable(d, R, x, U, L, z, atOnce);
 }
 
 void CChSetWavePage::ApplyRangePosition(bool atOnce)
@@ -398,16 +407,7 @@ void CChSetWavePage::ApplyRangePosition(bool atOnce)
     RangeToLimits(scale, R, x, U, L);
     if (scale.div24)
         x = x * 20.0 / 24.0;
-    d.variableZoom = R;
-    d.variablePosition = x;
-    d.upper = U;
-    d.lower = L;
-    d.position = x;
-    d.zoom = z;
-    StoreValues(d);
-    m_owner.UpdateChannelRow(m_kind, m_channel);
-    m_owner.UpdateXyRowsOfChannel(m_kind, m_channel);
-    AfterApply(atOnce);
+    StoreVariable(d, R, x, U, L, z, atOnce);
 }
 
 void CChSetWavePage::SetMode(int variable)
@@ -450,8 +450,7 @@ void CChSetWavePage::OnInvert()
         record->Inverted = invert;
     view->SetChannelInvert(m_channel, invert);
     doc->OnChannelDisplayChanged();
-    m_owner.UpdateChannelRow(m_kind, m_channel);
-    m_owner.UpdateXyRowsOfChannel(m_kind, m_channel);
+    RefreshChannelRow();
     ShowValues();
     m_owner.RefreshWindowsAfterInvert();
 }

@@ -92,6 +92,10 @@ private:
     IWaveBaseView* View() const;
     bool GetValues(ChDisplayValues& d) const;
     void StoreValues(const ChDisplayValues& d);
+    // The Variable values, limits, zero position and zoom of a Variable-mode apply, then the row and redraw.
+    void StoreVariable(ChDisplayValues& d, double R, double x, double U, double L, double z, bool atOnce);
+    // The window's row(s) of the page's channel.
+    void RefreshChannelRow();
 
     CChSetDlg& m_owner;
     int m_channel = -1;

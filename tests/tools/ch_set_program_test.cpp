@@ -1,24 +1,16 @@
 // The Waveform Control in the running program: the main window's key and toolbar button, a real time-axis
 // window with split panes, and the window's picture.
-#include "app/quon_app.h"
+#include "program_fixture.h"
 
-#include "app/app_fakes.h"
-#include "app/app_wave_child_frame.h"
-#include "app/main_frame.h"
 #include "platform/color_list_ctrl.h"
 #include "platform/tool_bar_ex.h"
-#include "support/recording_builder.h"
 #include "tools/ch_set_dlg.h"
 #include "tools/ch_set_wave_page.h"
 #include "views/wave/wave_tool_bar.h"
-#include "views/wave/wave_view.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -43,41 +35,10 @@ test::Recording6121 Fixture()
     return spec;
 }
 
-class ChSetProgramTest : public testing::Test {
+class ChSetProgramTest : public test::ProgramFixture {
 protected:
-    void SetUp() override
-    {
-        const std::string path = m_dir.filePath("A0001.MEM").toStdString();
-        ASSERT_TRUE(test::WriteFile(path, test::Make6121(Fixture()).Build()));
-        AppParts parts = test::RealDocumentParts(m_profile, m_messages, m_print);
-        parts.createMainFrame = [](CQuonApp& app) { return std::make_unique<CMainFrame>(app); };
-        m_app = std::make_unique<CQuonApp>(std::move(parts));
-        ASSERT_EQ(m_app->InitInstance({path}), CQuonApp::StartResult::Started);
-        m_frame = static_cast<CMainFrame*>(m_app->GetMainFrame());
-        m_child = dynamic_cast<CAppWaveChildFrame*>(m_frame->GetMdiArea()->subWindowList().value(0));
-        ASSERT_TRUE(m_child);
-        m_view = m_child->GetPaneView(0);
-        ASSERT_TRUE(QTest::qWaitFor([this] { return m_view->IsImageValid(); }));
-    }
-    void TearDown() override
-    {
-        if (m_frame)
-            m_frame->close();
-        if (m_app)
-            m_app->ExitInstance();
-        m_app.reset();
-    }
+    void SetUp() override { StartProgram(test::Make6121(Fixture()).Build()); }
     CChSetDlg* Dlg() const { return dynamic_cast<CChSetDlg*>(m_frame->ToolDlg(ToolDlgChSet)); }
-
-    QTemporaryDir m_dir;
-    MemoryProfile m_profile;
-    test::Log m_log;
-    test::FakeMessages m_messages{m_log};
-    test::FakePrtGraph m_print{m_log};
-    std::unique_ptr<CQuonApp> m_app;
-    CMainFrame* m_frame = nullptr;
-    CAppWaveChildFrame* m_child = nullptr;
-    CWaveView* m_view = nullptr;
 };
 
 TEST_F(ChSetProgramTest, CtrlNOpensTheWindowAndTheToolbarButtonClosesIt)
