@@ -144,6 +144,20 @@ void CChSetDlg::SetExp(int exp)
     m_exp = exp ? 1 : 0;
 }
 
+void CChSetDlg::OnNumberFormat(int id)
+{
+    SetExp(id == ID_FORMAT_EXPONENT ? 1 : 0);
+    if (WaveView()) {
+        RefreshWaveRows();
+        if (m_channelList->GetSelectedRow(0) >= 0)
+            m_page->Reload();
+    } else if (XyView()) {
+        if (m_xyList->GetSelectedRow(0) >= 0)
+            m_page->Reload();
+        RefreshXyRows();
+    }
+}
+
 // ---- Views ----
 
 IWaveView* CChSetDlg::WaveView() const

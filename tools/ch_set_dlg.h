@@ -26,6 +26,7 @@ class CChSetDlg final : public CFloatDlg, public IChSetDlg {
     Q_OBJECT
 public:
     enum ControlId : int { IDC_CHANNEL_LIST = 1097, IDC_XY_LIST = 1258, IDC_GROUP = 1556 };
+    enum Command : int { ID_FORMAT_FIXED = 33307, ID_FORMAT_EXPONENT = 33308 };
     static constexpr int kChannelColumns = 7;
     static constexpr int kXyColumns = 8;
 
@@ -65,6 +66,8 @@ public:
 
     int GetExp() const { return m_exp; }
     void SetExp(int exp);
+    // "&Floating-point" or "&Exponential": the values of Variable-mode rows and of the page in that form.
+    void OnNumberFormat(int id);
     CColorListCtrl* ChannelList() const { return m_channelList; }
     CColorListCtrl* XyList() const { return m_xyList; }
     CChSetWavePage* Page() const { return m_page; }

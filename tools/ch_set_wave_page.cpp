@@ -12,10 +12,12 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -471,6 +473,33 @@ void CChSetWavePage::OnPositionSpin(int delta)
         return;
     m_position->setText(QString::number(P - delta));
     ApplyZoomPosition(false);
+}
+
+QMenu* CChSetWavePage::BuildContextMenu()
+{
+    ChDisplayValues d;
+    if (!GetValues(d) || !d.variable)
+        return nullptr;
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const auto add = [this, menu](int id, const char* text, bool checked) {
+        QAction* action = menu->addAction(QString::fromLatin1(text));
+        action->setData(id);
+        action->setCheckable(true);
+        action->setChecked(checked);
+        connect(action, &QAction::triggered, this, [this, id] { m_owner.OnNumberFormat(id); });
+    };
+    add(CChSetDlg::ID_FORMAT_FIXED, "&Floating-point", m_owner.GetExp() == 0);
+    add(CChSetDlg::ID_FORMAT_EXPONENT, "&Exponential", m_owner.GetExp() != 0);
+    return menu;
+}
+
+void CChSetWavePage::contextMenuEvent(QContextMenuEvent* event)
+{
+    const QPoint global =
+        event->reason() == QContextMenuEvent::Keyboard ? mapToGlobal(QPoint(5, 5)) : event->globalPos();
+    if (QMenu* menu = BuildContextMenu())
+        menu->popup(global);
 }
 
 bool CChSetWavePage::eventFilter(QObject* watched, QEvent* event)

@@ -12,6 +12,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QRadioButton;
 class QSlider;
@@ -73,11 +74,14 @@ public:
     void ApplyUpperLower(bool atOnce);
     void ApplyRangePosition(bool atOnce);
     void SetMode(int variable);
+    // The number-format menu of a Variable-mode analog or pulse channel; null otherwise.
+    QMenu* BuildContextMenu();
     void OnReset();
     void OnInvert();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void LoadChannel(int kind, int channel);

@@ -17,6 +17,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -497,6 +498,23 @@ TEST_F(ChSetDlgTest, VariableModeConvertsLimitsAndRange)
     EXPECT_EQ(wave.refreshes, std::vector<int>{8});
     EXPECT_EQ(Cell(0, 2), "---");
     EXPECT_EQ(Cell(0, 3), "+5.0000E-01");
+
+    // The page's menu switches Variable values between the exponent form and fixed point; rows in zoom
+    // mode keep their texts.
+    QMenu* menu = dlg.Page()->BuildContextMenu();
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(menu->actions().size(), 2);
+    EXPECT_TRUE(menu->actions()[1]->isChecked());
+    menu->actions()[0]->trigger();
+    EXPECT_EQ(dlg.GetExp(), 0);
+    EXPECT_EQ(Cell(0, 3), "0.500000");
+    EXPECT_EQ(Cell(0, 5), "10.000000");
+    EXPECT_EQ(Cell(1, 4), "50%");
+    EXPECT_EQ(Spin(CChSetWavePage::IDC_UPPER)->GetEdit()->text().trimmed().toStdString(), "10.000000");
+    delete menu;
+    // No menu in zoom mode.
+    SelectRow(1);
+    EXPECT_EQ(dlg.Page()->BuildContextMenu(), nullptr);
 }
 
 // Reset by the channel's input unit and mode and the recording function, on a loaded 6121 header.

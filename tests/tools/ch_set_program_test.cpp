@@ -93,6 +93,19 @@ TEST_F(ChSetProgramTest, TickAndColourReachEveryPaneOfTheWindow)
     EXPECT_EQ(m_view->GetAnalogShow(0, 0), 0);
 }
 
+TEST_F(ChSetProgramTest, GraphCountChangeRewritesTheGraphCells)
+{
+    m_frame->ShowChSetDlg(true, ChSetRowAnalog, 0);
+    CChSetDlg* dlg = Dlg();
+    ASSERT_TRUE(dlg && dlg->IsCreated());
+    EXPECT_EQ(dlg->ChannelList()->GetRowText(1, 1).toStdString(), "G1");
+    CChDispInfo* record = m_view->AnalogRecord(0, 1);
+    ASSERT_TRUE(record);
+    record->divGraph[1] = 1;  // channel 2 goes to the second graph of two
+    m_view->SetGraphCount(2u, true);
+    EXPECT_EQ(dlg->ChannelList()->GetRowText(1, 1).toStdString(), "G2");
+}
+
 TEST_F(ChSetProgramTest, PictureShowsEachSwatchInItsChannelColour)
 {
     m_frame->ShowChSetDlg(true, ChSetRowAnalog, 0);
