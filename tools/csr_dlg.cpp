@@ -46,8 +46,7 @@ bool IsDigitKey(int key) { return key >= Qt::Key_0 && key <= Qt::Key_9; }
 }  // namespace
 
 CCsrDlg::CCsrDlg(IFloatDlgHost& host, QWidget* parent)
-    : CFloatDlg(host, kTemplateId, kSection, QStringLiteral("Time-Axis Cursor"), parent),
-      m_templateCaption(QStringLiteral("Time-Axis Cursor"))
+    : CFloatDlg(host, kTemplateId, kSection, QStringLiteral("Time-Axis Cursor"), parent)
 {
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(4, 4, 4, 4);
@@ -133,19 +132,6 @@ IWaveView* CCsrDlg::CursorView() const
 {
     IWaveView* view = const_cast<CCsrDlg*>(this)->Host().GetActiveWaveView();
     return view && view->GetDocument() ? view : nullptr;
-}
-
-void CCsrDlg::UpdateTitle(bool withDocument)
-{
-    QString caption = m_templateCaption;
-    if (withDocument)
-        if (IWaveView* view = CursorView()) {
-            const std::string title = GetPathFileName(view->GetDocument()->GetPathName());
-            if (!title.empty())
-                caption += QStringLiteral(" <") + QString::fromStdString(title) + QLatin1Char('>');
-        }
-    if (windowTitle() != caption)
-        setWindowTitle(caption);
 }
 
 void CCsrDlg::EnableControls(bool enable)

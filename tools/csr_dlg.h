@@ -96,7 +96,6 @@ protected:
 
 private:
     IWaveView* CursorView() const;
-    void UpdateTitle(bool withDocument);
     void EnableControls(bool enable);
     void RebuildRows(IWaveView& view, const CQuonDoc& doc);
     void UpdateFields(IWaveView& view, const CQuonDoc& doc);
@@ -107,7 +106,6 @@ private:
     void ApplyTypedField(int which);
     void Copy(int id);
 
-    QString m_templateCaption;
     const IWaveView* m_sourceView = nullptr;
     int m_timeNotation = 0;
     int m_valueFormat = 0;

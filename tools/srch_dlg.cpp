@@ -201,17 +201,6 @@ void CSrchDlg::RestoreFocus()
     CFloatDlg::RestoreFocus();
 }
 
-void CSrchDlg::UpdateTitle(bool withDocument)
-{
-    QString title;
-    if (withDocument)
-        if (IWaveView* view = ActiveWaveView(); view && view->GetDocument())
-            title = QFileInfo(QString::fromStdString(view->GetDocument()->GetPathName())).fileName();
-    const QString caption = title.isEmpty() ? QStringLiteral("Search") : QStringLiteral("Search <%1>").arg(title);
-    if (windowTitle() != caption)
-        setWindowTitle(caption);
-}
-
 bool CSrchDlg::IsPeakMethod() const
 {
     const int m = m_maxPage->GetMethod();

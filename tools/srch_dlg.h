@@ -68,7 +68,6 @@ protected:
 
 private:
     void ShowPage(int tab);
-    void UpdateTitle(bool withDocument);
     void OnReset();
     std::optional<std::uint32_t> SearchForward();
     std::optional<std::uint32_t> SearchBackward();

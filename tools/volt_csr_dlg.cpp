@@ -48,8 +48,7 @@ QString ToDisplay(const std::string& text)
 }  // namespace
 
 CVoltCsrDlg::CVoltCsrDlg(IFloatDlgHost& host, QWidget* parent)
-    : CFloatDlg(host, kTemplateId, kSection, QStringLiteral("Volt Cursor"), parent),
-      m_templateCaption(QStringLiteral("Volt Cursor"))
+    : CFloatDlg(host, kTemplateId, kSection, QStringLiteral("Volt Cursor"), parent)
 {
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(4, 4, 4, 4);
@@ -119,19 +118,6 @@ IWaveView* CVoltCsrDlg::ActiveView() const
 {
     IWaveView* view = const_cast<CVoltCsrDlg*>(this)->Host().GetActiveWaveView();
     return view && view->GetDocument() ? view : nullptr;
-}
-
-void CVoltCsrDlg::UpdateTitle(bool withDocument)
-{
-    QString caption = m_templateCaption;
-    if (withDocument)
-        if (IWaveView* view = ActiveView()) {
-            const std::string title = GetPathFileName(view->GetDocument()->GetPathName());
-            if (!title.empty())
-                caption += QStringLiteral(" <") + QString::fromStdString(title) + QLatin1Char('>');
-        }
-    if (windowTitle() != caption)
-        setWindowTitle(caption);
 }
 
 void CVoltCsrDlg::EnableControls(bool enable)

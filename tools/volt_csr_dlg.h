@@ -75,12 +75,10 @@ protected:
 
 private:
     IWaveView* ActiveView() const;
-    void UpdateTitle(bool withDocument);
     void EnableControls(bool enable);
     void FillChannelList(QComboBox* list, const IWaveView& view);
     void SetField(int field, const std::string& text);
 
-    QString m_templateCaption;
     int m_valueFormat = 0;
     int m_showUnit = 0;
     bool m_cleared = false;
