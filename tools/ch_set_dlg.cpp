@@ -203,6 +203,12 @@ void CChSetDlg::RefreshCursorWindows()
     }
 }
 
+void CChSetDlg::ShowMessage(const std::string& text)
+{
+    if (m_views)
+        m_views->GetToolDlgMessages().Show(text, MsgIcon::Warning);
+}
+
 void CChSetDlg::RefreshWindowsAfterInvert()
 {
     RefreshCursorWindows();

@@ -63,6 +63,8 @@ public:
     void RefreshCursorWindows();
     // After an Invert: also the time-axis cursor and information windows.
     void RefreshWindowsAfterInvert();
+    // A warning in the program's message box.
+    void ShowMessage(const std::string& text);
 
     int GetExp() const { return m_exp; }
     void SetExp(int exp);

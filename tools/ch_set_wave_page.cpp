@@ -30,6 +30,7 @@ namespace quon {
 namespace {
 
 constexpr double kValueLimit = 9.9999e29;
+constexpr const char* kNotNumeric = "Enter a numeric value.";
 
 template <class W>
 W* Named(W* widget, int id)
@@ -347,8 +348,12 @@ void CChSetWavePage::ApplyZoomPosition(bool atOnce)
         return;
     bool ok = false;
     const double typed = m_position->text().trimmed().toDouble(&ok);
-    if (!ok)
+    if (!ok || !std::isfinite(typed) || std::fabs(typed) > 1e9) {
+        m_owner.ShowMessage(kNotNumeric);
+        m_position->setFocus(Qt::OtherFocusReason);
+        m_position->selectAll();
         return;
+    }
     const int i = m_zoomList->currentIndex();
     if (i < 0 || i >= kZoomCodeCount)
         return;

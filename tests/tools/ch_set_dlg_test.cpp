@@ -171,7 +171,8 @@ public:
     IToolDlgSet* GetToolDlgs() override { return this; }
 
     MemoryProfile profile;
-    NullMessageSink messages;
+    NullMessageSink silent;
+    CountingMessageSink messages{silent};
     RecordingVoltCsr cursors;
     IWaveView* wave = nullptr;
     IXyView* xy = nullptr;
@@ -466,6 +467,13 @@ TEST_F(ChSetDlgTest, SliderMovesRedrawOnceAfterThePause)
     QTest::keyClick(position, Qt::Key_Return);
     EXPECT_EQ(wave.refreshes, std::vector<int>{8});
     EXPECT_EQ(wave.R(0, 0).positionPercent, 30);
+    // A position that is no number is refused with a message and changes nothing.
+    ClearRedraws();
+    position->setText(QStringLiteral("3x"));
+    QTest::keyClick(position, Qt::Key_Return);
+    EXPECT_EQ(host.messages.Shown(), 1);
+    EXPECT_EQ(wave.R(0, 0).positionPercent, 30);
+    EXPECT_TRUE(wave.refreshes.empty());
 
     // Leaving the window with a redraw pending redraws at once.
     ClearRedraws();
@@ -547,8 +555,9 @@ TEST_F(ChSetDlgTest, ResetPutsTheZeroAtTheBottomOrInTheMiddle)
         ASSERT_TRUE(file.OnOpenDocument(path));
         wave.doc = &file;
         wave.R(0, 0) = Record(Rgb(255, 0, 0));
-        if (!dlg.IsCreated())
+        if (!dlg.IsCreated()) {
             ASSERT_TRUE(dlg.Create(nullptr));
+        }
         dlg.UpdateChannelList(true);
         ToVariable();
         QTest::mouseClick(Control<QPushButton>(CChSetWavePage::IDC_RESET), Qt::LeftButton);
