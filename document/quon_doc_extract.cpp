@@ -22,6 +22,7 @@ namespace {
 constexpr std::size_t kHeaderBlock = 512;
 constexpr std::size_t kCell = 12;
 constexpr std::size_t kCopyPiece = 65536;
+constexpr char kExtractRefusedText[] = "Failed to convert the file: a joined recording cannot be extracted.";
 
 struct FdCloser {
     int fd = -1;
@@ -93,6 +94,16 @@ bool CQuonDoc::DoExtractBinaryFile(CsvConvertInfo& info, int slot, CWaveHeadInfo
         return true;
     };
 
+    // A joined recording's first block holds its sources, not the cells an extract moves; a layout other
+    // than interleaved records has no extract. Either is refused before any file is made.
+    const bool flat = head.Format == DataFormat1 || head.Format == DataFormat10;
+    if (!flat || head.Joined) {
+        StoreFailed = 1;
+        messages.Show(std::string(kExtractRefusedText) + "\n\n" + source, MsgIcon::Warning, MsgButtons::Ok);
+        shown = true;
+        return finish();
+    }
+
     FdCloser in{::open(source.c_str(), O_RDONLY | O_CLOEXEC)};
     if (in.fd < 0) {
         fail(source);
@@ -101,15 +112,6 @@ bool CQuonDoc::DoExtractBinaryFile(CsvConvertInfo& info, int slot, CWaveHeadInfo
     CReplaceFile out(kCopyPiece);
     if (!out.Create(destination)) {
         fail(destination);
-        return finish();
-    }
-
-    const bool flat = head.Format == DataFormat1 || head.Format == DataFormat10;
-    // A joined recording's first block holds its sources, not the cells moved here: it is not extracted.
-    if (!flat || head.Joined) {
-        if (head.Joined)
-            StoreFailed = 1;
-        out.Close();
         return finish();
     }
 
