@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -66,6 +67,19 @@ TEST_F(ChSetProgramTest, CtrlNOpensTheWindowAndTheToolbarButtonClosesIt)
     EXPECT_FALSE(dlg->IsCreated());
     EXPECT_EQ(m_profile.GetString("ChSetDlg", "Placement", "").substr(0, 8), "230 140 ");
     EXPECT_FALSE(m_profile.GetString("ChSetDlg", "ColWidth", "").empty());
+
+    // The time-axis window's View menu holds the same command.
+    QMenu* view = m_frame->TopMenu(QStringLiteral("&View"));
+    ASSERT_TRUE(view);
+    QAction* item = nullptr;
+    for (QAction* a : view->actions())
+        if (a == m_frame->Action(32818))
+            item = a;
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->text().toStdString(), "W&aveform Control");
+    m_frame->UpdateCommandUI();
+    item->trigger();
+    EXPECT_TRUE(dlg->IsCreated());
 }
 
 TEST_F(ChSetProgramTest, TickAndColourReachEveryPaneOfTheWindow)
