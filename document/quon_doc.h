@@ -290,6 +290,8 @@ public:
     void UpdateSectionDisplays(int k);
     void UpdateCsrDlg();
     void UpdateXyCsrDlg();
+    // The Waveform Control rebuilds its rows (after a view's graph count or divide layout changed).
+    void RebuildChSetDlgList();
     void RedrawTitleComments();
     // After user scaling, units or comments changed.
     void OnChannelScalingChanged();

@@ -117,6 +117,13 @@ void CQuonDoc::UpdateXyCsrDlg()
             xyCsr->RefreshValues();
 }
 
+void CQuonDoc::RebuildChSetDlgList()
+{
+    if (IToolDlgSet* tools = host_.GetToolDlgs())
+        if (IChSetDlg* chSet = tools->GetChSetDlg())
+            chSet->UpdateChannelList(true);
+}
+
 void CQuonDoc::RedrawTitleComments()
 {
     for (IDocView* view : views_) {

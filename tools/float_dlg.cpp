@@ -3,6 +3,8 @@
 #include "common/file_path.h"
 #include "common/profile_values.h"
 #include "document/quon_doc.h"
+#include "views/core/tool_view_host.h"
+#include "views/core/xy_view_services.h"
 #include "platform/system_helpers.h"
 #include "views/core/wave_view_services.h"
 
@@ -65,22 +67,33 @@ void CFloatDlg::Close()
         m_host.FocusMainFrame();
 }
 
-void CFloatDlg::ClearContents()
-{
-    m_host.FocusMainFrame();
-}
-
 void CFloatDlg::UpdateTitle(bool withDocument)
 {
     QString caption = m_templateCaption;
-    if (withDocument)
-        if (IWaveView* view = m_host.GetActiveWaveView(); view && view->GetDocument()) {
-            const std::string title = GetPathFileName(view->GetDocument()->GetPathName());
-            if (!title.empty())
-                caption += QStringLiteral(" <") + QString::fromStdString(title) + QLatin1Char('>');
-        }
+    if (withDocument) {
+        const IWaveBaseView* view = m_host.GetActiveWaveView();
+        if (!view)
+            if (auto* views = dynamic_cast<IToolViewHost*>(&m_host))
+                view = views->GetActiveXyView();
+        const CQuonDoc* doc = view ? view->GetDocument() : nullptr;
+        const std::string title = doc ? GetPathFileName(doc->GetPathName()) : std::string();
+        if (!title.empty())
+            caption += QStringLiteral(" <") + QString::fromStdString(title) + QLatin1Char('>');
+    }
     if (windowTitle() != caption)
         setWindowTitle(caption);
+}
+
+bool CFloatDlg::SetSourceView(const void* view)
+{
+    const bool same = view && view == m_sourceView;
+    m_sourceView = view;
+    return same;
+}
+
+void CFloatDlg::ClearContents()
+{
+    m_host.FocusMainFrame();
 }
 
 void CFloatDlg::RestoreFocus()

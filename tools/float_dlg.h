@@ -54,12 +54,15 @@ public:
     virtual void ClearContents();
     // Focuses the control that had the focus when the window was deactivated.
     virtual void RestoreFocus();
-    // The caption: the window's own title, with " <file>" of the active time-axis view's document when
-    // `withDocument` is set and there is one.
-    void UpdateTitle(bool withDocument);
-
     // Where the window rectangle stands on the screen: left and top of its frame, the size of its frame.
     QRect WindowRect() const;
+
+    // The caption: the window's own title, with " <" document title ">" when asked and the active time-axis
+    // or XY view has a document with a title. Set only when it changes.
+    virtual void UpdateTitle(bool withDocument);
+    // Remembers the view the window shows; true when it is the same non-null view as before.
+    bool SetSourceView(const void* view);
+    const void* GetSourceView() const { return m_sourceView; }
 
 protected:
     // Called when Create makes the window, before it shows.
@@ -76,6 +79,7 @@ protected:
 private:
     IFloatDlgHost& m_host;
     QString m_templateCaption;
+    const void* m_sourceView = nullptr;
     int m_templateId;
     std::string m_section;
     bool m_created = false;

@@ -1,6 +1,7 @@
 #include "tools/stub_tool_dlg.h"
 
 #include "tools/calc_dlg.h"
+#include "tools/ch_set_dlg.h"
 #include "tools/csr_dlg.h"
 #include "tools/srch_dlg.h"
 #include "tools/volt_csr_dlg.h"
@@ -61,6 +62,7 @@ std::unique_ptr<CFloatDlg> MakeStubToolDlg(int index, IFloatDlgHost& host)
     case ToolDlgVoltCsr: return std::make_unique<CVoltCsrDlg>(host);
     case ToolDlgSrch: return std::make_unique<CSrchDlg>(host);
     case ToolDlgCalc: return std::make_unique<CCalcDlg>(host);
+    case ToolDlgChSet: return std::make_unique<CChSetDlg>(host);
     default: return MakeStandInToolDlg(index, host);
     }
 }

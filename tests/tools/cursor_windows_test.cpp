@@ -1,12 +1,8 @@
 // The time-axis and volt cursor windows on a real recording in a real main frame.
-#include "app/quon_app.h"
+#include "program_fixture.h"
 
-#include "app/app_fakes.h"
-#include "app/app_wave_child_frame.h"
-#include "app/main_frame.h"
-#include "platform/color_list_ctrl.h"
-#include "support/recording_builder.h"
 #include "formats/wave_head_info.h"
+#include "platform/color_list_ctrl.h"
 #include "tools/core/cursor_texts.h"
 #include "tools/csr_dlg.h"
 #include "tools/volt_csr_dlg.h"
@@ -51,38 +47,19 @@ test::Recording6121 Fixture()
     return spec;
 }
 
-class CursorWindowTest : public testing::Test {
+class CursorWindowTest : public test::ProgramFixture {
 protected:
     void SetUp() override
     {
-        const std::string path = m_dir.filePath("A0001.MEM").toStdString();
-        ASSERT_TRUE(test::WriteFile(path, test::Make6121(Fixture()).Build()));
-        AppParts parts = test::RealDocumentParts(m_profile, m_messages, m_print);
-        parts.createMainFrame = [](CQuonApp& app) { return std::make_unique<CMainFrame>(app); };
-        m_app = std::make_unique<CQuonApp>(std::move(parts));
-        ASSERT_EQ(m_app->InitInstance({path}), CQuonApp::StartResult::Started);
-        m_frame = static_cast<CMainFrame*>(m_app->GetMainFrame());
-        const auto windows = m_frame->GetMdiArea()->subWindowList();
-        ASSERT_EQ(windows.size(), 1);
-        m_child = dynamic_cast<CAppWaveChildFrame*>(windows[0]);
-        ASSERT_TRUE(m_child);
-        m_view = m_child->GetPaneView(0);
-        ASSERT_TRUE(m_view);
-        ASSERT_TRUE(QTest::qWaitFor([this] { return m_view->IsImageValid(); }));
+        StartProgram(test::Make6121(Fixture()).Build());
+        if (HasFatalFailure())
+            return;
         ASSERT_EQ(m_frame->GetActiveWaveView(), static_cast<IWaveView*>(m_view));
         CWaveHeadInfo& head = m_view->Document()->Header(0);
         head.SetScalingOn(0, 1, 1);
         head.SetScalingUnit(0, 1, "mA");
         head.SetScalingRatio(0, 1, 1.0);
         head.SetScalingOffset(0, 1, 0.0);
-    }
-    void TearDown() override
-    {
-        if (m_frame)
-            m_frame->close();
-        if (m_app)
-            m_app->ExitInstance();
-        m_app.reset();
     }
 
     CCsrDlg* OpenCsrDlg()
@@ -131,16 +108,6 @@ protected:
         ASSERT_TRUE(button);
         QTest::mouseClick(button, Qt::LeftButton);
     }
-
-    QTemporaryDir m_dir;
-    MemoryProfile m_profile;
-    test::Log m_log;
-    test::FakeMessages m_messages{m_log};
-    test::FakePrtGraph m_print{m_log};
-    std::unique_ptr<CQuonApp> m_app;
-    CMainFrame* m_frame = nullptr;
-    CAppWaveChildFrame* m_child = nullptr;
-    CWaveView* m_view = nullptr;
 };
 
 TEST_F(CursorWindowTest, TimeCursorWindowShowsPositionsFrequenciesAndValues)

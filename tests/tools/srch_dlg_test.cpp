@@ -1,12 +1,8 @@
 #include "tools/srch_dlg.h"
 
-#include "app/app_wave_child_frame.h"
-#include "app/main_frame.h"
-#include "app/quon_app.h"
-#include "app/app_fakes.h"
+#include "program_fixture.h"
+
 #include "platform/color_list_ctrl.h"
-#include "support/recording_builder.h"
-#include "views/wave/wave_view.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -27,7 +23,7 @@ const std::vector<std::int16_t> kChannel0 = {0, 1, 5, 2, 7, 3, 7, 1, 0, 4, 2, 0}
 
 // A real main frame with a recording open in its time-axis window, and the search window opened by its
 // View command.
-class SrchDlgTest : public testing::Test {
+class SrchDlgTest : public test::ProgramFixture {
 protected:
     virtual test::Recording6121 Spec() const
     {
@@ -38,18 +34,9 @@ protected:
     }
     void SetUp() override
     {
-        test::Recording6121 spec = Spec();
-        const std::string path = m_dir.filePath("run.MEM").toStdString();
-        ASSERT_TRUE(test::WriteFile(path, test::Make6121(spec).Build()));
-        AppParts parts = test::RealDocumentParts(m_profile, m_messages, m_print);
-        parts.createMainFrame = [](CQuonApp& app) { return std::make_unique<CMainFrame>(app); };
-        m_app = std::make_unique<CQuonApp>(std::move(parts));
-        ASSERT_EQ(m_app->InitInstance({path}), CQuonApp::StartResult::Started);
-        m_frame = static_cast<CMainFrame*>(m_app->GetMainFrame());
-        auto* child = dynamic_cast<CAppWaveChildFrame*>(m_frame->GetMdiArea()->subWindowList().value(0));
-        ASSERT_TRUE(child);
-        m_view = child->GetPaneView(0);
-        ASSERT_TRUE(m_view);
+        StartProgram(test::Make6121(Spec()).Build(), "run.MEM");
+        if (HasFatalFailure())
+            return;
         // Codes are their own physical values, so the levels below read as the samples above.
         AnalogChInfo& info = m_view->GetDocument()->Header(0).AnalogCh[0];
         info.ConvertRatio = 1.0;
@@ -60,14 +47,6 @@ protected:
         ASSERT_TRUE(m_dlg);
         ASSERT_TRUE(m_dlg->IsCreated());
     }
-    void TearDown() override
-    {
-        if (m_frame)
-            m_frame->close();
-        if (m_app)
-            m_app->ExitInstance();
-    }
-
     void Next() { QTest::mouseClick(m_dlg->NextButton(), Qt::LeftButton); }
     void Back() { QTest::mouseClick(m_dlg->BackButton(), Qt::LeftButton); }
     void ChooseTab(int tab) { m_dlg->TabBar()->setCurrentIndex(tab); }
@@ -89,14 +68,6 @@ protected:
         return false;
     }
 
-    QTemporaryDir m_dir;
-    MemoryProfile m_profile;
-    test::Log m_log;
-    test::FakeMessages m_messages{m_log};
-    test::FakePrtGraph m_print{m_log};
-    std::unique_ptr<CQuonApp> m_app;
-    CMainFrame* m_frame = nullptr;
-    CWaveView* m_view = nullptr;
     CSrchDlg* m_dlg = nullptr;
 };
 

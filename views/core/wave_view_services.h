@@ -19,6 +19,25 @@ struct CalcSettings;
 inline constexpr int kRefreshScaling = 10;  // channel markers, gauges, remark band
 inline constexpr int kRefreshLayout = 13;   // lay the graphs out again and redraw
 
+// One channel's display record of a view's current waveform group, as the Waveform Control reads and writes
+// it: `present` is false when the view holds no record for the channel. Limits are those of variant 0.
+struct ChDisplayValues {
+    bool present = false;
+    std::uint8_t show = 0;
+    ColorRef color = 0;
+    int graph = 0;
+    int zoomIndex = 0;
+    double zoom = 1.0;
+    int positionPercent = 0;
+    double position = 0.0;
+    int variable = 0;
+    double variableZoom = 0.0;
+    double variablePosition = 0.0;
+    double upper = 0.0;
+    double lower = 0.0;
+    int invert = 0;
+};
+
 // Base of the time-axis and XY views.
 class IWaveBaseView {
 public:
@@ -35,6 +54,26 @@ public:
     virtual std::uint8_t GetAnalogShow(int block, int channel) const = 0;
     virtual std::uint8_t GetPulseShow(int block, int channel) const = 0;
     virtual std::uint8_t GetLogicShow(int block, int channel) const = 0;
+
+    // ---- What the Waveform Control reads and changes. `kind` is a ChannelKind (0 analog, 1 logic, 2 pulse);
+    // block 0 of the current waveform group. None of these redraws. ----
+    virtual CQuonDoc* GetDocument() const { return nullptr; }
+    virtual void RefreshSiblingViews(int hint) {}
+    // False, with `out` untouched, when the view holds no record of the channel.
+    virtual bool GetChannelDisplay(int kind, int channel, ChDisplayValues& out) const { return false; }
+    virtual void SetChannelShow(int kind, int channel, std::uint8_t show) {}
+    // The time-axis view gives the colour to its sibling panes as well.
+    virtual void SetChannelColor(int kind, int channel, ColorRef color) {}
+    // Analog and pulse: zoom code, position percent, Variable flag and values, limits and invert with the
+    // plain setters, then zero position and zoom factor, which the time-axis view gives to its sibling panes
+    // (they take over the record's scale fields from this view).
+    virtual void SetChannelScale(int kind, int channel, const ChDisplayValues& values) {}
+    virtual void SetChannelInvert(int channel, int invert) {}
+    // The vertical span of the screen in divisions (the current volt step's first value).
+    virtual double GetVerticalSpan() const { return 20.0; }
+    // The Waveform Control row last selected for this view; -1 until one was.
+    virtual int GetChSetRow() const { return -1; }
+    virtual void SetChSetRow(int row) {}
 };
 
 // The sample range a view holds and its section cursors (the conversion commands read them).
@@ -75,7 +114,6 @@ public:
     virtual void ReapplyHeaderSettings() = 0;
 
     // ---- What the search window uses (a view without search answers with the empty defaults) ----
-    virtual CQuonDoc* GetDocument() const { return nullptr; }
     // The search point as stored: valid only inside the record (Reset stores -1 as an unsigned index).
     virtual std::int64_t GetSearchPoint() const { return -1; }
     virtual bool SetSearchPoint(std::uint32_t /*index*/, bool /*redraw*/, bool /*propagate*/) { return false; }
@@ -111,6 +149,11 @@ public:
     // False for a view without them.
     virtual bool GetCalcSettings(CalcSettings& /*settings*/) const { return false; }
     virtual void SetCalcSettings(const CalcSettings& /*settings*/) {}
+    // Logic units for the Waveform Control's position cells: the unit's graph and stacking position, and
+    // whether positions are percentages (data format 11).
+    virtual int GetLogicUnitGraph(int unit) const { return 0; }
+    virtual int GetLogicUnitPosition(int unit) const { return 0; }
+    virtual bool IsLogicPositionPercent() const { return false; }
 };
 
 class IWaveChildFrame : public IChildFrame {

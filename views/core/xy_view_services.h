@@ -20,6 +20,16 @@ public:
     virtual void OnTemplateSave() = 0;
     virtual ViewRecordRange GetRecordRange() const = 0;
     virtual int GetGraphCount() const = 0;
+
+    // ---- Pair accessors of the current page: a pair at or beyond the page's count is ignored by the
+    // setters and answered with the default. None redraws or notifies. ----
+    virtual bool IsPairShown(int pair) const { return false; }
+    virtual void SetPairShown(int pair, bool shown) {}
+    // Bits 24-31 unit, 16-23 kind (0 analog, 1 pulse), 0-15 channel.
+    virtual int GetPairChannel(int pair, int axis) const { return 0; }
+    virtual ColorRef GetPairColor(int pair) const { return 0; }
+    virtual void SetPairColor(int pair, ColorRef color) {}
+    virtual int GetPairGraph(int pair) const { return 0; }
 };
 
 class ILoggingView : public ISyncScrollTarget {

@@ -282,6 +282,18 @@ public:
     CQuonDoc* GetDocument() const override { return doc_; }
     bool IsAnalogInverted(int block, int channel) const override { return GetAnalogInvert(block, channel) != 0; }
     std::uint32_t GetChannelColor(int kind, int block, int channel) const override;
+    // The Waveform Control's view of the display records (wave_view_ch_set.cpp).
+    bool GetChannelDisplay(int kind, int channel, ChDisplayValues& out) const override;
+    void SetChannelShow(int kind, int channel, std::uint8_t show) override;
+    void SetChannelColor(int kind, int channel, ColorRef color) override;
+    void SetChannelScale(int kind, int channel, const ChDisplayValues& values) override;
+    void SetChannelInvert(int channel, int invert) override { SetAnalogInvert(0, channel, invert); }
+    double GetVerticalSpan() const override { return state_.volt.Current().divisions; }
+    int GetChSetRow() const override { return chSetRow_; }
+    void SetChSetRow(int row) override { chSetRow_ = row; }
+    int GetLogicUnitGraph(int unit) const override { return GetLogicGraph(0, unit); }
+    int GetLogicUnitPosition(int unit) const override { return GetLogicPosition(0, unit); }
+    bool IsLogicPositionPercent() const override { return state_.facts.CalcFormat(); }
     int GetSrchLevelRow() const override { return srchLevelRow_; }
     void SetSrchLevelRow(int row) override { srchLevelRow_ = row; }
     void ReapplyHeaderSettings() override;
@@ -552,6 +564,8 @@ private:
     CQuonDoc* doc_ = nullptr;
     // The search window's level-list row in this view.
     int srchLevelRow_ = -1;
+    // The Waveform Control's row in this view.
+    int chSetRow_ = -1;
     std::unique_ptr<IWaveSampleSource> docSource_;
     QScrollBar* timeBar_ = nullptr;
     bool syncingBar_ = false;

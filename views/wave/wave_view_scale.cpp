@@ -35,6 +35,9 @@ void CWaveView::SetGraphCount(unsigned count, bool refresh)
     if (refresh) {
         state_.SetGraphCount(static_cast<int>(count), *this);
         UpdateLayout(true, true);
+        // The Waveform Control's Graph cells follow.
+        if (doc_)
+            doc_->RebuildChSetDlgList();
         return;
     }
     // Only the count and its volt step; the channels keep their graphs until assigned.

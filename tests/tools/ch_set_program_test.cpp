@@ -1,0 +1,145 @@
+// The Waveform Control in the running program: the main window's key and toolbar button, a real time-axis
+// window with split panes, and the window's picture.
+#include "program_fixture.h"
+
+#include "platform/color_list_ctrl.h"
+#include "platform/tool_bar_ex.h"
+#include "tools/ch_set_dlg.h"
+#include "tools/ch_set_wave_page.h"
+#include "views/wave/wave_tool_bar.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace quon {
+namespace {
+
+// Two channels of 1 V a division (3200 codes) and one logic unit with all four bits shown.
+test::Recording6121 Fixture()
+{
+    test::Recording6121 spec;
+    spec.countsPerDiv = 3200;
+    spec.units = {"V", "V"};
+    spec.ranges = {"1V", "1V"};
+    spec.colors = {"255 0 0", "0 0 255"};
+    spec.logicDisplay = "1111";
+    spec.logicDisplayCode = 1;
+    for (int i = 0; i < 200; ++i) {
+        spec.records.push_back({static_cast<std::int16_t>(i * 16), static_cast<std::int16_t>(-i * 16)});
+        spec.logic.push_back(0);
+    }
+    return spec;
+}
+
+class ChSetProgramTest : public test::ProgramFixture {
+protected:
+    void SetUp() override { StartProgram(test::Make6121(Fixture()).Build()); }
+    CChSetDlg* Dlg() const { return dynamic_cast<CChSetDlg*>(m_frame->ToolDlg(ToolDlgChSet)); }
+};
+
+TEST_F(ChSetProgramTest, CtrlNOpensTheWindowAndTheToolbarButtonClosesIt)
+{
+    QTest::keyClick(m_frame, Qt::Key_N, Qt::ControlModifier);
+    CChSetDlg* dlg = Dlg();
+    ASSERT_TRUE(dlg);
+    ASSERT_TRUE(dlg->IsCreated());
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_EQ(dlg->windowTitle().toStdString(), "Waveform Control <A0001.MEM>");
+    CColorListCtrl* list = dlg->ChannelList();
+    ASSERT_EQ(list->GetRowCount(), 6);
+    EXPECT_EQ(list->GetRowText(0, 0).toStdString(), "CH1[V]:");
+    EXPECT_EQ(list->GetRowText(0, 2).toStdString(), "x1");
+    EXPECT_EQ(list->GetRowKind(5), 1);
+    // The page on channel 1: zoom x1 at the middle shows 5 and -5 volts.
+    const auto* upper = dlg->findChild<QLabel*>(QString::number(CChSetWavePage::IDC_UPPER_TEXT));
+    ASSERT_TRUE(upper);
+    EXPECT_EQ(upper->text().toStdString(), "5");
+
+    dlg->move(230, 140);
+    auto* button = qobject_cast<QToolButton*>(m_frame->ToolBar()->widgetForAction(m_frame->Action(32818)));
+    ASSERT_TRUE(button);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_FALSE(dlg->IsCreated());
+    EXPECT_EQ(m_profile.GetString("ChSetDlg", "Placement", "").substr(0, 8), "230 140 ");
+    EXPECT_FALSE(m_profile.GetString("ChSetDlg", "ColWidth", "").empty());
+
+    // The time-axis window's View menu holds the same command.
+    QMenu* view = m_frame->TopMenu(QStringLiteral("&View"));
+    ASSERT_TRUE(view);
+    QAction* item = nullptr;
+    for (QAction* a : view->actions())
+        if (a == m_frame->Action(32818))
+            item = a;
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->text().toStdString(), "W&aveform Control");
+    m_frame->UpdateCommandUI();
+    item->trigger();
+    EXPECT_TRUE(dlg->IsCreated());
+}
+
+TEST_F(ChSetProgramTest, TickAndColourReachEveryPaneOfTheWindow)
+{
+    m_child->Action(kCmdSplitWindow)->trigger();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_GE(m_child->GetPaneCount(), 2);
+    CWaveView* other = m_child->GetPaneView(1);
+    ASSERT_TRUE(other);
+    m_frame->ShowChSetDlg(true, ChSetRowAnalog, 1);
+    CChSetDlg* dlg = Dlg();
+    ASSERT_TRUE(dlg && dlg->IsCreated());
+    CColorListCtrl* list = dlg->ChannelList();
+    EXPECT_EQ(list->GetSelectedRow(0), 1);
+
+    dlg->pickColor = [](ColorRef& c, QWidget*) {
+        c = Rgb(10, 200, 30);
+        return true;
+    };
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->GetRowLayout(1).swatch.center());
+    EXPECT_EQ(m_view->GetAnalogColor(0, 1), Rgb(10, 200, 30));
+    EXPECT_EQ(other->GetAnalogColor(0, 1), Rgb(10, 200, 30));
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->GetRowLayout(0).checkBox.center());
+    EXPECT_EQ(m_view->GetAnalogShow(0, 0), 0);
+}
+
+TEST_F(ChSetProgramTest, GraphCountChangeRewritesTheGraphCells)
+{
+    m_frame->ShowChSetDlg(true, ChSetRowAnalog, 0);
+    CChSetDlg* dlg = Dlg();
+    ASSERT_TRUE(dlg && dlg->IsCreated());
+    EXPECT_EQ(dlg->ChannelList()->GetRowText(1, 1).toStdString(), "G1");
+    CChDispInfo* record = m_view->AnalogRecord(0, 1);
+    ASSERT_TRUE(record);
+    record->divGraph[1] = 1;  // channel 2 goes to the second graph of two
+    m_view->SetGraphCount(2u, true);
+    EXPECT_EQ(dlg->ChannelList()->GetRowText(1, 1).toStdString(), "G2");
+}
+
+TEST_F(ChSetProgramTest, PictureShowsEachSwatchInItsChannelColour)
+{
+    m_frame->ShowChSetDlg(true, ChSetRowAnalog, 0);
+    CChSetDlg* dlg = Dlg();
+    ASSERT_TRUE(dlg && dlg->IsCreated());
+    dlg->resize(820, 360);
+    QCoreApplication::processEvents();
+    const QImage picture = dlg->grab().toImage();
+    ASSERT_FALSE(picture.isNull());
+    picture.save(QStringLiteral("ch_set_dlg.png"));
+    CColorListCtrl* list = dlg->ChannelList();
+    for (int row = 0; row < list->GetRowCount(); ++row) {
+        const QRect swatch = list->GetRowLayout(row).swatch;
+        ASSERT_FALSE(swatch.isEmpty()) << row;
+        const QPoint at = list->viewport()->mapTo(dlg, swatch.center() + QPoint(0, swatch.height() / 4));
+        const ColorRef expected = list->GetRowItem(row)->colour;
+        const QColor seen = picture.pixelColor(at);
+        EXPECT_EQ(Rgb(seen.red(), seen.green(), seen.blue()), expected) << row;
+    }
+}
+
+}  // namespace
+}  // namespace quon
