@@ -157,6 +157,8 @@ public:
     IXyView* GetActiveXyView() const override { return xy; }
     IMessageSink& GetToolDlgMessages() override { return messages; }
     void EnsureCsrDlgOpen() override {}
+    std::string GetUserDataFolder() const override { return {}; }
+    void SetAutoLoadCalcFile(const std::string&) override {}
     // IToolDlgSet
     ICsrDlg* GetCsrDlg() override { return nullptr; }
     IVoltCsrDlg* GetVoltCsrDlg() override { return &cursors; }
