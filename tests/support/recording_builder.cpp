@@ -285,8 +285,10 @@ RecordingBuilder Make6118(const Recording6118& spec)
     for (std::size_t u = 0; u < spec.logicMap.size(); ++u)
         if (spec.logicMap[u] == '1')
             rec.Add("HL").Cell(1, std::string(1, static_cast<char>('A' + u)));
+    // Eight entries a save-position block.
     const int hba = rec.BlockCount();
-    rec.Add("HBA");
+    for (std::size_t i = 0; i == 0 || i < spec.channels.size(); i += 8)
+        rec.Add("HBA");
     const int hbl = rec.BlockCount();
     rec.Add("HBL");
     rec.Add("HPF6118_1");
@@ -318,8 +320,8 @@ RecordingBuilder Make6118(const Recording6118& spec)
     for (std::size_t i = 0; i < spec.channels.size(); ++i) {
         const std::vector<std::int16_t> run = i < spec.runs.size() ? spec.runs[i] : std::vector<std::int16_t>{};
         const long long at = appendRun(words(run));
-        const int cell = 1 + 4 * static_cast<int>(i);
-        rec.Block(hba).Cell(cell, spec.channels[i] + 1).Cell(cell + 1, static_cast<long long>(run.size()) / (pairs ? 2 : 1))
+        const int cell = 1 + 4 * static_cast<int>(i % 8);
+        rec.Block(hba + static_cast<int>(i / 8)).Cell(cell, spec.channels[i] + 1).Cell(cell + 1, static_cast<long long>(run.size()) / (pairs ? 2 : 1))
             .Cell(cell + 2, at).Cell(cell + 3, 1);
     }
     if (!spec.logicWords.empty()) {

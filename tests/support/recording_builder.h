@@ -123,8 +123,8 @@ RecordingBuilder MakeJoined6121(std::span<const Recording6121> sources, int reco
 
 // A recording of the 6118 recorder, data format 2: each stored channel's samples are a run of their own,
 // placed by the "HBA" save-position blocks (numbers counted from 1, positions in 512-byte blocks). The
-// header holds the first block, one "HC" block per stored channel and one "HL" per stored unit, "HBA"
-// and "HBL", the parameter blocks "HPF6118_1", "_2" and "_4" and the group-0 blocks "HPV6118_11" to
+// header holds the first block, one "HC" block per stored channel and one "HL" per stored unit, one "HBA"
+// per eight stored channels and "HBL", the parameter blocks "HPF6118_1", "_2" and "_4" and the group-0 blocks "HPV6118_11" to
 // "_41" (eight channels each); then every run, padded to whole blocks, and the logic words' run.
 struct Recording6118 {
     std::string function = "MEM";     // "MEM" (one word a sample) or "REC" (maximum and minimum)
