@@ -114,6 +114,28 @@ BigRecording& Recording()
 
 using bench::BenchHost;
 
+// `bytes` written with plain 1 MiB write calls to `path`, timed per iteration; the best time to `best`.
+void TimedPlainWrites(benchmark::State& state, std::uint64_t bytes, const std::string& path, double& best)
+{
+    std::vector<char> block(std::size_t{1} << 20, 'x');
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        std::uint64_t left = bytes;
+        while (left > 0) {
+            const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, block.size()));
+            if (::write(fd, block.data(), n) != static_cast<ssize_t>(n))
+                break;
+            left -= n;
+        }
+        ::close(fd);
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        std::filesystem::remove(path);
+        state.SetIterationTime(seconds);
+        best = best == 0 ? seconds : std::min(best, seconds);
+    }
+}
+
 long AnonymousKiB()
 {
     long kib = 0;
@@ -169,25 +191,7 @@ void PlainWrite(benchmark::State& state)
         state.SkipWithError("no conversion ran");
         return;
     }
-    std::vector<char> block(std::size_t{1} << 20, 'x');
-    const std::string path = Scratch("raw.bin");
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        std::uint64_t left = g_textBytes;
-        while (left > 0) {
-            const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, block.size()));
-            if (::write(fd, block.data(), n) != static_cast<ssize_t>(n))
-                break;
-            left -= n;
-        }
-        ::close(fd);
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        std::filesystem::remove(path);
-        state.SetIterationTime(seconds);
-        if (g_writeSeconds == 0 || seconds < g_writeSeconds)
-            g_writeSeconds = seconds;
-    }
+    TimedPlainWrites(state, g_textBytes, Scratch("raw.bin"), g_writeSeconds);
     state.counters["MB/s"] = static_cast<double>(g_textBytes) / 1e6 / g_writeSeconds;
     const double textRate = static_cast<double>(g_textBytes) / 1e6 / g_convertSeconds;
     const double writeRate = static_cast<double>(g_textBytes) / 1e6 / g_writeSeconds;
@@ -313,8 +317,7 @@ void ConvertFormat2ToCsv(benchmark::State& state)
         g_format2TextBytes = std::filesystem::file_size(info.OutputPath);
         std::filesystem::remove(info.OutputPath);
         state.SetIterationTime(seconds);
-        if (g_format2Seconds == 0 || seconds < g_format2Seconds)
-            g_format2Seconds = seconds;
+        g_format2Seconds = g_format2Seconds == 0 ? seconds : std::min(g_format2Seconds, seconds);
     }
     state.counters["MB/s"] = static_cast<double>(g_format2TextBytes) / 1e6 / g_format2Seconds;
 }
@@ -325,25 +328,7 @@ void PlainWriteFormat2(benchmark::State& state)
         state.SkipWithError("no conversion ran");
         return;
     }
-    std::vector<char> block(std::size_t{1} << 20, 'x');
-    const std::string path = Scratch("raw2.bin");
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        std::uint64_t left = g_format2TextBytes;
-        while (left > 0) {
-            const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, block.size()));
-            if (::write(fd, block.data(), n) != static_cast<ssize_t>(n))
-                break;
-            left -= n;
-        }
-        ::close(fd);
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        std::filesystem::remove(path);
-        state.SetIterationTime(seconds);
-        if (g_format2WriteSeconds == 0 || seconds < g_format2WriteSeconds)
-            g_format2WriteSeconds = seconds;
-    }
+    TimedPlainWrites(state, g_format2TextBytes, Scratch("raw2.bin"), g_format2WriteSeconds);
     const double textRate = static_cast<double>(g_format2TextBytes) / 1e6 / g_format2Seconds;
     const double writeRate = static_cast<double>(g_format2TextBytes) / 1e6 / g_format2WriteSeconds;
     state.counters["MB/s"] = writeRate;

@@ -45,6 +45,12 @@ ValueTextKey AnalogKey(const CWaveHeadInfo& head, int slot, CodeReading reading,
 bool AnalogSelected(const CWaveHeadInfo& head, int slot);
 bool LogicSelected(const CWaveHeadInfo& head, int unit, int bit);
 
+// Recordings that keep each channel as a run of its own (data formats 2 and 8): the fields of the stored,
+// selected analog slots below `count`, in slot order, k values each in pair order, codes read as
+// `reading` (the zero code of the slot's record subtracted where the reading asks for it). A selected
+// slot without a run marks the rows Unplaced. Sets the rows' record size to one sample's step in a run.
+void AddRunAnalogFields(ExportRecordRows& rows, const CWaveHeadInfo& head, int count, CodeReading reading);
+
 // The byte and shift of bit `position` (0 the least significant) of the big-endian word at `offset`.
 inline LogicField WordBitField(std::size_t offset, int position)
 {

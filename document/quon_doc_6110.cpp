@@ -11,24 +11,8 @@ namespace quon {
 bool CQuonDoc::SerializeStore6110(CReplaceFile& file, const CWaveHeadInfo& head, const std::uint8_t* data)
 {
     const bool pairs = head.MaxMinPairs != 0;
-    const int k = pairs ? 2 : 1;
     ExportRecordRows rows;
-    rows.RecordSize = 2 * static_cast<std::size_t>(k);
-    const int count = std::min(static_cast<int>(head.AnalogChannelCount), kFormat8AnalogMax);
-    for (int slot = 0; slot < count; ++slot) {
-        if (!AnalogSelected(head, slot))
-            continue;
-        const int p = head.GetChannelDataOffset(0, slot, 0);
-        if (p < 0) {
-            rows.Unplaced = true;
-            continue;
-        }
-        const AnalogChInfo& ch = head.AnalogCh[static_cast<std::size_t>(slot)];
-        const ValueTextKey key = AnalogKey(head, slot, CodeReading::MinusZero, ch.ZeroCodeWord);
-        const int swapped = pairs && head.IsInverted(0, slot) ? 1 : 0;
-        for (int j = 0; j < k; ++j)
-            rows.Analog.push_back({2 * (static_cast<std::size_t>(p) + PairOrderTable[static_cast<std::size_t>(j + 2 * swapped)]), key});
-    }
+    AddRunAnalogFields(rows, head, std::min(static_cast<int>(head.AnalogChannelCount), kFormat8AnalogMax), CodeReading::MinusZero);
     // Two logic words of sixteen channels each, at the runs of units 0 and 4. With pairs the maximum of a
     // bit is set in either word and the minimum only where the first word alone has it.
     for (int word = 0; word < 2; ++word) {

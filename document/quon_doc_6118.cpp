@@ -13,25 +13,10 @@ namespace quon {
 
 bool CQuonDoc::SerializeStore6118(CReplaceFile& file, const CWaveHeadInfo& head, const std::uint8_t* data)
 {
-    const bool pairs = head.MaxMinPairs != 0;
-    const int k = pairs ? 2 : 1;
+    const int k = head.MaxMinPairs ? 2 : 1;
     ExportRecordRows rows;
-    // One sample takes k words of every run: the "record" of the row loop is that step.
-    rows.RecordSize = 2 * static_cast<std::size_t>(k);
-    const int count = std::min(static_cast<int>(head.AnalogChannelCount), kAnalogSlotCount);
-    for (int slot = 0; slot < count; ++slot) {
-        if (!AnalogSelected(head, slot))
-            continue;
-        const int p = head.GetChannelDataOffset(0, slot, 0);
-        if (p < 0) {
-            rows.Unplaced = true;
-            continue;
-        }
-        const ValueTextKey key = AnalogKey(head, slot, CodeReading::Signed16, 0);
-        const int swapped = pairs && head.IsInverted(0, slot) ? 1 : 0;
-        for (int j = 0; j < k; ++j)
-            rows.Analog.push_back({2 * (static_cast<std::size_t>(p) + PairOrderTable[static_cast<std::size_t>(j + 2 * swapped)]), key});
-    }
+    // Codes as signed words (the zero code of this format is 0).
+    AddRunAnalogFields(rows, head, std::min(static_cast<int>(head.AnalogChannelCount), kAnalogSlotCount), CodeReading::Signed16);
     // The logic units share one word per sample (with pairs a second word of the minima) at the run of
     // the first stored unit; logic channel b is bit 15 - b.
     if (head.CountSavedLogicUnits() > 0) {

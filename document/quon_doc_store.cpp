@@ -54,6 +54,28 @@ bool LogicSelected(const CWaveHeadInfo& head, int unit, int bit)
     return u && head.IsLogicUnitSaved(unit, 1) && u->Saved && u->LogicCh[static_cast<std::size_t>(bit)].Output;
 }
 
+void AddRunAnalogFields(ExportRecordRows& rows, const CWaveHeadInfo& head, int count, CodeReading reading)
+{
+    const bool pairs = head.MaxMinPairs != 0;
+    const int k = pairs ? 2 : 1;
+    // One sample takes k words of every run: the "record" of the row loop is that step.
+    rows.RecordSize = 2 * static_cast<std::size_t>(k);
+    for (int slot = 0; slot < count; ++slot) {
+        if (!AnalogSelected(head, slot))
+            continue;
+        const int p = head.GetChannelDataOffset(0, slot, 0);
+        if (p < 0) {
+            rows.Unplaced = true;
+            continue;
+        }
+        const AnalogChInfo& ch = head.AnalogCh[static_cast<std::size_t>(slot)];
+        const ValueTextKey key = AnalogKey(head, slot, reading, ch.ZeroCodeWord);
+        const int swapped = pairs && head.IsInverted(0, slot) ? 1 : 0;
+        for (int j = 0; j < k; ++j)
+            rows.Analog.push_back({2 * (static_cast<std::size_t>(p) + PairOrderTable[static_cast<std::size_t>(j + 2 * swapped)]), key});
+    }
+}
+
 namespace {
 
 // Rows of `rows` over the records from `data`, for the conversion settings of `head`. Samples beyond the

@@ -214,6 +214,8 @@ TEST(Format8Loader, ChannelCountCappedAtSixteen)
     const auto h = Load(rec.bytes());
     ASSERT_EQ(h->LoadStatus, 1);
     EXPECT_EQ(h->AnalogChannelCount, 16u);
+    EXPECT_EQ(h->CountSavedAnalogChannels(), 16);
+    EXPECT_FALSE(h->IsAnalogChannelSaved(16));  // byte 132, the logic units' map, reads "1"
 }
 
 // ---- Rewrite ----
