@@ -123,7 +123,9 @@ void ConnectAppCommands(CQuonApp& app, CMainFrame& frame)
         frame.SetCommandHandler(id, [&app, id] { app.OnCommand(id); },
                                 [&app, i] { return i < static_cast<int>(app.RecentFileList().Paths().size()); });
     }
-    for (QMenu* menu : {frame.TopMenu(QStringLiteral("&File")), frame.DropDownMenu(254), frame.ContextMenu(0)}) {
+    std::vector<QMenu*> recentMenus = frame.TopMenus(QStringLiteral("&File"));
+    recentMenus.insert(recentMenus.end(), {frame.DropDownMenu(254), frame.ContextMenu(0)});
+    for (QMenu* menu : recentMenus) {
         if (!menu)
             continue;
         QObject::connect(menu, &QMenu::aboutToShow, menu, [&app, &frame, menu] { FillRecentItems(app, frame, *menu); });
@@ -137,6 +139,15 @@ void ConnectAppCommands(CQuonApp& app, CMainFrame& frame)
                 view->OnCapture(*captureHost);
         },
         [activeWaveView] { return activeWaveView() != nullptr; });
+    // Screen print and its preview of the active time-axis pane: its own image on one page.
+    for (const int id : {kCmdScreenPrint, kCmdScreenPrintPreview})
+        frame.SetCommandHandler(
+            id,
+            [activeWaveView, id] {
+                if (CWaveView* view = activeWaveView())
+                    id == kCmdScreenPrint ? view->OnFilePrint(false) : view->OnFilePrintPreview(false);
+            },
+            [activeWaveView] { return activeWaveView() != nullptr; });
     // Template Load and Save of the active time-axis pane.
     for (const int id : {kCmdTemplateLoad, kCmdTemplateSave})
         frame.SetCommandHandler(
@@ -146,6 +157,20 @@ void ConnectAppCommands(CQuonApp& app, CMainFrame& frame)
                     id == kCmdTemplateLoad ? view->OnTemplateLoad() : view->OnTemplateSave();
             },
             [activeWaveView] { return activeWaveView() != nullptr; });
+    frame.SetCommandHandler(
+        kCmdTemplateAutoLoad,
+        [activeWaveView] {
+            if (CWaveView* view = activeWaveView())
+                view->OnTemplateAutoLoad();
+        },
+        [activeWaveView] {
+            const CWaveView* view = activeWaveView();
+            return view && view->TemplateAutoLoadState().enabled;
+        },
+        [activeWaveView] {
+            const CWaveView* view = activeWaveView();
+            return view && view->TemplateAutoLoadState().checked;
+        });
     // The view's cursor, zoom, jump, range and group commands go to the active time-axis pane.
     for (const int id : CWaveView::CursorZoomCommandIds()) {
         const auto state = [activeWaveView, id] {

@@ -90,7 +90,9 @@ public:
             frame_.SetCommandHandler(
                 kRecentProjectFirst + i, [this, i] { OnOpenRecentProject(i); },
                 [this, i] { return i < static_cast<int>(app_.RecentProjectList().Paths().size()); });
-        for (QMenu* menu : {frame_.TopMenu(QStringLiteral("&File")), frame_.ContextMenu(0)})
+        std::vector<QMenu*> menus = frame_.TopMenus(QStringLiteral("&File"));
+        menus.push_back(frame_.ContextMenu(0));
+        for (QMenu* menu : menus)
             if (menu)
                 connect(menu, &QMenu::aboutToShow, this, [this, menu] { FillRecentProjects(*menu); });
         app_.composeDocuments = [this](CQuonDoc* target, CQuonDoc* source) {

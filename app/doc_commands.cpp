@@ -73,11 +73,12 @@ bool CDocCommands::OnUpdateCommand(int id, CmdUI& ui)
     case ID_VIEW_LOGGING:
     case ID_VIEW_FFT:
     case ID_DOC_UNUSED:
-    case ID_CH_SETTINGS:
     case ID_LOAD_WAVE_SETTING:
     case ID_SHOW_GPS_POSITION: ui.enabled = true; return true;
     // A recording of maximum/minimum pairs has no XY plot.
     case ID_VIEW_XY: ui.enabled = !m_doc || !m_doc->HasMaxMinPairs(); return true;
+    // Disabled while the program has no channel settings dialog to run.
+    case ID_CH_SETTINGS: ui.enabled = m_doc && m_app.Parts().runChannelSettings; return true;
     case ID_OVERWRITE: ui.enabled = m_doc && !m_doc->Synthesized; return true;
     case ID_SAVE_PROJECT_FILE: ui.enabled = m_doc && m_doc->Synthesized; return true;
     default: return false;

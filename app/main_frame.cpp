@@ -50,36 +50,14 @@ void AddMenuItems(QMenu* menu, std::initializer_list<int> ids, const std::functi
     }
 }
 
-// The menu texts of commands whose items the main frame's menus show.
+// The texts of commands whose items only the context menus and the slide bar show (the menu bars' items
+// have theirs in their tables).
 struct CommandText {
     int id;
     const char* text;
 };
 
 constexpr CommandText kCommandTexts[] = {
-    {57601, "&Open Waveform File..."},
-    {33789, "Synthesize Wavefor&m Files..."},
-    {33772, "Open Synthetic Pro&ject File..."},
-    {57606, "P&rinter Settings..."},
-    {57616, "Recent Waveform Files"},
-    {33773, "Recent Synthetic Project Files"},
-    {57665, "E&xit"},
-    {59392, "&Toolbar"},
-    {59393, "&Status Bar"},
-    {33382, "&Set Tools..."},
-    {33757, "&Help"},
-    {57664, "&About Quonview for 6121..."},
-    {33116, "Cl&ose"},
-    {33117, "Close A&ll"},
-    {33608, "Capture &Settings..."},
-    {32788, "Time-axis &Cursor"},
-    {33445, "&Volt Cursor"},
-    {32795, "Section C&ursor"},
-    {32797, "Waveform &Info"},
-    {32819, "S&earch"},
-    {32820, "&Parameter Calculation"},
-    {32818, "W&aveform Control"},
-    {33495, "XY &Cursor"},
     {33548, "Automatically &Load Settings File"},
     {33549, "Automatically &Save Settings File"},
     {33728, "Automatically Load &Calculation Settings File"},
@@ -259,7 +237,13 @@ bool CMainFrame::LoadFrame()
     m_mdiArea->setBackground(QColor(128, 128, 128));
     setCentralWidget(m_mdiArea);
     m_mdiArea->viewport()->installEventFilter(this);
-    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this] { UpdateCommandUI(); });
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* child) {
+        if (child)
+            m_lastActiveChild = child;
+        UpdateCommandUI();
+        // After the activation has settled: a window that closes reports its successor (or none) first.
+        QMetaObject::invokeMethod(this, &CMainFrame::UpdateMenuBar, Qt::QueuedConnection);
+    });
     setAcceptDrops(true);
 
     CreateActions();
@@ -344,20 +328,7 @@ void CMainFrame::CreateMenus()
     auto add = [this](QMenu* menu, std::initializer_list<int> ids) {
         AddMenuItems(menu, ids, [this](int id) { return Action(id); });
     };
-    QMenuBar* bar = menuBar();
-    QMenu* file = NewMenu(QStringLiteral("&File"), bar);
-    add(file, {57601, 33789, 0, 33772, 0, 57606, 0, 57616, 0, 33773, 0, 57665});
-    QMenu* view = NewMenu(QStringLiteral("&View"), bar);
-    add(view, {59392, 59393});
-    QMenu* tool = NewMenu(QStringLiteral("&Tool"), bar);
-    add(tool, {ID_SET_TOOLS});
-    connect(tool, &QMenu::aboutToShow, this, [this, tool] { BuildToolItems(tool); });
-    QMenu* help = NewMenu(QStringLiteral("&Help"), bar);
-    add(help, {33757, 0, 57664});
-    for (QMenu* m : {file, view, tool, help}) {
-        bar->addMenu(m);
-        m_topMenus[m->title()] = m;
-    }
+    CreateMenuBars();
 
     // Drop-downs of the toolbar: 254 the recent waveform files, 255 the external tools.
     m_fileMruMenu = NewMenu(QString(), this);
@@ -563,6 +534,8 @@ void CMainFrame::OnCommand(int id)
     // The handler may replace the table; run a copy.
     const std::function<void()> run = it->second.run;
     run();
+    // A command may change what the toolbar's buttons show (a template named, a flag toggled).
+    UpdateCommandUI();
 }
 
 void CMainFrame::UpdateCommandUI()
@@ -666,6 +639,31 @@ bool CMainFrame::RunDialog(QDialog& dialog)
 
 // ---- Closing ----
 
+void CMainFrame::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    // Coming back from a dialog, the progress window or a tool window, the frame may have lost the widget
+    // that had its focus; the platform would then focus the first child in the tab order and bring the
+    // first recording's window to the front. The child the user worked in takes the focus back first.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        RestoreActiveChild();
+}
+
+void CMainFrame::RestoreActiveChild()
+{
+    QMdiSubWindow* child = m_lastActiveChild;
+    if (!child || child->isHidden() || !m_mdiArea->subWindowList().contains(child))
+        return;
+    QWidget* focus = focusWidget();
+    if (m_mdiArea->activeSubWindow() == child && focus && child->isAncestorOf(focus))
+        return;
+    if (focus && !m_mdiArea->isAncestorOf(focus))
+        return;  // the focus is in the frame's own bars: the active child stays as it is
+    m_mdiArea->setActiveSubWindow(child);
+    if (QWidget* inside = child->widget(); inside && !child->isAncestorOf(QApplication::focusWidget()))
+        inside->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
     const Qt::KeyboardModifiers keys = Keys();
@@ -715,12 +713,6 @@ QMenu* CMainFrame::ContextMenu(int popup) const
 QMenu* CMainFrame::DropDownMenu(int menuId) const
 {
     return menuId == 254 ? m_fileMruMenu : menuId == 255 ? m_toolDropMenu : nullptr;
-}
-
-QMenu* CMainFrame::TopMenu(const QString& title) const
-{
-    auto it = m_topMenus.find(title);
-    return it == m_topMenus.end() ? nullptr : it->second;
 }
 
 QMenu* CMainFrame::OnContextMenu(QPoint globalPos, bool exec)

@@ -11,6 +11,7 @@
 
 #include <QMainWindow>
 #include <QPoint>
+#include <QPointer>
 
 #include <array>
 #include <cstdint>
@@ -124,7 +125,14 @@ public:
     // toolbar's drop-down buttons (254 the recent files, 255 the tools).
     QMenu* ContextMenu(int popup) const;
     QMenu* DropDownMenu(int menuId) const;
+    // The top menu of that title on the menu bar shown now, null when it has none; TopMenus: those of every
+    // menu bar (a title can stand on several).
     QMenu* TopMenu(const QString& title) const;
+    std::vector<QMenu*> TopMenus(const QString& title) const;
+    // The menu bar follows the kind of the active document window (FrameKind): a kind without a menu of its
+    // own, or no active window, shows menu 90.
+    int MenuBarKind() const { return m_menuBarKind; }
+    void UpdateMenuBar();
     QMenu* RestoreStatusMenu() const { return m_restoreStatusMenu; }
     QMenu* RegisterStatusMenu() const { return m_registerStatusMenu; }
     // The context menu of the MDI area at `globalPos` (keyboard: (-1, -1)); shown unless `exec` is false.
@@ -233,6 +241,7 @@ public:
     std::function<void(QMdiSubWindow* child)> closeDocumentFrames;
 
 protected:
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -250,6 +259,8 @@ private:
     void CreateActions();
     void CreateAccelerators();
     void CreateMenus();
+    void CreateMenuBars();
+    void BuildWindowList(QMenu* menu);
     void CreateContextMenus();
     bool CreateToolBar();
     bool CreateSlideBar();
@@ -279,8 +290,13 @@ private:
     Qt::KeyboardModifiers Keys() const;
     bool RunDialog(QDialog& dialog);
 
+    // Makes the child the user last worked in active again, with the focus in it.
+    void RestoreActiveChild();
+
     CQuonApp& m_app;
     QMdiArea* m_mdiArea = nullptr;
+    // The child window last active; the frame's own focus can be lost while a dialog or tool window has it.
+    QPointer<QMdiSubWindow> m_lastActiveChild;
     CStatusBarEx* m_statusBar = nullptr;
     CToolBarEx* m_toolBar = nullptr;
     QToolBar* m_slideBar = nullptr;
@@ -289,7 +305,9 @@ private:
 
     std::map<int, QAction*> m_actions;
     std::map<int, Handler> m_handlers;
-    std::map<QString, QMenu*> m_topMenus;
+    // The top menus of each menu bar, by FrameKind (FrameNone: menu 90).
+    std::map<int, std::vector<QMenu*>> m_menuBars;
+    int m_menuBarKind = FrameNone;
     std::array<QMenu*, 3> m_contextMenus{};
     QMenu* m_fileMruMenu = nullptr;      // drop-down 254
     QMenu* m_toolDropMenu = nullptr;     // drop-down 255

@@ -122,8 +122,11 @@ public:
         return {m_settings.Margin, m_settings.ColorType, m_settings.PrintCenter};
     }
     IDetailPrintJob* GetDetailPrintJob() override { return dynamic_cast<IDetailPrintJob*>(m_parts.printEngine); }
-    const std::string& GetWaveTemplateFile() const { return m_settings.WaveTemplateFile; }
-    void SetWaveTemplateFile(const std::string& path) { m_settings.WaveTemplateFile = path; }
+    std::string GetWaveTemplateFile() const override { return m_settings.WaveTemplateFile; }
+    void SetWaveTemplateFile(const std::string& path) override { m_settings.WaveTemplateFile = path; }
+    bool GetAutoLoadWaveTemplate() const override { return m_settings.AutoLoadWaveTemplateFile; }
+    void SetAutoLoadWaveTemplate(bool on) override { m_settings.AutoLoadWaveTemplateFile = on; }
+    bool GetRestoreWaveGageSetting() const override { return m_settings.RestoreWaveGageSetting; }
 
     // IDocumentHost
     // Shown on the interface thread also when a conversion on the worker thread asks.

@@ -388,6 +388,9 @@ bool CQuonApp::OnUpdateCommand(int id, CmdUI& ui)
     case ID_RESTORE_GAGE_SETTING: return check(m_settings.RestoreWaveGageSetting);
     case ID_SYNC_MODE: return check(m_settings.ScrollSyncMode);
     case ID_OPEN_WAVEFORM_FILE: ui.enabled = true; return true;
+    case ID_DETAIL_PRINT_SETUP:
+    case ID_DETAIL_PRINT_SETUP_WAVE:
+    case ID_DETAIL_PRINT_SETUP_XY: ui.enabled = m_parts.printEngine->HasDetailPrintSettings(); return true;
     default: return IsAppCommand(id);
     }
 }

@@ -21,7 +21,9 @@ struct ExportRowPlan {
     int TimeDigits = 8;
     double Period = 1.0;           // seconds per sample
     std::int64_t TriggerPosition = 0;
-    // Time added up row by row (formats 1, 2 and 8) rather than computed from the sample index.
+    // Formats 1, 2 and 8: a row's time is (index - trigger) x period and the relative-time step covers
+    // the thinning interval; otherwise index x period - trigger time with a step of one period. Each row's
+    // time comes from its own index: a sum of steps drifts by a microsecond over tens of millions of rows.
     bool Accumulate = true;
     char Decimal = '.';
 };
@@ -66,15 +68,15 @@ CExportRowWriter::Outcome CExportRowWriter::Run(const ExportRowPlan& plan, std::
     const double period = plan.Period;
     const double step = plan.Accumulate ? plan.Interval * period : period;
     const double triggerTime = static_cast<double>(plan.TriggerPosition) * period;
-    double time = static_cast<double>(static_cast<std::int64_t>(plan.First) - plan.TriggerPosition) * period;
+    double time = 0.0;
     int counter = 0;
     const std::uint64_t interval = plan.Interval > 0 ? plan.Interval : 1;
     for (std::uint64_t s = plan.First; s <= plan.Last; s += interval) {
         char* p = file_.Reserve(room);
         if (!p)
             return Failed();
-        if (!plan.Accumulate)
-            time = static_cast<double>(s) * period - triggerTime;
+        time = plan.Accumulate ? static_cast<double>(static_cast<std::int64_t>(s) - plan.TriggerPosition) * period
+                               : static_cast<double>(s) * period - triggerTime;
         p = ExportTimeColumn(p, plan.Notation, plan.TriggerDateTime, step, time,
                              static_cast<std::int64_t>(s) - plan.TriggerPosition, plan.TimeDigits, plan.Decimal);
         p = fields(p, s);
@@ -87,7 +89,6 @@ CExportRowWriter::Outcome CExportRowWriter::Run(const ExportRowPlan& plan, std::
                 return Outcome::Interrupted;
         }
         ++counter;
-        time += step;
     }
     progress_.SetPos(upper_);
     return Outcome::Complete;

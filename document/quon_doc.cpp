@@ -58,6 +58,19 @@ constexpr std::uint64_t kMaxCopiedHeader = std::uint64_t{1} << 20;
 // Most headers lie within the first read.
 constexpr std::size_t kFirstHeaderRead = 16 * 1024;
 
+// Cuts the header's record count to the whole interleaved records in `dataBytes`; true when it was cut.
+bool LimitToWholeRecords(CWaveHeadInfo& head, std::uint64_t dataBytes)
+{
+    if ((head.Format != DataFormat1 && head.Format != DataFormat10) || head.RecordSize[0] <= 0)
+        return false;
+    const std::uint64_t held = dataBytes / static_cast<std::uint64_t>(head.RecordSize[0]);
+    if (held >= head.DataLength)
+        return false;
+    head.DataLength = static_cast<std::uint32_t>(held);
+    head.SampleCount = static_cast<std::int32_t>(std::min<std::uint64_t>(held, 0x7FFFFFFF));
+    return true;
+}
+
 // The leading bytes of a mapped recording that its header load reads, read through the file: the first
 // touch of a mapped page costs more than reading the whole header. Empty (the load then reads the
 // mapping) for a header too large to copy or bytes that cannot be read.
@@ -114,6 +127,10 @@ bool CQuonDoc::OnOpenDocument(const std::string& path)
         return false;
     }
     SetDataOffset(0, head.GetDataOffset());
+    // A file cut short (an interrupted copy, a card pulled out) states more records than it holds. Every
+    // reader and view works on the whole records present; the user is told once.
+    if (LimitToWholeRecords(head, GetSampleDataSize(0)))
+        messages.Show(std::string(kFewerSamplesText) + "\n\n" + path, MsgIcon::Warning, MsgButtons::Ok);
     headerFingerprint_ = TakeUnhashedHeaderFingerprint(head, mapping.Size());
     unhashedHeader_.clear();
     if (headerFingerprint_.Valid) {

@@ -26,6 +26,9 @@
 
 namespace quon {
 
+// Shown at open, with the path, when the data area ends before the records the header states.
+inline constexpr char kFewerSamplesText[] = "The file holds fewer samples than its header states.";
+
 class CQuonDoc;
 class CReplaceFile;
 struct CsvConvertInfo;

@@ -22,6 +22,7 @@ namespace quon {
 namespace {
 
 constexpr std::size_t kHeaderBlock = 512;
+constexpr char kExtractRefusedText[] = "Failed to convert the file: a joined recording cannot be extracted.";
 
 struct FdCloser {
     int fd = -1;
@@ -123,12 +124,6 @@ bool CQuonDoc::DoExtractBinaryFile(CsvConvertInfo& info, int slot, CWaveHeadInfo
         return true;
     CWaveHeadInfo& head = given ? *given : Header(slot);
     StoreFailed = 0;
-    // A joined recording's first block holds its sources, not the cells moved here: nothing is written,
-    // not even an empty file, and the caller learns of it.
-    if (head.Joined) {
-        StoreFailed = 1;
-        return true;
-    }
     IMessageSink& messages = host_.Messages();
     const std::string source = !GetPathName().empty() ? GetPathName() : GetSlotPath(slot);
     const std::string& destination = info.OutputPath;
@@ -154,6 +149,16 @@ bool CQuonDoc::DoExtractBinaryFile(CsvConvertInfo& info, int slot, CWaveHeadInfo
         return true;
     };
 
+    // A joined recording's first block holds its sources, not the cells an extract moves; a layout without
+    // an extract (data formats 8, 9, 13, 14) has none. Either is refused before any file is made.
+    const SampleFormatEntry* format = FindSampleFormat(head);
+    if (!format || !format->Extract || head.Joined) {
+        StoreFailed = 1;
+        messages.Show(std::string(kExtractRefusedText) + "\n\n" + source, MsgIcon::Warning, MsgButtons::Ok);
+        shown = true;
+        return finish();
+    }
+
     FdCloser in{::open(source.c_str(), O_RDONLY | O_CLOEXEC)};
     if (in.fd < 0) {
         fail(source);
@@ -162,13 +167,6 @@ bool CQuonDoc::DoExtractBinaryFile(CsvConvertInfo& info, int slot, CWaveHeadInfo
     CReplaceFile out(kExtractPiece);
     if (!out.Create(destination)) {
         fail(destination);
-        return finish();
-    }
-
-    const SampleFormatEntry* format = FindSampleFormat(head);
-    if (!format || !format->Extract) {
-        // A layout without an extract leaves the destination empty.
-        out.Close();
         return finish();
     }
 

@@ -108,6 +108,8 @@ public:
     // The text cut to fit `width` with `reserve` pixels to spare, ending in "..." when cut; never splits
     // a character. When nothing fits, the first character and "...".
     static QString ShortenText(const QString& text, const QFontMetrics& metrics, int width, int reserve);
+    // A value text cut in its middle, so that its sign, leading digits and exponent stay readable.
+    static QString ShortenValueText(const QString& text, const QFontMetrics& metrics, int width, int reserve);
 
     ColorListModel* Model() const { return m_model; }
     const QList<QIcon>& SmallImages() const { return m_smallImages; }

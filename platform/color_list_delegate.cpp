@@ -94,8 +94,8 @@ void ColorListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         painter->fillRect(cell, highlighted ? pal.color(QPalette::Highlight) : ToQColor(m_list->GetTextBkColor()));
         painter->setPen(highlighted ? pal.color(QPalette::HighlightedText) : ToQColor(m_list->GetTextColor()));
         const QString text = m_list->Model()->Text(row, index.column());
-        const QString shown = CColorListCtrl::ShortenText(text, option.fontMetrics, cell.width(), 12);
-        // A shortened text reads from its start; a whole one follows the column's alignment.
+        // Value cells lose their middle, never the exponent or the unit at their end.
+        const QString shown = CColorListCtrl::ShortenValueText(text, option.fontMetrics, cell.width(), 12);
         Qt::Alignment align = Qt::AlignLeft;
         if (shown == text)
             align = m_list->Model()->ColumnAlignment(index.column()) & Qt::AlignHorizontal_Mask;

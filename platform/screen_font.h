@@ -10,7 +10,8 @@ namespace quon {
 int GetScreenDpi();
 
 // The font a record describes. A negative height is a character height in pixels, a positive one a
-// cell height (taken as the pixel size too); 0 keeps the default size.
+// cell height (taken as the pixel size too); 0 keeps the default size. An empty face is the application's
+// default family; a face the machine lacks falls back by the record's pitch-and-family hint.
 QFont FontFromLogFont(const LogFont& font);
 
 }  // namespace quon

@@ -31,6 +31,8 @@ constexpr const char* kSection = "CsrDlg";
 constexpr int kTemplateId = 183;
 constexpr int kKindAnalog = 0, kKindLogic = 1, kKindPulse = 2;
 constexpr const char* kColumnTitles[5] = {"CH", "A", "B", "B-A", "Search"};
+// Room a value cell keeps beside its text: the cell's margins and the list's spare pixels.
+constexpr int kValueCellReserve = 16;
 constexpr int kFieldIds[4] = {CCsrDlg::IDC_FIELD_A, CCsrDlg::IDC_FIELD_B, CCsrDlg::IDC_FIELD_BA,
                               CCsrDlg::IDC_FIELD_SEARCH};
 
@@ -103,7 +105,12 @@ void CCsrDlg::OnCreateWindow()
     m_valueFormat = profile.GetInt(kSection, "ValFormat", 0);
     m_recState = profile.GetInt(kSection, "RecState", 0);
     m_showUnit = profile.GetInt(kSection, "ShowUnit", 0);
-    GetProfileColumnWidths(profile, kSection, "Col", m_columnWidths, 60);
+    if (!GetProfileColumnWidths(profile, kSection, "Col", m_columnWidths, 60)) {
+        // Without stored widths the value columns fit a whole value in exponent form at the list's font.
+        const int valueWidth = m_list->fontMetrics().horizontalAdvance(QStringLiteral("-8.888888e+88")) + kValueCellReserve;
+        for (int i = 1; i < 5; ++i)
+            m_columnWidths[i] = std::max(m_columnWidths[i], valueWidth);
+    }
     m_list->DeleteAllRows();
     if (m_list->GetColumnCount() == 0)
         for (int i = 0; i < 5; ++i)

@@ -53,6 +53,8 @@ public:
     // Opens the modeless waveform detail print settings; false when its window cannot be made (the caller
     // then shows "Failed to create a dialog.").
     virtual bool ShowDetailPrintSettings(int mode) = 0;
+    // False while the engine cannot show detail print settings at all: their commands are disabled then.
+    virtual bool HasDetailPrintSettings() const { return true; }
 };
 
 // Stands in until the print engine exists: it keeps no settings, shows nothing and prints no detail page.
@@ -61,6 +63,7 @@ public:
     void Initialize() override {}
     void Terminate() override {}
     bool ShowDetailPrintSettings(int) override { return false; }
+    bool HasDetailPrintSettings() const override { return false; }
 
     bool IsSinglePage() const override { return true; }
     bool IsSaveToMetaFile() const override { return false; }

@@ -9,6 +9,7 @@
 
 #include "common/locale.h"
 #include "document/csv_convert_info.h"
+#include "document/export_row_writer.h"
 #include "formats/header_cells.h"
 #include "document_fixture.h"
 #include "support/conversion_fixture.h"
@@ -298,17 +299,49 @@ TEST_F(CsvConvertTest, FullDiskStopsOnceAndKeepsWhatWasWritten)
     EXPECT_EQ(text.rfind("\"\",\"", 0), 0u);
 }
 
+// The open already told the user and counts the whole records present; the conversion converts those
+// without a second message.
 TEST_F(CsvConvertTest, ShortDataAreaConvertsTheSamplesThatExist)
 {
     Open(Counting6121(6, 10));
+    ASSERT_EQ(host_.answers.texts.size(), 1u);
+    EXPECT_EQ(host_.answers.texts[0], "The file holds fewer samples than its header states.\n\n" + path_);
+    EXPECT_EQ(doc_.Header(0).DataLength, 6u) << "every reader and view counts the whole records present";
     CsvConvertInfo info;
     info.TimeNotation = ConvertTimePoint;
     const std::string rows = Rows(Convert(info));
     EXPECT_TRUE(result_);
     EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 6);
     EXPECT_EQ(rows.substr(rows.rfind("\r\n", rows.size() - 3) + 2), "5,+5.00000e+000,-5.00000e+000\r\n");
-    ASSERT_EQ(host_.answers.texts.size(), 1u);
-    EXPECT_NE(host_.answers.texts[0].find("fewer samples"), std::string::npos);
+    EXPECT_EQ(host_.answers.texts.size(), 1u);
+}
+
+// Adding the period up row by row put the time of a 1 us recording 1 us low after about 48 million rows.
+// Seventeen digits show the same drift within 100 000 rows of 0.1 s.
+TEST_F(CsvConvertTest, TimeOfEveryRowComesFromItsIndexWithoutDrift)
+{
+    ExportRowPlan plan;
+    plan.First = 0;
+    plan.Last = 100000;
+    plan.Period = 0.1;
+    plan.TriggerPosition = 0;
+    plan.TimeDigits = 17;
+    CReplaceFile file;
+    const std::string out = dir_.Path("time.csv");
+    ASSERT_TRUE(file.Create(out));
+    CExportRowWriter writer(file, host_.progress, host_.answers);
+    ASSERT_EQ(writer.Run(plan, 0, [](char* p, std::uint64_t) { return p; }), CExportRowWriter::Outcome::Complete);
+    ASSERT_TRUE(file.Close());
+    const std::string text = ReadText(out);
+    const std::string last = text.substr(text.rfind("\r\n", text.size() - 3) + 2);
+    EXPECT_EQ(last, "1.00000000000000000e+004\r\n");
+    const std::size_t row30000 = [&] {
+        std::size_t at = 0;
+        for (int k = 0; k < 30000; ++k)
+            at = text.find("\r\n", at) + 2;
+        return at;
+    }();
+    EXPECT_EQ(text.substr(row30000, 26), "3.00000000000000000e+003\r\n");
 }
 
 // A logic-unit count far beyond the recorder's (a damaged header) bounds the units as any count does:
@@ -458,6 +491,28 @@ TEST_F(ExtractTest, RangeIsLimitedToTheRecordsAndFailuresAreShown)
     EXPECT_TRUE(doc_.DoExtractBinaryFile(info, 0, nullptr));
     EXPECT_EQ(doc_.StoreFailed, 1);
     EXPECT_EQ(host_.answers.texts, std::vector<std::string>{"Failed to open the file.\n\n" + info.OutputPath});
+}
+
+// A joined recording's first block lists its sources: an extract of it was offered and wrote an empty file
+// without a word. It is refused with a message, and no file is made.
+TEST_F(ExtractTest, JoinedRecordingIsRefusedAndLeavesNoFile)
+{
+    Open(Counting6121(50));
+    doc_.Header(0).Joined = 1;
+    CsvConvertInfo info;
+    info.RangeFirst = 0;
+    info.RangeLast = 49;
+    info.OutputPath = dir_.Path("joined-part.MEM");
+    EXPECT_TRUE(doc_.DoExtractBinaryFile(info, 0, nullptr));
+    EXPECT_EQ(doc_.StoreFailed, 1);
+    ASSERT_EQ(host_.answers.texts.size(), 1u);
+    EXPECT_EQ(host_.answers.texts[0].rfind("Failed to convert", 0), 0u);
+    EXPECT_NE(host_.answers.texts[0].find(path_), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(info.OutputPath));
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(path_).parent_path()))
+        files += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 1) << "no temporary file is left";
 }
 
 }  // namespace

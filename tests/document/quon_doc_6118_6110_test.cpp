@@ -3,7 +3,6 @@
 // would load them; the file check refuses these models for opening, so the tests load them directly.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
@@ -191,23 +190,6 @@ TEST_F(Format2Test, ExtractPlacesEachRunInItsOwnBlocks)
                 << ch << " " << i;
         EXPECT_EQ(extract.GetLogicBit(0, 0, 0, i, 0, 0), doc_.GetLogicBit(0, 0, 0, 100 + i, 0, 0)) << i;
     }
-}
-
-// A joined recording has no extract: no file at all, and the command learns of the failure.
-TEST_F(Format2Test, JoinedRecordingIsNotExtracted)
-{
-    Recording6121 source;
-    source.records = {{1, 2}, {3, 4}};
-    const std::vector<Recording6121> sources = {source, source};
-    Open(MakeJoined6121(sources, 8, 2).Build());
-    ASSERT_EQ(doc_.Header(0).Joined, 1);
-    CsvConvertInfo info;
-    info.RangeFirst = 0;
-    info.RangeLast = 1;
-    info.OutputPath = dir_.Path("joined.MEM");
-    EXPECT_TRUE(doc_.DoExtractBinaryFile(info, 0, nullptr));
-    EXPECT_EQ(doc_.StoreFailed, 1);
-    EXPECT_FALSE(std::filesystem::exists(info.OutputPath));
 }
 
 // Channels 1 and 3 of three, "REC", two samples; channel 3 on a 6134 (zero code 0x2D7). Channel 1's codes

@@ -1,6 +1,6 @@
 #pragma once
-// What a time-axis view asks of the application beyond its frame: the template file dialogs and the
-// calculation-settings file to load when a document opens.
+// What a time-axis view asks of the application beyond its frame: the template file dialogs, the template
+// and calculation-settings files to load when a document opens, and whether the header's gauges are taken.
 #include "common/rect.h"
 
 #include <string>
@@ -19,6 +19,10 @@ struct ScreenPrintSettings {
 
 inline constexpr int kCmdTemplateLoad = 33704;
 inline constexpr int kCmdTemplateSave = 33705;
+// Screen print and its preview: the view's own image on one page.
+inline constexpr int kCmdScreenPrint = 33411;
+inline constexpr int kCmdScreenPrintPreview = 33412;
+inline constexpr int kCmdTemplateAutoLoad = 33754;
 
 class IWaveViewHost {
 public:
@@ -30,6 +34,15 @@ public:
     virtual bool GetAutoLoadCalcSetting() const = 0;
     virtual std::string GetAutoLoadCalcFileName() const = 0;
     virtual void ClearAutoLoadCalcFile() = 0;
+    // "AutoLoadWaveTemplateFile" and "WaveTemplateFile"; a template that cannot be read is forgotten.
+    virtual bool GetAutoLoadWaveTemplate() const = 0;
+    virtual void SetAutoLoadWaveTemplate(bool on) = 0;
+    virtual std::string GetWaveTemplateFile() const = 0;
+    virtual void SetWaveTemplateFile(const std::string& path) = 0;
+    // "RestoreWaveGageSetting": a header's gauge block replaces the view's gauges.
+    virtual bool GetRestoreWaveGageSetting() const = 0;
+    // Shift held now; at a document's opening it keeps the template from loading.
+    virtual bool IsShiftKeyDown() const = 0;
     virtual ScreenPrintSettings GetScreenPrintSettings() const = 0;
     // The print engine's detail-print job; null while there is none.
     virtual IDetailPrintJob* GetDetailPrintJob() = 0;

@@ -82,6 +82,8 @@ constexpr int kCmdLegendFont = 32876;
 // Child-control ids of the in-place edits, kept as their object names.
 constexpr int kIdCommentEdit = 20004;
 constexpr int kIdTitleEdit = 20005;
+// The title edit's limit when its caller gives none (the title command's own limit).
+constexpr int kTitleEditDefaultLength = 80;
 constexpr int kIdValueEdit = 20007;
 
 // Enable and check state of a menu item.
@@ -174,9 +176,12 @@ public:
     void RememberCommentDefaults(const CWaveComment* comment);
 
     // In-place edits (child controls 20005 title, 20007 value, 20004 comment).
+    // Enter in the edit commits it (CommitTitleEdit), Esc ends it unchanged.
     bool BeginTitleEdit(const QString& text, int maxLength);
     QString GetTitleEditText() const;
     void EndTitleEdit();
+    // Takes a running title edit's text as the title; the base view only ends the edit.
+    virtual void CommitTitleEdit() { EndTitleEdit(); }
     QLineEdit* TitleEdit() const { return titleEdit_; }
     bool BeginValueEdit(const QRect& rect, const QString& text);
     bool GetValueEditNumber(double* value) const;

@@ -13,6 +13,7 @@
 #include "views/wave/wave_title_comment_dlg.h"
 
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPaintDevice>
 #include <QPainter>
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace quon {
 namespace {
@@ -28,6 +30,28 @@ namespace {
 constexpr int kTrackerHandle = 4;
 
 QRect ToQRect(const Rect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
+
+// Enter and Esc of the in-place title edit: commit or cancel. The edit goes away later, never inside its own
+// key handling.
+class TitleEditKeys : public QObject {
+public:
+    TitleEditKeys(CWaveBaseView& view, QLineEdit* edit) : QObject(edit), view_(view) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || watched != view_.TitleEdit())
+            return false;
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter: view_.CommitTitleEdit(); return true;
+        case Qt::Key_Escape: view_.EndTitleEdit(); return true;
+        default: return false;
+        }
+    }
+
+private:
+    CWaveBaseView& view_;
+};
 
 void Frame3d(QPainter& p, const QRect& r, ColorRef topLeft, ColorRef bottomRight)
 {
@@ -323,8 +347,10 @@ bool CWaveBaseView::BeginTitleEdit(const QString& text, int maxLength)
     titleEdit_->setObjectName(QString::number(kIdTitleEdit));
     titleEdit_->setAlignment(Qt::AlignCenter);
     titleEdit_->setGeometry(r);
-    titleEdit_->setMaxLength(std::max(0, maxLength));
+    // A limit of 0 would show the edit empty and accept no typing; such a limit means none was given.
+    titleEdit_->setMaxLength(maxLength > 0 ? maxLength : kTitleEditDefaultLength);
     titleEdit_->setText(text);
+    titleEdit_->installEventFilter(new TitleEditKeys(*this, titleEdit_));
     titleEdit_->setFont(FontFromLogFont(look.font));
     titleEdit_->show();
     titleEdit_->setFocus();
@@ -335,8 +361,13 @@ QString CWaveBaseView::GetTitleEditText() const { return titleEdit_ ? titleEdit_
 
 void CWaveBaseView::EndTitleEdit()
 {
-    delete titleEdit_;
-    titleEdit_ = nullptr;
+    if (!titleEdit_)
+        return;
+    // The edit may be ending from inside its own key handling: hide it now, free it afterwards.
+    QLineEdit* edit = std::exchange(titleEdit_, nullptr);
+    edit->setObjectName(QString());
+    edit->hide();
+    edit->deleteLater();
 }
 
 bool CWaveBaseView::BeginValueEdit(const QRect& rect, const QString& text)

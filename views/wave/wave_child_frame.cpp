@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMdiArea>
 #include <QResizeEvent>
 #include <QTimer>
@@ -110,6 +111,13 @@ CWaveChildFrame::CWaveChildFrame(IFrameHost& host, CQuonDoc& doc, std::shared_pt
         frameActive_ = active;
         UpdateStripStates();
     });
+    // The sub-window's Close keeps Ctrl+F4 only: Ctrl+W is the program's New Waveform Window.
+    if (QMenu* menu = systemMenu())
+        for (QAction* a : menu->actions()) {
+            QList<QKeySequence> keys = a->shortcuts();
+            if (keys.removeAll(QKeySequence(Qt::CTRL | Qt::Key_W)) > 0)
+                a->setShortcuts(keys);
+        }
     OnUpdateFrameTitle();
     ConnectViewCommands();
     UpdateCommandUI();

@@ -510,7 +510,8 @@ void CWaveView::DrawCursorStatusBar(CWaveRaster& raster)
 
 void CWaveView::TransferWaveImageToDC(QPainter* painter, unsigned parts)
 {
-    if (!painter || !IsWaveDCCreated() || !imageValid_ || parts == 0)
+    // During a pass the image is partly new and otherwise as it was: still the picture to show.
+    if (!painter || !IsWaveDCCreated() || !(imageValid_ || rendering_) || parts == 0)
         return;
     const QImage& image = WaveImage();
     const QPoint origin = ImageOrigin();
@@ -551,6 +552,13 @@ void CWaveView::paintEvent(QPaintEvent*)
         painter.fillRect(0, 0, 1, h - 1, ToQColor(colors.buttonHighlight));
         painter.fillRect(w - 1, 0, 1, h, ToQColor(colors.darkShadow));
         painter.fillRect(0, h - 1, w, 1, ToQColor(colors.darkShadow));
+    }
+    if (!imageValid_ && rendering_ && laidOut_ && IsWaveDCCreated()) {
+        // A pass is running and let this paint through (a window closed over the view, say). The image
+        // still holds every part the pass does not redraw, and the pass copies only its own parts when it
+        // ends: blanking here would leave the title, gauges and legend empty until the next full redraw.
+        TransferWaveImageToDC(&painter, kPartAll);
+        return;
     }
     if (!imageValid_) {
         // Drawing lets events through for Esc and the progress bar, which must not happen inside a paint:
@@ -669,25 +677,42 @@ void CWaveView::ScrollWaveImage(int dx, bool sync)
               kPartGraphs | kPartChMarkers | kPartUpperMarkers | kPartTimeAxis | kPartWaveStatus);
 }
 
-void CWaveView::SyncScrollPosition(std::int64_t firstSample, int step, int stepKey)
+bool CWaveView::TakeSyncStep(std::int64_t firstSample, int step, int stepKey, bool* stepChanged,
+                             std::int64_t* position)
 {
-    if (!laidOut_ || state_.SampleCount() == 0)
-        return;
-    bool stepChanged = false;
+    if (stepChanged)
+        *stepChanged = false;
+    if (state_.SampleCount() == 0)
+        return false;
+    bool changed = false;
     if (step != -1 && stepKey == state_.time.ratio[0].numerator) {
         step = std::clamp(step, state_.time.lowest, state_.time.highest);
         if (step != state_.time.step) {
             state_.time.step = step;
-            stepChanged = true;
+            changed = true;
         }
     }
+    if (stepChanged)
+        *stepChanged = changed;
     const TimeScrollFrame frame = state_.ScrollFrame();
     const std::int64_t perScreen = frame.SamplesPerScreen();
-    if (state_.displayLast <= perScreen && !stepChanged)
-        return;
+    if (state_.displayLast <= perScreen && !changed)
+        return false;
     const std::int64_t numerator = std::max(1, frame.ratio.numerator);
     std::int64_t p = ClampScrollPosition(frame, std::max<std::int64_t>(0, firstSample), false);
-    p -= p % numerator;
+    *position = p - p % numerator;
+    return true;
+}
+
+void CWaveView::SyncScrollPosition(std::int64_t firstSample, int step, int stepKey)
+{
+    if (!laidOut_)
+        return;
+    bool stepChanged = false;
+    std::int64_t p = 0;
+    if (!TakeSyncStep(firstSample, step, stepKey, &stepChanged, &p))
+        return;
+    const TimeScrollFrame frame = state_.ScrollFrame();
     if (stepChanged) {
         // Another step: the image cannot be shifted, the graphs are drawn again at the new place.
         state_.scrollPosition = p;
@@ -699,6 +724,7 @@ void CWaveView::SyncScrollPosition(std::int64_t firstSample, int step, int stepK
     if (p == state_.scrollPosition)
         return;
     DrawParts(kPartCursorLines, 0);
+    const std::int64_t numerator = std::max(1, frame.ratio.numerator);
     const std::int64_t dx = ((state_.scrollPosition - p) / numerator) * frame.ratio.denominator;
     scrollBar_.value = scrollBar_.PositionToBar(p);
     PlaceTimeScrollBar();

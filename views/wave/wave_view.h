@@ -210,6 +210,8 @@ public:
     int GetRemarkType() const { return settings_.remarkType; }
     void SetRemarkType(int type, bool redraw, bool propagate);
     void SetTitleComment(const std::string& title, bool redraw, bool notifyAll);
+    // The running title edit's text becomes the header's title, redrawn in every view of the document.
+    void CommitTitleEdit() override;
     int GetSelectedEventMark() const { return selectedEventMark_; }
     void SetSelectedEventMark(int mark, bool redraw);
     void RedrawGraphNames() override;
@@ -401,6 +403,10 @@ public:
     // overrides only what it holds; then the file is read and the view set up again, or the file written.
     bool LoadTemplateFile(const std::string& path);
     bool SaveTemplateFile(const std::string& path);
+    // "&Automatically Load": the application's template auto-load on or off; enabled while a template is
+    // named, ticked while on.
+    void OnTemplateAutoLoad();
+    CommandState TemplateAutoLoadState() const;
     // Sets the section in order and inside the displayed range; with redraw the upper marker band shows it,
     // with propagation the sibling panes take the same values.
     void SetSectionCursor(std::uint32_t start, std::uint32_t end, bool redraw, bool propagate);
@@ -581,6 +587,20 @@ private:
     int screenColorType_ = 0;
     // The calculation settings from the header unless a file or the first pane gave them.
     void TakeHeaderSettings();
+    // The set-up from the document's header with the application's gauge choice, then the range text and
+    // every tool window refreshed.
+    void SetupFromDocumentHeader(bool takeSection);
+    // A pane made by splitting takes these of pane 0 before its set-up; the rest comes from the profile
+    // and the header.
+    void CopyFromFirstPane(const CWaveView& first);
+    // When the document opens: the application's template into the header, unless Shift is held (which
+    // forgets the template), the view is a split pane or the document has another view.
+    void AutoLoadTemplate(bool split);
+    // In Sync Mode a new view starts where the last synchronisation left the others.
+    void TakeRememberedSyncPosition();
+    // Another view's synchronised step and first sample taken into the state: false when the view would
+    // not move; the step is changed already when *stepChanged says so.
+    bool TakeSyncStep(std::int64_t firstSample, int step, int stepKey, bool* stepChanged, std::int64_t* position);
     // When the document opens: the application's calculation-settings file, if it names one to load.
     void AutoLoadCalcSettings();
     int dragTimer_ = 0;

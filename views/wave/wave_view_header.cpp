@@ -5,7 +5,6 @@
 #include "views/wave/wave_view.h"
 
 #include "document/wave_setting_file.h"
-#include "views/wave/core/head_info_setup_source.h"
 #include "views/wave/core/wave_header_store.h"
 
 #include <QGuiApplication>
@@ -48,7 +47,6 @@ bool CWaveView::LoadTemplateFile(const std::string& path)
     state_.NormaliseSection();
     UpdateLayout(true, true);
     UpdateFrameTitle();
-    UpdateRangeText();
     return true;
 }
 
@@ -74,17 +72,27 @@ void CWaveView::OnTemplateSave()
         SaveTemplateFile(viewHost_->AskTemplateSaveFileName({}));
 }
 
+void CWaveView::OnTemplateAutoLoad()
+{
+    if (viewHost_ && !viewHost_->GetWaveTemplateFile().empty())
+        viewHost_->SetAutoLoadWaveTemplate(!viewHost_->GetAutoLoadWaveTemplate());
+}
+
+CWaveView::CommandState CWaveView::TemplateAutoLoadState() const
+{
+    CommandState s;
+    s.checkable = true;
+    s.enabled = viewHost_ && !viewHost_->GetWaveTemplateFile().empty();
+    s.checked = viewHost_ && viewHost_->GetAutoLoadWaveTemplate();
+    return s;
+}
+
 void CWaveView::ReapplyHeaderSettings()
 {
     if (!doc_)
         return;
     StoreViewSettingsToHeader(doc_->Header(0));
-    WaveSetupOptions options;
-    options.takeSection = false;
-    const HeadInfoSetupSource source(doc_->Header(0));
-    SetupFromHeader(source, options);
-    TakeCommentsFromHeader(doc_->Header(0));
-    TakeHeaderSettings();
+    SetupFromDocumentHeader(false);
     UpdateLayout(true, true);
 }
 

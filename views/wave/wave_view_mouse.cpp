@@ -338,6 +338,22 @@ bool CWaveView::event(QEvent* e)
         }
         return true;
     }
+    if (e->type() == QEvent::FocusIn && doc_) {
+        // The frame has made this the active pane; the MDI area activates the window only after the focus
+        // change, and the tool windows follow the active window's view.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (doc_)
+                    doc_->UpdateToolDlgs(8);
+            },
+            Qt::QueuedConnection);
+    } else if (e->type() == QEvent::FocusOut && IsActivePane()) {
+        // Focus going to another pane of this frame takes the active-pane flag with it.
+        auto* next = qobject_cast<CWaveView*>(QApplication::focusWidget());
+        if (next && next != this && next->ParentFrame() == ParentFrame())
+            SetActivePane(false);
+    }
     return CWaveBaseView::event(e);
 }
 
@@ -672,9 +688,7 @@ void CWaveView::mousePressEvent(QMouseEvent* event)
     const int part = HitTestPart(&hit);
     const Qt::KeyboardModifiers keys = event->modifiers();
     if (TitleEdit()) {
-        const std::string text = GetTitleEditText().toStdString();
-        EndTitleEdit();
-        SetTitleComment(text, true, true);
+        CommitTitleEdit();
         return;
     }
     if (ValueEdit()) {
@@ -846,7 +860,7 @@ void CWaveView::mouseDoubleClickEvent(QMouseEvent* event)
         break;
     case kHitTitle:
         if (!shift && !ctrl && doc_)
-            BeginTitleEdit(QString::fromStdString(doc_->Header(0).GetTitle()), 0);
+            BeginTitleEdit(QString::fromStdString(doc_->Header(0).GetTitle()), doc_->Header(0).GetTitleMaxLength());
         break;
     default: break;
     }

@@ -5,6 +5,8 @@
 #include "views/wave/wave_view.h"
 
 #include "common/file_path.h"
+#include "document/wave_setting_file.h"
+#include "views/wave/caption_strip_pane.h"
 #include "views/wave/core/head_info_setup_source.h"
 #include "views/wave/core/wave_frame_texts.h"
 #include "views/wave/core/wave_graph_mapping.h"
@@ -49,14 +51,54 @@ CWaveChildFrame* CWaveView::ParentFrame() const
     return nullptr;
 }
 
-void CWaveView::SetupViewFromHeader()
+void CWaveView::SetupViewFromHeader() { SetupFromDocumentHeader(true); }
+
+void CWaveView::SetupFromDocumentHeader(bool takeSection)
 {
     if (!doc_)
         return;
+    WaveSetupOptions options;
+    options.takeSection = takeSection;
+    options.restoreGauges = viewHost_ && viewHost_->GetRestoreWaveGageSetting();
     const HeadInfoSetupSource source(doc_->Header(0));
-    SetupFromHeader(source, {});
+    SetupFromHeader(source, options);
     TakeCommentsFromHeader(doc_->Header(0));
     TakeHeaderSettings();
+    UpdateRangeText();
+    doc_->UpdateToolDlgs(0);
+}
+
+void CWaveView::CopyFromFirstPane(const CWaveView& first)
+{
+    CopyFirstPaneSettings(first.settings_, settings_);
+    markers_.timeFlagsDrawn = first.markers_.timeFlagsDrawn;
+    markers_.voltFlagsDrawn = first.markers_.voltFlagsDrawn;
+    state_.sectionStart = first.state_.sectionStart;
+    state_.sectionEnd = first.state_.sectionEnd;
+    state_.gaugeBandShown = first.state_.gaugeBandShown;
+    state_.gaugeBandWidth = first.state_.gaugeBandWidth;
+    calcSettings_ = first.calcSettings_;
+    calcSettingsLoaded_ = true;
+    if (auto* strip = qobject_cast<CCaptionStripPane*>(parentWidget()))
+        strip->ShowCaptionStrip(settings_.showSubTitle);
+    ApplySettings();
+}
+
+void CWaveView::AutoLoadTemplate(bool split)
+{
+    if (!doc_ || !viewHost_)
+        return;
+    if (viewHost_->IsShiftKeyDown()) {
+        viewHost_->SetWaveTemplateFile({});
+        return;
+    }
+    const int views = doc_->CountViews(DocViewXy) + doc_->CountViews(DocViewLogging) + doc_->CountViews(DocViewWave);
+    const std::string path = viewHost_->GetWaveTemplateFile();
+    if (!viewHost_->GetAutoLoadWaveTemplate() || path.empty() || split || views > 1)
+        return;
+    NullMessageSink quiet;
+    if (!ReadWaveSettingFile(doc_->Header(0), path, true, messages_ ? *messages_ : quiet))
+        viewHost_->SetWaveTemplateFile({});
 }
 
 void CWaveView::OnInitialUpdate()
@@ -65,36 +107,43 @@ void CWaveView::OnInitialUpdate()
     CWaveView* first = frame && frame->GetPaneCount() > 1 ? frame->GetPaneView(0) : nullptr;
     if (first == this)
         first = nullptr;
-    if (first) {
-        settings_ = first->settings_;
-        state_.sectionStart = first->state_.sectionStart;
-        state_.sectionEnd = first->state_.sectionEnd;
-        state_.gaugeBandShown = first->state_.gaugeBandShown;
-        calcSettings_ = first->calcSettings_;
-        calcSettingsLoaded_ = true;
-    } else {
+    const bool split = frame && frame->GetPaneCount() > 1;
+    if (first)
+        CopyFromFirstPane(*first);
+    AutoLoadTemplate(split);
+    if (!split)
         AutoLoadCalcSettings();
-    }
     if (doc_) {
-        WaveSetupOptions options;
-        options.takeSection = first == nullptr;
-        const HeadInfoSetupSource source(doc_->Header(0));
-        SetupFromHeader(source, options);
-        TakeCommentsFromHeader(doc_->Header(0));
-        TakeHeaderSettings();
+        SetupFromDocumentHeader(!split);
         if (frame)
             frame->UpdateStatusBar(&doc_->Header(0), true);
     }
+    // The header's cursors are pane 0's only after Split Window stored them; a pane dragged out of the
+    // splitter box shows pane 0's as well.
     if (first) {
         state_.timeCursors = first->state_.timeCursors;
         state_.voltCursors = first->state_.voltCursors;
         state_.searchPoint = first->state_.searchPoint;
         state_.searchShown = first->state_.searchShown;
     }
+    TakeRememberedSyncPosition();
+    ClampCursors();
     state_.NormaliseSection();
     UpdateLayout(true, isVisible());
     UpdateFrameTitle();
-    UpdateRangeText();
+}
+
+void CWaveView::TakeRememberedSyncPosition()
+{
+    if (!scrollSync_ || !scrollSync_->IsSyncMode() || scrollSync_->LastPosition() == -1 ||
+        scrollSync_->LastStep() == -1 || scrollSync_->LastStepKey() == -1)
+        return;
+    // The position a synchronisation gives depends on the samples a screen holds: the layout comes first.
+    UpdateLayout(true, false);
+    std::int64_t position = 0;
+    if (TakeSyncStep(scrollSync_->LastPosition(), scrollSync_->LastStep(), scrollSync_->LastStepKey(), nullptr,
+                     &position))
+        state_.scrollPosition = position;
 }
 
 void CWaveView::ResetFromHeader(int, bool relayout, bool redraw)
@@ -103,6 +152,7 @@ void CWaveView::ResetFromHeader(int, bool relayout, bool redraw)
     if (CWaveChildFrame* frame = ParentFrame(); frame && doc_)
         frame->UpdateStatusBar(&doc_->Header(0), true);
     if (relayout) {
+        ClampCursors();
         state_.NormaliseSection();
         UpdateLayout(true, redraw);
         UpdateFrameTitle();
@@ -357,6 +407,15 @@ void CWaveView::SetTitleComment(const std::string& title, bool redraw, bool noti
     }
     if (notifyAll && doc_)
         doc_->RedrawTitleComments();
+}
+
+void CWaveView::CommitTitleEdit()
+{
+    if (!TitleEdit())
+        return;
+    const std::string text = GetTitleEditText().toStdString();
+    EndTitleEdit();
+    SetTitleComment(text, true, true);
 }
 
 void CWaveView::SetSelectedEventMark(int mark, bool redraw)

@@ -11,6 +11,8 @@ void CWaveView::SetTimeMagnification(int step, std::int64_t centreSample, bool s
         return;
     scrollBar_ = TimeScrollBarFor(state_.ScrollFrame(), state_.scrollPosition, settings_.showTimeScrollBar);
     scrollBar_.value = scrollBar_.PositionToBar(state_.scrollPosition);
+    // The bar's range, page and thumb follow the new step; a bar left at the old one stops short of the end.
+    PlaceTimeScrollBar();
     DrawParts(0x34E, 0x34E);
     if (sync && scrollSync_)
         scrollSync_->SyncScrollAllViews(state_.scrollPosition, state_.time.step, state_.time.ratio[0].numerator);

@@ -131,8 +131,10 @@ void CWaveView::SetDisplayRange(std::uint32_t first, std::uint32_t last, bool re
     // The old position may lie past the end of a shorter range.
     state_.scrollPosition = ClampScrollPosition(state_.ScrollFrame(), state_.scrollPosition, false);
     markers_.searchValid = state_.searchPoint >= f && state_.searchPoint <= l;
-    if (redraw)
+    if (redraw) {
         UpdateLayout(true, true);
+        UpdateRangeText();
+    }
     if (propagate)
         for (CWaveView* pane : SiblingPanes())
             pane->SetDisplayRange(f, l, redraw, false);

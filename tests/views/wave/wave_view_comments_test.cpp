@@ -25,6 +25,9 @@ constexpr ColorRef kRed = Rgb(255, 0, 0);
 constexpr ColorRef kGreen = Rgb(0, 255, 0);
 constexpr ColorRef kBlue = Rgb(0, 0, 255);
 constexpr ColorRef kYellow = Rgb(255, 255, 0);
+// Texts are checked by the presence of their colour: drawn without smoothing, every glyph pixel has it,
+// whichever family the machine gives.
+constexpr std::uint8_t kNonAntialiased = 3;
 
 class ProbeView : public CWaveView {
 public:
@@ -88,6 +91,7 @@ GraphNameLook OpaqueNames(int position)
     look.borderColor1 = kRed;
     look.borderColor2 = kBlue;
     look.font.height = -11;
+    look.font.quality = kNonAntialiased;
     return look;
 }
 
@@ -144,6 +148,7 @@ TEST(WaveViewTitle, BandIsFilledFramedAndTheLabelCentred)
     look.borderColor2 = kBlue;
     look.textColor = kBlack;
     look.font.height = -12;
+    look.font.quality = kNonAntialiased;
     f.view.SetTitleLook(look);
     const Rect band = f.view.GetTitleBand();
     ASSERT_FALSE(band.IsEmpty());
@@ -180,6 +185,7 @@ CommentDefaults VividDefaults()
     d.textColor = kBlack;
     d.figureKind = kFigureNone;
     d.font.height = -11;
+    d.font.quality = kNonAntialiased;
     return d;
 }
 

@@ -75,6 +75,12 @@ public:
     bool GetAutoLoadCalcSetting() const override { return autoLoadCalc; }
     std::string GetAutoLoadCalcFileName() const override { return calcFile; }
     void ClearAutoLoadCalcFile() override { calcFile.clear(); }
+    bool GetAutoLoadWaveTemplate() const override { return autoLoadTemplate; }
+    void SetAutoLoadWaveTemplate(bool on) override { autoLoadTemplate = on; }
+    std::string GetWaveTemplateFile() const override { return templateFile; }
+    void SetWaveTemplateFile(const std::string& file) override { templateFile = file; }
+    bool GetRestoreWaveGageSetting() const override { return restoreGauges; }
+    bool IsShiftKeyDown() const override { return shift; }
     ScreenPrintSettings GetScreenPrintSettings() const override { return {{10, 10, 10, 10}, 0, true}; }
     IDetailPrintJob* GetDetailPrintJob() override { return &detail; }
 
@@ -85,6 +91,10 @@ public:
     std::string templatePath;
     bool autoLoadCalc = false;
     std::string calcFile;
+    bool autoLoadTemplate = false;
+    std::string templateFile;
+    bool restoreGauges = false;
+    bool shift = false;
     FakeDetailJob detail;
 };
 

@@ -276,4 +276,31 @@ void WaveViewSettings::Save(Profile& profile) const
     w.Font("GraphNameFont", graphNameFont);
 }
 
+void CopyFirstPaneSettings(const WaveViewSettings& from, WaveViewSettings& to)
+{
+    to.timeCursor.type = from.timeCursor.type;
+    to.voltCursor.type = from.voltCursor.type;
+    to.saveMarker = from.saveMarker;
+    to.gauges[0] = from.gauges[0];
+    to.gageMultiWidth = from.gageMultiWidth;
+    to.gageRegionWidth = from.gageRegionWidth;
+    to.title = from.title;
+    to.time = from.time;
+    to.timeMilliSec = from.timeMilliSec;
+    to.chMarker = from.chMarker;
+    to.eventMark = from.eventMark;
+    to.trigMarker = from.trigMarker;
+    to.waveStatus = from.waveStatus;
+    to.remark = from.remark;
+    to.chMarkerAnalog = from.chMarkerAnalog;
+    to.chMarkerPulse = from.chMarkerPulse;
+    to.chMarkerLogic = from.chMarkerLogic;
+    to.showSubTitle = from.showSubTitle;
+    to.showTimeScrollBar = from.showTimeScrollBar;
+    to.zoomMode = from.zoomMode;
+    to.gridAuxLineColor = from.gridAuxLineColor;
+    to.gridEmpLineColor = from.gridEmpLineColor;
+    to.waveBkgColor = from.waveBkgColor;
+}
+
 }  // namespace quon

@@ -144,4 +144,8 @@ struct WaveViewSettings {
     void SetGridFlag(int bit, bool on);
 };
 
+// A pane made by splitting takes these of the first pane; the rest of its settings stay as its own
+// construction read them from the profile.
+void CopyFirstPaneSettings(const WaveViewSettings& from, WaveViewSettings& to);
+
 }  // namespace quon

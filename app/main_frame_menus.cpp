@@ -1,0 +1,237 @@
+// The main window's menu bars: menu 90 while no document window is active, the menu of the time-axis window
+// while one is, and the Window menu's list of open windows.
+#include "app/main_frame.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+
+#include <algorithm>
+#include <span>
+
+namespace quon {
+namespace {
+
+// One row of a menu table: a command with its item text, a separator (id 0), or the start of a submenu
+// (kPopup, the text its title) up to its kEndPopup. An item's shortcut is its command's accelerator, and its
+// enabled and checked state the update rule of its command's handler: both belong to the command's one
+// action, which the toolbar, the context menus and the keys share. A command without a handler yet shows
+// a disabled item.
+struct MenuRow {
+    int id;
+    const char* text = nullptr;
+};
+constexpr int kPopup = -1;
+constexpr int kEndPopup = -2;
+// The open document windows, listed each time the menu opens.
+constexpr int kWindowList = -3;
+
+// The File menus begin with the open commands and end with the recent lists and Exit.
+constexpr MenuRow kOpenRows[] = {
+    {57601, "&Open Waveform File..."},
+    {33789, "Synthesize Wavefor&m Files..."},
+    {0},
+    {33772, "Open Synthetic Pro&ject File..."},
+};
+
+constexpr MenuRow kRecentRows[] = {
+    {0},
+    {57616, "Recent Waveform Files"},
+    {0},
+    {33773, "Recent Synthetic Project Files"},
+    {0},
+    {57665, "E&xit"},
+};
+
+constexpr MenuRow kMainFileRows[] = {
+    {0},
+    {57606, "P&rinter Settings..."},
+};
+
+constexpr MenuRow kBarRows[] = {
+    {59392, "&Toolbar"},
+    {59393, "&Status Bar"},
+};
+
+constexpr MenuRow kToolRows[] = {
+    {33382, "&Set Tools..."},
+};
+
+constexpr MenuRow kHelpRows[] = {
+    {33757, "&Help"},
+    {0},
+    {57664, "&About Quonview for 6121..."},
+};
+
+constexpr MenuRow kWaveFileRows[] = {
+    {33790, "Save as Synthetic Projec&t File..."},
+    {0},
+    {33077, "Save &Waveform File"},
+    {0},
+    {32951, "&Convert All..."},
+    {32952, "Convert &Between Cursors..."},
+    {33306, "B&atch Conversion..."},
+    {0},
+    {kPopup, "&Screen Print"},
+    {33411, "&Print..."},
+    {33412, "Pre&view"},
+    {33498, "Page &Settings..."},
+    {kEndPopup},
+    {kPopup, "Waveform &Detail Print"},
+    {33409, "&Print..."},
+    {33410, "Pre&view"},
+    {33448, "Page &Settings..."},
+    {kEndPopup},
+    {57606, "P&rinter Settings..."},
+};
+
+constexpr MenuRow kWaveEditRows[] = {
+    {32959, "&Capture Waveform Screen"},
+    {33608, "Capture &Settings..."},
+};
+
+// The tool windows' commands stand in ToolDlgIndex order.
+constexpr MenuRow kWaveViewRows[] = {
+    {0},
+    {32775, "&Waveform View"},
+    {32776, "&Logging View"},
+    {32777, "&XY View"},
+    {0},
+    {32788, "Time-axis &Cursor"},
+    {33445, "&Volt Cursor"},
+    {32795, "Section C&ursor"},
+    {32797, "Waveform &Info"},
+    {32819, "S&earch"},
+    {32820, "&Parameter Calculation"},
+    {32818, "W&aveform Control"},
+    {33495, "XY &Cursor"},
+};
+
+constexpr MenuRow kWaveSettingsRows[] = {
+    {33579, "&Graph Settings..."},
+    {33581, "C&H Settings..."},
+};
+
+constexpr MenuRow kWindowRows[] = {
+    {33116, "Cl&ose"},
+    {33117, "Close A&ll"},
+    {0},
+    {kWindowList},
+};
+
+// The items of the window list carry this property; the list is rebuilt each time its menu opens. Their
+// data are the window commands' ids, from the first MDI child's on.
+constexpr const char* kWindowItem = "quonWindowItem";
+constexpr int kFirstWindowCommand = 0xFF00;
+
+}  // namespace
+
+void CMainFrame::CreateMenuBars()
+{
+    using Rows = std::span<const MenuRow>;
+    // A top menu from its tables, one after the other; `open` holds the menu and its open submenus.
+    const auto build = [this](const char* title, std::initializer_list<Rows> tables) {
+        QMenu* top = NewMenu(QString::fromLatin1(title), this);
+        std::vector<QMenu*> open{top};
+        const auto add = [this, &open](const MenuRow& row) {
+            QMenu* menu = open.back();
+            switch (row.id) {
+            case 0: menu->addSeparator(); break;
+            case kPopup:
+                open.push_back(NewMenu(QString::fromLatin1(row.text), menu));
+                menu->addMenu(open.back());
+                break;
+            case kEndPopup: open.pop_back(); break;
+            case kWindowList:
+                connect(menu, &QMenu::aboutToShow, this, [this, menu] { BuildWindowList(menu); });
+                break;
+            default: {
+                QAction* action = AddAction(row.id);
+                action->setText(QString::fromLatin1(row.text));
+                menu->addAction(action);
+                break;
+            }
+            }
+        };
+        for (const Rows rows : tables)
+            for (const MenuRow& row : rows)
+                add(row);
+        return top;
+    };
+    QMenu* tool = build("&Tool", {kToolRows});
+    connect(tool, &QMenu::aboutToShow, this, [this, tool] { BuildToolItems(tool); });
+    QMenu* help = build("&Help", {kHelpRows});
+    m_menuBars[FrameNone] = {build("&File", {kOpenRows, kMainFileRows, kRecentRows}), build("&View", {kBarRows}),
+                             tool, help};
+    m_menuBars[FrameWave] = {build("&File", {kOpenRows, kWaveFileRows, kRecentRows}),
+                             build("&Edit", {kWaveEditRows}),
+                             build("&View", {kBarRows, kWaveViewRows}),
+                             build("&Settings", {kWaveSettingsRows}),
+                             tool,
+                             build("&Window", {kWindowRows}),
+                             help};
+    m_menuBarKind = FrameWave;  // anything but FrameNone, so that the first update fills the bar
+    UpdateMenuBar();
+}
+
+void CMainFrame::UpdateMenuBar()
+{
+    const int active = GetActiveFrameType();
+    const int kind = m_menuBars.contains(active) ? active : FrameNone;
+    if (kind == m_menuBarKind)
+        return;
+    m_menuBarKind = kind;
+    QMenuBar* bar = menuBar();
+    // The menus belong to the frame: clearing the bar only takes them off it.
+    bar->clear();
+    for (QMenu* menu : m_menuBars[kind])
+        bar->addMenu(menu);
+}
+
+QMenu* CMainFrame::TopMenu(const QString& title) const
+{
+    auto it = m_menuBars.find(m_menuBarKind);
+    if (it == m_menuBars.end())
+        return nullptr;
+    for (QMenu* menu : it->second)
+        if (menu->title() == title)
+            return menu;
+    return nullptr;
+}
+
+std::vector<QMenu*> CMainFrame::TopMenus(const QString& title) const
+{
+    std::vector<QMenu*> menus;
+    for (const auto& [kind, bar] : m_menuBars)
+        for (QMenu* menu : bar)
+            if (menu->title() == title && std::find(menus.begin(), menus.end(), menu) == menus.end())
+                menus.push_back(menu);
+    return menus;
+}
+
+void CMainFrame::BuildWindowList(QMenu* menu)
+{
+    for (QAction* a : menu->actions())
+        if (a->property(kWindowItem).toBool()) {
+            menu->removeAction(a);
+            a->deleteLater();
+        }
+    const QList<QMdiSubWindow*> windows = m_mdiArea->subWindowList();
+    QMdiSubWindow* current = m_mdiArea->currentSubWindow();
+    for (qsizetype i = 0; i < windows.size(); ++i) {
+        QPointer<QMdiSubWindow> window = windows[i];
+        QAction* item = menu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(window->windowTitle()));
+        item->setProperty(kWindowItem, true);
+        item->setData(kFirstWindowCommand + static_cast<int>(i));
+        item->setCheckable(true);
+        item->setChecked(window == current);
+        connect(item, &QAction::triggered, this, [this, window] {
+            if (window)
+                m_mdiArea->setActiveSubWindow(window);
+        });
+    }
+}
+
+}  // namespace quon

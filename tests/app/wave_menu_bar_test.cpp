@@ -1,0 +1,406 @@
+// The menu bar of the main window while a time-axis window is active, driven through its items as a user
+// opens a menu and picks one: every item's id, text, key and state; saving, the synthetic project, capture,
+// printing, the tool windows and the Window menu.
+#include "app/main_frame.h"
+#include "app/quon_app.h"
+#include "frame_fixture.h"
+#include "print/core/prt_graph.h"
+#include "views/wave/wave_capture_dlg.h"
+#include "views/wave/wave_child_frame.h"
+#include "views/wave/wave_view.h"
+
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace quon::test {
+namespace {
+
+class WaveMenuBar : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        AppParts parts = RealDocumentParts(profile, messages, printEngine);
+        parts.createMainFrame = [](CQuonApp& app) { return std::make_unique<CMainFrame>(app); };
+        parts.runFileDialog = [this](QFileDialog& dialog) {
+            if (fileAnswer.empty())
+                return int(QDialog::Rejected);
+            dialog.setDirectory(dir.path());
+            dialog.selectFile(QString::fromStdString(fileAnswer));
+            return int(QDialog::Accepted);
+        };
+        app = std::make_unique<CQuonApp>(std::move(parts));
+        recording = WriteSmallRecording(Path("A0001.MEM"));
+        ASSERT_EQ(app->InitInstance({recording}), CQuonApp::StartResult::Started);
+        frame = static_cast<CMainFrame*>(app->GetMainFrame());
+        frame->runDialog = [this](QDialog& dialog) { return onDialog ? onDialog(dialog) : false; };
+        ASSERT_TRUE(QTest::qWaitFor([this] { return frame->MenuBarKind() == FrameWave; }));
+    }
+
+    void TearDown() override
+    {
+        profile.WriteInt("Main", "ConfirmExit", 0);
+        if (frame)
+            frame->GetMdiArea()->closeAllSubWindows();
+        app.reset();
+    }
+
+    std::string Path(const std::string& name) const { return dir.filePath(QString::fromStdString(name)).toStdString(); }
+
+    std::vector<std::string> Titles() const
+    {
+        std::vector<std::string> titles;
+        for (const QAction* a : frame->menuBar()->actions())
+            titles.push_back(a->text().toStdString());
+        return titles;
+    }
+    static std::vector<std::string> WaveTitles()
+    {
+        return {"&File", "&Edit", "&View", "&Settings", "&Tool", "&Window", "&Help"};
+    }
+
+    // The item at "Menu/Item" or "Menu/Submenu/Item" of the menu bar shown now, its menus prepared as
+    // opening them prepares them; null when there is none.
+    QAction* Item(const QString& path)
+    {
+        const QStringList parts = path.split(QLatin1Char('/'));
+        QList<QAction*> items = frame->menuBar()->actions();
+        QAction* found = nullptr;
+        for (const QString& part : parts) {
+            found = nullptr;
+            for (QAction* a : items)
+                if (a->text() == part)
+                    found = a;
+            if (!found)
+                return nullptr;
+            if (QMenu* menu = found->menu()) {
+                emit menu->aboutToShow();
+                items = menu->actions();
+            }
+        }
+        return found;
+    }
+
+    // Picks the item as a user does; false when it is missing or disabled.
+    bool Pick(const QString& path)
+    {
+        QAction* item = Item(path);
+        if (!item || !item->isEnabled())
+            return false;
+        item->trigger();
+        return true;
+    }
+
+    CWaveView* ActiveView() const { return dynamic_cast<CWaveView*>(frame->GetActiveWaveView()); }
+
+    // Every modal window, as soon as it is up, goes to `onModal`, which closes it; one that comes without
+    // a handler fails the test and is closed.
+    void WatchModals()
+    {
+        modalPoll = std::make_unique<QTimer>();
+        modalPoll->setInterval(10);
+        QObject::connect(modalPoll.get(), &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || handlingModal)
+                return;
+            if (onModal) {
+                const auto handle = std::exchange(onModal, nullptr);
+                handlingModal = true;
+                handle(modal);
+                handlingModal = false;
+            }
+            if (QApplication::activeModalWidget() == modal) {
+                ADD_FAILURE() << "unexpected " << modal->metaObject()->className();
+                if (auto* dialog = qobject_cast<QDialog*>(modal))
+                    dialog->reject();
+            }
+        });
+        modalPoll->start();
+    }
+
+    QTemporaryDir dir;
+    MemoryProfile profile;
+    ScriptedMessages messages;
+    CStubPrtGraph printEngine;
+    std::unique_ptr<CQuonApp> app;
+    CMainFrame* frame = nullptr;
+    std::string recording;
+    std::string fileAnswer;
+    std::function<bool(QDialog&)> onDialog;
+    std::unique_ptr<QTimer> modalPoll;
+    std::function<void(QWidget*)> onModal;
+    bool handlingModal = false;
+};
+
+// Every item of a menu and its submenus: "menu|id|text|key|state", state "on" for enabled, "off" for
+// disabled, "on+" for enabled and checked; "-" for a separator.
+void ListItems(const QMenu* menu, const QString& path, std::vector<std::string>& out)
+{
+    for (const QAction* a : menu->actions()) {
+        if (a->isSeparator()) {
+            out.push_back((path + "|-").toStdString());
+            continue;
+        }
+        if (a->menu()) {
+            ListItems(a->menu(), path + "/" + a->text(), out);
+            continue;
+        }
+        const QString state = !a->isEnabled() ? "off" : a->isChecked() ? "on+" : "on";
+        out.push_back(QStringLiteral("%1|%2|%3|%4|%5")
+                          .arg(path)
+                          .arg(a->data().toInt())
+                          .arg(a->text(), a->shortcut().toString(QKeySequence::PortableText), state)
+                          .toStdString());
+    }
+}
+
+TEST_F(WaveMenuBar, EveryItemHasItsIdTextKeyAndState)
+{
+    EXPECT_EQ(Titles(), WaveTitles());
+    for (QAction* top : frame->menuBar()->actions())
+        Item(top->text());  // prepares the menu and its submenus as opening them does
+    for (const char* sub : {"&File/&Screen Print", "&File/Waveform &Detail Print"})
+        Item(sub);
+    std::vector<std::string> items;
+    for (QAction* top : frame->menuBar()->actions())
+        ListItems(top->menu(), top->text(), items);
+    const std::string recent = "&File|57616|&1 " + recording + "||on";
+    const std::vector<std::string> expected = {
+        "&File|57601|&Open Waveform File...|Ctrl+O|on",
+        "&File|33789|Synthesize Wavefor&m Files...|Ctrl+Shift+O|on",
+        "&File|-",
+        "&File|33772|Open Synthetic Pro&ject File...|Alt+O|on",
+        "&File|33790|Save as Synthetic Projec&t File...||off",
+        "&File|-",
+        "&File|33077|Save &Waveform File||on",
+        "&File|-",
+        "&File|32951|&Convert All...|Ctrl+S|on",
+        "&File|32952|Convert &Between Cursors...|Ctrl+Shift+S|on",
+        "&File|33306|B&atch Conversion...|Ctrl+B|on",
+        "&File|-",
+        "&File/&Screen Print|33411|&Print...|Ctrl+P|on",
+        "&File/&Screen Print|33412|Pre&view|Ctrl+V|on",
+        "&File/&Screen Print|33498|Page &Settings...||on",
+        "&File/Waveform &Detail Print|33409|&Print...|Ctrl+Shift+P|off",
+        "&File/Waveform &Detail Print|33410|Pre&view|Ctrl+Shift+V|off",
+        "&File/Waveform &Detail Print|33448|Page &Settings...||off",
+        "&File|57606|P&rinter Settings...||on",
+        "&File|-",
+        recent,
+        "&File|-",
+        "&File|33773|Recent Synthetic Project Files||off",
+        "&File|-",
+        "&File|57665|E&xit|Ctrl+Q|on",
+        "&Edit|32959|&Capture Waveform Screen|Ctrl+C|on",
+        "&Edit|33608|Capture &Settings...||on",
+        "&View|59392|&Toolbar||on+",
+        "&View|59393|&Status Bar||on+",
+        "&View|-",
+        "&View|32775|&Waveform View|Ctrl+W|on",
+        "&View|32776|&Logging View|Ctrl+L|on",
+        "&View|32777|&XY View|Ctrl+X|on",
+        "&View|-",
+        "&View|32788|Time-axis &Cursor|Ctrl+T|on",
+        "&View|33445|&Volt Cursor|Ctrl+U|on",
+        "&View|32795|Section C&ursor|Ctrl+R|on",
+        "&View|32797|Waveform &Info|Ctrl+I|on",
+        "&View|32819|S&earch|Ctrl+F|on",
+        "&View|32820|&Parameter Calculation|Ctrl+M|on",
+        "&View|32818|W&aveform Control|Ctrl+N|on",
+        "&View|33495|XY &Cursor|Ctrl+Y|off",
+        "&Settings|33579|&Graph Settings...|Ctrl+G|off",
+        "&Settings|33581|C&H Settings...|Ctrl+H|off",
+        "&Tool|33382|&Set Tools...||on",
+        "&Window|33116|Cl&ose||on",
+        "&Window|33117|Close A&ll|Ctrl+Alt+F4|on",
+        "&Window|-",
+        "&Window|65280|&1 Waveform Screen <A0001.MEM>||on+",
+        "&Help|33757|&Help||on",
+        "&Help|-",
+        "&Help|57664|&About Quonview for 6121...||on",
+    };
+    EXPECT_EQ(items, expected);
+}
+
+TEST_F(WaveMenuBar, CloseAndCloseAllLeaveMenuNinety)
+{
+    // A second window on the recording; the Window menu lists both and checks the active one.
+    ASSERT_TRUE(Pick("&View/&Waveform View"));
+    QMdiArea* area = frame->GetMdiArea();
+    ASSERT_EQ(area->subWindowList().size(), 2);
+    QAction* first = Item("&Window/&1 Waveform Screen <A0001.MEM:1>");
+    QAction* second = Item("&Window/&2 Waveform Screen <A0001.MEM:2>");
+    ASSERT_TRUE(first && second);
+    EXPECT_FALSE(first->isChecked());
+    EXPECT_TRUE(second->isChecked());
+    first->trigger();
+    EXPECT_EQ(area->currentSubWindow(), area->subWindowList()[0]);
+
+    ASSERT_TRUE(Pick("&Window/Cl&ose"));
+    ASSERT_TRUE(QTest::qWaitFor([area] { return area->subWindowList().size() == 1; }));
+    QMdiSubWindow* left = area->subWindowList()[0];
+    EXPECT_TRUE(QTest::qWaitFor([left] { return left->windowTitle() == "Waveform Screen <A0001.MEM>"; }));
+    EXPECT_EQ(Titles(), WaveTitles());
+
+    ASSERT_TRUE(Pick("&View/&Waveform View"));
+    ASSERT_EQ(area->subWindowList().size(), 2);
+    ASSERT_TRUE(Pick("&Window/Close A&ll"));
+    ASSERT_TRUE(QTest::qWaitFor([area] { return area->subWindowList().isEmpty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return frame->MenuBarKind() == FrameNone; }));
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"&File", "&View", "&Tool", "&Help"}));
+    EXPECT_EQ(Item("&File/Save &Waveform File"), nullptr);
+}
+
+TEST_F(WaveMenuBar, TimeAxisCursorItemOpensTheWindowAndIsCheckedWhileItExists)
+{
+    CFloatDlg* dlg = frame->ToolDlg(ToolDlgCsr);
+    ASSERT_TRUE(dlg);
+    EXPECT_FALSE(Item("&View/Time-axis &Cursor")->isChecked());
+    ASSERT_TRUE(Pick("&View/Time-axis &Cursor"));
+    EXPECT_TRUE(dlg->IsCreated());
+    EXPECT_TRUE(Item("&View/Time-axis &Cursor")->isChecked());
+    ASSERT_TRUE(Pick("&View/Time-axis &Cursor"));
+    EXPECT_FALSE(dlg->IsCreated());
+    EXPECT_FALSE(Item("&View/Time-axis &Cursor")->isChecked());
+}
+
+TEST_F(WaveMenuBar, SaveWaveformFileAsksAndCancelWritesNothing)
+{
+    QFile file(QString::fromStdString(recording));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    messages.answers = {MsgAnswer::Cancel};
+    ASSERT_TRUE(Pick("&File/Save &Waveform File"));
+    EXPECT_EQ(messages.texts,
+              std::vector<std::string>{
+                  "Overwrite this file?\n\nSave contents\n  Title comment\n  CH comment\n  Scaling setting"});
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+}
+
+TEST_F(WaveMenuBar, JoinedRecordingSavesItsProjectInsteadOfItsFile)
+{
+    const std::string second = WriteSmallRecording(Path("A0002.MEM"));
+    ASSERT_TRUE(app->composeAndOpen);
+    ASSERT_TRUE(app->composeAndOpen({{recording, 0}, {second, 0}}));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return frame->GetMdiArea()->subWindowList().size() == 2; }));
+    EXPECT_FALSE(Item("&File/Save &Waveform File")->isEnabled());
+    fileAnswer = "pair.HPJ";
+    ASSERT_TRUE(Pick("&File/Save as Synthetic Projec&t File..."));
+    QFile project(QString::fromStdString(Path("pair.HPJ")));
+    ASSERT_TRUE(project.open(QIODevice::ReadOnly));
+    EXPECT_EQ(project.readAll().toStdString(), "[TQUON_PROJECT]\r\n" + recording + "\r\n" + second + "\r\n");
+    EXPECT_TRUE(messages.texts.empty());
+}
+
+TEST_F(WaveMenuBar, CaptureSettingsThenCaptureWritesABitmapFile)
+{
+    onDialog = [](QDialog& dialog) {
+        auto* capture = dynamic_cast<CWaveCaptureDlg*>(&dialog);
+        if (!capture)
+            return false;
+        EXPECT_EQ(capture->windowTitle(), "Capture Settings");
+        capture->show();
+        QTest::mouseClick(capture->FileButton(), Qt::LeftButton, {}, QPoint(6, capture->FileButton()->height() / 2));
+        QTest::mouseClick(capture->BitmapButton(), Qt::LeftButton, {},
+                          QPoint(6, capture->BitmapButton()->height() / 2));
+        auto* buttons = capture->findChild<QDialogButtonBox*>();
+        QPushButton* ok = buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr;
+        if (!ok)
+            return false;
+        QTest::mouseClick(ok, Qt::LeftButton);
+        return capture->result() == QDialog::Accepted;
+    };
+    ASSERT_TRUE(Pick("&Edit/Capture &Settings..."));
+    EXPECT_EQ(app->Settings().CaptureDevice, 1);
+    EXPECT_EQ(app->Settings().CaptureMethod, 1);
+
+    CWaveView* view = ActiveView();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(QTest::qWaitFor([view] { return view->IsImageValid(); }));
+    fileAnswer = "shot.bmp";
+    ASSERT_TRUE(Pick("&Edit/&Capture Waveform Screen"));
+    QFile bitmap(QString::fromStdString(Path("shot.bmp")));
+    ASSERT_TRUE(bitmap.open(QIODevice::ReadOnly));
+    const QByteArray bytes = bitmap.readAll();
+    ASSERT_GE(bytes.size(), 54);
+    EXPECT_EQ(bytes.left(2), "BM");
+    EXPECT_EQ(bytes.mid(10, 4), QByteArray("\x36\0\0\0", 4));  // the pixels start at byte 54
+    EXPECT_TRUE(messages.texts.empty());
+}
+
+TEST_F(WaveMenuBar, ScreenPrintItemsReachTheDialogsAndTheView)
+{
+    WatchModals();
+    // Page set-up: a "Margin" of 10 mm on every side is what the dialog's printer shows.
+    app->Settings().Margin = {10, 10, 10, 10};
+    QMarginsF shown;
+    onModal = [&shown](QWidget* modal) {
+        auto* dialog = qobject_cast<QPageSetupDialog*>(modal);
+        ASSERT_TRUE(dialog) << modal->metaObject()->className();
+        shown = dialog->printer()->pageLayout().margins(QPageLayout::Millimeter);
+        dialog->reject();
+    };
+    ASSERT_TRUE(Pick("&File/&Screen Print/Page &Settings..."));
+    EXPECT_NEAR(shown.left(), 10, 0.01);
+    EXPECT_NEAR(shown.top(), 10, 0.01);
+    EXPECT_NEAR(shown.right(), 10, 0.01);
+    EXPECT_NEAR(shown.bottom(), 10, 0.01);
+    EXPECT_EQ(app->Settings().Margin, (Rect{10, 10, 10, 10}));
+
+    // Print...: the print dialog, for a screen print even after a detail print was chosen.
+    CWaveView* view = ActiveView();
+    ASSERT_TRUE(view);
+    view->SetDetailPrint(true);
+    QString dialogClass;
+    const auto nameAndClose = [&dialogClass](QWidget* modal) {
+        dialogClass = modal->metaObject()->className();
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+    };
+    onModal = nameAndClose;
+    ASSERT_TRUE(Pick("&File/&Screen Print/&Print..."));
+    EXPECT_EQ(dialogClass, "QPrintDialog");
+    EXPECT_FALSE(view->IsDetailPrint());
+
+    // The keys: Ctrl+P is the same command; Ctrl+Shift+P, the detail print, does nothing yet.
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    QTest::keyClick(frame, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::qWait(50);
+    dialogClass.clear();
+    onModal = nameAndClose;
+    QTest::keyClick(frame, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(dialogClass, "QPrintDialog");
+
+    // Preview: the view's image on one page.
+    int pages = -1;
+    onModal = [&pages](QWidget* modal) {
+        auto* preview = qobject_cast<QPrintPreviewDialog*>(modal);
+        ASSERT_TRUE(preview) << modal->metaObject()->className();
+        auto* widget = preview->findChild<QPrintPreviewWidget*>();
+        ASSERT_TRUE(widget);
+        ASSERT_TRUE(QTest::qWaitFor([widget] { return widget->pageCount() > 0; }));
+        pages = widget->pageCount();
+        preview->reject();
+    };
+    ASSERT_TRUE(Pick("&File/&Screen Print/Pre&view"));
+    EXPECT_EQ(pages, 1);
+    EXPECT_FALSE(view->IsPreviewing());
+}
+
+}  // namespace
+}  // namespace quon::test
