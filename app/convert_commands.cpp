@@ -189,7 +189,8 @@ void CConvertCommands::OnSaveCsvFile(int id)
     CWaveFileSaveDlg dialog(messages, MainWidget());
     dialog.setWindowTitle(QString::fromStdString(
         LoadString(betweenCursors ? IDS_CONVERT_CURSORS_TITLE : IDS_CONVERT_ALL_TITLE)));
-    dialog.SetFilter(LoadString(ConvertFilterId(betweenCursors, head.Format, doc->Synthesized != 0)));
+    // A recording opened from a joined file is as joined as one the synthesis just made.
+    dialog.SetFilter(LoadString(ConvertFilterId(betweenCursors, head.Format, head.Joined != 0 || doc->Synthesized != 0)));
     dialog.SetFilterIndex(settings.CsvSaveFormat + 1);
     dialog.SetInitialDir(settings.CsvSaveFolder);
     dialog.SetFileName(GetPathFileTitle(doc->GetPathName()));

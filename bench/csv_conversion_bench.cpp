@@ -5,6 +5,9 @@
 // slots a joined recording reserves for each source) and about 216 MB of samples; each channel carries a
 // sine of its own period and amplitude with a little noise, as a recorder sampling well above the signal
 // sees it. The text (about 1.8 GB) is written to tmpfs when /dev/shm exists.
+//
+// A recording of data format 2 (16 channels and one logic word, 3,000,000 samples, each channel a run of
+// its own) is converted the same way; its figure is its text rate over plain writes of its own text size.
 #include "bench_host.h"
 #include "bench_result.h"
 #include "document/csv_convert_info.h"
@@ -111,6 +114,28 @@ BigRecording& Recording()
 
 using bench::BenchHost;
 
+// `bytes` written with plain 1 MiB write calls to `path`, timed per iteration; the best time to `best`.
+void TimedPlainWrites(benchmark::State& state, std::uint64_t bytes, const std::string& path, double& best)
+{
+    std::vector<char> block(std::size_t{1} << 20, 'x');
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        std::uint64_t left = bytes;
+        while (left > 0) {
+            const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, block.size()));
+            if (::write(fd, block.data(), n) != static_cast<ssize_t>(n))
+                break;
+            left -= n;
+        }
+        ::close(fd);
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        std::filesystem::remove(path);
+        state.SetIterationTime(seconds);
+        best = best == 0 ? seconds : std::min(best, seconds);
+    }
+}
+
 long AnonymousKiB()
 {
     long kib = 0;
@@ -166,25 +191,7 @@ void PlainWrite(benchmark::State& state)
         state.SkipWithError("no conversion ran");
         return;
     }
-    std::vector<char> block(std::size_t{1} << 20, 'x');
-    const std::string path = Scratch("raw.bin");
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        std::uint64_t left = g_textBytes;
-        while (left > 0) {
-            const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, block.size()));
-            if (::write(fd, block.data(), n) != static_cast<ssize_t>(n))
-                break;
-            left -= n;
-        }
-        ::close(fd);
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        std::filesystem::remove(path);
-        state.SetIterationTime(seconds);
-        if (g_writeSeconds == 0 || seconds < g_writeSeconds)
-            g_writeSeconds = seconds;
-    }
+    TimedPlainWrites(state, g_textBytes, Scratch("raw.bin"), g_writeSeconds);
     state.counters["MB/s"] = static_cast<double>(g_textBytes) / 1e6 / g_writeSeconds;
     const double textRate = static_cast<double>(g_textBytes) / 1e6 / g_convertSeconds;
     const double writeRate = static_cast<double>(g_textBytes) / 1e6 / g_writeSeconds;
@@ -200,7 +207,141 @@ void PlainWrite(benchmark::State& state)
     bench::ReportResult("csv-conversion", textRate / writeRate);
 }
 
+// ---- Data format 2: a run per channel ----
+
+constexpr int kRunChannels = 16;
+constexpr std::int64_t kRunSamples = 3'000'000;
+
+class RunRecording {
+public:
+    RunRecording() : path_(Scratch("rec2.MEM"))
+    {
+        test::Recording6118 spec;
+        spec.channels.clear();
+        for (int ch = 0; ch < kRunChannels; ++ch)
+            spec.channels.push_back(ch);
+        spec.channelCount = kRunChannels;
+        spec.dataLength = kRunSamples;
+        spec.runs.assign(kRunChannels, {});
+        test::RecordingBuilder rec = test::Make6118(spec);
+        const int first = rec.IndexOf("HC");
+        for (int ch = 0; ch < kRunChannels; ++ch)
+            rec.Block(first + ch).Cell(33, std::to_string(0.0001 * (ch + 1))).Cell(34, std::to_string(0.01 * ch));
+        // The runs follow the header one after another, each in whole blocks; the logic word's run last.
+        const long long blocks = rec.BlockCount();
+        const long long perRun = (2 * kRunSamples + 511) / 512;
+        const int hba = rec.IndexOf("HBA");
+        for (int ch = 0; ch < kRunChannels; ++ch) {
+            const int cell = 1 + 4 * (ch % 8);
+            rec.Block(hba + ch / 8).Cell(cell, ch + 1).Cell(cell + 1, kRunSamples).Cell(cell + 2, blocks + perRun * ch).Cell(cell + 3, 1);
+        }
+        rec.Block(rec.IndexOf("HBL")).Cell(1, 1).Cell(2, kRunSamples).Cell(3, blocks + perRun * kRunChannels).Cell(4, 1);
+        const test::Bytes header = rec.Build();
+        headerSize_ = header.size();
+        std::ofstream out(path_, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
+
+        std::mt19937 noise(11);
+        std::uniform_int_distribution<int> jitter(-8, 8);
+        std::vector<char> run(static_cast<std::size_t>(perRun * 512));
+        for (int ch = 0; ch <= kRunChannels; ++ch) {
+            std::fill(run.begin(), run.end(), 0);
+            const double step = 2.0 * std::numbers::pi / (2000.0 + 397.0 * ch);
+            const double amplitude = 4000.0 + 900.0 * ch;
+            for (std::int64_t r = 0; r < kRunSamples; ++r) {
+                const auto code = ch == kRunChannels
+                                      ? static_cast<std::uint16_t>((r >> 4) & 0xF000)
+                                      : static_cast<std::uint16_t>(static_cast<std::int16_t>(
+                                            std::lround(amplitude * std::sin(step * static_cast<double>(r))) + jitter(noise)));
+                run[static_cast<std::size_t>(2 * r)] = static_cast<char>(code >> 8);
+                run[static_cast<std::size_t>(2 * r + 1)] = static_cast<char>(code & 0xFF);
+            }
+            out.write(run.data(), static_cast<std::streamsize>(run.size()));
+        }
+    }
+    ~RunRecording() { std::filesystem::remove(path_); }
+    const std::string& Path() const { return path_; }
+    std::size_t HeaderSize() const { return headerSize_; }
+
+private:
+    std::string path_;
+    std::size_t headerSize_ = 0;
+};
+
+RunRecording& Format2Recording()
+{
+    static RunRecording recording;
+    return recording;
+}
+
+std::uint64_t g_format2TextBytes = 0;
+double g_format2Seconds = 0;
+double g_format2WriteSeconds = 0;
+
+// The program opens only the 6121; the recording is mapped and its header loaded as the open would.
+void ConvertFormat2ToCsv(benchmark::State& state)
+{
+    BenchHost host;
+    CQuonDoc doc(host);
+    const RunRecording& recording = Format2Recording();
+    test::Bytes header(recording.HeaderSize());
+    {
+        std::ifstream in(recording.Path(), std::ios::binary);
+        in.read(reinterpret_cast<char*>(header.data()), static_cast<std::streamsize>(header.size()));
+    }
+    if (!doc.MappingWaveFile(recording.Path(), 0)) {
+        state.SkipWithError("the recording was not mapped");
+        return;
+    }
+    CWaveHeadInfo& head = doc.Header(0);
+    head.Serialize(LoadArchive{header, recording.Path(), nullptr, std::filesystem::file_size(recording.Path())});
+    if (head.LoadStatus != 1) {
+        state.SkipWithError("the header did not load");
+        return;
+    }
+    doc.SetDataOffset(0, head.GetDataOffset());
+    CsvConvertInfo info;
+    info.OutputPath = Scratch("out2.csv");
+    for (int ch = 0; ch < kRunChannels; ++ch)
+        info.AnalogSelection[static_cast<std::size_t>(ch)].Selected = 1;
+    for (int n = 0; n < 4; ++n)
+        info.LogicSelection[static_cast<std::size_t>(n)].Selected = 1;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        const bool ok = doc.DoCsvConvert(info, 0, nullptr, false);
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        if (!ok) {
+            state.SkipWithError("the conversion failed");
+            break;
+        }
+        g_format2TextBytes = std::filesystem::file_size(info.OutputPath);
+        std::filesystem::remove(info.OutputPath);
+        state.SetIterationTime(seconds);
+        g_format2Seconds = g_format2Seconds == 0 ? seconds : std::min(g_format2Seconds, seconds);
+    }
+    state.counters["MB/s"] = static_cast<double>(g_format2TextBytes) / 1e6 / g_format2Seconds;
+}
+
+void PlainWriteFormat2(benchmark::State& state)
+{
+    if (g_format2TextBytes == 0) {
+        state.SkipWithError("no conversion ran");
+        return;
+    }
+    TimedPlainWrites(state, g_format2TextBytes, Scratch("raw2.bin"), g_format2WriteSeconds);
+    const double textRate = static_cast<double>(g_format2TextBytes) / 1e6 / g_format2Seconds;
+    const double writeRate = static_cast<double>(g_format2TextBytes) / 1e6 / g_format2WriteSeconds;
+    state.counters["MB/s"] = writeRate;
+    char line[256];
+    std::snprintf(line, sizeof line, "csv-conversion-format2: %.0f MB of text; text %.0f MB/s, plain write %.0f MB/s",
+                  static_cast<double>(g_format2TextBytes) / 1e6, textRate, writeRate);
+    bench::ReportNote(line);
+    bench::ReportResult("csv-conversion-format2", textRate / writeRate);
+}
+
 }  // namespace
 
 BENCHMARK(ConvertToCsv)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainWrite)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(ConvertFormat2ToCsv)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainWriteFormat2)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -313,9 +313,14 @@ public:
     char FieldSeparator = ',';
 
 private:
+    // The per-format dispatch of the writers and extracts (sample_format_table.cpp).
+    friend struct SampleFormatTable;
+
     // The writers of the rows per data format; each returns true after the last row.
     bool SerializeStore6112(CReplaceFile& file, const CWaveHeadInfo& head, const std::uint8_t* data);
     bool SerializeStore6112RealTime(CReplaceFile& file, const CWaveHeadInfo& head, const std::uint8_t* data);
+    bool SerializeStore6118(CReplaceFile& file, const CWaveHeadInfo& head, const std::uint8_t* data);
+    bool SerializeStore6110(CReplaceFile& file, const CWaveHeadInfo& head, const std::uint8_t* data);
     // The rows of `rows` over the records from `data`, reporting a short data area and a failed write.
     bool WriteRecordRows(CReplaceFile& file, const CWaveHeadInfo& head, const std::uint8_t* data, ExportRecordRows& rows);
     // Shows "The disk is full." for a write that failed for want of room, once per run.

@@ -8,6 +8,7 @@
 #include "document/csv_convert_info.h"
 #include "document/file_check.h"
 #include "document/quon_doc.h"
+#include "document/sample_format_table.h"
 #include "formats/header_journal.h"
 #include "resources/string_table.h"
 
@@ -48,23 +49,6 @@ void ExchangeSelection(CsvConvertInfo& info, CWaveHeadInfo& head, bool toHeader)
     }
 }
 
-bool HasTextWriter(int format)
-{
-    switch (format) {
-    case DataFormat1:
-    case DataFormat2:
-    case DataFormat8:
-    case DataFormat9:
-    case DataFormat10:
-    case DataFormat11:
-    case DataFormat13:
-    case DataFormat14:
-        return true;
-    default:
-        return false;
-    }
-}
-
 }  // namespace
 
 std::string CQuonDoc::GetConvertStatusText() const
@@ -100,7 +84,8 @@ void CQuonDoc::ReportWriteFailure(const CReplaceFile& file)
 void CQuonDoc::SerializeStore(CReplaceFile& file, CWaveHeadInfo& head, const std::string& outputName)
 {
     FieldSeparator = CWaveHeadInfo::CsvSeparator();
-    if (!HasTextWriter(head.Format))
+    const SampleFormatEntry* format = FindSampleFormat(head);
+    if (!format)
         return;
     head.ListSeparator = FieldSeparator;
     std::string text;
@@ -115,21 +100,10 @@ void CQuonDoc::SerializeStore(CReplaceFile& file, CWaveHeadInfo& head, const std
         progress_ = &host_.BeginProgress();
     IProgressSink& progress = *progress_;
     progress.SetStatusText(GetConvertStatusText());
-    const bool detailed = head.Format == DataFormat2 || head.Format == DataFormat8;
-    progress.SetDetailText(detailed ? GetConvertDetailText(outputName) : outputName);
-    const std::uint8_t* data = GetSampleData(ActiveSlot);
-    switch (head.Format) {
-    case DataFormat1:
-    case DataFormat10:
-        if (head.RealTime)
-            SerializeStore6112RealTime(file, head, data);
-        else
-            SerializeStore6112(file, head, data);
-        break;
-    default:
-        // The rows of the other data formats come with their readers; the header stands alone.
-        break;
-    }
+    progress.SetDetailText(format->DetailedProgress ? GetConvertDetailText(outputName) : outputName);
+    // A format whose rows are not written yet keeps the header alone.
+    if (format->Writer)
+        (this->*format->Writer)(file, head, GetSampleData(ActiveSlot));
     if (ownProgress) {
         host_.EndProgress();
         progress_ = nullptr;

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "common/replace_file.h"
+#include "document/binary_extract.h"
 #include "document/csv_convert_info.h"
 #include "document/quon_doc.h"
+#include "document/sample_format_table.h"
 #include "formats/header_cells.h"
 #include "resources/string_table.h"
 
@@ -20,8 +22,6 @@ namespace quon {
 namespace {
 
 constexpr std::size_t kHeaderBlock = 512;
-constexpr std::size_t kCell = 12;
-constexpr std::size_t kCopyPiece = 65536;
 constexpr char kExtractRefusedText[] = "Failed to convert the file: a joined recording cannot be extracted.";
 
 struct FdCloser {
@@ -33,8 +33,9 @@ struct FdCloser {
     }
 };
 
-// Reads exactly `size` bytes at `offset`; false on an error or at the end of the file (errno set).
-bool ReadAt(int fd, void* buffer, std::size_t size, std::uint64_t offset)
+}  // namespace
+
+bool ExtractReadAt(int fd, void* buffer, std::size_t size, std::uint64_t offset)
 {
     auto* p = static_cast<char*>(buffer);
     while (size > 0) {
@@ -53,15 +54,69 @@ bool ReadAt(int fd, void* buffer, std::size_t size, std::uint64_t offset)
     return true;
 }
 
-// Cell n zero-filled, then the text with its terminating zero.
-void ReplaceCell(std::uint8_t* block, int n, const std::string& text)
+void ReplaceCell(std::span<std::uint8_t> block, int n, const std::string& text)
 {
-    std::uint8_t* cell = block + kCell * static_cast<std::size_t>(n);
-    std::memset(cell, 0, kCell);
-    std::memcpy(cell, text.data(), std::min(text.size(), kCell - 1));
+    const std::size_t at = kCellSize * static_cast<std::size_t>(n);
+    if (at + kCellSize > block.size())
+        return;
+    std::uint8_t* cell = block.data() + at;
+    std::memset(cell, 0, kCellSize);
+    std::memcpy(cell, text.data(), std::min<std::size_t>(text.size(), kCellSize - 1));
 }
 
-}  // namespace
+bool CopyExtractHeaderBlocks(ExtractJob& job, void (*rewrite)(ExtractJob&, std::span<std::uint8_t>, void*), void* context)
+{
+    const std::span<std::uint8_t> block(job.Buffer.data(), kHeaderBlock);
+    if (!ExtractReadAt(job.In, block.data(), kHeaderBlock, 0))
+        return false;
+    const std::int64_t trigger = GetCellInt(block, 17);
+    ReplaceCell(block, 5, "---");
+    ReplaceCell(block, 6, std::to_string(job.Last - job.First + 1));
+    ReplaceCell(block, 17, std::to_string(trigger - job.First));
+    if (!job.Out.Write(block.data(), kHeaderBlock))
+        return false;
+    for (int b = 1; b < job.Blocks; ++b) {
+        if (!ExtractReadAt(job.In, block.data(), kHeaderBlock, static_cast<std::uint64_t>(b) * kHeaderBlock))
+            return false;
+        rewrite(job, block, context);
+        if (!job.Out.Write(block.data(), kHeaderBlock))
+            return false;
+    }
+    return true;
+}
+
+bool CopyExtractBytes(ExtractJob& job, std::uint64_t offset, std::uint64_t count)
+{
+    while (count > 0) {
+        const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(count, kExtractPiece));
+        if (!ExtractReadAt(job.In, job.Buffer.data(), piece, offset) || !job.Out.Write(job.Buffer.data(), piece))
+            return false;
+        offset += piece;
+        count -= piece;
+        if (piece == kExtractPiece)
+            job.Progress.StepIt();
+    }
+    return true;
+}
+
+ExtractOutcome ExtractRecords(ExtractJob& job)
+{
+    const std::size_t record = static_cast<std::size_t>(std::max(0, job.Head.RecordSize[0]));
+    const std::uint64_t dataStart = static_cast<std::uint64_t>(job.Blocks) * kHeaderBlock;
+    // The stretch never reaches beyond the records the file holds.
+    if (record == 0 || job.FileSize <= dataStart)
+        return ExtractOutcome::Nothing;
+    job.Last = std::min<std::int64_t>(job.Last, static_cast<std::int64_t>((job.FileSize - dataStart) / record) - 1);
+    if (job.First > job.Last)
+        return ExtractOutcome::Nothing;
+    if (!CopyExtractHeader(job, [](ExtractJob&, std::span<std::uint8_t>) {}))
+        return ExtractOutcome::Failed;
+    const std::uint64_t count = static_cast<std::uint64_t>(job.Last - job.First + 1) * record;
+    job.Progress.SetRange(0, static_cast<int>(std::min<std::uint64_t>(count / kExtractPiece, 0x7FFFFFFF)));
+    return CopyExtractBytes(job, dataStart + static_cast<std::uint64_t>(job.First) * record, count)
+               ? ExtractOutcome::Written
+               : ExtractOutcome::Failed;
+}
 
 bool CQuonDoc::DoExtractBinaryFile(CsvConvertInfo& info, int slot, CWaveHeadInfo* given, std::int32_t)
 {
@@ -94,10 +149,10 @@ bool CQuonDoc::DoExtractBinaryFile(CsvConvertInfo& info, int slot, CWaveHeadInfo
         return true;
     };
 
-    // A joined recording's first block holds its sources, not the cells an extract moves; a layout other
-    // than interleaved records has no extract. Either is refused before any file is made.
-    const bool flat = head.Format == DataFormat1 || head.Format == DataFormat10;
-    if (!flat || head.Joined) {
+    // A joined recording's first block holds its sources, not the cells an extract moves; a layout without
+    // an extract (data formats 8, 9, 13, 14) has none. Either is refused before any file is made.
+    const SampleFormatEntry* format = FindSampleFormat(head);
+    if (!format || !format->Extract || head.Joined) {
         StoreFailed = 1;
         messages.Show(std::string(kExtractRefusedText) + "\n\n" + source, MsgIcon::Warning, MsgButtons::Ok);
         shown = true;
@@ -109,55 +164,25 @@ bool CQuonDoc::DoExtractBinaryFile(CsvConvertInfo& info, int slot, CWaveHeadInfo
         fail(source);
         return finish();
     }
-    CReplaceFile out(kCopyPiece);
+    CReplaceFile out(kExtractPiece);
     if (!out.Create(destination)) {
         fail(destination);
         return finish();
     }
 
-    const int blocks = head.GetHeaderBlockCount();
-    const std::size_t record = static_cast<std::size_t>(std::max(0, head.RecordSize[0]));
     struct stat st {};
-    const std::uint64_t fileSize = ::fstat(in.fd, &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
-    const std::uint64_t dataStart = static_cast<std::uint64_t>(std::max(blocks, 0)) * kHeaderBlock;
-    // The stretch never reaches beyond the recording nor beyond the records the file holds.
-    std::int64_t last = std::min<std::int64_t>(info.RangeLast, static_cast<std::int64_t>(head.DataLength) - 1);
-    if (record > 0 && fileSize > dataStart)
-        last = std::min<std::int64_t>(last, static_cast<std::int64_t>((fileSize - dataStart) / record) - 1);
-    else
-        last = -1;
-    const std::int64_t first = std::max<std::int64_t>(info.RangeFirst, 0);
-    if (blocks < 1 || first > last) {
+    ExtractJob job{head, in.fd, out, progress};
+    job.FileSize = ::fstat(in.fd, &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+    job.Blocks = head.GetHeaderBlockCount();
+    job.First = std::max<std::int64_t>(info.RangeFirst, 0);
+    job.Last = std::min<std::int64_t>(info.RangeLast, static_cast<std::int64_t>(head.DataLength) - 1);
+    const ExtractOutcome outcome = job.Blocks < 1 || job.First > job.Last ? ExtractOutcome::Nothing : format->Extract(job);
+    if (outcome == ExtractOutcome::Nothing) {
         StoreFailed = 1;
         out.Abandon(false);
         return finish();
     }
-    const std::int64_t count = last - first + 1;
-
-    std::vector<std::uint8_t> buffer(kCopyPiece);
-    bool ok = ReadAt(in.fd, buffer.data(), kHeaderBlock, 0);
-    if (ok) {
-        const std::int64_t trigger = GetCellInt(std::span<const std::uint8_t>(buffer.data(), kHeaderBlock), 17);
-        ReplaceCell(buffer.data(), 5, "---");
-        ReplaceCell(buffer.data(), 6, std::to_string(count));
-        ReplaceCell(buffer.data(), 17, std::to_string(trigger - first));
-        ok = out.Write(buffer.data(), kHeaderBlock);
-    }
-    for (int b = 1; ok && b < blocks; ++b)
-        ok = ReadAt(in.fd, buffer.data(), kHeaderBlock, static_cast<std::uint64_t>(b) * kHeaderBlock) &&
-             out.Write(buffer.data(), kHeaderBlock);
-
-    std::uint64_t left = static_cast<std::uint64_t>(count) * record;
-    std::uint64_t offset = dataStart + static_cast<std::uint64_t>(first) * record;
-    progress.SetRange(0, static_cast<int>(std::min<std::uint64_t>(left / kCopyPiece, 0x7FFFFFFF)));
-    while (ok && left > 0) {
-        const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(left, kCopyPiece));
-        ok = ReadAt(in.fd, buffer.data(), piece, offset) && out.Write(buffer.data(), piece);
-        offset += piece;
-        left -= piece;
-        if (piece == kCopyPiece)
-            progress.StepIt();
-    }
+    bool ok = outcome == ExtractOutcome::Written;
     if (!ok) {
         error = out.LastErrno() != 0 ? out.LastErrno() : errno;
         out.Abandon(false);

@@ -2,6 +2,8 @@
 #include "document/quon_doc.h"
 
 #include "common/byte_order.h"
+#include "document/quon_doc_6110.h"
+#include "document/quon_doc_6118.h"
 
 #include <algorithm>
 
@@ -151,6 +153,10 @@ std::uint16_t CQuonDoc::GetAnalogRaw(int set, int channel, std::int64_t index, i
         }
         return v;
     }
+    case DataFormat2:
+        return runs::ReadAnalog6118(*head, base, size, set, channel, index, which);
+    case DataFormat8:
+        return runs::ReadAnalog6110(*head, base, size, set, channel, index, which);
     default:
         return 0;
     }
@@ -215,6 +221,10 @@ int CQuonDoc::GetLogicBit(int set, int unit, int bit, std::int64_t index, int wh
             return 0;
         return (byte >> ((high ? 7 : 3) - bit)) & 1;
     }
+    case DataFormat2:
+        return runs::ReadLogic6118(*head, base, size, unit, bit, index, which);
+    case DataFormat8:
+        return runs::ReadLogic6110(*head, base, size, set, unit, bit, index, which);
     default:
         return 0;
     }

@@ -12,6 +12,7 @@
 #include "common/locale.h"
 #include "common/replace_file.h"
 #include "document/csv_convert_info.h"
+#include "document/export_record_rows.h"
 #include "document/export_row_writer.h"
 #include "document/quon_doc.h"
 #include "document/value_text_table.h"
@@ -23,19 +24,7 @@ namespace {
 const char kShortDataText[] =
     "The file holds fewer samples than its header states.\nOnly the samples it holds were converted.";
 
-// One value field: the byte place of its big-endian word in the record and its texts.
-struct AnalogField {
-    std::size_t Offset = 0;
-    ValueTextKey Key;
-    CValueTextTable* Table = nullptr;
-};
-
-// One logic field: the byte holding the bit and the bit's shift.
-struct LogicField {
-    std::size_t Offset = 0;
-    int Shift = 0;
-};
-
+}  // namespace
 
 // The factors of a channel's values: physical = raw x ratio + offset, user scaling and inversion included.
 ValueTextKey AnalogKey(const CWaveHeadInfo& head, int slot, CodeReading reading, std::uint16_t zero)
@@ -65,13 +54,27 @@ bool LogicSelected(const CWaveHeadInfo& head, int unit, int bit)
     return u && head.IsLogicUnitSaved(unit, 1) && u->Saved && u->LogicCh[static_cast<std::size_t>(bit)].Output;
 }
 
-}  // namespace
-
-struct ExportRecordRows {
-    std::vector<AnalogField> Analog;
-    std::vector<LogicField> Logic;
-    std::size_t RecordSize = 0;
-};
+void AddRunAnalogFields(ExportRecordRows& rows, const CWaveHeadInfo& head, int count, CodeReading reading)
+{
+    const bool pairs = head.MaxMinPairs != 0;
+    const int k = pairs ? 2 : 1;
+    // One sample takes k words of every run: the "record" of the row loop is that step.
+    rows.RecordSize = 2 * static_cast<std::size_t>(k);
+    for (int slot = 0; slot < count; ++slot) {
+        if (!AnalogSelected(head, slot))
+            continue;
+        const int p = head.GetChannelDataOffset(0, slot, 0);
+        if (p < 0) {
+            rows.Unplaced = true;
+            continue;
+        }
+        const AnalogChInfo& ch = head.AnalogCh[static_cast<std::size_t>(slot)];
+        const ValueTextKey key = AnalogKey(head, slot, reading, ch.ZeroCodeWord);
+        const int swapped = pairs && head.IsInverted(0, slot) ? 1 : 0;
+        for (int j = 0; j < k; ++j)
+            rows.Analog.push_back({2 * (static_cast<std::size_t>(p) + PairOrderTable[static_cast<std::size_t>(j + 2 * swapped)]), key});
+    }
+}
 
 namespace {
 
@@ -91,7 +94,7 @@ CExportRowWriter::Outcome WriteRows(CReplaceFile& file, IProgressSink& progress,
     }
     for (const LogicField& f : rows.Logic) {
         fieldRoom += 2;
-        end = std::max(end, f.Offset + 1);
+        end = std::max(end, (f.Combine == LogicCombine::Plain ? f.Offset : std::max(f.Offset, f.Offset2)) + 1);
     }
 
     ExportRowPlan plan;
@@ -104,7 +107,9 @@ CExportRowWriter::Outcome WriteRows(CReplaceFile& file, IProgressSink& progress,
     plan.Last = std::min<std::uint32_t>(plan.Last, head.DataLength - 1);
     // Records that hold every field of the row.
     std::uint64_t available = std::numeric_limits<std::uint64_t>::max();
-    if (end > 0)
+    if (rows.Unplaced)
+        available = 0;
+    else if (end > 0)
         available = !data || size < end ? 0 : rows.RecordSize == 0 ? available : (size - end) / rows.RecordSize + 1;
     if (plan.First <= plan.Last && plan.Last >= available) {
         shortData = true;
@@ -134,11 +139,14 @@ CExportRowWriter::Outcome WriteRows(CReplaceFile& file, IProgressSink& progress,
         std::size_t Offset = 0;
         std::size_t Length = 0;
         std::vector<std::array<char, 16>> Texts;
+        LogicCombine Combine = LogicCombine::Plain;
+        std::size_t Offset2 = 0;
     };
     std::vector<LogicGroup> groups;
     for (const LogicField& f : rows.Logic) {
-        if (groups.empty() || groups.back().Offset != f.Offset || groups.back().Length == 16)
-            groups.push_back({f.Offset, 0, std::vector<std::array<char, 16>>(256)});
+        if (groups.empty() || groups.back().Offset != f.Offset || groups.back().Length == 16 ||
+            groups.back().Combine != f.Combine || groups.back().Offset2 != f.Offset2)
+            groups.push_back({f.Offset, 0, std::vector<std::array<char, 16>>(256), f.Combine, f.Offset2});
         LogicGroup& g = groups.back();
         for (std::size_t v = 0; v < 256; ++v) {
             g.Texts[v][g.Length] = separator;
@@ -157,7 +165,12 @@ CExportRowWriter::Outcome WriteRows(CReplaceFile& file, IProgressSink& progress,
     CExportRowWriter writer(file, progress, messages);
     auto putLogic = [logic, logicEnd](char* p, const std::uint8_t* record) {
         for (const LogicGroup* g = logic; g != logicEnd; ++g) {
-            std::memcpy(p, g->Texts[record[g->Offset]].data(), 16);
+            std::uint8_t byte = record[g->Offset];
+            if (g->Combine == LogicCombine::Or)
+                byte = static_cast<std::uint8_t>(byte | record[g->Offset2]);
+            else if (g->Combine == LogicCombine::AndNot)
+                byte = static_cast<std::uint8_t>(byte & ~record[g->Offset2]);
+            std::memcpy(p, g->Texts[byte].data(), 16);
             p += g->Length;
         }
         return p;

@@ -17,6 +17,7 @@ enum class CodeReading : std::uint8_t {
     Signed16,    // the word as a signed 16-bit value
     Unsigned16,  // the word as an unsigned value
     LowTwelve,   // real-time words: (word AND 0x0FFF) - zero code, as a signed 16-bit value
+    MinusZero,   // word - zero code, as a signed 16-bit value
 };
 
 struct ValueTextKey {
@@ -46,6 +47,8 @@ inline double ReadCode(const ValueTextKey& key, std::uint16_t code)
     case CodeReading::Unsigned16: return code;
     case CodeReading::LowTwelve:
         return static_cast<std::int16_t>(static_cast<std::uint16_t>((code & 0x0FFF) - key.ZeroCode));
+    case CodeReading::MinusZero:
+        return static_cast<std::int16_t>(static_cast<std::uint16_t>(code - key.ZeroCode));
     }
     return 0.0;
 }

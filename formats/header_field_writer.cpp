@@ -33,6 +33,16 @@ void HeaderFieldWriter::PaddedText(std::size_t offset, std::size_t cleared, std:
               std::uint8_t{' '});
 }
 
+void HeaderFieldWriter::FilledText(std::size_t offset, std::string_view text, std::size_t width)
+{
+    std::span<std::uint8_t> field = Field(offset, width, width);
+    if (field.empty())
+        return;
+    const std::size_t n = std::min(text.size(), width);
+    std::memcpy(field.data(), text.data(), n);
+    std::fill(field.begin() + static_cast<std::ptrdiff_t>(n), field.end(), std::uint8_t{' '});
+}
+
 void HeaderFieldWriter::PlainText(std::size_t offset, std::size_t cleared, std::string_view text, std::size_t width)
 {
     std::span<std::uint8_t> field = Field(offset, cleared, width + 1);

@@ -20,6 +20,8 @@ public:
 
     // The text left-aligned and blank-filled to `width`, its first `width` bytes and a zero byte.
     void PaddedText(std::size_t offset, std::size_t cleared, std::string_view text, std::size_t width);
+    // The text left-aligned and blank-filled to exactly `width` bytes, with no zero byte.
+    void FilledText(std::size_t offset, std::string_view text, std::size_t width);
     // The text cut to `width` characters and a zero byte.
     void PlainText(std::size_t offset, std::size_t cleared, std::string_view text, std::size_t width);
     // The value as "-5.0000E-01" with a zero byte; fails for a value that is not finite or whose exponent

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/data_format_table.h"
 #include "formats/header_cells.h"
 #include "formats/header_field_writer.h"
 #include "formats/header_journal.h"
@@ -63,33 +64,16 @@ constexpr std::array<ParameterLayout, 3> kParameterLayouts = {{
     {"HPV6121", '1', 2, 30, {36, 44, 52, 60, 68, 76}, 84, true},
 }};
 
-class Rewriter6112 {
+// The text blocks of the tagged formats that pad their texts with blanks.
+class PaddedTextRewriter {
 public:
-    explicit Rewriter6112(const CWaveHeadInfo& head)
+    explicit PaddedTextRewriter(const CWaveHeadInfo& head)
         : head_(head),
           w_(static_cast<std::size_t>(std::max(0, head.GetTitleMaxLength()))),
           u_(static_cast<std::size_t>(std::max(0, head.GetUnitMaxLength())))
     {
     }
 
-    // False for a block that may not stand here or a field that cannot be written.
-    bool Apply(Block block, std::size_t index)
-    {
-        if (TagIs(block, {"HW"}))
-            return index == 0 && Title(block);
-        if (TagIs(block, {"HC", "HU"}))
-            return Channel(block);
-        if (TagIs(block, {"HL", "HG"}))
-            return Logic(block);
-        const std::string_view tag = Tag(block);
-        if (tag.starts_with("HPV"))
-            return Parameter2(block);
-        if (tag.starts_with("HPF6121_1") && block[8] == '1')
-            return Parameter(block);
-        return true;
-    }
-
-private:
     bool Title(Block block) const
     {
         HeaderFieldWriter f(block);
@@ -123,6 +107,37 @@ private:
         return f.Ok();
     }
 
+private:
+    const CWaveHeadInfo& head_;
+    std::size_t w_;
+    std::size_t u_;
+};
+
+class Rewriter6112 {
+public:
+    explicit Rewriter6112(const CWaveHeadInfo& head)
+        : head_(head),
+          w_(static_cast<std::size_t>(std::max(0, head.GetTitleMaxLength()))),
+          u_(static_cast<std::size_t>(std::max(0, head.GetUnitMaxLength())))
+    {
+    }
+
+    // False for a block that may not stand here or a field that cannot be written.
+    bool Apply(Block block, std::size_t index)
+    {
+        bool handled = false;
+        const bool ok = RewritePaddedTextBlock(head_, block, index, handled);
+        if (handled)
+            return ok;
+        const std::string_view tag = Tag(block);
+        if (tag.starts_with("HPV"))
+            return Parameter2(block);
+        if (tag.starts_with("HPF6121_1") && block[8] == '1')
+            return Parameter(block);
+        return true;
+    }
+
+private:
     bool Parameter(Block block) const
     {
         HeaderFieldWriter f(block);
@@ -167,15 +182,16 @@ private:
     std::size_t u_;
 };
 
-bool HasRewriter(const CWaveHeadInfo& header)
+const DataFormatEntry* Rewritable(const CWaveHeadInfo& header)
 {
-    return header.Format == DataFormat1 || header.Format == DataFormat10;
+    const DataFormatEntry* entry = FindDataFormat(header.Format);
+    return entry && entry->Rewrite && entry->HeaderBlocks ? entry : nullptr;
 }
 
 std::uint64_t HeaderBlockCount(const CWaveHeadInfo& header)
 {
-    const std::int32_t n = GetCellInt(header.FirstBlock(), 1);
-    return n > 0 ? static_cast<std::uint64_t>(n) : 0;
+    const DataFormatEntry* entry = Rewritable(header);
+    return entry ? entry->HeaderBlocks(header) : 0;
 }
 
 // Puts the journaled blocks back after a failed write; the journal goes only once they are on disk.
@@ -215,9 +231,32 @@ HeaderFingerprint TakeHeaderFingerprint(const CWaveHeadInfo& header, std::span<c
     return fingerprint;
 }
 
+bool RewritePaddedTextBlock(const CWaveHeadInfo& header, std::span<std::uint8_t> block, std::size_t index, bool& handled)
+{
+    const PaddedTextRewriter rewriter(header);
+    handled = true;
+    if (TagIs(block, {"HW"}))
+        return index == 0 && rewriter.Title(block);
+    if (TagIs(block, {"HC", "HU"}))
+        return rewriter.Channel(block);
+    if (TagIs(block, {"HL", "HG"}))
+        return rewriter.Logic(block);
+    handled = false;
+    return true;
+}
+
+bool IsTaggedHeader(std::span<const std::uint8_t> headerBytes)
+{
+    const std::size_t n = headerBytes.size() / kHeaderBlockSize;
+    if (n == 0)
+        return false;
+    const std::span<const std::uint8_t> first = headerBytes.first(kHeaderBlockSize);
+    return TagIs(first, {"HW"}) && GetCellInt(first, 1) == static_cast<std::int32_t>(n);
+}
+
 bool RewriteWaveFileHeader6112(const CWaveHeadInfo& header, std::span<std::uint8_t> headerBytes)
 {
-    if (!HasRewriter(header))
+    if (header.Format != DataFormat1 && header.Format != DataFormat10)
         return false;
     Rewriter6112 rewriter(header);
     const std::size_t n = headerBytes.size() / kHeaderBlockSize;
@@ -232,7 +271,8 @@ bool RewriteWaveFileHeader(const CWaveHeadInfo& header, const std::string& path,
 {
     // A joined recording holds each source's own header after its first block; its block count does not
     // describe them, so it is refused rather than half written.
-    if (!HasRewriter(header) || header.Joined)
+    const DataFormatEntry* format = Rewritable(header);
+    if (!format || header.Joined)
         return false;
 
     ScopedFd fd(::open(path.c_str(), O_RDWR | O_CLOEXEC));
@@ -256,12 +296,8 @@ bool RewriteWaveFileHeader(const CWaveHeadInfo& header, const std::string& path,
     std::vector<std::uint8_t> old(static_cast<std::size_t>(n * kHeaderBlockSize));
     if (!ReadFileAt(fd.get(), 0, old) || HashHeaderBytes(old) != fingerprint.Hash)
         return false;
-    const std::span<const std::uint8_t> first(old.data(), kHeaderBlockSize);
-    if (!TagIs(first, {"HW"}) || GetCellInt(first, 1) != static_cast<std::int32_t>(n))
-        return false;
-
     std::vector<std::uint8_t> patched = old;
-    if (!RewriteWaveFileHeader6112(header, patched))
+    if (!format->Rewrite(header, patched))
         return false;
 
     HeaderJournal journal;

@@ -51,4 +51,20 @@ bool RewriteWaveFileHeader(const CWaveHeadInfo& header, const std::string& path,
 // hold; the bytes are then to be discarded.
 bool RewriteWaveFileHeader6112(const CWaveHeadInfo& header, std::span<std::uint8_t> headerBytes);
 
+// The same for data format 2: the text blocks as format 1 writes them, and the user scaling and units of
+// the "HPV"/"HOV" blocks of items 3 and 4.
+bool RewriteWaveFileHeader6118(const CWaveHeadInfo& header, std::span<std::uint8_t> headerBytes);
+
+// The same for data format 8, whose header is the fixed 2048-byte "TAVIK6110" block: false for fewer
+// bytes or another start.
+bool RewriteWaveFileHeader6110(const CWaveHeadInfo& header, std::span<std::uint8_t> headerBytes);
+
+// Shared by the tagged formats that pad their texts (1, 2, 10): the "HW" title, the "HC"/"HU" channel and
+// "HL"/"HG" logic text blocks. `handled` tells whether the block was one of them; false for an "HW" block
+// after the first or a field that cannot hold its value.
+bool RewritePaddedTextBlock(const CWaveHeadInfo& header, std::span<std::uint8_t> block, std::size_t index, bool& handled);
+
+// Whether the bytes begin with an "HW" block whose block count names exactly their 512-byte blocks.
+bool IsTaggedHeader(std::span<const std::uint8_t> headerBytes);
+
 }  // namespace quon

@@ -13,6 +13,9 @@ struct LoadArchive {
     std::span<const std::uint8_t> Bytes;  // never written
     std::string Path;
     IMessageSink* Messages = nullptr;     // null: messages are dropped
+    // Size of the whole file when Bytes hold only its header; 0: Bytes are the whole file. The data
+    // positions a header states are checked against it.
+    std::uint64_t FileSize = 0;
 };
 
 }  // namespace quon

@@ -41,6 +41,7 @@ inline constexpr std::uint32_t kNoRange = 0xFFFFFFFFu;
 inline constexpr int kXyPulseFlag = 0x10000;       // GetXyChannelRef: the reference is a pulse channel
 inline constexpr int kNoInputModule = 128;         // GetInputModuleIndex: no known module
 inline constexpr int kLogicChannelBase = 272;      // GetChannelDataOffset: logic unit u is 272 + u
+inline constexpr int kFormat8AnalogMax = 16;      // channels the 2048-byte header of format 8 describes
 inline constexpr int kPulseChannelBase = 304;      // GetChannelDataOffset: format-14 pulse channel p is 304 + p
 
 // Data-format code: which header layout, parsers, sample readers and writers apply.
@@ -1057,12 +1058,23 @@ public:
     HeaderBlockStore Blocks;
 
 private:
-    // Load steps per format (wave_head_info_text_parse.cpp, wave_head_info_binary.cpp).
+    // The per-format dispatch of the load steps reaches the parsers below (data_format_table.cpp).
+    friend struct DataFormatTable;
+
+    // Load steps per format (wave_head_info_text_parse.cpp, wave_head_info_binary.cpp, and one file per
+    // recorder family: wave_head_info_6118.cpp for format 2, wave_head_info_6110.cpp for format 8).
     bool ParseTextHeaderFormat1();
     bool ParseTextHeaderJoined();
+    bool ParseTextHeader6118();
+    bool ParseTextHeader6110();
+    bool ParseTextHeader6119();
+    // Formats 2 and 8: every channel's and logic unit's own run of samples, placed from its save position.
+    void PlaceSaveRuns(std::uint64_t headerSize);
     void FillTexts();
     bool ParseBinaryHeader6112();
     bool ParseBinaryHeaderApp();
+    bool ParseBinaryHeader6118();
+    bool ParseBinaryHeader6110();
     void ReadEventPositions();
     void CompleteRecords();
 

@@ -7,17 +7,18 @@
 
 #include "common/byte_order.h"
 #include "common/number_text.h"
+#include "formats/data_format_table.h"
 #include "formats/header_cells.h"
 #include "formats/header_query_helpers.h"
+#include "formats/parameter_block.h"
 #include "formats/wave_head_info.h"
 
 namespace quon {
 
 using namespace header_detail;
+using namespace param;
 
 namespace {
-
-using Bytes = std::span<const std::uint8_t>;
 
 // Colours of the XY pairs of formats 1 and 10, entry n at index n - 1.
 constexpr std::array<ColorRef, 16> kPairColorsA = {
@@ -30,22 +31,7 @@ constexpr std::array<int, 11> kZoomCodes6121 = {4, 3, 2, 1, 0, 9, 1, 1, 1, 1, 1}
 // 20/24: default zero positions on the wide 24-division grid.
 constexpr double kWideGridScale = 0.8333333333333334;
 
-constexpr int kParameter2Groups = 32;
-constexpr int kParameter2GroupSlots = 14;
 constexpr int kEventPositionsPerBlock = 125;
-
-// Fields of one parameter block; every read outside the block gives 0.
-struct Block {
-    Bytes bytes;
-
-    int S8(std::size_t offset) const { return static_cast<std::int8_t>(ByteAt(bytes, offset)); }
-    int Be16(std::size_t offset) const { return BigEndianAt<std::int16_t>(bytes, offset); }
-    std::int32_t Be32(std::size_t offset) const { return BigEndianAt<std::int32_t>(bytes, offset); }
-    double BeF32(std::size_t offset, int decimals = 6) const
-    {
-        return RoundFloatToDigits(BigEndianAt<float>(bytes, offset), decimals);
-    }
-};
 
 // Entry n (from 1) of a colour list; `fallback` (from 1) when n lies outside it.
 ColorRef ListColor(int n, int fallback)
@@ -55,22 +41,11 @@ ColorRef ListColor(int n, int fallback)
     return kPairColorsA[static_cast<std::size_t>(std::clamp(n, 1, 16) - 1)];
 }
 
-int Year(int twoDigits)
-{
-    return twoDigits <= 80 ? 2000 + twoDigits : 1900 + twoDigits;
-}
-
 // Six bytes year, month, day, hour, minute, second.
 DateTime BinaryDate(const Block& b, std::size_t offset)
 {
     return DateTime::FromParts(Year(b.S8(offset)), b.S8(offset + 1), b.S8(offset + 2), b.S8(offset + 3),
                                b.S8(offset + 4), b.S8(offset + 5));
-}
-
-// The decimal number at column `column` of a text, up to its first non-digit.
-int TextNumber(std::string_view text, std::size_t column)
-{
-    return column < text.size() ? static_cast<int>(std::clamp<std::int64_t>(LeadingInt(text.substr(column)), -100000, 100000)) : 0;
 }
 
 // "YY-MM-DD hh:mm:ss" at `offset` (the separators are not checked).
@@ -85,53 +60,7 @@ DateTime TextDate(const Block& b, std::size_t offset)
                                TextNumber(text, 12), TextNumber(text, 15));
 }
 
-// Month, day, hour and minute of a timer setting, in the year 2000.
-DateTime TimerValue(const Block& b, std::size_t offset)
-{
-    return DateTime::FromParts(2000, b.S8(offset), b.S8(offset + 1), b.S8(offset + 2), b.S8(offset + 3), 0);
-}
-
-TimeSpan TimerSpan(const Block& b, std::size_t offset)
-{
-    return TimeSpan::FromParts(b.S8(offset), b.S8(offset + 1), b.S8(offset + 2), b.S8(offset + 3));
-}
-
 enum class Variant { Hpf6112, Hpf6109, Hpf6121 };
-
-// The first and the second stored analog channel, as the XY pairs fall back to them.
-struct SavedPair {
-    int first = 0;
-    int second = 0;
-};
-
-SavedPair FirstSavedPair(const CWaveHeadInfo& head)
-{
-    std::array<int, 2> found = {-1, -1};
-    int n = 0;
-    const int count = std::min(static_cast<int>(head.AnalogChannelCount), kAnalogSlotCount);
-    for (int ch = 0; ch < count && n < 2; ++ch)
-        if (head.IsAnalogChannelSaved(ch))
-            found[static_cast<std::size_t>(n++)] = ch;
-    if (n == 0)
-        return {};
-    if (n == 1)
-        return {found[0], head.IsAnalogChannelSaved(0) ? 0 : found[0]};
-    return {found[0], found[1]};
-}
-
-int CheckedXyChannel(const CWaveHeadInfo& head, int ch, int fallback)
-{
-    return head.IsAnalogChannelSaved(ch) ? ch : fallback;
-}
-
-void ResetXyPair(XyGraphPair& pair)
-{
-    pair.XSet = 0;
-    pair.YSet = 0;
-    pair.XKind = 0;
-    pair.YKind = 0;
-    pair.Graph = 0;
-}
 
 // XY pairs of the 6121 and of joined recordings: the first two stored channels, only pair 0 shown.
 void SetDefaultXyPairs(CWaveHeadInfo& head, bool shown)
@@ -301,16 +230,6 @@ void ReadXyPairs(CWaveHeadInfo& head, Variant variant, const Block& b)
     }
 }
 
-// Channel j of a second parameter block: the entry j of each array of the block.
-struct ChannelFields {
-    Block b;
-    int j;
-
-    int S8(std::size_t offset) const { return b.S8(offset + static_cast<std::size_t>(j)); }
-    int Be16(std::size_t offset) const { return b.Be16(offset + 2 * static_cast<std::size_t>(j)); }
-    double BeF32(std::size_t offset) const { return b.BeF32(offset + 4 * static_cast<std::size_t>(j)); }
-};
-
 void SetGraphs(AnalogChInfo& ch, int two, int four)
 {
     ch.GraphByLayout[1] = two;
@@ -476,17 +395,8 @@ void ReadChannelGroups(CWaveHeadInfo& head, Variant variant)
 
 bool CWaveHeadInfo::ParseBinaryHeader()
 {
-    switch (Format) {
-    case DataFormat1:
-    case DataFormat10:
-        return Joined ? ParseBinaryHeaderApp() : ParseBinaryHeader6112();
-    case DataFormat14:
-        // Format 14 carries everything in its text blocks.
-        return true;
-    default:
-        // Formats 2, 8, 9, 11 and 13 are not loaded yet.
-        return false;
-    }
+    const DataFormatEntry* entry = FindDataFormat(Format);
+    return entry && entry->ParseBinary && entry->ParseBinary(*this);
 }
 
 bool CWaveHeadInfo::ParseBinaryHeader6112()

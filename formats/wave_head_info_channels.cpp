@@ -262,7 +262,8 @@ bool CWaveHeadInfo::ComputeIsAnalogChannelSaved(int ch) const
     case DataFormat2:
         return c == '1' || c == 'P';
     case DataFormat8: {
-        if (ch >= GetAnalogChannelCount())
+        // The header's use map has room for 16 channels; what follows it is other fields.
+        if (ch >= std::min(GetAnalogChannelCount(), kFormat8AnalogMax))
             return false;
         const std::uint8_t b = ByteAt(Blocks.Format8Header(), 116 + static_cast<std::size_t>(ch));
         return b == '1' || b == '2';

@@ -362,6 +362,7 @@ std::uint64_t CWaveHeadInfo::HeaderLoadExtent(Bytes first, std::uint64_t fileSiz
 bool CWaveHeadInfo::LoadFileHeader(const LoadArchive& archive)
 {
     const Bytes file = archive.Bytes;
+    FileSize = archive.FileSize != 0 ? archive.FileSize : file.size();
     if (file.size() < kBlock)
         return false;
     const Bytes first = file.first(kBlock);
@@ -420,7 +421,8 @@ bool CWaveHeadInfo::LoadFileHeader(const LoadArchive& archive)
         Format = DataFormat8;
         Machine = GetMachineType();
         Function = GetFunction();
-        AnalogChannelCount = static_cast<std::uint32_t>(std::clamp(GetAnalogChannelCount(), 0, kAnalogSlotCount));
+        // The header has room for the settings of 16 channels: no more are read or rewritten.
+        AnalogChannelCount = static_cast<std::uint32_t>(std::clamp(GetAnalogChannelCount(), 0, kFormat8AnalogMax));
         LogicUnitCount = static_cast<std::uint32_t>(std::clamp(GetLogicUnitCount(), 0, kLogicUnitCount));
         HjUnitCount = 0;
         LogicChannelCount = 4 * LogicUnitCount;

@@ -2,6 +2,7 @@
 // how many channels are stored, and the texts every reader needs at once.
 #include <algorithm>
 
+#include "formats/data_format_table.h"
 #include "formats/header_cells.h"
 #include "formats/wave_head_info.h"
 
@@ -59,18 +60,44 @@ bool HasTenDivisions(int machine)
 
 bool CWaveHeadInfo::ParseTextHeader()
 {
-    switch (Format) {
-    case DataFormat1:
-    case DataFormat10:
-        return Joined ? ParseTextHeaderJoined() : ParseTextHeaderFormat1();
-    case DataFormat9:
-        // The chunk contents give the positions; only the layout set comes from here.
-        FillLayoutSet(*this, 20);
-        return true;
-    default:
-        // Formats 2, 8, 11, 13 and 14 are not loaded yet: refused rather than half-read.
-        return false;
-    }
+    const DataFormatEntry* entry = FindDataFormat(Format);
+    // A format without a parser is refused rather than half-read.
+    return entry && entry->ParseText && entry->ParseText(*this);
+}
+
+// Formats 2 and 8 keep each channel's samples, and each logic unit's words, as a run of their own. A run
+// is placed only when it starts after the header and inside the file: a save position the file cannot
+// hold leaves the channel without data (-1), which the readers answer with 0.
+void CWaveHeadInfo::PlaceSaveRuns(std::uint64_t headerSize)
+{
+    CountSaved(*this);
+    ClearPositions(*this);
+    FillLayoutSet(*this, 20);
+    RecordSize[0] = 0;
+    RecordSizeCopy[0] = 0;
+    DataPositions.fill(-1);
+    LogicDataPositions.fill(-1);
+    const auto place = [&](std::int64_t position) -> std::int32_t {
+        if (position <= 0 || static_cast<std::uint64_t>(position) < headerSize || static_cast<std::uint64_t>(position) >= FileSize)
+            return -1;
+        const std::uint64_t words = (static_cast<std::uint64_t>(position) - headerSize) / 2;
+        return words <= 0x7FFFFFFF ? static_cast<std::int32_t>(words) : -1;
+    };
+    const int analogCount = std::min(static_cast<int>(AnalogChannelCount), kAnalogSlotCount);
+    for (int ch = 0; ch < analogCount; ++ch)
+        if (IsAnalogChannelSaved(ch))
+            DataPositions[static_cast<std::size_t>(ch)] = place(GetAnalogSavePosition(ch));
+    const int unitCount = std::min(static_cast<int>(LogicUnitCount), kLogicUnitCount);
+    for (int u = 0; u < unitCount; ++u)
+        if (IsLogicUnitSaved(u, 1))
+            LogicDataPositions[static_cast<std::size_t>(u)] = place(GetLogicSavePosition(u));
+}
+
+// The chunk contents give the positions; only the layout set comes from here.
+bool CWaveHeadInfo::ParseTextHeader6119()
+{
+    FillLayoutSet(*this, 20);
+    return true;
 }
 
 bool CWaveHeadInfo::ParseTextHeaderFormat1()

@@ -73,10 +73,10 @@ std::string SavedCountLabel(std::int64_t count)
     return "Saved data num. : " + std::to_string(count) + " ";
 }
 
-int ConvertFilterId(bool betweenCursors, int dataFormat, bool synthesized)
+int ConvertFilterId(bool betweenCursors, int dataFormat, bool joined)
 {
     const bool binaryOffered =
-        betweenCursors && !synthesized && dataFormat != 9 && dataFormat != 13 && dataFormat != 14;
+        betweenCursors && !joined && dataFormat != 8 && dataFormat != 9 && dataFormat != 13 && dataFormat != 14;
     return binaryOffered ? IDS_CSV_BINARY_FILTER : IDS_CSV_FILTER;
 }
 

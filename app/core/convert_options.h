@@ -68,9 +68,9 @@ std::optional<std::int64_t> SavedCountForText(std::int32_t rangeFirst, std::int3
 // "Saved data num. : %d ".
 std::string SavedCountLabel(std::int64_t count);
 
-// The filter string of the save dialog: the binary choice only between cursors, never for data formats 9,
-// 13 and 14 nor for a joined document (its extract would not be a recording).
-int ConvertFilterId(bool betweenCursors, int dataFormat, bool synthesized);
+// The filter string of the save dialog: the binary choice only between cursors, never for data formats 8,
+// 9, 13 and 14, which have no extract, nor for a joined recording (its extract would not be a recording).
+int ConvertFilterId(bool betweenCursors, int dataFormat, bool joined);
 // The profile's format as the batch dialog takes it: anything but the three text formats is CSV.
 int BatchFormat(int csvSaveFormat);
 // ".CSV" for CSV, ".TXT" for the separated texts.

@@ -375,6 +375,27 @@ TEST_F(ConvertCommandsTest, BinaryExtractTakesTheFunctionsExtensionAndAsksBefore
     EXPECT_EQ(types, 3u);
 }
 
+// A joined recording opened from its file is as joined as one the synthesis made: Ctrl+Shift+S between
+// its section cursors offers the text types only.
+TEST_F(ConvertCommandsTest, JoinedFileOpenedFromDiskOffersNoBinaryType)
+{
+    Recording6121 source;
+    source.records = {{1, 2}, {3, 4}, {5, 6}};
+    const std::vector<Recording6121> sources = {source, source};
+    ShowSection(Write("JOINED.HPW", MakeJoined6121(sources, 8, 3).Build()), 0, 2);
+    ASSERT_EQ(sectionDoc_->GetQuonDoc()->Synthesized, 0);
+    QStringList types;
+    onDialog_ = [&](QFileDialog& d) {
+        types = d.nameFilters();
+        return int(QDialog::Rejected);
+    };
+    QTest::keyClick(frame_, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(dialogRuns_, 1);
+    EXPECT_EQ(types.size(), 3);
+    for (const QString& type : types)
+        EXPECT_FALSE(type.contains("Binary", Qt::CaseInsensitive)) << type.toStdString();
+}
+
 // ---- Batch ----
 
 class BatchCommandTest : public ConvertCommandsTest {

@@ -144,6 +144,36 @@ TEST_F(OpenRoutesTest, OpenDialogRefusesAFileThatIsNoRecording)
     EXPECT_TRUE(m_app->RecentFileList().Paths().empty());
 }
 
+// Recordings of data formats 2 and 8 load in the header model, but this program opens the 6121 only: the
+// open command refuses them with the model, and no window opens.
+TEST_F(OpenRoutesTest, CtrlORefusesRecordingsOfOtherModels)
+{
+    Recording6118 tagged;
+    tagged.runs = {{1, 2}, {3, 4}};
+    Recording6110 fixed;
+    fixed.Text(17, "MEM").Text(83, "2").Text(110, "1").Text(116, "1").Words({1, 2});
+    const struct {
+        const char* name;
+        Bytes bytes;
+        const char* model;
+    } cases[] = {{"A0001.MEM", Make6118(tagged).Build(), "6118"}, {"A0002.MEM", fixed.bytes(), "6110/6113"}};
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir("other"));
+    m_profile.WriteString("Load", "WaveLoadFolder", Path("other"));
+    ASSERT_TRUE(Start());
+    Frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+    for (const auto& c : cases) {
+        const std::string path = Path(c.name);
+        ASSERT_TRUE(WriteFile(path, c.bytes));
+        m_messages.texts.clear();
+        m_onDialog = TypePath(path);
+        QTest::keyClick(Frame(), Qt::Key_O, Qt::ControlModifier);
+        EXPECT_EQ(m_messages.texts, std::vector<std::string>{std::string("This model is unsupported.\n\n") + c.model}) << c.name;
+        EXPECT_TRUE(Windows().isEmpty()) << c.name;
+    }
+    EXPECT_TRUE(m_app->RecentFileList().Paths().empty());
+}
+
 TEST_F(OpenRoutesTest, DropWithoutModifierOnTheMainWindow)
 {
     const std::string path = Recording("A0003.MEM");

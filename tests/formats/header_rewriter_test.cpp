@@ -60,6 +60,33 @@ RecordingBuilder Recording6121()
     return rec;
 }
 
+// A 6110 recording of data format 8: channels 1 and 3 of three, "MEM", 300 samples, old texts in the
+// fields of its 2048-byte header.
+Bytes Recording6110()
+{
+    test::Recording6110 rec;
+    rec.Text(17, "MEM").Text(47, "OLD TITLE").Text(83, "300").Text(93, "1ms/DIV").Text(110, "3").Text(113, "1")
+        .Text(116, "101").Text(132, "1").Text(134, "6131").Text(134 + 56, "6131").Text(906, "mV").Text(1168, "old one")
+        .Text(1147, "OLD TITLE");
+    std::vector<std::uint16_t> words;
+    for (std::uint16_t i = 0; i < 900; ++i)
+        words.push_back(static_cast<std::uint16_t>(i * 97));
+    rec.Words(words);
+    return rec.bytes();
+}
+
+// The recordings whose rewrite must survive damage and crashes, with the bytes of their header.
+struct RewriteFixture {
+    const char* name;
+    Bytes bytes;
+    std::size_t headerSize;
+};
+
+std::vector<RewriteFixture> RewriteFixtures()
+{
+    return {{"data format 1", Recording6121().Build(), kBlocks * kBlock}, {"data format 8", Recording6110(), 4 * kBlock}};
+}
+
 // The header model of a recording, as the document loads it.
 std::unique_ptr<CWaveHeadInfo> Load(const Bytes& bytes)
 {
@@ -510,89 +537,95 @@ TEST(HeaderRewriteFile, SharedMappingShowsTheNewTitleAtOnce)
 // keeps its length, nothing past its header blocks changes, and no journal is left.
 TEST(HeaderRewriteFile, DamagedRecordingsNeverWriteOutsideTheirHeader)
 {
-    const Bytes good = Recording6121().Build();
-    std::vector<Bytes> variants;
-    for (const std::size_t cut : {std::size_t{0}, std::size_t{1}, kBlock - 1, kBlock, kBlock + 1, 3 * kBlock,
-                                  kBlocks * kBlock - 1, kBlocks * kBlock, kBlocks * kBlock + 1, good.size() - 1})
-        variants.emplace_back(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut));
-    for (std::size_t i = 0; i < 64; ++i) {
-        Bytes flipped = good;
-        const std::size_t at = (i * 2654435761u) % (kBlocks * kBlock);
-        flipped[at] ^= static_cast<std::uint8_t>(1u << (i % 8));
-        variants.push_back(flipped);
+    for (const RewriteFixture& fixture : RewriteFixtures()) {
+        const Bytes& good = fixture.bytes;
+        const std::size_t header = fixture.headerSize;
+        std::vector<Bytes> variants;
+        for (const std::size_t cut : {std::size_t{0}, std::size_t{1}, kBlock - 1, kBlock, kBlock + 1, 3 * kBlock,
+                                      header - 1, header, header + 1, good.size() - 1})
+            variants.emplace_back(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut));
+        for (std::size_t i = 0; i < 64; ++i) {
+            Bytes flipped = good;
+            const std::size_t at = (i * 2654435761u) % header;
+            flipped[at] ^= static_cast<std::uint8_t>(1u << (i % 8));
+            variants.push_back(flipped);
+        }
+        int rewritten = 0;
+        for (std::size_t v = 0; v < variants.size(); ++v) {
+            const Bytes& bytes = variants[v];
+            TempRecording file(bytes);
+            Document doc(file);
+            doc.head->Title = "ABC";
+            EditChannelOne(*doc.head);
+            const bool written = RewriteWaveFileHeader(*doc.head, file.path, doc.fingerprint, nullptr);
+            rewritten += written ? 1 : 0;
+            const Bytes after = file.Read();
+            ASSERT_EQ(after.size(), bytes.size()) << fixture.name << " " << v;
+            const std::size_t headerEnd = written ? std::size_t{doc.fingerprint.BlockCount} * kBlock : 0;
+            EXPECT_TRUE(std::equal(after.begin() + static_cast<std::ptrdiff_t>(headerEnd), after.end(),
+                                   bytes.begin() + static_cast<std::ptrdiff_t>(headerEnd)))
+                << fixture.name << " " << v;
+            EXPECT_FALSE(file.HasJournal()) << fixture.name << " " << v;
+        }
+        // Most flips leave a header that loads and takes the edits; the cuts do not.
+        EXPECT_GT(rewritten, 32) << fixture.name;
     }
-    int rewritten = 0;
-    for (std::size_t v = 0; v < variants.size(); ++v) {
-        const Bytes& bytes = variants[v];
-        TempRecording file(bytes);
-        Document doc(file);
-        doc.head->Title = "ABC";
-        EditChannelOne(*doc.head);
-        const bool written = RewriteWaveFileHeader(*doc.head, file.path, doc.fingerprint, nullptr);
-        rewritten += written ? 1 : 0;
-        const Bytes after = file.Read();
-        ASSERT_EQ(after.size(), bytes.size()) << v;
-        const std::size_t headerEnd = written ? std::size_t{doc.fingerprint.BlockCount} * kBlock : 0;
-        EXPECT_TRUE(std::equal(after.begin() + static_cast<std::ptrdiff_t>(headerEnd), after.end(),
-                               bytes.begin() + static_cast<std::ptrdiff_t>(headerEnd)))
-            << v;
-        EXPECT_FALSE(file.HasJournal()) << v;
-    }
-    // Most flips leave a header that loads and takes the edits; the cuts do not.
-    EXPECT_GT(rewritten, 32);
 }
 
 // ---- Crash safety ----
 
 TEST(HeaderRewriteFile, InterruptedRewriteLeavesTheOldOrTheNewHeader)
 {
-    const Bytes old = Recording6121().Build();
-    Bytes patched;
-    {
-        TempRecording file(old);
-        Document doc(file);
-        doc.head->Title = "ABC";
-        EditChannelOne(*doc.head);
-        ASSERT_TRUE(RewriteWaveFileHeader(*doc.head, file.path, doc.fingerprint, nullptr));
-        patched = file.Read();
-    }
-    ASSERT_NE(patched, old);
-
-    struct Case {
-        RewriteStep step;
-        const char* name;
-    };
-    const Case cases[] = {
-        {RewriteStep::JournalWritten, "after the journal is written"},
-        {RewriteStep::FirstBlockWritten, "after the first block is written"},
-        {RewriteStep::BlocksWritten, "before the journal is deleted"},
-    };
-    for (const Case& c : cases) {
-        for (const bool reopen : {true, false}) {
+    for (const RewriteFixture& fixture : RewriteFixtures()) {
+        const Bytes& old = fixture.bytes;
+        Bytes patched;
+        {
             TempRecording file(old);
             Document doc(file);
-            const HeaderFingerprint loaded = doc.fingerprint;
             doc.head->Title = "ABC";
             EditChannelOne(*doc.head);
-            const auto crash = [&](RewriteStep step) { return step == c.step; };
-            EXPECT_FALSE(RewriteWaveFileHeader(*doc.head, file.path, doc.fingerprint, nullptr, crash)) << c.name;
-            EXPECT_TRUE(file.HasJournal()) << c.name;
-            if (c.step == RewriteStep::FirstBlockWritten) {
-                const Bytes mixed = file.Read();
-                EXPECT_NE(mixed, old) << c.name;
-                EXPECT_NE(mixed, patched) << c.name;
+            ASSERT_TRUE(RewriteWaveFileHeader(*doc.head, file.path, doc.fingerprint, nullptr)) << fixture.name;
+            patched = file.Read();
+        }
+        ASSERT_NE(patched, old) << fixture.name;
+
+        struct Case {
+            RewriteStep step;
+            const char* name;
+        };
+        const Case cases[] = {
+            {RewriteStep::JournalWritten, "after the journal is written"},
+            {RewriteStep::FirstBlockWritten, "after the first block is written"},
+            {RewriteStep::BlocksWritten, "before the journal is deleted"},
+        };
+        for (const Case& c : cases) {
+            for (const bool reopen : {true, false}) {
+                const std::string name = std::string(fixture.name) + ", " + c.name;
+                TempRecording file(old);
+                Document doc(file);
+                const HeaderFingerprint loaded = doc.fingerprint;
+                doc.head->Title = "ABC";
+                EditChannelOne(*doc.head);
+                const auto crash = [&](RewriteStep step) { return step == c.step; };
+                EXPECT_FALSE(RewriteWaveFileHeader(*doc.head, file.path, doc.fingerprint, nullptr, crash)) << name;
+                EXPECT_TRUE(file.HasJournal()) << name;
+                if (c.step == RewriteStep::FirstBlockWritten) {
+                    const Bytes mixed = file.Read();
+                    EXPECT_NE(mixed, old) << name;
+                    EXPECT_NE(mixed, patched) << name;
+                }
+                if (reopen) {
+                    // The next open rolls the interrupted rewrite back.
+                    EXPECT_EQ(RecoverHeaderJournal(file.path), JournalRecovery::RolledBack) << name;
+                    EXPECT_EQ(file.Read(), old) << name;
+                } else {
+                    // The next rewrite rolls it back first, then writes the edits.
+                    doc.fingerprint = loaded;
+                    EXPECT_TRUE(RewriteWaveFileHeader(*doc.head, file.path, doc.fingerprint, nullptr)) << name;
+                    EXPECT_EQ(file.Read(), patched) << name;
+                }
+                EXPECT_FALSE(file.HasJournal()) << name;
             }
-            if (reopen) {
-                // The next open rolls the interrupted rewrite back.
-                EXPECT_EQ(RecoverHeaderJournal(file.path), JournalRecovery::RolledBack) << c.name;
-                EXPECT_EQ(file.Read(), old) << c.name;
-            } else {
-                // The next rewrite rolls it back first, then writes the edits.
-                doc.fingerprint = loaded;
-                EXPECT_TRUE(RewriteWaveFileHeader(*doc.head, file.path, doc.fingerprint, nullptr)) << c.name;
-                EXPECT_EQ(file.Read(), patched) << c.name;
-            }
-            EXPECT_FALSE(file.HasJournal()) << c.name;
         }
     }
 }

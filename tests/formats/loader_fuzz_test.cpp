@@ -49,6 +49,25 @@ std::vector<Bytes> Seeds()
     other.Add("HPV6112_11").Be32(12, 8);
     other.Add("HPV6112_21").Be32(12, 8);
     seeds.push_back(other.Build());
+
+    // Data format 2: runs placed by save positions, with pairs, scaling and event blocks.
+    Recording6118 runs;
+    runs.function = "REC";
+    runs.channels = {0, 1, 4};
+    runs.runs = {{1, -1, 2, -2}, {3, -3, 4, -4}, {5, -5, 6, -6}};
+    runs.logicWords = {0x8000, 0, 0x4000, 0};
+    RecordingBuilder format2 = Make6118(runs);
+    format2.Add("HPE6118_1").Be16(16, 2);
+    format2.Add("HPE6118_2").Be32(12, 1).Be32(16, 0);
+    seeds.push_back(format2.Build());
+
+    // Data format 8: the fixed header, two channels of three, pairs and the logic run.
+    Recording6110 fixed;
+    fixed.Text(17, "REC").Text(83, "8").Text(93, "1ms/DIV").Text(110, "3").Text(113, "1").Text(116, "101")
+        .Text(132, "1").Text(134, "6131").Text(134 + 56, "6134");
+    const std::vector<std::uint16_t> words(24, 0x1234);
+    fixed.Words(words);
+    seeds.push_back(fixed.bytes());
     return seeds;
 }
 
@@ -62,6 +81,15 @@ void CheckLoaded(const CWaveHeadInfo& h, std::size_t size)
     EXPECT_LE(h.GetEventMarkCount(), kEventMarkMax);
     EXPECT_LE(h.AnalogChannelCount, static_cast<std::uint32_t>(kAnalogSlotCount));
     EXPECT_LE(h.LogicUnitCount, static_cast<std::uint32_t>(kLogicUnitCount));
+    // Formats 2 and 8: every placed run starts inside the file.
+    if (h.Format != DataFormat2 && h.Format != DataFormat8)
+        return;
+    for (std::int32_t p : h.DataPositions)
+        if (p >= 0)
+            EXPECT_LT(h.GetDataOffset() + 2 * static_cast<std::uint64_t>(p), size);
+    for (std::int32_t p : h.LogicDataPositions)
+        if (p >= 0)
+            EXPECT_LT(h.GetDataOffset() + 2 * static_cast<std::uint64_t>(p), size);
 }
 
 void LoadVariant(CWaveHeadInfo& head, const Bytes& variant)

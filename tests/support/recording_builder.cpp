@@ -262,6 +262,121 @@ RecordingBuilder MakeJoined6121(std::span<const Recording6121> sources, int reco
     return rec;
 }
 
+RecordingBuilder Make6118(const Recording6118& spec)
+{
+    const bool pairs = spec.function != "MEM";
+    const long long samples = spec.runs.empty() ? 0 : static_cast<long long>(spec.runs[0].size()) / (pairs ? 2 : 1);
+    std::string map(static_cast<std::size_t>(spec.channelCount), '0');
+    for (int ch : spec.channels)
+        map[static_cast<std::size_t>(ch)] = '1';
+    RecordingBuilder rec;
+    rec.First("HW").Cell(2, "6118").Cell(3, spec.rom).Cell(4, spec.function).Cell(5, "10DIV")
+        .Cell(6, spec.dataLength >= 0 ? spec.dataLength : samples).Cell(7, spec.triggerDate).Cell(8, spec.triggerTime)
+        .Cell(9, "6118").Cell(10, spec.samplesPerDiv).Cell(11, spec.timePerDiv).Cell(17, spec.triggerPosition)
+        .Cell(26, spec.channelCount).Cell(27, spec.logicUnitCount).Cell(28, "OFF").Cell(34, map).Cell(39, spec.logicMap);
+    for (std::size_t i = 0; i < spec.channels.size(); ++i) {
+        BlockBuilder& hc = rec.Add("HC");
+        hc.Cell(1, spec.channels[i] + 1).Cell(33, "1.0E-03").Cell(34, "0.0E+00");
+        if (i < spec.comments.size())
+            hc.Cell(17, spec.comments[i]);
+        if (i < spec.units.size())
+            hc.Cell(22, spec.units[i]);
+    }
+    for (std::size_t u = 0; u < spec.logicMap.size(); ++u)
+        if (spec.logicMap[u] == '1')
+            rec.Add("HL").Cell(1, std::string(1, static_cast<char>('A' + u)));
+    // Eight entries a save-position block.
+    const int hba = rec.BlockCount();
+    for (std::size_t i = 0; i == 0 || i < spec.channels.size(); i += 8)
+        rec.Add("HBA");
+    const int hbl = rec.BlockCount();
+    rec.Add("HBL");
+    rec.Add("HPF6118_1");
+    rec.Add("HPF6118_2");
+    rec.Add("HPF6118_4");
+    for (const char* tag : {"HPV6118_11", "HPV6118_21", "HPV6118_31", "HPV6118_41"})
+        rec.Add(tag).Be32(12, 8);
+
+    // The runs follow the header, each padded to whole blocks.
+    const long long header = rec.BlockCount();
+    long long position = header;
+    const auto appendRun = [&](const Bytes& run) {
+        Bytes padded = run;
+        padded.resize((run.size() + kBlockSize - 1) / kBlockSize * kBlockSize, 0);
+        rec.Data(padded);
+        const long long at = position;
+        position += static_cast<long long>(padded.size()) / kBlockSize;
+        return at;
+    };
+    const auto words = [](auto values) {
+        Bytes bytes;
+        for (auto v : values) {
+            const auto u = static_cast<std::uint16_t>(v);
+            bytes.push_back(static_cast<std::uint8_t>(u >> 8));
+            bytes.push_back(static_cast<std::uint8_t>(u & 0xFF));
+        }
+        return bytes;
+    };
+    for (std::size_t i = 0; i < spec.channels.size(); ++i) {
+        const std::vector<std::int16_t> run = i < spec.runs.size() ? spec.runs[i] : std::vector<std::int16_t>{};
+        const long long at = appendRun(words(run));
+        const int cell = 1 + 4 * static_cast<int>(i % 8);
+        rec.Block(hba + static_cast<int>(i / 8)).Cell(cell, spec.channels[i] + 1).Cell(cell + 1, static_cast<long long>(run.size()) / (pairs ? 2 : 1))
+            .Cell(cell + 2, at).Cell(cell + 3, 1);
+    }
+    if (!spec.logicWords.empty()) {
+        const long long at = appendRun(words(spec.logicWords));
+        int entry = 0;
+        for (std::size_t u = 0; u < spec.logicMap.size(); ++u) {
+            if (spec.logicMap[u] != '1')
+                continue;
+            const int cell = 1 + 4 * entry++;
+            rec.Block(hbl).Cell(cell, static_cast<long long>(u) + 1).Cell(cell + 1, samples).Cell(cell + 2, at).Cell(cell + 3, 1);
+        }
+    }
+    return rec;
+}
+
+Recording6110& Recording6110::Text(int offset, std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size() && static_cast<std::size_t>(offset) + i < 2048; ++i)
+        bytes_[static_cast<std::size_t>(offset) + i] = static_cast<std::uint8_t>(text[i]);
+    return *this;
+}
+
+Recording6110& Recording6110::Byte(int offset, std::uint8_t value)
+{
+    bytes_.at(static_cast<std::size_t>(offset)) = value;
+    return *this;
+}
+
+Recording6110& Recording6110::Be16(int offset, std::uint16_t value)
+{
+    return Byte(offset, static_cast<std::uint8_t>(value >> 8)).Byte(offset + 1, static_cast<std::uint8_t>(value & 0xFF));
+}
+
+Recording6110& Recording6110::BeFloat(int offset, float value)
+{
+    const auto bits = std::bit_cast<std::uint32_t>(value);
+    for (int i = 0; i < 4; ++i)
+        Byte(offset + i, static_cast<std::uint8_t>(bits >> (24 - 8 * i)));
+    return *this;
+}
+
+Recording6110& Recording6110::Words(std::initializer_list<std::uint16_t> words)
+{
+    return Words(std::span<const std::uint16_t>(words.begin(), words.size()));
+}
+
+Recording6110& Recording6110::Words(std::span<const std::uint16_t> words)
+{
+    for (std::uint16_t w : words) {
+        bytes_.push_back(static_cast<std::uint8_t>(w >> 8));
+        bytes_.push_back(static_cast<std::uint8_t>(w & 0xFF));
+    }
+    return *this;
+}
+
 bool WriteFile(const std::string& path, const Bytes& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -121,6 +121,50 @@ RecordingBuilder Make6121(const Recording6121& spec);
 // goes to cell 10 and `dataLength` to cell 8.
 RecordingBuilder MakeJoined6121(std::span<const Recording6121> sources, int recordSize, long long dataLength);
 
+// A recording of the 6118 recorder, data format 2: each stored channel's samples are a run of their own,
+// placed by the "HBA" save-position blocks (numbers counted from 1, positions in 512-byte blocks). The
+// header holds the first block, one "HC" block per stored channel and one "HL" per stored unit, one "HBA"
+// per eight stored channels and "HBL", the parameter blocks "HPF6118_1", "_2" and "_4" and the group-0 blocks "HPV6118_11" to
+// "_41" (eight channels each); then every run, padded to whole blocks, and the logic words' run.
+struct Recording6118 {
+    std::string function = "MEM";     // "MEM" (one word a sample) or "REC" (maximum and minimum)
+    std::string rom = "6.00";         // cell 3
+    std::vector<int> channels = {0, 1};
+    int channelCount = 8;             // cell 26
+    int logicUnitCount = 4;           // cell 27
+    std::string logicMap = "1000";    // cell 39: units whose words are stored
+    std::string timePerDiv = "1ms";
+    int samplesPerDiv = 100;
+    std::string triggerDate = "24-05-17";
+    std::string triggerTime = "10:20:30.45";
+    long long triggerPosition = 0;    // cell 17
+    std::vector<std::string> comments;  // per stored channel (cell 17 of its "HC")
+    std::vector<std::string> units;     // per stored channel (cell 22)
+    // Per stored channel its words (maximum then minimum of each sample for "REC").
+    std::vector<std::vector<std::int16_t>> runs;
+    std::vector<std::uint16_t> logicWords;  // the run of the logic units (pairs as for the channels)
+    long long dataLength = -1;        // cell 6; -1: the samples of the first run
+};
+
+RecordingBuilder Make6118(const Recording6118& spec);
+
+// A recording of the 6110 recorder, data format 8: the fixed 2048-byte "TAVIK6110" header, written field by
+// field, then each stored channel's run and the logic words, as the recorder lays them out.
+class Recording6110 {
+public:
+    Recording6110() : bytes_(2048, 0) { Text(0, "TAVIK6110"); }
+    Recording6110& Text(int offset, std::string_view text);
+    Recording6110& Byte(int offset, std::uint8_t value);
+    Recording6110& Be16(int offset, std::uint16_t value);
+    Recording6110& BeFloat(int offset, float value);
+    Recording6110& Words(std::initializer_list<std::uint16_t> words);
+    Recording6110& Words(std::span<const std::uint16_t> words);
+    const Bytes& bytes() const { return bytes_; }
+
+private:
+    Bytes bytes_;
+};
+
 // Writes `bytes` to `path`; returns false when the file cannot be written.
 bool WriteFile(const std::string& path, const Bytes& bytes);
 

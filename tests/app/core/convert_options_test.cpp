@@ -46,10 +46,10 @@ TEST(ConvertFilterTest, BinaryOfferedOnlyBetweenCursorsForExtractableRecordings)
     EXPECT_EQ(ConvertFilterId(true, 1, false), IDS_CSV_BINARY_FILTER);
     EXPECT_EQ(ConvertFilterId(true, 2, false), IDS_CSV_BINARY_FILTER);
     EXPECT_EQ(ConvertFilterId(true, 11, false), IDS_CSV_BINARY_FILTER);
-    for (int format : {9, 13, 14})
+    for (int format : {8, 9, 13, 14})  // no extract
         EXPECT_EQ(ConvertFilterId(true, format, false), IDS_CSV_FILTER) << format;
     EXPECT_EQ(ConvertFilterId(false, 1, false), IDS_CSV_FILTER);
-    EXPECT_EQ(ConvertFilterId(true, 1, true), IDS_CSV_FILTER);  // joined documents
+    EXPECT_EQ(ConvertFilterId(true, 1, true), IDS_CSV_FILTER);  // joined recordings
 }
 
 TEST(BatchOutputTest, FormatsAndExtensions)

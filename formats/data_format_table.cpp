@@ -1,0 +1,67 @@
+// One row per data format: which parsers load its header, which rewriter writes the user's edits back and
+// how many 512-byte blocks that rewrite covers.
+#include "formats/data_format_table.h"
+
+#include <algorithm>
+#include <array>
+
+#include "formats/header_cells.h"
+#include "formats/header_rewriter.h"
+#include "formats/wave_head_info.h"
+
+namespace quon {
+
+// The parsers are the header model's own steps; this table alone may call them.
+struct DataFormatTable {
+    static bool TextFormat1(CWaveHeadInfo& h) { return h.Joined ? h.ParseTextHeaderJoined() : h.ParseTextHeaderFormat1(); }
+    static bool BinaryFormat1(CWaveHeadInfo& h) { return h.Joined ? h.ParseBinaryHeaderApp() : h.ParseBinaryHeader6112(); }
+    static bool Text6118(CWaveHeadInfo& h) { return h.ParseTextHeader6118(); }
+    static bool Binary6118(CWaveHeadInfo& h) { return h.ParseBinaryHeader6118(); }
+    static bool Text6110(CWaveHeadInfo& h) { return h.ParseTextHeader6110(); }
+    static bool Binary6110(CWaveHeadInfo& h) { return h.ParseBinaryHeader6110(); }
+    static bool Text6119(CWaveHeadInfo& h) { return h.ParseTextHeader6119(); }
+    // Format 14 carries everything in its text blocks.
+    static bool BinaryNone(CWaveHeadInfo&) { return true; }
+};
+
+namespace {
+
+// The tagged header as its first block counts it.
+std::uint64_t TaggedBlocks(const CWaveHeadInfo& h)
+{
+    const std::int32_t n = GetCellInt(h.FirstBlock(), 1);
+    return n > 0 ? static_cast<std::uint64_t>(n) : 0;
+}
+
+std::uint64_t Format8Blocks(const CWaveHeadInfo&)
+{
+    return kFormat8HeaderSize / kHeaderBlockSize;
+}
+
+bool Rewrite6112(const CWaveHeadInfo& h, std::span<std::uint8_t> bytes)
+{
+    return IsTaggedHeader(bytes) && RewriteWaveFileHeader6112(h, bytes);
+}
+
+using T = DataFormatTable;
+
+// Formats 11, 13 and 14 have no text parser yet; format 9 no binary step: their files are refused.
+constexpr std::array<DataFormatEntry, 7> kFormats = {{
+    {DataFormat1, T::TextFormat1, T::BinaryFormat1, Rewrite6112, TaggedBlocks},
+    {DataFormat10, T::TextFormat1, T::BinaryFormat1, Rewrite6112, TaggedBlocks},
+    {DataFormat2, T::Text6118, T::Binary6118, RewriteWaveFileHeader6118, TaggedBlocks},
+    {DataFormat8, T::Text6110, T::Binary6110, RewriteWaveFileHeader6110, Format8Blocks},
+    {DataFormat9, T::Text6119, nullptr, nullptr, nullptr},
+    {DataFormat11, nullptr, nullptr, nullptr, nullptr},
+    {DataFormat14, nullptr, T::BinaryNone, nullptr, nullptr},
+}};
+
+}  // namespace
+
+const DataFormatEntry* FindDataFormat(int format)
+{
+    const auto it = std::find_if(kFormats.begin(), kFormats.end(), [format](const DataFormatEntry& e) { return e.Format == format; });
+    return it != kFormats.end() ? &*it : nullptr;
+}
+
+}  // namespace quon
