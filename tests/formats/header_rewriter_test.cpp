@@ -597,6 +597,36 @@ TEST(HeaderRewriteFile, InterruptedRewriteLeavesTheOldOrTheNewHeader)
     }
 }
 
+// A journal that comes back after the rewrite was reported saved (its delete lost with the folder flush)
+// must not undo the edit on the next open or the next rewrite.
+TEST(HeaderRewriteFile, JournalBackAfterASavedRewriteKeepsTheNewHeader)
+{
+    const Bytes old = Recording6121().Build();
+    for (const bool reopen : {true, false}) {
+        SCOPED_TRACE(reopen ? "next open" : "next rewrite");
+        TempRecording file(old);
+        Document doc(file);
+        const HeaderFingerprint loaded = doc.fingerprint;
+        doc.head->Title = "ABC";
+        EditChannelOne(*doc.head);
+        const auto lostDelete = [](RewriteStep step) { return step == RewriteStep::JournalMarkedDone; };
+        RewriteWaveFileHeader(*doc.head, file.path, doc.fingerprint, nullptr, lostDelete);
+        ASSERT_TRUE(file.HasJournal());
+        const Bytes patched = file.Read();
+        ASSERT_NE(patched, old);
+        if (reopen) {
+            EXPECT_EQ(RecoverHeaderJournal(file.path), JournalRecovery::Discarded);
+        } else {
+            // The same edits once more: the header already holds them, so nothing changes.
+            doc.fingerprint = loaded;
+            doc.fingerprint.Hash = HashHeaderBytes(std::span(patched).first(loaded.BlockCount * kBlock));
+            EXPECT_TRUE(RewriteWaveFileHeader(*doc.head, file.path, doc.fingerprint, nullptr));
+        }
+        EXPECT_EQ(file.Read(), patched);
+        EXPECT_FALSE(file.HasJournal());
+    }
+}
+
 TEST(HeaderJournalRecovery, JournalsThatDoNotFitTheFileAreDiscarded)
 {
     const Bytes old = Recording6121().Build();
@@ -625,6 +655,7 @@ TEST(HeaderJournalRecovery, JournalsThatDoNotFitTheFileAreDiscarded)
          }},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         TempRecording file(old);
         Document doc(file);
         doc.head->Title = "ABC";

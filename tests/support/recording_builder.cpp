@@ -262,6 +262,18 @@ RecordingBuilder MakeJoined6121(std::span<const Recording6121> sources, int reco
     return rec;
 }
 
+Bytes MakeFarTimeBase6121()
+{
+    Recording6121 spec;
+    spec.timePerDiv = "2147483647d";
+    spec.channels = {0};
+    spec.logicUnits = {};
+    spec.dataLength = kFarTimeBaseSamples;
+    Bytes bytes = Make6121(spec).Build();
+    bytes.resize(bytes.size() + std::size_t{kFarTimeBaseSamples} * 2);  // one 16-bit code per record
+    return bytes;
+}
+
 bool WriteFile(const std::string& path, const Bytes& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

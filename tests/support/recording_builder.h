@@ -121,6 +121,12 @@ RecordingBuilder Make6121(const Recording6121& spec);
 // goes to cell 10 and `dataLength` to cell 8.
 RecordingBuilder MakeJoined6121(std::span<const Recording6121> sources, int recordSize, long long dataLength);
 
+// A recording whose time base a damaged header made absurd: 2147483647 days per division, and 5.1 million
+// zero samples of one channel, so that its last sample lies about 9.5e18 s after the trigger, past the
+// 64-bit range of whole seconds.
+inline constexpr std::uint32_t kFarTimeBaseSamples = 5100000;
+Bytes MakeFarTimeBase6121();
+
 // Writes `bytes` to `path`; returns false when the file cannot be written.
 bool WriteFile(const std::string& path, const Bytes& bytes);
 
