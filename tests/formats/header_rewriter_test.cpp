@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -317,10 +319,10 @@ TEST(HeaderRewrite6112, RefusesWhatTheHeaderCannotHold)
 
 class TempRecording {
 public:
-    explicit TempRecording(const Bytes& bytes)
+    explicit TempRecording(const Bytes& bytes, const std::string& root = "/tmp")
     {
-        char pattern[] = "/tmp/quon-rewrite-XXXXXX";
-        folder_ = ::mkdtemp(pattern);
+        std::string pattern = root + "/quon-rewrite-XXXXXX";
+        folder_ = ::mkdtemp(pattern.data());
         path = folder_ + "/A0001.MEM";
         EXPECT_TRUE(test::WriteFile(path, bytes));
     }
@@ -593,6 +595,58 @@ TEST(HeaderRewriteFile, InterruptedRewriteLeavesTheOldOrTheNewHeader)
                 EXPECT_EQ(file.Read(), patched) << c.name;
             }
             EXPECT_FALSE(file.HasJournal()) << c.name;
+        }
+    }
+}
+
+// The process killed at each step (on a disk file system and in memory): the next open finds the old header
+// up to the journal's done mark and the new one from then on, never a mix, and no journal is left.
+TEST(HeaderRewriteFile, KilledAtEveryStepLeavesTheOldOrTheNewHeader)
+{
+    const Bytes old = Recording6121().Build();
+    Bytes patched;
+    {
+        TempRecording file(old);
+        Document doc(file);
+        doc.head->Title = "ABC";
+        EditChannelOne(*doc.head);
+        ASSERT_TRUE(RewriteWaveFileHeader(*doc.head, file.path, doc.fingerprint, nullptr));
+        patched = file.Read();
+    }
+    const RewriteStep steps[] = {RewriteStep::JournalWritten, RewriteStep::FirstBlockWritten,
+                                 RewriteStep::BlocksWritten, RewriteStep::JournalMarkedDone};
+    for (const char* root : {"/tmp", "/dev/shm"}) {
+        if (!std::filesystem::is_directory(root))
+            continue;
+        for (const RewriteStep step : steps) {
+            SCOPED_TRACE(std::string(root) + " step " + std::to_string(static_cast<int>(step)));
+            TempRecording file(old, root);
+            Document doc(file);
+            doc.head->Title = "ABC";
+            EditChannelOne(*doc.head);
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                const auto kill = [step](RewriteStep now) {
+                    if (now == step)
+                        ::raise(SIGKILL);
+                    return false;
+                };
+                RewriteWaveFileHeader(*doc.head, file.path, doc.fingerprint, nullptr, kill);
+                ::_exit(3);  // the step was never reached
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+            const JournalRecovery recovery = RecoverHeaderJournal(file.path);
+            if (step == RewriteStep::JournalMarkedDone) {
+                EXPECT_EQ(recovery, JournalRecovery::Discarded);
+                EXPECT_EQ(file.Read(), patched);
+            } else {
+                EXPECT_EQ(recovery, JournalRecovery::RolledBack);
+                EXPECT_EQ(file.Read(), old);
+            }
+            EXPECT_FALSE(file.HasJournal());
         }
     }
 }
