@@ -259,7 +259,11 @@ bool CMainFrame::LoadFrame()
     m_mdiArea->setBackground(QColor(128, 128, 128));
     setCentralWidget(m_mdiArea);
     m_mdiArea->viewport()->installEventFilter(this);
-    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this] { UpdateCommandUI(); });
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* child) {
+        if (child)
+            m_lastActiveChild = child;
+        UpdateCommandUI();
+    });
     setAcceptDrops(true);
 
     CreateActions();
@@ -665,6 +669,31 @@ bool CMainFrame::RunDialog(QDialog& dialog)
 }
 
 // ---- Closing ----
+
+void CMainFrame::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    // Coming back from a dialog, the progress window or a tool window, the frame may have lost the widget
+    // that had its focus; the platform would then focus the first child in the tab order and bring the
+    // first recording's window to the front. The child the user worked in takes the focus back first.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        RestoreActiveChild();
+}
+
+void CMainFrame::RestoreActiveChild()
+{
+    QMdiSubWindow* child = m_lastActiveChild;
+    if (!child || child->isHidden() || !m_mdiArea->subWindowList().contains(child))
+        return;
+    QWidget* focus = focusWidget();
+    if (m_mdiArea->activeSubWindow() == child && focus && child->isAncestorOf(focus))
+        return;
+    if (focus && !m_mdiArea->isAncestorOf(focus))
+        return;  // the focus is in the frame's own bars: the active child stays as it is
+    m_mdiArea->setActiveSubWindow(child);
+    if (QWidget* inside = child->widget(); inside && !child->isAncestorOf(QApplication::focusWidget()))
+        inside->setFocus(Qt::ActiveWindowFocusReason);
+}
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {

@@ -11,6 +11,7 @@
 
 #include <QMainWindow>
 #include <QPoint>
+#include <QPointer>
 
 #include <array>
 #include <cstdint>
@@ -233,6 +234,7 @@ public:
     std::function<void(QMdiSubWindow* child)> closeDocumentFrames;
 
 protected:
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -279,8 +281,13 @@ private:
     Qt::KeyboardModifiers Keys() const;
     bool RunDialog(QDialog& dialog);
 
+    // Makes the child the user last worked in active again, with the focus in it.
+    void RestoreActiveChild();
+
     CQuonApp& m_app;
     QMdiArea* m_mdiArea = nullptr;
+    // The child window last active; the frame's own focus can be lost while a dialog or tool window has it.
+    QPointer<QMdiSubWindow> m_lastActiveChild;
     CStatusBarEx* m_statusBar = nullptr;
     CToolBarEx* m_toolBar = nullptr;
     QToolBar* m_slideBar = nullptr;

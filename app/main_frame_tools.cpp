@@ -100,7 +100,10 @@ void CMainFrame::EnsureCsrDlgOpen()
 void CMainFrame::FocusMainFrame()
 {
     activateWindow();
-    setFocus(Qt::OtherFocusReason);
+    if (m_lastActiveChild && !m_lastActiveChild->isHidden())
+        RestoreActiveChild();
+    else
+        setFocus(Qt::OtherFocusReason);
 }
 
 int CMainFrame::ToolDlgIndexOf(const QWidget* widget) const

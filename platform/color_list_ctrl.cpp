@@ -464,6 +464,27 @@ QString CColorListCtrl::ShortenValueText(const QString& text, const QFontMetrics
 {
     if (text.isEmpty() || metrics.horizontalAdvance(text) + reserve <= width)
         return text;
+    // The tail that must stay: the exponent with what follows it, or else the unit after the last digit.
+    qsizetype cut = -1;
+    for (qsizetype i = text.size() - 1; i > 0; --i)
+        if ((text[i] == u'e' || text[i] == u'E') && text[i - 1].isDigit()) {
+            cut = i;
+            break;
+        }
+    if (cut < 0) {
+        cut = text.size();
+        while (cut > 0 && !text[cut - 1].isDigit())
+            --cut;
+    }
+    const QString tail = text.mid(cut);
+    const QString dots = QString(QChar(0x2026));
+    const int budget = width - reserve - metrics.horizontalAdvance(dots + tail);
+    // Digits of the mantissa go from its end; the first character always stays.
+    qsizetype keep = cut;
+    while (keep > 1 && metrics.horizontalAdvance(text.left(keep)) > budget)
+        --keep;
+    if (keep >= 1 && cut > 0)
+        return text.left(keep) + dots + tail;
     return metrics.elidedText(text, Qt::ElideMiddle, std::max(0, width - reserve));
 }
 

@@ -107,7 +107,7 @@ void CCsrDlg::OnCreateWindow()
     m_showUnit = profile.GetInt(kSection, "ShowUnit", 0);
     if (!GetProfileColumnWidths(profile, kSection, "Col", m_columnWidths, 60)) {
         // Without stored widths the value columns fit a whole value in exponent form at the list's font.
-        const int valueWidth = m_list->fontMetrics().horizontalAdvance(QStringLiteral("-8.888888e-88")) + kValueCellReserve;
+        const int valueWidth = m_list->fontMetrics().horizontalAdvance(QStringLiteral("-8.888888e+88")) + kValueCellReserve;
         for (int i = 1; i < 5; ++i)
             m_columnWidths[i] = std::max(m_columnWidths[i], valueWidth);
     }

@@ -53,7 +53,12 @@ void CFloatDlg::Close()
     OnCloseWindow();
     m_created = false;
     m_lastFocus = nullptr;
+    const bool wasActive = isActiveWindow();
     hide();
+    // Closed while it had the activation: the main window and the child the user worked in take it back,
+    // not whichever window the desktop picks.
+    if (wasActive)
+        m_host.FocusMainFrame();
 }
 
 void CFloatDlg::ClearContents()

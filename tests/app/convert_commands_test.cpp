@@ -17,7 +17,10 @@
 #include <QTimer>
 #include <QComboBox>
 #include <QListWidget>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <QTimerEvent>
 
@@ -272,6 +275,45 @@ TEST_F(ConvertCommandsTest, DialogAnsweredFromTheKeyboardWritesTheChosenType)
         EXPECT_TRUE(messages_.texts.empty()) << messages_.texts.front();
         EXPECT_FALSE(app_->ProgressDlg().isVisible());
     }
+}
+
+// After "Convert All" and Save, the first recording's window came to the front instead of the one the
+// user converted from.
+TEST_F(ConvertCommandsTest, ConvertingKeepsTheWindowThatWasActive)
+{
+    ASSERT_TRUE(Open(Write("A0001.MEM", Fixture6121("MEM"))));
+    ASSERT_TRUE(Open(Write("A0002.MEM", Fixture6121("MEM"))));
+    QMdiArea* area = frame_->GetMdiArea();
+    ASSERT_EQ(area->subWindowList().size(), 2);
+    QMdiSubWindow* second = area->subWindowList().at(1);
+    area->setActiveSubWindow(second);
+    ASSERT_EQ(area->activeSubWindow(), second);
+    commands_->runFileDialog = nullptr;
+    AppSettings& s = app_->Settings();
+    s.CsvSaveFormat = 0;
+    s.CsvSaveFolder = dir_.path().toStdString();
+    s.CsvExecute = 0;
+    bool answered = false;
+    QTimer::singleShot(0, frame_, [&] {
+        auto* dialog = qobject_cast<CWaveFileSaveDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->clear();
+        QTest::keyClicks(name, QStringLiteral("second"));
+        QTest::keyClick(name, Qt::Key_Return);
+        answered = true;
+    });
+    QTest::keyClick(frame_, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(answered);
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(Path("second.csv"))));
+    // The desktop gives the main window back its activation when the dialog and the progress window close.
+    if (QApplication::activeWindow() != frame_)
+        frame_->activateWindow();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == frame_; }));
+    QTest::qWait(50);
+    EXPECT_EQ(area->activeSubWindow(), second);
+    EXPECT_EQ(area->subWindowList(QMdiArea::StackingOrder).last(), second) << "it stays the front window";
 }
 
 TEST_F(ConvertCommandsTest, TheOpenRecordingIsNeverTheOutput)

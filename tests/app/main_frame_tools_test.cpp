@@ -2,7 +2,9 @@
 #include "frame_fixture.h"
 #include "platform/input_box_dlg.h"
 
+#include <QDialog>
 #include <QLineEdit>
+#include <QTimer>
 #include <QMenu>
 #include <QTabBar>
 
@@ -107,6 +109,50 @@ TEST_F(MainFrameTools, CtrlF12ClosesAndReopensTheSetFocusingTheLastActive)
     EXPECT_FALSE(frame->GetRestoreDlgState());  // set only for the moment
     EXPECT_TRUE(IsActive(Stub(ToolDlgInfo)));
     EXPECT_EQ(Stub(ToolDlgInfo)->calls.back(), "RestoreFocus");
+}
+
+// Closing a tool window with its button, or the end of a modal dialog, made the first recording's window the
+// active one instead of the window the user was working in.
+TEST_F(MainFrameTools, ClosedToolWindowOrModalDialogGivesBackTheActiveChild)
+{
+    ASSERT_TRUE(Start());
+    FakeWaveView views[2];
+    int made = 0;
+    const auto addFocusable = [&] {
+        QMdiSubWindow* child = AddChild(FrameWave);
+        static_cast<TestChild*>(child)->m_view = &views[made++];
+        auto* inside = new QLineEdit;
+        child->setWidget(inside);
+        inside->setFocus();
+        return child;
+    };
+    addFocusable();
+    QMdiSubWindow* second = addFocusable();
+    QMdiArea* area = frame->GetMdiArea();
+    ASSERT_EQ(area->activeSubWindow(), second);
+
+    frame->UpdateCommandUI();
+    frame->Action(32788)->trigger();  // the time-axis cursor window's button: open
+    ASSERT_TRUE(Stub(ToolDlgCsr)->IsCreated());
+    ASSERT_TRUE(Activate(Stub(ToolDlgCsr)));
+    frame->Action(32788)->trigger();  // and closed again
+    EXPECT_FALSE(Stub(ToolDlgCsr)->IsCreated());
+    EXPECT_TRUE(IsActive(frame));
+    QTest::qWait(20);
+    EXPECT_EQ(area->activeSubWindow(), second);
+
+    QTimer::singleShot(20, [] {
+        if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            modal->accept();
+    });
+    QDialog dialog(frame);
+    dialog.exec();
+    // The desktop gives the main window back its activation when the dialog closes.
+    if (QApplication::activeWindow() != frame)
+        frame->activateWindow();
+    EXPECT_TRUE(IsActive(frame));
+    QTest::qWait(20);
+    EXPECT_EQ(area->activeSubWindow(), second);
 }
 
 TEST_F(MainFrameTools, F6CyclesThroughOpenWindowsAndWraps)

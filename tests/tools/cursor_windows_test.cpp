@@ -13,6 +13,8 @@
 #include "views/wave/wave_view.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -175,6 +177,34 @@ TEST_F(CursorWindowTest, TimeCursorWindowShowsPositionsFrequenciesAndValues)
     m_view->SetTimeCursor(1, 100, true, true);
     dlg->UpdateValues();
     EXPECT_EQ(dlg->FieldText(2), "0\r\npoint\r\n[---Hz]");
+}
+
+// The default column widths showed "1.178..." for "1.178125e-01", which reads as another value.
+TEST_F(CursorWindowTest, ValueColumnsShowWholeValuesAndANarrowColumnKeepsTheExponent)
+{
+    PlaceCursors(300, 800);
+    CCsrDlg* dlg = OpenCsrDlg();
+    ASSERT_TRUE(dlg);
+    CColorListCtrl* list = dlg->List();
+    const QFontMetrics fm(list->font());
+    for (int row = 0; row < 2; ++row)
+        for (int column = 1; column < 4; ++column) {
+            const QString text = list->GetRowText(row, column);
+            EXPECT_EQ(CColorListCtrl::ShortenValueText(text, fm, list->header()->sectionSize(column), 12), text)
+                << row << "," << column;
+        }
+    EXPECT_GE(list->header()->sectionSize(1), fm.horizontalAdvance(QStringLiteral("-8.888888e+88")) + 12);
+
+    // A column the user narrows cuts a value in its middle: sign, leading digit and exponent stay.
+    const QString value = QStringLiteral("-1.178125e-01");
+    const int full = fm.horizontalAdvance(value) + 12;
+    const int narrowest = fm.horizontalAdvance(QStringLiteral("-1") + QChar(0x2026) + QStringLiteral("e-01")) + 12;
+    for (int width = full - 1; width >= narrowest; --width) {
+        const QString shown = CColorListCtrl::ShortenValueText(value, fm, width, 12);
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("-1"))) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(QStringLiteral("e-01"))) << shown.toStdString();
+        EXPECT_LE(fm.horizontalAdvance(shown) + 12, width);
+    }
 }
 
 TEST_F(CursorWindowTest, HiddenCursorShowsDashes)
