@@ -34,7 +34,7 @@ for t in "${targets[@]}"; do
   esac
   echo "== $t: $seconds s"
   # New inputs go to the corpus; the seeds are only read. -timeout catches a hang of one input.
-  if ! "$dir/$t" "${dict[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
+  if ! "$dir/$t" "${dict[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
         -print_final_stats=1 -artifact_prefix="$dir/findings/$t-" "$corpus" "$dir/seeds/$t" \
         >"$dir/$t.log" 2>&1; then
     tail -n 60 "$dir/$t.log"
