@@ -235,10 +235,10 @@ JournalRecovery RecoverHeaderJournal(const std::string& recordingPath, int fd)
     if (!JournalExists(recordingPath))
         return JournalRecovery::None;
     const std::optional<HeaderJournal> journal = ReadHeaderJournal(recordingPath);
-    const std::optional<bool> matches =
-        journal && !journal->Completed ? JournalMatches(fd, *journal) : std::optional<bool>(false);
+    // A rewrite marked done is on disk whole; its journal only failed to go.
     if (journal && journal->Completed)
         return RemoveHeaderJournal(recordingPath) ? JournalRecovery::Discarded : JournalRecovery::Failed;
+    const std::optional<bool> matches = journal ? JournalMatches(fd, *journal) : std::optional<bool>(false);
     if (!matches)
         return JournalRecovery::Failed;
     if (!*matches)

@@ -71,7 +71,7 @@ bool SyncFolderOf(const std::string& path);
 enum class JournalRecovery {
     None,        // no journal
     RolledBack,  // an interrupted rewrite was undone; the old header is back
-    Discarded,   // the journal was incomplete or belongs to other contents of the file; deleted
+    Discarded,   // the journal was incomplete, marked done or belongs to other contents of the file; deleted
     Failed,      // the file could not be restored; the journal is kept for the next try
 };
 
