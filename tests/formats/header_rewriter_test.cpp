@@ -546,18 +546,21 @@ TEST(HeaderRewriteFile, DamagedRecordingsNeverWriteOutsideTheirHeader)
 
 // ---- Crash safety ----
 
+// The title "ABC" and the edits of channel 1, as a rewrite that nothing interrupts writes them.
+Bytes PatchedWithTheEdits(const Bytes& old)
+{
+    TempRecording file(old);
+    Document doc(file);
+    doc.head->Title = "ABC";
+    EditChannelOne(*doc.head);
+    EXPECT_TRUE(RewriteWaveFileHeader(*doc.head, file.path, doc.fingerprint, nullptr));
+    return file.Read();
+}
+
 TEST(HeaderRewriteFile, InterruptedRewriteLeavesTheOldOrTheNewHeader)
 {
     const Bytes old = Recording6121().Build();
-    Bytes patched;
-    {
-        TempRecording file(old);
-        Document doc(file);
-        doc.head->Title = "ABC";
-        EditChannelOne(*doc.head);
-        ASSERT_TRUE(RewriteWaveFileHeader(*doc.head, file.path, doc.fingerprint, nullptr));
-        patched = file.Read();
-    }
+    const Bytes patched = PatchedWithTheEdits(old);
     ASSERT_NE(patched, old);
 
     struct Case {
@@ -604,15 +607,7 @@ TEST(HeaderRewriteFile, InterruptedRewriteLeavesTheOldOrTheNewHeader)
 TEST(HeaderRewriteFile, KilledAtEveryStepLeavesTheOldOrTheNewHeader)
 {
     const Bytes old = Recording6121().Build();
-    Bytes patched;
-    {
-        TempRecording file(old);
-        Document doc(file);
-        doc.head->Title = "ABC";
-        EditChannelOne(*doc.head);
-        ASSERT_TRUE(RewriteWaveFileHeader(*doc.head, file.path, doc.fingerprint, nullptr));
-        patched = file.Read();
-    }
+    const Bytes patched = PatchedWithTheEdits(old);
     const RewriteStep steps[] = {RewriteStep::JournalWritten, RewriteStep::FirstBlockWritten,
                                  RewriteStep::BlocksWritten, RewriteStep::JournalMarkedDone};
     for (const char* root : {"/tmp", "/dev/shm"}) {
