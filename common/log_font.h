@@ -35,7 +35,9 @@ struct LogFont {
     void SetFace(std::string_view face)
     {
         faceName.fill(0);
-        std::memcpy(faceName.data(), face.data(), face.size() < kFaceSize ? face.size() : kFaceSize - 1);
+        // An empty view may carry no pointer at all, which memcpy must not be given even for no bytes.
+        if (!face.empty())
+            std::memcpy(faceName.data(), face.data(), face.size() < kFaceSize ? face.size() : kFaceSize - 1);
     }
 
     std::array<std::uint8_t, kSize> ToBytes() const
@@ -58,7 +60,9 @@ struct LogFont {
     void FromBytes(const std::uint8_t* data, std::size_t n)
     {
         auto b = ToBytes();
-        std::memcpy(b.data(), data, n < kSize ? n : kSize);
+        // An empty stored value (an empty vector's data() may be null) leaves every field as it was.
+        if (n > 0)
+            std::memcpy(b.data(), data, n < kSize ? n : kSize);
         std::int32_t* ints[5] = {&height, &width, &escapement, &orientation, &weight};
         for (int i = 0; i < 5; ++i) {
             std::uint32_t v = 0;

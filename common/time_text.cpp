@@ -13,8 +13,6 @@ namespace {
 
 // A time a hair below a whole second (steps added up in floating point) counts as that second.
 constexpr double kSecondTolerance = 1e-9;
-// Offsets beyond this (about 30000 years) leave every calendar the program shows.
-constexpr double kLargestOffset = 1e12;
 
 // Whole seconds of a non-negative value; NaN counts as 0, values past the int64 range saturate.
 std::int64_t WholeSeconds(double a)
@@ -73,7 +71,7 @@ void AppendDaysHoursMinutes(std::string& out, const Parts& p)
 
 std::string FormatDateTime(const DateTime& base, double seconds, bool twoLines)
 {
-    if (!std::isfinite(seconds) || std::fabs(seconds) > kLargestOffset)
+    if (!std::isfinite(seconds) || std::fabs(seconds) > kLargestDateOffset)
         return {};
     const DateTime t = base.AddSeconds(static_cast<std::int64_t>(std::floor(seconds + kSecondTolerance)));
     if (!t.IsValid())

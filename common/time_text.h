@@ -7,6 +7,10 @@
 
 namespace quon {
 
+// Offsets from a recording's trigger beyond this many seconds (about 30000 years) leave every calendar the
+// program shows; only a damaged time base gives them, and their texts say so rather than show a date.
+inline constexpr double kLargestDateOffset = 1e12;
+
 // The date of base + seconds, then CR LF (twoLines) or a blank, then its time, in the locale's pictures.
 // The time shows the whole second the moment falls in. An invalid result gives the empty text.
 std::string FormatDateTime(const DateTime& base, double seconds, bool twoLines);

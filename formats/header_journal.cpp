@@ -15,6 +15,8 @@ namespace quon {
 namespace {
 
 constexpr char kMagic[8] = {'Q', 'V', 'H', 'J', 'R', 'N', 'L', '1'};
+// Written over kMagic once the patched blocks are on disk: the rewrite is complete and must never be undone.
+constexpr char kDoneMagic[8] = {'Q', 'V', 'H', 'J', 'D', 'O', 'N', 'E'};
 constexpr std::size_t kFixedSize = 8 + 8 + 4 + 8 + 4;
 constexpr std::size_t kEntrySize = 4 + 2 * kHeaderBlockSize;
 constexpr std::size_t kTrailerSize = 8;
@@ -47,6 +49,11 @@ std::vector<std::uint8_t> Serialize(const HeaderJournal& journal)
 
 std::optional<HeaderJournal> Parse(std::span<const std::uint8_t> bytes)
 {
+    if (bytes.size() >= sizeof kDoneMagic && std::memcmp(bytes.data(), kDoneMagic, sizeof kDoneMagic) == 0) {
+        HeaderJournal done;
+        done.Completed = true;
+        return done;
+    }
     if (bytes.size() < kFixedSize + kTrailerSize || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
         return std::nullopt;
     const std::span<const std::uint8_t> body = bytes.first(bytes.size() - kTrailerSize);
@@ -204,6 +211,15 @@ bool RemoveHeaderJournal(const std::string& recordingPath)
     return true;
 }
 
+bool MarkHeaderJournalDone(const std::string& recordingPath)
+{
+    // Eight bytes inside the journal's first sector; a torn mark reads as damaged, which is never rolled
+    // back either.
+    ScopedFd fd(::open(HeaderJournalPath(recordingPath).c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW));
+    const std::span mark(reinterpret_cast<const std::uint8_t*>(kDoneMagic), sizeof kDoneMagic);
+    return fd.get() >= 0 && WriteFileAt(fd.get(), 0, mark) && ::fsync(fd.get()) == 0 && fd.Close();
+}
+
 JournalRecovery RecoverHeaderJournal(const std::string& recordingPath)
 {
     if (!JournalExists(recordingPath))
@@ -219,6 +235,9 @@ JournalRecovery RecoverHeaderJournal(const std::string& recordingPath, int fd)
     if (!JournalExists(recordingPath))
         return JournalRecovery::None;
     const std::optional<HeaderJournal> journal = ReadHeaderJournal(recordingPath);
+    // A rewrite marked done is on disk whole; its journal only failed to go.
+    if (journal && journal->Completed)
+        return RemoveHeaderJournal(recordingPath) ? JournalRecovery::Discarded : JournalRecovery::Failed;
     const std::optional<bool> matches = journal ? JournalMatches(fd, *journal) : std::optional<bool>(false);
     if (!matches)
         return JournalRecovery::Failed;

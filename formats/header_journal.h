@@ -1,9 +1,9 @@
 #pragma once
 // The undo journal of an in-place header rewrite. Before any header block of a recording is patched, the
 // original and new bytes of every block that changes are saved beside it in "<file>.hdrjournal" and
-// flushed to disk with the folder entry; the journal is deleted once the patched blocks are on disk. A
-// journal found later means the rewrite was interrupted: rolling it back restores the old header exactly,
-// so a recording never keeps a header that is part old and part new.
+// flushed to disk with the folder entry; once the patched blocks are on disk the journal is marked done and
+// deleted. A journal found later that is not marked done means the rewrite was interrupted: rolling it back
+// restores the old header exactly, so a recording never keeps a header that is part old and part new.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -27,6 +27,7 @@ struct HeaderJournal {
     std::uint32_t BlockCount = 0;  // header blocks of the recording
     std::uint64_t OldHash = 0;     // HashHeaderBytes of the whole header before the rewrite
     std::vector<JournalBlock> Blocks;
+    bool Completed = false;        // marked done: the new header is on disk and stays
 };
 
 // 64-bit FNV-1a of the bytes; the fingerprint of a header.
@@ -42,6 +43,9 @@ bool WriteHeaderJournal(const std::string& recordingPath, const HeaderJournal& j
 std::optional<HeaderJournal> ReadHeaderJournal(const std::string& recordingPath);
 // Deletes the journal and flushes the folder; true when no journal is left.
 bool RemoveHeaderJournal(const std::string& recordingPath);
+// Once the patched blocks are on disk: marks the journal done and flushes it. A journal so marked that a
+// lost folder flush brings back after its delete is discarded, never rolled back.
+bool MarkHeaderJournalDone(const std::string& recordingPath);
 
 // Owns an open file descriptor and closes it when it goes.
 class ScopedFd {
@@ -67,7 +71,7 @@ bool SyncFolderOf(const std::string& path);
 enum class JournalRecovery {
     None,        // no journal
     RolledBack,  // an interrupted rewrite was undone; the old header is back
-    Discarded,   // the journal was incomplete or belongs to other contents of the file; deleted
+    Discarded,   // the journal was incomplete, marked done or belongs to other contents of the file; deleted
     Failed,      // the file could not be restored; the journal is kept for the next try
 };
 

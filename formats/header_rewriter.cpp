@@ -332,8 +332,15 @@ bool RewriteWaveFileHeader(const CWaveHeadInfo& header, const std::string& path,
         Undo(fd.get(), path, journal);
         return false;
     }
-    // Until the journal is gone the next open would restore the old header, so only then is it a success.
-    if (Interrupted(interrupt, RewriteStep::BlocksWritten) || !RemoveHeaderJournal(path))
+    // Until the journal is marked done (or its delete is on disk) the next open would restore the old
+    // header, so only then is it a success.
+    if (Interrupted(interrupt, RewriteStep::BlocksWritten))
+        return false;
+    const bool marked = MarkHeaderJournalDone(path);
+    if (marked && Interrupted(interrupt, RewriteStep::JournalMarkedDone))
+        return false;
+    // Unmarked, only a delete that reached the disk keeps the next open from undoing the edit.
+    if (!RemoveHeaderJournal(path) || (!marked && !SyncFolderOf(path)))
         return false;
 
     fingerprint.Hash = HashHeaderBytes(patched);

@@ -32,7 +32,7 @@ HeaderFingerprint TakeHeaderFingerprint(const CWaveHeadInfo& header, std::span<c
 HeaderFingerprint TakeUnhashedHeaderFingerprint(const CWaveHeadInfo& header, std::uint64_t fileSize);
 
 // Points of a rewrite at which a test may cut it short as a crash would.
-enum class RewriteStep { JournalWritten, FirstBlockWritten, BlocksWritten };
+enum class RewriteStep { JournalWritten, FirstBlockWritten, BlocksWritten, JournalMarkedDone };
 // Answers true to abandon the rewrite at that step, leaving the file and the journal as they are.
 using RewriteInterruption = std::function<bool(RewriteStep)>;
 

@@ -4,6 +4,7 @@ set -euo pipefail
 pkgs=(cmake ninja-build g++ ccache pkg-config
       qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins
       libgtest-dev libgmock-dev libbenchmark-dev
+      clang libclang-rt-dev
       fonts-dejavu-core fonts-dejavu-extra xvfb xauth)
 missing=()
 for p in "${pkgs[@]}"; do

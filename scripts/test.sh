@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: first a normal build, then once more with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and the worker-thread tests under ThreadSanitizer.
+# UndefinedBehaviorSanitizer, and the worker-thread tests under ThreadSanitizer; last every file reader's
+# fuzz target for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -31,3 +32,7 @@ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUON_SANITIZE=threa
 cmake --build build-tsan -j "$jobs" --target test_common test_tools_core
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j "$jobs" --timeout 300 \
       -R '^(WorkerThread|CalcThreadTest|SrchTest)\.'
+
+# Every file reader's libFuzzer target (clang, AddressSanitizer and UndefinedBehaviorSanitizer) for 20
+# seconds on its seeds; a finding fails the run and its input stays in build-fuzz/fuzz/findings/.
+scripts/fuzz.sh 20

@@ -191,6 +191,14 @@ TEST(ProfileValues, FontFromLongShortAndMissingEntries)
     LogFont h = SampleFont();
     EXPECT_FALSE(GetProfileLogFont(p, kSec, "Missing", h));
     EXPECT_EQ(h, SampleFont());
+
+    // An empty value ("TitleFont=") holds no bytes and no buffer: nothing changes (the sanitizer build
+    // checks that no null pointer reaches the copy).
+    p.WriteBinary(kSec, "Empty", {});
+    ASSERT_TRUE(GetProfileLogFont(p, kSec, "Empty", h));
+    EXPECT_EQ(h, SampleFont());
+    h.SetFace(std::string_view());
+    EXPECT_EQ(h.Face(), "");
 }
 
 TEST(ProfileValues, Flags)

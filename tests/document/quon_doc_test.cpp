@@ -240,6 +240,29 @@ struct FakeView final : IDocView {
     int refreshed = 0;
 };
 
+// A damaged time base puts the last sample about 9.5e18 s after the trigger: every date text of it answers
+// at once, with no date, and the other notations stay numbers.
+TEST_F(DocumentLifecycleTest, AbsurdTimeBaseGivesNoDateRatherThanHanging)
+{
+    ASSERT_TRUE(WriteFile(path_, MakeFarTimeBase6121()));
+    CQuonDoc doc(host_);
+    ASSERT_TRUE(doc.OnOpenDocument(path_));
+    const std::uint32_t last = kFarTimeBaseSamples - 1;
+    ASSERT_EQ(doc.Header(0).GetDataLength(), kFarTimeBaseSamples);
+    ASSERT_GT(doc.Header(0).GetSamplingPeriod() * last, 9.3e18);
+
+    for (const bool fraction : {false, true})
+        EXPECT_EQ(doc.FormatPositionText(last, PositionDateTime, false, false, 0, fraction), "");
+    EXPECT_EQ(doc.FormatLoggingPosition(last, PositionDateTime, false, false), "");
+    for (int style = 0; style < 3; ++style)
+        EXPECT_EQ(doc.FormatDateTimeText(last, style), "---");
+    EXPECT_EQ(doc.FormatLoggingDateTime(last), "---");
+    EXPECT_EQ(doc.FormatPositionText(last, PositionSampleNumber, false, false, 0), "5099999point");
+    EXPECT_FALSE(doc.FormatPositionText(last, PositionRelativeTime, false, false, 0).empty());
+    // The first sample is the trigger's own date.
+    EXPECT_NE(doc.FormatDateTimeText(0, 2), "---");
+}
+
 TEST(DocumentComposeFiles, SourcesOfJoinedAndPlainDocuments)
 {
     TestHost host;

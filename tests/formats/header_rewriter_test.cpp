@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -344,10 +346,10 @@ TEST(HeaderRewrite6112, RefusesWhatTheHeaderCannotHold)
 
 class TempRecording {
 public:
-    explicit TempRecording(const Bytes& bytes)
+    explicit TempRecording(const Bytes& bytes, const std::string& root = "/tmp")
     {
-        char pattern[] = "/tmp/quon-rewrite-XXXXXX";
-        folder_ = ::mkdtemp(pattern);
+        std::string pattern = root + "/quon-rewrite-XXXXXX";
+        folder_ = ::mkdtemp(pattern.data());
         path = folder_ + "/A0001.MEM";
         EXPECT_TRUE(test::WriteFile(path, bytes));
     }
@@ -574,6 +576,17 @@ TEST(HeaderRewriteFile, DamagedRecordingsNeverWriteOutsideTheirHeader)
 
 // ---- Crash safety ----
 
+// The title "ABC" and the edits of channel 1, as a rewrite that nothing interrupts writes them.
+Bytes PatchedWithTheEdits(const Bytes& old)
+{
+    TempRecording file(old);
+    Document doc(file);
+    doc.head->Title = "ABC";
+    EditChannelOne(*doc.head);
+    EXPECT_TRUE(RewriteWaveFileHeader(*doc.head, file.path, doc.fingerprint, nullptr));
+    return file.Read();
+}
+
 TEST(HeaderRewriteFile, InterruptedRewriteLeavesTheOldOrTheNewHeader)
 {
     for (const RewriteFixture& fixture : RewriteFixtures()) {
@@ -630,6 +643,80 @@ TEST(HeaderRewriteFile, InterruptedRewriteLeavesTheOldOrTheNewHeader)
     }
 }
 
+// The process killed at each step (on a disk file system and in memory): the next open finds the old header
+// up to the journal's done mark and the new one from then on, never a mix, and no journal is left.
+TEST(HeaderRewriteFile, KilledAtEveryStepLeavesTheOldOrTheNewHeader)
+{
+    const Bytes old = Recording6121().Build();
+    const Bytes patched = PatchedWithTheEdits(old);
+    const RewriteStep steps[] = {RewriteStep::JournalWritten, RewriteStep::FirstBlockWritten,
+                                 RewriteStep::BlocksWritten, RewriteStep::JournalMarkedDone};
+    for (const char* root : {"/tmp", "/dev/shm"}) {
+        if (!std::filesystem::is_directory(root))
+            continue;
+        for (const RewriteStep step : steps) {
+            SCOPED_TRACE(std::string(root) + " step " + std::to_string(static_cast<int>(step)));
+            TempRecording file(old, root);
+            Document doc(file);
+            doc.head->Title = "ABC";
+            EditChannelOne(*doc.head);
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                const auto kill = [step](RewriteStep now) {
+                    if (now == step)
+                        ::raise(SIGKILL);
+                    return false;
+                };
+                RewriteWaveFileHeader(*doc.head, file.path, doc.fingerprint, nullptr, kill);
+                ::_exit(3);  // the step was never reached
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+            const JournalRecovery recovery = RecoverHeaderJournal(file.path);
+            if (step == RewriteStep::JournalMarkedDone) {
+                EXPECT_EQ(recovery, JournalRecovery::Discarded);
+                EXPECT_EQ(file.Read(), patched);
+            } else {
+                EXPECT_EQ(recovery, JournalRecovery::RolledBack);
+                EXPECT_EQ(file.Read(), old);
+            }
+            EXPECT_FALSE(file.HasJournal());
+        }
+    }
+}
+
+// A journal that comes back after the rewrite was reported saved (its delete lost with the folder flush)
+// must not undo the edit on the next open or the next rewrite.
+TEST(HeaderRewriteFile, JournalBackAfterASavedRewriteKeepsTheNewHeader)
+{
+    const Bytes old = Recording6121().Build();
+    for (const bool reopen : {true, false}) {
+        SCOPED_TRACE(reopen ? "next open" : "next rewrite");
+        TempRecording file(old);
+        Document doc(file);
+        const HeaderFingerprint loaded = doc.fingerprint;
+        doc.head->Title = "ABC";
+        EditChannelOne(*doc.head);
+        const auto lostDelete = [](RewriteStep step) { return step == RewriteStep::JournalMarkedDone; };
+        RewriteWaveFileHeader(*doc.head, file.path, doc.fingerprint, nullptr, lostDelete);
+        ASSERT_TRUE(file.HasJournal());
+        const Bytes patched = file.Read();
+        ASSERT_NE(patched, old);
+        if (reopen) {
+            EXPECT_EQ(RecoverHeaderJournal(file.path), JournalRecovery::Discarded);
+        } else {
+            // The same edits once more: the header already holds them, so nothing changes.
+            doc.fingerprint = loaded;
+            doc.fingerprint.Hash = HashHeaderBytes(std::span(patched).first(loaded.BlockCount * kBlock));
+            EXPECT_TRUE(RewriteWaveFileHeader(*doc.head, file.path, doc.fingerprint, nullptr));
+        }
+        EXPECT_EQ(file.Read(), patched);
+        EXPECT_FALSE(file.HasJournal());
+    }
+}
+
 TEST(HeaderJournalRecovery, JournalsThatDoNotFitTheFileAreDiscarded)
 {
     const Bytes old = Recording6121().Build();
@@ -658,6 +745,7 @@ TEST(HeaderJournalRecovery, JournalsThatDoNotFitTheFileAreDiscarded)
          }},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         TempRecording file(old);
         Document doc(file);
         doc.head->Title = "ABC";

@@ -375,6 +375,17 @@ Recording6110& Recording6110::Words(std::span<const std::uint16_t> words)
         bytes_.push_back(static_cast<std::uint8_t>(w & 0xFF));
     }
     return *this;
+
+Bytes MakeFarTimeBase6121()
+{
+    Recording6121 spec;
+    spec.timePerDiv = "2147483647d";
+    spec.channels = {0};
+    spec.logicUnits = {};
+    spec.dataLength = kFarTimeBaseSamples;
+    Bytes bytes = Make6121(spec).Build();
+    bytes.resize(bytes.size() + std::size_t{kFarTimeBaseSamples} * 2);  // one 16-bit code per record
+    return bytes;
 }
 
 bool WriteFile(const std::string& path, const Bytes& bytes)

@@ -165,6 +165,12 @@ private:
     Bytes bytes_;
 };
 
+// A recording whose time base a damaged header made absurd: 2147483647 days per division, and 5.1 million
+// zero samples of one channel, so that its last sample lies about 9.5e18 s after the trigger, past the
+// 64-bit range of whole seconds.
+inline constexpr std::uint32_t kFarTimeBaseSamples = 5100000;
+Bytes MakeFarTimeBase6121();
+
 // Writes `bytes` to `path`; returns false when the file cannot be written.
 bool WriteFile(const std::string& path, const Bytes& bytes);
 

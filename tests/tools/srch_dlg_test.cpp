@@ -1,6 +1,7 @@
 #include "tools/srch_dlg.h"
 
 #include "program_fixture.h"
+#include "tools/csr_dlg.h"
 
 #include "platform/color_list_ctrl.h"
 
@@ -32,9 +33,10 @@ protected:
             spec.records.push_back({v, static_cast<std::int16_t>(-v)});
         return spec;
     }
+    virtual test::Bytes File() const { return test::Make6121(Spec()).Build(); }
     void SetUp() override
     {
-        StartProgram(test::Make6121(Spec()).Build(), "run.MEM");
+        StartProgram(File(), "run.MEM");
         if (HasFatalFailure())
             return;
         // Codes are their own physical values, so the levels below read as the samples above.
@@ -225,6 +227,35 @@ TEST_F(SrchDlgLongTest, CancelLeavesTheSearchPointAndNothingCanCloseTheDocumentM
     EXPECT_TRUE(SaidNoResults());
     EXPECT_EQ(m_view->GetSearchPoint(), 5);
     EXPECT_FALSE(m_dlg->Progress().isVisible());
+}
+
+// A damaged time base that puts the last sample about 9.5e18 s after the trigger.
+class AbsurdTimeBaseTest : public SrchDlgTest {
+protected:
+    test::Bytes File() const override { return test::MakeFarTimeBase6121(); }
+};
+
+TEST_F(AbsurdTimeBaseTest, DateTextsAnswerPromptlyWithNoDate)
+{
+    // The search page's range labels and fields.
+    ChooseTab(CSrchDlg::TabTime);
+    CSrchTimePage* page = m_dlg->TimePage();
+    m_dlg->UpdateContents(true);
+    const QString range = page->DateRangeLabel()->text();
+    EXPECT_TRUE(range.startsWith("[2024/5/17 10:20:30]-[")) << range.toStdString();
+    EXPECT_TRUE(range.endsWith("-[---]")) << range.toStdString();
+    EXPECT_TRUE(page->TriggerRangeLabel()->text().endsWith("-[---]")) << page->TriggerRangeLabel()->text().toStdString();
+    const std::int64_t last = test::kFarTimeBaseSamples - 1;
+
+    // The time-axis cursor window in the date notation, cursor A on the last sample.
+    m_view->SetTimeNotation(PositionDateTime, true, true);
+    m_view->ShowCursor(0, true, true, true, true);
+    m_view->SetTimeCursor(0, last, true, true);
+    m_frame->ShowCsrDlg(true);
+    auto* csr = dynamic_cast<CCsrDlg*>(m_frame->ToolDlg(ToolDlgCsr));
+    ASSERT_TRUE(csr);
+    csr->UpdateValues();
+    EXPECT_TRUE(QString::fromStdString(csr->FieldText(0)).startsWith("---\r\n")) << csr->FieldText(0);
 }
 
 }  // namespace

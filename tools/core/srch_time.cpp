@@ -1,6 +1,7 @@
 #include "tools/core/srch_time.h"
 
 #include "common/number_text.h"
+#include "common/time_text.h"
 
 #include <cmath>
 #include <cstdio>
@@ -17,10 +18,21 @@ std::int64_t ClampToIndex(std::int64_t i)
     return i;
 }
 
+// A target kept where every conversion below stays exact in 64-bit integers; NaN counts as 0. Only a
+// damaged time base gets near the limit.
+double Bounded(double target)
+{
+    if (!(std::fabs(target) <= kLargestDateOffset))
+        return std::isnan(target) ? 0.0 : std::copysign(kLargestDateOffset, target);
+    return target;
+}
+
 }  // namespace
 
 SrchDateFields TargetToDateFields(const DateTime& trigger, double fraction, double target)
 {
+    target = Bounded(target);
+    fraction = Bounded(fraction);
     const double whole = std::trunc(target);
     // Whole seconds of the fractions move the date itself, so the fields always name a real date and the
     // seconds stay in [0, 60), also before the trigger.
@@ -73,7 +85,7 @@ SrchTriggerFields TargetToTriggerFields(double target)
 {
     SrchTriggerFields f;
     f.sign = target < 0.0 ? 1 : 0;
-    const double a = std::fabs(target);
+    const double a = std::fabs(Bounded(target));
     const auto u = static_cast<std::int64_t>(std::trunc(a));
     std::int64_t hours = u / 3600;
     std::int64_t minutes = (u - 3600 * hours) / 60;
@@ -124,6 +136,8 @@ std::int64_t SrchTriggerRelativePoint(std::int64_t point, std::int64_t triggerSa
 std::string SrchTriggerRelativeText(std::int64_t index, std::int64_t triggerSample, double samplingPeriod)
 {
     const double s = static_cast<double>(index - triggerSample) * samplingPeriod;
+    if (!(std::fabs(s) <= kLargestDateOffset))
+        return "---";
     const double a = std::fabs(s);
     const auto u = static_cast<std::int64_t>(std::trunc(a));
     const std::int64_t hours = u / 3600;

@@ -39,7 +39,8 @@ std::int64_t SrchTriggerRelativeIndex(double target, double samplingPeriod, std:
 // The sample `point` samples after the trigger (external sampling); 0 below the first.
 std::int64_t SrchTriggerRelativePoint(std::int64_t point, std::int64_t triggerSample);
 
-// "[-]hh:mm:ss.fff" of sample `index`, the seconds without trailing zeros.
+// "[-]hh:mm:ss.fff" of sample `index`, the seconds without trailing zeros; "---" for a time that a damaged
+// time base puts beyond any clock.
 std::string SrchTriggerRelativeText(std::int64_t index, std::int64_t triggerSample, double samplingPeriod);
 
 }  // namespace quon

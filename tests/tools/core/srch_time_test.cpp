@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace quon {
 namespace {
 
@@ -79,6 +81,21 @@ TEST(SrchTime, NegativeTargetWithFractionsGivesARealDate)
     EXPECT_EQ(d.hour, 23);
     EXPECT_EQ(d.minute, 59);
     EXPECT_DOUBLE_EQ(d.seconds, 59.75);
+}
+
+TEST(SrchTime, TimesNoClockCanShowStayInRange)
+{
+    // A damaged time base gives targets far past the 64-bit range of whole seconds.
+    for (const double target : {1e19, -1e19, 1e300, std::nan("")}) {
+        SCOPED_TRACE(target);
+        const SrchTriggerFields t = TargetToTriggerFields(target);
+        EXPECT_GE(t.hours, 0);
+        EXPECT_LT(t.minutes, 60);
+        EXPECT_LT(t.seconds, 60.0);
+        const SrchDateFields d = TargetToDateFields(kTrigger, 0.0, target);
+        EXPECT_LT(d.seconds, 60.0);
+    }
+    EXPECT_EQ(SrchTriggerRelativeText(50000, 0, 1.855e14), "---");
 }
 
 TEST(SrchTime, RangeLabelTexts)

@@ -1,0 +1,51 @@
+#include "fuzz_support.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace quon::fuzz {
+
+const std::string& ScratchFolder()
+{
+    static const std::string folder = [] {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/quonfuzz.XXXXXX";
+        if (!::mkdtemp(pattern.data()))
+            std::abort();
+        // The folder goes with the process; a crash leaves it for the finding's reproduction.
+        static struct Remover {
+            std::string path;
+            ~Remover() { std::error_code e; std::filesystem::remove_all(path, e); }
+        } remover{pattern};
+        return pattern;
+    }();
+    return folder;
+}
+
+std::string WriteScratch(const std::string& name, std::span<const std::uint8_t> bytes)
+{
+    const std::string path = ScratchFolder() + "/" + name;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out)
+        std::abort();
+    return path;
+}
+
+std::string ReadScratch(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void RemoveScratch(const std::string& path)
+{
+    std::error_code e;
+    std::filesystem::remove(path, e);
+}
+
+}  // namespace quon::fuzz

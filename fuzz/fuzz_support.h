@@ -1,0 +1,29 @@
+#pragma once
+// What the fuzz targets share: a scratch folder of their own for the files a reader takes by path, and an
+// abort that tells libFuzzer an oracle failed.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <span>
+#include <string>
+
+namespace quon::fuzz {
+
+// A folder made once per process under $TMPDIR (or /tmp); its files are overwritten input by input.
+const std::string& ScratchFolder();
+// `name` in the scratch folder, holding `bytes`.
+std::string WriteScratch(const std::string& name, std::span<const std::uint8_t> bytes);
+// The whole file; empty when it cannot be read.
+std::string ReadScratch(const std::string& path);
+void RemoveScratch(const std::string& path);
+
+}  // namespace quon::fuzz
+
+// An oracle's failure: reported and turned into a crash, so that the input is kept.
+#define QUON_FUZZ_CHECK(cond)                                                                     \
+    do {                                                                                          \
+        if (!(cond)) {                                                                            \
+            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond);        \
+            std::abort();                                                                         \
+        }                                                                                         \
+    } while (0)

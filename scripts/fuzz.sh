@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang in build-fuzz and runs each for a bounded time on its seeds and the
+# corpus it grew before. A finding stops the run with a failure and stays in build-fuzz/fuzz/findings/.
+#   scripts/fuzz.sh [SECONDS_PER_TARGET] [TARGET...]     (default 20 seconds, every target)
+# A longer run of one target:  scripts/fuzz.sh 3600 fuzz_recording
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-20}
+shift || true
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=/usr/bin/clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DQUON_BUILD_FUZZ=ON -DQUON_BUILD_GUI=OFF -DQUON_BUILD_BENCH=OFF >/dev/null
+cmake --build build-fuzz -j "$(nproc)" --target fuzz_all
+
+dir=build-fuzz/fuzz
+# The targets write scratch files and flush them as the program does; in memory that costs nothing.
+[ -d /dev/shm ] && [ -w /dev/shm ] && export TMPDIR=/dev/shm
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+  for seeds in "$dir"/seeds/fuzz_*/; do targets+=("$(basename "$seeds")"); done
+fi
+mkdir -p "$dir/findings"
+failed=()
+for t in "${targets[@]}"; do
+  corpus="$dir/corpus/$t"
+  mkdir -p "$corpus"
+  dict=()
+  case "$t" in
+    fuzz_recording|fuzz_header_rewrite) dict=(-dict=fuzz/dict/recording.dict) ;;
+    fuzz_page_template) dict=(-dict=fuzz/dict/page_template.dict) ;;
+    fuzz_project_file) dict=(-dict=fuzz/dict/project_file.dict) ;;
+    fuzz_phrase_file) dict=(-dict=fuzz/dict/phrase_file.dict) ;;
+  esac
+  echo "== $t: $seconds s"
+  # New inputs go to the corpus; the seeds are only read. -timeout catches a hang of one input.
+  if ! "$dir/$t" "${dict[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+        -print_final_stats=1 -artifact_prefix="$dir/findings/$t-" "$corpus" "$dir/seeds/$t" \
+        >"$dir/$t.log" 2>&1; then
+    tail -n 60 "$dir/$t.log"
+    failed+=("$t")
+  fi
+  grep -E '^stat::number_of_executed_units|^stat::peak_rss_mb|cov: ' "$dir/$t.log" | tail -n 3 || true
+done
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "Fuzz findings in: ${failed[*]} (inputs in $dir/findings/)"
+  exit 1
+fi
