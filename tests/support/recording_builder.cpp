@@ -375,6 +375,7 @@ Recording6110& Recording6110::Words(std::span<const std::uint16_t> words)
         bytes_.push_back(static_cast<std::uint8_t>(w & 0xFF));
     }
     return *this;
+}
 
 Bytes MakeFarTimeBase6121()
 {
