@@ -278,8 +278,9 @@ void CGraphDC::Dashes(DevicePoint a, DevicePoint b, bool byX, int dash, int gap,
     const ColorRef c = ConvertColor(color);
     auto at = [&](int v) { return byX ? DevicePoint{v, nearPt.y} : DevicePoint{nearPt.x, v}; };
     int start = nearC;
+    // A line stops short of its end point; the last, shorter dash still covers the far end.
     for (int left = farC - nearC + 1; left > 0; left -= dash + gap) {
-        const int end = left < dash ? farC : start + dash;
+        const int end = left < dash ? farC + 1 : start + dash;
         m_out->Line(at(start), at(end), width, c);
         start += dash + gap;
     }

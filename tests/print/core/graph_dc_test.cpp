@@ -147,16 +147,17 @@ TEST_F(GraphDCTest, DrawLineSetsItsEndPixel)
 TEST_F(GraphDCTest, DashesStepFromTheNearEnd)
 {
     Plot(100, 100);
-    // Shorter than one dash: one dash from the near end to the far end, whichever end is given first.
+    // Shorter than one dash: one dash from the near end through the far end (a line stops short of its
+    // end point), whichever end is given first.
     dc.DrawHDash(14, 10, 50, 20, 10, 0, 0);
     ASSERT_EQ(device.lines.size(), 1u);
     EXPECT_EQ(device.lines[0].from, (DevicePoint{10, 50}));
-    EXPECT_EQ(device.lines[0].to, (DevicePoint{14, 50}));
+    EXPECT_EQ(device.lines[0].to, (DevicePoint{15, 50}));
 
     device.lines.clear();
     dc.DrawVDash(30, 0, 49, 10, 5, 0, 0);
     const int starts[] = {0, 15, 30, 45};
-    const int ends[] = {10, 25, 40, 49};
+    const int ends[] = {10, 25, 40, 50};
     ASSERT_EQ(device.lines.size(), 4u);
     for (std::size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(device.lines[i].from, (DevicePoint{30, starts[i]})) << i;

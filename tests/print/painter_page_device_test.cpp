@@ -1,0 +1,126 @@
+// The drawing context of printed pages on a real page device: an image at printer resolution.
+#include "print/core/graph_dc.h"
+#include "print/painter_page_device.h"
+
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quon {
+namespace {
+
+constexpr int kDpi = 600;
+constexpr int kA4W = 21000;  // 0.01 mm
+constexpr int kA4H = 29700;
+
+int Px(long long himetric) { return static_cast<int>(std::lround(himetric * kDpi / 2540.0)); }
+
+QImage A4Image()
+{
+    QImage image(Px(kA4W), Px(kA4H), QImage::Format_RGB16);
+    image.setDotsPerMeterX(static_cast<int>(std::lround(kDpi / 0.0254)));
+    image.setDotsPerMeterY(static_cast<int>(std::lround(kDpi / 0.0254)));
+    image.fill(Qt::white);
+    return image;
+}
+
+// The smallest rectangle holding every pixel that is not white.
+QRect InkBounds(const QImage& image)
+{
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const quint16*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (row[x] != 0xFFFF)
+                bounds |= QRect(x, y, 1, 1);
+    }
+    return bounds;
+}
+
+// A 1000 x 500 box at page (2000, 3000), drawn with a hairline border, on A4 portrait paper at 600 dpi.
+// Rotations 1 and 3 draw a landscape page on it. The expected pixels follow the page's mapping: the page
+// point lands on the paper by the rotation, the plot corner that is the logical origin is rounded to
+// device pixels, and every other point is rounded relative to it.
+TEST(PainterPageDevice, BoxOnEachRotationCoversItsPixels)
+{
+    for (int rotation = 0; rotation < 4; ++rotation) {
+        SCOPED_TRACE(rotation);
+        const bool turned = rotation % 2 == 1;
+        const int pageW = turned ? kA4H : kA4W;  // the layout's own size
+        const int pageH = turned ? kA4W : kA4H;
+        auto paper = [&](int x, int y) -> QPoint {
+            switch (rotation) {
+            case 1: return {kA4W - y, x};
+            case 2: return {kA4W - x, kA4H - y};
+            case 3: return {y, kA4H - x};
+            default: return {x, y};
+            }
+        };
+        const QPoint corners[4] = {{0, pageH}, {pageW, pageH}, {pageW, 0}, {0, 0}};
+        const QPoint origin = paper(corners[rotation].x(), corners[rotation].y());
+        auto device = [&](int x, int y) {
+            const QPoint p = paper(x, y);
+            return QPoint(Px(origin.x()) + Px(p.x() - origin.x()), Px(origin.y()) + Px(p.y() - origin.y()));
+        };
+        const QPoint a = device(2000, 3000), b = device(3000, 3500);
+        const QRect rect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                         QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
+        // The border lies one pixel outside the rectangle (whose right and bottom pixels it includes).
+        const QRect expected = rect.adjusted(-1, -1, 1, 1);
+
+        QImage image = A4Image();
+        {
+            QPainter painter(&image);
+            CPainterPageDevice page(painter);
+            CGraphDC dc;
+            dc.Attach(&page);
+            dc.SetRotation(rotation);
+            dc.SetPageRect({0, 0, kA4W, kA4H});
+            dc.SetPlotArea({0, 0, pageW, pageH, 0.0, 1.0, 0.0, 1.0});
+            dc.DrawBox({2000, 3000, 3000, 3500}, Rgb(255, 0, 0), 0, Rgb(255, 0, 0));
+        }
+        EXPECT_EQ(InkBounds(image), expected);
+        const QColor red(255, 0, 0), white(255, 255, 255);
+        for (const QPoint& p : {expected.topLeft(), expected.bottomRight(), expected.center()})
+            EXPECT_EQ(image.pixelColor(p), red) << p.x() << "," << p.y();
+        for (const QPoint& p : {expected.topLeft() - QPoint(1, 1), expected.bottomRight() + QPoint(1, 1)})
+            EXPECT_EQ(image.pixelColor(p), white) << p.x() << "," << p.y();
+    }
+}
+
+// Hairlines and their end pixels, wide lines and dashes land on exact device pixels.
+TEST(PainterPageDevice, LinesAndDashesOnExactPixels)
+{
+    QImage image(200, 100, QImage::Format_RGB32);
+    image.setDotsPerMeterX(100000);  // 2540 dpi: one page unit is one pixel
+    image.setDotsPerMeterY(100000);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        CPainterPageDevice page(painter);
+        CGraphDC dc;
+        dc.Attach(&page);
+        dc.SetPageRect({0, 0, 200, 100});
+        dc.SetPlotArea({0, 0, 200, 100, 0.0, 1.0, 0.0, 1.0});
+        dc.DrawLine(10, 10, 20, 10, dc.AddPen(0, Rgb(0, 0, 0)));
+        dc.DrawHDash(10, 40, 30, 5, 5, 0, Rgb(0, 0, 255));
+    }
+    auto ink = [&](int x, int y) { return image.pixelColor(x, y) != QColor(Qt::white); };
+    for (int x = 10; x <= 20; ++x)
+        EXPECT_TRUE(ink(x, 10)) << x;
+    EXPECT_FALSE(ink(9, 10));
+    EXPECT_FALSE(ink(21, 10));
+    EXPECT_FALSE(ink(15, 9));
+    EXPECT_FALSE(ink(15, 11));
+    // Dashes of 5 with gaps of 5 from x 10: 10-14, 20-24, 30-34, and the last, shorter one reaches x 40.
+    for (int x = 8; x <= 42; ++x) {
+        const bool on = (x >= 10 && x <= 14) || (x >= 20 && x <= 24) || (x >= 30 && x <= 34) || x == 40;
+        EXPECT_EQ(ink(x, 30), on) << x;
+    }
+}
+
+}  // namespace
+}  // namespace quon
