@@ -58,22 +58,16 @@ int CPainterPageDevice::TextWidth(const LogFont& font, std::string_view text) co
 
 void CPainterPageDevice::Line(DevicePoint from, DevicePoint to, int width, ColorRef color)
 {
-    if (width <= 1 && from.x != to.x && from.y != to.y) {
-        m_painter.setPen(MakePen(width, color));
-        m_painter.drawLine(from.x, from.y, to.x, to.y);
-        return;
-    }
-    if (width <= 1) {
-        // A one-pixel axis-parallel line stops short of its end point, as the Part's line primitive does.
+    m_painter.setPen(MakePen(width, color));
+    if (width <= 1 && (from.x == to.x || from.y == to.y)) {
+        // A hairline stops short of its end point, as the Part's line primitive does; the caller sets the
+        // end pixel where it wants one. (A slanted hairline keeps it: Qt has no such line.)
         if (from == to)
             return;
         const int dx = (to.x > from.x) - (to.x < from.x);
         const int dy = (to.y > from.y) - (to.y < from.y);
-        const QRect r = QRect(QPoint(from.x, from.y), QPoint(to.x - dx, to.y - dy)).normalized();
-        m_painter.fillRect(r, ToQColor(color));
-        return;
+        to = {to.x - dx, to.y - dy};
     }
-    m_painter.setPen(MakePen(width, color));
     m_painter.drawLine(from.x, from.y, to.x, to.y);
 }
 
