@@ -1,13 +1,24 @@
 // The drawing context of printed pages on a real page device: an image at printer resolution.
 #include "print/core/graph_dc.h"
 #include "print/painter_page_device.h"
+#include "common/profile.h"
+#include "print/prt_graph.h"
+#include "tests/support/recording_messages.h"
 
 #include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace quon {
 namespace {
@@ -120,6 +131,70 @@ TEST(PainterPageDevice, LinesAndDashesOnExactPixels)
         const bool on = (x >= 10 && x <= 14) || (x >= 20 && x <= 24) || (x >= 30 && x <= 34) || x == 40;
         EXPECT_EQ(ink(x, 30), on) << x;
     }
+}
+
+// The tool's standard output; nothing when it fails.
+std::optional<QString> RunTool(const QString& program, const QStringList& args)
+{
+    QProcess process;
+    process.start(program, args);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return std::nullopt;
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+// The same page through the application's printer writing PDF: one A4 landscape page whose box lands
+// where the image test puts it, at the rasteriser's resolution.
+TEST(PainterPageDevice, BoxOnAPdfPageThroughTheApplicationPrinter)
+{
+    if (QStandardPaths::findExecutable("pdfinfo").isEmpty() || QStandardPaths::findExecutable("pdftoppm").isEmpty())
+        GTEST_SKIP() << "poppler-utils is not installed (scripts/install-deps.sh)";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pdf = dir.filePath("page.pdf");
+    MemoryProfile profile;
+    test::RecordingMessages messages;
+    CPrtGraph engine(profile, messages);
+    QPrinter& printer = engine.Printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setResolution(kDpi);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setFullPage(true);
+    {
+        QPainter painter(&printer);
+        ASSERT_TRUE(painter.isActive());
+        CPainterPageDevice page(painter);
+        ASSERT_EQ(page.LogPixelsX(), kDpi);
+        CGraphDC dc;
+        dc.Attach(&page);
+        dc.SetPageRect({0, 0, kA4H, kA4W});
+        dc.SetPlotArea({0, 0, kA4H, kA4W, 0.0, 1.0, 0.0, 1.0});
+        dc.DrawBox({2000, 3000, 3000, 3500}, Rgb(0, 0, 0), 0, Rgb(0, 0, 0));
+    }
+    const QString info = RunTool("pdfinfo", {pdf}).value_or(QString());
+    EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\n"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression("Page size:\\s+842 x 595 pts"))) << info.toStdString();
+
+    ASSERT_TRUE(RunTool("pdftoppm", {"-r", "300", "-gray", "-singlefile", pdf, dir.filePath("page")}));
+    QImage image(dir.filePath("page.pgm"));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_NEAR(image.width(), 842 * 300 / 72.0, 1.0);
+    EXPECT_NEAR(image.height(), 595 * 300 / 72.0, 1.0);
+    image = image.convertToFormat(QImage::Format_Grayscale8);
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.constScanLine(y)[x] < 128)
+                ink |= QRect(x, y, 1, 1);
+    // At 600 dpi the box covers x 471..710 and y 708..828 (the origin is the page's bottom-left corner,
+    // 4961 pixels down; every point is rounded relative to it).
+    const QRect at600(QPoint(471, 4961 - 4252 - 1), QPoint(710, 4961 - 4134 + 1));
+    EXPECT_NEAR(ink.left(), at600.left() / 2.0, 1.0);
+    EXPECT_NEAR(ink.top(), at600.top() / 2.0, 1.0);
+    EXPECT_NEAR(ink.right(), at600.right() / 2.0, 1.0);
+    EXPECT_NEAR(ink.bottom(), at600.bottom() / 2.0, 1.0);
 }
 
 }  // namespace
