@@ -29,9 +29,10 @@ constexpr int kA4H = 29700;
 
 int Px(long long himetric) { return static_cast<int>(std::lround(himetric * kDpi / 2540.0)); }
 
-QImage A4Image()
+// A white page image of `w` x `h` (0.01 mm) at the printer's resolution.
+QImage PageImage(int w, int h)
 {
-    QImage image(Px(kA4W), Px(kA4H), QImage::Format_RGB16);
+    QImage image(Px(w), Px(h), QImage::Format_RGB16);
     image.setDotsPerMeterX(static_cast<int>(std::lround(kDpi / 0.0254)));
     image.setDotsPerMeterY(static_cast<int>(std::lround(kDpi / 0.0254)));
     image.fill(Qt::white);
@@ -82,7 +83,7 @@ TEST(PainterPageDevice, BoxOnEachRotationCoversItsPixels)
         // The border lies one pixel outside the rectangle (whose right and bottom pixels it includes).
         const QRect expected = rect.adjusted(-1, -1, 1, 1);
 
-        QImage image = A4Image();
+        QImage image = PageImage(kA4W, kA4H);
         {
             QPainter painter(&image);
             CPainterPageDevice page(painter);
@@ -130,6 +131,45 @@ TEST(PainterPageDevice, LinesAndDashesOnExactPixels)
     for (int x = 8; x <= 42; ++x) {
         const bool on = (x >= 10 && x <= 14) || (x >= 20 && x <= 24) || (x >= 30 && x <= 34) || x == 40;
         EXPECT_EQ(ink(x, 30), on) << x;
+    }
+}
+
+// Texts by geometry and presence: an upright label runs rightward from its rectangle's top-left corner,
+// a label turned to read downward hugs the rectangle's right edge, and a clipped one leaves no ink outside.
+TEST(PainterPageDevice, TextsLandInTheirRectangles)
+{
+    struct Case {
+        int direction;
+        PlotRect rect;
+        const char* text;
+        bool wide;  // runs horizontally on the image
+    };
+    const Case cases[] = {
+        {0, {1000, 1000, 7000, 3000}, "Channel 1", true},
+        {1, {1000, 1000, 3000, 7000}, "Channel 1", false},
+        {0, {1000, 5000, 1400, 5100}, "a label far too long for its box", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.direction);
+        QImage image = PageImage(8000, 8000);
+        {
+            QPainter painter(&image);
+            CPainterPageDevice page(painter);
+            CGraphDC dc;
+            dc.Attach(&page);
+            dc.SetPageRect({0, 0, 8000, 8000});
+            dc.SetPlotArea({0, 0, 8000, 8000, 0.0, 1.0, 0.0, 1.0});
+            LogFont lf;
+            lf.SetFace("Times New Roman");
+            dc.DrawText(c.text, Rgb(0, 0, 0), c.rect, 0x10001, dc.AddFont(lf, 100, c.direction));
+        }
+        const QRect ink = InkBounds(image);
+        ASSERT_FALSE(ink.isEmpty());
+        const QRect box(QPoint(Px(c.rect.left), Px(c.rect.top)), QPoint(Px(c.rect.right), Px(c.rect.bottom)));
+        EXPECT_TRUE(box.contains(ink)) << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height();
+        EXPECT_EQ(ink.width() > ink.height(), c.wide);
+        const int glyphTopEdge = c.wide ? ink.top() - box.top() : box.right() - ink.right();
+        EXPECT_LT(glyphTopEdge, Px(100));  // 10 pt text starts within a millimetre of the edge its tops face
     }
 }
 
