@@ -10,6 +10,10 @@ namespace {
 
 constexpr double kHimetricPerInch = 2540.0;
 
+// The device direction of the plot's x and y axes under each page rotation.
+constexpr DevicePoint kStepX[4] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+constexpr DevicePoint kStepY[4] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
+
 int Sign(int v) { return (v > 0) - (v < 0); }
 
 DevicePoint operator+(DevicePoint a, DevicePoint b) { return {a.x + b.x, a.y + b.y}; }
@@ -442,8 +446,6 @@ void CGraphDC::SetColumnBand(int width, ColorRef color, int direction)
     m_colRemainder = p % m_colWidth;
     m_worldPerColumn = m_colWidth * range / p;
     m_colCount = (m_colWidth + p - 1) / m_colWidth;
-    static constexpr DevicePoint kStepX[4] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
-    static constexpr DevicePoint kStepY[4] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
     m_colStep = alongX ? kStepX[m_rotation] : kStepY[m_rotation];
 }
 
@@ -461,8 +463,6 @@ void CGraphDC::DrawColumnSpan(int column, double a, double b)
     DevicePoint pa = m_colDirection ? WorldToDevicePoint(m_plot.xMin, a) : WorldToDevicePoint(a, m_plot.yMin);
     DevicePoint pb = m_colDirection ? WorldToDevicePoint(m_plot.xMin, b) : WorldToDevicePoint(b, m_plot.yMin);
     // The device direction from a to b; a flat stretch takes the value axis's own direction.
-    static constexpr DevicePoint kStepX[4] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
-    static constexpr DevicePoint kStepY[4] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
     DevicePoint u{Sign(pb.x - pa.x), Sign(pb.y - pa.y)};
     if (u.x == 0 && u.y == 0)
         u = m_colDirection ? kStepY[m_rotation] : kStepX[m_rotation];
