@@ -171,14 +171,17 @@ bool HasTranslucentPixels(const QImage& image)
 
 class EmfPaintEngine final : public QPaintEngine {
 public:
-    EmfPaintEngine(QSize size, const EmfReference& reference, const QRect& frame)
+    // `window` is the extent of the records' logical units over the `size` pixels the painter draws on:
+    // the same size for a capture (1:1), the frame in 0.01 mm for a printed page.
+    EmfPaintEngine(QSize size, const EmfReference& reference, const QRect& frame, QSize window)
         : QPaintEngine(PrimitiveTransform | PixmapTransform | PainterPaths | Antialiasing | PaintOutsidePaintEvent),
-          size_(size), reference_(reference), frame_(frame)
+          size_(size), reference_(reference), frame_(frame),
+          page_(QTransform::fromScale(double(window.width()) / size.width(), double(window.height()) / size.height()))
     {
-        // Logical units are device pixels: an explicit 1:1 mapping so that players know the extent.
+        // An explicit mapping so that players know the extent.
         Emit(Record(emr::kSetMapMode).U32(kMmAnisotropic));
         Emit(Record(emr::kSetWindowOrgEx).I32(0).I32(0));
-        Emit(Record(emr::kSetWindowExtEx).I32(size.width()).I32(size.height()));
+        Emit(Record(emr::kSetWindowExtEx).I32(window.width()).I32(window.height()));
         Emit(Record(emr::kSetViewportOrgEx).I32(0).I32(0));
         Emit(Record(emr::kSetViewportExtEx).I32(size.width()).I32(size.height()));
         Emit(Record(emr::kSetBkMode).U32(kTransparent));
@@ -190,6 +193,7 @@ public:
     {
         if (closed_)
             return false;
+        transform_ = page_;
         setActive(true);
         return true;
     }
@@ -211,7 +215,7 @@ public:
         if (f & DirtyFont)
             font_ = state.font();
         if (f & DirtyTransform)
-            transform_ = state.transform();
+            transform_ = state.transform() * page_;
         if (f & (DirtyClipRegion | DirtyClipPath | DirtyClipEnabled))
             clipDirty_ = true;
     }
@@ -669,7 +673,7 @@ private:
             SetClip(QRegion(), false);
             return;
         }
-        SetClip(p->combinedTransform().map(p->clipRegion()), true);
+        SetClip((p->combinedTransform() * page_).map(p->clipRegion()), true);
     }
 
     void SetClip(const QRegion& region, bool on)
@@ -741,6 +745,7 @@ private:
     QPen pen_;
     QBrush brush_;
     QFont font_;
+    QTransform page_;  // painter pixels to record units
     QTransform transform_;
     bool clipDirty_ = false;
 
@@ -759,8 +764,23 @@ private:
 
 CEmfPaintDevice::CEmfPaintDevice(QSize size, const EmfReference& reference, const QRect& frame)
     : size_(size.expandedTo(QSize(1, 1))), reference_(reference), frame_(frame),
-      engine_(std::make_unique<EmfPaintEngine>(size_, reference, frame))
+      engine_(std::make_unique<EmfPaintEngine>(size_, reference, frame, size_))
 {
+}
+
+CEmfPaintDevice::CEmfPaintDevice(const QRect& pageFrame, const EmfReference& reference)
+    : size_(EmfPagePixels(pageFrame.size(), reference)), reference_(reference), frame_(pageFrame),
+      engine_(std::make_unique<EmfPaintEngine>(size_, reference, pageFrame, pageFrame.size().expandedTo(QSize(1, 1))))
+{
+}
+
+QSize EmfPagePixels(QSize himetric, const EmfReference& reference)
+{
+    const QSize px = reference.pixels.expandedTo(QSize(1, 1));
+    const QSize mm = reference.millimetres.expandedTo(QSize(1, 1));
+    return QSize(static_cast<int>(std::lround(himetric.width() * double(px.width()) / (mm.width() * 100.0))),
+                 static_cast<int>(std::lround(himetric.height() * double(px.height()) / (mm.height() * 100.0))))
+        .expandedTo(QSize(1, 1));
 }
 
 CEmfPaintDevice::~CEmfPaintDevice() = default;

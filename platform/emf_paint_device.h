@@ -29,6 +29,9 @@ public:
     // left, top, left + width and top + height, see EmfFrameOf). The logical DPI
     // follows the reference device, so fonts given in points come out at the size the screen shows them.
     CEmfPaintDevice(QSize size, const EmfReference& reference, const QRect& frame);
+    // A printed page: the painter draws in the reference device's pixels (its logical DPI should be the
+    // printer's resolution) while the records carry 0.01 mm, the page being `pageFrame` (0.01 mm).
+    CEmfPaintDevice(const QRect& pageFrame, const EmfReference& reference);
     ~CEmfPaintDevice() override;
     CEmfPaintDevice(const CEmfPaintDevice&) = delete;
     CEmfPaintDevice& operator=(const CEmfPaintDevice&) = delete;
@@ -52,6 +55,9 @@ private:
     std::unique_ptr<EmfPaintEngine> engine_;
     bool closed_ = false;
 };
+
+// The reference device's pixels that cover `himetric` (0.01 mm), rounded.
+QSize EmfPagePixels(QSize himetric, const EmfReference& reference);
 
 // The frame of a picture of `pixels` on the reference device, in 0.01 mm (truncated).
 QRect EmfFrameOf(QSize pixels, const EmfReference& reference);

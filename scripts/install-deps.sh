@@ -5,7 +5,7 @@ pkgs=(cmake ninja-build g++ ccache pkg-config
       qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins
       libgtest-dev libgmock-dev libbenchmark-dev
       clang libclang-rt-dev
-      fonts-dejavu-core fonts-dejavu-extra xvfb xauth)
+      fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 poppler-utils xvfb xauth)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -1,0 +1,62 @@
+#pragma once
+// The page device a printed page draws on, in its two roles: the attribute device measures (resolution,
+// colour capability, text) and the output device draws primitives in device pixels. A print uses the
+// printer for both; the preview draws on an image but measures on the printer, so both place the same labels.
+#include "common/color.h"
+#include "common/log_font.h"
+
+#include <string_view>
+#include <vector>
+
+namespace quon {
+
+struct DevicePoint {
+    int x = 0;
+    int y = 0;
+    bool operator==(const DevicePoint&) const = default;
+};
+
+// Device pixels; right and bottom are exclusive.
+struct DeviceRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    bool operator==(const DeviceRect&) const = default;
+};
+
+struct GraphTextMetrics {
+    int height = 0;
+    int ascent = 0;
+    int externalLeading = 0;
+};
+
+class IGraphPageDevice {
+public:
+    virtual ~IGraphPageDevice() = default;
+
+    // Attribute role.
+    virtual int LogPixelsX() const = 0;
+    virtual int LogPixelsY() const = 0;
+    virtual bool IsTwoColour() const = 0;
+    // Fonts are device-pixel high (the record's height); text is measured unrotated.
+    virtual GraphTextMetrics TextMetrics(const LogFont& font) const = 0;
+    virtual int TextWidth(const LogFont& font, std::string_view text) const = 0;
+
+    // Output role. A width of 0 is one device pixel; wider pens have round caps and joins.
+    virtual void Line(DevicePoint from, DevicePoint to, int width, ColorRef color) = 0;
+    virtual void Pixel(DevicePoint at, ColorRef color) = 0;
+    virtual void FillRect(const DeviceRect& rect, ColorRef color) = 0;
+    // The border lies inside `outer` (an inside-frame pen); the rest is filled.
+    virtual void Box(const DeviceRect& outer, int border, ColorRef borderColor, ColorRef fill) = 0;
+    // Closed polygon, alternate fill, solid border.
+    virtual void Polygon(const std::vector<DevicePoint>& points, ColorRef fill, int border, ColorRef borderColor) = 0;
+    // Transparent text whose cell's top-left corner is `reference`, turned by `escapement` tenths of a
+    // degree counter-clockwise.
+    virtual void Text(DevicePoint reference, int escapement, const LogFont& font, std::string_view text,
+                      ColorRef color) = 0;
+    virtual void SaveClip(const DeviceRect& clip) = 0;
+    virtual void RestoreClip() = 0;
+};
+
+}  // namespace quon

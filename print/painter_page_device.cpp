@@ -1,0 +1,137 @@
+#include "print/painter_page_device.h"
+
+#include "platform/qt_color.h"
+#include "platform/screen_font.h"
+#include "platform/text_codec.h"
+
+#include <QFontMetrics>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPolygon>
+
+#include <algorithm>
+
+namespace quon {
+
+namespace {
+
+QPen MakePen(int width, ColorRef color)
+{
+    // Width 0 is one device pixel; wider pens are round at their ends and corners.
+    QPen pen(ToQColor(color), std::max(width, 0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    if (width <= 1)
+        pen.setWidth(0);
+    return pen;
+}
+
+QRect ToQRect(const DeviceRect& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+
+}  // namespace
+
+CPainterPageDevice::CPainterPageDevice(QPainter& painter, const QPaintDevice* attribute, bool twoColour)
+    : m_painter(painter), m_attribute(attribute ? attribute : painter.device()), m_twoColour(twoColour)
+{
+    m_painter.setRenderHint(QPainter::Antialiasing, false);
+    m_painter.setRenderHint(QPainter::TextAntialiasing, true);
+}
+
+CPainterPageDevice::~CPainterPageDevice()
+{
+    for (; m_clipDepth > 0; --m_clipDepth)
+        m_painter.restore();
+}
+
+int CPainterPageDevice::LogPixelsX() const { return m_attribute ? m_attribute->logicalDpiX() : 96; }
+int CPainterPageDevice::LogPixelsY() const { return m_attribute ? m_attribute->logicalDpiY() : 96; }
+
+GraphTextMetrics CPainterPageDevice::TextMetrics(const LogFont& font) const
+{
+    const QFontMetrics fm(FontFromLogFont(font), const_cast<QPaintDevice*>(m_attribute));
+    return {fm.height(), fm.ascent(), fm.leading()};
+}
+
+int CPainterPageDevice::TextWidth(const LogFont& font, std::string_view text) const
+{
+    const QFontMetrics fm(FontFromLogFont(font), const_cast<QPaintDevice*>(m_attribute));
+    return fm.horizontalAdvance(DecodeText(text));
+}
+
+void CPainterPageDevice::Line(DevicePoint from, DevicePoint to, int width, ColorRef color)
+{
+    m_painter.setPen(MakePen(width, color));
+    if (width <= 1 && (from.x == to.x || from.y == to.y)) {
+        // A hairline stops short of its end point, as the Part's line primitive does; the caller sets the
+        // end pixel where it wants one. (A slanted hairline keeps it: Qt has no such line.)
+        if (from == to)
+            return;
+        const int dx = (to.x > from.x) - (to.x < from.x);
+        const int dy = (to.y > from.y) - (to.y < from.y);
+        to = {to.x - dx, to.y - dy};
+    }
+    m_painter.drawLine(from.x, from.y, to.x, to.y);
+}
+
+void CPainterPageDevice::Pixel(DevicePoint at, ColorRef color)
+{
+    m_painter.fillRect(QRect(at.x, at.y, 1, 1), ToQColor(color));
+}
+
+void CPainterPageDevice::FillRect(const DeviceRect& rect, ColorRef color)
+{
+    m_painter.fillRect(ToQRect(rect), ToQColor(color));
+}
+
+void CPainterPageDevice::Box(const DeviceRect& outer, int border, ColorRef borderColor, ColorRef fill)
+{
+    // An inside-frame border: the frame fills the outer rectangle's edge, the rest is filled.
+    const QRect r = ToQRect(outer);
+    m_painter.fillRect(r, ToQColor(borderColor));
+    const QRect inner = r.adjusted(border, border, -border, -border);
+    if (inner.isValid())
+        m_painter.fillRect(inner, ToQColor(fill));
+}
+
+void CPainterPageDevice::Polygon(const std::vector<DevicePoint>& points, ColorRef fill, int border,
+                                 ColorRef borderColor)
+{
+    QPolygon polygon;
+    polygon.reserve(static_cast<int>(points.size()));
+    for (const DevicePoint& p : points)
+        polygon << QPoint(p.x, p.y);
+    m_painter.setPen(MakePen(border, borderColor));
+    m_painter.setBrush(ToQColor(fill));
+    m_painter.drawPolygon(polygon, Qt::OddEvenFill);
+    m_painter.setBrush(Qt::NoBrush);
+}
+
+void CPainterPageDevice::Text(DevicePoint reference, int escapement, const LogFont& font, std::string_view text,
+                              ColorRef color)
+{
+    const QFont qfont = FontFromLogFont(font);
+    const QFontMetrics fm(qfont, const_cast<QPaintDevice*>(m_attribute));
+    m_painter.save();
+    m_painter.translate(reference.x, reference.y);
+    if (escapement != 0)
+        m_painter.rotate(-escapement / 10.0);
+    m_painter.setFont(qfont);
+    m_painter.setPen(ToQColor(color));
+    m_painter.drawText(0, fm.ascent(), DecodeText(text));
+    m_painter.restore();
+}
+
+void CPainterPageDevice::SaveClip(const DeviceRect& clip)
+{
+    m_painter.save();
+    ++m_clipDepth;
+    m_painter.setClipRect(ToQRect(clip), Qt::IntersectClip);
+}
+
+void CPainterPageDevice::RestoreClip()
+{
+    if (m_clipDepth == 0)
+        return;
+    --m_clipDepth;
+    m_painter.restore();
+}
+
+}  // namespace quon

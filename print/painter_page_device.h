@@ -1,0 +1,40 @@
+#pragma once
+// The page device over QPainter: a printer (a real one or a PDF file), an image (the preview) or our EMF
+// writer draws, and the attribute paint device (the printer, for a preview) measures.
+#include "print/core/graph_page_device.h"
+
+class QPainter;
+class QPaintDevice;
+
+namespace quon {
+
+class CPainterPageDevice : public IGraphPageDevice {
+public:
+    // `attribute` measures text and gives the resolution; it is the painter's own device when null.
+    CPainterPageDevice(QPainter& painter, const QPaintDevice* attribute = nullptr, bool twoColour = false);
+    ~CPainterPageDevice() override;
+
+    int LogPixelsX() const override;
+    int LogPixelsY() const override;
+    bool IsTwoColour() const override { return m_twoColour; }
+    GraphTextMetrics TextMetrics(const LogFont& font) const override;
+    int TextWidth(const LogFont& font, std::string_view text) const override;
+
+    void Line(DevicePoint from, DevicePoint to, int width, ColorRef color) override;
+    void Pixel(DevicePoint at, ColorRef color) override;
+    void FillRect(const DeviceRect& rect, ColorRef color) override;
+    void Box(const DeviceRect& outer, int border, ColorRef borderColor, ColorRef fill) override;
+    void Polygon(const std::vector<DevicePoint>& points, ColorRef fill, int border, ColorRef borderColor) override;
+    void Text(DevicePoint reference, int escapement, const LogFont& font, std::string_view text,
+              ColorRef color) override;
+    void SaveClip(const DeviceRect& clip) override;
+    void RestoreClip() override;
+
+private:
+    QPainter& m_painter;
+    const QPaintDevice* m_attribute;
+    bool m_twoColour;
+    int m_clipDepth = 0;
+};
+
+}  // namespace quon
