@@ -88,9 +88,11 @@ CChannelSettingsDlg::CChannelSettingsDlg(CQuonDoc& doc, Profile& profile, const 
     auto* next = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this);
     next->setContext(Qt::WidgetWithChildrenShortcut);
     connect(next, &QShortcut::activated, this, [this] { StepTab(1); });
-    auto* previous = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), this);
-    previous->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(previous, &QShortcut::activated, this, [this] { StepTab(-1); });
+    for (QKeyCombination keys : {Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, Qt::CTRL | Qt::SHIFT | Qt::Key_Tab}) {
+        auto* previous = new QShortcut(QKeySequence(keys), this);
+        previous->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(previous, &QShortcut::activated, this, [this] { StepTab(-1); });
+    }
 
     // Tabs, rows, the first tab shown.
     const CWaveHeadInfo& head = doc.Header(0);
@@ -214,8 +216,16 @@ void CChannelSettingsDlg::ReadSpins(int line, ChannelSettingRow& row)
     if (!l.flags.scalingAvailable)
         return;
     double* fields[SpinCount] = {&row.ratio, &row.offset, &row.voltP1, &row.voltP2, &row.scaleP1, &row.scaleP2};
-    for (int f = 0; f < SpinCount; ++f)
-        *fields[f] = l.spins[static_cast<std::size_t>(f)]->GetValue();
+    const bool saved = m_filling;
+    m_filling = true;
+    for (int f = 0; f < SpinCount; ++f) {
+        CNumSpinCtrl* spin = l.spins[static_cast<std::size_t>(f)];
+        // Enough exponent digits for what was typed, so that reading it keeps its magnitude.
+        const double typed = spin->Model().ParseValue(spin->GetEdit()->text().toStdString());
+        spin->Model().SetExponentDigits(ExponentDigitsFor(typed, f <= SpinOffset ? 1 : 2));
+        *fields[f] = spin->GetValue();
+    }
+    m_filling = saved;
 }
 
 void CChannelSettingsDlg::ShowLines()
