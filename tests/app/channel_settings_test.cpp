@@ -15,6 +15,8 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -74,6 +76,12 @@ protected:
     // False when no channel settings dialog came up.
     bool PressCtrlH(const std::function<void(CChannelSettingsDlg&)>& drive)
     {
+        return RunDialog([this] { QTest::keyClick(frame->GetWidget(), Qt::Key_H, Qt::ControlModifier); }, drive);
+    }
+
+    // Runs `open`, which brings the dialog up modally, and hands the active dialog to `drive`.
+    bool RunDialog(const std::function<void()>& open, const std::function<void(CChannelSettingsDlg&)>& drive)
+    {
         bool seen = false;
         QTimer poll;
         poll.setInterval(10);
@@ -93,8 +101,22 @@ protected:
         poll.start();
         frame->GetWidget()->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(frame->GetWidget()));
-        QTest::keyClick(frame->GetWidget(), Qt::Key_H, Qt::ControlModifier);
+        open();
         return seen;
+    }
+
+    // The Settings menu's "C&H Settings..." item, its menu prepared as opening it prepares it.
+    QAction* ChSettingsItem() const
+    {
+        for (QAction* top : frame->menuBar()->actions()) {
+            if (top->text() != "&Settings" || !top->menu())
+                continue;
+            emit top->menu()->aboutToShow();
+            for (QAction* a : top->menu()->actions())
+                if (a->data().toInt() == 33581)
+                    return a;
+        }
+        return nullptr;
     }
 
     static void Type(QWidget* widget, const QString& text)
@@ -232,6 +254,42 @@ TEST_F(ChannelSettingsKey, TinyRatioKeepsItsMagnitude)
         dlg.OkButton()->click();
         EXPECT_DOUBLE_EQ(Head().Analog(0)->ScalingRatio, 1.5e-12);
     }));
+}
+
+// The menu item opens the same dialog; its edits reach the file only through the document's Overwrite.
+TEST_F(ChannelSettingsKey, MenuItemEditsReachTheFileOnlyByOverwrite)
+{
+    QAction* item = ChSettingsItem();
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), "C&H Settings...");
+    EXPECT_TRUE(item->isEnabled());
+    ASSERT_TRUE(RunDialog([item] { item->trigger(); }, [](CChannelSettingsDlg& dlg) {
+        dlg.Combo(0)->setCurrentIndex(1);
+        dlg.ResetButton(0)->click();
+        Type(dlg.Spin(0, CChannelSettingsDlg::SpinRatio)->GetEdit(), "2");
+        Type(dlg.Spin(0, CChannelSettingsDlg::SpinOffset)->GetEdit(), "1");
+        Type(dlg.CommentEdit(0), "c");
+        dlg.OkButton()->click();
+    }));
+    EXPECT_EQ(Head().GetChannelComment(0, 0, false), "c");
+    EXPECT_EQ(FileBytes(), original);
+    ASSERT_TRUE(Doc().RewriteHeader());
+    const QByteArray written = FileBytes();
+    EXPECT_NE(written, original);
+    EXPECT_TRUE(written.contains("2.0000E+00"));
+    EXPECT_FALSE(original.contains("2.0000E+00"));
+}
+
+TEST_F(ChannelSettingsKey, OverwriteAfterCancelWritesNoEdit)
+{
+    ASSERT_TRUE(PressCtrlH([](CChannelSettingsDlg& dlg) {
+        dlg.Combo(0)->setCurrentIndex(1);
+        dlg.ResetButton(0)->click();
+        Type(dlg.Spin(0, CChannelSettingsDlg::SpinRatio)->GetEdit(), "2");
+        dlg.CancelButton()->click();
+    }));
+    Doc().RewriteHeader();
+    EXPECT_FALSE(FileBytes().contains("2.0000E+00"));
 }
 
 }  // namespace
