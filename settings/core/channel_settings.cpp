@@ -251,26 +251,28 @@ ChannelSettingLine ChannelSettingsModel::LineOf(const ChannelSettingTab& tab, in
     return out;
 }
 
+namespace {
+
+// The unit the header reports for a channel whose scaling switch is treated as off.
+template <typename Record, typename UnitOf>
+std::string UnitWithScalingOff(Record* record, UnitOf unitOf)
+{
+    if (!record)
+        return {};
+    const int on = record->ScalingOn;
+    record->ScalingOn = 0;
+    std::string unit = unitOf();
+    record->ScalingOn = on;
+    return unit;
+}
+
+}  // namespace
+
 std::string ChannelSettingsModel::NaturalUnit(int kind, int channel) const
 {
-    if (kind == 0) {
-        AnalogChInfo* r = m_head.Analog(channel);
-        if (!r)
-            return {};
-        const int on = r->ScalingOn;
-        r->ScalingOn = 0;
-        std::string unit = m_head.GetChannelUnit(0, channel);
-        r->ScalingOn = on;
-        return unit;
-    }
-    PulseChInfo* r = m_head.Pulse(channel);
-    if (!r)
-        return {};
-    const int on = r->ScalingOn;
-    r->ScalingOn = 0;
-    std::string unit = m_head.GetPulseUnit(0, channel);
-    r->ScalingOn = on;
-    return unit;
+    if (kind == 0)
+        return UnitWithScalingOff(m_head.Analog(channel), [&] { return m_head.GetChannelUnit(0, channel); });
+    return UnitWithScalingOff(m_head.Pulse(channel), [&] { return m_head.GetPulseUnit(0, channel); });
 }
 
 void ChannelSettingsModel::ApplyRows(std::span<IVariableLimits* const> views)
