@@ -9,6 +9,7 @@
 #include "platform/settings_profile.h"
 #include "print/prt_graph.h"
 #include "resources/string_table.h"
+#include "settings/channel_settings_dlg.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -58,6 +59,8 @@ int main(int argc, char** argv)
     parts.messages = &messages;
     parts.printEngine = &printEngine;
     parts.instance = &instance;
+    parts.runChannelSettings =
+        quon::MakeChannelSettingsRunner(profile, QCoreApplication::applicationDirPath().toStdString() + "/");
     parts.createMainFrame = [](quon::CQuonApp& app) { return std::make_unique<quon::CMainFrame>(app); };
     parts.createTemplates = [](quon::CQuonApp& app) {
         return quon::MakeDocTemplates(app, [&app](const std::string& path) -> std::shared_ptr<quon::IOpenDocument> {

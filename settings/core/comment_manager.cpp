@@ -16,23 +16,14 @@ constexpr int kDefaultUnitFirstId = 29040;
 
 // One line of a phrase file without its line break. Files come from Windows, so the CR of a CRLF goes too.
 // Returns false at the end of the file.
+// One line without its break (and without a CR just before it); false at the end of the file.
 bool ReadPhraseLine(std::istream& in, std::string& line)
 {
-    line.clear();
-    bool any = false;
-    std::istream::int_type c;
-    while ((c = in.get()) != std::istream::traits_type::eof()) {
-        any = true;
-        if (c == '\n')
-            break;
-        if (line.size() <= kPhraseLineMax)  // one more than kept, for a CR just before the break
-            line.push_back(static_cast<char>(c));
-    }
+    if (!std::getline(in, line))
+        return false;
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
-    if (line.size() > kPhraseLineMax)
-        line.resize(kPhraseLineMax);
-    return any;
+    return true;
 }
 
 void AppendStrings(std::vector<std::string>& list, int firstId, int count)

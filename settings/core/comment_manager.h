@@ -12,8 +12,6 @@ class Profile;
 inline constexpr int kHistoryMax = 20;
 inline constexpr int kPhrasesPerGroup = 20;
 inline constexpr int kPhraseGroupMax = 16;
-// Longer phrase lines are cut here; the rest of the line is dropped rather than read as further lines.
-inline constexpr std::size_t kPhraseLineMax = 255;
 
 enum CommentMode : int {
     CommentModeComments = 0,

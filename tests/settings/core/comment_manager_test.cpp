@@ -117,11 +117,12 @@ TEST_F(PhraseFileTest, SeventeenthGroupEndsTheFile)
     EXPECT_EQ(menu.groups[15].items.at(0).command, 35200 + 300);
 }
 
-TEST_F(PhraseFileTest, OverlongLineIsCutAndItsRestDropped)
+// A phrase is the whole line, however long; the next line stays the next phrase.
+TEST_F(PhraseFileTest, LongLineStaysOnePhrase)
 {
     Write(";A\n" + std::string(300, 'x') + "\r\nnext\n" + std::string(255, 'y') + "\r\n");
     InitComments();
-    EXPECT_EQ(manager_.Phrases(), (Strings{std::string(255, 'x'), "next", std::string(255, 'y')}));
+    EXPECT_EQ(manager_.Phrases(), (Strings{std::string(300, 'x'), "next", std::string(255, 'y')}));
 }
 
 // Whatever keeps the file from giving a phrase, the built-in phrases of the mode stand in.

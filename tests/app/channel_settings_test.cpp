@@ -1,0 +1,296 @@
+// "C&H Settings..." (Ctrl+H) of a time-axis window: the channel settings dialog over the open recording,
+// driven as a user drives it, and what its OK, Apply and Cancel leave in the header model, the views, the
+// profile's history and the recording file.
+#include "app/main_frame.h"
+#include "app/quon_app.h"
+#include "document/quon_doc.h"
+#include "formats/wave_head_info.h"
+#include "frame_fixture.h"
+#include "platform/num_spin_ctrl.h"
+#include "print/prt_graph.h"
+#include "settings/channel_settings_dlg.h"
+#include "settings/comment_edit.h"
+#include "views/wave/wave_view.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <fstream>
+
+namespace quon::test {
+namespace {
+
+class ChannelSettingsKey : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        std::ofstream(Path("Comment.txt"), std::ios::binary) << ";Power\nvoltage\ncurrent\n;Motor\nrpm\n";
+        AppParts parts = RealDocumentParts(profile, messages, printEngine);
+        parts.createMainFrame = [](CQuonApp& app) { return std::make_unique<CMainFrame>(app); };
+        parts.runChannelSettings = MakeChannelSettingsRunner(profile, dir.path().toStdString() + "/");
+        app = std::make_unique<CQuonApp>(std::move(parts));
+        // Channels 1, 10 and 18 of a recorder of 24: three tabs.
+        Recording6121 spec;
+        spec.channels = {0, 9, 17};
+        spec.channelCount = 24;
+        spec.records = {{100, 200, 300}, {-100, -200, -300}};
+        spec.logic = {0x01, 0x02};
+        recording = Path("A0001.MEM");
+        ASSERT_TRUE(WriteFile(recording, Make6121(spec).Build()));
+        ASSERT_EQ(app->InitInstance({recording}), CQuonApp::StartResult::Started);
+        frame = static_cast<CMainFrame*>(app->GetMainFrame());
+        ASSERT_TRUE(QTest::qWaitFor([this] { return frame->MenuBarKind() == FrameWave; }));
+        frame->GetWidget()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame->GetWidget()));
+        ASSERT_NE(View(), nullptr);
+        original = FileBytes();
+    }
+
+    void TearDown() override
+    {
+        profile.WriteInt("Main", "ConfirmExit", 0);
+        if (frame)
+            frame->GetMdiArea()->closeAllSubWindows();
+        app.reset();
+    }
+
+    std::string Path(const std::string& name) const { return dir.filePath(QString::fromStdString(name)).toStdString(); }
+    CWaveView* View() const { return dynamic_cast<CWaveView*>(frame->GetActiveWaveView()); }
+    CQuonDoc& Doc() const { return *View()->GetDocument(); }
+    CWaveHeadInfo& Head() const { return Doc().Header(0); }
+    QByteArray FileBytes() const
+    {
+        QFile f(QString::fromStdString(recording));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    // Presses Ctrl+H in the main window; `drive` gets the dialog once it is up and must close it.
+    // False when no channel settings dialog came up.
+    bool PressCtrlH(const std::function<void(CChannelSettingsDlg&)>& drive)
+    {
+        return RunDialog([this] { QTest::keyClick(frame->GetWidget(), Qt::Key_H, Qt::ControlModifier); }, drive);
+    }
+
+    // Runs `open`, which brings the dialog up modally, and hands the active dialog to `drive`.
+    bool RunDialog(const std::function<void()>& open, const std::function<void(CChannelSettingsDlg&)>& drive)
+    {
+        bool seen = false;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* dlg = qobject_cast<CChannelSettingsDlg*>(QApplication::activeModalWidget());
+            if (!dlg || seen)
+                return;
+            seen = true;
+            dlg->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(dlg));
+            drive(*dlg);
+            if (dlg->isVisible()) {
+                ADD_FAILURE() << "the dialog was left open";
+                dlg->reject();
+            }
+        });
+        poll.start();
+        frame->GetWidget()->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(frame->GetWidget()));
+        open();
+        return seen;
+    }
+
+    // The Settings menu's "C&H Settings..." item, its menu prepared as opening it prepares it.
+    QAction* ChSettingsItem() const
+    {
+        for (QAction* top : frame->menuBar()->actions()) {
+            if (top->text() != "&Settings" || !top->menu())
+                continue;
+            emit top->menu()->aboutToShow();
+            for (QAction* a : top->menu()->actions())
+                if (a->data().toInt() == 33581)
+                    return a;
+        }
+        return nullptr;
+    }
+
+    static void Type(QWidget* widget, const QString& text)
+    {
+        widget->setFocus();
+        QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(widget, text);
+    }
+
+    QTemporaryDir dir;
+    MemoryProfile profile;
+    ScriptedMessages messages;
+    CPrtGraph printEngine{profile, messages};
+    std::unique_ptr<CQuonApp> app;
+    CMainFrame* frame = nullptr;
+    std::string recording;
+    QByteArray original;
+};
+
+// The item was enabled and the key did nothing: no dialog was ever given to the program.
+TEST_F(ChannelSettingsKey, CtrlHWasEnabledButOpenedNothing)
+{
+    const bool opened = PressCtrlH([](CChannelSettingsDlg& dlg) {
+        EXPECT_EQ(dlg.windowTitle(), "Channel settings");
+        ASSERT_EQ(dlg.Tabs()->count(), 4);  // three of analog channels, one of the logic unit
+        EXPECT_EQ(dlg.Tabs()->tabText(0), "CH1 - CH1");
+        EXPECT_EQ(dlg.Tabs()->tabText(1), "CH10 - CH10");
+        EXPECT_EQ(dlg.Label(0)->text(), "CH1");
+        EXPECT_EQ(dlg.Label(1)->text(), "");
+        EXPECT_FALSE(dlg.CommentEdit(1)->isEnabled());
+        EXPECT_FALSE(dlg.ApplyButton()->isEnabled());
+        dlg.CancelButton()->click();
+    });
+    EXPECT_TRUE(opened);
+}
+
+TEST_F(ChannelSettingsKey, RatioKeepsTheViewOnTheSameSignalAndLeavesTheFileAlone)
+{
+    View()->SetVariableUpper(0, 0, 1.0, 0);
+    View()->SetVariableLower(0, 0, -1.0, 0);
+    ASSERT_TRUE(PressCtrlH([this](CChannelSettingsDlg& dlg) {
+        dlg.Combo(0)->setCurrentIndex(1);  // RATIO
+        EXPECT_TRUE(dlg.ApplyButton()->isEnabled());
+        // The recording's calibration points are equal; reset gives distinct ones.
+        dlg.ResetButton(0)->click();
+        EXPECT_EQ(dlg.Spin(0, CChannelSettingsDlg::SpinVoltP1)->GetEdit()->text(), "+5.0000E-01");
+        EXPECT_EQ(dlg.Spin(0, CChannelSettingsDlg::SpinScaleP2)->GetEdit()->text(), "-5.0000E-01");
+        EXPECT_TRUE(dlg.Spin(0, CChannelSettingsDlg::SpinRatio)->isEnabled());
+        EXPECT_FALSE(dlg.Spin(0, CChannelSettingsDlg::SpinVoltP1)->isEnabled());
+        Type(dlg.Spin(0, CChannelSettingsDlg::SpinRatio)->GetEdit(), "2");
+        Type(dlg.Spin(0, CChannelSettingsDlg::SpinOffset)->GetEdit(), "1");
+        Type(dlg.UnitEdit(0), "V");
+        QTest::keyClick(dlg.UnitEdit(0), Qt::Key_Return);  // swallowed
+        EXPECT_TRUE(dlg.isVisible());
+        dlg.ApplyButton()->click();
+        EXPECT_EQ(Head().Analog(0)->ScalingOn, 1);
+        EXPECT_DOUBLE_EQ(Head().GetScalingRatio(0, 0), 2.0);
+        EXPECT_DOUBLE_EQ(Head().GetScalingOffset(0, 0), 1.0);
+        EXPECT_DOUBLE_EQ(View()->GetVariableLower(0, 0, 0), -1.0);
+        EXPECT_DOUBLE_EQ(View()->GetVariableUpper(0, 0, 0), 3.0);
+        EXPECT_FALSE(dlg.ApplyButton()->isEnabled());
+        dlg.CancelButton()->click();  // keeps what Apply wrote
+    }));
+    EXPECT_EQ(Head().Analog(0)->ScalingOn, 1);
+    EXPECT_EQ(Head().Analog(0)->ScalingUnit, "V");
+    EXPECT_EQ(FileBytes(), original);
+}
+
+TEST_F(ChannelSettingsKey, CommentSurvivesTabSwitchesAndOkWritesItAndTheHistory)
+{
+    ASSERT_TRUE(PressCtrlH([](CChannelSettingsDlg& dlg) {
+        dlg.Tabs()->setCurrentIndex(1);
+        EXPECT_EQ(dlg.Label(1)->text(), "CH10");
+        Type(dlg.CommentEdit(1), "probe");
+        dlg.Tabs()->setCurrentIndex(2);
+        EXPECT_EQ(dlg.CommentEdit(1)->text(), "");
+        QTest::keyClick(dlg.OkButton(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(dlg.Tabs()->currentIndex(), 1);
+        for (int i = 0; i < 3; ++i)  // past the fourth tab, round to the first
+            QTest::keyClick(dlg.OkButton(), Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_EQ(dlg.Tabs()->currentIndex(), 0);
+        dlg.Tabs()->setCurrentIndex(1);
+        EXPECT_EQ(dlg.CommentEdit(1)->text(), "probe");
+        dlg.OkButton()->click();
+    }));
+    EXPECT_EQ(Head().GetChannelComment(0, 9, false), "probe");
+    EXPECT_EQ(profile.GetString("History", "Comment01", ""), "probe");
+    EXPECT_EQ(FileBytes(), original);
+    // The next dialog offers it in its history.
+    ASSERT_TRUE(PressCtrlH([](CChannelSettingsDlg& dlg) {
+        EXPECT_EQ(dlg.Comments().History(), std::vector<std::string>{"probe"});
+        dlg.CancelButton()->click();
+    }));
+}
+
+TEST_F(ChannelSettingsKey, CancelWritesNothing)
+{
+    ASSERT_TRUE(PressCtrlH([](CChannelSettingsDlg& dlg) {
+        Type(dlg.CommentEdit(0), "gone");
+        dlg.OkButton()->setFocus();
+        dlg.Combo(0)->setCurrentIndex(2);
+        dlg.CancelButton()->click();
+    }));
+    EXPECT_EQ(Head().GetChannelComment(0, 0, false), "");
+    EXPECT_EQ(Head().Analog(0)->ScalingOn, 0);
+    EXPECT_EQ(profile.GetString("History", "Comment01", ""), "");
+}
+
+TEST_F(ChannelSettingsKey, PhrasesComeFromTheFileBesideTheProgram)
+{
+    ASSERT_TRUE(PressCtrlH([](CChannelSettingsDlg& dlg) {
+        EXPECT_EQ(dlg.Comments().GroupNames(), (std::vector<std::string>{"Power", "Motor"}));
+        dlg.Combo(0)->setCurrentIndex(1);
+        CCommentEdit* unit = dlg.UnitEdit(0);
+        Type(unit, "xyz");
+        unit->setCursorPosition(1);
+        unit->OnPhraseCommand(35201, false);  // built-in units: "V" replaces the whole text
+        EXPECT_EQ(unit->text(), "V");
+        CCommentEdit* comment = dlg.CommentEdit(0);
+        Type(comment, "ab");
+        comment->setCursorPosition(1);
+        comment->OnPhraseCommand(35220, false);  // Motor's "rpm" goes in at the caret
+        EXPECT_EQ(comment->text(), "arpmb");
+        dlg.CancelButton()->click();
+    }));
+}
+
+TEST_F(ChannelSettingsKey, TinyRatioKeepsItsMagnitude)
+{
+    ASSERT_TRUE(PressCtrlH([this](CChannelSettingsDlg& dlg) {
+        dlg.Combo(0)->setCurrentIndex(1);
+        Type(dlg.Spin(0, CChannelSettingsDlg::SpinRatio)->GetEdit(), "1.5e-12");
+        dlg.OkButton()->setFocus();
+        EXPECT_EQ(dlg.Spin(0, CChannelSettingsDlg::SpinRatio)->GetEdit()->text(), "+1.5000E-12");
+        dlg.OkButton()->click();
+        EXPECT_DOUBLE_EQ(Head().Analog(0)->ScalingRatio, 1.5e-12);
+    }));
+}
+
+// The menu item opens the same dialog; its edits reach the file only through the document's Overwrite.
+TEST_F(ChannelSettingsKey, MenuItemEditsReachTheFileOnlyByOverwrite)
+{
+    QAction* item = ChSettingsItem();
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), "C&H Settings...");
+    EXPECT_TRUE(item->isEnabled());
+    ASSERT_TRUE(RunDialog([item] { item->trigger(); }, [](CChannelSettingsDlg& dlg) {
+        dlg.Combo(0)->setCurrentIndex(1);
+        dlg.ResetButton(0)->click();
+        Type(dlg.Spin(0, CChannelSettingsDlg::SpinRatio)->GetEdit(), "2");
+        Type(dlg.Spin(0, CChannelSettingsDlg::SpinOffset)->GetEdit(), "1");
+        Type(dlg.CommentEdit(0), "c");
+        dlg.OkButton()->click();
+    }));
+    EXPECT_EQ(Head().GetChannelComment(0, 0, false), "c");
+    EXPECT_EQ(FileBytes(), original);
+    ASSERT_TRUE(Doc().RewriteHeader());
+    const QByteArray written = FileBytes();
+    EXPECT_NE(written, original);
+    EXPECT_TRUE(written.contains("2.0000E+00"));
+    EXPECT_FALSE(original.contains("2.0000E+00"));
+}
+
+TEST_F(ChannelSettingsKey, OverwriteAfterCancelWritesNoEdit)
+{
+    ASSERT_TRUE(PressCtrlH([](CChannelSettingsDlg& dlg) {
+        dlg.Combo(0)->setCurrentIndex(1);
+        dlg.ResetButton(0)->click();
+        Type(dlg.Spin(0, CChannelSettingsDlg::SpinRatio)->GetEdit(), "2");
+        dlg.CancelButton()->click();
+    }));
+    Doc().RewriteHeader();
+    EXPECT_FALSE(FileBytes().contains("2.0000E+00"));
+}
+
+}  // namespace
+}  // namespace quon::test
