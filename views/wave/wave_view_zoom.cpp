@@ -372,6 +372,7 @@ bool CWaveView::OnUpdateCursorZoomCommand(int id, CommandState& ui) const
     case kZoomMode: check(settings_.zoomMode); return true;
     case kRangeBetweenAb: ui.enabled = IsCursorShown(0) || IsCursorShown(1); return true;
     case kRangeBetweenSection: return true;
+    case kCmdSetDisplayRange: ui.enabled = state_.facts.dataCount > 0; return true;
     case kRangeReset:
         ui.enabled = !(state_.displayFirst == 0 && state_.displayLast == state_.facts.dataCount - 1);
         return true;
