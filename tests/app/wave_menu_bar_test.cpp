@@ -402,5 +402,18 @@ TEST_F(WaveMenuBar, ScreenPrintItemsReachTheDialogsAndTheView)
     EXPECT_FALSE(view->IsPreviewing());
 }
 
+TEST_F(WaveMenuBar, CtrlZOpensTheDisplayRangeDialogOfTheActivePane)
+{
+    WatchModals();
+    QString title;
+    onModal = [&title](QWidget* modal) {
+        title = modal->windowTitle();
+        static_cast<QDialog*>(modal)->reject();
+    };
+    QTest::keyClick(frame, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&title] { return !title.isEmpty(); }));
+    EXPECT_EQ(title, "Set Waveform Display Range");
+}
+
 }  // namespace
 }  // namespace quon::test

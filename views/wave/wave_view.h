@@ -381,6 +381,8 @@ public:
     void JumpTo(std::uint32_t sample, int type) override;
     // -1 for either end restores the whole record.
     void SetDisplayRange(std::uint32_t first, std::uint32_t last, bool redraw, bool propagate);
+    // "Set Waveform Display Range" over the section cursors; a changed range goes to every pane.
+    void OnSetDisplayRange();
     // Every other pane centres on this pane's middle sample while Zoom Mode is on and Sync Mode off.
     void CentreZoomPanes();
 

@@ -3,6 +3,9 @@
 #include "views/wave/wave_view.h"
 
 #include "views/wave/core/wave_cursors.h"
+#include "views/wave/wave_status_bar.h"
+#include "document/quon_doc.h"
+#include "settings/wave_disp_range_dlg.h"
 
 #include <QScrollBar>
 
@@ -142,6 +145,33 @@ void CWaveView::SetDisplayRange(std::uint32_t first, std::uint32_t last, bool re
         doc_->UpdateToolDlgs(9);
 }
 
+void CWaveView::OnSetDisplayRange()
+{
+    const std::uint32_t total = state_.facts.dataCount;
+    if (total == 0)
+        return;
+    CWaveDispRangeDlg dlg(this);
+    SampleRangeEdit& r = dlg.range;
+    const auto index = [total](std::int64_t p) {
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(p, 0, std::int64_t{total} - 1));
+    };
+    r.start = index(state_.sectionStart);
+    r.end = index(state_.sectionEnd);
+    r.minimum = 0;
+    r.maximum = index(std::int64_t{total} - 1);
+    r.base = -static_cast<std::int64_t>(state_.facts.startTrigger);
+    r.noTime = state_.facts.externalSampling;
+    const double interval = doc_ ? doc_->Header(0).GetSamplingInterval() : 0.0;
+    r.secondsPerSample = interval > 0.0 ? interval : 1.0;
+    dlg.SetMessageSink(messages_);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    const auto first = static_cast<std::uint32_t>(r.start);
+    const auto last = static_cast<std::uint32_t>(r.end);
+    if (first != state_.displayFirst || last != state_.displayLast)
+        SetDisplayRange(first, last, true, true);
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Commands
 
@@ -150,7 +180,7 @@ const std::vector<int>& CWaveView::CursorZoomCommandIds()
     static const std::vector<int> ids = [] {
         std::vector<int> v = {kZoomIn, kZoomOut, kVoltZoomIn, kVoltZoomOut, kWhole, kZoomMode, kRangeBetweenAb,
                               kRangeBetweenSection, kRangeReset, kEditGroupName, kShowCursorA, kShowCursorB,
-                              kShowVoltCursorA, kShowVoltCursorB};
+                              kShowVoltCursorA, kShowVoltCursorB, kCmdSetDisplayRange};
         for (int id = kTimeStepFirst; id <= kTimeStepLast; ++id)
             v.push_back(id);
         for (int id = kVoltStepFirst; id <= kVoltStepLast; ++id)
@@ -261,6 +291,7 @@ bool CWaveView::OnCursorZoomCommand(int id)
             SetDisplayRange(0, total - 1, true, true);
         return true;
     case kEditGroupName: return true;
+    case kCmdSetDisplayRange: OnSetDisplayRange(); return true;
     case kShowCursorA:
     case kShowCursorB: {
         const int k = id - kShowCursorA;
@@ -341,6 +372,7 @@ bool CWaveView::OnUpdateCursorZoomCommand(int id, CommandState& ui) const
     case kZoomMode: check(settings_.zoomMode); return true;
     case kRangeBetweenAb: ui.enabled = IsCursorShown(0) || IsCursorShown(1); return true;
     case kRangeBetweenSection: return true;
+    case kCmdSetDisplayRange: ui.enabled = state_.facts.dataCount > 0; return true;
     case kRangeReset:
         ui.enabled = !(state_.displayFirst == 0 && state_.displayLast == state_.facts.dataCount - 1);
         return true;

@@ -141,14 +141,15 @@ TEST_F(WaveFrameTest, StatusBarShowsPlaceholdersThenTheHeader)
     EXPECT_EQ(bar->PaneIconNumber(7), kStatusRangeIcon);
     EXPECT_TRUE(bar->PaneText(8).isEmpty());
 
-    // A double click on the trigger time asks for the GPS position, on the range for the range dialog.
+    // A double click on the trigger time asks for the GPS position; the range pane's opens the view's range
+    // dialog (the display-range tests drive it).
     std::vector<int> posted;
     QObject::connect(frame, &CWaveChildFrame::commandPosted, [&posted](int id) { posted.push_back(id); });
     frame->ActivateFrame();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
-    for (const int pane : {4, 7, 2})
+    for (const int pane : {4, 2})
         QTest::mouseDClick(bar, Qt::LeftButton, {}, bar->PaneRect(pane).center());
-    EXPECT_EQ(posted, (std::vector<int>{kCmdGpsPosition, kCmdSetDisplayRange}));
+    EXPECT_EQ(posted, (std::vector<int>{kCmdGpsPosition}));
 
     frame->UpdateStatusBar(nullptr, true);
     for (int pane = 0; pane < 7; ++pane)

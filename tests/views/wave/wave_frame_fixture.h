@@ -38,9 +38,10 @@ public:
     RecordingMessages messages;
 };
 
-inline Recording6121 WaveFrameRecording(int samples)
+inline Recording6121 WaveFrameRecording(int samples, long long trigger = 0)
 {
     Recording6121 rec;
+    rec.triggerPosition = trigger;
     rec.samplesPerDiv = 100;
     rec.timePerDiv = "10ms";
     rec.countsPerDiv = 3200;
@@ -54,10 +55,10 @@ inline Recording6121 WaveFrameRecording(int samples)
 // A recording of `samples` records opened in a time-axis window of a real frame, with its first pane.
 class WaveFrameTest : public testing::Test {
 protected:
-    void Open(int samples)
+    void Open(int samples, long long trigger = 0)
     {
         const std::string path = dir.filePath("A0001.MEM").toStdString();
-        ASSERT_TRUE(WriteFile(path, Make6121(WaveFrameRecording(samples)).Build()));
+        ASSERT_TRUE(WriteFile(path, Make6121(WaveFrameRecording(samples, trigger)).Build()));
         doc = std::make_unique<CQuonDoc>(host);
         ASSERT_TRUE(doc->OnOpenDocument(path));
         area.resize(1200, 900);
