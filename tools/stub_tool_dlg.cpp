@@ -3,6 +3,7 @@
 #include "tools/calc_dlg.h"
 #include "tools/ch_set_dlg.h"
 #include "tools/csr_dlg.h"
+#include "tools/rng_csr_dlg.h"
 #include "tools/srch_dlg.h"
 #include "tools/volt_csr_dlg.h"
 
@@ -60,6 +61,7 @@ std::unique_ptr<CFloatDlg> MakeStubToolDlg(int index, IFloatDlgHost& host)
     switch (index) {
     case ToolDlgCsr: return std::make_unique<CCsrDlg>(host);
     case ToolDlgVoltCsr: return std::make_unique<CVoltCsrDlg>(host);
+    case ToolDlgRngCsr: return std::make_unique<CRngCsrDlg>(host);
     case ToolDlgSrch: return std::make_unique<CSrchDlg>(host);
     case ToolDlgCalc: return std::make_unique<CCalcDlg>(host);
     case ToolDlgChSet: return std::make_unique<CChSetDlg>(host);
