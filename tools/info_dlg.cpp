@@ -261,7 +261,7 @@ void CInfoDlg::FillFiles(const CQuonDoc& doc)
     CColorListCtrl& list = *m_lists[3];
     ListRefill refill(list);
     std::array<ComposeFileEntry, 8> entries;
-    const int count = doc.GetComposeFiles(entries);
+    const int count = doc.Synthesized ? doc.GetComposeFiles(entries) : 0;
     list.setEnabled(count > 0);
     const CWaveHeadInfo& head = doc.Header(0);
     for (int g = 0; g < count && g < 8; ++g) {
