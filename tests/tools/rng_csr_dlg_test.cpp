@@ -226,5 +226,44 @@ TEST_F(RngCsrDlgTest, TriggerOutsideTheRecordDoesNothing)
     EXPECT_EQ(ViewSection(), Sec(100, 200));
 }
 
+// A stored placement off the screen is ignored; on screen, the section cursor, volt cursor and search
+// windows take only its position, the time-axis cursor window its size as well.
+TEST_F(RngCsrDlgTest, PlacementTakesPositionAndOnlySomeWindowsTheSize)
+{
+    Start();
+    m_profile.WriteString("RngCsrDlg", "Placement", "-5000 -5000 -4700 -4800");
+    CRngCsrDlg* dlg = Open();
+    ASSERT_TRUE(dlg);
+    EXPECT_GT(dlg->WindowRect().left(), -4000);
+    QTest::keyClick(m_frame, Qt::Key_R, Qt::ControlModifier);
+    ASSERT_FALSE(dlg->IsCreated());
+
+    struct Case {
+        int index;
+        const char* section;
+        bool takesSize;
+    };
+    const Case cases[] = {{ToolDlgRngCsr, "RngCsrDlg", false},
+                          {ToolDlgVoltCsr, "VoltCsrDlg", false},
+                          {ToolDlgSrch, "SrchDlg", false},
+                          {ToolDlgCsr, "CsrDlg", true}};
+    for (const Case& c : cases) {
+        CFloatDlg* tool = m_frame->ToolDlg(c.index);
+        const QSize own = tool->size();
+        const QSize stored = own + QSize(37, 23);
+        m_profile.WriteString(c.section, "Placement",
+                              "40 50 " + std::to_string(40 + stored.width() + 20) + " " +
+                                  std::to_string(50 + stored.height() + 40) + " ");
+        m_frame->OnCommand(kToolDlgCommands[c.index]);
+        ASSERT_TRUE(tool->IsCreated()) << c.section;
+        EXPECT_EQ(tool->WindowRect().topLeft(), QPoint(40, 50)) << c.section;
+        if (c.takesSize)
+            EXPECT_NE(tool->size(), own) << c.section;
+        else
+            EXPECT_EQ(tool->size(), own) << c.section;
+        m_frame->OnCommand(kToolDlgCommands[c.index]);
+    }
+}
+
 }  // namespace
 }  // namespace quon
