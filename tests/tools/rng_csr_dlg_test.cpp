@@ -9,6 +9,7 @@
 #include "views/wave/wave_view.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QMdiArea>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -263,6 +264,26 @@ TEST_F(RngCsrDlgTest, PlacementTakesPositionAndOnlySomeWindowsTheSize)
             EXPECT_EQ(tool->size(), own) << c.section;
         m_frame->OnCommand(kToolDlgCommands[c.index]);
     }
+}
+
+// Rendered offscreen: the read-only fields show the window colour while enabled, the button face when not.
+TEST_F(RngCsrDlgTest, FieldsShowTheWindowColourWhenEnabled)
+{
+    Start();
+    CRngCsrDlg* dlg = Open();
+    ASSERT_TRUE(dlg);
+    auto* field = dlg->findChild<QPlainTextEdit*>(QString::number(CRngCsrDlg::IDC_FIELD_DIFF));
+    const auto background = [field] {
+        const QImage image = field->viewport()->grab().toImage();
+        return QColor(image.pixel(2, image.height() - 3));
+    };
+    ASSERT_NE(dlg->palette().color(QPalette::Active, QPalette::Base), dlg->palette().color(QPalette::Active, QPalette::Button));
+    EXPECT_EQ(background(), field->palette().color(QPalette::Active, QPalette::Base));
+    m_child->close();
+    QTest::qWait(10);
+    dlg->UpdateContents();
+    ASSERT_FALSE(field->isEnabled());
+    EXPECT_EQ(background(), dlg->palette().color(QPalette::Active, QPalette::Button));
 }
 
 }  // namespace
