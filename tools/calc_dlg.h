@@ -76,6 +76,7 @@ public:
     const QString& LastCopiedText() const { return m_lastCopied; }
 
 protected:
+    bool TakesStoredSize() const override { return true; }
     void OnCreateWindow() override;
     void OnCloseWindow() override;
     void contextMenuEvent(QContextMenuEvent* event) override;

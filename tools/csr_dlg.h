@@ -89,6 +89,7 @@ public:
     const QString& LastCopiedText() const { return m_lastCopied; }
 
 protected:
+    bool TakesStoredSize() const override { return true; }
     void OnCreateWindow() override;
     void OnCloseWindow() override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -37,11 +37,14 @@ bool CFloatDlg::Create(QWidget* parent)
     m_created = true;
     m_lastFocus = nullptr;
     OnCreateWindow();
-    // A placement that cannot be read leaves the window where the desktop puts it.
+    // A placement that cannot be read, or that lies off the primary screen, leaves the window where the
+    // desktop puts it.
     Rect r;
-    if (GetProfileRect(m_host.GetToolDlgProfile(), m_section, "Placement", r) && !r.IsEmpty()) {
-        const QSize frameExtra = frameGeometry().size() - size();
-        resize(QSize(r.Width(), r.Height()) - frameExtra);
+    if (GetProfileVisibleRect(m_host.GetToolDlgProfile(), m_section, "Placement", r) && !r.IsEmpty()) {
+        if (TakesStoredSize()) {
+            const QSize frameExtra = frameGeometry().size() - size();
+            resize(QSize(r.Width(), r.Height()) - frameExtra);
+        }
         move(r.left, r.top);
     }
     show();

@@ -65,6 +65,8 @@ public:
     const void* GetSourceView() const { return m_sourceView; }
 
 protected:
+    // Whether Create takes the size of the stored "Placement" as well as its position.
+    virtual bool TakesStoredSize() const { return false; }
     // Called when Create makes the window, before it shows.
     virtual void OnCreateWindow() {}
     // Called by Close before the window goes: the controls' data are taken over here.

@@ -1,5 +1,10 @@
 #include "tools/srch_pages.h"
 
+#include "tools/cursor_spin.h"
+
+#include <algorithm>
+#include <limits>
+
 #include "common/number_parse.h"
 #include "common/number_text.h"
 #include "common/profile.h"
@@ -657,6 +662,9 @@ CSrchTimePage::CSrchTimePage(ISrchPageHost& host, QWidget* parent) : CSrchPageBa
     m_point = edit("timePoint", 140);
     trigRow->addWidget(m_pointLabel);
     trigRow->addWidget(m_point);
+    m_pointSpin = new CCursorSpin(1140, this);
+    connect(m_pointSpin, &CCursorSpin::deltaPos, this, [this](int, int delta) { OnPointSpin(delta); });
+    trigRow->addWidget(m_pointSpin);
     trigRow->addStretch(1);
     grid->addWidget(m_trigLabel, 2, 0);
     grid->addLayout(trigRow, 2, 1);
@@ -854,6 +862,25 @@ void CSrchTimePage::ApplySamplingLayout()
         w->setVisible(!external);
     m_pointLabel->setVisible(external);
     m_point->setVisible(external);
+    m_pointSpin->setVisible(external);
+}
+
+void CSrchTimePage::OnPointSpin(int delta)
+{
+    const CQuonDoc* doc = Document();
+    if (!doc)
+        return;
+    const CWaveHeadInfo& head = doc->Header(0);
+    constexpr std::int64_t kMin = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
+    const std::int64_t trigger = head.GetTriggerPosition();
+    const std::int64_t low = std::clamp<std::int64_t>(-trigger, kMin, kMax);
+    const std::int64_t high = std::clamp<std::int64_t>(static_cast<std::int64_t>(head.GetDataLength()) - trigger - 1, kMin, kMax);
+    std::int64_t n = 0;
+    if (!StrictParseInt64(m_point->text().toStdString(), n))
+        n = 0;
+    n = std::clamp<std::int64_t>(n - delta, low, std::max(low, high));
+    m_point->setText(QString::number(n));
 }
 
 void CSrchTimePage::EnableControls()
@@ -861,7 +888,7 @@ void CSrchTimePage::EnableControls()
     const bool on = Document() != nullptr;
     for (QWidget* w : std::initializer_list<QWidget*>{m_date[0], m_date[1], m_date[2], m_date[3], m_date[4], m_date[5],
                                                       m_sign, m_trig[0], m_trig[1], m_trig[2], m_reset, m_dateLabel,
-                                                      m_trigLabel, m_point, m_pointLabel, m_dateRange, m_trigRange})
+                                                      m_trigLabel, m_point, m_pointSpin, m_pointLabel, m_dateRange, m_trigRange})
         w->setEnabled(on);
     if (on) {
         Refresh();

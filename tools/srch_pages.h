@@ -20,6 +20,8 @@ class QRadioButton;
 
 namespace quon {
 
+class CCursorSpin;
+
 class CColorListCtrl;
 class CQuonDoc;
 class IWaveView;
@@ -181,6 +183,8 @@ private:
     bool ValidateFields();
     void ApplySamplingLayout();
     void OnReset();
+    // Steps the point edit by the spin's proposal within the recording, counted from the trigger.
+    void OnPointSpin(int delta);
 
     double m_target = 0.0;
     std::array<QLineEdit*, 6> m_date{};
@@ -189,6 +193,7 @@ private:
     std::array<QLineEdit*, 3> m_trig{};
     std::array<QString, 3> m_trigAccepted;
     QLineEdit* m_point = nullptr;
+    CCursorSpin* m_pointSpin = nullptr;
     QLabel* m_pointLabel = nullptr;
     QLabel* m_dateLabel = nullptr;
     QLabel* m_trigLabel = nullptr;

@@ -3,6 +3,8 @@
 #include "tools/calc_dlg.h"
 #include "tools/ch_set_dlg.h"
 #include "tools/csr_dlg.h"
+#include "tools/info_dlg.h"
+#include "tools/rng_csr_dlg.h"
 #include "tools/srch_dlg.h"
 #include "tools/volt_csr_dlg.h"
 
@@ -13,13 +15,13 @@
 namespace quon {
 namespace {
 
-struct ToolDlgInfo {
+struct ToolDlgTraits {
     int templateId;
     const char* section;
     const char* title;
 };
 
-constexpr ToolDlgInfo kToolDlgs[kToolDlgCount] = {
+constexpr ToolDlgTraits kToolDlgs[kToolDlgCount] = {
     {183, "CsrDlg", "Time-axis Cursor"},       {262, "VoltCsrDlg", "Volt Cursor"},
     {186, "RngCsrDlg", "Section Cursor"},      {187, "InfoDlg", "Waveform Information"},
     {189, "SrchDlg", "Search"},                {149, "CalcDlg", "Parameter Calculation"},
@@ -60,6 +62,8 @@ std::unique_ptr<CFloatDlg> MakeStubToolDlg(int index, IFloatDlgHost& host)
     switch (index) {
     case ToolDlgCsr: return std::make_unique<CCsrDlg>(host);
     case ToolDlgVoltCsr: return std::make_unique<CVoltCsrDlg>(host);
+    case ToolDlgRngCsr: return std::make_unique<CRngCsrDlg>(host);
+    case ToolDlgInfo: return std::make_unique<CInfoDlg>(host);
     case ToolDlgSrch: return std::make_unique<CSrchDlg>(host);
     case ToolDlgCalc: return std::make_unique<CCalcDlg>(host);
     case ToolDlgChSet: return std::make_unique<CChSetDlg>(host);

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace quon {
@@ -256,6 +257,50 @@ TEST_F(AbsurdTimeBaseTest, DateTextsAnswerPromptlyWithNoDate)
     ASSERT_TRUE(csr);
     csr->UpdateValues();
     EXPECT_TRUE(QString::fromStdString(csr->FieldText(0)).startsWith("---\r\n")) << csr->FieldText(0);
+}
+
+// An externally sampled recording of 1000 samples with the trigger at sample 100: the DATE/TIME page asks
+// for a point, which its spin steps within the recording.
+class SrchDlgPointTest : public SrchDlgTest {
+protected:
+    test::Recording6121 Spec() const override
+    {
+        test::Recording6121 spec;
+        spec.timePerDiv = "EXT";
+        spec.triggerPosition = 100;
+        for (int i = 0; i < 1000; ++i)
+            spec.records.push_back({static_cast<std::int16_t>(i), 0});
+        return spec;
+    }
+    void Spin(bool up)
+    {
+        auto* spin = m_dlg->TimePage()->findChild<QWidget*>(QStringLiteral("1140"));
+        ASSERT_TRUE(spin);
+        QTest::mouseClick(spin->findChild<QToolButton*>(up ? "up" : "down"), Qt::LeftButton);
+    }
+};
+
+TEST_F(SrchDlgPointTest, PointSpinStepsWithinTheRecordingAndNextGoesThere)
+{
+    ASSERT_TRUE(m_view->GetDocument()->Header(0).IsExternalSampling());
+    ChooseTab(CSrchDlg::TabTime);
+    QLineEdit* point = m_dlg->TimePage()->PointEdit();
+    ASSERT_TRUE(point->isVisible());
+    struct Case {
+        const char* text;
+        bool up;
+        const char* result;
+    };
+    const Case cases[] = {{"0", true, "1"}, {"899", true, "899"}, {"-100", false, "-100"}, {"5", false, "4"}};
+    for (const Case& c : cases) {
+        point->setText(QString::fromLatin1(c.text));
+        Spin(c.up);
+        EXPECT_EQ(point->text().toStdString(), c.result) << c.text;
+    }
+    point->setText(QStringLiteral("0"));
+    Spin(true);
+    Next();
+    EXPECT_EQ(m_view->GetSearchPoint(), 101);
 }
 
 }  // namespace

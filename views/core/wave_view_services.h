@@ -138,6 +138,8 @@ public:
     virtual bool SetTimeCursor(int which, std::int64_t position, bool redraw, bool propagate) { return false; }
     virtual void ShowCursor(int which, bool show, bool redraw, bool propagate, bool transfer) {}
     virtual bool IsSearchPointShown() const { return false; }
+    // Sets the section in order and inside the displayed range (GetRecordRange reads it back).
+    virtual void SetSectionCursor(std::uint32_t start, std::uint32_t end, bool redraw, bool propagate) {}
     virtual std::int64_t GetVoltCursor(int which) const { return 0; }
     virtual int GetVoltCursorChannel(int which) const { return 0; }
     virtual bool IsVoltCursorShown(int which) const { return false; }

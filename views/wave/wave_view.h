@@ -443,7 +443,7 @@ public:
     CommandState TemplateAutoLoadState() const;
     // Sets the section in order and inside the displayed range; with redraw the upper marker band shows it,
     // with propagation the sibling panes take the same values.
-    void SetSectionCursor(std::uint32_t start, std::uint32_t end, bool redraw, bool propagate);
+    void SetSectionCursor(std::uint32_t start, std::uint32_t end, bool redraw, bool propagate) override;
     // After an event mark was inserted (keep the selection) or removed (drop it): the upper marker band is
     // drawn again here, in the other column's pane and in the document's other time-axis views, so no
     // view keeps selected a mark that is gone.

@@ -1,0 +1,185 @@
+// The waveform information window in the running program: Ctrl+I and the toolbar button, its tabs, lists,
+// keys, copies and stored widths over a real time-axis window.
+#include "program_fixture.h"
+
+#include "document/quon_doc.h"
+#include "formats/wave_head_info.h"
+#include "platform/color_list_ctrl.h"
+#include "platform/tool_bar_ex.h"
+#include "tools/info_dlg.h"
+#include "views/wave/wave_view.h"
+
+#include <QHeaderView>
+#include <QMenu>
+#include <QTabWidget>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace quon {
+namespace {
+
+test::Recording6121 Fixture(const char* function = "MEM")
+{
+    test::Recording6121 spec;
+    spec.function = function;
+    spec.samplesPerDiv = 100;
+    spec.timePerDiv = "10ms";
+    spec.units = {"V", "mA"};
+    spec.ranges = {"1V", "2V"};
+    spec.comments = {"Ramp", "Flat"};
+    spec.logicDisplay = "1000";
+    spec.logicDisplayCode = 1;
+    for (int i = 0; i < 200; ++i) {
+        spec.records.push_back({static_cast<std::int16_t>(i), 0});
+        spec.logic.push_back(0);
+    }
+    return spec;
+}
+
+class InfoDlgTest : public test::ProgramFixture {
+protected:
+    CInfoDlg* Open()
+    {
+        QTest::keyClick(m_frame, Qt::Key_I, Qt::ControlModifier);
+        auto* dlg = dynamic_cast<CInfoDlg*>(m_frame->ToolDlg(ToolDlgInfo));
+        EXPECT_TRUE(dlg && dlg->IsCreated() && dlg->isVisible());
+        return dlg;
+    }
+    static std::vector<std::string> Column(const CColorListCtrl& list, int column)
+    {
+        std::vector<std::string> cells;
+        for (int r = 0; r < list.GetRowCount(); ++r)
+            cells.push_back(list.GetRowText(r, column).toStdString());
+        return cells;
+    }
+    static std::vector<std::string> Titles(const CColorListCtrl& list)
+    {
+        std::vector<std::string> titles;
+        for (int c = 0; c < list.GetColumnCount(); ++c)
+            titles.push_back(list.model()->headerData(c, Qt::Horizontal).toString().toStdString());
+        return titles;
+    }
+};
+
+TEST_F(InfoDlgTest, ShowsTheRecordingOnItsTabs)
+{
+    StartProgram(test::Make6121(Fixture()).Build());
+    CInfoDlg* dlg = Open();
+    ASSERT_TRUE(dlg);
+    EXPECT_EQ(dlg->windowTitle().toStdString(), "Waveform Info. <A0001.MEM>");
+    EXPECT_EQ(Column(*dlg->List(CInfoDlg::TabStatus), 0),
+              (std::vector<std::string>{"Machine", "ROM Version", "Function", "Shot", "Trigger Date", "Time/DIV",
+                                        "Trigger Mode", "Trigger Source", "Pre-Trigger", "Timer Trigger",
+                                        "Timer Start", "Timer Stop", "Timer Interval", "Manual Trigger",
+                                        "External Trigger", "Use Channel", "Title Comment", "Saved Analog CH",
+                                        "Saved Logic CH"}));
+    const CColorListCtrl& analog = *dlg->List(CInfoDlg::TabAnalog);
+    EXPECT_EQ(Titles(analog),
+              (std::vector<std::string>{"CH", "Comment", "Unit", "Mode", "Range", "LPF", "AAF", "Coupling"}));
+    ASSERT_EQ(analog.GetRowCount(), 2);
+    const CWaveHeadInfo& head = m_view->Document()->Header(0);
+    EXPECT_EQ(analog.GetRowText(0, 0).toStdString(),
+              head.GetAnalogChannelName(0, 0, 0) + "[" + head.GetChannelUnit(0, 0) + "]");
+    EXPECT_EQ(analog.GetRowText(1, 1).toStdString(), "Flat");
+    for (int row = 0; row < 2; ++row)
+        EXPECT_EQ(analog.GetRowItem(row)->colour, m_view->GetAnalogColor(0, row)) << row;
+    EXPECT_EQ(Titles(*dlg->List(CInfoDlg::TabLogic)), (std::vector<std::string>{"CH", "Comment"}));
+    EXPECT_GE(dlg->List(CInfoDlg::TabLogic)->GetRowCount(), 1);
+    // A plain recording: the file list is empty and disabled.
+    EXPECT_EQ(dlg->List(CInfoDlg::TabFile)->GetRowCount(), 0);
+    EXPECT_FALSE(dlg->List(CInfoDlg::TabFile)->isEnabled());
+    EXPECT_EQ(dlg->minimumSize(), QSize(150, 150));
+
+    // The toolbar button closes it and opens it again.
+    auto* button = qobject_cast<QToolButton*>(m_frame->ToolBar()->widgetForAction(m_frame->Action(32797)));
+    ASSERT_TRUE(button);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_FALSE(dlg->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(dlg->isVisible());
+
+    // Without a waveform window only the cleared, disabled status tab shows.
+    dlg->SelectTab(CInfoDlg::TabAnalog);
+    m_child->close();
+    QTest::qWait(10);
+    dlg->UpdateContents(false);
+    EXPECT_EQ(dlg->windowTitle().toStdString(), "Waveform Info.");
+    EXPECT_EQ(dlg->CurrentTab(), CInfoDlg::TabStatus);
+    EXPECT_EQ(dlg->List(CInfoDlg::TabStatus)->GetRowCount(), 0);
+    EXPECT_FALSE(dlg->Tabs()->isEnabled());
+    EXPECT_FALSE(dlg->List(CInfoDlg::TabStatus)->isEnabled());
+}
+
+TEST_F(InfoDlgTest, RmsRecordingShowsInterval)
+{
+    StartProgram(test::Make6121(Fixture("RMS_REC")).Build());
+    CInfoDlg* dlg = Open();
+    ASSERT_TRUE(dlg);
+    EXPECT_EQ(dlg->List(CInfoDlg::TabStatus)->GetRowText(5, 0).toStdString(), "Interval");
+}
+
+TEST_F(InfoDlgTest, JoinedRecordingListsItsFiles)
+{
+    StartProgram(test::Make6121(Fixture()).Build());
+    const ComposeFileEntry entries[2] = {{"/data/A0001.MEM", 0}, {"/data/A0002.MEM", 120}};
+    m_view->Document()->SetComposeFiles("/tmp/joined.MEM", entries);
+    CInfoDlg* dlg = Open();
+    ASSERT_TRUE(dlg);
+    const CColorListCtrl& files = *dlg->List(CInfoDlg::TabFile);
+    EXPECT_TRUE(files.isEnabled());
+    EXPECT_EQ(Column(files, 0), (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(Column(files, 1), (std::vector<std::string>{"A0001.MEM", "A0002.MEM (120)"}));
+    const CWaveHeadInfo& head = m_view->Document()->Header(0);
+    EXPECT_EQ(files.GetRowText(1, 2).toStdString(),
+              head.GetJoinedFileTriggerDate(1) + " " + head.GetJoinedFileTriggerTime(1));
+}
+
+TEST_F(InfoDlgTest, TabKeysCopiesAndStoredWidths)
+{
+    StartProgram(test::Make6121(Fixture()).Build());
+    m_profile.WriteString("InfoDlg", "AnalogWidth", "5000 -1 70 ");
+    m_profile.WriteInt("InfoDlg", "SelectPage", 3);
+    CInfoDlg* dlg = Open();
+    ASSERT_TRUE(dlg);
+    const QHeaderView* header = dlg->List(CInfoDlg::TabAnalog)->header();
+    EXPECT_EQ(header->sectionSize(0), 100);
+    EXPECT_EQ(header->sectionSize(1), 100);
+    EXPECT_EQ(header->sectionSize(2), 70);
+    EXPECT_EQ(dlg->CurrentTab(), CInfoDlg::TabFile);
+
+    // Ctrl+Tab after "File" comes back to "Status"; Ctrl+Shift+Tab goes back.
+    dlg->activateWindow();
+    QTest::keyClick(dlg, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(dlg->CurrentTab(), CInfoDlg::TabStatus);
+    QTest::keyClick(dlg, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(dlg->CurrentTab(), CInfoDlg::TabFile);
+
+    // Copy: the header line and the selected rows.
+    dlg->SelectTab(CInfoDlg::TabStatus);
+    CColorListCtrl* status = dlg->List(CInfoDlg::TabStatus);
+    status->setCurrentIndex(status->model()->index(0, 0));
+    QMenu* menu = dlg->BuildContextMenu(false, QPoint(5, 5));
+    ASSERT_EQ(menu->actions().size(), 2);
+    menu->actions()[0]->trigger();
+    delete menu;
+    EXPECT_EQ(dlg->LastCopiedText(), "Item\tContents\r\nMachine\t" + status->GetRowText(0, 1) + "\r\n");
+    // Ctrl+right-click: the cell under the pointer.
+    const QRect cell = status->visualRect(status->model()->index(2, 0));
+    const QPoint at = status->viewport()->mapTo(dlg, cell.center());
+    menu = dlg->BuildContextMenu(true, at);
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions()[0]->text().toStdString(), "&Copy Cell");
+    menu->actions()[0]->trigger();
+    delete menu;
+    EXPECT_EQ(dlg->LastCopiedText().toStdString(), "Function");
+
+    // Widths and the tab are written on close.
+    dlg->List(CInfoDlg::TabLogic)->header()->resizeSection(0, 77);
+    QTest::keyClick(m_frame, Qt::Key_I, Qt::ControlModifier);
+    ASSERT_FALSE(dlg->IsCreated());
+    EXPECT_EQ(m_profile.GetString("InfoDlg", "LogicWidth", ""), "77 120 ");
+    EXPECT_EQ(m_profile.GetInt("InfoDlg", "SelectPage", -1), CInfoDlg::TabStatus);
+}
+
+}  // namespace
+}  // namespace quon

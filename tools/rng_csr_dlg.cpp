@@ -1,0 +1,300 @@
+#include "tools/rng_csr_dlg.h"
+
+#include "document/quon_doc.h"
+#include "formats/wave_head_info.h"
+#include "tools/core/cursor_texts.h"
+#include "tools/cursor_spin.h"
+#include "views/core/wave_view_services.h"
+
+#include <QContextMenuEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QStyle>
+#include <QTextOption>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace quon {
+namespace {
+
+constexpr const char* kSection = "RngCsrDlg";
+constexpr int kTemplateId = 186;
+
+QString ToDisplay(const std::string& text)
+{
+    QString s = QString::fromStdString(text);
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return s;
+}
+
+std::int64_t SampleCount(const CQuonDoc& doc) { return doc.Header(0).GetDataLength(); }
+
+}  // namespace
+
+CRngCsrDlg::CRngCsrDlg(IFloatDlgHost& host, QWidget* parent)
+    : CFloatDlg(host, kTemplateId, kSection, QStringLiteral("Section Cursor"), parent)
+{
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(4, 4, 4, 4);
+    grid->setHorizontalSpacing(2);
+    const int fieldIds[3] = {IDC_FIELD_START, IDC_FIELD_END, IDC_FIELD_DIFF};
+    const int spinIds[3] = {IDC_SPIN_START, IDC_SPIN_END, IDC_SPIN_BOTH};
+    const int iconIds[2] = {IDC_ICON_START, IDC_ICON_END};
+    const QStyle::StandardPixmap pixmaps[2] = {QStyle::SP_MediaSeekBackward, QStyle::SP_MediaSeekForward};
+    // The read-only fields show the window colour while enabled and the button face while disabled.
+    QPalette fieldPalette = palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        fieldPalette.setColor(group, QPalette::Base, palette().color(QPalette::Active, QPalette::Base));
+    fieldPalette.setColor(QPalette::Disabled, QPalette::Base, palette().color(QPalette::Active, QPalette::Button));
+    for (int i = 0; i < 3; ++i) {
+        if (i < 2) {
+            m_icons[i] = new QLabel(this);
+            m_icons[i]->setObjectName(QString::number(iconIds[i]));
+            m_icons[i]->setPixmap(style()->standardIcon(pixmaps[i]).pixmap(16, 16));
+            m_icons[i]->installEventFilter(this);
+            grid->addWidget(m_icons[i], 0, 3 * i, Qt::AlignLeft);
+        } else {
+            m_diffLabel = new QLabel(QStringLiteral("Diff"), this);
+            m_diffLabel->setObjectName(QString::number(IDC_LABEL_DIFF));
+            grid->addWidget(m_diffLabel, 0, 3 * i, Qt::AlignLeft);
+        }
+        auto* field = new QPlainTextEdit(this);
+        field->setObjectName(QString::number(fieldIds[i]));
+        field->document()->setDefaultTextOption(QTextOption(Qt::AlignRight));
+        field->setLineWrapMode(QPlainTextEdit::NoWrap);
+        field->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        field->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        field->setTabChangesFocus(true);
+        field->setReadOnly(true);
+        field->setContextMenuPolicy(Qt::NoContextMenu);
+        field->setPalette(fieldPalette);
+        field->setAutoFillBackground(true);
+        field->viewport()->setAutoFillBackground(true);
+        field->setFixedHeight(field->fontMetrics().lineSpacing() * 2 + 10);
+        field->setFixedWidth(130);
+        field->setPlainText(QStringLiteral("---"));
+        field->installEventFilter(this);
+        field->viewport()->installEventFilter(this);
+        m_fields[i] = field;
+        grid->addWidget(field, 1, 3 * i, 1, 2);
+        m_spins[i] = new CCursorSpin(spinIds[i], this);
+        connect(m_spins[i], &CCursorSpin::deltaPos, this, [this](int id, int delta) { OnSpinDelta(id, delta); });
+        grid->addWidget(m_spins[i], 1, 3 * i + 2);
+    }
+    m_count = new QLabel(QStringLiteral("---"), this);
+    m_count->setObjectName(QString::number(IDC_COUNT));
+    m_count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    grid->addWidget(m_count, 2, 6, 1, 3);
+    setFixedSize(sizeHint());
+}
+
+void CRngCsrDlg::OnCreateWindow() { m_cleared = false; }
+
+IWaveView* CRngCsrDlg::CursorView() const
+{
+    IWaveView* view = const_cast<CRngCsrDlg*>(this)->Host().GetActiveWaveView();
+    return view && view->GetDocument() ? view : nullptr;
+}
+
+void CRngCsrDlg::EnableControls(bool enable)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{m_fields[0], m_fields[1], m_fields[2], m_spins[0], m_spins[1],
+                                                      m_spins[2], m_icons[0], m_icons[1], m_count, m_diffLabel})
+        w->setEnabled(enable);
+}
+
+void CRngCsrDlg::UpdateContents()
+{
+    if (!IsCreated())
+        return;
+    IWaveView* view = CursorView();
+    if (!view) {
+        UpdateTitle(false);
+        EnableControls(false);
+        ClearContents();
+        return;
+    }
+    UpdateTitle(true);
+    EnableControls(true);
+    m_cleared = false;
+    const CQuonDoc& doc = *view->GetDocument();
+    const ViewRecordRange r = view->GetRecordRange();
+    const int notation = view->GetTimeNotation();
+    const auto position = [&](std::int64_t index) {
+        return notation == PositionDateTime
+                   ? doc.FormatDateTimeText(static_cast<std::uint32_t>(std::max<std::int64_t>(0, index)), 0)
+                   : doc.FormatPositionText(index, notation, false, true, 0);
+    };
+    SetField(0, position(r.sectionStart));
+    SetField(1, position(r.sectionEnd));
+    SetField(2, doc.FormatPositionText(r.sectionEnd - r.sectionStart,
+                                       notation == PositionDateTime ? PositionRelativeTime : notation, true, true, 0));
+    SetField(3, std::to_string(r.sectionEnd - r.sectionStart + 1) + " data");
+}
+
+void CRngCsrDlg::ClearContents()
+{
+    if (m_cleared)
+        return;
+    m_cleared = true;
+    for (int i = 0; i < 4; ++i)
+        SetField(i, std::string(kNoValueText));
+    CFloatDlg::ClearContents();
+}
+
+void CRngCsrDlg::SetField(int field, const std::string& text)
+{
+    const QString shown = ToDisplay(text);
+    if (field == 3) {
+        if (m_count->text() != shown)
+            m_count->setText(shown);
+        return;
+    }
+    if (m_fields[field]->toPlainText() != shown)
+        m_fields[field]->setPlainText(shown);
+}
+
+std::string CRngCsrDlg::FieldText(int field) const
+{
+    std::string text = (field == 3 ? m_count->text() : m_fields[field]->toPlainText()).toStdString();
+    for (std::size_t p = text.find('\n'); p != std::string::npos; p = text.find('\n', p + 2))
+        text.replace(p, 1, "\r\n");
+    return text;
+}
+
+void CRngCsrDlg::ApplySection(IWaveView& view, std::int64_t start, std::int64_t end)
+{
+    view.SetSectionCursor(static_cast<std::uint32_t>(std::max<std::int64_t>(0, start)),
+                          static_cast<std::uint32_t>(std::max<std::int64_t>(0, end)), true, false);
+    UpdateContents();
+}
+
+void CRngCsrDlg::OnSpinDelta(int id, int delta)
+{
+    IWaveView* view = CursorView();
+    if (!view)
+        return;
+    CQuonDoc& doc = *view->GetDocument();
+    const std::int64_t n = SampleCount(doc);
+    const auto limit = [n](std::int64_t v) { return n > 0 ? std::clamp<std::int64_t>(v, 0, n - 1) : 0; };
+    const ViewRecordRange r = view->GetRecordRange();
+    std::int64_t start = r.sectionStart, end = r.sectionEnd;
+    switch (id) {
+    case IDC_SPIN_START: start = limit(start - delta); break;
+    case IDC_SPIN_END: end = limit(end - delta); break;
+    case IDC_SPIN_BOTH: {
+        std::int64_t s = start - delta, e = end - delta;
+        if (s < r.first || e < r.first) {
+            const std::int64_t shift = r.first - std::min(s, e);
+            s += shift;
+            e += shift;
+        }
+        if (s > r.last || e > r.last) {
+            const std::int64_t shift = std::max(s, e) - r.last;
+            s -= shift;
+            e -= shift;
+        }
+        start = s;
+        end = e;
+        break;
+    }
+    default: return;
+    }
+    ApplySection(*view, start, end);
+    if (id == IDC_SPIN_BOTH) {
+        doc.UpdateSectionDisplays(0);
+        doc.UpdateSectionDisplays(1);
+    } else {
+        doc.UpdateSectionDisplays(id == IDC_SPIN_START ? 0 : 1);
+    }
+}
+
+void CRngCsrDlg::OnCommand(int id)
+{
+    IWaveView* view = CursorView();
+    if (!view)
+        return;
+    const CWaveHeadInfo& head = view->GetDocument()->Header(0);
+    const std::int64_t last = SampleCount(*view->GetDocument()) - 1;
+    std::int64_t position = -1;
+    switch (id) {
+    case ID_RNG_TO_CURSOR_A:
+    case ID_RNG_TO_CURSOR_B: {
+        const int which = id - ID_RNG_TO_CURSOR_A;
+        if (view->IsCursorShown(which))
+            position = view->GetTimeCursor(which);
+        break;
+    }
+    case ID_RNG_TO_START: position = 0; break;
+    case ID_RNG_TO_END: position = last; break;
+    case ID_RNG_TO_TRIGGER:
+    case ID_RNG_TO_POST_TRIGGER: {
+        const std::int64_t t =
+            head.GetTriggerPosition() + (id == ID_RNG_TO_POST_TRIGGER ? head.GetPostTriggerSampleOffset() : 0);
+        if (t >= 0 && t <= last)
+            position = t;
+        break;
+    }
+    case ID_RNG_TO_SEARCH:
+        if (view->IsSearchPointShown())
+            position = view->GetSearchPoint();
+        break;
+    default: break;
+    }
+    if (position < 0 || last < 0)
+        return;
+    const ViewRecordRange r = view->GetRecordRange();
+    if (m_menuTarget == 0)
+        ApplySection(*view, position, r.sectionEnd);
+    else
+        ApplySection(*view, r.sectionStart, position);
+}
+
+QMenu* CRngCsrDlg::BuildContextMenu(int target)
+{
+    IWaveView* view = CursorView();
+    if (!view)
+        return nullptr;
+    m_menuTarget = target;
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const auto add = [this, menu](int id, const char* text, bool enabled) {
+        QAction* action = menu->addAction(QString::fromLatin1(text));
+        action->setData(id);
+        action->setEnabled(enabled);
+        connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+    };
+    add(ID_RNG_TO_CURSOR_A, "To Cursor &A", view->IsCursorShown(0));
+    add(ID_RNG_TO_CURSOR_B, "To Cursor &B", view->IsCursorShown(1));
+    add(ID_RNG_TO_SEARCH, "To Sea&rch point", view->IsSearchPointShown());
+    menu->addSeparator();
+    add(ID_RNG_TO_START, "To &Start point", true);
+    add(ID_RNG_TO_END, "To &End point", true);
+    add(ID_RNG_TO_TRIGGER, "To &Trigger point", true);
+    return menu;
+}
+
+bool CRngCsrDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+        int target = -1;
+        for (int i = 0; i < 2; ++i)
+            if (watched == m_fields[i] || watched == m_fields[i]->viewport() || watched == m_icons[i])
+                target = i;
+        if (target >= 0) {
+            if (QMenu* menu = BuildContextMenu(target)) {
+                m_lastMenu = menu;
+                menu->popup(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+            }
+            return true;
+        }
+    }
+    return CFloatDlg::eventFilter(watched, event);
+}
+
+}  // namespace quon
