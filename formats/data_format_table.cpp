@@ -56,8 +56,8 @@ constexpr std::array<DataFormatEntry, 8> kFormats = {{
     {DataFormat2, T::Text6118, T::Binary6118, RewriteWaveFileHeader6118, TaggedBlocks},
     {DataFormat8, T::Text6110, T::Binary6110, RewriteWaveFileHeader6110, Format8Blocks},
     {DataFormat9, T::Text6119, nullptr, nullptr, nullptr},
-    {DataFormat11, T::Text6117, T::Binary6117, nullptr, TaggedBlocks},
-    {DataFormat13, T::TextVX6123, T::BinaryVX6123, nullptr, TaggedBlocks},
+    {DataFormat11, T::Text6117, T::Binary6117, RewriteWaveFileHeader6117, TaggedBlocks},
+    {DataFormat13, T::TextVX6123, T::BinaryVX6123, RewriteWaveFileHeaderVX6123, TaggedBlocks},
     {DataFormat14, nullptr, T::BinaryNone, nullptr, nullptr},
 }};
 

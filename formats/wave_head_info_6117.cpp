@@ -8,6 +8,9 @@
 #include <string>
 
 #include "formats/header_cells.h"
+#include "formats/header_field_writer.h"
+#include "formats/header_rewriter.h"
+#include "formats/unit_escape.h"
 #include "formats/parameter_block.h"
 #include "formats/wave_head_info.h"
 
@@ -325,6 +328,72 @@ bool CWaveHeadInfo::ParseBinaryHeader6117()
     ReadChannelGroups6117(*this);
     RemoveAllEventMarks();
     CompleteRecords();
+    return true;
+}
+
+namespace {
+
+// "HPF"/"HOF" blocks 34-37: the units of four calculation channels each, stored or not.
+bool RewriteCalcUnits6117(const CWaveHeadInfo& head, std::span<std::uint8_t> block, std::size_t u)
+{
+    const std::string tag = GetCellText12(block, 0);
+    const std::int64_t number = tag.size() > 8 ? LeadingInt(std::string_view(tag).substr(8)) : 0;
+    if (number < 34 || number > 37 || u == 0)
+        return true;
+    HeaderFieldWriter f(block);
+    for (std::size_t k = 0; k < 4; ++k) {
+        const AnalogChInfo* ch = head.Analog(256 + 4 * static_cast<int>(number - 34) + static_cast<int>(k));
+        if (ch)
+            f.PlainText(412 + 8 * k, u, EncodeUnitCodes(ch->ScalingUnit, false), u - 1);
+    }
+    return f.Ok();
+}
+
+// "HPV"/"HOV" blocks of item 3: the user scaling and units of the group's stored channels.
+bool RewriteScaling6117(const CWaveHeadInfo& head, std::span<std::uint8_t> block, std::size_t u)
+{
+    if (block[8] != '3')
+        return true;
+    const int group = static_cast<int>(block[9]) - '1';
+    if (group < 0)
+        return true;
+    HeaderFieldWriter f(block);
+    for (int j = 0; j < kChannelsPerGroup; ++j) {
+        const AnalogChInfo* ch = head.Analog(kChannelsPerGroup * group + j);
+        if (!ch || !ch->Saved)
+            continue;
+        const auto jj = static_cast<std::size_t>(j);
+        f.Byte(48 + jj, static_cast<std::uint8_t>(ch->ScalingOn & 0xFF));
+        f.PlainText(56 + 8 * jj, u + 1, EncodeUnitCodes(ch->ScalingUnit, false), u);
+        const std::array<double, 6> values = {ch->ScalingRatio,  ch->ScalingOffset,  ch->ScalingInput1,
+                                              ch->ScalingInput2, ch->ScalingOutput1, ch->ScalingOutput2};
+        for (std::size_t i = 0; i < values.size(); ++i)
+            f.BigEndianFloat(120 + 32 * i + 4 * jj, values[i]);
+    }
+    return f.Ok();
+}
+
+}  // namespace
+
+bool RewriteWaveFileHeader6117(const CWaveHeadInfo& header, std::span<std::uint8_t> headerBytes)
+{
+    if (header.Format != DataFormat11 || !IsTaggedHeader(headerBytes))
+        return false;
+    const auto u = static_cast<std::size_t>(std::max(0, header.GetUnitMaxLength()));
+    const std::size_t n = headerBytes.size() / kHeaderBlockSize;
+    for (std::size_t b = 0; b < n; ++b) {
+        const std::span<std::uint8_t> block = headerBytes.subspan(b * kHeaderBlockSize, kHeaderBlockSize);
+        bool handled = false;
+        if (!RewritePlainTextBlock(header, block, b, handled))
+            return false;
+        if (handled)
+            continue;
+        const std::string tag = GetCellText12(block, 0);
+        if ((tag.starts_with("HPF") || tag.starts_with("HOF")) && !RewriteCalcUnits6117(header, block, u))
+            return false;
+        if ((tag.starts_with("HPV") || tag.starts_with("HOV")) && !RewriteScaling6117(header, block, u))
+            return false;
+    }
     return true;
 }
 

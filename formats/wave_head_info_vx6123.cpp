@@ -7,6 +7,9 @@
 #include <string>
 
 #include "formats/header_cells.h"
+#include "formats/header_field_writer.h"
+#include "formats/header_rewriter.h"
+#include "formats/unit_escape.h"
 #include "formats/parameter_block.h"
 #include "formats/wave_head_info.h"
 
@@ -225,6 +228,48 @@ bool CWaveHeadInfo::ParseBinaryHeaderVX6123()
     if (const auto b = GroupBlock(*this, 2))
         ReadScaling6123(*this, *b);
     CompleteRecords();
+    return true;
+}
+
+bool RewriteWaveFileHeaderVX6123(const CWaveHeadInfo& header, std::span<std::uint8_t> headerBytes)
+{
+    if (header.Format != DataFormat13 || !IsTaggedHeader(headerBytes))
+        return false;
+    const auto u = static_cast<std::size_t>(std::max(0, header.GetUnitMaxLength()));
+    const std::size_t n = headerBytes.size() / kHeaderBlockSize;
+    // Every group-3 block lands in one store slot; the loader read the last of them, when it is this
+    // recorder's. Only that block takes the scaling back.
+    std::size_t scalingBlock = n;
+    for (std::size_t b = 0; b < n; ++b) {
+        const std::span<std::uint8_t> block = headerBytes.subspan(b * kHeaderBlockSize, kHeaderBlockSize);
+        const std::string tag = GetCellText12(block, 0);
+        if ((tag.starts_with("HPV") || tag.starts_with("HOV")) && block[9] == '3')
+            scalingBlock = tag.starts_with("HPV6123") ? b : n;
+    }
+    for (std::size_t b = 0; b < n; ++b) {
+        const std::span<std::uint8_t> block = headerBytes.subspan(b * kHeaderBlockSize, kHeaderBlockSize);
+        bool handled = false;
+        if (!RewritePlainTextBlock(header, block, b, handled))
+            return false;
+        if (handled || b != scalingBlock)
+            continue;
+        HeaderFieldWriter f(block);
+        for (int j = 0; j < kChannels6123; ++j) {
+            const AnalogChInfo* ch = header.Analog(j);
+            if (!ch || !ch->Saved)
+                continue;
+            const auto jj = static_cast<std::size_t>(j);
+            f.Byte(83 + jj, static_cast<std::uint8_t>(ch->ScalingOn & 0xFF));
+            f.Byte(87 + jj, static_cast<std::uint8_t>(ch->TwoPoint & 0xFF));
+            const std::array<double, 6> values = {ch->ScalingRatio,  ch->ScalingOffset,  ch->ScalingInput1,
+                                                  ch->ScalingInput2, ch->ScalingOutput1, ch->ScalingOutput2};
+            for (std::size_t i = 0; i < values.size(); ++i)
+                f.BigEndianDouble(91 + 32 * i + 8 * jj, values[i]);
+            f.PlainText(283 + 8 * jj, u + 1, EncodeUnitCodes(ch->ScalingUnit, false), u);
+        }
+        if (!f.Ok())
+            return false;
+    }
     return true;
 }
 

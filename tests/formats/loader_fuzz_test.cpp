@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "formats/data_format_table.h"
 #include "formats/wave_head_info.h"
 #include "support/recording_builder.h"
 
@@ -124,6 +125,12 @@ void LoadVariant(CWaveHeadInfo& head, const Bytes& variant)
     head.Serialize(LoadArchive{variant, "fuzz", &quiet});
     ASSERT_EQ(variant, before);
     CheckLoaded(head, variant.size());
+    // The format's header rewrite over the loaded header's own bytes stays inside them.
+    const DataFormatEntry* entry = head.LoadStatus == 1 ? FindDataFormat(head.Format) : nullptr;
+    if (entry && entry->Rewrite) {
+        Bytes header(variant.begin(), variant.begin() + static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(head.GetDataOffset(), variant.size())));
+        entry->Rewrite(head, header);
+    }
 }
 
 TEST(LoaderFuzz, TruncatedFixtures)

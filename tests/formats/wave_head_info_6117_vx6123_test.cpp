@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "formats/header_rewriter.h"
 #include "formats/wave_head_info.h"
 #include "support/recording_builder.h"
 
@@ -191,6 +194,112 @@ TEST(Format11And13Loader, MissingLeadingParameterBlockFailsTheLoad)
     f13.RemoveBlock(f13.IndexOf("HPF6123_01"));
     EXPECT_EQ(Load(f11.Build())->LoadStatus, 0);
     EXPECT_EQ(Load(f13.Build())->LoadStatus, 0);
+}
+
+// The first byte and the last byte of every run of bytes that differ.
+std::vector<std::pair<std::size_t, std::size_t>> Changed(const Bytes& a, const Bytes& b)
+{
+    std::vector<std::pair<std::size_t, std::size_t>> runs;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] == b[i])
+            continue;
+        if (!runs.empty() && runs.back().second + 1 == i)
+            runs.back().second = i;
+        else
+            runs.push_back({i, i});
+    }
+    return runs;
+}
+
+std::string TextAt(const Bytes& bytes, std::size_t at, std::size_t n)
+{
+    return std::string(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.begin() + static_cast<std::ptrdiff_t>(at + n));
+}
+
+double DoubleAt(const Bytes& bytes, std::size_t at)
+{
+    std::uint64_t u = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+        u = u << 8 | bytes[at + i];
+    return std::bit_cast<double>(u);
+}
+
+float FloatAt(const Bytes& bytes, std::size_t at)
+{
+    std::uint32_t u = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        u = u << 8 | bytes[at + i];
+    return std::bit_cast<float>(u);
+}
+
+TEST(Format11Rewrite, TitleCalculationUnitsAndScalingAtTheirPlaces)
+{
+    RecordingBuilder rec = Make6117({});
+    rec.Add("HPF6117_35");
+    rec.Add("HPV6117_31");
+    const Bytes file = rec.Build();
+    auto h = Load(file);
+    ASSERT_EQ(h->LoadStatus, 1);
+    const Bytes old(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(h->GetDataOffset()));
+    h->Title = "ABCDEFGHIJKL";
+    h->AnalogCh[261].ScalingUnit = "kW";  // block 35 holds slots 260-263; not stored, written all the same
+    AnalogChInfo& ch = h->AnalogCh[2];
+    ch.ScalingOn = 1;
+    ch.ScalingRatio = 2.0;
+    ch.ScalingUnit = "rpm";
+    Bytes bytes = old;
+    ASSERT_TRUE(RewriteWaveFileHeader6117(*h, bytes));
+    const std::size_t hpf = static_cast<std::size_t>(rec.IndexOf("HPF6117_35")) * 512;
+    const std::size_t hpv = static_cast<std::size_t>(rec.IndexOf("HPV6117_31")) * 512;
+    EXPECT_EQ(TextAt(bytes, 348, 14), std::string("ABCDEFGHIJKL") + '\0' + '\0');
+    EXPECT_EQ(TextAt(bytes, hpf + 412 + 8, 3), std::string("kW") + '\0');
+    EXPECT_EQ(bytes[hpv + 48 + 2], 1);
+    EXPECT_FLOAT_EQ(FloatAt(bytes, hpv + 120 + 8), 2.0f);
+    EXPECT_EQ(TextAt(bytes, hpv + 56 + 16, 4), std::string("rpm") + '\0');
+    const auto hcFirst = static_cast<std::size_t>(rec.IndexOf("HC"));
+    for (const auto& [first, last] : Changed(old, bytes)) {
+        const std::size_t b = first / 512;
+        const std::size_t at = first % 512;
+        const bool title = b == 0 && at >= 348 && last < 396;
+        const bool text = b >= hcFirst && b < hcFirst + 2 && last / 512 == b;
+        const bool units = b == hpf / 512 && at >= 412 && last % 512 < 444;
+        const bool scaling = b == hpv / 512 && at >= 48 && last % 512 < 312;
+        EXPECT_TRUE(title || text || units || scaling) << first << "-" << last;
+    }
+    h->Format = DataFormat2;
+    EXPECT_FALSE(RewriteWaveFileHeader6117(*h, bytes));
+}
+
+TEST(Format13Rewrite, ScalingGoesToTheBlockTheLoaderRead)
+{
+    RecordingBuilder rec = MakeVX6123({});
+    rec.Add("HPV6123_23");  // a second group-3 block: the last in file order is the one read
+    const Bytes file = rec.Build();
+    auto h = Load(file);
+    ASSERT_EQ(h->LoadStatus, 1);
+    const Bytes old(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(h->GetDataOffset()));
+    AnalogChInfo& ch = h->AnalogCh[1];
+    ch.ScalingOn = 1;
+    ch.TwoPoint = 1;
+    ch.ScalingRatio = 2.5;
+    ch.ScalingOutput2 = -7.25;
+    ch.ScalingUnit = "V";
+    Bytes bytes = old;
+    ASSERT_TRUE(RewriteWaveFileHeaderVX6123(*h, bytes));
+    const std::size_t last = static_cast<std::size_t>(rec.IndexOf("HPV6123_23")) * 512;
+    const std::size_t earlier = static_cast<std::size_t>(rec.IndexOf("HPV6123_13")) * 512;
+    EXPECT_EQ(bytes[last + 84], 1);
+    EXPECT_EQ(bytes[last + 88], 1);
+    EXPECT_DOUBLE_EQ(DoubleAt(bytes, last + 99), 2.5);
+    EXPECT_DOUBLE_EQ(DoubleAt(bytes, last + 259), -7.25);
+    EXPECT_EQ(TextAt(bytes, last + 291, 2), std::string("V") + '\0');
+    const auto hcFirst = static_cast<std::size_t>(rec.IndexOf("HC"));
+    for (const auto& [first, end] : Changed(old, bytes)) {
+        const std::size_t b = first / 512;
+        const bool text = (b == 0 || (b >= hcFirst && b < hcFirst + 3)) && end / 512 == b;
+        EXPECT_TRUE(text || b == last / 512) << first << "-" << end;
+        EXPECT_NE(b, earlier / 512);
+    }
 }
 
 }  // namespace
