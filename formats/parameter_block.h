@@ -50,6 +50,12 @@ inline void SetZoomCodeChecked(AnalogChInfo& ch, int code)
         ch.SetZoomCode(code);
 }
 
+// Whether parameter slot `slot` holds a block of exactly this tag.
+inline bool HasParameterTag(const CWaveHeadInfo& head, int slot, std::string_view tag)
+{
+    return head.Blocks.Has(BlockGroup::Parameter, slot) && GetCellText12(head.ParameterBlock(slot), 0) == tag;
+}
+
 inline constexpr int kParameter2Groups = 32;      // second parameter blocks: groups of eight channels
 inline constexpr int kParameter2GroupSlots = 14;  // slots per group
 

@@ -31,11 +31,6 @@ constexpr std::array<ColorRef, 17> kPairColorsC = {0x00FFFF, 0x0000FF, 0xFFFF00,
                                                    0x00DA91, 0x919100, 0xFFFFFF, 0x919191, 0xFF6D48, 0xB6FF91,
                                                    0x91DAFF, 0xB691FF, 0xFF91B6, 0x910091, 0x0088FF};
 
-bool HasTag(const CWaveHeadInfo& head, int slot, std::string_view tag)
-{
-    return head.Blocks.Has(BlockGroup::Parameter, slot) && GetCellText12(head.ParameterBlock(slot), 0) == tag;
-}
-
 // The logic map: one hexadecimal digit per group of four units, '0' when the group stores none.
 std::string LogicGroups(const CWaveHeadInfo& head)
 {
@@ -316,13 +311,13 @@ bool CWaveHeadInfo::ParseTextHeader6117()
 
 bool CWaveHeadInfo::ParseBinaryHeader6117()
 {
-    if (!HasTag(*this, 20, "HPF6117_21"))
+    if (!HasParameterTag(*this, 20, "HPF6117_21"))
         return false;
     ReadHeader6117(*this, Block{ParameterBlock(20)});
     ApplyLongRecording(*this);
-    if (HasTag(*this, 21, "HPF6117_22"))
+    if (HasParameterTag(*this, 21, "HPF6117_22"))
         ReadDisplay6117(*this, Block{ParameterBlock(21)});
-    if (HasTag(*this, 2, "HPF6117_03"))
+    if (HasParameterTag(*this, 2, "HPF6117_03"))
         RecordNumber = Block{ParameterBlock(2)}.Be32(464);
     ReadSegments(*this);
     ReadChannelGroups6117(*this);

@@ -29,11 +29,6 @@ constexpr std::array<ColorRef, 17> kPairColorsD = {0x0000FF, 0x00FF00, 0x00FFFF,
                                                    0x83FF00, 0xFF8300, 0xFF0087, 0x8700FF, 0xAFABFF, 0xAFFFFF,
                                                    0xAFFFAF, 0xFFD7AF, 0xFFABD7, 0xFF0000, 0xFFD7FF};
 
-bool HasTag(const CWaveHeadInfo& head, int slot, std::string_view tag)
-{
-    return head.Blocks.Has(BlockGroup::Parameter, slot) && GetCellText12(head.ParameterBlock(slot), 0) == tag;
-}
-
 // The first block of group g of the second parameter blocks, when it is this recorder's.
 std::optional<Block> GroupBlock(const CWaveHeadInfo& head, int group)
 {
@@ -74,7 +69,7 @@ void ReadSettings6123(CWaveHeadInfo& head, const Block& b)
 void ReadEventMarks6123(CWaveHeadInfo& head)
 {
     head.RemoveAllEventMarks();
-    if (!HasTag(head, 5, "HPF6123_06") || !HasTag(head, 6, "HPF6123_07"))
+    if (!HasParameterTag(head, 5, "HPF6123_06") || !HasParameterTag(head, 6, "HPF6123_07"))
         return;
     const Block first{head.ParameterBlock(5)};
     const Block second{head.ParameterBlock(6)};
@@ -213,7 +208,7 @@ bool CWaveHeadInfo::ParseTextHeaderVX6123()
 
 bool CWaveHeadInfo::ParseBinaryHeaderVX6123()
 {
-    if (!HasTag(*this, 0, "HPF6123_01"))
+    if (!HasParameterTag(*this, 0, "HPF6123_01"))
         return false;
     const Block head{ParameterBlock(0)};
     TriggerDateTime = BinaryDate(head, 127);
