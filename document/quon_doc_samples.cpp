@@ -3,6 +3,7 @@
 
 #include "common/byte_order.h"
 #include "document/quon_doc_6110.h"
+#include "document/quon_doc_6117.h"
 #include "document/quon_doc_6118.h"
 
 #include <algorithm>
@@ -157,6 +158,9 @@ std::uint16_t CQuonDoc::GetAnalogRaw(int set, int channel, std::int64_t index, i
         return runs::ReadAnalog6118(*head, base, size, set, channel, index, which);
     case DataFormat8:
         return runs::ReadAnalog6110(*head, base, size, set, channel, index, which);
+    case DataFormat11:
+    case DataFormat13:
+        return records::ReadAnalog6117(*head, base, size, set, channel, index, which, raw);
     default:
         return 0;
     }
@@ -164,14 +168,20 @@ std::uint16_t CQuonDoc::GetAnalogRaw(int set, int channel, std::int64_t index, i
 
 std::uint32_t CQuonDoc::GetAnalogRaw32(int set, int channel, std::int64_t index, int which, int slot) const
 {
-    // Only formats 11 and 14 store 32-bit values; their readers come with those formats.
-    return 0;
+    // Format 14's 32-bit values are read with that format.
+    const CWaveHeadInfo* head = ReadableHeader(slot);
+    if (!head || head->Format != DataFormat11 || !IndexInside(*head, index))
+        return 0;
+    return records::ReadAnalog32_6117(*head, GetSampleData(slot), GetSampleDataSize(slot), set, channel, index, which);
 }
 
 double CQuonDoc::GetAnalogRawFloat(int set, int channel, std::int64_t index, int which, int slot) const
 {
-    // Only formats 11 and 14 store single-precision values; their readers come with those formats.
-    return 0.0;
+    // Format 14's single-precision values are read with that format.
+    const CWaveHeadInfo* head = ReadableHeader(slot);
+    if (!head || head->Format != DataFormat11 || !IndexInside(*head, index))
+        return 0.0;
+    return records::ReadCalcFloat6117(*head, GetSampleData(slot), GetSampleDataSize(slot), channel, index);
 }
 
 std::uint16_t CQuonDoc::GetPulseChRaw(int set, int n, std::int64_t index, int which, int slot) const
@@ -225,6 +235,9 @@ int CQuonDoc::GetLogicBit(int set, int unit, int bit, std::int64_t index, int wh
         return runs::ReadLogic6118(*head, base, size, unit, bit, index, which);
     case DataFormat8:
         return runs::ReadLogic6110(*head, base, size, set, unit, bit, index, which);
+    case DataFormat11:
+    case DataFormat13:
+        return records::ReadLogic6117(*head, base, size, set, unit, bit, index, which);
     default:
         return 0;
     }

@@ -20,6 +20,10 @@ struct DataFormatTable {
     static bool Text6110(CWaveHeadInfo& h) { return h.ParseTextHeader6110(); }
     static bool Binary6110(CWaveHeadInfo& h) { return h.ParseBinaryHeader6110(); }
     static bool Text6119(CWaveHeadInfo& h) { return h.ParseTextHeader6119(); }
+    static bool Text6117(CWaveHeadInfo& h) { return h.ParseTextHeader6117(); }
+    static bool Binary6117(CWaveHeadInfo& h) { return h.ParseBinaryHeader6117(); }
+    static bool TextVX6123(CWaveHeadInfo& h) { return h.ParseTextHeaderVX6123(); }
+    static bool BinaryVX6123(CWaveHeadInfo& h) { return h.ParseBinaryHeaderVX6123(); }
     // Format 14 carries everything in its text blocks.
     static bool BinaryNone(CWaveHeadInfo&) { return true; }
 };
@@ -45,14 +49,15 @@ bool Rewrite6112(const CWaveHeadInfo& h, std::span<std::uint8_t> bytes)
 
 using T = DataFormatTable;
 
-// Formats 11, 13 and 14 have no text parser yet; format 9 no binary step: their files are refused.
-constexpr std::array<DataFormatEntry, 7> kFormats = {{
+// Format 14 has no text parser yet; format 9 no binary step: their files are refused.
+constexpr std::array<DataFormatEntry, 8> kFormats = {{
     {DataFormat1, T::TextFormat1, T::BinaryFormat1, Rewrite6112, TaggedBlocks},
     {DataFormat10, T::TextFormat1, T::BinaryFormat1, Rewrite6112, TaggedBlocks},
     {DataFormat2, T::Text6118, T::Binary6118, RewriteWaveFileHeader6118, TaggedBlocks},
     {DataFormat8, T::Text6110, T::Binary6110, RewriteWaveFileHeader6110, Format8Blocks},
     {DataFormat9, T::Text6119, nullptr, nullptr, nullptr},
-    {DataFormat11, nullptr, nullptr, nullptr, nullptr},
+    {DataFormat11, T::Text6117, T::Binary6117, RewriteWaveFileHeader6117, TaggedBlocks},
+    {DataFormat13, T::TextVX6123, T::BinaryVX6123, RewriteWaveFileHeaderVX6123, TaggedBlocks},
     {DataFormat14, nullptr, T::BinaryNone, nullptr, nullptr},
 }};
 

@@ -95,6 +95,17 @@ void HeaderFieldWriter::BigEndianFloat(std::size_t offset, double value)
         StoreBigEndian(field.data(), single);
 }
 
+void HeaderFieldWriter::BigEndianDouble(std::size_t offset, double value)
+{
+    if (!std::isfinite(value)) {
+        ok_ = false;
+        return;
+    }
+    std::span<std::uint8_t> field = Field(offset, 8, 8);
+    if (!field.empty())
+        StoreBigEndian(field.data(), value);
+}
+
 std::string_view FormatHeaderNumber(double value, std::span<char> buffer)
 {
     if (!std::isfinite(value) || buffer.size() < kNumberTextRoom)

@@ -32,6 +32,8 @@ public:
     void Byte(std::size_t offset, std::uint8_t value);
     // The value rounded to single precision, big-endian; fails when that is not finite.
     void BigEndianFloat(std::size_t offset, double value);
+    // The value big-endian; fails when it is not finite.
+    void BigEndianDouble(std::size_t offset, double value);
 
 private:
     // The cleared field, or an empty span (and the writer failed) when `needed` bytes do not fit.

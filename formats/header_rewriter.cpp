@@ -245,6 +245,44 @@ bool RewritePaddedTextBlock(const CWaveHeadInfo& header, std::span<std::uint8_t>
     return true;
 }
 
+bool RewritePlainTextBlock(const CWaveHeadInfo& header, std::span<std::uint8_t> block, std::size_t index, bool& handled)
+{
+    const auto w = static_cast<std::size_t>(std::max(0, header.GetTitleMaxLength()));
+    const auto u = static_cast<std::size_t>(std::max(0, header.GetUnitMaxLength()));
+    handled = true;
+    HeaderFieldWriter f(block);
+    if (TagIs(block, {"HW"})) {
+        if (index != 0)
+            return false;
+        f.PlainText(348, 48, Narrow(header.Title), w);
+        return f.Ok();
+    }
+    // A channel or unit that is out of range or not stored is skipped; the walk goes on.
+    if (TagIs(block, {"HC", "HU"})) {
+        const AnalogChInfo* ch = header.Analog(GetCellInt(block, 1) - 1);
+        if (!ch || !ch->Saved)
+            return true;
+        f.PlainText(204, 48, Narrow(ch->Comment), w);
+        f.ScalingStateText(252, 12, ch->ScalingOn);
+        f.PlainText(264, 12, Narrow(ch->ScalingUnit), u);
+        f.NumberText(276, 12, ch->ScalingRatio);
+        f.NumberText(288, 12, ch->ScalingOffset);
+        return f.Ok();
+    }
+    if (TagIs(block, {"HL", "HG"})) {
+        const int unitNumber = header.Format == DataFormat11 ? 4 * (static_cast<int>(block[13]) - '0') + (static_cast<int>(block[14]) - 'A')
+                                                             : static_cast<int>(block[12]) - 'A';
+        const LogicUnitInfo* unit = unitNumber >= 0 ? header.Logic(unitNumber) : nullptr;
+        if (!unit)
+            return true;
+        for (std::size_t k = 0; k < kLogicBitsPerUnit; ++k)
+            f.PlainText(144 + 48 * k, 48, Narrow(unit->LogicCh[k].Comment), w);
+        return f.Ok();
+    }
+    handled = false;
+    return true;
+}
+
 bool IsTaggedHeader(std::span<const std::uint8_t> headerBytes)
 {
     const std::size_t n = headerBytes.size() / kHeaderBlockSize;

@@ -64,6 +64,19 @@ bool RewriteWaveFileHeader6110(const CWaveHeadInfo& header, std::span<std::uint8
 // after the first or a field that cannot hold its value.
 bool RewritePaddedTextBlock(const CWaveHeadInfo& header, std::span<std::uint8_t> block, std::size_t index, bool& handled);
 
+// The same for data format 11: the text blocks written plain (a text and zero bytes), the units of the
+// calculation channels in "HPF"/"HOF" blocks 34-37 and the user scaling and units of the "HPV"/"HOV"
+// blocks of item 3.
+bool RewriteWaveFileHeader6117(const CWaveHeadInfo& header, std::span<std::uint8_t> headerBytes);
+
+// The same for data format 13: the text blocks written plain and the user scaling and units of slots 0-3
+// in the "HPV"/"HOV" block of group 3 the loader read them from (the last in file order).
+bool RewriteWaveFileHeaderVX6123(const CWaveHeadInfo& header, std::span<std::uint8_t> headerBytes);
+
+// Shared by formats 11 and 13, whose text blocks hold plain texts: as RewritePaddedTextBlock. Format 11
+// names a logic block's unit by a group digit and a letter.
+bool RewritePlainTextBlock(const CWaveHeadInfo& header, std::span<std::uint8_t> block, std::size_t index, bool& handled);
+
 // Whether the bytes begin with an "HW" block whose block count names exactly their 512-byte blocks.
 bool IsTaggedHeader(std::span<const std::uint8_t> headerBytes);
 

@@ -24,10 +24,12 @@ struct Block {
     int U8(std::size_t offset) const { return header_detail::ByteAt(bytes, offset); }
     int Be16(std::size_t offset) const { return header_detail::BigEndianAt<std::int16_t>(bytes, offset); }
     std::int32_t Be32(std::size_t offset) const { return header_detail::BigEndianAt<std::int32_t>(bytes, offset); }
+    std::uint64_t Be64(std::size_t offset) const { return header_detail::BigEndianAt<std::uint64_t>(bytes, offset); }
     double BeF32(std::size_t offset, int decimals = 6) const
     {
         return RoundFloatToDigits(header_detail::BigEndianAt<float>(bytes, offset), decimals);
     }
+    double BeF64(std::size_t offset) const { return header_detail::BigEndianAt<double>(bytes, offset); }
 };
 
 // Channel j of a second parameter block: the entry j of each array of the block.
@@ -40,6 +42,19 @@ struct ChannelFields {
     std::int32_t Be32(std::size_t offset) const { return b.Be32(offset + 4 * static_cast<std::size_t>(j)); }
     double BeF32(std::size_t offset) const { return b.BeF32(offset + 4 * static_cast<std::size_t>(j)); }
 };
+
+// A zoom code outside the table keeps the default.
+inline void SetZoomCodeChecked(AnalogChInfo& ch, int code)
+{
+    if (code >= 0 && code < static_cast<int>(ZoomFactorTable.size()))
+        ch.SetZoomCode(code);
+}
+
+// Whether parameter slot `slot` holds a block of exactly this tag.
+inline bool HasParameterTag(const CWaveHeadInfo& head, int slot, std::string_view tag)
+{
+    return head.Blocks.Has(BlockGroup::Parameter, slot) && GetCellText12(head.ParameterBlock(slot), 0) == tag;
+}
 
 inline constexpr int kParameter2Groups = 32;      // second parameter blocks: groups of eight channels
 inline constexpr int kParameter2GroupSlots = 14;  // slots per group

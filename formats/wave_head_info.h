@@ -1062,12 +1062,18 @@ private:
     friend struct DataFormatTable;
 
     // Load steps per format (wave_head_info_text_parse.cpp, wave_head_info_binary.cpp, and one file per
-    // recorder family: wave_head_info_6118.cpp for format 2, wave_head_info_6110.cpp for format 8).
+    // recorder family: wave_head_info_6118.cpp for format 2, wave_head_info_6110.cpp for format 8,
+    // wave_head_info_6117.cpp for format 11, wave_head_info_vx6123.cpp for format 13).
     bool ParseTextHeaderFormat1();
     bool ParseTextHeaderJoined();
     bool ParseTextHeader6118();
     bool ParseTextHeader6110();
     bool ParseTextHeader6119();
+    bool ParseTextHeader6117();
+    bool ParseTextHeaderVX6123();
+    // Every slot and unit back to "not stored" and layout set 0 filled, before a parser places the
+    // stored ones; `divisions` is both the time-axis and the vertical count.
+    void ClearLayout(int divisions);
     // Formats 2 and 8: every channel's and logic unit's own run of samples, placed from its save position.
     void PlaceSaveRuns(std::uint64_t headerSize);
     void FillTexts();
@@ -1075,6 +1081,8 @@ private:
     bool ParseBinaryHeaderApp();
     bool ParseBinaryHeader6118();
     bool ParseBinaryHeader6110();
+    bool ParseBinaryHeader6117();
+    bool ParseBinaryHeaderVX6123();
     void ReadEventPositions();
     void CompleteRecords();
 

@@ -20,13 +20,6 @@ namespace {
 
 constexpr int kChannelsPerGroup = 8;
 
-// Format 2 stores a zoom code per channel; one outside the table keeps the default.
-void SetZoomCodeChecked(AnalogChInfo& ch, int code)
-{
-    if (code >= 0 && code < static_cast<int>(ZoomFactorTable.size()))
-        ch.SetZoomCode(code);
-}
-
 void ReadHeader6118(CWaveHeadInfo& head, const Block& b)
 {
     const auto f = static_cast<std::size_t>(std::clamp(head.Function, 0, kFunctionSlots - 1));

@@ -212,6 +212,9 @@ int CWaveHeadInfo::CountSavedAnalogChannels() const
     int saved = 0;
     for (int ch = 0; ch < count; ++ch)
         saved += IsAnalogChannelSaved(ch) ? 1 : 0;
+    // Format 11 stores its calculation channels after the ordinary ones, whatever the slot count.
+    if (Format == DataFormat11)
+        saved += CountSavedCalcChannels();
     return saved;
 }
 
@@ -296,7 +299,12 @@ bool CWaveHeadInfo::ComputeIsAnalogChannelSaved(int ch) const
         return stored && IsStreamAccepted(TimeBaseCode[static_cast<std::size_t>(ch)]);
     }
     case DataFormat11:
-        return ch <= 255 && c == '1';
+        if (ch >= 256) {
+            // The calculation map is a hexadecimal number whose highest bit stands for slot 256.
+            const auto bits = static_cast<std::uint64_t>(std::max<std::int64_t>(0, LeadingHex(GetCalcUseMap())));
+            return (bits >> (15 - (ch - 256))) & 1u;
+        }
+        return c == '1';
     case DataFormat14:
         if (ch >= 240 && ch <= 255)
             return false;

@@ -93,6 +93,12 @@ void CWaveHeadInfo::PlaceSaveRuns(std::uint64_t headerSize)
             LogicDataPositions[static_cast<std::size_t>(u)] = place(GetLogicSavePosition(u));
 }
 
+void CWaveHeadInfo::ClearLayout(int divisions)
+{
+    ClearPositions(*this);
+    FillLayoutSet(*this, divisions);
+}
+
 // The chunk contents give the positions; only the layout set comes from here.
 bool CWaveHeadInfo::ParseTextHeader6119()
 {

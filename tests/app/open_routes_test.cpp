@@ -156,7 +156,10 @@ TEST_F(OpenRoutesTest, CtrlORefusesRecordingsOfOtherModels)
         const char* name;
         Bytes bytes;
         const char* model;
-    } cases[] = {{"A0001.MEM", Make6118(tagged).Build(), "6118"}, {"A0002.MEM", fixed.bytes(), "6110/6113"}};
+    } cases[] = {{"A0001.MEM", Make6118(tagged).Build(), "6118"},
+                 {"A0002.MEM", fixed.bytes(), "6110/6113"},
+                 {"A0003.MEM", Make6117({}).Build(), "6117"},
+                 {"A0004.MEM", MakeVX6123({}).Build(), "VX6123"}};
     ASSERT_TRUE(QDir(m_dir.path()).mkdir("other"));
     m_profile.WriteString("Load", "WaveLoadFolder", Path("other"));
     ASSERT_TRUE(Start());

@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "formats/data_format_table.h"
 #include "formats/wave_head_info.h"
 #include "support/recording_builder.h"
 
@@ -68,6 +69,31 @@ std::vector<Bytes> Seeds()
     const std::vector<std::uint16_t> words(24, 0x1234);
     fixed.Words(words);
     seeds.push_back(fixed.bytes());
+
+    // Data format 11: REC with calculation channels, the segment ring, a display group and a long trigger.
+    Recording6117 f11;
+    f11.function = "REC";
+    f11.calcMap = "A000";
+    f11.dataLength = 2;
+    f11.data = Bytes(2 * 12 + 2 * 8, 0x41);
+    RecordingBuilder format11 = Make6117(f11);
+    format11.Block(format11.IndexOf("HPF6117_21")).Byte(150, 0xFE).Byte(380, 1);
+    format11.Block(format11.IndexOf("HPF6117_03")).Be64(480, 0x7FFFFFF0ull);
+    format11.Add("HPF6117_04").Be16(30, 1).Be16(28, 999).Be64(32, 5);
+    format11.Add("HPF6117_22").Byte(20, 3).Byte(28, 2);
+    format11.Add("HPV6117_11").Byte(24, 13);
+    format11.Add("HPV6117_21").Byte(64, 1);
+    seeds.push_back(format11.Build());
+
+    // Data format 13: REC with logic, the three channel blocks and event marks.
+    RecordingVX6123 f13;
+    f13.function = "REC";
+    f13.dataLength = 2;
+    f13.data = Bytes(2 * 12, 0x42);
+    RecordingBuilder format13 = MakeVX6123(f13);
+    format13.Add("HPF6123_06").Be16(14, 61).Be64(16, 3);
+    format13.Add("HPF6123_07").Be64(14, 4);
+    seeds.push_back(format13.Build());
     return seeds;
 }
 
@@ -99,6 +125,12 @@ void LoadVariant(CWaveHeadInfo& head, const Bytes& variant)
     head.Serialize(LoadArchive{variant, "fuzz", &quiet});
     ASSERT_EQ(variant, before);
     CheckLoaded(head, variant.size());
+    // The format's header rewrite over the loaded header's own bytes stays inside them.
+    const DataFormatEntry* entry = head.LoadStatus == 1 ? FindDataFormat(head.Format) : nullptr;
+    if (entry && entry->Rewrite) {
+        Bytes header(variant.begin(), variant.begin() + static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(head.GetDataOffset(), variant.size())));
+        entry->Rewrite(head, header);
+    }
 }
 
 TEST(LoaderFuzz, TruncatedFixtures)

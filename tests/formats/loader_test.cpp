@@ -258,7 +258,7 @@ std::vector<RefusedFile> RefusedFiles()
     files.push_back({"format 2 (not loaded yet)", format2.Build(), false});
     RecordingBuilder format11;
     format11.First("HW").Cell(2, "6117").Cell(9, "6117").Cell(4, "MEM");
-    files.push_back({"format 11 (not loaded yet)", format11.Build(), false});
+    files.push_back({"format 11 without its parameter blocks", format11.Build(), false});
     return files;
 }
 

@@ -337,6 +337,93 @@ RecordingBuilder Make6118(const Recording6118& spec)
     return rec;
 }
 
+namespace {
+
+std::string UseMap(int count, const std::vector<int>& channels)
+{
+    std::string map(static_cast<std::size_t>(std::max(0, count)), '0');
+    for (int ch : channels)
+        if (ch >= 0 && ch < count)
+            map[static_cast<std::size_t>(ch)] = '1';
+    return map;
+}
+
+void AddChannelBlocks(RecordingBuilder& rec, const std::vector<int>& channels, const std::vector<std::string>& comments,
+                      const std::vector<std::string>& units)
+{
+    for (std::size_t i = 0; i < channels.size(); ++i) {
+        BlockBuilder& hc = rec.Add("HC");
+        hc.Cell(1, channels[i] + 1).Cell(33, "1.0E-03").Cell(34, "0.0E+00");
+        if (i < comments.size())
+            hc.Cell(17, comments[i]);
+        if (i < units.size())
+            hc.Cell(22, units[i]);
+    }
+}
+
+}  // namespace
+
+Bytes Words(std::initializer_list<std::int32_t> values)
+{
+    Bytes bytes;
+    for (std::int32_t v : values) {
+        const auto u = static_cast<std::uint16_t>(v);
+        bytes.push_back(static_cast<std::uint8_t>(u >> 8));
+        bytes.push_back(static_cast<std::uint8_t>(u & 0xFF));
+    }
+    return bytes;
+}
+
+RecordingBuilder Make6117(const Recording6117& spec)
+{
+    RecordingBuilder rec;
+    rec.First("HW").Cell(2, spec.model).Cell(4, spec.function).Cell(5, "10DIV").Cell(6, spec.dataLength)
+        .Cell(7, "24-05-17").Cell(8, "10:20:30").Cell(9, spec.model).Cell(10, spec.samplesPerDiv)
+        .Cell(11, spec.timePerDiv).Cell(17, spec.triggerPosition).Cell(26, spec.channelCount).Cell(28, "OFF")
+        .Cell(34, UseMap(spec.channelCount, spec.channels)).Cell(39, spec.logicMap);
+    if (!spec.calcMap.empty())
+        rec.Block(0).Cell(41, spec.calcMap);
+    AddChannelBlocks(rec, spec.channels, spec.comments, spec.units);
+    for (std::size_t g = 0; g < spec.logicMap.size(); ++g) {
+        const int digit = std::stoi(std::string(1, spec.logicMap[g]), nullptr, 16);
+        for (int b = 0; b < 4; ++b)
+            if (digit & (8 >> b))
+                rec.Add("HL").Cell(1, "L" + std::to_string(g) + static_cast<char>('A' + b));
+    }
+    if (!spec.calcMap.empty()) {
+        const int bits = std::stoi(spec.calcMap, nullptr, 16);
+        for (int j = 0; j < 16; ++j)
+            if (bits & (1 << (15 - j)))
+                rec.Add("HZ").Cell(1, j + 1);
+    }
+    rec.Add("HPF6117_03");
+    rec.Add("HPF6117_21").Be16(54, 2024).Byte(56, 5).Byte(57, 17).Byte(58, 10).Byte(59, 20).Byte(60, 30)
+        .Be16(63, 2024).Byte(65, 5).Byte(66, 17).Byte(67, 10).Byte(68, 20).Byte(69, 0);
+    rec.Data(spec.data);
+    return rec;
+}
+
+RecordingBuilder MakeVX6123(const RecordingVX6123& spec)
+{
+    RecordingBuilder rec;
+    rec.First("HW").Cell(2, "VX6123").Cell(4, spec.function).Cell(5, "10DIV").Cell(6, spec.dataLength)
+        .Cell(7, "24-05-17").Cell(8, "10:20:30").Cell(9, "VX6123").Cell(10, spec.samplesPerDiv)
+        .Cell(11, spec.timePerDiv).Cell(26, spec.channelCount).Cell(27, spec.logicUnitCount).Cell(28, "OFF")
+        .Cell(34, UseMap(spec.channelCount, spec.channels)).Cell(39, spec.logicMap);
+    AddChannelBlocks(rec, spec.channels, {}, {});
+    for (std::size_t u = 0; 4 * u < spec.logicMap.size(); ++u)
+        if (spec.logicMap.substr(4 * u, 4).find('1') != std::string::npos)
+            rec.Add("HL").Cell(1, std::string(1, static_cast<char>('A' + u)));
+    rec.Add("HPF6123_01").Byte(127, 24).Byte(128, 5).Byte(129, 17).Byte(130, 10).Byte(131, 20).Byte(132, 30)
+        .Byte(134, 24).Byte(135, 5).Byte(136, 17).Byte(137, 10).Byte(138, 20).Byte(139, 0);
+    rec.Add("HPF6123_02");
+    rec.Add("HPV6123_11");
+    rec.Add("HPV6123_12");
+    rec.Add("HPV6123_13");
+    rec.Data(spec.data);
+    return rec;
+}
+
 Recording6110& Recording6110::Text(int offset, std::string_view text)
 {
     for (std::size_t i = 0; i < text.size() && static_cast<std::size_t>(offset) + i < 2048; ++i)

@@ -171,6 +171,48 @@ private:
 inline constexpr std::uint32_t kFarTimeBaseSamples = 5100000;
 Bytes MakeFarTimeBase6121();
 
+// A recording of the 6117 recorder, data format 11: interleaved records of big-endian 16-bit values (a
+// maximum/minimum pair per value outside "MEM"), the logic groups' words after the channels, and the
+// calculation channels' floats after all records.
+//
+// The header holds the first block, one "HC" per stored channel, one "HL" per stored logic unit, one "HZ"
+// per stored calculation channel, then "HPF6117_03" (slot 2) and "HPF6117_21" (slot 20), where the
+// loader requires them.
+struct Recording6117 {
+    std::string model = "6117";       // cells 2 and 9
+    std::string function = "MEM";
+    std::vector<int> channels = {0, 2};
+    int channelCount = 4;             // cell 26
+    std::string logicMap = "8000";    // cell 39: one hexadecimal digit per group of four units
+    std::string calcMap;              // cell 41: bit 15 - j stores calculation channel j
+    std::string timePerDiv = "1s";
+    int samplesPerDiv = 100;
+    long long triggerPosition = 0;    // cell 17
+    std::vector<std::string> comments;  // per stored channel (cell 17 of its "HC")
+    std::vector<std::string> units;     // per stored channel (cell 22)
+    Bytes data;                       // the sample bytes as the recorder wrote them
+    long long dataLength = 0;         // cell 6
+};
+RecordingBuilder Make6117(const Recording6117& spec);
+
+// A recording of the VX6123, data format 13: the first block, one "HC" per stored channel and "HL" per
+// stored unit, "HPF6123_01" and "_02" and the three "HPV6123" blocks of four channels.
+struct RecordingVX6123 {
+    std::string function = "MEM";
+    std::vector<int> channels = {0, 1};
+    int channelCount = 4;             // cell 26
+    int logicUnitCount = 2;           // cell 27
+    std::string logicMap = "1000";    // cell 39: four characters a unit, a unit stored when one is '1'
+    std::string timePerDiv = "1ms";
+    int samplesPerDiv = 100;
+    Bytes data;
+    long long dataLength = 0;         // cell 6
+};
+RecordingBuilder MakeVX6123(const RecordingVX6123& spec);
+
+// Big-endian 16-bit words as bytes.
+Bytes Words(std::initializer_list<std::int32_t> values);
+
 // Writes `bytes` to `path`; returns false when the file cannot be written.
 bool WriteFile(const std::string& path, const Bytes& bytes);
 
