@@ -235,7 +235,7 @@ std::string CWaveView::GetFileListText(bool fullPath) const
     return out;
 }
 
-std::string CWaveView::RemarkTextOfRow(int row) const
+std::string CWaveView::RemarkTextOfRow(int row, int style) const
 {
     const IWaveOverlaySource* source = overlay_ ? overlay_ : const_cast<CWaveView*>(this)->OverlaySource();
     if (!source)
@@ -244,7 +244,7 @@ std::string CWaveView::RemarkTextOfRow(int row) const
     labelInput.graphCount = layout_.graphCount;
     labelInput.multiSet = state_.facts.MultiSet();
     labelInput.remarkType = settings_.remarkType;
-    return GetChannelRowLabel(*source, CurrentGroup(), labelInput, row, kRowLabelFull);
+    return GetChannelRowLabel(*source, CurrentGroup(), labelInput, row, style);
 }
 
 std::string CWaveView::GetPartToolTipText(const WaveHitRecord& hit) const
@@ -306,11 +306,13 @@ std::string CWaveView::GetPartToolTipText(const WaveHitRecord& hit) const
             return {};
         const int code = remarkRows_[static_cast<std::size_t>(hit.index)];
         const int position = code & 0xFFFF;
+        // The remark band's rows read as the band shows them: in the current "RemarkType".
+        constexpr int kCurrentType = -1;
         if (code & kRemarkRowLogic)
-            return RemarkTextOfRow(analog + pulse + position);
+            return RemarkTextOfRow(analog + pulse + position, kCurrentType);
         if (code & kRemarkRowPulse)
-            return RemarkTextOfRow(analog + position);
-        return RemarkTextOfRow(position);
+            return RemarkTextOfRow(analog + position, kCurrentType);
+        return RemarkTextOfRow(position, kCurrentType);
     }
     case kHitTitle: return doc_ ? TrimText(doc_->Header(0).GetTitle()) : std::string();
     case kHitCornerBox: return GetFileListText(true);
@@ -558,6 +560,15 @@ void CWaveView::OnChMarkerPress(const WaveHitRecord& hit, int x, int y, Qt::Keyb
     BeginChannelDrag(hit.subKind, hit.index, (keys & Qt::ShiftModifier) ? 1 : 3, x, y);
 }
 
+int CWaveView::GaugeSlotCodeAt(const WaveHitRecord& hit) const
+{
+    if (hit.index < 0 || hit.index >= kGraphCountLimit)
+        return -1;
+    const GaugeSlots& gaugeSlots = GetGaugeSlots(hit.index);
+    const auto column = static_cast<std::size_t>(std::max(0, hit.extra));
+    return column < gaugeSlots.size() ? gaugeSlots[column] : -1;
+}
+
 void CWaveView::OnGaugePress(const WaveHitRecord& hit, int x, int y, Qt::KeyboardModifiers keys)
 {
     if (!(keys & Qt::ControlModifier))
@@ -565,11 +576,9 @@ void CWaveView::OnGaugePress(const WaveHitRecord& hit, int x, int y, Qt::Keyboar
     const bool shift = keys & Qt::ShiftModifier;
     if (shift && state_.graphCount < 2)
         return;
-    const GaugeSlots& gaugeSlots = GetGaugeSlots(hit.index);
-    const int column = std::max(0, hit.extra);
-    if (static_cast<std::size_t>(column) >= gaugeSlots.size() || gaugeSlots[static_cast<std::size_t>(column)] < 0)
+    const int code = GaugeSlotCodeAt(hit);
+    if (code < 0)
         return;
-    const int code = gaugeSlots[static_cast<std::size_t>(column)];
     BeginChannelDrag(code >> 16, code & 0xFFFF, shift ? 1 : 3, x, y);
 }
 
@@ -692,7 +701,11 @@ void CWaveView::mousePressEvent(QMouseEvent* event)
         return;
     }
     if (ValueEdit()) {
-        EndValueEdit();
+        CommitValueEdit();
+        return;
+    }
+    if (TimeCaptionEdit()) {
+        CommitTimeCaptionEdit();
         return;
     }
     if (opMode_.mode == kModeComment) {
@@ -850,8 +863,11 @@ void CWaveView::mouseDoubleClickEvent(QMouseEvent* event)
             settings_.timeType = settings_.timeType == 1 ? 2 : 1;
             RecalcTimeAxisMargin(true);
             SaveViewSettings();
+        } else if (hit.subKind == 0) {
+            BeginTimeCaptionEdit();
         }
         break;
+    case kHitGauge: BeginGaugeLimitEdit(hit, keys); break;
     case kHitRemark:
         if (ctrl) {
             SetRemarkType((settings_.remarkType + 1) % 3, true, true);
@@ -859,8 +875,15 @@ void CWaveView::mouseDoubleClickEvent(QMouseEvent* event)
         }
         break;
     case kHitTitle:
-        if (!shift && !ctrl && doc_)
+        if (!doc_ || ctrl)
+            break;
+        if (!shift) {
             BeginTitleEdit(QString::fromStdString(doc_->Header(0).GetTitle()), doc_->Header(0).GetTitleMaxLength());
+        } else {
+            std::string title = doc_->Header(0).GetTitle();
+            if (EditTitleComment(&title, doc_->Header(0).GetTitleMaxLength()))
+                SetTitleComment(title, true, true);
+        }
         break;
     default: break;
     }
