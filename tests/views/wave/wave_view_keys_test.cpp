@@ -307,5 +307,37 @@ TEST_F(WaveKeysTest, ShiftDoubleClickOnTheTitleOpensTheTitleDialog)
     }
 }
 
+TEST_F(WaveKeysTest, RemarkRowTooltipFollowsTheRemarkTypeChMarkerTooltipDoesNot)
+{
+    Open(3000);
+    const Rect band = view->Layout().remarkBand;
+    ASSERT_FALSE(band.IsEmpty());
+    WaveHitRecord row;
+    for (int y = band.top; y < band.bottom; ++y) {
+        row.x = At(band.left + 30, y).x();
+        row.y = At(band.left + 30, y).y();
+        if (view->HitTestPart(&row) == kHitRemark && row.subKind == 0 && row.index == 0)
+            break;
+    }
+    ASSERT_EQ(row.type, kHitRemark);
+    const Rect marker = view->AnalogChMarkerRect(0);
+    ASSERT_FALSE(marker.IsEmpty());
+    WaveHitRecord ch;
+    ch.x = At((marker.left + marker.right) / 2, (marker.top + marker.bottom) / 2).x();
+    ch.y = At((marker.left + marker.right) / 2, (marker.top + marker.bottom) / 2).y();
+    ASSERT_EQ(view->HitTestPart(&ch), kHitChMarker);
+
+    std::string rowTexts[3];
+    std::string chTexts[3];
+    for (int type = 0; type < 3; ++type) {
+        view->SetRemarkType(type, true, false);
+        rowTexts[type] = view->GetPartToolTipText(row);
+        chTexts[type] = view->GetPartToolTipText(ch);
+        EXPECT_FALSE(rowTexts[type].empty()) << type;
+        EXPECT_EQ(chTexts[type], chTexts[0]) << "CH marker tooltips keep the full text";
+    }
+    EXPECT_NE(rowTexts[1], chTexts[1]) << "a remark row reads in the current type, not the full text";
+}
+
 }  // namespace
 }  // namespace quon
