@@ -689,6 +689,17 @@ private:
     bool rubberBand_ = false;
     QPoint rubberStart_;
     QPoint rubberEnd_;
+    // The current comment's frame being dragged: which handle, the press point and the rectangle then.
+    enum CommentHandle { kHandleMove, kHandleTopLeft, kHandleTopRight, kHandleBottomRight, kHandleBottomLeft };
+    struct CommentDrag {
+        bool active = false;
+        int handle = kHandleMove;
+        QPoint start;
+        Rect rect;
+    };
+    CommentDrag commentDrag_;
+    static int CommentHandleAt(const Rect& r, int x, int y);
+    void TrackCommentFrame(QPoint p);
 };
 
 }  // namespace quon

@@ -646,11 +646,56 @@ void CWaveView::OnRemarkPress(const WaveHitRecord& hit, Qt::KeyboardModifiers ke
         doc_->UpdateToolDlgs(1);
 }
 
+int CWaveView::CommentHandleAt(const Rect& r, int x, int y)
+{
+    constexpr int kGrip = 6;
+    const bool left = x - r.left < kGrip, right = r.right - x < kGrip;
+    const bool top = y - r.top < kGrip, bottom = r.bottom - y < kGrip;
+    if (top && left)
+        return kHandleTopLeft;
+    if (top && right)
+        return kHandleTopRight;
+    if (bottom && right)
+        return kHandleBottomRight;
+    if (bottom && left)
+        return kHandleBottomLeft;
+    return kHandleMove;
+}
+
+// The frame follows the pointer; an arrow comment's frame moves nothing.
+void CWaveView::TrackCommentFrame(QPoint p)
+{
+    CWaveComment* c = CurrentComment();
+    if (!c || opMode_.commentKind == kCommentModeArrow)
+        return;
+    const int dx = p.x() - commentDrag_.start.x();
+    const int dy = p.y() - commentDrag_.start.y();
+    Rect r = commentDrag_.rect;
+    switch (commentDrag_.handle) {
+    case kHandleMove: r = {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; break;
+    case kHandleTopLeft: r.left += dx, r.top += dy; break;
+    case kHandleTopRight: r.right += dx, r.top += dy; break;
+    case kHandleBottomRight: r.right += dx, r.bottom += dy; break;
+    case kHandleBottomLeft: r.left += dx, r.bottom += dy; break;
+    default: break;
+    }
+    if (r.left > r.right)
+        std::swap(r.left, r.right);
+    if (r.top > r.bottom)
+        std::swap(r.top, r.bottom);
+    c->rect = r;
+    update();
+}
+
 void CWaveView::OnCommentPress(const WaveHitRecord& hit, int x, int y)
 {
     if (hit.type == kHitComment) {
         CWaveComment* c = GetCommentAt(hit.index);
-        if (c && c != CurrentComment()) {
+        if (c && c == CurrentComment() && !CommentEdit()) {
+            // The current comment's frame: a corner resizes it, anywhere else moves it.
+            commentDrag_ = {true, CommentHandleAt(c->rect, x, y), QPoint(x, y), c->rect};
+            grabMouse();
+        } else if (c && c != CurrentComment()) {
             if (CommentEdit()) {
                 CommitCommentEdit(CurrentComment());
                 EndCommentEdit();
@@ -774,6 +819,10 @@ void CWaveView::mouseMoveEvent(QMouseEvent* event)
         update();
         return;
     }
+    if (commentDrag_.active) {
+        TrackCommentFrame(p);
+        return;
+    }
     if (markers_.dragKind != kDragNone && (event->buttons() & Qt::LeftButton))
         MoveDrag(p.x(), p.y());
     CWaveBaseView::mouseMoveEvent(event);
@@ -801,6 +850,12 @@ void CWaveView::mouseReleaseEvent(QMouseEvent* event)
             killTimer(remarkTimer_);
         remarkTimer_ = 0;
         remarkArrowHeld_ = false;
+    }
+    if (commentDrag_.active) {
+        TrackCommentFrame(p);
+        commentDrag_.active = false;
+        releaseMouse();
+        return;
     }
     if (rubberBand_) {
         rubberBand_ = false;

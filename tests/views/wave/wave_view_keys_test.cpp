@@ -339,5 +339,43 @@ TEST_F(WaveKeysTest, RemarkRowTooltipFollowsTheRemarkTypeChMarkerTooltipDoesNot)
     EXPECT_NE(rowTexts[1], chTexts[1]) << "a remark row reads in the current type, not the full text";
 }
 
+TEST_F(WaveKeysTest, CurrentCommentFrameMovesAndResizesArrowModeKeepsIt)
+{
+    Open(3000);
+    CWaveComment* c = PlaceComment();
+    ASSERT_NE(c, nullptr);
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, GraphPoint(400));  // ends the edit
+    ASSERT_EQ(view->CommentEdit(), nullptr);
+    ASSERT_EQ(view->CurrentComment(), c);
+    const auto drag = [&](QPoint from, QPoint by) {
+        QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, At(from.x(), from.y()));
+        QTest::mouseMove(view, At(from.x() + by.x() / 2, from.y() + by.y() / 2));
+        QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, At(from.x() + by.x(), from.y() + by.y()));
+    };
+    const Rect before = c->rect;
+    drag(QPoint((before.left + before.right) / 2, (before.top + before.bottom) / 2), QPoint(30, 20));
+    EXPECT_EQ(c->rect.left, before.left + 30);
+    EXPECT_EQ(c->rect.top, before.top + 20);
+    EXPECT_EQ(c->rect.Width(), before.Width());
+    EXPECT_EQ(c->rect.Height(), before.Height());
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+
+    const Rect moved = c->rect;
+    drag(QPoint(moved.right - 2, moved.bottom - 2), QPoint(25, 15));
+    EXPECT_EQ(c->rect.left, moved.left);
+    EXPECT_EQ(c->rect.top, moved.top);
+    EXPECT_EQ(c->rect.right, moved.right + 25) << "the corner handle resizes";
+    EXPECT_EQ(c->rect.bottom, moved.bottom + 15);
+
+    Key(Qt::Key_Escape);
+    Run(32834);  // arrow comment mode
+    ASSERT_EQ(view->GetCommentKind(), kCommentModeArrow);
+    view->SetCurrentComment(c);
+    const Rect kept = c->rect;
+    drag(QPoint((kept.left + kept.right) / 2, (kept.top + kept.bottom) / 2), QPoint(30, 20));
+    EXPECT_EQ(c->rect.left, kept.left) << "an arrow comment keeps its rectangle";
+    EXPECT_EQ(c->rect.top, kept.top);
+}
+
 }  // namespace
 }  // namespace quon
