@@ -406,6 +406,11 @@ public:
     QLineEdit* TimeCaptionEdit() const { return captionEdit_; }
     // Every open in-place edit committed as if Enter had been pressed.
     void CommitOpenEdits();
+    // Alt drag: released over another document's time-axis, XY or logging window the application joins
+    // both; released outside any window a joined document gives up its last source. True when the host
+    // did either (this view may be gone then).
+    void BeginDocumentDrag();
+    bool EndDocumentDrag(QPoint globalPos);
 
     int GetOperationMode() const { return opMode_.mode; }
     int GetCommentKind() const { return opMode_.commentKind; }
@@ -677,6 +682,7 @@ private:
     };
     GaugeLimitEdit limitEdit_;
     QLineEdit* captionEdit_ = nullptr;
+    int composeIndex_ = -1;
     // Esc first disarms a resize tracker; true when one was armed.
     bool DisarmFirstTracker();
     int autoScroll_ = 0;

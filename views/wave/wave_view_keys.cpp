@@ -8,7 +8,9 @@
 #include "views/wave/core/wave_gauges.h"
 #include "views/wave/core/wave_hit_test.h"
 #include "views/wave/core/wave_scroll_action.h"
+#include "views/wave/wave_child_frame.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QResizeEvent>
@@ -35,6 +37,22 @@ int ScrollCodeOfKey(int key)
     case Qt::Key_PageDown: return kScrollPageRight;
     default: return -1;
     }
+}
+
+// The widget under a screen point: the top-level windows are asked themselves, since not every platform
+// tells which window lies at a point.
+QWidget* WidgetAt(QPoint globalPos)
+{
+    if (QWidget* w = QApplication::widgetAt(globalPos))
+        return w;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible() || !top->geometry().contains(globalPos))
+            continue;
+        const QPoint local = top->mapFromGlobal(globalPos);
+        QWidget* child = top->childAt(local);
+        return child ? child : top;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -234,6 +252,40 @@ bool CWaveView::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return CWaveBaseView::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The Alt drag of the window's document onto another document's window
+
+void CWaveView::BeginDocumentDrag()
+{
+    if (!doc_)
+        return;
+    composeIndex_ = doc_->Synthesized && doc_->ComposeCount > 0 ? doc_->ComposeCount - 1 : -1;
+    SetDragState(kDragDocument, 0);
+}
+
+bool CWaveView::EndDocumentDrag(QPoint globalPos)
+{
+    CWaveChildFrame* own = ParentFrame();
+    if (!doc_ || !own)
+        return false;
+    IFrameHost& host = own->FrameHost();
+    IChildFrame* target = nullptr;
+    for (QWidget* w = WidgetAt(globalPos); w && !target; w = w->parentWidget()) {
+        auto* frame = dynamic_cast<IChildFrame*>(w);
+        if (frame && frame->GetFrameKind() != FrameFft && frame->GetFrameDocument())
+            target = frame;
+    }
+    CQuonDoc* source = doc_;
+    if (target) {
+        CQuonDoc* other = target->GetFrameDocument();
+        if (other != source && host.ComposeDocuments(other, source))
+            return true;
+    } else if (composeIndex_ != -1 && host.RemoveComposeFile(source, composeIndex_)) {
+        return true;
+    }
+    return false;
 }
 
 }  // namespace quon

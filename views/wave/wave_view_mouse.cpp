@@ -757,8 +757,10 @@ void CWaveView::mousePressEvent(QMouseEvent* event)
         OnCommentPress(hit, x, y);
         return;
     }
-    if (keys & Qt::AltModifier)
-        return;  // the document drag has no target on this platform yet
+    if (keys & Qt::AltModifier) {
+        BeginDocumentDrag();
+        return;
+    }
     switch (part) {
     case kHitGraph: OnGraphPress(hit, x, y, keys); break;
     case kHitChMarker: OnChMarkerPress(hit, x, y, keys); break;
@@ -870,6 +872,8 @@ void CWaveView::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     const int kind = markers_.dragKind;
+    if (kind == kDragDocument && EndDocumentDrag(event->globalPosition().toPoint()))
+        return;  // the documents were joined or split: this view may be gone
     switch (kind) {
     case kDragTimeCursorA:
     case kDragTimeCursorB:

@@ -6,6 +6,7 @@
 #include "document/quon_doc.h"
 #include "views/wave/core/wave_comments.h"
 #include "views/wave/core/wave_gauges.h"
+#include "views/wave/wave_child_frame.h"
 #include "views/wave/wave_title_comment_dlg.h"
 #include "views/wave/wave_view.h"
 
@@ -375,6 +376,48 @@ TEST_F(WaveKeysTest, CurrentCommentFrameMovesAndResizesArrowModeKeepsIt)
     drag(QPoint((kept.left + kept.right) / 2, (kept.top + kept.bottom) / 2), QPoint(30, 20));
     EXPECT_EQ(c->rect.left, kept.left) << "an arrow comment keeps its rectangle";
     EXPECT_EQ(c->rect.top, kept.top);
+}
+
+TEST_F(WaveKeysTest, AltDragJoinsWithTheWindowUnderTheReleaseOrSplitsOutside)
+{
+    Open(3000);
+    // A second recording in a window beside the first.
+    const std::string path = dir.filePath("A0002.MEM").toStdString();
+    ASSERT_TRUE(test::WriteFile(path, test::Make6121(test::WaveFrameRecording(2000)).Build()));
+    CQuonDoc other(host);
+    ASSERT_TRUE(other.OnOpenDocument(path));
+    auto* second = new CWaveChildFrame(host, other, nullptr, &host.messages);
+    area.addSubWindow(second);
+    second->InitialUpdateFrame();
+    second->show();
+    frame->setGeometry(0, 0, 560, 500);
+    second->setGeometry(600, 0, 500, 500);
+    QTest::qWait(20);
+    CWaveView* target = second->GetPaneView(0);
+
+    const QPoint from = GraphPoint(100);
+    const QPoint overB = view->mapFromGlobal(target->mapToGlobal(QPoint(target->width() / 2, target->height() / 2)));
+    QTest::mousePress(view, Qt::LeftButton, Qt::AltModifier, from);
+    EXPECT_EQ(view->Markers().dragKind, kDragDocument);
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::AltModifier, overB);
+    ASSERT_EQ(host.composed.size(), 1u);
+    EXPECT_EQ(host.composed[0].first, &other);
+    EXPECT_EQ(host.composed[0].second, doc.get());
+    EXPECT_EQ(view->Markers().dragKind, kDragNone) << "a refused join ends the drag";
+
+    const QPoint outside = view->mapFromGlobal(area.mapToGlobal(QPoint(1150, 850)));
+    QTest::mousePress(view, Qt::LeftButton, Qt::AltModifier, from);
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::AltModifier, outside);
+    EXPECT_TRUE(host.removed.empty()) << "a plain recording has no source to give up";
+    doc->Synthesized = 1;
+    doc->ComposeCount = 3;
+    QTest::mousePress(view, Qt::LeftButton, Qt::AltModifier, from);
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::AltModifier, outside);
+    ASSERT_EQ(host.removed.size(), 1u);
+    EXPECT_EQ(host.removed[0].first, doc.get());
+    EXPECT_EQ(host.removed[0].second, 2);
+    EXPECT_EQ(host.composed.size(), 1u);
+    delete second;
 }
 
 }  // namespace
