@@ -48,6 +48,8 @@ public:
     // WM_CLOSE: the frame stores its view's settings, "ShowToolBar" and "ShowStatusBar", sets the host's
     // FrameType (not the FFT frame), then closes.
     virtual void Close() = 0;
+    // The document the frame shows; null for a frame that shows none a waveform window may be joined with.
+    virtual CQuonDoc* GetFrameDocument() const { return nullptr; }
 };
 
 }  // namespace quon

@@ -79,6 +79,11 @@ protected:
 private:
     IFrameHost& host_;
     CQuonDoc& doc_;
+
+public:
+    CQuonDoc* GetFrameDocument() const override { return &doc_; }
+
+private:
     std::shared_ptr<void> owner_;
     IMessageSink* messages_;
     QMainWindow* inner_ = nullptr;

@@ -84,6 +84,7 @@ constexpr int kIdCommentEdit = 20004;
 constexpr int kIdTitleEdit = 20005;
 // The title edit's limit when its caller gives none (the title command's own limit).
 constexpr int kTitleEditDefaultLength = 80;
+constexpr int kIdTimeCaptionEdit = 20006;
 constexpr int kIdValueEdit = 20007;
 
 // Enable and check state of a menu item.
@@ -186,6 +187,8 @@ public:
     bool BeginValueEdit(const QRect& rect, const QString& text);
     bool GetValueEditNumber(double* value) const;
     void EndValueEdit();
+    // Enter in the value edit; the base view only ends it, the derived view applies the number.
+    virtual void CommitValueEdit();
     QLineEdit* ValueEdit() const { return valueEdit_; }
     // The font of the value edit; the derived view gives its gauge-value font.
     virtual LogFont GetValueEditFont() const { return {}; }
@@ -195,6 +198,8 @@ public:
     // The edit's text into the comment; the edit, or null when none runs.
     QWidget* CommitCommentEdit(CWaveComment* comment);
     void EndCommentEdit();
+    // Ctrl+Enter: the running edit's text into the comment it was opened on, then the edit ends.
+    void CommitRunningCommentEdit();
     QWidget* CommentEdit() const { return commentEdit_; }
 
     // The commands of the title, graph names, comments and legend; false for an id that is not one of them.
@@ -311,6 +316,8 @@ public:
     void OnToggleVoltageTooltip();
 
 protected:
+    // Hides an in-place edit at once and frees it later, so that it may end from its own key handling.
+    static void DiscardEdit(QWidget* edit);
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 

@@ -31,26 +31,50 @@ constexpr int kTrackerHandle = 4;
 
 QRect ToQRect(const Rect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
 
-// Enter and Esc of the in-place title edit: commit or cancel. The edit goes away later, never inside its own
-// key handling.
-class TitleEditKeys : public QObject {
+// Enter and Esc of the in-place edits, seen before the edit itself sees them. The title and the value edit
+// commit on Enter and end unchanged on Esc; the comment edit commits only on Ctrl+Enter (Enter alone is a
+// line break) and ends unchanged on Esc. An edit goes away later, never inside its own key handling.
+class InPlaceEditKeys : public QObject {
 public:
-    TitleEditKeys(CWaveBaseView& view, QLineEdit* edit) : QObject(edit), view_(view) {}
+    enum Which { kTitle, kValue, kComment };
+    InPlaceEditKeys(CWaveBaseView& view, QWidget* edit, Which which) : QObject(edit), view_(view), which_(which) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::KeyPress || watched != view_.TitleEdit())
+        if (event->type() != QEvent::KeyPress)
             return false;
-        switch (static_cast<QKeyEvent*>(event)->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter: view_.CommitTitleEdit(); return true;
-        case Qt::Key_Escape: view_.EndTitleEdit(); return true;
-        default: return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        const bool esc = key->key() == Qt::Key_Escape;
+        if (!enter && !esc)
+            return false;
+        switch (which_) {
+        case kTitle:
+            if (watched != view_.TitleEdit())
+                return false;
+            enter ? view_.CommitTitleEdit() : view_.EndTitleEdit();
+            return true;
+        case kValue:
+            if (watched != view_.ValueEdit())
+                return false;
+            enter ? view_.CommitValueEdit() : view_.EndValueEdit();
+            return true;
+        case kComment:
+            if (watched != view_.CommentEdit() || (enter && !(key->modifiers() & Qt::ControlModifier)))
+                return false;
+            if (enter)
+                view_.CommitRunningCommentEdit();
+            else
+                view_.EndCommentEdit();
+            view_.update();
+            return true;
         }
+        return false;
     }
 
 private:
     CWaveBaseView& view_;
+    Which which_;
 };
 
 void Frame3d(QPainter& p, const QRect& r, ColorRef topLeft, ColorRef bottomRight)
@@ -350,7 +374,7 @@ bool CWaveBaseView::BeginTitleEdit(const QString& text, int maxLength)
     // A limit of 0 would show the edit empty and accept no typing; such a limit means none was given.
     titleEdit_->setMaxLength(maxLength > 0 ? maxLength : kTitleEditDefaultLength);
     titleEdit_->setText(text);
-    titleEdit_->installEventFilter(new TitleEditKeys(*this, titleEdit_));
+    titleEdit_->installEventFilter(new InPlaceEditKeys(*this, titleEdit_, InPlaceEditKeys::kTitle));
     titleEdit_->setFont(FontFromLogFont(look.font));
     titleEdit_->show();
     titleEdit_->setFocus();
@@ -363,11 +387,7 @@ void CWaveBaseView::EndTitleEdit()
 {
     if (!titleEdit_)
         return;
-    // The edit may be ending from inside its own key handling: hide it now, free it afterwards.
-    QLineEdit* edit = std::exchange(titleEdit_, nullptr);
-    edit->setObjectName(QString());
-    edit->hide();
-    edit->deleteLater();
+    DiscardEdit(std::exchange(titleEdit_, nullptr));
 }
 
 bool CWaveBaseView::BeginValueEdit(const QRect& rect, const QString& text)
@@ -381,6 +401,7 @@ bool CWaveBaseView::BeginValueEdit(const QRect& rect, const QString& text)
     valueEdit_->setFont(FontFromLogFont(GetValueEditFont()));
     valueEdit_->setText(text);
     valueEdit_->selectAll();
+    valueEdit_->installEventFilter(new InPlaceEditKeys(*this, valueEdit_, InPlaceEditKeys::kValue));
     valueEdit_->show();
     valueEdit_->setFocus();
     return true;
@@ -397,8 +418,19 @@ bool CWaveBaseView::GetValueEditNumber(double* value) const
 
 void CWaveBaseView::EndValueEdit()
 {
-    delete valueEdit_;
-    valueEdit_ = nullptr;
+    DiscardEdit(std::exchange(valueEdit_, nullptr));
+}
+
+void CWaveBaseView::CommitValueEdit() { EndValueEdit(); }
+
+// The edit may be ending from inside its own key handling: hide it now, free it afterwards.
+void CWaveBaseView::DiscardEdit(QWidget* edit)
+{
+    if (!edit)
+        return;
+    edit->setObjectName(QString());
+    edit->hide();
+    edit->deleteLater();
 }
 
 void CWaveBaseView::BeginCommentEdit(CWaveComment* comment)
@@ -430,6 +462,7 @@ void CWaveBaseView::BeginCommentEdit(CWaveComment* comment)
     }
     editedComment_ = comment;
     commentEdit_->setObjectName(QString::number(kIdCommentEdit));
+    commentEdit_->installEventFilter(new InPlaceEditKeys(*this, commentEdit_, InPlaceEditKeys::kComment));
     commentEdit_->setGeometry(r);
     commentEdit_->show();
     commentEdit_->setFocus();
@@ -455,9 +488,16 @@ QWidget* CWaveBaseView::CommitCommentEdit(CWaveComment* comment)
 
 void CWaveBaseView::EndCommentEdit()
 {
-    delete commentEdit_;
-    commentEdit_ = nullptr;
+    DiscardEdit(std::exchange(commentEdit_, nullptr));
     editedComment_ = nullptr;
+}
+
+void CWaveBaseView::CommitRunningCommentEdit()
+{
+    if (!commentEdit_)
+        return;
+    CommitCommentEdit(editedComment_);
+    EndCommentEdit();
 }
 
 // ---------------------------------------------------------------------------------------------------------

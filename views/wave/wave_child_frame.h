@@ -120,6 +120,12 @@ private:
     void OnStatusBarCommand(int id);
 
     IFrameHost& host_;
+
+public:
+    CQuonDoc* GetFrameDocument() const override { return &doc_; }
+    IFrameHost& FrameHost() const { return host_; }
+
+private:
     CQuonDoc& doc_;
     std::shared_ptr<void> owner_;
     IMessageSink* messages_;

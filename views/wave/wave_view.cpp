@@ -581,12 +581,6 @@ void CWaveView::paintEvent(QPaintEvent*)
     TransferWaveImageToDC(&painter, kPartAll);
 }
 
-void CWaveView::resizeEvent(QResizeEvent* event)
-{
-    CWaveBaseView::resizeEvent(event);
-    UpdateLayout(true, false);
-}
-
 void CWaveView::DrawToDC(QPainter* painter)
 {
     if (!painter || !painter->isActive() || !laidOut_)

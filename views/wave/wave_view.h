@@ -16,6 +16,7 @@
 #include "views/core/variable_limits.h"
 #include "views/core/wave_view_host.h"
 #include "views/core/wave_view_services.h"
+#include "views/wave/core/channel_row_label.h"
 #include "views/wave/core/wave_calc_settings.h"
 #include "views/wave/core/wave_ch_markers.h"
 #include "views/wave/core/wave_cursors.h"
@@ -40,6 +41,8 @@
 
 class QPrinter;
 class QScrollBar;
+class QLineEdit;
+class QKeyEvent;
 
 #include <array>
 #include <cstdint>
@@ -411,6 +414,25 @@ public:
     std::string GetWaveStatusToolTip() const;
     std::string GetFileListText(bool fullPath) const;
     std::string PositionTextOf(std::int64_t sample) const;
+    // --- Keys and the in-place edits of gauge limits and of the time-axis caption (wave_view_keys.cpp).
+    // A double-click in the upper (zone 1) or lower (zone 2) third of a Variable-mode channel's gauge edits
+    // that limit; Enter applies it (CommitValueEdit).
+    bool BeginGaugeLimitEdit(const WaveHitRecord& hit, Qt::KeyboardModifiers keys);
+    void CommitValueEdit() override;
+    void CommitGaugeLimitEdit(double value);
+    // Only with "TimeType" 2: an edit of the header's caption over the time axis's caption box.
+    bool BeginTimeCaptionEdit();
+    void CommitTimeCaptionEdit();
+    void EndTimeCaptionEdit(bool redraw);
+    QLineEdit* TimeCaptionEdit() const { return captionEdit_; }
+    // Every open in-place edit committed as if Enter had been pressed.
+    void CommitOpenEdits();
+    // Alt drag: released over another document's time-axis, XY or logging window the application joins
+    // both; released outside any window a joined document gives up its last source. True when the host
+    // did either (this view may be gone then).
+    void BeginDocumentDrag();
+    bool EndDocumentDrag(QPoint globalPos);
+
     int GetOperationMode() const { return opMode_.mode; }
     int GetCommentKind() const { return opMode_.commentKind; }
     void SetOperationMode(int mode, int kind);
@@ -516,6 +538,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     // Renders the parts into the image unless it is valid or a pass is running.
     void RenderParts(unsigned parts);
@@ -658,6 +682,8 @@ private:
     void OnGraphPress(const WaveHitRecord& hit, int x, int y, Qt::KeyboardModifiers keys);
     void OnUpperMarkerPress(const WaveHitRecord& hit, Qt::KeyboardModifiers keys);
     void OnChMarkerPress(const WaveHitRecord& hit, int x, int y, Qt::KeyboardModifiers keys);
+    // The gauge slot's channel code under a gauge hit (-1 for an empty slot).
+    int GaugeSlotCodeAt(const WaveHitRecord& hit) const;
     void OnGaugePress(const WaveHitRecord& hit, int x, int y, Qt::KeyboardModifiers keys);
     void OnCursorLinePress(const WaveHitRecord& hit, int x, int y, Qt::KeyboardModifiers keys);
     void OnRemarkPress(const WaveHitRecord& hit, Qt::KeyboardModifiers keys);
@@ -665,8 +691,21 @@ private:
     void TrackChannelDrag(int x, int y, bool release);
     void MoveDrag(int x, int y);
     void StopAutoScroll();
-    std::string RemarkTextOfRow(int row) const;
+    // The remark text of a channel row in a label style (kRowLabelFull; -1 the current "RemarkType").
+    std::string RemarkTextOfRow(int row, int style = kRowLabelFull) const;
     OperationModeState opMode_;
+    // The gauge limit being edited: kind (0 analog, 2 pulse, -1 none), record position and edge (1 upper,
+    // 2 lower).
+    struct GaugeLimitEdit {
+        int kind = -1;
+        int position = 0;
+        int edge = 0;
+    };
+    GaugeLimitEdit limitEdit_;
+    QLineEdit* captionEdit_ = nullptr;
+    int composeIndex_ = -1;
+    // Esc first disarms a resize tracker; true when one was armed.
+    bool DisarmFirstTracker();
     int autoScroll_ = 0;
     int autoScrollSpeed_ = kAutoScrollStartBack;
     int autoScrollTimer_ = 0;
@@ -677,6 +716,17 @@ private:
     bool rubberBand_ = false;
     QPoint rubberStart_;
     QPoint rubberEnd_;
+    // The current comment's frame being dragged: which handle, the press point and the rectangle then.
+    enum CommentHandle { kHandleMove, kHandleTopLeft, kHandleTopRight, kHandleBottomRight, kHandleBottomLeft };
+    struct CommentDrag {
+        bool active = false;
+        int handle = kHandleMove;
+        QPoint start;
+        Rect rect;
+    };
+    CommentDrag commentDrag_;
+    static int CommentHandleAt(const Rect& r, int x, int y);
+    void TrackCommentFrame(QPoint p);
 };
 
 }  // namespace quon

@@ -235,7 +235,7 @@ std::string CWaveView::GetFileListText(bool fullPath) const
     return out;
 }
 
-std::string CWaveView::RemarkTextOfRow(int row) const
+std::string CWaveView::RemarkTextOfRow(int row, int style) const
 {
     const IWaveOverlaySource* source = overlay_ ? overlay_ : const_cast<CWaveView*>(this)->OverlaySource();
     if (!source)
@@ -244,7 +244,7 @@ std::string CWaveView::RemarkTextOfRow(int row) const
     labelInput.graphCount = layout_.graphCount;
     labelInput.multiSet = state_.facts.MultiSet();
     labelInput.remarkType = settings_.remarkType;
-    return GetChannelRowLabel(*source, CurrentGroup(), labelInput, row, kRowLabelFull);
+    return GetChannelRowLabel(*source, CurrentGroup(), labelInput, row, style);
 }
 
 std::string CWaveView::GetPartToolTipText(const WaveHitRecord& hit) const
@@ -306,11 +306,13 @@ std::string CWaveView::GetPartToolTipText(const WaveHitRecord& hit) const
             return {};
         const int code = remarkRows_[static_cast<std::size_t>(hit.index)];
         const int position = code & 0xFFFF;
+        // The remark band's rows read as the band shows them: in the current "RemarkType".
+        constexpr int kCurrentType = -1;
         if (code & kRemarkRowLogic)
-            return RemarkTextOfRow(analog + pulse + position);
+            return RemarkTextOfRow(analog + pulse + position, kCurrentType);
         if (code & kRemarkRowPulse)
-            return RemarkTextOfRow(analog + position);
-        return RemarkTextOfRow(position);
+            return RemarkTextOfRow(analog + position, kCurrentType);
+        return RemarkTextOfRow(position, kCurrentType);
     }
     case kHitTitle: return doc_ ? TrimText(doc_->Header(0).GetTitle()) : std::string();
     case kHitCornerBox: return GetFileListText(true);
@@ -558,6 +560,15 @@ void CWaveView::OnChMarkerPress(const WaveHitRecord& hit, int x, int y, Qt::Keyb
     BeginChannelDrag(hit.subKind, hit.index, (keys & Qt::ShiftModifier) ? 1 : 3, x, y);
 }
 
+int CWaveView::GaugeSlotCodeAt(const WaveHitRecord& hit) const
+{
+    if (hit.index < 0 || hit.index >= kGraphCountLimit)
+        return -1;
+    const GaugeSlots& gaugeSlots = GetGaugeSlots(hit.index);
+    const auto column = static_cast<std::size_t>(std::max(0, hit.extra));
+    return column < gaugeSlots.size() ? gaugeSlots[column] : -1;
+}
+
 void CWaveView::OnGaugePress(const WaveHitRecord& hit, int x, int y, Qt::KeyboardModifiers keys)
 {
     if (!(keys & Qt::ControlModifier))
@@ -565,11 +576,9 @@ void CWaveView::OnGaugePress(const WaveHitRecord& hit, int x, int y, Qt::Keyboar
     const bool shift = keys & Qt::ShiftModifier;
     if (shift && state_.graphCount < 2)
         return;
-    const GaugeSlots& gaugeSlots = GetGaugeSlots(hit.index);
-    const int column = std::max(0, hit.extra);
-    if (static_cast<std::size_t>(column) >= gaugeSlots.size() || gaugeSlots[static_cast<std::size_t>(column)] < 0)
+    const int code = GaugeSlotCodeAt(hit);
+    if (code < 0)
         return;
-    const int code = gaugeSlots[static_cast<std::size_t>(column)];
     BeginChannelDrag(code >> 16, code & 0xFFFF, shift ? 1 : 3, x, y);
 }
 
@@ -637,11 +646,56 @@ void CWaveView::OnRemarkPress(const WaveHitRecord& hit, Qt::KeyboardModifiers ke
         doc_->UpdateToolDlgs(1);
 }
 
+int CWaveView::CommentHandleAt(const Rect& r, int x, int y)
+{
+    constexpr int kGrip = 6;
+    const bool left = x - r.left < kGrip, right = r.right - x < kGrip;
+    const bool top = y - r.top < kGrip, bottom = r.bottom - y < kGrip;
+    if (top && left)
+        return kHandleTopLeft;
+    if (top && right)
+        return kHandleTopRight;
+    if (bottom && right)
+        return kHandleBottomRight;
+    if (bottom && left)
+        return kHandleBottomLeft;
+    return kHandleMove;
+}
+
+// The frame follows the pointer; an arrow comment's frame moves nothing.
+void CWaveView::TrackCommentFrame(QPoint p)
+{
+    CWaveComment* c = CurrentComment();
+    if (!c || opMode_.commentKind == kCommentModeArrow)
+        return;
+    const int dx = p.x() - commentDrag_.start.x();
+    const int dy = p.y() - commentDrag_.start.y();
+    Rect r = commentDrag_.rect;
+    switch (commentDrag_.handle) {
+    case kHandleMove: r = {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; break;
+    case kHandleTopLeft: r.left += dx, r.top += dy; break;
+    case kHandleTopRight: r.right += dx, r.top += dy; break;
+    case kHandleBottomRight: r.right += dx, r.bottom += dy; break;
+    case kHandleBottomLeft: r.left += dx, r.bottom += dy; break;
+    default: break;
+    }
+    if (r.left > r.right)
+        std::swap(r.left, r.right);
+    if (r.top > r.bottom)
+        std::swap(r.top, r.bottom);
+    c->rect = r;
+    update();
+}
+
 void CWaveView::OnCommentPress(const WaveHitRecord& hit, int x, int y)
 {
     if (hit.type == kHitComment) {
         CWaveComment* c = GetCommentAt(hit.index);
-        if (c && c != CurrentComment()) {
+        if (c && c == CurrentComment() && !CommentEdit()) {
+            // The current comment's frame: a corner resizes it, anywhere else moves it.
+            commentDrag_ = {true, CommentHandleAt(c->rect, x, y), QPoint(x, y), c->rect};
+            grabMouse();
+        } else if (c && c != CurrentComment()) {
             if (CommentEdit()) {
                 CommitCommentEdit(CurrentComment());
                 EndCommentEdit();
@@ -692,15 +746,21 @@ void CWaveView::mousePressEvent(QMouseEvent* event)
         return;
     }
     if (ValueEdit()) {
-        EndValueEdit();
+        CommitValueEdit();
+        return;
+    }
+    if (TimeCaptionEdit()) {
+        CommitTimeCaptionEdit();
         return;
     }
     if (opMode_.mode == kModeComment) {
         OnCommentPress(hit, x, y);
         return;
     }
-    if (keys & Qt::AltModifier)
-        return;  // the document drag has no target on this platform yet
+    if (keys & Qt::AltModifier) {
+        BeginDocumentDrag();
+        return;
+    }
     switch (part) {
     case kHitGraph: OnGraphPress(hit, x, y, keys); break;
     case kHitChMarker: OnChMarkerPress(hit, x, y, keys); break;
@@ -761,6 +821,10 @@ void CWaveView::mouseMoveEvent(QMouseEvent* event)
         update();
         return;
     }
+    if (commentDrag_.active) {
+        TrackCommentFrame(p);
+        return;
+    }
     if (markers_.dragKind != kDragNone && (event->buttons() & Qt::LeftButton))
         MoveDrag(p.x(), p.y());
     CWaveBaseView::mouseMoveEvent(event);
@@ -789,6 +853,12 @@ void CWaveView::mouseReleaseEvent(QMouseEvent* event)
         remarkTimer_ = 0;
         remarkArrowHeld_ = false;
     }
+    if (commentDrag_.active) {
+        TrackCommentFrame(p);
+        commentDrag_.active = false;
+        releaseMouse();
+        return;
+    }
     if (rubberBand_) {
         rubberBand_ = false;
         releaseMouse();
@@ -802,6 +872,8 @@ void CWaveView::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     const int kind = markers_.dragKind;
+    if (kind == kDragDocument && EndDocumentDrag(event->globalPosition().toPoint()))
+        return;  // the documents were joined or split: this view may be gone
     switch (kind) {
     case kDragTimeCursorA:
     case kDragTimeCursorB:
@@ -850,8 +922,11 @@ void CWaveView::mouseDoubleClickEvent(QMouseEvent* event)
             settings_.timeType = settings_.timeType == 1 ? 2 : 1;
             RecalcTimeAxisMargin(true);
             SaveViewSettings();
+        } else if (hit.subKind == 0) {
+            BeginTimeCaptionEdit();
         }
         break;
+    case kHitGauge: BeginGaugeLimitEdit(hit, keys); break;
     case kHitRemark:
         if (ctrl) {
             SetRemarkType((settings_.remarkType + 1) % 3, true, true);
@@ -859,8 +934,15 @@ void CWaveView::mouseDoubleClickEvent(QMouseEvent* event)
         }
         break;
     case kHitTitle:
-        if (!shift && !ctrl && doc_)
+        if (!doc_ || ctrl)
+            break;
+        if (!shift) {
             BeginTitleEdit(QString::fromStdString(doc_->Header(0).GetTitle()), doc_->Header(0).GetTitleMaxLength());
+        } else {
+            std::string title = doc_->Header(0).GetTitle();
+            if (EditTitleComment(&title, doc_->Header(0).GetTitleMaxLength()))
+                SetTitleComment(title, true, true);
+        }
         break;
     default: break;
     }

@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace quon::test {
 
@@ -28,14 +30,25 @@ public:
     void SetFrameType(int type) override { frameType = type; }
     bool IsSlideOpening() const override { return false; }
     CScrollSync& GetScrollSync() override { return sync; }
-    bool ComposeDocuments(CQuonDoc*, CQuonDoc*) override { return false; }
-    bool RemoveComposeFile(CQuonDoc*, int) override { return false; }
+    bool ComposeDocuments(CQuonDoc* target, CQuonDoc* source) override
+    {
+        composed.emplace_back(target, source);
+        return false;
+    }
+    bool RemoveComposeFile(CQuonDoc* doc, int index) override
+    {
+        removed.emplace_back(doc, index);
+        return false;
+    }
     IMessageSink& Messages() override { return messages; }
 
     MemoryProfile profile;
     int frameType = -1;
     CScrollSync sync;
     RecordingMessages messages;
+    // The joins and splits the views asked for.
+    std::vector<std::pair<CQuonDoc*, CQuonDoc*>> composed;
+    std::vector<std::pair<CQuonDoc*, int>> removed;
 };
 
 inline Recording6121 WaveFrameRecording(int samples, long long trigger = 0)
