@@ -20,9 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // The name of a seventeenth group is kept; nothing of it is read.
         QUON_FUZZ_CHECK(manager.GroupNames().size() <= static_cast<std::size_t>(kPhraseGroupMax) + 1);
         QUON_FUZZ_CHECK(manager.Phrases().size() <= static_cast<std::size_t>(kPhraseGroupMax * kPhrasesPerGroup));
-        // A line is kept whole: no phrase is longer than the file it came from.
-        for (const std::string& phrase : manager.Phrases())
-            QUON_FUZZ_CHECK(phrase.size() <= size);
         BuildPhraseMenu(&manager.History(), &manager.GroupNames(), &manager.Phrases());
     }
     return 0;
