@@ -1,5 +1,7 @@
 #include "tools/csr_dlg.h"
 
+#include "tools/cursor_field_text.h"
+
 #include "common/file_path.h"
 #include "common/profile.h"
 #include "common/profile_values.h"
@@ -36,13 +38,6 @@ constexpr const char* kColumnTitles[5] = {"CH", "A", "B", "B-A", "Search"};
 constexpr int kValueCellReserve = 16;
 constexpr int kFieldIds[4] = {CCsrDlg::IDC_FIELD_A, CCsrDlg::IDC_FIELD_B, CCsrDlg::IDC_FIELD_BA,
                               CCsrDlg::IDC_FIELD_SEARCH};
-
-QString ToDisplay(const std::string& text)
-{
-    QString s = QString::fromStdString(text);
-    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return s;
-}
 
 bool IsDigitKey(int key) { return key >= Qt::Key_0 && key <= Qt::Key_9; }
 
@@ -373,17 +368,14 @@ void CCsrDlg::UpdateRowLabels()
 
 void CCsrDlg::SetField(int field, const std::string& text)
 {
-    const QString shown = ToDisplay(text);
+    const QString shown = FieldTextToDisplay(text);
     if (m_fields[field]->toPlainText() != shown)
         m_fields[field]->setPlainText(shown);
 }
 
 std::string CCsrDlg::FieldText(int field) const
 {
-    std::string text = m_fields[field]->toPlainText().toStdString();
-    for (std::size_t p = text.find('\n'); p != std::string::npos; p = text.find('\n', p + 2))
-        text.replace(p, 1, "\r\n");
-    return text;
+    return FieldTextFromDisplay(m_fields[field]->toPlainText());
 }
 
 // ---- Moving the cursors ----

@@ -1,5 +1,7 @@
 #include "tools/rng_csr_dlg.h"
 
+#include "tools/cursor_field_text.h"
+
 #include "document/quon_doc.h"
 #include "formats/wave_head_info.h"
 #include "tools/core/cursor_texts.h"
@@ -23,13 +25,6 @@ namespace {
 
 constexpr const char* kSection = "RngCsrDlg";
 constexpr int kTemplateId = 186;
-
-QString ToDisplay(const std::string& text)
-{
-    QString s = QString::fromStdString(text);
-    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return s;
-}
 
 std::int64_t SampleCount(const CQuonDoc& doc) { return doc.Header(0).GetDataLength(); }
 
@@ -148,7 +143,7 @@ void CRngCsrDlg::ClearContents()
 
 void CRngCsrDlg::SetField(int field, const std::string& text)
 {
-    const QString shown = ToDisplay(text);
+    const QString shown = FieldTextToDisplay(text);
     if (field == 3) {
         if (m_count->text() != shown)
             m_count->setText(shown);
@@ -160,10 +155,7 @@ void CRngCsrDlg::SetField(int field, const std::string& text)
 
 std::string CRngCsrDlg::FieldText(int field) const
 {
-    std::string text = (field == 3 ? m_count->text() : m_fields[field]->toPlainText()).toStdString();
-    for (std::size_t p = text.find('\n'); p != std::string::npos; p = text.find('\n', p + 2))
-        text.replace(p, 1, "\r\n");
-    return text;
+    return FieldTextFromDisplay(field == 3 ? m_count->text() : m_fields[field]->toPlainText());
 }
 
 void CRngCsrDlg::ApplySection(IWaveView& view, std::int64_t start, std::int64_t end)

@@ -1,5 +1,7 @@
 #include "tools/volt_csr_dlg.h"
 
+#include "tools/cursor_field_text.h"
+
 #include "common/file_path.h"
 #include "common/profile.h"
 #include "document/quon_doc.h"
@@ -36,13 +38,6 @@ struct VoltChannel {
 VoltChannel Unpack(int packed)
 {
     return {(packed >> 24) & 0xFF, packed & 0xFFFF, (packed & kPulseFlag) != 0};
-}
-
-QString ToDisplay(const std::string& text)
-{
-    QString s = QString::fromStdString(text);
-    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return s;
 }
 
 }  // namespace
@@ -222,17 +217,14 @@ void CVoltCsrDlg::ClearContents()
 
 void CVoltCsrDlg::SetField(int field, const std::string& text)
 {
-    const QString shown = ToDisplay(text);
+    const QString shown = FieldTextToDisplay(text);
     if (m_fields[field]->toPlainText() != shown)
         m_fields[field]->setPlainText(shown);
 }
 
 std::string CVoltCsrDlg::FieldText(int field) const
 {
-    std::string text = m_fields[field]->toPlainText().toStdString();
-    for (std::size_t p = text.find('\n'); p != std::string::npos; p = text.find('\n', p + 2))
-        text.replace(p, 1, "\r\n");
-    return text;
+    return FieldTextFromDisplay(m_fields[field]->toPlainText());
 }
 
 void CVoltCsrDlg::OnChannelSelected(int which, int index)
