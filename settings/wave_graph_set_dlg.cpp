@@ -64,6 +64,7 @@ CWaveGraphSetDlg::CWaveGraphSetDlg(IWaveView& view, QWidget* parent) : QDialog(p
     gaugeNumber_ = new IntSpinEdit(this);
     gaugeNumber_->setObjectName(QString::number(IDC_GAUGE_NUMBER));
     gaugeNumber_->SetRange(kGaugeNumberMin, kGaugeNumberMax);
+    gaugeNumber_->setMinimumWidth(60);
     auto* graphLabel = new QLabel(QStringLiteral("&Graph :"), this);
     graphLabel->setBuddy(graphCount_);
     auto* gaugeLabel = new QLabel(QStringLiteral("Ga&uge :"), this);

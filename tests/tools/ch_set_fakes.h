@@ -211,12 +211,15 @@ public:
 
 class RecordingVoltCsr final : public IVoltCsrDlg, public IXyCsrDlg {
 public:
-    void UpdateContents() override {}
+    void UpdateContents() override { ++voltContents; }
     void UpdateValues() override { ++voltValues; }
-    void UpdateFromActiveView() override {}
+    void UpdateFromActiveView() override { ++xyFromView; }
     void RefreshValues() override { ++xyValues; }
     int voltValues = 0;
     int xyValues = 0;
+    // Both only for the broadcast that refreshes every window (hint 0).
+    int voltContents = 0;
+    int xyFromView = 0;
 };
 
 class FakeHost final : public IFloatDlgHost, public IToolViewHost, public IToolDlgSet, public IDocumentHost {
@@ -259,7 +262,7 @@ public:
 };
 
 // Analog 0, 2 and 5 (UPD 1, no scaling, Z 0, D 10), pulse 1 and logic unit 0 with bits 0 and 3.
-void FillHeader(CWaveHeadInfo& head)
+inline void FillHeader(CWaveHeadInfo& head)
 {
     head.LayoutSets[0].VerticalDivisions = 10;
     for (const int ch : {0, 2, 5})
@@ -270,7 +273,7 @@ void FillHeader(CWaveHeadInfo& head)
     head.Logic(0)->LogicCh[3].DisplayOn = 1;
 }
 
-ChDisplayValues Record(ColorRef colour)
+inline ChDisplayValues Record(ColorRef colour)
 {
     ChDisplayValues d;
     d.present = true;
