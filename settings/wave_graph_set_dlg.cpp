@@ -217,7 +217,7 @@ void CWaveGraphSetDlg::LoadRows()
 {
     rows_.Clear();
     const CWaveHeadInfo& head = Header();
-    for (const int kind : {kGraphSetAnalog, kGraphSetPulse}) {
+    for (const int kind : {kGraphSetAnalog, kGraphSetPulse, kGraphSetLogic}) {
         for (int i = 0; i < GraphSettingRows::Count(kind); ++i) {
             ChDisplayValues d;
             if (!IsGraphSetChannelPresent(head, kind, i) || !view_.GetChannelDisplay(kind, i, d))
@@ -226,21 +226,15 @@ void CWaveGraphSetDlg::LoadRows()
             r.loaded = 1;
             r.show = d.show;
             r.colour = d.color;
-            r.gauge = d.gauge;
-            r.graph = d.graph;
-            r.width = d.lineWidth;
+            if (kind == kGraphSetLogic) {
+                r.graph = view_.GetLogicUnitGraph(i / 4);
+                r.position = view_.GetLogicUnitPosition(i / 4);
+            } else {
+                r.gauge = d.gauge;
+                r.graph = d.graph;
+                r.width = d.lineWidth;
+            }
         }
-    }
-    for (int n = 0; n < kGraphSetLogicRows; ++n) {
-        ChDisplayValues d;
-        if (!IsGraphSetChannelPresent(head, kGraphSetLogic, n) || !view_.GetChannelDisplay(kGraphSetLogic, n, d))
-            continue;
-        GraphSettingRow& r = *rows_.Row(kGraphSetLogic, n);
-        r.loaded = 1;
-        r.show = d.show;
-        r.colour = d.color;
-        r.graph = view_.GetLogicUnitGraph(n / 4);
-        r.position = view_.GetLogicUnitPosition(n / 4);
     }
 }
 

@@ -14,16 +14,6 @@ namespace {
 
 using namespace test;
 
-// Records the redraw hints the document's broadcasts send to its views.
-class RecordingDocView final : public IDocView {
-public:
-    int GetDocViewKind() const override { return DocViewWave; }
-    const void* GetParentFrame() const override { return nullptr; }
-    bool IsActivePane() const override { return true; }
-    void RefreshView(int hint) override { hints.push_back(hint); }
-    std::vector<int> hints;
-};
-
 QAction* Item(QMenu* menu, int id)
 {
     for (QAction* a : menu->actions()) {
@@ -240,7 +230,7 @@ TEST_F(ChSetCommandsTest, XyListChoosesSourceChannelsGraphsAndKeepsPasteWithinAK
 TEST_F(ChSetCommandsTest, CommentEditOverTheChCell)
 {
     doc.Header(0).Analog(2)->Comment = "old";
-    RecordingDocView docView;
+    DocViewRecorder docView;
     doc.AddView(&docView);
     Open();
     dlg.show();

@@ -320,16 +320,6 @@ TEST_F(ChSetDlgTest, ResetPutsTheZeroAtTheBottomOrInTheMiddle)
     }
 }
 
-// A view of the document as its broadcasts see it.
-class DocViewRecorder final : public IDocView {
-public:
-    int GetDocViewKind() const override { return DocViewWave; }
-    const void* GetParentFrame() const override { return nullptr; }
-    bool IsActivePane() const override { return true; }
-    void RefreshView(int hint) override { hints.push_back(hint); }
-    std::vector<int> hints;
-};
-
 TEST_F(ChSetDlgTest, InvertSetsHeaderAndViewAndRedrawsTheDocument)
 {
     DocViewRecorder first, second;

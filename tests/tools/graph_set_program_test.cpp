@@ -3,13 +3,13 @@
 #include "program_fixture.h"
 
 #include "settings/wave_graph_set_dlg.h"
+#include "support/modal_dialog.h"
 #include "views/wave/wave_tool_bar.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QMenu>
 #include <QPushButton>
-#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -30,25 +30,9 @@ protected:
         }
         StartProgram(test::Make6121(spec).Build());
     }
-    // Hands the dialog that `open` brings up to `drive`, then closes it if it is still open.
-    bool WithDialog(const std::function<void()>& open, const std::function<void(CWaveGraphSetDlg&)>& drive)
+    static bool WithDialog(const std::function<void()>& open, const std::function<void(CWaveGraphSetDlg&)>& drive)
     {
-        bool came = false;
-        QTimer poll;
-        poll.setInterval(10);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* dlg = qobject_cast<CWaveGraphSetDlg*>(QApplication::activeModalWidget());
-            if (!dlg || came)
-                return;
-            came = true;
-            poll.stop();
-            drive(*dlg);
-            if (dlg->isVisible())
-                dlg->reject();
-        });
-        poll.start();
-        open();
-        return came;
+        return test::WithModalDialog<CWaveGraphSetDlg>(open, drive);
     }
 };
 
