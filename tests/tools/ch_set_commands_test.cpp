@@ -6,6 +6,7 @@
 #include "tools/core/ch_set_rows.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QMenu>
 
@@ -288,6 +289,16 @@ TEST_F(ChSetCommandsTest, NumberFormatSwitchesOnlyVariableModeCells)
         EXPECT_EQ(Cell(0, c), zoomCells[c - 3]) << c;
     dlg.OnListCommand(CChSetDlg::ID_FORMAT_EXPONENT);
     EXPECT_EQ(Cell(1, 6), "-5.0000E-01");
+
+    // The window's own context menu (from the keyboard) offers the same two formats.
+    dlg.show();
+    QContextMenuEvent keyboard(QContextMenuEvent::Keyboard, QPoint(-1, -1));
+    QApplication::sendEvent(&dlg, &keyboard);
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(Texts(popup), (std::vector<std::string>{"&Floating-point", "&Exponential"}));
+    EXPECT_TRUE(Item(popup, CChSetDlg::ID_FORMAT_EXPONENT)->isChecked());
+    popup->close();
 }
 
 TEST_F(ChSetCommandsTest, DoubleClickBringsAnAnalogChannelToTheTopOnly)

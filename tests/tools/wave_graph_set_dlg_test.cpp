@@ -244,5 +244,26 @@ TEST_F(WaveGraphSetDlgTest, ApplyRefreshesAndCancelKeepsWhatApplyWrote)
     EXPECT_EQ(view.unitPosition[1], 1);
 }
 
+TEST_F(WaveGraphSetDlgTest, CtrlTabStepsThroughTheTabsAndKeepsWhatTheLinesShowed)
+{
+    Join(4, 4);
+    CWaveGraphSetDlg& d = Dialog();
+    d.show();
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    d.ShowBox(1)->click();
+    d.WidthCombo(2)->setFocus();
+    QTest::keyClick(d.WidthCombo(2), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(d.TabBar()->currentIndex(), 1);
+    EXPECT_TRUE(d.GraphCountCombo()->hasFocus());
+    EXPECT_EQ(d.Rows().analog[1].show, 0);
+    // Past the last tab it wraps to the first, which shows the line as it was left.
+    QTest::keyClick(d.GraphCountCombo(), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(d.TabBar()->currentIndex(), 0);
+    EXPECT_FALSE(d.ShowBox(1)->isChecked());
+    QTest::keyClick(d.GraphCountCombo(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(d.TabBar()->currentIndex(), 1);
+}
+
 }  // namespace
 }  // namespace quon
