@@ -170,6 +170,11 @@ TEST_F(ChSetProgramTest, RightClickOnARowOpensItsMenuAndTheCommentGoesToTheHeade
     QLineEdit* line = list->LabelEdit();
     ASSERT_TRUE(line);
     QTest::keyClicks(line, "flow");
+    // The edit lies over the row's CH cell, right of the swatch.
+    const QRect cell = list->visualRect(list->model()->index(1, 0));
+    EXPECT_TRUE(cell.contains(line->geometry().center()));
+    EXPECT_GT(line->geometry().left(), list->GetRowLayout(1).swatch.right());
+    dlg->grab().save(QStringLiteral("ch_set_comment_edit.png"));
     QTest::keyClick(line, Qt::Key_Return);
     EXPECT_EQ(m_view->Document()->Header(0).GetChannelComment(0, 1, false), "flow");
     EXPECT_EQ(list->GetRowText(1, 0).toStdString(), "CH2[V]:flow");
