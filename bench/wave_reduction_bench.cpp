@@ -10,8 +10,8 @@
 #include "bench_result.h"
 #include "document/mapped_file.h"
 #include "support/recording_builder.h"
-#include "views/wave/core/column_reducer.h"
-#include "views/wave/core/wave_envelope.h"
+#include "document/column_reducer.h"
+#include "document/wave_envelope.h"
 #include "views/wave/core/waveform_renderer.h"
 
 #include <benchmark/benchmark.h>
