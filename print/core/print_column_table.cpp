@@ -6,12 +6,12 @@
 
 namespace quon {
 
-int CPrintColumnTable::Add(const SampleChannel& channel, double zeroSub)
+int CPrintColumnTable::Add(const ContextChannel& c)
 {
-    if (!channel.valid || !channel.Is16Bit())
+    if (!c.channel.valid || !c.channel.Is16Bit())
         return -1;
-    m_channels.push_back(channel);
-    m_zeroSub.push_back(zeroSub);
+    m_channels.push_back(c.channel);
+    m_zeroSub.push_back(c.zeroSub);
     m_ready = false;
     return static_cast<int>(m_channels.size()) - 1;
 }

@@ -21,7 +21,7 @@ public:
 
     // A trace's channel (from ChannelFromContext); its member number, or -1 for a channel that cannot be
     // read with the others (its trace keeps its plain reader).
-    int Add(const SampleChannel& channel, double zeroSub);
+    int Add(const ContextChannel& channel);
     int MemberCount() const { return static_cast<int>(m_channels.size()); }
 
     // The minimum/maximum reader of a member. On its first call for a plot geometry it reduces every

@@ -291,9 +291,9 @@ SampleValueAt MakeXyReader(SampleReaderContext& ctx, int family, bool yAxis)
     };
 }
 
-SampleChannel ChannelFromContext(const SampleReaderContext& ctx, int family, bool pulse, double& zeroSub)
+ContextChannel ChannelFromContext(const SampleReaderContext& ctx, int family, bool pulse)
 {
-    zeroSub = 0.0;
+    double zeroSub = 0.0;
     SampleChannel ch;
     const ReaderChannelFields& f = ctx.channel;
     const SampleArea area{ctx.data, ctx.size, 0, false, {}};
@@ -332,7 +332,7 @@ SampleChannel ChannelFromContext(const SampleReaderContext& ctx, int family, boo
             break;
         case 4:
             if (f.sampleSet == 2 || f.valueType == 3)
-                return SampleChannel{};
+                return {};
             unsigned16(true, rs(f.sampleSet), pairs ? f.highOffset : f.offset, f.lowOffset);
             break;
         case 5:
@@ -346,17 +346,17 @@ SampleChannel ChannelFromContext(const SampleReaderContext& ctx, int family, boo
             break;
         case 7:
             if (f.valueType == 3 || f.valueType == 4 || f.valueType == 6)
-                return SampleChannel{};
+                return {};
             unsigned16(true, rs(0), f.offset, 0);
             break;
         default:
-            return SampleChannel{};
+            return {};
         }
     }
     BoundChannel(area, ch, 2);
     ch.count = std::min(ch.count, ctx.lastIndex + 1);
     ch.valid = ch.count > 0;
-    return ch;
+    return {ch, zeroSub};
 }
 
 }  // namespace quon

@@ -81,6 +81,10 @@ SampleValueAt MakeXyReader(SampleReaderContext& ctx, int family, bool yAxis);
 
 // The channel the context describes, for the one-pass reduction of 16-bit traces: invalid for 32-bit and
 // float values. `zeroSub` is what the reader subtracts from the compared value (families 1 and 5).
-SampleChannel ChannelFromContext(const SampleReaderContext& ctx, int family, bool pulse, double& zeroSub);
+struct ContextChannel {
+    SampleChannel channel;
+    double zeroSub = 0.0;
+};
+ContextChannel ChannelFromContext(const SampleReaderContext& ctx, int family, bool pulse);
 
 }  // namespace quon
