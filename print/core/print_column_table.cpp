@@ -12,6 +12,7 @@ int CPrintColumnTable::Add(const ContextChannel& c)
         return -1;
     m_channels.push_back(c.channel);
     m_zeroSub.push_back(c.zeroSub);
+    m_plain.push_back(c.plain);
     m_ready = false;
     return static_cast<int>(m_channels.size()) - 1;
 }
@@ -68,14 +69,20 @@ void CPrintColumnTable::MinMax(int member, std::int64_t first, std::int64_t last
     if (member < 0 || member >= MemberCount() || first > last)
         return;
     const SampleChannel& ch = m_channels[static_cast<std::size_t>(member)];
+    if (last >= ch.count) {
+        // The run reaches samples cut short by the end of the recording.
+        if (const SampleMinMax& plain = m_plain[static_cast<std::size_t>(member)])
+            plain(first, last, mn, mx);
+        return;
+    }
+    bool any = false;
     double hi = -std::numeric_limits<double>::infinity();
     double lo = std::numeric_limits<double>::infinity();
     auto raw = [&](std::int64_t s, std::int64_t e) {
         if (s > e)
             return;
         const RunExtremes r = ReadRun(ch, s, e - s + 1);
-        if (r == EmptyRun(ch.kind))
-            return;
+        any = true;
         hi = std::max(hi, r.max);
         lo = std::min(lo, r.min);
     };
@@ -91,6 +98,7 @@ void CPrintColumnTable::MinMax(int member, std::int64_t first, std::int64_t last
                 if (m_starts[static_cast<std::size_t>(c) + 1] == m_starts[static_cast<std::size_t>(c)])
                     continue;
                 const RunExtremes& r = m_table[base + static_cast<std::size_t>(c)];
+                any = true;
                 hi = std::max(hi, r.max);
                 lo = std::min(lo, r.min);
             }
@@ -102,7 +110,7 @@ void CPrintColumnTable::MinMax(int member, std::int64_t first, std::int64_t last
     } else {
         raw(first, last);
     }
-    if (lo > hi)
+    if (!any)
         return;
     const double zero = m_zeroSub[static_cast<std::size_t>(member)];
     mn = lo - zero;

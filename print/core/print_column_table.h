@@ -46,6 +46,7 @@ private:
     const CWaveEnvelope* m_envelope;
     std::vector<SampleChannel> m_channels;
     std::vector<double> m_zeroSub;
+    std::vector<SampleMinMax> m_plain;
     // Pixel column p holds samples [m_starts[p], m_starts[p + 1]).
     std::vector<std::int64_t> m_starts;
     std::vector<RunExtremes> m_table;  // member-major

@@ -237,16 +237,26 @@ SampleMinMax MakeMinMaxReader(SampleReaderContext& ctx, int family, bool pulse)
         const bool pairs = ReadsPairs(ctx, family, pulse);
         double lo = std::numeric_limits<double>::infinity();
         double hi = -lo;
+        bool any = false;
         for (std::int64_t i = first; i <= last; ++i) {
             // Family 5 compares each word after its reduction to 12 bits, so that the minimum never lies
-            // above the maximum.
+            // above the maximum. A float that is not a number has no place on the graph.
             const double a = Value(ctx, family, pulse, i, false);
             const double b = pairs ? Value(ctx, family, pulse, i, true) : a;
-            hi = std::max(hi, a);
-            lo = std::min(lo, b);
+            if (a == a) {
+                hi = std::max(hi, a);
+                any = true;
+            }
+            if (b == b) {
+                lo = std::min(lo, b);
+                any = true;
+            }
         }
-        mn = lo;
-        mx = hi;
+        if (!any)
+            return;
+        // A pair with only one of its words a number gives it for both ends.
+        mn = lo == std::numeric_limits<double>::infinity() ? hi : lo;
+        mx = hi == -std::numeric_limits<double>::infinity() ? lo : hi;
     };
 }
 
@@ -285,7 +295,7 @@ LogicStateOver MakeLogicStateReader(SampleReaderContext& ctx, int family)
 
 SampleValueAt MakeXyReader(SampleReaderContext& ctx, int family, bool yAxis)
 {
-    return [&ctx, family, yAxis, read = MakeValueReader(ctx, family)](std::int64_t i) {
+    return [&ctx, yAxis, read = MakeValueReader(ctx, family)](std::int64_t i) {
         LoadFields(ctx, yAxis);
         return read(i);
     };
@@ -356,7 +366,12 @@ ContextChannel ChannelFromContext(const SampleReaderContext& ctx, int family, bo
     BoundChannel(area, ch, 2);
     ch.count = std::min(ch.count, ctx.lastIndex + 1);
     ch.valid = ch.count > 0;
-    return {ch, zeroSub};
+    auto copy = std::make_shared<SampleReaderContext>(ctx);
+    copy->poller = nullptr;
+    copy->drawer = nullptr;
+    SampleMinMax plain = [copy, read = MakeMinMaxReader(*copy, family, pulse)](std::int64_t a, std::int64_t b,
+                                                                                double& mn, double& mx) { read(a, b, mn, mx); };
+    return {ch, zeroSub, std::move(plain)};
 }
 
 }  // namespace quon

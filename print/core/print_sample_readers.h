@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace quon {
 
@@ -84,6 +85,9 @@ SampleValueAt MakeXyReader(SampleReaderContext& ctx, int family, bool yAxis);
 struct ContextChannel {
     SampleChannel channel;
     double zeroSub = 0.0;
+    // The family's own reader over a copy of the context, for runs that reach past the samples whose
+    // bytes all exist (it reads what exists of them, as the reader does).
+    SampleMinMax plain;
 };
 ContextChannel ChannelFromContext(const SampleReaderContext& ctx, int family, bool pulse);
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 
 namespace quon {
@@ -221,6 +222,13 @@ TEST(PrintSampleReaders, MinMaxOrdersTheSmallestFirst)
              b.Le16(2, 900).Le16(4, 100).Le16(8, 700).Le16(10, 300);
          },
          100.0, 900.0},
+        {"a float that is not a number is left out", 7, 0,
+         [](SampleBytes& b, SampleReaderContext& c) {
+             c.recordSizes = {4, 4, 4, 4};
+             c.channel.valueType = 4;
+             b.BeFloat(0, std::numeric_limits<float>::quiet_NaN()).BeFloat(4, 2.0f);
+         },
+         2.0, 2.0},
     };
     for (const Case& c : cases) {
         SampleBytes bytes;
