@@ -53,6 +53,48 @@ bool ColumnSamples(const CGraphDC& dc, int c, int count, double firstX, double s
     return true;
 }
 
+// Walks the sample steps of a trace over the printed stretch: step(i, x0, x1, range) for each sample i
+// from the first one at or left of x min, ending at the last one at or right of x max or at last x. A
+// step answering false (an abort) ends the walk with 0.
+template <class Step>
+int WalkSteps(const PlotArea& area, double firstX, double lastX, double step, Step&& f)
+{
+    if (!(step > 0.0))
+        return 1;
+    const IndexRange r = TraceIndexes(area, firstX, step);
+    for (std::int64_t i = std::max<std::int64_t>(r.first, 0); i < r.last; ++i) {
+        const double x0 = static_cast<double>(i) * step + firstX;
+        const double x1 = static_cast<double>(i + 1) * step + firstX;
+        if (lastX < x1)
+            return 1;
+        if (!f(i, x0, x1, r))
+            return 0;
+    }
+    return 1;
+}
+
+// Walks the columns of the drawer's column band: column(c, samples) for each column holding samples,
+// limited to the trace. A column answering false (an abort) ends the walk with 0.
+template <class Column>
+int WalkColumns(const CGraphDC& dc, double firstX, double lastX, double step, Column&& f)
+{
+    if (!(step > 0.0))
+        return 1;
+    const int n = dc.GetColumnCount();
+    const auto lastIndex = static_cast<std::int64_t>(std::floor((lastX - firstX) / step));
+    for (int c = 0; c < n; ++c) {
+        ColumnIndexes k;
+        if (!ColumnSamples(dc, c, n, firstX, step, k))
+            continue;
+        if (k.i0 > lastIndex)
+            return 1;
+        k.i1 = std::min(k.i1, lastIndex);
+        if (!f(c, k))
+            return 0;
+    }
+    return 1;
+}
+
 int TolerantRound(double value, bool ceiling)
 {
     char text[400];
@@ -105,15 +147,8 @@ int CGraphDraw::PlotAnalog(const AnalogTrace& t, const SampleValueAt& v, const S
     if (pen < 0)
         return PenFailed();
     SelectPen(pen);
-    if (!(t.step > 0.0))
-        return 1;
-    const IndexRange r = TraceIndexes(t.area, t.firstX, t.step);
     double y0 = 0.0;
-    for (std::int64_t i = std::max<std::int64_t>(r.first, 0); i < r.last; ++i) {
-        double x0 = static_cast<double>(i) * t.step + t.firstX;
-        double x1 = static_cast<double>(i + 1) * t.step + t.firstX;
-        if (t.lastX < x1)
-            return 1;
+    return WalkSteps(t.area, t.firstX, t.lastX, t.step, [&](std::int64_t i, double x0, double x1, const IndexRange& r) {
         if (i == r.first && r.startInexact) {
             const double a = v(i), b = v(i + 1);
             y0 = a + (b - a) * (t.area.xMin - x0) / (x1 - x0);
@@ -123,18 +158,17 @@ int CGraphDraw::PlotAnalog(const AnalogTrace& t, const SampleValueAt& v, const S
         }
         double y1;
         if (i + 1 == r.last && r.endInexact) {
-            const double x1Sample = x1;
-            y1 = y0 + (v(i + 1) - y0) * (t.area.xMax - x0) / (x1Sample - x0);
+            y1 = y0 + (v(i + 1) - y0) * (t.area.xMax - x0) / (x1 - x0);
             x1 = t.area.xMax;
         } else {
             y1 = v(i + 1);
         }
         if (Aborted())
-            return 0;
+            return false;
         DrawTimeSegment(x0, y0, x1, y1);
         y0 = y1;
-    }
-    return 1;
+        return true;
+    });
 }
 
 void CGraphDraw::DrawTimeSegment(double x0, double y0, double x1, double y1)
@@ -171,20 +205,10 @@ int CGraphDraw::PlotAnalogMinMax(const AnalogTrace& t, const SampleMinMax& minMa
 {
     SetPlotArea(t.area);
     SetColumnBand(t.width, t.color, 1);
-    if (!(t.step > 0.0))
-        return 1;
-    const int n = GetColumnCount();
-    const auto lastIndex = static_cast<std::int64_t>(std::floor((t.lastX - t.firstX) / t.step));
     const double lo = std::min(t.area.yMin, t.area.yMax), hi = std::max(t.area.yMin, t.area.yMax);
     bool drawn = false;
     double prevMin = 0.0, prevMax = 0.0;
-    for (int c = 0; c < n; ++c) {
-        ColumnIndexes k;
-        if (!ColumnSamples(*this, c, n, t.firstX, t.step, k))
-            continue;
-        if (k.i0 > lastIndex)
-            return 1;
-        k.i1 = std::min(k.i1, lastIndex);
+    return WalkColumns(*this, t.firstX, t.lastX, t.step, [&](int c, const ColumnIndexes& k) {
         double mn = 0.0, mx = 0.0;
         minMax(k.i0, k.i1, mn, mx);
         mn = std::clamp(mn, lo, hi);
@@ -201,10 +225,10 @@ int CGraphDraw::PlotAnalogMinMax(const AnalogTrace& t, const SampleMinMax& minMa
         prevMax = keepMax;
         drawn = true;
         if (Aborted())
-            return 0;
+            return false;
         DrawColumnSpan(c, mn, mx);
-    }
-    return 1;
+        return true;
+    });
 }
 
 // ---- logic traces ------------------------------------------------------------------------------------
@@ -232,15 +256,8 @@ int CGraphDraw::PlotLogic(const LogicTrace& t, const LogicBitAt& bitAt, const Lo
     const int bold = AddPen(t.width + t.bold, t.color);
     if (thin < 0 || bold < 0)
         return PenFailed();
-    if (!(t.step > 0.0))
-        return 1;
-    const IndexRange r = TraceIndexes(t.area, t.firstX, t.step);
     int s0 = 0;
-    for (std::int64_t i = std::max<std::int64_t>(r.first, 0); i < r.last; ++i) {
-        double x0 = static_cast<double>(i) * t.step + t.firstX;
-        double x1 = static_cast<double>(i + 1) * t.step + t.firstX;
-        if (t.lastX < x1)
-            return 1;
+    return WalkSteps(t.area, t.firstX, t.lastX, t.step, [&](std::int64_t i, double x0, double x1, const IndexRange& r) {
         if (i == r.first || (i == 0 && r.first < 0)) {
             s0 = bitAt(i);
             if (i == r.first && r.startInexact)
@@ -255,32 +272,22 @@ int CGraphDraw::PlotLogic(const LogicTrace& t, const LogicBitAt& bitAt, const Lo
             s1 = bitAt(i + 1);
         }
         if (Aborted())
-            return 0;
+            return false;
         DrawLogicStep(t, x0, x1, s0, s1, thin, bold);
         s0 = s1;
-    }
-    return 1;
+        return true;
+    });
 }
 
 int CGraphDraw::PlotLogicRange(const LogicTrace& t, const LogicStateOver& stateOver)
 {
     SetPlotArea(t.area);
     SetColumnBand(t.width, t.color, 1);
-    if (!(t.step > 0.0))
-        return 1;
-    const int n = GetColumnCount();
-    const auto lastIndex = static_cast<std::int64_t>(std::floor((t.lastX - t.firstX) / t.step));
     bool drawn = false;
     int prevState = 0;
     ColumnIndexes prev{-1, -2};
     int state = 0;
-    for (int c = 0; c < n; ++c) {
-        ColumnIndexes k;
-        if (!ColumnSamples(*this, c, n, t.firstX, t.step, k))
-            continue;
-        if (k.i0 > lastIndex)
-            return 1;
-        k.i1 = std::min(k.i1, lastIndex);
+    return WalkColumns(*this, t.firstX, t.lastX, t.step, [&](int c, const ColumnIndexes& k) {
         if (k.i0 != prev.i0 || k.i1 != prev.i1) {
             state = stateOver(k.i0, k.i1);
             if (state != 0 && state != -1)
@@ -298,12 +305,12 @@ int CGraphDraw::PlotLogicRange(const LogicTrace& t, const LogicStateOver& stateO
             b = t.low - t.height;
         }
         if (Aborted())
-            return 0;
+            return false;
         DrawColumnSpanPlot(c, a, b);
         drawn = true;
         prevState = state;
-    }
-    return 1;
+        return true;
+    });
 }
 
 // ---- XY traces ---------------------------------------------------------------------------------------

@@ -42,6 +42,30 @@ std::vector<std::uint8_t> Triangle(int samples)
     return bytes;
 }
 
+// The reader context of that channel.
+SampleReaderContext ContextOver(const std::vector<std::uint8_t>& bytes)
+{
+    SampleReaderContext ctx;
+    ctx.recordSizes = {2, 2, 2, 2};
+    ctx.data = bytes.data();
+    ctx.size = bytes.size();
+    ctx.lastIndex = static_cast<std::int64_t>(bytes.size() / 2) - 1;
+    return ctx;
+}
+
+// An A4 landscape preview image with the drawer attached to it.
+struct PreviewPage {
+    PreviewPage()
+    {
+        draw.Attach(&device);
+        draw.SetPageRect({0, 0, 29700, 21000});
+    }
+    QImage image = PageImage();
+    QPainter painter{&image};
+    CPainterPageDevice device{painter};
+    CGraphDraw draw;
+};
+
 class PreviewWindow : public QWidget {
 public:
     int keys = 0;
@@ -59,17 +83,9 @@ protected:
 TEST(PrintedTraces, AReducedTraceOnAPreviewImageCoversItsValueRange)
 {
     const std::vector<std::uint8_t> bytes = Triangle(400000);
-    SampleReaderContext ctx;
-    ctx.recordSizes = {2, 2, 2, 2};
-    ctx.data = bytes.data();
-    ctx.size = bytes.size();
-    ctx.lastIndex = 399999;
-    QImage image = PageImage();
-    QPainter painter(&image);
-    CPainterPageDevice device(painter);
-    CGraphDraw draw;
-    draw.Attach(&device);
-    draw.SetPageRect({0, 0, 29700, 21000});
+    SampleReaderContext ctx = ContextOver(bytes);
+    PreviewPage page;
+    CGraphDraw& draw = page.draw;
     AnalogTrace t;
     // 100 mm x 50 mm at (20 mm, 20 mm); the values span the middle half of the graph.
     t.area = {2000, 2000, 12000, 7000, 0.0, 399999.0, -2000.0, 2000.0};
@@ -78,11 +94,11 @@ TEST(PrintedTraces, AReducedTraceOnAPreviewImageCoversItsValueRange)
     CPrintColumnTable table;
     const int member = table.Add(ChannelFromContext(ctx, 0, false));
     ASSERT_EQ(draw.PlotAnalog(t, MakeValueReader(ctx, 0), table.Reader(member, draw, 0.0, 1.0, ctx)), 1);
-    painter.end();
+    page.painter.end();
     QRect red;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y) == qRgb(255, 0, 0))
+    for (int y = 0; y < page.image.height(); ++y)
+        for (int x = 0; x < page.image.width(); ++x)
+            if (page.image.pixel(x, y) == qRgb(255, 0, 0))
                 red |= QRect(x, y, 1, 1);
     const double px = kDpi / 2540.0;
     EXPECT_NEAR(red.left(), 2000 * px, 2);
@@ -129,17 +145,9 @@ TEST(PrintedTraces, EscDuringAPreviewPageStopsItAndNeverReachesThePreviewWindow)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
     const std::vector<std::uint8_t> bytes = Triangle(20000);
-    SampleReaderContext ctx;
-    ctx.recordSizes = {2, 2, 2, 2};
-    ctx.data = bytes.data();
-    ctx.size = bytes.size();
-    ctx.lastIndex = 19999;
-    QImage image = PageImage();
-    QPainter painter(&image);
-    CPainterPageDevice device(painter);
-    CGraphDraw draw;
-    draw.Attach(&device);
-    draw.SetPageRect({0, 0, 29700, 21000});
+    SampleReaderContext ctx = ContextOver(bytes);
+    PreviewPage page;
+    CGraphDraw& draw = page.draw;
     ctx.drawer = &draw;
     int calls = 0;
     const SampleValueAt read = MakeValueReader(ctx, 0);
@@ -161,7 +169,7 @@ TEST(PrintedTraces, EscDuringAPreviewPageStopsItAndNeverReachesThePreviewWindow)
         result = draw.PlotAnalog(t, counted);
         ctx.poller = nullptr;
     }
-    painter.end();
+    page.painter.end();
     QCoreApplication::processEvents();
     EXPECT_EQ(result, 0);
     EXPECT_EQ(draw.GetStatus(), CGraphDraw::StatusAborted);
