@@ -283,6 +283,8 @@ LogicStateOver MakeLogicStateReader(SampleReaderContext& ctx, int family)
             const int bit = BitOf(ctx, orWord);
             return BitOf(ctx, andWord) != bit ? -1 : bit;
         }
+        // Sample by sample, each read counting as a reader call of its own.
+        PrintReaderHook(ctx);
         const int bit = BitOf(ctx, LogicWord(ctx, family, first));
         for (std::int64_t i = first + 1; i <= last; ++i) {
             PrintReaderHook(ctx);
