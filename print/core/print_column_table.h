@@ -26,7 +26,8 @@ public:
 
     // The minimum/maximum reader of a member. On its first call for a plot geometry it reduces every
     // member over the device-pixel columns of `dc`'s current plot area, asking the context's poller once
-    // per column. The reader counts as one reader call per run, as the plain one does.
+    // per column. The reader counts as one reader call per run, as the plain one does. The table, `dc` and
+    // `ctx` outlive the reader.
     SampleMinMax Reader(int member, const CGraphDC& dc, double firstX, double step, SampleReaderContext& ctx);
 
     // Reduces every member over the pixel columns of `dc`'s plot area; false when stopped.
