@@ -20,7 +20,7 @@
 #include "views/wave/core/wave_calc_settings.h"
 #include "views/wave/core/wave_ch_markers.h"
 #include "views/wave/core/wave_cursors.h"
-#include "views/wave/core/wave_envelope.h"
+#include "document/wave_envelope.h"
 #include "views/wave/core/wave_gauges.h"
 #include "views/wave/core/wave_gestures.h"
 #include "views/wave/core/wave_hit_test.h"
