@@ -1,7 +1,9 @@
 #include "document/sample_blocks.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "common/byte_order.h"
 #include "document/quon_doc.h"
@@ -61,6 +63,13 @@ void AnalogCodeBlocks::Read(std::int64_t index, std::int64_t count, std::uint16_
         if (realTime_) {
             for (; k < directEnd; ++k, p += stride_)
                 out[k] = static_cast<std::uint16_t>((GetBigEndianSample16(p) & 0x0FFF) - zero_);
+        } else if (stride_ == 2 && std::endian::native == std::endian::little) {
+            // One channel alone: a plain run of big-endian words, swapped a vector at a time.
+            for (; k < directEnd; ++k) {
+                std::uint16_t w;
+                std::memcpy(&w, p + 2 * k, 2);
+                out[k] = static_cast<std::uint16_t>(w << 8 | w >> 8);
+            }
         } else {
             for (; k < directEnd; ++k, p += stride_)
                 out[k] = GetBigEndianSample16(p);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <climits>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -9,6 +10,10 @@
 #include "common/profile.h"
 #include "document/quon_doc.h"
 #include "document/sample_blocks.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace quon {
 
@@ -371,8 +376,9 @@ const std::vector<double>* CCalcThread::ValueTable()
 
 namespace {
 
-// Extremes, sums and level classes of a block of keys: key = direction x code number, so that a larger
-// key always has the larger value.
+// Extremes and sums of a block of codes, on keys: key = direction x code number, so that a
+// larger key always has the larger value. The number is (code ^ flip) - bias (signed or unsigned codes),
+// the key (number ^ negate) - negate (negate 0 or -1).
 struct KeyBlock {
     std::int64_t sum = 0;
     std::uint64_t squares = 0;
@@ -382,24 +388,41 @@ struct KeyBlock {
     std::int32_t min = 0;
 };
 
-KeyBlock ReduceKeyBlock(const std::int32_t* keys, std::size_t n, std::int32_t negativeBelow)
+struct KeyRule {
+    std::int32_t flip = 0;
+    std::int32_t bias = 0;
+    std::int32_t negate = 0;
+    std::int32_t negativeBelow = 0;  // keys below it have negative values
+    std::int32_t onFrom = 0;         // keys from it on are above the level
+    std::int32_t offBelow = 0;       // keys below it are below the level
+};
+
+inline std::int32_t KeyOf(const KeyRule& rule, std::uint16_t code)
 {
-    KeyBlock r;
-    std::int32_t mx = keys[0];
-    std::int32_t mn = keys[0];
-    std::int64_t sum = 0, negativeSum = 0, negativeCount = 0;
+    return (((std::int32_t{code} ^ rule.flip) - rule.bias) ^ rule.negate) - rule.negate;
+}
+
+// One fused loop the compiler vectorises, with a wider instruction set where the processor has one. Block
+// sums fit 32 bits: |key| < 65536 and a block holds fewer than 32768 samples.
+__attribute__((target_clones("avx2", "default")))
+KeyBlock ReduceCodeBlock(const std::uint16_t* codes, std::size_t n, KeyRule rule)
+{
+    std::int32_t mx = KeyOf(rule, codes[0]);
+    std::int32_t mn = mx;
+    std::int32_t sum = 0, negativeSum = 0, negativeCount = 0;
     std::uint64_t squares = 0;
     for (std::size_t j = 0; j < n; ++j) {
-        const std::int32_t x = keys[j];
+        const std::int32_t x = (((std::int32_t{codes[j]} ^ rule.flip) - rule.bias) ^ rule.negate) - rule.negate;
         sum += x;
         // |x| < 65536, so its square fits 32 unsigned bits.
         squares += static_cast<std::uint32_t>(x) * static_cast<std::uint32_t>(x);
-        const bool negative = x < negativeBelow;
+        const std::int32_t negative = x < rule.negativeBelow ? 1 : 0;
         negativeSum += negative ? x : 0;
         negativeCount += negative;
-        mx = std::max(mx, x);
-        mn = std::min(mn, x);
+        mx = x > mx ? x : mx;
+        mn = x < mn ? x : mn;
     }
+    KeyBlock r;
     r.sum = sum;
     r.squares = squares;
     r.negativeSum = negativeSum;
@@ -407,6 +430,50 @@ KeyBlock ReduceKeyBlock(const std::int32_t* keys, std::size_t n, std::int32_t ne
     r.max = mx;
     r.min = mn;
     return r;
+}
+
+// Where the level state of a block's samples can change: the first index from `j` on whose key lies in
+// [lo, hi], or n. The codes are compared as w = code ^ flip ^ 0x8000, a signed 16-bit number that grows
+// with the code number.
+std::size_t FindKeyRange(const std::uint16_t* codes, std::size_t j, std::size_t n, const KeyRule& rule, std::int64_t lo,
+                         std::int64_t hi)
+{
+    // The range in w: the key is direction x (w + shift).
+    const std::int64_t shift = rule.flip ? 0 : 32768;
+    std::int64_t wlo = rule.negate ? -hi - shift : lo - shift;
+    std::int64_t whi = rule.negate ? -lo - shift : hi - shift;
+    wlo = std::max<std::int64_t>(wlo, -32768);
+    whi = std::min<std::int64_t>(whi, 32767);
+    if (wlo > whi)
+        return n;
+    const auto flip = static_cast<std::uint16_t>(rule.flip ^ 0x8000);
+#if defined(__SSE2__)
+    const __m128i vflip = _mm_set1_epi16(static_cast<short>(flip));
+    const __m128i vlo = _mm_set1_epi16(static_cast<short>(wlo));
+    const __m128i vhi = _mm_set1_epi16(static_cast<short>(whi));
+    for (; j + 8 <= n; j += 8) {
+        const __m128i w = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(codes + j)), vflip);
+        const __m128i outside = _mm_or_si128(_mm_cmplt_epi16(w, vlo), _mm_cmpgt_epi16(w, vhi));
+        const int inside = ~_mm_movemask_epi8(outside) & 0xFFFF;
+        if (inside)
+            return j + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(inside))) / 2;
+    }
+#endif
+    for (; j < n; ++j) {
+        const std::int32_t w = static_cast<std::int16_t>(codes[j] ^ flip);
+        if (w >= wlo && w <= whi)
+            return j;
+    }
+    return n;
+}
+
+// The first index of a block whose key is `key`.
+std::size_t FindKey(const std::uint16_t* codes, std::size_t n, const KeyRule& rule, std::int32_t key)
+{
+    std::size_t j = 0;
+    while (j + 1 < n && KeyOf(rule, codes[j]) != key)
+        ++j;
+    return j;
 }
 
 }  // namespace
@@ -459,6 +526,8 @@ bool CCalcThread::CodeStatistics(int binRule)
     const std::int32_t onFrom = direction ? boundary([this](double v) { return v > Level; }) : 0;
     const std::int32_t offBelow = direction ? boundary([this](double v) { return v >= Level; }) : 0;
     const std::int32_t negativeBelow = direction ? boundary([](double v) { return v >= 0.0; }) : 0;
+    const KeyRule rule{codes.Signed ? 0x8000 : 0, codes.Signed ? 32768 : 0, direction < 0 ? -1 : 0,
+                       negativeBelow, onFrom, offBelow};
 
     const std::uint32_t first = First();
     const std::uint32_t last = Last();
@@ -481,8 +550,8 @@ bool CCalcThread::CodeStatistics(int binRule)
 
     std::vector<std::uint16_t> hiBuf(kBlockSamples), loBuf(pairs ? kBlockSamples : 0);
     std::vector<std::uint16_t> binBuf(ownBinCodes ? kBlockSamples : 0);
-    std::vector<std::int32_t> keys(direction ? kBlockSamples : 0);
-    std::vector<std::uint8_t> classes(direction ? kBlockSamples : 0);
+    // Slot 0 of each quarter takes the samples without a bin.
+    std::vector<std::uint32_t> binCounts(bins ? 4 * (kBinCount + 1) : 0);
     for (std::uint64_t k = first; k <= last; k += kBlockSamples) {
         if (StopRequested())
             return false;
@@ -495,49 +564,48 @@ bool CCalcThread::CodeStatistics(int binRule)
         if (ownBinCodes)
             binCodes.Read(at, static_cast<std::int64_t>(count), binBuf.data());
         if (bins) {
+            // Four counters per bin, taken in turn, so that a run of samples in one bin does not wait on
+            // each increment.
             const std::uint16_t* from = ownBinCodes ? binBuf.data() : hiBuf.data();
-            for (std::size_t j = 0; j < count; ++j) {
-                const int bin = binTable[from[j]];
-                if (bin >= 0)
-                    ++m_histogram[static_cast<std::size_t>(bin)];
-            }
+            for (std::size_t j = 0; j < count; ++j)
+                ++binCounts[(j & 3) * (kBinCount + 1) + static_cast<std::size_t>(binTable[from[j]] + 1)];
         }
         if (direction) {
-            for (std::size_t j = 0; j < count; ++j)
-                keys[j] = direction * number(hiBuf[j]);
-            const KeyBlock r = ReduceKeyBlock(keys.data(), count, negativeBelow);
+            const KeyBlock r = ReduceCodeBlock(hiBuf.data(), count, rule);
             sum += Wide{direction} * r.sum;
             squares += r.squares;
             negativeSum += Wide{direction} * r.negativeSum;
             negativeCount += r.negativeCount;
             // The first of equal extremes counts.
-            if (r.max > direction * number(maxCode)) {
-                const std::size_t j = static_cast<std::size_t>(std::find(keys.begin(), keys.begin() + count, r.max) - keys.begin());
+            if (r.max > KeyOf(rule, maxCode)) {
+                const std::size_t j = FindKey(hiBuf.data(), count, rule, r.max);
                 maxCode = hiBuf[j];
                 m_maximumIndex = static_cast<std::uint32_t>(k + j);
             }
-            if (r.min < direction * number(minCode)) {
-                const std::size_t j = static_cast<std::size_t>(std::find(keys.begin(), keys.begin() + count, r.min) - keys.begin());
+            if (r.min < KeyOf(rule, minCode)) {
+                const std::size_t j = FindKey(hiBuf.data(), count, rule, r.min);
                 minCode = hiBuf[j];
                 m_minimumIndex = static_cast<std::uint32_t>(k + j);
             }
-            // 1 above the level, 0 below it, 2 on it (the state stays as it was).
-            for (std::size_t j = 0; j < count; ++j)
-                classes[j] = keys[j] >= onFrom ? 1 : keys[j] < offBelow ? 0 : 2;
+            const auto stateOf = [&](std::uint16_t code) {
+                const std::int32_t key = KeyOf(rule, code);
+                // A value on the level keeps the state it had.
+                return key >= onFrom ? true : key < offBelow ? false : states.previous;
+            };
             std::size_t j = 0;
             if (k == first) {
-                states.Add(classes[0] == 2 ? states.previous : classes[0] == 1, false);
+                states.Add(stateOf(hiBuf[0]), false);
                 j = 1;
             }
             // Runs of one state are booked whole; only the samples where the state changes are walked.
             while (j < count) {
-                const std::uint8_t other = states.previous ? 0 : 1;
-                const void* hit = std::memchr(classes.data() + j, other, count - j);
-                const std::size_t p = hit ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - classes.data()) : count;
+                const bool on = states.previous;
+                const std::size_t p = on ? FindKeyRange(hiBuf.data(), j, count, rule, INT32_MIN, std::int64_t{offBelow} - 1)
+                                         : FindKeyRange(hiBuf.data(), j, count, rule, onFrom, INT32_MAX);
                 states.Same(static_cast<std::int64_t>(p - j));
                 if (p == count)
                     break;
-                states.Add(other == 1, true);
+                states.Add(!on, true);
                 j = p + 1;
             }
             continue;
@@ -582,6 +650,10 @@ bool CCalcThread::CodeStatistics(int binRule)
         sum += blockSum;
         squares += blockSquares;
     }
+    constexpr std::size_t kSlots = kBinCount + 1;
+    for (std::size_t q = 0; q < binCounts.size(); q += kSlots)
+        for (std::size_t b = 0; b + 1 < kSlots; ++b)
+            m_histogram[b] += binCounts[q + b + 1];
     if (direction) {
         m_maximum = table[maxCode];
         m_minimum = table[minCode];
