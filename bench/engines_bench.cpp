@@ -7,7 +7,8 @@
 //    throughout, one never) with durations 1,000 and 0;
 //  - how long each engine takes to end after Stop, set 50 ms into a run;
 //  - the anonymous resident memory a run adds.
-// Each figure takes the fastest of its runs, so that other work on the machine does not skew the ratios.
+// Each figure takes the fastest of its runs, and each engine takes turns with its baseline, so that other
+// work on the machine does not skew the ratios.
 #include "bench_host.h"
 #include "bench_result.h"
 #include "common/profile.h"
@@ -188,21 +189,19 @@ void Keep(double& best, const Run& r)
 }
 
 // The baseline: every 16-bit word of the sample area summed into 64 bits, a loop the compiler vectorises.
-void PlainScan(benchmark::State& state)
+double PlainScanSeconds()
 {
     const CQuonDoc& doc = *OneChannel().Doc();
     const auto* words = reinterpret_cast<const std::int16_t*>(doc.GetSampleData(0));
     const std::size_t n = doc.GetSampleDataSize(0) / 2;
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        std::int64_t sum = 0;
-        for (std::size_t i = 0; i < n; ++i)
-            sum += words[i];
-        benchmark::DoNotOptimize(sum);
-        const double s = std::chrono::duration<double>(Clock::now() - start).count();
-        state.SetIterationTime(s);
-        g_scan = std::min(g_scan, s);
-    }
+    const auto start = Clock::now();
+    std::int64_t sum = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        sum += words[i];
+    benchmark::DoNotOptimize(sum);
+    const double s = std::chrono::duration<double>(Clock::now() - start).count();
+    g_scan = std::min(g_scan, s);
+    return s;
 }
 
 MemoryProfile& TheProfile()
@@ -230,7 +229,9 @@ std::unique_ptr<CCalcThread> CalcJob(bool fullJob)
 
 void CalcStatistics(benchmark::State& state)
 {
+    // Turns with the plain scan, so that both meet the same load on the machine.
     for (auto _ : state) {
+        PlainScanSeconds();
         auto job = CalcJob(false);
         const Run r = RunEngine(*job);
         state.SetIterationTime(r.seconds);
@@ -243,7 +244,9 @@ void CalcStatistics(benchmark::State& state)
 
 void CalcFullJob(benchmark::State& state)
 {
+    // Turns with the plain scan, so that both meet the same load on the machine.
     for (auto _ : state) {
+        PlainScanSeconds();
         auto job = CalcJob(true);
         const Run r = RunEngine(*job);
         state.SetIterationTime(r.seconds);
@@ -256,8 +259,10 @@ void CalcFullJob(benchmark::State& state)
 
 void SearchMax(benchmark::State& state)
 {
+    // Turns with the plain scan, so that both meet the same load on the machine.
     const BigRecording& rec = OneChannel();
     for (auto _ : state) {
+        PlainScanSeconds();
         CSrchThread srch(rec.Doc());
         srch.SetMaxSearch(MakeSrchChannelId(SrchChannelAnalog, 0), 0, static_cast<std::uint32_t>(rec.Samples() - 1));
         const Run r = RunEngine(srch);
@@ -275,16 +280,20 @@ std::unique_ptr<CSrchThread> PeakSearch(std::uint32_t width)
     return srch;
 }
 
+// Both widths in turn.
 void SearchPeak(benchmark::State& state)
 {
-    const auto width = static_cast<std::uint32_t>(state.range(0));
     for (auto _ : state) {
-        auto srch = PeakSearch(width);
-        const Run r = RunEngine(*srch);
-        state.SetIterationTime(r.seconds);
-        Keep(width > 10 ? g_peakWide : g_peakNarrow, r);
-        if (!srch->Found() || srch->ResultIndex() + 2000 < Wide().Samples())
-            state.SkipWithError("the peak at the end was not found");
+        double seconds = 0.0;
+        for (std::uint32_t width : {10u, 10000u}) {
+            auto srch = PeakSearch(width);
+            const Run r = RunEngine(*srch);
+            seconds += r.seconds;
+            Keep(width > 10 ? g_peakWide : g_peakNarrow, r);
+            if (!srch->Found() || srch->ResultIndex() + 2000 < Wide().Samples())
+                state.SkipWithError("the peak at the end was not found");
+        }
+        state.SetIterationTime(seconds);
     }
 }
 
@@ -310,16 +319,20 @@ struct LevelJob {
     std::unique_ptr<CSrchThread> srch;
 };
 
+// Both durations in turn.
 void SearchLevelAnd(benchmark::State& state)
 {
-    const auto duration = static_cast<std::uint32_t>(state.range(0));
     for (auto _ : state) {
-        LevelJob job(duration);
-        const Run r = RunEngine(*job.srch);
-        state.SetIterationTime(r.seconds);
-        Keep(duration > 0 ? g_level1000 : g_level0, r);
-        if (job.srch->Found())
-            state.SkipWithError("a level that never holds was found");
+        double seconds = 0.0;
+        for (std::uint32_t duration : {0u, 1000u}) {
+            LevelJob job(duration);
+            const Run r = RunEngine(*job.srch);
+            seconds += r.seconds;
+            Keep(duration > 0 ? g_level1000 : g_level0, r);
+            if (job.srch->Found())
+                state.SkipWithError("a level that never holds was found");
+        }
+        state.SetIterationTime(seconds);
     }
 }
 
@@ -377,12 +390,11 @@ void Report(benchmark::State& state)
     bench::ReportResult("resident-added-mb", static_cast<double>(g_addedKiB) / 1024.0);
 }
 
-BENCHMARK(PlainScan)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(CalcStatistics)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(CalcFullJob)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(SearchMax)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(SearchPeak)->Arg(10)->Arg(10000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(SearchLevelAnd)->Arg(0)->Arg(1000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(CalcStatistics)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(CalcFullJob)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(SearchMax)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(SearchPeak)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(SearchLevelAnd)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(StopLatency)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(Report)->Iterations(1);
 
