@@ -290,7 +290,8 @@ void SearchPeak(benchmark::State& state)
             const Run r = RunEngine(*srch);
             seconds += r.seconds;
             Keep(width > 10 ? g_peakWide : g_peakNarrow, r);
-            if (!srch->Found() || srch->ResultIndex() + 2000 < Wide().Samples())
+            // The average turns down half a window before the drop.
+            if (!srch->Found() || srch->ResultIndex() + width / 2 + 2000 < Wide().Samples())
                 state.SkipWithError("the peak at the end was not found");
         }
         state.SetIterationTime(seconds);

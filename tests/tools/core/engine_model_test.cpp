@@ -197,9 +197,21 @@ struct CalcResults {
     std::int32_t on = 0, off = 0, rising = 0, falling = 0;
 };
 
+// Random floating samples may hold NaN: a NaN result must be NaN in both.
 void ExpectClose(double a, double b, const char* what)
 {
-    EXPECT_NEAR(a, b, 1e-9 * std::max(1.0, std::fabs(b))) << what;
+    if (std::isnan(a) || std::isnan(b))
+        EXPECT_EQ(std::isnan(a), std::isnan(b)) << what;
+    else
+        EXPECT_NEAR(a, b, 1e-9 * std::max(1.0, std::fabs(b))) << what;
+}
+
+void ExpectSame(double a, double b, const char* what)
+{
+    if (std::isnan(a) || std::isnan(b))
+        EXPECT_EQ(std::isnan(a), std::isnan(b)) << what;
+    else
+        EXPECT_EQ(a, b) << what;
 }
 
 template <typename A, typename B>
@@ -215,9 +227,9 @@ void ExpectSameResults(const CalcResults<A>& a, const CalcResults<B>& b)
     ExpectClose(a.rms, b.rms, "rms");
     ExpectClose(a.area, b.area, "area");
     ExpectClose(a.deviation, b.deviation, "deviation");
-    EXPECT_EQ(a.max, b.max);
+    ExpectSame(a.max, b.max, "maximum");
     EXPECT_EQ(a.maxIndex, b.maxIndex);
-    EXPECT_EQ(a.min, b.min);
+    ExpectSame(a.min, b.min, "minimum");
     EXPECT_EQ(a.minIndex, b.minIndex);
     EXPECT_EQ(a.hasOnOff, b.hasOnOff);
     EXPECT_EQ(a.on, b.on);
@@ -232,7 +244,7 @@ void ExpectSameResults(const CalcResults<A>& a, const CalcResults<B>& b)
     EXPECT_EQ(a.hasWidth, b.hasWidth);
     EXPECT_EQ(a.width, b.width);
     EXPECT_EQ(a.hasDuty, b.hasDuty);
-    EXPECT_EQ(a.duty, b.duty);
+    ExpectSame(a.duty, b.duty, "duty");
     EXPECT_EQ(a.hasRise, b.hasRise);
     EXPECT_EQ(a.rise, b.rise);
     EXPECT_EQ(a.hasFall, b.hasFall);
@@ -461,6 +473,120 @@ void ExpectSameLevelSearch(const CQuonDoc& doc, const Conditions& conditions, st
     for (std::size_t k = 0; k < mine.logic.size(); ++k) {
         EXPECT_EQ(mine.logic[k].Armed, theirs.logic[k].Armed) << "logic " << k;
         EXPECT_EQ(mine.logic[k].WasTrue, theirs.logic[k].WasTrue) << "logic " << k;
+    }
+}
+
+// Recordings of other data formats, their sample bytes random: whatever codes they hold, the engines must
+// read them as the models do (the 16-bit, 32-bit and floating kinds of format 11, the unsigned codes of
+// format 13, the channel runs of format 2).
+TEST_F(EngineModelTest, OtherFormatsAgreeWithTheModel)
+{
+    constexpr int kLength = 3000;
+    std::mt19937 rng(77);
+    const auto randomBytes = [&rng](std::size_t n) {
+        Bytes b(n);
+        for (auto& x : b)
+            x = static_cast<std::uint8_t>(rng());
+        return b;
+    };
+    std::vector<std::pair<std::string, Bytes>> files;
+    {
+        Recording6117 spec;
+        spec.calcMap = "A000";
+        spec.dataLength = kLength;
+        spec.data = randomBytes(kLength * 64);
+        files.emplace_back("format 11", Make6117(spec).Build());
+    }
+    for (const char* function : {"MEM", "REC"}) {
+        RecordingVX6123 spec;
+        spec.function = function;
+        spec.dataLength = kLength;
+        spec.data = randomBytes(kLength * 64);
+        files.emplace_back(std::string("format 13 ") + function, MakeVX6123(spec).Build());
+    }
+    for (const char* function : {"MEM", "REC"}) {
+        Recording6118 spec;
+        spec.function = function;
+        const std::size_t words = std::string(function) == "MEM" ? kLength : 2 * kLength;
+        for (int ch = 0; ch < 2; ++ch) {
+            std::vector<std::int16_t> run(words);
+            for (auto& w : run)
+                w = static_cast<std::int16_t>(rng());
+            spec.runs.push_back(run);
+        }
+        for (std::size_t k = 0; k < words; ++k)
+            spec.logicWords.push_back(static_cast<std::uint16_t>(rng()));
+        files.emplace_back(std::string("format 2 ") + function, Make6118(spec).Build());
+    }
+    for (const auto& [what, bytes] : files) {
+        SCOPED_TRACE(what);
+        const std::string path = (dir_ / "A0001.MEM").string();
+        ASSERT_TRUE(WriteFile(path, bytes));
+        doc_ = std::make_unique<CQuonDoc>(host_);
+        ASSERT_TRUE(doc_->MappingWaveFile(path, 0));
+        head().Serialize(LoadArchive{bytes, path, nullptr});
+        ASSERT_EQ(head().LoadStatus, 1);
+        doc_->SetDataOffset(0, head().GetDataOffset());
+        const std::uint32_t last = head().DataLength - 1;
+        ASSERT_GT(head().DataLength, 100u);
+        int channels = 0;
+        for (int ch = 0; ch < kAnalogSlotCount; ++ch) {
+            if (!head().AnalogCh[static_cast<std::size_t>(ch)].Saved)
+                continue;
+            ++channels;
+            SCOPED_TRACE("channel " + std::to_string(ch));
+            const auto id = static_cast<std::uint32_t>(ch);
+            for (const CalcJob& c : {CalcJob{ChannelKindAnalog, id, 0, last, 0, 3, 0, 10.0},
+                                     CalcJob{ChannelKindAnalog, id, last, 10, 0, 0, 1, 25.0}}) {
+                const double level = doc_->GetAnalogValue(0, ch, 7, 0, 0);
+                CCalcThread job(profile_);
+                CalcReference model(profile_);
+                SetJob(job, *doc_, c, level);
+                SetJob(model, *doc_, c, level);
+                job.RunCalc();
+                model.RunCalc();
+                ExpectSameResults(CalcResults<CCalcThread>(job), CalcResults<CalcReference>(model));
+            }
+            const SrchChannelId channel = MakeSrchChannelId(SrchChannelAnalog, id);
+            for (std::uint32_t filter : {0u, 5u}) {
+                CSrchThread srch(doc_.get());
+                SrchReference model(doc_.get());
+                srch.SetPeakSearch(channel, 0, last, filter);
+                model.SetPeakSearch(channel, 0, last, filter);
+                EXPECT_EQ(Outcome(srch), Outcome(model));
+                srch.SetValleySearch(channel, 3, last, filter);
+                model.SetValleySearch(channel, 3, last, filter);
+                EXPECT_EQ(Outcome(srch), Outcome(model));
+                srch.SetMaxSearch(channel, 0, last);
+                model.SetMaxSearch(channel, 0, last);
+                EXPECT_EQ(Outcome(srch), Outcome(model));
+                srch.SetMinSearch(channel, last, 1);
+                model.SetMinSearch(channel, last, 1);
+                EXPECT_EQ(Outcome(srch), Outcome(model));
+            }
+            Conditions conditions;
+            SrchCondition& c = conditions.analog[static_cast<std::size_t>(ch)];
+            c.Enabled = 1;
+            c.Method = channels % 4;
+            c.Level = doc_->GetAnalogValue(0, ch, 11, 0, 0);
+            c.Lower = std::min(c.Level, doc_->GetAnalogValue(0, ch, 12, 0, 0));
+            c.Upper = std::max(c.Level, doc_->GetAnalogValue(0, ch, 12, 0, 0));
+            c.Duration = 2;
+            for (bool andConditions : {false, true})
+                ExpectSameLevelSearch(*doc_, conditions, 0, last, andConditions);
+        }
+        EXPECT_GT(channels, 0);
+        for (std::uint32_t bit = 0; bit < 4; ++bit) {
+            CCalcThread job(profile_);
+            CalcReference model(profile_);
+            const CalcJob c{ChannelKindLogic, bit, 0, last, 0, 2, 0, 0.0};
+            SetJob(job, *doc_, c, 0.0);
+            SetJob(model, *doc_, c, 0.0);
+            job.RunCalc();
+            model.RunCalc();
+            ExpectSameResults(CalcResults<CCalcThread>(job), CalcResults<CalcReference>(model));
+        }
+        doc_.reset();
     }
 }
 
