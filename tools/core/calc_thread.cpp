@@ -28,24 +28,23 @@ struct StateCounter {
     {
         run = raw == previous ? run + 1 : 0;
         previous = raw;
-        if (run >= filter) {
-            if (confirmed != raw) {
-                if (raw) {
-                    ++rising;
-                    on += run;
-                    off -= run;
-                } else {
-                    ++falling;
-                    on -= run;
-                    off += run;
-                }
-            }
-            confirmed = raw;
-            run = 0;
-        }
+        if (run >= filter)
+            Confirm(raw);
         // The first sample opens the range and is no interval of it.
         if (counted)
             ++(confirmed ? on : off);
+    }
+
+    // The run has reached the filter: a change of state is counted, and its run re-booked to the new state.
+    void Confirm(bool raw)
+    {
+        if (confirmed != raw) {
+            ++(raw ? rising : falling);
+            on += raw ? run : -run;
+            off -= raw ? run : -run;
+        }
+        confirmed = raw;
+        run = 0;
     }
 
     // Add(previous, true) `length` times, without walking the samples.
@@ -64,17 +63,7 @@ struct StateCounter {
             }
             (confirmed ? on : off) += k - 1;
             run += k;
-            if (raw) {
-                ++rising;
-                on += run;
-                off -= run;
-            } else {
-                ++falling;
-                on -= run;
-                off += run;
-            }
-            confirmed = raw;
-            run = 0;
+            Confirm(raw);
             ++(confirmed ? on : off);
             length -= k;
         }
