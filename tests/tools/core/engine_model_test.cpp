@@ -251,6 +251,18 @@ void ExpectSameResults(const CalcResults<A>& a, const CalcResults<B>& b)
     EXPECT_EQ(a.fall, b.fall);
 }
 
+// Runs the job with the engine and with the model; every result must agree.
+void ExpectCalcAgrees(const CQuonDoc& doc, const Profile& profile, const CalcJob& c, double level)
+{
+    CCalcThread job(profile);
+    CalcReference model(profile);
+    SetJob(job, doc, c, level);
+    SetJob(model, doc, c, level);
+    job.RunCalc();
+    model.RunCalc();
+    ExpectSameResults(CalcResults<CCalcThread>(job), CalcResults<CalcReference>(model));
+}
+
 TEST_F(EngineModelTest, CalculationAgreesWithTheModelOnRandomRecordings)
 {
     const CalcJob jobs[] = {
@@ -271,13 +283,7 @@ TEST_F(EngineModelTest, CalculationAgreesWithTheModelOnRandomRecordings)
             SCOPED_TRACE(std::string(v.name) + ", channel " + std::to_string(c.channel) + ", kind " +
                          std::to_string(c.kind) + ", from " + std::to_string(c.start));
             const double level = c.kind == ChannelKindAnalog ? Value(static_cast<int>(c.channel), c.levelCode) : 0.0;
-            CCalcThread job(profile_);
-            CalcReference model(profile_);
-            SetJob(job, *doc_, c, level);
-            SetJob(model, *doc_, c, level);
-            job.RunCalc();
-            model.RunCalc();
-            ExpectSameResults(CalcResults<CCalcThread>(job), CalcResults<CalcReference>(model));
+            ExpectCalcAgrees(*doc_, profile_, c, level);
         }
     }
 }
@@ -539,13 +545,7 @@ TEST_F(EngineModelTest, OtherFormatsAgreeWithTheModel)
             for (const CalcJob& c : {CalcJob{ChannelKindAnalog, id, 0, last, 0, 3, 0, 10.0},
                                      CalcJob{ChannelKindAnalog, id, last, 10, 0, 0, 1, 25.0}}) {
                 const double level = doc_->GetAnalogValue(0, ch, 7, 0, 0);
-                CCalcThread job(profile_);
-                CalcReference model(profile_);
-                SetJob(job, *doc_, c, level);
-                SetJob(model, *doc_, c, level);
-                job.RunCalc();
-                model.RunCalc();
-                ExpectSameResults(CalcResults<CCalcThread>(job), CalcResults<CalcReference>(model));
+                ExpectCalcAgrees(*doc_, profile_, c, level);
             }
             const SrchChannelId channel = MakeSrchChannelId(SrchChannelAnalog, id);
             for (std::uint32_t filter : {0u, 5u}) {
@@ -577,14 +577,7 @@ TEST_F(EngineModelTest, OtherFormatsAgreeWithTheModel)
         }
         EXPECT_GT(channels, 0);
         for (std::uint32_t bit = 0; bit < 4; ++bit) {
-            CCalcThread job(profile_);
-            CalcReference model(profile_);
-            const CalcJob c{ChannelKindLogic, bit, 0, last, 0, 2, 0, 0.0};
-            SetJob(job, *doc_, c, 0.0);
-            SetJob(model, *doc_, c, 0.0);
-            job.RunCalc();
-            model.RunCalc();
-            ExpectSameResults(CalcResults<CCalcThread>(job), CalcResults<CalcReference>(model));
+            ExpectCalcAgrees(*doc_, profile_, CalcJob{ChannelKindLogic, bit, 0, last, 0, 2, 0, 0.0}, 0.0);
         }
         doc_.reset();
     }
