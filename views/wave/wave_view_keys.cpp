@@ -11,6 +11,7 @@
 #include "views/wave/wave_child_frame.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QResizeEvent>
@@ -86,10 +87,10 @@ void CWaveView::keyPressEvent(QKeyEvent* event)
     }
     if (key == Qt::Key_Up || key == Qt::Key_Down)
         return;
+    if (key == Qt::Key_Shift)
+        UpdatePointerShape(mapFromGlobal(QCursor::pos()), event->modifiers());
     CWaveBaseView::keyPressEvent(event);
 }
-
-bool CWaveView::DisarmFirstTracker() { return false; }
 
 // Every open in-place edit is committed as if Enter had been pressed.
 void CWaveView::CommitOpenEdits()
@@ -107,6 +108,7 @@ void CWaveView::resizeEvent(QResizeEvent* event)
 {
     CWaveBaseView::resizeEvent(event);
     CommitOpenEdits();
+    HideResizeTrackers();
     UpdateLayout(true, false);
 }
 
