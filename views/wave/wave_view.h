@@ -552,6 +552,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     // Renders the parts into the image unless it is valid or a pass is running.
@@ -747,6 +748,7 @@ private:
     // pointer of a drag kind (the hover pointer again for none).
     void UpdatePointerShape(QPoint point, Qt::KeyboardModifiers keys);
     void ApplyDragPointer(int kind);
+    QPoint hoverPoint_;  // the pointer's client point at the last move over the view
     // Channel drags (wave_view_channel_drag.cpp): how logic units stack now, and the dragged channel put
     // into a graph at a position (a logic channel takes its unit along).
     LogicStacking LogicStackingNow() const;

@@ -11,7 +11,6 @@
 #include "views/wave/wave_child_frame.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QResizeEvent>
@@ -87,9 +86,18 @@ void CWaveView::keyPressEvent(QKeyEvent* event)
     }
     if (key == Qt::Key_Up || key == Qt::Key_Down)
         return;
+    // Platforms differ in whether a Shift key's own event counts Shift as held.
     if (key == Qt::Key_Shift)
-        UpdatePointerShape(mapFromGlobal(QCursor::pos()), event->modifiers());
+        UpdatePointerShape(hoverPoint_, event->modifiers() | Qt::ShiftModifier);
     CWaveBaseView::keyPressEvent(event);
+}
+
+void CWaveView::keyReleaseEvent(QKeyEvent* event)
+{
+    // Shift turns the time-cursor pointer into the volt-cursor pointer while it is held.
+    if (event->key() == Qt::Key_Shift)
+        UpdatePointerShape(hoverPoint_, event->modifiers() & ~Qt::ShiftModifier);
+    CWaveBaseView::keyReleaseEvent(event);
 }
 
 // Every open in-place edit is committed as if Enter had been pressed.

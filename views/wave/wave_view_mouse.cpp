@@ -819,7 +819,8 @@ void CWaveView::MoveDrag(int x, int y)
 
 void CWaveView::mouseMoveEvent(QMouseEvent* event)
 {
-    const QPoint p = event->position().toPoint() - ImageOrigin();
+    hoverPoint_ = event->position().toPoint();
+    const QPoint p = hoverPoint_ - ImageOrigin();
     if (rubberBand_) {
         rubberEnd_ = p;
         update();

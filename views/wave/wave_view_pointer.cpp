@@ -55,7 +55,7 @@ void CWaveView::ApplyDragPointer(int kind)
     case kDragVoltCursorB: setCursor(PointerOf(kPointerVoltCursorB)); break;
     case kDragChannel: setCursor(PointerOf(kPointerChannelMove)); break;
     case kDragDocument: setCursor(PointerOf(kPointerDocumentDrag)); break;
-    default: UpdatePointerShape(mapFromGlobal(QCursor::pos()), QApplication::keyboardModifiers()); break;
+    default: UpdatePointerShape(hoverPoint_, QApplication::keyboardModifiers()); break;
     }
 }
 

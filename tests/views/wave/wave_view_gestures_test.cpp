@@ -207,6 +207,12 @@ TEST_F(WaveGestureTest, ThePointerShowsWhatTheButtonWouldDo)
     view->SetOperationMode(kModeCursorA, 0);
     EXPECT_EQ(shapeAt(inGraph).pixmap().toImage(), image(kPointerTimeCursorA));
     EXPECT_EQ(shapeAt(inGraph, Qt::ShiftModifier).pixmap().toImage(), image(kPointerVoltCursorA));
+    // Shift pressed and let go over a graph, without moving.
+    shapeAt(inGraph);
+    QTest::keyPress(view, Qt::Key_Shift, Qt::ShiftModifier);
+    EXPECT_EQ(view->cursor().pixmap().toImage(), image(kPointerVoltCursorA));
+    QTest::keyRelease(view, Qt::Key_Shift, Qt::NoModifier);
+    EXPECT_EQ(view->cursor().pixmap().toImage(), image(kPointerTimeCursorA));
     view->SetOperationMode(kModePan, 0);
     EXPECT_EQ(shapeAt(inGraph).pixmap().toImage(), image(kPointerHand));
     EXPECT_EQ(shapeAt(Middle(view->Markers().timeLineRect[0][0])).pixmap().toImage(), image(kPointerVerticalLine))
