@@ -108,6 +108,7 @@ public:
     void SetCommandHandler(int id, std::function<void()> run, std::function<bool()> enabled = {},
                            std::function<bool()> checked = {});
     void OnCommand(int id);
+    bool HasCommandHandler(int id) const { return m_handlers.count(id) != 0; }
     // Enable and check state of every action, as the menus and keys will see it.
     void UpdateCommandUI();
     // Told of every command the frame executes (before its handler runs).
