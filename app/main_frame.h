@@ -24,6 +24,7 @@
 #include <vector>
 
 class QDialog;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMdiArea;
@@ -264,6 +265,8 @@ private:
     QAction* AddAction(int id, const QString& text = {}, const QString& tip = {});
     void CreateActions();
     void CreateAccelerators();
+    // The command of an accelerator with Alt for the key, 0 when none has a handler.
+    int AltAcceleratorOf(const QKeyEvent& key) const;
     void CreateMenus();
     void CreateMenuBars();
     void BuildWindowList(QMenu* menu);

@@ -2,6 +2,8 @@
 // popup, and the items chosen in the popup change the view's settings, channels and markers.
 #include "wave_frame_fixture.h"
 
+#include "support/context_menu_probe.h"
+
 #include "platform/color_menu.h"
 #include "platform/input_num_dlg.h"
 #include "platform/int_spin_edit.h"
@@ -26,35 +28,9 @@ namespace {
 
 using test::Recording6121;
 
-// What a right-click showed: the popup's name, the name of the popup it belongs to, and whether the item
-// asked for was there and enabled.
-struct Shown {
-    QString name;
-    QString parent;
-    bool picked = false;
-    bool found = false;
-    std::vector<QString> items;
-};
-
-// The item whose text (before any key text) is `path`, in the menu; "Sub > Item" looks in that submenu.
-QAction* FindItem(QMenu* menu, const QString& path)
-{
-    const QStringList parts = path.split(QStringLiteral(" > "));
-    for (int i = 0; i < parts.size(); ++i) {
-        QAction* found = nullptr;
-        for (QAction* a : menu->actions())
-            if (a->text().section(QLatin1Char('\t'), 0, 0) == parts[i])
-                found = a;
-        if (!found)
-            return nullptr;
-        if (i + 1 == parts.size())
-            return found;
-        if (!found->menu())
-            return nullptr;
-        menu = found->menu();
-    }
-    return nullptr;
-}
+using test::FindMenuItem;
+using test::ShownPopup;
+using Shown = ShownPopup;
 
 class WaveMenusTest : public test::WaveFrameTest {
 protected:
@@ -108,35 +84,7 @@ protected:
     Shown RightClick(QPoint p, Qt::KeyboardModifiers keys = Qt::NoModifier, const QString& item = {},
                      const std::function<void(QMenu*)>& inspect = {})
     {
-        Shown shown;
-        QTimer poll;
-        poll.setInterval(5);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu)
-                return;
-            poll.stop();
-            shown.name = menu->objectName();
-            if (menu->parent())
-                shown.parent = menu->parent()->objectName();
-            for (QAction* a : menu->actions())
-                if (!a->isSeparator())
-                    shown.items.push_back(a->text());
-            if (inspect)
-                inspect(menu);
-            if (!item.isEmpty())
-                if (QAction* a = FindItem(menu, item)) {
-                    shown.found = true;
-                    shown.picked = a->isEnabled();
-                    a->trigger();
-                }
-            menu->close();
-        });
-        poll.start();
-        QTest::mouseClick(view, Qt::RightButton, keys, p);
-        QTest::qWait(20);
-        poll.stop();
-        return shown;
+        return test::RightClick(view, p, keys, item, inspect);
     }
 
     // The item's state in a popup as it is about to show.
@@ -146,7 +94,7 @@ protected:
         if (!menu)
             return nullptr;
         view->Menus().Prepare(menu);
-        return FindItem(menu, item);
+        return FindMenuItem(menu, item);
     }
 
     QPoint GraphPoint() const
@@ -311,7 +259,7 @@ TEST_F(WaveMenusTest, SettingCommandsSaveTheWaveSectionAndTickTheirItem)
         EXPECT_EQ(WaveInt(c.key), c.after) << c.item;
         bool ticked = !c.ticked;
         RightClick(*c.at(), c.keys, {}, [&](QMenu* menu) {
-            if (QAction* a = FindItem(menu, QString::fromLatin1(c.item)))
+            if (QAction* a = FindMenuItem(menu, QString::fromLatin1(c.item)))
                 ticked = a->isChecked();
         });
         EXPECT_EQ(ticked, c.ticked) << c.item;
@@ -327,7 +275,7 @@ TEST_F(WaveMenusTest, UpdateRulesOfThePopups)
     int step = 0;
     EXPECT_EQ(ItemOf({"__WAVEFORM__"}, whole)->isEnabled(), view->FindWholeStep(&step));
     // The time steps are built from the view, lowest to highest, the current one ticked.
-    QMenu* steps = FindItem(view->Menus().Popup({"__WAVEFORM__"}), QStringLiteral("Time &Axis"))->menu();
+    QMenu* steps = FindMenuItem(view->Menus().Popup({"__WAVEFORM__"}), QStringLiteral("Time &Axis"))->menu();
     const WaveViewState& s = view->State();
     EXPECT_EQ(static_cast<int>(steps->actions().size()), 2 + s.time.highest - s.time.lowest + 1);
     const QString currentText = QString::fromStdString(s.time.label[static_cast<std::size_t>(s.time.step)]) + "/DIV";
