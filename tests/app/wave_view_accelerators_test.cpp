@@ -204,5 +204,27 @@ TEST_F(WaveViewKeys, HiddenItemsReachTheApplication)
     EXPECT_TRUE(QTest::qWaitFor([this] { return fileDialogs == 1; }));
 }
 
+// "Waveform Cont&rol..." of a channel menu opens the main window's Waveform Control window.
+TEST_F(WaveViewKeys, ChannelMenuOpensTheWaveformControlWindow)
+{
+    std::optional<QPoint> marker;
+    for (int y = 1; y < view->height() && !marker; y += 2)
+        for (int x = 1; x < view->width() && !marker; x += 2) {
+            WaveHitRecord hit;
+            hit.x = x;
+            hit.y = y;
+            if (view->HitTestPart(&hit) == kHitChMarker && hit.subKind == 0)
+                marker = QPoint(x, y);
+        }
+    ASSERT_TRUE(marker.has_value());
+    CFloatDlg* control = frame->ToolDlg(ToolDlgChSet);
+    ASSERT_NE(control, nullptr);
+    ASSERT_FALSE(control->IsCreated() && control->isVisible());
+    const ShownPopup shown = RightClick(view, *marker, Qt::ShiftModifier, "Waveform Cont&rol...");
+    EXPECT_EQ(shown.name.toStdString(), "__Analog__");
+    ASSERT_TRUE(shown.picked);
+    EXPECT_TRUE(QTest::qWaitFor([control] { return control->IsCreated() && control->isVisible(); }));
+}
+
 }  // namespace
 }  // namespace quon::test

@@ -223,15 +223,16 @@ const std::vector<int>& CWaveView::ViewCommandIds()
         range(kGraphFirst, kGraphLast);
         range(kLineWidthFirst, kLineWidthLast);
         range(kPosnFirst, kPosnLast);
-        // The title, graph-name, comment and legend commands of the base.
+        // The title, graph-name, comment and legend commands of the base. The "&Resize..." items of the
+        // bands wait for their resize frames and have no handler here.
         for (int id : {kCmdTitleComment, kCmdTitleEdit, kCmdTitleTransparent, kCmdTitleBorder, kCmdTitleTextColor,
                        kCmdTitleBkgColor, kCmdTitleBorderColor1, kCmdTitleBorderColor2, kCmdTitleFont,
-                       kCmdTitleResize, kCmdGraphName, kCmdGraphNameTransparent, kCmdGraphNameBorder,
+                       kCmdGraphName, kCmdGraphNameTransparent, kCmdGraphNameBorder,
                        kCmdGraphNameTextColor, kCmdGraphNameBkgColor, kCmdGraphNameBorderColor1,
                        kCmdGraphNameBorderColor2, kCmdGraphNameFont, kCmdCommentFont, kCmdCommentTextColor,
                        kCmdCommentBkgColor, kCmdCommentBorderColor1, kCmdCommentBorderColor2, kCmdCommentLineColor,
                        kCmdCommentBorder, kCmdCommentMultiLine, kCmdCommentTransparent, kCmdCommentProperty,
-                       kCmdCommentEdit, kCmdCommentDelete, kCmdLegendResize, kCmdLegendTextColor, kCmdLegendFont})
+                       kCmdCommentEdit, kCmdCommentDelete, kCmdLegendTextColor, kCmdLegendFont})
             v.push_back(id);
         range(kCmdGraphNamePosFirst, kCmdGraphNamePosLast);
         return v;

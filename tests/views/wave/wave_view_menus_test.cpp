@@ -322,6 +322,18 @@ TEST_F(WaveMenusTest, UpdateRulesOfThePopups)
     EXPECT_FALSE(ItemOf({"__CSRLINE__"}, "&Line > &Dot")->isEnabled());
     EXPECT_FALSE(ItemOf({"__GENERAL__"}, "&Settings > &Graph Settings...")->isEnabled());
     EXPECT_FALSE(ItemOf({"__SCROLLBAR__", "__VOLT__"}, "T&o Center")->isEnabled());
+    // The bands' resize items carry their commands and wait for the resize frames.
+    const struct {
+        const char* popup;
+        int id;
+    } resizes[] = {{"__CH_MARKER__", 33510}, {"__TIMEDIV__", 33494}, {"__GAGE__", 33715},
+                   {"__TITLE__", 33716}, {"__REMARK__", 33078}};
+    for (const auto& r : resizes) {
+        QAction* item = ItemOf({r.popup}, "&Resize...");
+        ASSERT_NE(item, nullptr) << r.popup;
+        EXPECT_EQ(item->data().toInt(), r.id) << r.popup;
+        EXPECT_FALSE(item->isEnabled()) << r.popup;
+    }
 }
 
 TEST_F(WaveMenusTest, GaugeCountsTakeOnlyTwoToSixteen)
