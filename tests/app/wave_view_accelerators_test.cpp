@@ -6,6 +6,7 @@
 #include "print/prt_graph.h"
 #include "support/context_menu_probe.h"
 #include "views/wave/wave_child_frame.h"
+#include "views/wave/wave_part_points.h"
 #include "views/wave/wave_view.h"
 
 #include <QFileDialog>
@@ -187,15 +188,7 @@ TEST_F(WaveViewKeys, HiddenItemsReachTheApplication)
     EXPECT_EQ(messages.texts.back().rfind("Overwrite this file?", 0), 0u) << messages.texts.back();
 
     // "Load Waveform Setting File..." waits behind Ctrl+Shift on a spot where no part lies.
-    std::optional<QPoint> empty;
-    for (int y = 1; y < view->height() && !empty; y += 2)
-        for (int x = 1; x < view->width() && !empty; x += 2) {
-            WaveHitRecord hit;
-            hit.x = x;
-            hit.y = y;
-            if (view->HitTestPart(&hit) == kHitNone)
-                empty = QPoint(x, y);
-        }
+    const std::optional<QPoint> empty = PointOfPart(*view, kHitNone);
     ASSERT_TRUE(empty.has_value());
     const ShownPopup shown =
         RightClick(view, *empty, Qt::ControlModifier | Qt::ShiftModifier, "Load Waveform Setting File...");
@@ -207,15 +200,8 @@ TEST_F(WaveViewKeys, HiddenItemsReachTheApplication)
 // "Waveform Cont&rol..." of a channel menu opens the main window's Waveform Control window.
 TEST_F(WaveViewKeys, ChannelMenuOpensTheWaveformControlWindow)
 {
-    std::optional<QPoint> marker;
-    for (int y = 1; y < view->height() && !marker; y += 2)
-        for (int x = 1; x < view->width() && !marker; x += 2) {
-            WaveHitRecord hit;
-            hit.x = x;
-            hit.y = y;
-            if (view->HitTestPart(&hit) == kHitChMarker && hit.subKind == 0)
-                marker = QPoint(x, y);
-        }
+    const std::optional<QPoint> marker =
+        PointOfPart(*view, kHitChMarker, [](const WaveHitRecord& hit) { return hit.subKind == 0; });
     ASSERT_TRUE(marker.has_value());
     CFloatDlg* control = frame->ToolDlg(ToolDlgChSet);
     ASSERT_NE(control, nullptr);

@@ -179,6 +179,35 @@ bool IsChannelCommand(int id)
            id == kLogicColor || id == kTop || In(id, kPaletteFirst, kPaletteLast) || In(id, kGraphFirst, kGraphLast) ||
            In(id, kLineWidthFirst, kLineWidthLast) || In(id, kPosnFirst, kPosnLast);
 }
+
+// The colour and font commands: the setting the picker edits and the parts drawn again after OK.
+struct ColorCommand {
+    int id;
+    ColorRef WaveViewSettings::*color;
+    unsigned parts;
+    unsigned copy;
+};
+constexpr ColorCommand kColorCommands[] = {
+    {kBkgColor, &WaveViewSettings::waveBkgColor, 0x202, 0x202},
+    {kGridEmpColor, &WaveViewSettings::gridEmpLineColor, 0x202, 0x202},
+    {kGridAuxColor, &WaveViewSettings::gridAuxLineColor, 0x202, 0x202},
+    {kGridDotColor, &WaveViewSettings::gridDotColor, 0x202, 0x202},
+    {kChMarkerTextColor, &WaveViewSettings::chMarkerTextColor, kPartChMarkers, kPartChMarkers},
+    {kTimeTextColor, &WaveViewSettings::timeTextColor, kPartTimeAxis, kPartTimeAxis},
+    {kGaugeTextColor, &WaveViewSettings::gageTextColor, kPartGauges, kPartGauges},
+    {kGaugeLineColor, &WaveViewSettings::gageLineColor, kPartGauges, kPartGauges},
+    {kCsrRangeColor, &WaveViewSettings::csrRangeColor, kPartWaveStatus, kPartWaveStatus},
+    {kSaveRangeColor, &WaveViewSettings::saveRangeColor, kPartWaveStatus, kPartWaveStatus},
+};
+struct FontCommand {
+    int id;
+    LogFont WaveViewSettings::*font;
+    unsigned parts;
+};
+constexpr FontCommand kFontCommands[] = {
+    {kTimeFont, &WaveViewSettings::timeFont, kPartTimeAxis},
+    {kGaugeFont, &WaveViewSettings::gageFont, kPartGauges},
+};
 }  // namespace
 
 const std::vector<int>& CWaveView::ViewCommandIds()
@@ -288,6 +317,21 @@ bool CWaveView::OnUpdateViewCommand(int id, CommandState& state) const
 
 bool WaveViewCommands::Run(int id)
 {
+    for (const ColorCommand& c : kColorCommands)
+        if (c.id == id) {
+            if (PickInto(s_.*c.color)) {
+                // The background brush and the cursor pens are made from the colours.
+                v_.ApplySettings();
+                Draw(c.parts, c.copy);
+            }
+            return true;
+        }
+    for (const FontCommand& f : kFontCommands)
+        if (f.id == id) {
+            if (PickFontInto(s_.*f.font))
+                Draw(f.parts, f.parts);
+            return true;
+        }
     switch (id) {
     case kRefresh: v_.RefreshView(1); return true;
     case kChMarker: s_.chMarker = !s_.chMarker; Relayout(); return true;
@@ -304,31 +348,9 @@ bool WaveViewCommands::Run(int id)
     case kCmdVoltageTooltip: s_.enableWaveToolTip = !s_.enableWaveToolTip; Saved(); return true;
     case kCmdCopyFileName: CopyTextToClipboard(QString::fromStdString(v_.GetFileListText(false))); return true;
     case kCmdCopyFilePath: CopyTextToClipboard(QString::fromStdString(v_.GetFileListText(true))); return true;
-    case kBkgColor:
-        if (PickInto(s_.waveBkgColor)) {
-            v_.ApplySettings();
-            Draw(0x202, 0x202);
-        }
-        return true;
-    case kGridEmpColor:
-        if (PickInto(s_.gridEmpLineColor))
-            Draw(0x202, 0x202);
-        return true;
-    case kGridAuxColor:
-        if (PickInto(s_.gridAuxLineColor))
-            Draw(0x202, 0x202);
-        return true;
-    case kGridDotColor:
-        if (PickInto(s_.gridDotColor))
-            Draw(0x202, 0x202);
-        return true;
     case kChMarkerAnalog: ToggleFlag(s_.chMarkerAnalog, kPartChMarkers); return true;
     case kChMarkerPulse: ToggleFlag(s_.chMarkerPulse, kPartChMarkers); return true;
     case kChMarkerLogic: ToggleFlag(s_.chMarkerLogic, kPartChMarkers); return true;
-    case kChMarkerTextColor:
-        if (PickInto(s_.chMarkerTextColor))
-            Draw(kPartChMarkers, kPartChMarkers);
-        return true;
     case kChMarkerFont:
         if (PickFontInto(s_.chMarkerFont)) {
             v_.CalcChMarkerMetrics();
@@ -362,14 +384,6 @@ bool WaveViewCommands::Run(int id)
             Draw(0x202, 0x2);
         }
         return true;
-    case kTimeTextColor:
-        if (PickInto(s_.timeTextColor))
-            Draw(kPartTimeAxis, kPartTimeAxis);
-        return true;
-    case kTimeFont:
-        if (PickFontInto(s_.timeFont))
-            Draw(kPartTimeAxis, kPartTimeAxis);
-        return true;
     case kEnhancedDate: s_.timeMilliSec = !s_.timeMilliSec; Relayout(); return true;
     case kGaugeZero: ToggleFlag(s_.gageZeroPosY, kPartGauges); return true;
     case kGaugeCounts: AskGaugeCount(); return true;
@@ -379,18 +393,6 @@ bool WaveViewCommands::Run(int id)
             const int n = s_.gauges[0].multiNum;
             SetGaugeCount(id == kGaugeGrow ? GrowGaugeCount(n) : ShrinkGaugeCount(n));
         }
-        return true;
-    case kGaugeTextColor:
-        if (PickInto(s_.gageTextColor))
-            Draw(kPartGauges, kPartGauges);
-        return true;
-    case kGaugeLineColor:
-        if (PickInto(s_.gageLineColor))
-            Draw(kPartGauges, kPartGauges);
-        return true;
-    case kGaugeFont:
-        if (PickFontInto(s_.gageFont))
-            Draw(kPartGauges, kPartGauges);
         return true;
     case kGaugeVertFont: {
         LogFont font = s_.gageVertFont;
@@ -402,14 +404,6 @@ bool WaveViewCommands::Run(int id)
         return true;
     }
     case kWaveStatus: ToggleFlag(s_.waveStatus, kPartWaveStatus); return true;
-    case kCsrRangeColor:
-        if (PickInto(s_.csrRangeColor))
-            Draw(kPartWaveStatus, kPartWaveStatus);
-        return true;
-    case kSaveRangeColor:
-        if (PickInto(s_.saveRangeColor))
-            Draw(kPartWaveStatus, kPartWaveStatus);
-        return true;
     case kCmdTitleEdit: {
         const CWaveHeadInfo* header = v_.doc_ ? &v_.doc_->Header(0) : nullptr;
         v_.BeginTitleEdit(header ? QString::fromStdString(header->GetTitle()) : QString(),

@@ -3,6 +3,7 @@
 #include "wave_frame_fixture.h"
 
 #include "support/context_menu_probe.h"
+#include "views/wave/wave_part_points.h"
 
 #include "platform/color_menu.h"
 #include "platform/input_num_dlg.h"
@@ -34,29 +35,10 @@ using Shown = ShownPopup;
 
 class WaveMenusTest : public test::WaveFrameTest {
 protected:
-    // Opens a recording of `samples` records; three logic units when `units` says so.
-    void OpenRecording(int samples, long long trigger = 0, int units = 1)
+    // The fixture's recording, with the pickers and the keys held answered by the test.
+    void OpenRecording(int samples, long long trigger = 0)
     {
-        Recording6121 rec = test::WaveFrameRecording(samples, trigger);
-        rec.logicUnits.clear();
-        for (int u = 0; u < units; ++u)
-            rec.logicUnits.push_back(u);
-        rec.logicUnitCount = units;
-        rec.logicDisplay = std::string(static_cast<std::size_t>(8 * units), '1');
-        const std::string path = dir.filePath("A0001.MEM").toStdString();
-        ASSERT_TRUE(test::WriteFile(path, test::Make6121(rec).Build()));
-        doc = std::make_unique<CQuonDoc>(host);
-        ASSERT_TRUE(doc->OnOpenDocument(path));
-        area.resize(1200, 900);
-        area.show();
-        frame = new CWaveChildFrame(host, *doc, nullptr, &host.messages);
-        area.addSubWindow(frame);
-        frame->resize(900, 700);
-        frame->InitialUpdateFrame();
-        frame->ActivateFrame();
-        area.setActiveSubWindow(frame);
-        Settle();
-        view = frame->GetPaneView(0);
+        Open(samples, trigger);
         view->pickColor = [this](ColorRef& c) {
             if (!colorAnswer)
                 return false;
@@ -66,18 +48,9 @@ protected:
         view->keyState = [this] { return heldKeys; };
     }
 
-    // A point of the view where the hit test finds `part` and the record passes `accept`.
     std::optional<QPoint> PointOf(int part, const std::function<bool(const WaveHitRecord&)>& accept = {}) const
     {
-        for (int y = 1; y < view->height(); y += 2)
-            for (int x = 1; x < view->width(); x += 2) {
-                WaveHitRecord hit;
-                hit.x = x;
-                hit.y = y;
-                if (view->HitTestPart(&hit) == part && (!accept || accept(hit)))
-                    return QPoint(x, y);
-            }
-        return std::nullopt;
+        return test::PointOfPart(*view, part, accept);
     }
 
     // Right-clicks at `p` with the keys; picks `item` in the popup that opens, when asked.
