@@ -21,7 +21,7 @@
 #include "views/wave/core/wave_context_menu.h"
 #include "views/wave/core/wave_ch_markers.h"
 #include "views/wave/core/wave_cursors.h"
-#include "views/wave/core/wave_envelope.h"
+#include "document/wave_envelope.h"
 #include "views/wave/core/wave_gauges.h"
 #include "views/wave/core/wave_gestures.h"
 #include "views/wave/core/wave_hit_test.h"
@@ -318,6 +318,23 @@ public:
         kind == 2 ? SetPulseLower(0, channel, value, variant) : SetAnalogLower(0, channel, value, variant);
     }
     void SetChSetRow(int row) override { chSetRow_ = row; }
+    void SetChannelGraph(int kind, int channel, int graph) override;
+    void SetChannelGauge(int kind, int channel, std::uint8_t gauge) override;
+    void SetChannelLineWidth(int kind, int channel, int width) override;
+    int GetChannelDivGraph(int kind, int channel, int k) const override;
+    void SetLogicUnitGraph(int unit, int graph) override { SetLogicGraph(0, unit, graph); }
+    void SetLogicUnitPosition(int unit, int position) override { SetLogicPosition(0, unit, position); }
+    int GetLogicUnitDivGraph(int unit, int k) const override { return GetLogicDivGraph(0, unit, k); }
+    int GetLogicUnitDivPosition(int unit, int k) const override { return GetLogicDivPosition(0, unit, k); }
+    int GetLogicPositionCountFor(int graphCount) const override;
+    void BringAnalogToFront(int channel, bool redraw) override { BringChannelToFront(0, channel, redraw); }
+    void ChangeGraphCount(int count, bool refresh) override;
+    int GetGaugeKind() const override { return GetGaugeType(); }
+    void ChangeGaugeKind(int type, bool recount) override { SetGaugeType(type, recount); }
+    int GetGaugeNumber() const override { return settings_.gauges[0].multiNum; }
+    void ChangeGaugeNumber(int number) override;
+    // "Waveform Graph Settings" of this view (Ctrl+G, the toolbar's Graph button).
+    void OnGraphSettings();
     int GetLogicUnitGraph(int unit) const override { return GetLogicGraph(0, unit); }
     int GetLogicUnitPosition(int unit) const override { return GetLogicPosition(0, unit); }
     bool IsLogicPositionPercent() const override { return state_.facts.CalcFormat(); }

@@ -32,10 +32,9 @@ constexpr int kNoHandler = -9;   // an item nobody answers: always disabled
 
 // Commands the view leaves to others: its frame's, and the application's (posted through the frame).
 constexpr int kFrameCommands[] = {32823, 33112, 33113};
-constexpr int kAppCommands[] = {33768, 33077, 33729, 32959, 33579};
+constexpr int kAppCommands[] = {33768, 33077, 33729, 32959};
 constexpr int kSyncMode = 33768;
 constexpr int kOverwrite = 33077;
-constexpr int kGraphSettings = 33579;  // its dialog is not built yet
 constexpr int kTemplateAutoLoad = 33754;
 
 constexpr const char* kBuiltItem = "quonBuiltItem";
@@ -592,7 +591,7 @@ bool CWaveViewMenus::StateOf(int id, bool& enabled, bool& checkable, bool& check
 {
     checkable = checked = false;
     enabled = true;
-    if (id == kNoHandler || id == kGraphSettings) {
+    if (id == kNoHandler) {
         enabled = false;
         return true;
     }

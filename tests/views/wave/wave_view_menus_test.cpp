@@ -291,9 +291,9 @@ TEST_F(WaveMenusTest, UpdateRulesOfThePopups)
     view->SetDisplayRange(1000, 2000, true, true);
     EXPECT_FALSE(ItemOf({"__UPPER_MARKER__"}, "&Trigger Marker")->isEnabled());
 
-    // The cursor line's looks are open only to the Custom style; the graph settings dialog is not there yet.
+    // The cursor line's looks are open only to the Custom style.
     EXPECT_FALSE(ItemOf({"__CSRLINE__"}, "&Line > &Dot")->isEnabled());
-    EXPECT_FALSE(ItemOf({"__GENERAL__"}, "&Settings > &Graph Settings...")->isEnabled());
+    EXPECT_TRUE(ItemOf({"__GENERAL__"}, "&Settings > &Graph Settings...")->isEnabled());
     EXPECT_FALSE(ItemOf({"__SCROLLBAR__", "__VOLT__"}, "T&o Center")->isEnabled());
     // The bands' resize items carry their commands and wait for the resize frames.
     const struct {
