@@ -136,8 +136,9 @@ TEST_F(WaveMenusTest, RightClickOpensThePopupOfThePartUnderThePointer)
     for (const auto& c : cases) {
         const Shown shown = RightClick(*c.at, c.keys);
         EXPECT_EQ(shown.name.toStdString(), c.popup) << c.what;
-        if (*c.parent)
+        if (*c.parent) {
             EXPECT_EQ(shown.parent.toStdString(), c.parent) << c.what;
+        }
     }
     int swatches = 0;
     RightClick(*analogMarker, Qt::ControlModifier, {}, [&swatches](QMenu* menu) {
@@ -147,8 +148,9 @@ TEST_F(WaveMenusTest, RightClickOpensThePopupOfThePartUnderThePointer)
             swatches += colors->ActionForId(id) != nullptr;
     });
     EXPECT_EQ(swatches, 20);
-    if (pastRows)
+    if (pastRows) {
         EXPECT_EQ(RightClick(*pastRows, Qt::ShiftModifier).name.toStdString(), "") << "a row past the channels";
+    }
 
     // The Menu key: the general popup at the client's top-left + (5, 5).
     QString keyed;
@@ -158,7 +160,7 @@ TEST_F(WaveMenusTest, RightClickOpensThePopupOfThePartUnderThePointer)
             menu->close();
         }
     });
-    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(0, 0));
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(0, 0), view->mapToGlobal(QPoint(0, 0)));
     QApplication::sendEvent(view, &key);
     EXPECT_EQ(keyed.toStdString(), "__GENERAL__");
     EXPECT_EQ(view->ContextState().part, kHitNone);
