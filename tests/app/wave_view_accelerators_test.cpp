@@ -57,7 +57,7 @@ protected:
     void Key(Qt::Key key, Qt::KeyboardModifiers mods)
     {
         QTest::keyClick(frame, key, mods);
-        QTest::qWaitFor([this] { return view->IsImageValid(); });
+        EXPECT_TRUE(QTest::qWaitFor([this] { return view->IsImageValid(); }));
     }
     WaveGroup& Group() { return view->CurrentGroup(); }
 
@@ -146,14 +146,7 @@ TEST_F(WaveViewKeys, RefreshKeyItemAndButtonDrawTheViewAgain)
     child->UpdateCommandUI();
     QAction* button = child->Action(32878);
     ASSERT_TRUE(button->isEnabled());
-    const auto redCount = [this] {
-        const Rect& g = view->Layout().graph[0];
-        int n = 0;
-        for (int y = g.top; y < g.bottom; y += 3)
-            for (int x = g.left; x < g.right; x += 3)
-                n += view->WaveImage().pixel(x, y) == qRgb(200, 0, 0);
-        return n;
-    };
+    const auto redCount = [this] { return test::GraphPixelsOf(*view, qRgb(200, 0, 0)); };
     const std::function<void()> refreshes[] = {
         [this] { Key(Qt::Key_F5, Qt::NoModifier); },
         [button] { button->trigger(); },

@@ -553,14 +553,7 @@ TEST_F(WaveMenusTest, RefreshRedrawsTheView)
     QAction* button = frame->Action(32878);
     frame->UpdateCommandUI();
     ASSERT_TRUE(button->isEnabled());
-    const auto redCount = [this] {
-        const Rect& g = view->Layout().graph[0];
-        int n = 0;
-        for (int y = g.top; y < g.bottom; y += 3)
-            for (int x = g.left; x < g.right; x += 3)
-                n += view->WaveImage().pixel(x, y) == qRgb(200, 0, 0);
-        return n;
-    };
+    const auto redCount = [this] { return test::GraphPixelsOf(*view, qRgb(200, 0, 0)); };
     const std::function<void()> refreshes[] = {
         [button] { button->trigger(); },
         [this] { ASSERT_TRUE(RightClick(*PointOf(kHitNone), Qt::NoModifier, "&Refresh").picked); },
