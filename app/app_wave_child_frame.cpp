@@ -1,5 +1,6 @@
 #include "app/app_wave_child_frame.h"
 
+#include "app/main_frame.h"
 #include "app/quon_app.h"
 
 #include <QCoreApplication>
@@ -9,9 +10,19 @@ namespace quon {
 CAppWaveChildFrame::CAppWaveChildFrame(CQuonApp& app, std::shared_ptr<IOpenDocument> document)
     : CWaveChildFrame(app, *document->GetQuonDoc(), document, &app.Messages()), m_document(std::move(document))
 {
-    // The status bar's commands go the way of the menus' once the click is over.
-    connect(this, &CWaveChildFrame::commandPosted, this,
-            [&app](int id) { QMetaObject::invokeMethod(QCoreApplication::instance(), [&app, id] { app.RouteCommand(id); }, Qt::QueuedConnection); });
+    // The status bar's and the context menus' commands go the way of the menus' once the click is over.
+    connect(this, &CWaveChildFrame::commandPosted, this, [&app](int id) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [&app, id] {
+                auto* frame = dynamic_cast<CMainFrame*>(app.GetMainFrame());
+                if (frame && frame->HasCommandHandler(id))
+                    frame->OnCommand(id);
+                else
+                    app.RouteCommand(id);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 }  // namespace quon

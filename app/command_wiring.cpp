@@ -171,21 +171,22 @@ void ConnectAppCommands(CQuonApp& app, CMainFrame& frame)
             const CWaveView* view = activeWaveView();
             return view && view->TemplateAutoLoadState().checked;
         });
-    // The view's cursor, zoom, jump, range and group commands go to the active time-axis pane.
-    for (const int id : CWaveView::CursorZoomCommandIds()) {
+    // The view's own commands (cursors, zoom, display settings, channels, comments) go to the active
+    // time-axis pane.
+    for (const int id : CWaveView::ViewCommandIds()) {
         const auto state = [activeWaveView, id] {
             CWaveView::CommandState s;
             const CWaveView* view = activeWaveView();
-            return view && view->OnUpdateCursorZoomCommand(id, s) ? s : CWaveView::CommandState{false, false, false};
+            return view && view->OnUpdateViewCommand(id, s) ? s : CWaveView::CommandState{false, false, false};
         };
         std::function<bool()> checked;
-        if (CWaveView::IsCheckedCommand(id))
+        if (CWaveView::IsViewCheckedCommand(id))
             checked = [state] { return state().checked; };
         frame.SetCommandHandler(
             id,
             [activeWaveView, id] {
                 if (CWaveView* view = activeWaveView())
-                    view->OnCursorZoomCommand(id);
+                    view->OnViewCommand(id);
             },
             [state] { return state().enabled; }, checked);
     }

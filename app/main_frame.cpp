@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -300,6 +301,15 @@ void CMainFrame::CreateActions()
     for (int id : {int(ID_VIEW_TOOLBAR), int(ID_VIEW_STATUS_BAR), int(ID_RESTORE_DLG_STATE), int(ID_LAYERED_DLG),
                    kCmdLoggingToolBar, kCmdLoggingStatusBar})
         AddAction(id)->setCheckable(true);
+}
+
+int CMainFrame::AltAcceleratorOf(const QKeyEvent& key) const
+{
+    const QKeySequence pressed(key.keyCombination());
+    for (const auto& [id, action] : m_actions)
+        if (action->shortcuts().contains(pressed) && m_handlers.count(id))
+            return id;
+    return 0;
 }
 
 void CMainFrame::CreateAccelerators()
@@ -839,6 +849,15 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
             }
             return true;
         }
+        // An Alt key of the accelerator table wins over the menu bar's mnemonic of the same letter
+        // ("&Help" and Alt+H): the key is taken here and its command run.
+        if ((key->modifiers() & Qt::AltModifier) && (inFrame || toolIndex >= 0))
+            if (const int id = AltAcceleratorOf(*key); id != 0) {
+                event->accept();
+                if (event->type() == QEvent::KeyPress)
+                    OnCommand(id);
+                return true;
+            }
         if (event->type() == QEvent::ShortcutOverride)
             UpdateCommandUI();  // keys see the same enable state as the menus
         break;

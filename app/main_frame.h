@@ -25,6 +25,7 @@
 #include <vector>
 
 class QDialog;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMdiArea;
@@ -110,6 +111,7 @@ public:
     void SetCommandHandler(int id, std::function<void()> run, std::function<bool()> enabled = {},
                            std::function<bool()> checked = {});
     void OnCommand(int id);
+    bool HasCommandHandler(int id) const { return m_handlers.count(id) != 0; }
     // Enable and check state of every action, as the menus and keys will see it.
     void UpdateCommandUI();
     // Told of every command the frame executes (before its handler runs).
@@ -268,6 +270,8 @@ private:
     QAction* AddAction(int id, const QString& text = {}, const QString& tip = {});
     void CreateActions();
     void CreateAccelerators();
+    // The command of an accelerator with Alt for the key, 0 when none has a handler.
+    int AltAcceleratorOf(const QKeyEvent& key) const;
     void CreateMenus();
     void CreateMenuBars();
     void BuildWindowList(QMenu* menu);

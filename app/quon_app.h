@@ -133,6 +133,7 @@ public:
     bool GetAutoLoadWaveTemplate() const override { return m_settings.AutoLoadWaveTemplateFile; }
     void SetAutoLoadWaveTemplate(bool on) override { m_settings.AutoLoadWaveTemplateFile = on; }
     bool GetRestoreWaveGageSetting() const override { return m_settings.RestoreWaveGageSetting; }
+    void ShowChSetDlg(int rowKind, int channel) override;
 
     // IDocumentHost
     // Shown on the interface thread also when a conversion on the worker thread asks.

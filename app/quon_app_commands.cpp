@@ -397,6 +397,12 @@ bool CQuonApp::OnUpdateCommand(int id, CmdUI& ui)
     }
 }
 
+void CQuonApp::ShowChSetDlg(int rowKind, int channel)
+{
+    if (auto* frame = dynamic_cast<CMainFrame*>(m_mainFrame.get()))
+        frame->ShowChSetDlg(true, rowKind, channel);
+}
+
 bool CQuonApp::RouteCommand(int id)
 {
     if (IOpenDocument* doc = GetActiveDocument()) {

@@ -50,6 +50,8 @@ public:
     virtual IDetailPrintJob* GetDetailPrintJob() = 0;
     // The application's printer, which every print uses; null: the view prints on a printer of its own.
     virtual QPrinter* GetAppPrinter() { return nullptr; }
+    // The main window's Waveform Control window, opened on a channel (row kind: ChSetRowKind).
+    virtual void ShowChSetDlg(int /*rowKind*/, int /*channel*/) {}
 };
 
 }  // namespace quon

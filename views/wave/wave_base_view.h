@@ -316,6 +316,9 @@ public:
     void OnToggleVoltageTooltip();
 
 protected:
+    // The colour and font pickers, or the answers tests put in; false when cancelled.
+    bool AskColor(ColorRef& color);
+    bool AskFont(LogFont& font);
     // Hides an in-place edit at once and frees it later, so that it may end from its own key handling.
     static void DiscardEdit(QWidget* edit);
     void focusInEvent(QFocusEvent* event) override;
@@ -323,8 +326,6 @@ protected:
 
 private:
     void Init();
-    bool AskColor(ColorRef& color);
-    bool AskFont(LogFont& font);
     void InvalidateComment(const CWaveComment* comment);
 
     TitleCommentLook titleLook_;

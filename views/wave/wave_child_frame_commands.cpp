@@ -10,14 +10,14 @@ namespace quon {
 
 void CWaveChildFrame::ConnectViewCommands()
 {
-    const auto& ids = CWaveView::CursorZoomCommandIds();
+    const auto& ids = CWaveView::ViewCommandIds();
     for (const auto& [id, action] : actions_) {
         if (std::find(ids.begin(), ids.end(), id) == ids.end())
             continue;
-        action->setCheckable(CWaveView::IsCheckedCommand(id));
+        action->setCheckable(CWaveView::IsViewCheckedCommand(id));
         connect(action, &QAction::triggered, this, [this, id] {
             if (CWaveView* view = ActivePaneView())
-                view->OnCursorZoomCommand(id);
+                view->OnViewCommand(id);
             UpdateCommandUI();
         });
     }
@@ -26,12 +26,12 @@ void CWaveChildFrame::ConnectViewCommands()
 void CWaveChildFrame::UpdateViewCommandUI()
 {
     CWaveView* view = ActivePaneView();
-    const auto& ids = CWaveView::CursorZoomCommandIds();
+    const auto& ids = CWaveView::ViewCommandIds();
     for (const auto& [id, action] : actions_) {
         if (std::find(ids.begin(), ids.end(), id) == ids.end())
             continue;
         CWaveView::CommandState state;
-        const bool known = view && view->OnUpdateCursorZoomCommand(id, state);
+        const bool known = view && view->OnUpdateViewCommand(id, state);
         action->setEnabled(known && state.enabled);
         if (action->isCheckable())
             action->setChecked(known && state.checked);
@@ -41,11 +41,11 @@ void CWaveChildFrame::UpdateViewCommandUI()
 void CWaveChildFrame::OnStatusBarCommand(int id)
 {
     CWaveView* view = ActivePaneView();
-    const auto& ids = CWaveView::CursorZoomCommandIds();
+    const auto& ids = CWaveView::ViewCommandIds();
     if (view && std::find(ids.begin(), ids.end(), id) != ids.end()) {
         CWaveView::CommandState state;
-        if (view->OnUpdateCursorZoomCommand(id, state) && state.enabled)
-            view->OnCursorZoomCommand(id);
+        if (view->OnUpdateViewCommand(id, state) && state.enabled)
+            view->OnViewCommand(id);
         UpdateCommandUI();
         return;
     }

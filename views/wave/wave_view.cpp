@@ -90,6 +90,7 @@ CWaveView::CWaveView(const std::vector<Rect>& screens, QWidget* parent) : CWaveB
         default: break;
         }
     });
+    InitContextMenus();
 }
 
 CWaveView::~CWaveView()

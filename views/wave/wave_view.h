@@ -18,6 +18,7 @@
 #include "views/core/wave_view_services.h"
 #include "views/wave/core/channel_row_label.h"
 #include "views/wave/core/wave_calc_settings.h"
+#include "views/wave/core/wave_context_menu.h"
 #include "views/wave/core/wave_ch_markers.h"
 #include "views/wave/core/wave_channel_drag.h"
 #include "views/wave/core/wave_cursors.h"
@@ -48,6 +49,7 @@ class QKeyEvent;
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace quon {
@@ -73,6 +75,8 @@ enum WaveViewPart : unsigned {
 inline constexpr const char* kAbortedDrawingText = "Aborted drawing the waveform.";
 
 class CWaveChildFrame;
+class CWaveViewMenus;
+class WaveViewCommands;
 
 class CWaveView : public CWaveBaseView, public IWaveView, public IDocView, public IVariableLimits {
     Q_OBJECT
@@ -87,6 +91,7 @@ public:
     void SetSampleSource(const IWaveSampleSource* source);
     void SetMessageSink(IMessageSink* sink) { messages_ = sink; }
     void SetScrollSync(CScrollSync* sync) { scrollSync_ = sync; }
+    CScrollSync* GetScrollSync() const { return scrollSync_; }
 
     WaveViewState& State() { return state_; }
     const WaveViewState& State() const { return state_; }
@@ -423,6 +428,21 @@ public:
     bool OnCursorZoomCommand(int id);
     bool OnUpdateCursorZoomCommand(int id, CommandState& state) const;
 
+    // --- Every command of the view's menus, keys and toolbar (wave_view_commands.cpp): the cursor and zoom
+    // commands above, the display settings, the channel menus and the base's comment commands.
+    static const std::vector<int>& ViewCommandIds();
+    static bool IsViewCheckedCommand(int id);
+    bool OnViewCommand(int id);
+    bool OnUpdateViewCommand(int id, CommandState& state) const;
+
+    // --- Context menus (wave_view_menus.cpp). A right-button release at `pos` (client) opens the popup of
+    // the part there and the keys held; the Menu key opens the general popup.
+    void OnContextMenu(QPoint pos, Qt::KeyboardModifiers keys, Qt::MouseButtons buttons, bool keyboard);
+    const WaveContextState& ContextState() const { return context_; }
+    CWaveViewMenus& Menus();
+    // The keys held now, as the colour commands read them; tests answer in its place.
+    std::function<Qt::KeyboardModifiers()> keyState;
+
     // --- Mouse, hit testing and tooltips (wave_view_mouse.cpp).
     int HitTestPart(WaveHitRecord* hit) const;
     std::string GetPartToolTipText(const WaveHitRecord& hit) const;
@@ -571,6 +591,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
     // Renders the parts into the image unless it is valid or a pass is running.
     void RenderParts(unsigned parts);
@@ -791,6 +812,12 @@ private:
     CommentDrag commentDrag_;
     static int CommentHandleAt(const Rect& r, int x, int y);
     void TrackCommentFrame(QPoint p);
+
+    // Context menus and the commands behind them.
+    friend class WaveViewCommands;
+    void InitContextMenus();
+    WaveContextState context_;
+    CWaveViewMenus* menus_ = nullptr;  // a child of the view
 };
 
 }  // namespace quon

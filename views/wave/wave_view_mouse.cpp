@@ -851,6 +851,7 @@ void CWaveView::mouseReleaseEvent(QMouseEvent* event)
         if (kind <= kDragVoltCursorB)
             SetDragState(kDragNone, 0);
         CWaveBaseView::mouseReleaseEvent(event);
+        OnContextMenu(event->position().toPoint(), event->modifiers(), event->buttons(), false);
         return;
     }
     if (event->button() != Qt::LeftButton) {

@@ -77,10 +77,11 @@ inline Recording6121 WaveFrameRecording(int samples, long long trigger = 0)
 // A recording of `samples` records opened in a time-axis window of a real frame, with its first pane.
 class WaveFrameTest : public testing::Test {
 protected:
-    void Open(int samples, long long trigger = 0)
+    void Open(int samples, long long trigger = 0) { OpenSpec(WaveFrameRecording(samples, trigger)); }
+    void OpenSpec(const Recording6121& spec)
     {
         const std::string path = dir.filePath("A0001.MEM").toStdString();
-        ASSERT_TRUE(WriteFile(path, Make6121(WaveFrameRecording(samples, trigger)).Build()));
+        ASSERT_TRUE(WriteFile(path, Make6121(spec).Build()));
         doc = std::make_unique<CQuonDoc>(host);
         ASSERT_TRUE(doc->OnOpenDocument(path));
         area.resize(1200, 900);
