@@ -10,6 +10,7 @@
 #include "views/wave/caption_strip_pane.h"
 #include "views/wave/core/wave_context_menu.h"
 #include "views/wave/core/wave_graph_mapping.h"
+#include "views/wave/core/wave_resize_tracker.h"
 #include "views/wave/wave_child_frame.h"
 
 #include <QGuiApplication>
@@ -23,6 +24,17 @@ namespace quon {
 namespace {
 
 bool In(int id, int first, int last) { return id >= first && id <= last; }
+
+// The "&Resize..." commands and the band frame each arms.
+struct ResizeCommand {
+    int id;
+    int tracker;
+};
+constexpr ResizeCommand kResizeCommands[] = {{kCmdLegendResize, kTrackerRemark},
+                                             {33510, kTrackerChMarker},
+                                             {33494, kTrackerTimeAxis},
+                                             {33715, kTrackerGauge},
+                                             {kCmdTitleResize, kTrackerTitle}};
 
 }  // namespace
 
@@ -252,8 +264,10 @@ const std::vector<int>& CWaveView::ViewCommandIds()
         range(kGraphFirst, kGraphLast);
         range(kLineWidthFirst, kLineWidthLast);
         range(kPosnFirst, kPosnLast);
-        // The title, graph-name, comment and legend commands of the base. The "&Resize..." items of the
-        // bands wait for their resize frames and have no handler here.
+        // The "&Resize..." items of the bands arm their resize frames.
+        for (const ResizeCommand& r : kResizeCommands)
+            v.push_back(r.id);
+        // The title, graph-name, comment and legend commands of the base.
         for (int id : {kCmdTitleComment, kCmdTitleEdit, kCmdTitleTransparent, kCmdTitleBorder, kCmdTitleTextColor,
                        kCmdTitleBkgColor, kCmdTitleBorderColor1, kCmdTitleBorderColor2, kCmdTitleFont,
                        kCmdGraphName, kCmdGraphNameTransparent, kCmdGraphNameBorder,
@@ -317,6 +331,15 @@ bool CWaveView::OnUpdateViewCommand(int id, CommandState& state) const
 
 bool WaveViewCommands::Run(int id)
 {
+    for (const ResizeCommand& r : kResizeCommands)
+        if (r.id == id) {
+            // The gauge band has no frame of its own while no gauge is drawn.
+            if (r.tracker == kTrackerGauge && s_.gauges[0].type == 0)
+                return true;
+            const QPoint at(v_.context_.x, v_.context_.y);
+            v_.ArmResizeTracker(r.tracker, v_.ResizeTrackerRect(r.tracker, at));
+            return true;
+        }
     for (const ColorCommand& c : kColorCommands)
         if (c.id == id) {
             if (PickInto(s_.*c.color)) {
@@ -542,6 +565,11 @@ bool WaveViewCommands::Update(int id, CWaveView::CommandState& ui) const
     };
     const int gaugeType = s_.gauges[0].type;
     const bool custom = s_.timeCursor.style == 1;
+    for (const ResizeCommand& r : kResizeCommands)
+        if (r.id == id) {
+            ui.enabled = r.tracker != kTrackerGauge || gaugeType != 0;
+            return true;
+        }
     switch (id) {
     case kChMarker: check(s_.chMarker); return true;
     case kTimeValue: check(s_.time); return true;

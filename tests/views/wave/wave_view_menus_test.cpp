@@ -297,7 +297,7 @@ TEST_F(WaveMenusTest, UpdateRulesOfThePopups)
     EXPECT_FALSE(ItemOf({"__CSRLINE__"}, "&Line > &Dot")->isEnabled());
     EXPECT_TRUE(ItemOf({"__GENERAL__"}, "&Settings > &Graph Settings...")->isEnabled());
     EXPECT_FALSE(ItemOf({"__SCROLLBAR__", "__VOLT__"}, "T&o Center")->isEnabled());
-    // The bands' resize items carry their commands and wait for the resize frames.
+    // The bands' resize items carry their commands; the gauge band's is open while gauges are drawn.
     const struct {
         const char* popup;
         int id;
@@ -307,7 +307,7 @@ TEST_F(WaveMenusTest, UpdateRulesOfThePopups)
         QAction* item = ItemOf({r.popup}, "&Resize...");
         ASSERT_NE(item, nullptr) << r.popup;
         EXPECT_EQ(item->data().toInt(), r.id) << r.popup;
-        EXPECT_FALSE(item->isEnabled()) << r.popup;
+        EXPECT_EQ(item->isEnabled(), r.id != 33715 || view->Settings().gauges[0].type != 0) << r.popup;
     }
 }
 

@@ -2,6 +2,9 @@
 // "Wave" and lays the view out, a drag back to the old size or a press elsewhere decides otherwise, and
 // Esc or a resize takes a frame down.
 #include "wave_frame_fixture.h"
+#include "wave_part_points.h"
+
+#include "support/context_menu_probe.h"
 
 #include "views/wave/core/wave_resize_tracker.h"
 #include "views/wave/wave_view.h"
@@ -159,6 +162,33 @@ TEST_F(WaveTrackerTest, EscAndAResizeTakeFramesDown)
     QTest::qWait(20);
     for (int k = 0; k < kResizeTrackerCount; ++k)
         EXPECT_FALSE(view->GetResizeTracker(k).armed) << k;
+}
+
+// The "&Resize..." item of a band's context menu arms that band's frame; a drag of its handle then sizes
+// the band. Without gauges the gauge band's item is greyed.
+TEST_F(WaveTrackerTest, TheResizeItemOfABandsMenuArmsItsFrame)
+{
+    Open(3000);
+    view->SetGaugeType(1, true);
+    view->UpdateLayout(true, true);
+    Settle();
+    const std::optional<QPoint> axis = test::PointOfPart(*view, kHitTimeAxis);
+    ASSERT_TRUE(axis.has_value());
+    const test::ShownPopup shown = test::RightClick(view, *axis, Qt::NoModifier, QStringLiteral("&Resize..."));
+    ASSERT_TRUE(shown.picked) << shown.name.toStdString();
+    ASSERT_TRUE(view->GetResizeTracker(kTrackerTimeAxis).armed);
+    const int before = view->Layout().timeAxisBand.Height();
+    Drag(HandleOf(kTrackerTimeAxis, kTrackerHandleBottom), {0, 10});
+    EXPECT_EQ(view->Layout().timeAxisBand.Height(), before + 10);
+    EXPECT_FALSE(view->GetResizeTracker(kTrackerTimeAxis).armed);
+
+    view->SetGaugeType(0, true);
+    Settle();
+    CWaveView::CommandState state;
+    ASSERT_TRUE(view->OnUpdateViewCommand(33715, state));
+    EXPECT_FALSE(state.enabled) << "no gauge band to size";
+    ASSERT_TRUE(view->OnUpdateViewCommand(33716, state));
+    EXPECT_TRUE(state.enabled);
 }
 
 }  // namespace
