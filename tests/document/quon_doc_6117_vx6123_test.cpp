@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "document/csv_convert_info.h"
 #include "document_fixture.h"
+#include "support/conversion_fixture.h"
 #include "support/recording_builder.h"
 
 namespace quon::test {
@@ -164,6 +166,131 @@ TEST_F(RecordReaderTest, DamagedFilesNeverReadOutsideTheMapping)
                 doc_.GetLogicBit(0, 0, 3, i, 1, 0);
             }
         }
+    }
+}
+
+
+// ---- Text conversion ----
+
+class RecordConvertTest : public RecordReaderTest {
+protected:
+    std::string Convert(const std::string& name = "out.csv")
+    {
+        CsvConvertInfo info;
+        info.OutputPath = dir_.Path(name);
+        const CWaveHeadInfo& head = doc_.Header(0);
+        for (int j = 0; j < kAnalogSlotCount; ++j)
+            info.AnalogSelection[static_cast<std::size_t>(j)].Selected = head.AnalogCh[static_cast<std::size_t>(j)].Saved;
+        for (int k = 0; k < kLogicChannelCount; ++k)
+            info.LogicSelection[static_cast<std::size_t>(k)].Selected = head.LogicUnit[static_cast<std::size_t>(k / 4)].Saved;
+        EXPECT_TRUE(doc_.DoCsvConvert(info, 0, nullptr, true));
+        return ReadText(info.OutputPath);
+    }
+    // The column titles and the rows after them.
+    static std::string Rows(const std::string& text)
+    {
+        const auto at = text.find("\"Time[s]\"");
+        return at == std::string::npos ? std::string() : text.substr(at);
+    }
+};
+
+// Format 11 MEM with a 32-bit channel: slot 0 on the 32-bit unit, slot 2 ordinary, three samples (an odd
+// count: the last value has no low half).
+Recording6117 Format11Wide(int samples)
+{
+    Recording6117 spec;
+    spec.logicMap = "0000";
+    spec.dataLength = samples;
+    for (int i = 0; i < samples; ++i)
+        Append(spec.data, Words({1 + i, 10 + i}));
+    return spec;
+}
+
+RecordingBuilder WideBuilder(const Recording6117& spec)
+{
+    RecordingBuilder rec = Make6117(spec);
+    rec.Block(rec.IndexOf("HC")).Cell(2, "VX6163");
+    return rec;
+}
+
+// Format 11 REC: channels 0 and 2 as maximum/minimum pairs, then logic unit 0's two words.
+Recording6117 Format11Rec()
+{
+    Recording6117 spec;
+    spec.function = "REC";
+    spec.dataLength = 2;
+    Append(spec.data, Words({100, -100, 200, -200}));
+    Append(spec.data, {0x10, 0x00, 0x00, 0x00});  // unit 0 bit 0 (bit 4) in the first word only
+    Append(spec.data, Words({101, 99, 201, 199}));
+    Append(spec.data, {0x00, 0x00, 0x10, 0x00});  // ... in the second word only
+    return spec;
+}
+
+// Format 13 REC: channels 0 and 1 and logic unit 0; each record holds the maxima, then the minima.
+RecordingVX6123 Format13Rec()
+{
+    RecordingVX6123 spec;
+    spec.function = "REC";
+    spec.dataLength = 2;
+    for (int i = 0; i < 2; ++i) {
+        Append(spec.data, Words({100 + i, 200 + i}));
+        spec.data.push_back(0x00);
+        spec.data.push_back(i ? 0x01 : 0x00);  // unit 0 bit 0 is bit 8 of the word in machine order
+        Append(spec.data, Words({50 - i, 60 - i}));
+        spec.data.push_back(0x00);
+        spec.data.push_back(0x01);
+    }
+    return spec;
+}
+
+// Channel 1 counts 0.5 a code, channel 2 0.25 (the factors of the first "HPV" block).
+RecordingBuilder Format13Scaled(const RecordingVX6123& spec)
+{
+    RecordingBuilder rec = MakeVX6123(spec);
+    rec.Block(rec.IndexOf("HPV6123_11")).BeDouble(322, 0.5).BeDouble(330, 0.25);
+    return rec;
+}
+
+// Every layout of the two formats, written by hand from the record layouts: format 11 writes ordinary
+// channels (codes as unsigned words, 32-bit values over a record pair), logic, then calculation
+// channels; the time is the sample's index x 10 ms (1 s a division of 100 samples), 1 ms / 100 in
+// format 13, whose codes are unsigned words too.
+TEST_F(RecordConvertTest, EachLayoutConvertsToItsRowsByteForByte)
+{
+    struct Case {
+        const char* name;
+        Bytes file;
+        const char* rows;
+    };
+    const Case cases[] = {
+        {"format 11 MEM, logic and calculation channels", Make6117(Format11WithCalc()).Build(),
+         "\"Time[s]\",\"CH1[V]\",\"CH3[V]\",\"L1A1\",\"L1A2\",\"L1A3\",\"L1A4\",\"Z1[]\",\"Z3[]\"\r\n"
+         "0.0000000000e+000,+4.09600e+003,+8.19200e+003,0,0,0,0,+1.500000e+000,+0.000000e+000\r\n"
+         "1.0000000000e-002,+4.09700e+003,+8.19300e+003,1,0,0,0,+2.500000e+000,-1.000000e+001\r\n"
+         "2.0000000000e-002,+4.09800e+003,+8.19400e+003,0,0,0,0,+3.500000e+000,-2.000000e+001\r\n"
+         "3.0000000000e-002,+4.09900e+003,+8.19500e+003,1,0,0,0,+4.500000e+000,-3.000000e+001\r\n"},
+        {"format 11 REC, pairs and two logic words",  Make6117(Format11Rec()).Build(),
+         "\"Time[s]\",\"CH1(Max)[V]\",\"CH1(Min)[V]\",\"CH3(Max)[V]\",\"CH3(Min)[V]\",\"L1A1(Or)\",\"L1A1(And)\","
+         "\"L1A2(Or)\",\"L1A2(And)\",\"L1A3(Or)\",\"L1A3(And)\",\"L1A4(Or)\",\"L1A4(And)\"\r\n"
+         "0.0000000000e+000,+1.00000e+002,+6.54360e+004,+2.00000e+002,+6.53360e+004,1,0,0,0,0,0,0,0\r\n"
+         "1.0000000000e-002,+1.01000e+002,+9.90000e+001,+2.01000e+002,+1.99000e+002,0,1,0,0,0,0,0,0\r\n"},
+        {"format 11, 32-bit channel over record pairs", WideBuilder(Format11Wide(3)).Build(),
+         "\"Time[s]\",\"CH1[V]\",\"CH3[V]\"\r\n"
+         "0.0000000000e+000,+6.55380e+004,+1.00000e+001\r\n"
+         "1.0000000000e-002,+6.55380e+004,+1.10000e+001\r\n"
+         "2.0000000000e-002,+1.96608e+005,+1.20000e+001\r\n"},
+        {"format 13 REC, maxima then minima", Format13Scaled(Format13Rec()).Build(),
+         "\"Time[s]\",\"CH1(Max)[]\",\"CH1(Min)[]\",\"CH2(Max)[]\",\"CH2(Min)[]\",\"LA1(Or)\",\"LA1(And)\","
+         "\"LA2(Or)\",\"LA2(And)\",\"LA3(Or)\",\"LA3(And)\",\"LA4(Or)\",\"LA4(And)\"\r\n"
+         "0.00000000000e+000,+5.00000000e+001,+2.50000000e+001,+5.00000000e+001,+1.50000000e+001,0,1,0,0,0,0,0,0\r\n"
+         "1.00000000000e-005,+5.05000000e+001,+2.45000000e+001,+5.02500000e+001,+1.47500000e+001,1,1,0,0,0,0,0,0\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load(c.file);
+        ASSERT_EQ(doc_.Header(0).LoadStatus, 1);
+        EXPECT_EQ(Rows(Convert()), c.rows);
+        EXPECT_TRUE(host_.messages.texts.empty());
     }
 }
 
