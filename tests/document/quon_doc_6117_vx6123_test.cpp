@@ -133,43 +133,6 @@ TEST_F(RecordReaderTest, Format13RecMaximaThenMinima)
     EXPECT_EQ(doc_.GetLogicBit(0, 0, 0, 0, 0, 0), 0);
 }
 
-// Cut-short and bit-flipped files: every reader at every sample the header claims stays inside the file.
-TEST_F(RecordReaderTest, DamagedFilesNeverReadOutsideTheMapping)
-{
-    RecordingVX6123 vx;
-    vx.function = "REC";
-    vx.dataLength = 2;
-    vx.data = Bytes(24, 0x5A);
-    const std::vector<Bytes> seeds = {Make6117(Format11WithCalc()).Build(), MakeVX6123(vx).Build()};
-    std::mt19937 rng(53);
-    for (const Bytes& seed : seeds) {
-        std::vector<Bytes> files;
-        for (std::size_t cut = seed.size() - 40; cut < seed.size(); cut += 7)
-            files.emplace_back(seed.begin(), seed.begin() + static_cast<std::ptrdiff_t>(cut));
-        for (int k = 0; k < 20; ++k) {
-            Bytes flipped = seed;
-            flipped[rng() % flipped.size()] ^= static_cast<std::uint8_t>(1u << (rng() % 8));
-            files.push_back(flipped);
-        }
-        for (const Bytes& file : files) {
-            Load(file);
-            const CWaveHeadInfo& head = doc_.Header(0);
-            if (head.LoadStatus != 1)
-                continue;
-            const std::int64_t n = std::min<std::int64_t>(head.DataLength, 64);
-            for (std::int64_t i = 0; i < n; ++i) {
-                for (int ch : {0, 1, 2, 256, 258}) {
-                    doc_.GetAnalogRaw(0, ch, i, 1, 0, false, true);
-                    doc_.GetAnalogRaw32(0, ch, i, 0, 0);
-                    doc_.GetAnalogRawFloat(0, ch, i, 0, 0);
-                }
-                doc_.GetLogicBit(0, 0, 3, i, 1, 0);
-            }
-        }
-    }
-}
-
-
 // ---- Text conversion ----
 
 class RecordConvertTest : public RecordReaderTest {
@@ -291,6 +254,151 @@ TEST_F(RecordConvertTest, EachLayoutConvertsToItsRowsByteForByte)
         ASSERT_EQ(doc_.Header(0).LoadStatus, 1);
         EXPECT_EQ(Rows(Convert()), c.rows);
         EXPECT_TRUE(host_.messages.texts.empty());
+    }
+}
+
+// ---- Binary extract ----
+
+std::uint64_t Be64At(const std::string& bytes, std::size_t at)
+{
+    std::uint64_t v = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+        v = v << 8 | static_cast<std::uint8_t>(bytes[at + i]);
+    return v;
+}
+
+// A 32-bit unit on slot 0 keeps the stretch in whole record pairs, as far as the records go; the counters
+// of the parameter blocks follow the stretch and the calculation values come after its records.
+TEST_F(RecordConvertTest, Format11ExtractKeepsRecordPairsAndCalculationValues)
+{
+    struct Case {
+        long long dataLength;
+        std::int32_t first, last;              // asked for
+        std::int32_t shownFirst, shownLast;    // the request afterwards
+    };
+    const Case cases[] = {
+        {14, 3, 10, 2, 11},
+        {13, 3, 12, 2, 12},  // the last record is even: the end stays there
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dataLength);
+        Recording6117 spec = Format11Wide(0);
+        spec.calcMap = "8000";
+        spec.triggerPosition = 5;
+        spec.dataLength = c.dataLength;
+        for (int i = 0; i < c.dataLength; ++i)
+            Append(spec.data, Words({1000 + i, 2000 + i}));
+        for (int i = 0; i < c.dataLength; ++i)
+            Append(spec.data, FloatBytes(0.5f + static_cast<float>(i)));
+        RecordingBuilder rec = WideBuilder(spec);
+        rec.Block(rec.IndexOf("HPF6117_03")).Be64(480, 100);
+        rec.Block(rec.IndexOf("HPF6117_21")).Be32(40, 50);
+        const Bytes source = rec.Build();
+        Load(source);
+        ASSERT_EQ(doc_.Header(0).LoadStatus, 1);
+        ASSERT_TRUE(doc_.Header(0).HasVX6163Unit());
+
+        CsvConvertInfo info;
+        info.RangeFirst = c.first;
+        info.RangeLast = c.last;
+        info.OutputPath = dir_.Path("part.MEM");
+        EXPECT_TRUE(doc_.DoExtractBinaryFile(info, 0, nullptr));
+        EXPECT_EQ(doc_.StoreFailed, 0);
+        EXPECT_TRUE(host_.messages.texts.empty());
+        EXPECT_EQ(info.RangeFirst, c.shownFirst);
+        EXPECT_EQ(info.RangeLast, c.shownLast);
+
+        const std::uint64_t k = static_cast<std::uint64_t>(c.shownFirst);
+        const std::uint64_t n = static_cast<std::uint64_t>(c.shownLast - c.shownFirst + 1);
+        const std::string part = ReadText(info.OutputPath);
+        const std::size_t header = static_cast<std::size_t>(rec.BlockCount()) * 512;
+        ASSERT_EQ(part.size(), header + n * 4 + n * 4);
+        const auto cell = [&](int block, int cellNo) {
+            const std::string text = part.substr(static_cast<std::size_t>(512 * block + 12 * cellNo), 12);
+            return text.substr(0, text.find('\0'));
+        };
+        EXPECT_EQ(cell(0, 5), "---");
+        EXPECT_EQ(cell(0, 6), std::to_string(n));
+        EXPECT_EQ(cell(0, 17), std::to_string(5 - static_cast<long long>(k)));
+        const std::size_t counters = 512 * static_cast<std::size_t>(rec.IndexOf("HPF6117_03"));
+        EXPECT_EQ(Be64At(part, counters + 480), 100 + k);
+        EXPECT_EQ(Be64At(part, counters + 432), 100 + k + n);
+        EXPECT_EQ(Be64At(part, counters + 440), 2 * (100 + k + n));
+        EXPECT_EQ(Be64At(part, counters + 448), 100 + k + n);
+        const std::size_t position = 512 * static_cast<std::size_t>(rec.IndexOf("HPF6117_21")) + 40;
+        EXPECT_EQ(Be64At(part, position) >> 32, 50 - k);
+        // The records K..E, then the calculation records K..E, as the source holds them.
+        const auto data = [&](std::uint64_t from, std::uint64_t bytes) {
+            return std::string(source.begin() + static_cast<std::ptrdiff_t>(header + from),
+                               source.begin() + static_cast<std::ptrdiff_t>(header + from + bytes));
+        };
+        EXPECT_EQ(part.substr(header, n * 4), data(k * 4, n * 4));
+        EXPECT_EQ(part.substr(header + n * 4), data(static_cast<std::uint64_t>(c.dataLength) * 4 + k * 4, n * 4));
+
+        // The extract reads as a recording of its own: the first pair and the calculation values.
+        CQuonDoc extract(host_);
+        const std::string path = dir_.Path("part.MEM");
+        ASSERT_TRUE(extract.MappingWaveFile(path, 0));
+        const Bytes bytes(part.begin(), part.end());
+        extract.Header(0).Serialize(LoadArchive{bytes, path, nullptr});
+        extract.SetDataOffset(0, extract.Header(0).GetDataOffset());
+        ASSERT_EQ(extract.Header(0).LoadStatus, 1);
+        EXPECT_EQ(extract.GetAnalogRaw32(0, 0, 1, 0, 0), doc_.GetAnalogRaw32(0, 0, static_cast<std::int64_t>(k) + 1, 0, 0));
+        for (std::uint64_t i = 0; i < n; ++i)
+            EXPECT_DOUBLE_EQ(extract.GetAnalogRawFloat(0, 256, static_cast<std::int64_t>(i), 0, 0), 0.5 + static_cast<double>(k + i));
+    }
+}
+
+// Cut-short and bit-flipped files: every reader at every sample the header claims, the text rows and the
+// extract stay inside the file.
+TEST_F(RecordReaderTest, DamagedFilesNeverReadOutsideTheMapping)
+{
+    RecordingVX6123 vx;
+    vx.function = "REC";
+    vx.dataLength = 2;
+    vx.data = Bytes(24, 0x5A);
+    Recording6117 wide = Format11Wide(5);
+    wide.calcMap = "8000";
+    wide.data.resize(wide.data.size() + 20, 0x41);
+    const std::vector<Bytes> seeds = {Make6117(Format11WithCalc()).Build(), MakeVX6123(vx).Build(),
+                                      WideBuilder(wide).Build()};
+    std::mt19937 rng(53);
+    for (const Bytes& seed : seeds) {
+        std::vector<Bytes> files;
+        for (std::size_t cut = seed.size() - 40; cut < seed.size(); cut += 7)
+            files.emplace_back(seed.begin(), seed.begin() + static_cast<std::ptrdiff_t>(cut));
+        for (int k = 0; k < 20; ++k) {
+            Bytes flipped = seed;
+            flipped[rng() % flipped.size()] ^= static_cast<std::uint8_t>(1u << (rng() % 8));
+            files.push_back(flipped);
+        }
+        for (const Bytes& file : files) {
+            Load(file);
+            const CWaveHeadInfo& head = doc_.Header(0);
+            if (head.LoadStatus != 1)
+                continue;
+            const std::int64_t n = std::min<std::int64_t>(head.DataLength, 64);
+            for (std::int64_t i = 0; i < n; ++i) {
+                for (int ch : {0, 1, 2, 256, 258}) {
+                    doc_.GetAnalogRaw(0, ch, i, 1, 0, false, true);
+                    doc_.GetAnalogRaw32(0, ch, i, 0, 0);
+                    doc_.GetAnalogRawFloat(0, ch, i, 0, 0);
+                }
+                doc_.GetLogicBit(0, 0, 3, i, 1, 0);
+            }
+            // The text rows and the extract of the whole recording.
+            CsvConvertInfo info;
+            info.OutputPath = dir_.Path("damaged.csv");
+            for (auto& e : info.AnalogSelection)
+                e.Selected = 1;
+            for (auto& e : info.LogicSelection)
+                e.Selected = 1;
+            doc_.DoCsvConvert(info, 0, nullptr, false);
+            info.RangeFirst = 1;
+            info.RangeLast = static_cast<std::int32_t>(std::min<std::int64_t>(head.DataLength, 0x7FFFFFFF));
+            info.OutputPath = dir_.Path("damaged.MEM");
+            doc_.DoExtractBinaryFile(info, 0, nullptr);
+        }
     }
 }
 
