@@ -8,6 +8,8 @@
 //
 // A recording of data format 2 (16 channels and one logic word, 3,000,000 samples, each channel a run of
 // its own) is converted the same way; its figure is its text rate over plain writes of its own text size.
+// So is one of data format 11 (interleaved records of 16 channels, one of them on the 32-bit unit whose
+// values span two records, and a logic group of four units), 3,000,000 samples.
 #include "bench_host.h"
 #include "bench_result.h"
 #include "document/csv_convert_info.h"
@@ -339,9 +341,136 @@ void PlainWriteFormat2(benchmark::State& state)
     bench::ReportResult("csv-conversion-format2", textRate / writeRate);
 }
 
+// ---- Data format 11: interleaved records with a 32-bit channel ----
+
+constexpr int kFormat11Channels = 16;
+constexpr std::int64_t kFormat11Samples = 3'000'000;
+constexpr int kFormat11RecordSize = 2 * kFormat11Channels + 2;
+
+class Format11Recording {
+public:
+    Format11Recording() : path_(Scratch("rec11.MEM"))
+    {
+        test::Recording6117 spec;
+        spec.channels.clear();
+        for (int ch = 0; ch < kFormat11Channels; ++ch)
+            spec.channels.push_back(ch);
+        spec.channelCount = kFormat11Channels;
+        spec.logicMap = "F000";
+        spec.dataLength = kFormat11Samples;
+        test::RecordingBuilder rec = test::Make6117(spec);
+        // Slot 0 on the 32-bit unit; every channel a scale of its own (the units' item-4 blocks).
+        rec.Block(rec.IndexOf("HC")).Cell(2, "VX6163");
+        for (int g = 0; g < kFormat11Channels / 8; ++g) {
+            test::BlockBuilder& scales = rec.Add("HPV6117_4" + std::to_string(g + 1));
+            for (int j = 0; j < 8; ++j)
+                scales.BeDouble(16 + 8 * j, 0.0001 * (8 * g + j + 1));
+        }
+        const test::Bytes header = rec.Build();
+        headerSize_ = header.size();
+        std::ofstream out(path_, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
+
+        std::mt19937 noise(13);
+        std::uniform_int_distribution<int> jitter(-8, 8);
+        constexpr std::int64_t kChunkRecords = 65536;
+        std::vector<char> chunk(static_cast<std::size_t>(kChunkRecords * kFormat11RecordSize));
+        for (std::int64_t r0 = 0; r0 < kFormat11Samples; r0 += kChunkRecords) {
+            const std::int64_t n = std::min(kChunkRecords, kFormat11Samples - r0);
+            char* p = chunk.data();
+            for (std::int64_t r = r0; r < r0 + n; ++r) {
+                for (int ch = 0; ch < kFormat11Channels; ++ch) {
+                    const double step = 2.0 * std::numbers::pi / (2000.0 + 397.0 * ch);
+                    const double v = (4000.0 + 900.0 * ch) * std::sin(step * static_cast<double>(r));
+                    const auto code = static_cast<std::uint16_t>(32768 + std::lround(v) + jitter(noise));
+                    *p++ = static_cast<char>(code >> 8);
+                    *p++ = static_cast<char>(code & 0xFF);
+                }
+                *p++ = static_cast<char>(r >> 4);
+                *p++ = static_cast<char>(r >> 12);
+            }
+            out.write(chunk.data(), p - chunk.data());
+        }
+    }
+    ~Format11Recording() { std::filesystem::remove(path_); }
+    const std::string& Path() const { return path_; }
+    std::size_t HeaderSize() const { return headerSize_; }
+
+private:
+    std::string path_;
+    std::size_t headerSize_ = 0;
+};
+
+std::uint64_t g_format11TextBytes = 0;
+double g_format11Seconds = 0;
+double g_format11WriteSeconds = 0;
+
+// The program opens only the 6121; the recording is mapped and its header loaded as the open would.
+void ConvertFormat11ToCsv(benchmark::State& state)
+{
+    static Format11Recording recording;
+    BenchHost host;
+    CQuonDoc doc(host);
+    test::Bytes header(recording.HeaderSize());
+    {
+        std::ifstream in(recording.Path(), std::ios::binary);
+        in.read(reinterpret_cast<char*>(header.data()), static_cast<std::streamsize>(header.size()));
+    }
+    if (!doc.MappingWaveFile(recording.Path(), 0)) {
+        state.SkipWithError("the recording was not mapped");
+        return;
+    }
+    CWaveHeadInfo& head = doc.Header(0);
+    head.Serialize(LoadArchive{header, recording.Path(), nullptr, std::filesystem::file_size(recording.Path())});
+    if (head.LoadStatus != 1 || !head.IsWideSampleChannel(0)) {
+        state.SkipWithError("the header did not load as a recording with a 32-bit channel");
+        return;
+    }
+    doc.SetDataOffset(0, head.GetDataOffset());
+    CsvConvertInfo info;
+    info.OutputPath = Scratch("out11.csv");
+    for (int ch = 0; ch < kFormat11Channels; ++ch)
+        info.AnalogSelection[static_cast<std::size_t>(ch)].Selected = 1;
+    for (int n = 0; n < 16; ++n)
+        info.LogicSelection[static_cast<std::size_t>(n)].Selected = 1;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        const bool ok = doc.DoCsvConvert(info, 0, nullptr, false);
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        if (!ok) {
+            state.SkipWithError("the conversion failed");
+            break;
+        }
+        g_format11TextBytes = std::filesystem::file_size(info.OutputPath);
+        std::filesystem::remove(info.OutputPath);
+        state.SetIterationTime(seconds);
+        g_format11Seconds = g_format11Seconds == 0 ? seconds : std::min(g_format11Seconds, seconds);
+    }
+    state.counters["MB/s"] = static_cast<double>(g_format11TextBytes) / 1e6 / g_format11Seconds;
+}
+
+void PlainWriteFormat11(benchmark::State& state)
+{
+    if (g_format11TextBytes == 0) {
+        state.SkipWithError("no conversion ran");
+        return;
+    }
+    TimedPlainWrites(state, g_format11TextBytes, Scratch("raw11.bin"), g_format11WriteSeconds);
+    const double textRate = static_cast<double>(g_format11TextBytes) / 1e6 / g_format11Seconds;
+    const double writeRate = static_cast<double>(g_format11TextBytes) / 1e6 / g_format11WriteSeconds;
+    state.counters["MB/s"] = writeRate;
+    char line[256];
+    std::snprintf(line, sizeof line, "csv-conversion-format11: %.0f MB of text; text %.0f MB/s, plain write %.0f MB/s",
+                  static_cast<double>(g_format11TextBytes) / 1e6, textRate, writeRate);
+    bench::ReportNote(line);
+    bench::ReportResult("csv-conversion-format11", textRate / writeRate);
+}
+
 }  // namespace
 
 BENCHMARK(ConvertToCsv)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainWrite)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(ConvertFormat2ToCsv)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainWriteFormat2)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(ConvertFormat11ToCsv)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainWriteFormat11)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
