@@ -276,37 +276,42 @@ RunRecording& Format2Recording()
     return recording;
 }
 
-std::uint64_t g_format2TextBytes = 0;
-double g_format2Seconds = 0;
-double g_format2WriteSeconds = 0;
+// One conversion figure of a recording the program does not open: its text size, the best conversion
+// time and the best time of plain writes of as many bytes.
+struct LoadedFigure {
+    std::uint64_t TextBytes = 0;
+    double Seconds = 0;
+    double WriteSeconds = 0;
+};
 
-// The program opens only the 6121; the recording is mapped and its header loaded as the open would.
-void ConvertFormat2ToCsv(benchmark::State& state)
+// The program opens only the 6121; the recording is mapped and its header loaded as the open would, then
+// its first `channels` analog channels and `logicChannels` logic channels are converted.
+void ConvertLoaded(benchmark::State& state, const std::string& path, std::size_t headerSize, int channels,
+                   int logicChannels, const std::string& output, LoadedFigure& figure)
 {
     BenchHost host;
     CQuonDoc doc(host);
-    const RunRecording& recording = Format2Recording();
-    test::Bytes header(recording.HeaderSize());
+    test::Bytes header(headerSize);
     {
-        std::ifstream in(recording.Path(), std::ios::binary);
+        std::ifstream in(path, std::ios::binary);
         in.read(reinterpret_cast<char*>(header.data()), static_cast<std::streamsize>(header.size()));
     }
-    if (!doc.MappingWaveFile(recording.Path(), 0)) {
+    if (!doc.MappingWaveFile(path, 0)) {
         state.SkipWithError("the recording was not mapped");
         return;
     }
     CWaveHeadInfo& head = doc.Header(0);
-    head.Serialize(LoadArchive{header, recording.Path(), nullptr, std::filesystem::file_size(recording.Path())});
+    head.Serialize(LoadArchive{header, path, nullptr, std::filesystem::file_size(path)});
     if (head.LoadStatus != 1) {
         state.SkipWithError("the header did not load");
         return;
     }
     doc.SetDataOffset(0, head.GetDataOffset());
     CsvConvertInfo info;
-    info.OutputPath = Scratch("out2.csv");
-    for (int ch = 0; ch < kRunChannels; ++ch)
+    info.OutputPath = Scratch(output);
+    for (int ch = 0; ch < channels; ++ch)
         info.AnalogSelection[static_cast<std::size_t>(ch)].Selected = 1;
-    for (int n = 0; n < 4; ++n)
+    for (int n = 0; n < logicChannels; ++n)
         info.LogicSelection[static_cast<std::size_t>(n)].Selected = 1;
     for (auto _ : state) {
         const auto start = Clock::now();
@@ -316,29 +321,43 @@ void ConvertFormat2ToCsv(benchmark::State& state)
             state.SkipWithError("the conversion failed");
             break;
         }
-        g_format2TextBytes = std::filesystem::file_size(info.OutputPath);
+        figure.TextBytes = std::filesystem::file_size(info.OutputPath);
         std::filesystem::remove(info.OutputPath);
         state.SetIterationTime(seconds);
-        g_format2Seconds = g_format2Seconds == 0 ? seconds : std::min(g_format2Seconds, seconds);
+        figure.Seconds = figure.Seconds == 0 ? seconds : std::min(figure.Seconds, seconds);
     }
-    state.counters["MB/s"] = static_cast<double>(g_format2TextBytes) / 1e6 / g_format2Seconds;
+    state.counters["MB/s"] = static_cast<double>(figure.TextBytes) / 1e6 / figure.Seconds;
+}
+
+// Plain writes of the figure's text size, and the figure's RESULT line.
+void PlainWriteLoaded(benchmark::State& state, const std::string& name, const std::string& scratch, LoadedFigure& figure)
+{
+    if (figure.TextBytes == 0) {
+        state.SkipWithError("no conversion ran");
+        return;
+    }
+    TimedPlainWrites(state, figure.TextBytes, Scratch(scratch), figure.WriteSeconds);
+    const double textRate = static_cast<double>(figure.TextBytes) / 1e6 / figure.Seconds;
+    const double writeRate = static_cast<double>(figure.TextBytes) / 1e6 / figure.WriteSeconds;
+    state.counters["MB/s"] = writeRate;
+    char line[256];
+    std::snprintf(line, sizeof line, "%s: %.0f MB of text; text %.0f MB/s, plain write %.0f MB/s", name.c_str(),
+                  static_cast<double>(figure.TextBytes) / 1e6, textRate, writeRate);
+    bench::ReportNote(line);
+    bench::ReportResult(name, textRate / writeRate);
+}
+
+LoadedFigure g_format2;
+
+void ConvertFormat2ToCsv(benchmark::State& state)
+{
+    const RunRecording& recording = Format2Recording();
+    ConvertLoaded(state, recording.Path(), recording.HeaderSize(), kRunChannels, 4, "out2.csv", g_format2);
 }
 
 void PlainWriteFormat2(benchmark::State& state)
 {
-    if (g_format2TextBytes == 0) {
-        state.SkipWithError("no conversion ran");
-        return;
-    }
-    TimedPlainWrites(state, g_format2TextBytes, Scratch("raw2.bin"), g_format2WriteSeconds);
-    const double textRate = static_cast<double>(g_format2TextBytes) / 1e6 / g_format2Seconds;
-    const double writeRate = static_cast<double>(g_format2TextBytes) / 1e6 / g_format2WriteSeconds;
-    state.counters["MB/s"] = writeRate;
-    char line[256];
-    std::snprintf(line, sizeof line, "csv-conversion-format2: %.0f MB of text; text %.0f MB/s, plain write %.0f MB/s",
-                  static_cast<double>(g_format2TextBytes) / 1e6, textRate, writeRate);
-    bench::ReportNote(line);
-    bench::ReportResult("csv-conversion-format2", textRate / writeRate);
+    PlainWriteLoaded(state, "csv-conversion-format2", "raw2.bin", g_format2);
 }
 
 // ---- Data format 11: interleaved records with a 32-bit channel ----
@@ -401,69 +420,17 @@ private:
     std::size_t headerSize_ = 0;
 };
 
-std::uint64_t g_format11TextBytes = 0;
-double g_format11Seconds = 0;
-double g_format11WriteSeconds = 0;
+LoadedFigure g_format11;
 
-// The program opens only the 6121; the recording is mapped and its header loaded as the open would.
 void ConvertFormat11ToCsv(benchmark::State& state)
 {
     static Format11Recording recording;
-    BenchHost host;
-    CQuonDoc doc(host);
-    test::Bytes header(recording.HeaderSize());
-    {
-        std::ifstream in(recording.Path(), std::ios::binary);
-        in.read(reinterpret_cast<char*>(header.data()), static_cast<std::streamsize>(header.size()));
-    }
-    if (!doc.MappingWaveFile(recording.Path(), 0)) {
-        state.SkipWithError("the recording was not mapped");
-        return;
-    }
-    CWaveHeadInfo& head = doc.Header(0);
-    head.Serialize(LoadArchive{header, recording.Path(), nullptr, std::filesystem::file_size(recording.Path())});
-    if (head.LoadStatus != 1 || !head.IsWideSampleChannel(0)) {
-        state.SkipWithError("the header did not load as a recording with a 32-bit channel");
-        return;
-    }
-    doc.SetDataOffset(0, head.GetDataOffset());
-    CsvConvertInfo info;
-    info.OutputPath = Scratch("out11.csv");
-    for (int ch = 0; ch < kFormat11Channels; ++ch)
-        info.AnalogSelection[static_cast<std::size_t>(ch)].Selected = 1;
-    for (int n = 0; n < 16; ++n)
-        info.LogicSelection[static_cast<std::size_t>(n)].Selected = 1;
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        const bool ok = doc.DoCsvConvert(info, 0, nullptr, false);
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        if (!ok) {
-            state.SkipWithError("the conversion failed");
-            break;
-        }
-        g_format11TextBytes = std::filesystem::file_size(info.OutputPath);
-        std::filesystem::remove(info.OutputPath);
-        state.SetIterationTime(seconds);
-        g_format11Seconds = g_format11Seconds == 0 ? seconds : std::min(g_format11Seconds, seconds);
-    }
-    state.counters["MB/s"] = static_cast<double>(g_format11TextBytes) / 1e6 / g_format11Seconds;
+    ConvertLoaded(state, recording.Path(), recording.HeaderSize(), kFormat11Channels, 16, "out11.csv", g_format11);
 }
 
 void PlainWriteFormat11(benchmark::State& state)
 {
-    if (g_format11TextBytes == 0) {
-        state.SkipWithError("no conversion ran");
-        return;
-    }
-    TimedPlainWrites(state, g_format11TextBytes, Scratch("raw11.bin"), g_format11WriteSeconds);
-    const double textRate = static_cast<double>(g_format11TextBytes) / 1e6 / g_format11Seconds;
-    const double writeRate = static_cast<double>(g_format11TextBytes) / 1e6 / g_format11WriteSeconds;
-    state.counters["MB/s"] = writeRate;
-    char line[256];
-    std::snprintf(line, sizeof line, "csv-conversion-format11: %.0f MB of text; text %.0f MB/s, plain write %.0f MB/s",
-                  static_cast<double>(g_format11TextBytes) / 1e6, textRate, writeRate);
-    bench::ReportNote(line);
-    bench::ReportResult("csv-conversion-format11", textRate / writeRate);
+    PlainWriteLoaded(state, "csv-conversion-format11", "raw11.bin", g_format11);
 }
 
 }  // namespace

@@ -53,17 +53,24 @@ void AddLogicWordFields(ExportRecordRows& rows, const CWaveHeadInfo& head)
     }
 }
 
+// Rows over interleaved records whose row times are computed from the sample index.
+ExportRecordRows InterleavedRows(const CWaveHeadInfo& head)
+{
+    ExportRecordRows rows;
+    rows.RecordSize = static_cast<std::size_t>(std::max(0, head.RecordSize[0]));
+    rows.RecordCount = head.DataLength;
+    rows.AccumulatedTime = false;
+    return rows;
+}
+
 }  // namespace
 
 bool CQuonDoc::SerializeStore6117(CReplaceFile& file, const CWaveHeadInfo& head, const std::uint8_t* data)
 {
     const bool pairs = head.MaxMinPairs != 0;
     const int k = pairs ? 2 : 1;
-    ExportRecordRows rows;
-    rows.RecordSize = static_cast<std::size_t>(std::max(0, head.RecordSize[0]));
+    ExportRecordRows rows = InterleavedRows(head);
     rows.TrailingRecordSize = static_cast<std::size_t>(std::max(0, head.RecordSize[2]));
-    rows.RecordCount = head.DataLength;
-    rows.AccumulatedTime = false;
 
     // Stored order: the ordinary channels (16-bit codes as unsigned words, or 32-bit values), then the
     // calculation channels, whose fields follow the logic fields.
@@ -98,10 +105,7 @@ bool CQuonDoc::SerializeStoreVX6123(CReplaceFile& file, const CWaveHeadInfo& hea
 {
     const bool pairs = head.MaxMinPairs != 0;
     const int k = pairs ? 2 : 1;
-    ExportRecordRows rows;
-    rows.RecordSize = static_cast<std::size_t>(std::max(0, head.RecordSize[0]));
-    rows.RecordCount = head.DataLength;
-    rows.AccumulatedTime = false;
+    ExportRecordRows rows = InterleavedRows(head);
     // REC records hold every maximum first, then every minimum: each value has a place of its own.
     const int saved = head.CountSavedAnalogChannels();
     for (int i = 0; i < saved; ++i) {
