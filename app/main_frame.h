@@ -7,6 +7,7 @@
 #include "document/quon_doc.h"
 #include "document/tool_dlg_services.h"
 #include "tools/float_dlg.h"
+#include "views/core/tool_dlg_opener.h"
 #include "views/core/tool_view_host.h"
 
 #include <QMainWindow>
@@ -80,7 +81,8 @@ class CMainFrame final : public QMainWindow,
                          public IMainFrame,
                          public IFloatDlgHost,
                          public IToolDlgSet,
-                         public IToolViewHost {
+                         public IToolViewHost,
+                         public IToolDlgOpener {
     Q_OBJECT
 public:
     using ToolDlgFactory = std::function<std::unique_ptr<CFloatDlg>(int index, IFloatDlgHost& host)>;
@@ -159,6 +161,9 @@ public:
     void ShowXyCsrDlg(bool open, std::optional<QPoint> position = std::nullopt) { ShowToolDlg(ToolDlgXyCsr, open, position); }
     // rowKind: ChSetRowKind.
     void ShowChSetDlg(bool open, int rowKind, int channel, std::optional<QPoint> position = std::nullopt);
+    // IToolDlgOpener: a view's Shift or Ctrl click opens a tool window.
+    void OpenToolDlg(int index) override { ShowToolDlg(index, true); }
+    void OpenChSetDlg(int rowKind, int channel) override { ShowChSetDlg(true, rowKind, channel); }
     void MoveToolDlgPlacement(const std::string& section, QPoint position);
     void ShowToolDlgs();
     void ApplyToolDlgTranslucency();

@@ -203,6 +203,18 @@ bool CQuonApp::IsShiftKeyDown() const
     return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
 }
 
+void CQuonApp::OpenToolDlg(int index)
+{
+    if (auto* opener = dynamic_cast<IToolDlgOpener*>(m_mainFrame.get()))
+        opener->OpenToolDlg(index);
+}
+
+void CQuonApp::OpenChSetDlg(int rowKind, int channel)
+{
+    if (auto* opener = dynamic_cast<IToolDlgOpener*>(m_mainFrame.get()))
+        opener->OpenChSetDlg(rowKind, channel);
+}
+
 IProgressSink& CQuonApp::BeginProgress()
 {
     if (m_workerJob)

@@ -10,6 +10,7 @@
 #include "document/quon_doc.h"
 #include "platform/worker_progress.h"
 #include "views/core/child_frame.h"
+#include "views/core/tool_dlg_opener.h"
 #include "views/core/wave_view_host.h"
 
 #include <QIcon>
@@ -38,7 +39,11 @@ inline constexpr int IDS_APP_PROFILE_NAME = 5004;
 inline constexpr int IDS_CREATE_MAINFRAME_FAILED = 20106;
 inline constexpr int IDS_ARGUMENTS_INCORRECT = 20107;
 
-class CQuonApp final : public IFrameHost, public IDocumentHost, public ICommandTarget, public IWaveViewHost {
+class CQuonApp final : public IFrameHost,
+                       public IDocumentHost,
+                       public ICommandTarget,
+                       public IWaveViewHost,
+                       public IToolDlgOpener {
 public:
     // Needs the QApplication to exist already: the progress window is made here.
     explicit CQuonApp(AppParts parts);
@@ -140,6 +145,10 @@ public:
     bool AutoSaveSetting() const override { return m_settings.AutoSaveSetting; }
     bool IsShiftKeyDown() const override;
     IToolDlgSet* GetToolDlgs() override { return m_mainFrame ? m_mainFrame->GetToolDlgSet() : nullptr; }
+
+    // IToolDlgOpener: the main frame opens the window; without a main frame nothing opens.
+    void OpenToolDlg(int index) override;
+    void OpenChSetDlg(int rowKind, int channel) override;
 
     IPrtGraph& PrintEngine() { return *m_parts.printEngine; }
     IMainFrame* GetMainFrame() { return m_mainFrame.get(); }

@@ -8,22 +8,17 @@
 // Each figure takes the fastest of its runs, so that other work on the machine does not skew the ratios.
 // The envelope and the raw path must draw the same pixels; a difference is reported as a note.
 #include "bench_result.h"
-#include "document/mapped_file.h"
-#include "support/recording_builder.h"
-#include "views/wave/core/column_reducer.h"
-#include "views/wave/core/wave_envelope.h"
+#include "big_recording.h"
+#include "document/column_reducer.h"
+#include "document/wave_envelope.h"
 #include "views/wave/core/waveform_renderer.h"
 
 #include <benchmark/benchmark.h>
-#include <emmintrin.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,51 +34,15 @@ constexpr std::int64_t kSamples = 100'000'000;
 constexpr int kColumns = 1920;
 constexpr int kGraphHeight = 1000;
 
-// A sine per channel (periods of about a thousand samples) with a little noise, so that every column
-// spans about the same rows at both zooms and the redraws draw the same number of pixels; written in
-// chunks of whole records.
+// The shared big recording, with the view's display records of its channels.
 class BigRecording {
 public:
-    BigRecording()
+    BigRecording() : file_(kChannels, kSamples, "quon-reduce-bench")
     {
-        path_ = (std::filesystem::temp_directory_path() / ("quon-reduce-bench-" + std::to_string(::getpid()) + ".MEM")).string();
-        test::Recording6121 spec;
-        spec.channels.clear();
-        for (int ch = 0; ch < kChannels; ++ch)
-            spec.channels.push_back(ch);
-        spec.channelCount = kChannels;
-        spec.logicUnits.clear();
-        spec.dataLength = kSamples;
-        const test::Bytes header = test::Make6121(spec).Build();
-        headerBytes_ = header.size();
-        std::ofstream out(path_, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
-        constexpr std::int64_t kChunkRecords = 1 << 16;
-        std::vector<std::uint8_t> chunk(static_cast<std::size_t>(kChunkRecords * kRecordSize));
-        std::uint32_t noise = 12345;
-        for (std::int64_t done = 0; done < kSamples; done += kChunkRecords) {
-            const std::int64_t n = std::min(kChunkRecords, kSamples - done);
-            for (std::int64_t r = 0; r < n; ++r)
-                for (int ch = 0; ch < kChannels; ++ch) {
-                    noise = noise * 1664525u + 1013904223u;
-                    const double phase = static_cast<double>(done + r) * 6.283185307 / (1000.0 + 37.0 * ch);
-                    const auto v = static_cast<std::int16_t>(20000.0 * std::sin(phase) + static_cast<int>(noise >> 22) - 512);
-                    const auto at = static_cast<std::size_t>(r * kRecordSize + 2 * ch);
-                    chunk[at] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(v) >> 8);
-                    chunk[at + 1] = static_cast<std::uint8_t>(v);
-                }
-            out.write(reinterpret_cast<const char*>(chunk.data()), static_cast<std::streamsize>(n * kRecordSize));
-        }
-        out.close();
-        if (mapping_.Map(path_) != CMappedFile::Result::Mapped)
+        if (!file_.Ready())
             return;
-        // Touch every page once, so that no figure below pays the mapping's first faults.
-        std::uint8_t sum = 0;
-        for (std::size_t i = 0; i < mapping_.Size(); i += 4096)
-            sum = static_cast<std::uint8_t>(sum + mapping_.Data()[i]);
-        benchmark::DoNotOptimize(sum);
-        area_.data = mapping_.Data() + headerBytes_;
-        area_.size = mapping_.Size() - headerBytes_;
+        area_.data = file_.Samples();
+        area_.size = file_.SampleBytes();
         area_.layout = 0;
         area_.extended = false;
         area_.recordSizes = {kRecordSize, kRecordSize, kRecordSize, kRecordSize};
@@ -99,15 +58,10 @@ public:
             r.color = Rgb(255, 255, 255);
         }
     }
-    ~BigRecording()
-    {
-        mapping_.Unmap();
-        std::filesystem::remove(path_);
-    }
-    bool Ready() const { return mapping_.IsMapped(); }
+    bool Ready() const { return file_.Ready(); }
     const SampleArea& Area() const { return area_; }
     const WaveGroup& Group() const { return *group_; }
-    std::uint64_t FileSize() const { return mapping_.Size(); }
+    std::uint64_t FileSize() const { return file_.FileSize(); }
     std::vector<SampleChannel> Channels() const
     {
         std::vector<SampleChannel> chans;
@@ -117,9 +71,7 @@ public:
     }
 
 private:
-    std::string path_;
-    std::size_t headerBytes_ = 0;
-    CMappedFile mapping_;
+    bench::BigMemRecording file_;
     SampleArea area_;
     std::unique_ptr<WaveGroup> group_;
 };
@@ -151,28 +103,7 @@ std::vector<ColumnRun> Runs(std::int64_t visible)
 double g_scanSeconds = 0, g_reduceSeconds = 0;
 double g_redrawSmall = 0, g_redrawLarge = 0;
 
-// Baseline: the 16-bit words of the whole sample area as stored (no byte swap), one running minimum and
-// maximum per lane, 16 lanes a record. Returns the seconds taken.
-double PlainScanOnce()
-{
-    const auto* words = reinterpret_cast<const std::int16_t*>(Recording().Area().data);
-    const std::size_t count = static_cast<std::size_t>(kSamples) * kChannels;
-    const auto start = Clock::now();
-    __m128i mx0 = _mm_set1_epi16(-32768), mx1 = mx0, mn0 = _mm_set1_epi16(32767), mn1 = mn0;
-    for (std::size_t i = 0; i < count; i += kChannels) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + i));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + i + 8));
-        mx0 = _mm_max_epi16(mx0, a);
-        mn0 = _mm_min_epi16(mn0, a);
-        mx1 = _mm_max_epi16(mx1, b);
-        mn1 = _mm_min_epi16(mn1, b);
-    }
-    benchmark::DoNotOptimize(mx0);
-    benchmark::DoNotOptimize(mx1);
-    benchmark::DoNotOptimize(mn0);
-    benchmark::DoNotOptimize(mn1);
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double PlainScanOnce() { return bench::PlainScanSeconds(Recording().Area().data, kSamples); }
 
 // Every sample of every channel read into 1920 columns, without the envelope. Returns the seconds taken.
 double RawReductionOnce(const CColumnReducer& reducer, const std::vector<ColumnRun>& runs,

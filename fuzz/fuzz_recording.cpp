@@ -14,6 +14,7 @@
 #include "document/csv_convert_info.h"
 #include "document/file_check.h"
 #include "document/quon_doc.h"
+#include "document/sample_blocks.h"
 #include "formats/load_archive.h"
 #include "fuzz_support.h"
 
@@ -58,6 +59,31 @@ void ReadSamples(const CQuonDoc& doc)
         const auto u = static_cast<std::uint32_t>(std::max<std::int64_t>(0, i));
         doc.FormatDateTimeText(u, 0);
         doc.FormatLoggingDateTime(u);
+    }
+}
+
+// The block reader of every stored channel, at both ends, gives what the per-sample reader gives.
+void ReadBlocks(const CQuonDoc& doc)
+{
+    const CWaveHeadInfo& head = doc.Header(0);
+    const std::int64_t length = head.GetDataLength();
+    const std::int64_t starts[] = {-2, 0, length / 2, length - 5};
+    for (int ch = 0; ch < kAnalogSlotCount; ++ch) {
+        if (!head.AnalogCh[static_cast<std::size_t>(ch)].Saved)
+            continue;
+        for (int variant = 0; variant < 8; ++variant) {
+            const int which = variant & 1;
+            const bool raw = (variant & 2) != 0;
+            const bool invertAware = (variant & 4) != 0;
+            const AnalogCodeBlocks blocks(doc, ch, which, raw, invertAware);
+            for (const std::int64_t start : starts) {
+                std::array<std::uint16_t, 10> codes{};
+                blocks.Read(start, static_cast<std::int64_t>(codes.size()), codes.data());
+                for (std::size_t k = 0; k < codes.size(); ++k)
+                    QUON_FUZZ_CHECK(codes[k] == doc.GetAnalogRaw(0, ch, start + static_cast<std::int64_t>(k), which, 0,
+                                                                 raw, invertAware));
+            }
+        }
     }
 }
 
@@ -131,6 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CQuonDoc doc(host);
     if (!doc.OnOpenDocument(path))
         return 0;
+    ReadBlocks(doc);
     // The open never touches the recording's bytes.
     QUON_FUZZ_CHECK(fuzz::ReadScratch(path) == std::string(bytes.begin(), bytes.end()));
     ReadSamples(doc);

@@ -134,6 +134,24 @@ int main(int argc, char** argv)
         WriteComposeProjectFile(path, entries, error);
     }
 
+    // Print readers: a 64-byte context (family, pulse, pair mode, four record sizes, offsets, value type,
+    // sample set, zero code, mask, shift, logic units, bit, unit offsets, last index), then the samples.
+    for (int family = 0; family < 8; ++family) {
+        Bytes seed(64, 0);
+        seed[0] = static_cast<std::uint8_t>(family);
+        seed[2] = family == 3 ? 1 : 0;
+        for (int set = 0; set < 4; ++set)
+            seed[static_cast<std::size_t>(4 + 2 * set)] = 8;  // record sizes, big-endian
+        seed[14] = 2;   // high offset
+        seed[16] = 4;   // low offset
+        seed[26] = 4;   // logic units
+        seed[27] = 29;  // bit
+        seed[47] = 31;  // last index
+        for (int i = 0; i < 256; ++i)
+            seed.push_back(static_cast<std::uint8_t>(i * 37 + family));
+        Put("fuzz_print_readers", "family" + std::to_string(family), seed);
+    }
+
     PutText("fuzz_phrase_file", "groups", ";Power\nvoltage\ncurrent\n;Motor\nrpm\n");
     PutText("fuzz_phrase_file", "crlf", ";A\r\nx y \r\n\r\n ;z\r\n");
     PutText("fuzz_profile", "some_values", std::string("\x01\x3c", 2) + std::string(60, 'A') + "\x01\x00\x00\x01\x04\x10\x00\x00\x00");

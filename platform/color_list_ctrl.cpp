@@ -8,6 +8,8 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTextBoundaryFinder>
@@ -511,6 +513,8 @@ void CColorListCtrl::OnSelectionChanged(const QItemSelection& selected, const QI
 
 void CColorListCtrl::mousePressEvent(QMouseEvent* event)
 {
+    // A click anywhere in the list ends a label edit as the edit's losing the focus would.
+    EndLabelEdit(true);
     const QPoint pos = event->position().toPoint();
     const QModelIndex index = indexAt(pos);
     if (event->button() == Qt::LeftButton && index.isValid()) {
@@ -539,6 +543,60 @@ void CColorListCtrl::mousePressEvent(QMouseEvent* event)
         }
     }
     QTreeView::mousePressEvent(event);
+}
+
+bool CColorListCtrl::EditLabel(int row, const QString& text, int maxLength)
+{
+    if (!m_model->IsValidRow(row) || GetColumnCount() == 0)
+        return false;
+    EndLabelEdit(true);
+    scrollTo(m_model->index(row, 0));
+    const RowLayout layout = GetRowLayout(row);
+    m_labelEdit = new QLineEdit(viewport());
+    m_labelEdit->setObjectName(QStringLiteral("labelEdit"));
+    if (maxLength > 0)
+        m_labelEdit->setMaxLength(maxLength);
+    m_labelEdit->setText(text);
+    m_labelEdit->selectAll();
+    m_labelEdit->setGeometry(layout.text.adjusted(-2, 0, 0, 0));
+    m_labelEdit->installEventFilter(this);
+    m_labelEditRow = row;
+    m_labelEdit->show();
+    m_labelEdit->setFocus();
+    return true;
+}
+
+void CColorListCtrl::EndLabelEdit(bool confirmed)
+{
+    if (!m_labelEdit)
+        return;
+    QLineEdit* edit = m_labelEdit;
+    const int row = m_labelEditRow;
+    const QString text = edit->text();
+    // Cleared first: ending the edit moves the focus, which must not end it twice.
+    m_labelEdit = nullptr;
+    m_labelEditRow = -1;
+    edit->removeEventFilter(this);
+    edit->hide();
+    edit->deleteLater();
+    emit labelEditEnded(row, text, confirmed);
+}
+
+bool CColorListCtrl::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_labelEdit) {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+                EndLabelEdit(key != Qt::Key_Escape);
+                setFocus();
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut) {
+            EndLabelEdit(true);
+        }
+    }
+    return QTreeView::eventFilter(watched, event);
 }
 
 void CColorListCtrl::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const

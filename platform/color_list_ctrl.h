@@ -13,6 +13,7 @@
 #include <vector>
 
 class QFontMetrics;
+class QLineEdit;
 
 namespace quon {
 
@@ -113,6 +114,15 @@ public:
     // A value text cut in its middle, so that its sign, leading digits and exponent stay readable.
     static QString ShortenValueText(const QString& text, const QFontMetrics& metrics, int width, int reserve);
 
+    // In-place editing of a row's label (the text of column 0), opened by the owner over that cell with
+    // `text`, at most `maxLength` characters. Enter ends it confirmed, Esc cancelled, and the edit losing the
+    // focus (a click elsewhere in the list) confirmed; labelEditEnded tells the owner, which writes the cell.
+    bool EditLabel(int row, const QString& text, int maxLength);
+    // Ends a running label edit; nothing when none runs.
+    void EndLabelEdit(bool confirmed);
+    QLineEdit* LabelEdit() const { return m_labelEdit; }
+    int LabelEditRow() const { return m_labelEditRow; }
+
     ColorListModel* Model() const { return m_model; }
     const QList<QIcon>& SmallImages() const { return m_smallImages; }
 
@@ -122,12 +132,14 @@ signals:
     void rowSelected(int row);
     void rowDeselected(int row);
     void columnClicked(int column);
+    void labelEditEnded(int row, const QString& text, bool confirmed);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void OnSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
@@ -143,6 +155,8 @@ private:
     bool m_clientWidthSel = false;
     bool m_showSelAlways = true;
     int m_sortColumn = -1;
+    QLineEdit* m_labelEdit = nullptr;
+    int m_labelEditRow = -1;
     ColorRef m_textColor;
     ColorRef m_textBkColor;
     ColorRef m_bkColor;

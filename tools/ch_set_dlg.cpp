@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QMenu>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -65,10 +66,20 @@ CChSetDlg::CChSetDlg(IFloatDlgHost& host, QWidget* parent)
         connect(list, &CColorListCtrl::checkChanged, this, [this, list](int row) { OnListCheckChanged(list, row); });
         connect(list, &CColorListCtrl::stateChanged, this, [this, list](int row) { OnListSwatchClicked(list, row); });
         connect(list, &CColorListCtrl::rowSelected, this, [this, list](int row) { OnListRowSelected(list, row); });
+        list->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(list, &QWidget::customContextMenuRequested, this, [this, list](const QPoint& pos) {
+            QMenu* menu = list == m_channelList ? BuildChannelListMenu() : BuildXyListMenu();
+            if (!menu)
+                return;
+            activateWindow();
+            menu->popup(list->viewport()->mapToGlobal(pos));
+        });
+        connect(list, &QAbstractItemView::doubleClicked, this, [this, list] { OnListDoubleClicked(list); });
         return list;
     };
     m_channelList = makeList(IDC_CHANNEL_LIST);
     m_xyList = makeList(IDC_XY_LIST);
+    connect(m_channelList, &CColorListCtrl::labelEditEnded, this, &CChSetDlg::OnLabelEditEnded);
     const int channelTitles[kChannelColumns] = {15049, 15068, 15225, 15228, 15055, 15065, 15066};
     for (int c = 0; c < kChannelColumns; ++c)
         m_channelList->InsertColumn(QString::fromStdString(LoadString(channelTitles[c])), c, kDefaultWidth,
@@ -255,6 +266,7 @@ void CChSetDlg::UpdateChannelList(bool rebuild)
 void CChSetDlg::RebuildWaveRows(IWaveView& view)
 {
     const CWaveHeadInfo& head = view.GetDocument()->Header(0);
+    m_channelList->EndLabelEdit(false);
     m_channelList->setUpdatesEnabled(false);
     m_channelList->DeleteAllRows();
     for (const ChSetRow& r : BuildChannelRows(head)) {

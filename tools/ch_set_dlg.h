@@ -9,7 +9,9 @@
 #include <array>
 #include <functional>
 
+class QContextMenuEvent;
 class QGroupBox;
+class QMenu;
 
 namespace quon {
 
@@ -26,7 +28,22 @@ class CChSetDlg final : public CFloatDlg, public IChSetDlg {
     Q_OBJECT
 public:
     enum ControlId : int { IDC_CHANNEL_LIST = 1097, IDC_XY_LIST = 1258, IDC_GROUP = 1556 };
-    enum Command : int { ID_FORMAT_FIXED = 33307, ID_FORMAT_EXPONENT = 33308 };
+    enum Command : int {
+        ID_FORMAT_FIXED = 33307,
+        ID_FORMAT_EXPONENT = 33308,
+        ID_COPY_CH_SETTINGS = 33328,
+        ID_PASTE_CH_SETTINGS = 33650,
+        ID_EDIT_COMMENT = 32821,
+        ID_GRAPH_FIRST = 15148,  // .. 15163, graph id - 15148
+        ID_GRAPH_LAST = 15163,
+        ID_LOGIC_POSITION_FIRST = 35600,  // .. 35615, position id - 35600
+        ID_LOGIC_POSITION_LAST = 35615,
+        ID_XY_ANALOG_FIRST = 35000,  // .. 35271, analog channel id - 35000
+        ID_XY_ANALOG_LAST = 35271,
+        ID_XY_PULSE_FIRST = 35700,  // .. 35715, pulse channel id - 35700
+        ID_XY_PULSE_LAST = 35715,
+        ID_DUMMY_BEGIN = 34999,
+    };
     static constexpr int kChannelColumns = 7;
     static constexpr int kXyColumns = 8;
 
@@ -70,6 +87,25 @@ public:
     void SetExp(int exp);
     // "&Floating-point" or "&Exponential": the values of Variable-mode rows and of the page in that form.
     void OnNumberFormat(int id);
+    // ---- The lists' context menus and their commands, on the first selected row of the list shown ----
+    // The channel list's menu for its first selected row; null without a time-axis view or a selection.
+    QMenu* BuildChannelListMenu();
+    // The XY list's menu; null without an XY view or a selection.
+    QMenu* BuildXyListMenu();
+    // A command of the menus by its id; false for an id that is none of them.
+    bool OnListCommand(int id);
+    void OnCopyChSettings();
+    void OnPasteChSettings();
+    void OnEditComment();
+    void SetGraphOfSelection(int graph);
+    void SetLogicPosition(int position);
+    void OnXySourceAnalog(int channel);
+    void OnXySourcePulse(int channel);
+    // Brings the selected analog channel or XY pair to the top of the drawing order.
+    void OnListDoubleClicked(CColorListCtrl* list);
+    int GetPasteSource() const { return m_pasteSource; }
+    int GetPasteKind() const { return m_pasteKind; }
+
     CColorListCtrl* ChannelList() const { return m_channelList; }
     CColorListCtrl* XyList() const { return m_xyList; }
     CChSetWavePage* Page() const { return m_page; }
@@ -83,6 +119,7 @@ protected:
     void OnCreateWindow() override;
     void OnCloseWindow() override;
     bool event(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void SelectChannelRow(int kind, int channel);
@@ -100,6 +137,14 @@ private:
     void OnListCheckChanged(CColorListCtrl* list, int row);
     void OnListSwatchClicked(CColorListCtrl* list, int row);
     void OnListRowSelected(CColorListCtrl* list, int row);
+    void OnLabelEditEnded(int row, const QString& text, bool confirmed);
+    // The menu "_INFO_CH_SET_LIST_" as the resource holds it, its items' commands going to this window.
+    QMenu* NewListMenu();
+    // The key of an XY axis's source channel: kind (0 analog, 2 pulse) << 16 | channel.
+    int XyAxisKey(IXyView& view, int row) const;
+    // Whether the selected row's comment may be edited; fills the header, kind and id.
+    bool CanEditComment(int row, int* kind, int* id) const;
+    void PasteDisplaySettings(IWaveBaseView& view, int kind, int from, int to);
 
     IToolViewHost* m_views = nullptr;
     CChSetWavePage* m_page = nullptr;

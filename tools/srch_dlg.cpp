@@ -351,6 +351,13 @@ bool CSrchDlg::SetupLevelSearch(CSrchThread& thread, std::uint32_t start, std::u
     return true;
 }
 
+std::unique_ptr<CSrchThread> CSrchDlg::MakeThread(const CQuonDoc* doc, const IWaveView& view) const
+{
+    auto thread = std::make_unique<ViewSrchThread>(doc, view);
+    thread->OnBlock = SearchBlockHook;
+    return thread;
+}
+
 std::optional<std::uint32_t> CSrchDlg::SearchForward()
 {
     const std::optional<Range> range = SearchRange();
@@ -359,7 +366,7 @@ std::optional<std::uint32_t> CSrchDlg::SearchForward()
         return std::nullopt;
     const int tab = CurrentTab();
     const CQuonDoc* doc = view->GetDocument();
-    CSrchRunner runner([doc, view] { return std::make_unique<ViewSrchThread>(doc, *view); },
+    CSrchRunner runner([this, doc, view] { return MakeThread(doc, *view); },
                        [this, tab](CSrchThread& t, std::uint32_t s, std::uint32_t e) {
                            return tab == TabMax ? SetupMaxSearch(t, s, e) : SetupLevelSearch(t, s, e);
                        },
@@ -378,7 +385,7 @@ std::optional<std::uint32_t> CSrchDlg::SearchBackward()
     if (!range || !view || range->start >= range->end)
         return std::nullopt;
     const CQuonDoc* doc = view->GetDocument();
-    CSrchRunner runner([doc, view] { return std::make_unique<ViewSrchThread>(doc, *view); },
+    CSrchRunner runner([this, doc, view] { return MakeThread(doc, *view); },
                        [this, tab](CSrchThread& t, std::uint32_t s, std::uint32_t e) {
                            return tab == TabMax ? SetupMaxSearch(t, s, e) : SetupLevelSearch(t, s, e);
                        },

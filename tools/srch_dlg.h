@@ -9,6 +9,8 @@
 #include "tools/srch_pages.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 
 class QGroupBox;
@@ -20,7 +22,9 @@ class QTabBar;
 namespace quon {
 
 class IToolViewHost;
+class CQuonDoc;
 class CSrchThread;
+class IWaveView;
 
 class CSrchDlg final : public CFloatDlg, public ISrchDlg, public ISrchPageHost {
     Q_OBJECT
@@ -60,6 +64,9 @@ public:
     QRadioButton* SelectionRadio() const { return m_selection; }
     QTabBar* TabBar() const { return m_tabs; }
     CProgressDlg& Progress() { return m_progress; }
+    // Given to every search thread this window starts: called on the thread before each block of samples
+    // it reads. Tests hold a search with it.
+    std::function<void(std::uint32_t index)> SearchBlockHook;
 
 protected:
     void OnCreateWindow() override;
@@ -71,6 +78,7 @@ private:
     void OnReset();
     std::optional<std::uint32_t> SearchForward();
     std::optional<std::uint32_t> SearchBackward();
+    std::unique_ptr<CSrchThread> MakeThread(const CQuonDoc* doc, const IWaveView& view) const;
     bool SetupMaxSearch(CSrchThread& thread, std::uint32_t start, std::uint32_t end);
     bool SetupLevelSearch(CSrchThread& thread, std::uint32_t start, std::uint32_t end);
     // The search range (All or Selection) and position of the active view; nothing without one.

@@ -66,6 +66,7 @@ public:
 
     ColorRef ConvertColor(ColorRef color) const;
     int ColorMode() const { return m_colorMode; }
+    int Rotation() const { return m_rotation; }
     int CurrentPen() const { return m_curPen; }
     int CurrentFont() const { return m_curFont; }
     const LogFont* Font(int index) const;
@@ -88,6 +89,9 @@ public:
     DevicePoint WorldToDevicePoint(double x, double y) const;
     DevicePoint PlotUpToDevice(int x, int y) const;
     bool IsStepBelowPixel(double step, int xAxis) const;
+    // Device pixels the plot covers along its x or y axis, counted inclusively.
+    int PlotPixelsAlong(bool xAxis) const;
+    const PlotArea& CurrentPlotArea() const { return m_plot; }
 
     void SetColumnBand(int width, ColorRef color, int direction);
     int GetColumnCount() const { return m_colCount; }
@@ -126,7 +130,6 @@ private:
     DevicePoint PlotToDevice(int x, int y) const { return PlotUpToDevice(x, PlotHeight() - y); }
     void Dashes(DevicePoint a, DevicePoint b, bool byX, int dash, int gap, int width, ColorRef color);
     int RotationOffset() const;
-    int PlotPixelsAlong(bool xAxis) const;
 
     IGraphPageDevice* m_out = nullptr;
     IGraphPageDevice* m_attr = nullptr;

@@ -220,7 +220,7 @@ TEST_F(WaveMenuBar, EveryItemHasItsIdTextKeyAndState)
         "&View|32820|&Parameter Calculation|Ctrl+M|on",
         "&View|32818|W&aveform Control|Ctrl+N|on",
         "&View|33495|XY &Cursor|Ctrl+Y|off",
-        "&Settings|33579|&Graph Settings...|Ctrl+G|off",
+        "&Settings|33579|&Graph Settings...|Ctrl+G|on",
         "&Settings|33581|C&H Settings...|Ctrl+H|off",
         "&Tool|33382|&Set Tools...||on",
         "&Window|33116|Cl&ose||on",

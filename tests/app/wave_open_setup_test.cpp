@@ -338,5 +338,27 @@ TEST_F(WaveOpenTest, ClickIntoAnotherWindowMovesTheCursorWindowToIt)
     }
 }
 
+TEST_F(WaveOpenTest, ShiftClicksInTheViewOpenTheMainFramesToolWindows)
+{
+    CWaveView* view = Open(Recording("A0001.MEM", Fixture(3000)));
+    ASSERT_TRUE(view);
+    view->ShowCursor(0, true, true, true, true);
+    view->SetTimeCursor(0, 500, true, true);
+    const auto middle = [](const Rect& r) {
+        return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2) + CWaveView::ImageOrigin();
+    };
+    const struct {
+        Rect at;
+        int window;
+    } cases[] = {{view->AnalogChMarkerRect(0), ToolDlgChSet}, {view->Markers().timeLineRect[0][0], ToolDlgCsr}};
+    for (const auto& c : cases) {
+        ASSERT_FALSE(c.at.IsEmpty());
+        ASSERT_FALSE(m_frame->GetShowFlag(c.window) && m_frame->ToolDlg(c.window)->isVisible());
+        QTest::mouseClick(view, Qt::LeftButton, Qt::ShiftModifier, middle(c.at));
+        CFloatDlg* dlg = m_frame->ToolDlg(c.window);
+        EXPECT_TRUE(dlg->IsCreated() && dlg->isVisible()) << c.window;
+    }
+}
+
 }  // namespace
 }  // namespace quon::test

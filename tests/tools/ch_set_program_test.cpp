@@ -9,6 +9,8 @@
 #include "views/wave/wave_tool_bar.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QLineEdit>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -139,6 +141,61 @@ TEST_F(ChSetProgramTest, PictureShowsEachSwatchInItsChannelColour)
         const QColor seen = picture.pixelColor(at);
         EXPECT_EQ(Rgb(seen.red(), seen.green(), seen.blue()), expected) << row;
     }
+}
+
+TEST_F(ChSetProgramTest, RightClickOnARowOpensItsMenuAndTheCommentGoesToTheHeaderOnly)
+{
+    m_frame->ShowChSetDlg(true, ChSetRowAnalog, 0);
+    CChSetDlg* dlg = Dlg();
+    ASSERT_TRUE(dlg && dlg->IsCreated());
+    CColorListCtrl* list = dlg->ChannelList();
+    QCoreApplication::processEvents();
+    const QPoint at = list->visualRect(list->model()->index(1, 2)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    emit list->customContextMenuRequested(at);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu);
+    QAction* edit = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->data().toInt() == CChSetDlg::ID_EDIT_COMMENT)
+            edit = a;
+    ASSERT_TRUE(edit);
+    const std::string path = m_view->Document()->GetPathName();
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    menu->close();
+    edit->trigger();
+    QLineEdit* line = list->LabelEdit();
+    ASSERT_TRUE(line);
+    QTest::keyClicks(line, "flow");
+    // The edit lies over the row's CH cell, right of the swatch.
+    const QRect cell = list->visualRect(list->model()->index(1, 0));
+    EXPECT_TRUE(cell.contains(line->geometry().center()));
+    EXPECT_GT(line->geometry().left(), list->GetRowLayout(1).swatch.right());
+    dlg->grab().save(QStringLiteral("ch_set_comment_edit.png"));
+    QTest::keyClick(line, Qt::Key_Return);
+    EXPECT_EQ(m_view->Document()->Header(0).GetChannelComment(0, 1, false), "flow");
+    EXPECT_EQ(list->GetRowText(1, 0).toStdString(), "CH2[V]:flow");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+}
+
+TEST_F(ChSetProgramTest, DoubleClickOnAnAnalogRowDrawsThatChannelLast)
+{
+    m_frame->ShowChSetDlg(true, ChSetRowAnalog, 0);
+    CChSetDlg* dlg = Dlg();
+    ASSERT_TRUE(dlg && dlg->IsCreated());
+    CColorListCtrl* list = dlg->ChannelList();
+    QCoreApplication::processEvents();
+    const auto key = [this](int channel) { return m_view->AnalogRecord(0, channel)->drawOrderKey; };
+    // Larger keys are drawn first: channel 1 starts on top.
+    ASSERT_LT(key(0), key(1));
+    const QPoint at = list->visualRect(list->model()->index(1, 2)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_LT(key(1), key(0));
 }
 
 }  // namespace

@@ -17,6 +17,10 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace quon {
 namespace {
 
@@ -217,10 +221,17 @@ TEST_F(SrchDlgLongTest, CancelLeavesTheSearchPointAndNothingCanCloseTheDocumentM
     list->SetRowCheck(0, true);
     m_view->SetSearchPoint(5, false, false);
 
+    // The search walks on until the Cancel below has been pressed, however fast it reads.
+    std::atomic<bool> cancelled{false};
+    m_dlg->SearchBlockHook = [&cancelled](std::uint32_t) {
+        while (!cancelled)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
     QWidget* modal = nullptr;
     QTimer::singleShot(300, [&] {
         modal = QApplication::activeModalWidget();
         static_cast<QDialog&>(m_dlg->Progress()).reject();  // Cancel
+        cancelled = true;
     });
     Next();
     // While the thread read the recording the progress window was application-modal.

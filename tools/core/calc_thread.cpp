@@ -2,11 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <climits>
+#include <cstring>
 #include <limits>
 #include <utility>
 
 #include "common/profile.h"
 #include "document/quon_doc.h"
+#include "document/sample_blocks.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace quon {
 
@@ -21,24 +28,47 @@ struct StateCounter {
     {
         run = raw == previous ? run + 1 : 0;
         previous = raw;
-        if (run >= filter) {
-            if (confirmed != raw) {
-                if (raw) {
-                    ++rising;
-                    on += run;
-                    off -= run;
-                } else {
-                    ++falling;
-                    on -= run;
-                    off += run;
-                }
-            }
-            confirmed = raw;
-            run = 0;
-        }
+        if (run >= filter)
+            Confirm(raw);
         // The first sample opens the range and is no interval of it.
         if (counted)
             ++(confirmed ? on : off);
+    }
+
+    // The run has reached the filter: a change of state is counted, and its run re-booked to the new state.
+    void Confirm(bool raw)
+    {
+        if (confirmed != raw) {
+            ++(raw ? rising : falling);
+            on += raw ? run : -run;
+            off -= raw ? run : -run;
+        }
+        confirmed = raw;
+        run = 0;
+    }
+
+    // Add(previous, true) `length` times, without walking the samples.
+    void Same(std::int64_t length)
+    {
+        if (length <= 0)
+            return;
+        const bool raw = previous;
+        if (confirmed != raw) {
+            // The step at which the run reaches the filter confirms the change.
+            const std::int64_t k = std::max<std::int64_t>(1, std::int64_t{filter} - run);
+            if (k > length) {
+                run += length;
+                (confirmed ? on : off) += length;
+                return;
+            }
+            (confirmed ? on : off) += k - 1;
+            run += k;
+            Confirm(raw);
+            ++(confirmed ? on : off);
+            length -= k;
+        }
+        (confirmed ? on : off) += length;
+        run = filter > 0 ? (run + length) % filter : 0;
     }
 
     bool confirmed;
@@ -50,6 +80,27 @@ struct StateCounter {
     std::int64_t rising = 0;
     std::int64_t falling = 0;
 };
+
+// Samples read per block: small enough to stay in the first cache levels, large enough that the stop test
+// and the progress store cost nothing.
+constexpr std::int64_t kBlockSamples = 16384;
+constexpr std::size_t kCodeCount = 65536;
+
+using Wide = __int128;
+using UWide = unsigned __int128;
+
+// How a sample's code gives its histogram bin.
+enum BinRule : int { BinNone, BinUnsigned, BinSignedFull, BinSignedCentred };
+
+int BinOf(int rule, std::uint16_t code)
+{
+    switch (rule) {
+    case BinNone: return -1;
+    case BinUnsigned: return code >> 4;
+    case BinSignedFull: return (static_cast<std::int16_t>(code) + 32768) >> 4;
+    default: return std::clamp(static_cast<std::int16_t>(code) + 2048, 0, 4095);
+    }
+}
 
 std::int32_t Saturate(std::int64_t v)
 {
@@ -117,6 +168,8 @@ bool CCalcThread::HasValueHistogram() const
 void CCalcThread::RunCalc()
 {
     m_finished = false;
+    m_exactSums = false;
+    m_valueTableState = 0;
     m_statisticsValid = false;
     m_periodValid = m_levelTimeValid = m_pulseWidthValid = m_dutyRatioValid = false;
     m_riseTimeValid = m_fallTimeValid = false;
@@ -260,37 +313,362 @@ void CCalcThread::CalcAnalogStatistics()
     const int ch = static_cast<int>(Channel);
     const AnalogChInfo* record = Head->Analog(ch);
     const int kind = record ? record->Kind : 0;
-    // How a sample's code gives its bin, settled once for the pass.
-    enum class BinRule { None, Unsigned, SignedFull, SignedCentred };
-    BinRule rule = BinRule::SignedCentred;
+    int rule = BinSignedCentred;
     switch (Head->Format) {
-    case DataFormat9: rule = BinRule::Unsigned; break;
-    case DataFormat11: rule = kind == 2 || kind == 6 ? BinRule::None : BinRule::Unsigned; break;
-    case DataFormat14: rule = kind == 1 ? BinRule::Unsigned : BinRule::None; break;
-    case DataFormat2: rule = BinRule::SignedFull; break;
+    case DataFormat9: rule = BinUnsigned; break;
+    case DataFormat11: rule = kind == 2 || kind == 6 ? BinNone : BinUnsigned; break;
+    case DataFormat14: rule = kind == 1 ? BinUnsigned : BinNone; break;
+    case DataFormat2: rule = BinSignedFull; break;
     default: break;
     }
-    const auto readValue = [&](std::int64_t i, int which) { return Doc->GetAnalogValue(0, ch, i, which, 0); };
-    const auto readBin = [&](std::int64_t i) {
-        switch (rule) {
-        case BinRule::None:
-            return -1;
-        case BinRule::Unsigned:
-            return Doc->GetAnalogRaw(0, ch, i, 0, 0, true, true) >> 4;
-        case BinRule::SignedFull:
-            return (static_cast<std::int16_t>(Doc->GetAnalogRaw(0, ch, i, 0, 0, false, true)) + 32768) >> 4;
-        case BinRule::SignedCentred:
-            break;
-        }
-        return std::clamp(static_cast<std::int16_t>(Doc->GetAnalogRaw(0, ch, i, 0, 0, false, true)) + 2048, 0,
-                          kBinCount - 1);
-    };
-    if (!Statistics(readValue, readBin))
-        return;
+    if (ValueTable()) {
+        if (!CodeStatistics(rule))
+            return;
+    } else {
+        // 32-bit and floating samples: one value at a time, summed in doubles.
+        const auto readValue = [&](std::int64_t i, int which) { return Doc->GetAnalogValue(0, ch, i, which, 0); };
+        const auto readBin = [&](std::int64_t i) {
+            const bool raw = rule == BinUnsigned;
+            return BinOf(rule, Doc->GetAnalogRaw(0, ch, i, 0, 0, raw, true));
+        };
+        if (!Statistics(readValue, readBin))
+            return;
+    }
     if (HasValueHistogram() && !ValueHistogram())
         return;
     m_currentSample.store(0, std::memory_order_relaxed);
     m_statisticsValid = true;
+}
+
+void CCalcThread::EnterBlock(std::uint64_t index)
+{
+    m_currentSample.store(static_cast<std::uint32_t>(index), std::memory_order_relaxed);
+    if (OnBlock)
+        OnBlock(static_cast<std::uint32_t>(index));
+}
+
+const std::vector<double>* CCalcThread::ValueTable()
+{
+    if (m_valueTableState == 0) {
+        const int ch = static_cast<int>(Channel);
+        AnalogValueCodes codes;
+        m_valueTableState = -1;
+        if (Kind == ChannelKindAnalog && DescribeAnalogValueCodes(*Doc, ch, codes)) {
+            m_valueTable.resize(kCodeCount);
+            for (std::size_t c = 0; c < kCodeCount; ++c)
+                m_valueTable[c] = AnalogCodeValue(*Doc, ch, codes, static_cast<std::uint16_t>(c));
+            m_valueTableState = 1;
+        }
+    }
+    return m_valueTableState > 0 ? &m_valueTable : nullptr;
+}
+
+namespace {
+
+// Extremes and sums of a block of codes, on keys: key = direction x code number, so that a
+// larger key always has the larger value. The number is (code ^ flip) - bias (signed or unsigned codes),
+// the key (number ^ negate) - negate (negate 0 or -1).
+struct KeyBlock {
+    std::int64_t sum = 0;
+    std::uint64_t squares = 0;
+    std::int64_t negativeSum = 0;
+    std::int64_t negativeCount = 0;
+    std::int32_t max = 0;
+    std::int32_t min = 0;
+};
+
+struct KeyRule {
+    std::int32_t flip = 0;
+    std::int32_t bias = 0;
+    std::int32_t negate = 0;
+    std::int32_t negativeBelow = 0;  // keys below it have negative values
+    std::int32_t onFrom = 0;         // keys from it on are above the level
+    std::int32_t offBelow = 0;       // keys below it are below the level
+};
+
+inline std::int32_t KeyOf(const KeyRule& rule, std::uint16_t code)
+{
+    return (((std::int32_t{code} ^ rule.flip) - rule.bias) ^ rule.negate) - rule.negate;
+}
+
+// One fused loop the compiler vectorises, with a wider instruction set where the processor has one. Block
+// sums fit 32 bits: |key| < 65536 and a block holds fewer than 32768 samples.
+__attribute__((target_clones("avx2", "default")))
+KeyBlock ReduceCodeBlock(const std::uint16_t* codes, std::size_t n, KeyRule rule)
+{
+    std::int32_t mx = KeyOf(rule, codes[0]);
+    std::int32_t mn = mx;
+    std::int32_t sum = 0, negativeSum = 0, negativeCount = 0;
+    std::uint64_t squares = 0;
+    for (std::size_t j = 0; j < n; ++j) {
+        const std::int32_t x = (((std::int32_t{codes[j]} ^ rule.flip) - rule.bias) ^ rule.negate) - rule.negate;
+        sum += x;
+        // |x| < 65536, so its square fits 32 unsigned bits.
+        squares += static_cast<std::uint32_t>(x) * static_cast<std::uint32_t>(x);
+        const std::int32_t negative = x < rule.negativeBelow ? 1 : 0;
+        negativeSum += negative ? x : 0;
+        negativeCount += negative;
+        mx = x > mx ? x : mx;
+        mn = x < mn ? x : mn;
+    }
+    KeyBlock r;
+    r.sum = sum;
+    r.squares = squares;
+    r.negativeSum = negativeSum;
+    r.negativeCount = negativeCount;
+    r.max = mx;
+    r.min = mn;
+    return r;
+}
+
+// Where the level state of a block's samples can change: the first index from `j` on whose key lies in
+// [lo, hi], or n. The codes are compared as w = code ^ flip ^ 0x8000, a signed 16-bit number that grows
+// with the code number.
+std::size_t FindKeyRange(const std::uint16_t* codes, std::size_t j, std::size_t n, const KeyRule& rule, std::int64_t lo,
+                         std::int64_t hi)
+{
+    // The range in w: the key is direction x (w + shift).
+    const std::int64_t shift = rule.flip ? 0 : 32768;
+    std::int64_t wlo = rule.negate ? -hi - shift : lo - shift;
+    std::int64_t whi = rule.negate ? -lo - shift : hi - shift;
+    wlo = std::max<std::int64_t>(wlo, -32768);
+    whi = std::min<std::int64_t>(whi, 32767);
+    if (wlo > whi)
+        return n;
+    const auto flip = static_cast<std::uint16_t>(rule.flip ^ 0x8000);
+#if defined(__SSE2__)
+    const __m128i vflip = _mm_set1_epi16(static_cast<short>(flip));
+    const __m128i vlo = _mm_set1_epi16(static_cast<short>(wlo));
+    const __m128i vhi = _mm_set1_epi16(static_cast<short>(whi));
+    for (; j + 8 <= n; j += 8) {
+        const __m128i w = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(codes + j)), vflip);
+        const __m128i outside = _mm_or_si128(_mm_cmplt_epi16(w, vlo), _mm_cmpgt_epi16(w, vhi));
+        const int inside = ~_mm_movemask_epi8(outside) & 0xFFFF;
+        if (inside)
+            return j + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(inside))) / 2;
+    }
+#endif
+    for (; j < n; ++j) {
+        const std::int32_t w = static_cast<std::int16_t>(codes[j] ^ flip);
+        if (w >= wlo && w <= whi)
+            return j;
+    }
+    return n;
+}
+
+// The first index of a block whose key is `key`.
+std::size_t FindKey(const std::uint16_t* codes, std::size_t n, const KeyRule& rule, std::int32_t key)
+{
+    std::size_t j = 0;
+    while (j + 1 < n && KeyOf(rule, codes[j]) != key)
+        ++j;
+    return j;
+}
+
+}  // namespace
+
+bool CCalcThread::CodeStatistics(int binRule)
+{
+    const int ch = static_cast<int>(Channel);
+    const std::vector<double>& table = *ValueTable();
+    AnalogValueCodes codes;
+    DescribeAnalogValueCodes(*Doc, ch, codes);
+    const bool pairs = Doc->HasMaxMinPairs();
+    // Only the rise and fall passes read the histogram.
+    const bool bins = (DoRise || DoFall) && binRule != BinNone;
+    const bool binRaw = binRule == BinUnsigned;
+    const bool ownBinCodes = bins && binRaw != codes.Raw;
+    const AnalogCodeBlocks hiCodes(*Doc, ch, 0, codes.Raw, true);
+    const AnalogCodeBlocks loCodes(*Doc, ch, 1, codes.Raw, true);
+    const AnalogCodeBlocks binCodes(*Doc, ch, 0, binRaw, true);
+    std::vector<std::int16_t> binTable(bins ? kCodeCount : 0);
+    for (std::size_t c = 0; c < binTable.size(); ++c)
+        binTable[c] = static_cast<std::int16_t>(BinOf(binRule, static_cast<std::uint16_t>(c)));
+    const auto number = [&codes](std::uint16_t c) { return CodeNumber(codes, c); };
+
+    // Values on a line of the code are summed exactly as integers.
+    double slope = 0.0, offset = 0.0;
+    const bool line = GetAnalogValueLine(*Doc, ch, slope, offset);
+    // Without pairs and with a value that strictly grows (or falls) with the code, extremes, signs and
+    // level classes are found on the codes themselves, through boundary codes taken from the value table.
+    int direction = 0;
+    if (!pairs && line) {
+        const std::int32_t lowest = codes.Signed ? -32768 : 0;
+        bool up = true, down = true;
+        for (std::int32_t x = lowest + 1; x < lowest + 65536 && (up || down); ++x) {
+            const double a = table[static_cast<std::uint16_t>(x - 1)];
+            const double b = table[static_cast<std::uint16_t>(x)];
+            up = up && b > a;
+            down = down && b < a;
+        }
+        direction = up ? 1 : down ? -1 : 0;
+    }
+    // The smallest key whose value passes `test`; one past the largest key when none does.
+    const auto boundary = [&](auto test) {
+        const std::int32_t lowest = codes.Signed ? -32768 : 0;
+        const std::int32_t from = direction > 0 ? lowest : -(lowest + 65535);
+        for (std::int32_t key = from; key < from + 65536; ++key)
+            if (test(table[static_cast<std::uint16_t>(direction * key)]))
+                return key;
+        return from + 65536;
+    };
+    const std::int32_t onFrom = direction ? boundary([this](double v) { return v > Level; }) : 0;
+    const std::int32_t offBelow = direction ? boundary([this](double v) { return v >= Level; }) : 0;
+    const std::int32_t negativeBelow = direction ? boundary([](double v) { return v >= 0.0; }) : 0;
+    const KeyRule rule{codes.Signed ? 0x8000 : 0, codes.Signed ? 32768 : 0, direction < 0 ? -1 : 0,
+                       negativeBelow, onFrom, offBelow};
+
+    const std::uint32_t first = First();
+    const std::uint32_t last = Last();
+    std::uint16_t hc = hiCodes.At(first);
+    std::uint16_t lc = pairs ? loCodes.At(first) : hc;
+    m_maximum = table[hc];
+    m_minimum = table[lc];
+    m_maximumIndex = m_minimumIndex = first;
+    std::uint16_t maxCode = hc;
+    std::uint16_t minCode = lc;
+    m_histogram.fill(0);
+    m_sum = m_sumSquares = m_m2 = m_sumAbs = 0.0;
+    StateCounter states((pairs ? (m_maximum + m_minimum) / 2 : m_maximum) >= Level, Filter);
+    double mean = 0.0;
+    double n = 0.0;
+    Wide sum = 0;
+    UWide squares = 0;
+    Wide negativeSum = 0;
+    std::int64_t negativeCount = 0;
+
+    std::vector<std::uint16_t> hiBuf(kBlockSamples), loBuf(pairs ? kBlockSamples : 0);
+    std::vector<std::uint16_t> binBuf(ownBinCodes ? kBlockSamples : 0);
+    // Slot 0 of each quarter takes the samples without a bin.
+    std::vector<std::uint32_t> binCounts(bins ? 4 * (kBinCount + 1) : 0);
+    for (std::uint64_t k = first; k <= last; k += kBlockSamples) {
+        if (StopRequested())
+            return false;
+        const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(kBlockSamples, std::uint64_t{last} - k + 1));
+        const auto at = static_cast<std::int64_t>(k);
+        EnterBlock(k);
+        hiCodes.Read(at, static_cast<std::int64_t>(count), hiBuf.data());
+        if (pairs)
+            loCodes.Read(at, static_cast<std::int64_t>(count), loBuf.data());
+        if (ownBinCodes)
+            binCodes.Read(at, static_cast<std::int64_t>(count), binBuf.data());
+        if (bins) {
+            // Four counters per bin, taken in turn, so that a run of samples in one bin does not wait on
+            // each increment.
+            const std::uint16_t* from = ownBinCodes ? binBuf.data() : hiBuf.data();
+            for (std::size_t j = 0; j < count; ++j)
+                ++binCounts[(j & 3) * (kBinCount + 1) + static_cast<std::size_t>(binTable[from[j]] + 1)];
+        }
+        if (direction) {
+            const KeyBlock r = ReduceCodeBlock(hiBuf.data(), count, rule);
+            sum += Wide{direction} * r.sum;
+            squares += r.squares;
+            negativeSum += Wide{direction} * r.negativeSum;
+            negativeCount += r.negativeCount;
+            // The first of equal extremes counts.
+            if (r.max > KeyOf(rule, maxCode)) {
+                const std::size_t j = FindKey(hiBuf.data(), count, rule, r.max);
+                maxCode = hiBuf[j];
+                m_maximumIndex = static_cast<std::uint32_t>(k + j);
+            }
+            if (r.min < KeyOf(rule, minCode)) {
+                const std::size_t j = FindKey(hiBuf.data(), count, rule, r.min);
+                minCode = hiBuf[j];
+                m_minimumIndex = static_cast<std::uint32_t>(k + j);
+            }
+            const auto stateOf = [&](std::uint16_t code) {
+                const std::int32_t key = KeyOf(rule, code);
+                // A value on the level keeps the state it had.
+                return key >= onFrom ? true : key < offBelow ? false : states.previous;
+            };
+            std::size_t j = 0;
+            if (k == first) {
+                states.Add(stateOf(hiBuf[0]), false);
+                j = 1;
+            }
+            // Runs of one state are booked whole; only the samples where the state changes are walked.
+            while (j < count) {
+                const bool on = states.previous;
+                const std::size_t p = on ? FindKeyRange(hiBuf.data(), j, count, rule, INT32_MIN, std::int64_t{offBelow} - 1)
+                                         : FindKeyRange(hiBuf.data(), j, count, rule, onFrom, INT32_MAX);
+                states.Same(static_cast<std::int64_t>(p - j));
+                if (p == count)
+                    break;
+                states.Add(!on, true);
+                j = p + 1;
+            }
+            continue;
+        }
+        std::int64_t blockSum = 0;
+        std::uint64_t blockSquares = 0;
+        for (std::size_t j = 0; j < count; ++j) {
+            hc = hiBuf[j];
+            lc = pairs ? loBuf[j] : hc;
+            const double hi = table[hc];
+            const double lo = table[lc];
+            const double v = pairs ? (hi + lo) / 2 : hi;
+            const std::uint64_t i = k + j;
+            if (line) {
+                const std::int64_t x = pairs ? std::int64_t{number(hc)} + number(lc) : number(hc);
+                blockSum += x;
+                blockSquares += static_cast<std::uint64_t>(x * x);
+                if (v < 0.0) {
+                    negativeSum += x;
+                    ++negativeCount;
+                }
+            } else {
+                m_sum += v;
+                m_sumSquares += v * v;
+                const double d = v - mean;
+                m_m2 += n * d * d / (n + 1);
+                mean += d / (n + 1);
+                n += 1;
+                m_sumAbs += std::fabs(v);
+            }
+            if (hi > m_maximum) {
+                m_maximum = hi;
+                m_maximumIndex = static_cast<std::uint32_t>(i);
+            }
+            if (lo < m_minimum) {
+                m_minimum = lo;
+                m_minimumIndex = static_cast<std::uint32_t>(i);
+            }
+            const bool raw = v > Level ? true : v < Level ? false : states.previous;
+            states.Add(raw, i != first);
+        }
+        sum += blockSum;
+        squares += blockSquares;
+    }
+    constexpr std::size_t kSlots = kBinCount + 1;
+    for (std::size_t q = 0; q < binCounts.size(); q += kSlots)
+        for (std::size_t b = 0; b + 1 < kSlots; ++b)
+            m_histogram[b] += binCounts[q + b + 1];
+    if (direction) {
+        m_maximum = table[maxCode];
+        m_minimum = table[minCode];
+    }
+    m_onSamples = states.on;
+    m_offSamples = states.off;
+    m_risingCount = states.rising;
+    m_fallingCount = states.falling;
+
+    m_exactSums = line;
+    if (line) {
+        // value = step x (code, or pair sum) + offset; the population figures follow from the exact sums.
+        const long double step = pairs ? static_cast<long double>(slope) / 2 : slope;
+        const auto count = static_cast<long double>(RangeLength());
+        const auto wideCount = static_cast<UWide>(RangeLength());
+        const UWide spread = wideCount * squares - static_cast<UWide>(sum * sum);
+        const auto s = static_cast<long double>(sum);
+        m_exactAverage = step * s / count + offset;
+        const long double variance = step * step * static_cast<long double>(spread) / (count * count);
+        m_exactDeviation = std::fabs(step) * std::sqrt(static_cast<long double>(spread)) / count;
+        m_exactRms = std::sqrt(m_exactAverage * m_exactAverage + variance);
+        m_sum = static_cast<double>(step * s + offset * count);
+        m_sumAbs = static_cast<double>(step * (s - 2 * static_cast<long double>(negativeSum)) +
+                                       offset * (count - 2 * static_cast<long double>(negativeCount)));
+    }
+    return true;
 }
 
 void CCalcThread::CalcPulseStatistics()
@@ -310,18 +688,22 @@ void CCalcThread::CalcPulseStatistics()
 
 void CCalcThread::CalcLogicStatistics()
 {
-    const int unit = static_cast<int>(Channel / 4);
-    const int bit = static_cast<int>(Channel % 4);
-    const int which = CrossingMember();
-    const auto state = [&](std::uint64_t k) {
-        return Doc->GetLogicBit(0, unit, bit, static_cast<std::int64_t>(k), which, 0) != 0;
-    };
+    const LogicBitBlocks bits(*Doc, static_cast<int>(Channel / 4), static_cast<int>(Channel % 4), CrossingMember());
     const std::uint32_t first = First();
-    StateCounter states(state(first), Filter);
-    for (std::uint64_t k = first; k <= Last(); ++k) {
+    const std::uint32_t last = Last();
+    std::vector<std::uint8_t> buf(kBlockSamples);
+    bits.Read(first, 1, buf.data());
+    StateCounter states(buf[0] != 0, Filter);
+    // This pass leaves the progress where it is.
+    for (std::uint64_t k = first; k <= last; k += kBlockSamples) {
         if (StopRequested())
             return;
-        states.Add(state(k), k != first);
+        const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(kBlockSamples, std::uint64_t{last} - k + 1));
+        if (OnBlock)
+            OnBlock(static_cast<std::uint32_t>(k));
+        bits.Read(static_cast<std::int64_t>(k), static_cast<std::int64_t>(count), buf.data());
+        for (std::size_t j = 0; j < count; ++j)
+            states.Add(buf[j] != 0, k + j != first);
     }
     m_onSamples = states.on;
     m_offSamples = states.off;
@@ -352,14 +734,59 @@ bool CCalcThread::FindCrossing(std::uint32_t from, std::uint32_t to, std::int32_
     return false;
 }
 
+template <typename Fill>
+bool CCalcThread::FindCrossingBlocks(std::uint32_t from, std::uint32_t to, std::int32_t hold, Fill fill,
+                                     std::uint32_t& found)
+{
+    const std::int64_t need = std::max<std::int32_t>(hold, 0);
+    std::int64_t count = 0;
+    std::vector<std::uint8_t> holds(kBlockSamples);
+    // The first stop test follows the first sample, as it does one sample at a time: a crossing that the
+    // first sample completes is still found after a stop.
+    std::uint64_t size = 1;
+    for (std::uint64_t k = from; k < to; k += size, size = kBlockSamples) {
+        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(size, to - k));
+        EnterBlock(k);
+        fill(static_cast<std::int64_t>(k), static_cast<std::int64_t>(n), holds.data());
+        for (std::size_t j = 0; j < n; ++j) {
+            count = holds[j] ? count + 1 : 0;
+            if (count > need) {
+                m_currentSample.store(static_cast<std::uint32_t>(k + j), std::memory_order_relaxed);
+                found = static_cast<std::uint32_t>(static_cast<std::int64_t>(k + j) - need);
+                return true;
+            }
+        }
+        if (StopRequested())
+            return false;
+    }
+    return false;
+}
+
 bool CCalcThread::FindAnalogCrossing(std::uint32_t from, std::uint32_t to, int direction, double level,
                                      std::int32_t hold, std::uint32_t& found)
 {
     const int ch = static_cast<int>(Channel);
     const int which = CrossingMember();
-    return FindCrossing(from, to, hold, [&](std::int64_t i) {
-        const double v = Doc->GetAnalogValue(0, ch, i, which, 0);
-        return direction == 0 ? v > level : direction == 1 && v < level;
+    const std::vector<double>* table = ValueTable();
+    if (!table) {
+        return FindCrossing(from, to, hold, [&](std::int64_t i) {
+            const double v = Doc->GetAnalogValue(0, ch, i, which, 0);
+            return direction == 0 ? v > level : direction == 1 && v < level;
+        }, found);
+    }
+    AnalogValueCodes codes;
+    DescribeAnalogValueCodes(*Doc, ch, codes);
+    const AnalogCodeBlocks reader(*Doc, ch, which, codes.Raw, true);
+    std::vector<std::uint8_t> holds(kCodeCount);
+    for (std::size_t c = 0; c < kCodeCount; ++c) {
+        const double v = (*table)[c];
+        holds[c] = direction == 0 ? v > level : direction == 1 && v < level;
+    }
+    std::vector<std::uint16_t> buf(kBlockSamples);
+    return FindCrossingBlocks(from, to, hold, [&](std::int64_t k, std::int64_t n, std::uint8_t* out) {
+        reader.Read(k, n, buf.data());
+        for (std::int64_t j = 0; j < n; ++j)
+            out[j] = holds[buf[static_cast<std::size_t>(j)]];
     }, found);
 }
 
@@ -377,12 +804,11 @@ bool CCalcThread::FindPulseCrossing(std::uint32_t from, std::uint32_t to, int di
 bool CCalcThread::FindLogicCrossing(std::uint32_t from, std::uint32_t to, int direction, std::int32_t hold,
                                     std::uint32_t& found)
 {
-    const int unit = static_cast<int>(Channel / 4);
-    const int bit = static_cast<int>(Channel % 4);
-    const int which = CrossingMember();
-    return FindCrossing(from, to, hold, [&](std::int64_t i) {
-        const int s = Doc->GetLogicBit(0, unit, bit, i, which, 0);
-        return direction == 0 ? s == 1 : direction == 1 && s == 0;
+    const LogicBitBlocks bits(*Doc, static_cast<int>(Channel / 4), static_cast<int>(Channel % 4), CrossingMember());
+    return FindCrossingBlocks(from, to, hold, [&](std::int64_t k, std::int64_t n, std::uint8_t* out) {
+        bits.Read(k, n, out);
+        for (std::int64_t j = 0; j < n; ++j)
+            out[j] = direction == 0 ? out[j] == 1 : direction == 1 && out[j] == 0;
     }, found);
 }
 
@@ -604,7 +1030,7 @@ bool CCalcThread::GetAverage(double& value) const
 {
     if (!HasValues())
         return false;
-    value = m_sum / static_cast<double>(RangeLength());
+    value = m_exactSums ? static_cast<double>(m_exactAverage) : m_sum / static_cast<double>(RangeLength());
     return true;
 }
 
@@ -612,7 +1038,7 @@ bool CCalcThread::GetRms(double& value) const
 {
     if (!HasValues())
         return false;
-    value = std::sqrt(m_sumSquares / static_cast<double>(RangeLength()));
+    value = m_exactSums ? static_cast<double>(m_exactRms) : std::sqrt(m_sumSquares / static_cast<double>(RangeLength()));
     return true;
 }
 
@@ -655,7 +1081,8 @@ bool CCalcThread::GetStdDeviation(double& value)
 {
     if (!HasValues())
         return false;
-    m_stdDeviation = std::sqrt(m_m2 / static_cast<double>(RangeLength()));
+    m_stdDeviation = m_exactSums ? static_cast<double>(m_exactDeviation)
+                                 : std::sqrt(m_m2 / static_cast<double>(RangeLength()));
     value = m_stdDeviation;
     return true;
 }

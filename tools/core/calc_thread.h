@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "common/worker_thread.h"
 #include "formats/wave_head_info.h"
@@ -41,6 +42,8 @@ public:
     std::int32_t DoFall = 1;
     // Called on the worker thread when the job ends, with whether a stop had been asked.
     std::function<void(bool stopped)> OnEnd;
+    // Called on the worker thread before each block of samples a pass reads, with the block's first index.
+    std::function<void(std::uint32_t index)> OnBlock;
 
     // ---- Control ----
     void Stop() { RequestStop(); }
@@ -90,6 +93,15 @@ private:
     template <typename ReadValue, typename ReadBin>
     bool Statistics(ReadValue readValue, ReadBin readBin);
     bool ValueHistogram();
+    // The statistics pass over 16-bit codes read in blocks; false when stopped.
+    bool CodeStatistics(int binRule);
+    // The block's samples were read: publishes the index and lets the hook run.
+    void EnterBlock(std::uint64_t index);
+    // The values of the 65536 codes of the channel's value readers, made when first needed.
+    const std::vector<double>* ValueTable();
+    // A crossing search over predicate bytes filled a block at a time by `fill`.
+    template <typename Fill>
+    bool FindCrossingBlocks(std::uint32_t from, std::uint32_t to, std::int32_t hold, Fill fill, std::uint32_t& found);
     int AnalogBin(std::int64_t index) const;
     int PulseBin(std::int64_t index) const;
 
@@ -145,6 +157,14 @@ private:
     std::uint32_t m_riseTime = 0;
     std::uint32_t m_fallTime = 0;
     std::array<std::uint32_t, kBinCount> m_histogram{};
+    // Set when the statistics pass summed integer codes: AVERAGE, RMS and STD. DEVIATION are then the exact
+    // values of their formulas, kept here.
+    bool m_exactSums = false;
+    long double m_exactAverage = 0.0L;
+    long double m_exactRms = 0.0L;
+    long double m_exactDeviation = 0.0L;
+    std::vector<double> m_valueTable;
+    int m_valueTableState = 0;  // 0 not made, 1 made, -1 the channel has no 16-bit codes
 
     bool m_finished = false;
     bool m_periodValid = false;

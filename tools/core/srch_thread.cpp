@@ -1,12 +1,15 @@
 #include "tools/core/srch_thread.h"
 
 #include <algorithm>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include <utility>
 
 #include "document/quon_doc.h"
+#include "document/sample_blocks.h"
 #include "formats/wave_head_info.h"
 
 namespace quon {
@@ -58,28 +61,68 @@ Reader ChooseReader(const CWaveHeadInfo& head, SrchChannelId id)
     }
 }
 
-// Calls `fn` with a function that reads the channel at an index in the reader's own type; false when the
-// channel has no reader.
+// Samples of a block, and of the average windows' steps, between two stop tests.
+constexpr Index kBlockSamples = 16384;
+
+// A channel's samples in the reader's own type, read a block at a time; single samples for the moving
+// averages. 16-bit codes come from the block reader of the mapping, the other kinds one sample at a time.
+template <typename T, typename ReadOne>
+struct SampleSource {
+    using Value = T;
+    const AnalogCodeBlocks* codes = nullptr;
+    ReadOne readOne;
+
+    T At(Index i) const
+    {
+        if (codes)
+            return static_cast<T>(codes->At(i));
+        return readOne(i);
+    }
+    void Read(Index i, Index n, T* out, std::vector<std::uint16_t>& scratch) const
+    {
+        if (codes) {
+            scratch.resize(static_cast<std::size_t>(n));
+            codes->Read(i, n, scratch.data());
+            for (Index k = 0; k < n; ++k)
+                out[k] = static_cast<T>(scratch[static_cast<std::size_t>(k)]);
+            return;
+        }
+        for (Index k = 0; k < n; ++k)
+            out[k] = readOne(i + k);
+    }
+};
+
+template <typename T, typename ReadOne>
+SampleSource<T, ReadOne> MakeSource(const AnalogCodeBlocks* codes, ReadOne readOne)
+{
+    return SampleSource<T, ReadOne>{codes, std::move(readOne)};
+}
+
+// Calls `fn` with the channel's sample source; false when the channel has no reader.
 template <typename Fn>
 bool WithReader(const CQuonDoc& doc, Reader reader, int ch, int which, Fn&& fn)
 {
     switch (reader) {
-    case Reader::Raw16:
-        fn([&doc, ch, which](Index i) -> std::uint16_t { return doc.GetAnalogRaw(0, ch, i, which, 0, true, false); });
+    case Reader::Raw16: {
+        const AnalogCodeBlocks codes(doc, ch, which, true, false);
+        fn(MakeSource<std::uint16_t>(&codes, [](Index) { return std::uint16_t{0}; }));
         return true;
-    case Reader::Signed16:
-        fn([&doc, ch, which](Index i) -> std::int16_t {
-            return static_cast<std::int16_t>(doc.GetAnalogRaw(0, ch, i, which, 0, false, false));
-        });
+    }
+    case Reader::Signed16: {
+        const AnalogCodeBlocks codes(doc, ch, which, false, false);
+        fn(MakeSource<std::int16_t>(&codes, [](Index) { return std::int16_t{0}; }));
         return true;
+    }
     case Reader::Raw32:
-        fn([&doc, ch, which](Index i) -> std::uint32_t { return doc.GetAnalogRaw32(0, ch, i, which, 0); });
+        fn(MakeSource<std::uint32_t>(nullptr, [&doc, ch, which](Index i) { return doc.GetAnalogRaw32(0, ch, i, which, 0); }));
         return true;
     case Reader::Float:
-        fn([&doc, ch, which](Index i) -> float { return static_cast<float>(doc.GetAnalogRawFloat(0, ch, i, which, 0)); });
+        fn(MakeSource<float>(nullptr, [&doc, ch, which](Index i) {
+            return static_cast<float>(doc.GetAnalogRawFloat(0, ch, i, which, 0));
+        }));
         return true;
     case Reader::Pulse16:
-        fn([&doc, ch, which](Index i) -> std::uint16_t { return doc.GetPulseChRaw(0, ch, i, which, 0); });
+        fn(MakeSource<std::uint16_t>(nullptr, [&doc, ch, which](Index i) { return doc.GetPulseChRaw(0, ch, i, which, 0); }));
         return true;
     case Reader::None:
         break;
@@ -87,75 +130,152 @@ bool WithReader(const CQuonDoc& doc, Reader reader, int ch, int which, Fn&& fn)
     return false;
 }
 
-// The stop flag and the progress index of the running search.
+// The stop flag, the progress index and the block hook of the running search.
 struct Scan {
     const CWorkerThread& thread;
+    std::function<bool(Index)> enter;
     std::atomic<std::uint32_t>& current;
-    bool Stopped() const { return thread.StopRequested(); }
+    // The index examined last, once a block or the search is done.
     void At(Index i) const { current.store(static_cast<std::uint32_t>(i), std::memory_order_relaxed); }
+    // Counts steps of work; every block of them the stop flag is polled. True when the search is to stop.
+    mutable Index steps = 0;
+    bool Step() const { return ++steps % kBlockSamples == 0 && thread.StopRequested(); }
 };
 
-template <typename Read, typename Better>
-std::optional<Index> FindExtreme(const Scan& scan, const Read& read, Index start, Index end, Better better)
+template <typename Source, typename Better>
+std::optional<Index> FindExtreme(const Scan& scan, const Source& source, Index start, Index end, Better better)
 {
-    auto best = read(start);
+    using T = typename Source::Value;
+    std::vector<T> buf(static_cast<std::size_t>(kBlockSamples));
+    std::vector<std::uint16_t> scratch;
+    T best = source.At(start);
     Index result = start;
-    for (Index i = start; i <= end; ++i) {
-        scan.At(i);
-        if (scan.Stopped())
+    for (Index k = start; k <= end; k += kBlockSamples) {
+        if (scan.enter(k))
             return std::nullopt;
-        const auto v = read(i);
-        if (better(v, best)) {
-            best = v;
-            result = i;
+        const Index n = std::min(kBlockSamples, end - k + 1);
+        source.Read(k, n, buf.data(), scratch);
+        if constexpr (std::is_integral_v<T>) {
+            // The block's extreme first; its first index only when it beats the best so far.
+            T top = buf[0];
+            for (Index j = 1; j < n; ++j)
+                top = better(buf[static_cast<std::size_t>(j)], top) ? buf[static_cast<std::size_t>(j)] : top;
+            if (better(top, best)) {
+                best = top;
+                result = k + (std::find(buf.begin(), buf.begin() + n, top) - buf.begin());
+            }
+            scan.At(k + n - 1);
+        } else {
+            for (Index j = 0; j < n; ++j) {
+                if (better(buf[static_cast<std::size_t>(j)], best)) {
+                    best = buf[static_cast<std::size_t>(j)];
+                    result = k + j;
+                }
+            }
+            scan.At(k + n - 1);
         }
     }
     return result;
 }
 
-// The moving average over at most w + 1 samples centred on i and clipped to the search range; the
-// integer readers' averages are truncated to their own type.
-template <typename Read>
-auto Average(const Read& read, Index i, Index start, Index end, Index w, Index length)
-{
-    using T = decltype(read(Index{}));
-    if (w == 0)
-        return i < length ? read(i) : T{};
-    const Index lo = std::max(start, i - w / 2);
-    const Index hi = std::min(end, i + w / 2);
-    if constexpr (std::is_same_v<T, float>) {
-        float sum = 0.0f;
-        for (Index j = lo; j <= hi; ++j)
-            sum += read(j);
-        return sum / static_cast<float>(hi - lo + 1);
-    } else {
-        double sum = 0.0;
-        for (Index j = lo; j <= hi; ++j)
-            sum += static_cast<double>(read(j));
-        return static_cast<T>(sum / static_cast<double>(hi - lo + 1));
+// The moving average A(i) over the samples lo = max(start, i - w/2) .. hi = min(end, i + w/2), stepped
+// one index at a time. Integer samples keep a running integer sum, which is the sum of doubles exactly as
+// long as it stays below 2^53; floating samples (and 32-bit ones over very wide windows) sum the window
+// again at each step, in the reader's own precision and order.
+template <typename Source>
+class MovingAverage {
+public:
+    using T = typename Source::Value;
+    MovingAverage(const Source& source, Index start, Index end, Index w) : source_(&source), start_(start), end_(end), w_(w)
+    {
+        resum_ = std::is_same_v<T, float> || (sizeof(T) > 2 && w >= (Index{1} << 21));
     }
-}
+    void Seek(Index i)
+    {
+        i_ = i;
+        lo_ = std::max(start_, i - w_ / 2);
+        hi_ = std::min(end_, i + w_ / 2);
+        sum_ = 0;
+        if (w_ > 0 && !resum_)
+            for (Index j = lo_; j <= hi_; ++j)
+                sum_ += static_cast<std::int64_t>(source_->At(j));
+    }
+    void Next()
+    {
+        ++i_;
+        const Index hi = std::min(end_, i_ + w_ / 2);
+        const Index lo = std::max(start_, i_ - w_ / 2);
+        if (w_ > 0 && !resum_) {
+            while (hi_ < hi)
+                sum_ += static_cast<std::int64_t>(source_->At(++hi_));
+            while (lo_ < lo)
+                sum_ -= static_cast<std::int64_t>(source_->At(lo_++));
+        }
+        hi_ = hi;
+        lo_ = lo;
+    }
+    T Value() const
+    {
+        if (w_ == 0)
+            return source_->At(i_);
+        if constexpr (std::is_same_v<T, float>) {
+            float sum = 0.0f;
+            for (Index j = lo_; j <= hi_; ++j)
+                sum += source_->At(j);
+            return sum / static_cast<float>(hi_ - lo_ + 1);
+        } else {
+            double sum = static_cast<double>(sum_);
+            if (resum_) {
+                sum = 0.0;
+                for (Index j = lo_; j <= hi_; ++j)
+                    sum += static_cast<double>(source_->At(j));
+            }
+            return static_cast<T>(sum / static_cast<double>(hi_ - lo_ + 1));
+        }
+    }
+    Index Position() const { return i_; }
+
+private:
+    const Source* source_;
+    Index start_, end_, w_;
+    bool resum_ = false;
+    Index i_ = 0, lo_ = 0, hi_ = -1;
+    std::int64_t sum_ = 0;
+};
 
 // The first peak (better = greater) or valley (better = less) of the moving average strictly inside the
-// range. A plateau counts at its first sample unless it is followed by a better value.
-template <typename Read, typename Better>
-std::optional<Index> FindPeak(const Scan& scan, const Read& read, Index start, Index end, Index w, Index length,
-                              Better better)
+// range: a candidate beats the average before it, the first different average after its run of equal ones
+// is not better, and nothing within half a window of it is better. The averages are stepped forward once
+// each: one cursor at the candidate, one at the front of the window, whose best value a monotone queue keeps.
+template <typename Source, typename Better>
+std::optional<Index> FindPeak(const Scan& scan, const Source& source, Index start, Index end, Index w, Better better)
 {
-    const auto a = [&](Index i) { return Average(read, i, start, end, w, length); };
+    using T = typename Source::Value;
+    if (end - start < 2)
+        return std::nullopt;
+    MovingAverage<Source> at(source, start, end, w);
+    at.Seek(start);
+    T previous = at.Value();
+    MovingAverage<Source> front = at;
+    Index pushed = start - 1;
+    std::deque<std::pair<Index, T>> window;
     for (Index b = start + 1; b <= end - 1; ++b) {
-        if (scan.Stopped())
+        if ((b - start - 1) % kBlockSamples == 0 && scan.enter(b))
             return std::nullopt;
-        scan.At(b);
-        const auto ab = a(b);
-        if (!better(ab, a(b - 1)))
+        at.Next();
+        const T ab = at.Value();
+        const bool rises = better(ab, previous);
+        previous = ab;
+        if (!rises)
             continue;
+        // The run of equal averages after b may reach far beyond the window.
         bool peak = true;
-        // The plateau after b may run far beyond the window; a stop must not wait for it.
+        MovingAverage<Source> run = at;
         for (Index i = b + 1; i <= end; ++i) {
-            if (scan.Stopped())
+            if (scan.Step())
                 return std::nullopt;
-            const auto ai = a(i);
+            run.Next();
+            const T ai = run.Value();
             if (better(ai, ab)) {
                 peak = false;
                 break;
@@ -163,22 +283,88 @@ std::optional<Index> FindPeak(const Scan& scan, const Read& read, Index start, I
             if (better(ab, ai))
                 break;
         }
-        if (peak && w > 0) {
+        if (!peak)
+            continue;
+        if (w > 0) {
             const Index hi = std::min(end, b + w / 2);
-            for (Index j = std::max(start, b - w / 2); j <= hi; ++j) {
-                if (scan.Stopped())
+            while (pushed < hi) {
+                if (scan.Step())
                     return std::nullopt;
-                if (better(a(j), ab)) {
-                    peak = false;
-                    break;
-                }
+                if (++pushed > front.Position())
+                    front.Next();
+                const T v = front.Value();
+                while (!window.empty() && !better(window.back().second, v))
+                    window.pop_back();
+                window.emplace_back(pushed, v);
             }
+            const Index lo = std::max(start, b - w / 2);
+            while (window.front().first < lo)
+                window.pop_front();
+            if (better(window.front().second, ab))
+                continue;
         }
-        if (peak)
-            return b;
+        scan.At(b);
+        return b;
     }
+    scan.At(end - 1);
     return std::nullopt;
 }
+
+enum ConditionKind { KindAnalog = 0, KindPulse = 1, KindLogic = 2 };
+
+// One level condition as the search walks it: whether its predicate holds, found a block at a time from
+// `scanned` on, and the first index at or after the tested one where it is known not to hold. Whether the
+// condition holds for a duration is then a comparison, not a walk over duration + 1 samples.
+class ConditionRun {
+public:
+    using Fill = std::function<void(Index from, Index n, std::uint8_t* out)>;
+    ConditionRun(SrchCondition& c, Index length, Fill fill) : condition(&c), length_(length), fill_(std::move(fill)) {}
+
+    // True when the predicate holds at every index from i to min(data length - 1, i + duration).
+    bool Holds(Index i, Index duration, const Scan& scan, bool& stopped)
+    {
+        if (false_ >= 0 && false_ < i)
+            false_ = -1;
+        if (scanned_ < i)
+            scanned_ = i;
+        const Index target = std::min(length_, i + duration + 1);
+        while (false_ < 0 && scanned_ < target) {
+            if (scan.Step()) {
+                stopped = true;
+                return false;
+            }
+            if (!Predicate(scanned_))
+                false_ = scanned_;
+            ++scanned_;
+        }
+        return false_ < 0 || false_ >= target;
+    }
+
+    SrchCondition* condition;
+
+private:
+    bool Predicate(Index j)
+    {
+        if (j < bufferStart_ || j >= bufferStart_ + static_cast<Index>(buffer_.size())) {
+            buffer_.resize(static_cast<std::size_t>(std::min<Index>(kRunBlock, length_ - j)));
+            bufferStart_ = j;
+            fill_(j, static_cast<Index>(buffer_.size()), buffer_.data());
+        }
+        return buffer_[static_cast<std::size_t>(j - bufferStart_)] != 0;
+    }
+
+    static constexpr Index kRunBlock = 4096;
+    Index length_;
+    Fill fill_;
+    Index scanned_ = 0;  // the next index whose predicate is not known
+    Index false_ = -1;   // the first index known not to hold, or -1
+    std::vector<std::uint8_t> buffer_;
+    Index bufferStart_ = 0;
+};
+
+// The 65536 codes as a bit set.
+using CodeBits = std::vector<std::uint64_t>;
+inline bool Bit(const CodeBits& bits, std::uint16_t c) { return (bits[c >> 6] >> (c & 63)) & 1; }
 
 }  // namespace
 
@@ -300,112 +486,186 @@ std::uint32_t CSrchThread::Search()
     }
 }
 
+bool CSrchThread::EnterBlock(std::int64_t index)
+{
+    SetCurrent(index);
+    if (OnBlock)
+        OnBlock(static_cast<std::uint32_t>(index));
+    return StopRequested();
+}
+
+namespace {
+
+template <typename Search>
+std::uint32_t RunChannelSearch(const CWorkerThread& thread, std::function<bool(Index)> enter,
+                               std::atomic<std::uint32_t>& current, const CQuonDoc& doc, SrchChannelId channel,
+                               int which, std::int32_t& found, Search search)
+{
+    const Scan scan{thread, std::move(enter), current};
+    std::optional<Index> hit;
+    WithReader(doc, ChooseReader(doc.Header(0), channel), SrchChannelNumberOf(channel), which,
+               [&](const auto& source) { hit = search(scan, source); });
+    found = hit ? 1 : 0;
+    return hit ? static_cast<std::uint32_t>(*hit) : 0;
+}
+
+}  // namespace
+
 std::uint32_t CSrchThread::SearchMax(std::uint32_t start, std::uint32_t end, int which)
 {
-    const Scan scan{*this, currentIndex_};
-    std::optional<Index> hit;
-    WithReader(*doc_, ChooseReader(doc_->Header(0), channel_), SrchChannelNumberOf(channel_), which,
-               [&](const auto& read) { hit = FindExtreme(scan, read, start, end, std::greater<>{}); });
-    found_ = hit ? 1 : 0;
-    return hit ? static_cast<std::uint32_t>(*hit) : 0;
+    return RunChannelSearch(*this, [this](Index i) { return EnterBlock(i); }, currentIndex_, *doc_, channel_, which, found_, [&](const Scan& scan, const auto& source) {
+        return FindExtreme(scan, source, start, end, std::greater<>{});
+    });
 }
 
 std::uint32_t CSrchThread::SearchMin(std::uint32_t start, std::uint32_t end, int which)
 {
-    const Scan scan{*this, currentIndex_};
-    std::optional<Index> hit;
-    WithReader(*doc_, ChooseReader(doc_->Header(0), channel_), SrchChannelNumberOf(channel_), which,
-               [&](const auto& read) { hit = FindExtreme(scan, read, start, end, std::less<>{}); });
-    found_ = hit ? 1 : 0;
-    return hit ? static_cast<std::uint32_t>(*hit) : 0;
+    return RunChannelSearch(*this, [this](Index i) { return EnterBlock(i); }, currentIndex_, *doc_, channel_, which, found_, [&](const Scan& scan, const auto& source) {
+        return FindExtreme(scan, source, start, end, std::less<>{});
+    });
 }
 
 std::uint32_t CSrchThread::SearchPeak(std::uint32_t start, std::uint32_t end, int which)
 {
-    const Scan scan{*this, currentIndex_};
-    const Index length = doc_->Header(0).DataLength;
-    std::optional<Index> hit;
-    WithReader(*doc_, ChooseReader(doc_->Header(0), channel_), SrchChannelNumberOf(channel_), which,
-               [&](const auto& read) { hit = FindPeak(scan, read, start, end, filterSamples_, length, std::greater<>{}); });
-    found_ = hit ? 1 : 0;
-    return hit ? static_cast<std::uint32_t>(*hit) : 0;
+    return RunChannelSearch(*this, [this](Index i) { return EnterBlock(i); }, currentIndex_, *doc_, channel_, which, found_, [&](const Scan& scan, const auto& source) {
+        return FindPeak(scan, source, start, end, filterSamples_, std::greater<>{});
+    });
 }
 
 std::uint32_t CSrchThread::SearchValley(std::uint32_t start, std::uint32_t end, int which)
 {
-    const Scan scan{*this, currentIndex_};
-    const Index length = doc_->Header(0).DataLength;
-    std::optional<Index> hit;
-    WithReader(*doc_, ChooseReader(doc_->Header(0), channel_), SrchChannelNumberOf(channel_), which,
-               [&](const auto& read) { hit = FindPeak(scan, read, start, end, filterSamples_, length, std::less<>{}); });
-    found_ = hit ? 1 : 0;
-    return hit ? static_cast<std::uint32_t>(*hit) : 0;
+    return RunChannelSearch(*this, [this](Index i) { return EnterBlock(i); }, currentIndex_, *doc_, channel_, which, found_, [&](const Scan& scan, const auto& source) {
+        return FindPeak(scan, source, start, end, filterSamples_, std::less<>{});
+    });
 }
 
 std::uint32_t CSrchThread::SearchLevel(std::uint32_t start, std::uint32_t end)
 {
-    for (auto* list : {&analogConditions_, &pulseConditions_, &logicConditions_}) {
-        for (SrchCondition* c : *list) {
-            if (c) {
-                c->Armed = 0;
-                c->WasTrue = 0;
-            }
+    const CQuonDoc& doc = *doc_;
+    const Index length = doc.Header(0).DataLength;
+    const Scan scan{*this, [this](Index i) { return EnterBlock(i); }, currentIndex_};
+    // The conditions that take part, in the order they are walked, each with the reader of its predicate.
+    std::vector<ConditionRun> runs;
+    const std::vector<SrchCondition*>* lists[] = {&analogConditions_, &pulseConditions_, &logicConditions_};
+    for (int kind = KindAnalog; kind <= KindLogic; ++kind) {
+        for (SrchCondition* c : *lists[kind]) {
+            if (!c)
+                continue;
+            c->Armed = 0;
+            c->WasTrue = 0;
+            if (!TakesPart(*c, kind))
+                continue;
+            runs.emplace_back(*c, length, PredicateReader(*c, kind));
         }
     }
+    const bool andConditions = andFlag_ != 0;
+    bool stopped = false;
     for (Index i = start; i <= static_cast<Index>(end); ++i) {
-        if (StopRequested())
+        if ((i - start) % kBlockSamples == 0 && EnterBlock(i))
             return 0;
-        SetCurrent(i);
-        const auto index = static_cast<std::uint32_t>(i);
-        if (andFlag_ == 0 ? TestConditionsOr(index) : TestConditionsAnd(index)) {
+        bool result = andConditions;
+        for (ConditionRun& run : runs) {
+            SrchCondition& c = *run.condition;
+            if (!andConditions) {
+                const bool h = run.Holds(i, c.Duration, scan, stopped);
+                if (stopped)
+                    return 0;
+                if (c.Armed && h) {
+                    found_ = 1;
+                    SetCurrent(i);
+                    return static_cast<std::uint32_t>(i);
+                }
+                if (!c.Armed && !h)
+                    c.Armed = 1;
+                continue;
+            }
+            // A condition that held at the previous index needs only the current sample.
+            bool h = run.Holds(i, c.WasTrue ? 0 : Index{c.Duration}, scan, stopped);
+            if (stopped)
+                return 0;
+            if (!c.Armed) {
+                // A condition that already held when the search began does not count until it has been false.
+                if (!h)
+                    c.Armed = 1;
+                h = false;
+            }
+            c.WasTrue = h ? 1 : 0;
+            result = result && h;
+        }
+        if (result) {
             found_ = 1;
-            return index;
+            SetCurrent(i);
+            return static_cast<std::uint32_t>(i);
         }
     }
+    SetCurrent(end);
     return 0;
 }
 
-namespace {
-enum ConditionKind { KindAnalog = 0, KindPulse = 1, KindLogic = 2 };
-}  // namespace
-
-bool CSrchThread::TestConditionsOr(std::uint32_t index)
+std::function<void(std::int64_t, std::int64_t, std::uint8_t*)> CSrchThread::PredicateReader(const SrchCondition& c,
+                                                                                              int kind) const
 {
-    const std::vector<SrchCondition*>* lists[] = {&analogConditions_, &pulseConditions_, &logicConditions_};
-    for (int kind = KindAnalog; kind <= KindLogic; ++kind) {
-        for (SrchCondition* c : *lists[kind]) {
-            if (!c || !TakesPart(*c, kind))
-                continue;
-            const bool h = Holds(*c, kind, index, false);
-            if (c->Armed && h)
-                return true;
-            if (!c->Armed && !h)
-                c->Armed = 1;
+    const CQuonDoc& doc = *doc_;
+    const int ch = c.Channel & 0xFFFF;
+    if (kind == KindLogic) {
+        const bool high = c.Pattern != 0;
+        auto bits = std::make_shared<LogicBitBlocks>(doc, ch / kLogicBitsPerUnit, ch % kLogicBitsPerUnit, high ? 0 : 1);
+        return [bits, high](Index from, Index n, std::uint8_t* out) {
+            bits->Read(from, n, out);
+            for (Index k = 0; k < n; ++k)
+                out[k] = high ? out[k] == 1 : out[k] != 1;
+        };
+    }
+    AnalogValueCodes codes;
+    if (kind != KindAnalog || !DescribeAnalogValueCodes(doc, ch, codes)) {
+        const SrchCondition copy = c;
+        return [this, copy, kind](Index from, Index n, std::uint8_t* out) {
+            for (Index k = 0; k < n; ++k)
+                out[k] = Satisfies(copy, kind, from + k);
+        };
+    }
+    // The predicate on each pair member's code, from the value of every code; joined by AND or OR.
+    auto maxBits = std::make_shared<CodeBits>(1024, 0);
+    auto minBits = std::make_shared<CodeBits>(1024, 0);
+    const auto set = [](CodeBits& bits, std::uint16_t code, bool on) {
+        if (on)
+            bits[code >> 6] |= std::uint64_t{1} << (code & 63);
+    };
+    for (std::uint32_t k = 0; k < 65536; ++k) {
+        const auto code = static_cast<std::uint16_t>(k);
+        const double v = AnalogCodeValue(doc, ch, codes, code);
+        switch (c.Method) {
+        case SrchLevelUp: set(*maxBits, code, v > c.Level); set(*minBits, code, true); break;
+        case SrchLevelDown: set(*maxBits, code, true); set(*minBits, code, v < c.Level); break;
+        case SrchWindowIn: set(*maxBits, code, v > c.Lower); set(*minBits, code, v < c.Upper); break;
+        case SrchWindowOut: set(*maxBits, code, v < c.Lower); set(*minBits, code, v > c.Upper); break;
+        default: break;
         }
     }
-    return false;
-}
-
-bool CSrchThread::TestConditionsAnd(std::uint32_t index)
-{
-    const std::vector<SrchCondition*>* lists[] = {&analogConditions_, &pulseConditions_, &logicConditions_};
-    bool result = true;
-    for (int kind = KindAnalog; kind <= KindLogic; ++kind) {
-        for (SrchCondition* c : *lists[kind]) {
-            if (!c || !TakesPart(*c, kind))
-                continue;
-            bool h = Holds(*c, kind, index, true);
-            if (!c->Armed) {
-                // A condition that already held when the search began does not count until it has been false.
-                if (!h)
-                    c->Armed = 1;
-                h = false;
-            }
-            c->WasTrue = h ? 1 : 0;
-            result = result && h;
+    const bool either = c.Method == SrchWindowOut;
+    const bool known = c.Method >= SrchLevelUp && c.Method <= SrchWindowOut;
+    auto maxCodes = std::make_shared<AnalogCodeBlocks>(doc, ch, 0, codes.Raw, true);
+    auto minCodes = std::make_shared<AnalogCodeBlocks>(doc, ch, 1, codes.Raw, true);
+    const bool pairs = doc.HasMaxMinPairs();
+    auto buffers = std::make_shared<std::vector<std::uint16_t>>();
+    return [=](Index from, Index n, std::uint8_t* out) {
+        if (!known) {
+            std::fill(out, out + n, std::uint8_t{0});
+            return;
         }
-    }
-    return result;
+        std::vector<std::uint16_t>& buf = *buffers;
+        buf.resize(2 * static_cast<std::size_t>(n));
+        std::uint16_t* hi = buf.data();
+        std::uint16_t* lo = pairs ? buf.data() + n : hi;
+        maxCodes->Read(from, n, hi);
+        if (pairs)
+            minCodes->Read(from, n, lo);
+        for (Index k = 0; k < n; ++k) {
+            const bool a = Bit(*maxBits, hi[k]);
+            const bool b = Bit(*minBits, lo[k]);
+            out[k] = either ? a || b : a && b;
+        }
+    };
 }
 
 bool CSrchThread::TakesPart(const SrchCondition& c, int kind) const
@@ -428,21 +688,6 @@ bool CSrchThread::TakesPart(const SrchCondition& c, int kind) const
         return unit && unit->Saved && unit->LogicCh[static_cast<std::size_t>(ch % kLogicBitsPerUnit)].DisplayOn;
     }
     }
-}
-
-bool CSrchThread::Holds(const SrchCondition& c, int kind, Index index, bool andConditions) const
-{
-    // A condition that held at the previous index of an AND needs only the current sample.
-    const Index duration = andConditions && c.WasTrue ? 0 : static_cast<Index>(c.Duration);
-    const Index last = std::min(static_cast<Index>(doc_->Header(0).DataLength) - 1, index + duration);
-    if (index > last)
-        return false;
-    for (Index j = index; j <= last; ++j) {
-        // A long duration is read at every index; a stop must not wait for it.
-        if (StopRequested() || !Satisfies(c, kind, j))
-            return false;
-    }
-    return true;
 }
 
 bool CSrchThread::Satisfies(const SrchCondition& c, int kind, Index j) const

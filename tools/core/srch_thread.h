@@ -87,6 +87,9 @@ public:
 
     // From the user-interface thread.
     void Stop() { RequestStop(); }
+    // Called on the worker thread before each block of indexes a search examines, with the block's first
+    // index; set before the search starts.
+    std::function<void(std::uint32_t index)> OnBlock;
 
     // Runs the search on the calling thread; the result is a hit only when Found() is true afterwards.
     std::uint32_t Search();
@@ -107,12 +110,14 @@ private:
     std::uint32_t SearchPeak(std::uint32_t start, std::uint32_t end, int which);
     std::uint32_t SearchValley(std::uint32_t start, std::uint32_t end, int which);
     std::uint32_t SearchLevel(std::uint32_t start, std::uint32_t end);
-    bool TestConditionsOr(std::uint32_t index);
-    bool TestConditionsAnd(std::uint32_t index);
+    // Publishes the index and lets the hook run; true when the search is to stop.
+    bool EnterBlock(std::int64_t index);
 
     bool TakesPart(const SrchCondition& c, int kind) const;
-    bool Holds(const SrchCondition& c, int kind, std::int64_t index, bool andConditions) const;
     bool Satisfies(const SrchCondition& c, int kind, std::int64_t index) const;
+    // Fills whether a condition's predicate holds at `n` indexes from `from` on.
+    std::function<void(std::int64_t from, std::int64_t n, std::uint8_t* out)> PredicateReader(const SrchCondition& c,
+                                                                                             int kind) const;
     void SetCurrent(std::int64_t index) { currentIndex_.store(static_cast<std::uint32_t>(index), std::memory_order_relaxed); }
 
     std::atomic<std::uint32_t> currentIndex_{0};

@@ -36,6 +36,8 @@ struct ChDisplayValues {
     double upper = 0.0;
     double lower = 0.0;
     int invert = 0;
+    std::uint8_t gauge = 0;
+    int lineWidth = 0;
 };
 
 // Base of the time-axis and XY views.
@@ -156,6 +158,31 @@ public:
     virtual int GetLogicUnitGraph(int unit) const { return 0; }
     virtual int GetLogicUnitPosition(int unit) const { return 0; }
     virtual bool IsLogicPositionPercent() const { return false; }
+
+    // ---- Graphs, gauges and drawing order, as the Waveform Control's menus and "Waveform Graph Settings"
+    // change them. Block 0 of the current waveform group; none redraws. `kind` 0 analog, 2 pulse. ----
+    virtual void SetChannelGraph(int kind, int channel, int graph) {}
+    virtual void SetChannelGauge(int kind, int channel, std::uint8_t gauge) {}
+    virtual void SetChannelLineWidth(int kind, int channel, int width) {}
+    // The channel's graph under a division into k + 1 graphs.
+    virtual int GetChannelDivGraph(int kind, int channel, int k) const { return 0; }
+    // Logic units; in data-format-14 recordings a unit above 3 stands for its block of four units.
+    virtual void SetLogicUnitGraph(int unit, int graph) {}
+    virtual void SetLogicUnitPosition(int unit, int position) {}
+    virtual int GetLogicUnitDivGraph(int unit, int k) const { return 0; }
+    virtual int GetLogicUnitDivPosition(int unit, int k) const { return 0; }
+    // Logic positions of a graph when the view is divided into `graphCount` graphs.
+    virtual int GetLogicPositionCountFor(int graphCount) const { return 1; }
+    // The analog channel drawn last, over the others.
+    virtual void BringAnalogToFront(int channel, bool redraw) {}
+    // Graph count 1..16 with the channels moved to their graphs for it, relaid out only with refresh.
+    virtual void ChangeGraphCount(int count, bool refresh) {}
+    // Gauge type 0 None, 1 Upper/Lower, 2 Detail, 3 Multiple, and the gauges of Multiple (2..16).
+    virtual int GetGaugeKind() const { return 1; }
+    virtual void ChangeGaugeKind(int type, bool recount) {}
+    virtual int GetGaugeNumber() const { return 2; }
+    // Stores the number, recounts the gauges and saves the view's settings.
+    virtual void ChangeGaugeNumber(int number) {}
 };
 
 class IWaveChildFrame : public IChildFrame {

@@ -30,6 +30,13 @@ public:
     virtual ColorRef GetPairColor(int pair) const { return 0; }
     virtual void SetPairColor(int pair, ColorRef color) {}
     virtual int GetPairGraph(int pair) const { return 0; }
+    // kind 0 analog, 1 pulse; unit is the input module number.
+    virtual void SetPairChannel(int pair, int axis, int unit, int channel, int kind) {}
+    virtual void SetPairGraph(int pair, int graph) {}
+    // Rows x columns of the current divide layout.
+    virtual int GetPairGraphCount() const { return 1; }
+    // The pair drawn last, over the others.
+    virtual void BringPairToTop(int pair, bool redraw) {}
 };
 
 class ILoggingView : public ISyncScrollTarget {

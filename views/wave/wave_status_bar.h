@@ -13,6 +13,8 @@ class CWaveHeadInfo;
 // Commands the bar posts: GPS position information and Set Display Range; the range popup's items.
 inline constexpr int kCmdGpsPosition = 33831;
 inline constexpr int kCmdSetDisplayRange = 33551;
+// "Waveform Graph Settings" (Ctrl+G, the toolbar's Graph button).
+inline constexpr int kCmdGraphSettings = 33579;
 inline constexpr int kCmdRangeBetweenAb = 33751;
 inline constexpr int kCmdRangeBetweenSection = 33752;
 inline constexpr int kCmdRangeReset = 33753;

@@ -70,6 +70,8 @@ CWaveView::CWaveView(QWidget* parent) : CWaveView(ScreenRects(), parent) {}
 CWaveView::CWaveView(const std::vector<Rect>& screens, QWidget* parent) : CWaveBaseView(screens, parent)
 {
     ApplySettings();
+    // The pointer shows what the left button would do where it is.
+    setMouseTracking(true);
     timeBar_ = new QScrollBar(Qt::Horizontal, this);
     timeBar_->setObjectName(QStringLiteral("20001"));
     timeBar_->setFocusPolicy(Qt::NoFocus);

@@ -19,12 +19,14 @@
 #include "views/wave/core/channel_row_label.h"
 #include "views/wave/core/wave_calc_settings.h"
 #include "views/wave/core/wave_ch_markers.h"
+#include "views/wave/core/wave_channel_drag.h"
 #include "views/wave/core/wave_cursors.h"
-#include "views/wave/core/wave_envelope.h"
+#include "document/wave_envelope.h"
 #include "views/wave/core/wave_gauges.h"
 #include "views/wave/core/wave_gestures.h"
 #include "views/wave/core/wave_hit_test.h"
 #include "views/wave/core/wave_overlay_source.h"
+#include "views/wave/core/wave_resize_tracker.h"
 #include "views/wave/core/wave_raster.h"
 #include "views/wave/core/wave_sample_source.h"
 #include "views/wave/core/wave_status_bar.h"
@@ -49,6 +51,8 @@ class QKeyEvent;
 #include <vector>
 
 namespace quon {
+
+class IToolDlgOpener;
 
 // Parts of the view's picture (WaveViewPart); kPartAll renders or copies everything.
 enum WaveViewPart : unsigned {
@@ -313,6 +317,23 @@ public:
         kind == 2 ? SetPulseLower(0, channel, value, variant) : SetAnalogLower(0, channel, value, variant);
     }
     void SetChSetRow(int row) override { chSetRow_ = row; }
+    void SetChannelGraph(int kind, int channel, int graph) override;
+    void SetChannelGauge(int kind, int channel, std::uint8_t gauge) override;
+    void SetChannelLineWidth(int kind, int channel, int width) override;
+    int GetChannelDivGraph(int kind, int channel, int k) const override;
+    void SetLogicUnitGraph(int unit, int graph) override { SetLogicGraph(0, unit, graph); }
+    void SetLogicUnitPosition(int unit, int position) override { SetLogicPosition(0, unit, position); }
+    int GetLogicUnitDivGraph(int unit, int k) const override { return GetLogicDivGraph(0, unit, k); }
+    int GetLogicUnitDivPosition(int unit, int k) const override { return GetLogicDivPosition(0, unit, k); }
+    int GetLogicPositionCountFor(int graphCount) const override;
+    void BringAnalogToFront(int channel, bool redraw) override { BringChannelToFront(0, channel, redraw); }
+    void ChangeGraphCount(int count, bool refresh) override;
+    int GetGaugeKind() const override { return GetGaugeType(); }
+    void ChangeGaugeKind(int type, bool recount) override { SetGaugeType(type, recount); }
+    int GetGaugeNumber() const override { return settings_.gauges[0].multiNum; }
+    void ChangeGaugeNumber(int number) override;
+    // "Waveform Graph Settings" of this view (Ctrl+G, the toolbar's Graph button).
+    void OnGraphSettings();
     int GetLogicUnitGraph(int unit) const override { return GetLogicGraph(0, unit); }
     int GetLogicUnitPosition(int unit) const override { return GetLogicPosition(0, unit); }
     bool IsLogicPositionPercent() const override { return state_.facts.CalcFormat(); }
@@ -433,6 +454,15 @@ public:
     void BeginDocumentDrag();
     bool EndDocumentDrag(QPoint globalPos);
 
+    // --- Resize frames (wave_view_trackers.cpp), by ResizeTrackerKind: the remark band's, the CH-marker
+    // columns' and the gauge band's width, the time axis's and the title's height. Arming shows the frame
+    // over `rect` (image pixels); dragging one of its handles stores the new size in "Wave" and lays the
+    // view out. ResizeTrackerRect is the frame a "&Resize..." command arms, for the part at a client point
+    // (the gauge under it; elsewhere graph 0's).
+    void ArmResizeTracker(int which, const Rect& rect);
+    Rect ResizeTrackerRect(int which, QPoint point) const;
+    const ResizeTracker& GetResizeTracker(int which) const;
+
     int GetOperationMode() const { return opMode_.mode; }
     int GetCommentKind() const { return opMode_.commentKind; }
     void SetOperationMode(int mode, int kind);
@@ -539,6 +569,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     // Renders the parts into the image unless it is valid or a pass is running.
@@ -560,7 +591,8 @@ protected:
     virtual void DrawTitleComment(QPainter& painter);
     virtual void DrawGraphNames(QPainter& painter);
     virtual void DrawComments(QPainter& painter);
-    virtual void DrawTrackers(QPainter&) {}
+    // The armed resize frames, over the copy of the image.
+    virtual void DrawTrackers(QPainter& painter);
 
 private:
     struct PartRects {
@@ -706,6 +738,38 @@ private:
     int composeIndex_ = -1;
     // Esc first disarms a resize tracker; true when one was armed.
     bool DisarmFirstTracker();
+    // Resize frames: a press while one is armed drags its handle or disarms it (true: the press is taken).
+    struct TrackerDrag {
+        bool active = false;
+        int which = 0;
+        int handle = kTrackerHandleNone;
+        QPoint start;
+        Rect rect;
+    };
+    ResizeTrackers trackers_ = MakeResizeTrackers();
+    std::array<Rect, kResizeTrackerCount> trackerArmRects_{};
+    TrackerDrag trackerDrag_;
+    ResizeTracker& Tracker(int which);
+    int* TrackedSetting(int which);
+    bool OnTrackerPress(int part, const WaveHitRecord& hit, int x, int y);
+    void TrackResizeFrame(QPoint p);
+    void EndResizeFrameDrag(QPoint p);
+    void HideResizeTrackers();
+    // Shift and Ctrl clicks that open a tool window of the main frame (wave_view_tool_shortcuts.cpp); true
+    // when the click is taken.
+    bool OnToolDlgShortcut(int part, const WaveHitRecord& hit, Qt::KeyboardModifiers keys);
+    IToolDlgOpener* ToolDlgOpener() const;
+    void OpenToolDlg(int index) const;
+    void OpenChSetDlgOn(int kind, int position, bool unitRow) const;
+    // Pointer shapes (wave_view_pointer.cpp): what the left button would do at a client point, and the
+    // pointer of a drag kind (the hover pointer again for none).
+    void UpdatePointerShape(QPoint point, Qt::KeyboardModifiers keys);
+    void ApplyDragPointer(int kind);
+    QPoint hoverPoint_;  // the pointer's client point at the last move over the view
+    // Channel drags (wave_view_channel_drag.cpp): how logic units stack now, and the dragged channel put
+    // into a graph at a position (a logic channel takes its unit along).
+    LogicStacking LogicStackingNow() const;
+    void PlaceDraggedChannel(int graph, double position);
     int autoScroll_ = 0;
     int autoScrollSpeed_ = kAutoScrollStartBack;
     int autoScrollTimer_ = 0;

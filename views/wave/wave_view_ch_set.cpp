@@ -24,6 +24,8 @@ bool CWaveView::GetChannelDisplay(int kind, int channel, ChDisplayValues& out) c
     out.upper = r->upper[0];
     out.lower = r->lower[0];
     out.invert = kind == 0 ? r->invert : 0;
+    out.gauge = r->gauge;
+    out.lineWidth = r->lineWidth;
     return true;
 }
 
@@ -68,6 +70,50 @@ void CWaveView::SetChannelScale(int kind, int channel, const ChDisplayValues& v)
         SetPulsePosition(0, channel, v.position);
         SetPulseZoom(0, channel, v.zoom);
     }
+}
+
+void CWaveView::SetChannelGraph(int kind, int channel, int graph)
+{
+    if (kind == 0)
+        SetAnalogGraph(0, channel, graph);
+    else if (kind == 2)
+        SetPulseGraph(0, channel, graph);
+}
+
+void CWaveView::SetChannelGauge(int kind, int channel, std::uint8_t gauge)
+{
+    if (kind == 0)
+        SetAnalogGauge(0, channel, gauge);
+    else if (kind == 2)
+        SetPulseGauge(0, channel, gauge);
+}
+
+void CWaveView::SetChannelLineWidth(int kind, int channel, int width)
+{
+    if (kind == 0)
+        SetAnalogLineWidth(0, channel, width);
+    else if (kind == 2)
+        SetPulseLineWidth(0, channel, width);
+}
+
+int CWaveView::GetChannelDivGraph(int kind, int channel, int k) const
+{
+    return kind == 0 ? GetAnalogDivGraph(0, channel, k) : kind == 2 ? GetPulseDivGraph(0, channel, k) : 0;
+}
+
+int CWaveView::GetLogicPositionCountFor(int graphCount) const { return state_.volt.LogicRowsFor(graphCount); }
+
+void CWaveView::ChangeGraphCount(int count, bool refresh)
+{
+    if (count >= 1)
+        SetGraphCount(static_cast<unsigned>(count), refresh);
+}
+
+void CWaveView::ChangeGaugeNumber(int number)
+{
+    settings_.gauges[0].multiNum = number;
+    RecalcGaugeWidth(false);
+    SaveViewSettings();
 }
 
 }  // namespace quon

@@ -3,6 +3,7 @@
 #include "views/wave/wave_view.h"
 
 #include "views/wave/core/wave_cursors.h"
+#include "views/wave/core/wave_gauges.h"
 
 #include <QCursor>
 #include <QPainter>
@@ -188,22 +189,12 @@ void CWaveView::SetDragState(int kind, int value)
     markers_.dragValue = value;
     if (kind != kDragNone && isVisible())
         grabMouse();
-    switch (kind) {
-    case kDragTimeCursorA:
-    case kDragTimeCursorB:
-    case kDragSectionStart:
-    case kDragSectionEnd:
-    case kDragPan:
-        setCursor(kind == kDragPan ? Qt::ClosedHandCursor : Qt::SizeHorCursor);
+    if ((kind >= kDragTimeCursorA && kind <= kDragSectionEnd) || kind == kDragPan) {
         // Edge scrolling while the drag holds the mouse at a side.
         if (!dragTimer_)
             dragTimer_ = startTimer(100);
-        break;
-    case kDragVoltCursorA:
-    case kDragVoltCursorB: setCursor(Qt::SizeVerCursor); break;
-    case kDragChannel: setCursor(Qt::SizeAllCursor); break;
-    default: break;
     }
+    ApplyDragPointer(kind);
 }
 
 bool CWaveView::BeginChannelDrag(int kind, int index, int moveMode, int x, int y)
@@ -212,43 +203,27 @@ bool CWaveView::BeginChannelDrag(int kind, int index, int moveMode, int x, int y
         return false;
     markers_.dragRecordKind = kind;
     markers_.dragRecordIndex = index;
-    const auto graphRect = [this](int g) {
-        return layout_.graph[static_cast<std::size_t>(std::clamp(g, 0, kGraphCountLimit - 1))];
-    };
-    int row = 0;
+    double position = 0.0;
+    int graph = 0;
     if (kind == 0 || kind == 2) {
         const unsigned at = static_cast<unsigned>(index);
-        const double p = kind == 0 ? GetAnalogPositionAt(at) : GetPulsePositionAt(at);
-        const int g = kind == 0 ? GetAnalogGraphAt(at) : GetPulseGraphAt(at);
-        markers_.dragSavedPosition = p;
-        markers_.dragGraph = g;
-        const Rect r = graphRect(g);
-        const int m = (r.top + r.bottom) / 2;
-        row = static_cast<int>(m - (r.bottom - r.top - 1) / 2.0 * std::clamp(p, -1.0, 1.0));
-    } else {
-        int position = 0, g = 0;
-        if (const CChDispInfo* dragged = LogicRecordAt(static_cast<unsigned>(index))) {
-            const int unit = FindLogicIndex(dragged->block, dragged->channel & ~3);
-            if (const CChDispInfo* u = unit >= 0 ? LogicRecordAt(static_cast<unsigned>(unit)) : nullptr) {
-                position = u->logicPosition;
-                g = u->graph;
-            }
-        }
-        markers_.dragSavedPosition = position;
-        markers_.dragGraph = g;
-        const Rect r = graphRect(g);
-        if (state_.facts.CalcFormat()) {
-            row = static_cast<int>(r.bottom - (r.bottom - r.top - 1) * position / 100.0);
-        } else {
-            const int k = std::max(1, state_.volt.LogicRowsFor(state_.graphCount));
-            const double a = (r.bottom - r.top - 1) / static_cast<double>(k);
-            row = static_cast<int>(position * a + a / 2 + r.top);
+        position = kind == 0 ? GetAnalogPositionAt(at) : GetPulsePositionAt(at);
+        graph = kind == 0 ? GetAnalogGraphAt(at) : GetPulseGraphAt(at);
+    } else if (const CChDispInfo* dragged = LogicRecordAt(static_cast<unsigned>(index))) {
+        // A logic channel moves with its unit, stacked where the unit's first channel is.
+        const int unit = FindLogicIndex(dragged->block, dragged->channel & ~3);
+        if (const CChDispInfo* u = unit >= 0 ? LogicRecordAt(static_cast<unsigned>(unit)) : nullptr) {
+            position = u->logicPosition;
+            graph = u->graph;
         }
     }
-    markers_.dragRow = row;
-    QCursor::setPos(mapToGlobal(QPoint(x, row) + ImageOrigin()));
+    markers_.dragSavedPosition = position;
+    markers_.dragGraph = graph;
+    const Rect& r = layout_.graph[static_cast<std::size_t>(std::clamp(graph, 0, kGraphCountLimit - 1))];
+    markers_.dragRow = ChannelZeroRow(r, kind, position, LogicStackingNow());
+    QCursor::setPos(mapToGlobal(QPoint(x, markers_.dragRow) + ImageOrigin()));
     markers_.savedGaugeMode = settings_.gauges[0].mode;
-    settings_.gauges[0].mode = 2;
+    SetChannelDragModes(kGaugeModeDrag, kChMarkerModeDrag, kind, index);
     markers_.pressX = x;
     markers_.pressY = y;
     SetDragState(kDragChannel, moveMode);

@@ -3,7 +3,7 @@
 #include "views/wave/wave_view.h"
 
 #include "common/trim_text.h"
-#include "views/wave/core/sample_channel.h"
+#include "views/wave/core/wave_sample_channel.h"
 #include "views/wave/core/wave_columns.h"
 #include "views/wave/core/wave_grid.h"
 #include "views/wave/core/wave_time_axis.h"

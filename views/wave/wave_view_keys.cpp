@@ -86,10 +86,19 @@ void CWaveView::keyPressEvent(QKeyEvent* event)
     }
     if (key == Qt::Key_Up || key == Qt::Key_Down)
         return;
+    // Platforms differ in whether a Shift key's own event counts Shift as held.
+    if (key == Qt::Key_Shift)
+        UpdatePointerShape(hoverPoint_, event->modifiers() | Qt::ShiftModifier);
     CWaveBaseView::keyPressEvent(event);
 }
 
-bool CWaveView::DisarmFirstTracker() { return false; }
+void CWaveView::keyReleaseEvent(QKeyEvent* event)
+{
+    // Shift turns the time-cursor pointer into the volt-cursor pointer while it is held.
+    if (event->key() == Qt::Key_Shift)
+        UpdatePointerShape(hoverPoint_, event->modifiers() & ~Qt::ShiftModifier);
+    CWaveBaseView::keyReleaseEvent(event);
+}
 
 // Every open in-place edit is committed as if Enter had been pressed.
 void CWaveView::CommitOpenEdits()
@@ -107,6 +116,7 @@ void CWaveView::resizeEvent(QResizeEvent* event)
 {
     CWaveBaseView::resizeEvent(event);
     CommitOpenEdits();
+    HideResizeTrackers();
     UpdateLayout(true, false);
 }
 

@@ -753,6 +753,8 @@ void CWaveView::mousePressEvent(QMouseEvent* event)
         CommitTimeCaptionEdit();
         return;
     }
+    if (OnTrackerPress(part, hit, x, y))
+        return;
     if (opMode_.mode == kModeComment) {
         OnCommentPress(hit, x, y);
         return;
@@ -761,6 +763,8 @@ void CWaveView::mousePressEvent(QMouseEvent* event)
         BeginDocumentDrag();
         return;
     }
+    if (OnToolDlgShortcut(part, hit, keys))
+        return;
     switch (part) {
     case kHitGraph: OnGraphPress(hit, x, y, keys); break;
     case kHitChMarker: OnChMarkerPress(hit, x, y, keys); break;
@@ -815,7 +819,8 @@ void CWaveView::MoveDrag(int x, int y)
 
 void CWaveView::mouseMoveEvent(QMouseEvent* event)
 {
-    const QPoint p = event->position().toPoint() - ImageOrigin();
+    hoverPoint_ = event->position().toPoint();
+    const QPoint p = hoverPoint_ - ImageOrigin();
     if (rubberBand_) {
         rubberEnd_ = p;
         update();
@@ -825,8 +830,14 @@ void CWaveView::mouseMoveEvent(QMouseEvent* event)
         TrackCommentFrame(p);
         return;
     }
+    if (trackerDrag_.active) {
+        TrackResizeFrame(p);
+        return;
+    }
     if (markers_.dragKind != kDragNone && (event->buttons() & Qt::LeftButton))
         MoveDrag(p.x(), p.y());
+    else
+        UpdatePointerShape(event->position().toPoint(), event->modifiers());
     CWaveBaseView::mouseMoveEvent(event);
 }
 
@@ -857,6 +868,10 @@ void CWaveView::mouseReleaseEvent(QMouseEvent* event)
         TrackCommentFrame(p);
         commentDrag_.active = false;
         releaseMouse();
+        return;
+    }
+    if (trackerDrag_.active) {
+        EndResizeFrameDrag(p);
         return;
     }
     if (rubberBand_) {
@@ -946,64 +961,6 @@ void CWaveView::mouseDoubleClickEvent(QMouseEvent* event)
         break;
     default: break;
     }
-}
-
-// The drag's channel follows the pointer into the graph band under it and, in mode 3, to its height.
-void CWaveView::TrackChannelDrag(int x, int y, bool release)
-{
-    (void)x;
-    const int kind = markers_.dragRecordKind;
-    const int index = markers_.dragRecordIndex;
-    const int moveMode = markers_.dragValue;
-    const int graphs = std::clamp(layout_.graphCount, 1, kGraphCountLimit);
-    int graph = markers_.dragGraph;
-    if (moveMode & 1) {
-        for (int g = 0; g < graphs; ++g) {
-            const int top = g == 0 ? 0 : layout_.graph[static_cast<std::size_t>(g - 1)].bottom;
-            const int bottom = g == graphs - 1 ? height() : layout_.graph[static_cast<std::size_t>(g)].bottom;
-            if (y >= top && y < bottom) {
-                graph = g;
-                break;
-            }
-        }
-    }
-    double position = markers_.dragSavedPosition;
-    const Rect& r = layout_.graph[static_cast<std::size_t>(std::clamp(graph, 0, kGraphCountLimit - 1))];
-    if ((moveMode & 2) && (kind == 0 || kind == 2)) {
-        const double half = (r.bottom - r.top) / 2.0;
-        const int yy = std::clamp(y, r.top - 1, r.bottom + 1);
-        int reference = markers_.dragRow;
-        if (graph != markers_.dragGraph) {
-            const int m = (r.top + r.bottom) / 2;
-            reference = static_cast<int>(m - (r.bottom - r.top - 1) / 2.0 * std::clamp(markers_.dragSavedPosition, -1.0, 1.0));
-        }
-        const double grain = state_.facts.has24Divisions ? 60.0 : 50.0;
-        position = std::trunc(((reference - yy) / std::max(1.0, half) + markers_.dragSavedPosition) * grain) / grain;
-    }
-    if (kind == 0 || kind == 2) {
-        const auto at = static_cast<unsigned>(index);
-        if (kind == 0) {
-            SetAnalogPositionAtPanes(at, position, true);
-            SetAnalogGraphAt(at, graph);
-        } else {
-            SetPulsePositionAtPanes(at, position, true);
-            SetPulseGraphAt(at, graph);
-        }
-    }
-    if (!release) {
-        LayoutGraphs(*this, state_.MappingInput());
-        DrawParts(kPartGauges | kPartChMarkers, kPartGauges | kPartChMarkers);
-        return;
-    }
-    SetChannelDragModes(1, 1, -1, 0);
-    settings_.gauges[0].mode = markers_.savedGaugeMode;
-    LayoutGraphs(*this, state_.MappingInput());
-    if (graph == markers_.dragGraph && position == markers_.dragSavedPosition)
-        DrawParts(kPartGauges | kPartChMarkers, kPartGauges | kPartChMarkers);
-    else
-        DrawParts(0x626, 0x426);
-    if (doc_)
-        doc_->UpdateToolDlgs(0);
 }
 
 void CWaveView::wheelEvent(QWheelEvent* event)

@@ -6,6 +6,7 @@
 #include "views/wave/wave_status_bar.h"
 #include "document/quon_doc.h"
 #include "settings/wave_disp_range_dlg.h"
+#include "settings/wave_graph_set_dlg.h"
 
 #include <QScrollBar>
 
@@ -172,6 +173,15 @@ void CWaveView::OnSetDisplayRange()
         SetDisplayRange(first, last, true, true);
 }
 
+void CWaveView::OnGraphSettings()
+{
+    if (!doc_)
+        return;
+    CWaveGraphSetDlg dlg(*this, this);
+    dlg.SetMessageSink(messages_);
+    dlg.exec();
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Commands
 
@@ -180,7 +190,7 @@ const std::vector<int>& CWaveView::CursorZoomCommandIds()
     static const std::vector<int> ids = [] {
         std::vector<int> v = {kZoomIn, kZoomOut, kVoltZoomIn, kVoltZoomOut, kWhole, kZoomMode, kRangeBetweenAb,
                               kRangeBetweenSection, kRangeReset, kEditGroupName, kShowCursorA, kShowCursorB,
-                              kShowVoltCursorA, kShowVoltCursorB, kCmdSetDisplayRange};
+                              kShowVoltCursorA, kShowVoltCursorB, kCmdSetDisplayRange, kCmdGraphSettings};
         for (int id = kTimeStepFirst; id <= kTimeStepLast; ++id)
             v.push_back(id);
         for (int id = kVoltStepFirst; id <= kVoltStepLast; ++id)
@@ -292,6 +302,7 @@ bool CWaveView::OnCursorZoomCommand(int id)
         return true;
     case kEditGroupName: return true;
     case kCmdSetDisplayRange: OnSetDisplayRange(); return true;
+    case kCmdGraphSettings: OnGraphSettings(); return true;
     case kShowCursorA:
     case kShowCursorB: {
         const int k = id - kShowCursorA;
@@ -373,6 +384,7 @@ bool CWaveView::OnUpdateCursorZoomCommand(int id, CommandState& ui) const
     case kRangeBetweenAb: ui.enabled = IsCursorShown(0) || IsCursorShown(1); return true;
     case kRangeBetweenSection: return true;
     case kCmdSetDisplayRange: ui.enabled = state_.facts.dataCount > 0; return true;
+    case kCmdGraphSettings: ui.enabled = doc_ != nullptr; return true;
     case kRangeReset:
         ui.enabled = !(state_.displayFirst == 0 && state_.displayLast == state_.facts.dataCount - 1);
         return true;

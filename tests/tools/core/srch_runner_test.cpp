@@ -112,15 +112,16 @@ TEST_F(SrchRunnerTest, BackwardEndsWhenARunFiresAtItsOwnStart)
 
 TEST_F(SrchRunnerTest, CancelOfAForwardSearchFindsNothing)
 {
-    Open(std::vector<std::int16_t>(400000, 3));
+    // Long enough that the search, reading blocks, is still running at the first poll.
+    Open(std::vector<std::int16_t>(2000000, 3));
     CSrchRunner runner = Runner([](CSrchThread& t, std::uint32_t s, std::uint32_t e) {
         t.SetMaxSearch(MakeSrchChannelId(SrchChannelAnalog, 0), s, e);
         return true;
     });
     runner.pollInterval = std::chrono::milliseconds(0);
     progress_.cancel = true;
-    EXPECT_EQ(runner.Forward({0, 399999, 0}, false), std::nullopt);
-    EXPECT_EQ(progress_.range, (std::pair<int, int>{0, 399}));
+    EXPECT_EQ(runner.Forward({0, 1999999, 0}, false), std::nullopt);
+    EXPECT_EQ(progress_.range, (std::pair<int, int>{0, 1999}));
 }
 
 TEST_F(SrchRunnerTest, AFailedSetUpFindsNothing)

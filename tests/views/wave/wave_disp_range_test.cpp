@@ -3,12 +3,12 @@
 #include "wave_frame_fixture.h"
 
 #include "settings/wave_disp_range_dlg.h"
+#include "support/modal_dialog.h"
 #include "views/wave/wave_status_bar.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QToolButton>
 
 #include <functional>
@@ -19,24 +19,9 @@ namespace {
 class WaveDispRange : public WaveFrameTest {
 protected:
     // Opens the dialog with `open` and hands it to `drive` once it is up; false when none came.
-    bool WithDialog(const std::function<void()>& open, const std::function<void(CWaveDispRangeDlg&)>& drive)
+    static bool WithDialog(const std::function<void()>& open, const std::function<void(CWaveDispRangeDlg&)>& drive)
     {
-        bool came = false;
-        QTimer poll;
-        poll.setInterval(10);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* dlg = qobject_cast<CWaveDispRangeDlg*>(QApplication::activeModalWidget());
-            if (!dlg || came)
-                return;
-            came = true;
-            poll.stop();
-            drive(*dlg);
-            if (dlg->isVisible())
-                dlg->reject();
-        });
-        poll.start();
-        open();
-        return came;
+        return test::WithModalDialog<CWaveDispRangeDlg>(open, drive);
     }
     void DoubleClickRangePane()
     {

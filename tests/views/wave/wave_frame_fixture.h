@@ -6,6 +6,7 @@
 #include "document/quon_doc.h"
 #include "support/recording_builder.h"
 #include "support/recording_messages.h"
+#include "views/core/tool_dlg_opener.h"
 #include "views/wave/wave_splitter_wnd.h"
 #include "views/wave/wave_tool_bar.h"
 #include "views/wave/wave_view.h"
@@ -18,12 +19,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 namespace quon::test {
 
-class WaveFrameHost final : public IFrameHost, public IDocumentHost {
+class WaveFrameHost final : public IFrameHost, public IDocumentHost, public IToolDlgOpener {
 public:
     Profile& GetProfile() override { return profile; }
     int GetFrameType() const override { return frameType; }
@@ -41,6 +43,9 @@ public:
         return false;
     }
     IMessageSink& Messages() override { return messages; }
+    IToolDlgSet* GetToolDlgs() override { return toolDlgs; }
+    void OpenToolDlg(int index) override { opened.emplace_back(index, -1, -1); }
+    void OpenChSetDlg(int rowKind, int channel) override { opened.emplace_back(-1, rowKind, channel); }
 
     MemoryProfile profile;
     int frameType = -1;
@@ -49,6 +54,10 @@ public:
     // The joins and splits the views asked for.
     std::vector<std::pair<CQuonDoc*, CQuonDoc*>> composed;
     std::vector<std::pair<CQuonDoc*, int>> removed;
+    // The tool windows the views opened: (tool window, -1, -1) or (-1, row kind, channel).
+    std::vector<std::tuple<int, int, int>> opened;
+    // What the documents' broadcasts reach; none by default.
+    IToolDlgSet* toolDlgs = nullptr;
 };
 
 inline Recording6121 WaveFrameRecording(int samples, long long trigger = 0)

@@ -2,8 +2,8 @@
 // The mapping of the displayed samples to the pixel columns of a graph, and of a sample value to a pixel
 // row. All column arithmetic is 64-bit, and every run ends at the displayed range's last sample.
 #include "views/wave/core/ch_disp_info.h"
-#include "views/wave/core/column_reducer.h"
-#include "views/wave/core/sample_channel.h"
+#include "document/column_reducer.h"
+#include "views/wave/core/wave_sample_channel.h"
 
 #include <cstdint>
 #include <vector>

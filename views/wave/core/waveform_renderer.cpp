@@ -1,7 +1,7 @@
 #include "views/wave/core/waveform_renderer.h"
 
 #include "views/wave/core/logic_waveform.h"
-#include "views/wave/core/wave_envelope.h"
+#include "document/wave_envelope.h"
 
 #include <algorithm>
 #include <cmath>

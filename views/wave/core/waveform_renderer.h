@@ -4,7 +4,7 @@
 // smallest key lies on top). Analog and pulse samples are reduced for all channels in one pass over the
 // records before any is drawn; each channel is then joined column by column.
 #include "common/rect.h"
-#include "views/wave/core/column_reducer.h"
+#include "document/column_reducer.h"
 #include "views/wave/core/wave_columns.h"
 #include "views/wave/core/wave_group.h"
 #include "views/wave/core/wave_magnification.h"

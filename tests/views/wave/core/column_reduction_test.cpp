@@ -1,6 +1,6 @@
-#include "views/wave/core/column_reducer.h"
+#include "document/column_reducer.h"
 #include "views/wave/core/wave_columns.h"
-#include "views/wave/core/wave_envelope.h"
+#include "document/wave_envelope.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "views/wave/core/wave_envelope.h"
+#include "document/wave_envelope.h"
 
 #include <algorithm>
 

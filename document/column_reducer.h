@@ -3,7 +3,7 @@
 // sample records: the 16-bit channels that share a record size are read together, a whole span of the
 // record per load, with each layout's transform applied lane by lane so that comparisons stay exact.
 // Results equal ReadRun's channel by channel.
-#include "views/wave/core/sample_channel.h"
+#include "document/sample_channel.h"
 
 #include <cstdint>
 #include <functional>

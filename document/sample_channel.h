@@ -2,8 +2,6 @@
 // Where one channel's samples lie in the mapped sample area and how a stored code becomes the value the
 // waveform drawing compares and converts, for the 13 sample layouts. Every read is bounded by the bytes
 // that exist: `count` is how many samples can be read at all.
-#include "views/wave/core/ch_disp_info.h"
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -67,12 +65,10 @@ struct SampleChannel {
     }
 };
 
-// An analog record read by the view's layout: first family at record set 0 with word offsets, second
-// family by value type with byte offsets. Invalid when the layout and value type give no reader or the
-// channel's first value lies outside the area.
-SampleChannel MakeAnalogChannel(const SampleArea& area, const CChDispInfo& record);
-// A pulse record: big-endian unsigned 16-bit counts at its record set's size, layouts 7, 9 and 11 only.
-SampleChannel MakePulseChannel(const SampleArea& area, const CChDispInfo& record);
+// Pointer `bytes` into the area, or null when the offset is negative or past its end.
+const std::uint8_t* AreaAt(const SampleArea& area, std::int64_t bytes);
+// Sets `count` (samples whose `width`-byte values, and pair minima, lie inside the area) and `valid`.
+void BoundChannel(const SampleArea& area, SampleChannel& ch, std::size_t width);
 
 // The keys of a 16-bit channel over [s, s + n), clamped to the readable samples; false for an empty run.
 bool ReduceKeys(const SampleChannel& ch, std::int64_t s, std::int64_t n, std::int16_t& maxKey, std::int16_t& minKey);

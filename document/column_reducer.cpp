@@ -1,6 +1,6 @@
-#include "views/wave/core/column_reducer.h"
+#include "document/column_reducer.h"
 
-#include "views/wave/core/wave_envelope.h"
+#include "document/wave_envelope.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,7 +4,7 @@
 // once in one pass over the interleaved records. A column then costs a few block look-ups per level plus
 // the partial blocks at its ends, read raw, whatever the number of samples in it; the result is the same
 // as reading every sample.
-#include "views/wave/core/column_reducer.h"
+#include "document/column_reducer.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "views/wave/core/sample_channel.h"
+#include "document/sample_channel.h"
 
 #include "common/byte_order.h"
 
@@ -18,24 +18,6 @@ std::int64_t Readable(const SampleArea& area, const std::uint8_t* first, std::si
     if (offset > area.size || area.size - offset < width)
         return 0;
     return static_cast<std::int64_t>((area.size - offset - width) / stride) + 1;
-}
-
-// Pointer `bytes` into the area, or null when the offset is negative or past its end.
-const std::uint8_t* At(const SampleArea& area, std::int64_t bytes)
-{
-    if (!area.data || bytes < 0 || static_cast<std::uint64_t>(bytes) >= area.size)
-        return nullptr;
-    return area.data + bytes;
-}
-
-void Finish(const SampleArea& area, SampleChannel& ch, std::size_t width)
-{
-    ch.count = Readable(area, ch.first, ch.stride, width);
-    if (ch.pair)
-        ch.count = std::min(ch.count, Readable(area, ch.second, ch.stride, width));
-    if (ch.twoRecord)
-        ch.count -= ch.count % 2;
-    ch.valid = ch.count > 0;
 }
 
 std::uint16_t Load16(const SampleChannel& ch, const std::uint8_t* p)
@@ -61,6 +43,23 @@ std::uint32_t Value32(const SampleChannel& ch, std::int64_t s)
 
 }  // namespace
 
+const std::uint8_t* AreaAt(const SampleArea& area, std::int64_t bytes)
+{
+    if (!area.data || bytes < 0 || static_cast<std::uint64_t>(bytes) >= area.size)
+        return nullptr;
+    return area.data + bytes;
+}
+
+void BoundChannel(const SampleArea& area, SampleChannel& ch, std::size_t width)
+{
+    ch.count = Readable(area, ch.first, ch.stride, width);
+    if (ch.pair)
+        ch.count = std::min(ch.count, Readable(area, ch.second, ch.stride, width));
+    if (ch.twoRecord)
+        ch.count -= ch.count % 2;
+    ch.valid = ch.count > 0;
+}
+
 RunExtremes EmptyRun(SampleKind kind)
 {
     switch (kind) {
@@ -74,92 +73,6 @@ RunExtremes EmptyRun(SampleKind kind)
         return {double(-3.4e38f), double(3.4e38f)};
     }
     return {};
-}
-
-SampleChannel MakeAnalogChannel(const SampleArea& area, const CChDispInfo& r)
-{
-    SampleChannel ch;
-    const int layout = area.layout;
-    const auto dv = static_cast<std::uint16_t>(r.displayValue);
-    if (layout >= 0 && layout <= 6) {
-        if (area.extended)
-            return ch;
-        // Word offsets from the record start; every set shares set 0's record.
-        const std::int64_t off = 2 * static_cast<std::int64_t>(r.dataOffset[0]);
-        ch.kind = SampleKind::Signed16;
-        ch.first = At(area, off);
-        const bool contiguous = layout == 2 || layout == 3 || layout == 5 || layout == 6;
-        ch.pair = layout == 1 || layout == 3 || layout == 6;
-        ch.stride = contiguous ? (ch.pair ? 4 : 2) : static_cast<std::size_t>(std::max(0, area.recordSizes[0]));
-        ch.second = ch.pair ? At(area, off + 2) : nullptr;
-        if (layout == 4)
-            ch.andMask = 0x0FFF;
-        if (layout >= 4)
-            ch.sub = dv;
-        Finish(area, ch, 2);
-        return ch;
-    }
-    if (!area.extended || layout < 7 || layout > 12 || r.recordSet < 0 || r.recordSet > 3)
-        return ch;
-    const std::size_t stride = static_cast<std::size_t>(std::max(0, area.recordSizes[static_cast<std::size_t>(r.recordSet)]));
-    ch.stride = stride;
-    ch.first = At(area, r.dataOffset[0]);
-    ch.bigEndian = layout != 7 && layout != 8;
-    const bool pairLayout = layout == 8 || layout == 10 || layout == 12;
-    if (pairLayout) {
-        ch.kind = SampleKind::Unsigned16;
-        ch.flip = 0x8000;
-        ch.pair = true;
-        ch.second = At(area, r.dataOffset[1]);
-        Finish(area, ch, 2);
-        return ch;
-    }
-    if (layout == 7) {
-        ch.kind = SampleKind::Unsigned16;
-        ch.flip = 0x8000;
-        Finish(area, ch, 2);
-        return ch;
-    }
-    // Layouts 9 and 11 by value type.
-    switch (r.valueType) {
-    case 4:
-        ch.kind = SampleKind::Float32;
-        Finish(area, ch, 4);
-        return ch;
-    case 3:
-        ch.kind = SampleKind::Unsigned32;
-        ch.twoRecord = layout == 11;
-        Finish(area, ch, layout == 11 ? 2 : 4);
-        return ch;
-    case 6:
-        if (layout != 9)
-            return SampleChannel{};
-        ch.kind = SampleKind::Unsigned32;
-        ch.masked = true;
-        ch.mask = static_cast<std::uint32_t>(r.mask);
-        ch.shift = r.shift;
-        Finish(area, ch, 4);
-        return ch;
-    default:
-        ch.kind = SampleKind::Unsigned16;
-        ch.flip = 0x8000;
-        Finish(area, ch, 2);
-        return ch;
-    }
-}
-
-SampleChannel MakePulseChannel(const SampleArea& area, const CChDispInfo& r)
-{
-    SampleChannel ch;
-    if (!area.extended || (area.layout != 7 && area.layout != 9 && area.layout != 11) || r.recordSet < 0 ||
-        r.recordSet > 3)
-        return ch;
-    ch.kind = SampleKind::Unsigned16;
-    ch.flip = 0x8000;
-    ch.stride = static_cast<std::size_t>(std::max(0, area.recordSizes[static_cast<std::size_t>(r.recordSet)]));
-    ch.first = At(area, r.dataOffset[0]);
-    Finish(area, ch, 2);
-    return ch;
 }
 
 bool ReduceKeys(const SampleChannel& ch, std::int64_t s, std::int64_t n, std::int16_t& maxKey, std::int16_t& minKey)

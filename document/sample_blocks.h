@@ -1,0 +1,69 @@
+#pragma once
+// Whole-recording walks (calculation, search) read one channel of slot 0 in blocks instead of one sample
+// per reader call. Each block reader gives exactly what the document's per-sample reader gives at every
+// index, 0 included where that reader answers 0; records at a fixed stride in the mapping (formats 1 and
+// 10) are read straight from it, every other format through the per-sample reader.
+#include <cstddef>
+#include <cstdint>
+
+namespace quon {
+
+class CQuonDoc;
+
+// The 16-bit codes of an analog channel as CQuonDoc::GetAnalogRaw (set 0, slot 0) gives them.
+class AnalogCodeBlocks {
+public:
+    AnalogCodeBlocks(const CQuonDoc& doc, int channel, int which, bool raw, bool invertAware);
+
+    // Codes of samples index .. index + count - 1.
+    void Read(std::int64_t index, std::int64_t count, std::uint16_t* out) const;
+    std::uint16_t At(std::int64_t index) const;
+
+private:
+    const CQuonDoc& doc_;
+    int channel_;
+    int which_;
+    bool raw_;
+    bool invertAware_;
+    // The stride walk: samples [0, directCount) lie wholly inside the mapping at first + i * stride.
+    const std::uint8_t* first_ = nullptr;
+    std::int64_t stride_ = 0;
+    std::int64_t directCount_ = 0;
+    bool realTime_ = false;
+    std::uint16_t zero_ = 0;
+};
+
+// The bits of a logic channel as CQuonDoc::GetLogicBit (set 0, slot 0) gives them.
+class LogicBitBlocks {
+public:
+    LogicBitBlocks(const CQuonDoc& doc, int unit, int bit, int which);
+    void Read(std::int64_t index, std::int64_t count, std::uint8_t* out) const;
+
+private:
+    const CQuonDoc& doc_;
+    int unit_;
+    int bit_;
+    int which_;
+};
+
+// How CQuonDoc::GetAnalogValue reaches a channel's value: from a 16-bit code read with the `raw` switch
+// and taken as signed or unsigned, through CQuonDoc::RawToPhysical. False for the 32-bit and floating
+// kinds and for formats without analog values.
+struct AnalogValueCodes {
+    bool Raw = false;
+    bool Signed = true;
+};
+bool DescribeAnalogValueCodes(const CQuonDoc& doc, int channel, AnalogValueCodes& codes);
+// The value GetAnalogValue gives for a sample whose code (as read for `codes`) is `code`.
+double AnalogCodeValue(const CQuonDoc& doc, int channel, const AnalogValueCodes& codes, std::uint16_t code);
+// The code as the number the value formula converts.
+inline std::int32_t CodeNumber(const AnalogValueCodes& codes, std::uint16_t code)
+{
+    return codes.Signed ? std::int32_t{static_cast<std::int16_t>(code)} : std::int32_t{code};
+}
+
+// Slope and offset of a channel whose value is slope x code + offset (the code as CodeNumber takes it);
+// false where the formula is no such line (counts rounded to whole numbers, a zero vernier).
+bool GetAnalogValueLine(const CQuonDoc& doc, int channel, double& slope, double& offset);
+
+}  // namespace quon

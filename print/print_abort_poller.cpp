@@ -1,0 +1,81 @@
+#include "print/print_abort_poller.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QKeyEvent>
+
+namespace quon {
+
+namespace {
+
+bool IsInputEvent(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::Close:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+CPrintAbortPoller::CPrintAbortPoller(Job job, std::function<bool()> cancelled)
+    : m_job(job), m_cancelled(std::move(cancelled))
+{
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->installEventFilter(this);
+}
+
+CPrintAbortPoller::~CPrintAbortPoller()
+{
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->removeEventFilter(this);
+}
+
+bool CPrintAbortPoller::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Quit && watched == QCoreApplication::instance()) {
+        m_quit = true;
+        return false;
+    }
+    if (type == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        if (m_job != Job::MetaFile) {
+            m_escape = true;
+            return true;
+        }
+    }
+    if (m_job == Job::Preview && IsInputEvent(type))
+        return true;
+    return false;
+}
+
+bool CPrintAbortPoller::PollAbort()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    bool abort = false;
+    switch (m_job) {
+    case Job::Print:
+        abort = m_escape || (m_cancelled && m_cancelled());
+        break;
+    case Job::Preview:
+        abort = m_escape;
+        break;
+    case Job::MetaFile:
+        abort = m_quit || (m_cancelled && m_cancelled());
+        break;
+    }
+    m_escape = false;
+    return abort;
+}
+
+}  // namespace quon

@@ -1,0 +1,39 @@
+#pragma once
+// How a print job on the window system notices that the user stopped it. The readers and the column
+// reduction ask it now and then while a page is drawn; each time it lets queued events through:
+//  - printing: Esc, or the Cancel of the job's progress window;
+//  - preview: Esc; while the poller lives, key, mouse and close events are swallowed, so the preview
+//    window cannot close or scroll in the middle of a page;
+//  - metafiles: the Cancel of the progress window, or the application quitting.
+#include "print/core/print_sample_readers.h"
+
+#include <QObject>
+
+#include <functional>
+
+namespace quon {
+
+class CPrintAbortPoller : public QObject, public IPrintAbortPoller {
+public:
+    enum class Job { Print, Preview, MetaFile };
+
+    // `cancelled` answers whether the job's progress window was cancelled; it may be empty.
+    explicit CPrintAbortPoller(Job job, std::function<bool()> cancelled = {});
+    ~CPrintAbortPoller() override;
+    CPrintAbortPoller(const CPrintAbortPoller&) = delete;
+    CPrintAbortPoller& operator=(const CPrintAbortPoller&) = delete;
+
+    bool PollAbort() override;
+    Job GetJob() const { return m_job; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    Job m_job;
+    std::function<bool()> m_cancelled;
+    bool m_escape = false;
+    bool m_quit = false;
+};
+
+}  // namespace quon

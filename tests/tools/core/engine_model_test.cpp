@@ -1,0 +1,698 @@
+// The block-reading calculation and search against the per-sample models they replaced: on random
+// format-1 recordings (full-range codes, pairs, an inverted channel, a negative user scaling ratio) every
+// index, count and flag must be the model's, and the sums of the statistics pass must be the exact values
+// of their formulas.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "calc_reference.h"
+#include "common/profile.h"
+#include "document/quon_doc.h"
+#include "srch_reference.h"
+#include "support/recording_builder.h"
+#include "support/recording_document_host.h"
+#include "tools/core/calc_thread.h"
+#include "tools/core/srch_thread.h"
+
+namespace quon::test {
+namespace {
+
+// How a recording of the fixture is laid out and scaled.
+struct Variant {
+    const char* name;
+    bool pairs = false;
+    bool invert0 = false;      // channel 0 shown inverted in the header
+    double ratio = 1.0;        // user scaling of channel 1 (on when not 1)
+    double scaleOffset = 0.0;
+    double convertRatio = 1.0; // both channels
+    double convertOffset = 0.0;
+};
+
+const Variant kVariants[] = {
+    {"codes as values"},
+    {"pairs", true},
+    {"channel 0 inverted", false, true},
+    {"pairs, channel 0 inverted", true, true},
+    {"negative user ratio", false, false, -0.25, 7.5},
+    {"converted", false, false, 1.0, 0.0, 0.00125, -2.5},
+    {"pairs, converted, negative ratio", true, false, -3.0, 1.0, 0.001, 0.5},
+};
+
+constexpr int kSamples = 40000;  // a few blocks
+
+class EngineModelTest : public ::testing::Test {
+protected:
+    EngineModelTest()
+    {
+        std::random_device rd;
+        dir_ = std::filesystem::temp_directory_path() / ("quon-model-" + std::to_string(rd()) + std::to_string(rd()));
+        std::filesystem::create_directories(dir_);
+    }
+    ~EngineModelTest() override
+    {
+        doc_.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+
+    // Channel 0: a slow square wave with ramps and noise and a few full-scale codes; channel 1: random
+    // codes over the whole range; logic unit 0: bits that toggle now and then. Pairs spread each sample.
+    void Open(const Variant& v, unsigned seed, int samples = kSamples)
+    {
+        std::mt19937 rng(seed);
+        std::uniform_int_distribution<int> noise(-300, 300);
+        std::uniform_int_distribution<int> any(-32768, 32767);
+        std::uniform_int_distribution<int> toggle(0, 699);
+        Recording6121 spec;
+        spec.function = v.pairs ? "RMS_REC" : "MEM";
+        spec.logicDisplay = "1111";
+        std::uint8_t bits = 0x50;
+        for (int i = 0; i < samples; ++i) {
+            const int phase = i % 9000;
+            int s = phase < 4500 ? -20000 : 20000;
+            if (phase < 40)
+                s = 20000 - 1000 * phase;
+            else if (phase >= 4500 && phase < 4540)
+                s = -20000 + 1000 * (phase - 4500);
+            s += noise(rng);
+            if (i % 7919 == 1234)
+                s = i % 2 ? 32767 : -32768;
+            const int r = any(rng);
+            for (int b = 4; b < 8; ++b)
+                if (toggle(rng) == 0)
+                    bits ^= static_cast<std::uint8_t>(1 << b);
+            spec.logic.push_back(bits);
+            if (v.pairs) {
+                const int spread = std::abs(noise(rng));
+                spec.records.push_back({static_cast<std::int16_t>(std::min(32767, s + spread)),
+                                        static_cast<std::int16_t>(std::max(-32768, s - spread)),
+                                        static_cast<std::int16_t>(std::max(r, -r - 1)),
+                                        static_cast<std::int16_t>(std::min(r, -r - 1))});
+            } else {
+                spec.records.push_back({static_cast<std::int16_t>(s), static_cast<std::int16_t>(r)});
+            }
+        }
+        OpenSpec(spec);
+        for (int ch = 0; ch < 2; ++ch) {
+            AnalogChInfo& info = head().AnalogCh[static_cast<std::size_t>(ch)];
+            info.ConvertRatio = v.convertRatio;
+            info.ConvertOffset = v.convertOffset;
+            info.Vernier = 1.0;
+        }
+        head().AnalogCh[0].Inverted = v.invert0 ? 1 : 0;
+        if (v.ratio != 1.0) {
+            head().AnalogCh[1].ScalingOn = 1;
+            head().AnalogCh[1].ScalingRatio = v.ratio;
+            head().AnalogCh[1].ScalingOffset = v.scaleOffset;
+        }
+    }
+    // Channel 0 holds exactly `codes`.
+    void OpenCodes(const std::vector<std::int16_t>& codes)
+    {
+        Recording6121 spec;
+        for (std::int16_t c : codes)
+            spec.records.push_back({c, 0});
+        OpenSpec(spec);
+        for (int ch = 0; ch < 2; ++ch) {
+            head().AnalogCh[static_cast<std::size_t>(ch)].ConvertRatio = 1.0;
+            head().AnalogCh[static_cast<std::size_t>(ch)].ConvertOffset = 0.0;
+        }
+    }
+    void OpenSpec(const Recording6121& spec)
+    {
+        const std::string path = (dir_ / "run.mem").string();
+        ASSERT_TRUE(WriteFile(path, Make6121(spec).Build()));
+        doc_ = std::make_unique<CQuonDoc>(host_);
+        ASSERT_TRUE(doc_->OnOpenDocument(path));
+        ASSERT_EQ(head().DataLength, spec.records.size());
+    }
+    CWaveHeadInfo& head() { return doc_->Header(0); }
+    // The physical value of a code of channel `ch`.
+    double Value(int ch, int code) const { return doc_->RawToPhysical(0, ch, code, 0, false, false, false); }
+
+    std::filesystem::path dir_;
+    RecordingDocumentHost host_;
+    std::unique_ptr<CQuonDoc> doc_;
+    MemoryProfile profile_;
+};
+
+// ---- Calculation ----
+
+struct CalcJob {
+    int kind;
+    std::uint32_t channel;
+    std::uint32_t start, end;
+    int levelCode;  // the level as a code of the channel (analog)
+    int filter;
+    int slope;
+    double percent;
+};
+
+template <typename Job>
+void SetJob(Job& job, const CQuonDoc& doc, const CalcJob& c, double level)
+{
+    job.Doc = &doc;
+    job.Head = &doc.Header(0);
+    job.Kind = c.kind;
+    job.Channel = c.channel;
+    job.RangeStart = c.start;
+    job.RangeEnd = c.end;
+    job.Level = level;
+    job.Filter = c.filter;
+    job.Slope = c.slope;
+    job.RiseFallPercent = c.percent;
+}
+
+// Every getter of the two jobs; the sums to a relative 1e-9, since the model's double sums round.
+template <typename Job>
+struct CalcResults {
+    explicit CalcResults(Job& j)
+    {
+        hasAverage = j.GetAverage(average);
+        hasRms = j.GetRms(rms);
+        hasMax = j.GetMaximum(max, maxIndex);
+        hasMin = j.GetMinimum(min, minIndex);
+        hasArea = j.GetArea(area);
+        hasDeviation = j.GetStdDeviation(deviation);
+        hasOnOff = j.GetOnOffTime(on, off);
+        hasTransitions = j.GetTransitionCounts(rising, falling);
+        hasPeriod = j.GetPeriod(period);
+        hasLevelTime = j.GetLevelTime(levelTime);
+        hasWidth = j.GetPulseWidth(width);
+        hasDuty = j.GetDutyRatio(duty);
+        hasRise = j.GetRiseTime(rise);
+        hasFall = j.GetFallTime(fall);
+    }
+    bool hasAverage, hasRms, hasMax, hasMin, hasArea, hasDeviation, hasOnOff, hasTransitions, hasPeriod, hasLevelTime,
+        hasWidth, hasDuty, hasRise, hasFall;
+    double average = 0, rms = 0, max = 0, min = 0, area = 0, deviation = 0, duty = 0;
+    std::uint32_t maxIndex = 0, minIndex = 0, period = 0, levelTime = 0, width = 0, rise = 0, fall = 0;
+    std::int32_t on = 0, off = 0, rising = 0, falling = 0;
+};
+
+// Random floating samples may hold NaN: a NaN result must be NaN in both.
+void ExpectClose(double a, double b, const char* what)
+{
+    if (std::isnan(a) || std::isnan(b))
+        EXPECT_EQ(std::isnan(a), std::isnan(b)) << what;
+    else
+        EXPECT_NEAR(a, b, 1e-9 * std::max(1.0, std::fabs(b))) << what;
+}
+
+void ExpectSame(double a, double b, const char* what)
+{
+    if (std::isnan(a) || std::isnan(b))
+        EXPECT_EQ(std::isnan(a), std::isnan(b)) << what;
+    else
+        EXPECT_EQ(a, b) << what;
+}
+
+template <typename A, typename B>
+void ExpectSameResults(const CalcResults<A>& a, const CalcResults<B>& b)
+{
+    EXPECT_EQ(a.hasAverage, b.hasAverage);
+    EXPECT_EQ(a.hasRms, b.hasRms);
+    EXPECT_EQ(a.hasMax, b.hasMax);
+    EXPECT_EQ(a.hasMin, b.hasMin);
+    EXPECT_EQ(a.hasArea, b.hasArea);
+    EXPECT_EQ(a.hasDeviation, b.hasDeviation);
+    ExpectClose(a.average, b.average, "average");
+    ExpectClose(a.rms, b.rms, "rms");
+    ExpectClose(a.area, b.area, "area");
+    ExpectClose(a.deviation, b.deviation, "deviation");
+    ExpectSame(a.max, b.max, "maximum");
+    EXPECT_EQ(a.maxIndex, b.maxIndex);
+    ExpectSame(a.min, b.min, "minimum");
+    EXPECT_EQ(a.minIndex, b.minIndex);
+    EXPECT_EQ(a.hasOnOff, b.hasOnOff);
+    EXPECT_EQ(a.on, b.on);
+    EXPECT_EQ(a.off, b.off);
+    EXPECT_EQ(a.hasTransitions, b.hasTransitions);
+    EXPECT_EQ(a.rising, b.rising);
+    EXPECT_EQ(a.falling, b.falling);
+    EXPECT_EQ(a.hasPeriod, b.hasPeriod);
+    EXPECT_EQ(a.period, b.period);
+    EXPECT_EQ(a.hasLevelTime, b.hasLevelTime);
+    EXPECT_EQ(a.levelTime, b.levelTime);
+    EXPECT_EQ(a.hasWidth, b.hasWidth);
+    EXPECT_EQ(a.width, b.width);
+    EXPECT_EQ(a.hasDuty, b.hasDuty);
+    ExpectSame(a.duty, b.duty, "duty");
+    EXPECT_EQ(a.hasRise, b.hasRise);
+    EXPECT_EQ(a.rise, b.rise);
+    EXPECT_EQ(a.hasFall, b.hasFall);
+    EXPECT_EQ(a.fall, b.fall);
+}
+
+// Runs the job with the engine and with the model; every result must agree.
+void ExpectCalcAgrees(const CQuonDoc& doc, const Profile& profile, const CalcJob& c, double level)
+{
+    CCalcThread job(profile);
+    CalcReference model(profile);
+    SetJob(job, doc, c, level);
+    SetJob(model, doc, c, level);
+    job.RunCalc();
+    model.RunCalc();
+    ExpectSameResults(CalcResults<CCalcThread>(job), CalcResults<CalcReference>(model));
+}
+
+TEST_F(EngineModelTest, CalculationAgreesWithTheModelOnRandomRecordings)
+{
+    const CalcJob jobs[] = {
+        {ChannelKindAnalog, 0, 0, kSamples - 1, 0, 0, 0, 10.0},
+        {ChannelKindAnalog, 0, kSamples - 1, 0, 150, 5, 1, 20.0},
+        {ChannelKindAnalog, 0, 9000, 30000, -19900, 50, 0, 5.0},
+        {ChannelKindAnalog, 0, 17, 17, 0, 0, 0, 10.0},
+        {ChannelKindAnalog, 1, 0, kSamples - 1, 0, 0, 0, 10.0},
+        {ChannelKindAnalog, 1, 100, 20000, 30000, 2, 1, 10.0},
+        {ChannelKindLogic, 0, 0, kSamples - 1, 0, 0, 0, 0.0},
+        {ChannelKindLogic, 1, 500, 35000, 0, 40, 1, 0.0},
+        {ChannelKindLogic, 3, 0, kSamples - 1, 0, 3, 0, 0.0},
+    };
+    unsigned seed = 1;
+    for (const Variant& v : kVariants) {
+        Open(v, seed++);
+        for (const CalcJob& c : jobs) {
+            SCOPED_TRACE(std::string(v.name) + ", channel " + std::to_string(c.channel) + ", kind " +
+                         std::to_string(c.kind) + ", from " + std::to_string(c.start));
+            const double level = c.kind == ChannelKindAnalog ? Value(static_cast<int>(c.channel), c.levelCode) : 0.0;
+            ExpectCalcAgrees(*doc_, profile_, c, level);
+        }
+    }
+}
+
+// The statistics of channel 0 against sums of its codes taken in 128-bit integers by the test.
+TEST_F(EngineModelTest, AverageRmsAndDeviationAreExact)
+{
+    std::vector<std::int16_t> nearOffset;
+    for (int i = 0; i < 50000; ++i)
+        nearOffset.push_back(static_cast<std::int16_t>(30000 + (i * 37) % 101 - 50));
+    std::vector<std::int16_t> alternating;
+    for (int i = 0; i < 50001; ++i)
+        alternating.push_back(i % 2 ? 32767 : -32768);
+    struct Case {
+        const char* what;
+        const std::vector<std::int16_t>& codes;
+    };
+    for (const Case& c : {Case{"offset 30000, +-50", nearOffset}, Case{"alternating extremes", alternating}}) {
+        SCOPED_TRACE(c.what);
+        OpenCodes(c.codes);
+        __int128 sum = 0, squares = 0;
+        for (std::int16_t x : c.codes) {
+            sum += x;
+            squares += static_cast<__int128>(x) * x;
+        }
+        const auto n = static_cast<__int128>(c.codes.size());
+        const long double count = static_cast<long double>(n);
+        const long double average = static_cast<long double>(sum) / count;
+        const long double rms = std::sqrt(static_cast<long double>(squares) / count);
+        const long double deviation = std::sqrt(static_cast<long double>(n * squares - sum * sum)) / count;
+
+        CCalcThread job(profile_);
+        SetJob(job, *doc_, CalcJob{ChannelKindAnalog, 0, 0, static_cast<std::uint32_t>(c.codes.size() - 1), 0, 0, 0, 10},
+              0.0);
+        job.RunCalc();
+        double v = 0;
+        ASSERT_TRUE(job.GetAverage(v));
+        EXPECT_DOUBLE_EQ(v, static_cast<double>(average));
+        ASSERT_TRUE(job.GetRms(v));
+        EXPECT_DOUBLE_EQ(v, static_cast<double>(rms));
+        ASSERT_TRUE(job.GetStdDeviation(v));
+        EXPECT_DOUBLE_EQ(v, static_cast<double>(deviation));
+    }
+}
+
+// A stop set in the middle of the first enabled pass: that pass has no result and every later pass ends at
+// its first stop test, which finds no crossing of this slow square wave.
+TEST_F(EngineModelTest, StopInTheMiddleOfEachPass)
+{
+    Open(kVariants[0], 7, 60000);
+    struct Case {
+        const char* what;
+        int kind;
+        bool statistics, period, rise, fall;
+    };
+    const Case cases[] = {
+        {"statistics", ChannelKindAnalog, true, true, true, true},
+        {"period", ChannelKindAnalog, false, true, false, false},
+        {"logic statistics", ChannelKindLogic, true, true, false, false},
+        {"logic period", ChannelKindLogic, false, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CCalcThread job(profile_);
+        SetJob(job, *doc_, CalcJob{c.kind, 0, 0, 59999, 0, 5, 0, 10.0}, 0.0);
+        job.DoStatistics = c.statistics;
+        job.DoPeriod = c.period;
+        job.DoRise = c.rise;
+        job.DoFall = c.fall;
+        int blocks = 0;
+        job.OnBlock = [&](std::uint32_t) {
+            if (++blocks == 2)
+                job.Stop();
+        };
+        job.RunCalc();
+        const CalcResults<CCalcThread> r(job);
+        EXPECT_GE(blocks, 2);
+        EXPECT_FALSE(r.hasAverage || r.hasMax || r.hasOnOff || r.hasTransitions);
+        EXPECT_FALSE(r.hasLevelTime || r.hasWidth || r.hasPeriod || r.hasDuty || r.hasRise || r.hasFall);
+    }
+}
+
+// ---- Search ----
+
+class InvertView : public ISrchView {
+public:
+    explicit InvertView(bool invert) : invert_(invert) {}
+    bool GetAnalogInvert(int, int) const override { return invert_; }
+
+private:
+    bool invert_;
+};
+
+template <typename Search>
+std::pair<bool, std::uint32_t> Outcome(Search& s)
+{
+    const std::uint32_t r = s.Search();
+    return {s.Found(), r};
+}
+
+TEST_F(EngineModelTest, ChannelSearchesAgreeWithTheModel)
+{
+    struct Case {
+        SrchMode mode;
+        SrchChannelId channel;
+        std::uint32_t start, end, filter;
+    };
+    const SrchChannelId ch0 = MakeSrchChannelId(SrchChannelAnalog, 0);
+    const SrchChannelId ch1 = MakeSrchChannelId(SrchChannelAnalog, 1);
+    const Case cases[] = {
+        {SrchModeMax, ch0, 0, kSamples - 1, 0},   {SrchModeMin, ch0, 30000, 10, 0},
+        {SrchModeMax, ch1, 5, 39000, 0},          {SrchModeMin, ch1, 0, 0xFFFFFFFFu, 0},
+        {SrchModeMax, ch0, 100, 100, 0},          {SrchModeMin, ch0, kSamples, kSamples + 5, 0},
+        {SrchModeMax, ch0, 7000, 9100, 0},        {SrchModeMin, ch0, 7000, 9100, 0},
+        {SrchModePeak, ch0, 0, kSamples - 1, 0},  {SrchModeValley, ch0, 0, kSamples - 1, 0},
+        {SrchModePeak, ch0, 4400, 30000, 10},     {SrchModeValley, ch0, 100, 30000, 101},
+        {SrchModePeak, ch1, 0, kSamples - 1, 1},  {SrchModeValley, ch1, 20, kSamples - 1, 2},
+        {SrchModePeak, ch0, 3000, 12000, 400},    {SrchModeValley, ch1, 0, 5000, 333},
+        {SrchModePeak, ch0, 10, 11, 5},           {SrchModePeak, ch0, 10, 12, 0},
+        {SrchModeValley, ch0, 39990, 0xFFFFFFFFu, 7},
+    };
+    unsigned seed = 100;
+    for (const Variant& v : kVariants) {
+        Open(v, seed++);
+        for (bool invert : {false, true}) {
+            const InvertView view(invert);
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(v.name) + (invert ? ", view inverts" : "") + ", mode " +
+                             std::to_string(c.mode) + ", channel " + std::to_string(c.channel) + ", from " +
+                             std::to_string(c.start) + ", filter " + std::to_string(c.filter));
+                CSrchThread srch(doc_.get(), &view);
+                SrchReference model(doc_.get(), &view);
+                const auto set = [&](auto& s) {
+                    switch (c.mode) {
+                    case SrchModeMax: s.SetMaxSearch(c.channel, c.start, c.end); break;
+                    case SrchModeMin: s.SetMinSearch(c.channel, c.start, c.end); break;
+                    case SrchModePeak: s.SetPeakSearch(c.channel, c.start, c.end, c.filter); break;
+                    default: s.SetValleySearch(c.channel, c.start, c.end, c.filter); break;
+                    }
+                };
+                set(srch);
+                set(model);
+                EXPECT_EQ(Outcome(srch), Outcome(model));
+            }
+        }
+    }
+}
+
+// The conditions of a level search: 272 analog, 16 pulse and 128 logic, all added, few enabled.
+struct Conditions {
+    Conditions()
+    {
+        for (std::size_t k = 0; k < analog.size(); ++k)
+            analog[k].Channel = static_cast<std::int32_t>(k);
+        for (std::size_t k = 0; k < pulse.size(); ++k)
+            pulse[k].Channel = static_cast<std::int32_t>(k);
+        for (std::size_t k = 0; k < logic.size(); ++k)
+            logic[k].Channel = static_cast<std::int32_t>(k);
+    }
+    template <typename Search>
+    void AddTo(Search& s)
+    {
+        for (auto& c : analog)
+            s.AddAnalogCondition(&c);
+        for (auto& c : pulse)
+            s.AddPulseCondition(&c);
+        for (auto& c : logic)
+            s.AddLogicCondition(&c);
+    }
+    std::vector<SrchCondition> analog = std::vector<SrchCondition>(272);
+    std::vector<SrchCondition> pulse = std::vector<SrchCondition>(16);
+    std::vector<SrchCondition> logic = std::vector<SrchCondition>(128);
+};
+
+// Runs the level search with both engines on copies of the same conditions; the hits and the conditions'
+// armed and was-true states must agree.
+void ExpectSameLevelSearch(const CQuonDoc& doc, const Conditions& conditions, std::uint32_t start, std::uint32_t end,
+                           bool andConditions)
+{
+    Conditions mine = conditions;
+    Conditions theirs = conditions;
+    CSrchThread srch(&doc);
+    SrchReference model(&doc);
+    srch.SetLevelSearch(start, end, andConditions);
+    model.SetLevelSearch(start, end, andConditions);
+    mine.AddTo(srch);
+    theirs.AddTo(model);
+    EXPECT_EQ(Outcome(srch), Outcome(model));
+    for (std::size_t k = 0; k < mine.analog.size(); ++k) {
+        EXPECT_EQ(mine.analog[k].Armed, theirs.analog[k].Armed) << "analog " << k;
+        EXPECT_EQ(mine.analog[k].WasTrue, theirs.analog[k].WasTrue) << "analog " << k;
+    }
+    for (std::size_t k = 0; k < mine.logic.size(); ++k) {
+        EXPECT_EQ(mine.logic[k].Armed, theirs.logic[k].Armed) << "logic " << k;
+        EXPECT_EQ(mine.logic[k].WasTrue, theirs.logic[k].WasTrue) << "logic " << k;
+    }
+}
+
+// Recordings of other data formats, their sample bytes random: whatever codes they hold, the engines must
+// read them as the models do (the 16-bit, 32-bit and floating kinds of format 11, the unsigned codes of
+// format 13, the channel runs of format 2).
+TEST_F(EngineModelTest, OtherFormatsAgreeWithTheModel)
+{
+    constexpr int kLength = 3000;
+    std::mt19937 rng(77);
+    const auto randomBytes = [&rng](std::size_t n) {
+        Bytes b(n);
+        for (auto& x : b)
+            x = static_cast<std::uint8_t>(rng());
+        return b;
+    };
+    std::vector<std::pair<std::string, Bytes>> files;
+    {
+        Recording6117 spec;
+        spec.calcMap = "A000";
+        spec.dataLength = kLength;
+        spec.data = randomBytes(kLength * 64);
+        files.emplace_back("format 11", Make6117(spec).Build());
+    }
+    for (const char* function : {"MEM", "REC"}) {
+        RecordingVX6123 spec;
+        spec.function = function;
+        spec.dataLength = kLength;
+        spec.data = randomBytes(kLength * 64);
+        files.emplace_back(std::string("format 13 ") + function, MakeVX6123(spec).Build());
+    }
+    for (const char* function : {"MEM", "REC"}) {
+        Recording6118 spec;
+        spec.function = function;
+        const std::size_t words = std::string(function) == "MEM" ? kLength : 2 * kLength;
+        for (int ch = 0; ch < 2; ++ch) {
+            std::vector<std::int16_t> run(words);
+            for (auto& w : run)
+                w = static_cast<std::int16_t>(rng());
+            spec.runs.push_back(run);
+        }
+        for (std::size_t k = 0; k < words; ++k)
+            spec.logicWords.push_back(static_cast<std::uint16_t>(rng()));
+        files.emplace_back(std::string("format 2 ") + function, Make6118(spec).Build());
+    }
+    for (const auto& [what, bytes] : files) {
+        SCOPED_TRACE(what);
+        const std::string path = (dir_ / "A0001.MEM").string();
+        ASSERT_TRUE(WriteFile(path, bytes));
+        doc_ = std::make_unique<CQuonDoc>(host_);
+        ASSERT_TRUE(doc_->MappingWaveFile(path, 0));
+        head().Serialize(LoadArchive{bytes, path, nullptr});
+        ASSERT_EQ(head().LoadStatus, 1);
+        doc_->SetDataOffset(0, head().GetDataOffset());
+        const std::uint32_t last = head().DataLength - 1;
+        ASSERT_GT(head().DataLength, 100u);
+        int channels = 0;
+        for (int ch = 0; ch < kAnalogSlotCount; ++ch) {
+            if (!head().AnalogCh[static_cast<std::size_t>(ch)].Saved)
+                continue;
+            ++channels;
+            SCOPED_TRACE("channel " + std::to_string(ch));
+            const auto id = static_cast<std::uint32_t>(ch);
+            for (const CalcJob& c : {CalcJob{ChannelKindAnalog, id, 0, last, 0, 3, 0, 10.0},
+                                     CalcJob{ChannelKindAnalog, id, last, 10, 0, 0, 1, 25.0}}) {
+                const double level = doc_->GetAnalogValue(0, ch, 7, 0, 0);
+                ExpectCalcAgrees(*doc_, profile_, c, level);
+            }
+            const SrchChannelId channel = MakeSrchChannelId(SrchChannelAnalog, id);
+            for (std::uint32_t filter : {0u, 5u}) {
+                CSrchThread srch(doc_.get());
+                SrchReference model(doc_.get());
+                srch.SetPeakSearch(channel, 0, last, filter);
+                model.SetPeakSearch(channel, 0, last, filter);
+                EXPECT_EQ(Outcome(srch), Outcome(model));
+                srch.SetValleySearch(channel, 3, last, filter);
+                model.SetValleySearch(channel, 3, last, filter);
+                EXPECT_EQ(Outcome(srch), Outcome(model));
+                srch.SetMaxSearch(channel, 0, last);
+                model.SetMaxSearch(channel, 0, last);
+                EXPECT_EQ(Outcome(srch), Outcome(model));
+                srch.SetMinSearch(channel, last, 1);
+                model.SetMinSearch(channel, last, 1);
+                EXPECT_EQ(Outcome(srch), Outcome(model));
+            }
+            Conditions conditions;
+            SrchCondition& c = conditions.analog[static_cast<std::size_t>(ch)];
+            c.Enabled = 1;
+            c.Method = channels % 4;
+            c.Level = doc_->GetAnalogValue(0, ch, 11, 0, 0);
+            c.Lower = std::min(c.Level, doc_->GetAnalogValue(0, ch, 12, 0, 0));
+            c.Upper = std::max(c.Level, doc_->GetAnalogValue(0, ch, 12, 0, 0));
+            c.Duration = 2;
+            for (bool andConditions : {false, true})
+                ExpectSameLevelSearch(*doc_, conditions, 0, last, andConditions);
+        }
+        EXPECT_GT(channels, 0);
+        for (std::uint32_t bit = 0; bit < 4; ++bit) {
+            ExpectCalcAgrees(*doc_, profile_, CalcJob{ChannelKindLogic, bit, 0, last, 0, 2, 0, 0.0}, 0.0);
+        }
+        doc_.reset();
+    }
+}
+
+TEST_F(EngineModelTest, LevelSearchesAgreeWithTheModel)
+{
+    std::mt19937 rng(5);
+    unsigned seed = 200;
+    for (const Variant& v : kVariants) {
+        Open(v, seed++);
+        for (int round = 0; round < 12; ++round) {
+            Conditions conditions;
+            std::uniform_int_distribution<int> method(0, 4), code(-22000, 22000), duration(0, 3), start(0, kSamples - 1);
+            const std::uint32_t durations[] = {0, 1, 7, 300};
+            for (int ch = 0; ch < 2; ++ch) {
+                SrchCondition& c = conditions.analog[static_cast<std::size_t>(ch)];
+                c.Enabled = (round + ch) % 3 != 0;
+                c.Method = method(rng);
+                const int a = code(rng), b = code(rng);
+                c.Level = Value(ch, a);
+                c.Lower = Value(ch, std::min(a, b));
+                c.Upper = Value(ch, std::max(a, b));
+                c.Duration = durations[duration(rng)];
+            }
+            for (int bit = 0; bit < 4; ++bit) {
+                SrchCondition& c = conditions.logic[static_cast<std::size_t>(bit)];
+                c.Enabled = (round + bit) % 4 == 0;
+                c.Pattern = bit % 2;
+                c.Duration = durations[duration(rng)];
+            }
+            const auto from = static_cast<std::uint32_t>(start(rng));
+            for (bool andConditions : {false, true}) {
+                SCOPED_TRACE(std::string(v.name) + ", round " + std::to_string(round) + (andConditions ? ", AND" : ", OR"));
+                ExpectSameLevelSearch(*doc_, conditions, from, kSamples - 1, andConditions);
+            }
+        }
+    }
+}
+
+// A condition true from index 0 with a duration of 1000, started inside its true run, at its last sample
+// and past the data's end.
+TEST_F(EngineModelTest, LongDurationFromEveryStart)
+{
+    std::vector<std::int16_t> codes(3000, 100);
+    for (int i = 1500; i < 1600; ++i)
+        codes[static_cast<std::size_t>(i)] = -100;
+    for (int i = 2200; i < 2300; ++i)
+        codes[static_cast<std::size_t>(i)] = -100;
+    OpenCodes(codes);
+    Conditions conditions;
+    conditions.analog[0].Enabled = 1;
+    conditions.analog[0].Method = SrchLevelUp;
+    conditions.analog[0].Level = 0.0;
+    conditions.analog[0].Duration = 1000;
+    conditions.analog[1].Enabled = 1;
+    conditions.analog[1].Method = SrchLevelDown;
+    conditions.analog[1].Level = 1.0;  // channel 1 holds 0 throughout
+    conditions.analog[1].Duration = 1000;
+    for (std::uint32_t start : {0u, 1u, 499u, 500u, 1499u, 1599u, 1600u, 2199u, 2299u, 2999u, 3000u, 5000u}) {
+        for (bool andConditions : {false, true}) {
+            SCOPED_TRACE("start " + std::to_string(start) + (andConditions ? ", AND" : ", OR"));
+            ExpectSameLevelSearch(*doc_, conditions, start, 2999, andConditions);
+        }
+    }
+}
+
+TEST_F(EngineModelTest, NoConditionTakingPart)
+{
+    Open(kVariants[0], 9);
+    Conditions none;
+    for (auto [andConditions, expected] : {std::pair{true, std::pair{true, 1234u}}, std::pair{false, std::pair{false, 0u}}}) {
+        Conditions copy = none;
+        CSrchThread srch(doc_.get());
+        srch.SetLevelSearch(1234, kSamples - 1, andConditions);
+        copy.AddTo(srch);
+        EXPECT_EQ(Outcome(srch), expected) << (andConditions ? "AND" : "OR");
+    }
+}
+
+// A stop set by the block hook in the middle of every kind of search over a rising ramp, where no peak,
+// valley or level is found: no hit.
+TEST_F(EngineModelTest, StopInTheMiddleOfEachSearch)
+{
+    std::vector<std::int16_t> ramp;
+    for (int i = 0; i < kSamples; ++i)
+        ramp.push_back(static_cast<std::int16_t>(i - 20000));
+    OpenCodes(ramp);
+    const SrchChannelId ch0 = MakeSrchChannelId(SrchChannelAnalog, 0);
+    Conditions conditions;
+    conditions.analog[0].Enabled = 1;
+    conditions.analog[0].Method = SrchLevelUp;
+    conditions.analog[0].Level = 40000.0;  // never
+    conditions.analog[0].Duration = 1000;
+    for (SrchMode mode : {SrchModeMax, SrchModeMin, SrchModePeak, SrchModeValley, SrchModeLevel}) {
+        SCOPED_TRACE(mode);
+        CSrchThread srch(doc_.get());
+        switch (mode) {
+        case SrchModeMax: srch.SetMaxSearch(ch0, 0, kSamples - 1); break;
+        case SrchModeMin: srch.SetMinSearch(ch0, 0, kSamples - 1); break;
+        case SrchModePeak: srch.SetPeakSearch(ch0, 0, kSamples - 1, 300); break;
+        case SrchModeValley: srch.SetValleySearch(ch0, 0, kSamples - 1, 300); break;
+        default:
+            srch.SetLevelSearch(0, kSamples - 1, false);
+            conditions.AddTo(srch);
+        }
+        int blocks = 0;
+        srch.OnBlock = [&](std::uint32_t) {
+            if (++blocks == 2)
+                srch.Stop();
+        };
+        EXPECT_EQ(Outcome(srch), std::make_pair(false, 0u));
+        EXPECT_EQ(blocks, 2);
+    }
+}
+
+}  // namespace
+}  // namespace quon::test

@@ -1,0 +1,76 @@
+#include "views/wave/core/wave_resize_tracker.h"
+
+#include <algorithm>
+
+namespace quon {
+
+Rect ResizeTracker::HandleRect(int handle) const
+{
+    const int s = kHandleSize;
+    const int cx = rect.left + (rect.Width() - s) / 2;
+    const int cy = rect.top + (rect.Height() - s) / 2;
+    switch (handle) {
+    case kTrackerHandleLeft: return {rect.left, cy, rect.left + s, cy + s};
+    case kTrackerHandleRight: return {rect.right - s, cy, rect.right, cy + s};
+    case kTrackerHandleTop: return {cx, rect.top, cx + s, rect.top + s};
+    case kTrackerHandleBottom: return {cx, rect.bottom - s, cx + s, rect.bottom};
+    default: return {};
+    }
+}
+
+int ResizeTracker::HandleAt(int x, int y) const
+{
+    if (rect.IsEmpty() || x < rect.left || x >= rect.right || y < rect.top || y >= rect.bottom)
+        return kTrackerHandleNone;
+    const int s = kHandleSize;
+    if (horizontal) {
+        if (x < rect.left + s)
+            return kTrackerHandleLeft;
+        if (x >= rect.right - s)
+            return kTrackerHandleRight;
+    } else {
+        if (y < rect.top + s)
+            return kTrackerHandleTop;
+        if (y >= rect.bottom - s)
+            return kTrackerHandleBottom;
+    }
+    return kTrackerHandleNone;
+}
+
+Rect ResizeTracker::Dragged(int handle, int dx, int dy) const
+{
+    Rect r = rect;
+    switch (handle) {
+    case kTrackerHandleLeft: r.left = std::min(r.left + dx, r.right - minWidth); break;
+    case kTrackerHandleRight: r.right = std::max(r.right + dx, r.left + minWidth); break;
+    case kTrackerHandleTop: r.top = std::min(r.top + dy, r.bottom - minHeight); break;
+    case kTrackerHandleBottom: r.bottom = std::max(r.bottom + dy, r.top + minHeight); break;
+    default: break;
+    }
+    return r;
+}
+
+ResizeTracker MakeResizeTracker(int kind)
+{
+    ResizeTracker t;
+    switch (kind) {
+    case kTrackerRemark: t.minWidth = 50; break;
+    case kTrackerTimeAxis:
+    case kTrackerTitle:
+        t.horizontal = false;
+        t.minHeight = 5;
+        break;
+    default: break;
+    }
+    return t;
+}
+
+ResizeTrackers MakeResizeTrackers()
+{
+    ResizeTrackers trackers;
+    for (int k = 0; k < kResizeTrackerCount; ++k)
+        trackers[static_cast<std::size_t>(k)] = MakeResizeTracker(k);
+    return trackers;
+}
+
+}  // namespace quon

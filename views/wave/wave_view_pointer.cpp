@@ -1,0 +1,109 @@
+// The time-axis view's pointer shapes: what the left button would do at the pointer (by operation mode,
+// part and Shift), the resize pointers of the comment and band frames, and the pointer of each drag.
+#include "views/wave/wave_view.h"
+
+#include "resources/wave_cursor_images.h"
+#include "views/wave/core/wave_hit_test.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QPixmap>
+
+#include <array>
+#include <optional>
+
+namespace quon {
+
+namespace {
+
+QCursor PointerOf(int image)
+{
+    static std::array<std::optional<QCursor>, kPointerImageCount> cache;
+    auto& slot = cache[static_cast<std::size_t>(image)];
+    if (!slot) {
+        const PointerImage p = GetWavePointerImage(image);
+        slot = QCursor(QPixmap(p.xpm), p.hotX, p.hotY);
+    }
+    return *slot;
+}
+
+std::optional<int> GraphPointer(int mode, bool shift)
+{
+    switch (mode) {
+    case kModeCursorA: return shift ? kPointerVoltCursorA : kPointerTimeCursorA;
+    case kModeCursorB: return shift ? kPointerVoltCursorB : kPointerTimeCursorB;
+    case kModeSectionStart: return kPointerSectionStart;
+    case kModeSectionEnd: return kPointerSectionEnd;
+    case kModeEventMarker: return kPointerEventMarker;
+    case kModeZoom: return kPointerZoom;
+    case kModePan: return kPointerHand;
+    default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
+void CWaveView::ApplyDragPointer(int kind)
+{
+    switch (kind) {
+    case kDragTimeCursorA: setCursor(PointerOf(kPointerTimeCursorA)); break;
+    case kDragTimeCursorB: setCursor(PointerOf(kPointerTimeCursorB)); break;
+    case kDragSectionStart: setCursor(PointerOf(kPointerSectionStart)); break;
+    case kDragSectionEnd: setCursor(PointerOf(kPointerSectionEnd)); break;
+    case kDragPan: setCursor(PointerOf(kPointerGrabbingHand)); break;
+    case kDragVoltCursorA: setCursor(PointerOf(kPointerVoltCursorA)); break;
+    case kDragVoltCursorB: setCursor(PointerOf(kPointerVoltCursorB)); break;
+    case kDragChannel: setCursor(PointerOf(kPointerChannelMove)); break;
+    case kDragDocument: setCursor(PointerOf(kPointerDocumentDrag)); break;
+    default: UpdatePointerShape(hoverPoint_, QApplication::keyboardModifiers()); break;
+    }
+}
+
+void CWaveView::UpdatePointerShape(QPoint point, Qt::KeyboardModifiers keys)
+{
+    if (markers_.dragKind != kDragNone || trackerDrag_.active || commentDrag_.active || rubberBand_)
+        return;
+    const QPoint p = point - ImageOrigin();
+    if (opMode_.mode == kModeComment) {
+        if (const CWaveComment* c = CurrentComment()) {
+            const Rect& r = c->rect;
+            if (p.x() >= r.left && p.x() < r.right && p.y() >= r.top && p.y() < r.bottom) {
+                switch (CommentHandleAt(r, p.x(), p.y())) {
+                case kHandleTopLeft:
+                case kHandleBottomRight: setCursor(Qt::SizeFDiagCursor); return;
+                case kHandleTopRight:
+                case kHandleBottomLeft: setCursor(Qt::SizeBDiagCursor); return;
+                default: setCursor(Qt::SizeAllCursor); return;
+                }
+            }
+        }
+    }
+    for (const ResizeTracker& t : trackers_) {
+        if (!t.armed)
+            continue;
+        if (t.HandleAt(p.x(), p.y()) != kTrackerHandleNone) {
+            setCursor(t.horizontal ? Qt::SizeHorCursor : Qt::SizeVerCursor);
+            return;
+        }
+    }
+    WaveHitRecord hit;
+    hit.x = point.x();
+    hit.y = point.y();
+    const int part = HitTestPart(&hit);
+    if (opMode_.mode == kModeComment) {
+        setCursor(PointerOf(opMode_.commentKind == kCommentModeArrow ? kPointerArrowComment : kPointerComment));
+        return;
+    }
+    if (part == kHitCursorLine) {
+        setCursor(PointerOf(hit.extra == 1 ? kPointerHorizontalLine : kPointerVerticalLine));
+        return;
+    }
+    const std::optional<int> image =
+        part == kHitGraph ? GraphPointer(opMode_.mode, keys & Qt::ShiftModifier) : std::nullopt;
+    if (image)
+        setCursor(PointerOf(*image));
+    else
+        unsetCursor();  // the arrow, also over the graphs of the figure mode
+}
+
+}  // namespace quon

@@ -1,0 +1,209 @@
+// The time-axis view's resize frames: armed by the "&Resize..." commands over a band, dragged by their
+// handles, and stored as the band's size in the "Wave" settings. A frame stays up until a press decides it,
+// Esc takes it down or the window is resized.
+#include "views/wave/wave_view.h"
+
+#include "views/wave/core/wave_hit_test.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <array>
+
+namespace quon {
+
+namespace {
+
+// The part a press must be on for a frame to be dragged; the CH-marker frame is tested by its rectangle.
+int TrackerPart(int which)
+{
+    switch (which) {
+    case kTrackerRemark: return kHitRemark;
+    case kTrackerTimeAxis: return kHitTimeAxis;
+    case kTrackerGauge: return kHitGauge;
+    case kTrackerTitle: return kHitTitle;
+    default: return kHitNone;
+    }
+}
+
+}  // namespace
+
+ResizeTracker& CWaveView::Tracker(int which) { return trackers_[static_cast<std::size_t>(which)]; }
+
+const ResizeTracker& CWaveView::GetResizeTracker(int which) const
+{
+    return trackers_[static_cast<std::size_t>(std::clamp(which, 0, kResizeTrackerCount - 1))];
+}
+
+void CWaveView::ArmResizeTracker(int which, const Rect& rect)
+{
+    if (which < 0 || which >= kResizeTrackerCount)
+        return;
+    ResizeTracker& t = Tracker(which);
+    t.armed = true;
+    t.rect = rect;
+    trackerArmRects_[static_cast<std::size_t>(which)] = rect;
+    update();
+}
+
+Rect CWaveView::ResizeTrackerRect(int which, QPoint point) const
+{
+    const int graphs = std::clamp(layout_.graphCount, 1, kGraphCountLimit);
+    switch (which) {
+    case kTrackerRemark: return layout_.remarkBand;
+    case kTrackerChMarker: {
+        const Rect& first = layout_.chMarkerColumn[0];
+        const Rect& last = layout_.chMarkerColumn[static_cast<std::size_t>(graphs - 1)];
+        return {first.left, first.top, last.right, last.bottom};
+    }
+    case kTrackerTimeAxis: return layout_.timeAxisBand;
+    case kTrackerTitle: return layout_.titleBand;
+    case kTrackerGauge: break;
+    default: return {};
+    }
+    WaveHitRecord hit;
+    hit.x = point.x();
+    hit.y = point.y();
+    const int graph = HitTestPart(&hit) == kHitGauge ? std::clamp(hit.index, 0, graphs - 1) : 0;
+    const Rect& band = layout_.gaugeBand[static_cast<std::size_t>(graph)];
+    switch (GetGaugeType()) {
+    case 1:
+    case 2: return {band.left, band.top, band.left + settings_.gageRegionWidth, band.bottom};
+    case 3: {
+        const int w = settings_.gageMultiWidth;
+        const Rect atRight{band.right - w, band.top, band.right, band.bottom};
+        const QPoint p = point - ImageOrigin();
+        if (p.x() >= atRight.left && p.x() < atRight.right && p.y() >= atRight.top && p.y() < atRight.bottom)
+            return atRight;
+        return {0, band.top, w, band.bottom};
+    }
+    default: return {};
+    }
+}
+
+bool CWaveView::DisarmFirstTracker()
+{
+    for (ResizeTracker& t : trackers_) {
+        if (t.armed) {
+            t.armed = false;
+            update();
+            return true;
+        }
+    }
+    return false;
+}
+
+void CWaveView::HideResizeTrackers()
+{
+    trackerDrag_.active = false;
+    for (ResizeTracker& t : trackers_)
+        t.armed = false;
+    update();
+}
+
+bool CWaveView::OnTrackerPress(int part, const WaveHitRecord& hit, int x, int y)
+{
+    const auto armed = std::find_if(trackers_.begin(), trackers_.end(), [](const ResizeTracker& t) { return t.armed; });
+    if (armed == trackers_.end())
+        return false;
+    const int which = static_cast<int>(armed - trackers_.begin());
+    ResizeTracker& t = *armed;
+    const bool onPart = which == kTrackerChMarker
+                            ? x >= t.rect.left && x < t.rect.right && y >= t.rect.top && y < t.rect.bottom
+                            : part == TrackerPart(which);
+    if (!onPart) {
+        t.armed = false;
+        update();
+        return true;
+    }
+    const int handle = t.HandleAt(x, y);
+    if (handle == kTrackerHandleNone) {
+        // Not on a handle: the frame keeps its size and stays.
+        t.rect = trackerArmRects_[static_cast<std::size_t>(which)];
+        update();
+        return true;
+    }
+    trackerDrag_ = {true, which, handle, QPoint(x, y), t.rect};
+    grabMouse();
+    return true;
+}
+
+void CWaveView::TrackResizeFrame(QPoint p)
+{
+    ResizeTracker& t = Tracker(trackerDrag_.which);
+    ResizeTracker start = t;
+    start.rect = trackerDrag_.rect;
+    t.rect = start.Dragged(trackerDrag_.handle, p.x() - trackerDrag_.start.x(), p.y() - trackerDrag_.start.y());
+    update();
+}
+
+int* CWaveView::TrackedSetting(int which)
+{
+    switch (which) {
+    case kTrackerRemark: return &settings_.remarkRegionWidth;
+    case kTrackerChMarker: return &settings_.chMarkerRegionWidth;
+    case kTrackerTimeAxis: return &settings_.timeHeight;
+    case kTrackerTitle: return &settings_.titleHeight;
+    case kTrackerGauge:
+        switch (GetGaugeType()) {
+        case 1:
+        case 2: return &settings_.gageRegionWidth;
+        case 3: return &settings_.gageMultiWidth;
+        default: return nullptr;  // no gauges: nothing to size
+        }
+    default: return nullptr;
+    }
+}
+
+void CWaveView::EndResizeFrameDrag(QPoint p)
+{
+    TrackResizeFrame(p);
+    trackerDrag_.active = false;
+    releaseMouse();
+    const int which = trackerDrag_.which;
+    ResizeTracker& t = Tracker(which);
+    int* setting = TrackedSetting(which);
+    if (!setting || t.Size() == *setting) {
+        t.rect = trackerArmRects_[static_cast<std::size_t>(which)];
+        update();
+        return;
+    }
+    *setting = t.Size();
+    t.armed = false;
+    if (which == kTrackerChMarker)
+        CalcChMarkerMetrics();
+    if (which == kTrackerGauge)
+        RecalcGaugeWidth(true);
+    UpdateLayout(true, true);
+    SaveViewSettings();
+}
+
+void CWaveView::DrawTrackers(QPainter& painter)
+{
+    painter.save();
+    painter.translate(ImageOrigin());
+    for (const ResizeTracker& t : trackers_) {
+        if (!t.armed || t.rect.IsEmpty())
+            continue;
+        // A hatched border inside the frame, and the two handles of the size it edits.
+        const QRect r(t.rect.left, t.rect.top, t.rect.Width(), t.rect.Height());
+        const int s = ResizeTracker::kHandleSize;
+        QPainterPath border;
+        border.addRect(r);
+        border.addRect(r.adjusted(s / 2 + 1, s / 2 + 1, -(s / 2 + 1), -(s / 2 + 1)));
+        painter.fillPath(border, QBrush(Qt::black, Qt::BDiagPattern));
+        painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(r.adjusted(0, 0, -1, -1));
+        const auto handles = t.horizontal ? std::array{kTrackerHandleLeft, kTrackerHandleRight}
+                                          : std::array{kTrackerHandleTop, kTrackerHandleBottom};
+        for (const int h : handles) {
+            const Rect hr = t.HandleRect(h);
+            painter.fillRect(QRect(hr.left, hr.top, hr.Width(), hr.Height()), Qt::black);
+        }
+    }
+    painter.restore();
+}
+
+}  // namespace quon
