@@ -8,6 +8,8 @@
 //
 // A recording of data format 2 (16 channels and one logic word, 3,000,000 samples, each channel a run of
 // its own) is converted the same way; its figure is its text rate over plain writes of its own text size.
+// So is one of data format 11 (interleaved records of 16 channels, one of them on the 32-bit unit whose
+// values span two records, and a logic group of four units), 3,000,000 samples.
 #include "bench_host.h"
 #include "bench_result.h"
 #include "document/csv_convert_info.h"
@@ -274,37 +276,42 @@ RunRecording& Format2Recording()
     return recording;
 }
 
-std::uint64_t g_format2TextBytes = 0;
-double g_format2Seconds = 0;
-double g_format2WriteSeconds = 0;
+// One conversion figure of a recording the program does not open: its text size, the best conversion
+// time and the best time of plain writes of as many bytes.
+struct LoadedFigure {
+    std::uint64_t TextBytes = 0;
+    double Seconds = 0;
+    double WriteSeconds = 0;
+};
 
-// The program opens only the 6121; the recording is mapped and its header loaded as the open would.
-void ConvertFormat2ToCsv(benchmark::State& state)
+// The program opens only the 6121; the recording is mapped and its header loaded as the open would, then
+// its first `channels` analog channels and `logicChannels` logic channels are converted.
+void ConvertLoaded(benchmark::State& state, const std::string& path, std::size_t headerSize, int channels,
+                   int logicChannels, const std::string& output, LoadedFigure& figure)
 {
     BenchHost host;
     CQuonDoc doc(host);
-    const RunRecording& recording = Format2Recording();
-    test::Bytes header(recording.HeaderSize());
+    test::Bytes header(headerSize);
     {
-        std::ifstream in(recording.Path(), std::ios::binary);
+        std::ifstream in(path, std::ios::binary);
         in.read(reinterpret_cast<char*>(header.data()), static_cast<std::streamsize>(header.size()));
     }
-    if (!doc.MappingWaveFile(recording.Path(), 0)) {
+    if (!doc.MappingWaveFile(path, 0)) {
         state.SkipWithError("the recording was not mapped");
         return;
     }
     CWaveHeadInfo& head = doc.Header(0);
-    head.Serialize(LoadArchive{header, recording.Path(), nullptr, std::filesystem::file_size(recording.Path())});
+    head.Serialize(LoadArchive{header, path, nullptr, std::filesystem::file_size(path)});
     if (head.LoadStatus != 1) {
         state.SkipWithError("the header did not load");
         return;
     }
     doc.SetDataOffset(0, head.GetDataOffset());
     CsvConvertInfo info;
-    info.OutputPath = Scratch("out2.csv");
-    for (int ch = 0; ch < kRunChannels; ++ch)
+    info.OutputPath = Scratch(output);
+    for (int ch = 0; ch < channels; ++ch)
         info.AnalogSelection[static_cast<std::size_t>(ch)].Selected = 1;
-    for (int n = 0; n < 4; ++n)
+    for (int n = 0; n < logicChannels; ++n)
         info.LogicSelection[static_cast<std::size_t>(n)].Selected = 1;
     for (auto _ : state) {
         const auto start = Clock::now();
@@ -314,29 +321,116 @@ void ConvertFormat2ToCsv(benchmark::State& state)
             state.SkipWithError("the conversion failed");
             break;
         }
-        g_format2TextBytes = std::filesystem::file_size(info.OutputPath);
+        figure.TextBytes = std::filesystem::file_size(info.OutputPath);
         std::filesystem::remove(info.OutputPath);
         state.SetIterationTime(seconds);
-        g_format2Seconds = g_format2Seconds == 0 ? seconds : std::min(g_format2Seconds, seconds);
+        figure.Seconds = figure.Seconds == 0 ? seconds : std::min(figure.Seconds, seconds);
     }
-    state.counters["MB/s"] = static_cast<double>(g_format2TextBytes) / 1e6 / g_format2Seconds;
+    state.counters["MB/s"] = static_cast<double>(figure.TextBytes) / 1e6 / figure.Seconds;
+}
+
+// Plain writes of the figure's text size, and the figure's RESULT line.
+void PlainWriteLoaded(benchmark::State& state, const std::string& name, const std::string& scratch, LoadedFigure& figure)
+{
+    if (figure.TextBytes == 0) {
+        state.SkipWithError("no conversion ran");
+        return;
+    }
+    TimedPlainWrites(state, figure.TextBytes, Scratch(scratch), figure.WriteSeconds);
+    const double textRate = static_cast<double>(figure.TextBytes) / 1e6 / figure.Seconds;
+    const double writeRate = static_cast<double>(figure.TextBytes) / 1e6 / figure.WriteSeconds;
+    state.counters["MB/s"] = writeRate;
+    char line[256];
+    std::snprintf(line, sizeof line, "%s: %.0f MB of text; text %.0f MB/s, plain write %.0f MB/s", name.c_str(),
+                  static_cast<double>(figure.TextBytes) / 1e6, textRate, writeRate);
+    bench::ReportNote(line);
+    bench::ReportResult(name, textRate / writeRate);
+}
+
+LoadedFigure g_format2;
+
+void ConvertFormat2ToCsv(benchmark::State& state)
+{
+    const RunRecording& recording = Format2Recording();
+    ConvertLoaded(state, recording.Path(), recording.HeaderSize(), kRunChannels, 4, "out2.csv", g_format2);
 }
 
 void PlainWriteFormat2(benchmark::State& state)
 {
-    if (g_format2TextBytes == 0) {
-        state.SkipWithError("no conversion ran");
-        return;
+    PlainWriteLoaded(state, "csv-conversion-format2", "raw2.bin", g_format2);
+}
+
+// ---- Data format 11: interleaved records with a 32-bit channel ----
+
+constexpr int kFormat11Channels = 16;
+constexpr std::int64_t kFormat11Samples = 3'000'000;
+constexpr int kFormat11RecordSize = 2 * kFormat11Channels + 2;
+
+class Format11Recording {
+public:
+    Format11Recording() : path_(Scratch("rec11.MEM"))
+    {
+        test::Recording6117 spec;
+        spec.channels.clear();
+        for (int ch = 0; ch < kFormat11Channels; ++ch)
+            spec.channels.push_back(ch);
+        spec.channelCount = kFormat11Channels;
+        spec.logicMap = "F000";
+        spec.dataLength = kFormat11Samples;
+        test::RecordingBuilder rec = test::Make6117(spec);
+        // Slot 0 on the 32-bit unit; every channel a scale of its own (the units' item-4 blocks).
+        rec.Block(rec.IndexOf("HC")).Cell(2, "VX6163");
+        for (int g = 0; g < kFormat11Channels / 8; ++g) {
+            test::BlockBuilder& scales = rec.Add("HPV6117_4" + std::to_string(g + 1));
+            for (int j = 0; j < 8; ++j)
+                scales.BeDouble(16 + 8 * j, 0.0001 * (8 * g + j + 1));
+        }
+        const test::Bytes header = rec.Build();
+        headerSize_ = header.size();
+        std::ofstream out(path_, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
+
+        std::mt19937 noise(13);
+        std::uniform_int_distribution<int> jitter(-8, 8);
+        constexpr std::int64_t kChunkRecords = 65536;
+        std::vector<char> chunk(static_cast<std::size_t>(kChunkRecords * kFormat11RecordSize));
+        for (std::int64_t r0 = 0; r0 < kFormat11Samples; r0 += kChunkRecords) {
+            const std::int64_t n = std::min(kChunkRecords, kFormat11Samples - r0);
+            char* p = chunk.data();
+            for (std::int64_t r = r0; r < r0 + n; ++r) {
+                for (int ch = 0; ch < kFormat11Channels; ++ch) {
+                    const double step = 2.0 * std::numbers::pi / (2000.0 + 397.0 * ch);
+                    const double v = (4000.0 + 900.0 * ch) * std::sin(step * static_cast<double>(r));
+                    const auto code = static_cast<std::uint16_t>(32768 + std::lround(v) + jitter(noise));
+                    *p++ = static_cast<char>(code >> 8);
+                    *p++ = static_cast<char>(code & 0xFF);
+                }
+                *p++ = static_cast<char>(r >> 4);
+                *p++ = static_cast<char>(r >> 12);
+            }
+            out.write(chunk.data(), p - chunk.data());
+        }
     }
-    TimedPlainWrites(state, g_format2TextBytes, Scratch("raw2.bin"), g_format2WriteSeconds);
-    const double textRate = static_cast<double>(g_format2TextBytes) / 1e6 / g_format2Seconds;
-    const double writeRate = static_cast<double>(g_format2TextBytes) / 1e6 / g_format2WriteSeconds;
-    state.counters["MB/s"] = writeRate;
-    char line[256];
-    std::snprintf(line, sizeof line, "csv-conversion-format2: %.0f MB of text; text %.0f MB/s, plain write %.0f MB/s",
-                  static_cast<double>(g_format2TextBytes) / 1e6, textRate, writeRate);
-    bench::ReportNote(line);
-    bench::ReportResult("csv-conversion-format2", textRate / writeRate);
+    ~Format11Recording() { std::filesystem::remove(path_); }
+    const std::string& Path() const { return path_; }
+    std::size_t HeaderSize() const { return headerSize_; }
+
+private:
+    std::string path_;
+    std::size_t headerSize_ = 0;
+};
+
+LoadedFigure g_format11;
+
+void ConvertFormat11ToCsv(benchmark::State& state)
+{
+    static Format11Recording recording;
+    ConvertLoaded(state, recording.Path(), recording.HeaderSize(), kFormat11Channels, 16, "out11.csv", g_format11);
+}
+
+void PlainWriteFormat11(benchmark::State& state)
+{
+    PlainWriteLoaded(state, "csv-conversion-format11", "raw11.bin", g_format11);
 }
 
 }  // namespace
@@ -345,3 +439,5 @@ BENCHMARK(ConvertToCsv)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillis
 BENCHMARK(PlainWrite)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(ConvertFormat2ToCsv)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainWriteFormat2)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(ConvertFormat11ToCsv)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainWriteFormat11)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -24,6 +24,7 @@ struct ExtractJob {
     int Blocks = 0;                  // header blocks of the source
     std::int64_t First = 0;          // K, the first sample extracted
     std::int64_t Last = -1;          // the last one; lowered to what the file holds
+    bool RangeRounded = false;       // the extract moved the stretch's ends; the request shows them
     std::vector<std::uint8_t> Buffer = std::vector<std::uint8_t>(kExtractPiece);
 };
 
@@ -51,5 +52,6 @@ bool CopyExtractHeader(ExtractJob& job, Rewrite rewrite)
 // The extracts per layout.
 ExtractOutcome ExtractRecords(ExtractJob& job);  // interleaved records: data formats 1 and 10
 ExtractOutcome Extract6118(ExtractJob& job);     // a run per channel: data format 2
+ExtractOutcome Extract6117(ExtractJob& job);     // interleaved records and calculation records: data format 11
 
 }  // namespace quon

@@ -11,11 +11,23 @@
 
 namespace quon {
 
-// One value field: the byte place of its big-endian word in the record and its texts.
+// How a value field's raw number is stored.
+enum class FieldWidth : std::uint8_t {
+    Word16,  // the big-endian word at Offset of the sample's record, read as the key's reading says
+    // An unsigned 32-bit value over a pair of records: the word at Offset of the even record of the pair
+    // is the high half, that of the odd record the low half (0 when the odd record does not exist).
+    Pair32,
+    // A big-endian single at Offset + sample x TrailingRecordSize from the start of the data (values kept
+    // in records of their own after all sample records).
+    Float32,
+};
+
+// One value field: the byte place of its value and its texts.
 struct AnalogField {
     std::size_t Offset = 0;
     ValueTextKey Key;
     CValueTextTable* Table = nullptr;
+    FieldWidth Width = FieldWidth::Word16;
 };
 
 // How a logic field's byte is formed: the byte itself, or with the byte at Offset2 of the same record
@@ -31,8 +43,16 @@ struct LogicField {
 };
 
 struct ExportRecordRows {
-    std::vector<AnalogField> Analog;
+    std::vector<AnalogField> Analog;  // Word16 and Pair32 fields
     std::vector<LogicField> Logic;
+    // Float32 fields, written after the logic fields.
+    std::vector<AnalogField> Trailing;
+    std::size_t TrailingRecordSize = 0;
+    // Records of the recording: a Pair32 value of the last record of an odd count has no low half.
+    std::uint64_t RecordCount = 0;
+    // The time of a row: (index - trigger) x period with the step of the thinning interval, or index x
+    // period - trigger time with the step of one period (see ExportRowPlan::Accumulate).
+    bool AccumulatedTime = true;
     // Bytes from one sample's record to the next; for recordings that keep each channel as a run of its
     // own, the bytes one sample takes in a run, the offsets then lying in the runs.
     std::size_t RecordSize = 0;

@@ -321,6 +321,8 @@ private:
     bool SerializeStore6112RealTime(CReplaceFile& file, const CWaveHeadInfo& head, const std::uint8_t* data);
     bool SerializeStore6118(CReplaceFile& file, const CWaveHeadInfo& head, const std::uint8_t* data);
     bool SerializeStore6110(CReplaceFile& file, const CWaveHeadInfo& head, const std::uint8_t* data);
+    bool SerializeStore6117(CReplaceFile& file, const CWaveHeadInfo& head, const std::uint8_t* data);
+    bool SerializeStoreVX6123(CReplaceFile& file, const CWaveHeadInfo& head, const std::uint8_t* data);
     // The rows of `rows` over the records from `data`, reporting a short data area and a failed write.
     bool WriteRecordRows(CReplaceFile& file, const CWaveHeadInfo& head, const std::uint8_t* data, ExportRecordRows& rows);
     // Shows "The disk is full." for a write that failed for want of room, once per run.

@@ -177,6 +177,10 @@ bool CQuonDoc::DoExtractBinaryFile(CsvConvertInfo& info, int slot, CWaveHeadInfo
     job.First = std::max<std::int64_t>(info.RangeFirst, 0);
     job.Last = std::min<std::int64_t>(info.RangeLast, static_cast<std::int64_t>(head.DataLength) - 1);
     const ExtractOutcome outcome = job.Blocks < 1 || job.First > job.Last ? ExtractOutcome::Nothing : format->Extract(job);
+    if (job.RangeRounded) {
+        info.RangeFirst = static_cast<std::int32_t>(job.First);
+        info.RangeLast = static_cast<std::int32_t>(job.Last);
+    }
     if (outcome == ExtractOutcome::Nothing) {
         StoreFailed = 1;
         out.Abandon(false);

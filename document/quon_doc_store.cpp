@@ -88,9 +88,15 @@ CExportRowWriter::Outcome WriteRows(CReplaceFile& file, IProgressSink& progress,
     std::size_t fieldRoom = 0;
     std::size_t end = 0;
     for (AnalogField& f : rows.Analog) {
-        f.Table = tables.Find(f.Key);
+        // A 32-bit value has too many texts for a table.
+        f.Table = f.Width == FieldWidth::Word16 ? tables.Find(f.Key) : nullptr;
         fieldRoom += f.Table ? f.Table->Stride() : kValueFieldRoom;
         end = std::max(end, f.Offset + 2);
+    }
+    std::size_t trailingBytes = 0;
+    for (const AnalogField& f : rows.Trailing) {
+        fieldRoom += kValueFieldRoom;
+        trailingBytes = std::max(trailingBytes, f.Offset + 4);
     }
     for (const LogicField& f : rows.Logic) {
         fieldRoom += 2;
@@ -111,6 +117,15 @@ CExportRowWriter::Outcome WriteRows(CReplaceFile& file, IProgressSink& progress,
         available = 0;
     else if (end > 0)
         available = !data || size < end ? 0 : rows.RecordSize == 0 ? available : (size - end) / rows.RecordSize + 1;
+    if (trailingBytes > 0) {
+        const std::uint64_t trailing = !data || size < trailingBytes ? 0
+                                       : rows.TrailingRecordSize == 0
+                                           ? std::numeric_limits<std::uint64_t>::max()
+                                           : (size - trailingBytes) / rows.TrailingRecordSize + 1;
+        available = std::min(available, trailing);
+    }
+    // The low half of a 32-bit value lies in the next record: read only when that record exists.
+    const std::uint64_t pairLimit = std::min(available, rows.RecordCount);
     if (plan.First <= plan.Last && plan.Last >= available) {
         shortData = true;
         if (available == 0 || available <= plan.First) {
@@ -126,7 +141,7 @@ CExportRowWriter::Outcome WriteRows(CReplaceFile& file, IProgressSink& progress,
     plan.TimeDigits = head.GetTimeDigits();
     plan.Period = head.GetSamplingPeriod();
     plan.TriggerPosition = static_cast<std::int64_t>(head.TriggerPosition);
-    plan.Accumulate = true;
+    plan.Accumulate = rows.AccumulatedTime;
     plan.Decimal = LocaleDecimalChar();
 
     const char separator = CWaveHeadInfo::CsvSeparator();
@@ -176,36 +191,101 @@ CExportRowWriter::Outcome WriteRows(CReplaceFile& file, IProgressSink& progress,
         return p;
     };
 
-    // Usually every value field has a table and all tables have one entry size: the row then is only
-    // fixed-size copies, with the entries a few rows ahead fetched in the same pass.
+    // A 32-bit value: the even record of the pair holds the high half, the odd one the low half. Both
+    // samples of a pair give the same value, so the odd one copies the text of the even one.
+    struct PairText {
+        std::uint64_t Pair = std::numeric_limits<std::uint64_t>::max();
+        std::size_t Length = 0;
+        std::array<char, kValueFieldRoom> Text{};
+    };
+    std::vector<PairText> pairTexts(rows.Analog.size());
+    auto putPair = [&](char* p, const AnalogField* f, std::uint64_t s) {
+        PairText& cache = pairTexts[static_cast<std::size_t>(f - analog)];
+        const std::uint64_t even = s & ~std::uint64_t{1};
+        if (cache.Pair != even) [[unlikely]] {
+            const std::uint8_t* high = data + even * recordSize + f->Offset;
+            const std::uint32_t low = even + 1 < pairLimit ? GetBigEndianSample16(high + recordSize) : 0u;
+            const double raw = static_cast<double>(static_cast<std::uint32_t>(GetBigEndianSample16(high)) * 65536u + low);
+            cache.Length = static_cast<std::size_t>(WriteValueField(cache.Text.data(), f->Key, raw) - cache.Text.data());
+            cache.Pair = even;
+        }
+        // The field's room is a whole text's: a copy of known length, cut to the text's own.
+        if (cache.Length <= 32)
+            std::memcpy(p, cache.Text.data(), 32);
+        else
+            std::memcpy(p, cache.Text.data(), cache.Length);
+        return p + cache.Length;
+    };
+    const AnalogField* trailing = rows.Trailing.data();
+    const AnalogField* trailingEnd = trailing + rows.Trailing.size();
+    const std::size_t trailingRecord = rows.TrailingRecordSize;
+    auto putTrailing = [&](char* p, std::uint64_t s) {
+        for (const AnalogField* f = trailing; f != trailingEnd; ++f)
+            p = WriteValueField(p, f->Key, static_cast<double>(GetBigEndianSampleFloat(data + f->Offset + s * trailingRecord)));
+        return p;
+    };
+
+    // Usually every 16-bit field has a table and all tables have one entry size: the row then is only
+    // fixed-size copies, with the entries a few rows ahead fetched in the same pass. The 16-bit fields
+    // between two 32-bit ones form a run of such copies.
+    struct FieldRun {
+        const AnalogField* Begin = nullptr;
+        const AnalogField* End = nullptr;
+        const AnalogField* Pair = nullptr;  // the 32-bit field after the run, if any
+    };
+    std::vector<FieldRun> runs(1, FieldRun{analog, analog, nullptr});
     std::size_t commonStride = 0;
     bool uniform = analog != analogEnd;
     for (const AnalogField* f = analog; f != analogEnd && uniform; ++f) {
+        if (f->Width != FieldWidth::Word16) {
+            runs.back().End = f;
+            runs.back().Pair = f;
+            runs.push_back({f + 1, f + 1, nullptr});
+            continue;
+        }
+        runs.back().End = f + 1;
         if (!f->Table || (commonStride != 0 && f->Table->Stride() != commonStride))
             uniform = false;
         else
             commonStride = f->Table->Stride();
     }
-    auto runUniform = [&]<std::size_t S>(std::integral_constant<std::size_t, S>) {
+    const bool plain = runs.size() == 1 && trailing == trailingEnd;
+    auto runUniform = [&]<std::size_t S, bool Plain>(std::integral_constant<std::size_t, S>, std::bool_constant<Plain>) {
         return writer.Run(plan, fieldRoom, [&](char* p, std::uint64_t s) {
             const std::uint8_t* record = data + s * recordSize;
-            if (s < aheadEnd) {
-                const std::uint8_t* next = record + aheadBytes;
-                for (const AnalogField* f = analog; f != analogEnd; ++f) {
-                    f->Table->PrefetchFixed<S>(GetBigEndianSample16(next + f->Offset));
-                    p = f->Table->PutFixed<S>(p, GetBigEndianSample16(record + f->Offset));
+            const auto putRun = [&](const AnalogField* begin, const AnalogField* end) {
+                if (s < aheadEnd) {
+                    const std::uint8_t* next = record + aheadBytes;
+                    for (const AnalogField* f = begin; f != end; ++f) {
+                        f->Table->PrefetchFixed<S>(GetBigEndianSample16(next + f->Offset));
+                        p = f->Table->PutFixed<S>(p, GetBigEndianSample16(record + f->Offset));
+                    }
+                } else {
+                    for (const AnalogField* f = begin; f != end; ++f)
+                        p = f->Table->PutFixed<S>(p, GetBigEndianSample16(record + f->Offset));
                 }
+            };
+            if constexpr (Plain) {
+                putRun(analog, analogEnd);
+                return putLogic(p, record);
             } else {
-                for (const AnalogField* f = analog; f != analogEnd; ++f)
-                    p = f->Table->PutFixed<S>(p, GetBigEndianSample16(record + f->Offset));
+                for (const FieldRun& run : runs) {
+                    putRun(run.Begin, run.End);
+                    if (run.Pair)
+                        p = putPair(p, run.Pair, s);
+                }
+                return putTrailing(putLogic(p, record), s);
             }
-            return putLogic(p, record);
         });
     };
+    if (uniform && commonStride == 16 && plain)
+        return runUniform(std::integral_constant<std::size_t, 16>{}, std::true_type{});
+    if (uniform && commonStride == 32 && plain)
+        return runUniform(std::integral_constant<std::size_t, 32>{}, std::true_type{});
     if (uniform && commonStride == 16)
-        return runUniform(std::integral_constant<std::size_t, 16>{});
+        return runUniform(std::integral_constant<std::size_t, 16>{}, std::false_type{});
     if (uniform && commonStride == 32)
-        return runUniform(std::integral_constant<std::size_t, 32>{});
+        return runUniform(std::integral_constant<std::size_t, 32>{}, std::false_type{});
 
     return writer.Run(plan, fieldRoom, [&](char* p, std::uint64_t s) {
         const std::uint8_t* record = data + s * recordSize;
@@ -216,10 +296,14 @@ CExportRowWriter::Outcome WriteRows(CReplaceFile& file, IProgressSink& progress,
                     f->Table->Prefetch(GetBigEndianSample16(next + f->Offset));
         }
         for (const AnalogField* f = analog; f != analogEnd; ++f) {
+            if (f->Width != FieldWidth::Word16) {
+                p = putPair(p, f, s);
+                continue;
+            }
             const std::uint16_t code = GetBigEndianSample16(record + f->Offset);
             p = f->Table ? f->Table->Put(p, code) : WriteValueField(p, f->Key, ReadCode(f->Key, code));
         }
-        return putLogic(p, record);
+        return putTrailing(putLogic(p, record), s);
     });
 }
 

@@ -20,10 +20,10 @@ struct SampleFormatTable {
             {DataFormat10, true, &D::SerializeStore6112RealTime, ExtractRecords, false},
             {DataFormat2, false, &D::SerializeStore6118, Extract6118, true},
             {DataFormat8, false, &D::SerializeStore6110, nullptr, true},
+            {DataFormat11, false, &D::SerializeStore6117, Extract6117, false},
+            {DataFormat13, false, &D::SerializeStoreVX6123, nullptr, false},
             // Formats whose rows are not written yet: the header stands alone.
             {DataFormat9, false, nullptr, nullptr, false},
-            {DataFormat11, false, nullptr, nullptr, false},
-            {DataFormat13, false, nullptr, nullptr, false},
             {DataFormat14, false, nullptr, nullptr, false},
         }};
         // Only formats 1 and 10 know real-time files.

@@ -386,3 +386,19 @@ bool RewriteWaveFileHeader(const CWaveHeadInfo& header, const std::string& path,
 }
 
 }  // namespace quon
+
+namespace quon {
+
+void WriteScalingValues(HeaderFieldWriter& f, const AnalogChInfo& ch, std::size_t at, bool doubles)
+{
+    const std::array<double, 6> values = {ch.ScalingRatio,  ch.ScalingOffset,  ch.ScalingInput1,
+                                          ch.ScalingInput2, ch.ScalingOutput1, ch.ScalingOutput2};
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (doubles)
+            f.BigEndianDouble(at + 32 * i, values[i]);
+        else
+            f.BigEndianFloat(at + 32 * i, values[i]);
+    }
+}
+
+}  // namespace quon

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "common/message_sink.h"
+#include "formats/header_field_writer.h"
 #include "formats/wave_head_info.h"
 
 namespace quon {
@@ -72,6 +73,28 @@ bool RewriteWaveFileHeader6117(const CWaveHeadInfo& header, std::span<std::uint8
 // The same for data format 13: the text blocks written plain and the user scaling and units of slots 0-3
 // in the "HPV"/"HOV" block of group 3 the loader read them from (the last in file order).
 bool RewriteWaveFileHeaderVX6123(const CWaveHeadInfo& header, std::span<std::uint8_t> headerBytes);
+
+// The six user-scaling values of a channel (ratio, offset, two inputs, two outputs) at `at` + 32 i, as
+// big-endian singles or, with `doubles`, big-endian doubles.
+void WriteScalingValues(HeaderFieldWriter& f, const AnalogChInfo& ch, std::size_t at, bool doubles);
+
+// The stored channels of the group that byte 9 of a second parameter block names ('1' the first),
+// `perBlock` to a block: `write` (field writer, channel record, index in the block) for each. True when
+// every field fit; a block of no group is left as it is.
+template <typename Write>
+bool RewriteStoredGroupChannels(const CWaveHeadInfo& head, std::span<std::uint8_t> block, int perBlock, Write write)
+{
+    const int group = static_cast<int>(block[9]) - '1';
+    if (group < 0)
+        return true;
+    HeaderFieldWriter f(block);
+    for (int j = 0; j < perBlock; ++j) {
+        const AnalogChInfo* ch = head.Analog(perBlock * group + j);
+        if (ch && ch->Saved)
+            write(f, *ch, static_cast<std::size_t>(j));
+    }
+    return f.Ok();
+}
 
 // Shared by formats 11 and 13, whose text blocks hold plain texts: as RewritePaddedTextBlock. Format 11
 // names a logic block's unit by a group digit and a letter.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -43,6 +44,25 @@ struct ChannelFields {
     double BeF32(std::size_t offset) const { return b.BeF32(offset + 4 * static_cast<std::size_t>(j)); }
 };
 
+// The six user-scaling values of a channel (ratio, offset, two inputs, two outputs): big-endian singles
+// `step` bytes apart from `first`, each an array of the channels of the block.
+inline void ReadScalingValues(AnalogChInfo& ch, const ChannelFields& f, std::size_t first, std::size_t step = 32)
+{
+    ch.ScalingRatio = f.BeF32(first);
+    ch.ScalingOffset = f.BeF32(first + step);
+    ch.ScalingInput1 = f.BeF32(first + 2 * step);
+    ch.ScalingInput2 = f.BeF32(first + 3 * step);
+    ch.ScalingOutput1 = f.BeF32(first + 4 * step);
+    ch.ScalingOutput2 = f.BeF32(first + 5 * step);
+}
+
+// Item 4 of a channel group of formats 2 and 11: the auxiliary factors.
+inline void ReadAuxFactors(AnalogChInfo& ch, const ChannelFields& f)
+{
+    ch.AuxRatio = f.BeF32(80);
+    ch.AuxOffset = f.BeF32(112);
+}
+
 // A zoom code outside the table keeps the default.
 inline void SetZoomCodeChecked(AnalogChInfo& ch, int code)
 {
@@ -58,6 +78,15 @@ inline bool HasParameterTag(const CWaveHeadInfo& head, int slot, std::string_vie
 
 inline constexpr int kParameter2Groups = 32;      // second parameter blocks: groups of eight channels
 inline constexpr int kParameter2GroupSlots = 14;  // slots per group
+
+// Item `item` (0 the first) of channel group `group`, when the file has it.
+inline std::optional<Block> GroupItemBlock(const CWaveHeadInfo& head, int group, int item)
+{
+    const int slot = kParameter2GroupSlots * group + item;
+    if (!head.Blocks.Has(BlockGroup::Parameter2, slot))
+        return std::nullopt;
+    return Block{head.Parameter2Block(slot)};
+}
 
 // The decimal number at column `column` of a text, up to its first non-digit.
 inline int TextNumber(std::string_view text, std::size_t column)

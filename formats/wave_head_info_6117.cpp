@@ -208,37 +208,25 @@ void ReadGroupDisplay(AnalogChInfo& ch, const Block& b, int j)
 void ReadGroupScaling(AnalogChInfo& ch, const ChannelFields& f)
 {
     ch.ScalingOn = ch.Kind == 2 ? 0 : f.S8(48);
-    ch.ScalingRatio = f.BeF32(120);
-    ch.ScalingOffset = f.BeF32(152);
-    ch.ScalingInput1 = f.BeF32(184);
-    ch.ScalingInput2 = f.BeF32(216);
-    ch.ScalingOutput1 = f.BeF32(248);
-    ch.ScalingOutput2 = f.BeF32(280);
+    ReadScalingValues(ch, f, 120);
 }
 
 void ReadChannelGroups6117(CWaveHeadInfo& head)
 {
-    for (int g = 0; g < kParameter2Groups; ++g) {
-        const int first = kParameter2GroupSlots * g;
-        if (!head.Blocks.Has(BlockGroup::Parameter2, first))
-            break;
+    for (int g = 0; g < kParameter2Groups && GroupItemBlock(head, g, 0); ++g) {
         for (int item = 0; item <= 3; ++item) {
-            if (!head.Blocks.Has(BlockGroup::Parameter2, first + item))
-                continue;
-            const Block b{head.Parameter2Block(first + item)};
-            for (int j = 0; j < kChannelsPerGroup; ++j) {
+            const auto b = GroupItemBlock(head, g, item);
+            for (int j = 0; b && j < kChannelsPerGroup; ++j) {
                 AnalogChInfo& ch = head.AnalogCh[static_cast<std::size_t>(kChannelsPerGroup * g + j)];
-                const ChannelFields f{b, j};
-                if (item == 0) {
+                const ChannelFields f{*b, j};
+                if (item == 0)
                     ReadGroupInput(head, ch, f);
-                } else if (item == 1) {
-                    ReadGroupDisplay(ch, b, j);
-                } else if (item == 2) {
+                else if (item == 1)
+                    ReadGroupDisplay(ch, *b, j);
+                else if (item == 2)
                     ReadGroupScaling(ch, f);
-                } else {
-                    ch.AuxRatio = f.BeF32(80);
-                    ch.AuxOffset = f.BeF32(112);
-                }
+                else
+                    ReadAuxFactors(ch, f);
             }
         }
     }
@@ -349,23 +337,11 @@ bool RewriteScaling6117(const CWaveHeadInfo& head, std::span<std::uint8_t> block
 {
     if (block[8] != '3')
         return true;
-    const int group = static_cast<int>(block[9]) - '1';
-    if (group < 0)
-        return true;
-    HeaderFieldWriter f(block);
-    for (int j = 0; j < kChannelsPerGroup; ++j) {
-        const AnalogChInfo* ch = head.Analog(kChannelsPerGroup * group + j);
-        if (!ch || !ch->Saved)
-            continue;
-        const auto jj = static_cast<std::size_t>(j);
-        f.Byte(48 + jj, static_cast<std::uint8_t>(ch->ScalingOn & 0xFF));
-        f.PlainText(56 + 8 * jj, u + 1, EncodeUnitCodes(ch->ScalingUnit, false), u);
-        const std::array<double, 6> values = {ch->ScalingRatio,  ch->ScalingOffset,  ch->ScalingInput1,
-                                              ch->ScalingInput2, ch->ScalingOutput1, ch->ScalingOutput2};
-        for (std::size_t i = 0; i < values.size(); ++i)
-            f.BigEndianFloat(120 + 32 * i + 4 * jj, values[i]);
-    }
-    return f.Ok();
+    return RewriteStoredGroupChannels(head, block, kChannelsPerGroup, [u](HeaderFieldWriter& f, const AnalogChInfo& ch, std::size_t j) {
+        f.Byte(48 + j, static_cast<std::uint8_t>(ch.ScalingOn & 0xFF));
+        f.PlainText(56 + 8 * j, u + 1, EncodeUnitCodes(ch.ScalingUnit, false), u);
+        WriteScalingValues(f, ch, 120 + 4 * j, false);
+    });
 }
 
 }  // namespace

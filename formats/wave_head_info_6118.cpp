@@ -146,47 +146,33 @@ void ReadGroupScaling(AnalogChInfo& ch, const ChannelFields& f)
     ch.UpperLimit = f.BeF32(88);
     ch.LowerLimit = f.BeF32(120);
     ch.ScalingOn = ch.Kind == 2 ? 0 : f.S8(280);
-    ch.ScalingRatio = f.BeF32(288);
-    ch.ScalingOffset = f.BeF32(320);
-    ch.ScalingInput1 = f.BeF32(352);
-    ch.ScalingInput2 = f.BeF32(384);
-    ch.ScalingOutput1 = f.BeF32(416);
-    ch.ScalingOutput2 = f.BeF32(448);
+    ReadScalingValues(ch, f, 288);
     ch.Vernier = ch.Kind == 2 ? 1.0 : (f.Be16(480) + 1000) / 1000.0;
 }
 
 void ReadChannelGroups6118(CWaveHeadInfo& head)
 {
     for (int g = 0; g < kParameter2Groups; ++g) {
-        const int first = kParameter2GroupSlots * g;
-        if (!head.Blocks.Has(BlockGroup::Parameter2, first))
-            break;
-        const Block settings{head.Parameter2Block(first)};
-        const int n = GroupBlockCount(settings);
-        if (n <= 0)
+        const auto settings = GroupItemBlock(head, g, 0);
+        if (!settings || GroupBlockCount(*settings) <= 0)
             break;
         const auto channel = [&](int j) -> AnalogChInfo& {
             return head.AnalogCh[static_cast<std::size_t>(kChannelsPerGroup * g + j)];
         };
-        for (int j = 0; j < n; ++j)
-            ReadGroupSettings(channel(j), ChannelFields{settings, j});
+        for (int j = 0; j < GroupBlockCount(*settings); ++j)
+            ReadGroupSettings(channel(j), ChannelFields{*settings, j});
         // Items 1-3 of the group, each with its own count.
         for (int item = 1; item <= 3; ++item) {
-            if (!head.Blocks.Has(BlockGroup::Parameter2, first + item))
-                continue;
-            const Block b{head.Parameter2Block(first + item)};
-            const int m = GroupBlockCount(b);
-            for (int j = 0; j < m; ++j) {
-                const ChannelFields f{b, j};
+            const auto b = GroupItemBlock(head, g, item);
+            for (int j = 0; b && j < GroupBlockCount(*b); ++j) {
+                const ChannelFields f{*b, j};
                 AnalogChInfo& ch = channel(j);
-                if (item == 1) {
+                if (item == 1)
                     ch.ChannelSettings[kSettingZeroPosition] = f.Be16(280);
-                } else if (item == 2) {
+                else if (item == 2)
                     ReadGroupScaling(ch, f);
-                } else {
-                    ch.AuxRatio = f.BeF32(80);
-                    ch.AuxOffset = f.BeF32(112);
-                }
+                else
+                    ReadAuxFactors(ch, f);
             }
         }
     }
@@ -235,27 +221,15 @@ bool RewriteParameter6118(const CWaveHeadInfo& head, std::span<std::uint8_t> blo
     const int item = block[8];
     if (item != '3' && item != '4')
         return true;
-    const int group = static_cast<int>(block[9]) - '1';
-    if (group < 0)
-        return true;
     const auto u = static_cast<std::size_t>(std::max(0, head.GetUnitMaxLength()));
-    HeaderFieldWriter f(block);
-    for (int j = 0; j < kChannelsPerGroup; ++j) {
-        const AnalogChInfo* ch = head.Analog(kChannelsPerGroup * group + j);
-        if (!ch || !ch->Saved)
-            continue;
-        const auto jj = static_cast<std::size_t>(j);
+    return RewriteStoredGroupChannels(head, block, kChannelsPerGroup, [u, item](HeaderFieldWriter& f, const AnalogChInfo& ch, std::size_t j) {
         if (item == '4') {
-            f.PaddedText(16 + 8 * jj, u + 1, EncodeUnitCodes(ch->ScalingUnit, false), u);
-            continue;
+            f.PaddedText(16 + 8 * j, u + 1, EncodeUnitCodes(ch.ScalingUnit, false), u);
+            return;
         }
-        f.Byte(280 + jj, static_cast<std::uint8_t>(ch->ScalingOn & 0xFF));
-        const std::array<double, 6> values = {ch->ScalingRatio,  ch->ScalingOffset,  ch->ScalingInput1,
-                                              ch->ScalingInput2, ch->ScalingOutput1, ch->ScalingOutput2};
-        for (std::size_t i = 0; i < values.size(); ++i)
-            f.BigEndianFloat(288 + 32 * i + 4 * jj, values[i]);
-    }
-    return f.Ok();
+        f.Byte(280 + j, static_cast<std::uint8_t>(ch.ScalingOn & 0xFF));
+        WriteScalingValues(f, ch, 288 + 4 * j, false);
+    });
 }
 
 }  // namespace

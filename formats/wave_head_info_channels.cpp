@@ -432,6 +432,11 @@ int CWaveHeadInfo::GetSavedAnalogChannel(int n) const
     for (int ch = 0; ch < count; ++ch)
         if (IsAnalogChannelSaved(ch) && n-- == 0)
             return ch;
+    // Format 11's stored calculation channels follow the ordinary ones.
+    if (Format == DataFormat11)
+        for (int ch = std::max(count, 256); ch < kAnalogSlotCount; ++ch)
+            if (IsAnalogChannelSaved(ch) && n-- == 0)
+                return ch;
     return 0;
 }
 

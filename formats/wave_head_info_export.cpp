@@ -2,6 +2,7 @@
 // list and the column titles of the rows that follow.
 #include <algorithm>
 #include <initializer_list>
+#include <vector>
 
 #include "common/time_text.h"
 #include "common/trim_text.h"
@@ -78,6 +79,13 @@ bool CWaveHeadInfo::StoreTextHeader(std::string& out) const
         const PulseChInfo& ch = PulseCh[static_cast<std::size_t>(p)];
         return ch.Saved && ch.Output;
     };
+    // Format 11 keeps its stored calculation channels (slots 256-271) after the sample records: their
+    // values come after the logic fields of a row, one field each.
+    std::vector<int> calcSlots;
+    if (Format == DataFormat11)
+        for (int slot = 256; slot < kAnalogSlotCount; ++slot)
+            if (IsAnalogChannelSaved(slot) && AnalogCh[static_cast<std::size_t>(slot)].Output)
+                calcSlots.push_back(slot);
     const int logicCount = std::min(static_cast<int>(LogicChannelCount), kLogicUnitCount * kLogicBitsPerUnit);
     const auto logicItem = [&](int n) -> const LogicChInfo* {
         const LogicUnitInfo& unit = LogicUnit[static_cast<std::size_t>(n / 4)];
@@ -98,9 +106,7 @@ bool CWaveHeadInfo::StoreTextHeader(std::string& out) const
             QuotedRow(out, sep, {"CH", "Unit", "Mode", "Range", "Comment", "Scaling", "Ratio", "Offset", "EU", "Filter", "Probe"});
         else
             QuotedRow(out, sep, {"CH", "Unit", "Mode", "Range", "Comment", "Scaling", "Ratio", "Offset", "EU", "Filter"});
-        for (int slot = 0; slot < analogCount; ++slot) {
-            if (!analogListed(slot))
-                continue;
+        const auto channelRow = [&](int slot) {
             const AnalogChInfo& ch = AnalogCh[static_cast<std::size_t>(slot)];
             const std::string unit = GetInputUnitText(0, slot, false);
             const std::string mode = GetChannelModeText(0, slot, true);
@@ -115,7 +121,10 @@ bool CWaveHeadInfo::StoreTextHeader(std::string& out) const
                                      " " + GetChannelProbeText(0, slot)});
             else
                 QuotedRow(out, sep, {ch.ExtraText, unit, mode, range, ch.Comment, scaling, ratio, offset, eu, filter});
-        }
+        };
+        for (int slot = 0; slot < analogCount; ++slot)
+            if (analogListed(slot))
+                channelRow(slot);
         if (Format == DataFormat14) {
             for (int p = 0; p < kPulseChannelCount; ++p) {
                 if (!pulseListed(p))
@@ -135,6 +144,8 @@ bool CWaveHeadInfo::StoreTextHeader(std::string& out) const
             else
                 QuotedRow(out, sep, {item->ExtraText, "-", "-", "-", item->Comment, "-", "-", "-", "-", "-"});
         }
+        for (int slot : calcSlots)
+            channelRow(slot);
         out += kRowEnd;
     }
 
@@ -181,6 +192,10 @@ bool CWaveHeadInfo::StoreTextHeader(std::string& out) const
                 ColumnTitle(out, sep, item->ExtraText, "(Max)", nullptr);
                 ColumnTitle(out, sep, item->ExtraText, "(Min)", nullptr);
             }
+        }
+        for (int slot : calcSlots) {
+            const std::string unit = TrimText(GetChannelUnit(0, slot));
+            ColumnTitle(out, sep, AnalogCh[static_cast<std::size_t>(slot)].ColumnName, {}, &unit);
         }
         out += kRowEnd;
     }

@@ -256,10 +256,7 @@ bool RewriteWaveFileHeaderVX6123(const CWaveHeadInfo& header, std::span<std::uin
             const auto jj = static_cast<std::size_t>(j);
             f.Byte(83 + jj, static_cast<std::uint8_t>(ch->ScalingOn & 0xFF));
             f.Byte(87 + jj, static_cast<std::uint8_t>(ch->TwoPoint & 0xFF));
-            const std::array<double, 6> values = {ch->ScalingRatio,  ch->ScalingOffset,  ch->ScalingInput1,
-                                                  ch->ScalingInput2, ch->ScalingOutput1, ch->ScalingOutput2};
-            for (std::size_t i = 0; i < values.size(); ++i)
-                f.BigEndianDouble(91 + 32 * i + 8 * jj, values[i]);
+            WriteScalingValues(f, *ch, 91 + 8 * jj, true);
             f.PlainText(283 + 8 * jj, u + 1, EncodeUnitCodes(ch->ScalingUnit, false), u);
         }
         if (!f.Ok())

@@ -1,6 +1,8 @@
 // A recording as the program opens it: the pre-open check, the document open with its header load, every
 // sample reader at both ends, the position texts of every notation, a text conversion and a binary extract
-// to scratch files (the extract reopened), and a join of the recording with itself (reopened).
+// to scratch files (the extract reopened), and a join of the recording with itself (reopened). A file of
+// a model the check refuses is mapped and loaded directly, so that the readers, conversion and extract of
+// the other data formats see it too.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -13,6 +15,7 @@
 #include "document/file_check.h"
 #include "document/quon_doc.h"
 #include "document/sample_blocks.h"
+#include "formats/load_archive.h"
 #include "fuzz_support.h"
 
 namespace {
@@ -136,8 +139,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::span<const std::uint8_t> bytes(data, size);
     const std::string path = fuzz::WriteScratch("rec.MEM", bytes);
     NullMessageSink quiet;
-    if (CheckFile(path, true, quiet) != WaveFileRecording)
+    if (CheckFile(path, true, quiet) != WaveFileRecording) {
+        QuietHost host;
+        CQuonDoc doc(host);
+        if (!doc.MappingWaveFile(path, 0))
+            return 0;
+        CWaveHeadInfo& head = doc.Header(0);
+        head.Serialize(LoadArchive{bytes, path, nullptr});
+        if (head.LoadStatus != 1)
+            return 0;
+        doc.SetDataOffset(0, head.GetDataOffset());
+        ReadSamples(doc);
+        Convert(doc, fuzz::ScratchFolder(), size > 0 ? data[size - 1] : 0);
         return 0;
+    }
     QuietHost host;
     CQuonDoc doc(host);
     if (!doc.OnOpenDocument(path))

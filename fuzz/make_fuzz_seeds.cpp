@@ -72,6 +72,21 @@ std::vector<std::pair<std::string, Bytes>> Recordings()
     out.emplace_back("demo", test::BuildDemoRecording());
     out.emplace_back("conversion_mem", test::Fixture6121("MEM"));
     out.emplace_back("conversion_rms", test::Fixture6121("RMS_REC"));
+
+    // Models the program does not open, whose conversion and extract the fuzz target reaches by loading
+    // them directly: format 11 with a 32-bit unit and calculation values, format 13 with pairs.
+    test::Recording6117 wide;
+    wide.calcMap = "8000";
+    wide.dataLength = 5;
+    wide.data = Bytes(5 * 6 + 5 * 4, 0x3C);
+    test::RecordingBuilder wideRec = test::Make6117(wide);
+    wideRec.Block(wideRec.IndexOf("HC")).Cell(2, "VX6163");
+    out.emplace_back("format11_wide", wideRec.Build());
+    test::RecordingVX6123 rec13;
+    rec13.function = "REC";
+    rec13.dataLength = 3;
+    rec13.data = Bytes(3 * 12, 0xA5);
+    out.emplace_back("format13_rec", test::MakeVX6123(rec13).Build());
     return out;
 }
 

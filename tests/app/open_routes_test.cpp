@@ -14,6 +14,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
@@ -144,8 +145,9 @@ TEST_F(OpenRoutesTest, OpenDialogRefusesAFileThatIsNoRecording)
     EXPECT_TRUE(m_app->RecentFileList().Paths().empty());
 }
 
-// Recordings of data formats 2 and 8 load in the header model, but this program opens the 6121 only: the
-// open command refuses them with the model, and no window opens.
+// Recordings of data formats 2, 8, 11 and 13 load in the header model, but this program opens the 6121
+// only: the open command, by its key and by its File menu item, refuses them with the model, and no window
+// opens.
 TEST_F(OpenRoutesTest, CtrlORefusesRecordingsOfOtherModels)
 {
     Recording6118 tagged;
@@ -165,14 +167,31 @@ TEST_F(OpenRoutesTest, CtrlORefusesRecordingsOfOtherModels)
     ASSERT_TRUE(Start());
     Frame()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+    QAction* openItem = nullptr;
+    for (QAction* top : Frame()->menuBar()->actions()) {
+        if (top->text() != "&File" || !top->menu())
+            continue;
+        emit top->menu()->aboutToShow();
+        for (QAction* a : top->menu()->actions())
+            if (a->data().toInt() == 57601)
+                openItem = a;
+    }
+    ASSERT_NE(openItem, nullptr);
+    EXPECT_EQ(openItem->text(), "&Open Waveform File...");
     for (const auto& c : cases) {
         const std::string path = Path(c.name);
         ASSERT_TRUE(WriteFile(path, c.bytes));
-        m_messages.texts.clear();
-        m_onDialog = TypePath(path);
-        QTest::keyClick(Frame(), Qt::Key_O, Qt::ControlModifier);
-        EXPECT_EQ(m_messages.texts, std::vector<std::string>{std::string("This model is unsupported.\n\n") + c.model}) << c.name;
-        EXPECT_TRUE(Windows().isEmpty()) << c.name;
+        for (bool byMenu : {false, true}) {
+            m_messages.texts.clear();
+            m_onDialog = TypePath(path);
+            if (byMenu)
+                openItem->trigger();
+            else
+                QTest::keyClick(Frame(), Qt::Key_O, Qt::ControlModifier);
+            EXPECT_EQ(m_messages.texts, std::vector<std::string>{std::string("This model is unsupported.\n\n") + c.model})
+                << c.name << (byMenu ? " by the menu" : " by Ctrl+O");
+            EXPECT_TRUE(Windows().isEmpty()) << c.name;
+        }
     }
     EXPECT_TRUE(m_app->RecentFileList().Paths().empty());
 }

@@ -66,14 +66,6 @@ public:
 };
 
 // Every stored channel selected.
-void SelectStored(const CWaveHeadInfo& head, CsvConvertInfo& info)
-{
-    for (int j = 0; j < kAnalogSlotCount; ++j)
-        info.AnalogSelection[static_cast<std::size_t>(j)].Selected = head.AnalogCh[static_cast<std::size_t>(j)].Saved;
-    for (int k = 0; k < kLogicChannelCount; ++k)
-        info.LogicSelection[static_cast<std::size_t>(k)].Selected = head.LogicUnit[static_cast<std::size_t>(k / 4)].Saved;
-}
-
 class CsvConvertTest : public ::testing::Test {
 protected:
     void Open(const Bytes& file)

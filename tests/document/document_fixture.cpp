@@ -75,4 +75,12 @@ void MappedDocumentTest::Map(const Bytes& records, int dataLength)
     head().DataLength = static_cast<std::uint32_t>(dataLength);
 }
 
+void SelectStored(const CWaveHeadInfo& head, CsvConvertInfo& info)
+{
+    for (int j = 0; j < kAnalogSlotCount; ++j)
+        info.AnalogSelection[static_cast<std::size_t>(j)].Selected = head.AnalogCh[static_cast<std::size_t>(j)].Saved;
+    for (int k = 0; k < kLogicChannelCount; ++k)
+        info.LogicSelection[static_cast<std::size_t>(k)].Selected = head.LogicUnit[static_cast<std::size_t>(k / 4)].Saved;
+}
+
 }  // namespace quon::test

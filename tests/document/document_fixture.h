@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/message_sink.h"
+#include "document/csv_convert_info.h"
 #include "document/quon_doc.h"
 #include "support/recording_builder.h"
 #include "support/recording_messages.h"
@@ -43,6 +44,9 @@ public:
     bool shiftDown = false;
     std::vector<const CQuonDoc*> closed;
 };
+
+// Selects every stored analog channel and every logic channel of a stored unit, as a batch conversion does.
+void SelectStored(const CWaveHeadInfo& head, CsvConvertInfo& info);
 
 // A loadable 6121 "MEM" recording of `samples` records of channels 0 and 1 ({10 k, -10 k} for record k)
 // and logic unit 0 (0xA0 + k).

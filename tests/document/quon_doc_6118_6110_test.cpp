@@ -37,11 +37,7 @@ protected:
     {
         CsvConvertInfo info;
         info.OutputPath = dir_.Path(name);
-        const CWaveHeadInfo& head = doc_.Header(0);
-        for (int j = 0; j < kAnalogSlotCount; ++j)
-            info.AnalogSelection[static_cast<std::size_t>(j)].Selected = head.AnalogCh[static_cast<std::size_t>(j)].Saved;
-        for (int k = 0; k < kLogicChannelCount; ++k)
-            info.LogicSelection[static_cast<std::size_t>(k)].Selected = head.LogicUnit[static_cast<std::size_t>(k / 4)].Saved;
+        SelectStored(doc_.Header(0), info);
         doc_.DoCsvConvert(info, 0, nullptr, true);
         return ReadText(info.OutputPath);
     }

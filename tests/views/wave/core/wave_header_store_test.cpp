@@ -10,6 +10,7 @@
 #include "views/wave/core/wave_view_setup.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -237,7 +238,12 @@ TEST(WaveHeaderStoreTest, RangeTextOfAnExternallySampledRecording)
 
 class CalcSettingsFileTest : public testing::Test {
 protected:
-    void SetUp() override { path = testing::TempDir() + "/calc_settings_test.cal"; }
+    // One file per test process: the tests of this fixture run side by side under ctest.
+    void SetUp() override
+    {
+        path = testing::TempDir() + "/calc_settings_test_" + std::to_string(::getpid()) + "_" +
+               testing::UnitTest::GetInstance()->current_test_info()->name() + ".cal";
+    }
     void TearDown() override { std::remove(path.c_str()); }
     void Write(const std::vector<std::uint8_t>& bytes)
     {
