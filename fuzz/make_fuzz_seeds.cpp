@@ -14,6 +14,7 @@
 #include "print/core/builtin_templates.h"
 #include "support/conversion_fixture.h"
 #include "support/demo_recording.h"
+#include "support/loader_seeds.h"
 #include "support/recording_builder.h"
 #include "tools/core/calc_settings.h"
 
@@ -72,6 +73,23 @@ std::vector<std::pair<std::string, Bytes>> Recordings()
     out.emplace_back("demo", test::BuildDemoRecording());
     out.emplace_back("conversion_mem", test::Fixture6121("MEM"));
     out.emplace_back("conversion_rms", test::Fixture6121("RMS_REC"));
+
+    // The other recorder families with one sample a value; the loaders' seeds add their pair layouts.
+    test::Recording6118 runs;
+    runs.channels = {0, 2};
+    runs.runs = {{10, 11, 12, 13}, {-1, -2, -3, -4}};
+    runs.logicWords = {0x8000, 0x4000, 0x2000, 0x1000};
+    out.emplace_back("format2_mem", test::Make6118(runs).Build());
+    test::Recording6117 f11;
+    f11.dataLength = 3;
+    f11.data = test::Words({1, 2, 0x0010, 3, 4, 0, 5, 6, 0x0010});
+    out.emplace_back("format11_mem", test::Make6117(f11).Build());
+    test::RecordingVX6123 f13;
+    f13.dataLength = 3;
+    f13.data = test::Words({1, 2, 0x0100, 3, 4, 0, 5, 6, 0x0100});
+    out.emplace_back("format13_mem", test::MakeVX6123(f13).Build());
+    for (auto& [name, bytes] : test::LoaderSeeds())
+        out.emplace_back("loader_" + name, std::move(bytes));
     return out;
 }
 

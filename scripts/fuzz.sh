@@ -10,7 +10,7 @@ shift || true
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=/usr/bin/clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DQUON_BUILD_FUZZ=ON -DQUON_BUILD_GUI=OFF -DQUON_BUILD_BENCH=OFF >/dev/null
+      -DQUON_BUILD_FUZZ=ON -DQUON_BUILD_GUI=ON -DQUON_BUILD_BENCH=OFF >/dev/null
 cmake --build build-fuzz -j "$(nproc)" --target fuzz_all
 
 dir=build-fuzz/fuzz

@@ -15,7 +15,7 @@ void CWaveChildFrame::ConnectViewCommands()
         if (std::find(ids.begin(), ids.end(), id) == ids.end())
             continue;
         action->setCheckable(CWaveView::IsCheckedCommand(id));
-        connect(action, &QAction::triggered, this, [this, id] {
+        connect(action, &QAction::triggered, this, [this, id = id] {
             if (CWaveView* view = ActivePaneView())
                 view->OnCursorZoomCommand(id);
             UpdateCommandUI();
