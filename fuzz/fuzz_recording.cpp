@@ -1,8 +1,8 @@
-// A recording as the program opens it: the pre-open check, the document open with its header load (or, for
-// the models the check refuses, the header load alone), every sample reader at both ends, the position
-// texts of every notation, a time-axis view set up from the header and drawn once into its image, a text
-// conversion and a binary extract to scratch files (the extract reopened), and a join of the recording with
-// itself (reopened).
+// A recording as the program opens it: the open dialog's header preview, the pre-open check, the document
+// open with its header load (or, for the models the check refuses, the header load alone), every sample
+// reader at both ends, the position texts of every notation, a time-axis view set up from the header and
+// drawn once into its image, a text conversion and a binary extract to scratch files (the extract
+// reopened), and a join of the recording with itself (reopened).
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -12,6 +12,7 @@
 
 #include <QApplication>
 
+#include "app/core/wave_file_preview.h"
 #include "common/message_sink.h"
 #include "common/profile.h"
 #include "document/compose_wave_file.h"
@@ -169,6 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::span<const std::uint8_t> bytes(data, size);
     const std::string path = fuzz::WriteScratch("rec.MEM", bytes);
+    ReadWaveFilePreview(path, "rec.MEM");
     NullMessageSink quiet;
     const bool opens = CheckFile(path, true, quiet) == WaveFileRecording;
     QuietHost host;

@@ -1,14 +1,19 @@
 // Writes the seed inputs of every fuzz target, made by the project's own fixture builder and writers:
 //   make_fuzz_seeds OUTPUT_FOLDER
 // gives OUTPUT_FOLDER/<target>/<seed> for each target.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "common/message_sink.h"
 #include "document/project_file_writer.h"
 #include "document/wave_setting_file.h"
+#include "formats/header_journal.h"
 #include "formats/load_archive.h"
 #include "formats/wave_head_info.h"
 #include "print/core/builtin_templates.h"
@@ -120,6 +125,51 @@ int main(int argc, char** argv)
             std::filesystem::create_directories(g_root / "fuzz_wave_setting");
             std::filesystem::rename(tmp, g_root / "fuzz_wave_setting" / (isTemplate ? "template.HPT" : "settings.HPS"));
         }
+    }
+
+    // Journals of a rewrite of block 1 interrupted at each stage: before the patch, half way, after it;
+    // and one marked done. Each seed is the recording's length, the recording and the journal's body.
+    {
+        const Bytes& rec = recordings[0].second;
+        HeaderJournal journal;
+        journal.FileSize = rec.size();
+        journal.BlockCount = static_cast<std::uint32_t>(rec.size() / kHeaderBlockSize);
+        journal.OldHash = HashHeaderBytes(std::span(rec).first(std::size_t{journal.BlockCount} * kHeaderBlockSize));
+        JournalBlock block;
+        block.Index = 1;
+        std::copy_n(rec.begin() + kHeaderBlockSize, kHeaderBlockSize, block.Old.begin());
+        block.New = block.Old;
+        std::fill_n(block.New.begin() + 32, 64, std::uint8_t{'x'});
+        journal.Blocks.push_back(block);
+        const std::string tmp = (g_root / "journal.MEM").string();
+        if (!test::WriteFile(tmp, rec) || !WriteHeaderJournal(tmp, journal))
+            return 1;
+        const std::string path = HeaderJournalPath(tmp);
+        const auto read = [](const std::string& file) {
+            std::ifstream in(file, std::ios::binary);
+            return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        };
+        Bytes body = read(path);
+        body.resize(body.size() - 8);  // the checksum, which the target computes
+        const auto seed = [&](const std::string& name, std::size_t patched) {
+            Bytes file = rec;
+            std::copy_n(block.New.begin(), patched, file.begin() + kHeaderBlockSize);
+            Bytes input = {static_cast<std::uint8_t>(file.size()), static_cast<std::uint8_t>(file.size() >> 8),
+                           static_cast<std::uint8_t>(file.size() >> 16), static_cast<std::uint8_t>(file.size() >> 24)};
+            input.insert(input.end(), file.begin(), file.end());
+            input.insert(input.end(), body.begin(), body.end());
+            Put("fuzz_header_journal", name, input);
+        };
+        seed("before_patch", 0);
+        seed("half_patched", 64);
+        seed("patched", kHeaderBlockSize);
+        if (!MarkHeaderJournalDone(tmp))
+            return 1;
+        body = read(path);
+        body.resize(body.size() - 8);
+        seed("marked_done", kHeaderBlockSize);
+        std::filesystem::remove(path);
+        std::filesystem::remove(tmp);
     }
 
     Put("fuzz_calc_settings", "default", BuildCalcSetImage(CalcSettings{}));

@@ -28,6 +28,7 @@ for t in "${targets[@]}"; do
   dict=()
   case "$t" in
     fuzz_recording|fuzz_header_rewrite) dict=(-dict=fuzz/dict/recording.dict) ;;
+    fuzz_header_journal) dict=(-dict=fuzz/dict/header_journal.dict) ;;
     fuzz_page_template) dict=(-dict=fuzz/dict/page_template.dict) ;;
     fuzz_project_file) dict=(-dict=fuzz/dict/project_file.dict) ;;
     fuzz_phrase_file) dict=(-dict=fuzz/dict/phrase_file.dict) ;;
