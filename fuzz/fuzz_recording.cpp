@@ -135,10 +135,12 @@ void Convert(CQuonDoc& doc, const std::string& folder, std::uint8_t choice)
     fuzz::RemoveScratch(info.OutputPath);
 }
 
-void Join(const std::string& path, const std::string& folder)
+// The join refuses one file named twice, so the second source is a copy under another name.
+void Join(const std::string& path, std::span<const std::uint8_t> bytes, const std::string& folder)
 {
+    const std::string copy = fuzz::WriteScratch("copy.MEM", bytes);
     const std::string joined = folder + "/joined.MEM";
-    const ComposeFileEntry entries[] = {{path, 0}, {path, 0}};
+    const ComposeFileEntry entries[] = {{path, 0}, {copy, 0}};
     NullMessageSink quiet;
     if (ComposeWaveFiles(joined, entries, quiet)) {
         QuietHost host;
@@ -147,6 +149,7 @@ void Join(const std::string& path, const std::string& folder)
             ReadSamples(doc);
     }
     fuzz::RemoveScratch(joined);
+    fuzz::RemoveScratch(copy);
 }
 
 }  // namespace
@@ -184,6 +187,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         DrawView(doc);
     Convert(doc, fuzz::ScratchFolder(), size > 0 ? data[size - 1] : 0);
     if (opens)
-        Join(path, fuzz::ScratchFolder());
+        Join(path, bytes, fuzz::ScratchFolder());
     return 0;
 }
