@@ -13,6 +13,8 @@
 #include "common/profile_values.h"
 #include "print/core/print_settings.h"
 #include "print/core/prt_graph_settings.h"
+#include "settings/core/comment_manager.h"
+#include "settings/core/phrase_menu.h"
 #include "tools/core/srch_settings.h"
 #include "views/wave/core/wave_view_settings.h"
 
@@ -99,6 +101,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     GetProfileColor(profile, "Wave", "BkColor", 0);
     Rect rect;
     GetProfileRect(profile, "Main", "Placement", rect);
+    GetProfileVisibleRect(profile, "CsrDlg", "Placement", rect, Rect{0, 0, 1279, 1023});
+    int widths[12];
+    GetProfileColumnWidths(profile, "CalcDlg", "ColWidth", widths, 60);
     GetProfileBool(profile, "Main", "AutoLoadSetting", true);
     AppSettings app;
     ReadAppSettings(profile, app);
@@ -116,5 +121,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     WaveViewSettings wave;
     wave.Load(profile, SystemColors{}, 96);
     wave.Save(profile);
+    // The comment history of the channel settings dialog (read by Init), built into its menu.
+    CCommentManager comments(profile);
+    comments.Init(CommentModeComments, "History", "Comment", "/nonexistent/", "Comment.txt");
+    BuildPhraseMenu(&comments.History(), &comments.GroupNames(), &comments.Phrases());
     return 0;
 }

@@ -1,15 +1,20 @@
-// A recording as the program opens it: the pre-open check, the document open with its header load, every
-// sample reader at both ends, the position texts of every notation, a text conversion and a binary extract
-// to scratch files (the extract reopened), and a join of the recording with itself (reopened). A file of
-// a model the check refuses is mapped and loaded directly, so that the readers, conversion and extract of
-// the other data formats see it too.
+// A recording as the program opens it: the open dialog's header preview, the pre-open check, the document
+// open with its header load (or, for the models the check refuses, the header load alone), every sample
+// reader and block reader at both ends, the position texts of every notation, a time-axis view set up from the header and
+// drawn once into its image, a text conversion and a binary extract to scratch files (the extract
+// reopened), and a join of the recording with itself (reopened).
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <span>
 #include <string>
 
+#include <QApplication>
+
+#include "app/core/wave_file_preview.h"
 #include "common/message_sink.h"
+#include "common/profile.h"
 #include "document/compose_wave_file.h"
 #include "document/csv_convert_info.h"
 #include "document/file_check.h"
@@ -17,6 +22,7 @@
 #include "document/sample_blocks.h"
 #include "formats/load_archive.h"
 #include "fuzz_support.h"
+#include "views/wave/wave_view.h"
 
 namespace {
 
@@ -87,6 +93,43 @@ void ReadBlocks(const CQuonDoc& doc)
     }
 }
 
+// The check refuses the recorder models the program does not open yet (data formats 2, 8, 11 and 13 among
+// them), though their loaders and sample readers exist: those are loaded as the document loads a slot.
+bool LoadRefused(CQuonDoc& doc, const std::string& path, std::span<const std::uint8_t> bytes)
+{
+    if (!doc.MappingWaveFile(path, 0))
+        return false;
+    CWaveHeadInfo& head = doc.Header(0);
+    NullMessageSink quiet;
+    head.Serialize(LoadArchive{bytes, path, &quiet});
+    if (head.LoadStatus != 1)
+        return false;
+    doc.SetDataOffset(0, head.GetDataOffset());
+    return true;
+}
+
+// The time-axis view as a frame's pane sets it up (default settings, no profile behind it), on a fixed
+// screen and size so that the drawing does not depend on the machine, drawn once into its image.
+void DrawView(CQuonDoc& doc)
+{
+    static const std::vector<Rect> screens = {{0, 0, 640, 400}};
+    CWaveView view(screens);
+    MemoryProfile profile;
+    view.Settings().Load(profile, view.PaletteColors(), 96);
+    view.ApplySettings();
+    view.resize(640, 400);
+    view.AttachDocument(&doc);
+    view.OnInitialUpdate();
+    WaveClientMetrics metrics;
+    metrics.width = 638;
+    metrics.height = 398;
+    metrics.scrollBarHeight = 16;
+    metrics.remarkTextHeight = 14;
+    view.UpdateLayoutFor(metrics, false);
+    view.DrawParts(kPartAll, 0);
+    view.AttachDocument(nullptr);
+}
+
 void Convert(CQuonDoc& doc, const std::string& folder, std::uint8_t choice)
 {
     const CWaveHeadInfo& head = doc.Header(0);
@@ -118,10 +161,12 @@ void Convert(CQuonDoc& doc, const std::string& folder, std::uint8_t choice)
     fuzz::RemoveScratch(info.OutputPath);
 }
 
-void Join(const std::string& path, const std::string& folder)
+// The join refuses one file named twice, so the second source is a copy under another name.
+void Join(const std::string& path, std::span<const std::uint8_t> bytes, const std::string& folder)
 {
+    const std::string copy = fuzz::WriteScratch("copy.MEM", bytes);
     const std::string joined = folder + "/joined.MEM";
-    const ComposeFileEntry entries[] = {{path, 0}, {path, 0}};
+    const ComposeFileEntry entries[] = {{path, 0}, {copy, 0}};
     NullMessageSink quiet;
     if (ComposeWaveFiles(joined, entries, quiet)) {
         QuietHost host;
@@ -130,38 +175,45 @@ void Join(const std::string& path, const std::string& folder)
             ReadSamples(doc);
     }
     fuzz::RemoveScratch(joined);
+    fuzz::RemoveScratch(copy);
 }
 
 }  // namespace
+
+// Font configuration keeps a few blocks it never frees; they are not ours to report.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
+// The widgets need an application on the offscreen platform that sees none of the fuzzer's arguments. It
+// is never destroyed: the fonts it caches stay reachable, and the process ends without tearing Qt down.
+extern "C" int LLVMFuzzerInitialize(int*, char*** argv)
+{
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int qtArgc = 1;
+    static char* qtArgv[] = {(*argv)[0], nullptr};
+    static QApplication* app = new QApplication(qtArgc, qtArgv);
+    (void)app;
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::span<const std::uint8_t> bytes(data, size);
     const std::string path = fuzz::WriteScratch("rec.MEM", bytes);
+    ReadWaveFilePreview(path, "rec.MEM");
     NullMessageSink quiet;
-    if (CheckFile(path, true, quiet) != WaveFileRecording) {
-        QuietHost host;
-        CQuonDoc doc(host);
-        if (!doc.MappingWaveFile(path, 0))
-            return 0;
-        CWaveHeadInfo& head = doc.Header(0);
-        head.Serialize(LoadArchive{bytes, path, nullptr});
-        if (head.LoadStatus != 1)
-            return 0;
-        doc.SetDataOffset(0, head.GetDataOffset());
-        ReadSamples(doc);
-        Convert(doc, fuzz::ScratchFolder(), size > 0 ? data[size - 1] : 0);
-        return 0;
-    }
+    const bool opens = CheckFile(path, true, quiet) == WaveFileRecording;
     QuietHost host;
     CQuonDoc doc(host);
-    if (!doc.OnOpenDocument(path))
+    if (opens ? !doc.OnOpenDocument(path) : !LoadRefused(doc, path, bytes))
         return 0;
     ReadBlocks(doc);
-    // The open never touches the recording's bytes.
+    // Neither the open nor the load touches the recording's bytes.
     QUON_FUZZ_CHECK(fuzz::ReadScratch(path) == std::string(bytes.begin(), bytes.end()));
     ReadSamples(doc);
+    if (opens)
+        DrawView(doc);
     Convert(doc, fuzz::ScratchFolder(), size > 0 ? data[size - 1] : 0);
-    Join(path, fuzz::ScratchFolder());
+    if (opens)
+        Join(path, bytes, fuzz::ScratchFolder());
     return 0;
 }

@@ -1,19 +1,25 @@
 // Writes the seed inputs of every fuzz target, made by the project's own fixture builder and writers:
 //   make_fuzz_seeds OUTPUT_FOLDER
 // gives OUTPUT_FOLDER/<target>/<seed> for each target.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "common/message_sink.h"
 #include "document/project_file_writer.h"
 #include "document/wave_setting_file.h"
+#include "formats/header_journal.h"
 #include "formats/load_archive.h"
 #include "formats/wave_head_info.h"
 #include "print/core/builtin_templates.h"
 #include "support/conversion_fixture.h"
 #include "support/demo_recording.h"
+#include "support/loader_seeds.h"
 #include "support/recording_builder.h"
 #include "tools/core/calc_settings.h"
 
@@ -87,6 +93,22 @@ std::vector<std::pair<std::string, Bytes>> Recordings()
     rec13.dataLength = 3;
     rec13.data = Bytes(3 * 12, 0xA5);
     out.emplace_back("format13_rec", test::MakeVX6123(rec13).Build());
+    // The other recorder families with one sample a value; the loaders' seeds add their pair layouts.
+    test::Recording6118 runs;
+    runs.channels = {0, 2};
+    runs.runs = {{10, 11, 12, 13}, {-1, -2, -3, -4}};
+    runs.logicWords = {0x8000, 0x4000, 0x2000, 0x1000};
+    out.emplace_back("format2_mem", test::Make6118(runs).Build());
+    test::Recording6117 f11;
+    f11.dataLength = 3;
+    f11.data = test::Words({1, 2, 0x0010, 3, 4, 0, 5, 6, 0x0010});
+    out.emplace_back("format11_mem", test::Make6117(f11).Build());
+    test::RecordingVX6123 f13;
+    f13.dataLength = 3;
+    f13.data = test::Words({1, 2, 0x0100, 3, 4, 0, 5, 6, 0x0100});
+    out.emplace_back("format13_mem", test::MakeVX6123(f13).Build());
+    for (auto& [name, bytes] : test::LoaderSeeds())
+        out.emplace_back("loader_" + name, std::move(bytes));
     return out;
 }
 
@@ -117,6 +139,51 @@ int main(int argc, char** argv)
             std::filesystem::create_directories(g_root / "fuzz_wave_setting");
             std::filesystem::rename(tmp, g_root / "fuzz_wave_setting" / (isTemplate ? "template.HPT" : "settings.HPS"));
         }
+    }
+
+    // Journals of a rewrite of block 1 interrupted at each stage: before the patch, half way, after it;
+    // and one marked done. Each seed is the recording's length, the recording and the journal's body.
+    {
+        const Bytes& rec = recordings[0].second;
+        HeaderJournal journal;
+        journal.FileSize = rec.size();
+        journal.BlockCount = static_cast<std::uint32_t>(rec.size() / kHeaderBlockSize);
+        journal.OldHash = HashHeaderBytes(std::span(rec).first(std::size_t{journal.BlockCount} * kHeaderBlockSize));
+        JournalBlock block;
+        block.Index = 1;
+        std::copy_n(rec.begin() + kHeaderBlockSize, kHeaderBlockSize, block.Old.begin());
+        block.New = block.Old;
+        std::fill_n(block.New.begin() + 32, 64, std::uint8_t{'x'});
+        journal.Blocks.push_back(block);
+        const std::string tmp = (g_root / "journal.MEM").string();
+        if (!test::WriteFile(tmp, rec) || !WriteHeaderJournal(tmp, journal))
+            return 1;
+        const std::string path = HeaderJournalPath(tmp);
+        const auto read = [](const std::string& file) {
+            std::ifstream in(file, std::ios::binary);
+            return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        };
+        Bytes body = read(path);
+        body.resize(body.size() - 8);  // the checksum, which the target computes
+        const auto seed = [&](const std::string& name, std::size_t patched) {
+            Bytes file = rec;
+            std::copy_n(block.New.begin(), patched, file.begin() + kHeaderBlockSize);
+            Bytes input = {static_cast<std::uint8_t>(file.size()), static_cast<std::uint8_t>(file.size() >> 8),
+                           static_cast<std::uint8_t>(file.size() >> 16), static_cast<std::uint8_t>(file.size() >> 24)};
+            input.insert(input.end(), file.begin(), file.end());
+            input.insert(input.end(), body.begin(), body.end());
+            Put("fuzz_header_journal", name, input);
+        };
+        seed("before_patch", 0);
+        seed("half_patched", 64);
+        seed("patched", kHeaderBlockSize);
+        if (!MarkHeaderJournalDone(tmp))
+            return 1;
+        body = read(path);
+        body.resize(body.size() - 8);
+        seed("marked_done", kHeaderBlockSize);
+        std::filesystem::remove(path);
+        std::filesystem::remove(tmp);
     }
 
     Put("fuzz_calc_settings", "default", BuildCalcSetImage(CalcSettings{}));

@@ -10,7 +10,7 @@ shift || true
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=/usr/bin/clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DQUON_BUILD_FUZZ=ON -DQUON_BUILD_GUI=OFF -DQUON_BUILD_BENCH=OFF >/dev/null
+      -DQUON_BUILD_FUZZ=ON -DQUON_BUILD_GUI=ON -DQUON_BUILD_BENCH=OFF >/dev/null
 cmake --build build-fuzz -j "$(nproc)" --target fuzz_all
 
 dir=build-fuzz/fuzz
@@ -28,6 +28,7 @@ for t in "${targets[@]}"; do
   dict=()
   case "$t" in
     fuzz_recording|fuzz_header_rewrite) dict=(-dict=fuzz/dict/recording.dict) ;;
+    fuzz_header_journal) dict=(-dict=fuzz/dict/header_journal.dict) ;;
     fuzz_page_template) dict=(-dict=fuzz/dict/page_template.dict) ;;
     fuzz_project_file) dict=(-dict=fuzz/dict/project_file.dict) ;;
     fuzz_phrase_file) dict=(-dict=fuzz/dict/phrase_file.dict) ;;

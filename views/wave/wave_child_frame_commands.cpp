@@ -15,7 +15,7 @@ void CWaveChildFrame::ConnectViewCommands()
         if (std::find(ids.begin(), ids.end(), id) == ids.end())
             continue;
         action->setCheckable(CWaveView::IsViewCheckedCommand(id));
-        connect(action, &QAction::triggered, this, [this, id] {
+        connect(action, &QAction::triggered, this, [this, id = id] {
             if (CWaveView* view = ActivePaneView())
                 view->OnViewCommand(id);
             UpdateCommandUI();

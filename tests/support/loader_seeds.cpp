@@ -1,0 +1,88 @@
+#include "support/loader_seeds.h"
+
+namespace quon::test {
+
+std::vector<std::pair<std::string, Bytes>> LoaderSeeds()
+{
+    std::vector<std::pair<std::string, Bytes>> seeds;
+    Recording6121 mem;
+    mem.records = {{1, 2}, {3, 4}};
+    mem.logic = {1, 2};
+    seeds.emplace_back("mem", Make6121(mem).Build());
+
+    Recording6121 rms;
+    rms.function = "RMS_REC";
+    rms.channelCount = 8;
+    rms.channels = {0, 3, 7};
+    rms.title = "title";
+    rms.comments = {"a", "b", "c"};
+    seeds.emplace_back("rms", Make6121(rms).Build());
+
+    RecordingBuilder events = Make6121(mem);
+    events.Add("HPE6121_1").Be16(16, 130);
+    events.Add("HPE6121_2").Be32(12, 5);
+    events.Add("HPE6121_3").Be32(12, 6);
+    seeds.emplace_back("events", events.Build());
+
+    const std::vector<Recording6121> sources = {mem, rms};
+    seeds.emplace_back("joined", MakeJoined6121(sources, 8, 2).Build());
+
+    RecordingBuilder other;
+    other.First("HW").Cell(2, "6112").Cell(9, "6112").Cell(4, "REC").Cell(26, 16).Cell(34, "1010101010101010")
+        .Cell(27, 4).Cell(39, "1111");
+    for (int i = 0; i < 8; ++i)
+        other.Add("HC").Cell(5, 50).Cell(30, "1 2 3");
+    other.Add("HL");
+    other.Add("HZ").Cell(1, 2);
+    other.Add("HPF6112_1").Be32(252, 4).Text(201, "24-01-01 00:00:00");
+    other.Add("HPV6112_11").Be32(12, 8);
+    other.Add("HPV6112_21").Be32(12, 8);
+    seeds.emplace_back("6112", other.Build());
+
+    // Data format 2: runs placed by save positions, with pairs, scaling and event blocks.
+    Recording6118 runs;
+    runs.function = "REC";
+    runs.channels = {0, 1, 4};
+    runs.runs = {{1, -1, 2, -2}, {3, -3, 4, -4}, {5, -5, 6, -6}};
+    runs.logicWords = {0x8000, 0, 0x4000, 0};
+    RecordingBuilder format2 = Make6118(runs);
+    format2.Add("HPE6118_1").Be16(16, 2);
+    format2.Add("HPE6118_2").Be32(12, 1).Be32(16, 0);
+    seeds.emplace_back("format2_rec", format2.Build());
+
+    // Data format 8: the fixed header, two channels of three, pairs and the logic run.
+    Recording6110 fixed;
+    fixed.Text(17, "REC").Text(83, "8").Text(93, "1ms/DIV").Text(110, "3").Text(113, "1").Text(116, "101")
+        .Text(132, "1").Text(134, "6131").Text(134 + 56, "6134");
+    const std::vector<std::uint16_t> words(24, 0x1234);
+    fixed.Words(words);
+    seeds.emplace_back("format8_rec", fixed.bytes());
+
+    // Data format 11: REC with calculation channels, the segment ring, a display group and a long trigger.
+    Recording6117 f11;
+    f11.function = "REC";
+    f11.calcMap = "A000";
+    f11.dataLength = 2;
+    f11.data = Bytes(2 * 12 + 2 * 8, 0x41);
+    RecordingBuilder format11 = Make6117(f11);
+    format11.Block(format11.IndexOf("HPF6117_21")).Byte(150, 0xFE).Byte(380, 1);
+    format11.Block(format11.IndexOf("HPF6117_03")).Be64(480, 0x7FFFFFF0ull);
+    format11.Add("HPF6117_04").Be16(30, 1).Be16(28, 999).Be64(32, 5);
+    format11.Add("HPF6117_22").Byte(20, 3).Byte(28, 2);
+    format11.Add("HPV6117_11").Byte(24, 13);
+    format11.Add("HPV6117_21").Byte(64, 1);
+    seeds.emplace_back("format11_rec", format11.Build());
+
+    // Data format 13: REC with logic, the three channel blocks and event marks.
+    RecordingVX6123 f13;
+    f13.function = "REC";
+    f13.dataLength = 2;
+    f13.data = Bytes(2 * 12, 0x42);
+    RecordingBuilder format13 = MakeVX6123(f13);
+    format13.Add("HPF6123_06").Be16(14, 61).Be64(16, 3);
+    format13.Add("HPF6123_07").Be64(14, 4);
+    seeds.emplace_back("format13_rec", format13.Build());
+    return seeds;
+}
+
+}  // namespace quon::test
