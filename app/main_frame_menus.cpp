@@ -1,5 +1,5 @@
-// The main window's menu bars: menu 90 while no document window is active, the menu of the time-axis window
-// while one is, and the Window menu's list of open windows.
+// The main window's menu bars: menu 90 while no document window is active, the menus of the time-axis and
+// XY windows while one of them is, and the Window menu's list of open windows.
 #include "app/main_frame.h"
 
 #include <QMdiArea>
@@ -120,6 +120,55 @@ constexpr MenuRow kWaveSettingsRows[] = {
     {33581, "C&H Settings..."},
 };
 
+constexpr MenuRow kXyFileRows[] = {
+    {33790, "Save as Synthetic Projec&t File..."},
+    {0},
+    {33077, "Save &Waveform File"},
+    {0},
+    {32951, "&Convert All..."},
+    {33306, "B&atch Conversion..."},
+    {0},
+    {kPopup, "&Screen Print"},
+    {33411, "&Print..."},
+    {33412, "Pre&view"},
+    {33498, "Page &Settings..."},
+    {kEndPopup},
+    {kPopup, "XY &Detail Print"},
+    {33409, "&Print..."},
+    {33410, "Pre&view"},
+    {33449, "Page &Settings..."},
+    {kEndPopup},
+    {57606, "P&rinter Settings..."},
+};
+
+constexpr MenuRow kXyEditRows[] = {
+    {32959, "&Capture XY Screen"},
+    {33608, "Capture &Settings..."},
+};
+
+constexpr MenuRow kXyBarRows[] = {
+    {33414, "&XY Toolbar"},
+    {33413, "&XY Status Bar"},
+};
+
+constexpr MenuRow kXySettingsRows[] = {
+    {33579, "&Graph Settings..."},
+    {33460, "S&ynthesis Range..."},
+    {kPopup, "Screen &Format"},
+    {33473, "1x1"},
+    {33474, "2x1"},
+    {33477, "1x2"},
+    {33478, "2x2"},
+    {kEndPopup},
+    {kPopup, "&Template"},
+    {33704, "&Load..."},
+    {33705, "&Save..."},
+    {33754, "&Automatically Load"},
+    {kEndPopup},
+    {0},
+    {33581, "C&H Settings..."},
+};
+
 constexpr MenuRow kWindowRows[] = {
     {33116, "Cl&ose"},
     {33117, "Close A&ll"},
@@ -178,6 +227,13 @@ void CMainFrame::CreateMenuBars()
                              tool,
                              build("&Window", {kWindowRows}),
                              help};
+    m_menuBars[FrameXy] = {build("&File", {kOpenRows, kXyFileRows, kRecentRows}),
+                           build("&Edit", {kXyEditRows}),
+                           build("&View", {kBarRows, kXyBarRows, kWaveViewRows}),
+                           build("&Settings", {kXySettingsRows}),
+                           tool,
+                           build("&Window", {kWindowRows}),
+                           help};
     m_menuBarKind = FrameWave;  // anything but FrameNone, so that the first update fills the bar
     UpdateMenuBar();
 }

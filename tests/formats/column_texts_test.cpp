@@ -192,7 +192,7 @@ TEST(GraphCounting, XyPairsNeedBothChannelsSetAndStored)
     h->AnalogCh[1].Saved = 1;
     h->PulseCh[0].Saved = 1;
     auto pair = [&](int i, int x, int yKind, int y) {
-        XyGraphPair& p = h->XyPairs[static_cast<std::size_t>(i)];
+        XyGraphPair& p = h->XyPairs[0][static_cast<std::size_t>(i)];
         p.Graph = 1;
         p.XChannel = x;
         p.YKind = yKind;
