@@ -80,7 +80,7 @@ XyLayout CalcXyLayout(const XyLayoutInput& in)
     if (in.remark) {
         const int edge = in.dual ? rowEnd.y2Gauge.right : rowEnd.graph.right;
         const int left = edge + (in.dual ? 5 : 10);
-        const int width = std::min(in.remarkWidth, in.clientWidth - edge - 10);
+        const int width = std::max(0, std::min(in.remarkWidth, in.clientWidth - edge - 10));
         out.remark = {left, first.graph.top, left + width, lastRowFirst.graph.bottom};
     }
     const int x1 = in.dual ? last.y2Gauge.right : last.graph.right + 3;

@@ -7,6 +7,14 @@ namespace {
 
 // Gauge sizes below this come from a damaged profile and fall back to the defaults.
 constexpr int kMinRegionSize = 10;
+// No band of the view is wider than this; larger stored sizes are damage as well.
+constexpr int kMaxBandSize = 4000;
+
+// A stored value outside lo..hi gives the default.
+int Within(int value, int lo, int hi, int def)
+{
+    return value < lo || value > hi ? def : value;
+}
 
 }  // namespace
 
@@ -30,7 +38,7 @@ void XyViewSettings::Load(const Profile& profile, const SystemColors& sys, int d
     gridEmpLineColor = r.Color("GridEmpLineColor", kWhite);
     gridDotColor = r.Color("GridDotColor", kWhite);
     remark = r.Int("Remark", 1) != 0;
-    remarkRegionWidth = r.Int("RemarkRegionWidth", 120);
+    remarkRegionWidth = Within(r.Int("RemarkRegionWidth", 120), 0, kMaxBandSize, 120);
     remarkType = r.Int("RemarkType", 0);
     remarkTextColor = r.Color("RemarkTextColor", sys.windowText);
     // One key each for both axes: read once per axis, as they were written from the X cursors.
@@ -53,12 +61,14 @@ void XyViewSettings::Load(const Profile& profile, const SystemColors& sys, int d
     gauges[kXyGaugeY].multiWidth = r.Int("GageMultiWidth", 30);
     gauges[kXyGaugeY2].multiWidth = r.Int("GageMultiWidth", 30);
     gauges[kXyGaugeX].multiHeight = r.Int("GageMultiHeight", 30);
-    gageRegionWidth = r.Int("GageRegionWidth", 68);
-    if (gageRegionWidth < kMinRegionSize)
-        gageRegionWidth = 68;
-    gageRegionHeight = r.Int("GageRegionHeight", 50);
-    if (gageRegionHeight < kMinRegionSize)
-        gageRegionHeight = 50;
+    gageRegionWidth = Within(r.Int("GageRegionWidth", 68), kMinRegionSize, kMaxBandSize, 68);
+    gageRegionHeight = Within(r.Int("GageRegionHeight", 50), kMinRegionSize, kMaxBandSize, 50);
+    // Counts and row sizes within the limits a header's gauges are held to, so that no band overflows.
+    for (XyGaugeSlot& g : gauges) {
+        g.multiNum = Within(g.multiNum, 2, 16, 2);
+        g.multiWidth = Within(g.multiWidth, 5, 200, 30);
+        g.multiHeight = Within(g.multiHeight, 5, 200, 30);
+    }
     gageNumStyle = r.Int("GageNumStyle", 0);
     gauges[kXyGaugeY].drawInfo = r.Int("GageDrawInfo", 15);
     gauges[kXyGaugeY].zeroPos = r.Bool("GageZeroPosY", false);
@@ -91,7 +101,7 @@ void XyViewSettings::Load(const Profile& profile, const SystemColors& sys, int d
     titleBorder = r.Int("TitleBorder", 1) != 0;
     titleTransparent = r.Int("TitleTransparent", 1) != 0;
     titleAddSub = r.Int("TitleAddSub", 0) != 0;
-    titleHeight = r.Int("TitleHeight", 24);
+    titleHeight = Within(r.Int("TitleHeight", 24), 0, kMaxBandSize, 24);
     titleFont = r.Font("TitleFont", 11, dpi);
     gageFont = r.Font("GageFont", 9, dpi);
     gageFont.escapement = 0;

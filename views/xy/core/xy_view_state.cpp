@@ -159,8 +159,9 @@ void FillPairs(const CWaveHeadInfo& h, XyViewState& state, WaveGroup& page, int 
         pair.graph = pair.graphByLayout[static_cast<std::size_t>(state.layoutIndex & 15)];
         pair.xGauge = 1;
         pair.yGauge = 1;
-        SortPairOrder(state, page, p);
     }
+    // The keys are taken as stored; only BringPairToTop and SortPairOrder renumber them.
+    BuildPairOrder(state, page, p);
 }
 
 void ApplyHeaderCursors(const CWaveHeadInfo& h, XyViewState& state)
@@ -310,7 +311,6 @@ void SetupXyViewFromHeader(const CWaveHeadInfo& h, const XySetupOptions& options
         for (std::uint32_t i = 0; i < std::min<std::uint32_t>(page.pulseCount, kMaxPulseRecords); ++i)
             RestoreScale(kept, 1, page.pulse[i]);
         FillPairs(h, state, page, p);
-        BuildPairOrder(state, page, p);
     }
     ApplyHeaderCursors(h, state);
     RecomputeScales(state, records);
