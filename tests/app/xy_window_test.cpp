@@ -4,6 +4,7 @@
 #include "app/main_frame.h"
 #include "app/quon_app.h"
 #include "app_fakes.h"
+#include "frame_fixture.h"
 #include "document/quon_doc.h"
 #include "document/wave_setting_file.h"
 #include "formats/wave_head_info.h"
@@ -12,6 +13,8 @@
 #include "tools/ch_set_dlg.h"
 #include "views/core/wave_view_host.h"
 #include "views/wave/wave_child_frame.h"
+#include "views/wave/wave_tool_bar.h"
+#include "views/xy/core/xy_frame_texts.h"
 #include "views/xy/xy_child_frame.h"
 #include "views/xy/xy_status_bar.h"
 #include "views/xy/xy_tool_bar.h"
@@ -296,7 +299,7 @@ TEST_F(XyWindowTest, TemplateLoadsAtTheFirstViewOnlyAndShiftForgetsIt)
 TEST_F(XyWindowTest, MainToolbarTemplateButtonsActOnTheXyWindow)
 {
     Start();
-    const std::string tpl = MakeTemplate("Green", Rgb(0, 255, 0));
+    const std::string tpl = MakeTemplate("Teal", Rgb(12, 34, 56));
     auto* xy = qobject_cast<CXyChildFrame*>(Open(Write("B0001.MEM"), FrameXy));
     ASSERT_TRUE(xy);
     CXyView* view = xy->View();
@@ -310,11 +313,11 @@ TEST_F(XyWindowTest, MainToolbarTemplateButtonsActOnTheXyWindow)
     // An empty answer does nothing.
     m_dialogAnswer.clear();
     QTest::mouseClick(MainButton(kCmdTemplateLoad), Qt::LeftButton);
-    EXPECT_NE(view->GetPairColor(0), Rgb(0, 255, 0));
+    EXPECT_NE(view->GetPairColor(0), Rgb(12, 34, 56));
 
     m_dialogAnswer = tpl;
     QTest::mouseClick(MainButton(kCmdTemplateLoad), Qt::LeftButton);
-    EXPECT_EQ(view->GetPairColor(0), Rgb(0, 255, 0)) << "the template's pairs";
+    EXPECT_EQ(view->GetPairColor(0), Rgb(12, 34, 56)) << "the template's pairs";
     EXPECT_EQ(view->State().rangeFirst, 5u) << "the range is carried through the header";
     EXPECT_EQ(view->State().rangeLast, 50u);
     EXPECT_EQ(view->Comments().size(), 1u) << "the comments too";
