@@ -3,6 +3,7 @@
 #include "common/file_path.h"
 #include "common/profile_values.h"
 #include "document/quon_doc.h"
+#include "platform/frame_sizing.h"
 #include "platform/window_placement.h"
 #include "views/wave/wave_tool_bar.h"
 #include "views/xy/core/xy_frame_texts.h"
@@ -16,7 +17,6 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QResizeEvent>
-#include <QTimer>
 
 namespace quon {
 namespace {
@@ -51,14 +51,8 @@ CXyChildFrame::CXyChildFrame(IFrameHost& host, IWaveViewHost* viewHost, CQuonDoc
     setMinimumSize(kMinTrackSize, kMinTrackSize);
 
     // The stored size of the last frame; its position only for the files of the slide list.
-    Rect r;
-    QSize size(640, 480);
-    if (GetProfileRect(host_.GetProfile(), kXySection, "WindowRect", r) && r.Width() > 0 && r.Height() > 0) {
-        size = QSize(r.Width(), r.Height());
-        if (host_.IsSlideOpening())
-            move(r.left, r.top);
-    }
-    resize(size.expandedTo(QSize(kMinTrackSize, kMinTrackSize)));
+    ApplyStoredFrameSize(host_.GetProfile(), kXySection, *this, host_.IsSlideOpening(), QSize(640, 480),
+                         QSize(kMinTrackSize, kMinTrackSize));
 
     inner_ = new QMainWindow;
     inner_->setWindowFlags(Qt::Widget);
@@ -84,10 +78,17 @@ CXyChildFrame::CXyChildFrame(IFrameHost& host, IWaveViewHost* viewHost, CQuonDoc
     toolBar_->setVisible(profile.GetInt(kXySection, "ShowToolBar", 1) != 0);
     statusBar_->setVisible(profile.GetInt(kXySection, "ShowStatusBar", 1) != 0);
 
-    settleTimer_ = new QTimer(this);
-    settleTimer_->setSingleShot(true);
-    settleTimer_->setInterval(kResizeSettleMs);
-    connect(settleTimer_, &QTimer::timeout, this, &CXyChildFrame::EndSizeMove);
+    // While the user sizes the window the view keeps its layout; it lays out again once the size settles.
+    sizeMove_ = new CSizeMoveTracker(
+        *this, kResizeSettleMs,
+        [this](bool sizing) {
+            if (view_)
+                view_->SetSizing(sizing);
+        },
+        [this] {
+            if (view_)
+                view_->RefreshView(1);
+        });
     // The sub-window's Close keeps Ctrl+F4 only: Ctrl+W is the program's New Waveform Window.
     if (QMenu* menu = systemMenu())
         for (QAction* a : menu->actions()) {
@@ -101,7 +102,7 @@ CXyChildFrame::CXyChildFrame(IFrameHost& host, IWaveViewHost* viewHost, CQuonDoc
 
 CXyChildFrame::~CXyChildFrame()
 {
-    settleTimer_->stop();
+    sizeMove_->Stop();
     SaveFramePlacement();
     // The view leaves the document while it still exists.
     view_->AttachDocument(nullptr);
@@ -154,13 +155,7 @@ void CXyChildFrame::UpdateCommandUI()
 
 void CXyChildFrame::InitialUpdateFrame()
 {
-    // Without a stored size a new frame takes most of the main window's document area.
-    Rect stored;
-    if (!GetProfileRect(host_.GetProfile(), kXySection, "WindowRect", stored) && mdiArea()) {
-        const QSize area = mdiArea()->isVisible() ? mdiArea()->viewport()->size()
-                                                  : mdiArea()->window()->size() - QSize(0, 120);
-        resize(QSize(area.width() * 3 / 4, area.height() * 3 / 4).expandedTo(QSize(kMinTrackSize, kMinTrackSize)));
-    }
+    FitFrameWithoutStoredSize(host_.GetProfile(), kXySection, *this, QSize(kMinTrackSize, kMinTrackSize));
     if (host_.GetProfile().GetInt(kXySection, "CmdShow", 1) == 3)
         showMaximized();
     else
@@ -258,44 +253,17 @@ void CXyChildFrame::SaveFramePlacement()
 void CXyChildFrame::showEvent(QShowEvent* event)
 {
     QMdiSubWindow::showEvent(event);
-    // Sizes before the first shown frame are no sizing by the user.
-    if (!shown_)
-        QTimer::singleShot(0, this, [this] { shown_ = true; });
+    sizeMove_->OnShown();
 }
 
 void CXyChildFrame::resizeEvent(QResizeEvent* event)
 {
     QMdiSubWindow::resizeEvent(event);
-    if (!shown_ || event->size() == event->oldSize())
-        return;
-    if (!sizing_)
-        BeginSizeMove();
-    resizedDuringMove_ = true;
-    settleTimer_->start();
+    sizeMove_->OnResized(*event);
 }
 
-void CXyChildFrame::BeginSizeMove()
-{
-    sizeMoveRect_ = geometry();
-    resizedDuringMove_ = false;
-    sizing_ = true;
-    if (view_)
-        view_->SetSizing(true);
-}
+bool CXyChildFrame::IsSizing() const { return sizeMove_->IsSizing(); }
 
-void CXyChildFrame::EndSizeMove()
-{
-    if (!sizing_)
-        return;
-    settleTimer_->stop();
-    const bool changed = geometry().size() != sizeMoveRect_.size() || resizedDuringMove_;
-    sizing_ = false;
-    resizedDuringMove_ = false;
-    if (view_) {
-        view_->SetSizing(false);
-        if (changed)
-            view_->RefreshView(1);
-    }
-}
+void CXyChildFrame::EndSizeMove() { sizeMove_->EndSizeMove(); }
 
 }  // namespace quon

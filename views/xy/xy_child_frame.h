@@ -7,7 +7,6 @@
 #include "views/core/xy_view_services.h"
 
 #include <QMdiSubWindow>
-#include <QRect>
 
 #include <functional>
 #include <map>
@@ -15,11 +14,11 @@
 
 class QAction;
 class QMainWindow;
-class QTimer;
 
 namespace quon {
 
 class CQuonDoc;
+class CSizeMoveTracker;
 class CWaveHeadInfo;
 class CXyStatusBar;
 class CXyToolBar;
@@ -70,7 +69,7 @@ public:
     void Close() override { close(); }
     CQuonDoc* GetFrameDocument() const override { return &doc_; }
 
-    bool IsSizing() const { return sizing_; }
+    bool IsSizing() const;
     void EndSizeMove();
 
     // Called when the frame has accepted its closing and is about to go.
@@ -87,7 +86,6 @@ protected:
 
 private:
     void AddAction(int id, const QString& text, const QString& tip, bool checkable);
-    void BeginSizeMove();
 
     IFrameHost& host_;
     CQuonDoc& doc_;
@@ -98,11 +96,7 @@ private:
     CXyStatusBar* statusBar_ = nullptr;
     std::map<int, QAction*> actions_;
     int windowNumber_ = 0;
-    QTimer* settleTimer_ = nullptr;
-    QRect sizeMoveRect_;
-    bool sizing_ = false;
-    bool resizedDuringMove_ = false;
-    bool shown_ = false;
+    CSizeMoveTracker* sizeMove_ = nullptr;
 };
 
 }  // namespace quon

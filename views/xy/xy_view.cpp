@@ -216,15 +216,23 @@ void CXyView::StoreStateToHeader(CWaveHeadInfo& header)
     header.DisplayRangeLast = static_cast<std::int32_t>(state_.rangeLast);
 }
 
-bool CXyView::LoadTemplateFile(const std::string& path)
+CWaveHeadInfo* CXyView::StoreForTemplate(const std::string& path)
 {
     if (!doc_ || path.empty())
-        return false;
+        return nullptr;
     CWaveHeadInfo& header = doc_->Header(0);
     StoreStateToHeader(header);
+    return &header;
+}
+
+bool CXyView::LoadTemplateFile(const std::string& path)
+{
+    CWaveHeadInfo* header = StoreForTemplate(path);
+    if (!header)
+        return false;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     NullMessageSink quiet;
-    const bool read = ReadWaveSettingFile(header, path, true, messages_ ? *messages_ : quiet);
+    const bool read = ReadWaveSettingFile(*header, path, true, messages_ ? *messages_ : quiet);
     QGuiApplication::restoreOverrideCursor();
     if (!read)
         return false;
@@ -235,13 +243,12 @@ bool CXyView::LoadTemplateFile(const std::string& path)
 
 bool CXyView::SaveTemplateFile(const std::string& path)
 {
-    if (!doc_ || path.empty())
+    const CWaveHeadInfo* header = StoreForTemplate(path);
+    if (!header)
         return false;
-    CWaveHeadInfo& header = doc_->Header(0);
-    StoreStateToHeader(header);
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     NullMessageSink quiet;
-    const bool written = WriteWaveSettingFile(header, path, true, messages_ ? *messages_ : quiet);
+    const bool written = WriteWaveSettingFile(*header, path, true, messages_ ? *messages_ : quiet);
     QGuiApplication::restoreOverrideCursor();
     return written;
 }
@@ -408,25 +415,8 @@ std::uint8_t CXyView::GetPulseShow(int block, int channel) const { return WaveDi
 
 bool CXyView::GetChannelDisplay(int kind, int channel, ChDisplayValues& out) const
 {
-    // The Waveform Control numbers kinds 0 analog, 2 pulse.
-    const CChDispInfo* r = kind == 0 ? AnalogRecord(0, channel) : kind == 2 ? PulseRecord(0, channel) : nullptr;
-    if (!r)
-        return false;
-    out.present = true;
-    out.show = r->show;
-    out.color = r->color;
-    out.graph = r->graph;
-    out.zoomIndex = r->zoomIndex;
-    out.zoom = r->zoom;
-    out.positionPercent = r->positionPercent;
-    out.position = r->position;
-    out.variable = r->variable;
-    out.variableZoom = r->variableZoom;
-    out.variablePosition = r->variablePosition;
-    out.upper = r->upper[0];
-    out.lower = r->lower[0];
-    out.invert = kind == 0 ? r->invert : 0;
-    return true;
+    // An XY view has no logic records.
+    return kind != 1 && ChannelDisplayOf(kind, channel, out);
 }
 
 bool CXyView::IsPairShown(int pair) const { return quon::IsPairShown(CurrentGroup(), pair); }

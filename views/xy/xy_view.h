@@ -122,6 +122,8 @@ private:
     void DrawPicture();
     void AutoLoadTemplate();
     void StoreStateToHeader(CWaveHeadInfo& header);
+    // The document's header with this view's state stored in it; null without a document or a path.
+    CWaveHeadInfo* StoreForTemplate(const std::string& path);
 
     CQuonDoc* doc_ = nullptr;
     Profile* profile_ = nullptr;
