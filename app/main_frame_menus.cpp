@@ -187,10 +187,12 @@ void CMainFrame::CreateMenuBars()
 {
     using Rows = std::span<const MenuRow>;
     // A top menu from its tables, one after the other; `open` holds the menu and its open submenus.
-    const auto build = [this](const char* title, std::initializer_list<Rows> tables) {
+    // The item texts of the bar being built.
+    std::vector<std::pair<QAction*, QString>> texts;
+    const auto build = [this, &texts](const char* title, std::initializer_list<Rows> tables) {
         QMenu* top = NewMenu(QString::fromLatin1(title), this);
         std::vector<QMenu*> open{top};
-        const auto add = [this, &open](const MenuRow& row) {
+        const auto add = [this, &open, &texts](const MenuRow& row) {
             QMenu* menu = open.back();
             switch (row.id) {
             case 0: menu->addSeparator(); break;
@@ -205,6 +207,7 @@ void CMainFrame::CreateMenuBars()
             default: {
                 QAction* action = AddAction(row.id);
                 action->setText(QString::fromLatin1(row.text));
+                texts.emplace_back(action, action->text());
                 menu->addAction(action);
                 break;
             }
@@ -218,8 +221,15 @@ void CMainFrame::CreateMenuBars()
     QMenu* tool = build("&Tool", {kToolRows});
     connect(tool, &QMenu::aboutToShow, this, [this, tool] { BuildToolItems(tool); });
     QMenu* help = build("&Help", {kHelpRows});
+    const std::vector<std::pair<QAction*, QString>> shared = std::move(texts);
+    const auto keepTexts = [this, &texts, &shared](int kind) {
+        m_menuTexts[kind] = std::move(texts);
+        m_menuTexts[kind].insert(m_menuTexts[kind].end(), shared.begin(), shared.end());
+        texts.clear();
+    };
     m_menuBars[FrameNone] = {build("&File", {kOpenRows, kMainFileRows, kRecentRows}), build("&View", {kBarRows, kLoggingBarRows}),
                              tool, help};
+    keepTexts(FrameNone);
     m_menuBars[FrameWave] = {build("&File", {kOpenRows, kWaveFileRows, kRecentRows}),
                              build("&Edit", {kWaveEditRows}),
                              build("&View", {kBarRows, kWaveViewRows}),
@@ -227,6 +237,7 @@ void CMainFrame::CreateMenuBars()
                              tool,
                              build("&Window", {kWindowRows}),
                              help};
+    keepTexts(FrameWave);
     m_menuBars[FrameXy] = {build("&File", {kOpenRows, kXyFileRows, kRecentRows}),
                            build("&Edit", {kXyEditRows}),
                            build("&View", {kBarRows, kXyBarRows, kWaveViewRows}),
@@ -234,7 +245,8 @@ void CMainFrame::CreateMenuBars()
                            tool,
                            build("&Window", {kWindowRows}),
                            help};
-    m_menuBarKind = FrameWave;  // anything but FrameNone, so that the first update fills the bar
+    keepTexts(FrameXy);
+    m_menuBarKind = FrameXy;  // anything but FrameNone, so that the first update fills the bar
     UpdateMenuBar();
 }
 
@@ -245,6 +257,8 @@ void CMainFrame::UpdateMenuBar()
     if (kind == m_menuBarKind)
         return;
     m_menuBarKind = kind;
+    for (const auto& [action, text] : m_menuTexts[kind])
+        action->setText(text);
     QMenuBar* bar = menuBar();
     // The menus belong to the frame: clearing the bar only takes them off it.
     bar->clear();

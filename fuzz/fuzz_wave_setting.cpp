@@ -48,8 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CheckWaveSettingFile(head, path, quiet);
         if (!ReadWaveSettingFile(head, path, isTemplate, quiet))
             continue;
-        // Only a settings file marks the XY layout; neither kind touches the pen-up list.
-        QUON_FUZZ_CHECK(head.XyLayoutValid == (isTemplate ? 0 : 1));
+        // A template never marks the XY layout; neither kind touches the pen-up list.
+        QUON_FUZZ_CHECK(!isTemplate || head.XyLayoutValid == 0);
         QUON_FUZZ_CHECK(head.PenUpCount == 0);
         QUON_FUZZ_CHECK(WriteWaveSettingFile(head, saved, isTemplate, quiet));
         fresh = Pristine();

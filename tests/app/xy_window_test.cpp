@@ -184,11 +184,19 @@ TEST_F(XyWindowTest, CtrlXAndTheToolbarOpenNumberedXyWindowsWithTheirBars)
 TEST_F(XyWindowTest, XyMenuBarAndItsBarToggles)
 {
     Start();
-    ASSERT_TRUE(Open(Write("M0001.MEM"), FrameWave));
+    QMdiSubWindow* wave = Open(Write("M0001.MEM"), FrameWave);
+    ASSERT_TRUE(wave);
     CXyChildFrame* xy = PressCtrlX();
     ASSERT_NE(xy, nullptr);
     EXPECT_TRUE(MenuItem("&Settings", kCmdTemplateLoad));
-    EXPECT_TRUE(MenuItem("&Edit", 32959));
+    // One command, read as each window's menu names it.
+    ASSERT_TRUE(MenuItem("&Edit", 32959));
+    EXPECT_EQ(MenuItem("&Edit", 32959)->text().toStdString(), "&Capture XY Screen");
+    Area()->setActiveSubWindow(wave);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_frame->Action(32959)->text().toStdString(), "&Capture Waveform Screen");
+    Area()->setActiveSubWindow(xy);
+    QCoreApplication::processEvents();
     QAction* toolBar = MenuItem("&View", kCmdXyToolBar);
     QAction* statusBar = MenuItem("&View", kCmdXyStatusBar);
     ASSERT_TRUE(toolBar);
