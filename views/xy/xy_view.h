@@ -96,6 +96,8 @@ public:
     void SetPairColor(int pair, ColorRef color) override;
     int GetPairGraph(int pair) const override;
     int GetPairCount() const override;
+    // Rows x columns of the current divide layout.
+    int GetPairGraphCount() const { return state_.rows * state_.columns; }
     void SetPairChannel(int pair, int axis, int unit, int channel, int kind) override;
     bool GetPairGaugeShown(int pair, int axis) const override;
     void SetPairGaugeShown(int pair, int axis, bool shown) override;
