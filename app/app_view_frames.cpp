@@ -19,6 +19,14 @@ CAppLoggingChildFrame::CAppLoggingChildFrame(CQuonApp& app, std::shared_ptr<IOpe
     View()->List()->SetIcons(icons.icons);
 }
 
+CAppXyChildFrame::CAppXyChildFrame(CQuonApp& app, std::shared_ptr<IOpenDocument> document)
+    : CXyChildFrame(app, &app, *document->GetQuonDoc(), document, &app.Messages()), m_document(std::move(document))
+{
+    // The status bar's commands go the way of the menus' once the click is over.
+    connect(this, &CXyChildFrame::commandPosted, this,
+            [&app](int id) { QMetaObject::invokeMethod(QCoreApplication::instance(), [&app, id] { app.RouteCommand(id); }, Qt::QueuedConnection); });
+}
+
 CAppFftChildFrame::CAppFftChildFrame(std::shared_ptr<IOpenDocument> document)
     : CFftChildFrame(document), m_document(std::move(document))
 {

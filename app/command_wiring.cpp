@@ -5,6 +5,7 @@
 #include "common/file_path.h"
 #include "views/core/capture_services.h"
 #include "views/wave/wave_view.h"
+#include "views/xy/xy_view.h"
 
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -148,29 +149,37 @@ void ConnectAppCommands(CQuonApp& app, CMainFrame& frame)
                     id == kCmdScreenPrint ? view->OnFilePrint(false) : view->OnFilePrintPreview(false);
             },
             [activeWaveView] { return activeWaveView() != nullptr; });
-    // Template Load and Save of the active time-axis pane.
+    // Template Load and Save of the active time-axis pane or XY window.
+    const auto activeXyView = [&frame] { return dynamic_cast<CXyView*>(frame.GetActiveXyView()); };
     for (const int id : {kCmdTemplateLoad, kCmdTemplateSave})
         frame.SetCommandHandler(
             id,
-            [activeWaveView, id] {
+            [activeWaveView, activeXyView, id] {
+                const bool load = id == kCmdTemplateLoad;
                 if (CWaveView* view = activeWaveView())
-                    id == kCmdTemplateLoad ? view->OnTemplateLoad() : view->OnTemplateSave();
+                    load ? view->OnTemplateLoad() : view->OnTemplateSave();
+                else if (CXyView* xy = activeXyView())
+                    load ? xy->OnTemplateLoad() : xy->OnTemplateSave();
             },
-            [activeWaveView] { return activeWaveView() != nullptr; });
+            [activeWaveView, activeXyView] { return activeWaveView() != nullptr || activeXyView() != nullptr; });
+    const auto autoLoadState = [activeWaveView, activeXyView] {
+        if (const CWaveView* view = activeWaveView()) {
+            const CWaveView::CommandState s = view->TemplateAutoLoadState();
+            return CommandState{s.enabled, s.checked};
+        }
+        if (const CXyView* xy = activeXyView())
+            return xy->TemplateAutoLoadState();
+        return CommandState{false, false};
+    };
     frame.SetCommandHandler(
         kCmdTemplateAutoLoad,
-        [activeWaveView] {
+        [activeWaveView, activeXyView] {
             if (CWaveView* view = activeWaveView())
                 view->OnTemplateAutoLoad();
+            else if (CXyView* xy = activeXyView())
+                xy->OnTemplateAutoLoad();
         },
-        [activeWaveView] {
-            const CWaveView* view = activeWaveView();
-            return view && view->TemplateAutoLoadState().enabled;
-        },
-        [activeWaveView] {
-            const CWaveView* view = activeWaveView();
-            return view && view->TemplateAutoLoadState().checked;
-        });
+        [autoLoadState] { return autoLoadState().enabled; }, [autoLoadState] { return autoLoadState().checked; });
     // The view's own commands (cursors, zoom, display settings, channels, comments) go to the active
     // time-axis pane.
     for (const int id : CWaveView::ViewCommandIds()) {

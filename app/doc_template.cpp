@@ -86,6 +86,14 @@ IChildFrame* CDocTemplate::CreateNewFrame(IOpenDocument& document)
         KeepFramesNumbered(area, frame, document);
         return frame;
     }
+    if (m_kind == FrameXy && document.GetQuonDoc()) {
+        auto* frame = new CAppXyChildFrame(m_app, document.shared_from_this());
+        frame->setProperty(kDocumentProperty, QVariant::fromValue(static_cast<void*>(&document)));
+        area->addSubWindow(frame);
+        frame->InitialUpdateFrame();
+        KeepFramesNumbered(area, frame, document);
+        return frame;
+    }
     QMdiSubWindow* frame = nullptr;
     if (m_kind == FrameFft)
         frame = new CAppFftChildFrame(document.shared_from_this());

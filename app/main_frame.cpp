@@ -10,11 +10,16 @@
 #include "platform/system_helpers.h"
 #include "platform/window_placement.h"
 #include "views/logging/logging_child_frame.h"
+#include "views/xy/xy_child_frame.h"
+#include "views/xy/xy_status_bar.h"
+#include "views/xy/xy_tool_bar.h"
 #include "platform/tool_bar_ex.h"
 #include "resources/string_table.h"
 #include "tools/stub_tool_dlg.h"
 #include "views/core/xy_view_services.h"
 #include "views/wave/wave_capture_dlg.h"
+
+#include <type_traits>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -299,7 +304,7 @@ void CMainFrame::CreateActions()
     for (int id : kToolDlgCommands)
         AddAction(id)->setCheckable(true);
     for (int id : {int(ID_VIEW_TOOLBAR), int(ID_VIEW_STATUS_BAR), int(ID_RESTORE_DLG_STATE), int(ID_LAYERED_DLG),
-                   kCmdLoggingToolBar, kCmdLoggingStatusBar})
+                   kCmdLoggingToolBar, kCmdLoggingStatusBar, kCmdXyToolBar, kCmdXyStatusBar})
         AddAction(id)->setCheckable(true);
 }
 
@@ -577,18 +582,24 @@ void CMainFrame::RegisterOwnHandlers()
     set(ID_VIEW_TOOLBAR, [this] { OnToggleToolBar(); }, {}, [this] { return !m_toolBar->isHidden(); });
     set(ID_VIEW_STATUS_BAR, [this] { m_statusBar->setVisible(m_statusBar->isHidden()); }, {},
         [this] { return !m_statusBar->isHidden(); });
-    for (const int id : {kCmdLoggingToolBar, kCmdLoggingStatusBar}) {
-        const auto bar = [this, id]() -> QWidget* {
-            auto* f = m_mdiArea ? qobject_cast<CLoggingChildFrame*>(m_mdiArea->currentSubWindow()) : nullptr;
-            if (!f)
-                return nullptr;
-            return id == kCmdLoggingToolBar ? static_cast<QWidget*>(f->ToolBar()) : static_cast<QWidget*>(f->StatusBar());
-        };
-        set(id, [this, id] {
-            if (auto* f = qobject_cast<CLoggingChildFrame*>(m_mdiArea->currentSubWindow()))
-                f->Action(id)->trigger();
-        }, [bar] { return bar() != nullptr; }, [bar] { return bar() && !bar()->isHidden(); });
-    }
+    // The bar toggles of the active logging or XY window, shown in the main window's View menu.
+    const auto barToggles = [this, &set](auto frameTag, int toolBarId, int statusBarId) {
+        using Frame = typename decltype(frameTag)::type;
+        for (const int id : {toolBarId, statusBarId}) {
+            const auto bar = [this, id, toolBarId]() -> QWidget* {
+                auto* f = m_mdiArea ? qobject_cast<Frame*>(m_mdiArea->currentSubWindow()) : nullptr;
+                if (!f)
+                    return nullptr;
+                return id == toolBarId ? static_cast<QWidget*>(f->ToolBar()) : static_cast<QWidget*>(f->StatusBar());
+            };
+            set(id, [this, id] {
+                if (auto* f = qobject_cast<Frame*>(m_mdiArea->currentSubWindow()))
+                    f->Action(id)->trigger();
+            }, [bar] { return bar() != nullptr; }, [bar] { return bar() && !bar()->isHidden(); });
+        }
+    };
+    barToggles(std::type_identity<CLoggingChildFrame>{}, kCmdLoggingToolBar, kCmdLoggingStatusBar);
+    barToggles(std::type_identity<CXyChildFrame>{}, kCmdXyToolBar, kCmdXyStatusBar);
     set(ID_SET_TOOLS, [this] { ShowSetToolsDlg(m_recentTool); });
     set(ID_CAPTURE_SETTINGS, [this] { OnCaptureSettings(); });
     set(ID_EXECUTE_TOOL, [this] { RunTool(m_recentTool); });

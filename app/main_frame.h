@@ -321,6 +321,9 @@ private:
     std::map<int, Handler> m_handlers;
     // The top menus of each menu bar, by FrameKind (FrameNone: menu 90).
     std::map<int, std::vector<QMenu*>> m_menuBars;
+    // Per menu bar the texts its items give their shared actions; a bar puts them back when it shows, as
+    // one command may read differently in two windows' menus.
+    std::map<int, std::vector<std::pair<QAction*, QString>>> m_menuTexts;
     int m_menuBarKind = FrameNone;
     std::array<QMenu*, 3> m_contextMenus{};
     QMenu* m_fileMruMenu = nullptr;      // drop-down 254

@@ -1,5 +1,5 @@
-// The main window's menu bars: menu 90 while no document window is active, the menu of the time-axis window
-// while one is, and the Window menu's list of open windows.
+// The main window's menu bars: menu 90 while no document window is active, the menus of the time-axis and
+// XY windows while one of them is, and the Window menu's list of open windows.
 #include "app/main_frame.h"
 
 #include <QMdiArea>
@@ -120,6 +120,55 @@ constexpr MenuRow kWaveSettingsRows[] = {
     {33581, "C&H Settings..."},
 };
 
+constexpr MenuRow kXyFileRows[] = {
+    {33790, "Save as Synthetic Projec&t File..."},
+    {0},
+    {33077, "Save &Waveform File"},
+    {0},
+    {32951, "&Convert All..."},
+    {33306, "B&atch Conversion..."},
+    {0},
+    {kPopup, "&Screen Print"},
+    {33411, "&Print..."},
+    {33412, "Pre&view"},
+    {33498, "Page &Settings..."},
+    {kEndPopup},
+    {kPopup, "XY &Detail Print"},
+    {33409, "&Print..."},
+    {33410, "Pre&view"},
+    {33449, "Page &Settings..."},
+    {kEndPopup},
+    {57606, "P&rinter Settings..."},
+};
+
+constexpr MenuRow kXyEditRows[] = {
+    {32959, "&Capture XY Screen"},
+    {33608, "Capture &Settings..."},
+};
+
+constexpr MenuRow kXyBarRows[] = {
+    {33414, "&XY Toolbar"},
+    {33413, "&XY Status Bar"},
+};
+
+constexpr MenuRow kXySettingsRows[] = {
+    {33579, "&Graph Settings..."},
+    {33460, "S&ynthesis Range..."},
+    {kPopup, "Screen &Format"},
+    {33473, "1x1"},
+    {33474, "2x1"},
+    {33477, "1x2"},
+    {33478, "2x2"},
+    {kEndPopup},
+    {kPopup, "&Template"},
+    {33704, "&Load..."},
+    {33705, "&Save..."},
+    {33754, "&Automatically Load"},
+    {kEndPopup},
+    {0},
+    {33581, "C&H Settings..."},
+};
+
 constexpr MenuRow kWindowRows[] = {
     {33116, "Cl&ose"},
     {33117, "Close A&ll"},
@@ -138,10 +187,12 @@ void CMainFrame::CreateMenuBars()
 {
     using Rows = std::span<const MenuRow>;
     // A top menu from its tables, one after the other; `open` holds the menu and its open submenus.
-    const auto build = [this](const char* title, std::initializer_list<Rows> tables) {
+    // The item texts of the bar being built.
+    std::vector<std::pair<QAction*, QString>> texts;
+    const auto build = [this, &texts](const char* title, std::initializer_list<Rows> tables) {
         QMenu* top = NewMenu(QString::fromLatin1(title), this);
         std::vector<QMenu*> open{top};
-        const auto add = [this, &open](const MenuRow& row) {
+        const auto add = [this, &open, &texts](const MenuRow& row) {
             QMenu* menu = open.back();
             switch (row.id) {
             case 0: menu->addSeparator(); break;
@@ -156,6 +207,7 @@ void CMainFrame::CreateMenuBars()
             default: {
                 QAction* action = AddAction(row.id);
                 action->setText(QString::fromLatin1(row.text));
+                texts.emplace_back(action, action->text());
                 menu->addAction(action);
                 break;
             }
@@ -169,8 +221,15 @@ void CMainFrame::CreateMenuBars()
     QMenu* tool = build("&Tool", {kToolRows});
     connect(tool, &QMenu::aboutToShow, this, [this, tool] { BuildToolItems(tool); });
     QMenu* help = build("&Help", {kHelpRows});
+    const std::vector<std::pair<QAction*, QString>> shared = std::move(texts);
+    const auto keepTexts = [this, &texts, &shared](int kind) {
+        m_menuTexts[kind] = std::move(texts);
+        m_menuTexts[kind].insert(m_menuTexts[kind].end(), shared.begin(), shared.end());
+        texts.clear();
+    };
     m_menuBars[FrameNone] = {build("&File", {kOpenRows, kMainFileRows, kRecentRows}), build("&View", {kBarRows, kLoggingBarRows}),
                              tool, help};
+    keepTexts(FrameNone);
     m_menuBars[FrameWave] = {build("&File", {kOpenRows, kWaveFileRows, kRecentRows}),
                              build("&Edit", {kWaveEditRows}),
                              build("&View", {kBarRows, kWaveViewRows}),
@@ -178,7 +237,16 @@ void CMainFrame::CreateMenuBars()
                              tool,
                              build("&Window", {kWindowRows}),
                              help};
-    m_menuBarKind = FrameWave;  // anything but FrameNone, so that the first update fills the bar
+    keepTexts(FrameWave);
+    m_menuBars[FrameXy] = {build("&File", {kOpenRows, kXyFileRows, kRecentRows}),
+                           build("&Edit", {kXyEditRows}),
+                           build("&View", {kBarRows, kXyBarRows, kWaveViewRows}),
+                           build("&Settings", {kXySettingsRows}),
+                           tool,
+                           build("&Window", {kWindowRows}),
+                           help};
+    keepTexts(FrameXy);
+    m_menuBarKind = FrameXy;  // anything but FrameNone, so that the first update fills the bar
     UpdateMenuBar();
 }
 
@@ -189,6 +257,8 @@ void CMainFrame::UpdateMenuBar()
     if (kind == m_menuBarKind)
         return;
     m_menuBarKind = kind;
+    for (const auto& [action, text] : m_menuTexts[kind])
+        action->setText(text);
     QMenuBar* bar = menuBar();
     // The menus belong to the frame: clearing the bar only takes them off it.
     bar->clear();

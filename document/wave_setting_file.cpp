@@ -581,7 +581,7 @@ int PrepareFileWaveViewBuffer(const CWaveHeadInfo& head, std::span<std::uint8_t>
     for (const LogicUnitInfo& unit : head.LogicUnit)
         WriteLogicDisplay(w, unit);
     w.Byte(kXyPairCount);
-    for (const XyGraphPair& pair : head.XyPairs)
+    for (const XyGraphPair& pair : head.XyPairs[0])
         WriteXyPair(w, pair);
     for (const GaugeRecord& g : head.Gauges)
         WriteGauge(w, g);
@@ -716,6 +716,8 @@ bool ExtractFileWaveViewBuffer(CWaveHeadInfo& head, std::span<const std::uint8_t
     FieldReader::Apply(head.WaveFirstSample, r.I32(), keep);
     FieldReader::Apply(head.WaveLastSample, r.I32(), keep);
     FieldReader::Apply(head.XyGraphLayout, r.Byte(), keep);
+    if (!keep)
+        head.XyLayoutValid = 1;
     FieldReader::Apply(head.DisplayRangeFirst, r.I32(), keep);
     FieldReader::Apply(head.DisplayRangeLast, r.I32(), keep);
     head.XyCursorMode = r.Byte();
@@ -761,7 +763,7 @@ bool ExtractFileWaveViewBuffer(CWaveHeadInfo& head, std::span<const std::uint8_t
     const int pairSize = version >= 4 ? kXyPairSize : kXyPairSizeOld;
     for (int i = 0; i < pairs; ++i) {
         FieldReader e(p + at + i * pairSize);
-        ReadXyPair(e, head.XyPairs[static_cast<std::size_t>(i)], version);
+        ReadXyPair(e, head.XyPairs[0][static_cast<std::size_t>(i)], version);
     }
     at += kXyPairCount * pairSize;
     if (version >= 2) {

@@ -129,7 +129,7 @@ void CWaveHeadInfo::SetComputedDefaults()
             unit.RowByLayout[static_cast<std::size_t>(k)] = u / (k + 1);
     }
     for (int i = 0; i < kXyPairCount; ++i) {
-        XyGraphPair& pair = XyPairs[static_cast<std::size_t>(i)];
+        XyGraphPair& pair = XyPairs[0][static_cast<std::size_t>(i)];
         pair.PairIndex = i;
         pair.Color = kChannelColorCycle[static_cast<std::size_t>(i) % kChannelColorCycle.size()];
         for (int k = 0; k < kGraphCount; ++k)

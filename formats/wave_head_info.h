@@ -25,6 +25,8 @@ inline constexpr int kLogicBitsPerUnit = 4;        // bits the loaders fill per 
 inline constexpr int kLogicItemsPerUnit = 128;     // LogicChInfo records per unit
 inline constexpr int kLogicChannelCount = 128;     // logic channels of the view state (32 units x 4)
 inline constexpr int kXyPairCount = 16;
+inline constexpr int kXyPairSetCount = 16;
+inline constexpr int kPenUpMax = 1000;
 inline constexpr int kGraphCount = 16;
 inline constexpr int kGraphNameMaxLength = 20;
 inline constexpr int kInPlaceEditMaxLength = 20;
@@ -353,6 +355,9 @@ struct XyGraphPair {
     std::int32_t XChannel = -1;
     std::int32_t YChannel = -1;
     std::uint8_t Show = 0;
+    // Whether the pair may take a row of the X gauge and of the Y gauges (field 7, bytes 1 and 2).
+    std::uint8_t XGauge = 1;
+    std::uint8_t YGauge = 1;
     std::array<std::int32_t, kGraphCount> GraphByLayout{};
     std::int32_t Graph = 0;
     std::int32_t FileGraph = 0;
@@ -941,7 +946,8 @@ public:
     std::array<AnalogChInfo, kAnalogSlotCount> AnalogCh{};
     std::array<PulseChInfo, kPulseChannelCount> PulseCh{};
     std::array<LogicUnitInfo, kLogicUnitCount> LogicUnit{};
-    std::array<XyGraphPair, kXyPairCount> XyPairs{};
+    // 16 sets of 16 pairs; the loaders, the views and the view-settings files use set 0.
+    std::array<std::array<XyGraphPair, kXyPairCount>, kXyPairSetCount> XyPairs{};
 
     // Dates and trigger
     DateTime TriggerDateTime;
@@ -962,9 +968,14 @@ public:
     std::int32_t WaveFirstSample = -1;
     std::int32_t WaveLastSample = -1;
     std::int32_t XyGraphLayout = 0;
+    // Set when a view-settings file (not a template) supplied XyGraphLayout.
+    std::uint8_t XyLayoutValid = 0;
     std::int32_t DisplayRangeFirst = -1;
     std::int32_t DisplayRangeLast = -1;
     std::int32_t XyCursorMode = 2;  // 0 volt, 1 trace, 2 hidden
+    // Pen-up marks of XY plots: sample positions in the recorder's order; no loader fills them yet.
+    std::int32_t PenUpCount = 0;
+    std::array<std::int64_t, kPenUpMax> PenUpPositions{};
     std::array<CursorEntry, kCursorEntryCount> Cursors{};
     std::int32_t SectionStart = -1;
     std::int32_t SectionEnd = -1;

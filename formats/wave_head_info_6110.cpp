@@ -54,7 +54,7 @@ void ReadXyPairs6110(CWaveHeadInfo& head, const Block& b)
 {
     const SavedPair saved = FirstSavedPair(head);
     for (int p = 0; p < kXyPairCount; ++p) {
-        XyGraphPair& pair = head.XyPairs[static_cast<std::size_t>(p)];
+        XyGraphPair& pair = head.XyPairs[0][static_cast<std::size_t>(p)];
         ResetXyPair(pair);
         pair.FileGraph = p % 8 + 1;
         pair.Color = ListBColor(pair.FileGraph);

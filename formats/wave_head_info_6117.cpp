@@ -119,7 +119,7 @@ void ReadDisplay6117(CWaveHeadInfo& head, const Block& b)
     head.PanelSetting3 = b.S8(481);
     const SavedPair saved = FirstSavedPair(head);
     for (int p = 0; p < kXyPairCount; ++p) {
-        XyGraphPair& pair = head.XyPairs[static_cast<std::size_t>(p)];
+        XyGraphPair& pair = head.XyPairs[0][static_cast<std::size_t>(p)];
         ResetXyPair(pair);
         const auto pp = static_cast<std::size_t>(p);
         const int graph = p < 8 ? b.S8(20 + pp) : p;

@@ -46,7 +46,7 @@ void ReadDisplay6118(CWaveHeadInfo& head, const Block& b)
     head.ScalingMethod = b.S8(114);
     const SavedPair saved = FirstSavedPair(head);
     for (int p = 0; p < kXyPairCount; ++p) {
-        XyGraphPair& pair = head.XyPairs[static_cast<std::size_t>(p)];
+        XyGraphPair& pair = head.XyPairs[0][static_cast<std::size_t>(p)];
         ResetXyPair(pair);
         const int graph = p < 8 ? b.S8(89 + static_cast<std::size_t>(p)) : p % 8 + 1;
         // A graph number outside the colour list is no graph.

@@ -67,7 +67,7 @@ void SetDefaultXyPairs(CWaveHeadInfo& head, bool shown)
 {
     const SavedPair saved = FirstSavedPair(head);
     for (int p = 0; p < kXyPairCount; ++p) {
-        XyGraphPair& pair = head.XyPairs[static_cast<std::size_t>(p)];
+        XyGraphPair& pair = head.XyPairs[0][static_cast<std::size_t>(p)];
         ResetXyPair(pair);
         pair.XChannel = saved.first;
         pair.YChannel = saved.second;
@@ -213,7 +213,7 @@ void ReadXyPairs(CWaveHeadInfo& head, Variant variant, const Block& b)
     }
     const SavedPair saved = FirstSavedPair(head);
     for (int p = 0; p < kXyPairCount; ++p) {
-        XyGraphPair& pair = head.XyPairs[static_cast<std::size_t>(p)];
+        XyGraphPair& pair = head.XyPairs[0][static_cast<std::size_t>(p)];
         ResetXyPair(pair);
         if (variant == Variant::Hpf6112) {
             pair.FileGraph = p < 8 ? b.S8(464 + p) : p % 8 + 1;

@@ -414,18 +414,17 @@ bool IsXySideStored(const CWaveHeadInfo& h, int kind, int set, int channel)
     return r && r->Saved;
 }
 
+// The pairs of set 0 in graph g whose X and Y channels are both stored; the key is 0 x 65536 + pair.
 auto GraphXyWalk(const CWaveHeadInfo& h, int g)
 {
     return [&h, g](auto&& visit) {
-        for (int s = 0; s < UsedLayoutSets(h); ++s) {
-            for (int i = 0; i < kXyPairCount; ++i) {
-                const XyGraphPair& pair = h.XyPairs[static_cast<std::size_t>(i)];
-                if (pair.Graph != g || pair.XSet == -1 || pair.XChannel == -1 || pair.YSet == -1 || pair.YChannel == -1)
-                    continue;
-                if (IsXySideStored(h, pair.XKind, pair.XSet, pair.XChannel) &&
-                    IsXySideStored(h, pair.YKind, pair.YSet, pair.YChannel) && visit(Key(s, i)))
-                    return;
-            }
+        for (int i = 0; i < kXyPairCount; ++i) {
+            const XyGraphPair& pair = h.XyPairs[0][static_cast<std::size_t>(i)];
+            if (pair.Graph != g || pair.XSet == -1 || pair.XChannel == -1 || pair.YSet == -1 || pair.YChannel == -1)
+                continue;
+            if (IsXySideStored(h, pair.XKind, pair.XSet, pair.XChannel) &&
+                IsXySideStored(h, pair.YKind, pair.YSet, pair.YChannel) && visit(Key(0, i)))
+                return;
         }
     };
 }

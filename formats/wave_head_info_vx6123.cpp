@@ -111,7 +111,7 @@ void ReadChannels6123(CWaveHeadInfo& head, const Block& b)
     }
     const SavedPair saved = FirstSavedPair(head);
     for (int p = 0; p < kXyPairCount; ++p) {
-        XyGraphPair& pair = head.XyPairs[static_cast<std::size_t>(p)];
+        XyGraphPair& pair = head.XyPairs[0][static_cast<std::size_t>(p)];
         ResetXyPair(pair);
         const auto pp = static_cast<std::size_t>(p);
         const bool own = p < kXyPairs6123;

@@ -17,6 +17,8 @@
 #include "settings/core/phrase_menu.h"
 #include "tools/core/srch_settings.h"
 #include "views/wave/core/wave_view_settings.h"
+#include "views/xy/core/xy_layout.h"
+#include "fuzz_support.h"
 
 namespace {
 
@@ -125,5 +127,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CCommentManager comments(profile);
     comments.Init(CommentModeComments, "History", "Comment", "/nonexistent/", "Comment.txt");
     BuildPhraseMenu(&comments.History(), &comments.GroupNames(), &comments.Phrases());
+    // The XY view's section, and a layout of its largest grid from what it read.
+    XyViewSettings xy;
+    xy.Load(profile, SystemColors{}, 96);
+    XyLayoutInput in;
+    in.rows = in.columns = 4;
+    in.imageWidth = in.clientWidth = 3840;
+    in.imageHeight = in.clientHeight = 2160;
+    in.titleHeight = xy.titleHeight;
+    in.remarkWidth = xy.remarkRegionWidth;
+    in.gauges = ComputeXyGaugeSizes(xy);
+    const XyLayout layout = CalcXyLayout(in);
+    QUON_FUZZ_CHECK(layout.pixelsPerDiv >= 1 && layout.graphs[15].graph.Width() == layout.pixelsPerDiv * 10 + 1);
+    xy.Save(profile);
     return 0;
 }

@@ -48,6 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CheckWaveSettingFile(head, path, quiet);
         if (!ReadWaveSettingFile(head, path, isTemplate, quiet))
             continue;
+        // A template never marks the XY layout; neither kind touches the pen-up list.
+        QUON_FUZZ_CHECK(!isTemplate || head.XyLayoutValid == 0);
+        QUON_FUZZ_CHECK(head.PenUpCount == 0);
         QUON_FUZZ_CHECK(WriteWaveSettingFile(head, saved, isTemplate, quiet));
         fresh = Pristine();
         QUON_FUZZ_CHECK(ReadWaveSettingFile(fresh, saved, isTemplate, quiet));

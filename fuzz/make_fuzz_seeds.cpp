@@ -139,6 +139,28 @@ int main(int argc, char** argv)
             std::filesystem::create_directories(g_root / "fuzz_wave_setting");
             std::filesystem::rename(tmp, g_root / "fuzz_wave_setting" / (isTemplate ? "template.HPT" : "settings.HPS"));
         }
+        // An XY window's state: a 2 x 2 layout, pairs spread over its graphs, volt cursors and the XY
+        // gauge record.
+        head.XyGraphLayout = 5;
+        head.DisplayRangeFirst = 1;
+        head.DisplayRangeLast = 3;
+        head.XyCursorMode = 0;
+        for (int i = 0; i < kXyPairCount; ++i) {
+            XyGraphPair& pair = head.XyPairs[0][static_cast<std::size_t>(i)];
+            pair.Show = i % 3 == 0 ? 1 : 0;
+            pair.GraphByLayout[5] = i % 4;
+            pair.DrawSetting = i % 10;
+            pair.LineWidth = 1 + i % 5;
+            pair.PairIndex = kXyPairCount - 1 - i;
+        }
+        for (int entry : {12, 13, 18, 19})
+            head.Cursors[static_cast<std::size_t>(entry)] = {1, entry * 10 - 300, entry % 4};
+        head.Gauges[1].Present = 1;
+        head.Gauges[1].Gauges[2].Values[0] = 3;
+        head.Gauges[1].Gauges[2].Values[3] = 16;
+        if (!WriteWaveSettingFile(head, tmp, false, quiet))
+            return 1;
+        std::filesystem::rename(tmp, g_root / "fuzz_wave_setting" / "xy_settings.HPS");
     }
 
     // Journals of a rewrite of block 1 interrupted at each stage: before the patch, half way, after it;

@@ -134,12 +134,14 @@ void FillSettings(CWaveHeadInfo& h)
     h.SectionEnd = 22;
     h.SearchPoint = 33;
     h.ScreenMode = 2;
-    h.XyPairs[15].Show = 1;
-    h.XyPairs[15].YKind = 1;
-    h.XyPairs[15].YChannel = 14;
-    h.XyPairs[15].DrawSetting = 4;
-    h.XyPairs[15].LineWidth = 2;
-    h.XyPairs[15].PairIndex = 3;
+    h.XyPairs[0][15].Show = 1;
+    h.XyPairs[0][15].YKind = 1;
+    h.XyPairs[0][15].YChannel = 14;
+    h.XyPairs[0][15].DrawSetting = 4;
+    h.XyPairs[0][15].LineWidth = 2;
+    h.XyPairs[0][15].PairIndex = 3;
+    // The file keeps a pair's show byte only, not its gauge bytes.
+    h.XyPairs[0][15].XGauge = 0;
     h.Gauges[3].Present = 1;
     h.Gauges[3].Gauges[2].Values[7] = 99;
     h.Gauges[3].Value3 = -5;
@@ -214,12 +216,14 @@ TEST(WaveSettingFile, WriteThenReadRestoresEveryBlock)
     EXPECT_EQ(h->SectionEnd, 22);
     EXPECT_EQ(h->SearchPoint, 33);
     EXPECT_EQ(h->ScreenMode, 2);
-    EXPECT_EQ(h->XyPairs[15].Show, 1);
-    EXPECT_EQ(h->XyPairs[15].YKind, 1);
-    EXPECT_EQ(h->XyPairs[15].YChannel, 14);
-    EXPECT_EQ(h->XyPairs[15].DrawSetting, 4);
-    EXPECT_EQ(h->XyPairs[15].LineWidth, 2);
-    EXPECT_EQ(h->XyPairs[15].PairIndex, 3);
+    EXPECT_EQ(h->XyPairs[0][15].Show, 1);
+    EXPECT_EQ(h->XyPairs[0][15].YKind, 1);
+    EXPECT_EQ(h->XyPairs[0][15].YChannel, 14);
+    EXPECT_EQ(h->XyPairs[0][15].DrawSetting, 4);
+    EXPECT_EQ(h->XyPairs[0][15].LineWidth, 2);
+    EXPECT_EQ(h->XyPairs[0][15].PairIndex, 3);
+    EXPECT_EQ(h->XyPairs[0][15].XGauge, 1);
+    EXPECT_EQ(h->XyLayoutValid, 1);  // a settings file marks its XY layout as valid
     EXPECT_EQ(h->Gauges[3].Present, 1);
     EXPECT_EQ(h->Gauges[3].Gauges[2].Values[7], 99);
     EXPECT_EQ(h->Gauges[3].Value3, -5);
@@ -248,7 +252,9 @@ TEST(WaveSettingFile, TemplateCarriesDisplaySettingsOnly)
     EXPECT_EQ(h->WaveGraphCount, 4);
     EXPECT_EQ(h->XyCursorMode, 1);
     EXPECT_EQ(h->AnalogCh[271].Color, 0x00123456u);
-    EXPECT_EQ(h->XyPairs[15].PairIndex, 3);
+    EXPECT_EQ(h->XyPairs[0][15].PairIndex, 3);
+    EXPECT_EQ(h->XyGraphLayout, 0);  // a template leaves the XY layout and its mark alone
+    EXPECT_EQ(h->XyLayoutValid, 0);
     EXPECT_EQ(h->Gauges[3].Value3, -5);
     EXPECT_EQ(h->GetWaveCommentBuf(0).size(), 3u);
     EXPECT_EQ(h->SettingsLoaded, 1);

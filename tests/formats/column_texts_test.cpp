@@ -192,7 +192,7 @@ TEST(GraphCounting, XyPairsNeedBothChannelsSetAndStored)
     h->AnalogCh[1].Saved = 1;
     h->PulseCh[0].Saved = 1;
     auto pair = [&](int i, int x, int yKind, int y) {
-        XyGraphPair& p = h->XyPairs[static_cast<std::size_t>(i)];
+        XyGraphPair& p = h->XyPairs[0][static_cast<std::size_t>(i)];
         p.Graph = 1;
         p.XChannel = x;
         p.YKind = yKind;
@@ -202,6 +202,8 @@ TEST(GraphCounting, XyPairsNeedBothChannelsSetAndStored)
     pair(1, 0, 1, 0);   // Y is the stored pulse channel 0
     pair(2, 0, 0, 2);   // analog 2 is not stored
     pair(3, 1, 0, 0);
+    // Only set 0 holds the pairs the views use.
+    h->XyPairs[1][5] = h->XyPairs[0][3];
     EXPECT_EQ(h->CountGraphXyPairs(1), 2);
     EXPECT_EQ(h->FindGraphXyPair(1, 0), 1);
     EXPECT_EQ(h->FindGraphXyPair(1, 1), 3);

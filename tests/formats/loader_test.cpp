@@ -390,11 +390,11 @@ TEST(Loader, ChannelRecordsAreCompletedFromTheBlocks)
     // Channel 1 is hidden on the recorder: not shown and in its default colour.
     EXPECT_EQ(h->AnalogCh[1].DisplayOn, 0);
     EXPECT_EQ(h->AnalogCh[1].Color, 0x00FF00u);
-    EXPECT_EQ(h->XyPairs[0].XChannel, 0);
-    EXPECT_EQ(h->XyPairs[0].YChannel, 1);
-    EXPECT_EQ(h->XyPairs[0].Show, 1);
-    EXPECT_EQ(h->XyPairs[1].Show, 0);
-    EXPECT_EQ(h->XyPairs[2].Color, 0x0000FFu);  // third entry of the pair colours
+    EXPECT_EQ(h->XyPairs[0][0].XChannel, 0);
+    EXPECT_EQ(h->XyPairs[0][0].YChannel, 1);
+    EXPECT_EQ(h->XyPairs[0][0].Show, 1);
+    EXPECT_EQ(h->XyPairs[0][1].Show, 0);
+    EXPECT_EQ(h->XyPairs[0][2].Color, 0x0000FFu);  // third entry of the pair colours
     EXPECT_EQ(h->ScalingMethod, 1);
     EXPECT_EQ(h->ScreenMode, 1);
 }
@@ -457,7 +457,7 @@ TEST(Loader, JoinedRecordingOfTwoSources)
     EXPECT_EQ(h->AnalogCh[3].GraphByLayout[1], 1);
     EXPECT_EQ(h->AnalogCh[2].GraphByLayout[1], 0);
     EXPECT_EQ(h->AnalogCh[3].Graph, 0);
-    EXPECT_EQ(h->XyPairs[0].Show, 1);
+    EXPECT_EQ(h->XyPairs[0][0].Show, 1);
     EXPECT_EQ(h->ScreenMode, 0);
 }
 
@@ -568,15 +568,15 @@ TEST(Loader, Model6112ParameterBlocks)
     EXPECT_EQ(h->LogicUnit[0].UnitSettings[0], 7);
     EXPECT_EQ(h->LogicUnit[0].UnitBinarySettings[0], 9);
     // Pair 0: graph 3, X channel 1 (stored), Y channel 3 (not stored: the second stored channel).
-    EXPECT_EQ(h->XyPairs[0].FileGraph, 3);
-    EXPECT_EQ(h->XyPairs[0].Color, 0x0000FFu);
-    EXPECT_EQ(h->XyPairs[0].Show, 1);
-    EXPECT_EQ(h->XyPairs[0].XChannel, 1);
-    EXPECT_EQ(h->XyPairs[0].YChannel, 1);
-    EXPECT_EQ(h->XyPairs[0].DrawSetting, 2);
-    EXPECT_EQ(h->XyPairs[1].Show, 0);
-    EXPECT_EQ(h->XyPairs[1].Color, 0x00FFFFu);  // graph 0: entry 2
-    EXPECT_EQ(h->XyPairs[9].FileGraph, 2);
+    EXPECT_EQ(h->XyPairs[0][0].FileGraph, 3);
+    EXPECT_EQ(h->XyPairs[0][0].Color, 0x0000FFu);
+    EXPECT_EQ(h->XyPairs[0][0].Show, 1);
+    EXPECT_EQ(h->XyPairs[0][0].XChannel, 1);
+    EXPECT_EQ(h->XyPairs[0][0].YChannel, 1);
+    EXPECT_EQ(h->XyPairs[0][0].DrawSetting, 2);
+    EXPECT_EQ(h->XyPairs[0][1].Show, 0);
+    EXPECT_EQ(h->XyPairs[0][1].Color, 0x00FFFFu);  // graph 0: entry 2
+    EXPECT_EQ(h->XyPairs[0][9].FileGraph, 2);
     const AnalogChInfo& ch0 = h->AnalogCh[0];
     EXPECT_EQ(ch0.Kind, 1);
     EXPECT_EQ(ch0.ZoomCode(), 2);
@@ -599,7 +599,7 @@ TEST(Loader, Model6109WithoutStoredChannelsPairsChannelZero)
     ASSERT_EQ(h->LoadStatus, 1);
     EXPECT_EQ(h->PointsPerDiv, 80);
     EXPECT_EQ(h->TriggerDateTime, DateTime::FromParts(1981, 3, 4, 1, 2, 3));
-    for (const XyGraphPair& pair : h->XyPairs) {
+    for (const XyGraphPair& pair : h->XyPairs[0]) {
         EXPECT_EQ(pair.XChannel, 0);
         EXPECT_EQ(pair.YChannel, 0);
     }

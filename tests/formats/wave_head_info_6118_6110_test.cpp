@@ -83,7 +83,7 @@ TEST(Format2Loader, PositionsTriggerColoursAndScaling)
     };
     for (const PairCase& c : {PairCase{0, 3, 0x0000FF, 1}, PairCase{1, 0, 0x00FFFF, 0}, PairCase{2, 17, 0x008000, 1},
                               PairCase{3, 0, 0xFFFF00, 0}, PairCase{8, 1, 0x00FF00, 0}}) {
-        const XyGraphPair& pair = h->XyPairs[static_cast<std::size_t>(c.pair)];
+        const XyGraphPair& pair = h->XyPairs[0][static_cast<std::size_t>(c.pair)];
         EXPECT_EQ(pair.FileGraph, c.graph) << c.pair;
         EXPECT_EQ(pair.Color, c.color) << c.pair;
         EXPECT_EQ(pair.Show, c.shown) << c.pair;
@@ -202,8 +202,8 @@ TEST(Format8Loader, PositionsZeroCodesAndScaling)
     EXPECT_DOUBLE_EQ(ch2.ScalingOutput2, 2.5);
     EXPECT_EQ(h->TriggerDateTime, DateTime::FromParts(2024, 5, 17, 10, 20, 30));
     EXPECT_EQ(h->TriggerFraction, 0);
-    EXPECT_EQ(h->XyPairs[0].Color, 0x00FF00u);
-    EXPECT_EQ(h->XyPairs[9].FileGraph, 2);
+    EXPECT_EQ(h->XyPairs[0][0].Color, 0x00FF00u);
+    EXPECT_EQ(h->XyPairs[0][9].FileGraph, 2);
 }
 
 // The header describes 16 channels: a larger count is cut there, so nothing reads other fields as theirs.

@@ -102,8 +102,8 @@ TEST(WaveHeadInfoInit, ChannelRecordDefaults)
     EXPECT_EQ(h->LogicUnit[9].RowByLayout[3], 2);
     EXPECT_EQ(h->LogicUnit[9].LogicCh[0].Enabled, 1);
     // XY pair 5: modulo ((k mod 4) + 1) x (k / 4 + 1); k = 5 gives 2 x 2 = 4.
-    EXPECT_EQ(h->XyPairs[5].GraphByLayout[5], 1);
-    EXPECT_EQ(h->XyPairs[5].XChannel, -1);
+    EXPECT_EQ(h->XyPairs[0][5].GraphByLayout[5], 1);
+    EXPECT_EQ(h->XyPairs[0][5].XChannel, -1);
 }
 
 TEST(WaveHeadInfoInit, ForgetsTheLastLoad)

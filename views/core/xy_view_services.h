@@ -30,12 +30,24 @@ public:
     virtual ColorRef GetPairColor(int pair) const { return 0; }
     virtual void SetPairColor(int pair, ColorRef color) {}
     virtual int GetPairGraph(int pair) const { return 0; }
-    // kind 0 analog, 1 pulse; unit is the input module number.
+    // The pairs of the current page.
+    virtual int GetPairCount() const { return 0; }
+    // Stores the axis's channel (kind 0 analog, 1 pulse) and caches the index of its display record.
     virtual void SetPairChannel(int pair, int axis, int unit, int channel, int kind) {}
+    // Whether the pair's channel is listed in the axis's gauge; true for an axis other than 0 or 1.
+    virtual bool GetPairGaugeShown(int pair, int axis) const { return true; }
+    virtual void SetPairGaugeShown(int pair, int axis, bool shown) {}
+    // The current graph and the pair's entry of the current divide layout.
     virtual void SetPairGraph(int pair, int graph) {}
+    virtual int GetPairGraphForLayout(int pair, int rows, int columns) const { return 0; }
+    // 0 dot, 1 line, 2-9 marker 1-8; the setter ignores values above 9.
+    virtual int GetPairStyle(int pair) const { return 0; }
+    virtual void SetPairStyle(int pair, int style) {}
+    virtual int GetPairWidth(int pair) const { return 1; }
+    virtual void SetPairWidth(int pair, int width) {}
     // Rows x columns of the current divide layout.
     virtual int GetPairGraphCount() const { return 1; }
-    // The pair drawn last, over the others.
+    // The pair is drawn last (its order key becomes 0); with redraw the view lays out and redraws.
     virtual void BringPairToTop(int pair, bool redraw) {}
 };
 

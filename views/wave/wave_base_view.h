@@ -5,6 +5,7 @@
 // let documents, dialogs and tool windows ask any waveform view to redraw, re-lay out or save its settings.
 #include "common/rect.h"
 #include "common/window_maths.h"
+#include "views/core/wave_view_services.h"
 #include "views/wave/core/gauge_label.h"
 #include "views/wave/core/wave_comments.h"
 #include "views/wave/core/wave_display_records.h"
@@ -308,6 +309,10 @@ public:
     // The document's full path, for the copy commands.
     void SetDocumentPath(const std::string& path) { documentPath_ = path; }
     const std::string& DocumentPath() const { return documentPath_; }
+
+    // The Waveform Control's values of a channel's record in the current group; kind 0 analog, 1 logic,
+    // 2 pulse. False when the group holds no record of it.
+    bool ChannelDisplayOf(int kind, int channel, ChDisplayValues& out) const;
 
     // Commands of the base.
     void OnCopyFileName();

@@ -3,6 +3,7 @@
 #include "common/file_path.h"
 #include "common/profile_values.h"
 #include "document/quon_doc.h"
+#include "platform/frame_sizing.h"
 #include "platform/window_placement.h"
 #include "views/wave/caption_strip_pane.h"
 #include "views/wave/core/wave_frame_texts.h"
@@ -60,14 +61,8 @@ CWaveChildFrame::CWaveChildFrame(IFrameHost& host, CQuonDoc& doc, std::shared_pt
     setMinimumSize(kMinTrackWidth, kMinTrackHeight);
 
     // The stored size of the last frame; its position only for the files of the slide list.
-    Rect r;
-    QSize size(640, 480);
-    if (GetProfileRect(host_.GetProfile(), kWave, "WindowRect", r) && r.Width() > 0 && r.Height() > 0) {
-        size = QSize(r.Width(), r.Height());
-        if (host_.IsSlideOpening())
-            move(r.left, r.top);
-    }
-    resize(size.expandedTo(QSize(kMinTrackWidth, kMinTrackHeight)));
+    ApplyStoredFrameSize(host_.GetProfile(), kWave, *this, host_.IsSlideOpening(), QSize(640, 480),
+                         QSize(kMinTrackWidth, kMinTrackHeight));
 
     inner_ = new QMainWindow;
     inner_->setWindowFlags(Qt::Widget);
@@ -92,10 +87,18 @@ CWaveChildFrame::CWaveChildFrame(IFrameHost& host, CQuonDoc& doc, std::shared_pt
     toolBar_->setVisible(profile.GetInt(kWave, "ShowToolBar", 1) != 0);
     statusBar_->setVisible(profile.GetInt(kWave, "ShowStatusBar", 1) != 0);
 
-    settleTimer_ = new QTimer(this);
-    settleTimer_->setSingleShot(true);
-    settleTimer_->setInterval(kResizeSettleMs);
-    connect(settleTimer_, &QTimer::timeout, this, &CWaveChildFrame::EndSizeMove);
+    sizeMove_ = new CSizeMoveTracker(
+        *this, kResizeSettleMs,
+        [this](bool sizing) {
+            for (int i = 0; i < kMaxPanes; ++i)
+                if (CWaveView* view = GetPaneView(i))
+                    view->SetSizing(sizing);
+        },
+        [this] {
+            for (int i = 0; i < kMaxPanes; ++i)
+                if (CWaveView* view = GetPaneView(i))
+                    view->RefreshView(1);
+        });
     connect(this, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates, Qt::WindowStates now) {
         const bool active = now.testFlag(Qt::WindowActive);
         if (active == frameActive_)
@@ -119,7 +122,7 @@ CWaveChildFrame::~CWaveChildFrame()
 {
     // The sub-window's own destructor still reports a state change; this frame is gone by then.
     disconnect(this, &QMdiSubWindow::windowStateChanged, this, nullptr);
-    settleTimer_->stop();
+    sizeMove_->Stop();
     SaveFramePlacement();
     // The panes' views leave the document while it still exists.
     for (int i = 0; i < kMaxPanes; ++i)
@@ -172,14 +175,7 @@ void CWaveChildFrame::UpdateCommandUI()
 
 void CWaveChildFrame::ActivateFrame()
 {
-    // Without a stored size a new frame takes most of the main window's document area.
-    Rect stored;
-    if (!GetProfileRect(host_.GetProfile(), kWave, "WindowRect", stored) && mdiArea()) {
-        // Before the main window is first shown its document area has no size of its own yet.
-        const QSize area = mdiArea()->isVisible() ? mdiArea()->viewport()->size()
-                                                  : mdiArea()->window()->size() - QSize(0, 120);
-        resize(QSize(area.width() * 3 / 4, area.height() * 3 / 4).expandedTo(QSize(kMinTrackWidth, kMinTrackHeight)));
-    }
+    FitFrameWithoutStoredSize(host_.GetProfile(), kWave, *this, QSize(kMinTrackWidth, kMinTrackHeight));
     if (host_.GetProfile().GetInt(kWave, "CmdShow", 1) == 3)
         showMaximized();
     else
@@ -219,7 +215,7 @@ QWidget* CWaveChildFrame::CreatePane(int, int)
     connect(view, &CWaveView::progressShown, this, &CWaveChildFrame::DisplayProgress);
     connect(view, &CWaveView::progressRangeSet, this, &CWaveChildFrame::SetProgressRange);
     connect(view, &CWaveView::progressStepped, this, &CWaveChildFrame::StepProgress);
-    view->SetSizing(sizing_);
+    view->SetSizing(sizeMove_ && sizeMove_->IsSizing());
     return pane;
 }
 
@@ -425,46 +421,17 @@ void CWaveChildFrame::SaveFramePlacement()
 void CWaveChildFrame::showEvent(QShowEvent* event)
 {
     QMdiSubWindow::showEvent(event);
-    // Sizes before the first shown frame are no sizing by the user.
-    if (!shown_)
-        QTimer::singleShot(0, this, [this] { shown_ = true; });
+    sizeMove_->OnShown();
 }
 
 void CWaveChildFrame::resizeEvent(QResizeEvent* event)
 {
     QMdiSubWindow::resizeEvent(event);
-    if (!shown_ || event->size() == event->oldSize())
-        return;
-    if (!sizing_)
-        BeginSizeMove();
-    resizedDuringMove_ = true;
-    settleTimer_->start();
+    sizeMove_->OnResized(*event);
 }
 
-void CWaveChildFrame::BeginSizeMove()
-{
-    sizeMoveRect_ = geometry();
-    resizedDuringMove_ = false;
-    sizing_ = true;
-    for (int i = 0; i < kMaxPanes; ++i)
-        if (CWaveView* view = GetPaneView(i))
-            view->SetSizing(true);
-}
+bool CWaveChildFrame::IsSizing() const { return sizeMove_->IsSizing(); }
 
-void CWaveChildFrame::EndSizeMove()
-{
-    if (!sizing_)
-        return;
-    settleTimer_->stop();
-    const bool changed = geometry().size() != sizeMoveRect_.size() || resizedDuringMove_;
-    sizing_ = false;
-    resizedDuringMove_ = false;
-    for (int i = 0; i < kMaxPanes; ++i)
-        if (CWaveView* view = GetPaneView(i)) {
-            view->SetSizing(false);
-            if (changed)
-                view->RefreshView(1);
-        }
-}
+void CWaveChildFrame::EndSizeMove() { sizeMove_->EndSizeMove(); }
 
 }  // namespace quon

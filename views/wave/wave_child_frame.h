@@ -23,6 +23,7 @@ namespace quon {
 
 class CCaptionStripPane;
 class CQuonDoc;
+class CSizeMoveTracker;
 class CWaveHeadInfo;
 class CWaveSplitterWnd;
 class CWaveStatusBar;
@@ -90,7 +91,7 @@ public:
     void Close() override { close(); }
 
     // Sizing: the panes draw backgrounds and grids without waveforms until the resizes settle.
-    bool IsSizing() const { return sizing_; }
+    bool IsSizing() const;
     void EndSizeMove();
 
     // Called when the frame has accepted its closing and is about to go.
@@ -110,7 +111,6 @@ protected:
 private:
     QWidget* CreatePane(int row, int column);
     void OnPanesChanged();
-    void BeginSizeMove();
     void UpdateStripStates();
     void AddAction(int id, const QString& text, bool checkable);
     // The view's cursor and zoom commands on the frame's own actions, run by the active pane.
@@ -136,12 +136,7 @@ private:
     std::map<int, QAction*> actions_;
     int windowNumber_ = 0;
     bool frameActive_ = false;
-    // Sizing: the rectangle when it began and whether a resize happened since.
-    QTimer* settleTimer_ = nullptr;
-    QRect sizeMoveRect_;
-    bool sizing_ = false;
-    bool resizedDuringMove_ = false;
-    bool shown_ = false;
+    CSizeMoveTracker* sizeMove_ = nullptr;
     bool initialized_ = false;
 };
 

@@ -22,11 +22,19 @@ CWaveStatusBar::CWaveStatusBar(QWidget* parent) : CIconStatusBar(parent) {}
 
 bool CWaveStatusBar::Create(QMainWindow* parent)
 {
-    const bool created = CStatusBarEx::Create(parent, 0, kWaveStatusIndicators);
+    return CreateBar(parent, kWaveStatusIndicators, kWaveStatusRangePane, kWaveStatusProgressPane, kProgressControlId);
+}
+
+bool CWaveStatusBar::CreateBar(QMainWindow* parent, std::span<const int> indicators, int rangePane, int progressPane,
+                               int progressId)
+{
+    const bool created = CStatusBarEx::Create(parent, 0, indicators);
+    rangePane_ = rangePane;
+    progressPane_ = progressPane;
     LoadIcons();
     rangeIcon_ = LoadSmallIcon(kRangeIconResource);
     progress_ = new QProgressBar(this);
-    progress_->setObjectName(QString::number(kProgressControlId));
+    progress_->setObjectName(QString::number(progressId));
     progress_->setTextVisible(false);
     progress_->setGeometry(QRect());
     progress_->hide();
@@ -66,8 +74,8 @@ void CWaveStatusBar::SetHeaderIcons(const CWaveHeadInfo* header)
         for (int pane = 0; pane < 8; ++pane)
             SetPaneIconNumber(pane, icons[static_cast<std::size_t>(pane)]);
     }
-    SetPaneWidth(kWaveStatusProgressPane, 100);
-    SetPaneText(kWaveStatusProgressPane, QString());
+    SetPaneWidth(progressPane_, 100);
+    SetPaneText(progressPane_, QString());
 }
 
 void CWaveStatusBar::SetHeaderTexts(const CWaveHeadInfo* header)
@@ -84,7 +92,7 @@ void CWaveStatusBar::SetHeaderTexts(const CWaveHeadInfo* header)
 
 void CWaveStatusBar::SetRangeText(const QString& text)
 {
-    SetPaneTextFit(kWaveStatusRangePane, text, paneIcons_[kWaveStatusRangePane] != kStatusNoIcon);
+    SetPaneTextFit(rangePane_, text, PaneIconNumber(rangePane_) != kStatusNoIcon);
 }
 
 void CWaveStatusBar::DisplayProgress(bool show)
@@ -95,7 +103,7 @@ void CWaveStatusBar::DisplayProgress(bool show)
         progress_->hide();
         return;
     }
-    QRect r = PaneRect(kWaveStatusProgressPane);
+    QRect r = PaneRect(progressPane_);
     if (r.width() > 3 && r.height() > 3)
         r.adjust(1, 1, -1, -1);
     progress_->setGeometry(r);

@@ -3,6 +3,8 @@
 // the displayed range, and a progress bar over the last pane while the waveforms are drawn.
 #include "platform/status_bar_ex.h"
 
+#include <span>
+
 class QMainWindow;
 class QProgressBar;
 
@@ -49,15 +51,20 @@ signals:
     void commandPosted(int id);
 
 protected:
+    // Becomes `parent`'s status bar with `indicators`, the icon table, the range icon and a hidden progress
+    // bar (control `progressId`) kept over `progressPane`.
+    bool CreateBar(QMainWindow* parent, std::span<const int> indicators, int rangePane, int progressPane,
+                   int progressId);
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-
-private:
     void SetPaneIconNumber(int pane, int number);
 
+private:
     QProgressBar* progress_ = nullptr;
     QIcon rangeIcon_;
     int paneIcons_[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    int rangePane_ = 0;
+    int progressPane_ = 0;
 };
 
 }  // namespace quon

@@ -6,27 +6,7 @@ namespace quon {
 
 bool CWaveView::GetChannelDisplay(int kind, int channel, ChDisplayValues& out) const
 {
-    const CChDispInfo* r = kind == 0 ? AnalogRecord(0, channel) : kind == 2 ? PulseRecord(0, channel)
-                         : kind == 1 ? LogicRecord(0, channel) : nullptr;
-    if (!r)
-        return false;
-    out.present = true;
-    out.show = r->show;
-    out.color = r->color;
-    out.graph = r->graph;
-    out.zoomIndex = r->zoomIndex;
-    out.zoom = r->zoom;
-    out.positionPercent = r->positionPercent;
-    out.position = r->position;
-    out.variable = r->variable;
-    out.variableZoom = r->variableZoom;
-    out.variablePosition = r->variablePosition;
-    out.upper = r->upper[0];
-    out.lower = r->lower[0];
-    out.invert = kind == 0 ? r->invert : 0;
-    out.gauge = r->gauge;
-    out.lineWidth = r->lineWidth;
-    return true;
+    return ChannelDisplayOf(kind, channel, out);
 }
 
 void CWaveView::SetChannelShow(int kind, int channel, std::uint8_t show)

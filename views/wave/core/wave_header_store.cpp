@@ -48,16 +48,6 @@ void StoreCommonDisplay(const CChDispInfo& r, int graphCount, Channel& c, std::i
     c.ChannelNumber = r.drawOrderKey;
 }
 
-std::string RelativeText(std::int64_t offset, bool external, double samplingInterval)
-{
-    if (external) {
-        char text[32];
-        std::snprintf(text, sizeof text, "(%" PRId64 ")", offset);
-        return text;
-    }
-    return FormatTimeSpan(static_cast<double>(offset) * samplingInterval, samplingInterval);
-}
-
 }  // namespace
 
 void StoreCursorsToHeader(const WaveViewState& state, CWaveHeadInfo& header)
@@ -173,13 +163,23 @@ void SetSectionRange(WaveViewState& state, std::uint32_t start, std::uint32_t en
         state.sectionEnd = state.displayLast;
 }
 
+std::string RangeEndText(std::int64_t offset, bool external, double samplingInterval)
+{
+    if (external) {
+        char text[32];
+        std::snprintf(text, sizeof text, "(%" PRId64 ")", offset);
+        return text;
+    }
+    return FormatTimeSpan(static_cast<double>(offset) * samplingInterval, samplingInterval);
+}
+
 std::string ComposeRangeText(const WaveViewState& state, double samplingInterval)
 {
     const auto trigger = static_cast<std::int64_t>(state.facts.startTrigger);
     const bool external = state.facts.externalSampling;
-    return RelativeText(static_cast<std::int64_t>(state.displayFirst) - trigger, external, samplingInterval) +
+    return RangeEndText(static_cast<std::int64_t>(state.displayFirst) - trigger, external, samplingInterval) +
            " to " +
-           RelativeText(static_cast<std::int64_t>(state.displayLast) - trigger, external, samplingInterval) + " ";
+           RangeEndText(static_cast<std::int64_t>(state.displayLast) - trigger, external, samplingInterval) + " ";
 }
 
 }  // namespace quon

@@ -36,5 +36,7 @@ void SetSectionRange(WaveViewState& state, std::uint32_t start, std::uint32_t en
 // The status bar's range text, "<first> to <last> ": sample numbers relative to the start trigger for
 // external sampling, else times relative to it.
 std::string ComposeRangeText(const WaveViewState& state, double samplingInterval);
+// One end of a range text: the time from the trigger, or "(n)" with external sampling.
+std::string RangeEndText(std::int64_t offset, bool external, double samplingInterval);
 
 }  // namespace quon

@@ -67,8 +67,8 @@ std::optional<PrintXyPair> PrintXyPairOf(const WaveDisplayRecords& records, int 
     out.yKind = p.yKind;
     out.yChannel = p.yChannel;
     out.color = p.color;
-    out.lineWidth = p.lineWidth;
-    out.lineStyle = p.lineStyle;
+    out.lineWidth = p.width;
+    out.lineStyle = p.style;
     return out;
 }
 

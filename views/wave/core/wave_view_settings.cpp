@@ -3,40 +3,19 @@
 #include "common/color_font.h"
 #include "common/profile.h"
 #include "common/profile_values.h"
+#include "views/wave/core/profile_section.h"
 
 namespace quon {
 namespace {
 
-constexpr int kFontWeightBold = 700;
-
-class Reader {
+class Reader : public ProfileSectionReader {
 public:
-    Reader(const Profile& p) : p_(p) {}
-    int Int(const char* key, int def) const { return p_.GetInt(kWaveSection, key, def); }
-    bool Bool(const char* key, bool def) const { return GetProfileBool(p_, kWaveSection, key, def); }
-    ColorRef Color(const char* key, ColorRef def) const { return GetProfileColor(p_, kWaveSection, key, def); }
-    LogFont Font(const char* key, int points, int dpi) const
-    {
-        LogFont f;
-        if (!GetProfileLogFont(p_, kWaveSection, key, f))
-            InitLogFont(f, PointsToLogicalHeight(points, dpi), kFontWeightBold);
-        return f;
-    }
-
-private:
-    const Profile& p_;
+    Reader(const Profile& p) : ProfileSectionReader(p, kWaveSection) {}
 };
 
-class Writer {
+class Writer : public ProfileSectionWriter {
 public:
-    Writer(Profile& p) : p_(p) {}
-    void Int(const char* key, int v) { p_.WriteInt(kWaveSection, key, v); }
-    void Bool(const char* key, bool v) { WriteProfileBool(p_, kWaveSection, key, v); }
-    void Color(const char* key, ColorRef v) { WriteProfileColor(p_, kWaveSection, key, v); }
-    void Font(const char* key, const LogFont& v) { WriteProfileLogFont(p_, kWaveSection, key, v); }
-
-private:
-    Profile& p_;
+    Writer(Profile& p) : ProfileSectionWriter(p, kWaveSection) {}
 };
 
 }  // namespace

@@ -52,8 +52,10 @@ int KeyChannel(int key)
     return key & 0xFFFF;
 }
 
-void FillGroup(const IWaveSetupSource& header, const WaveSetupOptions& options, int g, int graphCount,
-               WaveDisplayRecords& records)
+}  // namespace
+
+void FillWaveGroup(const IWaveSetupSource& header, const WaveSetupOptions& options, int g, int graphCount,
+                   WaveDisplayRecords& records)
 {
     records.ClearGroup(g);
     WaveGroup& group = records.Group(g);
@@ -119,8 +121,6 @@ void FillGroup(const IWaveSetupSource& header, const WaveSetupOptions& options, 
         std::clamp(header.CountGraphShownLogicChannels(g), 0, static_cast<int>(group.logicCount)));
 }
 
-}  // namespace
-
 void SetupViewFromHeader(const IWaveSetupSource& header, const WaveSetupOptions& options, WaveViewState& state,
                          WaveDisplayRecords& records, WaveViewSettings& settings)
 {
@@ -178,7 +178,7 @@ void SetupViewFromHeader(const IWaveSetupSource& header, const WaveSetupOptions&
 
     records.SetGraphCount(state.graphCount);
     for (int g = 0; g < kWaveGroupCount; ++g)
-        FillGroup(header, options, g, state.graphCount, records);
+        FillWaveGroup(header, options, g, state.graphCount, records);
 
     state.timeCursors = f.timeCursors;
     state.voltCursors = f.voltCursors;

@@ -82,6 +82,10 @@ struct WaveSetupOptions {
 void SetupViewFromHeader(const IWaveSetupSource& header, const WaveSetupOptions& options, WaveViewState& state,
                          WaveDisplayRecords& records, WaveViewSettings& settings);
 
+// Group g's analog, pulse and logic records afresh from the channels the header assigns to graph g.
+void FillWaveGroup(const IWaveSetupSource& header, const WaveSetupOptions& options, int g, int graphCount,
+                   WaveDisplayRecords& records);
+
 // Every analog record of every group takes its channel's invert flag from the header; the records are
 // mapped again.
 void ApplyHeaderInvertFlags(const IWaveSetupSource& header, const GraphMappingInput& mapping,

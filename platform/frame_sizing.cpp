@@ -1,0 +1,83 @@
+#include "platform/frame_sizing.h"
+
+#include "common/profile_values.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QResizeEvent>
+#include <QTimer>
+
+namespace quon {
+
+void ApplyStoredFrameSize(const Profile& profile, const std::string& section, QWidget& frame, bool withPosition,
+                          QSize fallback, QSize minimum)
+{
+    Rect r;
+    QSize size = fallback;
+    if (GetProfileRect(profile, section, "WindowRect", r) && r.Width() > 0 && r.Height() > 0) {
+        size = QSize(r.Width(), r.Height());
+        if (withPosition)
+            frame.move(r.left, r.top);
+    }
+    frame.resize(size.expandedTo(minimum));
+}
+
+void FitFrameWithoutStoredSize(const Profile& profile, const std::string& section, QMdiSubWindow& frame,
+                               QSize minimum)
+{
+    Rect stored;
+    QMdiArea* area = frame.mdiArea();
+    if (GetProfileRect(profile, section, "WindowRect", stored) || !area)
+        return;
+    // Before the main window is first shown its document area has no size of its own yet.
+    const QSize room = area->isVisible() ? area->viewport()->size() : area->window()->size() - QSize(0, 120);
+    frame.resize(QSize(room.width() * 3 / 4, room.height() * 3 / 4).expandedTo(minimum));
+}
+
+CSizeMoveTracker::CSizeMoveTracker(QWidget& window, int settleMs, std::function<void(bool)> sizing,
+                                   std::function<void()> relayout)
+    : QObject(&window), window_(window), setSizing_(std::move(sizing)), relayout_(std::move(relayout))
+{
+    settleTimer_ = new QTimer(this);
+    settleTimer_->setSingleShot(true);
+    settleTimer_->setInterval(settleMs);
+    connect(settleTimer_, &QTimer::timeout, this, &CSizeMoveTracker::EndSizeMove);
+}
+
+void CSizeMoveTracker::OnShown()
+{
+    // Sizes before the first shown frame are no sizing by the user.
+    if (!shown_)
+        QTimer::singleShot(0, this, [this] { shown_ = true; });
+}
+
+void CSizeMoveTracker::OnResized(const QResizeEvent& event)
+{
+    if (!shown_ || event.size() == event.oldSize())
+        return;
+    if (!sizing_) {
+        startRect_ = window_.geometry();
+        resized_ = false;
+        sizing_ = true;
+        setSizing_(true);
+    }
+    resized_ = true;
+    settleTimer_->start();
+}
+
+void CSizeMoveTracker::Stop() { settleTimer_->stop(); }
+
+void CSizeMoveTracker::EndSizeMove()
+{
+    if (!sizing_)
+        return;
+    settleTimer_->stop();
+    const bool changed = window_.geometry().size() != startRect_.size() || resized_;
+    sizing_ = false;
+    resized_ = false;
+    setSizing_(false);
+    if (changed)
+        relayout_();
+}
+
+}  // namespace quon

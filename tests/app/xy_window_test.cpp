@@ -1,0 +1,368 @@
+// The XY window in the running program: opened by its key and toolbar button, its caption, bars and
+// status texts, its frame's placement and sizing, closing into the header, the settings template at its
+// first set-up and the main toolbar's template buttons, and its pairs in the Waveform Control.
+#include "app/main_frame.h"
+#include "app/quon_app.h"
+#include "app_fakes.h"
+#include "frame_fixture.h"
+#include "document/quon_doc.h"
+#include "document/wave_setting_file.h"
+#include "formats/wave_head_info.h"
+#include "platform/color_list_ctrl.h"
+#include "support/recording_builder.h"
+#include "tools/ch_set_dlg.h"
+#include "views/core/wave_view_host.h"
+#include "views/wave/wave_child_frame.h"
+#include "views/wave/wave_tool_bar.h"
+#include "views/xy/core/xy_frame_texts.h"
+#include "views/xy/xy_child_frame.h"
+#include "views/xy/xy_status_bar.h"
+#include "views/xy/xy_tool_bar.h"
+#include "views/xy/xy_view.h"
+
+#include <QFileDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace quon::test {
+namespace {
+
+Recording6121 Fixture()
+{
+    Recording6121 spec;
+    spec.countsPerDiv = 3200;
+    for (int i = 0; i < 200; ++i) {
+        spec.records.push_back({static_cast<std::int16_t>(i * 16), static_cast<std::int16_t>(-i * 16)});
+        spec.logic.push_back(0);
+    }
+    return spec;
+}
+
+class XyWindowTest : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+    void TearDown() override
+    {
+        if (!m_app)
+            return;
+        m_profile.WriteInt("Main", "ConfirmExit", 0);
+        m_frame->GetMdiArea()->closeAllSubWindows();
+        m_frame->close();
+        m_app->ExitInstance();
+        m_app.reset();
+    }
+    void Start()
+    {
+        AppParts parts = RealDocumentParts(m_profile, m_messages, m_print);
+        parts.createMainFrame = [](CQuonApp& app) { return std::make_unique<CMainFrame>(app); };
+        parts.isShiftDown = [this] { return m_shift; };
+        parts.runFileDialog = [this](QFileDialog& dialog) {
+            if (m_dialogAnswer.empty())
+                return int(QDialog::Rejected);
+            dialog.selectFile(QString::fromStdString(m_dialogAnswer));
+            return int(QDialog::Accepted);
+        };
+        m_app = std::make_unique<CQuonApp>(std::move(parts));
+        ASSERT_EQ(m_app->InitInstance({}), CQuonApp::StartResult::Started);
+        m_frame = static_cast<CMainFrame*>(m_app->GetMainFrame());
+        m_frame->show();
+    }
+    QMdiArea* Area() const { return m_frame->GetMdiArea(); }
+    std::string Write(const std::string& name)
+    {
+        const std::string path = m_dir.filePath(QString::fromStdString(name)).toStdString();
+        EXPECT_TRUE(WriteFile(path, Make6121(Fixture()).Build()));
+        return path;
+    }
+    // Opens the file in the window kind the program would use next.
+    QMdiSubWindow* Open(const std::string& path, int frameType)
+    {
+        m_app->Settings().FrameType = frameType;
+        if (!m_app->OpenDocumentFile(path))
+            return nullptr;
+        QCoreApplication::processEvents();
+        return Area()->currentSubWindow();
+    }
+    CXyChildFrame* ActiveXy() const { return qobject_cast<CXyChildFrame*>(Area()->currentSubWindow()); }
+    CXyChildFrame* PressCtrlX()
+    {
+        QTest::keyClick(m_frame, Qt::Key_X, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        return ActiveXy();
+    }
+    QToolButton* MainButton(int id) const
+    {
+        return qobject_cast<QToolButton*>(m_frame->ToolBar()->widgetForAction(m_frame->Action(id)));
+    }
+    QAction* MenuItem(const char* menu, int id) const
+    {
+        QMenu* top = m_frame->TopMenu(QString::fromLatin1(menu));
+        if (!top)
+            return nullptr;
+        QAction* action = m_frame->Action(id);
+        const std::function<bool(QMenu*)> holds = [&](QMenu* m) {
+            for (QAction* a : m->actions())
+                if (a == action || (a->menu() && holds(a->menu())))
+                    return true;
+            return false;
+        };
+        return holds(top) ? action : nullptr;
+    }
+    // A template of pair 0 in `color`, written by the program from a header of the fixture.
+    std::string MakeTemplate(const std::string& name, ColorRef color)
+    {
+        QMdiSubWindow* window = Open(Write("T" + name + ".MEM"), FrameXy);
+        auto* frame = qobject_cast<CXyChildFrame*>(window);
+        EXPECT_TRUE(frame);
+        if (!frame)
+            return {};
+        frame->View()->SetPairColor(0, color);
+        const std::string path = m_dir.filePath(QString::fromStdString(name + ".HPT")).toStdString();
+        EXPECT_TRUE(frame->View()->SaveTemplateFile(path));
+        delete frame;
+        return path;
+    }
+
+    QTemporaryDir m_dir;
+    MemoryProfile m_profile;
+    ScriptedMessages m_messages;
+    Log m_log;
+    FakePrtGraph m_print{m_log};
+    std::unique_ptr<CQuonApp> m_app;
+    CMainFrame* m_frame = nullptr;
+    bool m_shift = false;
+    std::string m_dialogAnswer;
+};
+
+TEST_F(XyWindowTest, CtrlXAndTheToolbarOpenNumberedXyWindowsWithTheirBars)
+{
+    Start();
+    const std::string path = Write("X0001.MEM");
+    ASSERT_TRUE(Open(path, FrameWave));
+    CXyChildFrame* first = PressCtrlX();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->windowTitle().toStdString(), "XY Screen <X0001.MEM>");
+    EXPECT_TRUE(first->ToolBar()->isVisible());
+    EXPECT_TRUE(first->StatusBar()->isVisible());
+    EXPECT_EQ(m_frame->GetActiveXyView(), first->GetXyView());
+
+    const CWaveHeadInfo& header = first->Document().Header(0);
+    CXyStatusBar* bar = first->StatusBar();
+    EXPECT_EQ(bar->PaneText(0).toStdString(), header.GetMachineText(false) + " ");
+    EXPECT_EQ(bar->PaneText(1).toStdString(), header.GetFunctionText(false) + " ");
+    EXPECT_EQ(bar->PaneText(2).toStdString(), header.GetTimeDivText() + " ");
+    EXPECT_EQ(bar->PaneText(3).toStdString(), header.GetTriggerDateTimeText(true, true, false) + " ");
+    EXPECT_EQ(bar->PaneText(kXyStatusRangePane).toStdString(),
+              ComposeXyRangeText(first->View()->State()));
+    EXPECT_NE(bar->PaneText(kXyStatusRangePane).indexOf(QStringLiteral(" to ")), -1);
+    EXPECT_EQ(bar->PaneRect(kXyStatusProgressPane).width(), 100);
+    EXPECT_TRUE(bar->PaneText(kXyStatusProgressPane).isEmpty());
+
+    // The toolbar holds the frame's commands; those without a handler yet stay disabled.
+    ASSERT_EQ(first->ToolBar()->actions().size(), static_cast<qsizetype>(kXyToolBarButtons.size()));
+    EXPECT_TRUE(first->Action(kCmdRefresh)->isEnabled());
+    EXPECT_FALSE(first->Action(32826)->isEnabled());
+
+    QToolButton* button = MainButton(32777);
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    CXyChildFrame* second = ActiveXy();
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, first);
+    EXPECT_EQ(second->windowTitle().toStdString(), "XY Screen <X0001.MEM:2>");
+    EXPECT_EQ(first->windowTitle().toStdString(), "XY Screen <X0001.MEM:1>");
+}
+
+TEST_F(XyWindowTest, XyMenuBarAndItsBarToggles)
+{
+    Start();
+    QMdiSubWindow* wave = Open(Write("M0001.MEM"), FrameWave);
+    ASSERT_TRUE(wave);
+    CXyChildFrame* xy = PressCtrlX();
+    ASSERT_NE(xy, nullptr);
+    EXPECT_TRUE(MenuItem("&Settings", kCmdTemplateLoad));
+    // One command, read as each window's menu names it.
+    ASSERT_TRUE(MenuItem("&Edit", 32959));
+    EXPECT_EQ(MenuItem("&Edit", 32959)->text().toStdString(), "&Capture XY Screen");
+    Area()->setActiveSubWindow(wave);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_frame->Action(32959)->text().toStdString(), "&Capture Waveform Screen");
+    Area()->setActiveSubWindow(xy);
+    QCoreApplication::processEvents();
+    QAction* toolBar = MenuItem("&View", kCmdXyToolBar);
+    QAction* statusBar = MenuItem("&View", kCmdXyStatusBar);
+    ASSERT_TRUE(toolBar);
+    ASSERT_TRUE(statusBar);
+    m_frame->UpdateCommandUI();
+    EXPECT_TRUE(toolBar->isEnabled());
+    EXPECT_TRUE(toolBar->isChecked());
+    toolBar->trigger();
+    statusBar->trigger();
+    EXPECT_TRUE(xy->ToolBar()->isHidden());
+    EXPECT_TRUE(xy->StatusBar()->isHidden());
+    m_frame->UpdateCommandUI();
+    EXPECT_FALSE(toolBar->isChecked());
+    // Items without a handler yet are disabled.
+    EXPECT_FALSE(MenuItem("&Settings", 33579)->isEnabled());
+    // The bars' visibility is what the next window starts with.
+    xy->close();
+    EXPECT_EQ(m_profile.GetInt("Xy", "ShowToolBar", 1), 0);
+    EXPECT_EQ(m_profile.GetInt("Xy", "ShowStatusBar", 1), 0);
+}
+
+TEST_F(XyWindowTest, ClosingStoresTheViewIntoTheHeaderAndTheNextRecordingOpensAsXy)
+{
+    Start();
+    CWaveChildFrame* wave = qobject_cast<CWaveChildFrame*>(Open(Write("C0001.MEM"), FrameWave));
+    ASSERT_TRUE(wave);
+    CXyChildFrame* xy = PressCtrlX();
+    ASSERT_TRUE(xy);
+    CXyView* view = xy->View();
+    ASSERT_EQ(view->GetPairCount(), 16);
+    view->SetPairColor(3, Rgb(10, 20, 30));
+    view->State().cursorMode = {kXyModeVolt, kXyModeVolt};
+    view->State().cursors[0][kXyModeVolt][1].position = -123;
+    ASSERT_TRUE(view->AddCommentInfo(10, 10, 60, 40));
+    CQuonDoc& doc = xy->Document();
+    xy->close();
+    QCoreApplication::processEvents();
+    const CWaveHeadInfo& h = doc.Header(0);
+    EXPECT_EQ(h.XyPairs[0][3].Color, Rgb(10, 20, 30));
+    EXPECT_EQ(h.XyCursorMode, kXyModeVolt);
+    EXPECT_EQ(h.Cursors[13].Position, -123);
+    EXPECT_FALSE(h.GetWaveCommentBuf(1).empty());
+    EXPECT_EQ(m_app->Settings().FrameType, FrameXy);
+
+    // The next recording comes up in an XY window.
+    QMdiSubWindow* next = Open(Write("C0002.MEM"), m_app->Settings().FrameType);
+    EXPECT_TRUE(qobject_cast<CXyChildFrame*>(next));
+}
+
+TEST_F(XyWindowTest, StoredPlacementSizesTheWindowAndMovingDoesNotRelayout)
+{
+    Start();
+    m_profile.WriteString("Xy", "WindowRect", "10 10 510 410");
+    auto* xy = qobject_cast<CXyChildFrame*>(Open(Write("P0001.MEM"), FrameXy));
+    ASSERT_TRUE(xy);
+    EXPECT_EQ(xy->size(), QSize(500, 400));
+    EXPECT_NE(xy->pos(), QPoint(10, 10)) << "the position only for the slide list";
+    EXPECT_EQ(xy->minimumSize(), QSize(360, 360));
+    ASSERT_TRUE(QTest::qWaitFor([xy] { return !xy->IsSizing(); }));
+
+    const int layouts = xy->View()->LayoutCount();
+    xy->move(xy->pos() + QPoint(30, 20));
+    QTest::qWait(CXyChildFrame::kResizeSettleMs + 50);
+    EXPECT_EQ(xy->View()->LayoutCount(), layouts);
+    xy->resize(620, 520);
+    ASSERT_TRUE(QTest::qWaitFor([xy, layouts] { return xy->View()->LayoutCount() > layouts; }));
+    const Rect g = xy->View()->Layout().graphs[0].graph;
+    EXPECT_EQ(g.Width(), g.Height());
+    EXPECT_GT(g.Width(), 10);
+
+    // Maximised when the last window was.
+    m_profile.WriteInt("Xy", "CmdShow", 3);
+    auto* max = qobject_cast<CXyChildFrame*>(Open(Write("P0002.MEM"), FrameXy));
+    ASSERT_TRUE(max);
+    EXPECT_TRUE(max->isMaximized());
+}
+
+TEST_F(XyWindowTest, TemplateLoadsAtTheFirstViewOnlyAndShiftForgetsIt)
+{
+    Start();
+    const std::string tpl = MakeTemplate("Blue", Rgb(0, 0, 255));
+    ASSERT_FALSE(tpl.empty());
+    m_app->Settings().AutoLoadWaveTemplateFile = true;
+    m_app->Settings().WaveTemplateFile = tpl;
+
+    auto* first = qobject_cast<CXyChildFrame*>(Open(Write("A0001.MEM"), FrameXy));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->View()->GetPairColor(0), Rgb(0, 0, 255));
+    // A further window of the document reads no template: the path survives the file's removal.
+    std::remove(tpl.c_str());
+    ASSERT_TRUE(PressCtrlX());
+    EXPECT_EQ(m_app->Settings().WaveTemplateFile, tpl);
+
+    // The first window of another document fails to read it and forgets it.
+    ASSERT_TRUE(Open(Write("A0002.MEM"), FrameXy));
+    EXPECT_EQ(m_app->Settings().WaveTemplateFile, "");
+
+    // Shift held: nothing is read and the path is forgotten.
+    const std::string red = MakeTemplate("Red", Rgb(255, 0, 0));
+    m_app->Settings().WaveTemplateFile = red;
+    m_shift = true;
+    auto* shifted = qobject_cast<CXyChildFrame*>(Open(Write("A0003.MEM"), FrameXy));
+    ASSERT_TRUE(shifted);
+    EXPECT_NE(shifted->View()->GetPairColor(0), Rgb(255, 0, 0));
+    EXPECT_EQ(m_app->Settings().WaveTemplateFile, "");
+}
+
+TEST_F(XyWindowTest, MainToolbarTemplateButtonsActOnTheXyWindow)
+{
+    Start();
+    const std::string tpl = MakeTemplate("Teal", Rgb(12, 34, 56));
+    auto* xy = qobject_cast<CXyChildFrame*>(Open(Write("B0001.MEM"), FrameXy));
+    ASSERT_TRUE(xy);
+    CXyView* view = xy->View();
+    view->State().rangeFirst = 5;
+    view->State().rangeLast = 50;
+    ASSERT_TRUE(view->AddCommentInfo(10, 10, 60, 40));
+    QToolButton* autoLoad = MainButton(kCmdTemplateAutoLoad);
+    m_frame->UpdateCommandUI();
+    EXPECT_FALSE(autoLoad->isEnabled()) << "no template named yet";
+
+    // An empty answer does nothing.
+    m_dialogAnswer.clear();
+    QTest::mouseClick(MainButton(kCmdTemplateLoad), Qt::LeftButton);
+    EXPECT_NE(view->GetPairColor(0), Rgb(12, 34, 56));
+
+    m_dialogAnswer = tpl;
+    QTest::mouseClick(MainButton(kCmdTemplateLoad), Qt::LeftButton);
+    EXPECT_EQ(view->GetPairColor(0), Rgb(12, 34, 56)) << "the template's pairs";
+    EXPECT_EQ(view->State().rangeFirst, 5u) << "the range is carried through the header";
+    EXPECT_EQ(view->State().rangeLast, 50u);
+    EXPECT_EQ(view->Comments().size(), 1u) << "the comments too";
+
+    m_frame->UpdateCommandUI();
+    ASSERT_TRUE(autoLoad->isEnabled());
+    QTest::mouseClick(autoLoad, Qt::LeftButton);
+    EXPECT_TRUE(m_app->Settings().AutoLoadWaveTemplateFile);
+    EXPECT_TRUE(autoLoad->isChecked());
+
+    // Save writes the view's state.
+    view->SetPairColor(0, Rgb(7, 7, 7));
+    m_dialogAnswer = m_dir.filePath(QStringLiteral("saved.HPT")).toStdString();
+    QTest::mouseClick(MainButton(kCmdTemplateSave), Qt::LeftButton);
+    CWaveHeadInfo read;
+    read.XyPairs[0][0].Color = 0;
+    NullMessageSink quiet;
+    ASSERT_TRUE(ReadWaveSettingFile(read, m_dialogAnswer, true, quiet));
+    EXPECT_EQ(read.XyPairs[0][0].Color, Rgb(7, 7, 7));
+}
+
+TEST_F(XyWindowTest, WaveformControlListsThePairsAsXAndYRows)
+{
+    Start();
+    auto* xy = qobject_cast<CXyChildFrame*>(Open(Write("W0001.MEM"), FrameXy));
+    ASSERT_TRUE(xy);
+    xy->View()->SetPairColor(1, Rgb(1, 2, 3));
+    QTest::keyClick(m_frame, Qt::Key_N, Qt::ControlModifier);
+    auto* dlg = dynamic_cast<CChSetDlg*>(m_frame->ToolDlg(ToolDlgChSet));
+    ASSERT_TRUE(dlg);
+    ASSERT_TRUE(dlg->IsCreated());
+    CColorListCtrl* list = dlg->XyList();
+    ASSERT_TRUE(list->isVisible());
+    ASSERT_EQ(list->GetRowCount(), 32);
+    EXPECT_EQ(list->GetRowItem(2)->colour, Rgb(1, 2, 3));
+    EXPECT_EQ(list->GetRowCheck(0), xy->View()->IsPairShown(0));
+}
+
+}  // namespace
+}  // namespace quon::test

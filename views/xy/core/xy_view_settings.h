@@ -1,0 +1,96 @@
+#pragma once
+// The look of the XY view, kept in profile section "Xy". Every new XY view starts from the last stored
+// state; the view writes it back after each change and when it goes.
+#include "common/color.h"
+#include "common/log_font.h"
+#include "views/wave/core/wave_comments.h"
+#include "views/wave/core/wave_pens.h"
+#include "views/wave/core/wave_view_settings.h"
+
+#include <array>
+
+namespace quon {
+
+class Profile;
+
+inline constexpr const char* kXySection = "Xy";
+
+// Gauge slots: the left Y gauge, the second Y gauge right of the graph, the X gauge below it.
+inline constexpr int kXyGaugeY = 0;
+inline constexpr int kXyGaugeY2 = 1;
+inline constexpr int kXyGaugeX = 2;
+inline constexpr int kXyGaugeSlots = 3;
+// Gauge types.
+inline constexpr int kXyGaugeNone = 0;
+inline constexpr int kXyGaugeUpperLower = 1;
+inline constexpr int kXyGaugeDetail = 2;
+inline constexpr int kXyGaugeMultiple = 3;
+
+struct XyGaugeSlot {
+    bool shown = true;
+    int type = kXyGaugeUpperLower;
+    bool zeroPos = false;
+    int carried1 = 0;  // kept for the header only
+    int multiNum = 2;     // 2-16
+    int multiWidth = 30;  // 5-200, Y gauges
+    int multiHeight = 30; // 5-200, X gauge
+    int bandSize = 0;     // computed by the layout
+    int carried2 = 0;
+    int drawInfo = 15;
+};
+
+struct XyViewSettings {
+    ColorRef waveBkgColor = kBlack;
+    bool penChange = false;
+    bool penChangeOffset = true;
+    bool graphName = true;
+    bool graphNameBorder = true;
+    bool graphNameTransparent = true;
+    ColorRef graphNameTextColor = kWhite;
+    ColorRef graphNameBkgColor = kBlack;
+    ColorRef graphNameBorderColor1 = kWhite;
+    ColorRef graphNameBorderColor2 = kWhite;
+    int graphNamePos = 0;
+    int gridType = 15;
+    int gridAuxLineTypeH = 0;  // 0 dotted, otherwise solid
+    int gridAuxLineTypeV = 0;
+    ColorRef gridAuxLineColor = kWhite;
+    ColorRef gridEmpLineColor = kWhite;
+    ColorRef gridDotColor = kWhite;
+    bool remark = true;
+    int remarkRegionWidth = 120;
+    int remarkType = 0;
+    ColorRef remarkTextColor = 0;
+    // Cursor lines of the X cursors (vertical lines) and the Y cursors.
+    std::array<CursorLineSettings, 2> cursor{};
+    std::array<XyGaugeSlot, kXyGaugeSlots> gauges{};
+    int gageRegionWidth = 68;
+    int gageRegionHeight = 50;
+    int gageNumStyle = 0;
+    int gageCarriedByte = 0;
+    ColorRef gageTextColor = 0;
+    ColorRef gageLineColor = 0;
+    CommentDefaults comment;  // defaults of new comments
+    ColorRef titleTextColor = 0;
+    ColorRef titleBkgColor = kWhite;
+    ColorRef titleBorderColor1 = kWhite;
+    ColorRef titleBorderColor2 = 0;
+    bool title = true;
+    bool titleBorder = true;
+    bool titleTransparent = true;
+    bool titleAddSub = false;
+    int titleHeight = 24;
+    LogFont titleFont;
+    LogFont gageFont;
+    LogFont gageVertFont;
+    LogFont remarkFont;
+    LogFont graphNameFont;
+    ColorRef wndBkgColor = 0;  // written, never read
+
+    // Reads the section in the constructor's order; a missing entry gives its default.
+    void Load(const Profile& profile, const SystemColors& system, int dpi);
+    // Writes every key Load reads, so that the next view starts where this one ended.
+    void Save(Profile& profile) const;
+};
+
+}  // namespace quon

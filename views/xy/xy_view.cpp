@@ -1,0 +1,460 @@
+#include "views/xy/xy_view.h"
+
+#include "common/message_sink.h"
+#include "document/wave_setting_file.h"
+#include "formats/wave_head_info.h"
+#include "views/xy/core/xy_pair_access.h"
+#include "views/xy/xy_child_frame.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QResizeEvent>
+
+namespace quon {
+namespace {
+
+QColor ToQColor(ColorRef c)
+{
+    return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
+}
+
+QRect ToQRect(const Rect& r)
+{
+    return QRect(r.left, r.top, r.Width(), r.Height());
+}
+
+}  // namespace
+
+CXyView::CXyView(QWidget* parent) : CWaveBaseView(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setMinimumSize(1, 1);
+    ComputeXyGaugeSizes(settings_);
+}
+
+CXyView::~CXyView()
+{
+    SaveViewSettings();
+    AttachDocument(nullptr);
+}
+
+void CXyView::LoadSettings(Profile* profile)
+{
+    profile_ = profile;
+    if (profile_)
+        settings_.Load(*profile_, PaletteColors(), logicalDpiY());
+    ComputeXyGaugeSizes(settings_);
+}
+
+void CXyView::SaveViewSettings()
+{
+    if (profile_)
+        settings_.Save(*profile_);
+}
+
+void CXyView::AttachDocument(CQuonDoc* doc)
+{
+    if (doc_ == doc)
+        return;
+    if (doc_)
+        doc_->RemoveView(this);
+    doc_ = doc;
+    if (doc_) {
+        doc_->AddView(this);
+        SetDocumentPath(doc_->GetPathName());
+    }
+}
+
+CXyChildFrame* CXyView::ParentFrame() const
+{
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* frame = qobject_cast<CXyChildFrame*>(w))
+            return frame;
+    return nullptr;
+}
+
+const void* CXyView::GetParentFrame() const { return ParentFrame(); }
+
+void CXyView::RefreshFrameCaption()
+{
+    if (CXyChildFrame* frame = ParentFrame())
+        frame->OnUpdateFrameTitle();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Set-up and write-back
+
+void CXyView::AutoLoadTemplate()
+{
+    if (!doc_ || !host_)
+        return;
+    if (host_->IsShiftKeyDown()) {
+        host_->SetWaveTemplateFile({});
+        return;
+    }
+    const int views = doc_->CountViews(DocViewXy) + doc_->CountViews(DocViewLogging) + doc_->CountViews(DocViewWave);
+    const std::string path = host_->GetWaveTemplateFile();
+    if (!host_->GetAutoLoadWaveTemplate() || path.empty() || views > 1)
+        return;
+    NullMessageSink quiet;
+    if (!ReadWaveSettingFile(doc_->Header(0), path, true, messages_ ? *messages_ : quiet))
+        host_->SetWaveTemplateFile({});
+}
+
+void CXyView::OnInitialUpdate()
+{
+    CreateWaveDC();
+    setMouseTracking(true);
+    if (doc_) {
+        std::uint32_t first = 0;
+        std::uint32_t last = 0;
+        doc_->Header(0).GetDisplayRange(first, last);
+        state_.rangeFirst = first;
+        state_.rangeLast = last;
+    }
+    AutoLoadTemplate();
+    SetupViewFromHeader();
+    if (CXyChildFrame* frame = ParentFrame(); frame && doc_)
+        frame->SetHeaderInfo(&doc_->Header(0), true);
+    ready_ = true;
+    UpdateLayout(true, true);
+}
+
+void CXyView::SetupViewFromHeader()
+{
+    if (!doc_)
+        return;
+    const CWaveHeadInfo& header = doc_->Header(0);
+    XySetupOptions options;
+    options.fileCount = std::max(1, doc_->ComposeCount);
+    options.restoreGauges = host_ && host_->GetRestoreWaveGageSetting();
+    SetupXyViewFromHeader(header, options, state_, settings_, *this);
+    const auto buffer = header.GetWaveCommentBuf(1);
+    if (!buffer.empty())
+        ReplaceCommentsFromBuffer(buffer.data(), static_cast<int>(buffer.size()));
+    UpdateRangeText();
+    doc_->UpdateToolDlgs(DlgUpdateAll);
+}
+
+void CXyView::ReloadFromHeader(int, bool redraw)
+{
+    SetupViewFromHeader();
+    if (CXyChildFrame* frame = ParentFrame(); frame && doc_)
+        frame->SetHeaderInfo(&doc_->Header(0), false);
+    if (redraw)
+        UpdateLayout(true, true);
+}
+
+void CXyView::RecomputeChannelScales() { RecomputeXyChannelScales(state_, *this); }
+
+void CXyView::ReloadInvertFlags()
+{
+    if (!doc_)
+        return;
+    const CWaveHeadInfo& header = doc_->Header(0);
+    for (int p = 0; p < kXyPages; ++p) {
+        WaveGroup& page = Group(p);
+        for (std::uint32_t i = 0; i < std::min<std::uint32_t>(page.analogCount, kMaxAnalogRecords); ++i)
+            if (const AnalogChInfo* c = header.Analog(page.analog[i].channel))
+                page.analog[i].invert = c->Inverted;
+    }
+    RecomputeChannelScales();
+}
+
+void CXyView::StoreGraphSettingsToHeader(CWaveHeadInfo& header) const
+{
+    StoreXyGraphSettingsToHeader(state_, settings_, *this, header);
+}
+
+void CXyView::StoreCursorSettingsToHeader(CWaveHeadInfo& header) const
+{
+    StoreXyCursorSettingsToHeader(state_, header);
+}
+
+std::vector<std::uint8_t> CXyView::BuildFileCommentBuffer() const { return quon::BuildFileCommentBuffer(Comments()); }
+
+void CXyView::ExtractFileCommentBuffer(const std::vector<std::uint8_t>& buffer)
+{
+    CWaveBaseView::ExtractFileCommentBuffer(buffer.data(), static_cast<int>(buffer.size()), 0);
+}
+
+void CXyView::FeedbackWaveCommentInfoToHead(CWaveHeadInfo& header)
+{
+    std::vector<std::uint8_t> buffer = BuildFileCommentBuffer();
+    if (buffer.empty())
+        header.FreeWaveCommentBuf(1);
+    else
+        header.SetWaveCommentBuf(1, std::move(buffer));
+}
+
+void CXyView::UpdateRangeText()
+{
+    if (CXyChildFrame* frame = ParentFrame())
+        frame->SetRangeText(QString::fromStdString(ComposeXyRangeText(state_)));
+}
+
+ViewRecordRange CXyView::GetRecordRange() const
+{
+    ViewRecordRange r;
+    r.first = state_.rangeFirst;
+    r.last = state_.rangeLast;
+    r.sectionStart = r.first;
+    r.sectionEnd = r.last;
+    return r;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Templates
+
+void CXyView::StoreStateToHeader(CWaveHeadInfo& header)
+{
+    StoreGraphSettingsToHeader(header);
+    StoreCursorSettingsToHeader(header);
+    FeedbackWaveCommentInfoToHead(header);
+    header.DisplayRangeFirst = static_cast<std::int32_t>(state_.rangeFirst);
+    header.DisplayRangeLast = static_cast<std::int32_t>(state_.rangeLast);
+}
+
+CWaveHeadInfo* CXyView::StoreForTemplate(const std::string& path)
+{
+    if (!doc_ || path.empty())
+        return nullptr;
+    CWaveHeadInfo& header = doc_->Header(0);
+    StoreStateToHeader(header);
+    return &header;
+}
+
+bool CXyView::LoadTemplateFile(const std::string& path)
+{
+    CWaveHeadInfo* header = StoreForTemplate(path);
+    if (!header)
+        return false;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    NullMessageSink quiet;
+    const bool read = ReadWaveSettingFile(*header, path, true, messages_ ? *messages_ : quiet);
+    QGuiApplication::restoreOverrideCursor();
+    if (!read)
+        return false;
+    SetupViewFromHeader();
+    UpdateLayout(true, true);
+    return true;
+}
+
+bool CXyView::SaveTemplateFile(const std::string& path)
+{
+    const CWaveHeadInfo* header = StoreForTemplate(path);
+    if (!header)
+        return false;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    NullMessageSink quiet;
+    const bool written = WriteWaveSettingFile(*header, path, true, messages_ ? *messages_ : quiet);
+    QGuiApplication::restoreOverrideCursor();
+    return written;
+}
+
+void CXyView::OnTemplateLoad()
+{
+    if (host_)
+        LoadTemplateFile(host_->AskTemplateLoadFileName({}));
+}
+
+void CXyView::OnTemplateSave()
+{
+    if (host_)
+        SaveTemplateFile(host_->AskTemplateSaveFileName({}));
+}
+
+void CXyView::OnTemplateAutoLoad()
+{
+    if (host_ && !host_->GetWaveTemplateFile().empty())
+        host_->SetAutoLoadWaveTemplate(!host_->GetAutoLoadWaveTemplate());
+}
+
+CommandState CXyView::TemplateAutoLoadState() const
+{
+    CommandState s;
+    s.enabled = host_ && !host_->GetWaveTemplateFile().empty();
+    s.checked = host_ && host_->GetAutoLoadWaveTemplate();
+    return s;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Layout and refresh
+
+void CXyView::RefreshView(int hint)
+{
+    if (!ready_)
+        return;
+    switch (hint) {
+    case 0:
+    case 7:
+    case 8:
+        RecomputeChannelScales();
+        UpdateLayout(hint == 0, true);
+        break;
+    case 1: UpdateLayout(true, true); break;
+    case 11: ReloadFromHeader(0, true); break;
+    case 13:
+        ReloadInvertFlags();
+        UpdateLayout(false, true);
+        break;
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 9:
+    case 10:
+    case 12: UpdateLayout(false, true); break;
+    default: break;
+    }
+}
+
+void CXyView::UpdateLayout(bool layout, bool redraw)
+{
+    if (layout) {
+        ComputeXyGaugeSizes(settings_);
+        XyLayoutInput in;
+        in.rows = state_.rows;
+        in.columns = state_.columns;
+        in.graphs = state_.graphCount;
+        in.divisions = state_.divisions;
+        in.imageWidth = IsWaveDCCreated() ? WaveImage().width() : width();
+        in.imageHeight = IsWaveDCCreated() ? WaveImage().height() : height();
+        in.clientWidth = width();
+        in.clientHeight = height();
+        in.title = settings_.title;
+        in.titleHeight = settings_.titleHeight;
+        in.remark = settings_.remark;
+        in.remarkWidth = settings_.remarkRegionWidth;
+        in.xGauge = settings_.gauges[kXyGaugeX].shown;
+        in.yGauge = settings_.gauges[kXyGaugeY].shown;
+        in.dual = settings_.gauges[kXyGaugeY2].shown;
+        in.gauges = {settings_.gauges[kXyGaugeY].bandSize, settings_.gauges[kXyGaugeY2].bandSize,
+                     settings_.gauges[kXyGaugeX].bandSize};
+        layout_ = CalcXyLayout(in);
+        SetImageExtent(ToQRect(layout_.extent));
+        ++layoutCount_;
+    }
+    if (redraw) {
+        DrawPicture();
+        update();
+    }
+}
+
+void CXyView::DrawPicture()
+{
+    if (!IsWaveDCCreated())
+        return;
+    QPainter p(&WaveImage());
+    p.fillRect(WaveImage().rect(), palette().color(QPalette::Window));
+    const QColor background = ToQColor(MapColor(settings_.waveBkgColor, 0, 0));
+    const QColor edge = ToQColor(MapColor(settings_.gridEmpLineColor, 1, 0));
+    for (int g = 0; g < layout_.graphCount; ++g) {
+        const QRect r = ToQRect(layout_.graphs[static_cast<std::size_t>(g)].graph);
+        p.fillRect(r, background);
+        p.setPen(edge);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(r.adjusted(0, 0, -1, -1));
+    }
+}
+
+void CXyView::paintEvent(QPaintEvent* event)
+{
+    QPainter p(this);
+    if (!IsWaveDCCreated() || !ready_) {
+        p.fillRect(event->rect(), palette().color(QPalette::Window));
+        return;
+    }
+    p.drawImage(event->rect(), WaveImage(), event->rect());
+    DrawComments(&p);
+}
+
+void CXyView::resizeEvent(QResizeEvent* event)
+{
+    CWaveBaseView::resizeEvent(event);
+    if (ready_ && !sizing_)
+        UpdateLayout(true, true);
+}
+
+void CXyView::RedrawTitle() { update(); }
+
+void CXyView::SetActivePane(bool active)
+{
+    CWaveBaseView::SetActivePane(active);
+    if (IsWaveDCCreated())
+        update();
+}
+
+QPoint CXyView::GetCommentAnchorPoint(int, int)
+{
+    const Rect& g = layout_.graphs[0].graph;
+    return QPoint(g.left + 10, g.top + 100);
+}
+
+bool CXyView::IsPointInGraph(QPoint pt)
+{
+    for (int g = 0; g < layout_.graphCount; ++g)
+        if (ToQRect(layout_.graphs[static_cast<std::size_t>(g)].graph).contains(pt))
+            return true;
+    return false;
+}
+
+Rect CXyView::GetGraphArea(int graph) const
+{
+    return graph >= 0 && graph < layout_.graphCount ? layout_.graphs[static_cast<std::size_t>(graph)].graph : Rect{};
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Channels and pairs of the current page
+
+std::uint8_t CXyView::GetAnalogShow(int block, int channel) const { return WaveDisplayRecords::GetAnalogShow(block, channel); }
+
+std::uint8_t CXyView::GetPulseShow(int block, int channel) const { return WaveDisplayRecords::GetPulseShow(block, channel); }
+
+bool CXyView::GetChannelDisplay(int kind, int channel, ChDisplayValues& out) const
+{
+    // An XY view has no logic records.
+    return kind != 1 && ChannelDisplayOf(kind, channel, out);
+}
+
+bool CXyView::IsPairShown(int pair) const { return quon::IsPairShown(CurrentGroup(), pair); }
+void CXyView::SetPairShown(int pair, bool shown) { quon::SetPairShown(CurrentGroup(), pair, shown); }
+int CXyView::GetPairChannel(int pair, int axis) const { return quon::GetPairChannel(CurrentGroup(), pair, axis); }
+ColorRef CXyView::GetPairColor(int pair) const { return quon::GetPairColor(CurrentGroup(), pair); }
+void CXyView::SetPairColor(int pair, ColorRef color) { quon::SetPairColor(CurrentGroup(), pair, color); }
+int CXyView::GetPairGraph(int pair) const { return quon::GetPairGraph(CurrentGroup(), pair); }
+int CXyView::GetPairCount() const { return static_cast<int>(CurrentGroup().xyPairCount); }
+
+void CXyView::SetPairChannel(int pair, int axis, int unit, int channel, int kind)
+{
+    quon::SetPairChannel(CurrentGroup(), pair, axis, unit, channel, kind);
+}
+
+bool CXyView::GetPairGaugeShown(int pair, int axis) const { return quon::GetPairGaugeShown(CurrentGroup(), pair, axis); }
+
+void CXyView::SetPairGaugeShown(int pair, int axis, bool shown)
+{
+    quon::SetPairGaugeShown(CurrentGroup(), pair, axis, shown);
+}
+
+void CXyView::SetPairGraph(int pair, int graph) { quon::SetPairGraph(CurrentGroup(), pair, graph, state_.layoutIndex); }
+
+int CXyView::GetPairGraphForLayout(int pair, int rows, int columns) const
+{
+    return quon::GetPairGraphForLayout(CurrentGroup(), pair, rows, columns);
+}
+
+int CXyView::GetPairStyle(int pair) const { return quon::GetPairStyle(CurrentGroup(), pair); }
+void CXyView::SetPairStyle(int pair, int style) { quon::SetPairStyle(CurrentGroup(), pair, style); }
+int CXyView::GetPairWidth(int pair) const { return quon::GetPairWidth(CurrentGroup(), pair); }
+void CXyView::SetPairWidth(int pair, int width) { quon::SetPairWidth(CurrentGroup(), pair, width); }
+
+void CXyView::BringPairToTop(int pair, bool redraw)
+{
+    if (quon::BringPairToTop(state_, CurrentGroup(), GetWaveGroup(), pair) && redraw)
+        UpdateLayout(true, true);
+}
+
+}  // namespace quon

@@ -1,0 +1,142 @@
+#pragma once
+// The view of the XY window: channel pairs of one recording plotted against each other in up to 16 square
+// graphs. It keeps its pairs as pages in the base's waveform groups (it shows page 0), sets itself up from
+// the document's header, writes its state back there and its look to profile section "Xy".
+#include "document/quon_doc.h"
+#include "views/core/wave_view_host.h"
+#include "views/core/xy_view_services.h"
+#include "views/wave/wave_base_view.h"
+#include "views/xy/core/xy_layout.h"
+#include "views/xy/core/xy_view_state.h"
+
+namespace quon {
+
+class CXyChildFrame;
+class IMessageSink;
+
+class CXyView : public CWaveBaseView, public IXyView, public IDocView {
+    Q_OBJECT
+public:
+    explicit CXyView(QWidget* parent = nullptr);
+    ~CXyView() override;
+
+    // Reads the "Xy" section of `profile`, which SaveViewSettings writes; the view keeps the profile.
+    void LoadSettings(Profile* profile);
+    void SetViewHost(IWaveViewHost* host) { host_ = host; }
+    void SetMessageSink(IMessageSink* messages) { messages_ = messages; }
+    void AttachDocument(CQuonDoc* doc);
+    CXyChildFrame* ParentFrame() const;
+
+    // The first set-up: the settings template (first view of the document only, never with Shift held),
+    // the header, the status bar, the layout and the picture.
+    void OnInitialUpdate();
+    bool IsViewReady() const { return ready_; }
+
+    XyViewState& State() { return state_; }
+    const XyViewState& State() const { return state_; }
+    XyViewSettings& Settings() { return settings_; }
+    const XyViewSettings& Settings() const { return settings_; }
+    const XyLayout& Layout() const { return layout_; }
+    // How often the layout was computed, so that a caller can tell a relayout happened.
+    int LayoutCount() const { return layoutCount_; }
+    void SetSizing(bool sizing) { sizing_ = sizing; }
+    bool IsSizing() const { return sizing_; }
+
+    // The display-range text of the frame's status bar.
+    void UpdateRangeText();
+    void RecomputeChannelScales();
+    void ReloadInvertFlags();
+
+    // ---- Templates
+    bool LoadTemplateFile(const std::string& path);
+    bool SaveTemplateFile(const std::string& path);
+    void OnTemplateAutoLoad();
+    CommandState TemplateAutoLoadState() const;
+
+    // ---- CWaveBaseView
+    void RefreshView(int hint) override;
+    void UpdateLayout(bool layout, bool redraw) override;
+    void RedrawTitle() override;
+    void SetActivePane(bool active) override;
+    bool IsIndexOnScreen(unsigned, int, int) override { return true; }
+    QPoint GetCommentAnchorPoint(int, int) override;
+    bool IsPointInGraph(QPoint pt) override;
+    void SaveViewSettings() override;
+    int GetNameGraphCount() const override { return layout_.graphCount; }
+    Rect GetGraphArea(int graph) const override;
+
+    // ---- IXyView
+    bool IsActivePane() const override { return CWaveBaseView::IsActivePane() != 0; }
+    void RefreshSiblingViews(int) override {}
+    using CWaveBaseView::BuildFileCommentBuffer;
+    using CWaveBaseView::ExtractFileCommentBuffer;
+    std::vector<std::uint8_t> BuildFileCommentBuffer() const override;
+    void ExtractFileCommentBuffer(const std::vector<std::uint8_t>& buffer) override;
+    std::uint8_t GetAnalogShow(int block, int channel) const override;
+    std::uint8_t GetPulseShow(int block, int channel) const override;
+    std::uint8_t GetLogicShow(int, int) const override { return 0; }
+    void ReloadFromHeader(int first, bool redraw) override;
+    void StoreCursorSettingsToHeader(CWaveHeadInfo& header) const override;
+    void StoreGraphSettingsToHeader(CWaveHeadInfo& header) const override;
+    void FeedbackWaveCommentInfoToHead(CWaveHeadInfo& header) override;
+    void SetupViewFromHeader() override;
+    void OnTemplateLoad() override;
+    void OnTemplateSave() override;
+    ViewRecordRange GetRecordRange() const override;
+    int GetGraphCount() const override { return state_.graphCount; }
+    CQuonDoc* GetDocument() const override { return doc_; }
+    bool GetChannelDisplay(int kind, int channel, ChDisplayValues& out) const override;
+    double GetVerticalSpan() const override { return state_.divisions; }
+    int GetChSetRow() const override { return state_.chSetRow; }
+    void SetChSetRow(int row) override { state_.chSetRow = row; }
+    bool IsPairShown(int pair) const override;
+    void SetPairShown(int pair, bool shown) override;
+    int GetPairChannel(int pair, int axis) const override;
+    ColorRef GetPairColor(int pair) const override;
+    void SetPairColor(int pair, ColorRef color) override;
+    int GetPairGraph(int pair) const override;
+    int GetPairCount() const override;
+    // Rows x columns of the current divide layout.
+    int GetPairGraphCount() const override { return state_.rows * state_.columns; }
+    void SetPairChannel(int pair, int axis, int unit, int channel, int kind) override;
+    bool GetPairGaugeShown(int pair, int axis) const override;
+    void SetPairGaugeShown(int pair, int axis, bool shown) override;
+    void SetPairGraph(int pair, int graph) override;
+    int GetPairGraphForLayout(int pair, int rows, int columns) const override;
+    int GetPairStyle(int pair) const override;
+    void SetPairStyle(int pair, int style) override;
+    int GetPairWidth(int pair) const override;
+    void SetPairWidth(int pair, int width) override;
+    void BringPairToTop(int pair, bool redraw) override;
+
+    // ---- IDocView
+    int GetDocViewKind() const override { return DocViewXy; }
+    const void* GetParentFrame() const override;
+    void RefreshFrameCaption() override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // The graph frames on the image: the graphs filled with the background colour, edged in the
+    // emphasis-line colour, everything else in the window colour.
+    void DrawPicture();
+    void AutoLoadTemplate();
+    void StoreStateToHeader(CWaveHeadInfo& header);
+    // The document's header with this view's state stored in it; null without a document or a path.
+    CWaveHeadInfo* StoreForTemplate(const std::string& path);
+
+    CQuonDoc* doc_ = nullptr;
+    Profile* profile_ = nullptr;
+    IWaveViewHost* host_ = nullptr;
+    IMessageSink* messages_ = nullptr;
+    XyViewSettings settings_;
+    XyViewState state_;
+    XyLayout layout_;
+    int layoutCount_ = 0;
+    bool ready_ = false;
+    bool sizing_ = false;
+};
+
+}  // namespace quon
