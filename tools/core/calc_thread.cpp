@@ -391,9 +391,22 @@ inline std::int32_t KeyOf(const KeyRule& rule, std::uint16_t code)
     return (((std::int32_t{code} ^ rule.flip) - rule.bias) ^ rule.negate) - rule.negate;
 }
 
+// The loader picks a clone before the thread checker's run-time is up, which crashes its build; that build
+// keeps the one plain version.
+#if defined(__SANITIZE_THREAD__)
+#define QUON_WIDE_CLONES
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define QUON_WIDE_CLONES
+#endif
+#endif
+#ifndef QUON_WIDE_CLONES
+#define QUON_WIDE_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+
 // One fused loop the compiler vectorises, with a wider instruction set where the processor has one. Block
 // sums fit 32 bits: |key| < 65536 and a block holds fewer than 32768 samples.
-__attribute__((target_clones("avx2", "default")))
+QUON_WIDE_CLONES
 KeyBlock ReduceCodeBlock(const std::uint16_t* codes, std::size_t n, KeyRule rule)
 {
     std::int32_t mx = KeyOf(rule, codes[0]);
