@@ -11,6 +11,7 @@
 #include "settings/channel_settings_dlg.h"
 #include "settings/comment_edit.h"
 #include "views/wave/wave_view.h"
+#include "views/xy/xy_view.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -183,6 +184,27 @@ TEST_F(ChannelSettingsKey, RatioKeepsTheViewOnTheSameSignalAndLeavesTheFileAlone
     EXPECT_EQ(Head().Analog(0)->ScalingOn, 1);
     EXPECT_EQ(Head().Analog(0)->ScalingUnit, "V");
     EXPECT_EQ(FileBytes(), original);
+}
+
+// An XY window on the same recording is kept on the same signal too.
+TEST_F(ChannelSettingsKey, RatioKeepsAnXyWindowOnTheSameSignal)
+{
+    QTest::keyClick(frame->GetWidget(), Qt::Key_X, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return frame->GetActiveXyView() != nullptr; }));
+    auto* xy = dynamic_cast<CXyView*>(frame->GetActiveXyView());
+    ASSERT_NE(xy, nullptr);
+    xy->SetVariableUpper(0, 0, 1.0, 0);
+    xy->SetVariableLower(0, 0, -1.0, 0);
+    ASSERT_DOUBLE_EQ(xy->GetVariableUpper(0, 0, 0), 1.0) << "the XY view holds channel 0's record";
+    ASSERT_TRUE(PressCtrlH([](CChannelSettingsDlg& dlg) {
+        dlg.Combo(0)->setCurrentIndex(1);  // RATIO
+        dlg.ResetButton(0)->click();
+        Type(dlg.Spin(0, CChannelSettingsDlg::SpinRatio)->GetEdit(), "2");
+        Type(dlg.Spin(0, CChannelSettingsDlg::SpinOffset)->GetEdit(), "1");
+        dlg.OkButton()->click();
+    }));
+    EXPECT_DOUBLE_EQ(xy->GetVariableLower(0, 0, 0), -1.0);
+    EXPECT_DOUBLE_EQ(xy->GetVariableUpper(0, 0, 0), 3.0);
 }
 
 TEST_F(ChannelSettingsKey, CommentSurvivesTabSwitchesAndOkWritesItAndTheHistory)
