@@ -5,6 +5,7 @@
 // let documents, dialogs and tool windows ask any waveform view to redraw, re-lay out or save its settings.
 #include "common/rect.h"
 #include "common/window_maths.h"
+#include "views/core/variable_limits.h"
 #include "views/core/wave_view_services.h"
 #include "views/wave/core/gauge_label.h"
 #include "views/wave/core/wave_comments.h"
@@ -103,7 +104,7 @@ struct PrintPage {
     QRect printable;  // the drawing rectangle of the page, in device pixels
 };
 
-class CWaveBaseView : public QWidget, public WaveDisplayRecords {
+class CWaveBaseView : public QWidget, public WaveDisplayRecords, public IVariableLimits {
     Q_OBJECT
 
 public:
@@ -115,6 +116,24 @@ public:
 
     // Every screen's geometry, the primary screen first.
     static std::vector<Rect> ScreenRects();
+
+    // Variable limits of block 0 in the current waveform group (the channel settings keep them).
+    double GetVariableUpper(int kind, int channel, std::uint8_t variant) const override
+    {
+        return kind == 2 ? GetPulseUpper(0, channel, variant) : GetAnalogUpper(0, channel, variant);
+    }
+    double GetVariableLower(int kind, int channel, std::uint8_t variant) const override
+    {
+        return kind == 2 ? GetPulseLower(0, channel, variant) : GetAnalogLower(0, channel, variant);
+    }
+    void SetVariableUpper(int kind, int channel, double value, std::uint8_t variant) override
+    {
+        kind == 2 ? SetPulseUpper(0, channel, value, variant) : SetAnalogUpper(0, channel, value, variant);
+    }
+    void SetVariableLower(int kind, int channel, double value, std::uint8_t variant) override
+    {
+        kind == 2 ? SetPulseLower(0, channel, value, variant) : SetAnalogLower(0, channel, value, variant);
+    }
 
     // --- Virtual operations; the base does nothing unless said otherwise.
     // The comments as the header's comment buffer; with a null buffer only the length is measured.

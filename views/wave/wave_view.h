@@ -13,7 +13,6 @@
 #include "print/core/prt_graph.h"
 #include "views/core/capture_services.h"
 #include "views/core/scroll_sync.h"
-#include "views/core/variable_limits.h"
 #include "views/core/wave_view_host.h"
 #include "views/core/wave_view_services.h"
 #include "views/wave/core/channel_row_label.h"
@@ -78,7 +77,7 @@ class CWaveChildFrame;
 class CWaveViewMenus;
 class WaveViewCommands;
 
-class CWaveView : public CWaveBaseView, public IWaveView, public IDocView, public IVariableLimits {
+class CWaveView : public CWaveBaseView, public IWaveView, public IDocView {
     Q_OBJECT
 
 public:
@@ -304,23 +303,6 @@ public:
     double GetVerticalSpan() const override { return state_.volt.Current().divisions; }
     int GetChSetRow() const override { return chSetRow_; }
 
-    // Variable limits of block 0 in the current waveform group (the channel settings keep them).
-    double GetVariableUpper(int kind, int channel, std::uint8_t variant) const override
-    {
-        return kind == 2 ? GetPulseUpper(0, channel, variant) : GetAnalogUpper(0, channel, variant);
-    }
-    double GetVariableLower(int kind, int channel, std::uint8_t variant) const override
-    {
-        return kind == 2 ? GetPulseLower(0, channel, variant) : GetAnalogLower(0, channel, variant);
-    }
-    void SetVariableUpper(int kind, int channel, double value, std::uint8_t variant) override
-    {
-        kind == 2 ? SetPulseUpper(0, channel, value, variant) : SetAnalogUpper(0, channel, value, variant);
-    }
-    void SetVariableLower(int kind, int channel, double value, std::uint8_t variant) override
-    {
-        kind == 2 ? SetPulseLower(0, channel, value, variant) : SetAnalogLower(0, channel, value, variant);
-    }
     void SetChSetRow(int row) override { chSetRow_ = row; }
     void SetChannelGraph(int kind, int channel, int graph) override;
     void SetChannelGauge(int kind, int channel, std::uint8_t gauge) override;

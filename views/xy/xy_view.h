@@ -3,7 +3,6 @@
 // graphs. It keeps its pairs as pages in the base's waveform groups (it shows page 0), sets itself up from
 // the document's header, writes its state back there and its look to profile section "Xy".
 #include "document/quon_doc.h"
-#include "views/core/variable_limits.h"
 #include "views/core/wave_view_host.h"
 #include "views/core/xy_view_services.h"
 #include "views/wave/wave_base_view.h"
@@ -15,7 +14,7 @@ namespace quon {
 class CXyChildFrame;
 class IMessageSink;
 
-class CXyView : public CWaveBaseView, public IXyView, public IDocView, public IVariableLimits {
+class CXyView : public CWaveBaseView, public IXyView, public IDocView {
     Q_OBJECT
 public:
     explicit CXyView(QWidget* parent = nullptr);
@@ -99,24 +98,6 @@ public:
     int GetPairCount() const override;
     // Rows x columns of the current divide layout.
     int GetPairGraphCount() const override { return state_.rows * state_.columns; }
-
-    // Variable limits of block 0 of page 0 (the channel settings keep them when a scaling changes).
-    double GetVariableUpper(int kind, int channel, std::uint8_t variant) const override
-    {
-        return kind == 2 ? GetPulseUpper(0, channel, variant) : GetAnalogUpper(0, channel, variant);
-    }
-    double GetVariableLower(int kind, int channel, std::uint8_t variant) const override
-    {
-        return kind == 2 ? GetPulseLower(0, channel, variant) : GetAnalogLower(0, channel, variant);
-    }
-    void SetVariableUpper(int kind, int channel, double value, std::uint8_t variant) override
-    {
-        kind == 2 ? SetPulseUpper(0, channel, value, variant) : SetAnalogUpper(0, channel, value, variant);
-    }
-    void SetVariableLower(int kind, int channel, double value, std::uint8_t variant) override
-    {
-        kind == 2 ? SetPulseLower(0, channel, value, variant) : SetAnalogLower(0, channel, value, variant);
-    }
     void SetPairChannel(int pair, int axis, int unit, int channel, int kind) override;
     bool GetPairGaugeShown(int pair, int axis) const override;
     void SetPairGaugeShown(int pair, int axis, bool shown) override;
