@@ -186,6 +186,29 @@ TEST_F(ChannelSettingsKey, RatioKeepsTheViewOnTheSameSignalAndLeavesTheFileAlone
     EXPECT_EQ(FileBytes(), original);
 }
 
+// The 6121 keeps two-point scaling for the whole file, with both calibration points equal: a RATIO typed
+// over them (no Reset) is the channel's own method and takes effect at once.
+TEST_F(ChannelSettingsKey, RatioOverEqualCalibrationPointsTakesEffectWithoutReset)
+{
+    ASSERT_EQ(Head().ScalingMethod, 1);
+    ASSERT_EQ(Head().GetScalingInput1(0, 0), Head().GetScalingInput2(0, 0));
+    View()->SetVariableUpper(0, 0, 1.0, 0);
+    View()->SetVariableLower(0, 0, -1.0, 0);
+    const double before = Doc().GetAnalogValueByRecState(0, 0, 0);
+    ASSERT_TRUE(PressCtrlH([](CChannelSettingsDlg& dlg) {
+        dlg.Combo(0)->setCurrentIndex(1);  // RATIO
+        Type(dlg.Spin(0, CChannelSettingsDlg::SpinRatio)->GetEdit(), "2");
+        Type(dlg.Spin(0, CChannelSettingsDlg::SpinOffset)->GetEdit(), "1");
+        dlg.OkButton()->click();
+    }));
+    EXPECT_EQ(Head().Analog(0)->TwoPoint, 0);
+    EXPECT_DOUBLE_EQ(Head().GetScalingRatio(0, 0), 2.0);
+    EXPECT_DOUBLE_EQ(Head().GetScalingOffset(0, 0), 1.0);
+    EXPECT_DOUBLE_EQ(Doc().GetAnalogValueByRecState(0, 0, 0), 2.0 * before + 1.0);
+    EXPECT_DOUBLE_EQ(View()->GetVariableLower(0, 0, 0), -1.0);
+    EXPECT_DOUBLE_EQ(View()->GetVariableUpper(0, 0, 0), 3.0);
+}
+
 // An XY window on the same recording is kept on the same signal too.
 TEST_F(ChannelSettingsKey, RatioKeepsAnXyWindowOnTheSameSignal)
 {
