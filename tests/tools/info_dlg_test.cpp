@@ -10,6 +10,8 @@
 #include "tools/rng_csr_dlg.h"
 #include "views/wave/wave_view.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QImage>
 #include <QMdiArea>
@@ -107,8 +109,7 @@ TEST_F(InfoDlgTest, ShowsTheRecordingOnItsTabs)
     // Without a waveform window only the cleared, disabled status tab shows.
     dlg->SelectTab(CInfoDlg::TabAnalog);
     m_child->close();
-    QTest::qWait(10);
-    dlg->UpdateContents(false);
+    QTest::qWait(20);
     EXPECT_EQ(dlg->windowTitle().toStdString(), "Waveform Info.");
     EXPECT_EQ(dlg->CurrentTab(), CInfoDlg::TabStatus);
     EXPECT_EQ(dlg->List(CInfoDlg::TabStatus)->GetRowCount(), 0);
@@ -281,23 +282,34 @@ TEST_F(InfoDlgTest, TabKeysCopiesAndStoredWidths)
     QTest::keyClick(dlg, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(dlg->CurrentTab(), CInfoDlg::TabFile);
 
-    // Copy: the header line and the selected rows.
+    // Right-clicks in the list: plain "&Copy" puts the header line and the selected rows on the clipboard,
+    // with Ctrl "&Copy Cell" the cell under the pointer.
     dlg->SelectTab(CInfoDlg::TabStatus);
     CColorListCtrl* status = dlg->List(CInfoDlg::TabStatus);
     status->setCurrentIndex(status->model()->index(0, 0));
-    QMenu* menu = dlg->BuildContextMenu(false, QPoint(5, 5));
+    const auto rightClick = [dlg, status](int row, Qt::KeyboardModifiers keys) {
+        const QPoint at = status->visualRect(status->model()->index(row, 0)).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, status->viewport()->mapToGlobal(at), keys);
+        QApplication::sendEvent(status->viewport(), &event);
+        QMenu* shown = nullptr;
+        for (QMenu* m : dlg->findChildren<QMenu*>())
+            if (m->isVisible())
+                shown = m;
+        return shown;
+    };
+    QMenu* menu = rightClick(0, Qt::NoModifier);
+    ASSERT_TRUE(menu);
     ASSERT_EQ(menu->actions().size(), 2);
+    EXPECT_EQ(menu->actions()[0]->text().toStdString(), "&Copy");
     menu->actions()[0]->trigger();
-    delete menu;
+    menu->close();
     EXPECT_EQ(dlg->LastCopiedText(), "Item\tContents\r\nMachine\t" + status->GetRowText(0, 1) + "\r\n");
-    // Ctrl+right-click: the cell under the pointer.
-    const QRect cell = status->visualRect(status->model()->index(2, 0));
-    const QPoint at = status->viewport()->mapTo(dlg, cell.center());
-    menu = dlg->BuildContextMenu(true, at);
+    menu = rightClick(2, Qt::ControlModifier);
+    ASSERT_TRUE(menu);
     ASSERT_EQ(menu->actions().size(), 1);
     EXPECT_EQ(menu->actions()[0]->text().toStdString(), "&Copy Cell");
     menu->actions()[0]->trigger();
-    delete menu;
+    menu->close();
     EXPECT_EQ(dlg->LastCopiedText().toStdString(), "Function");
 
     // Widths and the tab are written on close.

@@ -100,9 +100,8 @@ TEST_F(RngCsrDlgTest, KeyAndButtonOpenTheWindowWhichClearsWithoutAWaveformWindow
     ASSERT_TRUE(dlg->isVisible());
 
     m_child->close();
-    QTest::qWait(10);
+    QTest::qWait(20);
     ASSERT_EQ(m_frame->GetActiveWaveView(), nullptr);
-    dlg->UpdateContents();
     EXPECT_EQ(dlg->windowTitle().toStdString(), "Section Cursor");
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(dlg->FieldText(i), "---") << i;
@@ -333,8 +332,7 @@ TEST_F(RngCsrDlgTest, FieldsShowTheWindowColourWhenEnabled)
     ASSERT_NE(dlg->palette().color(QPalette::Active, QPalette::Base), dlg->palette().color(QPalette::Active, QPalette::Button));
     EXPECT_EQ(background(), field->palette().color(QPalette::Active, QPalette::Base));
     m_child->close();
-    QTest::qWait(10);
-    dlg->UpdateContents();
+    QTest::qWait(20);
     ASSERT_FALSE(field->isEnabled());
     EXPECT_EQ(background(), dlg->palette().color(QPalette::Active, QPalette::Button));
 }
