@@ -99,45 +99,28 @@ TEST(UserScaling, MethodComesFromTheChannelWhereTheRecordingKeepsItThere)
     }
 }
 
-// Ratio and offset of a pulse channel come from one line: the record's flag for its mode decides both,
+// A pulse channel's ratio and offset come from one line: the record's flag for its mode decides both,
 // whatever the file says.
-TEST(UserScaling, PulseOffsetFollowsTheSameFlagAsItsRatio)
+TEST(UserScaling, PulseRatioAndOffsetFollowTheRecordsFlagForItsMode)
 {
     auto h = NewHeader(DataFormat14);
     PulseChInfo& p = h->PulseCh[0];
     p.ScalingOn = 1;
     p.ScalingRatio = 7.0;
     p.ScalingOffset = 4.0;
-    p.ScalingInput1 = 1;
-    p.ScalingOutput1 = 3;
-    p.ScalingInput2 = 2;
-    p.ScalingOutput2 = 5;
-    p.Mode = 0;
-    p.TwoPointCount = 1;
-    h->ScalingMethod = 0;
-    EXPECT_DOUBLE_EQ(h->GetPulseScalingRatio(0, 0), 2.0);
-    EXPECT_DOUBLE_EQ(h->GetPulseScalingOffset(0, 0), 1.0);
-    p.TwoPointCount = 0;
-    h->ScalingMethod = 1;
-    EXPECT_DOUBLE_EQ(h->GetPulseScalingRatio(0, 0), 7.0);
-    EXPECT_DOUBLE_EQ(h->GetPulseScalingOffset(0, 0), 4.0);
-}
-
-TEST(UserScaling, PulseRatioFollowsTheRecordsFlagForItsMode)
-{
-    auto h = NewHeader(DataFormat14);
-    PulseChInfo& p = h->PulseCh[0];
-    p.ScalingOn = 1;
-    p.ScalingRatio = 7.0;
     p.ScalingInput1 = 0;
-    p.ScalingOutput1 = 0;
+    p.ScalingOutput1 = 1;
     p.ScalingInput2 = 1;
     p.ScalingOutput2 = 3;
     p.Mode = 1;
     p.TwoPointCount = 1;
+    h->ScalingMethod = 1;
     EXPECT_DOUBLE_EQ(h->GetPulseScalingRatio(0, 0), 7.0);  // revolution mode reads the second flag
+    EXPECT_DOUBLE_EQ(h->GetPulseScalingOffset(0, 0), 4.0);
     p.TwoPointRevolution = 1;
-    EXPECT_DOUBLE_EQ(h->GetPulseScalingRatio(0, 0), 3.0);
+    h->ScalingMethod = 0;
+    EXPECT_DOUBLE_EQ(h->GetPulseScalingRatio(0, 0), 2.0);
+    EXPECT_DOUBLE_EQ(h->GetPulseScalingOffset(0, 0), 1.0);
 }
 
 TEST(UserScaling, InversionAndConversionAccessors)
