@@ -108,7 +108,7 @@ protected:
     }
     QMenu* OpenContextMenu(CXyCsrDlg& dlg)
     {
-        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5));
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), dlg.mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(&dlg, &event);
         return dlg.findChildren<QMenu*>().value(0);
     }
