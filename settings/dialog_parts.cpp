@@ -1,5 +1,8 @@
 #include "settings/dialog_parts.h"
 
+#include "platform/message_box_sink.h"
+#include "platform/system_helpers.h"
+
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -7,6 +10,20 @@
 #include <QVBoxLayout>
 
 namespace quon {
+
+std::function<bool(ColorRef& colour, QWidget* parent)> SharedColorPicker()
+{
+    return [](ColorRef& colour, QWidget* parent) {
+        static std::array<ColorRef, 16> custom{};
+        return PickColor(colour, &custom, parent);
+    };
+}
+
+void ShowEnterNumericValue(QWidget* parent, IMessageSink* messages)
+{
+    MessageBoxSink boxes(parent);
+    (messages ? *messages : static_cast<IMessageSink&>(boxes)).Show("Enter a numeric value.", MsgIcon::Warning, MsgButtons::Ok);
+}
 
 QVBoxLayout* NewStepArrows(QWidget* parent, std::array<QToolButton*, 2>& arrows, const std::function<void(int)>& onStep)
 {

@@ -1,6 +1,8 @@
 #pragma once
 // Pieces the settings dialogs share: the up and down arrows beside a number edit and the OK, Cancel and
 // Apply row under a dialog.
+#include "common/color.h"
+
 #include <array>
 #include <functional>
 
@@ -12,6 +14,14 @@ class QVBoxLayout;
 class QWidget;
 
 namespace quon {
+
+class IMessageSink;
+
+// The system colour dialog with the custom colours the settings dialogs share.
+std::function<bool(ColorRef& colour, QWidget* parent)> SharedColorPicker();
+
+// "Enter a numeric value." through `messages`, or a message box over `parent` without a sink.
+void ShowEnterNumericValue(QWidget* parent, IMessageSink* messages);
 
 // Up and down arrows stacked in a column: auto-repeating, never taking the focus. `arrows` gets the down
 // [0] and up [1] buttons; `onStep` is called with +1 for up and -1 for down.

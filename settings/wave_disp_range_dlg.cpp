@@ -1,6 +1,5 @@
 #include "settings/wave_disp_range_dlg.h"
 
-#include "platform/message_box_sink.h"
 #include "settings/dialog_parts.h"
 
 #include <QDialogButtonBox>
@@ -91,11 +90,8 @@ bool CWaveDispRangeDlg::Validate(bool showMessage)
 {
     const auto check = range.Validate(startEdit_->text().toStdString(), endEdit_->text().toStdString());
     if (check == SampleRangeEdit::Check::NotNumeric) {
-        if (showMessage) {
-            MessageBoxSink boxes(this);
-            (messages_ ? *messages_ : static_cast<IMessageSink&>(boxes))
-                .Show("Enter a numeric value.", MsgIcon::Warning, MsgButtons::Ok);
-        }
+        if (showMessage)
+            ShowEnterNumericValue(this, messages_);
         return false;
     }
     Fill();

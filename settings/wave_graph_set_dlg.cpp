@@ -4,7 +4,6 @@
 #include "formats/wave_head_info.h"
 #include "platform/color_button.h"
 #include "platform/int_spin_edit.h"
-#include "platform/system_helpers.h"
 #include "settings/dialog_parts.h"
 #include "resources/string_table.h"
 #include "views/core/wave_view_services.h"
@@ -46,10 +45,7 @@ void Select(QComboBox* combo, int index)
 CWaveGraphSetDlg::CWaveGraphSetDlg(IWaveView& view, QWidget* parent) : QDialog(parent), view_(view)
 {
     setWindowTitle(QStringLiteral("Waveform Graph Settings"));
-    pickColor = [](ColorRef& colour, QWidget* owner) {
-        static std::array<ColorRef, 16> custom{};
-        return PickColor(colour, &custom, owner);
-    };
+    pickColor = SharedColorPicker();
     ++filling_;
 
     auto* top = new QVBoxLayout(this);

@@ -4,7 +4,6 @@
 #include "formats/wave_head_info.h"
 #include "platform/color_button.h"
 #include "platform/int_spin_edit.h"
-#include "platform/system_helpers.h"
 #include "settings/dialog_parts.h"
 #include "settings/core/graph_settings.h"
 #include "views/core/xy_view_services.h"
@@ -42,10 +41,7 @@ void Select(QComboBox* combo, int index)
 CXyGraphSetDlg::CXyGraphSetDlg(IXyView& view, QWidget* parent) : QDialog(parent), view_(view)
 {
     setWindowTitle(QStringLiteral("XY Graph Settings"));
-    pickColor = [](ColorRef& colour, QWidget* owner) {
-        static std::array<ColorRef, 16> custom{};
-        return PickColor(colour, &custom, owner);
-    };
+    pickColor = SharedColorPicker();
     ++filling_;
 
     auto* top = new QVBoxLayout(this);

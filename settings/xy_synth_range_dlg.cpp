@@ -1,7 +1,6 @@
 #include "settings/xy_synth_range_dlg.h"
 
 #include "common/clock.h"
-#include "platform/message_box_sink.h"
 #include "settings/dialog_parts.h"
 #include "views/core/xy_view_services.h"
 
@@ -150,11 +149,8 @@ bool CXySynthRangeDlg::ValidateRange(bool showMessage, bool)
 {
     const auto check = range.Validate(edits_[0]->text().toStdString(), edits_[1]->text().toStdString());
     if (check == SampleRangeEdit::Check::NotNumeric) {
-        if (showMessage) {
-            MessageBoxSink boxes(this);
-            (messages_ ? *messages_ : static_cast<IMessageSink&>(boxes))
-                .Show("Enter a numeric value.", MsgIcon::Warning, MsgButtons::Ok);
-        }
+        if (showMessage)
+            ShowEnterNumericValue(this, messages_);
         return false;
     }
     WriteEdit(0);
