@@ -269,8 +269,13 @@ int CGraphDraw::ResourcesFailed()
 
 int CGraphDraw::PlotAlong(double world, bool vertical) const
 {
-    const PlotPoint p = vertical ? WorldToPlot(CurrentPlotArea().xMin, world) : WorldToPlot(world, CurrentPlotArea().yMin);
-    return vertical ? p.y : p.x;
+    const PlotArea& a = CurrentPlotArea();
+    double up = vertical ? (world - a.yMin) * YFactor() : (world - a.xMin) * XFactor();
+    // A graph without a range has no place for its ticks but its first edge.
+    if (!std::isfinite(up))
+        up = 0.0;
+    const int p = static_cast<int>(std::clamp(up, -1e8, 1e8));
+    return vertical ? PlotHeight() - p : p;
 }
 
 CGraphDraw::AxisBand CGraphDraw::BandOf(const AxisSpec& axis, int side) const

@@ -1,5 +1,6 @@
 // Axes and gauges drawn on a recording device with fake metrics: at 2540 dpi one page unit (0.01 mm) is
 // one device pixel, and device positions are page positions.
+#include "common/locale.h"
 #include "print/core/prt_draw.h"
 #include "recording_page_device.h"
 
@@ -170,6 +171,49 @@ TEST_F(PrintedAxesGauges, ValueLabelsOfAVerticalAxisNeverOverlap)
     EXPECT_TRUE(texts.count("CH1\n[mV]") || (texts.count("CH1") && texts.count("[mV]")));
     const int labelColumn = kLeft - 100 - 200 - 50 - 800;
     ExpectNoOverlap(labelColumn, 4, 20);
+}
+
+TEST_F(PrintedAxesGauges, ADecimalCommaDrawsTheSameTicksAndTheSameLabelsWithAComma)
+{
+    AxisSpec a = LeftAxis(5, AxisEveryLabel);
+    a.area.yMin = -2.5;
+    a.area.yMax = 2.5;
+    a.pitch = 0.1;
+    draw.DrawAxes(a);
+    const auto pointLines = device.lines;
+    const auto pointTexts = device.texts;
+    device.lines.clear();
+    device.texts.clear();
+    const ScopedLocale comma(',');
+    CPrtDraw commaDraw;
+    commaDraw.Attach(&device);
+    commaDraw.SetPageRect({0, 0, 30000, 30000});
+    commaDraw.DrawAxes(a);
+    ASSERT_EQ(device.lines.size(), pointLines.size());
+    for (std::size_t i = 0; i < pointLines.size(); ++i) {
+        EXPECT_EQ(device.lines[i].from, pointLines[i].from) << i;
+        EXPECT_EQ(device.lines[i].to, pointLines[i].to) << i;
+    }
+    ASSERT_EQ(device.texts.size(), pointTexts.size());
+    for (std::size_t i = 0; i < pointTexts.size(); ++i) {
+        std::string expected = pointTexts[i].text;
+        std::replace(expected.begin(), expected.end(), '.', ',');
+        EXPECT_EQ(device.texts[i].text, expected);
+        EXPECT_EQ(device.texts[i].at, pointTexts[i].at);
+    }
+    EXPECT_EQ(device.texts.front().text, "-2,5");
+}
+
+TEST_F(PrintedAxesGauges, AnAxisWithoutARangeDrawsOnlyItsEnds)
+{
+    AxisSpec a = LeftAxis(4);
+    a.area.yMin = a.area.yMax = 1.0;
+    EXPECT_EQ(draw.DrawAxes(a), 1);
+    a.pitch = 0.0;
+    EXPECT_EQ(draw.DrawAxes(a), 1);
+    a.pitch = 1e-300;
+    a.area.yMax = 2.0;
+    EXPECT_EQ(draw.DrawAxes(a), 1);
 }
 
 TEST_F(PrintedAxesGauges, TimeLabelsInsideTheGraphStartAtTheirTicks)
