@@ -216,6 +216,44 @@ TEST_F(PrintedAxesGauges, AnAxisWithoutARangeDrawsOnlyItsEnds)
     EXPECT_EQ(draw.DrawAxes(a), 1);
 }
 
+TEST_F(PrintedAxesGauges, ValueLabelsOfAHorizontalAxis)
+{
+    // Ticks every 200 units, labels a line (254) wide when they run across the axis.
+    const struct {
+        int direction;
+        std::uint32_t flags;
+        std::vector<std::string> labels;
+    } rows[] = {
+        {1, AxisEveryLabel, {"0", "2", "4", "6", "8", "10"}},
+        {3, AxisEveryLabel, {"0", "2", "4", "6", "8", "10"}},
+        {1, 0, {"0", "10"}},
+        // Text along the axis: the two ends only.
+        {0, AxisEveryLabel, {"0", "10"}},
+    };
+    for (const auto& r : rows) {
+        device.texts.clear();
+        AxisSpec a;
+        a.area = Area(2000, 1000, 0.0, 10.0, 0.0, 1.0);
+        a.flags = AxisBottom | r.flags;
+        a.gap = 100;
+        a.tickLength = 200;
+        a.labelGap = 50;
+        a.labelSize = 600;
+        a.titleSize = 600;
+        a.unit = "s";
+        a.title = "Time";
+        a.fontSize = kFontSize;
+        a.direction = r.direction;
+        ASSERT_EQ(draw.DrawAxes(a), 1);
+        std::vector<std::string> labels;
+        for (const auto& t : device.texts)
+            if (t.text != "Time" && t.text != "[s]")
+                labels.push_back(t.text);
+        EXPECT_EQ(labels, r.labels) << r.direction << " " << r.flags;
+        EXPECT_EQ(device.texts.back().text, "[s]") << "the title's second line";
+    }
+}
+
 TEST_F(PrintedAxesGauges, TimeLabelsInsideTheGraphStartAtTheirTicks)
 {
     AxisSpec a;
