@@ -182,8 +182,11 @@ CMainFrame::CMainFrame(CQuonApp& app, ToolDlgFactory makeToolDlg) : m_app(app)
         makeToolDlg = [](int index, IFloatDlgHost& host) { return MakeStubToolDlg(index, host); };
     for (int i = 0; i < kToolDlgCount; ++i) {
         m_toolDlgs[i] = makeToolDlg(i, *this);
-        if (m_toolDlgs[i])
+        if (m_toolDlgs[i]) {
             m_toolDlgs[i]->setParent(this, m_toolDlgs[i]->windowFlags());
+            // A tool window carries the picture of the button that opens it.
+            m_toolDlgs[i]->setWindowIcon(CommandIcon(kToolDlgCommands[i]));
+        }
     }
     runDialog = [](QDialog& dialog) { return dialog.exec() == QDialog::Accepted; };
     // The program's folder is read-only once installed: the user's own files go to the data folder.

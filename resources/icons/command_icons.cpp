@@ -60,6 +60,14 @@ constexpr CommandIconEntry kCommandIcons[] = {
     {33443, nullptr, "xy_trace_cursors"},
     {33442, nullptr, "xy_hide_cursors"},
     {33460, nullptr, "synthesis_range"},
+    // The logging window's toolbar
+    {33372, nullptr, "show_channels"},
+    {33583, nullptr, "reference_window"},
+    {33514, nullptr, "jump_cursor_a"},
+    {33515, nullptr, "jump_cursor_b"},
+    {33516, nullptr, "jump_section_start"},
+    {33517, nullptr, "jump_section_end"},
+    {33518, nullptr, "jump_search_point"},
     // Usual actions of the menus
     {33412, "document-print-preview", "print_preview"},
     {33410, "document-print-preview", "print_preview"},

@@ -1,11 +1,14 @@
 // The icons of the program as a user meets them, with no desktop icon theme: every button of the main,
-// time-axis and XY toolbars shows a picture (never its text), the menu items of those commands show the
+// time-axis, XY and logging toolbars shows a picture (never its text), the menu items of those commands show the
 // same picture, the tool tips keep their names, and the window carries the program's icon.
 #include "app/main_frame.h"
 #include "app/quon_app.h"
 #include "frame_fixture.h"
 #include "platform/tool_bar_ex.h"
+#include "platform/system_helpers.h"
 #include "print/prt_graph.h"
+#include "tools/float_dlg.h"
+#include "views/logging/logging_child_frame.h"
 #include "views/wave/wave_child_frame.h"
 #include "views/wave/wave_tool_bar.h"
 #include "views/wave/wave_view.h"
@@ -14,6 +17,7 @@
 #include "views/xy/xy_tool_bar.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
@@ -184,6 +188,11 @@ TEST_F(ToolbarIcons, EveryToolbarButtonShowsAPictureAndItsMenuItemTheSame)
     ASSERT_TRUE(xy);
     CheckButtons(xy->ToolBar());
     CheckMenuBar(commands, seen);
+    // The logging window's buttons beside its interval field.
+    QTest::keyClick(frame, Qt::Key_L, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Active<CLoggingChildFrame>() != nullptr; }));
+    EXPECT_EQ(CheckButtons(Active<CLoggingChildFrame>()->ToolBar()),
+              (std::vector<int>{33372, 33583, 33514, 33515, 33516, 33517, 33518}));
     frame->GetMdiArea()->closeAllSubWindows();
     ASSERT_TRUE(QTest::qWaitFor([this] { return frame->MenuBarKind() == FrameNone; }));
     CheckMenuBar(commands, seen);
@@ -193,14 +202,25 @@ TEST_F(ToolbarIcons, EveryToolbarButtonShowsAPictureAndItsMenuItemTheSame)
         EXPECT_TRUE(seen.count(id)) << "no menu item for " << id;
 }
 
-TEST_F(ToolbarIcons, ButtonOpensItsToolWindowAndTheWindowCarriesTheProgramIcon)
+TEST_F(ToolbarIcons, ButtonsOpenToolWindowsWithTheirPicturesAndTheWindowCarriesTheProgramIcon)
 {
-    QAction* info = frame->Action(32797);
-    auto* button = qobject_cast<QToolButton*>(frame->ToolBar()->widgetForAction(info));
-    ASSERT_TRUE(button && button->isEnabled());
-    QTest::mouseClick(button, Qt::LeftButton);
-    ASSERT_TRUE(frame->ToolDlg(3));
-    EXPECT_TRUE(QTest::qWaitFor([this] { return frame->ToolDlg(3)->isVisible(); }));
+    // The information and section cursor windows come up from their buttons and carry their pictures.
+    for (const auto& [id, index] : {std::pair{32797, 3}, std::pair{32795, 2}}) {
+        auto* button = qobject_cast<QToolButton*>(frame->ToolBar()->widgetForAction(frame->Action(id)));
+        ASSERT_TRUE(button && button->isEnabled()) << id;
+        QTest::mouseClick(button, Qt::LeftButton);
+        CFloatDlg* dlg = frame->ToolDlg(index);
+        ASSERT_TRUE(dlg) << id;
+        EXPECT_TRUE(QTest::qWaitFor([dlg] { return dlg->isVisible(); })) << id;
+        EXPECT_EQ(Picture(dlg->windowIcon()), Picture(button->icon())) << id;
+    }
+    // The section cursor window marks its start and end fields with the pictures 134 and 135.
+    for (const auto& [control, resource] : {std::pair{"1013", 134}, std::pair{"1015", 135}}) {
+        auto* mark = frame->ToolDlg(2)->findChild<QLabel*>(QString::fromLatin1(control));
+        ASSERT_TRUE(mark) << control;
+        EXPECT_EQ(mark->pixmap().toImage().convertToFormat(QImage::Format_ARGB32), Picture(LoadSmallIcon(resource)))
+            << control;
+    }
 
     // The same picture in every size a desktop asks for; message boxes take the program's icon too.
     const QIcon icon = frame->windowIcon();
