@@ -236,6 +236,7 @@ bool CMainFrame::LoadFrame()
         UpdateCommandUI();
         // After the activation has settled: a window that closes reports its successor (or none) first.
         QMetaObject::invokeMethod(this, &CMainFrame::UpdateMenuBar, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &CMainFrame::FollowActiveChild, Qt::QueuedConnection);
     });
     setAcceptDrops(true);
 

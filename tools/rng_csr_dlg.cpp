@@ -7,7 +7,9 @@
 #include "platform/system_helpers.h"
 #include "tools/core/cursor_texts.h"
 #include "tools/cursor_spin.h"
+#include "views/core/tool_view_host.h"
 #include "views/core/wave_view_services.h"
+#include "views/core/xy_view_services.h"
 
 #include <QContextMenuEvent>
 #include <QGridLayout>
@@ -92,7 +94,13 @@ void CRngCsrDlg::OnCreateWindow() { m_cleared = false; }
 
 IWaveView* CRngCsrDlg::CursorView() const
 {
-    IWaveView* view = const_cast<CRngCsrDlg*>(this)->Host().GetActiveWaveView();
+    IFloatDlgHost& host = const_cast<CRngCsrDlg*>(this)->Host();
+    IWaveView* view = host.GetActiveWaveView();
+    // A logging window shows the section of its reference time-axis window.
+    if (!view)
+        if (auto* views = dynamic_cast<IToolViewHost*>(&host))
+            if (ILoggingView* logging = views->GetActiveLoggingView())
+                view = logging->GetReferenceWaveView();
     return view && view->GetDocument() ? view : nullptr;
 }
 
