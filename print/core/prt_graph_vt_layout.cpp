@@ -4,6 +4,7 @@
 
 #include "document/quon_doc.h"
 #include "formats/wave_head_info.h"
+#include "print/core/print_value_texts.h"
 
 #include <algorithm>
 #include <climits>
@@ -382,8 +383,7 @@ bool CPrtGraphCore::LayoutVtGauges(int n, bool firstPage, const PlotArea* area, 
         const ValueMapping map = isPulse ? GetPulseValueMapping(ch, lo, hi) : GetAnalogValueMapping(ch, lo, hi);
         e.low = map.scale * lo + map.offset;
         e.high = map.scale * hi + map.offset;
-        if (m_pHeader)
-            e.unit = isPulse ? m_pHeader->GetPulseUnit(0, ch) : m_pHeader->GetChannelUnit(0, ch);
+        e.unit = isPulse ? GetPulseUnit(*this, ch) : GetAnalogUnit(*this, ch);
         if (!s.gaugeObeyWaveColor)
             e.color = s.gaugeFont;
         else if (s.fixedWidthColor)

@@ -2,7 +2,7 @@
 // grid, the X gauges below the plot and the Y gauges at its left.
 #include "print/core/prt_graph_core.h"
 
-#include "formats/wave_head_info.h"
+#include "print/core/print_value_texts.h"
 
 #include <algorithm>
 #include <climits>
@@ -33,8 +33,7 @@ GaugeEntry XyGaugeEntry(const CPrtGraphCore& core, int packed, double lo, double
                                    : core.GetAnalogValueMapping(e.channel, lo, hi);
     e.low = map.scale * lo + map.offset;
     e.high = map.scale * hi + map.offset;
-    if (const CWaveHeadInfo* h = core.Header())
-        e.unit = pulse ? h->GetPulseUnit(0, e.channel) : h->GetChannelUnit(0, e.channel);
+    e.unit = pulse ? GetPulseUnit(core, e.channel) : GetAnalogUnit(core, e.channel);
     if (!s.gaugeObeyWaveColor) {
         e.color = s.gaugeFont;
     } else if (s.fixedWidthColor) {

@@ -525,6 +525,90 @@ TEST_F(BlockLayout, TwentyFourDivisionGridShowsMoreRowsOfTheSameValue)
     EXPECT_EQ(info.grid.xSubdivisions, 10);
 }
 
+TEST_F(BlockLayout, PensAndColoursOfTraces)
+{
+    view.analog.clear();
+    PrintChannelDisplay white = Shown(0, 1);
+    white.color = 0xFFFFFF;
+    white.lineWidth = 2;
+    view.analog[3] = white;
+    PrintChannelDisplay logic = Shown();
+    logic.color = 0x123456;
+    logic.lineWidth = 3;
+    view.logic[5] = logic;
+    view.logic[40] = logic;
+    settings().wave[3] = 0x0000FF;
+    settings().wavePenWidth[3] = 1;
+    settings().logicWave[5] = 0x00FF00;
+    settings().logicWavePenWidth[5] = 4;
+    const struct {
+        bool fixed;
+        int analogPen;
+        ColorRef analogColor;
+        int logic5Pen;
+        ColorRef logic5Color;
+        int logic40Pen;
+        ColorRef logic40Color;
+    } rows[] = {
+        // The view's own: width x 10, white printed light grey.
+        {false, 20, 0xE0E0E0, 30, 0x123456, 30, 0x123456},
+        // Fixed: (w + 1) x 10 per channel; logic channels beyond the 32 settings keep their own.
+        {true, 20, 0x0000FF, 50, 0x00FF00, 30, 0x123456},
+    };
+    for (const auto& r : rows) {
+        settings().fixedWidthColor = r.fixed;
+        ASSERT_TRUE(Begin());
+        VtBlockInfo info;
+        bool shown = false;
+        core.InitVtBlockInfo(info);
+        ASSERT_TRUE(core.LayoutVtBlock(0, 1, info, shown));
+        ASSERT_EQ(info.channels.size(), 1u);
+        EXPECT_EQ(info.channels[0].penWidth, r.analogPen);
+        EXPECT_EQ(info.channels[0].color, r.analogColor);
+        ASSERT_EQ(info.logic.traces.size(), 2u);
+        EXPECT_EQ(info.logic.traces[0].penWidth, r.logic5Pen);
+        EXPECT_EQ(info.logic.traces[0].color, r.logic5Color);
+        EXPECT_EQ(info.logic.traces[1].penWidth, r.logic40Pen);
+        EXPECT_EQ(info.logic.traces[1].color, r.logic40Color);
+        // Grid and gauge pens are w x 10.
+        EXPECT_EQ(info.grid.frameWidth, settings().gridFrameWidth * 10);
+        EXPECT_EQ(info.gauges.penWidth, settings().gaugePenWidth * 10);
+        core.EndJob();
+    }
+}
+
+TEST_F(BlockLayout, TimeGaugeFollowsTheViewsTimeAxis)
+{
+    const struct {
+        const char* tgauge;
+        int timeType;
+        int notation;
+        bool shown;
+        int flags;
+    } rows[] = {
+        {"TGAUGE\tOUTSIDE", 1, 0, true, (0x1100148 & ~0x1F100300) | 0x100 | 0x4000000},
+        {"TGAUGE\tINSIDE", 2, 3, true, (0x1100148 & ~0x1F000300) | 0x100000 | 0x200 | 0x8000000},
+        {"TGAUGE\tINSIDE", 0, 3, false, 0x1100148},
+        {"MARK\tINSIDE", 1, 1, false, (0x1100148 & ~0x1F000300) | 0x100 | 0x2000000},
+    };
+    for (const auto& r : rows) {
+        view.timeType = r.timeType;
+        view.timeNotation = r.notation;
+        const std::string line = r.tgauge;
+        ASSERT_TRUE(BeginWith(TemplateText({Vt("0,0,25000,10000", {"GRAPH ALL", "GRID 1000,1000,1.0,1.0,10,10",
+                                                                    "LOGIC ALL", line})})));
+        VtBlockInfo info;
+        bool shown = false;
+        core.InitVtBlockInfo(info);
+        ASSERT_TRUE(core.LayoutVtBlock(0, 1, info, shown));
+        EXPECT_EQ(info.timeGauge.shown, r.shown) << line;
+        EXPECT_EQ(info.timeGauge.flags, r.flags) << line;
+        EXPECT_DOUBLE_EQ(info.timeGauge.pitch, 5 * info.grid.xPitch);
+        EXPECT_DOUBLE_EQ(info.grid.xPitch, 20 * header.GetSamplingInterval());
+        core.EndJob();
+    }
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // XY blocks
 
