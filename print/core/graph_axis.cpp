@@ -62,6 +62,66 @@ std::string DateTimeText(const DateTime& start, std::int64_t seconds, bool negat
     return buf;
 }
 
+// What both value-label layouts start from: the label and title fonts, the line height, the ticks, the
+// format, the title and the unit text the title takes.
+struct ValueLabelSet {
+    int labelFont = -1;
+    int titleFont = -1;
+    int h = 0;
+    TickRange r;
+    AxisLabelFormat format;
+    std::string title;
+    std::string unitText;
+    int labelLo = 0, labelHi = 0;  // the label column (row), ordered
+    int titleLo = 0, titleHi = 0;
+};
+
+// False when a font cannot be made.
+bool PrepareValueLabels(CGraphDC& dc, const AxisSpec& axis, int labelFrom, int labelTo, int titleFrom, int titleTo,
+                        bool vertical, ValueLabelSet& out)
+{
+    out.labelLo = std::min(labelFrom, labelTo);
+    out.labelHi = std::max(labelFrom, labelTo);
+    out.titleLo = std::min(titleFrom, titleTo);
+    out.titleHi = std::max(titleFrom, titleTo);
+    out.labelFont = dc.AddFont(axis.font, axis.fontSize, axis.direction);
+    out.titleFont = dc.AddFont(axis.font, static_cast<int>(1.2 * axis.fontSize), axis.direction);
+    if (out.labelFont < 0 || out.titleFont < 0)
+        return false;
+    out.h = dc.GetFontLineHeight(axis.fontSize);
+    const PlotArea& area = dc.CurrentPlotArea();
+    out.r = vertical ? TolerantTickRange(area.yMin, area.yMax, axis.origin, axis.pitch)
+                     : TolerantTickRange(area.xMin, area.xMax, axis.origin, axis.pitch);
+    out.format = ChooseLabelFormat(axis, out.r.first, out.r.last);
+    out.title = BuildAxisTitle(axis);
+    out.unitText = (axis.flags & AxisUnitPerLabel) ? std::string() : out.format.unitText;
+    return true;
+}
+
+// Labels whose text runs across a horizontal axis, in boxes one line wide: the label of the left end in a
+// box centred on the left edge, with `everyTick` those of the ticks that do not overlap the last one drawn
+// (stopping at the first that would end beyond half a box left of the right edge), then the right end's.
+template <class Label, class Along>
+void DrawLabelsAcross(CGraphDC& dc, const AxisSpec& axis, const TickRange& r, bool everyTick, int rowT, int rowB,
+                      int h, unsigned align, int font, Label&& label, Along&& along)
+{
+    const PlotArea& area = dc.CurrentPlotArea();
+    const int wp = dc.PlotWidth();
+    int lastRight = h - h / 2;
+    dc.DrawText(label(area.xMin), axis.textColor, {-h / 2, rowT, lastRight, rowB}, align, font);
+    for (int k = r.first; everyTick && k <= r.last; ++k) {
+        const double world = axis.origin + k * axis.pitch;
+        const int left = along(world) - h / 2;
+        if (left + h > wp - h / 2)
+            break;
+        if (left < lastRight)
+            continue;
+        dc.DrawText(label(world), axis.textColor, {left, rowT, left + h, rowB}, align, font);
+        lastRight = left + h;
+    }
+    dc.DrawText(label(area.xMax), axis.textColor, {wp - h / 2, rowT, wp - h / 2 + h, rowB}, align, font);
+}
+
 }  // namespace
 
 TickRange TolerantTickRange(double lo, double hi, double origin, double step)
@@ -132,8 +192,9 @@ AxisLabelFormat ChooseLabelFormat(const AxisSpec& axis, int firstTick, int lastT
 std::string FormatAxisValue(const AxisSpec& axis, double value, const AxisLabelFormat& format, char decimalChar)
 {
     const double x = value * axis.multiplier + axis.offset;
-    std::string s = (axis.flags & AxisExponent) ? FormatExpValue(x, decimalChar)
-                                                : FixedText(x * format.scale, std::max(format.decimals, 0), decimalChar);
+    std::string s = (axis.flags & AxisExponent)
+                        ? FormatExpValue(x, decimalChar)
+                        : FixedText(x * format.scale, std::max(format.decimals, 0), decimalChar);
     if (axis.flags & AxisUnitPerLabel)
         s += format.unitText;
     return s;
@@ -393,54 +454,52 @@ int CGraphDraw::DrawValueLabelsV(const AxisSpec& axis, const AxisBand& band)
 {
     if (axis.flags & AxisNoTicks)
         return 1;
-    const int labelFont = AddFont(axis.font, axis.fontSize, axis.direction);
-    const int titleFont = AddFont(axis.font, static_cast<int>(1.2 * axis.fontSize), axis.direction);
-    if (labelFont < 0 || titleFont < 0)
+    ValueLabelSet set;
+    if (!PrepareValueLabels(*this, axis, band.labelFrom, band.labelTo, band.titleFrom, band.titleTo, true, set))
         return ResourcesFailed();
-    const int h = GetFontLineHeight(axis.fontSize);
-    if (h <= 0)
+    if (set.h <= 0)
         return 1;
     const PlotArea& area = CurrentPlotArea();
-    const TickRange r = TolerantTickRange(area.yMin, area.yMax, axis.origin, axis.pitch);
-    const AxisLabelFormat format = ChooseLabelFormat(axis, r.first, r.last);
-    const std::string title = BuildAxisTitle(axis);
-    const std::string unitText = (axis.flags & AxisUnitPerLabel) ? std::string() : format.unitText;
-    const int colL = std::min(band.labelFrom, band.labelTo), colR = std::max(band.labelFrom, band.labelTo);
-    const int titleL = std::min(band.titleFrom, band.titleTo), titleR = std::max(band.titleFrom, band.titleTo);
     const int hp = PlotHeight();
     const bool right = band.side == AxisRight;
-    auto label = [&](double world) { return FormatAxisValue(axis, world, format, m_decimalChar); };
+    auto label = [&](double world) { return FormatAxisValue(axis, world, set.format, m_decimalChar); };
 
     if (axis.direction == 1 || axis.direction == 3) {
         // Rotated text: the two ends only, against the plot's bottom and top edges.
         const bool readsUp = axis.direction == 3;
-        const PlotRect column{colL, 0, colR, hp};
-        DrawText(label(area.yMin), axis.textColor, column, 0x20000u | (readsUp ? 0x1u : 0x4u), labelFont);
-        DrawText(label(area.yMax), axis.textColor, column, 0x20000u | (readsUp ? 0x4u : 0x1u), labelFont);
-        std::string oneLine = title;
+        const PlotRect column{set.labelLo, 0, set.labelHi, hp};
+        DrawText(label(area.yMin), axis.textColor, column, 0x20000u | (readsUp ? 0x1u : 0x4u), set.labelFont);
+        DrawText(label(area.yMax), axis.textColor, column, 0x20000u | (readsUp ? 0x4u : 0x1u), set.labelFont);
+        std::string oneLine = set.title;
         std::replace(oneLine.begin(), oneLine.end(), '\n', ' ');
-        DrawText(oneLine + unitText, axis.textColor, {titleL, 0, titleR, hp}, 0x20002, titleFont);
+        DrawText(oneLine + set.unitText, axis.textColor, {set.titleLo, 0, set.titleHi, hp}, 0x20002, set.titleFont);
         return 1;
     }
     const bool flipped = axis.direction == 2;
     const unsigned towardAxis = (right != flipped) ? 0x1u : 0x4u;
     const unsigned awayFromLabels = (right != flipped) ? 0x4u : 0x1u;
-    int lastTop = hp - h / 2;
-    DrawText(label(area.yMin), axis.textColor, {colL, lastTop, colR, lastTop + h}, 0x20000u | towardAxis, labelFont);
+    // A box one line high across the label column, from `top`.
+    auto labelAt = [&](double world, int top) {
+        DrawText(label(world), axis.textColor, {set.labelLo, top, set.labelHi, top + set.h}, 0x20000u | towardAxis,
+                 set.labelFont);
+    };
+    int lastTop = hp - set.h / 2;
+    labelAt(area.yMin, lastTop);
     if (axis.flags & AxisEveryLabel) {
-        for (int k = r.first; k <= r.last; ++k) {
+        for (int k = set.r.first; k <= set.r.last; ++k) {
             const double world = axis.origin + k * axis.pitch;
-            const int top = PlotAlong(world, true) - h / 2;
-            if (top < h / 2)
+            const int top = PlotAlong(world, true) - set.h / 2;
+            if (top < set.h / 2)
                 break;
-            if (top + h > lastTop)
+            if (top + set.h > lastTop)
                 continue;
-            DrawText(label(world), axis.textColor, {colL, top, colR, top + h}, 0x20000u | towardAxis, labelFont);
+            labelAt(world, top);
             lastTop = top;
         }
     }
-    DrawText(label(area.yMax), axis.textColor, {colL, -h / 2, colR, h - h / 2}, 0x20000u | towardAxis, labelFont);
-    DrawText(title + unitText, axis.textColor, {titleL, 0, titleR, hp}, 0x20000u | awayFromLabels, titleFont);
+    labelAt(area.yMax, -set.h / 2);
+    DrawText(set.title + set.unitText, axis.textColor, {set.titleLo, 0, set.titleHi, hp}, 0x20000u | awayFromLabels,
+             set.titleFont);
     return 1;
 }
 
@@ -448,49 +507,30 @@ int CGraphDraw::DrawValueLabelsH(const AxisSpec& axis, const AxisBand& band)
 {
     if (axis.flags & AxisNoTicks)
         return DrawTimeLabels(axis, band);
-    const int labelFont = AddFont(axis.font, axis.fontSize, axis.direction);
-    const int titleFont = AddFont(axis.font, static_cast<int>(1.2 * axis.fontSize), axis.direction);
-    if (labelFont < 0 || titleFont < 0)
+    ValueLabelSet set;
+    if (!PrepareValueLabels(*this, axis, band.labelFrom, band.labelTo, band.titleFrom, band.titleTo, false, set))
         return ResourcesFailed();
-    const int h = GetFontLineHeight(axis.fontSize);
-    if (h <= 0)
+    if (set.h <= 0)
         return 1;
     const PlotArea& area = CurrentPlotArea();
-    const TickRange r = TolerantTickRange(area.xMin, area.xMax, axis.origin, axis.pitch);
-    const AxisLabelFormat format = ChooseLabelFormat(axis, r.first, r.last);
-    const std::string title = BuildAxisTitle(axis);
-    const std::string unitText = (axis.flags & AxisUnitPerLabel) ? std::string() : format.unitText;
-    const int rowT = std::min(band.labelFrom, band.labelTo), rowB = std::max(band.labelFrom, band.labelTo);
-    const int titleT = std::min(band.titleFrom, band.titleTo), titleB = std::max(band.titleFrom, band.titleTo);
     const int wp = PlotWidth();
     const bool bottom = band.side == AxisBottom;
-    auto label = [&](double world) { return FormatAxisValue(axis, world, format, m_decimalChar); };
+    auto label = [&](double world) { return FormatAxisValue(axis, world, set.format, m_decimalChar); };
 
     if (axis.direction == 1 || axis.direction == 3) {
         // Text across the axis, read from the axis outward.
         const unsigned align = 0x20000u | (((axis.direction == 1) == bottom) ? 0x1u : 0x4u);
-        int lastRight = h - h / 2;
-        DrawText(label(area.xMin), axis.textColor, {-h / 2, rowT, lastRight, rowB}, align, labelFont);
-        if (axis.flags & AxisEveryLabel) {
-            for (int k = r.first; k <= r.last; ++k) {
-                const double world = axis.origin + k * axis.pitch;
-                const int left = PlotAlong(world, false) - h / 2;
-                if (left + h > wp - h / 2)
-                    break;
-                if (left < lastRight)
-                    continue;
-                DrawText(label(world), axis.textColor, {left, rowT, left + h, rowB}, align, labelFont);
-                lastRight = left + h;
-            }
-        }
-        DrawText(label(area.xMax), axis.textColor, {wp - h / 2, rowT, wp - h / 2 + h, rowB}, align, labelFont);
+        DrawLabelsAcross(*this, axis, set.r, (axis.flags & AxisEveryLabel) != 0, set.labelLo, set.labelHi, set.h, align,
+                         set.labelFont, label,
+                         [this](double world) { return PlotAlong(world, false); });
     } else {
         const bool flipped = axis.direction == 2;
         const unsigned nearAxis = (bottom != flipped) ? 0x10000u : 0x40000u;
-        DrawText(label(area.xMin), axis.textColor, {0, rowT, wp, rowB}, nearAxis | (flipped ? 0x4u : 0x1u), labelFont);
-        DrawText(label(area.xMax), axis.textColor, {0, rowT, wp, rowB}, nearAxis | (flipped ? 0x1u : 0x4u), labelFont);
+        const PlotRect row{0, set.labelLo, wp, set.labelHi};
+        DrawText(label(area.xMin), axis.textColor, row, nearAxis | (flipped ? 0x4u : 0x1u), set.labelFont);
+        DrawText(label(area.xMax), axis.textColor, row, nearAxis | (flipped ? 0x1u : 0x4u), set.labelFont);
     }
-    DrawText(title + unitText, axis.textColor, {0, titleT, wp, titleB}, 0x20002, titleFont);
+    DrawText(set.title + set.unitText, axis.textColor, {0, set.titleLo, wp, set.titleHi}, 0x20002, set.titleFont);
     return 1;
 }
 
@@ -511,19 +551,8 @@ int CGraphDraw::DrawTimeLabels(const AxisSpec& axis, const AxisBand& band)
 
     if (axis.direction == 1 || axis.direction == 3) {
         const unsigned align = 0x20000u | (((axis.direction == 1) == bottom) ? 0x1u : 0x4u);
-        int lastRight = h - h / 2;
-        DrawText(label(area.xMin), axis.textColor, {-h / 2, rowT, lastRight, rowB}, align, font);
-        for (int k = r.first; k <= r.last; ++k) {
-            const double world = axis.origin + k * axis.pitch;
-            const int left = PlotAlong(world, false) - h / 2;
-            if (left + h > wp - h / 2)
-                break;
-            if (left < lastRight)
-                continue;
-            DrawText(label(world), axis.textColor, {left, rowT, left + h, rowB}, align, font);
-            lastRight = left + h;
-        }
-        DrawText(label(area.xMax), axis.textColor, {wp - h / 2, rowT, wp - h / 2 + h, rowB}, align, font);
+        DrawLabelsAcross(*this, axis, r, true, rowT, rowB, h, align, font, label,
+                         [this](double world) { return PlotAlong(world, false); });
         return 1;
     }
     const bool flipped = axis.direction == 2;

@@ -46,9 +46,21 @@ std::string Position(const CPrtGraphCore& engine, double position)
     return std::to_string(50 - static_cast<int>(std::trunc(p * -50.0))) + "%";
 }
 
-std::string EdgeValue(double value, int scalingOn)
+std::string EdgeValue(const CPrtGraphCore& engine, int ch, double lower, double upper, bool pulse, bool upperEdge)
 {
+    const ValueMapping m =
+        pulse ? engine.GetPulseValueMapping(ch, lower, upper) : engine.GetAnalogValueMapping(ch, lower, upper);
+    const double value = m.scale * (upperEdge ? upper : lower) + m.offset;
+    const CWaveHeadInfo* header = engine.Header();
+    const int scalingOn = !header ? 0 : pulse ? header->GetPulseScalingOn(0, ch) : header->GetScalingOn(0, ch);
     return scalingOn == 2 ? FormatExpValue(value) : FormatSiValue(value);
+}
+
+// A text of the job's header; empty without one.
+template <class Query>
+std::string FromHeader(const CPrtGraphCore& engine, Query&& query)
+{
+    return engine.Header() ? query(*engine.Header()) : std::string();
 }
 
 }  // namespace
@@ -116,26 +128,22 @@ std::string FormatPulseFullScale(const CPrtGraphCore& engine, int ch, double low
 
 std::string FormatAnalogLowerValue(const CPrtGraphCore& engine, int ch, double lower, double upper)
 {
-    const ValueMapping m = engine.GetAnalogValueMapping(ch, lower, upper);
-    return EdgeValue(m.scale * lower + m.offset, engine.Header() ? engine.Header()->GetScalingOn(0, ch) : 0);
+    return EdgeValue(engine, ch, lower, upper, false, false);
 }
 
 std::string FormatAnalogUpperValue(const CPrtGraphCore& engine, int ch, double lower, double upper)
 {
-    const ValueMapping m = engine.GetAnalogValueMapping(ch, lower, upper);
-    return EdgeValue(m.scale * upper + m.offset, engine.Header() ? engine.Header()->GetScalingOn(0, ch) : 0);
+    return EdgeValue(engine, ch, lower, upper, false, true);
 }
 
 std::string FormatPulseLowerValue(const CPrtGraphCore& engine, int ch, double lower, double upper)
 {
-    const ValueMapping m = engine.GetPulseValueMapping(ch, lower, upper);
-    return EdgeValue(m.scale * lower + m.offset, engine.Header() ? engine.Header()->GetPulseScalingOn(0, ch) : 0);
+    return EdgeValue(engine, ch, lower, upper, true, false);
 }
 
 std::string FormatPulseUpperValue(const CPrtGraphCore& engine, int ch, double lower, double upper)
 {
-    const ValueMapping m = engine.GetPulseValueMapping(ch, lower, upper);
-    return EdgeValue(m.scale * upper + m.offset, engine.Header() ? engine.Header()->GetPulseScalingOn(0, ch) : 0);
+    return EdgeValue(engine, ch, lower, upper, true, true);
 }
 
 std::string FormatTriggerDate(const CPrtGraphCore& engine)
@@ -169,37 +177,37 @@ std::string GetDocumentTitle(const CPrtGraphCore& engine)
 
 std::string GetAnalogRangeText(const CPrtGraphCore& engine, int ch)
 {
-    return engine.Header() ? engine.Header()->GetChannelRangeText(0, ch, false) : std::string();
+    return FromHeader(engine, [ch](const CWaveHeadInfo& h) { return h.GetChannelRangeText(0, ch, false); });
 }
 
 std::string GetAnalogUnit(const CPrtGraphCore& engine, int ch)
 {
-    return engine.Header() ? engine.Header()->GetChannelUnit(0, ch) : std::string();
+    return FromHeader(engine, [ch](const CWaveHeadInfo& h) { return h.GetChannelUnit(0, ch); });
 }
 
 std::string GetAnalogFilterText(const CPrtGraphCore& engine, int ch)
 {
-    return engine.Header() ? engine.Header()->GetChannelFilterText(0, ch) : std::string();
+    return FromHeader(engine, [ch](const CWaveHeadInfo& h) { return h.GetChannelFilterText(0, ch); });
 }
 
 std::string GetAnalogProbeText(const CPrtGraphCore& engine, int ch)
 {
-    return engine.Header() ? engine.Header()->GetChannelProbeText(0, ch) : std::string();
+    return FromHeader(engine, [ch](const CWaveHeadInfo& h) { return h.GetChannelProbeText(0, ch); });
 }
 
 std::string GetPulseRangeText(const CPrtGraphCore& engine, int ch)
 {
-    return engine.Header() ? engine.Header()->GetPulseRangeText(0, ch) : std::string();
+    return FromHeader(engine, [ch](const CWaveHeadInfo& h) { return h.GetPulseRangeText(0, ch); });
 }
 
 std::string GetPulseUnit(const CPrtGraphCore& engine, int ch)
 {
-    return engine.Header() ? engine.Header()->GetPulseUnit(0, ch) : std::string();
+    return FromHeader(engine, [ch](const CWaveHeadInfo& h) { return h.GetPulseUnit(0, ch); });
 }
 
 std::string GetPulseFilterText(const CPrtGraphCore& engine, int ch)
 {
-    return engine.Header() ? engine.Header()->GetPulseFilterText(0, ch) : std::string();
+    return FromHeader(engine, [ch](const CWaveHeadInfo& h) { return h.GetPulseFilterText(0, ch); });
 }
 
 }  // namespace quon
