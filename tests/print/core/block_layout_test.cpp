@@ -422,6 +422,37 @@ TEST_F(BlockLayout, SharedGaugeColumnKeepsTheLast64Channels)
     }
 }
 
+TEST_F(BlockLayout, ZeroPositionCommentsWidenTheBand)
+{
+    test::Recording6121 spec;
+    spec.comments = {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", "short"};  // 26 bytes: 19 on the first line
+    spec.dataLength = 1000;
+    bytes = test::Make6121(spec).Build();
+    header.Serialize(LoadArchive{bytes, "x", nullptr});
+    ASSERT_EQ(header.LoadStatus, 1);
+    view.analog[1] = Shown(0, 1);
+    test::RecordingDevice printer;  // 2540 dpi: 5 pixels a byte are 5 units
+    settings().zeroPosComment = true;
+    const struct {
+        bool tipGauge;
+        bool firstPage;
+        int width;
+    } rows[] = {
+        {false, true, 19 * 5},
+        {true, true, 19 * 5 + 3400},
+        {false, false, 0},  // no gauges nor comments after the first page
+    };
+    for (const auto& r : rows) {
+        settings().addTipGauge = r.tipGauge;
+        ASSERT_TRUE(Begin());
+        core.SetMeasureDevice(&printer);
+        EXPECT_EQ(core.GetVtGaugeWidth(0, r.firstPage), r.width) << r.tipGauge << r.firstPage;
+        core.EndJob();
+    }
+    EXPECT_EQ(SplitComment("ABCDEFGHIJKLMNOPQRSTUVWXYZ", false).second, "TUVWXYZ");
+    EXPECT_EQ(SplitComment(std::string(18, 'a') + "\x82\xA0" + "bc", false).first, std::string(18, 'a') + "\x82\xA0");
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Logic traces, graphs and the grid
 
