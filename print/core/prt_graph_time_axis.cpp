@@ -467,6 +467,9 @@ bool CPrtGraphCore::LayoutVtFrame(int n, int page, PlotArea& area)
     if (frame.IsEmpty() || !ReadVtGrid(n, grid))
         return false;
     const std::int64_t h = static_cast<std::int64_t>(frame.bottom) - frame.top;
+    // Plot sizes are ints; a frame beyond them is no page.
+    if (h > INT_MAX || static_cast<std::int64_t>(frame.right) - frame.left > INT_MAX)
+        return false;
     const std::int64_t rows = h / grid.yPitch;
     if (rows <= 0)
         return false;
@@ -574,6 +577,8 @@ bool CPrtGraphCore::LayoutXyFrame(int n, PlotArea& area)
     }
     const std::int64_t fw = static_cast<std::int64_t>(frame.right) - frame.left;
     const std::int64_t fh = static_cast<std::int64_t>(frame.bottom) - frame.top;
+    if (fw > INT_MAX || fh > INT_MAX)
+        return false;
     const std::int64_t rows = std::max<std::int64_t>(1, 10 * FloorDiv(fh - gx, 10LL * grid.yPitch));
     const std::int64_t cols = std::max<std::int64_t>(1, 10 * FloorDiv(fw - gy, 10LL * grid.xPitch));
     const std::int64_t plotH = rows * grid.yPitch;
