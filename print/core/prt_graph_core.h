@@ -226,6 +226,18 @@ private:
     int GetVtChannelList(int n, std::span<int> out, bool pulse, int depth) const;
     int DivsInWidth(std::int64_t width) const;
     bool ReadVtGrid(int n, GridArgs& grid) const;
+    bool GetVtChannelLists(int n, std::span<int> analog, std::span<int> pulse, int& na, int& np) const;
+    // The distinct X (axis 1) or Y (axis 0) channels of XY block n's pairs; -1 on failure.
+    int GetXyBlockGaugeChannels(int n, int axis, std::span<int> out) const;
+    void InitGridSpec(GridSpec& grid, int flags) const;
+    void MapPlotArea(PlotArea& area) const;
+    // The band's lengths to page units: across a vertical band's gauges (value and Y gauges) as widths,
+    // across a horizontal one's (X gauges) as heights.
+    void MapGaugeBand(GaugeBand& band, bool vertical) const;
+    // Empties a gauge band and gives it the plot area and the grid's ticks along the gauges' axis; `lo` and
+    // `hi` get the edge values of that axis (-1 and 1 without a plot area).
+    static void BeginGaugeBand(GaugeBand& band, const PlotArea* area, const GridSpec& grid, bool vertical,
+                               double& lo, double& hi);
     bool ReadXyGrid(int n, GridArgs& grid) const;
     void ResetLayoutCaches();
     // What the layout asks of the template's VTGRAPH blocks again and again, read once per job.

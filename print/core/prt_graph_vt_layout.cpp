@@ -53,12 +53,10 @@ FileTimeBase TimeBaseOf(const CWaveHeadInfo* header)
 
 }  // namespace
 
-void CPrtGraphCore::InitVtBlockInfo(VtBlockInfo& info) const
+void CPrtGraphCore::InitGridSpec(GridSpec& g, int flags) const
 {
     const PrintSettings& s = Settings();
-    info = VtBlockInfo{};
-    GridSpec& g = info.grid;
-    g.flags = static_cast<std::uint32_t>(s.gridFlag);
+    g.flags = static_cast<std::uint32_t>(flags);
     g.background = s.gridBack;
     g.frameWidth = s.gridFrameWidth * 10;
     g.frameDash = 15;
@@ -69,6 +67,13 @@ void CPrtGraphCore::InitVtBlockInfo(VtBlockInfo& info) const
     g.gridGap = 25;
     g.gridColor = s.gridLine;
     g.dotColor = s.gridDot;
+}
+
+void CPrtGraphCore::InitVtBlockInfo(VtBlockInfo& info) const
+{
+    const PrintSettings& s = Settings();
+    info = VtBlockInfo{};
+    InitGridSpec(info.grid, s.gridFlag);
 
     GaugeBand& v = info.gauges;
     v.gap = 100;
@@ -111,6 +116,13 @@ bool CPrtGraphCore::LayoutVtBlock(int n, int page, VtBlockInfo& info, bool& show
 int CPrtGraphCore::GetVtAnalogList(int n, std::span<int> out) const { return GetVtChannelList(n, out, false, 0); }
 
 int CPrtGraphCore::GetVtPulseList(int n, std::span<int> out) const { return GetVtChannelList(n, out, true, 0); }
+
+bool CPrtGraphCore::GetVtChannelLists(int n, std::span<int> analog, std::span<int> pulse, int& na, int& np) const
+{
+    na = GetVtAnalogList(n, analog);
+    np = GetVtPulseList(n, pulse);
+    return na >= 0 && np >= 0;
+}
 
 int CPrtGraphCore::GetVtChannelList(int n, std::span<int> out, bool pulse, int depth) const
 {
@@ -198,9 +210,9 @@ bool CPrtGraphCore::LayoutVtChannels(int n, const PlotArea& area, VtBlockInfo& i
 {
     std::array<int, kVtChannelEntryMax> analog{};
     std::array<int, kVtChannelEntryMax> pulse{};
-    const int na = GetVtAnalogList(n, analog);
-    const int np = GetVtPulseList(n, pulse);
-    if (na < 0 || np < 0)
+    int na = 0;
+    int np = 0;
+    if (!GetVtChannelLists(n, analog, pulse, na, np))
         return false;
     const PrintSettings& s = Settings();
     info.plot = area;
@@ -343,26 +355,17 @@ bool CPrtGraphCore::LayoutVtGrid(int n, const PlotArea& area, VtBlockInfo& info)
 bool CPrtGraphCore::LayoutVtGauges(int n, bool firstPage, const PlotArea* area, VtBlockInfo& info) const
 {
     GaugeBand& band = info.gauges;
-    band.entries.clear();
-    band.bandSize = 0;
+    double lo = -1.0;
+    double hi = 1.0;
+    BeginGaugeBand(band, area, info.grid, true, lo, hi);
     // A continuation carries on its strip's first block; the gauges stand at that block.
     if (!GaugesOnPage(firstPage) || !m_template.GetBlockValue(kVtGraph, n, "COMBINE").empty())
         return true;
-    double lo = -1.0;
-    double hi = 1.0;
-    if (area) {
-        band.area = *area;
-        band.origin = info.grid.yOrigin;
-        band.pitch = info.grid.yPitch;
-        band.subdivisions = info.grid.ySubdivisions;
-        lo = area->yMin;
-        hi = area->yMax;
-    }
     std::array<int, kVtChannelEntryMax> analog{};
     std::array<int, kVtChannelEntryMax> pulse{};
-    const int na = GetVtAnalogList(n, analog);
-    const int np = GetVtPulseList(n, pulse);
-    if (na < 0 || np < 0)
+    int na = 0;
+    int np = 0;
+    if (!GetVtChannelLists(n, analog, pulse, na, np))
         return false;
     const PrintSettings& s = Settings();
     const bool ownGauges = (s.vGaugeFlag & 0x100) != 0;
@@ -437,32 +440,53 @@ bool CPrtGraphCore::LayoutVtTimeGauge(int n, const PlotArea& area, VtBlockInfo& 
 // ---------------------------------------------------------------------------------------------------------
 // Page units
 
+void CPrtGraphCore::MapPlotArea(PlotArea& a) const
+{
+    const Rect r = PageRectToDevice(Rect{a.left, a.top, a.right, a.bottom});
+    a.left = r.left;
+    a.top = r.top;
+    a.right = r.right;
+    a.bottom = r.bottom;
+}
+
+void CPrtGraphCore::MapGaugeBand(GaugeBand& band, bool vertical) const
+{
+    const auto length = [this, vertical](int& v) { v = vertical ? PageWidthToDevice(v) : PageHeightToDevice(v); };
+    length(band.gap);
+    length(band.size);
+    length(band.extra);
+    for (GaugeEntry& e : band.entries) {
+        length(e.distance);
+        length(e.tickLength);
+    }
+}
+
+void CPrtGraphCore::BeginGaugeBand(GaugeBand& band, const PlotArea* area, const GridSpec& grid, bool vertical,
+                                   double& lo, double& hi)
+{
+    band.entries.clear();
+    band.bandSize = 0;
+    lo = -1.0;
+    hi = 1.0;
+    if (!area)
+        return;
+    band.area = *area;
+    band.origin = vertical ? grid.yOrigin : grid.xOrigin;
+    band.pitch = vertical ? grid.yPitch : grid.xPitch;
+    band.subdivisions = vertical ? grid.ySubdivisions : grid.xSubdivisions;
+    lo = vertical ? area->yMin : area->xMin;
+    hi = vertical ? area->yMax : area->xMax;
+}
+
 void CPrtGraphCore::SetVtMapping(VtBlockInfo& info) const
 {
-    const auto mapArea = [this](PlotArea& a) {
-        const Rect r = PageRectToDevice(Rect{a.left, a.top, a.right, a.bottom});
-        a.left = r.left;
-        a.top = r.top;
-        a.right = r.right;
-        a.bottom = r.bottom;
-    };
-    mapArea(info.plot);
-    mapArea(info.logic.area);
-    mapArea(info.grid.area);
-    mapArea(info.gauges.area);
-    mapArea(info.timeGauge.area);
+    for (PlotArea* a : {&info.plot, &info.logic.area, &info.grid.area, &info.gauges.area, &info.timeGauge.area})
+        MapPlotArea(*a);
     for (LogicTraceEntry& e : info.logic.traces) {
         e.position = PageHeightToDevice(e.position);
         e.levelDistance = PageHeightToDevice(e.levelDistance);
     }
-    GaugeBand& g = info.gauges;
-    g.gap = PageWidthToDevice(g.gap);
-    g.size = PageWidthToDevice(g.size);
-    g.extra = PageWidthToDevice(g.extra);
-    for (GaugeEntry& e : g.entries) {
-        e.distance = PageWidthToDevice(e.distance);
-        e.tickLength = PageWidthToDevice(e.tickLength);
-    }
+    MapGaugeBand(info.gauges, true);
     info.timeGauge.band1 = PageHeightToDevice(info.timeGauge.band1);
     info.timeGauge.band2 = PageHeightToDevice(info.timeGauge.band2);
 }

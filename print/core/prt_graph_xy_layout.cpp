@@ -59,18 +59,7 @@ void CPrtGraphCore::InitXyBlockInfo(XyBlockInfo& info) const
 {
     const PrintSettings& s = Settings();
     info = XyBlockInfo{};
-    GridSpec& g = info.grid;
-    g.flags = static_cast<std::uint32_t>(s.gridFlagXY);
-    g.background = s.gridBack;
-    g.frameWidth = s.gridFrameWidth * 10;
-    g.frameDash = 15;
-    g.frameGap = 25;
-    g.frameColor = s.gridFrame;
-    g.gridWidth = s.gridLineWidth * 10;
-    g.gridDash = 15;
-    g.gridGap = 25;
-    g.gridColor = s.gridLine;
-    g.dotColor = s.gridDot;
+    InitGridSpec(info.grid, s.gridFlagXY);
 
     for (GaugeBand* band : {&info.xGauges, &info.yGauges}) {
         band->gap = 100;
@@ -159,6 +148,15 @@ int CPrtGraphCore::GetXyGaugeChannels(std::span<const int> graphs, std::span<int
     return static_cast<int>(found.size());
 }
 
+int CPrtGraphCore::GetXyBlockGaugeChannels(int n, int axis, std::span<int> out) const
+{
+    std::array<int, kXyGraphEntryMax> graphs{};
+    const int count = GetXyGraphList(n, graphs);
+    if (count < 0)
+        return -1;
+    return GetXyGaugeChannels(std::span<const int>(graphs.data(), static_cast<std::size_t>(count)), out, axis);
+}
+
 bool CPrtGraphCore::LayoutXyChannels(int n, const PlotArea& area, XyBlockInfo& info) const
 {
     std::array<int, kXyGraphEntryMax> list{};
@@ -238,26 +236,13 @@ bool CPrtGraphCore::LayoutXGauge(int n, const PlotArea* area, XyBlockInfo& info)
     if (!ParseXGaugeArgs(m_template.GetBlockValue(kXyGraph, n, "XGAUGE"), args))
         return false;
     GaugeBand& band = info.xGauges;
-    band.entries.clear();
-    band.bandSize = 0;
     double lo = -1.0;
     double hi = 1.0;
-    if (area) {
-        band.area = *area;
-        band.origin = info.grid.xOrigin;
-        band.pitch = info.grid.xPitch;
-        band.subdivisions = info.grid.xSubdivisions;
-        lo = area->xMin;
-        hi = area->xMax;
-    }
+    BeginGaugeBand(band, area, info.grid, false, lo, hi);
     if (!XyGaugesOn())
         return true;
-    std::array<int, kXyGraphEntryMax> graphs{};
-    const int count = GetXyGraphList(n, graphs);
-    if (count < 0)
-        return false;
     std::array<int, kGaugeEntryMax> channels{};
-    const int m = GetXyGaugeChannels(std::span<const int>(graphs.data(), static_cast<std::size_t>(count)), channels, 1);
+    const int m = GetXyBlockGaugeChannels(n, 1, channels);
     if (m < 0)
         return false;
     const PrintSettings& s = Settings();
@@ -305,28 +290,15 @@ bool CPrtGraphCore::LayoutYGauge(int n, const PlotArea* area, XyBlockInfo& info)
         return false;
     const PrintSettings& s = Settings();
     GaugeBand& band = info.yGauges;
-    band.entries.clear();
-    band.bandSize = 0;
-    if (args.hasDistance && (s.yGaugeFlag & 0x200))
-        band.size = args.distance;
     double lo = -1.0;
     double hi = 1.0;
-    if (area) {
-        band.area = *area;
-        band.origin = info.grid.yOrigin;
-        band.pitch = info.grid.yPitch;
-        band.subdivisions = info.grid.ySubdivisions;
-        lo = area->yMin;
-        hi = area->yMax;
-    }
+    BeginGaugeBand(band, area, info.grid, true, lo, hi);
+    if (args.hasDistance && (s.yGaugeFlag & 0x200))
+        band.size = args.distance;
     if (!XyGaugesOn())
         return true;
-    std::array<int, kXyGraphEntryMax> graphs{};
-    const int count = GetXyGraphList(n, graphs);
-    if (count < 0)
-        return false;
     std::array<int, kGaugeEntryMax> channels{};
-    const int m = GetXyGaugeChannels(std::span<const int>(graphs.data(), static_cast<std::size_t>(count)), channels, 0);
+    const int m = GetXyBlockGaugeChannels(n, 0, channels);
     if (m < 0)
         return false;
     const bool own = (s.yGaugeFlag & 0x100) != 0;
@@ -349,37 +321,14 @@ bool CPrtGraphCore::LayoutYGauge(int n, const PlotArea* area, XyBlockInfo& info)
 
 void CPrtGraphCore::SetXyMapping(XyBlockInfo& info) const
 {
-    const auto mapArea = [this](PlotArea& a) {
-        const Rect r = PageRectToDevice(Rect{a.left, a.top, a.right, a.bottom});
-        a.left = r.left;
-        a.top = r.top;
-        a.right = r.right;
-        a.bottom = r.bottom;
-    };
-    mapArea(info.plot);
-    mapArea(info.grid.area);
-    mapArea(info.xGauges.area);
-    mapArea(info.yGauges.area);
+    for (PlotArea* a : {&info.plot, &info.grid.area, &info.xGauges.area, &info.yGauges.area})
+        MapPlotArea(*a);
     GaugeBand& x = info.xGauges;
     // X gauges drawn inside the plot in the shared form keep their template lengths.
     const bool keep = !x.entries.empty() && x.entries.front().distance < 0 && !(Settings().xGaugeFlag & 0x100);
-    if (!keep) {
-        x.gap = PageHeightToDevice(x.gap);
-        x.size = PageHeightToDevice(x.size);
-        x.extra = PageHeightToDevice(x.extra);
-        for (GaugeEntry& e : x.entries) {
-            e.distance = PageHeightToDevice(e.distance);
-            e.tickLength = PageHeightToDevice(e.tickLength);
-        }
-    }
-    GaugeBand& y = info.yGauges;
-    y.gap = PageWidthToDevice(y.gap);
-    y.size = PageWidthToDevice(y.size);
-    y.extra = PageWidthToDevice(y.extra);
-    for (GaugeEntry& e : y.entries) {
-        e.distance = PageWidthToDevice(e.distance);
-        e.tickLength = PageWidthToDevice(e.tickLength);
-    }
+    if (!keep)
+        MapGaugeBand(x, false);
+    MapGaugeBand(info.yGauges, true);
 }
 
 }  // namespace quon

@@ -778,6 +778,29 @@ TEST_F(XyBlockLayout, PlotAreaLeavesTheGaugeBandsFree)
     EXPECT_EQ(info.rangeCount, 1000);
 }
 
+TEST_F(XyBlockLayout, PageMappingScalesLengthsExceptSharedRowsInsideThePlot)
+{
+    Pair(0, 0, 0, 0, 1);
+    // The frame fills the sheet less its 20 mm margins at twice its size.
+    for (const auto& [gauge, kept] : {std::pair{"XGAUGE 2,INSIDE", true}, std::pair{"XGAUGE 2,3000", false}}) {
+        ASSERT_TRUE(BeginXy({gauge}));
+        core.SetSheetSize(44000, 44000);
+        XyBlockInfo info;
+        bool shown = false;
+        core.InitXyBlockInfo(info);
+        ASSERT_TRUE(core.LayoutXyBlock(0, info, shown));
+        XyBlockInfo mapped = info;
+        core.SetXyMapping(mapped);
+        EXPECT_EQ(mapped.plot.left, 2000 + 2 * info.plot.left) << gauge;
+        EXPECT_EQ(mapped.plot.bottom, 2000 + 2 * info.plot.bottom) << gauge;
+        EXPECT_EQ(mapped.yGauges.size, 2 * info.yGauges.size) << gauge;
+        ASSERT_EQ(mapped.xGauges.entries.size(), 1u);
+        const int distance = info.xGauges.entries[0].distance;
+        EXPECT_EQ(mapped.xGauges.entries[0].distance, kept ? distance : 2 * distance) << gauge;
+        core.EndJob();
+    }
+}
+
 TEST_F(XyBlockLayout, ZeroFactorsFailTheBlock)
 {
     Pair(0, 0, 0, 0, 1);
