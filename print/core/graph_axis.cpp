@@ -462,7 +462,7 @@ int CGraphDraw::DrawValueLabelsV(const AxisSpec& axis, const AxisBand& band)
     const PlotArea& area = CurrentPlotArea();
     const int hp = PlotHeight();
     const bool right = band.side == AxisRight;
-    auto label = [&](double world) { return FormatAxisValue(axis, world, set.format, m_decimalChar); };
+    auto label = [&](double world) { return FormatAxisValue(axis, world, set.format, DecimalChar()); };
 
     if (axis.direction == 1 || axis.direction == 3) {
         // Rotated text: the two ends only, against the plot's bottom and top edges.
@@ -515,7 +515,7 @@ int CGraphDraw::DrawValueLabelsH(const AxisSpec& axis, const AxisBand& band)
     const PlotArea& area = CurrentPlotArea();
     const int wp = PlotWidth();
     const bool bottom = band.side == AxisBottom;
-    auto label = [&](double world) { return FormatAxisValue(axis, world, set.format, m_decimalChar); };
+    auto label = [&](double world) { return FormatAxisValue(axis, world, set.format, DecimalChar()); };
 
     if (axis.direction == 1 || axis.direction == 3) {
         // Text across the axis, read from the axis outward.
@@ -547,7 +547,7 @@ int CGraphDraw::DrawTimeLabels(const AxisSpec& axis, const AxisBand& band)
     const int rowT = std::min(band.labelFrom, band.labelTo), rowB = std::max(band.labelFrom, band.labelTo);
     const int wp = PlotWidth();
     const bool bottom = band.side == AxisBottom;
-    auto label = [&](double world) { return FormatTimeValue(axis, world, m_decimalChar); };
+    auto label = [&](double world) { return FormatTimeValue(axis, world, DecimalChar()); };
 
     if (axis.direction == 1 || axis.direction == 3) {
         const unsigned align = 0x20000u | (((axis.direction == 1) == bottom) ? 0x1u : 0x4u);

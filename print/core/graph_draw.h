@@ -100,8 +100,8 @@ public:
     int DrawAxisTop(const AxisSpec& axis);
     int DrawAxisBottom(const AxisSpec& axis);
 
-    // The decimal symbol of printed numbers; the user's, unless set.
-    char DecimalChar() const { return m_decimalChar; }
+    // The decimal symbol of printed numbers: the user's as it is when a label is written, unless set.
+    char DecimalChar() const { return m_decimalChar ? m_decimalChar : LocaleDecimalChar(); }
     void SetDecimalChar(char c) { m_decimalChar = c; }
 
     int GetStatus() const { return m_status; }
@@ -142,7 +142,7 @@ private:
 
     bool m_abort = false;
     int m_status = StatusNone;
-    char m_decimalChar = LocaleDecimalChar();
+    char m_decimalChar = 0;
 };
 
 }  // namespace quon

@@ -155,6 +155,38 @@ TEST_F(PrintedAxesGauges, TickLengthsFollowTheSubdivisions)
     EXPECT_TRUE(verticalAt(axis));
 }
 
+TEST_F(PrintedAxesGauges, EachSideDrawsItsBandOutsideThePlot)
+{
+    // Plot 1000 x 1000 at (kLeft, kTop); gap 100 and ticks 200 long: the end ticks lie 100..300 outside.
+    const struct {
+        std::uint32_t side;
+        int fromX, toX, fromY, toY;  // the end ticks' extent across the band
+    } rows[] = {
+        {AxisLeft, kLeft - 300, kLeft - 100, 0, 0},
+        {AxisRight, kLeft + 1100, kLeft + 1300, 0, 0},
+        {AxisTop, 0, 0, kTop - 300, kTop - 100},
+        {AxisBottom, 0, 0, kTop + 1100, kTop + 1300},
+    };
+    for (const auto& r : rows) {
+        device.lines.clear();
+        AxisSpec a = LeftAxis(1);
+        a.flags = r.side;
+        ASSERT_EQ(draw.DrawAxes(a), 1);
+        const bool vertical = r.side == AxisLeft || r.side == AxisRight;
+        int ends = 0;
+        for (const auto& l : device.lines) {
+            const int lo = vertical ? std::min(l.from.x, l.to.x) : std::min(l.from.y, l.to.y);
+            const int hi = vertical ? std::max(l.from.x, l.to.x) : std::max(l.from.y, l.to.y);
+            if (vertical ? l.from.y != l.to.y : l.from.x != l.to.x)
+                continue;  // the axis line
+            EXPECT_EQ(lo, vertical ? r.fromX : r.fromY) << r.side;
+            EXPECT_EQ(hi, vertical ? r.toX : r.toY) << r.side;
+            ++ends;
+        }
+        EXPECT_EQ(ends, 5) << r.side << ": both ends and the three full ticks";
+    }
+}
+
 TEST_F(PrintedAxesGauges, ValueLabelsOfAVerticalAxisNeverOverlap)
 {
     AxisSpec a = LeftAxis(1, AxisEveryLabel);
@@ -214,6 +246,44 @@ TEST_F(PrintedAxesGauges, AnAxisWithoutARangeDrawsOnlyItsEnds)
     a.pitch = 1e-300;
     a.area.yMax = 2.0;
     EXPECT_EQ(draw.DrawAxes(a), 1);
+}
+
+TEST_F(PrintedAxesGauges, ValueLabelsOfAHorizontalAxis)
+{
+    // Ticks every 200 units, labels a line (254) wide when they run across the axis.
+    const struct {
+        int direction;
+        std::uint32_t flags;
+        std::vector<std::string> labels;
+    } rows[] = {
+        {1, AxisEveryLabel, {"0", "2", "4", "6", "8", "10"}},
+        {3, AxisEveryLabel, {"0", "2", "4", "6", "8", "10"}},
+        {1, 0, {"0", "10"}},
+        // Text along the axis: the two ends only.
+        {0, AxisEveryLabel, {"0", "10"}},
+    };
+    for (const auto& r : rows) {
+        device.texts.clear();
+        AxisSpec a;
+        a.area = Area(2000, 1000, 0.0, 10.0, 0.0, 1.0);
+        a.flags = AxisBottom | r.flags;
+        a.gap = 100;
+        a.tickLength = 200;
+        a.labelGap = 50;
+        a.labelSize = 600;
+        a.titleSize = 600;
+        a.unit = "s";
+        a.title = "Time";
+        a.fontSize = kFontSize;
+        a.direction = r.direction;
+        ASSERT_EQ(draw.DrawAxes(a), 1);
+        std::vector<std::string> labels;
+        for (const auto& t : device.texts)
+            if (t.text != "Time" && t.text != "[s]")
+                labels.push_back(t.text);
+        EXPECT_EQ(labels, r.labels) << r.direction << " " << r.flags;
+        EXPECT_EQ(device.texts.back().text, "[s]") << "the title's second line";
+    }
 }
 
 TEST_F(PrintedAxesGauges, TimeLabelsInsideTheGraphStartAtTheirTicks)
@@ -348,6 +418,34 @@ TEST_F(PrintedAxesGauges, XGaugeInsideTheGraphIsLimitedToThePlotHeight)
     every.flags |= GaugeEveryChannel;
     draw.DrawGauges(every);
     EXPECT_EQ(every.gap, -5000);
+}
+
+TEST_F(PrintedAxesGauges, XGaugeOfItsOwnLabelsEveryTickThatFits)
+{
+    GaugeSpec g = ValueGauge(1, 0, 1000);
+    g.flags = GaugeX | GaugeEveryChannel;
+    g.area = Area(1000, 1000, -1.0, 1.0, 0.0, 1.0);
+    g.pitch = 0.025;  // ticks 12.5 units apart, labels about 30 wide
+    g.titleSize = 300;
+    ASSERT_EQ(draw.DrawGauges(g), 1);
+    std::vector<std::pair<int, std::string>> row;
+    bool name = false;
+    for (const auto& t : device.texts) {
+        if (t.text == "CH1 [V]")
+            name = true;
+        else
+            row.emplace_back(t.at.x, t.text);
+    }
+    EXPECT_TRUE(name);
+    std::sort(row.begin(), row.end());
+    ASSERT_GE(row.size(), 3u);
+    // Labels of 5 units a character: "-1.000" from the left edge, "1.000" ending at the right edge.
+    EXPECT_EQ(row.front(), std::make_pair(kLeft, std::string("-1.000")));
+    EXPECT_EQ(row.back(), std::make_pair(kLeft + 1000 - 25, std::string("1.000")));
+    for (std::size_t i = 1; i < row.size(); ++i)
+        EXPECT_GE(row[i].first, row[i - 1].first + 5 * static_cast<int>(row[i - 1].second.size())) << row[i].second;
+    EXPECT_GE(row.size(), 10u);
+    EXPECT_LT(row.size(), 40u);
 }
 
 TEST_F(PrintedAxesGauges, CompactXGaugeRows)
