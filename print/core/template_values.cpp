@@ -1,5 +1,6 @@
 #include "print/core/template_values.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 
@@ -195,6 +196,17 @@ int ParseNumberList(std::string_view text, std::span<int> out)
     return ReadCommaPieces(text, out, nullptr);
 }
 
+bool GraphSelection::Read(std::string_view value)
+{
+    count = value.empty() ? -1 : ParseNumberList(value, graphs);
+    return count >= 0;
+}
+
+bool GraphSelection::Contains(int graph) const
+{
+    return count == 0 || (count > 0 && std::find(graphs.begin(), graphs.begin() + count, graph) != graphs.begin() + count);
+}
+
 int ParseLogicArgs(std::string_view text, std::span<int> out, int& lowHigh)
 {
     lowHigh = 0;
@@ -222,6 +234,9 @@ bool ParseGridArgs(std::string_view text, char decimalChar, bool xyGraph, bool t
     float fy = 0.0f;
     if (!in.Int(g.xPitch) || !in.Int(g.yPitch) || !in.Float(fx) || !in.Float(fy) || !in.Int(g.nx) ||
         !in.Int(g.ny))
+        return false;
+    // The layout divides by the pitches and by the value of a grid row (and of a column in an XY graph).
+    if (g.xPitch <= 0 || g.yPitch <= 0 || fy == 0.0f || (xyGraph && fx == 0.0f))
         return false;
     g.fx = fx;
     g.fy = fy;

@@ -1,6 +1,7 @@
 #pragma once
 // Readers of the keyword values of page-layout templates. Each takes the value as the template reader
 // returns it (the text after the keyword, trimmed) and knows nothing of blocks or pages.
+#include <array>
 #include <cstddef>
 #include <span>
 #include <string>
@@ -19,6 +20,15 @@ std::string_view TrimBlanksTabs(std::string_view text);
 // `out` holds or the value is empty.
 int ParseNumberList(std::string_view text, std::span<int> out);
 
+// A GRAPH value read by ParseNumberList: every graph for "ALL", else up to 64 graph numbers.
+struct GraphSelection {
+    std::array<int, 64> graphs{};
+    int count = -1;  // -1 for a missing or unreadable value
+    // False for an empty value or one of more than 64 numbers.
+    bool Read(std::string_view value);
+    bool Contains(int graph) const;
+};
+
 // LOGIC lists: as ParseNumberList, and a piece containing "LOW" sets `lowHigh` to -1, else one containing
 // "HIGH" to +1 (0 otherwise). LOW or HIGH together with more than one piece is an error (-1).
 int ParseLogicArgs(std::string_view text, std::span<int> out, int& lowHigh);
@@ -35,7 +45,8 @@ struct GridArgs {
 // GRID: "xpitch,ypitch,fx,fy,nx,ny"; commas and blanks both separate. `decimalChar` is the user's decimal
 // separator: a '.' in the value is read as that separator, so "1.5" stays 1.5 whatever the locale. With
 // `twentyFourDivisions` (the recording's 24-division flag) fy, and fx too when `xyGraph`, are taken 1.2
-// times. False when the six values cannot be read.
+// times. False when the six values cannot be read, a pitch is not positive, fy is 0, or fx is 0 in an XY
+// graph.
 bool ParseGridArgs(std::string_view text, char decimalChar, bool xyGraph, bool twentyFourDivisions,
                    GridArgs& out);
 
