@@ -111,6 +111,17 @@ Bytes FindChunk(Bytes container, std::size_t begin, std::string_view tag, int in
     return found;
 }
 
+InnerArea ContainerInnerArea(Bytes container)
+{
+    ChunkInfo info;
+    if (!ReadSubChunkInfo(container, 0, info))
+        return {};
+    const std::size_t begin = HasWideSize(container[0]) ? kChunkHeaderSize : kSubChunkHeaderSize;
+    const std::size_t end = info.PayloadOffset > begin ? static_cast<std::size_t>(std::min<std::uint64_t>(info.PayloadOffset, container.size()))
+                                                       : container.size();
+    return {begin, end};
+}
+
 Bytes ChunkPayload(Bytes subChunk)
 {
     ChunkInfo info;

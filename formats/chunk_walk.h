@@ -75,6 +75,14 @@ bool TagMatches(std::string_view tag, std::string_view wanted);
 std::span<const std::uint8_t> FindChunk(std::span<const std::uint8_t> container, std::size_t begin, std::string_view tag,
                                         int index1, int index2);
 
+// Where the sub-chunks inside a container lie: after its header (16 bytes, 32 for a tag with 32-bit
+// sizes) up to its payload when the payload follows them, else up to its end.
+struct InnerArea {
+    std::size_t Begin = 0;
+    std::size_t End = 0;
+};
+InnerArea ContainerInnerArea(std::span<const std::uint8_t> container);
+
 // The payload of a sub-chunk as found by FindChunk: from its payload offset to its end; empty when that
 // offset lies outside it.
 std::span<const std::uint8_t> ChunkPayload(std::span<const std::uint8_t> subChunk);

@@ -406,10 +406,10 @@ void ReadEvents(CWaveHeadInfo& head)
         return;
     const int count = std::min(p.U16(2), kEventMarkMax);
     const std::uint64_t base = ReadLittleEndian<std::uint64_t>(p.bytes, 6).value_or(0);
-    // The event sub-chunks follow the 16 bytes of the count and the base; each is looked up by its indexes.
+    // Each event sub-chunk is found by its indexes.
     std::vector<Bytes> events(static_cast<std::size_t>(count));
-    const std::size_t begin = static_cast<std::size_t>(p.bytes.data() - container.data()) + 16;
-    WalkSubChunks(container, begin, container.size(), [&](std::size_t pos, const ChunkInfo& info) {
+    const InnerArea inner = ContainerInnerArea(container);
+    WalkSubChunks(container, inner.Begin, inner.End, [&](std::size_t pos, const ChunkInfo& info) {
         const int i = info.Index1 + 256 * info.Index2;
         if (TagMatches(info.Tag, "SXEEEVTI") && i < count && events[static_cast<std::size_t>(i)].empty())
             events[static_cast<std::size_t>(i)] = container.subspan(pos, static_cast<std::size_t>(std::min<std::uint64_t>(info.Size, container.size() - pos)));
@@ -729,12 +729,13 @@ private:
                 field(257 + static_cast<std::size_t>(n), head_.LogicUnit[static_cast<std::size_t>(n / 4)].LogicCh[static_cast<std::size_t>(n % 4)].Comment);
     }
 
-    // The sub-chunks of a container from its byte 16 while they carry `tag`.
+    // The sub-chunks inside a container while they carry `tag`.
     template <typename Write>
     static bool Inner(std::span<std::uint8_t> container, std::string_view tag, Write write)
     {
         bool ok = true;
-        WalkSubChunks(container, kSubChunkHeaderSize, container.size(), [&](std::size_t pos, const ChunkInfo& info) {
+        const InnerArea inner = ContainerInnerArea(container);
+        WalkSubChunks(container, inner.Begin, inner.End, [&](std::size_t pos, const ChunkInfo& info) {
             if (!TagMatches(info.Tag, tag))
                 return false;
             if (info.Size > container.size() - pos) {

@@ -151,7 +151,8 @@ std::span<const std::uint8_t> CWaveHeadInfo::FindCalcChannelChunk(int ch) const
     const std::span<const std::uint8_t> container = FindWaveInfoSubChunk("SX__WCMN", 0, 0);
     std::span<const std::uint8_t> found;
     int examined = 0;
-    WalkSubChunks(container, kSubChunkHeaderSize, container.size(), [&](std::size_t pos, const ChunkInfo& info) {
+    const InnerArea inner = ContainerInnerArea(container);
+    WalkSubChunks(container, inner.Begin, inner.End, [&](std::size_t pos, const ChunkInfo& info) {
         if (!TagMatches(info.Tag, "SXEEWCST") || ++examined > kCalcChunkMax)
             return false;
         if (info.Index1 == (ch & 0xFF)) {
@@ -168,7 +169,8 @@ std::span<const std::uint8_t> CWaveHeadInfo::FindWaveEditChunk(int axis, int kin
     const std::span<const std::uint8_t> format = FindWaveInfoSubChunk("SXIIWFMN", axis, 0);
     std::span<const std::uint8_t> found;
     int examined = 0;
-    WalkSubChunks(format, kSubChunkHeaderSize, format.size(), [&](std::size_t pos, const ChunkInfo& info) {
+    const InnerArea inner = ContainerInnerArea(format);
+    WalkSubChunks(format, inner.Begin, inner.End, [&](std::size_t pos, const ChunkInfo& info) {
         if (TagMatches(info.Tag, "SXIIWEDT") && info.Index1 == kind) {
             found = format.subspan(pos, static_cast<std::size_t>(std::min<std::uint64_t>(info.Size, format.size() - pos)));
             return false;
