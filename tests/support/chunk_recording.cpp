@@ -275,7 +275,7 @@ ChunkRecording SampleChunkRecording(const std::string& function)
     rec.info.push_back(SubChunk("SX__SYS ", 0, 0, 120).Text(23, "Run 7"));
     rec.info.push_back(SubChunk("SXACAWMN", 0, 0, 300).Scaled(49, 1, -3).Scaled(54, 0, 0).Text(71, "V").Text(107, "Motor")
                            .U8(104, 10).U8(105, 20).U8(106, 30));
-    rec.info.push_back(SubChunk("SSACSCAL", 0, 0, 40));
+    rec.info.push_back(SubChunk("SSACSCAL", 0, 0, 64));
     rec.info.push_back(SubChunk("SXACAWMN", 0, 1, 300).Scaled(49, 2, 0).Scaled(54, 0, 0).Text(107, "Axis two"));
     rec.info.push_back(SubChunk("SX__WCMN", 0, 0, 0)
                            .Inner(SubChunk("SXEEWCST", 0, 0, 300).Scaled(289, 5, -1).Scaled(294, 0, 0).Text(162, "Sum").Text(253, "W")));
