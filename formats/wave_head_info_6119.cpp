@@ -113,7 +113,8 @@ std::array<std::uint64_t, kStreamCount> ReadDataChunk(HeaderBlockStore& store, B
     for (int n = 0; pos < end && ReadDataBlock(file, pos, block); ++n) {
         const int s = StreamOf(block.Axis, block.Kind);
         const std::uint64_t blockEnd = std::min(end, pos + block.Length);
-        if (s >= 0) {
+        // A block whose records would begin outside it holds none.
+        if (s >= 0 && block.RecordOffset <= blockEnd - pos) {
             const std::uint64_t first = pos + block.RecordOffset;
             const std::uint64_t bytes = first < blockEnd ? blockEnd - first : 0;
             const std::uint64_t held = block.RecordSize > 0 ? bytes / block.RecordSize : 0;
