@@ -14,6 +14,23 @@
 namespace quon::test {
 namespace {
 
+// One time axis of 1 ms a sample whose records `edit` describes; slot 0 stored, a code a unit unless
+// `info` says otherwise.
+ChunkRecording AxisZeroRecording(const std::string& function, long long dataLength, const SubChunk& edit,
+                                 std::initializer_list<SubChunk> info = {})
+{
+    ChunkRecording rec;
+    rec.function = function;
+    rec.analogMap = "1000";
+    rec.dataLength = dataLength;
+    rec.timePerDiv = "100ms";
+    rec.info = {SubChunk("SXIIWFMN", 0, 0, 128).U16(2, 1).S8(4, -3).Text(5, "sec").Inner(edit)};
+    rec.info.insert(rec.info.end(), info.begin(), info.end());
+    if (info.size() == 0)
+        rec.info.push_back(SubChunk("SXACAWMN", 0, 0, 300).Scaled(49, 1, 0));
+    return rec;
+}
+
 class ChunkDocTest : public ::testing::Test {
 protected:
     CWaveHeadInfo& Map(const Bytes& file, bool acceptSecondAxis = true)
@@ -133,13 +150,7 @@ TEST_F(ChunkDocTest, ConversionGivesTheRowsOfEveryStream)
 
 TEST_F(ChunkDocTest, ThinnedRowsKeepTheirStepAcrossABlockBoundary)
 {
-    ChunkRecording rec;
-    rec.analogMap = "1000";
-    rec.dataLength = 120;
-    rec.timePerDiv = "100ms";
-    rec.info = {SubChunk("SXIIWFMN", 0, 0, 128).U16(2, 1).S8(4, -3).Text(5, "sec")
-                    .Inner(SubChunk("SXIIWEDT", 0, 0, 8).U16(0, 2).U16(2, 1).Entry(0, 1, 2, 0, 0)),
-                SubChunk("SXACAWMN", 0, 0, 300).Scaled(49, 1, 0)};
+    ChunkRecording rec = AxisZeroRecording("MEM", 120, SubChunk("SXIIWEDT", 0, 0, 8).U16(0, 2).U16(2, 1).Entry(0, 1, 2, 0, 0));
     ChunkDataBlockSpec a{0, 0, 0, 2, {}}, b{0, 0, 13, 2, {}};
     for (std::uint16_t i = 0; i < 120; ++i) {
         const Bytes w = Samples16({i});
@@ -163,16 +174,12 @@ TEST_F(ChunkDocTest, RoundedChannelsAndTinyValues)
 {
     // A rounded channel (input kind 4, range 3): trunc(code x ratio + 0.9). Codes 220 and 205 x 0.01 give
     // 2.2 and 2.05; a value of 5e-12 writes zero, 1.5e-11 does not.
-    ChunkRecording rec;
+    ChunkRecording rec = AxisZeroRecording("MEM", 2, SubChunk("SXIIWEDT", 0, 0, 12).U16(0, 4).U16(2, 2).Entry(0, 1, 2, 0, 0).Entry(1, 1, 2, 0, 1),
+                                           {SubChunk("SXACAWMN", 0, 0, 300).Scaled(49, 1, -2),
+                                            SubChunk("SSACUNIT", 0, 0, 40).S8(24, 4).S8(25, 3),
+                                            SubChunk("SSACSCAL", 0, 0, 40).F32(3, 1.0f).F32(7, 0.0f),
+                                            SubChunk("SXACAWMN", 0, 1, 300).Scaled(49, 5, -12)});
     rec.analogMap = "1100";
-    rec.dataLength = 2;
-    rec.timePerDiv = "100ms";
-    rec.info = {SubChunk("SXIIWFMN", 0, 0, 128)
-                    .Inner(SubChunk("SXIIWEDT", 0, 0, 12).U16(0, 4).U16(2, 2).Entry(0, 1, 2, 0, 0).Entry(1, 1, 2, 0, 1)),
-                SubChunk("SXACAWMN", 0, 0, 300).Scaled(49, 1, -2),
-                SubChunk("SSACUNIT", 0, 0, 40).S8(24, 4).S8(25, 3),
-                SubChunk("SSACSCAL", 0, 0, 40).F32(3, 1.0f).F32(7, 0.0f),
-                SubChunk("SXACAWMN", 0, 1, 300).Scaled(49, 5, -12)};
     rec.blocks = {{0, 0, 0, 4, Samples16({220, 1, 205, 3})}};
     Map(MakeChunkRecording(rec));
     EXPECT_EQ(Rows(Convert({})),
@@ -182,29 +189,16 @@ TEST_F(ChunkDocTest, RoundedChannelsAndTinyValues)
 
 TEST_F(ChunkDocTest, TypeNineEntryTakesNoPlaceInTheRecord)
 {
-    ChunkRecording rec;
-    rec.analogMap = "1000";
-    rec.dataLength = 1;
-    rec.timePerDiv = "100ms";
-    rec.info = {SubChunk("SXIIWFMN", 0, 0, 128)
-                    .Inner(SubChunk("SXIIWEDT", 0, 0, 12).U16(0, 2).U16(2, 2).Entry(0, 9, 4, 0, 0).Entry(1, 1, 2, 0, 0)),
-                SubChunk("SXACAWMN", 0, 0, 300).Scaled(49, 1, 0)};
+    ChunkRecording rec = AxisZeroRecording("MEM", 1, SubChunk("SXIIWEDT", 0, 0, 12).U16(0, 2).U16(2, 2).Entry(0, 9, 4, 0, 0).Entry(1, 1, 2, 0, 0));
     rec.blocks = {{0, 0, 0, 2, Samples16({77})}};
     Map(MakeChunkRecording(rec));
     EXPECT_EQ(doc_.GetAnalogRaw(0, 0, 0, 0, 0, true, false), 77);
     EXPECT_EQ(Rows(Convert({})), "0.000000000e+000,+7.7000000e+001\r\n");
 }
 
-TEST_F(ChunkDocTest, PairsOfARecRecordingAndStreamsWithoutBlocks)
+TEST_F(ChunkDocTest, PairsOfARecRecording)
 {
-    ChunkRecording rec;
-    rec.function = "REC";
-    rec.analogMap = "1000";
-    rec.dataLength = 2;
-    rec.timePerDiv = "100ms";
-    rec.info = {SubChunk("SXIIWFMN", 0, 0, 128)
-                    .Inner(SubChunk("SXIIWEDT", 0, 0, 12).U16(0, 4).U16(2, 2).Entry(0, 5, 2, 0, 0).Entry(1, 6, 2, 0, 0)),
-                SubChunk("SXACAWMN", 0, 0, 300).Scaled(49, 1, 0)};
+    ChunkRecording rec = AxisZeroRecording("REC", 2, SubChunk("SXIIWEDT", 0, 0, 12).U16(0, 4).U16(2, 2).Entry(0, 5, 2, 0, 0).Entry(1, 6, 2, 0, 0));
     rec.blocks = {{0, 0, 0, 4, Samples16({9, 1, 8, 2})}};
     Map(MakeChunkRecording(rec));
     EXPECT_EQ(Rows(Convert({})),
