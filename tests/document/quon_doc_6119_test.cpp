@@ -206,6 +206,19 @@ TEST_F(ChunkDocTest, PairsOfARecRecording)
               "1.000000000e-003,+8.0000000e+000,+2.0000000e+000\r\n");
 }
 
+// The batch conversion checks each file as the open does: chunked recordings are refused by model.
+TEST_F(ChunkDocTest, BatchConversionRefusesTheModel)
+{
+    const std::string path = dir_.Path("A0002.MEM");
+    ASSERT_TRUE(WriteFile(path, MakeChunkRecording(SampleChunkRecording("REC"))));
+    CsvConvertInfo info;
+    info.SourcePath = path;
+    info.OutputPath = dir_.Path("batch.csv");
+    EXPECT_FALSE(doc_.LoadAndConvert(info, true));
+    EXPECT_EQ(host_.messages.texts, std::vector<std::string>{"This model is unsupported.\n\n6119"});
+    EXPECT_FALSE(std::filesystem::exists(info.OutputPath));
+}
+
 TEST_F(ChunkDocTest, DamagedRecordingsNeverReadOutsideTheFile)
 {
     const Bytes file = MakeChunkRecording(SampleChunkRecording("MEM"));
