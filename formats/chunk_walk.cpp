@@ -148,19 +148,4 @@ bool ReadDataBlock(Bytes file, std::uint64_t pos, DataBlockInfo& block)
     return true;
 }
 
-std::uint64_t FindDataBlock(Bytes file, std::uint64_t pos, int axis, int kind, int count)
-{
-    DataBlockInfo block;
-    while (ReadDataBlock(file, pos, block)) {
-        if (block.Axis == axis && block.Kind == kind && count > 0)
-            return pos;
-        // A block of length 0 would never move on.
-        if (block.Length == 0 || block.Length >= file.size() - pos)
-            return 0;
-        pos += block.Length;
-        ++count;
-    }
-    return 0;
-}
-
 }  // namespace quon

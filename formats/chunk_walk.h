@@ -102,8 +102,4 @@ struct DataBlockInfo {
 // its byte 32, or its 58 leading bytes do not fit.
 bool ReadDataBlock(std::span<const std::uint8_t> file, std::uint64_t pos, DataBlockInfo& block);
 
-// From the block at `pos` on, the first block of the axis and kind: `count` 1 accepts the block at `pos`
-// itself, 0 starts with the next one. Returns its position, or 0 when the walk ends first.
-std::uint64_t FindDataBlock(std::span<const std::uint8_t> file, std::uint64_t pos, int axis, int kind, int count);
-
 }  // namespace quon

@@ -159,12 +159,14 @@ TEST(ChunkQueries, CalculationChannelsAreFoundInsideTheirContainerOnly)
     EXPECT_DOUBLE_EQ(inside->GetChunkConvertRatio(257), 0.25);
     EXPECT_DOUBLE_EQ(inside->GetChunkConvertOffset(257), -3.0);
     EXPECT_EQ(inside->GetChannelCommentText(257), "Power");
+    EXPECT_EQ(inside->GetScalingUnitText(257), "kW");
     EXPECT_EQ(inside->AnalogCh[257].AuxRatio, 0.25);
     EXPECT_EQ(inside->GetChannelCommentText(258), "");
 
     const auto top = WithInfo({SubChunk("SXEEWCST", 1, 0, 300).Scaled(289, 25, -2).Text(162, "Power")});
     EXPECT_DOUBLE_EQ(top->GetChunkConvertRatio(257), 1.0);
     EXPECT_EQ(top->GetChannelCommentText(257), "");
+    EXPECT_EQ(top->GetScalingUnitText(257), "");
 
     // The walk inside stops at the first other tag.
     const auto stopped = WithInfo({SubChunk("SX__WCMN", 0, 0, 0)
