@@ -9,11 +9,13 @@
 // A recording of data format 2 (16 channels and one logic word, 3,000,000 samples, each channel a run of
 // its own) is converted the same way; its figure is its text rate over plain writes of its own text size.
 // So is one of data format 11 (interleaved records of 16 channels, one of them on the 32-bit unit whose
-// values span two records, and a logic group of four units), 3,000,000 samples.
+// values span two records, and a logic group of four units), 3,000,000 samples; and one of data format 9
+// (16 channels and a logic word in the records of 46 data blocks), 3,000,000 samples.
 #include "bench_host.h"
 #include "bench_result.h"
 #include "document/csv_convert_info.h"
 #include "document/quon_doc.h"
+#include "support/chunk_recording.h"
 #include "support/recording_builder.h"
 
 #include <benchmark/benchmark.h>
@@ -301,7 +303,12 @@ void ConvertLoaded(benchmark::State& state, const std::string& path, std::size_t
         return;
     }
     CWaveHeadInfo& head = doc.Header(0);
-    head.Serialize(LoadArchive{header, path, nullptr, std::filesystem::file_size(path)});
+    // A header size of 0: the header's chunks lie anywhere in the file, which the load reads through the
+    // mapping (the data offset is still 0, so the sample area is the whole file).
+    if (headerSize == 0)
+        head.Serialize(LoadArchive{std::span(doc.GetSampleData(0), doc.GetSampleDataSize(0)), path, nullptr});
+    else
+        head.Serialize(LoadArchive{header, path, nullptr, std::filesystem::file_size(path)});
     if (head.LoadStatus != 1) {
         state.SkipWithError("the header did not load");
         return;
@@ -433,6 +440,95 @@ void PlainWriteFormat11(benchmark::State& state)
     PlainWriteLoaded(state, "csv-conversion-format11", "raw11.bin", g_format11);
 }
 
+// ---- Data format 9: records in the blocks of a data chunk ----
+
+constexpr int kFormat9Channels = 16;
+constexpr std::int64_t kFormat9Samples = 3'000'000;
+constexpr int kFormat9RecordSize = 2 * kFormat9Channels + 2;
+constexpr std::int64_t kFormat9BlockRecords = 65536;
+
+class Format9Recording {
+public:
+    Format9Recording() : path_(Scratch("rec9.MEM"))
+    {
+        test::ChunkRecording spec;
+        spec.analogMap = "SS00";
+        spec.logicMap = "1111";
+        spec.logicUnitCount = 4;
+        spec.dataLength = kFormat9Samples;
+        spec.timePerDiv = "100ms";
+        test::SubChunk edit("SXIIWEDT", 0, 0, 4 + 4 * 3);
+        edit.U16(0, kFormat9RecordSize).U16(2, 3).Entry(0, 17, 16, 0, 0).Entry(1, 17, 16, 0, 8).Entry(2, 2, 2, 0, 15);
+        spec.info.push_back(test::SubChunk("SXIIWFMN", 0, 0, 128).U16(2, 1).S8(4, -3).Text(5, "sec").Inner(edit));
+        // Every channel a scale of its own.
+        for (int ch = 0; ch < kFormat9Channels; ++ch)
+            spec.info.push_back(test::SubChunk("SXACAWMN", 0, ch, 300).Scaled(49, ch + 1, -4).Scaled(54, ch, -2).Text(271, "OFF"));
+        // The data chunk, empty here, ends the file: its blocks are appended and its size patched.
+        test::Bytes head = test::MakeChunkRecording(spec);
+        const std::size_t chunk = head.size() - 32;
+        std::ofstream out(path_, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(head.data()), static_cast<std::streamsize>(head.size()));
+
+        std::mt19937 noise(17);
+        std::uniform_int_distribution<int> jitter(-8, 8);
+        std::uint64_t blockBytes = 0;
+        std::vector<char> block;
+        for (std::int64_t r0 = 0; r0 < kFormat9Samples; r0 += kFormat9BlockRecords) {
+            const std::int64_t n = std::min(kFormat9BlockRecords, kFormat9Samples - r0);
+            const std::size_t length = (64 + static_cast<std::size_t>(n) * kFormat9RecordSize + 15) / 16 * 16;
+            block.assign(length, 0);
+            const auto put = [&](std::size_t at, std::uint64_t v, int width) {
+                for (int i = 0; i < width; ++i)
+                    block[at + static_cast<std::size_t>(i)] = static_cast<char>(v >> (8 * i));
+            };
+            std::copy_n("LXIIWBLK", 8, block.begin());
+            put(12, length, 4);
+            put(16, 64, 4);
+            std::copy_n("SX__BLKP", 8, block.begin() + 32);
+            put(44, 32, 2);
+            put(46, 16, 2);
+            put(48, kFormat9RecordSize, 2);
+            put(50, static_cast<std::uint64_t>(r0), 4);
+            put(54, static_cast<std::uint64_t>(n), 4);
+            std::size_t at = 64;
+            for (std::int64_t r = r0; r < r0 + n; ++r) {
+                for (int ch = 0; ch < kFormat9Channels; ++ch) {
+                    const double step = 2.0 * std::numbers::pi / (2000.0 + 397.0 * ch);
+                    const double v = (4000.0 + 900.0 * ch) * std::sin(step * static_cast<double>(r));
+                    put(at, static_cast<std::uint16_t>(32768 + std::lround(v) + jitter(noise)), 2);
+                    at += 2;
+                }
+                put(at, static_cast<std::uint64_t>(r >> 4), 2);
+                at += 2;
+            }
+            out.write(block.data(), static_cast<std::streamsize>(block.size()));
+            blockBytes += length;
+        }
+        out.seekp(static_cast<std::streamoff>(chunk + 12));
+        const std::uint32_t size = static_cast<std::uint32_t>(32 + blockBytes);
+        const char bytes[4] = {static_cast<char>(size), static_cast<char>(size >> 8), static_cast<char>(size >> 16), static_cast<char>(size >> 24)};
+        out.write(bytes, 4);
+    }
+    ~Format9Recording() { std::filesystem::remove(path_); }
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+LoadedFigure g_format9;
+
+void ConvertFormat9ToCsv(benchmark::State& state)
+{
+    static Format9Recording recording;
+    ConvertLoaded(state, recording.Path(), 0, kFormat9Channels, 16, "out9.csv", g_format9);
+}
+
+void PlainWriteFormat9(benchmark::State& state)
+{
+    PlainWriteLoaded(state, "csv-conversion-format9", "raw9.bin", g_format9);
+}
+
 }  // namespace
 
 BENCHMARK(ConvertToCsv)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
@@ -441,3 +537,5 @@ BENCHMARK(ConvertFormat2ToCsv)->UseManualTime()->Iterations(3)->Unit(benchmark::
 BENCHMARK(PlainWriteFormat2)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(ConvertFormat11ToCsv)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainWriteFormat11)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(ConvertFormat9ToCsv)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainWriteFormat9)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -322,6 +322,8 @@ private:
     bool SerializeStore6118(CReplaceFile& file, const CWaveHeadInfo& head, const std::uint8_t* data);
     bool SerializeStore6110(CReplaceFile& file, const CWaveHeadInfo& head, const std::uint8_t* data);
     bool SerializeStore6117(CReplaceFile& file, const CWaveHeadInfo& head, const std::uint8_t* data);
+    // Data format 9 reads the whole mapping: its streams' blocks lie anywhere in the file.
+    bool SerializeStore6119(CReplaceFile& file, const CWaveHeadInfo& head, const std::uint8_t* data);
     bool SerializeStoreVX6123(CReplaceFile& file, const CWaveHeadInfo& head, const std::uint8_t* data);
     // The rows of `rows` over the records from `data`, reporting a short data area and a failed write.
     bool WriteRecordRows(CReplaceFile& file, const CWaveHeadInfo& head, const std::uint8_t* data, ExportRecordRows& rows);

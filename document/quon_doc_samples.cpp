@@ -5,6 +5,7 @@
 #include "document/quon_doc_6110.h"
 #include "document/quon_doc_6117.h"
 #include "document/quon_doc_6118.h"
+#include "document/quon_doc_6119.h"
 
 #include <algorithm>
 
@@ -161,6 +162,8 @@ std::uint16_t CQuonDoc::GetAnalogRaw(int set, int channel, std::int64_t index, i
     case DataFormat11:
     case DataFormat13:
         return records::ReadAnalog6117(*head, base, size, set, channel, index, which, raw);
+    case DataFormat9:
+        return chunks::ReadAnalog6119(*head, SlotAt(slot)->Mapping.Bytes(), channel, index, which, raw);
     default:
         return 0;
     }
@@ -238,6 +241,8 @@ int CQuonDoc::GetLogicBit(int set, int unit, int bit, std::int64_t index, int wh
     case DataFormat11:
     case DataFormat13:
         return records::ReadLogic6117(*head, base, size, set, unit, bit, index, which);
+    case DataFormat9:
+        return chunks::ReadLogic6119(*head, SlotAt(slot)->Mapping.Bytes(), set, unit, bit, index, which);
     default:
         return 0;
     }

@@ -1,5 +1,7 @@
 #include "document/value_text_table.h"
 
+#include <cmath>
+
 #include <cstdint>
 #include <sys/mman.h>
 
@@ -20,7 +22,10 @@ std::size_t FieldLength(int digits)
 char* WriteValueField(char* out, const ValueTextKey& key, double raw)
 {
     *out++ = key.Separator;
-    return WriteExponent3(out, raw * key.Ratio + key.Offset, true, key.Digits, key.Decimal);
+    double value = raw * key.Ratio + key.Offset;
+    if (key.TinyIsZero && std::fabs(value) < 1e-11)
+        value = 0.0;
+    return WriteExponent3(out, value, true, key.Digits, key.Decimal);
 }
 
 std::size_t CValueTextTable::Stride(const ValueTextKey& key)

@@ -28,12 +28,14 @@ struct ValueTextKey {
     int Digits = 5;
     char Separator = ',';
     char Decimal = '.';
+    // A value of magnitude below 1e-11 is written as zero (rounding residue of the chunked format's factors).
+    bool TinyIsZero = false;
 
     // Factors compare by their bits: -0.0 and 0.0 can give different texts.
     friend bool operator==(const ValueTextKey& a, const ValueTextKey& b)
     {
         return a.Reading == b.Reading && a.ZeroCode == b.ZeroCode && a.Digits == b.Digits &&
-               a.Separator == b.Separator && a.Decimal == b.Decimal &&
+               a.Separator == b.Separator && a.Decimal == b.Decimal && a.TinyIsZero == b.TinyIsZero &&
                std::bit_cast<std::uint64_t>(a.Ratio) == std::bit_cast<std::uint64_t>(b.Ratio) &&
                std::bit_cast<std::uint64_t>(a.Offset) == std::bit_cast<std::uint64_t>(b.Offset);
     }

@@ -20,6 +20,7 @@ struct DataFormatTable {
     static bool Text6110(CWaveHeadInfo& h) { return h.ParseTextHeader6110(); }
     static bool Binary6110(CWaveHeadInfo& h) { return h.ParseBinaryHeader6110(); }
     static bool Text6119(CWaveHeadInfo& h) { return h.ParseTextHeader6119(); }
+    static bool Binary6119(CWaveHeadInfo& h) { return h.ParseBinaryHeader6119(); }
     static bool Text6117(CWaveHeadInfo& h) { return h.ParseTextHeader6117(); }
     static bool Binary6117(CWaveHeadInfo& h) { return h.ParseBinaryHeader6117(); }
     static bool TextVX6123(CWaveHeadInfo& h) { return h.ParseTextHeaderVX6123(); }
@@ -49,13 +50,13 @@ bool Rewrite6112(const CWaveHeadInfo& h, std::span<std::uint8_t> bytes)
 
 using T = DataFormatTable;
 
-// Format 14 has no text parser yet; format 9 no binary step: their files are refused.
+// Format 14 has no text parser yet: its files are refused.
 constexpr std::array<DataFormatEntry, 8> kFormats = {{
     {DataFormat1, T::TextFormat1, T::BinaryFormat1, Rewrite6112, TaggedBlocks},
     {DataFormat10, T::TextFormat1, T::BinaryFormat1, Rewrite6112, TaggedBlocks},
     {DataFormat2, T::Text6118, T::Binary6118, RewriteWaveFileHeader6118, TaggedBlocks},
     {DataFormat8, T::Text6110, T::Binary6110, RewriteWaveFileHeader6110, Format8Blocks},
-    {DataFormat9, T::Text6119, nullptr, nullptr, nullptr},
+    {DataFormat9, T::Text6119, T::Binary6119, RewriteWaveFileHeader6119, RewriteBlocks6119},
     {DataFormat11, T::Text6117, T::Binary6117, RewriteWaveFileHeader6117, TaggedBlocks},
     {DataFormat13, T::TextVX6123, T::BinaryVX6123, RewriteWaveFileHeaderVX6123, TaggedBlocks},
     {DataFormat14, nullptr, T::BinaryNone, nullptr, nullptr},

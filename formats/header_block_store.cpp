@@ -31,6 +31,12 @@ void HeaderBlockStore::Clear()
     DataChunkPosition = 0;
     SubChunkDataPositions = {};
     SubChunkFound = {};
+    ChunkPositions = {};
+    for (auto& blocks : StreamBlocks)
+        blocks.clear();
+    ChunkIndex.clear();
+    ChunkIndexData = nullptr;
+    ChunkIndexSize = 0;
     JoinedChannelStride = 16;
     JoinedLogicStride = kJoinedLogicStride;
     JoinedParameterStride = 4;

@@ -14,6 +14,23 @@ inline constexpr int kFormat8HeaderSize = 2048;
 inline constexpr int kChunkBufferSize = 327680;
 
 // Slot groups of the store; each block slot holds 512 bytes and a presence flag.
+// One "LXIIWBLK" data block of a chunked file's record stream, as the loader found it: the samples it holds
+// and where its records lie in the file, cut to the bytes the block and the file hold.
+struct ChunkDataBlock {
+    std::uint64_t FirstSample = 0;   // on the stream's own time axis
+    std::uint64_t Count = 0;         // records
+    std::uint64_t RecordOffset = 0;  // file offset of the first record
+    std::uint64_t RecordBytes = 0;   // bytes from RecordOffset that belong to the block
+};
+
+// A sub-chunk of the first kept information chunk: its full tag, indexes and offset in the chunk.
+struct SubChunkIndexEntry {
+    std::uint64_t Tag = 0;  // the eight tag bytes, first byte most significant
+    std::uint8_t Index1 = 0;
+    std::uint8_t Index2 = 0;
+    std::uint32_t Offset = 0;
+};
+
 enum class BlockGroup : int {
     First,             // "HW" / "HF" first block; first source's "HW" block of a joined file
     Second,            // "HW-001"
@@ -127,6 +144,15 @@ public:
     std::int64_t DataChunkPosition = 0;
     std::array<std::int64_t, 4> SubChunkDataPositions{};
     std::array<std::uint8_t, 4> SubChunkFound{};
+    // File offsets of the kept information chunks (0 for none).
+    std::array<std::int64_t, 2> ChunkPositions{};
+    // Per record stream (axis 0, axis 1, their calculation streams) its data blocks in sample order.
+    std::array<std::vector<ChunkDataBlock>, 4> StreamBlocks;
+    // The sub-chunks of the information chunk at ChunkIndexData (ChunkIndexSize bytes), ordered by tag and
+    // indexes and, within equal keys, by offset. Stale (and not used) once the buffer changes.
+    std::vector<SubChunkIndexEntry> ChunkIndex;
+    const std::uint8_t* ChunkIndexData = nullptr;
+    std::size_t ChunkIndexSize = 0;
 
     // Slot strides per source file of a joined file.
     std::int32_t JoinedChannelStride = 16;

@@ -247,8 +247,23 @@ bool RewritePaddedTextBlock(const CWaveHeadInfo& header, std::span<std::uint8_t>
 
 bool RewritePlainTextBlock(const CWaveHeadInfo& header, std::span<std::uint8_t> block, std::size_t index, bool& handled)
 {
-    const auto w = static_cast<std::size_t>(std::max(0, header.GetTitleMaxLength()));
-    const auto u = static_cast<std::size_t>(std::max(0, header.GetUnitMaxLength()));
+    PlainTextLayout layout;
+    layout.Text = static_cast<std::size_t>(std::max(0, header.GetTitleMaxLength()));
+    layout.Unit = static_cast<std::size_t>(std::max(0, header.GetUnitMaxLength()));
+    layout.ChannelSlot = [](std::span<const std::uint8_t> b) { return GetCellInt(b, 1) - 1; };
+    // Format 11 names a logic block's unit by a group digit and a letter.
+    layout.LogicUnit = [](const CWaveHeadInfo& h, std::span<const std::uint8_t> b) {
+        return h.Format == DataFormat11 ? 4 * (static_cast<int>(b[13]) - '0') + (static_cast<int>(b[14]) - 'A')
+                                        : static_cast<int>(b[12]) - 'A';
+    };
+    return RewritePlainTextBlock(header, block, index, handled, layout);
+}
+
+bool RewritePlainTextBlock(const CWaveHeadInfo& header, std::span<std::uint8_t> block, std::size_t index, bool& handled,
+                           const PlainTextLayout& layout)
+{
+    const std::size_t w = layout.Text;
+    const std::size_t u = layout.Unit;
     handled = true;
     HeaderFieldWriter f(block);
     if (TagIs(block, {"HW"})) {
@@ -259,7 +274,7 @@ bool RewritePlainTextBlock(const CWaveHeadInfo& header, std::span<std::uint8_t> 
     }
     // A channel or unit that is out of range or not stored is skipped; the walk goes on.
     if (TagIs(block, {"HC", "HU"})) {
-        const AnalogChInfo* ch = header.Analog(GetCellInt(block, 1) - 1);
+        const AnalogChInfo* ch = header.Analog(layout.ChannelSlot(block));
         if (!ch || !ch->Saved)
             return true;
         f.PlainText(204, 48, Narrow(ch->Comment), w);
@@ -270,8 +285,7 @@ bool RewritePlainTextBlock(const CWaveHeadInfo& header, std::span<std::uint8_t> 
         return f.Ok();
     }
     if (TagIs(block, {"HL", "HG"})) {
-        const int unitNumber = header.Format == DataFormat11 ? 4 * (static_cast<int>(block[13]) - '0') + (static_cast<int>(block[14]) - 'A')
-                                                             : static_cast<int>(block[12]) - 'A';
+        const int unitNumber = layout.LogicUnit(header, block);
         const LogicUnitInfo* unit = unitNumber >= 0 ? header.Logic(unitNumber) : nullptr;
         if (!unit)
             return true;

@@ -100,6 +100,25 @@ bool RewriteStoredGroupChannels(const CWaveHeadInfo& head, std::span<std::uint8_
 // names a logic block's unit by a group digit and a letter.
 bool RewritePlainTextBlock(const CWaveHeadInfo& header, std::span<std::uint8_t> block, std::size_t index, bool& handled);
 
+// The widths of a format's plain texts (title and comments, units) and the records its channel and logic
+// blocks address (-1: none).
+struct PlainTextLayout {
+    std::size_t Text = 0;
+    std::size_t Unit = 0;
+    int (*ChannelSlot)(std::span<const std::uint8_t> block) = nullptr;
+    int (*LogicUnit)(const CWaveHeadInfo& header, std::span<const std::uint8_t> block) = nullptr;
+};
+bool RewritePlainTextBlock(const CWaveHeadInfo& header, std::span<std::uint8_t> block, std::size_t index, bool& handled,
+                           const PlainTextLayout& layout);
+
+// The same for data format 9: the text blocks within the header's first N blocks, then the fields of the
+// waveform-information chunk the contents table names, which `headerBytes` (the file from its start) must
+// hold. False for another format, a chunk or sub-chunk header that cannot be read, a sub-chunk the bytes
+// cut short or a field that cannot hold its value.
+bool RewriteWaveFileHeader6119(const CWaveHeadInfo& header, std::span<std::uint8_t> headerBytes);
+// The 512-byte file blocks that rewrite reads: the header and the kept information chunks.
+std::uint64_t RewriteBlocks6119(const CWaveHeadInfo& header);
+
 // Whether the bytes begin with an "HW" block whose block count names exactly their 512-byte blocks.
 bool IsTaggedHeader(std::span<const std::uint8_t> headerBytes);
 

@@ -68,6 +68,42 @@ void EncodeUnitTextNarrow(std::string_view source, std::span<std::uint8_t> desti
     std::copy_n(encoded.begin(), n, destination.begin());
 }
 
+void EncodeUnitTextWide(std::span<std::uint8_t> buffer)
+{
+    constexpr std::size_t kLongText = 260;
+    std::u16string text;
+    for (std::size_t i = 0; i + 2 <= buffer.size(); i += 2) {
+        const auto u = static_cast<char16_t>(buffer[i] | buffer[i + 1] << 8);
+        if (u == 0)
+            break;
+        text.push_back(u);
+    }
+    if (text.size() >= kLongText)
+        return;
+    std::u16string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        const char16_t next = i + 1 < text.size() ? text[i + 1] : u'\0';
+        char16_t wide = 0;
+        if (c == u'^')
+            wide = next == u'2' ? 0x00B2 : next == u'3' ? 0x00B3 : next == u'n' ? 0x207F : 0;
+        else if (c == u'~')
+            wide = next == u'c' ? 0x00B0 : next == u'u' ? 0x00B5 : next == u'+' ? 0x00B1 : next == u'o' ? 0x03A9 : next == u'e' ? 0x03B5 : 0;
+        if (wide == 0) {
+            out.push_back(c);
+        } else {
+            out.push_back(wide);
+            ++i;
+        }
+    }
+    out.push_back(0);
+    std::fill(buffer.begin(), buffer.end(), std::uint8_t{0});
+    for (std::size_t i = 0; i < out.size() && 2 * i + 2 <= buffer.size(); ++i) {
+        buffer[2 * i] = static_cast<std::uint8_t>(out[i] & 0xFF);
+        buffer[2 * i + 1] = static_cast<std::uint8_t>(out[i] >> 8);
+    }
+}
+
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to)
 {
     if (from.empty())

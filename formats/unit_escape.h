@@ -24,6 +24,12 @@ std::string EncodeUnitCodes(std::string_view text, bool format14);
 void EncodeUnitTextNarrow(std::string_view source, std::span<std::uint8_t> destination, std::size_t capacity,
                           bool format14);
 
+// The escapes of the NUL-terminated little-endian UTF-16 text in `buffer` turned into their characters
+// (U+00B2, U+00B3, U+207F, U+00B0, U+00B5, U+00B1, U+03A9, U+03B5), in place: the buffer is cleared and the
+// converted text written from its start with its terminator where it fits. A text of 260 code units or
+// more is left as it is.
+void EncodeUnitTextWide(std::span<std::uint8_t> buffer);
+
 // "~u~e" becomes "uE" (upperE) or "ue", then "~cC" becomes "C" and any remaining "~u" becomes "u".
 std::string SimplifyEscapes(std::string_view text, bool upperE);
 

@@ -646,12 +646,36 @@ public:
     // The first sub-chunk (header and payload) with the tag and indexes (index2 -1: any) in the first kept
     // information chunk; empty when there is none.
     std::span<const std::uint8_t> FindWaveInfoSubChunk(std::string_view tag, int index1, int index2) const;
+    // A calculation channel's (256-271) "SXEEWCST" inside the "SX__WCMN" container; empty when there is none.
+    std::span<const std::uint8_t> FindCalcChannelChunk(int ch) const;
+    // The record description ("SXIIWEDT") of a data stream: time axis and kind (0 normal, 98 calculation);
+    // its record size and its number of item entries (0 without it).
+    std::span<const std::uint8_t> FindWaveEditChunk(int axis, int kind) const;
+    int GetWaveEditValue1(int axis, int kind) const;
+    int GetWaveEditValue2(int axis, int kind) const;
+    // Seconds per sample of a time axis (0 without its sub-chunk), and the same as the recorder shows it.
+    double GetChunkSamplingPeriod(int axis) const;
+    std::string GetChunkSamplingPeriodText(int axis) const;
+    // Samples of axis 0 before the first sample of axis 1.
+    int GetTimeAxisOffset() const;
+    // A continuous round recording's start time in place of the trigger time; false (nothing changed)
+    // when the recording is of another kind or the time is not valid.
+    bool ReadContinuousStartTime();
     double GetChunkConvertRatio(int ch) const;   // 1.0 without its sub-chunk
     double GetChunkConvertOffset(int ch) const;  // 0.0 without its sub-chunk
     int GetChunkZeroCode(int ch) const;          // 0x8000 without a valid sub-chunk
     double GetChunkLsbPerDiv(int ch) const;
     // The channel's sub-chunk records a high-resolution input (more digits in text conversions).
     bool HasChunkHighResolution(int ch) const;
+
+    // ---- Chunked recordings (wave_head_info_6119.cpp) ----
+    // Format 9: the data-stream records a sample of axis 0 maps to on `stream` (its time-base code):
+    // the index itself on axis 0, (index - TimeAxisOffset) / TimeAxisRatio on axis 1; -1 before the axis
+    // begins.
+    std::int64_t ChunkStreamRecord(int stream, std::int64_t index) const;
+    // The place in the file of record `record` of a stream, and the bytes of its block from there on; false
+    // when no block of the stream holds it.
+    bool ChunkRecordAddress(int stream, std::int64_t record, std::uint64_t& offset, std::uint64_t& bytes) const;
 
     // ---- Loading a recording (wave_head_info_load.cpp) ----
     // Init, LoadFileHeader, ParseTextHeader and ParseBinaryHeader in this order; when all succeed FilePath
@@ -1040,6 +1064,9 @@ public:
     // Format 9: whether channels of the second time axis count as stored. Survives Init on purpose: the
     // conversion run sets it before it loads a file.
     std::uint8_t AcceptSecondTimeAxis = 0;
+    // Format 9: samples of axis 0 before axis 1 begins, and axis-1 period over axis-0 period (1 after a load).
+    std::int32_t TimeAxisOffset = 0;
+    std::int32_t TimeAxisRatio = 0;
 
     std::uint32_t AnalogChannelCount = 0;
     std::array<std::int32_t, 3> ExcludedAnalogCounts{};  // subtracted from the analog count by the export header
@@ -1093,6 +1120,11 @@ private:
     bool ParseBinaryHeader6118();
     bool ParseBinaryHeader6110();
     bool ParseBinaryHeader6117();
+    bool ParseBinaryHeader6119();
+    // Format 9: the information chunks, the data streams and their blocks, from the contents table.
+    bool LoadChunkContents(std::span<const std::uint8_t> file);
+    // The (tag, indexes) lookup table of the first kept information chunk.
+    void IndexWaveInfoChunk();
     bool ParseBinaryHeaderVX6123();
     void ReadEventPositions();
     void CompleteRecords();

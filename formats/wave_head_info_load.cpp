@@ -350,8 +350,13 @@ std::uint64_t CWaveHeadInfo::HeaderLoadExtent(Bytes first, std::uint64_t fileSiz
         const std::uint64_t bytes = static_cast<std::uint64_t>(count) * kBlock;
         return bytes <= fileSize ? bytes : kBlock;
     };
-    if (StartsWithBytes(first, "HW") || StartsWithBytes(first, "HF"))
+    if (StartsWithBytes(first, "HW") || StartsWithBytes(first, "HF")) {
+        // The chunks of a chunked recording may lie anywhere in the file.
+        const std::string model = GetCellText12(first, 2);
+        if (StartsWith(model, "6119") || StartsWith(model, "6120"))
+            return fileSize;
         return blocks(GetCellInt(first, 1));
+    }
     if (StartsWithBytes(first, "TAVIK6110"))
         return fileSize >= std::uint64_t{kFormat8HeaderSize} ? std::uint64_t{kFormat8HeaderSize} : std::uint64_t{kBlock};
     if (StartsWithBytes(first, std::string_view("HPW\0", 4)))
@@ -397,10 +402,9 @@ bool CWaveHeadInfo::LoadFileHeader(const LoadArchive& archive)
                 PlaceBlock(*this, stored, counters, BlockAt(*rest, i));
         }
 
-        // The contents entries of chunked recordings are read with the chunked format; until then such a
-        // recording is not loaded.
+        // Chunked recordings keep their settings and samples in the chunks the contents table lists.
         if (Machine == MachineType14)
-            return false;
+            return LoadChunkContents(file);
         if (Machine == MachineType15) {
             const Bytes parameter = ParameterBlock(0);
             const bool valid = Blocks.Has(BlockGroup::Parameter, 0) && BlockTag(parameter) == "HPF6121_1" &&

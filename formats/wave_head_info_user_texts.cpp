@@ -37,8 +37,7 @@ std::optional<std::string> ParameterText(const CWaveHeadInfo& h, int slot, std::
 // The channel's "SXACAWMN" sub-chunk, or the calculation channel's "SXEEWCST" one, when its flags are set.
 SubChunkView Format9ChannelChunk(const CWaveHeadInfo& h, int ch)
 {
-    const SubChunkView sub(ch < 256 ? h.FindWaveInfoSubChunk("SXACAWMN", ch / 16, ch % 16)
-                                    : h.FindWaveInfoSubChunk("SXEEWCST", ch & 0xFF, -1));
+    const SubChunkView sub(ch < 256 ? h.FindWaveInfoSubChunk("SXACAWMN", ch / 16, ch % 16) : h.FindCalcChannelChunk(ch));
     return sub.FlagsSet() ? sub : SubChunkView({});
 }
 

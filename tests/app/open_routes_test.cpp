@@ -6,6 +6,7 @@
 #include "app/quon_app.h"
 #include "app_fakes.h"
 #include "frame_fixture.h"
+#include "support/chunk_recording.h"
 #include "support/recording_builder.h"
 
 #include <QDir>
@@ -154,6 +155,9 @@ TEST_F(OpenRoutesTest, CtrlORefusesRecordingsOfOtherModels)
     tagged.runs = {{1, 2}, {3, 4}};
     Recording6110 fixed;
     fixed.Text(17, "MEM").Text(83, "2").Text(110, "1").Text(116, "1").Words({1, 2});
+    // Chunked recordings load, but the program does not open them.
+    ChunkRecording chunked6120 = SampleChunkRecording();
+    chunked6120.model = "6120";
     const struct {
         const char* name;
         Bytes bytes;
@@ -161,7 +165,9 @@ TEST_F(OpenRoutesTest, CtrlORefusesRecordingsOfOtherModels)
     } cases[] = {{"A0001.MEM", Make6118(tagged).Build(), "6118"},
                  {"A0002.MEM", fixed.bytes(), "6110/6113"},
                  {"A0003.MEM", Make6117({}).Build(), "6117"},
-                 {"A0004.MEM", MakeVX6123({}).Build(), "VX6123"}};
+                 {"A0004.MEM", MakeVX6123({}).Build(), "VX6123"},
+                 {"A0005.MEM", MakeChunkRecording(SampleChunkRecording()), "6119"},
+                 {"A0006.MEM", MakeChunkRecording(chunked6120), "6120"}};
     ASSERT_TRUE(QDir(m_dir.path()).mkdir("other"));
     m_profile.WriteString("Load", "WaveLoadFolder", Path("other"));
     ASSERT_TRUE(Start());

@@ -19,6 +19,7 @@
 #include "formats/header_journal.h"
 #include "formats/header_rewriter.h"
 #include "formats/load_archive.h"
+#include "support/chunk_recording.h"
 #include "support/recording_builder.h"
 
 namespace quon {
@@ -86,7 +87,13 @@ struct RewriteFixture {
 
 std::vector<RewriteFixture> RewriteFixtures()
 {
-    return {{"data format 1", Recording6121().Build(), kBlocks * kBlock}, {"data format 8", Recording6110(), 4 * kBlock}};
+    // Data format 9 rewrites its information chunk too: the header reaches to that chunk's end.
+    const Bytes chunked = test::MakeChunkRecording(test::SampleChunkRecording());
+    auto head = std::make_unique<CWaveHeadInfo>();
+    head->Serialize(LoadArchive{chunked, "/recordings/A0001.MEM", nullptr});
+    return {{"data format 1", Recording6121().Build(), kBlocks * kBlock},
+            {"data format 8", Recording6110(), 4 * kBlock},
+            {"data format 9", chunked, static_cast<std::size_t>(RewriteBlocks6119(*head)) * kBlock}};
 }
 
 // The header model of a recording, as the document loads it.

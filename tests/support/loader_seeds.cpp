@@ -1,5 +1,7 @@
 #include "support/loader_seeds.h"
 
+#include "support/chunk_recording.h"
+
 namespace quon::test {
 
 std::vector<std::pair<std::string, Bytes>> LoaderSeeds()
@@ -82,6 +84,19 @@ std::vector<std::pair<std::string, Bytes>> LoaderSeeds()
     format13.Add("HPF6123_06").Be16(14, 61).Be64(16, 3);
     format13.Add("HPF6123_07").Be64(14, 4);
     seeds.emplace_back("format13_rec", format13.Build());
+
+    // Data format 9: the chunked sample recording (two time axes, a calculation stream, events), and a
+    // continuous REC recording whose contents table runs into the second "HM" block, with the title and
+    // comment sub-chunks the rewrite fills.
+    seeds.emplace_back("format9_mem", MakeChunkRecording(SampleChunkRecording("MEM")));
+    ChunkRecording chunked = SampleChunkRecording("REC");
+    chunked.recordingMethod = "CONT_ROUND";
+    chunked.leadingEntries = 19;
+    chunked.textBlocks = {{"HC", "0101"}, {"HL", "A"}};
+    chunked.info[0].Text(73, "24061122334456");
+    chunked.info.push_back(SubChunk("SS__CMNT", 0, 0, 82 * 4).Wide(0, u"Title"));
+    chunked.info.push_back(SubChunk("SS__WCAL", 0, 0, 0).Inner(SubChunk("SSE_WSET", 0, 0, 220)));
+    seeds.emplace_back("format9_rec", MakeChunkRecording(chunked));
     return seeds;
 }
 
