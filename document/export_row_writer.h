@@ -47,6 +47,10 @@ public:
     // row's value fields at `out` and returns their end; it never needs more than `fieldRoom` bytes.
     template <typename Fields>
     Outcome Run(const ExportRowPlan& plan, std::size_t fieldRoom, Fields&& fields);
+    // Calls `body` (sample) for every kept sample of the plan, with Run's progress and interruption but no
+    // time field or row end; `body` answers false when a write failed.
+    template <typename Body>
+    Outcome Walk(const ExportRowPlan& plan, Body&& body);
 
 private:
     void BeginProgress(const ExportRowPlan& plan);
@@ -83,6 +87,26 @@ CExportRowWriter::Outcome CExportRowWriter::Run(const ExportRowPlan& plan, std::
         p[0] = '\r';
         p[1] = '\n';
         file_.Commit(p + 2);
+        if (counter == 1000) {
+            counter = 0;
+            if (StepAndAsk())
+                return Outcome::Interrupted;
+        }
+        ++counter;
+    }
+    progress_.SetPos(upper_);
+    return Outcome::Complete;
+}
+
+template <typename Body>
+CExportRowWriter::Outcome CExportRowWriter::Walk(const ExportRowPlan& plan, Body&& body)
+{
+    BeginProgress(plan);
+    int counter = 0;
+    const std::uint64_t interval = plan.Interval > 0 ? plan.Interval : 1;
+    for (std::uint64_t s = plan.First; s <= plan.Last; s += interval) {
+        if (!body(s))
+            return Failed();
         if (counter == 1000) {
             counter = 0;
             if (StepAndAsk())

@@ -22,9 +22,9 @@ struct SampleFormatTable {
             {DataFormat8, false, &D::SerializeStore6110, nullptr, true},
             {DataFormat11, false, &D::SerializeStore6117, Extract6117, false},
             {DataFormat13, false, &D::SerializeStoreVX6123, nullptr, false},
+            {DataFormat14, false, &D::SerializeStoreVX6122, nullptr, false},
             // Formats whose rows are not written yet: the header stands alone.
             {DataFormat9, false, nullptr, nullptr, false},
-            {DataFormat14, false, nullptr, nullptr, false},
         }};
         // Only formats 1 and 10 know real-time files.
         const bool realTime = head.RealTime != 0 && (head.Format == DataFormat1 || head.Format == DataFormat10);
