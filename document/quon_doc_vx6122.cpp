@@ -160,8 +160,9 @@ bool CQuonDoc::SerializeStoreVX6122(CReplaceFile& file, const CWaveHeadInfo& hea
         key.Digits = head.GetPulseDigits();
         rows.Analog.push_back({place.offset, key});
     }
-    // Logic words are little-endian: bit b lies in byte b / 8 of the word. Word 0 holds channels 0-7,
-    // word 1 + u channels 16 (1 + u) to 16 (1 + u) + 15.
+    // Bit b of a logic word is logic channel b of the word: word 0 holds channels 0-7, word 1 + u channels
+    // 16 (1 + u) to 16 (1 + u) + 15. Bits count from the word's least significant as the recorder writes
+    // it (big-endian), the bits the logic reader finds for these channels.
     for (int w = 0; w < kLogicWords; ++w) {
         const Place& place = logic[static_cast<std::size_t>(w)];
         if (!place.set)
@@ -171,7 +172,7 @@ bool CQuonDoc::SerializeStoreVX6122(CReplaceFile& file, const CWaveHeadInfo& hea
             const int n = w == 0 ? b : 16 * w + b;
             if (!head.IsLogicChannelSaved(n) || !LogicSelected(head, n / 4, n % 4))
                 continue;
-            rows.Logic.push_back({place.offset + static_cast<std::size_t>(b / 8), b % 8});
+            rows.Logic.push_back(WordBitField(place.offset, b));
         }
     }
     return WriteRecordRows(file, head, data, rows);

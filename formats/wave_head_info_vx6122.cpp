@@ -195,10 +195,12 @@ void ReadAnalogRecords(CWaveHeadInfo& head)
         const bool saved = head.IsAnalogChannelSaved(slot);
         ch.Comment = head.GetChannelCommentText(slot);
         ch.ScalingUnit = head.HasChannelBlock(slot) ? head.GetScalingUnitText(slot) : std::string();
-        if (!saved)
-            ch.Kind = 0;
-        else if (slot >= kGpsFirst && slot < kWaveCalcFirst)
+        // The GPS items are never stored by the channel map; the items the unit slots place are read
+        // as packed GPS values all the same.
+        if (slot >= kGpsFirst && slot < kWaveCalcFirst && head.ValuePositions[static_cast<std::size_t>(slot)][0] >= 0)
             ch.Kind = 7;
+        else if (!saved)
+            ch.Kind = 0;
         else if (slot >= kWaveCalcFirst && slot < kCalcFirst)
             ch.Kind = 3;
         else if (head.GetInputModuleIndex(slot) == 36)

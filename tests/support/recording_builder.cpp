@@ -446,8 +446,14 @@ RecordingBuilder MakeVX6122(const RecordingVX6122& spec)
             block.Cell(static_cast<int>(i % 30) + 2, spec.slots[i]);
     }
     for (std::size_t ch = 0; ch < spec.analogMap.size(); ++ch)
-        if (spec.analogMap[ch] == '1' || spec.analogMap[ch] == '2')
+        if (spec.analogMap[ch] == '1' || spec.analogMap[ch] == '2') {
             rec.Add("HC").Cell(1, static_cast<long long>(ch + 1)).Cell(28, "ON");
+            // The conversion factor as the double's bits: 1.0.
+            rec.Add("HC02").Cell(1, static_cast<long long>(ch + 1)).Cell(14, "3FF0000000000000");
+        }
+    for (std::size_t p = 0; p < 2 && p < spec.unitMap.size(); ++p)
+        if (spec.unitMap[p] == '1')
+            rec.Add("HJ").Cell(1, "P" + std::to_string(p + 1)).Cell(41, 1LL);
     rec.Add("HS").Cell(4, spec.screen).Cell(28, spec.settingsCell28);
     if (!spec.gpsFix.empty())
         rec.Add("HQ").Cell(6, spec.gpsFix).Cell(9, spec.gpsLongitude).Cell(10, spec.gpsLatitude);

@@ -211,8 +211,9 @@ struct RecordingVX6123 {
 RecordingBuilder MakeVX6123(const RecordingVX6123& spec);
 
 // A recording of the VX6122, data format 14: the first block, "HW-001" (record size in cell 8, the
-// trigger text in cell 12, the record start in cell 16), the "HW-002" blocks of the unit slots, one "HC"
-// per stored analog channel, the "HS" settings block and the "HQ" GPS block; the records follow.
+// trigger text in cell 12, the record start in cell 16), the "HW-002" blocks of the unit slots, "HC" and
+// "HC02" (conversion factor 1) per stored analog channel, "HJ" (one count a division) per stored pulse
+// channel, the "HS" settings block and the "HQ" GPS block; the records follow.
 //
 //   RecordingVX6122 spec;
 //   spec.slots = {UnitSlotText('A', ' ', 0, 0, 0), UnitSlotText('I', ' ', 0, 0, 1)};
