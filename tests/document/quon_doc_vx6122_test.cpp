@@ -37,12 +37,12 @@ RecordingVX6122 Format14(const std::vector<int>& tbits, bool gps = true)
     spec.timePerDiv = "100s";
     spec.triggerText = "240517   102030.125";
     spec.recordSize = kRecord;
-    spec.slots = {UnitSlotText('A', ' ', 0, 0, 0), UnitSlotText('A', '2', 0, 1, 1), UnitSlotText('I', ' ', 0, 0, 3),
+    spec.unitSlots = {UnitSlotText('A', ' ', 0, 0, 0), UnitSlotText('A', '2', 0, 1, 1), UnitSlotText('I', ' ', 0, 0, 3),
                   UnitSlotText('P', ' ', 0, 0, 4), UnitSlotText('S', ' ', 0, 0, 21)};
     if (gps)
         for (int u = 0; u < 4; ++u)
             for (int c = 0; c < 2; ++c)
-                spec.slots.push_back(UnitSlotText('G', ' ', u, c + 2, 5 + 2 * (c + 2 * u)));
+                spec.unitSlots.push_back(UnitSlotText('G', ' ', u, c + 2, 5 + 2 * (c + 2 * u)));
     spec.dataLength = static_cast<long long>(tbits.size());
     for (std::size_t k = 0; k < tbits.size(); ++k) {
         std::array<std::uint8_t, kRecord> r{};

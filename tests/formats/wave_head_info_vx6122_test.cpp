@@ -115,7 +115,7 @@ TEST(GpsData, ChecksumIsTheXorBetweenDollarAndStar)
 TEST(Format14UnitSlots, DecodeTheSlotTexts)
 {
     RecordingVX6122 spec;
-    spec.slots = {UnitSlotText('A', '2', 1, 3, 12), UnitSlotText('G', ' ', 0, 8, 20), "0A 001   05", ""};
+    spec.unitSlots = {UnitSlotText('A', '2', 1, 3, 12), UnitSlotText('G', ' ', 0, 8, 20), "0A 001   05", ""};
     const auto h = Load(MakeVX6122(spec).Build());
     ASSERT_EQ(h->LoadStatus, 1);
     int kind = -1, unit = -1, channel = -1, place = -1;
@@ -137,7 +137,7 @@ TEST(Format14Loader, PlacesTheItemsOfTheUnitSlots)
 {
     RecordingVX6122 spec;
     spec.analogMap = "11";
-    spec.slots = {UnitSlotText('A', ' ', 0, 0, 0), UnitSlotText('A', '2', 0, 1, 1), UnitSlotText('I', ' ', 0, 0, 3),
+    spec.unitSlots = {UnitSlotText('A', ' ', 0, 0, 0), UnitSlotText('A', '2', 0, 1, 1), UnitSlotText('I', ' ', 0, 0, 3),
                   UnitSlotText('P', ' ', 0, 1, 4), UnitSlotText('G', ' ', 0, 8, 5), UnitSlotText('G', ' ', 0, 3, 7),
                   UnitSlotText('S', ' ', 0, 2, 9), UnitSlotText('W', ' ', 1, 1, 10),
                   // Out of their tables: analog 15 x 9 + 99, a calculation channel 9.
@@ -220,7 +220,7 @@ TEST(Format14Loader, ScreenFormatTriggerDateAndEvents)
 TEST(Format14Loader, GpsItemsLoseTheirConversionFlagsUnlessHackModeIsOn)
 {
     RecordingVX6122 spec;
-    spec.slots = {UnitSlotText('G', ' ', 0, 8, 0), UnitSlotText('G', ' ', 0, 9, 2)};
+    spec.unitSlots = {UnitSlotText('G', ' ', 0, 8, 0), UnitSlotText('G', ' ', 0, 9, 2)};
     spec.recordSize = 8;
     const Bytes file = MakeVX6122(spec).Build();
     struct Flags {

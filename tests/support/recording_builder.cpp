@@ -440,10 +440,10 @@ RecordingBuilder MakeVX6122(const RecordingVX6122& spec)
         .Cell(10, spec.samplesPerDiv).Cell(11, spec.timePerDiv).Cell(17, spec.triggerPosition).Cell(28, "OFF")
         .Cell(34, spec.analogMap).Cell(39, spec.unitMap);
     rec.Add("HW-001").Cell(8, spec.recordSize).Cell(12, spec.triggerText).Cell(16, spec.recordStart);
-    for (std::size_t b = 0; b < (spec.slots.size() + 29) / 30; ++b) {
+    for (std::size_t b = 0; b < (spec.unitSlots.size() + 29) / 30; ++b) {
         BlockBuilder& block = rec.Add("HW-002");
-        for (std::size_t i = 30 * b; i < spec.slots.size() && i < 30 * b + 30; ++i)
-            block.Cell(static_cast<int>(i % 30) + 2, spec.slots[i]);
+        for (std::size_t i = 30 * b; i < spec.unitSlots.size() && i < 30 * b + 30; ++i)
+            block.Cell(static_cast<int>(i % 30) + 2, spec.unitSlots[i]);
     }
     for (std::size_t ch = 0; ch < spec.analogMap.size(); ++ch)
         if (spec.analogMap[ch] == '1' || spec.analogMap[ch] == '2') {

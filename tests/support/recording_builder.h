@@ -216,7 +216,7 @@ RecordingBuilder MakeVX6123(const RecordingVX6123& spec);
 // channel, the "HS" settings block and the "HQ" GPS block; the records follow.
 //
 //   RecordingVX6122 spec;
-//   spec.slots = {UnitSlotText('A', ' ', 0, 0, 0), UnitSlotText('I', ' ', 0, 0, 1)};
+//   spec.unitSlots = {UnitSlotText('A', ' ', 0, 0, 0), UnitSlotText('I', ' ', 0, 0, 1)};
 //   spec.analogMap = "1";  spec.recordSize = 4;
 struct RecordingVX6122 {
     std::string function = "MEM";
@@ -224,7 +224,7 @@ struct RecordingVX6122 {
     // Cell 39 and on: 2 pulse characters, 5 logic characters (a group of four units each), 8 calculation
     // and 8 W characters.
     std::string unitMap = "00100000000000000000000";
-    std::vector<std::string> slots;        // the unit slot texts, 30 to an "HW-002" block
+    std::vector<std::string> unitSlots;      // the unit slot texts, 30 to an "HW-002" block
     int recordSize = 2;                    // bytes of one record
     std::string timePerDiv = "1ms";
     int samplesPerDiv = 100;
