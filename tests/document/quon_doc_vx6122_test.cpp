@@ -19,47 +19,6 @@
 namespace quon::test {
 namespace {
 
-constexpr int kRecord = 46;
-
-// 35.5 N, 139.25 E, 123.4 m, course 123.45, 55.56 km/h, HDOP 1.2, geoid 36.7 m, 8 satellites, fix 1,
-// course and speed valid; the time bit is the top bit of the last word.
-constexpr std::array<std::uint32_t, 8> kFix = {0x821DAFE0, 0x884CC950, 0x800004D2, 12345, 5556, 0, 0xF0500C, 0x0D22016F};
-
-// Record k of 46 bytes: slot 0 ("A", 1000 + k) at 0, slot 1 ("A2", 65536 + k) at 2, the "I" logic word at
-// 6 (channels 0 and 2 set on odd samples; its other byte, channels 8-15, all set), pulse 1 (7 k) at 8,
-// the GPS record's eight items at 10 + 4 i, calculation channel 1 (a single, 2.5 + k) at 42. The time
-// bits of the samples are `tbits`; 1 s a sample.
-RecordingVX6122 Format14(const std::vector<int>& tbits, bool gps = true)
-{
-    RecordingVX6122 spec;
-    spec.analogMap = "12";
-    spec.unitMap = "10" "10000" "10000000" "00000000";
-    spec.timePerDiv = "100s";
-    spec.triggerText = "240517   102030.125";
-    spec.recordSize = kRecord;
-    spec.unitSlots = {UnitSlotText('A', ' ', 0, 0, 0), UnitSlotText('A', '2', 0, 1, 1), UnitSlotText('I', ' ', 0, 0, 3),
-                  UnitSlotText('P', ' ', 0, 0, 4), UnitSlotText('S', ' ', 0, 0, 21)};
-    if (gps)
-        for (int u = 0; u < 4; ++u)
-            for (int c = 0; c < 2; ++c)
-                spec.unitSlots.push_back(UnitSlotText('G', ' ', u, c + 2, 5 + 2 * (c + 2 * u)));
-    spec.dataLength = static_cast<long long>(tbits.size());
-    for (std::size_t k = 0; k < tbits.size(); ++k) {
-        std::array<std::uint8_t, kRecord> r{};
-        PutBigEndianShort(r.data(), static_cast<std::uint16_t>(1000 + k));
-        PutBigEndianLong(r.data() + 2, static_cast<std::uint32_t>(65536 + k));
-        r[6] = 0xFF;
-        r[7] = k % 2 ? 0x05 : 0x00;
-        PutBigEndianShort(r.data() + 8, static_cast<std::uint16_t>(7 * k));
-        for (std::size_t i = 0; i < kFix.size(); ++i)
-            PutBigEndianLong(r.data() + 10 + 4 * i, i == 7 && tbits[k] ? kFix[i] | 0x80000000u : kFix[i]);
-        const float calc = 2.5f + static_cast<float>(k);
-        PutBigEndianLong(r.data() + 42, std::bit_cast<std::uint32_t>(calc));
-        spec.data.insert(spec.data.end(), r.begin(), r.end());
-    }
-    return spec;
-}
-
 class Format14DocumentTest : public ::testing::Test {
 protected:
     void SetUp() override { doc_.TimeZoneBias = [] { return -540; }; }
@@ -90,7 +49,7 @@ protected:
 
 TEST_F(Format14DocumentTest, ReadersFollowTheUnitSlots)
 {
-    Load(MakeVX6122(Format14({1, 1, 0})).Build());
+    Load(MakeVX6122(GpsRecordingVX6122({1, 1, 0})).Build());
     const CWaveHeadInfo& head = doc_.Header(0);
     ASSERT_EQ(head.LoadStatus, 1);
     EXPECT_EQ(doc_.GetAnalogRaw(0, 0, 2, 0, 0, true, false), 1002);
@@ -117,8 +76,8 @@ TEST_F(Format14DocumentTest, ReadersFollowTheUnitSlots)
 
 TEST_F(Format14DocumentTest, SatellitesOfTheFlagsWord)
 {
-    RecordingVX6122 spec = Format14({0});
-    PutBigEndianLong(spec.data.data() + 10 + 28, 0x00FC0000u);
+    RecordingVX6122 spec = GpsRecordingVX6122({0});
+    PutBigEndianLong(spec.data.data() + 10 + 28, 0x00FC0000u);  // the flags word of sample 0
     Load(MakeVX6122(spec).Build());
     ASSERT_EQ(doc_.Header(0).LoadStatus, 1);
     EXPECT_EQ(doc_.GetAnalogRaw32(0, 249, 0, 0, 0), 63u);
@@ -126,7 +85,7 @@ TEST_F(Format14DocumentTest, SatellitesOfTheFlagsWord)
 
 TEST_F(Format14DocumentTest, ConvertsToItsRowsByteForByte)
 {
-    Load(MakeVX6122(Format14({1, 1, 0})).Build());
+    Load(MakeVX6122(GpsRecordingVX6122({1, 1, 0})).Build());
     ASSERT_EQ(doc_.Header(0).LoadStatus, 1);
     CsvConvertInfo info = Request("out.csv");
     ASSERT_TRUE(doc_.DoCsvConvert(info, 0, nullptr, true));
@@ -154,7 +113,7 @@ TEST_F(Format14DocumentTest, NmeaWritesOneTripleAFix)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Load(MakeVX6122(Format14(c.tbits)).Build());
+        Load(MakeVX6122(GpsRecordingVX6122(c.tbits)).Build());
         ASSERT_EQ(doc_.Header(0).LoadStatus, 1);
         CsvConvertInfo info = Request("gps.nmea");
         ASSERT_TRUE(doc_.DoGpsExport(info, 0, CQuonDoc::GpsExport::Nmea, true));
@@ -179,7 +138,7 @@ TEST_F(Format14DocumentTest, KmlPlacemarkOnlyWithAValidFirstPosition)
         bool placemark;
     } cases[] = {{"1", true}, {"0", false}};
     for (const auto& c : cases) {
-        RecordingVX6122 spec = Format14({1});
+        RecordingVX6122 spec = GpsRecordingVX6122({1});
         spec.gpsFix = c.fix;
         spec.gpsLatitude = "35.123456";
         spec.gpsLongitude = "138.5";
@@ -200,7 +159,7 @@ TEST_F(Format14DocumentTest, WithoutTheEightGpsItemsNothingIsWritten)
 {
     for (const auto kind : {CQuonDoc::GpsExport::Nmea, CQuonDoc::GpsExport::Kml}) {
         host_.messages.texts.clear();
-        Load(MakeVX6122(Format14({1, 0}, false)).Build());
+        Load(MakeVX6122(GpsRecordingVX6122({1, 0}, false)).Build());
         ASSERT_EQ(doc_.Header(0).LoadStatus, 1);
         CsvConvertInfo info = Request("none.txt");
         EXPECT_FALSE(doc_.DoGpsExport(info, 0, kind, true));
@@ -215,7 +174,7 @@ TEST_F(Format14DocumentTest, WithoutTheEightGpsItemsNothingIsWritten)
 // GPS writers stay inside the file.
 TEST_F(Format14DocumentTest, DamagedFilesNeverReadOutsideTheMapping)
 {
-    RecordingVX6122 withGps = Format14({1, 0, 1, 0, 1});
+    RecordingVX6122 withGps = GpsRecordingVX6122({1, 0, 1, 0, 1});
     withGps.gpsFix = "1";
     withGps.gpsLatitude = "35.1";
     withGps.gpsLongitude = "139.2";
