@@ -594,13 +594,21 @@ private:
     // The reciprocal the recorder keeps beside the ratio; 0 stands for none.
     static double Reciprocal(double ratio) { return ratio != 0.0 ? 1.0 / ratio : 0.0; }
 
-    void Scaling(HeaderFieldWriter& f, double ratio, double offset, std::size_t at, const std::array<double, 4>& points) const
+    // A record's comment (unless `comment` is false) at 32, its scaling switch at `on` and two-point flag
+    // after it, ratio, reciprocal, offset and the two-point values as doubles from `values`, its unit.
+    template <typename Record>
+    void ScalingFields(HeaderFieldWriter& f, const Record& r, int twoPoint, bool comment, std::size_t on, std::size_t values,
+                       std::size_t unit) const
     {
-        f.BigEndianDouble(at, ratio);
-        f.BigEndianDouble(at + 8, Reciprocal(ratio));
-        f.BigEndianDouble(at + 16, offset);
-        for (std::size_t i = 0; i < points.size(); ++i)
-            f.BigEndianDouble(at + 24 + 8 * i, points[i]);
+        if (comment)
+            f.PlainText(32, w_ + 1, Narrow14(r.Comment), w_);
+        f.Byte(on, static_cast<std::uint8_t>(r.ScalingOn & 0xFF));
+        f.Byte(on + 1, static_cast<std::uint8_t>(twoPoint & 0xFF));
+        const std::array<double, 7> doubles = {r.ScalingRatio,  Reciprocal(r.ScalingRatio), r.ScalingOffset,  r.ScalingInput1,
+                                               r.ScalingInput2, r.ScalingOutput1,           r.ScalingOutput2};
+        for (std::size_t i = 0; i < doubles.size(); ++i)
+            f.BigEndianDouble(values + 8 * i, doubles[i]);
+        f.PlainText(unit, u_ + 1, Narrow14(r.ScalingUnit), u_);
     }
 
     void Binary(std::string_view tag, std::span<std::uint8_t> block, HeaderFieldWriter& f) const
@@ -614,34 +622,15 @@ private:
         if (tag == "HOF6122_03") {
             f.PlainText(16, 41, Narrow14(head_.Title), w_);
         } else if (tag == "HOVA6122_01") {
-            const AnalogChInfo* ch = 15 * a + b >= 0 ? channel(15 * a + b, true) : nullptr;
-            if (!ch)
-                return;
-            if (head_.GetInputModuleIndex(15 * a + b) != 36)
-                f.PlainText(32, w_ + 1, Narrow14(ch->Comment), w_);
-            f.Byte(192, static_cast<std::uint8_t>(ch->ScalingOn & 0xFF));
-            f.Byte(193, static_cast<std::uint8_t>(ch->TwoPoint & 0xFF));
-            Scaling(f, ch->ScalingRatio, ch->ScalingOffset, 200, {ch->ScalingInput1, ch->ScalingInput2, ch->ScalingOutput1, ch->ScalingOutput2});
-            f.PlainText(304, u_ + 1, Narrow14(ch->ScalingUnit), u_);
+            if (const AnalogChInfo* ch = 15 * a + b >= 0 ? channel(15 * a + b, true) : nullptr)
+                ScalingFields(f, *ch, ch->TwoPoint, head_.GetInputModuleIndex(15 * a + b) != 36, 192, 200, 304);
         } else if (tag == "HOVP6122_01") {
-            const PulseChInfo* p = 15 * a + b >= 0 ? StoredPulse(15 * a + b) : nullptr;
-            if (!p)
-                return;
-            f.PlainText(32, w_ + 1, Narrow14(p->Comment), w_);
-            f.Byte(128, static_cast<std::uint8_t>(p->ScalingOn & 0xFF));
-            f.Byte(129, static_cast<std::uint8_t>(p->TwoPointCount & 0xFF));
-            Scaling(f, p->ScalingRatio, p->ScalingOffset, 144, {p->ScalingInput1, p->ScalingInput2, p->ScalingOutput1, p->ScalingOutput2});
-            f.PlainText(240, u_ + 1, Narrow14(p->ScalingUnit), u_);
+            if (const PulseChInfo* p = 15 * a + b >= 0 ? StoredPulse(15 * a + b) : nullptr)
+                ScalingFields(f, *p, p->TwoPointCount, true, 128, 144, 240);
         } else if (tag == "HOVW6122_01") {
             const int w = 2 * a + b;
-            const AnalogChInfo* ch = w >= 0 && w < 8 ? channel(kWaveCalcFirst + w, true) : nullptr;
-            if (!ch)
-                return;
-            f.PlainText(32, w_ + 1, Narrow14(ch->Comment), w_);
-            f.Byte(192, static_cast<std::uint8_t>(ch->ScalingOn & 0xFF));
-            f.Byte(193, static_cast<std::uint8_t>(ch->TwoPoint & 0xFF));
-            Scaling(f, ch->ScalingRatio, ch->ScalingOffset, 208, {ch->ScalingInput1, ch->ScalingInput2, ch->ScalingOutput1, ch->ScalingOutput2});
-            f.PlainText(304, u_ + 1, Narrow14(ch->ScalingUnit), u_);
+            if (const AnalogChInfo* ch = w >= 0 && w < 8 ? channel(kWaveCalcFirst + w, true) : nullptr)
+                ScalingFields(f, *ch, ch->TwoPoint, true, 192, 208, 304);
         } else if (tag == "HOVW6122_03") {
             if (const AnalogChInfo* ch = b >= 0 && b < 8 ? channel(kCalcFirst + b, false) : nullptr) {
                 f.PlainText(128, w_ + 1, Narrow14(ch->Comment), w_);

@@ -56,6 +56,10 @@ Bytes Small6121(int samples);
 // and for tests that lay out the header themselves.
 Bytes OneBlock6121(int dataLength, const Bytes& records = {});
 
+// Damaged copies of a recording: cut short at every `cutStep` bytes of its last `tail` bytes, and `flips`
+// copies with one bit flipped, chosen by a generator seeded with `seed`.
+std::vector<Bytes> DamagedCopies(const Bytes& recording, std::size_t tail, std::size_t cutStep, int flips, unsigned seed);
+
 // Big-endian 16-bit words, as sample records hold them.
 Bytes Words(std::initializer_list<std::uint16_t> words);
 

@@ -6,7 +6,6 @@
 #include <array>
 #include <bit>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -179,16 +178,7 @@ TEST_F(Format14DocumentTest, DamagedFilesNeverReadOutsideTheMapping)
     withGps.gpsLatitude = "35.1";
     withGps.gpsLongitude = "139.2";
     const Bytes seed = MakeVX6122(withGps).Build();
-    std::vector<Bytes> files;
-    for (std::size_t cut = seed.size() - 240; cut < seed.size(); cut += 13)
-        files.emplace_back(seed.begin(), seed.begin() + static_cast<std::ptrdiff_t>(cut));
-    std::mt19937 rng(54);
-    for (int k = 0; k < 60; ++k) {
-        Bytes flipped = seed;
-        flipped[rng() % flipped.size()] ^= static_cast<std::uint8_t>(1u << (rng() % 8));
-        files.push_back(flipped);
-    }
-    for (const Bytes& file : files) {
+    for (const Bytes& file : DamagedCopies(seed, 240, 13, 60, 54)) {
         Load(file);
         const CWaveHeadInfo& head = doc_.Header(0);
         if (head.LoadStatus != 1)

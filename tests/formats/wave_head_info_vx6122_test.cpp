@@ -13,18 +13,11 @@
 #include "formats/gps_data.h"
 #include "formats/header_rewriter.h"
 #include "formats/wave_head_info.h"
+#include "header_test_support.h"
 #include "support/recording_builder.h"
 
 namespace quon::test {
 namespace {
-
-std::unique_ptr<CWaveHeadInfo> Load(const Bytes& bytes)
-{
-    auto head = std::make_unique<CWaveHeadInfo>();
-    NullMessageSink quiet;
-    head->Serialize(LoadArchive{bytes, "/data/A0001.MEM", &quiet});
-    return head;
-}
 
 // Eight big-endian words.
 std::array<std::uint8_t, 32> GpsRecord(std::array<std::uint32_t, 8> words)
@@ -116,7 +109,7 @@ TEST(Format14UnitSlots, DecodeTheSlotTexts)
 {
     RecordingVX6122 spec;
     spec.unitSlots = {UnitSlotText('A', '2', 1, 3, 12), UnitSlotText('G', ' ', 0, 8, 20), "0A 001   05", ""};
-    const auto h = Load(MakeVX6122(spec).Build());
+    const auto h = LoadRecordingHeader(MakeVX6122(spec).Build());
     ASSERT_EQ(h->LoadStatus, 1);
     int kind = -1, unit = -1, channel = -1, place = -1;
     ASSERT_TRUE(h->DecodeUnitSlot(0, kind, unit, channel, place));
@@ -143,7 +136,7 @@ TEST(Format14Loader, PlacesTheItemsOfTheUnitSlots)
                   // Out of their tables: analog 15 x 9 + 99, a calculation channel 9.
                   UnitSlotText('A', ' ', 9, 99, 11), UnitSlotText('S', ' ', 0, 9, 11)};
     spec.recordSize = 24;
-    const auto h = Load(MakeVX6122(spec).Build());
+    const auto h = LoadRecordingHeader(MakeVX6122(spec).Build());
     ASSERT_EQ(h->LoadStatus, 1);
     EXPECT_EQ(h->RecordSize[0], 24);
     const struct {
@@ -177,7 +170,7 @@ TEST(Format14Loader, ScreenFormatTriggerDateAndEvents)
     for (const auto& c : screens) {
         RecordingVX6122 spec;
         spec.screen = c.screen;
-        const auto h = Load(MakeVX6122(spec).Build());
+        const auto h = LoadRecordingHeader(MakeVX6122(spec).Build());
         ASSERT_EQ(h->LoadStatus, 1) << c.screen;
         EXPECT_EQ(h->DisplayFormat, c.displayFormat) << c.screen;
         for (int s = 0; s < 4; ++s)
@@ -197,7 +190,7 @@ TEST(Format14Loader, ScreenFormatTriggerDateAndEvents)
     for (const auto& c : dates) {
         RecordingVX6122 spec;
         spec.triggerText = c.text;
-        const auto h = Load(MakeVX6122(spec).Build());
+        const auto h = LoadRecordingHeader(MakeVX6122(spec).Build());
         ASSERT_EQ(h->LoadStatus, 1) << c.text;
         EXPECT_EQ(h->TriggerDateTime, c.date) << c.text;
         EXPECT_EQ(h->StartDateTime, c.date) << c.text;
@@ -210,7 +203,7 @@ TEST(Format14Loader, ScreenFormatTriggerDateAndEvents)
     RecordingBuilder rec = MakeVX6122(spec);
     rec.Add("HE-VX6122").Byte(13, 0).Be16(14, 2).Be64(24, 150).Be64(32, 105);
     rec.Add("HE-VX6122").Byte(13, 1).Be16(14, 62).Be64(24, 999);  // more marks than the block holds
-    const auto h = Load(rec.Build());
+    const auto h = LoadRecordingHeader(rec.Build());
     ASSERT_EQ(h->LoadStatus, 1);
     ASSERT_EQ(h->GetEventMarkCount(), 2);
     EXPECT_EQ(h->GetEventMark(0, true)->Position, 50u);
@@ -230,7 +223,7 @@ TEST(Format14Loader, GpsItemsLoseTheirConversionFlagsUnlessHackModeIsOn)
         const AnalogChInfo& ch = h.AnalogCh[static_cast<std::size_t>(slot)];
         return Flags{ch.UsableFlag1, ch.UsableFlag2, ch.Convertible};
     };
-    const auto off = Load(file);
+    const auto off = LoadRecordingHeader(file);
     ASSERT_EQ(off->LoadStatus, 1);
     const struct {
         int slot;
@@ -246,7 +239,7 @@ TEST(Format14Loader, GpsItemsLoseTheirConversionFlagsUnlessHackModeIsOn)
     EXPECT_EQ(off->AnalogCh[249].GpsShift, 18);
 
     CWaveHeadInfo::SetHackMode(true);
-    const auto on = Load(file);
+    const auto on = LoadRecordingHeader(file);
     CWaveHeadInfo::SetHackMode(false);
     ASSERT_EQ(on->LoadStatus, 1);
     for (int slot = 246; slot <= 252; ++slot)
@@ -262,7 +255,7 @@ TEST(Format14Loader, XyPairsFromTheExtensionBlock)
     // Pair 0: X analog 1-4 (slot 3), Y pulse P1; pair 1 names channels not stored: the first two stored ones.
     rec.Add("HX01").Cell(6, "1-4").Cell(7, "P1").Cell(8, "0 128 255").Cell(9, "S3").Cell(10, "G-2")
         .Cell(14, "9-9").Cell(15, "P2");
-    const auto h = Load(rec.Build());
+    const auto h = LoadRecordingHeader(rec.Build());
     ASSERT_EQ(h->LoadStatus, 1);
     const XyGraphPair& p0 = h->XyPairs[0][0];
     EXPECT_EQ(p0.XKind, 0);
@@ -286,7 +279,7 @@ TEST(Format14Loader, GpsCellsOfTheHqBlock)
     spec.gpsLongitude = "138.5";
     RecordingBuilder rec = MakeVX6122(spec);
     rec.Block(rec.IndexOf("HQ")).Cell(24, " 0 ").Cell(11, "12.5").Cell(12, "36.7").Cell(14, "4.0").Cell(21, "10:20:30");
-    const auto h = Load(rec.Build());
+    const auto h = LoadRecordingHeader(rec.Build());
     ASSERT_EQ(h->LoadStatus, 1);
     EXPECT_EQ(h->GetGpsFixText(true), "1");
     EXPECT_EQ(h->GetGpsLatitudeText(true), "35.123456");
@@ -335,7 +328,7 @@ Rewritten Rewrite(RecordingBuilder rec, const std::function<void(CWaveHeadInfo&)
 {
     Rewritten r;
     r.before = rec.Build();
-    r.head = Load(r.before);
+    r.head = LoadRecordingHeader(r.before);
     EXPECT_EQ(r.head->LoadStatus, 1);
     edit(*r.head);
     r.after = r.before;
@@ -399,7 +392,7 @@ TEST(HeaderRewrite6122, RefusesAnotherFormatOrAMisplacedFirstBlock)
 {
     RecordingBuilder rec = RewriteFixture();
     Bytes bytes = rec.Build();
-    const auto h = Load(bytes);
+    const auto h = LoadRecordingHeader(bytes);
     ASSERT_EQ(h->LoadStatus, 1);
     const std::size_t n = static_cast<std::size_t>(h->GetHeaderBlockCount());
     Bytes header(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(512 * n));
