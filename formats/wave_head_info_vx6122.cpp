@@ -525,13 +525,8 @@ public:
                 return false;
             f.PlainText(348, 48, Narrow14(head_.Title), w_);
         } else if (tag == "HC") {
-            if (const AnalogChInfo* ch = StoredChannel(block)) {
-                f.PlainText(204, 48, Narrow14(ch->Comment), 47);
-                f.ScalingStateText(252, 12, ch->ScalingOn);
-                f.PlainText(264, 12, Narrow14(ch->ScalingUnit), 11);
-                f.NumberText(276, 12, ch->ScalingRatio);
-                f.NumberText(288, 12, ch->ScalingOffset);
-            }
+            if (const AnalogChInfo* ch = StoredChannel(block))
+                TextFields(f, *ch);
         } else if (tag == "HC02") {
             if (const AnalogChInfo* ch = StoredChannel(block)) {
                 f.HexDouble(264, ch->ScalingRatio);
@@ -545,13 +540,8 @@ public:
                 for (std::size_t k = 0; k < kLogicBitsPerUnit; ++k)
                     f.PlainText(144 + 48 * k, 48, Narrow14(head_.LogicUnit[static_cast<std::size_t>(u)].LogicCh[k].Comment), 47);
         } else if (tag == "HJ") {
-            if (const PulseChInfo* p = StoredPulse(NumberFrom(block, 13) - 1)) {
-                f.PlainText(204, 48, Narrow14(p->Comment), 47);
-                f.ScalingStateText(252, 12, p->ScalingOn);
-                f.PlainText(264, 12, Narrow14(p->ScalingUnit), 11);
-                f.NumberText(276, 12, p->ScalingRatio);
-                f.NumberText(288, 12, p->ScalingOffset);
-            }
+            if (const PulseChInfo* p = StoredPulse(NumberFrom(block, 13) - 1))
+                TextFields(f, *p);
         } else if (tag == "HJ02") {
             if (const PulseChInfo* p = StoredPulse(NumberFrom(block, 13) - 1)) {
                 f.HexDouble(264, p->ScalingRatio);
@@ -570,6 +560,17 @@ public:
     }
 
 private:
+    // The comment, scaling state, unit, ratio and offset cells of a channel or pulse block.
+    template <typename Record>
+    static void TextFields(HeaderFieldWriter& f, const Record& r)
+    {
+        f.PlainText(204, 48, Narrow14(r.Comment), 47);
+        f.ScalingStateText(252, 12, r.ScalingOn);
+        f.PlainText(264, 12, Narrow14(r.ScalingUnit), 11);
+        f.NumberText(276, 12, r.ScalingRatio);
+        f.NumberText(288, 12, r.ScalingOffset);
+    }
+
     // The channel a "HC"/"HC02" block describes, when it is stored: "Wa-b" names a W channel, a number
     // any other slot.
     const AnalogChInfo* StoredChannel(std::span<const std::uint8_t> block) const

@@ -84,6 +84,15 @@ void SelectStored(const CWaveHeadInfo& head, CsvConvertInfo& info)
         info.LogicSelection[static_cast<std::size_t>(k)].Selected = head.LogicUnit[static_cast<std::size_t>(k / 4)].Saved;
 }
 
+void MapAndLoad(CQuonDoc& doc, const std::string& path, const Bytes& file)
+{
+    ASSERT_TRUE(WriteFile(path, file));
+    ASSERT_TRUE(doc.MappingWaveFile(path, 0));
+    CWaveHeadInfo& head = doc.Header(0);
+    head.Serialize(LoadArchive{file, path, nullptr});
+    doc.SetDataOffset(0, head.GetDataOffset());
+}
+
 std::vector<Bytes> DamagedCopies(const Bytes& recording, std::size_t tail, std::size_t cutStep, int flips, unsigned seed)
 {
     std::vector<Bytes> files;

@@ -24,12 +24,7 @@ protected:
 
     void Load(const Bytes& file)
     {
-        const std::string path = dir_.Path("A0001.MEM");
-        ASSERT_TRUE(WriteFile(path, file));
-        ASSERT_TRUE(doc_.MappingWaveFile(path, 0));
-        CWaveHeadInfo& head = doc_.Header(0);
-        head.Serialize(LoadArchive{file, path, nullptr});
-        doc_.SetDataOffset(0, head.GetDataOffset());
+        MapAndLoad(doc_, dir_.Path("A0001.MEM"), file);
     }
 
     CsvConvertInfo Request(const std::string& name)
