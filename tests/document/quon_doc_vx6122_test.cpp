@@ -151,9 +151,12 @@ TEST_F(Format14DocumentTest, KmlPlacemarkOnlyWithAValidFirstPosition)
 
 TEST_F(Format14DocumentTest, WithoutTheEightGpsItemsNothingIsWritten)
 {
+    // Seven of the GPS unit's eight slots.
+    RecordingVX6122 seven = GpsRecordingVX6122({1, 0});
+    seven.unitSlots.pop_back();
     for (const auto kind : {CQuonDoc::GpsExport::Nmea, CQuonDoc::GpsExport::Kml}) {
         host_.messages.texts.clear();
-        Load(MakeVX6122(GpsRecordingVX6122({1, 0}, false)).Build());
+        Load(MakeVX6122(seven).Build());
         ASSERT_EQ(doc_.Header(0).LoadStatus, 1);
         CsvConvertInfo info = Request("none.txt");
         EXPECT_FALSE(doc_.DoGpsExport(info, 0, kind, true));

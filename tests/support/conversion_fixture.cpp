@@ -93,7 +93,7 @@ constexpr std::array<std::uint32_t, 8> kGpsFix = {0x821DAFE0, 0x884CC950, 0x8000
 
 }  // namespace
 
-RecordingVX6122 GpsRecordingVX6122(const std::vector<int>& tbits, bool gps)
+RecordingVX6122 GpsRecordingVX6122(const std::vector<int>& tbits)
 {
     RecordingVX6122 spec;
     spec.analogMap = "12";
@@ -103,10 +103,9 @@ RecordingVX6122 GpsRecordingVX6122(const std::vector<int>& tbits, bool gps)
     spec.recordSize = kGpsRecordingVX6122Size;
     spec.unitSlots = {UnitSlotText('A', ' ', 0, 0, 0), UnitSlotText('A', '2', 0, 1, 1), UnitSlotText('I', ' ', 0, 0, 3),
                       UnitSlotText('P', ' ', 0, 0, 4), UnitSlotText('S', ' ', 0, 0, 21)};
-    if (gps)
-        for (int u = 0; u < 4; ++u)
-            for (int c = 0; c < 2; ++c)
-                spec.unitSlots.push_back(UnitSlotText('G', ' ', u, c + 2, 5 + 2 * (c + 2 * u)));
+    for (int u = 0; u < 4; ++u)
+        for (int c = 0; c < 2; ++c)
+            spec.unitSlots.push_back(UnitSlotText('G', ' ', u, c + 2, 5 + 2 * (c + 2 * u)));
     spec.dataLength = static_cast<long long>(tbits.size());
     for (std::size_t k = 0; k < tbits.size(); ++k) {
         std::array<std::uint8_t, kGpsRecordingVX6122Size> r{};
