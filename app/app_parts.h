@@ -98,6 +98,9 @@ struct GpsPositionTexts {
     std::string longitude;
 };
 
+// The first position of the recording's GPS block ("HQ").
+GpsPositionTexts HeaderGpsPosition(const CWaveHeadInfo& head);
+
 struct AppParts {
     Profile* profile = nullptr;
     IMessageSink* messages = nullptr;

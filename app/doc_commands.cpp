@@ -141,6 +141,11 @@ void CDocCommands::OnLoadWaveSettingFile()
     m_doc->UpdateToolDlgs(DlgUpdateAll);
 }
 
+GpsPositionTexts HeaderGpsPosition(const CWaveHeadInfo& head)
+{
+    return {head.GetGpsFixText(true), head.GetGpsLatitudeText(true), head.GetGpsLongitudeText(true)};
+}
+
 void CDocCommands::OnShowGpsPosition()
 {
     if (!m_doc || !m_app.Parts().readGpsPosition)

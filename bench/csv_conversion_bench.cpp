@@ -22,6 +22,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -529,6 +530,88 @@ void PlainWriteFormat9(benchmark::State& state)
     PlainWriteLoaded(state, "csv-conversion-format9", "raw9.bin", g_format9);
 }
 
+// ---- Data format 14: records placed by unit slots, with 32-bit channels ----
+
+constexpr int kFormat14Words = 16;  // "A" slots
+constexpr int kFormat14Wide = 2;    // "A2" slots
+constexpr int kFormat14Channels = kFormat14Words + kFormat14Wide;
+constexpr std::int64_t kFormat14Samples = 3'000'000;
+constexpr int kFormat14RecordSize = 2 * kFormat14Words + 4 * kFormat14Wide + 2;
+
+class Format14Recording {
+public:
+    Format14Recording() : path_(Scratch("rec14.MEM"))
+    {
+        test::RecordingVX6122 spec;
+        spec.analogMap = std::string(kFormat14Words, '1') + std::string(kFormat14Wide, '2');
+        spec.recordSize = kFormat14RecordSize;
+        spec.dataLength = kFormat14Samples;
+        for (int ch = 0; ch < kFormat14Channels; ++ch) {
+            const int place = ch < kFormat14Words ? ch : kFormat14Words + 2 * (ch - kFormat14Words);
+            spec.unitSlots.push_back(test::UnitSlotText('A', ch < kFormat14Words ? ' ' : '2', ch / 15, ch % 15, place));
+        }
+        spec.unitSlots.push_back(test::UnitSlotText('I', ' ', 0, 0, kFormat14RecordSize / 2 - 1));
+        test::RecordingBuilder rec = test::MakeVX6122(spec);
+        // Every channel a factor of its own (its "HC02" block follows its "HC" block).
+        const int first = rec.IndexOf("HC02");
+        for (int ch = 0; ch < kFormat14Channels; ++ch) {
+            char hex[24];
+            std::snprintf(hex, sizeof hex, "%016llX", static_cast<unsigned long long>(std::bit_cast<std::uint64_t>(0.0001 * (ch + 1))));
+            rec.Block(first + 2 * ch).Cell(14, hex);
+        }
+        const test::Bytes header = rec.Build();
+        headerSize_ = header.size();
+        std::ofstream out(path_, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
+
+        std::mt19937 noise(14);
+        std::uniform_int_distribution<int> jitter(-8, 8);
+        constexpr std::int64_t kChunkRecords = 65536;
+        std::vector<char> chunk(static_cast<std::size_t>(kChunkRecords * kFormat14RecordSize));
+        for (std::int64_t r0 = 0; r0 < kFormat14Samples; r0 += kChunkRecords) {
+            const std::int64_t n = std::min(kChunkRecords, kFormat14Samples - r0);
+            char* p = chunk.data();
+            for (std::int64_t r = r0; r < r0 + n; ++r) {
+                for (int ch = 0; ch < kFormat14Channels; ++ch) {
+                    const double step = 2.0 * std::numbers::pi / (2000.0 + 397.0 * ch);
+                    const double v = (4000.0 + 900.0 * ch) * std::sin(step * static_cast<double>(r));
+                    const auto code = static_cast<std::uint32_t>(ch < kFormat14Words ? 32768 : 8388608) +
+                                      static_cast<std::uint32_t>(std::lround(v) + jitter(noise));
+                    if (ch >= kFormat14Words) {
+                        *p++ = static_cast<char>(code >> 24);
+                        *p++ = static_cast<char>(code >> 16);
+                    }
+                    *p++ = static_cast<char>(code >> 8);
+                    *p++ = static_cast<char>(code & 0xFF);
+                }
+                *p++ = static_cast<char>(r >> 4);
+                *p++ = static_cast<char>(r >> 12);
+            }
+            out.write(chunk.data(), p - chunk.data());
+        }
+    }
+    ~Format14Recording() { std::filesystem::remove(path_); }
+    const std::string& Path() const { return path_; }
+    std::size_t HeaderSize() const { return headerSize_; }
+
+private:
+    std::string path_;
+    std::size_t headerSize_ = 0;
+};
+
+LoadedFigure g_format14;
+
+void ConvertFormat14ToCsv(benchmark::State& state)
+{
+    static Format14Recording recording;
+    ConvertLoaded(state, recording.Path(), recording.HeaderSize(), kFormat14Channels, 8, "out14.csv", g_format14);
+}
+
+void PlainWriteFormat14(benchmark::State& state)
+{
+    PlainWriteLoaded(state, "csv-conversion-format14", "raw14.bin", g_format14);
+}
+
 }  // namespace
 
 BENCHMARK(ConvertToCsv)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
@@ -539,3 +622,5 @@ BENCHMARK(ConvertFormat11ToCsv)->UseManualTime()->Iterations(3)->Unit(benchmark:
 BENCHMARK(PlainWriteFormat11)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(ConvertFormat9ToCsv)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainWriteFormat9)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(ConvertFormat14ToCsv)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainWriteFormat14)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);

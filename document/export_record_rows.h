@@ -14,6 +14,7 @@ namespace quon {
 // How a value field's raw number is stored.
 enum class FieldWidth : std::uint8_t {
     Word16,  // the big-endian word at Offset of the sample's record, read as the key's reading says
+    Word32,  // the unsigned big-endian 32-bit value at Offset of the sample's record
     // An unsigned 32-bit value over a pair of records: the word at Offset of the even record of the pair
     // is the high half, that of the odd record the low half (0 when the odd record does not exist).
     Pair32,

@@ -47,6 +47,10 @@ public:
     // row's value fields at `out` and returns their end; it never needs more than `fieldRoom` bytes.
     template <typename Fields>
     Outcome Run(const ExportRowPlan& plan, std::size_t fieldRoom, Fields&& fields);
+    // Calls `body` (sample) for every kept sample of the plan, with Run's progress and interruption but no
+    // time field or row end; `body` answers false when a write failed.
+    template <typename Body>
+    Outcome Walk(const ExportRowPlan& plan, Body&& body);
 
 private:
     void BeginProgress(const ExportRowPlan& plan);
@@ -63,26 +67,35 @@ private:
 template <typename Fields>
 CExportRowWriter::Outcome CExportRowWriter::Run(const ExportRowPlan& plan, std::size_t fieldRoom, Fields&& fields)
 {
-    BeginProgress(plan);
     const std::size_t room = kTimeFieldRoom + fieldRoom + 2;
     const double period = plan.Period;
     const double step = plan.Accumulate ? plan.Interval * period : period;
     const double triggerTime = static_cast<double>(plan.TriggerPosition) * period;
-    double time = 0.0;
-    int counter = 0;
-    const std::uint64_t interval = plan.Interval > 0 ? plan.Interval : 1;
-    for (std::uint64_t s = plan.First; s <= plan.Last; s += interval) {
+    return Walk(plan, [&](std::uint64_t s) {
         char* p = file_.Reserve(room);
         if (!p)
-            return Failed();
-        time = plan.Accumulate ? static_cast<double>(static_cast<std::int64_t>(s) - plan.TriggerPosition) * period
-                               : static_cast<double>(s) * period - triggerTime;
+            return false;
+        double time = plan.Accumulate ? static_cast<double>(static_cast<std::int64_t>(s) - plan.TriggerPosition) * period
+                                      : static_cast<double>(s) * period - triggerTime;
         p = ExportTimeColumn(p, plan.Notation, plan.TriggerDateTime, step, time,
                              static_cast<std::int64_t>(s) - plan.TriggerPosition, plan.TimeDigits, plan.Decimal);
         p = fields(p, s);
         p[0] = '\r';
         p[1] = '\n';
         file_.Commit(p + 2);
+        return true;
+    });
+}
+
+template <typename Body>
+CExportRowWriter::Outcome CExportRowWriter::Walk(const ExportRowPlan& plan, Body&& body)
+{
+    BeginProgress(plan);
+    int counter = 0;
+    const std::uint64_t interval = plan.Interval > 0 ? plan.Interval : 1;
+    for (std::uint64_t s = plan.First; s <= plan.Last; s += interval) {
+        if (!body(s))
+            return Failed();
         if (counter == 1000) {
             counter = 0;
             if (StepAndAsk())

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -270,6 +271,14 @@ public:
     double SampleToSeconds(int index, bool fromStart) const;
     // The store side of the document: the text header, then the rows of the header's data format.
     void SerializeStore(CReplaceFile& file, CWaveHeadInfo& head, const std::string& outputName);
+    // The GPS fixes of a data-format-14 recording instead of a text conversion: NMEA 0183 sentences for
+    // every fix of the range, or a KML placemark at the recording's position; no text header. As
+    // DoCsvConvert otherwise; a recording without its eight GPS items gives "No GPS data." and no file.
+    enum class GpsExport { None, Nmea, Kml };
+    bool DoGpsExport(CsvConvertInfo& info, int slot, GpsExport kind, bool show);
+    // The local time zone's standard offset, negated, in minutes (UTC = local + bias): the NMEA writer's
+    // UTC times. Tests set a fixed one.
+    std::function<int()> TimeZoneBias;
 
     // ---- Views ----
     void AddView(IDocView* view);
@@ -325,6 +334,9 @@ private:
     // Data format 9 reads the whole mapping: its streams' blocks lie anywhere in the file.
     bool SerializeStore6119(CReplaceFile& file, const CWaveHeadInfo& head, const std::uint8_t* data);
     bool SerializeStoreVX6123(CReplaceFile& file, const CWaveHeadInfo& head, const std::uint8_t* data);
+    bool SerializeStoreVX6122(CReplaceFile& file, const CWaveHeadInfo& head, const std::uint8_t* data);
+    bool SerializeStoreNmea(CReplaceFile& file, const CWaveHeadInfo& head, const std::uint8_t* data);
+    bool SerializeStoreKml(CReplaceFile& file, const CWaveHeadInfo& head, const std::uint8_t* data);
     // The rows of `rows` over the records from `data`, reporting a short data area and a failed write.
     bool WriteRecordRows(CReplaceFile& file, const CWaveHeadInfo& head, const std::uint8_t* data, ExportRecordRows& rows);
     // Shows "The disk is full." for a write that failed for want of room, once per run.
@@ -358,6 +370,7 @@ private:
     IProgressSink* progress_ = nullptr;
     bool showMessages_ = true;
     bool writeFailureShown_ = false;
+    GpsExport gpsExport_ = GpsExport::None;
 };
 
 }  // namespace quon

@@ -1,5 +1,5 @@
 #pragma once
-// Sample readers of data formats 11 and 13: interleaved records, each value at a byte offset of its record.
+// Sample readers of data formats 11 and 13 (and the 16-bit and logic reads of 14): interleaved records, each value at a byte offset of its record.
 // Format 11 also keeps 32-bit values split over two consecutive records (high half in the even record, low
 // half in the odd one) and single-precision calculation values in records of their own after all sample
 // records. Every read stays inside the `size` bytes of the sample area.

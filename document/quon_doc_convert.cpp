@@ -85,11 +85,16 @@ void CQuonDoc::SerializeStore(CReplaceFile& file, CWaveHeadInfo& head, const std
 {
     FieldSeparator = CWaveHeadInfo::CsvSeparator();
     const SampleFormatEntry* format = FindSampleFormat(head);
-    if (!format)
+    const bool gps = gpsExport_ != GpsExport::None;
+    // The GPS writers know format 14 alone; anything else gives no file.
+    if (gps && head.Format != DataFormat14)
+        StoreFailed = 1;
+    if (!format || StoreFailed)
         return;
     head.ListSeparator = FieldSeparator;
     std::string text;
-    head.StoreTextHeader(text);
+    if (!gps)
+        head.StoreTextHeader(text);
     if (!file.Write(text)) {
         ReportWriteFailure(file);
         return;
@@ -102,7 +107,10 @@ void CQuonDoc::SerializeStore(CReplaceFile& file, CWaveHeadInfo& head, const std
     progress.SetStatusText(GetConvertStatusText());
     progress.SetDetailText(format->DetailedProgress ? GetConvertDetailText(outputName) : outputName);
     // A format whose rows are not written yet keeps the header alone.
-    if (format->Writer)
+    if (gps)
+        (gpsExport_ == GpsExport::Nmea ? SerializeStoreNmea(file, head, GetSampleData(ActiveSlot))
+                                       : SerializeStoreKml(file, head, GetSampleData(ActiveSlot)));
+    else if (format->Writer)
         (this->*format->Writer)(file, head, GetSampleData(ActiveSlot));
     if (ownProgress) {
         host_.EndProgress();
@@ -157,8 +165,9 @@ bool CQuonDoc::DoCsvConvert(CsvConvertInfo& info, int slot, CWaveHeadInfo* given
     try {
         SerializeStore(file, head, GetPathFileName(info.OutputPath));
         if (StoreFailed) {
-            // What reached the file stays; the rows still buffered are dropped.
-            file.Abandon(true);
+            // What reached the file stays; the rows still buffered are dropped. A run that wrote nothing
+            // leaves the destination as it was.
+            file.Abandon(file.BytesWritten() > 0);
         } else if (!file.Close(true)) {
             ReportWriteFailure(file);
         } else {

@@ -6,6 +6,7 @@
 #include "document/quon_doc_6117.h"
 #include "document/quon_doc_6118.h"
 #include "document/quon_doc_6119.h"
+#include "document/quon_doc_vx6122.h"
 
 #include <algorithm>
 
@@ -161,6 +162,7 @@ std::uint16_t CQuonDoc::GetAnalogRaw(int set, int channel, std::int64_t index, i
         return runs::ReadAnalog6110(*head, base, size, set, channel, index, which);
     case DataFormat11:
     case DataFormat13:
+    case DataFormat14:
         return records::ReadAnalog6117(*head, base, size, set, channel, index, which, raw);
     case DataFormat9:
         return chunks::ReadAnalog6119(*head, SlotAt(slot)->Mapping.Bytes(), channel, index, which, raw);
@@ -171,26 +173,35 @@ std::uint16_t CQuonDoc::GetAnalogRaw(int set, int channel, std::int64_t index, i
 
 std::uint32_t CQuonDoc::GetAnalogRaw32(int set, int channel, std::int64_t index, int which, int slot) const
 {
-    // Format 14's 32-bit values are read with that format.
     const CWaveHeadInfo* head = ReadableHeader(slot);
-    if (!head || head->Format != DataFormat11 || !IndexInside(*head, index))
+    if (!head || !IndexInside(*head, index))
+        return 0;
+    if (head->Format == DataFormat14)
+        return records::ReadAnalog32_6122(*head, GetSampleData(slot), GetSampleDataSize(slot), set, channel, index, which);
+    if (head->Format != DataFormat11)
         return 0;
     return records::ReadAnalog32_6117(*head, GetSampleData(slot), GetSampleDataSize(slot), set, channel, index, which);
 }
 
 double CQuonDoc::GetAnalogRawFloat(int set, int channel, std::int64_t index, int which, int slot) const
 {
-    // Format 14's single-precision values are read with that format.
     const CWaveHeadInfo* head = ReadableHeader(slot);
-    if (!head || head->Format != DataFormat11 || !IndexInside(*head, index))
+    if (!head || !IndexInside(*head, index))
+        return 0.0;
+    if (head->Format == DataFormat14)
+        return records::ReadFloat6122(*head, GetSampleData(slot), GetSampleDataSize(slot), set, channel, index, which);
+    if (head->Format != DataFormat11)
         return 0.0;
     return records::ReadCalcFloat6117(*head, GetSampleData(slot), GetSampleDataSize(slot), channel, index);
 }
 
 std::uint16_t CQuonDoc::GetPulseChRaw(int set, int n, std::int64_t index, int which, int slot) const
 {
-    // Pulse channels are stored by format 14 only; its reader comes with that format.
-    return 0;
+    // Pulse channels are stored by format 14 only.
+    const CWaveHeadInfo* head = ReadableHeader(slot);
+    if (!head || head->Format != DataFormat14 || !IndexInside(*head, index))
+        return 0;
+    return records::ReadPulse6122(*head, GetSampleData(slot), GetSampleDataSize(slot), set, n, index);
 }
 
 int CQuonDoc::GetLogicBit(int set, int unit, int bit, std::int64_t index, int which, int slot) const
@@ -240,6 +251,7 @@ int CQuonDoc::GetLogicBit(int set, int unit, int bit, std::int64_t index, int wh
         return runs::ReadLogic6110(*head, base, size, set, unit, bit, index, which);
     case DataFormat11:
     case DataFormat13:
+    case DataFormat14:
         return records::ReadLogic6117(*head, base, size, set, unit, bit, index, which);
     case DataFormat9:
         return chunks::ReadLogic6119(*head, SlotAt(slot)->Mapping.Bytes(), set, unit, bit, index, which);

@@ -91,7 +91,7 @@ CExportRowWriter::Outcome WriteRows(CReplaceFile& file, IProgressSink& progress,
         // A 32-bit value has too many texts for a table.
         f.Table = f.Width == FieldWidth::Word16 ? tables.Find(f.Key) : nullptr;
         fieldRoom += f.Table ? f.Table->Stride() : kValueFieldRoom;
-        end = std::max(end, f.Offset + 2);
+        end = std::max(end, f.Offset + (f.Width == FieldWidth::Word32 ? 4 : 2));
     }
     std::size_t trailingBytes = 0;
     for (const AnalogField& f : rows.Trailing) {
@@ -200,6 +200,8 @@ CExportRowWriter::Outcome WriteRows(CReplaceFile& file, IProgressSink& progress,
     };
     std::vector<PairText> pairTexts(rows.Analog.size());
     auto putPair = [&](char* p, const AnalogField* f, std::uint64_t s) {
+        if (f->Width == FieldWidth::Word32)
+            return WriteValueField(p, f->Key, static_cast<double>(GetBigEndianSample32(data + s * recordSize + f->Offset)));
         PairText& cache = pairTexts[static_cast<std::size_t>(f - analog)];
         const std::uint64_t even = s & ~std::uint64_t{1};
         if (cache.Pair != even) [[unlikely]] {

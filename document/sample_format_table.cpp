@@ -23,8 +23,7 @@ struct SampleFormatTable {
             {DataFormat11, false, &D::SerializeStore6117, Extract6117, false},
             {DataFormat13, false, &D::SerializeStoreVX6123, nullptr, false},
             {DataFormat9, false, &D::SerializeStore6119, nullptr, false},
-            // Formats whose rows are not written yet: the header stands alone.
-            {DataFormat14, false, nullptr, nullptr, false},
+            {DataFormat14, false, &D::SerializeStoreVX6122, nullptr, false},
         }};
         // Only formats 1 and 10 know real-time files.
         const bool realTime = head.RealTime != 0 && (head.Format == DataFormat1 || head.Format == DataFormat10);

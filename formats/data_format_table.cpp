@@ -24,6 +24,7 @@ struct DataFormatTable {
     static bool Text6117(CWaveHeadInfo& h) { return h.ParseTextHeader6117(); }
     static bool Binary6117(CWaveHeadInfo& h) { return h.ParseBinaryHeader6117(); }
     static bool TextVX6123(CWaveHeadInfo& h) { return h.ParseTextHeaderVX6123(); }
+    static bool TextVX6122(CWaveHeadInfo& h) { return h.ParseTextHeaderVX6122(); }
     static bool BinaryVX6123(CWaveHeadInfo& h) { return h.ParseBinaryHeaderVX6123(); }
     // Format 14 carries everything in its text blocks.
     static bool BinaryNone(CWaveHeadInfo&) { return true; }
@@ -50,7 +51,7 @@ bool Rewrite6112(const CWaveHeadInfo& h, std::span<std::uint8_t> bytes)
 
 using T = DataFormatTable;
 
-// Format 14 has no text parser yet: its files are refused.
+// Format 14 has no binary step.
 constexpr std::array<DataFormatEntry, 8> kFormats = {{
     {DataFormat1, T::TextFormat1, T::BinaryFormat1, Rewrite6112, TaggedBlocks},
     {DataFormat10, T::TextFormat1, T::BinaryFormat1, Rewrite6112, TaggedBlocks},
@@ -59,7 +60,7 @@ constexpr std::array<DataFormatEntry, 8> kFormats = {{
     {DataFormat9, T::Text6119, T::Binary6119, RewriteWaveFileHeader6119, RewriteBlocks6119},
     {DataFormat11, T::Text6117, T::Binary6117, RewriteWaveFileHeader6117, TaggedBlocks},
     {DataFormat13, T::TextVX6123, T::BinaryVX6123, RewriteWaveFileHeaderVX6123, TaggedBlocks},
-    {DataFormat14, nullptr, T::BinaryNone, nullptr, nullptr},
+    {DataFormat14, T::TextVX6122, T::BinaryNone, RewriteWaveFileHeader6122, TaggedBlocks},
 }};
 
 }  // namespace

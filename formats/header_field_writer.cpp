@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "common/byte_order.h"
+#include "common/fixed_field.h"
 #include "common/number_text.h"
 
 namespace quon {
@@ -104,6 +105,19 @@ void HeaderFieldWriter::BigEndianDouble(std::size_t offset, double value)
     std::span<std::uint8_t> field = Field(offset, 8, 8);
     if (!field.empty())
         StoreBigEndian(field.data(), value);
+}
+
+void HeaderFieldWriter::HexDouble(std::size_t offset, double value)
+{
+    if (!std::isfinite(value)) {
+        ok_ = false;
+        return;
+    }
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    std::span<std::uint8_t> field = Field(offset, 17, 17);
+    if (!field.empty())
+        FormatInt64Hex(reinterpret_cast<char*>(field.data()), bits);
 }
 
 std::string_view FormatHeaderNumber(double value, std::span<char> buffer)

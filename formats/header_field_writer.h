@@ -34,6 +34,9 @@ public:
     void BigEndianFloat(std::size_t offset, double value);
     // The value big-endian; fails when it is not finite.
     void BigEndianDouble(std::size_t offset, double value);
+    // The double's bit pattern as 16 upper-case hexadecimal digits, most significant byte first, and a
+    // zero byte; fails when it is not finite.
+    void HexDouble(std::size_t offset, double value);
 
 private:
     // The cleared field, or an empty span (and the writer failed) when `needed` bytes do not fit.

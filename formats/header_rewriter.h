@@ -74,6 +74,11 @@ bool RewriteWaveFileHeader6117(const CWaveHeadInfo& header, std::span<std::uint8
 // in the "HPV"/"HOV" block of group 3 the loader read them from (the last in file order).
 bool RewriteWaveFileHeaderVX6123(const CWaveHeadInfo& header, std::span<std::uint8_t> headerBytes);
 
+// The same for data format 14: the title, channel, pulse, calculation and logic texts and scaling of its
+// text blocks and of its "HOF6122_03" and "HOV..6122" blocks, texts with the recorder's unit codes. Blocks
+// of records that are not stored, or whose numbers no record answers, stay as they are.
+bool RewriteWaveFileHeader6122(const CWaveHeadInfo& header, std::span<std::uint8_t> headerBytes);
+
 // The six user-scaling values of a channel (ratio, offset, two inputs, two outputs) at `at` + 32 i, as
 // big-endian singles or, with `doubles`, big-endian doubles.
 void WriteScalingValues(HeaderFieldWriter& f, const AnalogChInfo& ch, std::size_t at, bool doubles);

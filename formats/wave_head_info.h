@@ -116,6 +116,9 @@ inline constexpr int kGraphLogicCapacity = 128;
 inline constexpr std::array<ColorRef, 6> kChannelColorCycle = {
     Rgb(255, 0, 0), Rgb(0, 255, 0), Rgb(0, 0, 255), Rgb(255, 255, 0), Rgb(255, 0, 255), Rgb(0, 255, 255)};
 
+// Entry index mod 16 of the graded palette, the colours of format-14 channels and XY pairs that set none.
+ColorRef GradedPaletteColor(int index);
+
 // One layout set: what the text parsers say about the sample record.
 struct SampleRecordLayout {
     std::int32_t AnalogCount = 0;
@@ -448,6 +451,10 @@ public:
     // the list separator), set at start-up; 0 (the default) means the locale's list separator.
     static void SetCsvSeparator(char separator);
     static char CsvSeparator();
+    // The application's hidden "HackMode" setting, set at start-up: format-14 GPS items keep the flags
+    // that offer them to the conversions. Off by default.
+    static void SetHackMode(bool on);
+    static bool HackMode();
 
     // ---- Graph names, graph division, display range (wave_head_info.cpp) ----
     std::string GetGraphName(int graph) const;
@@ -688,6 +695,20 @@ public:
     // first block (or all of a shorter file): given only those bytes, the load reaches what it reaches
     // given the whole file. At most `fileSize`.
     static std::uint64_t HeaderLoadExtent(std::span<const std::uint8_t> firstBlock, std::uint64_t fileSize);
+
+    // ---- Format-14 unit slots and GPS header cells (wave_head_info_vx6122.cpp) ----
+    // Unit slot n (0-119) of the "HW-002" blocks: false when its block is absent or its cell empty;
+    // otherwise whether a unit is fitted, and then its kind (1 "A", 2 "A2", 3 "I", 4 "C", 5 "P", 6 "S",
+    // 7 "R"/"W", 8 "G", 0 other), unit number, first channel and value place in 16-bit words.
+    bool DecodeUnitSlot(int n, int& kind, int& unitNumber, int& channel, int& position) const;
+    // Cells of the "HQ" block, trimmed: the first position (true) or the second.
+    std::string GetGpsFixText(bool first) const;        // "1" for a valid fix
+    std::string GetGpsLongitudeText(bool first) const;
+    std::string GetGpsLatitudeText(bool first) const;
+    std::string GetGpsAltitudeText(bool first) const;
+    std::string GetGpsGeoidText(bool first) const;
+    std::string GetGpsSpeedText(bool first) const;      // km/h
+    std::string GetGpsTimeText(bool first) const;
 
     // ---- Text header per data format (wave_head_info_text_parse.cpp) ----
     // Record layout, saved counts, trigger position, title, comments and units; false for a data format
@@ -1101,7 +1122,8 @@ private:
 
     // Load steps per format (wave_head_info_text_parse.cpp, wave_head_info_binary.cpp, and one file per
     // recorder family: wave_head_info_6118.cpp for format 2, wave_head_info_6110.cpp for format 8,
-    // wave_head_info_6117.cpp for format 11, wave_head_info_vx6123.cpp for format 13).
+    // wave_head_info_6117.cpp for format 11, wave_head_info_vx6123.cpp for format 13, wave_head_info_vx6122.cpp for
+    // format 14).
     bool ParseTextHeaderFormat1();
     bool ParseTextHeaderJoined();
     bool ParseTextHeader6118();
@@ -1109,6 +1131,7 @@ private:
     bool ParseTextHeader6119();
     bool ParseTextHeader6117();
     bool ParseTextHeaderVX6123();
+    bool ParseTextHeaderVX6122();
     // Every slot and unit back to "not stored" and layout set 0 filled, before a parser places the
     // stored ones; `divisions` is both the time-axis and the vertical count.
     void ClearLayout(int divisions);

@@ -84,6 +84,11 @@ bool IsXyPair(const CWaveHeadInfo& h, int i)
 
 }  // namespace
 
+ColorRef GradedPaletteColor(int index)
+{
+    return kGradedPalette[static_cast<std::size_t>((index % 16 + 16) % 16)];
+}
+
 // ---- Colours ----
 
 ColorRef CWaveHeadInfo::GetChannelColor(int ch) const

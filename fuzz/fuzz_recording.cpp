@@ -1,8 +1,8 @@
 // A recording as the program opens it: the open dialog's header preview, the pre-open check, the document
 // open with its header load (or, for the models the check refuses, the header load alone), every sample
 // reader and block reader at both ends, the position texts of every notation, a time-axis view set up from the header and
-// drawn once into its image, a text conversion and a binary extract to scratch files (the extract
-// reopened), and a join of the recording with itself (reopened).
+// drawn once into its image, a text conversion, the GPS exports and a binary extract to scratch files (the
+// extract reopened), and a join of the recording with itself (reopened).
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -45,7 +45,8 @@ void ReadSamples(const CQuonDoc& doc)
     for (const std::int64_t i : indexes) {
         for (int which = 0; which < 2; ++which) {
             for (int ch = 0; ch < kAnalogSlotCount; ++ch) {
-                if (!head.AnalogCh[static_cast<std::size_t>(ch)].Saved)
+                // Format 14's GPS items are placed without being stored channels.
+                if (!head.AnalogCh[static_cast<std::size_t>(ch)].Saved && head.ValuePositions[static_cast<std::size_t>(ch)][0] < 0)
                     continue;
                 doc.GetAnalogRaw(0, ch, i, which, 0, false, true);
                 doc.GetAnalogRaw32(0, ch, i, which, 0);
@@ -93,7 +94,7 @@ void ReadBlocks(const CQuonDoc& doc)
     }
 }
 
-// The check refuses the recorder models the program does not open yet (data formats 2, 8, 11 and 13 among
+// The check refuses the recorder models the program does not open yet (data formats 2, 8, 11, 13 and 14 among
 // them), though their loaders and sample readers exist: those are loaded as the document loads a slot.
 bool LoadRefused(CQuonDoc& doc, const std::string& path, std::span<const std::uint8_t> bytes)
 {
@@ -148,6 +149,10 @@ void Convert(CQuonDoc& doc, const std::string& folder, std::uint8_t choice)
     for (auto& pulse : info.PulseSelection)
         pulse.Selected = 1;
     doc.DoCsvConvert(info, 0, nullptr, false);
+    fuzz::RemoveScratch(info.OutputPath);
+    // The GPS fixes as NMEA sentences and a KML placemark (data format 14 only).
+    doc.DoGpsExport(info, 0, CQuonDoc::GpsExport::Nmea, false);
+    doc.DoGpsExport(info, 0, CQuonDoc::GpsExport::Kml, false);
     fuzz::RemoveScratch(info.OutputPath);
 
     // The extract is a recording of its own that the program opens again.

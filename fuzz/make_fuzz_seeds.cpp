@@ -93,6 +93,12 @@ std::vector<std::pair<std::string, Bytes>> Recordings()
     rec13.dataLength = 3;
     rec13.data = Bytes(3 * 12, 0xA5);
     out.emplace_back("format13_rec", test::MakeVX6123(rec13).Build());
+    // Format 14 with its GPS record: the readers of packed items and the GPS writers.
+    test::RecordingVX6122 gps = test::GpsRecordingVX6122({1, 1, 0, 0, 1});
+    gps.gpsFix = "1";
+    gps.gpsLatitude = "35.5";
+    gps.gpsLongitude = "139.25";
+    out.emplace_back("format14_gps", test::MakeVX6122(gps).Build());
     // The other recorder families with one sample a value; the loaders' seeds add their pair layouts.
     test::Recording6118 runs;
     runs.channels = {0, 2};

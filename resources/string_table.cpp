@@ -151,6 +151,7 @@ constexpr Entry kStrings[] = {
     {20143, "The number of data after synthesized became 0."},
     {20144, "The number that can be maximum synthesized is exceeded.\n\nIt is possible to synthesize it up to eight files or less. "},
     {20145, "The waveform synthesis by the slide function cannot be done any further."},
+    {20146, "No GPS data."},
     {20147, "Waveform file in RMS Record mode cannot be synthesized."},
     {20150, "Interrupt processing?"},
     {20151, "Quit Quonview for 6121?"},

@@ -1,17 +1,27 @@
 #include "app/core/gps_map_url.h"
 
-#include <cstdio>
+#include <array>
+
+#include "common/number_text.h"
 
 namespace quon {
 
+namespace {
+
+// "%.6f" with '.' whatever the user's locale: the address is read by a web service.
+std::string Degrees(double value)
+{
+    std::array<char, kNumberTextRoom> buffer{};
+    return std::string(buffer.data(), WriteFixed(buffer.data(), value, 6, false, '.'));
+}
+
+}  // namespace
+
 std::string MakeGpsMapUrl(double latitude, double longitude)
 {
-    char query[256];
-    std::snprintf(query, sizeof query,
-                  "center=%.6f,%.6f&zoom=17&size=512x512&maptype=roadmap&markers=color:yellow%%7Clabel:T%%7C%.6f,%.6f"
-                  "&sensor=false",
-                  latitude, longitude, latitude, longitude);
-    return std::string("https://maps.googleapis.com/maps/api/staticmap?") + query;
+    const std::string position = Degrees(latitude) + "," + Degrees(longitude);
+    return "https://maps.googleapis.com/maps/api/staticmap?center=" + position +
+           "&zoom=17&size=512x512&maptype=roadmap&markers=color:yellow%7Clabel:T%7C" + position + "&sensor=false";
 }
 
 }  // namespace quon

@@ -61,6 +61,7 @@ int main(int argc, char** argv)
     parts.instance = &instance;
     parts.runChannelSettings =
         quon::MakeChannelSettingsRunner(profile, QCoreApplication::applicationDirPath().toStdString() + "/");
+    parts.readGpsPosition = quon::HeaderGpsPosition;
     parts.createMainFrame = [](quon::CQuonApp& app) { return std::make_unique<quon::CMainFrame>(app); };
     parts.createTemplates = [](quon::CQuonApp& app) {
         return quon::MakeDocTemplates(app, [&app](const std::string& path) -> std::shared_ptr<quon::IOpenDocument> {

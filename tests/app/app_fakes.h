@@ -143,6 +143,7 @@ inline AppParts RealDocumentParts(Profile& profile, IMessageSink& messages, IPrt
     parts.profile = &profile;
     parts.messages = &messages;
     parts.printEngine = &printEngine;
+    parts.readGpsPosition = HeaderGpsPosition;
     parts.createTemplates = [](CQuonApp& app) {
         return MakeDocTemplates(app, [&app](const std::string& path) -> std::shared_ptr<IOpenDocument> {
             return CAppDocument::Open(path, app);

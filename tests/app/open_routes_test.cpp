@@ -146,7 +146,7 @@ TEST_F(OpenRoutesTest, OpenDialogRefusesAFileThatIsNoRecording)
     EXPECT_TRUE(m_app->RecentFileList().Paths().empty());
 }
 
-// Recordings of data formats 2, 8, 11 and 13 load in the header model, but this program opens the 6121
+// Recordings of data formats 2, 8, 11, 13 and 14 load in the header model, but this program opens the 6121
 // only: the open command, by its key and by its File menu item, refuses them with the model, and no window
 // opens.
 TEST_F(OpenRoutesTest, CtrlORefusesRecordingsOfOtherModels)
@@ -167,7 +167,8 @@ TEST_F(OpenRoutesTest, CtrlORefusesRecordingsOfOtherModels)
                  {"A0003.MEM", Make6117({}).Build(), "6117"},
                  {"A0004.MEM", MakeVX6123({}).Build(), "VX6123"},
                  {"A0005.MEM", MakeChunkRecording(SampleChunkRecording()), "6119"},
-                 {"A0006.MEM", MakeChunkRecording(chunked6120), "6120"}};
+                 {"A0006.MEM", MakeChunkRecording(chunked6120), "6120"},
+                 {"A0007.MEM", MakeVX6122({.data = Bytes(2, 0), .dataLength = 1}).Build(), "VX6122"}};
     ASSERT_TRUE(QDir(m_dir.path()).mkdir("other"));
     m_profile.WriteString("Load", "WaveLoadFolder", Path("other"));
     ASSERT_TRUE(Start());

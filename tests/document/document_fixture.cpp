@@ -1,5 +1,6 @@
 #include "document_fixture.h"
 
+#include <algorithm>
 #include <random>
 
 #include "formats/header_cells.h"
@@ -81,6 +82,31 @@ void SelectStored(const CWaveHeadInfo& head, CsvConvertInfo& info)
         info.AnalogSelection[static_cast<std::size_t>(j)].Selected = head.AnalogCh[static_cast<std::size_t>(j)].Saved;
     for (int k = 0; k < kLogicChannelCount; ++k)
         info.LogicSelection[static_cast<std::size_t>(k)].Selected = head.LogicUnit[static_cast<std::size_t>(k / 4)].Saved;
+}
+
+void MapAndLoad(CQuonDoc& doc, const std::string& path, const Bytes& file)
+{
+    ASSERT_TRUE(WriteFile(path, file));
+    ASSERT_TRUE(doc.MappingWaveFile(path, 0));
+    CWaveHeadInfo& head = doc.Header(0);
+    head.Serialize(LoadArchive{file, path, nullptr});
+    doc.SetDataOffset(0, head.GetDataOffset());
+}
+
+std::vector<Bytes> DamagedCopies(const Bytes& recording, std::size_t tail, std::size_t cutStep, int flips, unsigned seed)
+{
+    std::vector<Bytes> files;
+    if (recording.empty())
+        return files;
+    for (std::size_t cut = recording.size() - std::min(tail, recording.size()); cut < recording.size(); cut += std::max<std::size_t>(cutStep, 1))
+        files.emplace_back(recording.begin(), recording.begin() + static_cast<std::ptrdiff_t>(cut));
+    std::mt19937 rng(seed);
+    for (int k = 0; k < flips; ++k) {
+        Bytes flipped = recording;
+        flipped[rng() % flipped.size()] ^= static_cast<std::uint8_t>(1u << (rng() % 8));
+        files.push_back(flipped);
+    }
+    return files;
 }
 
 }  // namespace quon::test

@@ -56,6 +56,14 @@ Bytes Small6121(int samples);
 // and for tests that lay out the header themselves.
 Bytes OneBlock6121(int dataLength, const Bytes& records = {});
 
+// Writes `file` to `path`, maps it into slot 0 and loads its header there, as the document does for a
+// slot; for the models the open check refuses.
+void MapAndLoad(CQuonDoc& doc, const std::string& path, const Bytes& file);
+
+// Damaged copies of a recording: cut short at every `cutStep` bytes of its last `tail` bytes, and `flips`
+// copies with one bit flipped, chosen by a generator seeded with `seed`.
+std::vector<Bytes> DamagedCopies(const Bytes& recording, std::size_t tail, std::size_t cutStep, int flips, unsigned seed);
+
 // Big-endian 16-bit words, as sample records hold them.
 Bytes Words(std::initializer_list<std::uint16_t> words);
 

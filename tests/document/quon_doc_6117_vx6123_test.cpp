@@ -32,12 +32,7 @@ class RecordReaderTest : public ::testing::Test {
 protected:
     void Load(const Bytes& file)
     {
-        const std::string path = dir_.Path("A0001.MEM");
-        ASSERT_TRUE(WriteFile(path, file));
-        ASSERT_TRUE(doc_.MappingWaveFile(path, 0));
-        CWaveHeadInfo& head = doc_.Header(0);
-        head.Serialize(LoadArchive{file, path, nullptr});
-        doc_.SetDataOffset(0, head.GetDataOffset());
+        MapAndLoad(doc_, dir_.Path("A0001.MEM"), file);
     }
 
     ScratchDir dir_;
@@ -358,17 +353,9 @@ TEST_F(RecordReaderTest, DamagedFilesNeverReadOutsideTheMapping)
     wide.data.resize(wide.data.size() + 20, 0x41);
     const std::vector<Bytes> seeds = {Make6117(Format11WithCalc()).Build(), MakeVX6123(vx).Build(),
                                       WideBuilder(wide).Build()};
-    std::mt19937 rng(53);
+    unsigned flipSeed = 53;
     for (const Bytes& seed : seeds) {
-        std::vector<Bytes> files;
-        for (std::size_t cut = seed.size() - 40; cut < seed.size(); cut += 7)
-            files.emplace_back(seed.begin(), seed.begin() + static_cast<std::ptrdiff_t>(cut));
-        for (int k = 0; k < 20; ++k) {
-            Bytes flipped = seed;
-            flipped[rng() % flipped.size()] ^= static_cast<std::uint8_t>(1u << (rng() % 8));
-            files.push_back(flipped);
-        }
-        for (const Bytes& file : files) {
+        for (const Bytes& file : DamagedCopies(seed, 40, 7, 20, flipSeed++)) {
             Load(file);
             const CWaveHeadInfo& head = doc_.Header(0);
             if (head.LoadStatus != 1)

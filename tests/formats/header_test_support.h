@@ -15,6 +15,15 @@ inline std::unique_ptr<CWaveHeadInfo> NewHeader(int format = DataFormat1, int ma
     return h;
 }
 
+// A recording's header loaded as the document loads it, its messages dropped.
+inline std::unique_ptr<CWaveHeadInfo> LoadRecordingHeader(const Bytes& bytes)
+{
+    auto head = std::make_unique<CWaveHeadInfo>();
+    NullMessageSink quiet;
+    head->Serialize(LoadArchive{bytes, "/data/A0001.MEM", &quiet});
+    return head;
+}
+
 inline void Put(CWaveHeadInfo& h, BlockGroup group, int slot, const BlockBuilder& block)
 {
     h.Blocks.Store(group, slot, block.span());

@@ -1,5 +1,9 @@
 #include "support/conversion_fixture.h"
 
+#include "common/byte_order.h"
+
+#include <array>
+#include <bit>
 #include <fstream>
 #include <sstream>
 
@@ -81,6 +85,42 @@ std::string ConversionFixtureMemText(const std::string& path)
         "0.00000000e+000,+1.83450e+000,-1.94000e-002,1,0,1,0\r\n"
         "1.00000000e-003,+1.93450e+000,-1.91000e-002,0,1,0,1\r\n"
         "2.00000000e-003,+2.03450e+000,-1.88000e-002,1,0,1,0\r\n";
+}
+
+namespace {
+
+constexpr std::array<std::uint32_t, 8> kGpsFix = {0x821DAFE0, 0x884CC950, 0x800004D2, 12345, 5556, 0, 0xF0500C, 0x0D22016F};
+
+}  // namespace
+
+RecordingVX6122 GpsRecordingVX6122(const std::vector<int>& tbits)
+{
+    RecordingVX6122 spec;
+    spec.analogMap = "12";
+    spec.unitMap = "10" "10000" "10000000" "00000000";
+    spec.timePerDiv = "100s";
+    spec.triggerText = "240517   102030.125";
+    spec.recordSize = kGpsRecordingVX6122Size;
+    spec.unitSlots = {UnitSlotText('A', ' ', 0, 0, 0), UnitSlotText('A', '2', 0, 1, 1), UnitSlotText('I', ' ', 0, 0, 3),
+                      UnitSlotText('P', ' ', 0, 0, 4), UnitSlotText('S', ' ', 0, 0, 21)};
+    for (int u = 0; u < 4; ++u)
+        for (int c = 0; c < 2; ++c)
+            spec.unitSlots.push_back(UnitSlotText('G', ' ', u, c + 2, 5 + 2 * (c + 2 * u)));
+    spec.dataLength = static_cast<long long>(tbits.size());
+    for (std::size_t k = 0; k < tbits.size(); ++k) {
+        std::array<std::uint8_t, kGpsRecordingVX6122Size> r{};
+        PutBigEndianShort(r.data(), static_cast<std::uint16_t>(1000 + k));
+        PutBigEndianLong(r.data() + 2, static_cast<std::uint32_t>(65536 + k));
+        r[6] = 0xFF;
+        r[7] = k % 2 ? 0x05 : 0x00;
+        PutBigEndianShort(r.data() + 8, static_cast<std::uint16_t>(7 * k));
+        for (std::size_t i = 0; i < kGpsFix.size(); ++i)
+            PutBigEndianLong(r.data() + 10 + 4 * i, i == 7 && tbits[k] ? kGpsFix[i] | 0x80000000u : kGpsFix[i]);
+        const float calc = 2.5f + static_cast<float>(k);
+        PutBigEndianLong(r.data() + 42, std::bit_cast<std::uint32_t>(calc));
+        spec.data.insert(spec.data.end(), r.begin(), r.end());
+    }
+    return spec;
 }
 
 }  // namespace quon::test

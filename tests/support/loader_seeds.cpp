@@ -1,6 +1,7 @@
 #include "support/loader_seeds.h"
 
 #include "support/chunk_recording.h"
+#include "support/conversion_fixture.h"
 
 namespace quon::test {
 
@@ -97,6 +98,26 @@ std::vector<std::pair<std::string, Bytes>> LoaderSeeds()
     chunked.info.push_back(SubChunk("SS__CMNT", 0, 0, 82 * 4).Wide(0, u"Title"));
     chunked.info.push_back(SubChunk("SS__WCAL", 0, 0, 0).Inner(SubChunk("SSE_WSET", 0, 0, 220)));
     seeds.emplace_back("format9_rec", MakeChunkRecording(chunked));
+    // Data format 14: GPS items, pulse, logic, W and calculation blocks, scaling blocks, events, XY pairs
+    // and the GPS header block.
+    RecordingVX6122 f14 = GpsRecordingVX6122({1, 0});
+    f14.gpsFix = "1";
+    f14.gpsLatitude = "35.123456";
+    f14.gpsLongitude = "138.5";
+    f14.screen = "XY2";
+    RecordingBuilder format14 = MakeVX6122(f14);
+    format14.Add("HC02").Cell(1, "W1-2").Cell(12, "5").Cell(22, "4010000000000000");
+    format14.Add("HZ").Cell(1, "Z1");
+    format14.Add("HJ02").Cell(1, "P1").Cell(14, "3FF0000000000000");
+    format14.Add("HL").Cell(1, "INTL_L001").Cell(6, "1111");
+    format14.Add("HX01").Cell(6, "1-1").Cell(7, "P1").Cell(8, "10 20 30").Cell(9, "S2").Cell(10, "G-2");
+    format14.Add("HE-VX6122").Byte(13, 0).Be16(14, 2).Be64(24, 1).Be64(32, 0);
+    format14.Add("HOF6122_03").Text(16, "title");
+    format14.Add("HOVA6122_01").Be16(18, 0).Be16(20, 0).Byte(84, 3).Byte(192, 1).BeDouble(200, 2.0);
+    format14.Add("HOVP6122_01").Be16(18, 0).Be16(20, 0).Byte(128, 1);
+    format14.Add("HOVW6122_01").Be16(18, 0).Be16(20, 1).Byte(192, 1);
+    format14.Add("HOVL6122_02").Be16(18, 0).Be16(20, 1).Text(32, "bit");
+    seeds.emplace_back("format14_gps", format14.Build());
     return seeds;
 }
 

@@ -11,7 +11,7 @@
 namespace quon::test {
 
 // Named seeds: 6121 recordings (MEM, RMS_REC, events, joined), a 6112 header, and data formats 2, 8, 9,
-// 11 and 13.
+// 11, 13 and 14.
 std::vector<std::pair<std::string, Bytes>> LoaderSeeds();
 
 }  // namespace quon::test

@@ -1,5 +1,7 @@
 #include "support/recording_builder.h"
 
+#include <cstdio>
+
 #include <algorithm>
 #include <bit>
 #include <fstream>
@@ -420,6 +422,41 @@ RecordingBuilder MakeVX6123(const RecordingVX6123& spec)
     rec.Add("HPV6123_11");
     rec.Add("HPV6123_12");
     rec.Add("HPV6123_13");
+    rec.Data(spec.data);
+    return rec;
+}
+
+std::string UnitSlotText(char letter, char second, int unit, int channel, int place)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "1%c%c%d%02d   %02d", letter, second, unit % 10, channel % 100, place % 100);
+    return text;
+}
+
+RecordingBuilder MakeVX6122(const RecordingVX6122& spec)
+{
+    RecordingBuilder rec;
+    rec.First("HW").Cell(2, "VX6122").Cell(4, spec.function).Cell(6, spec.dataLength).Cell(9, "VX6122")
+        .Cell(10, spec.samplesPerDiv).Cell(11, spec.timePerDiv).Cell(17, spec.triggerPosition).Cell(28, "OFF")
+        .Cell(34, spec.analogMap).Cell(39, spec.unitMap);
+    rec.Add("HW-001").Cell(8, spec.recordSize).Cell(12, spec.triggerText).Cell(16, spec.recordStart);
+    for (std::size_t b = 0; b < (spec.unitSlots.size() + 29) / 30; ++b) {
+        BlockBuilder& block = rec.Add("HW-002");
+        for (std::size_t i = 30 * b; i < spec.unitSlots.size() && i < 30 * b + 30; ++i)
+            block.Cell(static_cast<int>(i % 30) + 2, spec.unitSlots[i]);
+    }
+    for (std::size_t ch = 0; ch < spec.analogMap.size(); ++ch)
+        if (spec.analogMap[ch] == '1' || spec.analogMap[ch] == '2') {
+            rec.Add("HC").Cell(1, static_cast<long long>(ch + 1)).Cell(28, "ON");
+            // The conversion factor as the double's bits: 1.0.
+            rec.Add("HC02").Cell(1, static_cast<long long>(ch + 1)).Cell(14, "3FF0000000000000");
+        }
+    for (std::size_t p = 0; p < 2 && p < spec.unitMap.size(); ++p)
+        if (spec.unitMap[p] == '1')
+            rec.Add("HJ").Cell(1, "P" + std::to_string(p + 1)).Cell(41, 1LL);
+    rec.Add("HS").Cell(4, spec.screen).Cell(28, spec.settingsCell28);
+    if (!spec.gpsFix.empty())
+        rec.Add("HQ").Cell(6, spec.gpsFix).Cell(9, spec.gpsLongitude).Cell(10, spec.gpsLatitude);
     rec.Data(spec.data);
     return rec;
 }

@@ -210,6 +210,41 @@ struct RecordingVX6123 {
 };
 RecordingBuilder MakeVX6123(const RecordingVX6123& spec);
 
+// A recording of the VX6122, data format 14: the first block, "HW-001" (record size in cell 8, the
+// trigger text in cell 12, the record start in cell 16), the "HW-002" blocks of the unit slots, "HC" and
+// "HC02" (conversion factor 1) per stored analog channel, "HJ" (one count a division) per stored pulse
+// channel, the "HS" settings block and the "HQ" GPS block; the records follow.
+//
+//   RecordingVX6122 spec;
+//   spec.unitSlots = {UnitSlotText('A', ' ', 0, 0, 0), UnitSlotText('I', ' ', 0, 0, 1)};
+//   spec.analogMap = "1";  spec.recordSize = 4;
+struct RecordingVX6122 {
+    std::string function = "MEM";
+    std::string analogMap = "1";           // cell 34: '1' a 16-bit channel, '2' a 32-bit one
+    // Cell 39 and on: 2 pulse characters, 5 logic characters (a group of four units each), 8 calculation
+    // and 8 W characters.
+    std::string unitMap = "00100000000000000000000";
+    std::vector<std::string> unitSlots;      // the unit slot texts, 30 to an "HW-002" block
+    int recordSize = 2;                    // bytes of one record
+    std::string timePerDiv = "1ms";
+    int samplesPerDiv = 100;
+    std::string triggerText = "240517   102030.125";
+    long long triggerPosition = 0;         // cell 17 of the first block
+    long long recordStart = 0;             // cell 16 of the second block
+    std::string screen;                    // cell 4 of "HS"
+    std::string settingsCell28 = "STANDARD";
+    // "HQ": the fix, latitude and longitude texts of the first position; no block when the fix is empty.
+    std::string gpsFix;
+    std::string gpsLatitude;
+    std::string gpsLongitude;
+    Bytes data;
+    long long dataLength = 0;              // cell 6
+};
+RecordingBuilder MakeVX6122(const RecordingVX6122& spec);
+// "1" (fitted), the kind letter, its second character ('2' for "A2"), the unit digit, two digits of the
+// channel and, in columns 9-10, the place in 16-bit words.
+std::string UnitSlotText(char letter, char second, int unit, int channel, int place);
+
 // Big-endian 16-bit words as bytes.
 Bytes Words(std::initializer_list<std::int32_t> values);
 
