@@ -29,7 +29,7 @@ QRect ToQRect(const DeviceRect& r) { return QRect(r.left, r.top, r.right - r.lef
 }  // namespace
 
 CPainterPageDevice::CPainterPageDevice(QPainter& painter, const QPaintDevice* attribute, bool twoColour)
-    : m_painter(painter), m_attribute(attribute ? attribute : painter.device()), m_twoColour(twoColour)
+    : CPaintDeviceMeasure(attribute ? attribute : painter.device(), twoColour), m_painter(painter)
 {
     m_painter.setRenderHint(QPainter::Antialiasing, false);
     m_painter.setRenderHint(QPainter::TextAntialiasing, true);
@@ -41,16 +41,16 @@ CPainterPageDevice::~CPainterPageDevice()
         m_painter.restore();
 }
 
-int CPainterPageDevice::LogPixelsX() const { return m_attribute ? m_attribute->logicalDpiX() : 96; }
-int CPainterPageDevice::LogPixelsY() const { return m_attribute ? m_attribute->logicalDpiY() : 96; }
+int CPaintDeviceMeasure::LogPixelsX() const { return m_attribute ? m_attribute->logicalDpiX() : 96; }
+int CPaintDeviceMeasure::LogPixelsY() const { return m_attribute ? m_attribute->logicalDpiY() : 96; }
 
-GraphTextMetrics CPainterPageDevice::TextMetrics(const LogFont& font) const
+GraphTextMetrics CPaintDeviceMeasure::TextMetrics(const LogFont& font) const
 {
     const QFontMetrics fm(FontFromLogFont(font), const_cast<QPaintDevice*>(m_attribute));
     return {fm.height(), fm.ascent(), fm.leading()};
 }
 
-int CPainterPageDevice::TextWidth(const LogFont& font, std::string_view text) const
+int CPaintDeviceMeasure::TextWidth(const LogFont& font, std::string_view text) const
 {
     const QFontMetrics fm(FontFromLogFont(font), const_cast<QPaintDevice*>(m_attribute));
     return fm.horizontalAdvance(DecodeText(text));

@@ -8,17 +8,38 @@ class QPaintDevice;
 
 namespace quon {
 
-class CPainterPageDevice : public IGraphPageDevice {
+// A paint device in the attribute role only: it measures and draws nothing. The page layout measures its
+// texts on the printer with it before any page is begun.
+class CPaintDeviceMeasure : public IGraphPageDevice {
 public:
-    // `attribute` measures text and gives the resolution; it is the painter's own device when null.
-    CPainterPageDevice(QPainter& painter, const QPaintDevice* attribute = nullptr, bool twoColour = false);
-    ~CPainterPageDevice() override;
+    explicit CPaintDeviceMeasure(const QPaintDevice* attribute, bool twoColour = false)
+        : m_attribute(attribute), m_twoColour(twoColour) {}
 
     int LogPixelsX() const override;
     int LogPixelsY() const override;
     bool IsTwoColour() const override { return m_twoColour; }
     GraphTextMetrics TextMetrics(const LogFont& font) const override;
     int TextWidth(const LogFont& font, std::string_view text) const override;
+
+    void Line(DevicePoint, DevicePoint, int, ColorRef) override {}
+    void Pixel(DevicePoint, ColorRef) override {}
+    void FillRect(const DeviceRect&, ColorRef) override {}
+    void Box(const DeviceRect&, int, ColorRef, ColorRef) override {}
+    void Polygon(const std::vector<DevicePoint>&, ColorRef, int, ColorRef) override {}
+    void Text(DevicePoint, int, const LogFont&, std::string_view, ColorRef) override {}
+    void SaveClip(const DeviceRect&) override {}
+    void RestoreClip() override {}
+
+protected:
+    const QPaintDevice* m_attribute;
+    bool m_twoColour;
+};
+
+class CPainterPageDevice : public CPaintDeviceMeasure {
+public:
+    // `attribute` measures text and gives the resolution; it is the painter's own device when null.
+    CPainterPageDevice(QPainter& painter, const QPaintDevice* attribute = nullptr, bool twoColour = false);
+    ~CPainterPageDevice() override;
 
     void Line(DevicePoint from, DevicePoint to, int width, ColorRef color) override;
     void Pixel(DevicePoint at, ColorRef color) override;
@@ -32,8 +53,6 @@ public:
 
 private:
     QPainter& m_painter;
-    const QPaintDevice* m_attribute;
-    bool m_twoColour;
     int m_clipDepth = 0;
 };
 

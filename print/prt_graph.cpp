@@ -1,6 +1,7 @@
 #include "print/prt_graph.h"
 
 #include "platform/emf_paint_device.h"
+#include "print/painter_page_device.h"
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -55,6 +56,8 @@ bool CPrtGraph::BeginPrinting(QPainter*, DetailPrintInfo& info, const CWaveHeadI
     start.view = info.view;
     start.kind = jobKind;
     start.paperA3 = IsA3(info.printer);
+    m_measure = info.printer ? std::make_unique<CPaintDeviceMeasure>(info.printer) : nullptr;
+    m_core.SetMeasureDevice(m_measure.get());
     int pages = 0;
     if (!m_core.BeginJob(start, m_messages, pages)) {
         info.maxPage = 0;

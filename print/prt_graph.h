@@ -17,6 +17,7 @@ class QPrinter;
 namespace quon {
 
 class CEmfPaintDevice;
+class CPaintDeviceMeasure;
 
 class CPrtGraph final : public IPrtGraph, public IDetailPrintJob {
 public:
@@ -72,6 +73,8 @@ private:
     IMessageSink& m_messages;
     CPrtGraphCore m_core;
     std::unique_ptr<QPrinter> m_printer;
+    // Measures the layout's texts on the job's printer.
+    std::unique_ptr<CPaintDeviceMeasure> m_measure;
     // The painter the current page is drawn on: the printer's or preview's, or the open metafile's.
     QPainter* m_target = nullptr;
     std::unique_ptr<CEmfPaintDevice> m_metaFile;

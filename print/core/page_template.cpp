@@ -364,7 +364,7 @@ bool CPageTemplate::AnalyzeTemplate()
     m_nDummyBlocks = CountLines(kDummy);
     m_rcUnion = {};
 
-    if (m_nVtBlocks + m_nXyBlocks == 0)
+    if (m_nVtBlocks + m_nXyBlocks == 0 || m_nVtBlocks > kVtBlockMax)
         return false;
     for (int i = 0; i < m_nVtBlocks; ++i)
         if (FindBlock(kVtGraph, i) < 0)

@@ -22,6 +22,10 @@ enum PrintError : int {
     PrintErrorMetaFile = 5,    // "Failed to create metafile device context."
 };
 
+// VTGRAPH blocks a usable template may hold: the layout keeps its gauge bands per block in tables of
+// this size.
+inline constexpr int kVtBlockMax = 64;
+
 // Frames are in 1/100 mm, x right, y down; a frame with no width or no height is empty.
 using TemplateRect = Rect;
 

@@ -1,6 +1,7 @@
 #include "print/core/print_job_rules.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -79,8 +80,11 @@ PageMapping::Point PageMapping::PageToDevice(int x, int y) const
     // instead of dividing by zero.
     const double fx = uw != 0 ? (x - unionRect.left) / uw : 0.0;
     const double fy = uh != 0 ? (y - unionRect.top) / uh : 0.0;
-    return {static_cast<int>(std::trunc(area.Width() * fx)) + area.left,
-            static_cast<int>(std::trunc(area.Height() * fy)) + area.top};
+    // Lengths of a template's own making can lie far off the sheet; they stay ints.
+    const auto toInt = [](double v, int origin) {
+        return static_cast<int>(std::clamp(std::trunc(v) + origin, double{INT_MIN}, double{INT_MAX}));
+    };
+    return {toInt(area.Width() * fx, area.left), toInt(area.Height() * fy, area.top)};
 }
 
 Rect PageMapping::PageRectToDevice(const Rect& r) const
@@ -90,9 +94,18 @@ Rect PageMapping::PageRectToDevice(const Rect& r) const
     return {tl.x, tl.y, br.x, br.y};
 }
 
-int PageMapping::PageWidthToDevice(int dx) const { return PageToDevice(dx, 0).x - PageToDevice(0, 0).x; }
+namespace {
 
-int PageMapping::PageHeightToDevice(int dy) const { return PageToDevice(0, dy).y - PageToDevice(0, 0).y; }
+int Difference(int a, int b)
+{
+    return static_cast<int>(std::clamp<long long>(static_cast<long long>(a) - b, INT_MIN, INT_MAX));
+}
+
+}  // namespace
+
+int PageMapping::PageWidthToDevice(int dx) const { return Difference(PageToDevice(dx, 0).x, PageToDevice(0, 0).x); }
+
+int PageMapping::PageHeightToDevice(int dy) const { return Difference(PageToDevice(0, dy).y, PageToDevice(0, 0).y); }
 
 int SampleReaderFamily(int machineType, int sampleLayout)
 {

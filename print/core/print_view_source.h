@@ -28,6 +28,8 @@ struct PrintChannelDisplay {
     double unitOffset = 0.0;
     int zeroCode = 0;
     double zeroAdjust = 0.0;
+    int drawOrderKey = 0;  // higher keys are printed first
+    bool inverted = false;
     // Entry n-1: the graph, and a logic unit's stacking position, under a division into n graphs.
     std::array<int, kPrintDivisionCounts> divGraph{};
     std::array<int, kPrintDivisionCounts> divPosition{};
@@ -43,6 +45,9 @@ struct PrintXyPair {
     ColorRef color = 0;
     int lineWidth = 0;
     int lineStyle = 0;
+    int orderKey = 0;  // higher keys are printed first
+    // The pair's graph (from 0) under each divide layout, indexed by 4 x rows + columns - 5.
+    std::array<int, kPrintDivisionCounts> graphByLayout{};
 };
 
 class IPrintViewSource {
@@ -72,6 +77,8 @@ public:
     // Samples per pixel column of the current time magnification: numerator / denominator.
     virtual void GetTimeZoom(int& numerator, int& denominator) const = 0;
     virtual int GetTimeNotation() const = 0;
+    // "TimeType" of a time-axis view: 0 no time axis, 1 times, 2 the header's caption.
+    virtual int GetTimeType() const { return 1; }
     // Bytes of one sample record of each record set of the document's first file.
     virtual std::array<std::int32_t, 4> GetRecordSizes() const = 0;
 

@@ -51,6 +51,7 @@ bool CPrtGraphCore::BeginJob(const JobStart& start, IMessageSink& messages, int&
         return false;
     }
     m_rcUnion = m_template.UnionRect();
+    ResetLayoutCaches();
     m_nPages = CountPages();
     if (m_nPages < 0) {
         m_nError = PrintErrorTemplate;
@@ -87,12 +88,9 @@ void CPrtGraphCore::ResetJob()
     m_nPenUpCursor = 0;
     m_bSaveMetaFile = false;
     m_strMetaFileBase.clear();
-}
-
-int CPrtGraphCore::CountPages() const
-{
-    // Pages beyond the first come with the layout of the time-axis blocks.
-    return HasTemplate() ? 1 : 0;
+    m_pMeasure = nullptr;
+    m_axis = {};
+    ResetLayoutCaches();
 }
 
 bool CPrtGraphCore::IsSinglePage(const IPrintViewSource* view) const

@@ -4,19 +4,26 @@
 // view the job was started from. The Qt engine (print/prt_graph.h) drives it with the printer and the
 // metafile devices.
 #include "common/message_sink.h"
+#include "print/core/block_info.h"
 #include "print/core/page_template.h"
 #include "print/core/print_job_rules.h"
 #include "print/core/print_view_source.h"
 #include "print/core/prt_graph_settings.h"
+#include "print/core/template_values.h"
 
 #include <cstdint>
+#include <array>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quon {
 
 class CWaveHeadInfo;
+class IGraphPageDevice;
 
 // The kind of job a view starts: it picks the template index setting.
 enum PrintJobKind : int { PrintJobWave = 1, PrintJobXy = 2 };
@@ -54,8 +61,9 @@ public:
     const CPageTemplate& Template() const { return m_template; }
     bool IsPortraitTemplate() const { return m_template.IsPortraitTemplate(); }
     int PageCount() const { return m_nPages; }
-    // Pages of the laid-out job; the page layout refines this.
-    int CountPages() const;
+    // Pages of a waveform print from the template's time-axis blocks; -1 when a reference of the
+    // template is invalid or the recording's time base cannot be laid out.
+    int CountPages();
     // Draws the current page; the page drivers fill this in.
     bool DrawPage() { return true; }
 
@@ -134,7 +142,115 @@ public:
     std::optional<PrintXyPair> GetXyPairRecord(int n) const;
     ColorRef GetXyPairColor(int n) const;
 
+    // ---- Block geometry and the printed time axis ----
+    // The printer's fonts measure the zero-position comments and the X-gauge rows; without a device the
+    // layout assumes a 600 dpi printer and an average glyph half a line wide.
+    void SetMeasureDevice(const IGraphPageDevice* device) { m_pMeasure = device; }
+    // Line height of a font of `size` tenths of a point, and the width of a text in it, in template units.
+    int GetFontLineHeight(int size) const;
+    int GetTextWidth(const LogFont& font, int size, std::string_view text) const;
+
+    struct TimeAxis {
+        std::int64_t pointsPerDiv = 1;
+        std::int64_t firstPoint = 0;   // point of the first printed sample
+        std::int64_t lastPoint = 0;
+        std::int64_t originPoint = 0;  // point of the trigger sample
+        std::int64_t totalDivs = 0;
+        std::int64_t blockFirst = 0;   // points shown by the time-axis block laid out last
+        std::int64_t blockLast = 0;
+    };
+    const TimeAxis& GetTimeAxis() const { return m_axis; }
+
+    // First block of block n's COMBINE chain; -1 on a bad reference or a chain that comes back to itself.
+    int GetCombineRoot(int n) const;
+    // First and last DIV of block n within its chain on a first or a later page. May lower the value-gauge
+    // limit until the chain's first block holds a DIV.
+    bool GetCombineDivRange(int n, bool firstPage, int& first, int& last);
+    // First and last DIV of block n on page `page` (1 = first), counted over the whole print.
+    bool GetBlockDivRange(int n, int page, std::int64_t& first, std::int64_t& last);
+    // Width of the band left of block n's plot for value gauges and zero-position comments; -1 on failure.
+    int GetVtGaugeWidth(int n, bool firstPage);
+    int GetZeroPosCommentWidth(bool firstPage) const;
+    // Scale factor of the time axis that fits block n's chain on one page, and whether the chain must not
+    // be aligned to five DIVs.
+    bool GetChainDivCount(int n, double& factor, bool& noFiveDivs);
+    // Sets the time axis for block n's chain, or for the view's own time scale with n = -1.
+    bool SetupTimeAxis(int n);
+    bool IsFiveDivMode() const;
+    // Plot area of block n on page `page`; an empty area (no width) when the block shows nothing there.
+    bool LayoutVtFrame(int n, int page, PlotArea& area);
+    bool LayoutXyFrame(int n, PlotArea& area);
+    int GetXGaugeHeight(int n);
+    int GetYGaugeWidth(int n);
+
+    // ---- Layout record of a VTGRAPH block ----
+    void InitVtBlockInfo(VtBlockInfo& info) const;
+    // False on failure; `shown` false when the block has nothing on this page.
+    bool LayoutVtBlock(int n, int page, VtBlockInfo& info, bool& shown);
+    bool LayoutVtChannels(int n, const PlotArea& area, VtBlockInfo& info) const;
+    bool LayoutVtLogic(int n, const PlotArea& area, VtBlockInfo& info) const;
+    bool LayoutVtGrid(int n, const PlotArea& area, VtBlockInfo& info) const;
+    bool LayoutVtGauges(int n, bool firstPage, const PlotArea* area, VtBlockInfo& info) const;
+    bool LayoutVtTimeGauge(int n, const PlotArea& area, VtBlockInfo& info) const;
+    // Channels block n shows, in printing order; -1 on failure.
+    int GetVtAnalogList(int n, std::span<int> out) const;
+    int GetVtPulseList(int n, std::span<int> out) const;
+    // Raw values at the low and high edge of the plot's value range (axis 1) or X range (axis 0).
+    void GetAnalogRawRange(int ch, const PlotArea& area, int axis, double& low, double& high) const;
+    void GetPulseRawRange(int ch, const PlotArea& area, int axis, double& low, double& high) const;
+    void SetVtMapping(VtBlockInfo& info) const;
+
+    // ---- Layout record of an XYGRAPH block ----
+    void InitXyBlockInfo(XyBlockInfo& info) const;
+    bool LayoutXyBlock(int n, XyBlockInfo& info, bool& shown);
+    bool LayoutXyChannels(int n, const PlotArea& area, XyBlockInfo& info) const;
+    bool LayoutXyGrid(int n, XyBlockInfo& info) const;
+    bool LayoutXGauge(int n, const PlotArea* area, XyBlockInfo& info) const;
+    bool LayoutYGauge(int n, const PlotArea* area, XyBlockInfo& info) const;
+    // Pair numbers block n shows, in drawing order; -1 on failure.
+    int GetXyGraphList(int n, std::span<int> out) const;
+    // Distinct X (axis 1) or Y (axis 0) channels of the pairs, each kind x 65536 + channel; -1 when `out`
+    // is too small.
+    int GetXyGaugeChannels(std::span<const int> graphs, std::span<int> out, int axis) const;
+    void SetXyMapping(XyBlockInfo& info) const;
+
 private:
+    // Whether value gauges and zero-position comments are printed on a first or a later page.
+    bool GaugesOnPage(bool firstPage) const;
+    bool XyGaugesOn() const;
+    bool IsTwentyFourDivisions() const;
+    int HeaderPointsPerDiv() const;
+    // The highest-numbered block of n's chain; -1 on a bad reference.
+    int GetChainLastBlock(int n) const;
+    bool CombineDivRange(int n, bool firstPage, int& first, int& last, int depth);
+    int GetVtChannelList(int n, std::span<int> out, bool pulse, int depth) const;
+    int DivsInWidth(std::int64_t width) const;
+    bool ReadVtGrid(int n, GridArgs& grid) const;
+    bool GetVtChannelLists(int n, std::span<int> analog, std::span<int> pulse, int& na, int& np) const;
+    // The distinct X (axis 1) or Y (axis 0) channels of XY block n's pairs; -1 on failure.
+    int GetXyBlockGaugeChannels(int n, int axis, std::span<int> out) const;
+    void InitGridSpec(GridSpec& grid, int flags) const;
+    void MapPlotArea(PlotArea& area) const;
+    // The band's lengths to page units: across a vertical band's gauges (value and Y gauges) as widths,
+    // across a horizontal one's (X gauges) as heights.
+    void MapGaugeBand(GaugeBand& band, bool vertical) const;
+    // Empties a gauge band and gives it the plot area and the grid's ticks along the gauges' axis; `lo` and
+    // `hi` get the edge values of that axis (-1 and 1 without a plot area).
+    static void BeginGaugeBand(GaugeBand& band, const PlotArea* area, const GridSpec& grid, bool vertical,
+                               double& lo, double& hi);
+    bool ReadXyGrid(int n, GridArgs& grid) const;
+    void ResetLayoutCaches();
+    // What the layout asks of the template's VTGRAPH blocks again and again, read once per job.
+    struct VtBlockTables {
+        bool built = false;
+        std::vector<TemplateRect> frames;
+        std::vector<int> combineRef;   // kNoCombine, -1 for a bad reference, else the block continued
+        std::vector<int> combineRoot;  // -1 for a bad reference or a ring
+        std::vector<int> frameRoot;
+    };
+    static constexpr int kNoCombine = -2;
+    const VtBlockTables& Tables() const;
+
     int MachineType() const;
     PrintStretch Stretch() const;
 
@@ -154,6 +270,15 @@ private:
     int m_nPenUpCursor = 0;
     bool m_bSaveMetaFile = false;
     std::string m_strMetaFileBase;
+    const IGraphPageDevice* m_pMeasure = nullptr;
+    TimeAxis m_axis;
+    std::array<std::array<VtBlockCacheEntry, kVtBlockMax>, 2> m_vtCache;  // first page, later pages
+    mutable VtBlockTables m_tables;
 };
+
+// A zero-position comment in at most two lines: one of more than 20 bytes (40 for the wide family) is cut
+// after the first character boundary at or beyond byte 19 (39); a lead byte of a two-byte character
+// keeps its trail byte.
+std::pair<std::string, std::string> SplitComment(std::string_view text, bool wide);
 
 }  // namespace quon

@@ -223,6 +223,9 @@ bool ParseGridArgs(std::string_view text, char decimalChar, bool xyGraph, bool t
     if (!in.Int(g.xPitch) || !in.Int(g.yPitch) || !in.Float(fx) || !in.Float(fy) || !in.Int(g.nx) ||
         !in.Int(g.ny))
         return false;
+    // The layout divides by the pitches and by the value of a grid row (and of a column in an XY graph).
+    if (g.xPitch <= 0 || g.yPitch <= 0 || fy == 0.0f || (xyGraph && fx == 0.0f))
+        return false;
     g.fx = fx;
     g.fy = fy;
     if (twentyFourDivisions) {

@@ -35,7 +35,8 @@ struct GridArgs {
 // GRID: "xpitch,ypitch,fx,fy,nx,ny"; commas and blanks both separate. `decimalChar` is the user's decimal
 // separator: a '.' in the value is read as that separator, so "1.5" stays 1.5 whatever the locale. With
 // `twentyFourDivisions` (the recording's 24-division flag) fy, and fx too when `xyGraph`, are taken 1.2
-// times. False when the six values cannot be read.
+// times. False when the six values cannot be read, a pitch is not positive, fy is 0, or fx is 0 in an XY
+// graph.
 bool ParseGridArgs(std::string_view text, char decimalChar, bool xyGraph, bool twentyFourDivisions,
                    GridArgs& out);
 

@@ -2,8 +2,10 @@
 #include "print/prt_graph.h"
 
 #include "common/profile.h"
+#include "formats/load_archive.h"
 #include "formats/wave_head_info.h"
 #include "tests/print/core/fake_print_view.h"
+#include "tests/support/recording_builder.h"
 #include "tests/support/recording_messages.h"
 
 #include <QDir>
@@ -41,6 +43,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
+        // A recording with a time base: a job's pages are counted from its points per DIV.
+        bytes = test::Make6121(test::Recording6121{}).Build();
+        header.Serialize(LoadArchive{bytes, "x", nullptr});
+        ASSERT_EQ(header.LoadStatus, 1);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(dir.filePath("out.pdf"));
         engine.Initialize();
@@ -57,6 +63,7 @@ protected:
     QTemporaryDir dir;
     FakePrintView view;
     DetailPrintInfo info;
+    test::Bytes bytes;
     CWaveHeadInfo header;
 };
 

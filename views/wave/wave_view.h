@@ -219,6 +219,7 @@ public:
     int GetLogicDivPosition(int block, int unit, int k) const;
     void SetLogicPosition(int block, int unit, int position);
     int GetTimeNotation() const override { return settings_.timeNotation; }
+    int GetTimeType() const { return settings_.timeType; }
     void SetTimeNotation(int notation, bool redraw, bool propagate);
     int GetRemarkType() const { return settings_.remarkType; }
     void SetRemarkType(int type, bool redraw, bool propagate);

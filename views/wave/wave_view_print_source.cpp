@@ -43,6 +43,8 @@ void WaveViewPrintSource::GetTimeZoom(int& numerator, int& denominator) const
 
 int WaveViewPrintSource::GetTimeNotation() const { return view_.GetTimeNotation(); }
 
+int WaveViewPrintSource::GetTimeType() const { return view_.GetTimeType(); }
+
 std::array<std::int32_t, 4> WaveViewPrintSource::GetRecordSizes() const
 {
     CQuonDoc* doc = view_.GetDocument();

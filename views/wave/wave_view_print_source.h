@@ -24,6 +24,7 @@ public:
     bool IsCursorShown(int which) const override;
     void GetTimeZoom(int& numerator, int& denominator) const override;
     int GetTimeNotation() const override;
+    int GetTimeType() const override;
     std::array<std::int32_t, 4> GetRecordSizes() const override;
     std::optional<PrintXyPair> GetXyPair(int n) const override;
 

@@ -21,10 +21,11 @@ public:
     bool IsCursorShown(int which) const override { return which == 0 ? aShown : bShown; }
     void GetTimeZoom(int& numerator, int& denominator) const override
     {
-        numerator = 1;
-        denominator = 1;
+        numerator = zoomNumerator;
+        denominator = zoomDenominator;
     }
-    int GetTimeNotation() const override { return 0; }
+    int GetTimeNotation() const override { return timeNotation; }
+    int GetTimeType() const override { return timeType; }
     std::array<std::int32_t, 4> GetRecordSizes() const override { return {}; }
     std::optional<PrintXyPair> GetXyPair(int n) const override
     {
@@ -37,6 +38,9 @@ public:
     std::int64_t screenFirst = 0, screenLast = 999;
     std::int64_t a = 0, b = 0;
     bool aShown = true, bShown = true;
+    int zoomNumerator = 1, zoomDenominator = 1;
+    int timeNotation = 0;
+    int timeType = 1;
     std::map<int, PrintChannelDisplay> analog, pulse, logic;
     std::map<int, PrintXyPair> pairs;
 

@@ -2,7 +2,9 @@
 
 #include "common/profile.h"
 #include "formats/wave_head_info.h"
+#include "formats/load_archive.h"
 #include "tests/print/core/fake_print_view.h"
+#include "tests/support/recording_builder.h"
 #include "tests/support/recording_messages.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +80,13 @@ TEST(PrtGraphCore, PenUpMarksFollowTheSeek)
 
 class PrtGraphJob : public testing::Test {
 protected:
+    // A recording with a time base: a job's pages are counted from its points per DIV.
+    void SetUp() override
+    {
+        bytes = test::Make6121(test::Recording6121{}).Build();
+        header.Serialize(LoadArchive{bytes, "x", nullptr});
+        ASSERT_EQ(header.LoadStatus, 1);
+    }
     bool Begin(int kind, const IPrintViewSource* view)
     {
         CPrtGraphCore::JobStart start;
@@ -99,6 +108,7 @@ protected:
             std::filesystem::remove(path);
     }
 
+    test::Bytes bytes;
     CWaveHeadInfo header;
     CPrtGraphCore core;
     RecordingMessages messages;

@@ -111,6 +111,11 @@ TEST(ParseGridArgs, SixValuesWithEitherDecimalSeparator)
         {"", '.', false, {}},
         {"ALL", '.', false, {}},
         {"1000,1000,1e40,2.0,10,10", '.', false, {}},
+        // Values the layout would divide by.
+        {"0,1000,1.0,1.0,10,10", '.', false, {}},
+        {"1000,-5,1.0,1.0,10,10", '.', false, {}},
+        {"1000,1000,1.0,0,10,10", '.', false, {}},
+        {"1000,1000,0,1.0,10,10", '.', true, {1000, 1000, 0.0, 1.0, 10, 10}},  // a time-axis graph ignores fx
     };
     for (const Case& c : cases) {
         GridArgs g;
@@ -136,6 +141,9 @@ TEST(ParseGridArgs, TwentyFourDivisionsWidenTheFactors)
     ASSERT_TRUE(ParseGridArgs("1000,1000,1.5,2.0,10,10", '.', true, true, xy));
     EXPECT_DOUBLE_EQ(xy.fx, 1.8);
     EXPECT_DOUBLE_EQ(xy.fy, 2.4);
+    // An XY graph divides by both factors.
+    GridArgs xyZero;
+    EXPECT_FALSE(ParseGridArgs("1000,1000,0,1.0,10,10", '.', true, false, xyZero));
     // Single precision widened: 0.1 reads as the float nearest to it.
     GridArgs single;
     ASSERT_TRUE(ParseGridArgs("1,1,0.1,0.1,1,1", '.', false, false, single));

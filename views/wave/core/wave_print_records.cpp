@@ -20,6 +20,8 @@ PrintChannelDisplay ToPrint(const CChDispInfo& r)
     d.unitOffset = r.convertOffset;
     d.zeroCode = r.zeroCode;
     d.zeroAdjust = r.calcZeroCode;
+    d.drawOrderKey = r.drawOrderKey;
+    d.inverted = r.invert != 0;
     std::copy(r.divGraph.begin(), r.divGraph.end(), d.divGraph.begin());
     std::copy(r.logicDivPosition.begin(), r.logicDivPosition.end(), d.divPosition.begin());
     return d;
@@ -69,6 +71,8 @@ std::optional<PrintXyPair> PrintXyPairOf(const WaveDisplayRecords& records, int 
     out.color = p.color;
     out.lineWidth = p.width;
     out.lineStyle = p.style;
+    out.orderKey = p.orderKey;
+    std::copy(p.graphByLayout.begin(), p.graphByLayout.end(), out.graphByLayout.begin());
     return out;
 }
 

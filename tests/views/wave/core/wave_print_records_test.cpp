@@ -15,6 +15,8 @@ TEST(WavePrintRecords, GroupZeroByChannelNumber)
     a->position = 0.5;
     a->color = Rgb(1, 2, 3);
     a->divGraph[1] = 1;
+    a->drawOrderKey = 6;
+    a->invert = 1;
     CChDispInfo* twin = records.AppendAnalogRecord(0);
     twin->channel = 4;
     twin->zoom = 9.0;
@@ -25,6 +27,8 @@ TEST(WavePrintRecords, GroupZeroByChannelNumber)
     logic->channel = 9 * 4 + 2;
     logic->logicDivPosition[0] = 3;
     records.Group(0).xyPairs[1].color = Rgb(9, 9, 9);
+    records.Group(0).xyPairs[1].orderKey = 4;
+    records.Group(0).xyPairs[1].graphByLayout[5] = 3;
     records.Group(2).xyPairs[1].color = Rgb(7, 7, 7);
     records.SetWaveGroup(2);
 
@@ -34,6 +38,8 @@ TEST(WavePrintRecords, GroupZeroByChannelNumber)
     EXPECT_DOUBLE_EQ(d->position, 0.5);
     EXPECT_EQ(d->color, Rgb(1, 2, 3));
     EXPECT_EQ(d->divGraph[1], 1);
+    EXPECT_EQ(d->drawOrderKey, 6);
+    EXPECT_TRUE(d->inverted);
     EXPECT_FALSE(FindPrintAnalogDisplay(records, 5));
     EXPECT_FALSE(FindPrintPulseDisplay(records, 4));
 
@@ -43,6 +49,8 @@ TEST(WavePrintRecords, GroupZeroByChannelNumber)
 
     ASSERT_TRUE(PrintXyPairOf(records, 1));
     EXPECT_EQ(PrintXyPairOf(records, 1)->color, Rgb(9, 9, 9));
+    EXPECT_EQ(PrintXyPairOf(records, 1)->orderKey, 4);
+    EXPECT_EQ(PrintXyPairOf(records, 1)->graphByLayout[5], 3);
     EXPECT_FALSE(PrintXyPairOf(records, 16));
 }
 
