@@ -2,6 +2,7 @@
 
 #include "resources/string_table.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -12,7 +13,7 @@ constexpr int kIdsSavingPage = 28049;
 
 }  // namespace
 
-CPageProgressDlg::CPageProgressDlg(const QString& title, const QString& format) : m_format(format)
+CPageProgressDlg::CPageProgressDlg(const QString& title, const QString& format) : m_title(title), m_format(format)
 {
     setWindowTitle(title);
     auto* layout = new QVBoxLayout(this);
@@ -32,6 +33,12 @@ void CPageProgressDlg::SetPage(int page)
     PumpMessages();
 }
 
+void CPageProgressDlg::showEvent(QShowEvent* event)
+{
+    setWindowTitle(m_title);
+    ProgressWindow::showEvent(event);
+}
+
 QString CPageProgressDlg::Text() const { return m_text->text(); }
 
 CPrintProgressDlg::CPrintProgressDlg() : CPageProgressDlg(tr("Printing"), tr("Printing page %d")) {}
@@ -39,6 +46,19 @@ CPrintProgressDlg::CPrintProgressDlg() : CPageProgressDlg(tr("Printing"), tr("Pr
 CEmfProgressDlg::CEmfProgressDlg()
     : CPageProgressDlg(tr("Enhanced-Format Metafile"), QString::fromStdString(LoadString(kIdsSavingPage)))
 {
+}
+
+}  // namespace quon
+
+namespace quon {
+
+void CEmfProgressDlg::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        reject();
+        return;
+    }
+    CPageProgressDlg::keyPressEvent(event);
 }
 
 }  // namespace quon

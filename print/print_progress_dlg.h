@@ -18,8 +18,11 @@ public:
 
 protected:
     void ApplyState() override {}
+    // The window keeps its own title over the one the progress windows share.
+    void showEvent(QShowEvent* event) override;
 
 private:
+    QString m_title;
     QString m_format;
     QLabel* m_text;
 };
@@ -39,6 +42,7 @@ public:
 
 protected:
     void accept() override { reject(); }
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 }  // namespace quon

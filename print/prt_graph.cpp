@@ -192,12 +192,15 @@ bool CPrtGraph::PrintGraph(QPainter* painter, DetailPrintInfo& info, std::span<c
             return false;
         target = m_metaPainter.get();
     }
-    if (!target)
-        return false;
     m_target = target;
     const PageSetup setup = PageSetupFor(info, meta);
-    CPainterPageDevice device(*target, info.printer, setup.colorMode != 0 && !meta);
-    m_core.AttachPage(&device, nullptr, setup);
+    // Without a painter the page is laid out and measured on the printer, and nothing is drawn.
+    std::unique_ptr<CPaintDeviceMeasure> device;
+    if (target)
+        device = std::make_unique<CPainterPageDevice>(*target, info.printer, setup.colorMode != 0 && !meta);
+    else
+        device = std::make_unique<CPaintDeviceMeasure>(info.printer);
+    m_core.AttachPage(device.get(), nullptr, setup);
     m_core.SetPreview(info.preview);
     m_core.SetSamples(samples.data(), samples.size());
     m_core.SetError(PrintErrorNone);
