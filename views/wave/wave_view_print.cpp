@@ -7,6 +7,7 @@
 #include "views/wave/core/wave_graph_mapping.h"
 
 #include "print/print_job_output.h"
+#include "resources/string_table.h"
 #include "print/print_preview_wnd.h"
 #include "print/print_progress_dlg.h"
 
@@ -75,6 +76,8 @@ void CWaveView::SetActivePane(bool active)
 // Printing
 
 namespace {
+
+constexpr int kIdsPrintInterrupted = 28017;
 
 std::span<const std::uint8_t> SamplesOf(const CQuonDoc* doc)
 {
@@ -266,7 +269,13 @@ bool CWaveView::PrintDetailJob(QPrinter& printer)
         return info.maxPage >= info.minPage;
     };
     steps.onPage = [&progress](int page) { progress.SetPage(page); };
-    steps.page = [this, &info](QPainter& painter, int page) {
+    steps.page = [this, &info, &progress](QPainter& painter, int page) {
+        // Cancel between two pages stops the job as Cancel within a page does.
+        if (progress.FetchCancel()) {
+            if (messages_)
+                messages_->Show(LoadString(kIdsPrintInterrupted));
+            return false;
+        }
         info.currentPage = page;
         OnPrepareDC(&painter, info);
         return OnPrint(&painter, info);
