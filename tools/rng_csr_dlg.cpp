@@ -4,6 +4,7 @@
 
 #include "document/quon_doc.h"
 #include "formats/wave_head_info.h"
+#include "platform/system_helpers.h"
 #include "tools/core/cursor_texts.h"
 #include "tools/cursor_spin.h"
 #include "views/core/tool_view_host.h"
@@ -41,7 +42,7 @@ CRngCsrDlg::CRngCsrDlg(IFloatDlgHost& host, QWidget* parent)
     const int fieldIds[3] = {IDC_FIELD_START, IDC_FIELD_END, IDC_FIELD_DIFF};
     const int spinIds[3] = {IDC_SPIN_START, IDC_SPIN_END, IDC_SPIN_BOTH};
     const int iconIds[2] = {IDC_ICON_START, IDC_ICON_END};
-    const QStyle::StandardPixmap pixmaps[2] = {QStyle::SP_MediaSeekBackward, QStyle::SP_MediaSeekForward};
+    const int iconResources[2] = {134, 135};
     // The read-only fields show the window colour while enabled and the button face while disabled.
     QPalette fieldPalette = palette();
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
@@ -51,7 +52,7 @@ CRngCsrDlg::CRngCsrDlg(IFloatDlgHost& host, QWidget* parent)
         if (i < 2) {
             m_icons[i] = new QLabel(this);
             m_icons[i]->setObjectName(QString::number(iconIds[i]));
-            m_icons[i]->setPixmap(style()->standardIcon(pixmaps[i]).pixmap(16, 16));
+            m_icons[i]->setPixmap(LoadSmallIcon(iconResources[i]).pixmap(16, 16));
             m_icons[i]->installEventFilter(this);
             grid->addWidget(m_icons[i], 0, 3 * i, Qt::AlignLeft);
         } else {

@@ -556,6 +556,41 @@ TEST_F(BlockLayout, TwentyFourDivisionGridShowsMoreRowsOfTheSameValue)
     EXPECT_EQ(info.grid.xSubdivisions, 10);
 }
 
+TEST_F(BlockLayout, RawRangesFollowZeroPositionZoomAndInversion)
+{
+    PrintChannelDisplay d = Shown();
+    d.position = 0.5;
+    d.zoom = 2.0;
+    d.zeroCode = 10;
+    view.analog[0] = d;
+    d.inverted = true;
+    view.analog[1] = d;
+    view.pulse[0] = d;  // pulse channels are never inverted
+    core.Bind(&header, &view);
+    const PlotArea area{0, 0, 1000, 1000, 0.0, 1.0, -5.0, 5.0};
+    const struct {
+        int kind;
+        int ch;
+        double low;
+        double high;
+    } rows[] = {
+        {0, 0, -7.5 * 40 - 10, 2.5 * 40 - 10},
+        {0, 1, 7.5 * 40 - 10, -2.5 * 40 - 10},
+        {1, 0, -7.5 * 40 + 10, 2.5 * 40 + 10},
+        {0, 9, -5.0 * 80, 5.0 * 80},  // no display record: 80 counts a DIV
+    };
+    for (const auto& r : rows) {
+        double low = 0;
+        double high = 0;
+        if (r.kind == 0)
+            core.GetAnalogRawRange(r.ch, area, 1, low, high);
+        else
+            core.GetPulseRawRange(r.ch, area, 1, low, high);
+        EXPECT_DOUBLE_EQ(low, r.low) << r.kind << " " << r.ch;
+        EXPECT_DOUBLE_EQ(high, r.high) << r.kind << " " << r.ch;
+    }
+}
+
 TEST_F(BlockLayout, PensAndColoursOfTraces)
 {
     view.analog.clear();
