@@ -133,18 +133,11 @@ int CPrtGraphCore::GetVtChannelList(int n, std::span<int> out, bool pulse, int d
     const std::string combine = m_template.GetBlockValue(kVtGraph, n, "COMBINE");
     if (!combine.empty())
         return GetVtChannelList(m_template.ParseVtGraphRef(combine), out, pulse, depth + 1);
-    const std::string value = m_template.GetBlockValue(kVtGraph, n, "GRAPH");
-    if (value.empty())
-        return -1;
-    std::array<int, 64> graphs{};
-    const int count = ParseNumberList(value, graphs);
-    if (count < 0)
+    GraphSelection graphs;
+    if (!graphs.Read(m_template.GetBlockValue(kVtGraph, n, "GRAPH")))
         return -1;
     const auto selected = [&](const PrintChannelDisplay& d) {
-        if (count == 0)
-            return true;
-        const int graph = DivisionGraph(d, Settings().prtTemplate);
-        return std::find(graphs.begin(), graphs.begin() + count, graph) != graphs.begin() + count;
+        return graphs.Contains(DivisionGraph(d, Settings().prtTemplate));
     };
     // Printing order: analog channels by falling draw-order key (one channel per key), pulse channels by
     // falling number.

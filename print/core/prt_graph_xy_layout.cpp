@@ -92,12 +92,8 @@ bool CPrtGraphCore::LayoutXyBlock(int n, XyBlockInfo& info, bool& shown)
 
 int CPrtGraphCore::GetXyGraphList(int n, std::span<int> out) const
 {
-    const std::string value = m_template.GetBlockValue(kXyGraph, n, "GRAPH");
-    if (value.empty())
-        return -1;
-    std::array<int, 64> graphs{};
-    const int count = ParseNumberList(value, graphs);
-    if (count < 0)
+    GraphSelection graphs;
+    if (!graphs.Read(m_template.GetBlockValue(kXyGraph, n, "GRAPH")))
         return -1;
     const PrintSettings& s = Settings();
     // The graph a pair is in under the divide layout the built-in XY layout stands for (4 x rows +
@@ -113,7 +109,7 @@ int CPrtGraphCore::GetXyGraphList(int n, std::span<int> out) const
         if (!pair || !pair->shown)
             continue;
         const int graph = layout < 0 ? 1 : pair->graphByLayout[static_cast<std::size_t>(layout)] + 1;
-        if (count > 0 && std::find(graphs.begin(), graphs.begin() + count, graph) == graphs.begin() + count)
+        if (!graphs.Contains(graph))
             continue;
         ordered[pair->orderKey] = p;
     }

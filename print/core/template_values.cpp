@@ -1,5 +1,6 @@
 #include "print/core/template_values.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 
@@ -193,6 +194,17 @@ int ParseNumberList(std::string_view text, std::span<int> out)
     if (text.empty())
         return -1;
     return ReadCommaPieces(text, out, nullptr);
+}
+
+bool GraphSelection::Read(std::string_view value)
+{
+    count = value.empty() ? -1 : ParseNumberList(value, graphs);
+    return count >= 0;
+}
+
+bool GraphSelection::Contains(int graph) const
+{
+    return count == 0 || (count > 0 && std::find(graphs.begin(), graphs.begin() + count, graph) != graphs.begin() + count);
 }
 
 int ParseLogicArgs(std::string_view text, std::span<int> out, int& lowHigh)

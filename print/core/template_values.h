@@ -1,6 +1,7 @@
 #pragma once
 // Readers of the keyword values of page-layout templates. Each takes the value as the template reader
 // returns it (the text after the keyword, trimmed) and knows nothing of blocks or pages.
+#include <array>
 #include <cstddef>
 #include <span>
 #include <string>
@@ -18,6 +19,15 @@ std::string_view TrimBlanksTabs(std::string_view text);
 // a leading decimal integer (no digits give 0). Returns the count, or -1 when there are more pieces than
 // `out` holds or the value is empty.
 int ParseNumberList(std::string_view text, std::span<int> out);
+
+// A GRAPH value read by ParseNumberList: every graph for "ALL", else up to 64 graph numbers.
+struct GraphSelection {
+    std::array<int, 64> graphs{};
+    int count = -1;  // -1 for a missing or unreadable value
+    // False for an empty value or one of more than 64 numbers.
+    bool Read(std::string_view value);
+    bool Contains(int graph) const;
+};
 
 // LOGIC lists: as ParseNumberList, and a piece containing "LOW" sets `lowHigh` to -1, else one containing
 // "HIGH" to +1 (0 otherwise). LOW or HIGH together with more than one piece is an error (-1).
