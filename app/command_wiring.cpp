@@ -1,5 +1,7 @@
 #include "app/command_wiring.h"
 
+#include "print/prt_graph.h"
+
 #include "app/main_frame.h"
 #include "app/quon_app.h"
 #include "common/file_path.h"
@@ -173,6 +175,18 @@ void ConnectAppCommands(CQuonApp& app, CMainFrame& frame)
             [activeWaveView, id] {
                 if (CWaveView* view = activeWaveView())
                     id == kCmdScreenPrint ? view->OnFilePrint(false) : view->OnFilePrintPreview(false);
+            },
+            [activeWaveView] { return activeWaveView() != nullptr; });
+    // Detail print and its preview of the active time-axis pane, and "&Meta files..." asking with the
+    // application's metafile dialog.
+    if (auto* engine = dynamic_cast<CPrtGraph*>(&app.PrintEngine()))
+        engine->SetAskMetaFileName([&app](const std::string& proposed) { return app.AskEmfFileName(proposed, false); });
+    for (const int id : {kCmdDetailPrint, kCmdDetailPrintPreview})
+        frame.SetCommandHandler(
+            id,
+            [activeWaveView, id] {
+                if (CWaveView* view = activeWaveView())
+                    id == kCmdDetailPrint ? view->OnFilePrint(true) : view->OnFilePrintPreview(true);
             },
             [activeWaveView] { return activeWaveView() != nullptr; });
     // Template Load and Save of the active time-axis pane or XY window.

@@ -19,6 +19,9 @@ public:
 
     bool Ready() const { return mapping_.IsMapped(); }
     const std::uint8_t* Samples() const { return mapping_.Data() + headerBytes_; }
+    // The file from its first byte: the header, then the samples.
+    const std::uint8_t* FileData() const { return mapping_.Data(); }
+    const std::string& Path() const { return path_; }
     std::size_t SampleBytes() const { return mapping_.Size() - headerBytes_; }
     std::uint64_t FileSize() const { return mapping_.Size(); }
     int Channels() const { return channels_; }

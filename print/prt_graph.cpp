@@ -1,8 +1,14 @@
 #include "print/prt_graph.h"
 
 #include "platform/emf_paint_device.h"
+#include "print/detail_print_dlg.h"
 #include "print/painter_page_device.h"
+#include "print/print_abort_poller.h"
+#include "print/print_progress_dlg.h"
+#include "resources/string_table.h"
 
+#include <QApplication>
+#include <QMainWindow>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -11,6 +17,19 @@
 #include <algorithm>
 
 namespace quon {
+namespace {
+
+constexpr int kIdsPressEsc = 28048;
+
+QWidget* MainWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow*>(w) && w->isVisible())
+            return w;
+    return QApplication::activeWindow();
+}
+
+}  // namespace
 
 CPrtGraph::CPrtGraph(Profile& profile, IMessageSink& messages) : m_profile(profile), m_messages(messages) {}
 
@@ -63,18 +82,34 @@ bool CPrtGraph::BeginPrinting(QPainter*, DetailPrintInfo& info, const CWaveHeadI
         info.maxPage = 0;
         return false;
     }
-    SetupSheet(info);
+    // The sheet as the template sees it: turned when paper and template orientations differ.
+    const PageSetup setup = PageSetupFor(info, m_core.IsSaveToMetaFile());
+    m_core.SetSheetSize(setup.sheetWidth, setup.sheetHeight);
     info.maxPage = pages;
     return true;
 }
 
-void CPrtGraph::SetupSheet(const DetailPrintInfo& info)
+PageSetup CPrtGraph::PageSetupFor(const DetailPrintInfo& info, bool metaFile) const
 {
-    // The whole sheet as turned for the job, in 1/100 mm.
-    if (!info.printer)
-        return;
-    const QRectF sheet = info.printer->pageLayout().fullRect(QPageLayout::Millimeter);
-    m_core.SetSheetSize(qRound(sheet.width() * 100), qRound(sheet.height() * 100));
+    PageSetupInput in;
+    in.colorMode = m_core.Settings().colorMode;
+    in.metaFile = metaFile;
+    in.templatePortrait = m_core.IsPortraitTemplate();
+    if (info.printer) {
+        // A printer whose colour mode is grey counts as a device of two colours.
+        in.twoColourDevice = info.printer->colorMode() == QPrinter::GrayScale;
+        const QPageLayout layout = info.printer->pageLayout();
+        in.paperPortrait = layout.orientation() == QPageLayout::Portrait;
+        const QRectF full = layout.fullRect(QPageLayout::Millimeter);
+        in.width = qRound(full.width() * 100);
+        in.height = qRound(full.height() * 100);
+        if (!info.printer->fullPage()) {
+            const QRectF paint = layout.paintRect(QPageLayout::Millimeter);
+            in.offsetX = qRound(paint.left() * 100);
+            in.offsetY = qRound(paint.top() * 100);
+        }
+    }
+    return ComputePageSetup(in);
 }
 
 bool CPrtGraph::OpenMetaFile(const DetailPrintInfo& info, const char* name)
@@ -106,6 +141,32 @@ bool CPrtGraph::OpenMetaFile(const DetailPrintInfo& info, const char* name)
     return true;
 }
 
+void CPrtGraph::DiscardMetaFile()
+{
+    if (m_metaPainter && m_metaPainter->isActive())
+        m_metaPainter->end();
+    m_metaPainter.reset();
+    m_metaFile.reset();
+    m_metaFrame = {};
+}
+
+bool CPrtGraph::DoPrintDialog(QPrinter& printer, const DetailPrintDialogArgs& args, QWidget* parent)
+{
+    SelectionCursors cursors;
+    cursors.noView = !args.waveView;
+    cursors.aShown = args.aShown;
+    cursors.bShown = args.bShown;
+    cursors.aPosition = args.aPosition;
+    cursors.bPosition = args.bPosition;
+    CDetailPrintDlg dialog(&printer, *this, cursors, parent);
+    dialog.SetMetaFilesAllowed(args.metaFilesAllowed);
+    dialog.SetProposedName(args.proposedName);
+    dialog.SetAskMetaFileName(m_askMetaFileName);
+    if (onDetailPrintDialog)
+        onDetailPrintDialog(dialog);
+    return dialog.exec() == QDialog::Accepted;
+}
+
 bool CPrtGraph::CloseMetaFile()
 {
     if (!m_metaFile)
@@ -119,22 +180,52 @@ bool CPrtGraph::CloseMetaFile()
     return !bytes.isEmpty() && WriteEmfFile(m_metaPath, bytes);
 }
 
-bool CPrtGraph::PrintGraph(QPainter* painter, DetailPrintInfo& info, std::span<const std::uint8_t>,
+bool CPrtGraph::PrintGraph(QPainter* painter, DetailPrintInfo& info, std::span<const std::uint8_t> samples,
                            const char* metaFileName)
 {
     if (!m_core.HasTemplate())
         return true;
+    const bool meta = m_core.IsSaveToMetaFile();
     QPainter* target = painter;
-    if (m_core.IsSaveToMetaFile()) {
+    if (meta) {
         if (!OpenMetaFile(info, metaFileName))
             return false;
         target = m_metaPainter.get();
     }
     m_target = target;
-    SetupSheet(info);
+    const PageSetup setup = PageSetupFor(info, meta);
+    // Without a painter the page is laid out and measured on the printer, and nothing is drawn.
+    std::unique_ptr<CPaintDeviceMeasure> device;
+    if (target)
+        device = std::make_unique<CPainterPageDevice>(*target, info.printer, setup.colorMode != 0 && !meta);
+    else
+        device = std::make_unique<CPaintDeviceMeasure>(info.printer);
+    m_core.AttachPage(device.get(), nullptr, setup);
     m_core.SetPreview(info.preview);
+    m_core.SetSamples(samples.data(), samples.size());
     m_core.SetError(PrintErrorNone);
-    return m_core.DrawPage();
+    const auto job = info.preview ? CPrintAbortPoller::Job::Preview
+                                  : meta ? CPrintAbortPoller::Job::MetaFile : CPrintAbortPoller::Job::Print;
+    CPrintAbortPoller poller(job, m_cancelQuery);
+    m_core.SetAbortPoller(&poller);
+    QWidget* mainWindow = info.preview ? MainWindow() : nullptr;
+    QString caption;
+    if (mainWindow) {
+        caption = mainWindow->windowTitle();
+        mainWindow->setWindowTitle(caption + QStringLiteral(" - ") + QString::fromStdString(LoadString(kIdsPressEsc)));
+    }
+    const bool drawn = m_core.DrawPage(info.currentPage);
+    if (!drawn && m_core.GetError() == PrintErrorNone) {
+        const int status = m_core.Drawer().GetStatus();
+        m_core.SetError(status == CGraphDraw::StatusResources ? PrintErrorMemory
+                        : status == CGraphDraw::StatusAborted ? PrintErrorAborted
+                                                              : PrintErrorNone);
+    }
+    m_core.SetAbortPoller(nullptr);
+    m_core.DetachPage();
+    if (mainWindow)
+        mainWindow->setWindowTitle(caption);
+    return drawn;
 }
 
 void CPrtGraph::EndPrinting(QPainter*, DetailPrintInfo&)
@@ -164,13 +255,19 @@ bool CPrtGraph::SaveMetaFiles(QPainter* painter, DetailPrintInfo& info, const CW
     const bool single = m_core.IsSinglePage(info.view);
     bool ok = true;
     int error = PrintErrorNone;
+    CEmfProgressDlg progress;
+    progress.Create(MainWindow());
+    m_cancelQuery = [&progress] { return progress.FetchCancel(); };
     for (int page = first; page <= last; ++page) {
+        progress.SetPage(page);
         info.currentPage = page;
         const std::string name = MakeMetaFileName(MetaFilePageName(base, page, single));
         ok = PrintGraph(painter, info, samples, name.c_str());
-        if (!CloseMetaFile()) {
-            if (ok)
-                m_core.SetError(PrintErrorMetaFile);
+        if (!ok) {
+            // A page that failed or was cancelled half-way is not kept.
+            DiscardMetaFile();
+        } else if (!CloseMetaFile()) {
+            m_core.SetError(PrintErrorMetaFile);
             ok = false;
         }
         if (!ok) {
@@ -178,6 +275,8 @@ bool CPrtGraph::SaveMetaFiles(QPainter* painter, DetailPrintInfo& info, const CW
             break;
         }
     }
+    m_cancelQuery = nullptr;
+    progress.DestroyWindow();
     m_core.EndJob();
     m_core.SetError(error);
     return ok;

@@ -9,6 +9,7 @@
 
 #include <QRect>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,7 @@ class QPrinter;
 
 namespace quon {
 
+class CDetailPrintDlg;
 class CEmfPaintDevice;
 class CPaintDeviceMeasure;
 
@@ -48,10 +50,16 @@ public:
                     const char* metaFileName) override;
     void EndPrinting(QPainter* painter, DetailPrintInfo& info) override;
     void RefreshDetailPrintSettings() override {}
+    bool DoPrintDialog(QPrinter& printer, const DetailPrintDialogArgs& args, QWidget* parent) override;
+    void SetCancelQuery(std::function<bool()> cancelled) override { m_cancelQuery = std::move(cancelled); }
     std::string GetErrorMessage() const override { return m_core.GetErrorMessage(); }
 
     // The "Meta files..." choice of the detail print dialog: the next job saves its pages under `base`.
     void SetMetaFileName(const std::string& base) { m_core.SetMetaFileName(base); }
+    // How "&Meta files..." asks for the base name, proposing a name; empty when cancelled.
+    void SetAskMetaFileName(std::function<std::string(const std::string&)> ask) { m_askMetaFileName = std::move(ask); }
+    // Told of each detail print dialog before it is shown.
+    std::function<void(CDetailPrintDlg&)> onDetailPrintDialog;
 
     CPrtGraphCore& Core() { return m_core; }
     const CPrtGraphCore& Core() const { return m_core; }
@@ -64,7 +72,8 @@ public:
 
 private:
     static bool IsA3(const QPrinter* printer);
-    void SetupSheet(const DetailPrintInfo& info);
+    PageSetup PageSetupFor(const DetailPrintInfo& info, bool metaFile) const;
+    void DiscardMetaFile();
     bool OpenMetaFile(const DetailPrintInfo& info, const char* name);
     // Ends the open metafile and writes it; false when that fails. True when none is open.
     bool CloseMetaFile();
@@ -80,6 +89,8 @@ private:
     std::unique_ptr<CEmfPaintDevice> m_metaFile;
     std::unique_ptr<QPainter> m_metaPainter;
     std::string m_metaPath;
+    std::function<bool()> m_cancelQuery;
+    std::function<std::string(const std::string&)> m_askMetaFileName;
     QRect m_metaFrame;
 };
 

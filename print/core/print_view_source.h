@@ -28,6 +28,14 @@ struct PrintChannelDisplay {
     double unitOffset = 0.0;
     int zeroCode = 0;
     double zeroAdjust = 0.0;
+    // Where the channel's samples lie: first and second value of a maximum/minimum pair, the record set,
+    // the value type, and the mask and shift of masked values; the bit of a logic channel.
+    std::array<int, 2> dataOffset{};
+    int sampleSet = 0;
+    int valueType = 0;
+    std::uint32_t mask = 0;
+    int shift = 0;
+    int logicBit = 0;
     int drawOrderKey = 0;  // higher keys are printed first
     bool inverted = false;
     // Entry n-1: the graph, and a logic unit's stacking position, under a division into n graphs.

@@ -2,11 +2,13 @@
 // The print engine as the application and the main frame use it. The application owns one for its
 // lifetime.
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
 class QPainter;
 class QPrinter;
+class QWidget;
 
 namespace quon {
 
@@ -25,6 +27,17 @@ struct DetailPrintInfo {
     const IPrintViewSource* view = nullptr;
     // Set once the printer's orientation was set for this job.
     bool orientationSet = false;
+};
+
+// What the detail print dialog shows of the view that prints.
+struct DetailPrintDialogArgs {
+    bool waveView = true;
+    bool aShown = true;
+    bool bShown = true;
+    long long aPosition = 0;  // cursor positions from the start of the view's range
+    long long bPosition = 1;
+    bool metaFilesAllowed = true;
+    std::string proposedName;  // for metafiles: the document's file name without folder and extension
 };
 
 // The detail print of a time-axis or XY view: the engine lays out pages from its template and draws the
@@ -47,6 +60,10 @@ public:
                             const char* metaFileName) = 0;
     virtual void EndPrinting(QPainter* painter, DetailPrintInfo& info) = 0;
     virtual void RefreshDetailPrintSettings() = 0;
+    // The detail print dialog on `printer`; true when the user accepted it (or chose metafiles).
+    virtual bool DoPrintDialog(QPrinter& printer, const DetailPrintDialogArgs& args, QWidget* parent) = 0;
+    // What the job's drawing asks to learn whether its progress window was cancelled; empty for none.
+    virtual void SetCancelQuery(std::function<bool()> cancelled) = 0;
     virtual std::string GetErrorMessage() const = 0;
 };
 

@@ -91,6 +91,13 @@ void CPrtGraphCore::ResetJob()
     m_pMeasure = nullptr;
     m_axis = {};
     ResetLayoutCaches();
+    // The reader context forgets the recording and the channels; its poller stays with the job's owner.
+    IPrintAbortPoller* poller = m_readers.poller;
+    m_readers = SampleReaderContext{};
+    m_readers.poller = poller;
+    m_drawnTraces[0] = m_drawnTraces[1] = 0;
+    m_drawnValueGauges = 0;
+    m_lastXyMarks.clear();
 }
 
 bool CPrtGraphCore::IsSinglePage(const IPrintViewSource* view) const

@@ -7,7 +7,9 @@
 #include "print/core/block_info.h"
 #include "print/core/page_template.h"
 #include "print/core/print_job_rules.h"
+#include "print/core/print_sample_readers.h"
 #include "print/core/print_view_source.h"
+#include "print/core/prt_draw.h"
 #include "print/core/prt_graph_settings.h"
 #include "print/core/template_values.h"
 
@@ -23,7 +25,34 @@
 namespace quon {
 
 class CWaveHeadInfo;
+class CWaveEnvelope;
 class IGraphPageDevice;
+
+// What the set-up of a printed page depends on. Sizes and offsets are in 1/100 mm of the paper as the
+// printer holds it.
+struct PageSetupInput {
+    int colorMode = 0;            // the ColorMode setting
+    bool twoColourDevice = false;
+    bool metaFile = false;
+    bool paperPortrait = true;
+    bool templatePortrait = false;
+    int width = 0;
+    int height = 0;
+    int offsetX = 0;              // of the printable area from the paper's corner
+    int offsetY = 0;
+};
+
+struct PageSetup {
+    int colorMode = 0;   // 0 colour, 1 grey, 2 black and white
+    int rotation = 0;    // quarter turns
+    PlotRect pageRect;
+    int sheetWidth = 0;  // the sheet as the template sees it
+    int sheetHeight = 0;
+};
+
+// Colour mode, rotation, page rectangle and sheet of a page: a template whose orientation differs from the
+// paper's is turned on a printer and laid on the turned sheet in a metafile.
+PageSetup ComputePageSetup(const PageSetupInput& in);
 
 // The kind of job a view starts: it picks the template index setting.
 enum PrintJobKind : int { PrintJobWave = 1, PrintJobXy = 2 };
@@ -64,8 +93,35 @@ public:
     // Pages of a waveform print from the template's time-axis blocks; -1 when a reference of the
     // template is invalid or the recording's time base cannot be laid out.
     int CountPages();
-    // Draws the current page; the page drivers fill this in.
-    bool DrawPage() { return true; }
+    // ---- Page drivers ----
+    // Attaches the drawer to the page devices for one page; DetachPage lets its pens and fonts go.
+    void AttachPage(IGraphPageDevice* output, IGraphPageDevice* attribute, const PageSetup& setup);
+    void DetachPage();
+    // The job's mapped samples, from sample 0; every read stays within `size` bytes.
+    void SetSamples(const std::uint8_t* data, std::size_t size);
+    void SetEnvelope(const CWaveEnvelope* envelope) { m_envelope = envelope; }
+    void SetAbortPoller(IPrintAbortPoller* poller) { m_readers.poller = poller; }
+    // Draws every block of the template for page `page` (from 1); false at the first failing block, with
+    // error 4 for a block that cannot be laid out and the drawer's status otherwise.
+    bool DrawPage(int page);
+    bool DrawHeaderBlock(int page);
+    bool DrawVtGraphBlock(int n, int page);
+    bool DrawXyGraphBlock(int n, int page);
+    // 1 for REC, 2 for RMS recordings (a maximum/minimum pair per sample), else 0.
+    int GetPairMode() const;
+    // The mark an XY pair is drawn with: -1 for a line, else the mark number.
+    int XyMarkOf(int pair) const;
+    CPrtDraw& Drawer() { return m_draw; }
+    const PageSetup& CurrentPageSetup() const { return m_pageSetup; }
+    // What the drivers drew since the job began: traces from point readers [0] and from maximum/minimum
+    // readers only [1], value gauges, and the marks of XY pairs in drawing order.
+    struct DrawCounts {
+        int pointTraces = 0;
+        int rangeTraces = 0;
+        int valueGauges = 0;
+        std::vector<int> xyMarks;
+    };
+    DrawCounts GetDrawCounts() const { return {m_drawnTraces[0], m_drawnTraces[1], m_drawnValueGauges, m_lastXyMarks}; }
 
     // One page per job: a time-axis job fitted to one page, or an XY job without a template file.
     bool IsSinglePage(const IPrintViewSource* view) const;
@@ -253,6 +309,10 @@ private:
 
     int MachineType() const;
     PrintStretch Stretch() const;
+    // "Trigger: ... Interval: ..." of the header line; `failed` when the fitted time axis cannot be set.
+    std::string BuildMeasurementText(bool& failed);
+    void SetBlockReaders(bool withLogic);
+    GaugeSpec GaugeSpecOf(const GaugeBand& band, const GaugeEntry& e, bool vertical, int shift) const;
 
     PrtGraphSettings m_store;
     CPageTemplate m_template;
@@ -274,6 +334,14 @@ private:
     TimeAxis m_axis;
     std::array<std::array<VtBlockCacheEntry, kVtBlockMax>, 2> m_vtCache;  // first page, later pages
     mutable VtBlockTables m_tables;
+    CPrtDraw m_draw;
+    SampleReaderContext m_readers;
+    PageSetup m_pageSetup;
+    int m_zeroPosFont = -1;
+    const CWaveEnvelope* m_envelope = nullptr;
+    int m_drawnTraces[2] = {0, 0};
+    int m_drawnValueGauges = 0;
+    std::vector<int> m_lastXyMarks;
 };
 
 // A zero-position comment in at most two lines: one of more than 20 bytes (40 for the wide family) is cut

@@ -4,12 +4,19 @@
 #include "app/main_frame.h"
 #include "app/quon_app.h"
 #include "frame_fixture.h"
+#include "platform/tool_bar_ex.h"
+#include "print/detail_print_dlg.h"
+#include "print/print_preview_wnd.h"
+#include "print/print_progress_dlg.h"
 #include "print/prt_graph.h"
+#include "tests/support/emf_reader.h"
 #include "views/wave/wave_capture_dlg.h"
 #include "views/wave/wave_child_frame.h"
 #include "views/wave/wave_view.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QRegularExpression>
 #include <QFile>
 #include <QFileDialog>
 #include <QMenu>
@@ -18,7 +25,9 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QImage>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -113,7 +122,8 @@ protected:
         modalPoll->setInterval(10);
         QObject::connect(modalPoll.get(), &QTimer::timeout, [this] {
             QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || handlingModal)
+            // A job's progress window is part of the job, not a dialog to answer.
+            if (!modal || handlingModal || qobject_cast<ProgressWindow*>(modal))
                 return;
             if (onModal) {
                 const auto handle = std::exchange(onModal, nullptr);
@@ -193,8 +203,8 @@ TEST_F(WaveMenuBar, EveryItemHasItsIdTextKeyAndState)
         "&File/&Screen Print|33411|&Print...|Ctrl+P|on",
         "&File/&Screen Print|33412|Pre&view|Ctrl+V|on",
         "&File/&Screen Print|33498|Page &Settings...||on",
-        "&File/Waveform &Detail Print|33409|&Print...|Ctrl+Shift+P|off",
-        "&File/Waveform &Detail Print|33410|Pre&view|Ctrl+Shift+V|off",
+        "&File/Waveform &Detail Print|33409|&Print...|Ctrl+Shift+P|on",
+        "&File/Waveform &Detail Print|33410|Pre&view|Ctrl+Shift+V|on",
         "&File/Waveform &Detail Print|33448|Page &Settings...||off",
         "&File|57606|P&rinter Settings...||on",
         "&File|-",
@@ -376,15 +386,18 @@ TEST_F(WaveMenuBar, ScreenPrintItemsReachTheDialogsAndTheView)
     EXPECT_EQ(dialogClass, "QPrintDialog");
     EXPECT_FALSE(view->IsDetailPrint());
 
-    // The keys: Ctrl+P is the same command; Ctrl+Shift+P, the detail print, does nothing yet.
+    // The keys: Ctrl+P is the same command; Ctrl+Shift+P is the detail print's, closed here unused.
     frame->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    onModal = nameAndClose;
     QTest::keyClick(frame, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([&dialogClass] { return dialogClass == "quon::CDetailPrintDlg"; }));
     dialogClass.clear();
     onModal = nameAndClose;
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
     QTest::keyClick(frame, Qt::Key_P, Qt::ControlModifier);
-    EXPECT_EQ(dialogClass, "QPrintDialog");
+    EXPECT_TRUE(QTest::qWaitFor([&dialogClass] { return dialogClass == "QPrintDialog"; }));
 
     // Preview: the view's image on one page.
     int pages = -1;
@@ -400,6 +413,225 @@ TEST_F(WaveMenuBar, ScreenPrintItemsReachTheDialogsAndTheView)
     ASSERT_TRUE(Pick("&File/&Screen Print/Pre&view"));
     EXPECT_EQ(pages, 1);
     EXPECT_FALSE(view->IsPreviewing());
+}
+
+// A recording of several printed pages (layout 0, A4 landscape), opened as the active window.
+class WaveDetailPrint : public WaveMenuBar {
+protected:
+    void SetUp() override
+    {
+        WaveMenuBar::SetUp();
+        if (HasFatalFailure())
+            return;
+        Recording6121 spec;
+        spec.channels = {0};
+        for (int i = 0; i < 60; ++i)
+            spec.records.push_back({static_cast<std::int16_t>(i % 40 * 10 - 200)});
+        spec.logic = {0};
+        const std::string path = Path("LONG.MEM");
+        ASSERT_TRUE(WriteFile(path, Make6121(spec).Build()));
+        ASSERT_TRUE(app->OpenDocumentFile(path));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return ActiveView() && ActiveView()->GetDocument() &&
+                                                    ActiveView()->GetDocument()->GetPathName() == Path("LONG.MEM"); }));
+        PrintSettings& s = *printEngine.Core().Store().GetPrintSettings();
+        s.prtTemplate = 0;
+        s.portrait = false;
+        s.prtSection = PrintSectionAll;
+        QPrinter& printer = printEngine.Printer();
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath("wave.pdf"));
+        WatchModals();
+    }
+    void PressCtrlShift(Qt::Key key)
+    {
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+        QTest::keyClick(frame, key, Qt::ControlModifier | Qt::ShiftModifier);
+    }
+    // The pages of the preview, seen through its window.
+    int PreviewPages()
+    {
+        int pages = 0;
+        onModal = [&pages](QWidget* modal) {
+            auto* preview = qobject_cast<CPrintPreviewWnd*>(modal);
+            ASSERT_TRUE(preview) << modal->metaObject()->className();
+            pages = preview->PageCount();
+            preview->reject();
+        };
+        PressCtrlShift(Qt::Key_V);
+        return pages;
+    }
+    // Accepts the detail print dialog as it comes.
+    void AcceptPrintDialog()
+    {
+        onModal = [](QWidget* modal) {
+            auto* dialog = qobject_cast<CDetailPrintDlg*>(modal);
+            ASSERT_TRUE(dialog) << modal->metaObject()->className();
+            dialog->accept();
+        };
+    }
+};
+
+TEST_F(WaveDetailPrint, TheItemsAndTheToolbarButtonAreEnabled)
+{
+    EXPECT_TRUE(Item("&File/Waveform &Detail Print/&Print...")->isEnabled());
+    EXPECT_TRUE(Item("&File/Waveform &Detail Print/Pre&view")->isEnabled());
+    QAction* button = frame->Action(33409);
+    ASSERT_TRUE(button);
+    EXPECT_TRUE(frame->ToolBar()->actions().contains(button));
+    EXPECT_TRUE(button->isEnabled());
+}
+
+TEST_F(WaveDetailPrint, PreviewDrawsOnlyThePageItShows)
+{
+    const int pages = PreviewPages();
+    ASSERT_GE(pages, 3);
+    std::vector<int> drawn;
+    QString text;
+    bool blank = true;
+    onModal = [&](QWidget* modal) {
+        auto* preview = qobject_cast<CPrintPreviewWnd*>(modal);
+        ASSERT_TRUE(preview) << modal->metaObject()->className();
+        text = preview->PageText();
+        drawn = preview->DrawnPages();
+        preview->findChild<QPushButton*>("next")->click();
+        const QImage& page = preview->PageImage();
+        // The test picture of a preview page, beside the test program.
+        page.save("detail_preview.png");
+        for (int y = 0; y < page.height() && blank; y += 2)
+            for (int x = 0; x < page.width() && blank; x += 2)
+                blank = page.pixel(x, y) == qRgb(255, 255, 255);
+        drawn = preview->DrawnPages();
+        preview->findChild<QPushButton*>("close")->click();
+    };
+    PressCtrlShift(Qt::Key_V);
+    EXPECT_EQ(text, QString("Page 1 / %1").arg(pages));
+    EXPECT_EQ(drawn, (std::vector<int>{1, 2}));
+    EXPECT_FALSE(blank);
+    EXPECT_FALSE(ActiveView()->IsPreviewing());
+    EXPECT_TRUE(messages.texts.empty());
+}
+
+TEST_F(WaveDetailPrint, CtrlShiftPWritesEveryPageToThePdf)
+{
+    const int pages = PreviewPages();
+    ASSERT_GE(pages, 3);
+    bool progressShown = false;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&progressShown] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<CPrintProgressDlg*>(w); p && p->isVisible())
+                progressShown = progressShown || p->windowTitle() == "Printing";
+    });
+    watch.start();
+    AcceptPrintDialog();
+    PressCtrlShift(Qt::Key_P);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return QFile::exists(dir.filePath("wave.pdf")); }));
+    watch.stop();
+    EXPECT_TRUE(progressShown);
+    EXPECT_TRUE(messages.texts.empty());
+    QProcess info;
+    info.start("pdfinfo", {dir.filePath("wave.pdf")});
+    ASSERT_TRUE(info.waitForFinished());
+    const QString out = QString::fromLatin1(info.readAllStandardOutput());
+    EXPECT_TRUE(out.contains(QRegularExpression(QString("Pages:\\s+%1\\n").arg(pages)))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QRegularExpression("Page size:\\s+842 x 595 pts"))) << out.toStdString();
+
+    // Page 1 at 300 dpi: the plot frame's right edge (x 27000 of the template) lands where the margins put
+    // it, and nothing is drawn within 19 mm of the sheet's edges.
+    QProcess raster;
+    raster.start("pdftoppm", {"-r", "300", "-f", "1", "-l", "1", "-png", dir.filePath("wave.pdf"), dir.filePath("p")});
+    ASSERT_TRUE(raster.waitForFinished(60000));
+    QImage page(dir.filePath("p-1.png"));
+    ASSERT_FALSE(page.isNull());
+    QRect ink;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (qGray(page.pixel(x, y)) < 250)
+                ink |= QRect(x, y, 1, 1);
+    const int margin = qRound(19 / 25.4 * 300);
+    EXPECT_GE(ink.left(), margin);
+    EXPECT_GE(ink.top(), margin);
+    EXPECT_LE(ink.right(), page.width() - margin);
+    EXPECT_LE(ink.bottom(), page.height() - margin);
+    EXPECT_NEAR(ink.right(), 3271, 1);
+    // No temporary file is left beside it.
+    EXPECT_EQ(QDir(dir.path()).entryList({".quonprint*"}, QDir::Files | QDir::Hidden).size(), 0);
+}
+
+TEST_F(WaveDetailPrint, CancelDuringPageTwoLeavesTheOldFileAndSaysSo)
+{
+    {
+        QFile old(dir.filePath("wave.pdf"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<CPrintProgressDlg*>(w); p && p->isVisible() && p->Text() == "Printing page 2")
+                p->findChild<QPushButton*>("cancel")->click();
+    });
+    watch.start();
+    AcceptPrintDialog();
+    PressCtrlShift(Qt::Key_P);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !messages.texts.empty(); }));
+    watch.stop();
+    EXPECT_EQ(messages.texts, (std::vector<std::string>{"Print processing has been interrupted."}));
+    QFile old(dir.filePath("wave.pdf"));
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), "old");
+    EXPECT_EQ(QDir(dir.path()).entryList({"*.pdf", ".quonprint*"}, QDir::Files | QDir::Hidden),
+              QStringList{"wave.pdf"});
+}
+
+TEST_F(WaveDetailPrint, MetaFilesButtonWritesOnePageAFile)
+{
+    const int pages = PreviewPages();
+    ASSERT_GE(pages, 3);
+    fileAnswer = "wave.emf";
+    onModal = [](QWidget* modal) {
+        auto* dialog = qobject_cast<CDetailPrintDlg*>(modal);
+        ASSERT_TRUE(dialog) << modal->metaObject()->className();
+        ASSERT_TRUE(dialog->MetaFilesButton()->isEnabled());
+        dialog->MetaFilesButton()->click();
+    };
+    ASSERT_TRUE(Pick("&File/Waveform &Detail Print/&Print..."));
+    const auto name = [this](int page) { return dir.filePath(QString("wave(%1).emf").arg(page)); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(name(pages)); }));
+    for (int page = 1; page <= pages; ++page) {
+        QFile f(name(page));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << page;
+        ExpectHandlesConsistent(Parse(f.readAll()));
+    }
+    EXPECT_FALSE(QFile::exists(name(pages + 1)));
+    // Nothing was printed instead.
+    EXPECT_FALSE(QFile::exists(dir.filePath("wave.pdf")));
+    EXPECT_TRUE(messages.texts.empty());
+}
+
+TEST_F(WaveDetailPrint, TheDialogStoresTheSelectionOnlyOnOk)
+{
+    CWaveView* view = ActiveView();
+    ASSERT_TRUE(view);
+    PrintSettings& s = *printEngine.Core().Store().GetPrintSettings();
+    s.prtSection = 0;
+    s.prtRange = 0;
+    QString section;
+    onModal = [&section](QWidget* modal) {
+        auto* dialog = qobject_cast<CDetailPrintDlg*>(modal);
+        ASSERT_TRUE(dialog) << modal->metaObject()->className();
+        section = dialog->SectionList()->currentText();
+        dialog->SectionList()->setCurrentIndex(1);
+        dialog->reject();
+    };
+    ASSERT_TRUE(Pick("&File/Waveform &Detail Print/&Print..."));
+    EXPECT_EQ(section, "Display");
+    EXPECT_EQ(s.prtSection, 0);  // Cancel keeps the settings
+    EXPECT_FALSE(QFile::exists(dir.filePath("wave.pdf")));
 }
 
 TEST_F(WaveMenuBar, CtrlZOpensTheDisplayRangeDialogOfTheActivePane)

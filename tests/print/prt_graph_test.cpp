@@ -5,10 +5,19 @@
 #include "formats/load_archive.h"
 #include "formats/wave_head_info.h"
 #include "tests/print/core/fake_print_view.h"
+#include "print/print_progress_dlg.h"
+#include "tests/support/emf_reader.h"
 #include "tests/support/recording_builder.h"
 #include "tests/support/recording_messages.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QPainter>
+#include <QTest>
+#include <QTimer>
 #include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
@@ -173,6 +182,106 @@ TEST_F(PrtGraphTest, MetafileFailuresKeepTheirError)
     EXPECT_EQ(engine.GetErrorMessage(), "File access error");
     EXPECT_FALSE(engine.IsSaveToMetaFile());
     EXPECT_FALSE(QFile::exists(Path("wave.emf")));
+}
+
+// A recording of `samples` samples of one channel; the view shows all of it.
+class PrtGraphPages : public PrtGraphTest {
+protected:
+    void Record(long long samples)
+    {
+        test::Recording6121 spec;
+        spec.channels = {0};
+        for (long long i = 0; i < samples; ++i)
+            spec.records.push_back({static_cast<std::int16_t>(i % 400 - 200)});
+        spec.logic = {0};
+        bytes = test::Make6121(spec).Build();
+        header = CWaveHeadInfo{};
+        header.Serialize(LoadArchive{bytes, "x", nullptr});
+        ASSERT_EQ(header.LoadStatus, 1);
+        view.first = 0;
+        view.last = samples - 1;
+        PrintChannelDisplay d;
+        d.shown = true;
+        view.analog[0] = d;
+        engine.Core().Settings().prtSection = PrintSectionAll;
+        engine.Core().Settings().portrait = false;
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        engine.PrepareDC(nullptr, info);
+    }
+    std::span<const std::uint8_t> Samples() const
+    {
+        const std::size_t at = header.GetDataOffset();
+        return {bytes.data() + at, bytes.size() - at};
+    }
+};
+
+TEST_F(PrtGraphPages, MetafilesOfEveryPageAndACancelThatKeepsOnlyWholePages)
+{
+    Record(1000);
+    ASSERT_TRUE(engine.BeginPrinting(nullptr, info, header, PrintJobWave));
+    ASSERT_EQ(info.maxPage, 3);
+    engine.EndPrinting(nullptr, info);
+    info.maxPage = 65535;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("out"));
+    const std::string base = Path("out/wave.emf").toStdString();
+    engine.SetMetaFileName(base);
+    ASSERT_TRUE(engine.SaveMetaFiles(nullptr, info, header, Samples(), PrintJobWave)) << engine.GetErrorMessage();
+    for (const char* name : {"out/wave(1).emf", "out/wave(2).emf", "out/wave(3).emf"}) {
+        QFile f(Path(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+        const test::ParsedEmf emf = test::Parse(f.readAll());
+        test::ExpectHandlesConsistent(emf);
+        EXPECT_EQ(FrameOf(Path(name)), (Rect{0, 0, 29700, 21000})) << name;
+    }
+    EXPECT_FALSE(QFile::exists(Path("out/wave(4).emf")));
+
+    // Enter in the progress window while page 2 is saved cancels it.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("cut"));
+    QString shown;
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&shown] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<CEmfProgressDlg*>(w); p && p->isVisible() && p->Text() == "Saving page 2") {
+                shown = p->windowTitle();
+                QTest::keyClick(p, Qt::Key_Return);
+            }
+    });
+    poll.start();
+    engine.SetMetaFileName(Path("cut/wave.emf").toStdString());
+    EXPECT_FALSE(engine.SaveMetaFiles(nullptr, info, header, Samples(), PrintJobWave));
+    poll.stop();
+    EXPECT_EQ(shown, "Enhanced-Format Metafile");
+    EXPECT_EQ(engine.Core().GetError(), PrintErrorAborted);
+    EXPECT_EQ(engine.GetErrorMessage(), "Print processing has been interrupted.");
+    QFile first(Path("cut/wave(1).emf"));
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+    test::ExpectHandlesConsistent(test::Parse(first.readAll()));
+    EXPECT_FALSE(QFile::exists(Path("cut/wave(2).emf")));
+    EXPECT_FALSE(QFile::exists(Path("cut/wave(3).emf")));
+}
+
+TEST_F(PrtGraphPages, EscStopsAPreviewPageSilentlyAndTheCaptionComesBack)
+{
+    Record(2000);
+    QMainWindow main;
+    main.setWindowTitle("Quonview");
+    main.show();
+    info.preview = true;
+    ASSERT_TRUE(engine.BeginPrinting(nullptr, info, header, PrintJobWave));
+    QImage image(1200, 850, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QString during;
+    QTimer::singleShot(0, &main, [&main, &during] { during = main.windowTitle(); });
+    QCoreApplication::postEvent(&main, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    info.currentPage = 1;
+    EXPECT_FALSE(engine.PrintGraph(&painter, info, Samples(), nullptr));
+    EXPECT_EQ(engine.Core().GetError(), PrintErrorAborted);
+    EXPECT_EQ(engine.GetErrorMessage(), "");
+    EXPECT_EQ(during, "Quonview - Press Esc key to abort waveform drawing.");
+    EXPECT_EQ(main.windowTitle(), "Quonview");
+    engine.EndPrinting(nullptr, info);
 }
 
 TEST_F(PrtGraphTest, SettingsAreLoadedAtStartAndSavedAtExit)

@@ -6,6 +6,12 @@
 #include "views/wave/core/head_info_setup_source.h"
 #include "views/wave/core/wave_graph_mapping.h"
 
+#include "print/print_job_output.h"
+#include "resources/string_table.h"
+#include "print/print_preview_wnd.h"
+#include "print/print_progress_dlg.h"
+
+#include <QFileInfo>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -70,6 +76,8 @@ void CWaveView::SetActivePane(bool active)
 // Printing
 
 namespace {
+
+constexpr int kIdsPrintInterrupted = 28017;
 
 std::span<const std::uint8_t> SamplesOf(const CQuonDoc* doc)
 {
@@ -232,17 +240,77 @@ bool CWaveView::PrintTo(QPrinter& printer, bool preview)
     return printed;
 }
 
+bool CWaveView::PrintDetailJob(QPrinter& printer)
+{
+    PrintInfo info;
+    if (!OnPreparePrinting(printer, info))
+        return false;
+    IDetailPrintJob* job = viewHost_ ? viewHost_->GetDetailPrintJob() : nullptr;
+    info.currentPage = info.minPage;
+    OnPrepareDC(nullptr, info);
+    CPrintJobOutput output(printer);
+    if (!output.IsReady())
+        return false;
+    CPrintProgressDlg progress;
+    progress.Create(window());
+    if (job)
+        job->SetCancelQuery([&progress] { return progress.FetchCancel(); });
+    // The pages the dialog asked for, within those the job has.
+    int first = info.minPage;
+    int lastAsked = 0xFFFF;
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        first = std::max(first, printer.fromPage());
+        lastAsked = printer.toPage() > 0 ? printer.toPage() : lastAsked;
+    }
+    PrintLoopSteps steps;
+    steps.begin = [this, &info, lastAsked](QPainter& painter, int& last) {
+        OnBeginPrinting(&painter, info);
+        last = std::min(info.maxPage, lastAsked);
+        return info.maxPage >= info.minPage;
+    };
+    steps.onPage = [&progress](int page) { progress.SetPage(page); };
+    steps.page = [this, &info, &progress](QPainter& painter, int page) {
+        // Cancel between two pages stops the job as Cancel within a page does.
+        if (progress.FetchCancel()) {
+            if (messages_)
+                messages_->Show(LoadString(kIdsPrintInterrupted));
+            return false;
+        }
+        info.currentPage = page;
+        OnPrepareDC(&painter, info);
+        return OnPrint(&painter, info);
+    };
+    steps.end = [this, &info](QPainter& painter) { OnEndPrinting(&painter, info); };
+    const int printed = RunPrintLoop(printer, first, info.maxPage, steps);
+    if (job)
+        job->SetCancelQuery({});
+    progress.DestroyWindow();
+    return printed > 0 && output.HandOver();
+}
+
 void CWaveView::OnFilePrint(bool detail)
 {
     detailPrint_ = detail;
     QPrinter ownPrinter(QPrinter::HighResolution);
     QPrinter* appPrinter = viewHost_ ? viewHost_->GetAppPrinter() : nullptr;
     QPrinter& printer = appPrinter ? *appPrinter : ownPrinter;
+    if (detail) {
+        IDetailPrintJob* job = viewHost_ ? viewHost_->GetDetailPrintJob() : nullptr;
+        if (!job || !doc_)
+            return;
+        DetailPrintDialogArgs args;
+        args.aShown = printSource_.IsCursorShown(0);
+        args.bShown = printSource_.IsCursorShown(1);
+        args.aPosition = printSource_.GetTimeCursor(0) - printSource_.GetDisplayFirst();
+        args.bPosition = printSource_.GetTimeCursor(1) - printSource_.GetDisplayFirst();
+        args.proposedName = QFileInfo(QString::fromStdString(doc_->GetPathName())).completeBaseName().toStdString();
+        if (!job->DoPrintDialog(printer, args, this))
+            return;
+        PrintDetailJob(printer);
+        return;
+    }
     QPrintDialog dialog(&printer, this);
-    QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintShowPageSize;
-    if (detail)
-        options |= QAbstractPrintDialog::PrintPageRange;
-    dialog.setOptions(options);
+    dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize);
     if (dialog.exec() != QDialog::Accepted)
         return;
     PrintTo(printer);
@@ -254,10 +322,53 @@ void CWaveView::OnFilePrintPreview(bool detail)
     previewing_ = true;
     QPrinter ownPrinter(QPrinter::HighResolution);
     QPrinter* appPrinter = viewHost_ ? viewHost_->GetAppPrinter() : nullptr;
-    QPrintPreviewDialog dialog(appPrinter ? appPrinter : &ownPrinter, this);
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { PrintTo(*p, true); });
-    dialog.exec();
+    QPrinter& printer = appPrinter ? *appPrinter : ownPrinter;
+    if (!detail) {
+        QPrintPreviewDialog dialog(&printer, this);
+        connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { PrintTo(*p, true); });
+        dialog.exec();
+        OnEndPrintPreview();
+        return;
+    }
+    bool print = false;
+    {
+        PrintInfo info;
+        info.preview = true;
+        if (!OnPreparePrinting(printer, info)) {
+            OnEndPrintPreview();
+            return;
+        }
+        info.currentPage = info.minPage;
+        OnPrepareDC(nullptr, info);
+        OnBeginPrinting(nullptr, info);
+        // Each page is drawn when it is shown, into an image of the printer's page at a screen resolution,
+        // measured on the printer so that it shows what the printer will print.
+        const auto render = [this, &info, &printer](QImage& image, int page) {
+            constexpr int kPreviewDpi = 120;
+            const QSizeF mm = printer.pageLayout().fullRect(QPageLayout::Millimeter).size();
+            const QSize size(qRound(mm.width() / 25.4 * kPreviewDpi), qRound(mm.height() / 25.4 * kPreviewDpi));
+            image = QImage(size, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            const double scale = static_cast<double>(kPreviewDpi) / std::max(1, printer.resolution());
+            painter.scale(scale, scale);
+            info.currentPage = page;
+            info.detail.preview = true;
+            OnPrepareDC(&painter, info);
+            return OnPrint(&painter, info);
+        };
+        if (info.maxPage >= 1) {
+            CPrintPreviewWnd window(info.maxPage, render, this);
+            if (onPreviewWindow)
+                onPreviewWindow(window);
+            window.exec();
+            print = window.PrintRequested();
+        }
+        OnEndPrinting(nullptr, info);
+    }
     OnEndPrintPreview();
+    if (print)
+        OnFilePrint(true);
 }
 
 }  // namespace quon

@@ -26,7 +26,7 @@ public:
     }
     int GetTimeNotation() const override { return timeNotation; }
     int GetTimeType() const override { return timeType; }
-    std::array<std::int32_t, 4> GetRecordSizes() const override { return {}; }
+    std::array<std::int32_t, 4> GetRecordSizes() const override { return recordSizes; }
     std::optional<PrintXyPair> GetXyPair(int n) const override
     {
         const auto it = pairs.find(n);
@@ -41,6 +41,7 @@ public:
     int zoomNumerator = 1, zoomDenominator = 1;
     int timeNotation = 0;
     int timeType = 1;
+    std::array<std::int32_t, 4> recordSizes{};
     std::map<int, PrintChannelDisplay> analog, pulse, logic;
     std::map<int, PrintXyPair> pairs;
 

@@ -56,6 +56,8 @@ public:
     }
     void EndPrinting(QPainter*, DetailPrintInfo&) override { calls.push_back("end"); }
     void RefreshDetailPrintSettings() override {}
+    bool DoPrintDialog(QPrinter&, const DetailPrintDialogArgs&, QWidget*) override { return false; }
+    void SetCancelQuery(std::function<bool()>) override {}
     std::string GetErrorMessage() const override { return error; }
 
     bool singlePage = false;

@@ -20,6 +20,12 @@ PrintChannelDisplay ToPrint(const CChDispInfo& r)
     d.unitOffset = r.convertOffset;
     d.zeroCode = r.zeroCode;
     d.zeroAdjust = r.calcZeroCode;
+    d.dataOffset = r.dataOffset;
+    d.sampleSet = r.recordSet;
+    d.valueType = r.valueType;
+    d.mask = static_cast<std::uint32_t>(r.mask);
+    d.shift = r.shift;
+    d.logicBit = r.logicBit;
     d.drawOrderKey = r.drawOrderKey;
     d.inverted = r.invert != 0;
     std::copy(r.divGraph.begin(), r.divGraph.end(), d.divGraph.begin());

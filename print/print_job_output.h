@@ -1,0 +1,55 @@
+#pragma once
+// Where a print job's pages go until every page succeeded. Qt's PDF and CUPS engines cannot take back what
+// was drawn, so a job draws into a temporary PDF file and hands it on only at the end: a PDF job's file is
+// renamed into place, a printer job's file is submitted to the printer then. A job that failed or was
+// cancelled leaves nothing behind, and an existing file of the chosen name stays as it was.
+#include <QString>
+
+#include <functional>
+
+class QPainter;
+class QPrinter;
+
+namespace quon {
+
+class CPrintJobOutput {
+public:
+    // Redirects `printer` into a temporary file beside the PDF it names, or in the temporary folder.
+    explicit CPrintJobOutput(QPrinter& printer);
+    // Restores the printer; removes the temporary file unless it was handed on.
+    ~CPrintJobOutput();
+    CPrintJobOutput(const CPrintJobOutput&) = delete;
+    CPrintJobOutput& operator=(const CPrintJobOutput&) = delete;
+
+    // False when no temporary file could be made.
+    bool IsReady() const { return !m_temporary.isEmpty(); }
+    // Renames the PDF into place, or submits it to the printer. False when that fails.
+    bool HandOver();
+
+    // How a printer job is submitted: the printer's name and the file; the default runs "lp".
+    static std::function<bool(const QString& printer, const QString& file, int copies)>& Submitter();
+
+private:
+    QPrinter& m_printer;
+    QString m_target;  // the PDF file the user chose; empty for a printer
+    QString m_printerName;
+    int m_format = 0;
+    QString m_temporary;
+    bool m_handed = false;
+};
+
+// The pages of one job, in full-page mode: begin (which may set the last page), each page with a new
+// sheet between them, end. Zero pages print nothing.
+struct PrintLoopSteps {
+    std::function<bool(QPainter&, int& lastPage)> begin;
+    std::function<bool(QPainter&, int page)> page;
+    std::function<void(QPainter&)> end;
+    // Told before each page is drawn.
+    std::function<void(int page)> onPage;
+};
+
+// Runs the loop into `output`; the number of pages printed, or -1 when a page failed (nothing is handed
+// on then).
+int RunPrintLoop(QPrinter& printer, int firstPage, int lastPage, const PrintLoopSteps& steps);
+
+}  // namespace quon
