@@ -4,7 +4,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "common/number_text.h"
 #include "common/time_text.h"
@@ -38,6 +41,121 @@ char* ExportTimeColumn(char* out, int notation, const DateTime& trigger, double 
     default:
         return WriteExponent3(out, time, false, std::clamp(digits, 0, 60), decimal);
     }
+}
+
+int ExportThreadCount(std::uint64_t rows, int requested)
+{
+    // Below this a run is over before the workers pay for themselves.
+    constexpr std::uint64_t kRowsPerWorker = 50000;
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    int threads = requested > 0 ? requested : std::min<std::uint64_t>(rows / kRowsPerWorker, 64);
+    return std::clamp(threads, 1, std::max(1, requested > 0 ? requested : cores - 1));
+}
+
+char* ExportBlock::Reserve(std::size_t room)
+{
+    if (Capacity - Used < room) {
+        const std::size_t grown = std::max(Capacity * 2, Used + room);
+        auto text = std::make_unique<char[]>(grown);
+        if (Used > 0)
+            std::memcpy(text.get(), Text.get(), Used);
+        Text = std::move(text);
+        Capacity = grown;
+    }
+    return Text.get() + Used;
+}
+
+bool RunExportBlocks(int threads, std::uint64_t blocks, const std::function<void(std::uint64_t, ExportBlock&)>& format,
+                     const std::function<bool(const ExportBlock&)>& consume)
+{
+    threads = std::max(1, threads);
+    // Each worker may run this many blocks ahead of the writer, so memory stays bounded.
+    const std::uint64_t ring = 2 * static_cast<std::uint64_t>(threads);
+    struct Slot {
+        ExportBlock Block;
+        std::uint64_t Index = 0;
+        bool Ready = false;
+    };
+    std::vector<Slot> slots(ring);
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::uint64_t claimed = 0;  // blocks handed to workers
+    std::uint64_t written = 0;  // blocks consumed
+    bool stop = false;
+    bool failed = false;
+
+    const auto work = [&] {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            changed.wait(lock, [&] { return stop || claimed >= blocks || claimed < written + ring; });
+            if (stop || claimed >= blocks)
+                return;
+            const std::uint64_t k = claimed++;
+            Slot& slot = slots[k % ring];
+            lock.unlock();
+            bool ok = true;
+            try {
+                format(k, slot.Block);
+            } catch (...) {
+                ok = false;
+            }
+            lock.lock();
+            if (!ok) {
+                failed = true;
+                stop = true;
+            }
+            slot.Index = k;
+            slot.Ready = true;
+            changed.notify_all();
+        }
+    };
+    std::vector<std::thread> workers;
+    workers.reserve(static_cast<std::size_t>(threads));
+    for (int i = 0; i < threads; ++i)
+        workers.emplace_back(work);
+
+    for (std::uint64_t k = 0; k < blocks; ++k) {
+        Slot& slot = slots[k % ring];
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return stop || (slot.Ready && slot.Index == k); });
+            if (stop)
+                break;
+        }
+        // The slot is the writer's until it is released: no worker claims block k + ring before that.
+        const bool more = consume(slot.Block);
+        std::lock_guard lock(mutex);
+        slot.Ready = false;
+        ++written;
+        if (!more)
+            stop = true;
+        changed.notify_all();
+        if (stop)
+            break;
+    }
+    {
+        std::lock_guard lock(mutex);
+        stop = true;
+        changed.notify_all();
+    }
+    for (std::thread& t : workers)
+        t.join();
+    return !failed;
+}
+
+CExportRowWriter::Outcome CExportRowWriter::WriteBlock(const ExportBlock& block)
+{
+    std::size_t from = 0;
+    for (const std::size_t end : block.StepEnds) {
+        if (!file_.Write(block.Text.get() + from, end - from))
+            return Failed();
+        from = end;
+        if (StepAndAsk())
+            return Outcome::Interrupted;
+    }
+    if (!file_.Write(block.Text.get() + from, block.Used - from))
+        return Failed();
+    return Outcome::Complete;
 }
 
 void CExportRowWriter::BeginProgress(const ExportRowPlan& plan)

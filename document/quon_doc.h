@@ -311,6 +311,10 @@ public:
     std::string JoinedFilePath;         // the temporary joined file, deleted on closing
     std::array<ComposeFileEntry, kComposeFileMax> ComposeFiles{};
     char FieldSeparator = ',';
+    // Threads that format the rows of a text conversion (0: as many as the run's size and the machine's
+    // cores suit) and the rows each formats at a time.
+    int ConvertThreads = 0;
+    std::uint32_t ConvertBlockRows = 8192;
 
 private:
     // The per-format dispatch of the writers and extracts (sample_format_table.cpp).

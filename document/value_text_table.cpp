@@ -1,5 +1,7 @@
 #include "document/value_text_table.h"
 
+#include <thread>
+
 #include <cstdint>
 #include <sys/mman.h>
 
@@ -47,6 +49,32 @@ void CValueTextTable::Fill(char* entry, std::uint16_t code)
         n = stride_ - 1;
     std::memcpy(entry, text, n);
     entry[stride_ - 1] = static_cast<char>(n);
+}
+
+void CValueTextTable::FillRange(std::uint32_t first, std::uint32_t last)
+{
+    for (std::uint32_t code = first; code < std::min<std::uint32_t>(last, 65536); ++code) {
+        char* entry = entries_ + static_cast<std::size_t>(code) * stride_;
+        if (entry[stride_ - 1] == 0)
+            Fill(entry, static_cast<std::uint16_t>(code));
+    }
+}
+
+void CValueTextTables::FillAll(int threads)
+{
+    threads = std::max(1, threads);
+    const auto fill = [this, threads](int part) {
+        const auto first = static_cast<std::uint32_t>(65536u * static_cast<unsigned>(part) / static_cast<unsigned>(threads));
+        const auto last = static_cast<std::uint32_t>(65536u * static_cast<unsigned>(part + 1) / static_cast<unsigned>(threads));
+        for (auto& table : tables_)
+            table->FillRange(first, last);
+    };
+    std::vector<std::thread> workers;
+    for (int part = 1; part < threads; ++part)
+        workers.emplace_back(fill, part);
+    fill(0);
+    for (std::thread& t : workers)
+        t.join();
 }
 
 CValueTextTables::CValueTextTables(std::size_t budget)

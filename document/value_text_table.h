@@ -95,6 +95,10 @@ public:
     template <std::size_t S>
     void PrefetchFixed(std::uint16_t code) const { __builtin_prefetch(entries_ + static_cast<std::size_t>(code) * S); }
 
+    // Formats the entries of codes [first, last) that are not formatted yet; a table read by several
+    // threads at once is filled whole first, so that Put only reads.
+    void FillRange(std::uint32_t first, std::uint32_t last);
+
 private:
     void Fill(char* entry, std::uint16_t code);
 
@@ -116,6 +120,8 @@ public:
     CValueTextTables& operator=(const CValueTextTables&) = delete;
     // The table of the key, or null when none may be made.
     CValueTextTable* Find(const ValueTextKey& key);
+    // Formats every entry of every table, split over `threads` threads.
+    void FillAll(int threads);
 
 private:
     char* area_ = nullptr;
