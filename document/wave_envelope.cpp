@@ -4,16 +4,12 @@
 
 namespace quon {
 
-namespace {
-
-bool SameReading(const SampleChannel& a, const SampleChannel& b)
+bool CWaveEnvelope::SameReading(const SampleChannel& a, const SampleChannel& b)
 {
     return a.valid && b.valid && a.kind == b.kind && a.pair == b.pair && a.bigEndian == b.bigEndian &&
            a.first == b.first && (!a.pair || a.second == b.second) && a.stride == b.stride &&
            a.andMask == b.andMask && a.sub == b.sub && a.flip == b.flip && a.count == b.count;
 }
-
-}  // namespace
 
 CWaveEnvelope::~CWaveEnvelope() { Stop(); }
 

@@ -36,6 +36,9 @@ public:
     std::int64_t BlockCount() const { return blockCount_; }
     std::size_t EntryCount() const { return channels_.size(); }
 
+    // Two channels whose samples are read the same way share an entry.
+    static bool SameReading(const SampleChannel& a, const SampleChannel& b);
+
     // The envelope's entry for a channel read the same way, or -1.
     int Find(const SampleChannel& channel) const;
 
