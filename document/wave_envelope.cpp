@@ -32,16 +32,12 @@ void CWaveEnvelope::Build(std::vector<SampleChannel> channels, const std::atomic
     const std::size_t n = channels_.size();
     CColumnReducer reducer(channels_);
     std::vector<std::int16_t> base(static_cast<std::size_t>(blocks) * n * 2);
-    std::vector<std::int16_t> hi(n), lo(n);
-    for (std::int64_t b = 0; b < blocks; ++b) {
-        if (stop && (b & 1023) == 0 && stop->load(std::memory_order_relaxed))
+    // Chunks of blocks between the looks at the stop flag (a few megabytes of records each).
+    constexpr std::int64_t kChunk = 1024;
+    for (std::int64_t b = 0; b < blocks; b += kChunk) {
+        if (stop && stop->load(std::memory_order_relaxed))
             return;
-        reducer.ReduceKeysAll(b * kBlock, kBlock, hi, lo);
-        std::int16_t* out = base.data() + static_cast<std::size_t>(b) * n * 2;
-        for (std::size_t e = 0; e < n; ++e) {
-            out[2 * e] = hi[e];
-            out[2 * e + 1] = lo[e];
-        }
+        reducer.ReduceBlocks(b, std::min(blocks, b + kChunk), kBlock, base.data() + static_cast<std::size_t>(b) * n * 2);
     }
     levels_.push_back(std::move(base));
     for (std::int64_t count = blocks / kFan; count > 0; count /= kFan) {

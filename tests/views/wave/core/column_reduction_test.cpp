@@ -181,8 +181,11 @@ TEST(ColumnReductionTest, LayoutValuesFromTheTable)
 
 TEST(ColumnReductionTest, EnvelopeGivesTheSameColumnsAsTheRawPath)
 {
+    // Five channels fill part of one vector of lanes; sixteen fill whole wide vectors.
+    for (const int kChannels : {5, 16}) {
+    SCOPED_TRACE(kChannels);
     std::mt19937 rng(77);
-    constexpr int kChannels = 5, kRecord = 2 * kChannels;
+    const int kRecord = 2 * kChannels;
     constexpr std::int64_t kRecords = 300000;
     Bytes data(static_cast<std::size_t>(kRecords * kRecord));
     // A slow walk with rare spikes, so that block extremes matter.
@@ -226,6 +229,7 @@ TEST(ColumnReductionTest, EnvelopeGivesTheSameColumnsAsTheRawPath)
         EXPECT_EQ(raw, fast);
         for (std::size_t k = 0; k < runs.size(); ++k)
             ASSERT_EQ(raw[k], ReadRun(chans[0], runs[k].start, runs[k].count)) << k;
+    }
     }
 }
 
