@@ -4,7 +4,9 @@
 // The recording has the most channels a 6121 recording holds (32 analog channels and 16 logic units, the
 // slots a joined recording reserves for each source) and about 216 MB of samples; each channel carries a
 // sine of its own period and amplitude with a little noise, as a recorder sampling well above the signal
-// sees it. The text (about 1.8 GB) is written to tmpfs when /dev/shm exists.
+// sees it. The text (about 1.8 GB) is written to tmpfs when /dev/shm exists. The conversion formats its
+// rows on as many threads as it chooses for a run of this size; its figure is the median of three runs
+// against the median of three runs of plain writes.
 //
 // A recording of data format 2 (16 channels and one logic word, 3,000,000 samples, each channel a run of
 // its own) is converted the same way; its figure is its text rate over plain writes of its own text size.
@@ -20,6 +22,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -116,8 +119,19 @@ BigRecording& Recording()
 
 using bench::BenchHost;
 
-// `bytes` written with plain 1 MiB write calls to `path`, timed per iteration; the best time to `best`.
-void TimedPlainWrites(benchmark::State& state, std::uint64_t bytes, const std::string& path, double& best)
+// The median of the times of a figure's runs.
+double Median(std::vector<double> times)
+{
+    if (times.empty())
+        return 0;
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// `bytes` written with plain 1 MiB write calls to `path`, timed per iteration; the best time to `best`, every
+// time to `times` when given.
+void TimedPlainWrites(benchmark::State& state, std::uint64_t bytes, const std::string& path, double& best,
+                      std::vector<double>* times = nullptr)
 {
     std::vector<char> block(std::size_t{1} << 20, 'x');
     for (auto _ : state) {
@@ -135,6 +149,8 @@ void TimedPlainWrites(benchmark::State& state, std::uint64_t bytes, const std::s
         std::filesystem::remove(path);
         state.SetIterationTime(seconds);
         best = best == 0 ? seconds : std::min(best, seconds);
+        if (times)
+            times->push_back(seconds);
     }
 }
 
@@ -152,6 +168,7 @@ std::uint64_t g_textBytes = 0;
 double g_convertSeconds = 0;
 double g_writeSeconds = 0;
 long g_anonGrowthKiB = 0;
+std::vector<double> g_convertTimes, g_writeTimes;
 
 void ConvertToCsv(benchmark::State& state)
 {
@@ -180,6 +197,7 @@ void ConvertToCsv(benchmark::State& state)
         g_textBytes = std::filesystem::file_size(info.OutputPath);
         std::filesystem::remove(info.OutputPath);
         state.SetIterationTime(seconds);
+        g_convertTimes.push_back(seconds);
         if (g_convertSeconds == 0 || seconds < g_convertSeconds)
             g_convertSeconds = seconds;
     }
@@ -193,10 +211,11 @@ void PlainWrite(benchmark::State& state)
         state.SkipWithError("no conversion ran");
         return;
     }
-    TimedPlainWrites(state, g_textBytes, Scratch("raw.bin"), g_writeSeconds);
+    TimedPlainWrites(state, g_textBytes, Scratch("raw.bin"), g_writeSeconds, &g_writeTimes);
     state.counters["MB/s"] = static_cast<double>(g_textBytes) / 1e6 / g_writeSeconds;
-    const double textRate = static_cast<double>(g_textBytes) / 1e6 / g_convertSeconds;
-    const double writeRate = static_cast<double>(g_textBytes) / 1e6 / g_writeSeconds;
+    // The figure compares the medians of the three runs of each.
+    const double textRate = static_cast<double>(g_textBytes) / 1e6 / Median(g_convertTimes);
+    const double writeRate = static_cast<double>(g_textBytes) / 1e6 / Median(g_writeTimes);
     char line[256];
     std::snprintf(line, sizeof line, "csv-conversion: %.0f MB of text from %.0f MB of samples; text %.0f MB/s, plain write %.0f MB/s",
                   static_cast<double>(g_textBytes) / 1e6, static_cast<double>(Recording().DataBytes()) / 1e6, textRate, writeRate);

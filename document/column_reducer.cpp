@@ -109,7 +109,9 @@ __attribute__((target("avx2"))) void BlockKernelAvx2(const std::uint8_t* p, std:
             mx[y] = _mm256_set1_epi16(kEmptyMax);
             mn[y] = _mm256_set1_epi16(kEmptyMin);
         }
-        for (std::int64_t r = 0; r < len; ++r, p += stride)
+        for (std::int64_t r = 0; r < len; ++r, p += stride) {
+            // The records are read once, far from any cache: fetch a block ahead.
+            _mm_prefetch(reinterpret_cast<const char*>(p + 2048), _MM_HINT_T0);
             for (int y = 0; y < ny; ++y) {
                 __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * y));
                 if constexpr (Swap)
@@ -119,6 +121,7 @@ __attribute__((target("avx2"))) void BlockKernelAvx2(const std::uint8_t* p, std:
                 mx[y] = _mm256_max_epi16(mx[y], v);
                 mn[y] = _mm256_min_epi16(mn[y], v);
             }
+        }
         std::int16_t* o = out + b * 2 * lanes;
         for (int y = 0; y < ny; ++y) {
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 16 * y), mx[y]);
