@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,8 +41,9 @@ QApplication& App()
     static char name[] = "bench_wave_view";
     static char* argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
+    // Left to the end of the process: destroyed among the statics, it takes the platform down too late.
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
 }
 
 bench::BigMemRecording& Recording()
@@ -146,6 +148,8 @@ long g_oneKiB = 0, g_fourKiB = 0;
 // The private memory a window adds once drawn and with its envelope ready.
 long WindowKiB(int panes)
 {
+    // What an earlier window freed goes back to the system first, so that it does not count twice.
+    ::malloc_trim(0);
     const long before = bench::RssAnonKiB();
     Window window(panes);
     CEnvelopeStore* store = window.doc.EnvelopeStore(0);
@@ -160,12 +164,24 @@ long WindowKiB(int panes)
     return bench::RssAnonKiB() - before;
 }
 
+long g_bareViewKiB = 0;
+
 void PaneMemory(benchmark::State& state)
 {
     App();
     for (auto _ : state) {
-        g_fourKiB = WindowKiB(4);
         g_oneKiB = WindowKiB(1);
+        g_fourKiB = WindowKiB(4);
+        // What a view holds whatever it shows (its display records of every group): the part of the
+        // figure that is not the recording's.
+        ::malloc_trim(0);
+        const long before = bench::RssAnonKiB();
+        {
+            std::vector<std::unique_ptr<CWaveView>> bare;
+            for (int i = 0; i < 3; ++i)
+                bare.push_back(std::make_unique<CWaveView>());
+            g_bareViewKiB = (bench::RssAnonKiB() - before) / 3;
+        }
     }
 }
 
@@ -180,7 +196,8 @@ void Report(benchmark::State& state)
     }
     if (g_oneKiB > 0) {
         bench::ReportNote("private memory, one pane: " + std::to_string(g_oneKiB) + " KiB, four panes: " +
-                          std::to_string(g_fourKiB) + " KiB");
+                          std::to_string(g_fourKiB) + " KiB; a view without a recording: " +
+                          std::to_string(g_bareViewKiB) + " KiB");
         bench::ReportResult("envelope-panes-4-vs-1", static_cast<double>(g_fourKiB) / static_cast<double>(g_oneKiB));
     }
 }
