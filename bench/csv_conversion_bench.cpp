@@ -15,6 +15,7 @@
 #include "bench_host.h"
 #include "bench_result.h"
 #include "document/csv_convert_info.h"
+#include "document/export_row_writer.h"
 #include "document/quon_doc.h"
 #include "support/recording_builder.h"
 
@@ -204,6 +205,38 @@ void ConvertToCsv(benchmark::State& state)
     state.counters["MB/s"] = static_cast<double>(g_textBytes) / 1e6 / g_convertSeconds;
 }
 
+double g_oneThreadSeconds = 0;
+
+// The same conversion with its rows formatted on the converting thread alone, for comparison.
+void ConvertToCsvOneThread(benchmark::State& state)
+{
+    BenchHost host;
+    CQuonDoc doc(host);
+    if (!doc.OnOpenDocument(Recording().Path())) {
+        state.SkipWithError("the recording did not open");
+        return;
+    }
+    doc.ConvertThreads = 1;
+    CsvConvertInfo info;
+    info.OutputPath = Scratch("one.csv");
+    for (int ch = 0; ch < kChannels; ++ch)
+        info.AnalogSelection[static_cast<std::size_t>(ch)].Selected = 1;
+    for (int n = 0; n < 4 * kLogicUnits; ++n)
+        info.LogicSelection[static_cast<std::size_t>(n)].Selected = 1;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        const bool ok = doc.DoCsvConvert(info, 0, nullptr, false);
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        std::filesystem::remove(info.OutputPath);
+        if (!ok) {
+            state.SkipWithError("the conversion failed");
+            break;
+        }
+        state.SetIterationTime(seconds);
+        g_oneThreadSeconds = seconds;
+    }
+}
+
 // The same number of bytes written with plain 1 MiB write calls to the same folder.
 void PlainWrite(benchmark::State& state)
 {
@@ -225,6 +258,11 @@ void PlainWrite(benchmark::State& state)
                   "channel whatever the length, are released)",
                   g_anonGrowthKiB);
     bench::ReportNote(line);
+    if (g_oneThreadSeconds > 0)
+        bench::ReportNote("csv-conversion on one thread: " +
+                          std::to_string(static_cast<double>(g_textBytes) / 1e6 / g_oneThreadSeconds / writeRate) +
+                          " of plain writes; on " + std::to_string(ExportThreadCount(kRecords, 0)) + " threads: " +
+                          std::to_string(textRate / writeRate));
     bench::ReportResult("csv-conversion", textRate / writeRate);
 }
 
@@ -455,6 +493,7 @@ void PlainWriteFormat11(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(ConvertToCsv)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(ConvertToCsvOneThread)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainWrite)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(ConvertFormat2ToCsv)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainWriteFormat2)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -55,8 +55,10 @@ int ExportThreadCount(std::uint64_t rows, int requested)
 char* ExportBlock::Reserve(std::size_t room)
 {
     if (Capacity - Used < room) {
-        const std::size_t grown = std::max(Capacity * 2, Used + room);
-        auto text = std::make_unique<char[]>(grown);
+        // Left uninitialised: a block's buffer is written before it is read, and its pages are touched
+        // only as far as the rows reach.
+        const std::size_t grown = std::max({Capacity * 2, Used + room, std::size_t{256} << 10});
+        std::unique_ptr<char[]> text(new char[grown]);
         if (Used > 0)
             std::memcpy(text.get(), Text.get(), Used);
         Text = std::move(text);
@@ -78,7 +80,8 @@ bool RunExportBlocks(int threads, std::uint64_t blocks, const std::function<void
     };
     std::vector<Slot> slots(ring);
     std::mutex mutex;
-    std::condition_variable changed;
+    std::condition_variable slotFree;  // workers wait here while the ring is full
+    std::condition_variable blockDone; // the writer waits here for its next block
     std::uint64_t claimed = 0;  // blocks handed to workers
     std::uint64_t written = 0;  // blocks consumed
     bool stop = false;
@@ -87,7 +90,7 @@ bool RunExportBlocks(int threads, std::uint64_t blocks, const std::function<void
     const auto work = [&] {
         std::unique_lock lock(mutex);
         for (;;) {
-            changed.wait(lock, [&] { return stop || claimed >= blocks || claimed < written + ring; });
+            slotFree.wait(lock, [&] { return stop || claimed >= blocks || claimed < written + ring; });
             if (stop || claimed >= blocks)
                 return;
             const std::uint64_t k = claimed++;
@@ -103,10 +106,12 @@ bool RunExportBlocks(int threads, std::uint64_t blocks, const std::function<void
             if (!ok) {
                 failed = true;
                 stop = true;
+                slotFree.notify_all();
             }
             slot.Index = k;
             slot.Ready = true;
-            changed.notify_all();
+            if (k == written || !ok)
+                blockDone.notify_one();
         }
     };
     std::vector<std::thread> workers;
@@ -118,7 +123,7 @@ bool RunExportBlocks(int threads, std::uint64_t blocks, const std::function<void
         Slot& slot = slots[k % ring];
         {
             std::unique_lock lock(mutex);
-            changed.wait(lock, [&] { return stop || (slot.Ready && slot.Index == k); });
+            blockDone.wait(lock, [&] { return stop || (slot.Ready && slot.Index == k); });
             if (stop)
                 break;
         }
@@ -127,17 +132,17 @@ bool RunExportBlocks(int threads, std::uint64_t blocks, const std::function<void
         std::lock_guard lock(mutex);
         slot.Ready = false;
         ++written;
-        if (!more)
+        if (!more) {
             stop = true;
-        changed.notify_all();
-        if (stop)
             break;
+        }
+        slotFree.notify_one();
     }
     {
         std::lock_guard lock(mutex);
         stop = true;
-        changed.notify_all();
     }
+    slotFree.notify_all();
     for (std::thread& t : workers)
         t.join();
     return !failed;
@@ -145,17 +150,20 @@ bool RunExportBlocks(int threads, std::uint64_t blocks, const std::function<void
 
 CExportRowWriter::Outcome CExportRowWriter::WriteBlock(const ExportBlock& block)
 {
-    std::size_t from = 0;
-    for (const std::size_t end : block.StepEnds) {
-        if (!file_.Write(block.Text.get() + from, end - from))
-            return Failed();
-        from = end;
-        if (StepAndAsk())
-            return Outcome::Interrupted;
-    }
-    if (!file_.Write(block.Text.get() + from, block.Used - from))
+    // The steps are asked first and the rows written after: an interruption keeps the rows up to the
+    // step where it was confirmed, as when each step follows its rows, and a block without one goes to
+    // the file in one write.
+    std::size_t end = block.Used;
+    Outcome outcome = Outcome::Complete;
+    for (const std::size_t stepEnd : block.StepEnds)
+        if (StepAndAsk()) {
+            end = stepEnd;
+            outcome = Outcome::Interrupted;
+            break;
+        }
+    if (!file_.Write(block.Text.get(), end))
         return Failed();
-    return Outcome::Complete;
+    return outcome;
 }
 
 void CExportRowWriter::BeginProgress(const ExportRowPlan& plan)

@@ -42,8 +42,8 @@ inline constexpr std::size_t kTimeFieldRoom = 512;
 // How the rows of one run are spread over threads: rows are formatted in blocks by `Threads` workers and
 // written in order by the thread that runs the writer (which also serves progress and questions).
 struct ExportThreading {
-    int Threads = 1;                 // 1: every row formatted by the calling thread
-    std::uint32_t BlockRows = 8192;  // rows of one block
+    int Threads = 1;              // 1: every row formatted by the calling thread
+    std::uint32_t BlockRows = 0;  // rows of one block; 0: a few hundred kilobytes of text
 };
 
 // Workers a conversion of `rows` rows may use: one for short runs, at most the machine's cores minus one.
@@ -112,9 +112,12 @@ CExportRowWriter::Outcome CExportRowWriter::Run(const ExportRowPlan& plan, std::
     BeginProgress(plan);
     const std::uint64_t interval = plan.Interval > 0 ? plan.Interval : 1;
     const std::uint64_t rows = plan.First <= plan.Last ? (std::uint64_t{plan.Last} - plan.First) / interval + 1 : 0;
-    if (threading.Threads > 1 && threading.BlockRows > 0 && rows > threading.BlockRows)
-        return RunBlocks(plan, fieldRoom, fields, threading);
     const std::size_t room = kTimeFieldRoom + fieldRoom + 2;
+    if (threading.BlockRows == 0)
+        // Blocks small enough that the ones in flight stay in the processor's caches until written.
+        threading.BlockRows = static_cast<std::uint32_t>(std::max<std::size_t>(64, (std::size_t{768} << 10) / room));
+    if (threading.Threads > 1 && rows > threading.BlockRows)
+        return RunBlocks(plan, fieldRoom, fields, threading);
     const double step = plan.Accumulate ? plan.Interval * plan.Period : plan.Period;
     const double triggerTime = static_cast<double>(plan.TriggerPosition) * plan.Period;
     int counter = 0;

@@ -316,9 +316,9 @@ public:
     std::array<ComposeFileEntry, kComposeFileMax> ComposeFiles{};
     char FieldSeparator = ',';
     // Threads that format the rows of a text conversion (0: as many as the run's size and the machine's
-    // cores suit) and the rows each formats at a time.
+    // cores suit) and the rows each formats at a time (0: as the row's size suits).
     int ConvertThreads = 0;
-    std::uint32_t ConvertBlockRows = 8192;
+    std::uint32_t ConvertBlockRows = 0;
 
 private:
     // The per-format dispatch of the writers and extracts (sample_format_table.cpp).

@@ -145,14 +145,12 @@ CExportRowWriter::Outcome WriteRows(CReplaceFile& file, IProgressSink& progress,
     plan.Decimal = LocaleDecimalChar();
 
     // Rows are formatted on several threads only when a row's fields read nothing but the mapping and
-    // tables filled beforehand: a 32-bit pair field keeps the text of its pair from row to row.
+    // the tables: a 32-bit pair field keeps the text of its pair from row to row.
     const bool pairFields = std::any_of(rows.Analog.begin(), rows.Analog.end(),
                                         [](const AnalogField& f) { return f.Width != FieldWidth::Word16; });
     const std::uint64_t rowCount =
         plan.First <= plan.Last ? (std::uint64_t{plan.Last} - plan.First) / std::max<std::uint32_t>(plan.Interval, 1) + 1 : 0;
     threading.Threads = pairFields ? 1 : ExportThreadCount(rowCount, threading.Threads);
-    if (threading.Threads > 1)
-        tables.FillAll(threading.Threads);
 
     const char separator = CWaveHeadInfo::CsvSeparator();
     const std::size_t recordSize = rows.RecordSize;

@@ -39,7 +39,7 @@ CValueTextTable::CValueTextTable(const ValueTextKey& key, char* entries)
 {
 }
 
-void CValueTextTable::Fill(char* entry, std::uint16_t code)
+char* CValueTextTable::Fill(char* out, char* entry, std::uint16_t code, unsigned char seen)
 {
     char text[kValueFieldRoom];
     char* end = WriteValueField(text, key_, ReadCode(key_, code));
@@ -47,34 +47,14 @@ void CValueTextTable::Fill(char* entry, std::uint16_t code)
     // Only "inf" and "nan" texts differ in length, and they are shorter.
     if (n > stride_ - 1)
         n = stride_ - 1;
-    std::memcpy(entry, text, n);
-    entry[stride_ - 1] = static_cast<char>(n);
-}
-
-void CValueTextTable::FillRange(std::uint32_t first, std::uint32_t last)
-{
-    for (std::uint32_t code = first; code < std::min<std::uint32_t>(last, 65536); ++code) {
-        char* entry = entries_ + static_cast<std::size_t>(code) * stride_;
-        if (entry[stride_ - 1] == 0)
-            Fill(entry, static_cast<std::uint16_t>(code));
+    std::memcpy(out, text, n);
+    std::atomic_ref<char> length(entry[stride_ - 1]);
+    char expected = 0;
+    if (seen == 0 && length.compare_exchange_strong(expected, static_cast<char>(kClaimed), std::memory_order_relaxed)) {
+        std::memcpy(entry, text, n);
+        length.store(static_cast<char>(n), std::memory_order_release);
     }
-}
-
-void CValueTextTables::FillAll(int threads)
-{
-    threads = std::max(1, threads);
-    const auto fill = [this, threads](int part) {
-        const auto first = static_cast<std::uint32_t>(65536u * static_cast<unsigned>(part) / static_cast<unsigned>(threads));
-        const auto last = static_cast<std::uint32_t>(65536u * static_cast<unsigned>(part + 1) / static_cast<unsigned>(threads));
-        for (auto& table : tables_)
-            table->FillRange(first, last);
-    };
-    std::vector<std::thread> workers;
-    for (int part = 1; part < threads; ++part)
-        workers.emplace_back(fill, part);
-    fill(0);
-    for (std::thread& t : workers)
-        t.join();
+    return out + n;
 }
 
 CValueTextTables::CValueTextTables(std::size_t budget)
