@@ -171,6 +171,18 @@ double g_writeSeconds = 0;
 long g_anonGrowthKiB = 0;
 std::vector<double> g_convertTimes, g_writeTimes;
 
+// A conversion of every channel and logic bit of the big recording to the scratch file `name`.
+CsvConvertInfo EveryChannel(const std::string& name)
+{
+    CsvConvertInfo info;
+    info.OutputPath = Scratch(name);
+    for (int ch = 0; ch < kChannels; ++ch)
+        info.AnalogSelection[static_cast<std::size_t>(ch)].Selected = 1;
+    for (int n = 0; n < 4 * kLogicUnits; ++n)
+        info.LogicSelection[static_cast<std::size_t>(n)].Selected = 1;
+    return info;
+}
+
 void ConvertToCsv(benchmark::State& state)
 {
     BenchHost host;
@@ -179,12 +191,7 @@ void ConvertToCsv(benchmark::State& state)
         state.SkipWithError("the recording did not open");
         return;
     }
-    CsvConvertInfo info;
-    info.OutputPath = Scratch("out.csv");
-    for (int ch = 0; ch < kChannels; ++ch)
-        info.AnalogSelection[static_cast<std::size_t>(ch)].Selected = 1;
-    for (int n = 0; n < 4 * kLogicUnits; ++n)
-        info.LogicSelection[static_cast<std::size_t>(n)].Selected = 1;
+    CsvConvertInfo info = EveryChannel("out.csv");
     for (auto _ : state) {
         const long before = AnonymousKiB();
         const auto start = Clock::now();
@@ -217,12 +224,7 @@ void ConvertToCsvOneThread(benchmark::State& state)
         return;
     }
     doc.ConvertThreads = 1;
-    CsvConvertInfo info;
-    info.OutputPath = Scratch("one.csv");
-    for (int ch = 0; ch < kChannels; ++ch)
-        info.AnalogSelection[static_cast<std::size_t>(ch)].Selected = 1;
-    for (int n = 0; n < 4 * kLogicUnits; ++n)
-        info.LogicSelection[static_cast<std::size_t>(n)].Selected = 1;
+    CsvConvertInfo info = EveryChannel("one.csv");
     for (auto _ : state) {
         const auto start = Clock::now();
         const bool ok = doc.DoCsvConvert(info, 0, nullptr, false);
