@@ -4,7 +4,9 @@
 // The recording has the most channels a 6121 recording holds (32 analog channels and 16 logic units, the
 // slots a joined recording reserves for each source) and about 216 MB of samples; each channel carries a
 // sine of its own period and amplitude with a little noise, as a recorder sampling well above the signal
-// sees it. The text (about 1.8 GB) is written to tmpfs when /dev/shm exists.
+// sees it. The text (about 1.8 GB) is written to tmpfs when /dev/shm exists. The conversion formats its
+// rows on as many threads as it chooses for a run of this size; its figure is the median of three runs
+// against the median of three runs of plain writes.
 //
 // A recording of data format 2 (16 channels and one logic word, 3,000,000 samples, each channel a run of
 // its own) is converted the same way; its figure is its text rate over plain writes of its own text size.
@@ -14,6 +16,7 @@
 #include "bench_host.h"
 #include "bench_result.h"
 #include "document/csv_convert_info.h"
+#include "document/export_row_writer.h"
 #include "document/quon_doc.h"
 #include "support/chunk_recording.h"
 #include "support/recording_builder.h"
@@ -22,6 +25,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <chrono>
 #include <cmath>
@@ -119,8 +123,19 @@ BigRecording& Recording()
 
 using bench::BenchHost;
 
-// `bytes` written with plain 1 MiB write calls to `path`, timed per iteration; the best time to `best`.
-void TimedPlainWrites(benchmark::State& state, std::uint64_t bytes, const std::string& path, double& best)
+// The median of the times of a figure's runs.
+double Median(std::vector<double> times)
+{
+    if (times.empty())
+        return 0;
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// `bytes` written with plain 1 MiB write calls to `path`, timed per iteration; the best time to `best`, every
+// time to `times` when given.
+void TimedPlainWrites(benchmark::State& state, std::uint64_t bytes, const std::string& path, double& best,
+                      std::vector<double>* times = nullptr)
 {
     std::vector<char> block(std::size_t{1} << 20, 'x');
     for (auto _ : state) {
@@ -138,6 +153,8 @@ void TimedPlainWrites(benchmark::State& state, std::uint64_t bytes, const std::s
         std::filesystem::remove(path);
         state.SetIterationTime(seconds);
         best = best == 0 ? seconds : std::min(best, seconds);
+        if (times)
+            times->push_back(seconds);
     }
 }
 
@@ -155,6 +172,19 @@ std::uint64_t g_textBytes = 0;
 double g_convertSeconds = 0;
 double g_writeSeconds = 0;
 long g_anonGrowthKiB = 0;
+std::vector<double> g_convertTimes, g_writeTimes;
+
+// A conversion of every channel and logic bit of the big recording to the scratch file `name`.
+CsvConvertInfo EveryChannel(const std::string& name)
+{
+    CsvConvertInfo info;
+    info.OutputPath = Scratch(name);
+    for (int ch = 0; ch < kChannels; ++ch)
+        info.AnalogSelection[static_cast<std::size_t>(ch)].Selected = 1;
+    for (int n = 0; n < 4 * kLogicUnits; ++n)
+        info.LogicSelection[static_cast<std::size_t>(n)].Selected = 1;
+    return info;
+}
 
 void ConvertToCsv(benchmark::State& state)
 {
@@ -164,12 +194,7 @@ void ConvertToCsv(benchmark::State& state)
         state.SkipWithError("the recording did not open");
         return;
     }
-    CsvConvertInfo info;
-    info.OutputPath = Scratch("out.csv");
-    for (int ch = 0; ch < kChannels; ++ch)
-        info.AnalogSelection[static_cast<std::size_t>(ch)].Selected = 1;
-    for (int n = 0; n < 4 * kLogicUnits; ++n)
-        info.LogicSelection[static_cast<std::size_t>(n)].Selected = 1;
+    CsvConvertInfo info = EveryChannel("out.csv");
     for (auto _ : state) {
         const long before = AnonymousKiB();
         const auto start = Clock::now();
@@ -183,10 +208,38 @@ void ConvertToCsv(benchmark::State& state)
         g_textBytes = std::filesystem::file_size(info.OutputPath);
         std::filesystem::remove(info.OutputPath);
         state.SetIterationTime(seconds);
+        g_convertTimes.push_back(seconds);
         if (g_convertSeconds == 0 || seconds < g_convertSeconds)
             g_convertSeconds = seconds;
     }
     state.counters["MB/s"] = static_cast<double>(g_textBytes) / 1e6 / g_convertSeconds;
+}
+
+double g_oneThreadSeconds = 0;
+
+// The same conversion with its rows formatted on the converting thread alone, for comparison.
+void ConvertToCsvOneThread(benchmark::State& state)
+{
+    BenchHost host;
+    CQuonDoc doc(host);
+    if (!doc.OnOpenDocument(Recording().Path())) {
+        state.SkipWithError("the recording did not open");
+        return;
+    }
+    doc.ConvertThreads = 1;
+    CsvConvertInfo info = EveryChannel("one.csv");
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        const bool ok = doc.DoCsvConvert(info, 0, nullptr, false);
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        std::filesystem::remove(info.OutputPath);
+        if (!ok) {
+            state.SkipWithError("the conversion failed");
+            break;
+        }
+        state.SetIterationTime(seconds);
+        g_oneThreadSeconds = seconds;
+    }
 }
 
 // The same number of bytes written with plain 1 MiB write calls to the same folder.
@@ -196,10 +249,11 @@ void PlainWrite(benchmark::State& state)
         state.SkipWithError("no conversion ran");
         return;
     }
-    TimedPlainWrites(state, g_textBytes, Scratch("raw.bin"), g_writeSeconds);
+    TimedPlainWrites(state, g_textBytes, Scratch("raw.bin"), g_writeSeconds, &g_writeTimes);
     state.counters["MB/s"] = static_cast<double>(g_textBytes) / 1e6 / g_writeSeconds;
-    const double textRate = static_cast<double>(g_textBytes) / 1e6 / g_convertSeconds;
-    const double writeRate = static_cast<double>(g_textBytes) / 1e6 / g_writeSeconds;
+    // The figure compares the medians of the three runs of each.
+    const double textRate = static_cast<double>(g_textBytes) / 1e6 / Median(g_convertTimes);
+    const double writeRate = static_cast<double>(g_textBytes) / 1e6 / Median(g_writeTimes);
     char line[256];
     std::snprintf(line, sizeof line, "csv-conversion: %.0f MB of text from %.0f MB of samples; text %.0f MB/s, plain write %.0f MB/s",
                   static_cast<double>(g_textBytes) / 1e6, static_cast<double>(Recording().DataBytes()) / 1e6, textRate, writeRate);
@@ -209,6 +263,11 @@ void PlainWrite(benchmark::State& state)
                   "channel whatever the length, are released)",
                   g_anonGrowthKiB);
     bench::ReportNote(line);
+    if (g_oneThreadSeconds > 0)
+        bench::ReportNote("csv-conversion on one thread: " +
+                          std::to_string(static_cast<double>(g_textBytes) / 1e6 / g_oneThreadSeconds / writeRate) +
+                          " of plain writes; on " + std::to_string(ExportThreadCount(kRecords, 0)) + " threads: " +
+                          std::to_string(textRate / writeRate));
     bench::ReportResult("csv-conversion", textRate / writeRate);
 }
 
@@ -615,6 +674,7 @@ void PlainWriteFormat14(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(ConvertToCsv)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(ConvertToCsvOneThread)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainWrite)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(ConvertFormat2ToCsv)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainWriteFormat2)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);

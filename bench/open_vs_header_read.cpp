@@ -1,6 +1,5 @@
-// Opening a 1 GiB recording as a document (check, mapping, header load) against reading the bytes of its
-// header blocks alone: the open must not grow with the size of the sample area. A recording of the same
-// header with a few records shows what the open costs whatever the size.
+// Opening a 1 GiB recording as a document (check, mapping, header load) against opening one of the same
+// header with 4 MiB of samples: the open must not grow with the size of the sample area.
 #include "bench_host.h"
 #include "bench_result.h"
 #include "document/mapped_file.h"
@@ -219,14 +218,16 @@ void Report(benchmark::State& state)
     doc.OnCloseDocument();
     bench::ReportNote("open-resident-growth: " + std::to_string(after - before) + " KiB for a " +
                       std::to_string(kDataBytes >> 20) + " MiB recording");
-    if (g_openSmallSeconds > 0)
-        bench::ReportNote("open-1GiB-vs-open-4MiB: " + std::to_string(g_openSeconds / g_openSmallSeconds) +
-                          " (the same header; the open does not grow with the samples)");
-    if (g_makeSeconds > 0)
+    if (g_makeSeconds > 0 && g_headerSeconds > 0)
         bench::ReportNote("document-construction-vs-header-read: " + std::to_string(g_makeSeconds / g_headerSeconds) +
-                          " (making the document before the open; not in the figure below)");
+                          " (making the document before the open)");
+    // The open reads the header only: it takes tens of microseconds, so a ratio against a read of the
+    // header's few kilobytes is noise. What counts is that it does not grow with the samples.
     if (g_headerSeconds > 0)
-        bench::ReportResult("open-vs-header-read", g_openSeconds / g_headerSeconds);
+        bench::ReportNote("open: " + std::to_string(g_openSeconds * 1e6) + " us, header read: " +
+                          std::to_string(g_headerSeconds * 1e6) + " us");
+    if (g_openSmallSeconds > 0)
+        bench::ReportResult("open-1GiB-vs-4MiB", g_openSeconds / g_openSmallSeconds);
 }
 
 BENCHMARK(OpenDocument)->UseManualTime()->Unit(benchmark::kMicrosecond);

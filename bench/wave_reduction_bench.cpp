@@ -4,7 +4,9 @@
 //    same bytes;
 //  - the whole waveform redraw from a ready envelope over 10^6 and over 10^8 visible samples per channel,
 //    which must grow with the pixels, not with the samples;
-//  - the envelope's memory against the file size.
+//  - the envelope's memory against the file size;
+//  - the envelope's build (on the threads it takes for this size, and on one) against the plain min/max
+//    scan of the same bytes on one core.
 // Each figure takes the fastest of its runs, so that other work on the machine does not skew the ratios.
 // The envelope and the raw path must draw the same pixels; a difference is reported as a note.
 #include "bench_result.h"
@@ -140,6 +142,39 @@ void ScanAndReduction(benchmark::State& state)
     state.counters["reduce_GBps"] = static_cast<double>(kSamples * kRecordSize) / bestReduce / 1e9;
 }
 
+double g_buildScanSeconds = 0, g_buildSeconds = 0, g_buildOneSeconds = 0;
+
+// The scan and the envelope's build take turns; each keeps its fastest turn.
+void EnvelopeBuild(benchmark::State& state)
+{
+    if (!Recording().Ready()) {
+        state.SkipWithError("the recording could not be written");
+        return;
+    }
+    const std::vector<SampleChannel> chans = Recording().Channels();
+    double bestScan = 1e300, bestBuild = 1e300, bestOne = 1e300;
+    for (auto _ : state) {
+        bestScan = std::min(bestScan, PlainScanOnce());
+        {
+            CWaveEnvelope one;
+            const auto start = Clock::now();
+            one.Build(chans, nullptr, 1);
+            bestOne = std::min(bestOne, std::chrono::duration<double>(Clock::now() - start).count());
+        }
+        CWaveEnvelope envelope;
+        const auto start = Clock::now();
+        envelope.Build(chans);
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        benchmark::DoNotOptimize(envelope.IsReady());
+        state.SetIterationTime(seconds);
+        bestBuild = std::min(bestBuild, seconds);
+    }
+    g_buildScanSeconds = bestScan;
+    g_buildSeconds = bestBuild;
+    g_buildOneSeconds = bestOne;
+    state.counters["build_GBps"] = static_cast<double>(kSamples * kRecordSize) / bestBuild / 1e9;
+}
+
 struct Picture {
     std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(static_cast<std::size_t>((kColumns + 20) * (kGraphHeight + 20)));
     CWaveRaster raster{pixels.data(), kColumns + 20, kGraphHeight + 20, kColumns + 20};
@@ -218,9 +253,15 @@ void Report(benchmark::State& state)
         bench::ReportResult("reduction-vs-scan", g_scanSeconds / g_reduceSeconds);
     if (g_redrawSmall > 0)
         bench::ReportResult("redraw-growth-100x", g_redrawLarge / g_redrawSmall);
+    if (g_buildOneSeconds > 0)
+        bench::ReportNote("envelope build on one thread vs scan: " + std::to_string(g_buildScanSeconds / g_buildOneSeconds) +
+                          "; the build uses " + std::to_string(CWaveEnvelope::BuildThreads(kSamples * kRecordSize)) + " threads here");
+    if (g_buildSeconds > 0)
+        bench::ReportResult("envelope-build-vs-scan", g_buildScanSeconds / g_buildSeconds);
 }
 
 BENCHMARK(ScanAndReduction)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK(EnvelopeBuild)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(Redraw)->Arg(1'000'000)->Arg(kSamples)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Report)->Iterations(1);
 

@@ -8,6 +8,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define QUON_AVX2_BLOCKS 1
+#endif
 
 namespace quon {
 
@@ -66,6 +70,77 @@ void KernelBy(int blocks, const std::uint8_t* p, std::size_t stride, std::int64_
         return Kernel<4, Swap, Transform>(p, stride, n, 4, a, s, f, mx, mn);
     default:
         return Kernel<0, Swap, Transform>(p, stride, n, blocks, a, s, f, mx, mn);
+    }
+}
+#endif
+
+#if defined(QUON_AVX2_BLOCKS)
+bool HasAvx2()
+{
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+
+// Per block of `len` records, the lane-wise extremes of 16 x `ymm` lanes (Y = 0: `ymm` given at run time):
+// out holds per block the maximum lanes, then the minimum lanes. The byte swap is one shuffle, so a record
+// of sixteen channels costs a load, a shuffle, a maximum and a minimum.
+template <int Y, bool Swap, bool Transform>
+__attribute__((target("avx2"))) void BlockKernelAvx2(const std::uint8_t* p, std::size_t stride, std::int64_t blocks,
+                                                     std::int64_t len, int ymm, const std::uint16_t* andMask,
+                                                     const std::uint16_t* sub, const std::uint16_t* flip, std::int16_t* out)
+{
+    constexpr int kMax = 8;  // 256 bytes of record span
+    const int ny = Y > 0 ? Y : ymm;
+    const int lanes = 16 * ny;
+    __m256i am[kMax], sb[kMax], fl[kMax];
+    for (int y = 0; y < ny; ++y) {
+        am[y] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(andMask + 16 * y));
+        sb[y] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sub + 16 * y));
+        fl[y] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(flip + 16 * y));
+    }
+    const __m256i swap = _mm256_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14,
+                                          1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
+    for (std::int64_t b = 0; b < blocks; ++b) {
+        __m256i mx[kMax], mn[kMax];
+        for (int y = 0; y < ny; ++y) {
+            mx[y] = _mm256_set1_epi16(kEmptyMax);
+            mn[y] = _mm256_set1_epi16(kEmptyMin);
+        }
+        for (std::int64_t r = 0; r < len; ++r, p += stride) {
+            // The records are read once, far from any cache: fetch a block ahead.
+            _mm_prefetch(reinterpret_cast<const char*>(p + 2048), _MM_HINT_T0);
+            for (int y = 0; y < ny; ++y) {
+                __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * y));
+                if constexpr (Swap)
+                    v = _mm256_shuffle_epi8(v, swap);
+                if constexpr (Transform)
+                    v = _mm256_xor_si256(_mm256_sub_epi16(_mm256_and_si256(v, am[y]), sb[y]), fl[y]);
+                mx[y] = _mm256_max_epi16(mx[y], v);
+                mn[y] = _mm256_min_epi16(mn[y], v);
+            }
+        }
+        std::int16_t* o = out + b * 2 * lanes;
+        for (int y = 0; y < ny; ++y) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 16 * y), mx[y]);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + lanes + 16 * y), mn[y]);
+        }
+    }
+}
+
+template <bool Swap, bool Transform>
+void BlockKernelAvx2By(int ymm, const std::uint8_t* p, std::size_t stride, std::int64_t blocks, std::int64_t len,
+                       const std::uint16_t* a, const std::uint16_t* s, const std::uint16_t* f, std::int16_t* out)
+{
+    switch (ymm) {
+    case 1:
+        return BlockKernelAvx2<1, Swap, Transform>(p, stride, blocks, len, 1, a, s, f, out);
+    case 2:
+        return BlockKernelAvx2<2, Swap, Transform>(p, stride, blocks, len, 2, a, s, f, out);
+    default:
+        return BlockKernelAvx2<0, Swap, Transform>(p, stride, blocks, len, ymm, a, s, f, out);
     }
 }
 #endif
@@ -223,6 +298,91 @@ void CColumnReducer::RunGroup(const LaneGroup& g, std::int64_t s, std::int64_t n
             minLanes[i] = std::min(minLanes[i], v);
         }
 #endif
+}
+
+bool CColumnReducer::Transforms(const LaneGroup& g)
+{
+    for (std::size_t i = 0; i < g.andMask.size(); ++i)
+        if (g.andMask[i] != 0xFFFF || g.sub[i] != 0 || g.flip[i] != 0)
+            return true;
+    return false;
+}
+
+void CColumnReducer::RunGroupBlocks(const LaneGroup& g, std::int64_t b0, std::int64_t blocks, std::int64_t len,
+                                    std::int16_t* out)
+{
+    const int lanes = g.blocks * 8;
+    const std::uint8_t* p = g.start + b0 * len * static_cast<std::int64_t>(g.stride);
+#if defined(QUON_AVX2_BLOCKS)
+    if (g.blocks % 2 == 0 && HasAvx2()) {
+        const bool transform = Transforms(g);
+        const int ymm = g.blocks / 2;
+        const auto* a = g.andMask.data();
+        const auto* s = g.sub.data();
+        const auto* f = g.flip.data();
+        if (g.swap)
+            transform ? BlockKernelAvx2By<true, true>(ymm, p, g.stride, blocks, len, a, s, f, out)
+                      : BlockKernelAvx2By<true, false>(ymm, p, g.stride, blocks, len, a, s, f, out);
+        else
+            transform ? BlockKernelAvx2By<false, true>(ymm, p, g.stride, blocks, len, a, s, f, out)
+                      : BlockKernelAvx2By<false, false>(ymm, p, g.stride, blocks, len, a, s, f, out);
+        return;
+    }
+#endif
+    for (std::int64_t b = 0; b < blocks; ++b) {
+        std::int16_t* o = out + b * 2 * lanes;
+        RunGroup(g, (b0 + b) * len, len, o, o + lanes);
+    }
+}
+
+void CColumnReducer::ReduceBlocks(std::int64_t b0, std::int64_t b1, std::int64_t len, std::int16_t* out) const
+{
+    const std::size_t n = channels_.size();
+    if (b1 <= b0 || len <= 0)
+        return;
+    const auto at = [&](std::int64_t b, std::size_t c) { return out + (static_cast<std::size_t>(b - b0) * n + c) * 2; };
+    for (std::int64_t b = b0; b < b1; ++b)
+        for (std::size_t c = 0; c < n; ++c)
+            if (channels_[c].Is16Bit()) {
+                at(b, c)[0] = kEmptyMax;
+                at(b, c)[1] = kEmptyMin;
+            }
+    const auto merge = [&](std::int64_t b, int c, std::int16_t hi, std::int16_t lo) {
+        std::int16_t* o = at(b, static_cast<std::size_t>(c));
+        o[0] = std::max(o[0], hi);
+        o[1] = std::min(o[1], lo);
+    };
+    const auto raw = [&](std::int64_t b, int c) {
+        std::int16_t hi, lo;
+        if (ReduceKeys(channels_[static_cast<std::size_t>(c)], b * len, len, hi, lo))
+            merge(b, c, hi, lo);
+    };
+    std::vector<std::int16_t> lanes;
+    for (const LaneGroup& g : groups_) {
+        const std::size_t width = static_cast<std::size_t>(g.blocks) * 8;
+        // Blocks whose every record the group's whole span may be read from.
+        const std::int64_t whole = std::clamp<std::int64_t>(g.count / len, b0, b1);
+        constexpr std::int64_t kChunk = 256;
+        lanes.resize(static_cast<std::size_t>(kChunk) * 2 * width);
+        for (std::int64_t c0 = b0; c0 < whole; c0 += kChunk) {
+            const std::int64_t count = std::min(kChunk, whole - c0);
+            RunGroupBlocks(g, c0, count, len, lanes.data());
+            for (std::int64_t k = 0; k < count; ++k) {
+                const std::int16_t* l = lanes.data() + static_cast<std::size_t>(k) * 2 * width;
+                for (int m : g.members) {
+                    const Slot& sl = slots_[static_cast<std::size_t>(m)];
+                    merge(c0 + k, m, l[sl.maxLane], l[width + static_cast<std::size_t>(sl.minLane)]);
+                }
+            }
+        }
+        for (std::int64_t b = whole; b < b1; ++b)
+            for (int m : g.members)
+                raw(b, m);
+    }
+    for (std::size_t c = 0; c < n; ++c)
+        if (slots_[c].group < 0 && channels_[c].Is16Bit())
+            for (std::int64_t b = b0; b < b1; ++b)
+                raw(b, static_cast<int>(c));
 }
 
 void CColumnReducer::ReduceKeysAll(std::int64_t s, std::int64_t n, std::span<std::int16_t> maxKeys,

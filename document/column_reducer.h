@@ -31,6 +31,10 @@ public:
     void ReduceKeysAll(std::int64_t s, std::int64_t n, std::span<std::int16_t> maxKeys,
                        std::span<std::int16_t> minKeys) const;
 
+    // Keys of every 16-bit channel for each block of `len` samples from block b0 to b1 (exclusive), in one
+    // pass over the records: out[((b - b0) x channels + c) x 2 + {0 maximum, 1 minimum}].
+    void ReduceBlocks(std::int64_t b0, std::int64_t b1, std::int64_t len, std::int16_t* out) const;
+
     // Extremes of every channel for every run, channel-major: out[c x runs.size() + k]. The envelope, when
     // given and ready, answers its whole blocks. Stops when `abort` answers true, asked once per column;
     // returns the number of columns done.
@@ -54,6 +58,10 @@ private:
     };
 
     void BuildGroups();
+    static bool Transforms(const LaneGroup& g);
+    // Lane extremes of `blocks` blocks of `len` records from block b0: per block the maximum lanes, then
+    // the minimum lanes.
+    static void RunGroupBlocks(const LaneGroup& g, std::int64_t b0, std::int64_t blocks, std::int64_t len, std::int16_t* out);
     static void RunGroup(const LaneGroup& g, std::int64_t s, std::int64_t n, std::int16_t* maxLanes,
                          std::int16_t* minLanes);
 

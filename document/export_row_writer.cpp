@@ -4,7 +4,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "common/number_text.h"
 #include "common/time_text.h"
@@ -38,6 +41,129 @@ char* ExportTimeColumn(char* out, int notation, const DateTime& trigger, double 
     default:
         return WriteExponent3(out, time, false, std::clamp(digits, 0, 60), decimal);
     }
+}
+
+int ExportThreadCount(std::uint64_t rows, int requested)
+{
+    // Below this a run is over before the workers pay for themselves.
+    constexpr std::uint64_t kRowsPerWorker = 50000;
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    int threads = requested > 0 ? requested : std::min<std::uint64_t>(rows / kRowsPerWorker, 64);
+    return std::clamp(threads, 1, std::max(1, requested > 0 ? requested : cores - 1));
+}
+
+char* ExportBlock::Reserve(std::size_t room)
+{
+    if (Capacity - Used < room) {
+        // Left uninitialised: a block's buffer is written before it is read, and its pages are touched
+        // only as far as the rows reach.
+        const std::size_t grown = std::max({Capacity * 2, Used + room, std::size_t{256} << 10});
+        std::unique_ptr<char[]> text(new char[grown]);
+        if (Used > 0)
+            std::memcpy(text.get(), Text.get(), Used);
+        Text = std::move(text);
+        Capacity = grown;
+    }
+    return Text.get() + Used;
+}
+
+bool RunExportBlocks(int threads, std::uint64_t blocks, const std::function<void(std::uint64_t, ExportBlock&)>& format,
+                     const std::function<bool(const ExportBlock&)>& consume)
+{
+    threads = std::max(1, threads);
+    // Each worker may run this many blocks ahead of the writer, so memory stays bounded.
+    const std::uint64_t ring = 2 * static_cast<std::uint64_t>(threads);
+    struct Slot {
+        ExportBlock Block;
+        std::uint64_t Index = 0;
+        bool Ready = false;
+    };
+    std::vector<Slot> slots(ring);
+    std::mutex mutex;
+    std::condition_variable slotFree;  // workers wait here while the ring is full
+    std::condition_variable blockDone; // the writer waits here for its next block
+    std::uint64_t claimed = 0;  // blocks handed to workers
+    std::uint64_t written = 0;  // blocks consumed
+    bool stop = false;
+    bool failed = false;
+
+    const auto work = [&] {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            slotFree.wait(lock, [&] { return stop || claimed >= blocks || claimed < written + ring; });
+            if (stop || claimed >= blocks)
+                return;
+            const std::uint64_t k = claimed++;
+            Slot& slot = slots[k % ring];
+            lock.unlock();
+            bool ok = true;
+            try {
+                format(k, slot.Block);
+            } catch (...) {
+                ok = false;
+            }
+            lock.lock();
+            if (!ok) {
+                failed = true;
+                stop = true;
+                slotFree.notify_all();
+            }
+            slot.Index = k;
+            slot.Ready = true;
+            if (k == written || !ok)
+                blockDone.notify_one();
+        }
+    };
+    std::vector<std::thread> workers;
+    workers.reserve(static_cast<std::size_t>(threads));
+    for (int i = 0; i < threads; ++i)
+        workers.emplace_back(work);
+
+    for (std::uint64_t k = 0; k < blocks; ++k) {
+        Slot& slot = slots[k % ring];
+        {
+            std::unique_lock lock(mutex);
+            blockDone.wait(lock, [&] { return stop || (slot.Ready && slot.Index == k); });
+            if (stop)
+                break;
+        }
+        // The slot is the writer's until it is released: no worker claims block k + ring before that.
+        const bool more = consume(slot.Block);
+        std::lock_guard lock(mutex);
+        slot.Ready = false;
+        ++written;
+        if (!more) {
+            stop = true;
+            break;
+        }
+        slotFree.notify_one();
+    }
+    {
+        std::lock_guard lock(mutex);
+        stop = true;
+    }
+    slotFree.notify_all();
+    for (std::thread& t : workers)
+        t.join();
+    return !failed;
+}
+
+CExportRowWriter::Outcome CExportRowWriter::WriteBlock(const ExportBlock& block)
+{
+    // The steps are asked first and the rows written after: an interruption keeps the rows up to the
+    // step where it was confirmed, as when each step follows its rows, and a block without one goes to
+    // the file in one write.
+    std::size_t end = block.Used;
+    Outcome outcome = Outcome::Complete;
+    for (const std::size_t stepEnd : block.StepEnds)
+        if (StepAndAsk()) {
+            end = stepEnd;
+            outcome = Outcome::Interrupted;
+            break;
+        }
+    if (!file_.Write(block.Text.get(), end))
+        return Failed();
+    return outcome;
 }
 
 void CExportRowWriter::BeginProgress(const ExportRowPlan& plan)

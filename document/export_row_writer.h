@@ -2,13 +2,18 @@
 // The part of a text conversion that every data format shares: the kept samples of the range, the time
 // field that opens each row, the row end, progress every 1000 rows with the question whether to
 // interrupt, and the end of a run on a write error (which the caller reports). A format's writer supplies only the fields of a row.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 #include "common/date_time.h"
 #include "common/message_sink.h"
 #include "common/progress_sink.h"
 #include "common/replace_file.h"
+
+#include <vector>
 
 namespace quon {
 
@@ -34,6 +39,32 @@ char* ExportTimeColumn(char* out, int notation, const DateTime& trigger, double 
                        std::int64_t point, int digits, char decimal);
 inline constexpr std::size_t kTimeFieldRoom = 512;
 
+// How the rows of one run are spread over threads: rows are formatted in blocks by `Threads` workers and
+// written in order by the thread that runs the writer (which also serves progress and questions).
+struct ExportThreading {
+    int Threads = 1;              // 1: every row formatted by the calling thread
+    std::uint32_t BlockRows = 0;  // rows of one block; 0: a few hundred kilobytes of text
+};
+
+// Workers a conversion of `rows` rows may use: one for short runs, at most the machine's cores minus one.
+int ExportThreadCount(std::uint64_t rows, int requested);
+
+// The rows of one block as formatted text, with the byte ends of the rows after which progress steps.
+struct ExportBlock {
+    std::unique_ptr<char[]> Text;
+    std::size_t Capacity = 0;
+    std::size_t Used = 0;
+    std::vector<std::size_t> StepEnds;
+    // Room for `room` more bytes; returns where they go.
+    char* Reserve(std::size_t room);
+};
+
+// Formats blocks 0 .. blocks - 1 on `threads` workers (a few blocks ahead of the writer) and hands each to
+// `consume` in order on the calling thread; stops when `consume` answers false. `format` is called from
+// the workers, several at once. False when a worker failed (for want of memory).
+bool RunExportBlocks(int threads, std::uint64_t blocks, const std::function<void(std::uint64_t, ExportBlock&)>& format,
+                     const std::function<bool(const ExportBlock&)>& consume);
+
 class CExportRowWriter {
 public:
     enum class Outcome { Complete, Interrupted, Failed };
@@ -44,15 +75,20 @@ public:
     }
 
     // Sets the progress range and writes one row per kept sample. `fields` (char* out, sample) writes the
-    // row's value fields at `out` and returns their end; it never needs more than `fieldRoom` bytes.
+    // row's value fields at `out` and returns their end; it never needs more than `fieldRoom` bytes. With
+    // more than one thread, `fields` is called from several threads at once; the text is the same.
     template <typename Fields>
-    Outcome Run(const ExportRowPlan& plan, std::size_t fieldRoom, Fields&& fields);
+    Outcome Run(const ExportRowPlan& plan, std::size_t fieldRoom, Fields&& fields, ExportThreading threading = {});
     // Calls `body` (sample) for every kept sample of the plan, with Run's progress and interruption but no
     // time field or row end; `body` answers false when a write failed.
     template <typename Body>
     Outcome Walk(const ExportRowPlan& plan, Body&& body);
 
 private:
+    template <typename Fields>
+    Outcome RunBlocks(const ExportRowPlan& plan, std::size_t fieldRoom, Fields& fields, ExportThreading threading);
+    // Writes a formatted block, stepping progress at its step rows.
+    Outcome WriteBlock(const ExportBlock& block);
     void BeginProgress(const ExportRowPlan& plan);
     // A progress step; true when the user chose to interrupt.
     bool StepAndAsk();
@@ -64,27 +100,90 @@ private:
     int upper_ = 1;
 };
 
-template <typename Fields>
-CExportRowWriter::Outcome CExportRowWriter::Run(const ExportRowPlan& plan, std::size_t fieldRoom, Fields&& fields)
+// The time of sample `s` as the row's time field at `out`; its end.
+inline char* PutRowTime(char* out, const ExportRowPlan& plan, double step, double triggerTime, std::uint64_t s)
 {
+    double time = plan.Accumulate ? static_cast<double>(static_cast<std::int64_t>(s) - plan.TriggerPosition) * plan.Period
+                                  : static_cast<double>(s) * plan.Period - triggerTime;
+    return ExportTimeColumn(out, plan.Notation, plan.TriggerDateTime, step, time,
+                            static_cast<std::int64_t>(s) - plan.TriggerPosition, plan.TimeDigits, plan.Decimal);
+}
+
+template <typename Fields>
+CExportRowWriter::Outcome CExportRowWriter::Run(const ExportRowPlan& plan, std::size_t fieldRoom, Fields&& fields,
+                                                ExportThreading threading)
+{
+    BeginProgress(plan);
+    const std::uint64_t interval = plan.Interval > 0 ? plan.Interval : 1;
+    const std::uint64_t rows = plan.First <= plan.Last ? (std::uint64_t{plan.Last} - plan.First) / interval + 1 : 0;
     const std::size_t room = kTimeFieldRoom + fieldRoom + 2;
-    const double period = plan.Period;
-    const double step = plan.Accumulate ? plan.Interval * period : period;
-    const double triggerTime = static_cast<double>(plan.TriggerPosition) * period;
-    return Walk(plan, [&](std::uint64_t s) {
+    if (threading.BlockRows == 0)
+        // Blocks small enough that the ones in flight stay in the processor's caches until written.
+        threading.BlockRows = static_cast<std::uint32_t>(std::max<std::size_t>(64, (std::size_t{768} << 10) / room));
+    if (threading.Threads > 1 && rows > threading.BlockRows)
+        return RunBlocks(plan, fieldRoom, fields, threading);
+    const double step = plan.Accumulate ? plan.Interval * plan.Period : plan.Period;
+    const double triggerTime = static_cast<double>(plan.TriggerPosition) * plan.Period;
+    int counter = 0;
+    for (std::uint64_t s = plan.First; s <= plan.Last; s += interval) {
         char* p = file_.Reserve(room);
         if (!p)
-            return false;
-        double time = plan.Accumulate ? static_cast<double>(static_cast<std::int64_t>(s) - plan.TriggerPosition) * period
-                                      : static_cast<double>(s) * period - triggerTime;
-        p = ExportTimeColumn(p, plan.Notation, plan.TriggerDateTime, step, time,
-                             static_cast<std::int64_t>(s) - plan.TriggerPosition, plan.TimeDigits, plan.Decimal);
+            return Failed();
+        p = PutRowTime(p, plan, step, triggerTime, s);
         p = fields(p, s);
         p[0] = '\r';
         p[1] = '\n';
         file_.Commit(p + 2);
-        return true;
+        if (counter == 1000) {
+            counter = 0;
+            if (StepAndAsk())
+                return Outcome::Interrupted;
+        }
+        ++counter;
+    }
+    progress_.SetPos(upper_);
+    return Outcome::Complete;
+}
+
+template <typename Fields>
+CExportRowWriter::Outcome CExportRowWriter::RunBlocks(const ExportRowPlan& plan, std::size_t fieldRoom, Fields& fields,
+                                                      ExportThreading threading)
+{
+    const std::size_t room = kTimeFieldRoom + fieldRoom + 2;
+    const double step = plan.Accumulate ? plan.Interval * plan.Period : plan.Period;
+    const double triggerTime = static_cast<double>(plan.TriggerPosition) * plan.Period;
+    const std::uint64_t interval = plan.Interval > 0 ? plan.Interval : 1;
+    const std::uint64_t rows = (std::uint64_t{plan.Last} - plan.First) / interval + 1;
+    const std::uint64_t perBlock = threading.BlockRows;
+    const std::uint64_t blocks = (rows + perBlock - 1) / perBlock;
+    const auto format = [&](std::uint64_t block, ExportBlock& out) {
+        out.Used = 0;
+        out.StepEnds.clear();
+        const std::uint64_t r0 = block * perBlock;
+        const std::uint64_t r1 = std::min(rows, r0 + perBlock);
+        for (std::uint64_t r = r0; r < r1; ++r) {
+            const std::uint64_t s = plan.First + r * interval;
+            char* p = out.Reserve(room);
+            p = PutRowTime(p, plan, step, triggerTime, s);
+            p = fields(p, s);
+            p[0] = '\r';
+            p[1] = '\n';
+            out.Used = static_cast<std::size_t>(p + 2 - out.Text.get());
+            // The serial loop steps after rows 1000, 2000, ... (counted from 0).
+            if (r > 0 && r % 1000 == 0)
+                out.StepEnds.push_back(out.Used);
+        }
+    };
+    Outcome outcome = Outcome::Complete;
+    const bool ran = RunExportBlocks(threading.Threads, blocks, format, [&](const ExportBlock& block) {
+        outcome = WriteBlock(block);
+        return outcome == Outcome::Complete;
     });
+    if (!ran)
+        return Failed();
+    if (outcome == Outcome::Complete)
+        progress_.SetPos(upper_);
+    return outcome;
 }
 
 template <typename Body>

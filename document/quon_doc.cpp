@@ -271,6 +271,7 @@ bool CQuonDoc::UnmappingWaveFile(int slot)
         return false;
     if (!s->Mapping.IsMapped())
         return true;
+    s->Envelopes.Release();
     if (!s->Mapping.Unmap())
         return false;
     s->DataOffset = 0;
@@ -297,8 +298,17 @@ std::uint64_t CQuonDoc::GetDataOffset(int slot) const
 
 void CQuonDoc::SetDataOffset(int slot, std::uint64_t offset)
 {
-    if (FileSlot* s = SlotAt(slot))
+    if (FileSlot* s = SlotAt(slot)) {
+        if (s->DataOffset != offset)
+            s->Envelopes.Release();
         s->DataOffset = offset;
+    }
+}
+
+CEnvelopeStore* CQuonDoc::EnvelopeStore(int slot) const
+{
+    const FileSlot* s = SlotAt(slot);
+    return s ? &s->Envelopes : nullptr;
 }
 
 const std::uint8_t* CQuonDoc::GetSampleData(int slot) const

@@ -19,6 +19,7 @@
 
 #include "common/message_sink.h"
 #include "common/progress_sink.h"
+#include "document/envelope_store.h"
 #include "document/mapped_file.h"
 #include "document/tool_dlg_services.h"
 #include "formats/header_rewriter.h"
@@ -182,6 +183,9 @@ public:
     std::string GetSlotPath(int slot) const;
     std::uint64_t GetDataOffset(int slot) const;
     void SetDataOffset(int slot, std::uint64_t offset);
+    // The min/max envelope of the slot's recording that every window showing it shares; null for a slot
+    // out of range. Released (its build stopped) whenever the slot's mapping changes.
+    CEnvelopeStore* EnvelopeStore(int slot) const;
     // Size of the file mapped last, whatever its slot.
     std::uint64_t GetMappedFileSize() const { return mappedFileSize_; }
     // The first byte of the first sample record; null when the slot is not mapped or its data offset
@@ -320,6 +324,10 @@ public:
     std::string JoinedFilePath;         // the temporary joined file, deleted on closing
     std::array<ComposeFileEntry, kComposeFileMax> ComposeFiles{};
     char FieldSeparator = ',';
+    // Threads that format the rows of a text conversion (0: as many as the run's size and the machine's
+    // cores suit) and the rows each formats at a time (0: as the row's size suits).
+    int ConvertThreads = 0;
+    std::uint32_t ConvertBlockRows = 0;
 
 private:
     // The per-format dispatch of the writers and extracts (sample_format_table.cpp).
@@ -345,6 +353,8 @@ private:
     struct FileSlot {
         CMappedFile Mapping;
         std::uint64_t DataOffset = 0;
+        // Declared after the mapping: goes (stopping its build) before the mapping does.
+        mutable CEnvelopeStore Envelopes;
     };
     const FileSlot* SlotAt(int slot) const;
     FileSlot* SlotAt(int slot);

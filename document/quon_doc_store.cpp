@@ -82,7 +82,7 @@ namespace {
 // mapping are not read: the range ends at the last record that holds every field.
 CExportRowWriter::Outcome WriteRows(CReplaceFile& file, IProgressSink& progress, IMessageSink& messages,
                                           const CWaveHeadInfo& head, const std::uint8_t* data, std::size_t size,
-                                          ExportRecordRows& rows, bool& shortData)
+                                          ExportRecordRows& rows, bool& shortData, ExportThreading threading)
 {
     CValueTextTables tables;
     std::size_t fieldRoom = 0;
@@ -143,6 +143,14 @@ CExportRowWriter::Outcome WriteRows(CReplaceFile& file, IProgressSink& progress,
     plan.TriggerPosition = static_cast<std::int64_t>(head.TriggerPosition);
     plan.Accumulate = rows.AccumulatedTime;
     plan.Decimal = LocaleDecimalChar();
+
+    // Rows are formatted on several threads only when a row's fields read nothing but the mapping and
+    // the tables: a 32-bit pair field keeps the text of its pair from row to row.
+    const bool pairFields = std::any_of(rows.Analog.begin(), rows.Analog.end(),
+                                        [](const AnalogField& f) { return f.Width != FieldWidth::Word16; });
+    const std::uint64_t rowCount =
+        plan.First <= plan.Last ? (std::uint64_t{plan.Last} - plan.First) / std::max<std::uint32_t>(plan.Interval, 1) + 1 : 0;
+    threading.Threads = pairFields ? 1 : ExportThreadCount(rowCount, threading.Threads);
 
     const char separator = CWaveHeadInfo::CsvSeparator();
     const std::size_t recordSize = rows.RecordSize;
@@ -278,7 +286,7 @@ CExportRowWriter::Outcome WriteRows(CReplaceFile& file, IProgressSink& progress,
                 }
                 return putTrailing(putLogic(p, record), s);
             }
-        });
+        }, threading);
     };
     if (uniform && commonStride == 16 && plain)
         return runUniform(std::integral_constant<std::size_t, 16>{}, std::true_type{});
@@ -306,7 +314,7 @@ CExportRowWriter::Outcome WriteRows(CReplaceFile& file, IProgressSink& progress,
             p = f->Table ? f->Table->Put(p, code) : WriteValueField(p, f->Key, ReadCode(f->Key, code));
         }
         return putTrailing(putLogic(p, record), s);
-    });
+    }, threading);
 }
 
 }  // namespace
@@ -315,8 +323,8 @@ bool CQuonDoc::WriteRecordRows(CReplaceFile& file, const CWaveHeadInfo& head, co
                                ExportRecordRows& rows)
 {
     bool shortData = false;
-    const auto outcome = WriteRows(file, *progress_, host_.Messages(), head, data,
-                                    GetSampleDataSize(ActiveSlot), rows, shortData);
+    const auto outcome = WriteRows(file, *progress_, host_.Messages(), head, data, GetSampleDataSize(ActiveSlot),
+                                   rows, shortData, ExportThreading{ConvertThreads, ConvertBlockRows});
     if (shortData && showMessages_)
         host_.Messages().Show(kShortDataText, MsgIcon::Warning, MsgButtons::Ok);
     if (outcome == CExportRowWriter::Outcome::Failed)

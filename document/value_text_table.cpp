@@ -1,6 +1,7 @@
 #include "document/value_text_table.h"
 
 #include <cmath>
+#include <thread>
 
 #include <cstdint>
 #include <sys/mman.h>
@@ -42,7 +43,7 @@ CValueTextTable::CValueTextTable(const ValueTextKey& key, char* entries)
 {
 }
 
-void CValueTextTable::Fill(char* entry, std::uint16_t code)
+char* CValueTextTable::Fill(char* out, char* entry, std::uint16_t code, unsigned char seen)
 {
     char text[kValueFieldRoom];
     char* end = WriteValueField(text, key_, ReadCode(key_, code));
@@ -50,8 +51,14 @@ void CValueTextTable::Fill(char* entry, std::uint16_t code)
     // Only "inf" and "nan" texts differ in length, and they are shorter.
     if (n > stride_ - 1)
         n = stride_ - 1;
-    std::memcpy(entry, text, n);
-    entry[stride_ - 1] = static_cast<char>(n);
+    std::memcpy(out, text, n);
+    std::atomic_ref<char> length(entry[stride_ - 1]);
+    char expected = 0;
+    if (seen == 0 && length.compare_exchange_strong(expected, static_cast<char>(kClaimed), std::memory_order_relaxed)) {
+        std::memcpy(entry, text, n);
+        length.store(static_cast<char>(n), std::memory_order_release);
+    }
+    return out + n;
 }
 
 CValueTextTables::CValueTextTables(std::size_t budget)

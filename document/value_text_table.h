@@ -4,6 +4,7 @@
 // the field separator, the text of "%+.*e" (runtime form) and its length, and is then copied as it is.
 // Channels with the same code reading, factors and digits share one table.
 #include <bit>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -73,14 +74,16 @@ public:
     void Prefetch(std::uint16_t code) const { __builtin_prefetch(entries_ + static_cast<std::size_t>(code) * stride_); }
 
     // Copies the field of `code` to `out` (which needs Stride() bytes of room, the copy writes a whole
-    // entry) and returns the end of the field.
+    // entry) and returns the end of the field. Several threads may put at once: an entry's last byte (its
+    // length) is set, with release, only after its text, by the one thread that claimed it.
     char* Put(char* out, std::uint16_t code)
     {
         char* entry = entries_ + static_cast<std::size_t>(code) * stride_;
-        if (entry[stride_ - 1] == 0) [[unlikely]]
-            Fill(entry, code);
+        const unsigned char n = Length(entry + stride_ - 1);
+        if (n == 0 || n == kClaimed) [[unlikely]]
+            return Fill(out, entry, code, n);
         std::memcpy(out, entry, stride_);
-        return out + static_cast<unsigned char>(entry[stride_ - 1]);
+        return out + n;
     }
 
     // Put for a table whose Stride() is `S`: the copy has a length the compiler knows, so it becomes a
@@ -89,16 +92,25 @@ public:
     char* PutFixed(char* out, std::uint16_t code)
     {
         char* entry = entries_ + static_cast<std::size_t>(code) * S;
-        if (entry[S - 1] == 0) [[unlikely]]
-            Fill(entry, code);
+        const unsigned char n = Length(entry + S - 1);
+        if (n == 0 || n == kClaimed) [[unlikely]]
+            return Fill(out, entry, code, n);
         std::memcpy(out, entry, S);
-        return out + static_cast<unsigned char>(entry[S - 1]);
+        return out + n;
     }
     template <std::size_t S>
     void PrefetchFixed(std::uint16_t code) const { __builtin_prefetch(entries_ + static_cast<std::size_t>(code) * S); }
 
 private:
-    void Fill(char* entry, std::uint16_t code);
+    // The length byte of an entry another thread is formatting.
+    static constexpr unsigned char kClaimed = 0xFF;
+    static unsigned char Length(char* last)
+    {
+        return static_cast<unsigned char>(std::atomic_ref<char>(*last).load(std::memory_order_acquire));
+    }
+    // Writes the field of `code` at `out` and returns its end; formats the entry too unless another
+    // thread has claimed it (`seen`: the length byte as read).
+    char* Fill(char* out, char* entry, std::uint16_t code, unsigned char seen);
 
     ValueTextKey key_;
     std::size_t stride_;

@@ -4,20 +4,25 @@
 
 namespace quon {
 
-namespace {
-
-bool SameReading(const SampleChannel& a, const SampleChannel& b)
+bool CWaveEnvelope::SameReading(const SampleChannel& a, const SampleChannel& b)
 {
     return a.valid && b.valid && a.kind == b.kind && a.pair == b.pair && a.bigEndian == b.bigEndian &&
            a.first == b.first && (!a.pair || a.second == b.second) && a.stride == b.stride &&
            a.andMask == b.andMask && a.sub == b.sub && a.flip == b.flip && a.count == b.count;
 }
 
-}  // namespace
-
 CWaveEnvelope::~CWaveEnvelope() { Stop(); }
 
-void CWaveEnvelope::Build(std::vector<SampleChannel> channels, const std::atomic<bool>* stop)
+int CWaveEnvelope::BuildThreads(std::int64_t bytes)
+{
+    // Below a few hundred megabytes one thread is done before more would pay; beyond, a few threads,
+    // leaving most of the machine to the window and the rest of the system.
+    constexpr std::int64_t kBytesPerThread = std::int64_t{256} << 20;
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    return static_cast<int>(std::clamp<std::int64_t>(bytes / kBytesPerThread, 1, std::clamp(cores / 2, 1, 4)));
+}
+
+void CWaveEnvelope::Build(std::vector<SampleChannel> channels, const std::atomic<bool>* stop, int threads)
 {
     ready_.store(false, std::memory_order_release);
     channels_.clear();
@@ -36,17 +41,29 @@ void CWaveEnvelope::Build(std::vector<SampleChannel> channels, const std::atomic
     const std::size_t n = channels_.size();
     CColumnReducer reducer(channels_);
     std::vector<std::int16_t> base(static_cast<std::size_t>(blocks) * n * 2);
-    std::vector<std::int16_t> hi(n), lo(n);
-    for (std::int64_t b = 0; b < blocks; ++b) {
-        if (stop && (b & 1023) == 0 && stop->load(std::memory_order_relaxed))
-            return;
-        reducer.ReduceKeysAll(b * kBlock, kBlock, hi, lo);
-        std::int16_t* out = base.data() + static_cast<std::size_t>(b) * n * 2;
-        for (std::size_t e = 0; e < n; ++e) {
-            out[2 * e] = hi[e];
-            out[2 * e + 1] = lo[e];
+    // A very large recording is read by a few threads, each over a stretch of its own: the stretches'
+    // results go to disjoint parts of the base level.
+    const int parts = threads > 0 ? threads : BuildThreads(blocks * kBlock * static_cast<std::int64_t>(channels_.front().stride));
+    std::atomic<bool> stopped{false};
+    const auto run = [&](std::int64_t from, std::int64_t to) {
+        // Chunks of blocks between the looks at the stop flag (a few megabytes of records each).
+        constexpr std::int64_t kChunk = 1024;
+        for (std::int64_t b = from; b < to; b += kChunk) {
+            if (stop && stop->load(std::memory_order_relaxed)) {
+                stopped.store(true, std::memory_order_relaxed);
+                return;
+            }
+            reducer.ReduceBlocks(b, std::min(to, b + kChunk), kBlock, base.data() + static_cast<std::size_t>(b) * n * 2);
         }
-    }
+    };
+    std::vector<std::thread> helpers;
+    for (int k = 1; k < parts; ++k)
+        helpers.emplace_back(run, blocks * k / parts, blocks * (k + 1) / parts);
+    run(0, blocks / std::max(parts, 1));
+    for (std::thread& t : helpers)
+        t.join();
+    if (stopped.load(std::memory_order_relaxed))
+        return;
     levels_.push_back(std::move(base));
     for (std::int64_t count = blocks / kFan; count > 0; count /= kFan) {
         const std::vector<std::int16_t>& below = levels_.back();

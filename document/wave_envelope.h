@@ -24,8 +24,11 @@ public:
     CWaveEnvelope(const CWaveEnvelope&) = delete;
     CWaveEnvelope& operator=(const CWaveEnvelope&) = delete;
 
-    // Builds for the 16-bit channels among `channels`; `stop` ends it early, leaving it not ready.
-    void Build(std::vector<SampleChannel> channels, const std::atomic<bool>* stop = nullptr);
+    // Builds for the 16-bit channels among `channels` on `threads` threads (0: as the size suits); `stop`
+    // ends it early, leaving it not ready.
+    void Build(std::vector<SampleChannel> channels, const std::atomic<bool>* stop = nullptr, int threads = 0);
+    // Threads a build over `bytes` of records uses.
+    static int BuildThreads(std::int64_t bytes);
     // The same on a thread of its own; until it is ready, callers read raw.
     void StartBuild(std::vector<SampleChannel> channels);
     // Stops and joins a running build.
@@ -35,6 +38,9 @@ public:
     std::size_t MemoryBytes() const;
     std::int64_t BlockCount() const { return blockCount_; }
     std::size_t EntryCount() const { return channels_.size(); }
+
+    // Two channels whose samples are read the same way share an entry.
+    static bool SameReading(const SampleChannel& a, const SampleChannel& b);
 
     // The envelope's entry for a channel read the same way, or -1.
     int Find(const SampleChannel& channel) const;

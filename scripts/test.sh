@@ -25,13 +25,13 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUON_SANITIZE=addre
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 900
 
-# The worker-thread tests and the measurement engines once more under ThreadSanitizer; only the plain C++
-# tests are built, without Qt.
+# The worker-thread tests, the measurement engines, the shared envelope and the text conversion's row
+# threads once more under ThreadSanitizer; only the plain C++ tests are built, without Qt.
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUON_SANITIZE=thread \
       -DQUON_BUILD_GUI=OFF -DQUON_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS="-O1" >/dev/null
-cmake --build build-tsan -j "$jobs" --target test_common test_tools_core
+cmake --build build-tsan -j "$jobs" --target test_common test_tools_core test_document
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j "$jobs" --timeout 300 \
-      -R '^(WorkerThread|CalcThreadTest|SrchTest)\.'
+      -R '^(WorkerThread|CalcThreadTest|SrchTest|EnvelopeStoreTest|ConvertThreadsTest)\.'
 
 # Every file reader's libFuzzer target (clang, AddressSanitizer and UndefinedBehaviorSanitizer) for 20
 # seconds on its seeds; a finding fails the run and its input stays in build-fuzz/fuzz/findings/.

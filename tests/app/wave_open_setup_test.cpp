@@ -360,5 +360,36 @@ TEST_F(WaveOpenTest, ShiftClicksInTheViewOpenTheMainFramesToolWindows)
     }
 }
 
+// Four panes of one window and a second window of the same recording draw from one envelope, built once.
+TEST_F(WaveOpenTest, PanesAndWindowsOfARecordingShareOneEnvelopeBuild)
+{
+    CWaveView* first = Open(Recording("A0001.MEM", Fixture(200000)));
+    ASSERT_TRUE(first);
+    CEnvelopeStore* store = first->Document()->EnvelopeStore(0);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->BuildCount(), 1);
+
+    CWaveChildFrame* frame = FrameOf(first);
+    frame->Action(kCmdSplitWindow)->trigger();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(frame->GetPaneCount(), 4);
+    first->setFocus();
+    QTest::keyClick(first, Qt::Key_W, Qt::ControlModifier);
+    ASSERT_EQ(m_frame->GetMdiArea()->subWindowList().size(), 2);
+    auto* second = dynamic_cast<CWaveChildFrame*>(m_frame->GetMdiArea()->subWindowList(QMdiArea::CreationOrder).back());
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->GetPaneView(0)->Document(), first->Document());
+
+    ASSERT_TRUE(QTest::qWaitFor([store] { return store->Ready() != nullptr; }, 20000));
+    EXPECT_EQ(store->BuildCount(), 1);
+    for (CWaveView* view : {frame->GetPaneView(0), frame->GetPaneView(3), second->GetPaneView(0)}) {
+        ASSERT_TRUE(view);
+        view->RefreshView(0);
+        EXPECT_TRUE(QTest::qWaitFor([view] { return view->IsImageValid(); }));
+    }
+    EXPECT_EQ(store->BuildCount(), 1);
+    EXPECT_TRUE(Messages().empty());
+}
+
 }  // namespace
 }  // namespace quon::test

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/resource.h>
@@ -425,6 +426,98 @@ TEST_F(CsvConvertTest, BatchConvertsTheStoredChannelsOfAnUnopenedFile)
 
 namespace quon::test {
 namespace {
+
+// Rows formatted on several threads give the text one thread gives, whatever the block boundaries.
+class ConvertThreadsTest : public CsvConvertTest {
+protected:
+    // `count` records of two channels with codes that jump about (so every block reads far-apart table
+    // entries), a logic unit and the trigger inside the recording.
+    static Bytes Noisy(const std::string& function, int count)
+    {
+        Recording6121 spec;
+        spec.function = function;
+        spec.samplesPerDiv = 10;
+        spec.timePerDiv = "100ms";
+        spec.triggerPosition = 1234;
+        std::uint32_t x = 12345;
+        const auto next = [&x] {
+            x = x * 1103515245u + 12345u;
+            return static_cast<std::int16_t>(x >> 16);
+        };
+        for (int k = 0; k < count; ++k) {
+            if (function == "MEM")
+                spec.records.push_back({next(), next()});
+            else
+                spec.records.push_back({next(), next(), next(), next()});
+            spec.logic.push_back(static_cast<std::uint8_t>(next()));
+        }
+        RecordingBuilder rec = Make6121(spec);
+        rec.Block(rec.IndexOf("HC")).Cell(33, "0.0001").Cell(34, "0.5");
+        return rec.Build();
+    }
+    std::string ConvertOn(int threads, CsvConvertInfo info)
+    {
+        doc_.ConvertThreads = threads;
+        doc_.ConvertBlockRows = 700;  // steps of the progress fall inside blocks too
+        host_.progress = {};
+        return Convert(info);
+    }
+    void TearDown() override { CWaveHeadInfo::SetCsvSeparator(0); }
+};
+
+TEST_F(ConvertThreadsTest, EveryThreadCountWritesTheSameText)
+{
+    for (const std::string function : {"MEM", "RMS_REC"}) {
+        Open(Noisy(function, 5000));
+        for (const char separator : {',', ' ', '\t'}) {
+            CWaveHeadInfo::SetCsvSeparator(separator);
+            for (const int notation : {ConvertTimeSeconds, ConvertTimeDate, ConvertTimeFromTrigger, ConvertTimePoint})
+                for (const std::uint32_t thin : {1u, 3u}) {
+                    CsvConvertInfo info;
+                    info.TimeNotation = notation;
+                    info.ThinOut = thin;
+                    const std::string one = ConvertOn(1, info);
+                    const auto steps = host_.progress.steps;
+                    ASSERT_TRUE(result_);
+                    ASSERT_GT(std::count(one.begin(), one.end(), '\n'), 5000 / 3);
+                    for (const int threads : {2, 4}) {
+                        const std::string many = ConvertOn(threads, info);
+                        EXPECT_TRUE(result_);
+                        EXPECT_EQ(host_.progress.steps, steps);
+                        EXPECT_EQ(host_.progress.pos, host_.progress.range.second);
+                        EXPECT_TRUE(many == one) << function << " separator " << int(separator) << " notation "
+                                                 << notation << " thinning " << thin << " threads " << threads;
+                    }
+                }
+        }
+        doc_.OnCloseDocument();
+    }
+}
+
+// An interruption confirmed at a progress step inside a block ends the text after that step's row, as
+// with one thread, and leaves no temporary file beside the output.
+TEST_F(ConvertThreadsTest, InterruptionInsideABlockEndsAtTheStepRow)
+{
+    Open(Noisy("MEM", 5000));
+    CsvConvertInfo info;
+    info.TimeNotation = ConvertTimePoint;
+    for (const int threads : {1, 4}) {
+        doc_.ConvertThreads = threads;
+        doc_.ConvertBlockRows = 700;
+        host_.progress = {};
+        host_.progress.cancelAtStep = 2;
+        host_.answers = {};
+        const std::string rows = Rows(Convert(info));
+        EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 2001) << threads;
+        // Sample 2000 lies 766 samples after the trigger.
+        EXPECT_EQ(rows.substr(rows.rfind("\r\n", rows.size() - 3) + 2, 4), "766,") << threads;
+        EXPECT_EQ(host_.answers.texts, std::vector<std::string>{"Interrupt processing?"});
+        std::size_t files = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(path_).parent_path()))
+            files += entry.is_regular_file();
+        EXPECT_EQ(files, 2u) << "the recording and the output only";
+    }
+}
 
 class ExtractTest : public CsvConvertTest {};
 

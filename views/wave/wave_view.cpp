@@ -95,7 +95,6 @@ CWaveView::CWaveView(const std::vector<Rect>& screens, QWidget* parent) : CWaveB
 
 CWaveView::~CWaveView()
 {
-    envelope_.Stop();
     if (doc_)
         doc_->RemoveView(this);
     if (scrollSync_)
@@ -105,7 +104,6 @@ CWaveView::~CWaveView()
 
 void CWaveView::SetSampleSource(const IWaveSampleSource* source)
 {
-    envelope_.Stop();
     source_ = source;
     imageValid_ = false;
     StartEnvelope();
@@ -133,9 +131,9 @@ void CWaveView::ApplySettings()
 
 void CWaveView::StartEnvelope()
 {
-    envelope_.Stop();
     const std::uint8_t* data = source_ ? source_->GetSampleData(0) : nullptr;
-    if (!data)
+    CEnvelopeStore* store = source_ ? source_->EnvelopeStore(0) : nullptr;
+    if (!data || !store)
         return;
     const SampleArea area = MakeFrame(data, source_->GetSampleDataSize(0), 1).area;
     std::vector<SampleChannel> channels;
@@ -148,8 +146,8 @@ void CWaveView::StartEnvelope()
             for (std::uint32_t i = 0; i < std::min<std::uint32_t>(group.pulseCount, kMaxPulseRecords); ++i)
                 channels.push_back(MakePulseChannel(area, group.pulse[i]));
     }
-    if (!channels.empty())
-        envelope_.StartBuild(std::move(channels));
+    // The recording's envelope, shared with the other panes and windows: built once for all of them.
+    store->Request(channels);
 }
 
 void CWaveView::BringChannelToFront(int block, int channel, bool relayout)
@@ -472,8 +470,9 @@ bool CWaveView::DrawWaveforms(CWaveRaster& raster, bool progress, int extraPixel
     cb.checkEscape = [this] { return CheckEscapeKey(); };
     if (progress)
         cb.stepProgress = [this] { emit progressStepped(); };
-    const CWaveEnvelope* envelope = envelope_.IsReady() ? &envelope_ : nullptr;
-    return CWaveformRenderer::DrawAll(raster, CurrentGroup(), Group(0), frame, Pens(), envelope, cb);
+    CEnvelopeStore* store = source_->EnvelopeStore(0);
+    const std::shared_ptr<const CWaveEnvelope> envelope = store ? store->Ready() : nullptr;
+    return CWaveformRenderer::DrawAll(raster, CurrentGroup(), Group(0), frame, Pens(), envelope.get(), cb);
 }
 
 void CWaveView::DrawGrid(CWaveRaster& raster, int graph, bool screen)

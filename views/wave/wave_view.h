@@ -21,7 +21,7 @@
 #include "views/wave/core/wave_ch_markers.h"
 #include "views/wave/core/wave_channel_drag.h"
 #include "views/wave/core/wave_cursors.h"
-#include "document/wave_envelope.h"
+#include "document/envelope_store.h"
 #include "views/wave/core/wave_gauges.h"
 #include "views/wave/core/wave_gestures.h"
 #include "views/wave/core/wave_hit_test.h"
@@ -85,8 +85,7 @@ public:
     CWaveView(const std::vector<Rect>& screens, QWidget* parent = nullptr);
     ~CWaveView() override;
 
-    // --- What the view draws from and reports to. The source is asked for slot 0 at every pass; changing
-    // it stops a running envelope build first.
+    // --- What the view draws from and reports to. The source is asked for slot 0 at every pass.
     void SetSampleSource(const IWaveSampleSource* source);
     void SetMessageSink(IMessageSink* sink) { messages_ = sink; }
     void SetScrollSync(CScrollSync* sync) { scrollSync_ = sync; }
@@ -104,11 +103,10 @@ public:
     // The waveform and cursor colours of the settings go into the pens; the background brush is rebuilt.
     void ApplySettings();
 
-    // Builds the minimum/maximum envelope of every analog and pulse channel in the background (the set-up
-    // and a new sample source start it); until it is ready the waveforms are read raw. The pixels are the
-    // same either way.
+    // Asks the source for the minimum/maximum envelope of every analog and pulse channel (the set-up and a
+    // new sample source ask): built once in the background for every view of the recording; until it is
+    // ready the waveforms are read raw. The pixels are the same either way.
     void StartEnvelope();
-    const CWaveEnvelope& Envelope() const { return envelope_; }
 
     // --- Draw order: the analog channel (block, channel) of the current group, or the one at a position,
     // becomes the last drawn, on top of the others; with relayout the view is laid out and drawn again.
@@ -640,7 +638,6 @@ private:
     const IWaveSampleSource* source_ = nullptr;
     IMessageSink* messages_ = nullptr;
     CScrollSync* scrollSync_ = nullptr;
-    CWaveEnvelope envelope_;
     bool laidOut_ = false;
     bool imageValid_ = false;
     bool rendering_ = false;

@@ -1,6 +1,8 @@
 #pragma once
 // Where a waveform view finds the sample records it draws: the first sample record of a file slot and the
 // bytes that follow it. The document answers it; tests hand in bytes of their own.
+#include "document/envelope_store.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -12,6 +14,8 @@ public:
     // Null when the slot holds no samples.
     virtual const std::uint8_t* GetSampleData(int slot) const = 0;
     virtual std::size_t GetSampleDataSize(int slot) const = 0;
+    // The envelope every view of these samples shares; null when there is none to share.
+    virtual CEnvelopeStore* EnvelopeStore(int slot) const { return nullptr; }
 };
 
 // Any object with the document's two sample-area queries (CQuonDoc) as a sample source.
@@ -21,6 +25,7 @@ public:
     explicit SampleSourceOf(const Doc& doc) : doc_(doc) {}
     const std::uint8_t* GetSampleData(int slot) const override { return doc_.GetSampleData(slot); }
     std::size_t GetSampleDataSize(int slot) const override { return doc_.GetSampleDataSize(slot); }
+    CEnvelopeStore* EnvelopeStore(int slot) const override { return doc_.EnvelopeStore(slot); }
 
 private:
     const Doc& doc_;
@@ -32,10 +37,12 @@ public:
     SampleBytes(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
     const std::uint8_t* GetSampleData(int slot) const override { return slot == 0 ? data_ : nullptr; }
     std::size_t GetSampleDataSize(int slot) const override { return slot == 0 ? size_ : 0; }
+    CEnvelopeStore* EnvelopeStore(int slot) const override { return slot == 0 ? &envelopes_ : nullptr; }
 
 private:
     const std::uint8_t* data_;
     std::size_t size_;
+    mutable CEnvelopeStore envelopes_;
 };
 
 }  // namespace quon

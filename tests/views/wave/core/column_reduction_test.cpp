@@ -181,51 +181,55 @@ TEST(ColumnReductionTest, LayoutValuesFromTheTable)
 
 TEST(ColumnReductionTest, EnvelopeGivesTheSameColumnsAsTheRawPath)
 {
-    std::mt19937 rng(77);
-    constexpr int kChannels = 5, kRecord = 2 * kChannels;
-    constexpr std::int64_t kRecords = 300000;
-    Bytes data(static_cast<std::size_t>(kRecords * kRecord));
-    // A slow walk with rare spikes, so that block extremes matter.
-    for (int c = 0; c < kChannels; ++c) {
-        int v = 0;
-        for (std::int64_t s = 0; s < kRecords; ++s) {
-            v += int(rng() % 21) - 10;
-            const int x = rng() % 5000 == 0 ? int(rng() % 65536) - 32768 : v;
-            const auto u = static_cast<std::uint16_t>(x);
-            data[static_cast<std::size_t>(s * kRecord + 2 * c)] = static_cast<std::uint8_t>(u >> 8);
-            data[static_cast<std::size_t>(s * kRecord + 2 * c + 1)] = static_cast<std::uint8_t>(u);
-        }
-    }
-    for (int layout = 0; layout <= 12; ++layout) {
-        SCOPED_TRACE(layout);
-        const bool family2 = layout >= 7;
-        SampleArea area{data.data(), data.size(), layout, family2, {kRecord, kRecord, kRecord, kRecord}};
-        std::vector<SampleChannel> chans;
+    // Five channels fill part of one vector of lanes; sixteen fill whole wide vectors.
+    for (const int kChannels : {5, 16}) {
+        SCOPED_TRACE(kChannels);
+        std::mt19937 rng(77);
+        const int kRecord = 2 * kChannels;
+        constexpr std::int64_t kRecords = 300000;
+        Bytes data(static_cast<std::size_t>(kRecords * kRecord));
+        // A slow walk with rare spikes, so that block extremes matter.
         for (int c = 0; c < kChannels; ++c) {
-            CChDispInfo r;
-            r.dataOffset = family2 ? std::array<int, 2>{2 * c, 2 * ((c + 1) % kChannels)} : std::array<int, 2>{c, 0};
-            r.displayValue = static_cast<std::int16_t>(100 * c);
-            chans.push_back(MakeAnalogChannel(area, r));
+            int v = 0;
+            for (std::int64_t s = 0; s < kRecords; ++s) {
+                v += int(rng() % 21) - 10;
+                const int x = rng() % 5000 == 0 ? int(rng() % 65536) - 32768 : v;
+                const auto u = static_cast<std::uint16_t>(x);
+                data[static_cast<std::size_t>(s * kRecord + 2 * c)] = static_cast<std::uint8_t>(u >> 8);
+                data[static_cast<std::size_t>(s * kRecord + 2 * c + 1)] = static_cast<std::uint8_t>(u);
+            }
         }
-        CWaveEnvelope envelope;
-        envelope.Build(chans);
-        ASSERT_TRUE(envelope.IsReady());
-        // Contiguous layouts here let every channel run over the whole buffer, five times the bytes there
-        // are; the bound holds for channels that share the file.
-        const bool contiguous = layout == 2 || layout == 3 || layout == 5 || layout == 6;
-        if (!contiguous) {
-            EXPECT_LT(envelope.MemoryBytes(), data.size() * 15 / 100);
+        for (int layout = 0; layout <= 12; ++layout) {
+            SCOPED_TRACE(layout);
+            const bool family2 = layout >= 7;
+            SampleArea area{data.data(), data.size(), layout, family2, {kRecord, kRecord, kRecord, kRecord}};
+            std::vector<SampleChannel> chans;
+            for (int c = 0; c < kChannels; ++c) {
+                CChDispInfo r;
+                r.dataOffset = family2 ? std::array<int, 2>{2 * c, 2 * ((c + 1) % kChannels)} : std::array<int, 2>{c, 0};
+                r.displayValue = static_cast<std::int16_t>(100 * c);
+                chans.push_back(MakeAnalogChannel(area, r));
+            }
+            CWaveEnvelope envelope;
+            envelope.Build(chans);
+            ASSERT_TRUE(envelope.IsReady());
+            // Contiguous layouts here let every channel run over the whole buffer, five times the bytes there
+            // are; the bound holds for channels that share the file.
+            const bool contiguous = layout == 2 || layout == 3 || layout == 5 || layout == 6;
+            if (!contiguous) {
+                EXPECT_LT(envelope.MemoryBytes(), data.size() * 15 / 100);
+            }
+            std::vector<ColumnRun> runs = {{0, kRecords}, {63, 1}, {64, 64}, {65, 200000}, {kRecords - 10, 100}};
+            for (int k = 0; k < 200; ++k)
+                runs.push_back({static_cast<std::int64_t>(rng() % kRecords), static_cast<std::int64_t>(rng() % 70000)});
+            const CColumnReducer reducer(chans);
+            std::vector<RunExtremes> raw(chans.size() * runs.size()), fast(raw.size());
+            reducer.Reduce(runs, nullptr, raw);
+            reducer.Reduce(runs, &envelope, fast);
+            EXPECT_EQ(raw, fast);
+            for (std::size_t k = 0; k < runs.size(); ++k)
+                ASSERT_EQ(raw[k], ReadRun(chans[0], runs[k].start, runs[k].count)) << k;
         }
-        std::vector<ColumnRun> runs = {{0, kRecords}, {63, 1}, {64, 64}, {65, 200000}, {kRecords - 10, 100}};
-        for (int k = 0; k < 200; ++k)
-            runs.push_back({static_cast<std::int64_t>(rng() % kRecords), static_cast<std::int64_t>(rng() % 70000)});
-        const CColumnReducer reducer(chans);
-        std::vector<RunExtremes> raw(chans.size() * runs.size()), fast(raw.size());
-        reducer.Reduce(runs, nullptr, raw);
-        reducer.Reduce(runs, &envelope, fast);
-        EXPECT_EQ(raw, fast);
-        for (std::size_t k = 0; k < runs.size(); ++k)
-            ASSERT_EQ(raw[k], ReadRun(chans[0], runs[k].start, runs[k].count)) << k;
     }
 }
 
