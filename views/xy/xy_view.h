@@ -103,6 +103,9 @@ public:
     // Marks the image invalid, renders `render` and repaints what `transfer` covers.
     void DrawParts(unsigned render, unsigned transfer);
     void DrawToDC(QPainter* painter) override;
+    // The whole current page drawn afresh, for captures and printing; `paper` draws as for a printer or a
+    // metafile (no clip, end pixels left out, dashed cursor lines).
+    QImage DrawPicture(bool paper);
     bool CaptureWithColorMode(const QString& path, int mode);
     static QPoint ImageOrigin() { return QPoint(1, 1); }
     bool IsImageValid() const { return imageValid_; }
@@ -110,6 +113,7 @@ public:
     // Counts for tests and the benchmark: rendering passes, plotted pairs, the bits of the last DrawParts.
     int RenderCount() const { return renderCount_; }
     int PlotCount() const { return plotCount_; }
+    std::uint32_t ProgressCount() const { return progressCount_; }
     unsigned LastRenderFlags() const { return lastRender_; }
     unsigned LastTransferFlags() const { return lastTransfer_; }
     const XyHitRects& HitRects() const { return hits_; }

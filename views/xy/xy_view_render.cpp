@@ -435,13 +435,11 @@ void CXyView::TransferWaveImageToDC(QPainter* painter, unsigned flags)
     DrawComments(painter);
 }
 
-void CXyView::DrawToDC(QPainter* painter)
+QImage CXyView::DrawPicture(bool paper)
 {
-    if (!painter || !painter->isActive() || !ready_)
-        return;
     SetDrawAborted(false);
-    const bool paper = painter->device()->devType() == QInternal::Printer || IsDrawingMetafile();
     const FlagGuard paperPass(paperPass_);
+    paperPass_ = paper;
     const Rect e = layout_.extent;
     QImage image(std::max(1, std::max(e.right, layout_.remark.right)), std::max(1, std::max(e.bottom, layout_.remark.bottom)),
                  QImage::Format_RGB32);
@@ -470,10 +468,18 @@ void CXyView::DrawToDC(QPainter* painter)
         if (settings_.remark)
             DrawRemark(p);
     }
-    painter->drawImage(QPoint(0, 0), image);
+    SetDrawAborted(false);
+    return image;
+}
+
+void CXyView::DrawToDC(QPainter* painter)
+{
+    if (!painter || !painter->isActive() || !ready_)
+        return;
+    const bool paper = painter->device()->devType() == QInternal::Printer || IsDrawingMetafile();
+    painter->drawImage(QPoint(0, 0), DrawPicture(paper));
     DrawGraphNames(painter);
     DrawComments(painter);
-    SetDrawAborted(false);
 }
 
 bool CXyView::CaptureWithColorMode(const QString& path, int mode)
