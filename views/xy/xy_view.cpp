@@ -28,7 +28,11 @@ QRect ToQRect(const Rect& r)
 
 }  // namespace
 
-CXyView::CXyView(QWidget* parent) : CWaveBaseView(parent)
+CXyView::CXyView(QWidget* parent) : CWaveBaseView(parent) { Init(); }
+
+CXyView::CXyView(const std::vector<Rect>& screens, QWidget* parent) : CWaveBaseView(screens, parent) { Init(); }
+
+void CXyView::Init()
 {
     setFocusPolicy(Qt::StrongFocus);
     setMinimumSize(1, 1);

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 namespace quon {
 
@@ -59,6 +60,8 @@ class CXyView : public CWaveBaseView, public IXyView, public IDocView, public IX
     Q_OBJECT
 public:
     explicit CXyView(QWidget* parent = nullptr);
+    // For tests and special set-ups: the monitors given instead of the screens.
+    CXyView(const std::vector<Rect>& screens, QWidget* parent = nullptr);
     ~CXyView() override;
 
     // Reads the "Xy" section of `profile`, which SaveViewSettings writes; the view keeps the profile.
@@ -202,6 +205,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void Init();
     void ApplyPens();
     QRegion CopyRegion(unsigned flags) const;
     void EraseParts(CWaveRaster& raster, unsigned flags);
