@@ -12,6 +12,7 @@
 #include "views/xy/xy_view.h"
 
 #include <QAction>
+#include <QProgressBar>
 #include <QCloseEvent>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -204,6 +205,12 @@ void CXyChildFrame::StepProgress()
 {
     if (statusBar_)
         statusBar_->StepProgress();
+}
+
+void CXyChildFrame::SetProgressPos(int position)
+{
+    if (statusBar_ && statusBar_->Progress())
+        statusBar_->Progress()->setValue(position);
 }
 
 void CXyChildFrame::SetRangeText(const QString& text)

@@ -58,6 +58,8 @@ public:
     void SetProgressVisible(bool show);
     void SetProgressRange(int low, int high);
     void StepProgress();
+    // The bar at `position`: the plot counts its steps and hands the count over when it lets events through.
+    void SetProgressPos(int position);
     void SetRangeText(const QString& text);
 
     void OnToolBar();

@@ -6,18 +6,62 @@
 #include "views/core/wave_view_host.h"
 #include "views/core/xy_view_services.h"
 #include "views/wave/wave_base_view.h"
+#include "views/wave/core/xy_cursor_target.h"
 #include "views/xy/core/xy_layout.h"
+#include "views/xy/core/xy_plot.h"
 #include "views/xy/core/xy_view_state.h"
+
+#include <array>
+#include <memory>
+#include <vector>
 
 namespace quon {
 
+class CWaveRaster;
 class CXyChildFrame;
+class DocOverlaySource;
 class IMessageSink;
 
-class CXyView : public CWaveBaseView, public IXyView, public IDocView {
+// The parts of the picture, rendered and copied by these bits.
+inline constexpr unsigned kXyPartAll = 0xFFFFFFFFu;
+inline constexpr unsigned kXyPartGraphs = 0x2;
+inline constexpr unsigned kXyPartUpperMarkers = 0x4;
+inline constexpr unsigned kXyPartSideMarkers = 0x8;
+inline constexpr unsigned kXyPartXGauges = 0x10;
+inline constexpr unsigned kXyPartYGauges = 0x20;
+inline constexpr unsigned kXyPartActiveMark = 0x40;
+inline constexpr unsigned kXyPartCursorLines = 0x80;
+inline constexpr unsigned kXyPartRemark = 0x100;
+inline constexpr unsigned kXyPartTitle = 0x200;
+
+inline constexpr const char* kXyAbortedText = "Aborted drawing the waveform.";
+
+// Where the cursors, their markers and the marker icons were drawn, for hit testing.
+struct XyHitRects {
+    // [graph][cursor A, B]
+    std::array<std::array<Rect, 2>, kXyGraphMax> xLine{};
+    std::array<std::array<Rect, 2>, kXyGraphMax> yLine{};
+    std::array<std::array<Rect, 2>, kXyGraphMax> upperMarker{};
+    std::array<std::array<Rect, 2>, kXyGraphMax> sideMarker{};
+    Rect jump;
+    Rect search;
+    Rect zero;
+};
+
+// Row metrics of the remark band.
+struct XyRemarkRows {
+    int rowHeight = 0;
+    int firstRow = 0;
+    int visibleRows = 0;
+    bool scrolls = false;
+};
+
+class CXyView : public CWaveBaseView, public IXyView, public IDocView, public IXyCursorTarget {
     Q_OBJECT
 public:
     explicit CXyView(QWidget* parent = nullptr);
+    // For tests and special set-ups: the monitors given instead of the screens.
+    CXyView(const std::vector<Rect>& screens, QWidget* parent = nullptr);
     ~CXyView() override;
 
     // Reads the "Xy" section of `profile`, which SaveViewSettings writes; the view keeps the profile.
@@ -53,8 +97,50 @@ public:
     void OnTemplateAutoLoad();
     CommandState TemplateAutoLoadState() const;
 
+    // ---- The picture. Parts are rendered into the off-screen image and copied to the window; graph names
+    // and comments are drawn over them at each copy. RenderParts plots every sample of the range and lets
+    // events through now and then, so that Esc stops it; it does nothing while the image is valid or a pass
+    // runs. True when it showed the abort message.
+    bool RenderParts(unsigned flags);
+    void TransferWaveImageToDC(QPainter* painter, unsigned flags);
+    // Marks the image invalid, renders `render` and repaints what `transfer` covers.
+    void DrawParts(unsigned render, unsigned transfer);
+    void DrawToDC(QPainter* painter) override;
+    // The whole current page drawn afresh, for captures and printing; `paper` draws as for a printer or a
+    // metafile (no clip, end pixels left out, dashed cursor lines).
+    QImage DrawPicture(bool paper);
+    bool CaptureWithColorMode(const QString& path, int mode);
+    static QPoint ImageOrigin() { return QPoint(1, 1); }
+    bool IsImageValid() const { return imageValid_; }
+    bool IsRendering() const { return rendering_; }
+    // Counts for tests and the benchmark: rendering passes, plotted pairs, the bits of the last DrawParts.
+    int RenderCount() const { return renderCount_; }
+    int PlotCount() const { return plotCount_; }
+    std::uint32_t ProgressCount() const { return progressCount_; }
+    unsigned LastRenderFlags() const { return lastRender_; }
+    unsigned LastTransferFlags() const { return lastTransfer_; }
+    const XyHitRects& HitRects() const { return hits_; }
+    const XyRemarkRows& RemarkRows() const { return remarkRows_; }
+    void LayoutRemarkRows();
+    // The pair shown on a gauge row of the current page; -1 for none.
+    int GaugeRowPair(int graph, int slot, int row) const;
+    // The font height a Multiple Y gauge was last drawn with.
+    int LastMultipleFontHeight() const { return lastMultipleFontHeight_; }
+
+    // The pixel of the point of `pair` at `sample`, as an offset from the graph's left (X) or top (Y) edge.
+    int TraceCursorToPixelX(int pair, std::int64_t sample) const;
+    int TraceCursorToPixelY(int pair, std::int64_t sample) const;
+    // ---- IXyCursorTarget
+    int GetCursorMode() const override { return state_.cursorMode[0]; }
+    int PulseToPixelY(unsigned short raw, int channel, int graph) const override;
+
     // ---- CWaveBaseView
     void RefreshView(int hint) override;
+    void RedrawRemark(bool recreate) override;
+    void RedrawGraphNames() override;
+    Rect GetTitleBand() const override { return layout_.title; }
+    TitleCommentLook GetTitleLook() const override;
+    GraphNameLook GetGraphNameLook() const override;
     void UpdateLayout(bool layout, bool redraw) override;
     void RedrawTitle() override;
     void SetActivePane(bool active) override;
@@ -119,9 +205,33 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // The graph frames on the image: the graphs filled with the background colour, edged in the
-    // emphasis-line colour, everything else in the window colour.
-    void DrawPicture();
+    void Init();
+    void ApplyPens();
+    QRegion CopyRegion(unsigned flags) const;
+    void EraseParts(CWaveRaster& raster, unsigned flags);
+    // The plot of a pair and the frame and grid of a graph, into the raster; `paper` for printers and
+    // metafiles.
+    XyPlotInput PlotInputOf(int pair, int graph, bool paper) const;
+    bool PlotPairs(CWaveRaster& raster, bool paper, bool progress);
+    void DrawGraphFrame(CWaveRaster& raster, int graph, bool paper);
+    void DrawXGauge(QPainter& painter, int graph);
+    void DrawYGauge(QPainter& painter, int graph);
+    void DrawGaugeRow(QPainter& painter, int graph, int slot, int pair, const Rect& row);
+    bool XGaugeShown() const;
+    bool YGaugeShown() const;
+    // Offset of a cursor from the graph's centre on its axis; false when it is not drawn.
+    bool CursorOffset(int axis, int cursor, int* graph, int* offset) const;
+    void DrawMarkerIcons(QPainter& painter);
+    void DrawUpperMarkers(QPainter& painter);
+    void DrawSideMarkers(QPainter& painter);
+    void DrawCursorLines(CWaveRaster& raster);
+    void DrawRemark(QPainter& painter);
+    void DrawTitle(QPainter& painter);
+    bool OnPaper() const { return paperPass_; }
+    const CChDispInfo* AxisRecord(const XyPairInfo& pair, int axis) const;
+    XyChannelReader AxisReader(const XyPairInfo& pair, int axis) const;
+    SampleArea Area() const;
+    const DocOverlaySource* Overlay() const;
     void AutoLoadTemplate();
     void StoreStateToHeader(CWaveHeadInfo& header);
     // The document's header with this view's state stored in it; null without a document or a path.
@@ -137,6 +247,22 @@ private:
     int layoutCount_ = 0;
     bool ready_ = false;
     bool sizing_ = false;
+    bool imageValid_ = false;
+    bool rendering_ = false;
+    bool renderQueued_ = false;
+    bool paperPass_ = false;
+    int renderCount_ = 0;
+    int plotCount_ = 0;
+    unsigned lastRender_ = 0;
+    unsigned lastTransfer_ = 0;
+    std::uint32_t progressCount_ = 0;
+    XyHitRects hits_;
+    XyRemarkRows remarkRows_;
+    int lastMultipleFontHeight_ = 0;
+    // [graph][page][slot][row] -> pair or -1.
+    std::array<std::array<std::array<std::array<int, 16>, kXyGaugeSlots>, kXyPages>, kXyGraphMax> gaugeRows_;
+    mutable std::unique_ptr<DocOverlaySource> overlay_;
+    mutable const CQuonDoc* overlayFor_ = nullptr;
 };
 
 }  // namespace quon

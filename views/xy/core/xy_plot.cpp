@@ -1,0 +1,426 @@
+#include "views/xy/core/xy_plot.h"
+
+#include "common/byte_order.h"
+#include "views/wave/core/wave_sample_channel.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <limits>
+
+namespace quon {
+
+namespace {
+
+// Pixel coordinates stay far from the int limits so that the clipping arithmetic cannot overflow.
+constexpr double kCoordLimit = 1 << 29;
+constexpr int kCheckPeriod = 1001;
+
+// A pulse channel of the first family's layouts: unsigned big-endian counts at the record's byte offset,
+// read as the wide family reads them.
+SampleChannel FirstFamilyPulseChannel(const SampleArea& area, const CChDispInfo& r)
+{
+    SampleChannel ch;
+    if (r.recordSet < 0 || r.recordSet > 3)
+        return ch;
+    ch.kind = SampleKind::Unsigned16;
+    ch.flip = 0x8000;
+    ch.stride = static_cast<std::size_t>(std::max(0, area.recordSizes[static_cast<std::size_t>(r.recordSet)]));
+    ch.first = AreaAt(area, r.dataOffset[0]);
+    BoundChannel(area, ch, 2);
+    return ch;
+}
+
+template <class Raw>
+void MapLoop(const XyChannelReader& rd, const XyAxisMap& map, std::int64_t s, int n, int* out, Raw raw)
+{
+    const double sign = map.upward ? -1.0 : 1.0;
+    const double base = map.centre;
+    for (int j = 0; j < n; ++j) {
+        const double v = rd.ValueOf(raw(s + j));
+        double u = (v * map.gain + map.offset) * map.perUnit;
+        // Limited, not wrapped; a value that is no number lands far outside.
+        u = u >= 2147483647.0 ? 2147483647.0 : (u > -2147483648.0 ? std::trunc(u) : -2147483648.0);
+        const double p = base + sign * u;
+        out[j] = static_cast<int>(p > kCoordLimit ? kCoordLimit : (p < -kCoordLimit ? -kCoordLimit : p));
+    }
+}
+
+}  // namespace
+
+int XyScaledPixels(double v, double gain, double offset, double perUnit)
+{
+    const double u = (v * gain + offset) * perUnit;
+    if (u >= 2147483647.0)
+        return INT_MAX;
+    if (!(u > -2147483648.0))
+        return INT_MIN;
+    return static_cast<int>(u);
+}
+
+XyAxisMap MakeXyAxisMap(const CChDispInfo& r, int centre, bool yAxis)
+{
+    XyAxisMap m;
+    m.gain = r.pixelGain;
+    m.offset = r.pixelOffset;
+    m.perUnit = centre;
+    m.centre = centre;
+    m.upward = yAxis;
+    return m;
+}
+
+XyChannelReader MakeXyChannelReader(const SampleArea& area, const CChDispInfo& r, bool pulse, bool wide)
+{
+    XyChannelReader rd;
+    rd.zeroCode = r.zeroCode;
+    rd.calcZeroCode = r.calcZeroCode;
+    SampleArea a = area;
+    a.extended = wide;
+    if (pulse) {
+        rd.value = XyValueKind::Unsigned;
+        rd.reads = !wide || a.layout == 9 || a.layout == 11;
+        if (!wide)
+            rd.channel = FirstFamilyPulseChannel(a, r);
+        else if (rd.reads)
+            rd.channel = MakePulseChannel(a, r);
+        return rd;
+    }
+    if (!wide) {
+        rd.value = XyValueKind::Signed;
+        rd.reads = a.layout >= 0 && a.layout <= 6;
+        rd.channel = MakeAnalogChannel(a, r);
+        return rd;
+    }
+    rd.value = r.valueType == 4 ? XyValueKind::Float : XyValueKind::Unsigned;
+    // Only layouts 7, 9 and 11 hold single values; layout 7 has 16-bit codes only.
+    const bool layout7Wide = a.layout == 7 && (r.valueType == 3 || r.valueType == 4 || r.valueType == 6);
+    rd.reads = (a.layout == 7 || a.layout == 9 || (a.layout == 11 && r.valueType != 6)) && !layout7Wide;
+    if (rd.reads)
+        rd.channel = MakeAnalogChannel(a, r);
+    return rd;
+}
+
+double ReadXyRaw(const XyChannelReader& rd, std::int64_t i)
+{
+    const SampleChannel& ch = rd.channel;
+    if (!ch.valid || i < 0 || i >= ch.count)
+        return 0.0;
+    const auto stride = static_cast<std::int64_t>(ch.stride);
+    switch (ch.kind) {
+    case SampleKind::Signed16:
+        return ch.KeyOf(LoadBigEndian<std::uint16_t>(ch.first + i * stride));
+    case SampleKind::Unsigned16:
+        return ch.bigEndian ? LoadBigEndian<std::uint16_t>(ch.first + i * stride)
+                            : LoadLittleEndian<std::uint16_t>(ch.first + i * stride);
+    case SampleKind::Float32:
+        return LoadBigEndian<float>(ch.first + i * stride);
+    case SampleKind::Unsigned32:
+        if (ch.twoRecord) {
+            const std::int64_t even = i - (i & 1);
+            const std::uint32_t hi = LoadBigEndian<std::uint16_t>(ch.first + even * stride);
+            const std::uint32_t lo = LoadBigEndian<std::uint16_t>(ch.first + (even + 1) * stride);
+            return double(hi << 16 | lo);
+        }
+        if (ch.masked) {
+            const std::uint32_t v = LoadBigEndian<std::uint32_t>(ch.first + i * stride);
+            return ch.shift >= 0 && ch.shift < 32 ? double((v & ch.mask) >> ch.shift) : 0.0;
+        }
+        return double(LoadBigEndian<std::uint32_t>(ch.first + i * stride));
+    }
+    return 0.0;
+}
+
+void MapXyBlock(const XyChannelReader& rd, const XyAxisMap& map, std::int64_t s, int n, int* out)
+{
+    const SampleChannel& ch = rd.channel;
+    const std::uint8_t* p = ch.first;
+    const auto stride = static_cast<std::int64_t>(ch.stride);
+    if (!ch.valid) {
+        MapLoop(rd, map, s, n, out, [](std::int64_t) { return 0.0; });
+        return;
+    }
+    switch (ch.kind) {
+    case SampleKind::Signed16:
+        MapLoop(rd, map, s, n, out,
+                [&](std::int64_t i) { return double(ch.KeyOf(LoadBigEndian<std::uint16_t>(p + i * stride))); });
+        return;
+    case SampleKind::Unsigned16:
+        if (ch.bigEndian)
+            MapLoop(rd, map, s, n, out,
+                    [&](std::int64_t i) { return double(LoadBigEndian<std::uint16_t>(p + i * stride)); });
+        else
+            MapLoop(rd, map, s, n, out,
+                    [&](std::int64_t i) { return double(LoadLittleEndian<std::uint16_t>(p + i * stride)); });
+        return;
+    case SampleKind::Float32:
+        MapLoop(rd, map, s, n, out, [&](std::int64_t i) { return double(LoadBigEndian<float>(p + i * stride)); });
+        return;
+    case SampleKind::Unsigned32:
+        if (ch.twoRecord || ch.masked)
+            MapLoop(rd, map, s, n, out, [&](std::int64_t i) { return ReadXyRaw(rd, i); });
+        else
+            MapLoop(rd, map, s, n, out,
+                    [&](std::int64_t i) { return double(LoadBigEndian<std::uint32_t>(p + i * stride)); });
+        return;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Hand-clipped line
+
+int ClipXySegment(const Rect& box, int x, int y, int prevX, int prevY, std::array<XyPiece, 3>& out)
+{
+    const std::int64_t l = box.left, t = box.top, r = box.right, b = box.bottom;
+    const auto cx = [&](std::int64_t v) { return static_cast<int>(std::clamp(v, l, r)); };
+    const auto cy = [&](std::int64_t v) { return static_cast<int>(std::clamp(v, t, b)); };
+    if (x == prevX) {
+        if ((x < l || x > r) && ((y < t && prevY < t) || (y > b && prevY > b)))
+            return 0;
+        out[0] = {{cx(prevX), cy(prevY)}, {cx(x), cy(y)}};
+        return 1;
+    }
+    if (y == prevY) {
+        if ((y < t || y > b) && ((x < l && prevX < l) || (x > r && prevX > r)))
+            return 0;
+        out[0] = {{cx(prevX), cy(prevY)}, {cx(x), cy(y)}};
+        return 1;
+    }
+    // Point 1 the new point, point 2 the previous one.
+    const std::int64_t x1 = x, y1 = y, x2 = prevX, y2 = prevY;
+    const auto xAt = [&](std::int64_t yy) { return x2 + (yy - y2) * (x1 - x2) / (y1 - y2); };
+    const auto yAt = [&](std::int64_t xx) { return y2 + (xx - x2) * (y1 - y2) / (x1 - x2); };
+    std::int64_t ax = x1, ay = y1, bx = x2, by = y2;
+    if (ax > bx) {
+        std::swap(ax, bx);
+        std::swap(ay, by);
+    }
+    const auto corner = [&](std::int64_t px, std::int64_t py, std::int64_t qx, std::int64_t qy) {
+        const bool sameX = (px < l && qx < l) || (px > r && qx > r);
+        const bool sameY = (py < t && qy < t) || (py > b && qy > b);
+        return sameX && sameY;
+    };
+    if (corner(ax, ay, bx, by))
+        return 0;
+    // Where the segment comes in from beyond the left end's edge, and where it goes out toward the right end's.
+    DrawPoint enter{cx(ax), cy(ay)};
+    if (ax < l)
+        enter = {cx(l), cy(yAt(l))};
+    else if (ay < t)
+        enter = {cx(xAt(t)), cy(t)};
+    else if (ay > b)
+        enter = {cx(xAt(b)), cy(b)};
+    DrawPoint leave{cx(bx), cy(by)};
+    if (bx > r)
+        leave = {cx(r), cy(yAt(r))};
+    else if (by < t)
+        leave = {cx(xAt(t)), cy(t)};
+    else if (by > b)
+        leave = {cx(xAt(b)), cy(b)};
+    const DrawPoint start{cx(ax), cy(ay)};
+    const DrawPoint end{cx(bx), cy(by)};
+    int n = 0;
+    if (!(start == enter))
+        out[static_cast<std::size_t>(n++)] = {start, enter};
+    out[static_cast<std::size_t>(n++)] = {enter, leave};
+    if (!(leave == end))
+        out[static_cast<std::size_t>(n++)] = {leave, end};
+    return n;
+}
+
+void DrawClippedLine(CWaveRaster& raster, const Rect& graph, int x, int y, int prevX, int prevY, ColorRef color,
+                     bool endPixel)
+{
+    const Rect box = XyClipBox(graph);
+    // Most segments of a plot lie inside: drawn from the left end, as the clipped path would be.
+    if (x >= box.left && x <= box.right && y >= box.top && y <= box.bottom && prevX >= box.left &&
+        prevX <= box.right && prevY >= box.top && prevY <= box.bottom && x != prevX && y != prevY) {
+        const bool forward = prevX < x;
+        raster.MoveTo(forward ? prevX : x, forward ? prevY : y);
+        raster.LineTo(forward ? x : prevX, forward ? y : prevY);
+        if (endPixel)
+            raster.SetPixel(forward ? x : prevX, forward ? y : prevY, color);
+        return;
+    }
+    std::array<XyPiece, 3> pieces;
+    const int n = ClipXySegment(box, x, y, prevX, prevY, pieces);
+    for (int k = 0; k < n; ++k) {
+        const XyPiece& p = pieces[static_cast<std::size_t>(k)];
+        raster.MoveTo(p.a.x, p.a.y);
+        raster.LineTo(p.b.x, p.b.y);
+        if (endPixel)
+            raster.SetPixel(p.b.x, p.b.y, color);
+    }
+}
+
+void DrawXyMarker(CWaveRaster& raster, int style, int x, int y, int e)
+{
+    const auto seg = [&](int x0, int y0, int x1, int y1) {
+        raster.MoveTo(x0, y0);
+        raster.LineTo(x1, y1);
+    };
+    const auto poly = [&](std::initializer_list<DrawPoint> pts) {
+        auto it = pts.begin();
+        raster.MoveTo(it->x, it->y);
+        for (++it; it != pts.end(); ++it)
+            raster.LineTo(it->x, it->y);
+    };
+    switch (style) {
+    case 2:
+        seg(x - 1, y - 1, x + e + 1, y + e + 1);
+        seg(x - 1, y + 1, x + e + 1, y - e - 1);
+        break;
+    case 3:
+        seg(x - 1, y, x + e + 1, y);
+        seg(x, y - 1, x, y + e + 1);
+        break;
+    case 4: poly({{x - 1, y - 1}, {x - 1, y + 1}, {x + 1, y + 1}, {x + 1, y - 1}, {x - 1, y - 1}, {x - 1, y + 1}}); break;
+    case 5: poly({{x - 1, y}, {x, y + 1}, {x + 1, y}, {x, y - 1}, {x - 1, y}}); break;
+    case 6: seg(x, y - 1, x, y + e + 1); break;
+    case 7: seg(x - 1, y, x + e + 1, y); break;
+    case 8: seg(x - 1, y - 1, x + e + 1, y + e + 1); break;
+    case 9: seg(x - 1, y + 1, x + e + 1, y - e - 1); break;
+    default: break;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// One pair
+
+std::uint32_t XyProgressSteps(std::uint32_t first, std::uint32_t last) { return (last - first) / 1000u + 1u; }
+
+std::int64_t XyReadableLast(const XyPlotInput& in)
+{
+    std::int64_t last = in.last;
+    for (const XyChannelReader* rd : {&in.x, &in.y})
+        if (rd->reads)
+            last = std::min(last, rd->channel.valid ? rd->channel.count - 1 : -1);
+    return last;
+}
+
+namespace {
+
+// The pen-up marks from the range's start on, and the colour the plot is in.
+class PenState {
+public:
+    PenState(const XyPlotInput& in, std::int64_t first) : in_(in)
+    {
+        const auto& ups = in.penUps;
+        while (k_ < ups.size() && ups[k_] < first)
+            ++k_;
+        n_ = static_cast<int>(k_ % 16);
+        active_ = in.penChange && !ups.empty();
+    }
+    std::int64_t Next() const
+    {
+        // Only marks within the first 2^32 samples ever match a sample.
+        return k_ < in_.penUps.size() && in_.penUps[k_] >= 0 && in_.penUps[k_] <= 0xFFFFFFFFll
+                   ? in_.penUps[k_]
+                   : std::numeric_limits<std::int64_t>::max();
+    }
+    // A pen-up mark at the sample: on to the next mark and, with pen change, the next colour.
+    void Advance()
+    {
+        ++k_;
+        if (active_)
+            n_ = (n_ + 1) % 16;
+    }
+    ColorRef Color() const
+    {
+        return active_ ? in_.penColors[static_cast<std::size_t>((in_.colourOffset + n_) % 32)] : in_.color;
+    }
+    int Width(int pairWidth) const { return active_ ? in_.penWidth : pairWidth; }
+
+private:
+    const XyPlotInput& in_;
+    std::size_t k_ = 0;
+    int n_ = 0;
+    bool active_ = false;
+};
+
+}  // namespace
+
+bool PlotXyPair(CWaveRaster& raster, const XyPlotInput& in, const XyPlotHooks& hooks)
+{
+    const auto step = [&] {
+        if (hooks.stepProgress)
+            hooks.stepProgress();
+    };
+    const std::int64_t first = std::max<std::int64_t>(in.first, 0);
+    const std::int64_t last = XyReadableLast(in);
+    if (first > last) {
+        step();
+        return true;
+    }
+    const Rect saved = raster.Clip();
+    const Rect& g = in.graph;
+    if (in.clip)
+        raster.SetClip({g.left - 2, g.top - 2, g.right + 2, g.bottom + 2});
+    PenState pen(in, first);
+    std::int64_t nextUp = pen.Next();
+    ColorRef color = pen.Color();
+    const bool line = in.style == kXyStyleLine;
+    const bool marker = in.style >= kXyStyleMarkerFirst && in.style <= kXyStyleMarkerLast;
+    raster.SetPen(color, pen.Width(line ? in.width : 1));
+    const int e = in.endPixel ? 1 : 0;
+    const auto inside = [&g](int x, int y) { return x >= g.left && x < g.right && y >= g.top && y < g.bottom; };
+
+    std::array<int, kCheckPeriod> bx{}, by{};
+    int prevX = 0, prevY = 0;
+    bool stopped = false;
+    const XyAxisMap mapX = [&] {
+        XyAxisMap m = in.mapX;
+        m.centre += g.left;
+        return m;
+    }();
+    const XyAxisMap mapY = [&] {
+        XyAxisMap m = in.mapY;
+        m.centre += g.top;
+        return m;
+    }();
+    for (std::int64_t s = first; s <= last && !stopped; s += kCheckPeriod) {
+        const int n = static_cast<int>(std::min<std::int64_t>(kCheckPeriod, last - s + 1));
+        MapXyBlock(in.x, mapX, s, n, bx.data());
+        MapXyBlock(in.y, mapY, s, n, by.data());
+        for (int j = 0; j < n; ++j) {
+            const std::int64_t i = s + j;
+            const int x = bx[static_cast<std::size_t>(j)], y = by[static_cast<std::size_t>(j)];
+            bool penUp = false;
+            if (i == nextUp) {
+                pen.Advance();
+                nextUp = pen.Next();
+                color = pen.Color();
+                raster.SetPen(color, pen.Width(line ? in.width : 1));
+                penUp = true;
+            }
+            if (line) {
+                if (i == first) {
+                    prevX = x;
+                    prevY = y;
+                }
+                if (penUp)
+                    raster.SetPixel(x, y, color);
+                else
+                    DrawClippedLine(raster, g, x, y, prevX, prevY, color, in.endPixel);
+                prevX = x;
+                prevY = y;
+            } else if (inside(x, y)) {
+                if (marker)
+                    DrawXyMarker(raster, in.style, x, y, e);
+                else
+                    raster.SetPixel(x, y, color);
+            }
+        }
+        if (n == kCheckPeriod) {
+            if (hooks.checkEscape && hooks.checkEscape()) {
+                stopped = true;
+                break;
+            }
+            step();
+        }
+    }
+    step();
+    raster.SetClip(saved);
+    return !stopped;
+}
+
+}  // namespace quon
