@@ -12,6 +12,10 @@ namespace quon {
 
 class CQuonApp;
 
+// A command a frame's bar or menu posted: after the click is over it goes to the main frame's handler, or
+// along the application's route when the main frame has none.
+void PostFrameCommand(CQuonApp& app, int id);
+
 class CAppLoggingChildFrame final : public CLoggingChildFrame, public IDocumentFrame {
     Q_OBJECT
 public:

@@ -1,6 +1,6 @@
 #include "app/app_wave_child_frame.h"
 
-#include "app/main_frame.h"
+#include "app/app_view_frames.h"
 #include "app/quon_app.h"
 
 #include <QCoreApplication>
@@ -11,18 +11,7 @@ CAppWaveChildFrame::CAppWaveChildFrame(CQuonApp& app, std::shared_ptr<IOpenDocum
     : CWaveChildFrame(app, *document->GetQuonDoc(), document, &app.Messages()), m_document(std::move(document))
 {
     // The status bar's and the context menus' commands go the way of the menus' once the click is over.
-    connect(this, &CWaveChildFrame::commandPosted, this, [&app](int id) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [&app, id] {
-                auto* frame = dynamic_cast<CMainFrame*>(app.GetMainFrame());
-                if (frame && frame->HasCommandHandler(id))
-                    frame->OnCommand(id);
-                else
-                    app.RouteCommand(id);
-            },
-            Qt::QueuedConnection);
-    });
+    connect(this, &CWaveChildFrame::commandPosted, this, [&app](int id) { PostFrameCommand(app, id); });
 }
 
 }  // namespace quon

@@ -97,6 +97,32 @@ private:
     CQuonApp& app_;
 };
 
+// Graph Settings (Ctrl+G) and Synthesis Range (Ctrl+Shift+Z) of the active XY window; Graph Settings of
+// the active time-axis pane when a time-axis window is active.
+template <class WaveLookup, class XyLookup>
+void ConnectXyDialogCommands(CMainFrame& frame, WaveLookup activeWaveView, XyLookup activeXyView)
+{
+    constexpr int kGraphSettings = 33579;
+    constexpr int kSynthesisRange = 33460;
+    for (const int id : {kGraphSettings, kSynthesisRange}) {
+        frame.SetCommandHandler(
+            id,
+            [activeWaveView, activeXyView, id] {
+                if (CXyView* xy = activeXyView())
+                    id == kGraphSettings ? xy->OnGraphSettings() : xy->OnSynthRangeSettings();
+                else if (CWaveView* view = activeWaveView(); view && id == kGraphSettings)
+                    view->OnViewCommand(id);
+            },
+            [activeWaveView, activeXyView, id] {
+                if (const CXyView* xy = activeXyView())
+                    return xy->GetDocument() != nullptr;
+                CWaveView::CommandState s;
+                const CWaveView* view = activeWaveView();
+                return id == kGraphSettings && view && view->OnUpdateViewCommand(id, s) && s.enabled;
+            });
+    }
+}
+
 }  // namespace
 
 void ConnectAppCommands(CQuonApp& app, CMainFrame& frame)
@@ -199,6 +225,7 @@ void ConnectAppCommands(CQuonApp& app, CMainFrame& frame)
             },
             [state] { return state().enabled; }, checked);
     }
+    ConnectXyDialogCommands(frame, activeWaveView, activeXyView);
     frame.closeDocumentFrames = [&app](QMdiSubWindow* child) {
         if (auto* docFrame = dynamic_cast<IDocumentFrame*>(child))
             app.CloseDocumentFrames(docFrame->GetDocument());

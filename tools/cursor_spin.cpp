@@ -1,5 +1,7 @@
 #include "tools/cursor_spin.h"
 
+#include "common/clock.h"
+
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -18,9 +20,33 @@ CCursorSpin::CCursorSpin(int id, QWidget* parent) : QWidget(parent), m_id(id)
         button->setAutoRepeat(true);
         button->setFixedSize(16, 11);
         button->setFocusPolicy(Qt::NoFocus);
-        connect(button, &QToolButton::clicked, this, [this, delta] { emit deltaPos(m_id, delta); });
+        connect(button, &QToolButton::pressed, this, [this] {
+            if (m_clock)
+                m_pressedAt = m_clock->NowMs();
+        });
+        connect(button, &QToolButton::clicked, this, [this, delta] { emit deltaPos(m_id, delta * StepNow()); });
         layout->addWidget(button);
     }
+}
+
+void CCursorSpin::SetAcceleration(std::vector<SpinAccel> table, const IClock* clock)
+{
+    m_accel = std::move(table);
+    SetClock(clock);
+}
+
+void CCursorSpin::SetClock(const IClock* clock) { m_clock = clock ? clock : &SteadyClock::Instance(); }
+
+int CCursorSpin::StepNow() const
+{
+    if (m_accel.empty() || !m_clock)
+        return 1;
+    const long long held = m_clock->NowMs() - m_pressedAt;
+    int step = 1;
+    for (const SpinAccel& a : m_accel)
+        if (held >= 1000LL * a.seconds)
+            step = a.step;
+    return step;
 }
 
 }  // namespace quon

@@ -7,6 +7,7 @@
 #include "tools/rng_csr_dlg.h"
 #include "tools/srch_dlg.h"
 #include "tools/volt_csr_dlg.h"
+#include "tools/xy_csr_dlg.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -67,6 +68,7 @@ std::unique_ptr<CFloatDlg> MakeStubToolDlg(int index, IFloatDlgHost& host)
     case ToolDlgSrch: return std::make_unique<CSrchDlg>(host);
     case ToolDlgCalc: return std::make_unique<CCalcDlg>(host);
     case ToolDlgChSet: return std::make_unique<CChSetDlg>(host);
+    case ToolDlgXyCsr: return std::make_unique<CXyCsrDlg>(host);
     default: return MakeStandInToolDlg(index, host);
     }
 }

@@ -257,13 +257,8 @@ void CVoltCsrDlg::OnSpinDelta(int id, int delta)
     if (view->IsVoltCursorShown(0) && view->IsVoltCursorShown(1)) {
         const std::int64_t a = view->GetVoltCursor(0), b = view->GetVoltCursor(1);
         const std::int64_t d = std::llabs(a - b);
-        // The leading cursor moves first; the other follows at the distance from where the view put it.
-        int lead, follow;
-        if (delta < 0)
-            lead = a > b ? 0 : 1;
-        else
-            lead = a >= b ? 1 : 0;
-        follow = 1 - lead;
+        const int lead = LeadingCursor(a, b, delta);
+        const int follow = 1 - lead;
         view->SetVoltCursor(lead, view->GetVoltCursor(lead) - delta, true, true);
         UpdateValues();
         const std::int64_t held = view->GetVoltCursor(lead);

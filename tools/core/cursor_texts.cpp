@@ -110,6 +110,13 @@ CursorPair StepCursorPair(CursorPair cursors, int delta, bool byDistance, std::i
     return moved;
 }
 
+int LeadingCursor(std::int64_t a, std::int64_t b, int delta)
+{
+    if (delta < 0)
+        return a > b ? 0 : 1;
+    return a >= b ? 1 : 0;
+}
+
 namespace {
 
 // The text before the field's last line break, inner breaks as blanks; and its last line.

@@ -49,6 +49,11 @@ struct CursorPair {
 };
 CursorPair StepCursorPair(CursorPair cursors, int delta, bool byDistance, std::int64_t first, std::int64_t last);
 
+// The cursor (0 A, 1 B) on the side a B-A step of `delta` moves towards (the new positions are the old
+// minus the delta). It is moved first; the other follows at the old distance from where it came to rest,
+// so that a view that limits the positions keeps the distance.
+int LeadingCursor(std::int64_t a, std::int64_t b, int delta);
+
 // The cursor-position block of the copy: the titles, then the fields' first lines, then their frequency
 // lines without the brackets.
 std::string CsrPositionBlock(const std::array<std::string, 4>& titles, const std::array<std::string, 4>& fields);

@@ -49,6 +49,45 @@ public:
     virtual int GetPairGraphCount() const { return 1; }
     // The pair is drawn last (its order key becomes 0); with redraw the view lays out and redraws.
     virtual void BringPairToTop(int pair, bool redraw) {}
+
+    // ---- Cursors: axis 0 X, 1 Y; cursor 0 A, 1 B. The getters read the current mode's cursor. Volt
+    // positions are hundredths of a division from the graph centre, trace positions sample indexes. ----
+    // 0 volt, 1 trace, 2 hidden (both axes hold the same).
+    virtual int GetCursorMode() const { return 2; }
+    virtual bool IsCursorShown(int axis, int cursor) const { return false; }
+    virtual int GetCursorPosition(int axis, int cursor) const { return 0; }
+    // The pair the cursor follows.
+    virtual int GetCursorPair(int axis, int cursor) const { return 0; }
+    // Trace mode moves that letter on both axes; the position is clamped (ClampCursorPositions).
+    virtual bool SetCursorPosition(int axis, int cursor, int value, bool redraw) { return true; }
+    // Nothing when the flag already holds `shown` or the cursors are hidden; otherwise the XY cursor window
+    // is told.
+    virtual void ShowCursor(int axis, int cursor, bool shown, bool redraw, bool transfer) {}
+    virtual void SetCursorPair(int axis, int cursor, int pair, bool redraw) {}
+    // The physical value a volt cursor marks on its pair's channel of that axis; 0 in the other modes or
+    // when the channel has no display record.
+    virtual double GetVoltCursorValue(int axis, int cursor) const { return 0.0; }
+    virtual void ClampCursorPositions() {}
+
+    // ---- Gauges: `y` chooses both Y gauges, otherwise the X gauge. Types 0 None, 1 Upper/Lower,
+    // 2 Detail, 3 Multiple. The setters write the view's settings. ----
+    virtual int GetGaugeType(bool y) const { return 0; }
+    virtual void SetGaugeType(bool y, int type, bool redraw) {}
+    virtual bool IsDualYGauge() const { return false; }
+    virtual void SetDualYGauge(bool shown, bool relayout) {}
+    virtual int GetGaugeMultiNum(bool y) const { return 2; }
+    virtual void SetGaugeMultiNum(bool y, int count, bool relayout) {}
+
+    // ---- Divide layout and the plotted range ----
+    virtual int GetDivideRows() const { return 1; }
+    virtual int GetDivideColumns() const { return 1; }
+    // Rows and columns 1-4; nothing when unchanged. With `move` every pair takes its graph of the new
+    // layout and the view lays out and redraws.
+    virtual void SetDivideGraph(int rows, int columns, bool move) {}
+    // Samples of the recording the view plots.
+    virtual std::int64_t GetDataCount() const { return 0; }
+    // Takes first..last as the plotted range and redraws; an unchanged pair does nothing.
+    virtual void OnSetSynthRange(std::int32_t first, std::int32_t last) {}
 };
 
 class ILoggingView : public ISyncScrollTarget {

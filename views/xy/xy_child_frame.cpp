@@ -130,6 +130,18 @@ void CXyChildFrame::AddAction(int id, const QString& text, const QString& tip, b
                 view_->UpdateLayout(true, true);
         });
         break;
+    case kCmdXyGraphSettings:
+        connect(action, &QAction::triggered, this, [this] {
+            if (view_)
+                view_->OnGraphSettings();
+        });
+        break;
+    case kCmdXySynthesisRange:
+        connect(action, &QAction::triggered, this, [this] {
+            if (view_)
+                view_->OnSynthRangeSettings();
+        });
+        break;
     default: break;
     }
 }
@@ -144,6 +156,9 @@ void CXyChildFrame::UpdateCommandUI()
 {
     if (QAction* a = Action(kCmdRefresh))
         a->setEnabled(view_ != nullptr);
+    for (const int id : {kCmdXyGraphSettings, kCmdXySynthesisRange})
+        if (QAction* a = Action(id))
+            a->setEnabled(view_ && view_->GetDocument());
     if (QAction* a = Action(kCmdXyToolBar)) {
         a->setEnabled(true);
         a->setChecked(toolBar_ && !toolBar_->isHidden());

@@ -20,6 +20,7 @@ namespace quon {
 class CWaveRaster;
 class CXyChildFrame;
 class DocOverlaySource;
+class IClock;
 class IMessageSink;
 
 // The parts of the picture, rendered and copied by these bits.
@@ -195,6 +196,37 @@ public:
     void SetPairWidth(int pair, int width) override;
     void BringPairToTop(int pair, bool redraw) override;
 
+    // ---- Cursors, gauges, divide layout and range as other windows change them (xy_view_cursors.cpp)
+    int GetCursorMode() const override;
+    bool IsCursorShown(int axis, int cursor) const override;
+    int GetCursorPosition(int axis, int cursor) const override;
+    int GetCursorPair(int axis, int cursor) const override;
+    bool SetCursorPosition(int axis, int cursor, int value, bool redraw) override;
+    void ShowCursor(int axis, int cursor, bool shown, bool redraw, bool transfer) override;
+    void SetCursorPair(int axis, int cursor, int pair, bool redraw) override;
+    double GetVoltCursorValue(int axis, int cursor) const override;
+    void ClampCursorPositions() override;
+    int GetGaugeType(bool y) const override;
+    void SetGaugeType(bool y, int type, bool redraw) override;
+    bool IsDualYGauge() const override;
+    void SetDualYGauge(bool shown, bool relayout) override;
+    int GetGaugeMultiNum(bool y) const override;
+    void SetGaugeMultiNum(bool y, int count, bool relayout) override;
+    int GetDivideRows() const override { return state_.rows; }
+    int GetDivideColumns() const override { return state_.columns; }
+    void SetDivideGraph(int rows, int columns, bool move) override;
+    std::int64_t GetDataCount() const override { return state_.sampleCount; }
+    void OnSetSynthRange(std::int32_t first, std::int32_t last) override;
+
+    // ---- The settings dialogs (xy_view_dialogs.cpp)
+    // "XY Synthesis Range Settings" on the plotted range; a changed range is plotted and shown in the
+    // status bar. The preview is on for XY recordings and while Shift is held as the command starts.
+    void OnSynthRangeSettings();
+    // "XY Graph Settings".
+    void OnGraphSettings();
+    // The clock of the dialogs' timers; tests set their own.
+    void SetDialogClock(const IClock* clock) { dialogClock_ = clock; }
+
     // ---- IDocView
     int GetDocViewKind() const override { return DocViewXy; }
     const void* GetParentFrame() const override;
@@ -237,6 +269,10 @@ private:
     // The document's header with this view's state stored in it; null without a document or a path.
     CWaveHeadInfo* StoreForTemplate(const std::string& path);
 
+    // Draws the graphs and cursor lines again after a cursor or range change.
+    void RedrawCursorParts();
+
+    const IClock* dialogClock_ = nullptr;
     CQuonDoc* doc_ = nullptr;
     Profile* profile_ = nullptr;
     IWaveViewHost* host_ = nullptr;

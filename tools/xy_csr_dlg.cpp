@@ -1,0 +1,516 @@
+#include "tools/xy_csr_dlg.h"
+
+#include "tools/cursor_field_text.h"
+
+#include "common/clock.h"
+#include "common/profile.h"
+#include "document/quon_doc.h"
+#include "formats/wave_head_info.h"
+#include "platform/system_helpers.h"
+#include "tools/core/cursor_texts.h"
+#include "tools/cursor_spin.h"
+#include "views/core/tool_view_host.h"
+#include "views/core/xy_view_services.h"
+
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QTextOption>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace quon {
+namespace {
+
+constexpr const char* kSection = "XyCsrDlg";
+constexpr int kTemplateId = 263;
+constexpr int kPairCount = 16;
+constexpr int kModeVolt = 0;
+constexpr int kModeTrace = 1;
+
+// The Time spins speed up the longer they are held.
+const std::vector<SpinAccel> kTimeAccel = {{0, 1},   {2, 5},    {4, 10},   {6, 100},
+                                           {7, 500}, {8, 1000}, {10, 5000}, {12, 10000}};
+
+constexpr int kFieldIds[3][3] = {{1221, 1222, 1223}, {1212, 1213, 1214}, {1203, 1204, 1205}};
+constexpr int kSpinIds[3][3] = {{1224, 1225, 1226}, {1218, 1219, 1220}, {1209, 1210, 1211}};
+constexpr int kPairIds[3][2] = {{1083, 1092}, {1084, 1093}, {1085, 1094}};
+constexpr int kChannelIds[2][2] = {{1309, 1310}, {1311, 1312}};
+
+struct ChannelKey {
+    int unit;
+    int kind;  // 0 analog, 1 pulse
+    int channel;
+};
+
+ChannelKey Unpack(int key) { return {(key >> 24) & 0xFF, (key >> 16) & 0xFF, key & 0xFFFF}; }
+
+// The notation of the time cells: Date, Trigger Time, Second, Data Number.
+int PositionNotationOf(int timeNotation)
+{
+    switch (timeNotation) {
+    case 1: return PositionRelativeTime;
+    case 2: return PositionSeconds;
+    case 3: return PositionSampleNumber;
+    default: return PositionDateTime;
+    }
+}
+
+}  // namespace
+
+CXyCsrDlg::CXyCsrDlg(IFloatDlgHost& host, QWidget* parent)
+    : CFloatDlg(host, kTemplateId, kSection, QStringLiteral("XY Cursor"), parent)
+{
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(4, 4, 4, 4);
+    grid->setHorizontalSpacing(2);
+    const auto label = [this](int id, const char* text) {
+        auto* l = new QLabel(QString::fromLatin1(text), this);
+        l->setObjectName(QString::number(id));
+        return l;
+    };
+    // Hidden: only the copy reads them.
+    m_emptyLabel = label(IDC_EMPTY_LABEL, "");
+    m_graphLabel = label(IDC_GRAPH_LABEL, "Graph");
+    m_chLabel = label(IDC_CH_LABEL, "[CH]");
+    for (QLabel* hidden : {m_emptyLabel, m_graphLabel, m_chLabel})
+        hidden->hide();
+    const char* captions[3] = {"A cursor", "B cursor", "B-A"};
+    for (int c = 0; c < 3; ++c) {
+        m_captions[c] = label(IDC_CAPTION_A + c, captions[c]);
+        grid->addWidget(m_captions[c], 0, 1 + 2 * c, 1, 2);
+    }
+    const int rowLabelIds[3] = {IDC_TIME_LABEL, IDC_X_LABEL, IDC_Y_LABEL};
+    const char* rowTexts[3] = {"Time", "X-axis", "Y-axis"};
+    // The value cells show the window colour while enabled and the button face while disabled.
+    QPalette fieldPalette = palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        fieldPalette.setColor(group, QPalette::Base, palette().color(QPalette::Active, QPalette::Base));
+    fieldPalette.setColor(QPalette::Disabled, QPalette::Base, palette().color(QPalette::Active, QPalette::Button));
+    for (int r = 0; r < 3; ++r) {
+        const int line = 1 + 2 * r;
+        m_rowLabels[r] = label(rowLabelIds[r], rowTexts[r]);
+        grid->addWidget(m_rowLabels[r], line, 0);
+        for (int c = 0; c < 3; ++c) {
+            auto* field = new QPlainTextEdit(this);
+            field->setObjectName(QString::number(kFieldIds[r][c]));
+            field->document()->setDefaultTextOption(QTextOption(Qt::AlignRight));
+            field->setLineWrapMode(QPlainTextEdit::NoWrap);
+            field->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            field->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            field->setTabChangesFocus(true);
+            field->setReadOnly(true);
+            field->setPalette(fieldPalette);
+            field->setFixedHeight(field->fontMetrics().lineSpacing() * 2 + 10);
+            field->setFixedWidth(120);
+            field->setPlainText(QStringLiteral("---"));
+            m_fields[r][c] = field;
+            grid->addWidget(field, line, 1 + 2 * c);
+            m_spins[r][c] = new CCursorSpin(kSpinIds[r][c], this);
+            connect(m_spins[r][c], &CCursorSpin::deltaPos, this, [this](int id, int delta) { OnSpinDelta(id, delta); });
+            grid->addWidget(m_spins[r][c], line, 2 + 2 * c);
+        }
+        for (int c = 0; c < 2; ++c) {
+            auto* list = new QComboBox(this);
+            list->setObjectName(QString::number(kPairIds[r][c]));
+            for (int p = 0; p < kPairCount; ++p)
+                list->addItem(QStringLiteral("XY%1").arg(p + 1), p);
+            connect(list, &QComboBox::activated, this, [this, r, c](int index) { OnPairSelected(r, c, index); });
+            m_pairs[r][c] = list;
+            auto* cell = new QHBoxLayout;
+            cell->addWidget(list);
+            if (r > 0) {
+                m_channels[r - 1][c] = label(kChannelIds[r - 1][c], "");
+                cell->addWidget(m_channels[r - 1][c], 1);
+            }
+            grid->addLayout(cell, line + 1, 1 + 2 * c, 1, 2);
+        }
+    }
+    for (CCursorSpin* spin : m_spins[RowTime])
+        spin->SetAcceleration(kTimeAccel, nullptr);
+    setFixedSize(sizeHint());
+}
+
+void CXyCsrDlg::SetClock(const IClock* clock)
+{
+    for (CCursorSpin* spin : m_spins[RowTime])
+        spin->SetClock(clock);
+}
+
+QPlainTextEdit* CXyCsrDlg::Field(int row, int column) const { return m_fields[row][column]; }
+QComboBox* CXyCsrDlg::PairList(int row, int column) const { return m_pairs[row][column]; }
+CCursorSpin* CXyCsrDlg::Spin(int row, int column) const { return m_spins[row][column]; }
+
+QLabel* CXyCsrDlg::ChannelLabel(int row, int column) const
+{
+    return row == RowX || row == RowY ? m_channels[row - 1][column] : nullptr;
+}
+
+void CXyCsrDlg::OnCreateWindow()
+{
+    Profile& profile = Host().GetToolDlgProfile();
+    m_valueFormat = profile.GetInt(kSection, "ValFormat", 0);
+    m_showUnit = profile.GetInt(kSection, "ShowUnit", 0);
+    m_timeNotation = profile.GetInt(kSection, "TimeNotation", 0);
+    m_cleared = false;
+    m_lastMode = -1;
+}
+
+void CXyCsrDlg::OnCloseWindow()
+{
+    Profile& profile = Host().GetToolDlgProfile();
+    profile.WriteInt(kSection, "ValFormat", m_valueFormat);
+    profile.WriteInt(kSection, "ShowUnit", m_showUnit);
+    profile.WriteInt(kSection, "TimeNotation", m_timeNotation);
+}
+
+IXyView* CXyCsrDlg::ActiveView() const
+{
+    auto* views = dynamic_cast<IToolViewHost*>(&const_cast<CXyCsrDlg*>(this)->Host());
+    IXyView* view = views ? views->GetActiveXyView() : nullptr;
+    return view && view->GetDocument() ? view : nullptr;
+}
+
+void CXyCsrDlg::EnableControls(const IXyView* view)
+{
+    const int mode = view ? view->GetCursorMode() : -1;
+    const bool trace = view && mode == kModeTrace;
+    const bool volt = view && mode == kModeVolt;
+    for (QLabel* l : m_captions)
+        l->setEnabled(view != nullptr);
+    for (const auto& row : m_channels)
+        for (QLabel* l : row)
+            l->setEnabled(view != nullptr);
+    for (int r = 0; r < 3; ++r) {
+        const bool rowOn = r == RowTime ? trace : volt;
+        m_rowLabels[r]->setEnabled(r == RowTime ? trace : view != nullptr);
+        for (int c = 0; c < 3; ++c) {
+            m_fields[r][c]->setEnabled(r == RowTime ? trace : view != nullptr);
+            m_spins[r][c]->setEnabled(rowOn);
+        }
+        for (QComboBox* list : m_pairs[r])
+            list->setEnabled(rowOn);
+    }
+}
+
+void CXyCsrDlg::UpdateFromActiveView()
+{
+    if (!IsCreated())
+        return;
+    IXyView* view = ActiveView();
+    if (!view) {
+        UpdateTitle(false);
+        EnableControls(nullptr);
+        ClearContents();
+        return;
+    }
+    UpdateTitle(true);
+    m_lastMode = view->GetCursorMode();
+    EnableControls(view);
+    m_cleared = false;
+    SelectCursorPairs(*view);
+    ShowValues(*view);
+    if (isActiveWindow()) {
+        QPlainTextEdit* first = m_fields[RowTime][ColA]->isEnabled() ? m_fields[RowTime][ColA] : m_fields[RowX][ColA];
+        first->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void CXyCsrDlg::RefreshValues()
+{
+    if (!IsCreated())
+        return;
+    IXyView* view = ActiveView();
+    if (!view)
+        return;
+    if (view->GetCursorMode() != m_lastMode) {
+        m_lastMode = view->GetCursorMode();
+        EnableControls(view);
+        SelectCursorPairs(*view);
+    }
+    m_cleared = false;
+    ShowValues(*view);
+}
+
+void CXyCsrDlg::ShowValues(const IXyView& view)
+{
+    UpdatePairLabels(view);
+    UpdateTimeValues(view);
+    UpdateAxisValues(view, 0);
+    UpdateAxisValues(view, 1);
+}
+
+void CXyCsrDlg::ClearContents()
+{
+    if (m_cleared)
+        return;
+    m_cleared = true;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            SetField(r, c, std::string(kNoValueText));
+    for (const auto& row : m_channels)
+        for (QLabel* l : row)
+            l->clear();
+    for (const auto& row : m_pairs)
+        for (QComboBox* list : row) {
+            const QSignalBlocker block(list);
+            list->setCurrentIndex(0);
+        }
+    CFloatDlg::ClearContents();
+}
+
+void CXyCsrDlg::SelectCursorPairs(const IXyView& view)
+{
+    const int mode = view.GetCursorMode();
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 2; ++c) {
+            QComboBox* list = m_pairs[r][c];
+            const QSignalBlocker block(list);
+            // The Time lists follow the X trace cursors; in volt mode they show nothing.
+            const int axis = r == RowY ? 1 : 0;
+            const bool shown = r != RowTime || mode == kModeTrace;
+            list->setCurrentIndex(shown ? list->findData(view.GetCursorPair(axis, c)) : -1);
+        }
+}
+
+std::string CXyCsrDlg::ChannelLabelText(const IXyView& view, int key) const
+{
+    const CWaveHeadInfo& head = view.GetDocument()->Header(0);
+    const ChannelKey k = Unpack(key);
+    return k.kind == 1 ? head.GetPulseChannelName(k.unit, k.channel, 0) : head.GetAnalogChannelName(k.unit, k.channel, 0);
+}
+
+void CXyCsrDlg::UpdatePairLabels(const IXyView& view)
+{
+    for (int axis = 0; axis < 2; ++axis)
+        for (int c = 0; c < 2; ++c) {
+            const int key = view.GetPairChannel(view.GetCursorPair(axis, c), axis);
+            SetLabel(m_channels[axis][c], QString::fromStdString("[" + ChannelLabelText(view, key) + "]"));
+        }
+}
+
+void CXyCsrDlg::UpdateTimeValues(const IXyView& view)
+{
+    const CQuonDoc& doc = *view.GetDocument();
+    const bool trace = view.GetCursorMode() == kModeTrace;
+    bool available[2];
+    std::int64_t samples[2];
+    const int notation = PositionNotationOf(m_timeNotation);
+    for (int c = 0; c < 2; ++c) {
+        available[c] = trace && view.IsCursorShown(0, c) && view.IsPairShown(view.GetCursorPair(0, c));
+        samples[c] = view.GetCursorPosition(0, c);
+        std::string text(kNoValueText);
+        if (available[c])
+            text = notation == PositionDateTime
+                       ? doc.FormatDateTimeText(static_cast<std::uint32_t>(std::max<std::int64_t>(0, samples[c])), 0)
+                       : doc.FormatPositionText(samples[c], notation, false, true, 0);
+        SetField(RowTime, c, text);
+    }
+    std::string difference(kNoValueText);
+    if (available[0] && available[1])
+        difference = doc.FormatPositionText(samples[1] - samples[0],
+                                            notation == PositionDateTime ? PositionRelativeTime : notation, true, true, 0);
+    SetField(RowTime, ColBA, difference);
+}
+
+void CXyCsrDlg::UpdateAxisValues(const IXyView& view, int axis)
+{
+    const CQuonDoc& doc = *view.GetDocument();
+    const CWaveHeadInfo& head = doc.Header(0);
+    const int mode = view.GetCursorMode();
+    const int row = axis == 0 ? RowX : RowY;
+    bool available[2];
+    double values[2] = {0.0, 0.0};
+    std::string units[2];
+    for (int c = 0; c < 2; ++c) {
+        const int pair = view.GetCursorPair(axis, c);
+        const ChannelKey k = Unpack(view.GetPairChannel(pair, axis));
+        available[c] = (mode == kModeVolt || mode == kModeTrace) && view.IsCursorShown(axis, c) && view.IsPairShown(pair);
+        if (available[c]) {
+            if (mode == kModeVolt)
+                values[c] = view.GetVoltCursorValue(axis, c);
+            else if (k.kind == 1)
+                values[c] = doc.GetPulseChValueByRecState(k.channel, view.GetCursorPosition(axis, c), 0);
+            else
+                values[c] = doc.GetAnalogValueByRecState(k.channel, view.GetCursorPosition(axis, c), 0);
+        }
+        units[c] = k.kind == 1 ? head.GetPulseUnit(k.unit, k.channel) : head.GetChannelUnit(k.unit, k.channel);
+        std::string text = available[c] ? VoltCsrValueText(values[c], m_valueFormat) : std::string(kNoValueText);
+        if (m_showUnit)
+            text += "\r\n" + units[c];
+        SetField(row, c, text);
+    }
+    std::string difference = available[0] && available[1] ? VoltCsrValueText(values[1] - values[0], m_valueFormat)
+                                                           : std::string(kNoValueText);
+    // A difference of two units has none.
+    if (m_showUnit && units[0] == units[1])
+        difference += "\r\n" + units[0];
+    SetField(row, ColBA, difference);
+}
+
+void CXyCsrDlg::SetField(int row, int column, const std::string& text)
+{
+    const QString shown = FieldTextToDisplay(text);
+    if (m_fields[row][column]->toPlainText() != shown)
+        m_fields[row][column]->setPlainText(shown);
+}
+
+void CXyCsrDlg::SetLabel(QLabel* label, const QString& text)
+{
+    if (label->text() != text)
+        label->setText(text);
+}
+
+std::string CXyCsrDlg::FieldText(int row, int column) const
+{
+    return FieldTextFromDisplay(m_fields[row][column]->toPlainText());
+}
+
+void CXyCsrDlg::OnPairSelected(int row, int column, int index)
+{
+    IXyView* view = ActiveView();
+    if (!view || index < 0 || index >= kPairCount)
+        return;
+    view->SetCursorPair(row == RowY ? 1 : 0, column, m_pairs[row][column]->itemData(index).toInt(), true);
+    SelectCursorPairs(*view);
+    RefreshValues();
+}
+
+void CXyCsrDlg::OnSpinDelta(int id, int delta)
+{
+    IXyView* view = ActiveView();
+    if (!view)
+        return;
+    int row = -1, column = -1;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            if (kSpinIds[r][c] == id) {
+                row = r;
+                column = c;
+            }
+    if (row < 0)
+        return;
+    if (row == RowTime) {
+        const ViewRecordRange range = view->GetRecordRange();
+        if (column == ColBA) {
+            const CursorPair moved = StepCursorPair({view->GetCursorPosition(0, 0), view->GetCursorPosition(0, 1)},
+                                                    delta, false, range.first, range.last);
+            if (view->IsCursorShown(0, 0))
+                view->SetCursorPosition(0, 0, static_cast<int>(moved.a), true);
+            if (view->IsCursorShown(0, 1))
+                view->SetCursorPosition(0, 1, static_cast<int>(moved.b), true);
+        } else if (view->IsCursorShown(0, column)) {
+            const std::int64_t to =
+                std::clamp<std::int64_t>(std::int64_t{view->GetCursorPosition(0, column)} - delta, range.first, range.last);
+            view->SetCursorPosition(0, column, static_cast<int>(to), true);
+        }
+    } else {
+        const int axis = row == RowX ? 0 : 1;
+        if (column != ColBA) {
+            if (view->IsCursorShown(axis, column))
+                view->SetCursorPosition(axis, column, view->GetCursorPosition(axis, column) - delta, true);
+        } else if (view->IsCursorShown(axis, 0) && view->IsCursorShown(axis, 1)) {
+            const int a = view->GetCursorPosition(axis, 0);
+            const int b = view->GetCursorPosition(axis, 1);
+            const int distance = std::abs(a - b);
+            const int lead = LeadingCursor(a, b, delta);
+            view->SetCursorPosition(axis, lead, view->GetCursorPosition(axis, lead) - delta, true);
+            const int held = view->GetCursorPosition(axis, lead);
+            view->SetCursorPosition(axis, 1 - lead, delta < 0 ? held - distance : held + distance, true);
+        }
+    }
+    RefreshValues();
+}
+
+QMenu* CXyCsrDlg::BuildContextMenu()
+{
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const bool active = ActiveView() != nullptr;
+    const auto add = [this, menu, active](int id, const char* text, bool checkable, bool checked) {
+        QAction* action = menu->addAction(QString::fromLatin1(text));
+        action->setData(id);
+        action->setCheckable(checkable);
+        action->setChecked(active && checked);
+        action->setEnabled(active);
+        connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+    };
+    add(ID_XY_COPY_ALL, "&Copy All", false, false);
+    menu->addSeparator();
+    add(ID_XY_DATE, "&Date", true, m_timeNotation == 0);
+    add(ID_XY_TRIGGER, "&Trigger Time", true, m_timeNotation == 1);
+    add(ID_XY_SECOND, "&Second", true, m_timeNotation == 2);
+    add(ID_XY_NUMBER, "Data &Number", true, m_timeNotation == 3);
+    menu->addSeparator();
+    add(ID_XY_EXPONENT, "&Exponential", true, m_valueFormat == 0);
+    add(ID_XY_FIXED, "&Floating-point", true, m_valueFormat == 1);
+    add(ID_XY_SI, "&Auxiliary Unit", true, m_valueFormat == 2);
+    menu->addSeparator();
+    add(ID_XY_SHOW_UNIT, "Show &Unit", true, m_showUnit != 0);
+    return menu;
+}
+
+void CXyCsrDlg::contextMenuEvent(QContextMenuEvent* event)
+{
+    const QPoint global = event->reason() == QContextMenuEvent::Keyboard ? mapToGlobal(QPoint(5, 5)) : event->globalPos();
+    BuildContextMenu()->popup(global);
+}
+
+QString CXyCsrDlg::CopyAllText() const
+{
+    QString text;
+    const auto cell = [](QString s) { return s.replace(QLatin1Char('\n'), QLatin1Char(' ')); };
+    const auto row = [&text, &cell](std::initializer_list<QString> cells) {
+        QStringList joined;
+        for (const QString& c : cells)
+            joined << cell(c);
+        text += joined.join(QLatin1Char('\t')) + QStringLiteral("\r\n");
+    };
+    const auto values = [this, &row](int r) {
+        row({m_rowLabels[r]->text(), m_fields[r][0]->toPlainText(), m_fields[r][1]->toPlainText(),
+             m_fields[r][2]->toPlainText()});
+    };
+    const auto pairs = [this, &row](int r) {
+        row({m_graphLabel->text() + m_chLabel->text(), m_pairs[r][0]->currentText() + m_channels[r - 1][0]->text(),
+             m_pairs[r][1]->currentText() + m_channels[r - 1][1]->text()});
+    };
+    row({m_emptyLabel->text(), m_captions[0]->text(), m_captions[1]->text(), m_captions[2]->text()});
+    if (m_lastMode == kModeTrace)
+        values(RowTime);
+    values(RowX);
+    pairs(RowX);
+    values(RowY);
+    pairs(RowY);
+    return text;
+}
+
+void CXyCsrDlg::OnCommand(int id)
+{
+    IXyView* view = ActiveView();
+    if (!view)
+        return;
+    switch (id) {
+    case ID_XY_COPY_ALL:
+        m_lastCopied = CopyAllText();
+        CopyTextToClipboard(m_lastCopied);
+        return;
+    case ID_XY_DATE: m_timeNotation = 0; break;
+    case ID_XY_TRIGGER: m_timeNotation = 1; break;
+    case ID_XY_SECOND: m_timeNotation = 2; break;
+    case ID_XY_NUMBER: m_timeNotation = 3; break;
+    case ID_XY_EXPONENT:
+    case ID_XY_FIXED:
+    case ID_XY_SI: m_valueFormat = id - ID_XY_EXPONENT; break;
+    case ID_XY_SHOW_UNIT: m_showUnit = !m_showUnit; break;
+    default: return;
+    }
+    RefreshValues();
+}
+
+}  // namespace quon

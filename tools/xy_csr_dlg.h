@@ -1,0 +1,133 @@
+#pragma once
+// The "XY Cursor" window: for the active XY view the time of the trace cursors and the X-axis and Y-axis
+// values of cursors A and B and their difference. The user picks the pair each cursor follows, steps the
+// cursors with the spins (the Time spins speed up while held), chooses the time notation and the number
+// format from the context menu and copies the whole table.
+#include "document/tool_dlg_services.h"
+#include "tools/float_dlg.h"
+
+#include <array>
+#include <string>
+
+class QComboBox;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+
+namespace quon {
+
+class CCursorSpin;
+class IClock;
+class IXyView;
+
+class CXyCsrDlg final : public CFloatDlg, public IXyCsrDlg {
+    Q_OBJECT
+public:
+    // Rows of the table and its columns.
+    enum Row : int { RowTime = 0, RowX = 1, RowY = 2 };
+    enum Column : int { ColA = 0, ColB = 1, ColBA = 2 };
+    enum ControlId : int {
+        IDC_TIME_PAIR_A = 1083,
+        IDC_X_PAIR_A = 1084,
+        IDC_Y_PAIR_A = 1085,
+        IDC_TIME_PAIR_B = 1092,
+        IDC_X_PAIR_B = 1093,
+        IDC_Y_PAIR_B = 1094,
+        IDC_Y_A = 1203,
+        IDC_Y_SPIN_A = 1209,
+        IDC_X_A = 1212,
+        IDC_CAPTION_A = 1215,
+        IDC_X_SPIN_A = 1218,
+        IDC_TIME_A = 1221,
+        IDC_TIME_SPIN_A = 1224,
+        IDC_TIME_LABEL = 1241,
+        IDC_X_CH_A = 1309,
+        IDC_X_CH_B = 1310,
+        IDC_Y_CH_A = 1311,
+        IDC_Y_CH_B = 1312,
+        IDC_X_LABEL = 1313,
+        IDC_Y_LABEL = 1314,
+        IDC_GRAPH_LABEL = 1315,
+        IDC_EMPTY_LABEL = 1318,
+        IDC_CH_LABEL = 1319,
+    };
+    enum Command : int {
+        ID_XY_COPY_ALL = 33499,
+        ID_XY_DATE = 33500,
+        ID_XY_SECOND = 33501,
+        ID_XY_NUMBER = 33502,
+        ID_XY_TRIGGER = 33503,
+        ID_XY_EXPONENT = 33504,
+        ID_XY_FIXED = 33505,
+        ID_XY_SI = 33506,
+        ID_XY_SHOW_UNIT = 33507,
+    };
+
+    explicit CXyCsrDlg(IFloatDlgHost& host, QWidget* parent = nullptr);
+
+    // IXyCsrDlg
+    void UpdateFromActiveView() override;
+    void RefreshValues() override;
+    // Once until the next refresh: every value "---", the [CH] labels empty, item 0 in the pair lists.
+    void ClearContents() override;
+
+    void OnCommand(int id);
+    // The "_XY_CSR" menu; every item greyed without an XY view.
+    QMenu* BuildContextMenu();
+    // A spin's proposal (upper arrow -1, lower +1; larger while a Time spin is held).
+    void OnSpinDelta(int id, int delta);
+    // The user chose `index` in the pair list of `row` (Time, X or Y) and column A or B.
+    void OnPairSelected(int row, int column, int index);
+    // The clock of the Time spins' acceleration; tests set their own.
+    void SetClock(const IClock* clock);
+
+    // A value cell's text, with "\r\n" between its lines.
+    std::string FieldText(int row, int column) const;
+    QPlainTextEdit* Field(int row, int column) const;
+    QComboBox* PairList(int row, int column) const;
+    CCursorSpin* Spin(int row, int column) const;
+    QLabel* ChannelLabel(int row, int column) const;
+    QLabel* RowLabel(int row) const { return m_rowLabels[static_cast<std::size_t>(row)]; }
+    int GetValueFormat() const { return m_valueFormat; }
+    int GetTimeNotation() const { return m_timeNotation; }
+    bool GetShowUnit() const { return m_showUnit != 0; }
+    const QString& LastCopiedText() const { return m_lastCopied; }
+
+protected:
+    void OnCreateWindow() override;
+    void OnCloseWindow() override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    IXyView* ActiveView() const;
+    void EnableControls(const IXyView* view);
+    void SelectCursorPairs(const IXyView& view);
+    void UpdatePairLabels(const IXyView& view);
+    void UpdateTimeValues(const IXyView& view);
+    void UpdateAxisValues(const IXyView& view, int axis);
+    void ShowValues(const IXyView& view);
+    void SetField(int row, int column, const std::string& text);
+    void SetLabel(QLabel* label, const QString& text);
+    std::string ChannelLabelText(const IXyView& view, int key) const;
+    QString CopyAllText() const;
+
+    int m_valueFormat = 0;
+    int m_showUnit = 0;
+    int m_timeNotation = 0;
+    int m_lastMode = -1;
+    bool m_cleared = false;
+    QString m_lastCopied;
+
+    std::array<QLabel*, 3> m_captions{};
+    std::array<QLabel*, 3> m_rowLabels{};
+    std::array<std::array<QPlainTextEdit*, 3>, 3> m_fields{};
+    std::array<std::array<CCursorSpin*, 3>, 3> m_spins{};
+    std::array<std::array<QComboBox*, 2>, 3> m_pairs{};
+    // [CH] labels of the X and Y rows, A and B.
+    std::array<std::array<QLabel*, 2>, 2> m_channels{};
+    QLabel* m_emptyLabel = nullptr;
+    QLabel* m_graphLabel = nullptr;
+    QLabel* m_chLabel = nullptr;
+};
+
+}  // namespace quon
