@@ -24,6 +24,9 @@ inline constexpr int kCmdTemplateSave = 33705;
 // Screen print and its preview: the view's own image on one page.
 inline constexpr int kCmdScreenPrint = 33411;
 inline constexpr int kCmdScreenPrintPreview = 33412;
+// The detail print and its preview through the print engine.
+inline constexpr int kCmdDetailPrint = 33409;
+inline constexpr int kCmdDetailPrintPreview = 33410;
 inline constexpr int kCmdTemplateAutoLoad = 33754;
 
 class IWaveViewHost {

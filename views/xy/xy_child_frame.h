@@ -39,6 +39,7 @@ public:
     ~CXyChildFrame() override;
 
     CQuonDoc& Document() const { return doc_; }
+    IFrameHost& FrameHost() const { return host_; }
     // The view's first set-up, then the frame shown: maximised when "CmdShow" is 3.
     void InitialUpdateFrame();
     // "XY Screen <T>" with ":n" for window number n above 0.

@@ -11,9 +11,16 @@
 #include "views/xy/core/xy_plot.h"
 #include "views/xy/core/xy_view_state.h"
 
+#include <QBasicTimer>
+
 #include <array>
+#include <functional>
+#include <string>
 #include <memory>
 #include <vector>
+
+class QMenu;
+class QPrinter;
 
 namespace quon {
 
@@ -21,6 +28,8 @@ class CWaveRaster;
 class CXyChildFrame;
 class DocOverlaySource;
 class IClock;
+class ICaptureHost;
+class IToolDlgOpener;
 class IMessageSink;
 
 // The parts of the picture, rendered and copied by these bits.
@@ -56,6 +65,36 @@ struct XyRemarkRows {
     int visibleRows = 0;
     bool scrolls = false;
 };
+
+// What lies under a point of the view (HitTestPart): the part code and up to four numbers whose meaning
+// depends on the part; -1 where not set.
+struct XyHitInfo {
+    int x = 0;
+    int y = 0;
+    int part = -1;
+    int a = -1;
+    int b = -1;
+    int c = -1;
+    int end = -1;
+};
+inline constexpr int kXyHitNone = -1;
+inline constexpr int kXyHitGraph = 0;
+inline constexpr int kXyHitUpperBand = 1;
+inline constexpr int kXyHitSideBand = 2;
+inline constexpr int kXyHitXGauge = 3;
+inline constexpr int kXyHitYGauge = 4;
+inline constexpr int kXyHitLogo = 5;
+inline constexpr int kXyHitCursorLine = 6;
+inline constexpr int kXyHitRemark = 7;
+inline constexpr int kXyHitTitle = 8;
+inline constexpr int kXyHitComment = 9;
+inline constexpr int kXyHitCorner = 10;
+inline constexpr int kXyHitGraphName = 11;
+
+// The remark band's auto-repeat timer: the first repeat after 400 ms, then every 100 ms.
+inline constexpr int kXyRemarkTimerId = 1004;
+
+class CXyViewMenus;
 
 class CXyView : public CWaveBaseView, public IXyView, public IDocView, public IXyCursorTarget {
     Q_OBJECT
@@ -132,7 +171,6 @@ public:
     int TraceCursorToPixelX(int pair, std::int64_t sample) const;
     int TraceCursorToPixelY(int pair, std::int64_t sample) const;
     // ---- IXyCursorTarget
-    int GetCursorMode() const override { return state_.cursorMode[0]; }
     int PulseToPixelY(unsigned short raw, int channel, int graph) const override;
 
     // ---- CWaveBaseView
@@ -227,6 +265,62 @@ public:
     // The clock of the dialogs' timers; tests set their own.
     void SetDialogClock(const IClock* clock) { dialogClock_ = clock; }
 
+    // ---- What lies under a point, and its texts (xy_view_hit.cpp)
+    // Fills `hit` for the client point hit.x, hit.y and returns its part; in an empty spot of a marker band
+    // the band's code with the record left at -1.
+    int HitTestPart(XyHitInfo& hit) const;
+    // The tooltip of the part; empty for parts without one.
+    std::string GetPartToolTipText(const XyHitInfo& hit) const;
+    // kind 1 the X line, 2 the Y line, 3 "G%d", 4 "XY%d", else all four; style -1 the remark type.
+    std::string GetPairRemarkText(int pair, int kind, int style) const;
+    // kind 0 analog, 1 pulse, else empty.
+    std::string GetChannelLabelText(int kind, int unit, int channel, int style) const;
+    // The source files of a joined document, one "%d : %s" line each; else the document's path.
+    std::string GetFileListText(bool fullPaths) const;
+    void SetTitle(const std::string& text, bool redrawTitle, bool notifyDocument);
+
+    // ---- Mouse, keys and in-place edits (xy_view_mouse.cpp)
+    // The volt position under a client point on an axis of a graph, clamped to the graph's half width.
+    int PixelToCursorPos(int axis, int x, int y, int graph) const;
+    // Scrolls the remark band: direction 1 up, 2 down.
+    void ScrollRemark(int direction, bool shift, bool ctrl);
+    // One tick of the remark band's auto-repeat; tests call it in place of waiting.
+    void OnRemarkTimer();
+    bool IsRemarkTimerActive() const;
+    int RemarkTimerInterval() const;
+    int DragTarget() const { return dragTarget_; }
+    void BeginLimitEdit(const XyHitInfo& hit);
+    void ApplyLimitEdit(double value);
+    void CommitTitleEdit() override;
+    void CommitValueEdit() override;
+
+    // ---- Context menus and commands (xy_view_menus.cpp, xy_view_commands.cpp)
+    void OnContextMenu(QPoint pos, Qt::KeyboardModifiers keys, Qt::MouseButtons buttons, bool keyboard);
+    CXyViewMenus& Menus();
+    // The popup the last context request opened; null when it opened none.
+    QMenu* LastContextMenu() const { return lastMenu_; }
+    // Runs the menu as the context request would; tests replace it to look at the menu and pick an item.
+    std::function<void(QMenu*, QPoint)> execMenu;
+    static const std::vector<int>& XyCommandIds();
+    static bool IsXyCheckedCommand(int id);
+    bool OnXyCommand(int id);
+    bool OnUpdateXyCommand(int id, CommandState& state) const;
+    // Menu target of the pair commands: kind 3 and a pair, -1 none.
+    void SetMenuTarget(int kind, int pair) { menuKind_ = kind, menuPair_ = pair; }
+    int MenuTargetKind() const { return menuKind_; }
+    int MenuTargetPair() const { return menuPair_; }
+    void ApplyColorScheme(int scheme);
+    void OnGaugeCounts(bool y);
+    void OnCapture(ICaptureHost& host);
+    void OnFilePrint(bool detail);
+    void OnFilePrintPreview(bool detail);
+    bool PrintTo(QPrinter& printer, bool preview = false);
+    bool IsDetailPrint() const { return detailPrint_; }
+
+    // ---- IXyCursorTarget: the search window moves the cursors
+    void SetCursorPosition(int axis, int cursor, long long position, bool redraw, int flag) override;
+    void ShowCursor(int axis, int cursor, bool show, bool redraw, int flag1, int flag2) override;
+
     // ---- IDocView
     int GetDocViewKind() const override { return DocViewXy; }
     const void* GetParentFrame() const override;
@@ -235,6 +329,15 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     void Init();
@@ -269,10 +372,35 @@ private:
     // The document's header with this view's state stored in it; null without a document or a path.
     CWaveHeadInfo* StoreForTemplate(const std::string& path);
 
+    Qt::KeyboardModifiers Keys() const;
+    IToolDlgOpener* ToolDlgOpener() const;
+    // Starts a cursor drag at a point of a graph: the cursor is shown, moved under the pointer and the
+    // XY cursor window told.
+    void BeginCursorDrag(int target, int graph, QPoint pos);
+    void DragCursorTo(QPoint pos);
+    void OnRemarkClick(const XyHitInfo& hit, Qt::KeyboardModifiers keys);
+    void TogglePairShown(int pair);
+    bool PairTargetValid() const;
+    std::string CursorText(int axis, int cursor) const;
+
     // Draws the graphs and cursor lines again after a cursor or range change.
     void RedrawCursorParts();
 
     const IClock* dialogClock_ = nullptr;
+    int dragTarget_ = kXyOperationNone;
+    int dragGraph_ = 0;
+    int remarkDirection_ = 0;
+    bool arrowHeld_ = false;
+    QBasicTimer remarkTimer_;
+    int remarkInterval_ = 0;
+    int menuKind_ = -1;
+    int menuPair_ = -1;
+    int limitEnd_ = 0;
+    int gaugeGraph_ = 0;
+    bool detailPrint_ = false;
+    bool previewing_ = false;
+    CXyViewMenus* menus_ = nullptr;
+    QMenu* lastMenu_ = nullptr;
     CQuonDoc* doc_ = nullptr;
     Profile* profile_ = nullptr;
     IWaveViewHost* host_ = nullptr;
