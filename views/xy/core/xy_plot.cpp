@@ -16,19 +16,13 @@ namespace {
 constexpr double kCoordLimit = 1 << 29;
 constexpr int kCheckPeriod = 1001;
 
-// A pulse channel of the first family's layouts: unsigned big-endian counts at the record's byte offset,
-// read as the wide family reads them.
+// A pulse channel of the first family's layouts is read as the wide family reads its pulse counts.
 SampleChannel FirstFamilyPulseChannel(const SampleArea& area, const CChDispInfo& r)
 {
-    SampleChannel ch;
-    if (r.recordSet < 0 || r.recordSet > 3)
-        return ch;
-    ch.kind = SampleKind::Unsigned16;
-    ch.flip = 0x8000;
-    ch.stride = static_cast<std::size_t>(std::max(0, area.recordSizes[static_cast<std::size_t>(r.recordSet)]));
-    ch.first = AreaAt(area, r.dataOffset[0]);
-    BoundChannel(area, ch, 2);
-    return ch;
+    SampleArea a = area;
+    a.extended = true;
+    a.layout = 9;
+    return MakePulseChannel(a, r);
 }
 
 template <class Raw>
