@@ -34,7 +34,8 @@ constexpr int kGraph = 1001;
 
 bench::BigMemRecording& Recording()
 {
-    static bench::BigMemRecording recording(2, kSamples, "quon-xy-bench");
+    // Periods of 10^6 and 1.037 x 10^6 samples: ten turns of the figure, a few samples to a pixel.
+    static bench::BigMemRecording recording(2, kSamples, "quon-xy-bench", false, 1000.0);
     return recording;
 }
 
@@ -170,6 +171,8 @@ void Report(benchmark::State& state)
     }
     if (g_scan <= 0 || g_scan >= 1e300)
         return;
+    bench::ReportNote("scan " + std::to_string(g_scan * 1e3) + " ms, dots " + std::to_string(g_dot * 1e3) +
+                      " ms, lines " + std::to_string(g_line * 1e3) + " ms for " + std::to_string(kSamples) + " samples");
     bench::ReportResult("xy-dot-vs-scan", g_dot / g_scan);
     bench::ReportResult("xy-line-vs-scan", g_line / g_scan);
     if (g_gap > 0)

@@ -379,14 +379,7 @@ void CXyView::UpdateLayout(bool layout, bool redraw)
 void CXyView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const SystemColors colors = PaletteColors();
-    const int w = width(), h = height();
-    if (w > 0 && h > 0) {
-        painter.fillRect(0, 0, w - 1, 1, ToQColor(colors.buttonHighlight));
-        painter.fillRect(0, 0, 1, h - 1, ToQColor(colors.buttonHighlight));
-        painter.fillRect(w - 1, 0, 1, h, ToQColor(colors.darkShadow));
-        painter.fillRect(0, h - 1, w, 1, ToQColor(colors.darkShadow));
-    }
+    DrawClientFrame(painter);
     if (!IsWaveDCCreated() || !ready_)
         return;
     if (!imageValid_ && !rendering_) {

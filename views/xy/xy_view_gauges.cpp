@@ -29,19 +29,6 @@ struct GaugeTexts {
     std::string name, comment, unit, perDiv;
 };
 
-// Text reading upward in a column `height` wide whose left edge is x, starting at y and `length` long.
-void UpwardText(QPainter& p, const QString& text, int x, int y, int length, int height, const QRect& clip)
-{
-    if (text.isEmpty() || clip.isEmpty())
-        return;
-    p.save();
-    p.setClipRect(clip);
-    p.translate(x, y);
-    p.rotate(-90);
-    p.drawText(QRect(0, 0, length, height), static_cast<int>(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine), text);
-    p.restore();
-}
-
 }  // namespace
 
 bool CXyView::XGaugeShown() const
@@ -262,7 +249,7 @@ void CXyView::DrawGaugeRow(QPainter& p, int graph, int slot, int pairIndex, cons
         const auto column = [&](const QString& s2, int x) {
             const int len = vfm.horizontalAdvance(s2);
             const int y = std::min(row.bottom - 1, row.bottom - (row.Height() - len) / 2);
-            UpwardText(p, s2, x, y, len + 1, vh, clip);
+            DrawUpwardText(p, s2, x, y, len + 1, vh, clip);
         };
         const QString idLabel = label(9);
         column(idLabel, rightSide ? area.left : area.right - 2 * vh - 4);
@@ -324,27 +311,27 @@ void CXyView::DrawGaugeRow(QPainter& p, int graph, int slot, int pairIndex, cons
         int roomTop = top, roomBottom = bottom;
         const int ul = vfm.horizontalAdvance(upper), ll = vfm.horizontalAdvance(lower);
         if (ul <= roomBottom - roomTop) {
-            UpwardText(p, upper, col1, top + 1 + ul, ul + 1, vh, QRect(area.left, roomTop, area.Width(), roomBottom - roomTop));
+            DrawUpwardText(p, upper, col1, top + 1 + ul, ul + 1, vh, QRect(area.left, roomTop, area.Width(), roomBottom - roomTop));
             roomTop += ul + 1;
         }
         bool lowerInColumn1 = false;
         if (ll <= roomBottom - roomTop) {
-            UpwardText(p, lower, col1, bottom, ll + 1, vh, QRect(area.left, roomTop, area.Width(), roomBottom - roomTop));
+            DrawUpwardText(p, lower, col1, bottom, ll + 1, vh, QRect(area.left, roomTop, area.Width(), roomBottom - roomTop));
             roomBottom -= ll + 1;
             lowerInColumn1 = true;
         } else {
-            UpwardText(p, lower, col2, bottom, ll + 1, vh, textArea);
+            DrawUpwardText(p, lower, col2, bottom, ll + 1, vh, textArea);
         }
         const QString l = label(7);
         const int len = vfm.horizontalAdvance(l);
         const int y = row.bottom - std::max(0, (row.Height() - len) / 2);
         const QRect room(area.left, roomTop, area.Width(), std::max(0, roomBottom - roomTop));
         if (len <= room.height())
-            UpwardText(p, l, col1, y, len + 1, vh, room);
+            DrawUpwardText(p, l, col1, y, len + 1, vh, room);
         else if (lowerInColumn1)
-            UpwardText(p, l, col2, y, len + 1, vh, textArea);
+            DrawUpwardText(p, l, col2, y, len + 1, vh, textArea);
         else if (room.height() >= 30)
-            UpwardText(p, l, col1, y, len + 1, vh, room);
+            DrawUpwardText(p, l, col1, y, len + 1, vh, room);
     }
     int y = 0;
     if (settings_.gauges[kXyGaugeY].zeroPos) {

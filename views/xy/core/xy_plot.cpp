@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace quon {
 
@@ -16,33 +18,44 @@ namespace {
 constexpr double kCoordLimit = 1 << 29;
 constexpr int kCheckPeriod = 1001;
 
-// A pulse channel of the first family's layouts: unsigned big-endian counts at the record's byte offset,
-// read as the wide family reads them.
+// A pulse channel of the first family's layouts is read as the wide family reads its pulse counts.
 SampleChannel FirstFamilyPulseChannel(const SampleArea& area, const CChDispInfo& r)
 {
-    SampleChannel ch;
-    if (r.recordSet < 0 || r.recordSet > 3)
-        return ch;
-    ch.kind = SampleKind::Unsigned16;
-    ch.flip = 0x8000;
-    ch.stride = static_cast<std::size_t>(std::max(0, area.recordSizes[static_cast<std::size_t>(r.recordSet)]));
-    ch.first = AreaAt(area, r.dataOffset[0]);
-    BoundChannel(area, ch, 2);
-    return ch;
+    SampleArea a = area;
+    a.extended = true;
+    a.layout = 9;
+    return MakePulseChannel(a, r);
+}
+
+// The kinds' value formulas are chosen once per block, not per sample.
+template <XyValueKind Kind, class Raw>
+void MapLoopOf(const XyChannelReader& rd, const XyAxisMap& map, std::int64_t s, int n, int* out, Raw raw)
+{
+    const double sign = map.upward ? -1.0 : 1.0;
+    const double base = map.centre;
+    const double zero = rd.zeroCode;
+    const double fraction = rd.calcZeroCode;
+    const double gain = map.gain, offset = map.offset, perUnit = map.perUnit;
+    for (int j = 0; j < n; ++j) {
+        const double r = raw(s + j);
+        const double v = Kind == XyValueKind::Signed ? r + zero : Kind == XyValueKind::Unsigned ? (r - zero) - fraction : r;
+        // Limited, not wrapped (a value that is no number goes to the lower limit), then truncated.
+        double u = (v * gain + offset) * perUnit;
+        u = u > -2147483648.0 ? u : -2147483648.0;
+        u = u < 2147483647.0 ? u : 2147483647.0;
+        double p = base + sign * static_cast<double>(static_cast<std::int32_t>(u));
+        p = p > -kCoordLimit ? p : -kCoordLimit;
+        out[j] = static_cast<int>(p < kCoordLimit ? p : kCoordLimit);
+    }
 }
 
 template <class Raw>
 void MapLoop(const XyChannelReader& rd, const XyAxisMap& map, std::int64_t s, int n, int* out, Raw raw)
 {
-    const double sign = map.upward ? -1.0 : 1.0;
-    const double base = map.centre;
-    for (int j = 0; j < n; ++j) {
-        const double v = rd.ValueOf(raw(s + j));
-        double u = (v * map.gain + map.offset) * map.perUnit;
-        // Limited, not wrapped; a value that is no number lands far outside.
-        u = u >= 2147483647.0 ? 2147483647.0 : (u > -2147483648.0 ? std::trunc(u) : -2147483648.0);
-        const double p = base + sign * u;
-        out[j] = static_cast<int>(p > kCoordLimit ? kCoordLimit : (p < -kCoordLimit ? -kCoordLimit : p));
+    switch (rd.value) {
+    case XyValueKind::Signed: MapLoopOf<XyValueKind::Signed>(rd, map, s, n, out, raw); break;
+    case XyValueKind::Unsigned: MapLoopOf<XyValueKind::Unsigned>(rd, map, s, n, out, raw); break;
+    case XyValueKind::Float: MapLoopOf<XyValueKind::Float>(rd, map, s, n, out, raw); break;
     }
 }
 
@@ -165,6 +178,67 @@ void MapXyBlock(const XyChannelReader& rd, const XyAxisMap& map, std::int64_t s,
     }
 }
 
+namespace {
+
+// Pixels of every 16-bit code of a channel: a long plot looks each sample up instead of mapping it. Empty
+// for the channels whose samples are not 16-bit codes.
+std::vector<int> XyPixelTable(const XyChannelReader& rd, const XyAxisMap& map)
+{
+    const SampleChannel& ch = rd.channel;
+    if (!ch.valid || !ch.Is16Bit())
+        return {};
+    std::vector<int> table(65536);
+    const auto code = [](std::int64_t c) { return static_cast<std::uint16_t>(c); };
+    if (ch.kind == SampleKind::Signed16)
+        MapLoop(rd, map, 0, 65536, table.data(), [&](std::int64_t c) { return double(ch.KeyOf(code(c))); });
+    else
+        MapLoop(rd, map, 0, 65536, table.data(), [&](std::int64_t c) { return double(code(c)); });
+    return table;
+}
+
+std::uint16_t Load16(const SampleChannel& ch, const std::uint8_t* at)
+{
+    return ch.bigEndian ? LoadBigEndian<std::uint16_t>(at) : LoadLittleEndian<std::uint16_t>(at);
+}
+
+void LookUpXyBlock(const SampleChannel& ch, const std::vector<int>& table, std::int64_t s, int n, int* out)
+{
+    const std::uint8_t* p = ch.first + s * static_cast<std::int64_t>(ch.stride);
+    const auto stride = static_cast<std::ptrdiff_t>(ch.stride);
+    for (int j = 0; j < n; ++j)
+        out[j] = table[Load16(ch, p + j * stride)];
+}
+
+// A 1-pixel line whose ends lie inside the raster's clip, written straight into the buffer: the pixels the
+// raster's LineTo gives (the same stepping), then the end pixel when asked.
+void DirectLine(CWaveRaster& raster, int x0, int y0, int x1, int y1, std::uint32_t pixel, bool endPixel)
+{
+    std::uint32_t* bits = raster.Bits();
+    const std::ptrdiff_t stride = raster.Stride();
+    const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
+    const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
+    int err = dx + dy;
+    int cx = x0, cy = y0;
+    while (cx != x1 || cy != y1) {
+        bits[cy * stride + cx] = pixel;
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            cx += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            cy += sy;
+        }
+    }
+    if (endPixel)
+        bits[y1 * stride + x1] = pixel;
+}
+
+bool InClip(const Rect& c, int x, int y) { return x >= c.left && x < c.right && y >= c.top && y < c.bottom; }
+
+}  // namespace
+
 // ---------------------------------------------------------------------------------------------------------
 // Hand-clipped line
 
@@ -233,12 +307,18 @@ void DrawClippedLine(CWaveRaster& raster, const Rect& graph, int x, int y, int p
     const Rect box = XyClipBox(graph);
     // Most segments of a plot lie inside: drawn from the left end, as the clipped path would be.
     if (x >= box.left && x <= box.right && y >= box.top && y <= box.bottom && prevX >= box.left &&
-        prevX <= box.right && prevY >= box.top && prevY <= box.bottom && x != prevX && y != prevY) {
+        prevX <= box.right && prevY >= box.top && prevY <= box.bottom) {
         const bool forward = prevX < x;
-        raster.MoveTo(forward ? prevX : x, forward ? prevY : y);
-        raster.LineTo(forward ? x : prevX, forward ? y : prevY);
+        const int ax = forward ? prevX : x, ay = forward ? prevY : y, bx = forward ? x : prevX, by = forward ? y : prevY;
+        if (raster.PenWidth() == 1 && raster.PenColor() == color && InClip(raster.Clip(), ax, ay) &&
+            InClip(raster.Clip(), bx, by)) {
+            DirectLine(raster, ax, ay, bx, by, CWaveRaster::ToPixel(color), endPixel);
+            return;
+        }
+        raster.MoveTo(ax, ay);
+        raster.LineTo(bx, by);
         if (endPixel)
-            raster.SetPixel(forward ? x : prevX, forward ? y : prevY, color);
+            raster.SetPixel(bx, by, color);
         return;
     }
     std::array<XyPiece, 3> pieces;
@@ -364,6 +444,17 @@ bool PlotXyPair(CWaveRaster& raster, const XyPlotInput& in, const XyPlotHooks& h
     const int e = in.endPixel ? 1 : 0;
     const auto inside = [&g](int x, int y) { return x >= g.left && x < g.right && y >= g.top && y < g.bottom; };
 
+    // Dots inside the graph and the clip are written straight into the buffer.
+    const Rect& clip = raster.Clip();
+    const Rect dots{std::max(g.left, clip.left), std::max(g.top, clip.top), std::min(g.right, clip.right),
+                    std::min(g.bottom, clip.bottom)};
+    std::uint32_t* const bits = raster.Bits();
+    const std::ptrdiff_t stride = raster.Stride();
+    std::uint32_t dotPixel = CWaveRaster::ToPixel(color);
+    // Segments within both the box and the clip are drawn here as DrawClippedLine would draw them.
+    const Rect box = XyClipBox(g);
+    const Rect fast{std::max(box.left, clip.left), std::max(box.top, clip.top), std::min(box.right + 1, clip.right),
+                    std::min(box.bottom + 1, clip.bottom)};
     std::array<int, kCheckPeriod> bx{}, by{};
     int prevX = 0, prevY = 0;
     bool stopped = false;
@@ -377,37 +468,93 @@ bool PlotXyPair(CWaveRaster& raster, const XyPlotInput& in, const XyPlotHooks& h
         m.centre += g.top;
         return m;
     }();
+    // Past a few tables' worth of samples, 16-bit channels are looked up.
+    const bool tables = last - first >= 4 * 65536;
+    const std::vector<int> tableX = tables ? XyPixelTable(in.x, mapX) : std::vector<int>{};
+    const std::vector<int> tableY = tables ? XyPixelTable(in.y, mapY) : std::vector<int>{};
     for (std::int64_t s = first; s <= last && !stopped; s += kCheckPeriod) {
         const int n = static_cast<int>(std::min<std::int64_t>(kCheckPeriod, last - s + 1));
-        MapXyBlock(in.x, mapX, s, n, bx.data());
-        MapXyBlock(in.y, mapY, s, n, by.data());
-        for (int j = 0; j < n; ++j) {
-            const std::int64_t i = s + j;
-            const int x = bx[static_cast<std::size_t>(j)], y = by[static_cast<std::size_t>(j)];
-            bool penUp = false;
-            if (i == nextUp) {
-                pen.Advance();
-                nextUp = pen.Next();
-                color = pen.Color();
-                raster.SetPen(color, pen.Width(line ? in.width : 1));
-                penUp = true;
+        const bool marks = nextUp <= s + n - 1;
+        if (!marks && !line && !marker && !tableX.empty() && !tableY.empty()) {
+            // Dots of two 16-bit channels, looked up and set in one go.
+            const SampleChannel& cx = in.x.channel;
+            const SampleChannel& cy = in.y.channel;
+            const std::uint8_t* px = cx.first + s * static_cast<std::int64_t>(cx.stride);
+            const std::uint8_t* py = cy.first + s * static_cast<std::int64_t>(cy.stride);
+            const auto sx = static_cast<std::ptrdiff_t>(cx.stride), sy = static_cast<std::ptrdiff_t>(cy.stride);
+            for (int j = 0; j < n; ++j) {
+                const int x = tableX[Load16(cx, px + j * sx)];
+                const int y = tableY[Load16(cy, py + j * sy)];
+                if (x >= dots.left && x < dots.right && y >= dots.top && y < dots.bottom)
+                    bits[y * stride + x] = dotPixel;
             }
-            if (line) {
-                if (i == first) {
-                    prevX = x;
-                    prevY = y;
-                }
-                if (penUp)
-                    raster.SetPixel(x, y, color);
-                else
+        } else {
+            if (tableX.empty())
+                MapXyBlock(in.x, mapX, s, n, bx.data());
+            else
+                LookUpXyBlock(in.x.channel, tableX, s, n, bx.data());
+            if (tableY.empty())
+                MapXyBlock(in.y, mapY, s, n, by.data());
+            else
+                LookUpXyBlock(in.y.channel, tableY, s, n, by.data());
+        }
+        if (!marks && line) {
+            if (s == first) {
+                prevX = bx[0];
+                prevY = by[0];
+            }
+            const bool direct = raster.PenWidth() == 1 && raster.PenColor() == color;
+            const std::uint32_t pixel = CWaveRaster::ToPixel(color);
+            for (int j = 0; j < n; ++j) {
+                const int x = bx[static_cast<std::size_t>(j)], y = by[static_cast<std::size_t>(j)];
+                if (direct && InClip(fast, x, y) && InClip(fast, prevX, prevY)) {
+                    if (prevX < x)
+                        DirectLine(raster, prevX, prevY, x, y, pixel, in.endPixel);
+                    else
+                        DirectLine(raster, x, y, prevX, prevY, pixel, in.endPixel);
+                } else {
                     DrawClippedLine(raster, g, x, y, prevX, prevY, color, in.endPixel);
+                }
                 prevX = x;
                 prevY = y;
-            } else if (inside(x, y)) {
-                if (marker)
-                    DrawXyMarker(raster, in.style, x, y, e);
-                else
-                    raster.SetPixel(x, y, color);
+            }
+        } else if (!marks && !line && !marker) {
+            if (tableX.empty() || tableY.empty())
+                for (int j = 0; j < n; ++j) {
+                    const int x = bx[static_cast<std::size_t>(j)], y = by[static_cast<std::size_t>(j)];
+                    if (x >= dots.left && x < dots.right && y >= dots.top && y < dots.bottom)
+                        bits[y * stride + x] = dotPixel;
+                }
+        } else {
+            for (int j = 0; j < n; ++j) {
+                const std::int64_t i = s + j;
+                const int x = bx[static_cast<std::size_t>(j)], y = by[static_cast<std::size_t>(j)];
+                bool penUp = false;
+                if (i == nextUp) {
+                    pen.Advance();
+                    nextUp = pen.Next();
+                    color = pen.Color();
+                    dotPixel = CWaveRaster::ToPixel(color);
+                    raster.SetPen(color, pen.Width(line ? in.width : 1));
+                    penUp = true;
+                }
+                if (line) {
+                    if (i == first) {
+                        prevX = x;
+                        prevY = y;
+                    }
+                    if (penUp)
+                        raster.SetPixel(x, y, color);
+                    else
+                        DrawClippedLine(raster, g, x, y, prevX, prevY, color, in.endPixel);
+                    prevX = x;
+                    prevY = y;
+                } else if (marker) {
+                    if (inside(x, y))
+                        DrawXyMarker(raster, in.style, x, y, e);
+                } else if (x >= dots.left && x < dots.right && y >= dots.top && y < dots.bottom) {
+                    bits[y * stride + x] = dotPixel;
+                }
             }
         }
         if (n == kCheckPeriod) {

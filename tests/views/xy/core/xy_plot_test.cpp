@@ -302,6 +302,29 @@ TEST_F(XyPlot, RangeReachingPastTheSamplesIsCutToWhatExists)
     EXPECT_EQ(Drawn(), (std::set<std::pair<int, int>>{{1, 1}, {2, 2}}));
 }
 
+TEST_F(XyPlot, LongPlotsDrawWhatShortOnesDraw)
+{
+    // Long ranges look the codes up; short ones map each sample. Halves short enough to be mapped must
+    // give the same picture as the whole.
+    std::vector<std::pair<int, int>> points;
+    for (int i = 0; i < 300000; ++i)
+        points.push_back({(i * 7) % 120 - 60, (i * 13) % 110 - 55});
+    for (int style : {kXyStyleDot, kXyStyleLine}) {
+        SCOPED_TRACE(style);
+        std::fill(pixels_.begin(), pixels_.end(), CWaveRaster::ToPixel(kBack));
+        XyPlotInput in = Input(points, style);
+        EXPECT_TRUE(PlotXyPair(raster_, in, {}));
+        const std::vector<std::uint32_t> whole = pixels_;
+        std::fill(pixels_.begin(), pixels_.end(), CWaveRaster::ToPixel(kBack));
+        in.last = 149999;
+        EXPECT_TRUE(PlotXyPair(raster_, in, {}));
+        in.first = 149999;
+        in.last = 299999;
+        EXPECT_TRUE(PlotXyPair(raster_, in, {}));
+        EXPECT_TRUE(pixels_ == whole);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Grid
 
