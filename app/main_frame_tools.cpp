@@ -249,6 +249,8 @@ void CMainFrame::FollowActiveChild()
         rng->UpdateContents();
     if (IInfoDlg* info = GetInfoDlg())
         info->UpdateContents(false);
+    if (IXyCsrDlg* xyCsr = GetXyCsrDlg())
+        xyCsr->UpdateFromActiveView();
 }
 
 void CMainFrame::ShowToolDlgs()

@@ -101,7 +101,7 @@ TEST_F(XyWindowTest, XyMenuBarAndItsBarToggles)
     m_frame->UpdateCommandUI();
     EXPECT_FALSE(toolBar->isChecked());
     // Items without a handler yet are disabled.
-    EXPECT_FALSE(MenuItem("&Settings", 33579)->isEnabled());
+    EXPECT_FALSE(MenuItem("&Settings", 33473)->isEnabled());
     // The bars' visibility is what the next window starts with.
     xy->close();
     EXPECT_EQ(m_profile.GetInt("Xy", "ShowToolBar", 1), 0);
