@@ -314,6 +314,14 @@ TEST_F(XyInteractionTest, CursorsByMouseAndFromTheSearchWindow)
     Click(view, centre + QPoint(3 * ppd, 0));
     EXPECT_EQ(view->GetCursorPosition(0, 0), 200);
     EXPECT_EQ(view->GetCursorPosition(0, 1), -100);
+    // The pointer over a volt cursor line takes the line's move shape.
+    view->DrawParts(kXyPartAll, kXyPartAll);
+    const Rect line = view->HitRects().xLine[0][0];
+    ASSERT_FALSE(line.IsEmpty());
+    Mouse(view, QEvent::MouseMove, Client((line.left + line.right) / 2, line.top + 3), {}, Qt::NoButton);
+    EXPECT_EQ(view->cursor().shape(), Qt::SizeHorCursor);
+    Mouse(view, QEvent::MouseMove, Client(line.right + 6, line.top + 3), {}, Qt::NoButton);
+    EXPECT_EQ(view->cursor().shape(), Qt::ArrowCursor);
     // A drag far outside the graph pins the cursor to 5 divisions.
     Mouse(view, QEvent::MouseButtonPress, centre, Qt::ShiftModifier);
     Mouse(view, QEvent::MouseMove, centre + QPoint(5000, 0), Qt::ShiftModifier);

@@ -100,8 +100,9 @@ TEST_F(XyWindowTest, XyMenuBarAndItsBarToggles)
     EXPECT_TRUE(xy->StatusBar()->isHidden());
     m_frame->UpdateCommandUI();
     EXPECT_FALSE(toolBar->isChecked());
-    // Items without a handler yet are disabled.
-    EXPECT_FALSE(MenuItem("&Settings", 33473)->isEnabled());
+    // Screen Format reaches the view: 1x1 is the current layout.
+    EXPECT_TRUE(MenuItem("&Settings", 33473)->isEnabled());
+    EXPECT_TRUE(MenuItem("&Settings", 33473)->isChecked());
     // The bars' visibility is what the next window starts with.
     xy->close();
     EXPECT_EQ(m_profile.GetInt("Xy", "ShowToolBar", 1), 0);

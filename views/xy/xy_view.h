@@ -379,6 +379,8 @@ private:
     void BeginCursorDrag(int target, int graph, QPoint pos);
     void DragCursorTo(QPoint pos);
     void OnRemarkClick(const XyHitInfo& hit, Qt::KeyboardModifiers keys);
+    // Over a volt cursor line the line's move shape; over a graph in cursor A or B mode the placing shape.
+    void UpdatePointerShape(QPoint pos, Qt::KeyboardModifiers keys);
     void TogglePairShown(int pair);
     bool PairTargetValid() const;
     std::string CursorText(int axis, int cursor) const;

@@ -153,7 +153,27 @@ void CXyView::mouseMoveEvent(QMouseEvent* event)
 {
     if (dragTarget_ != kDragNone && (event->buttons() & Qt::LeftButton))
         DragCursorTo(event->position().toPoint());
+    else
+        UpdatePointerShape(event->position().toPoint(), event->modifiers());
     CWaveBaseView::mouseMoveEvent(event);
+}
+
+void CXyView::UpdatePointerShape(QPoint pos, Qt::KeyboardModifiers keys)
+{
+    XyHitInfo hit;
+    hit.x = pos.x();
+    hit.y = pos.y();
+    HitTestPart(hit);
+    const bool volt = GetCursorMode() == kXyModeVolt;
+    Qt::CursorShape shape = Qt::ArrowCursor;
+    if (volt && hit.part == kXyHitCursorLine)
+        shape = hit.c == 0 ? Qt::SizeHorCursor : Qt::SizeVerCursor;
+    else if (volt && hit.part == kXyHitGraph && (state_.operationMode == 0 || state_.operationMode == 1))
+        shape = keys & Qt::ShiftModifier ? Qt::SplitVCursor : Qt::CrossCursor;
+    if (shape == Qt::ArrowCursor)
+        unsetCursor();
+    else
+        setCursor(shape);
 }
 
 void CXyView::mouseReleaseEvent(QMouseEvent* event)
