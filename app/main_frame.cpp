@@ -14,6 +14,7 @@
 #include "views/xy/xy_status_bar.h"
 #include "views/xy/xy_tool_bar.h"
 #include "platform/tool_bar_ex.h"
+#include "resources/icons/command_icons.h"
 #include "resources/string_table.h"
 #include "tools/stub_tool_dlg.h"
 #include "views/core/xy_view_services.h"
@@ -82,43 +83,42 @@ constexpr CommandText kCommandTexts[] = {
     {1579, "Update"},
 };
 
-// The toolbar's buttons in order (0 a separator), with their tool-tip names and the letters drawn on them.
+// The toolbar's buttons in order (0 a separator), with their tool-tip names.
 struct ToolButton {
     int id;
     const char* tip;
-    const char* glyph;
 };
 
 constexpr ToolButton kToolButtons[] = {
-    {57601, "Open Waveform", "Op"},
-    {32951, "Convert All", "CA"},
-    {32952, "Convert Between Cursors", "CB"},
-    {33306, "Batch conversion", "BC"},
-    {0, nullptr, nullptr},
-    {33754, "Automatically Load Template File", "AT"},
-    {33704, "Load Template File", "LT"},
-    {33705, "Save Template File", "ST"},
-    {0, nullptr, nullptr},
-    {33411, "Screen Print", "SP"},
-    {33409, "Waveform Detail Print", "DP"},
-    {0, nullptr, nullptr},
-    {32775, "New Waveform Window", "W"},
-    {32776, "New Logging Window", "L"},
-    {32777, "New XY Window", "XY"},
-    {32778, "Create new FFT window", "FFT"},
-    {0, nullptr, nullptr},
-    {32788, "Time-Axis Cursor", "TC"},
-    {33445, "Volt Cursor", "VC"},
-    {33495, "XY Cursor", "XC"},
-    {32795, "Section Cursor", "SC"},
-    {32797, "Waveform Info", "I"},
-    {32819, "Search", "S"},
-    {32820, "Calculation", "C"},
-    {32818, "Waveform Operations", "WO"},
-    {0, nullptr, nullptr},
-    {33661, "Execute Tool", "T"},
-    {0, nullptr, nullptr},
-    {57665, "Exit", "Ex"},
+    {57601, "Open Waveform"},
+    {32951, "Convert All"},
+    {32952, "Convert Between Cursors"},
+    {33306, "Batch conversion"},
+    {0, nullptr},
+    {33754, "Automatically Load Template File"},
+    {33704, "Load Template File"},
+    {33705, "Save Template File"},
+    {0, nullptr},
+    {33411, "Screen Print"},
+    {33409, "Waveform Detail Print"},
+    {0, nullptr},
+    {32775, "New Waveform Window"},
+    {32776, "New Logging Window"},
+    {32777, "New XY Window"},
+    {32778, "Create new FFT window"},
+    {0, nullptr},
+    {32788, "Time-Axis Cursor"},
+    {33445, "Volt Cursor"},
+    {33495, "XY Cursor"},
+    {32795, "Section Cursor"},
+    {32797, "Waveform Info"},
+    {32819, "Search"},
+    {32820, "Calculation"},
+    {32818, "Waveform Operations"},
+    {0, nullptr},
+    {33661, "Execute Tool"},
+    {0, nullptr},
+    {57665, "Exit"},
 };
 
 // One accelerator: key, modifiers, command.
@@ -173,24 +173,6 @@ std::vector<Accelerator> AcceleratorTable()
     return t;
 }
 
-// A toolbar glyph: the button's letters on a light face, for commands without an icon of their own.
-QIcon GlyphIcon(const char* glyph)
-{
-    QPixmap pixmap(18, 18);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setPen(QColor(96, 96, 96));
-    p.setBrush(QColor(236, 240, 248));
-    p.drawRoundedRect(QRectF(0.5, 0.5, 17, 17), 3, 3);
-    QFont font = p.font();
-    font.setPixelSize(std::strlen(glyph) > 1 ? 8 : 11);
-    font.setBold(true);
-    p.setFont(font);
-    p.setPen(QColor(32, 48, 112));
-    p.drawText(QRect(0, 0, 18, 18), Qt::AlignCenter, QString::fromLatin1(glyph));
-    return QIcon(pixmap);
-}
-
 }  // namespace
 
 CMainFrame::CMainFrame(CQuonApp& app, ToolDlgFactory makeToolDlg) : m_app(app)
@@ -200,8 +182,11 @@ CMainFrame::CMainFrame(CQuonApp& app, ToolDlgFactory makeToolDlg) : m_app(app)
         makeToolDlg = [](int index, IFloatDlgHost& host) { return MakeStubToolDlg(index, host); };
     for (int i = 0; i < kToolDlgCount; ++i) {
         m_toolDlgs[i] = makeToolDlg(i, *this);
-        if (m_toolDlgs[i])
+        if (m_toolDlgs[i]) {
             m_toolDlgs[i]->setParent(this, m_toolDlgs[i]->windowFlags());
+            // A tool window carries the picture of the button that opens it.
+            m_toolDlgs[i]->setWindowIcon(CommandIcon(kToolDlgCommands[i]));
+        }
     }
     runDialog = [](QDialog& dialog) { return dialog.exec() == QDialog::Accepted; };
     // The program's folder is read-only once installed: the user's own files go to the data folder.
@@ -231,6 +216,9 @@ CMainFrame::~CMainFrame()
 bool CMainFrame::LoadFrame()
 {
     setWindowTitle(QString::fromLatin1("TAVIK Quonview for 6121"));
+    // The program's icon also marks its message boxes and its entry in the task switcher.
+    QApplication::setWindowIcon(AppIcon());
+    setWindowIcon(QApplication::windowIcon());
     Rect r;
     if (GetProfileRect(m_app.GetProfile(), kMain, "WindowRect", r))
         setGeometry(r.left, r.top, r.Width(), r.Height());
@@ -248,6 +236,7 @@ bool CMainFrame::LoadFrame()
         UpdateCommandUI();
         // After the activation has settled: a window that closes reports its successor (or none) first.
         QMetaObject::invokeMethod(this, &CMainFrame::UpdateMenuBar, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &CMainFrame::FollowActiveChild, Qt::QueuedConnection);
     });
     setAcceptDrops(true);
 
@@ -275,6 +264,7 @@ QAction* CMainFrame::AddAction(int id, const QString& text, const QString& tip)
     a->setIconVisibleInMenu(false);
     if (!tip.isEmpty())
         a->setToolTip(tip);
+    ApplyCommandIcon(*a, id);
     connect(a, &QAction::triggered, this, [this, id] { OnCommand(id); });
     m_actions.emplace(id, a);
     return a;
@@ -291,8 +281,6 @@ void CMainFrame::CreateActions()
         a->setToolTip(QString::fromLatin1(b.tip));
         if (a->text().isEmpty())
             a->setText(QString::fromLatin1(b.tip));
-        const QIcon own = LoadSmallIcon(b.id);
-        a->setIcon(own.isNull() ? GlyphIcon(b.glyph) : own);
     }
     for (int n = 0; n < kExternalToolCount; ++n)
         AddAction(ID_RUN_TOOL_FIRST + n);
@@ -376,7 +364,6 @@ bool CMainFrame::CreateToolBar()
 {
     m_toolBar = new CToolBarEx(this);
     m_toolBar->setWindowTitle(QStringLiteral("Toolbar"));
-    m_toolBar->setIconSize(QSize(18, 18));
     m_toolBar->setMovable(true);
     std::vector<int> ids;
     for (const ToolButton& b : kToolButtons)

@@ -98,6 +98,9 @@ public:
     void RestoreToolDlgs(bool focus) override;
     bool HasActiveChild() const override;
     void RefreshVisibleToolDlgs() override;
+    // Another child window became active (or none is): the section cursor and information windows show
+    // what it shows, whatever its kind; the views refresh the other tool windows themselves.
+    void FollowActiveChild();
     QMdiArea* GetMdiArea() override { return m_mdiArea; }
     QWidget* GetWidget() override { return this; }
     IChildFrame* GetActiveFrame() override;
@@ -145,7 +148,7 @@ public:
     // ---- Active window lookups ----
     IWaveView* GetActiveWaveView() const override;
     IXyView* GetActiveXyView() const override;
-    ILoggingView* GetActiveLoggingView() const;
+    ILoggingView* GetActiveLoggingView() const override;
     // 0 time-axis, 1 XY, 2 logging, -1 none or another kind.
     int GetActiveChildKind() const;
     // 0 time-axis, 1 logging, 2 XY, 3 FFT, -1 none.

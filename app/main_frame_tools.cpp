@@ -243,6 +243,14 @@ void CMainFrame::RefreshVisibleToolDlgs()
     }
 }
 
+void CMainFrame::FollowActiveChild()
+{
+    if (IRngCsrDlg* rng = GetRngCsrDlg())
+        rng->UpdateContents();
+    if (IInfoDlg* info = GetInfoDlg())
+        info->UpdateContents(false);
+}
+
 void CMainFrame::ShowToolDlgs()
 {
     for (auto& dlg : m_toolDlgs)

@@ -5,6 +5,7 @@
 
 #include "formats/header_cells.h"
 #include "formats/header_query_helpers.h"
+#include "formats/parameter_block.h"
 #include "formats/wave_head_info.h"
 
 namespace quon {
@@ -39,6 +40,23 @@ template <typename Record>
 TwoPoint PointsOf(const Record& r)
 {
     return {r.ScalingInput1, r.ScalingInput2, r.ScalingOutput1, r.ScalingOutput2};
+}
+
+// Whether an analog channel's scaling is the line through its two points. The 6121's channel blocks and
+// the recordings of formats 13 and 14 keep the method per channel, and so does the channel settings
+// dialog; the other recordings keep one method for the whole file.
+bool IsTwoPoint(const CWaveHeadInfo& h, const AnalogChInfo& r)
+{
+    const bool perChannel = h.Format == DataFormat13 || h.Format == DataFormat14 ||
+                            ((h.Format == DataFormat1 || h.Format == DataFormat10) &&
+                             param::HasParameterTag(h, 0, "HPF6121_1"));
+    return perChannel ? r.TwoPoint != 0 : h.ScalingMethod != 0;
+}
+
+// A pulse channel keeps its method per mode in its own record; ratio and offset come from the same line.
+bool IsTwoPoint(const PulseChInfo& r)
+{
+    return (r.Mode == 0 ? r.TwoPointCount : r.TwoPointRevolution) != 0;
 }
 
 }  // namespace
@@ -102,7 +120,7 @@ double CWaveHeadInfo::GetScalingRatio(int set, int ch) const
     const auto* r = AnalogRecord(*this, set, ch);
     if (!r || r->ScalingOn == 0)
         return 1.0;
-    return ScalingMethod != 0 ? TwoPointRatio(PointsOf(*r)) : r->ScalingRatio;
+    return IsTwoPoint(*this, *r) ? TwoPointRatio(PointsOf(*r)) : r->ScalingRatio;
 }
 
 double CWaveHeadInfo::GetScalingOffset(int set, int ch) const
@@ -110,7 +128,7 @@ double CWaveHeadInfo::GetScalingOffset(int set, int ch) const
     const auto* r = AnalogRecord(*this, set, ch);
     if (!r || r->ScalingOn == 0)
         return 0.0;
-    return ScalingMethod == 0 ? r->ScalingOffset : TwoPointOffset(PointsOf(*r));
+    return IsTwoPoint(*this, *r) ? TwoPointOffset(PointsOf(*r)) : r->ScalingOffset;
 }
 
 double CWaveHeadInfo::GetScalingInput1(int set, int ch) const
@@ -288,8 +306,7 @@ double CWaveHeadInfo::GetPulseScalingRatio(int set, int p) const
     const auto* r = PulseRecord(*this, set, p);
     if (!r || r->ScalingOn == 0)
         return 1.0;
-    const int twoPoint = r->Mode == 0 ? r->TwoPointCount : r->TwoPointRevolution;
-    return twoPoint != 0 ? TwoPointRatio(PointsOf(*r)) : r->ScalingRatio;
+    return IsTwoPoint(*r) ? TwoPointRatio(PointsOf(*r)) : r->ScalingRatio;
 }
 
 double CWaveHeadInfo::GetPulseScalingOffset(int set, int p) const
@@ -297,7 +314,7 @@ double CWaveHeadInfo::GetPulseScalingOffset(int set, int p) const
     const auto* r = PulseRecord(*this, set, p);
     if (!r || r->ScalingOn == 0)
         return 0.0;
-    return ScalingMethod == 0 ? r->ScalingOffset : TwoPointOffset(PointsOf(*r));
+    return IsTwoPoint(*r) ? TwoPointOffset(PointsOf(*r)) : r->ScalingOffset;
 }
 
 double CWaveHeadInfo::GetPulseScalingInput1(int set, int p) const

@@ -4,6 +4,7 @@
 #include "common/window_maths.h"
 #include "platform/qt_color.h"
 #include "platform/screen_font.h"
+#include "resources/icons/command_icons.h"
 #include "resources/string_table.h"
 
 #include <QClipboard>
@@ -72,11 +73,7 @@ QString BrowseForFolder(QWidget* owner, const QString& title, const QString& ini
     return chosen;
 }
 
-QIcon LoadSmallIcon(int resourceId)
-{
-    const QString path = QStringLiteral(":/icons/%1.png").arg(resourceId);
-    return QFile::exists(path) ? QIcon(path) : QIcon();
-}
+QIcon LoadSmallIcon(int resourceId) { return ResourceIcon(resourceId); }
 
 bool CopyTextToClipboard(const QString& text)
 {

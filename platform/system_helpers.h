@@ -39,7 +39,7 @@ bool OpenUrl(const QString& url);
 // Cancel.
 QString BrowseForFolder(QWidget* owner, const QString& title, const QString& initialFolder = {});
 
-// The program's 16 x 16 icon of a resource id (":/icons/<id>.png"); a null icon when there is none.
+// The program's small icon of a resource id (resources/icons); a null icon when there is none.
 QIcon LoadSmallIcon(int resourceId);
 
 // Puts the text on the clipboard; true once it is there.

@@ -1,5 +1,7 @@
 #include "platform/tool_bar_ex.h"
 
+#include "resources/icons/command_icons.h"
+
 #include <QMainWindow>
 
 namespace quon {
@@ -22,6 +24,8 @@ bool CToolBarEx::Create(QMainWindow* parent, int id, std::span<const int> button
         if (command == 0) {
             addSeparator();
         } else if (QAction* a = actionFor ? actionFor(command) : nullptr) {
+            if (a->icon().isNull())
+                ApplyCommandIcon(*a, command);
             addAction(a);
         }
     }

@@ -2,7 +2,7 @@
 # Installs what the build, the tests and the program need on a Debian machine; quick when all is there.
 set -euo pipefail
 pkgs=(cmake ninja-build g++ ccache pkg-config
-      qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins
+      qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins qt6-svg-dev libqt6svg6
       libgtest-dev libgmock-dev libbenchmark-dev
       clang libclang-rt-dev
       fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 poppler-utils xvfb xauth)

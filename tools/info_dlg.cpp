@@ -8,7 +8,9 @@
 #include "platform/color_list_ctrl.h"
 #include "platform/system_helpers.h"
 #include "tools/core/info_rows.h"
+#include "views/core/tool_view_host.h"
 #include "views/core/wave_view_services.h"
+#include "views/core/xy_view_services.h"
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -91,6 +93,9 @@ CInfoDlg::CInfoDlg(IFloatDlgHost& host, QWidget* parent)
         m_lists[i]->setObjectName(QString::number(ids[i]));
         m_lists[i]->setContextMenuPolicy(Qt::NoContextMenu);
         m_lists[i]->viewport()->installEventFilter(this);
+        // The status and file rows draw their first cell as a raised button.
+        if (ids[i] == IDC_STATUS_LIST || ids[i] == IDC_FILE_LIST)
+            m_lists[i]->SetSwatchClickMode(true);
         if (i < 4)
             m_tabs->addTab(m_lists[i], QString::fromLatin1(texts[i]));
         else
@@ -149,10 +154,18 @@ void CInfoDlg::BuildColumns()
     build(*m_lists[3], {"No.", "File Name", "Trigger Time"}, m_fileWidths);
 }
 
-IWaveView* CInfoDlg::SourceView() const
+CInfoDlg::Source CInfoDlg::FindSource() const
 {
-    IWaveView* view = const_cast<CInfoDlg*>(this)->Host().GetActiveWaveView();
-    return view && view->GetDocument() ? view : nullptr;
+    IFloatDlgHost& host = const_cast<CInfoDlg*>(this)->Host();
+    if (IWaveView* wave = host.GetActiveWaveView())
+        return {wave, wave->GetDocument(), wave};
+    if (auto* views = dynamic_cast<IToolViewHost*>(&host)) {
+        if (IXyView* xy = views->GetActiveXyView())
+            return {xy, xy->GetDocument(), nullptr};
+        if (ILoggingView* logging = views->GetActiveLoggingView())
+            return {logging, logging->GetDocument(), nullptr};
+    }
+    return {};
 }
 
 void CInfoDlg::SetCaption(const QString& caption)
@@ -165,16 +178,16 @@ void CInfoDlg::UpdateContents(bool force)
 {
     if (!IsCreated())
         return;
-    IWaveView* view = SourceView();
-    if (!view) {
+    const Source source = FindSource();
+    if (!source.view || !source.doc) {
         SetSourceView(nullptr);
         SetCaption(QStringLiteral("Waveform Info."));
         ClearContents();
         return;
     }
-    const bool same = SetSourceView(view);
+    const bool same = SetSourceView(source.view);
     m_cleared = false;
-    const CQuonDoc& doc = *view->GetDocument();
+    const CQuonDoc& doc = *source.doc;
     m_doc = &doc;
     if (same && !force)
         return;
@@ -182,14 +195,14 @@ void CInfoDlg::UpdateContents(bool force)
     m_lists[0]->setEnabled(true);
     SetCaption(QStringLiteral("Waveform Info. <") + QString::fromStdString(GetPathFileName(doc.GetPathName())) +
                QLatin1Char('>'));
-    FillAnalog(doc, *view);
-    FillPulse(doc, *view);
-    FillLogic(doc, *view);
+    FillAnalog(doc, source.colours);
+    FillPulse(doc, source.colours);
+    FillLogic(doc, source.colours);
     FillStatus(doc);
     FillFiles(doc);
 }
 
-void CInfoDlg::FillAnalog(const CQuonDoc& doc, const IWaveView& view)
+void CInfoDlg::FillAnalog(const CQuonDoc& doc, const IWaveView* colours)
 {
     const CWaveHeadInfo& head = doc.Header(0);
     CColorListCtrl& list = *m_lists[1];
@@ -200,7 +213,7 @@ void CInfoDlg::FillAnalog(const CQuonDoc& doc, const IWaveView& view)
             continue;
         const std::string name = head.GetAnalogChannelName(0, ch, 0) + "[" + head.GetChannelUnit(0, ch) + "]";
         const int row = list.InsertRow(list.GetRowCount(), QString::fromStdString(name), ch,
-                                       view.GetAnalogColor(0, ch), 0, 0);
+                                       colours ? colours->GetAnalogColor(0, ch) : list.GetBkColor(), 0, 0);
         SetCells(list, row,
                  {head.GetChannelComment(0, ch, true), head.GetInputUnitText(0, ch, false),
                   head.GetChannelModeText(0, ch, false), head.GetChannelRangeText(0, ch, false),
@@ -209,7 +222,7 @@ void CInfoDlg::FillAnalog(const CQuonDoc& doc, const IWaveView& view)
     }
 }
 
-void CInfoDlg::FillPulse(const CQuonDoc& doc, const IWaveView& view)
+void CInfoDlg::FillPulse(const CQuonDoc& doc, const IWaveView* colours)
 {
     const CWaveHeadInfo& head = doc.Header(0);
     CColorListCtrl& list = *m_lists[4];
@@ -219,11 +232,12 @@ void CInfoDlg::FillPulse(const CQuonDoc& doc, const IWaveView& view)
         if (!r || !r->Saved)
             continue;
         const std::string name = head.GetPulseChannelName(0, p, 0) + "[" + head.GetPulseUnit(0, p) + "]";
-        list.InsertRow(list.GetRowCount(), QString::fromStdString(name), p, view.GetPulseColor(0, p), 2, 0);
+        list.InsertRow(list.GetRowCount(), QString::fromStdString(name), p,
+                       colours ? colours->GetPulseColor(0, p) : list.GetBkColor(), 2, 0);
     }
 }
 
-void CInfoDlg::FillLogic(const CQuonDoc& doc, const IWaveView& view)
+void CInfoDlg::FillLogic(const CQuonDoc& doc, const IWaveView* colours)
 {
     const CWaveHeadInfo& head = doc.Header(0);
     CColorListCtrl& list = *m_lists[2];
@@ -238,7 +252,7 @@ void CInfoDlg::FillLogic(const CQuonDoc& doc, const IWaveView& view)
             const int channel = unit * 4 + bit;
             const int row = list.InsertRow(list.GetRowCount(),
                                            QString::fromStdString(head.GetLogicChannelName(0, unit, bit, 0)), channel,
-                                           view.GetLogicColor(0, channel), 1, 0);
+                                           colours ? colours->GetLogicColor(0, channel) : list.GetBkColor(), 1, 0);
             SetCells(list, row, {head.GetLogicComment(0, unit, bit)});
         }
     }

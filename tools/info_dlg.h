@@ -59,11 +59,18 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    IWaveView* SourceView() const;
+    // The window the lists show: the active time-axis, XY or logging window's view and its recording.
+    // `colours` is the time-axis view whose channel colours the swatches take; null for the other kinds.
+    struct Source {
+        const void* view = nullptr;
+        const CQuonDoc* doc = nullptr;
+        const IWaveView* colours = nullptr;
+    };
+    Source FindSource() const;
     void BuildColumns();
-    void FillAnalog(const CQuonDoc& doc, const IWaveView& view);
-    void FillLogic(const CQuonDoc& doc, const IWaveView& view);
-    void FillPulse(const CQuonDoc& doc, const IWaveView& view);
+    void FillAnalog(const CQuonDoc& doc, const IWaveView* colours);
+    void FillLogic(const CQuonDoc& doc, const IWaveView* colours);
+    void FillPulse(const CQuonDoc& doc, const IWaveView* colours);
     void FillStatus(const CQuonDoc& doc);
     void FillFiles(const CQuonDoc& doc);
     void SetCaption(const QString& caption);

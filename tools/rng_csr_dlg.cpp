@@ -4,9 +4,12 @@
 
 #include "document/quon_doc.h"
 #include "formats/wave_head_info.h"
+#include "platform/system_helpers.h"
 #include "tools/core/cursor_texts.h"
 #include "tools/cursor_spin.h"
+#include "views/core/tool_view_host.h"
 #include "views/core/wave_view_services.h"
+#include "views/core/xy_view_services.h"
 
 #include <QContextMenuEvent>
 #include <QGridLayout>
@@ -39,7 +42,7 @@ CRngCsrDlg::CRngCsrDlg(IFloatDlgHost& host, QWidget* parent)
     const int fieldIds[3] = {IDC_FIELD_START, IDC_FIELD_END, IDC_FIELD_DIFF};
     const int spinIds[3] = {IDC_SPIN_START, IDC_SPIN_END, IDC_SPIN_BOTH};
     const int iconIds[2] = {IDC_ICON_START, IDC_ICON_END};
-    const QStyle::StandardPixmap pixmaps[2] = {QStyle::SP_MediaSeekBackward, QStyle::SP_MediaSeekForward};
+    const int iconResources[2] = {134, 135};
     // The read-only fields show the window colour while enabled and the button face while disabled.
     QPalette fieldPalette = palette();
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
@@ -49,7 +52,7 @@ CRngCsrDlg::CRngCsrDlg(IFloatDlgHost& host, QWidget* parent)
         if (i < 2) {
             m_icons[i] = new QLabel(this);
             m_icons[i]->setObjectName(QString::number(iconIds[i]));
-            m_icons[i]->setPixmap(style()->standardIcon(pixmaps[i]).pixmap(16, 16));
+            m_icons[i]->setPixmap(LoadSmallIcon(iconResources[i]).pixmap(16, 16));
             m_icons[i]->installEventFilter(this);
             grid->addWidget(m_icons[i], 0, 3 * i, Qt::AlignLeft);
         } else {
@@ -91,7 +94,13 @@ void CRngCsrDlg::OnCreateWindow() { m_cleared = false; }
 
 IWaveView* CRngCsrDlg::CursorView() const
 {
-    IWaveView* view = const_cast<CRngCsrDlg*>(this)->Host().GetActiveWaveView();
+    IFloatDlgHost& host = const_cast<CRngCsrDlg*>(this)->Host();
+    IWaveView* view = host.GetActiveWaveView();
+    // A logging window shows the section of its reference time-axis window.
+    if (!view)
+        if (auto* views = dynamic_cast<IToolViewHost*>(&host))
+            if (ILoggingView* logging = views->GetActiveLoggingView())
+                view = logging->GetReferenceWaveView();
     return view && view->GetDocument() ? view : nullptr;
 }
 

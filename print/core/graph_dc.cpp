@@ -241,6 +241,24 @@ void CGraphDC::ReleaseObjects()
     m_curPenColor = 0;
 }
 
+int CGraphDC::GetFontLineHeight(int size) const
+{
+    const int pixels = static_cast<int>(size / 10.0 * DpiY() / 72.0);
+    return PixelsToLogicalY(pixels);
+}
+
+PlotSize CGraphDC::GetTextExtent(std::string_view text, int font) const
+{
+    const IGraphPageDevice* attr = Attr();
+    if (!attr)
+        return {};
+    const int index = font < 0 ? m_curFont : font;
+    const LogFont* lf = Font(index);
+    const LogFont plain;
+    const LogFont& f = lf ? *lf : plain;
+    return {PixelsToLogicalX(attr->TextWidth(f, text)), PixelsToLogicalY(attr->TextMetrics(f).height)};
+}
+
 // ---- primitives --------------------------------------------------------------------------------------
 
 void CGraphDC::DrawLine(int x1, int y1, int x2, int y2, int pen)

@@ -33,6 +33,11 @@ struct PlotRect {
     int bottom = 0;
 };
 
+struct PlotSize {
+    int cx = 0;
+    int cy = 0;
+};
+
 struct WorldRange {
     double lo = 0.0;
     double hi = 0.0;
@@ -70,6 +75,11 @@ public:
     int CurrentPen() const { return m_curPen; }
     int CurrentFont() const { return m_curFont; }
     const LogFont* Font(int index) const;
+    // The line height of a font of `size` tenths of a point: whole device pixels of the attribute device,
+    // in page units. Tiny sizes on coarse devices give 0.
+    int GetFontLineHeight(int size) const;
+    // Width and height of one line of text in page units, measured with font `font` (-1: the current one).
+    PlotSize GetTextExtent(std::string_view text, int font = -1) const;
 
     void DrawLine(int x1, int y1, int x2, int y2, int pen = -1);
     void DrawLineUp(int x1, int y1, int x2, int y2, int pen = -1);

@@ -3,6 +3,8 @@
 // XY traces. Samples come only through the reader functions the caller passes, so every data format
 // prints the same way. A trace whose samples are narrower than a device pixel is drawn as one stroke per
 // column of device pixels. Every drawing loop looks at the abort flag the readers' poller raises.
+#include "common/locale.h"
+#include "print/core/graph_axis.h"
 #include "print/core/graph_dc.h"
 #include "print/core/print_sample_readers.h"
 
@@ -90,13 +92,49 @@ public:
     // One mark (styles 0-8) at a world point, moved onto the nearest edge when outside the graph.
     void DrawXyMark(double x, double y, int style, int width, ColorRef color);
 
+    // One axis beside the graph, on the side of the first side flag (none: nothing, result 1); 1, or 0
+    // with the status set when a pen or font cannot be made (graph_axis.cpp).
+    int DrawAxes(const AxisSpec& axis);
+    int DrawAxisLeft(const AxisSpec& axis);
+    int DrawAxisRight(const AxisSpec& axis);
+    int DrawAxisTop(const AxisSpec& axis);
+    int DrawAxisBottom(const AxisSpec& axis);
+
+    // The decimal symbol of printed numbers: the user's as it is when a label is written, unless set.
+    char DecimalChar() const { return m_decimalChar ? m_decimalChar : LocaleDecimalChar(); }
+    void SetDecimalChar(char c) { m_decimalChar = c; }
+
     int GetStatus() const { return m_status; }
     void Abort() override { m_abort = true; }
+
+protected:
+    // The distances of an axis band from the plot, across the plot edge of its side, in plot units.
+    struct AxisBand {
+        int side = AxisLeft;
+        int axis = 0;        // the axis position a
+        int outer = 0;       // the band's outer end o
+        int labelFrom = 0;   // the label column (row), from its plot side outward
+        int labelTo = 0;
+        int titleFrom = 0;   // the title column (row)
+        int titleTo = 0;
+    };
+    // The band of a side without the labels' own placement (the gauges place theirs).
+    AxisBand BandOf(const AxisSpec& axis, int side) const;
+    // End ticks, axis line and ticks of the band (nothing with AxisNoTicks); 0 when the pen fails.
+    int DrawTickBand(const AxisSpec& axis, const AxisBand& band);
+    int DrawValueLabelsV(const AxisSpec& axis, const AxisBand& band);
+    int DrawValueLabelsH(const AxisSpec& axis, const AxisBand& band);
+    int DrawTimeLabels(const AxisSpec& axis, const AxisBand& band);
+    // Plot position of a world value along the axis of a side (y for left and right, x otherwise).
+    int PlotAlong(double world, bool vertical) const;
+    // Records status 1 and gives the result 0.
+    int ResourcesFailed();
 
 private:
     // Finding the flag clears it, records the abort and lets the page's objects go.
     bool Aborted();
     int PenFailed();
+    int DrawAxisSide(const AxisSpec& axis, int side);
     void DrawTimeSegment(double x0, double y0, double x1, double y1);
     void DrawXySegment(double x0, double y0, double x1, double y1);
     void DrawLogicStep(const LogicTrace& trace, double x0, double x1, int state0, int state1, int thin, int bold);
@@ -104,6 +142,7 @@ private:
 
     bool m_abort = false;
     int m_status = StatusNone;
+    char m_decimalChar = 0;
 };
 
 }  // namespace quon

@@ -4,16 +4,25 @@
 #include "app/main_frame.h"
 #include "app/quon_app.h"
 #include "document/quon_doc.h"
+#include "formats/header_journal.h"
 #include "formats/wave_head_info.h"
 #include "frame_fixture.h"
+#include "platform/color_list_ctrl.h"
 #include "platform/num_spin_ctrl.h"
 #include "print/prt_graph.h"
 #include "settings/channel_settings_dlg.h"
 #include "settings/comment_edit.h"
+#include "tools/ch_set_dlg.h"
+#include "tools/info_dlg.h"
+#include "views/wave/wave_child_frame.h"
+#include "views/wave/wave_splitter_wnd.h"
+#include "views/wave/wave_tool_bar.h"
 #include "views/wave/wave_view.h"
 #include "views/xy/xy_view.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -23,6 +32,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <filesystem>
 #include <fstream>
 
 namespace quon::test {
@@ -45,7 +55,9 @@ protected:
         spec.records = {{100, 200, 300}, {-100, -200, -300}};
         spec.logic = {0x01, 0x02};
         recording = Path("A0001.MEM");
-        ASSERT_TRUE(WriteFile(recording, Make6121(spec).Build()));
+        const RecordingBuilder builder = Make6121(spec);
+        channelBlock = builder.IndexOf("HC");  // channel 1's
+        ASSERT_TRUE(WriteFile(recording, builder.Build()));
         ASSERT_EQ(app->InitInstance({recording}), CQuonApp::StartResult::Started);
         frame = static_cast<CMainFrame*>(app->GetMainFrame());
         ASSERT_TRUE(QTest::qWaitFor([this] { return frame->MenuBarKind() == FrameWave; }));
@@ -134,6 +146,7 @@ protected:
     std::unique_ptr<CQuonApp> app;
     CMainFrame* frame = nullptr;
     std::string recording;
+    int channelBlock = -1;
     QByteArray original;
 };
 
@@ -185,6 +198,85 @@ TEST_F(ChannelSettingsKey, RatioKeepsTheViewOnTheSameSignalAndLeavesTheFileAlone
     EXPECT_EQ(Head().Analog(0)->ScalingUnit, "V");
     EXPECT_EQ(FileBytes(), original);
 }
+
+// The 6121 keeps two-point scaling for the whole file, with both calibration points equal: a RATIO typed
+// over them (no Reset) is the channel's own method and takes effect at once.
+TEST_F(ChannelSettingsKey, RatioOverEqualCalibrationPointsTakesEffectWithoutReset)
+{
+    ASSERT_EQ(Head().ScalingMethod, 1);
+    ASSERT_EQ(Head().GetScalingInput1(0, 0), Head().GetScalingInput2(0, 0));
+    // Split into panes, each showing channel 1 from -1 to 1 in Variable mode.
+    auto* child = dynamic_cast<CWaveChildFrame*>(frame->GetMdiArea()->currentSubWindow());
+    ASSERT_NE(child, nullptr);
+    child->Action(kCmdSplitWindow)->trigger();
+    ASSERT_TRUE(child->Splitter()->IsTracking());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    std::vector<CWaveView*> panes;
+    for (int i = 0; i < child->GetPaneCount(); ++i)
+        panes.push_back(child->GetPaneView(i));
+    ASSERT_GE(panes.size(), 2u);
+    for (CWaveView* pane : panes) {
+        pane->SetVariableUpper(0, 0, 1.0, 0);
+        pane->SetVariableLower(0, 0, -1.0, 0);
+    }
+    const double before = Doc().GetAnalogValueByRecState(0, 0, 0);
+    ASSERT_TRUE(PressCtrlH([](CChannelSettingsDlg& dlg) {
+        dlg.Combo(0)->setCurrentIndex(1);  // RATIO
+        Type(dlg.Spin(0, CChannelSettingsDlg::SpinRatio)->GetEdit(), "2");
+        Type(dlg.Spin(0, CChannelSettingsDlg::SpinOffset)->GetEdit(), "1");
+        dlg.OkButton()->click();
+    }));
+    EXPECT_EQ(Head().Analog(0)->TwoPoint, 0);
+    EXPECT_DOUBLE_EQ(Head().GetScalingRatio(0, 0), 2.0);
+    EXPECT_DOUBLE_EQ(Head().GetScalingOffset(0, 0), 1.0);
+    EXPECT_DOUBLE_EQ(Doc().GetAnalogValueByRecState(0, 0, 0), 2.0 * before + 1.0);
+    for (CWaveView* pane : panes) {
+        EXPECT_DOUBLE_EQ(pane->GetVariableLower(0, 0, 0), -1.0);
+        EXPECT_DOUBLE_EQ(pane->GetVariableUpper(0, 0, 0), 3.0);
+    }
+}
+
+// Apply tells the views (scaling hint 10) and the tool windows (hint 0): the information window shows the
+// channel's new unit, the Waveform Control its rows in it.
+TEST_F(ChannelSettingsKey, ApplyTellsTheViewsAndTheToolWindows)
+{
+    struct HintLog final : IDocView {
+        std::vector<int> hints;
+        int GetDocViewKind() const override { return DocViewWave; }
+        const void* GetParentFrame() const override { return nullptr; }
+        bool IsActivePane() const override { return false; }
+        void RefreshView(int hint) override { hints.push_back(hint); }
+    } log;
+    QTest::keyClick(frame->GetWidget(), Qt::Key_I, Qt::ControlModifier);
+    QTest::keyClick(frame->GetWidget(), Qt::Key_N, Qt::ControlModifier);
+    auto* info = dynamic_cast<CInfoDlg*>(frame->ToolDlg(ToolDlgInfo));
+    auto* control = dynamic_cast<CChSetDlg*>(frame->ToolDlg(ToolDlgChSet));
+    ASSERT_TRUE(info && info->IsCreated() && control && control->IsCreated());
+    const CColorListCtrl& infoRows = *info->List(CInfoDlg::TabAnalog);
+    const CColorListCtrl& controlRows = *control->ChannelList();
+    ASSERT_GE(controlRows.GetRowCount(), 1);
+    const auto rowText = [](const CColorListCtrl& list) {
+        QString text;
+        for (int c = 0; c < list.GetColumnCount(); ++c)
+            text += list.GetRowText(0, c) + "|";
+        return text;
+    };
+    EXPECT_FALSE(rowText(controlRows).contains("kV"));
+    Doc().AddView(&log);
+    ASSERT_TRUE(PressCtrlH([&](CChannelSettingsDlg& dlg) {
+        dlg.Combo(0)->setCurrentIndex(1);  // RATIO
+        Type(dlg.Spin(0, CChannelSettingsDlg::SpinRatio)->GetEdit(), "2");
+        Type(dlg.UnitEdit(0), "kV");
+        dlg.ApplyButton()->click();
+        EXPECT_EQ(log.hints, std::vector<int>{kRefreshScaling});
+        EXPECT_EQ(infoRows.GetRowText(0, 0).toStdString(), Head().GetAnalogChannelName(0, 0, 0) + "[kV]");
+        EXPECT_TRUE(rowText(controlRows).contains("kV")) << rowText(controlRows).toStdString();
+        dlg.CancelButton()->click();
+    }));
+    Doc().RemoveView(&log);
+}
+
+// An XY window on the same recording is kept on the same signal too.
 
 // An XY window on the same recording is kept on the same signal too.
 TEST_F(ChannelSettingsKey, RatioKeepsAnXyWindowOnTheSameSignal)
@@ -260,7 +352,25 @@ TEST_F(ChannelSettingsKey, PhrasesComeFromTheFileBesideTheProgram)
         CCommentEdit* comment = dlg.CommentEdit(0);
         Type(comment, "ab");
         comment->setCursorPosition(1);
-        comment->OnPhraseCommand(35220, false);  // Motor's "rpm" goes in at the caret
+        // A right click shows the file's groups under "&Fix"; Motor's "rpm" goes in at the caret.
+        QStringList groups;
+        QTimer::singleShot(0, comment, [&groups] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction* a : menu->actions())
+                if (a->text() == "&Fix" && a->menu())
+                    for (QAction* group : a->menu()->actions()) {
+                        groups << group->text();
+                        if (group->text() == "Motor" && group->menu() && !group->menu()->actions().isEmpty())
+                            group->menu()->actions().front()->trigger();
+                    }
+            menu->close();
+        });
+        const QPoint at(5, 5);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, comment->mapToGlobal(at));
+        QApplication::sendEvent(comment, &event);
+        EXPECT_EQ(groups, QStringList({"Power", "Motor"}));
         EXPECT_EQ(comment->text(), "arpmb");
         dlg.CancelButton()->click();
     }));
@@ -291,6 +401,7 @@ TEST_F(ChannelSettingsKey, MenuItemEditsReachTheFileOnlyByOverwrite)
         Type(dlg.Spin(0, CChannelSettingsDlg::SpinRatio)->GetEdit(), "2");
         Type(dlg.Spin(0, CChannelSettingsDlg::SpinOffset)->GetEdit(), "1");
         Type(dlg.CommentEdit(0), "c");
+        Type(dlg.UnitEdit(0), "V");
         dlg.OkButton()->click();
     }));
     EXPECT_EQ(Head().GetChannelComment(0, 0, false), "c");
@@ -298,8 +409,15 @@ TEST_F(ChannelSettingsKey, MenuItemEditsReachTheFileOnlyByOverwrite)
     ASSERT_TRUE(Doc().RewriteHeader());
     const QByteArray written = FileBytes();
     EXPECT_NE(written, original);
-    EXPECT_TRUE(written.contains("2.0000E+00"));
-    EXPECT_FALSE(original.contains("2.0000E+00"));
+    // The cells of channel 1's "HC" block.
+    const auto cell = [&written, this](int n) {
+        return written.mid(channelBlock * 512 + 12 * n, 12).replace('\0', ' ').trimmed().toStdString();
+    };
+    EXPECT_EQ(cell(17), "c");
+    EXPECT_EQ(cell(22), "V");
+    EXPECT_EQ(cell(23), "2.0000E+00");
+    EXPECT_EQ(cell(24), "1.0000E+00");
+    EXPECT_FALSE(std::filesystem::exists(HeaderJournalPath(recording)));
 }
 
 TEST_F(ChannelSettingsKey, OverwriteAfterCancelWritesNoEdit)

@@ -24,7 +24,7 @@ TEST_P(UserScalingTest, AnalogAndPulseChannelsAlike)
 {
     const auto& c = GetParam();
     auto h = NewHeader(DataFormat14);
-    h->ScalingMethod = c.method;
+    h->AnalogCh[3].TwoPoint = c.method;  // format 14 keeps the method per channel
     h->SetScalingOn(0, 3, c.on);
     h->SetScalingRatio(0, 3, c.ratio);
     h->SetScalingOffset(0, 3, c.offset);
@@ -57,21 +57,70 @@ INSTANTIATE_TEST_SUITE_P(
                       UserScalingCase{"SecondNotationAlsoOn", 0, 2, 4.0, 0.5, 1, 3, 2, 5, 4.0, 0.5}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(UserScaling, PulseRatioFollowsTheRecordsFlagForItsMode)
+// Which method an analog channel's scaling takes: its own record's where the recording keeps one per
+// channel (the 6121's channel blocks, formats 13 and 14), the file's elsewhere. Ratio 2.5 and offset -1 are
+// stored; the points (1, 3) and (2, 5) give ratio 2 and offset 1.
+TEST(UserScaling, MethodComesFromTheChannelWhereTheRecordingKeepsItThere)
+{
+    struct Case {
+        const char* name;
+        int format;
+        const char* parameterTag;
+        int fileMethod, channelMethod;
+        double ratio, offset;
+    };
+    const Case cases[] = {
+        {"6121 ratio typed over the file's two-point", DataFormat1, "HPF6121_1", 1, 0, 2.5, -1.0},
+        {"6121 loaded two-point", DataFormat1, "HPF6121_1", 1, 1, 2.0, 1.0},
+        {"joined 6121", DataFormat10, "HPF6121_1", 1, 0, 2.5, -1.0},
+        {"6112 two-point file", DataFormat1, "HPF6112_1", 1, 0, 2.0, 1.0},
+        {"6112 ratio file", DataFormat1, "HPF6112_1", 0, 1, 2.5, -1.0},
+        {"format 13 two-point channel", DataFormat13, "HPF6123_01", 0, 1, 2.0, 1.0},
+        {"format 14 ratio channel", DataFormat14, "", 1, 0, 2.5, -1.0},
+        {"format 11 two-point file", DataFormat11, "HPF6117_21", 1, 0, 2.0, 1.0},
+        {"format 2 ratio file", DataFormat2, "", 0, 1, 2.5, -1.0},
+    };
+    for (const Case& c : cases) {
+        auto h = NewHeader(c.format);
+        if (*c.parameterTag)
+            test::Put(*h, BlockGroup::Parameter, 0, BlockBuilder(c.parameterTag));
+        h->ScalingMethod = c.fileMethod;
+        AnalogChInfo& r = h->AnalogCh[2];
+        r.TwoPoint = c.channelMethod;
+        r.ScalingOn = 1;
+        r.ScalingRatio = 2.5;
+        r.ScalingOffset = -1.0;
+        r.ScalingInput1 = 1;
+        r.ScalingOutput1 = 3;
+        r.ScalingInput2 = 2;
+        r.ScalingOutput2 = 5;
+        EXPECT_DOUBLE_EQ(h->GetScalingRatio(0, 2), c.ratio) << c.name;
+        EXPECT_DOUBLE_EQ(h->GetScalingOffset(0, 2), c.offset) << c.name;
+    }
+}
+
+// A pulse channel's ratio and offset come from one line: the record's flag for its mode decides both,
+// whatever the file says.
+TEST(UserScaling, PulseRatioAndOffsetFollowTheRecordsFlagForItsMode)
 {
     auto h = NewHeader(DataFormat14);
     PulseChInfo& p = h->PulseCh[0];
     p.ScalingOn = 1;
     p.ScalingRatio = 7.0;
+    p.ScalingOffset = 4.0;
     p.ScalingInput1 = 0;
-    p.ScalingOutput1 = 0;
+    p.ScalingOutput1 = 1;
     p.ScalingInput2 = 1;
     p.ScalingOutput2 = 3;
     p.Mode = 1;
     p.TwoPointCount = 1;
+    h->ScalingMethod = 1;
     EXPECT_DOUBLE_EQ(h->GetPulseScalingRatio(0, 0), 7.0);  // revolution mode reads the second flag
+    EXPECT_DOUBLE_EQ(h->GetPulseScalingOffset(0, 0), 4.0);
     p.TwoPointRevolution = 1;
-    EXPECT_DOUBLE_EQ(h->GetPulseScalingRatio(0, 0), 3.0);
+    h->ScalingMethod = 0;
+    EXPECT_DOUBLE_EQ(h->GetPulseScalingRatio(0, 0), 2.0);
+    EXPECT_DOUBLE_EQ(h->GetPulseScalingOffset(0, 0), 1.0);
 }
 
 TEST(UserScaling, InversionAndConversionAccessors)

@@ -7,13 +7,21 @@
 #include "platform/color_list_ctrl.h"
 #include "platform/tool_bar_ex.h"
 #include "tools/info_dlg.h"
+#include "tools/rng_csr_dlg.h"
 #include "views/wave/wave_view.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QImage>
+#include <QMdiArea>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace quon {
 namespace {
@@ -101,13 +109,133 @@ TEST_F(InfoDlgTest, ShowsTheRecordingOnItsTabs)
     // Without a waveform window only the cleared, disabled status tab shows.
     dlg->SelectTab(CInfoDlg::TabAnalog);
     m_child->close();
-    QTest::qWait(10);
-    dlg->UpdateContents(false);
+    QTest::qWait(20);
     EXPECT_EQ(dlg->windowTitle().toStdString(), "Waveform Info.");
     EXPECT_EQ(dlg->CurrentTab(), CInfoDlg::TabStatus);
     EXPECT_EQ(dlg->List(CInfoDlg::TabStatus)->GetRowCount(), 0);
     EXPECT_FALSE(dlg->Tabs()->isEnabled());
     EXPECT_FALSE(dlg->List(CInfoDlg::TabStatus)->isEnabled());
+}
+
+// The window shows whichever window is active: a time-axis window with its channels' colours, an XY or a
+// logging window with plain swatches, another recording's window with that recording; a placeholder (FFT)
+// window clears it.
+TEST_F(InfoDlgTest, FollowsTheActiveWindowOfEveryKind)
+{
+    StartProgram(test::Make6121(Fixture()).Build());
+    CInfoDlg* dlg = Open();
+    ASSERT_TRUE(dlg);
+    const CColorListCtrl& analog = *dlg->List(CInfoDlg::TabAnalog);
+    const auto swatches = [&analog] {
+        std::vector<ColorRef> colours;
+        for (int r = 0; r < analog.GetRowCount(); ++r)
+            colours.push_back(analog.GetRowItem(r)->colour);
+        return colours;
+    };
+    const std::vector<ColorRef> viewColours = {m_view->GetAnalogColor(0, 0), m_view->GetAnalogColor(0, 1)};
+    const std::vector<ColorRef> plain(2, analog.GetBkColor());
+    ASSERT_NE(viewColours, plain);
+    ASSERT_EQ(swatches(), viewColours);
+    const auto settle = [] { QTest::qWait(20); };
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        std::function<bool()> active;
+        std::vector<ColorRef> colours;
+    };
+    const Step steps[] = {
+        {"XY window (Ctrl+X)", [this] { QTest::keyClick(m_frame, Qt::Key_X, Qt::ControlModifier); },
+         [this] { return m_frame->GetActiveXyView() != nullptr; }, plain},
+        {"logging window (Ctrl+L)", [this] { QTest::keyClick(m_frame, Qt::Key_L, Qt::ControlModifier); },
+         [this] { return m_frame->GetActiveLoggingView() != nullptr; }, plain},
+        {"time-axis window", [this] { m_frame->GetMdiArea()->setActiveSubWindow(m_child); },
+         [this] { return m_frame->GetActiveWaveView() == m_view; }, viewColours},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        ASSERT_TRUE(QTest::qWaitFor(step.active)) << step.what;
+        settle();
+        EXPECT_EQ(dlg->windowTitle().toStdString(), "Waveform Info. <A0001.MEM>") << step.what;
+        EXPECT_TRUE(dlg->Tabs()->isEnabled()) << step.what;
+        EXPECT_EQ(dlg->List(CInfoDlg::TabStatus)->GetRowCount(), 19) << step.what;
+        EXPECT_EQ(analog.GetRowText(1, 1).toStdString(), "Flat") << step.what;
+        EXPECT_EQ(swatches(), step.colours) << step.what;
+    }
+
+    // Another recording's time-axis window: its own lists.
+    test::Recording6121 other = Fixture();
+    other.comments = {"Other", "Flat"};
+    const std::string path = m_dir.filePath(QStringLiteral("B0001.MEM")).toStdString();
+    ASSERT_TRUE(test::WriteFile(path, test::Make6121(other).Build()));
+    ASSERT_TRUE(m_app->OpenDocumentFile(path));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_frame->GetActiveWaveView() && m_frame->GetActiveWaveView() != m_view; }));
+    settle();
+    EXPECT_EQ(dlg->windowTitle().toStdString(), "Waveform Info. <B0001.MEM>");
+    EXPECT_EQ(analog.GetRowText(0, 1).toStdString(), "Other");
+
+    // The FFT placeholder window shows no recording's header.
+    m_frame->Action(32778)->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_frame->GetActiveFrameType() == FrameFft; }));
+    settle();
+    EXPECT_EQ(dlg->windowTitle().toStdString(), "Waveform Info.");
+    EXPECT_EQ(dlg->List(CInfoDlg::TabStatus)->GetRowCount(), 0);
+    EXPECT_FALSE(dlg->Tabs()->isEnabled());
+}
+
+// Rendered offscreen into PNGs, as a user would see them: the Analog tab's swatches in the view's colours,
+// the status rows' first cells as raised buttons, and the section window's fields on the window colour.
+// Pixels are sampled where the widgets report their parts.
+TEST_F(InfoDlgTest, RenderedWindowsShowSwatchesButtonCellsAndFieldColours)
+{
+    StartProgram(test::Make6121(Fixture()).Build());
+    CInfoDlg* dlg = Open();
+    ASSERT_TRUE(dlg);
+    const auto render = [this](QWidget& window, const char* name) {
+        const QString file = m_dir.filePath(QString::fromLatin1(name));
+        EXPECT_TRUE(window.grab().save(file, "PNG")) << name;
+        return QImage(file);
+    };
+    const auto at = [](const QImage& image, QWidget& window, const CColorListCtrl& list, QPoint p) {
+        return image.pixel(list.viewport()->mapTo(&window, p)) & 0xFFFFFFu;
+    };
+    const auto rgb = [](const QColor& c) { return c.rgb() & 0xFFFFFFu; };
+
+    dlg->SelectTab(CInfoDlg::TabAnalog);
+    const CColorListCtrl& analog = *dlg->List(CInfoDlg::TabAnalog);
+    QImage image = render(*dlg, "info_analog.png");
+    ASSERT_FALSE(image.isNull());
+    for (int row = 0; row < analog.GetRowCount(); ++row) {
+        const QRect swatch = analog.GetRowLayout(row).swatch;
+        ASSERT_FALSE(swatch.isEmpty()) << row;
+        const ColorRef c = m_view->GetAnalogColor(0, row);
+        // Beside the glyph, which runs through the swatch's middle rows.
+        EXPECT_EQ(at(image, *dlg, analog, swatch.topLeft() + QPoint(2, 2)), rgb(QColor(RedOf(c), GreenOf(c), BlueOf(c))))
+            << row;
+        EXPECT_EQ(at(image, *dlg, analog, swatch.topLeft()), 0u) << row;  // a plain outline
+    }
+
+    dlg->SelectTab(CInfoDlg::TabStatus);
+    const CColorListCtrl& status = *dlg->List(CInfoDlg::TabStatus);
+    image = render(*dlg, "info_status.png");
+    const QPalette& pal = status.palette();
+    ASSERT_NE(pal.color(QPalette::Light), pal.color(QPalette::Dark));
+    const QRect button = status.GetRowLayout(0).swatch;
+    ASSERT_FALSE(button.isEmpty());
+    EXPECT_EQ(at(image, *dlg, status, button.topLeft() + QPoint(1, 1)), rgb(pal.color(QPalette::Light)));
+    EXPECT_EQ(at(image, *dlg, status, button.bottomRight() - QPoint(1, 1)), rgb(pal.color(QPalette::Dark)));
+    EXPECT_EQ(at(image, *dlg, status, button.bottomRight()), rgb(pal.color(QPalette::Shadow)));
+
+    QTest::keyClick(m_frame, Qt::Key_R, Qt::ControlModifier);
+    auto* rng = m_frame->ToolDlg(ToolDlgRngCsr);
+    ASSERT_TRUE(rng->IsCreated());
+    image = render(*rng, "section.png");
+    for (int id : {CRngCsrDlg::IDC_FIELD_START, CRngCsrDlg::IDC_FIELD_END, CRngCsrDlg::IDC_FIELD_DIFF}) {
+        auto* field = rng->findChild<QPlainTextEdit*>(QString::number(id));
+        ASSERT_TRUE(field);
+        const QPoint corner = field->viewport()->mapTo(rng, QPoint(2, field->viewport()->height() - 3));
+        EXPECT_EQ(image.pixel(corner) & 0xFFFFFFu, rgb(rng->palette().color(QPalette::Active, QPalette::Base))) << id;
+    }
 }
 
 TEST_F(InfoDlgTest, RmsRecordingShowsInterval)
@@ -154,23 +282,34 @@ TEST_F(InfoDlgTest, TabKeysCopiesAndStoredWidths)
     QTest::keyClick(dlg, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(dlg->CurrentTab(), CInfoDlg::TabFile);
 
-    // Copy: the header line and the selected rows.
+    // Right-clicks in the list: plain "&Copy" puts the header line and the selected rows on the clipboard,
+    // with Ctrl "&Copy Cell" the cell under the pointer.
     dlg->SelectTab(CInfoDlg::TabStatus);
     CColorListCtrl* status = dlg->List(CInfoDlg::TabStatus);
     status->setCurrentIndex(status->model()->index(0, 0));
-    QMenu* menu = dlg->BuildContextMenu(false, QPoint(5, 5));
+    const auto rightClick = [dlg, status](int row, Qt::KeyboardModifiers keys) {
+        const QPoint at = status->visualRect(status->model()->index(row, 0)).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, status->viewport()->mapToGlobal(at), keys);
+        QApplication::sendEvent(status->viewport(), &event);
+        QMenu* shown = nullptr;
+        for (QMenu* m : dlg->findChildren<QMenu*>())
+            if (m->isVisible())
+                shown = m;
+        return shown;
+    };
+    QMenu* menu = rightClick(0, Qt::NoModifier);
+    ASSERT_TRUE(menu);
     ASSERT_EQ(menu->actions().size(), 2);
+    EXPECT_EQ(menu->actions()[0]->text().toStdString(), "&Copy");
     menu->actions()[0]->trigger();
-    delete menu;
+    menu->close();
     EXPECT_EQ(dlg->LastCopiedText(), "Item\tContents\r\nMachine\t" + status->GetRowText(0, 1) + "\r\n");
-    // Ctrl+right-click: the cell under the pointer.
-    const QRect cell = status->visualRect(status->model()->index(2, 0));
-    const QPoint at = status->viewport()->mapTo(dlg, cell.center());
-    menu = dlg->BuildContextMenu(true, at);
+    menu = rightClick(2, Qt::ControlModifier);
+    ASSERT_TRUE(menu);
     ASSERT_EQ(menu->actions().size(), 1);
     EXPECT_EQ(menu->actions()[0]->text().toStdString(), "&Copy Cell");
     menu->actions()[0]->trigger();
-    delete menu;
+    menu->close();
     EXPECT_EQ(dlg->LastCopiedText().toStdString(), "Function");
 
     // Widths and the tab are written on close.

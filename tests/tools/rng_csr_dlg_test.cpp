@@ -6,6 +6,7 @@
 #include "formats/wave_head_info.h"
 #include "platform/tool_bar_ex.h"
 #include "tools/rng_csr_dlg.h"
+#include "views/core/xy_view_services.h"
 #include "views/wave/wave_view.h"
 
 #include <QApplication>
@@ -99,9 +100,8 @@ TEST_F(RngCsrDlgTest, KeyAndButtonOpenTheWindowWhichClearsWithoutAWaveformWindow
     ASSERT_TRUE(dlg->isVisible());
 
     m_child->close();
-    QTest::qWait(10);
+    QTest::qWait(20);
     ASSERT_EQ(m_frame->GetActiveWaveView(), nullptr);
-    dlg->UpdateContents();
     EXPECT_EQ(dlg->windowTitle().toStdString(), "Section Cursor");
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(dlg->FieldText(i), "---") << i;
@@ -158,6 +158,58 @@ TEST_F(RngCsrDlgTest, SpinsStayInsideTheRecordAndTheDisplayRange)
     ClickSpin(*dlg, CRngCsrDlg::IDC_SPIN_BOTH, true);
     EXPECT_EQ(ViewSection(), Sec(r.first + 1, r.first + 51));
     EXPECT_EQ(dlg->FieldText(2), "50\r\npoint");
+}
+
+// Each spin redraws the view's section: its start marker moves with it.
+TEST_F(RngCsrDlgTest, SpinsRedrawTheViewsSection)
+{
+    Start();
+    m_view->Settings().saveMarker = true;
+    CRngCsrDlg* dlg = Open();
+    ASSERT_TRUE(dlg);
+    const ViewRecordRange r = m_view->GetRecordRange();
+    Section(static_cast<std::uint32_t>(r.first) + 10, static_cast<std::uint32_t>(r.last) - 10, dlg);
+    const Rect before = m_view->Markers().sectionStartRect;
+    ASSERT_FALSE(before.IsEmpty());
+    // Enough samples that the marker moves by whole pixels whatever the time axis's scale.
+    const int steps = static_cast<int>((r.last - r.first) / 20);
+    for (int i = 0; i < steps; ++i)
+        ClickSpin(*dlg, CRngCsrDlg::IDC_SPIN_START, true);
+    EXPECT_EQ(ViewSection(), Sec(r.first + 10 + steps, r.last - 10));
+    EXPECT_GT(m_view->Markers().sectionStartRect.left, before.left);
+}
+
+// A logging window shows its reference time-axis window's section, which the window moves; an XY window
+// has no section, so the window clears.
+TEST_F(RngCsrDlgTest, FollowsALoggingWindowsReferenceAndClearsForAnXyWindow)
+{
+    Start();
+    CRngCsrDlg* dlg = Open();
+    ASSERT_TRUE(dlg);
+    Section(100, 300, dlg);
+    QTest::keyClick(m_frame, Qt::Key_L, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_frame->GetActiveLoggingView() != nullptr; }));
+    ASSERT_EQ(m_frame->GetActiveLoggingView()->GetReferenceWaveView(), static_cast<IWaveView*>(m_view));
+    QTest::qWait(20);
+    // A logging window lends no document title to the caption.
+    EXPECT_EQ(dlg->windowTitle().toStdString(), "Section Cursor");
+    EXPECT_EQ(dlg->FieldText(0), "100\r\npoint");
+    EXPECT_EQ(dlg->FieldText(3), "201 data");
+    ClickSpin(*dlg, CRngCsrDlg::IDC_SPIN_END, true);
+    EXPECT_EQ(ViewSection(), Sec(100, 301));
+    EXPECT_EQ(dlg->FieldText(1), "301\r\npoint");
+    QMenu* menu = RightClick(*dlg, Field(*dlg, CRngCsrDlg::IDC_FIELD_START));
+    ASSERT_TRUE(menu);
+    Item(menu, "To &Start point")->trigger();
+    menu->close();
+    EXPECT_EQ(ViewSection(), Sec(0, 301));
+
+    QTest::keyClick(m_frame, Qt::Key_X, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_frame->GetActiveXyView() != nullptr; }));
+    QTest::qWait(20);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(dlg->FieldText(i), "---") << i;
+    EXPECT_FALSE(dlg->findChild<QWidget*>(QString::number(CRngCsrDlg::IDC_SPIN_START))->isEnabled());
 }
 
 TEST_F(RngCsrDlgTest, MenuMovesTheChosenEnd)
@@ -280,8 +332,7 @@ TEST_F(RngCsrDlgTest, FieldsShowTheWindowColourWhenEnabled)
     ASSERT_NE(dlg->palette().color(QPalette::Active, QPalette::Base), dlg->palette().color(QPalette::Active, QPalette::Button));
     EXPECT_EQ(background(), field->palette().color(QPalette::Active, QPalette::Base));
     m_child->close();
-    QTest::qWait(10);
-    dlg->UpdateContents();
+    QTest::qWait(20);
     ASSERT_FALSE(field->isEnabled());
     EXPECT_EQ(background(), dlg->palette().color(QPalette::Active, QPalette::Button));
 }

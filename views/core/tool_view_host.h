@@ -7,6 +7,7 @@
 
 namespace quon {
 
+class ILoggingView;
 class IWaveView;
 class IXyView;
 
@@ -15,6 +16,8 @@ public:
     virtual ~IToolViewHost() = default;
     virtual IWaveView* GetActiveWaveView() const = 0;
     virtual IXyView* GetActiveXyView() const = 0;
+    // The view of the active logging window; null while another kind of window or none is active.
+    virtual ILoggingView* GetActiveLoggingView() const { return nullptr; }
     virtual IMessageSink& GetToolDlgMessages() = 0;
     // Opens the time-axis cursor window (with its refresh) when it has no window.
     virtual void EnsureCsrDlgOpen() = 0;

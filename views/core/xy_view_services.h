@@ -68,6 +68,10 @@ public:
     virtual ViewRecordRange GetRecordRange() const = 0;
     virtual void ResetList() = 0;
     virtual void RebuildColumns() = 0;
+    // What the tool windows follow while a logging window is active: its recording and the active pane of
+    // its reference time-axis window (null without one).
+    virtual CQuonDoc* GetDocument() const { return nullptr; }
+    virtual IWaveView* GetReferenceWaveView() { return nullptr; }
 };
 
 class IFftView {

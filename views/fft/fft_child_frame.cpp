@@ -25,7 +25,6 @@ CFftChildFrame::CFftChildFrame(std::shared_ptr<void> owner) : owner_(std::move(o
     refresh_->setStatusTip(QStringLiteral("Update waveform screen"));
     refresh_->setEnabled(false);
     toolBar_ = new CToolBarEx(inner_);
-    toolBar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
     const int buttons[] = {32878};
     toolBar_->Create(inner_, 296, buttons, [this](int) { return refresh_; });
 

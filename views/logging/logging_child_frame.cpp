@@ -34,14 +34,13 @@ constexpr int kToolButtons[] = {ID_LOGGING_SHOW_CH, 0, ID_LOGGING_THIN_COMBO, 0,
 
 struct ButtonText {
     int id;
-    const char* glyph;
     const char* tip;
 };
 constexpr ButtonText kButtonTexts[] = {
-    {ID_LOGGING_SHOW_CH, "CH", "Show CH"},          {ID_LOGGING_SELECT_REF, "Ref", "Select reference window"},
-    {33514, "A", "To Cursor A"},                    {33515, "B", "To Cursor B"},
-    {33516, "S", "To Section Start"},               {33517, "E", "To Section End"},
-    {33518, "P", "To Search Point"},
+    {ID_LOGGING_SHOW_CH, "Show CH"},  {ID_LOGGING_SELECT_REF, "Select reference window"},
+    {33514, "To Cursor A"},           {33515, "To Cursor B"},
+    {33516, "To Section Start"},      {33517, "To Section End"},
+    {33518, "To Search Point"},
 };
 
 QIcon IconOf(const CIconStatusBar& bar, int number)
@@ -97,7 +96,6 @@ CLoggingChildFrame::CLoggingChildFrame(IFrameHost& host, IDocumentHost* docHost,
     for (const ButtonText& b : kButtonTexts) {
         QAction* a = view_->Action(b.id);
         a->setToolTip(QString::fromLatin1(b.tip));
-        a->setIconText(QString::fromLatin1(b.glyph));
     }
     for (int id : {kCmdLoggingToolBar, kCmdLoggingStatusBar}) {
         auto* a = new QAction(QString::fromLatin1(id == kCmdLoggingToolBar ? "&Logging Toolbar" : "&Logging Status Bar"), this);
@@ -106,7 +104,6 @@ CLoggingChildFrame::CLoggingChildFrame(IFrameHost& host, IDocumentHost* docHost,
         actions_[id] = a;
     }
     toolBar_ = new CToolBarEx(inner_);
-    toolBar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
     toolBar_->setMovable(true);
     combo_ = new QComboBox(toolBar_);
     combo_->setObjectName(QString::number(ID_LOGGING_THIN_COMBO));

@@ -86,7 +86,8 @@ public:
     bool IsActivePane() const override { return true; }
 
     // ---- The view's own operations
-    IWaveView* GetReferenceWaveView();
+    IWaveView* GetReferenceWaveView() override;
+    CQuonDoc* GetDocument() const override { return &doc_; }
     QMdiSubWindow* ReferenceFrame() const { return reference_; }
     // False (message 15231 shown, the frame asked to close) when the list refuses the row count.
     bool ResetItemCount();

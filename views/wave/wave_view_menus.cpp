@@ -1,6 +1,7 @@
 #include "views/wave/wave_view_menus.h"
 
 #include "platform/color_menu.h"
+#include "resources/icons/command_icons.h"
 #include "views/wave/wave_child_frame.h"
 #include "views/wave/wave_view.h"
 
@@ -532,6 +533,7 @@ QAction* CWaveViewMenus::AddItem(QMenu* menu, int id, const char* text)
     auto* action = new QAction(QString::fromLatin1(text), menu);
     action->setObjectName(QString::number(id));
     action->setData(id);
+    ApplyCommandIcon(*action, id);
     menu->addAction(action);
     connect(action, &QAction::triggered, this, [this, id] { Run(id); });
     return action;

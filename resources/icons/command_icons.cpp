@@ -1,0 +1,211 @@
+#include "resources/icons/command_icons.h"
+
+#include <QAction>
+#include <QFile>
+#include <QGuiApplication>
+#include <QIconEngine>
+#include <QPainter>
+#include <QPalette>
+#include <QPixmapCache>
+#include <QSvgRenderer>
+
+#include <algorithm>
+
+namespace quon {
+namespace {
+
+constexpr CommandIconEntry kCommandIcons[] = {
+    // The main toolbar
+    {57601, "document-open", "open"},
+    {32951, nullptr, "convert_all"},
+    {32952, nullptr, "convert_cursors"},
+    {33306, nullptr, "batch_convert"},
+    {33754, nullptr, "template_auto"},
+    {33704, nullptr, "template_load"},
+    {33705, nullptr, "template_save"},
+    {33411, nullptr, "screen_print"},
+    {33409, nullptr, "detail_print"},
+    {32775, nullptr, "wave_window"},
+    {32776, nullptr, "logging_window"},
+    {32777, nullptr, "xy_window"},
+    {32778, nullptr, "fft_window"},
+    {32788, nullptr, "time_cursor"},
+    {33445, nullptr, "volt_cursor"},
+    {33495, nullptr, "xy_cursor"},
+    {32795, nullptr, "section_cursor"},
+    {32797, nullptr, "wave_info"},
+    {32819, nullptr, "search"},
+    {32820, nullptr, "calculation"},
+    {32818, nullptr, "wave_control"},
+    {33661, nullptr, "execute_tool"},
+    {57665, "application-exit", "exit"},
+    // The time-axis window's toolbar
+    {33108, "zoom-out", "zoom_out"},
+    {33107, "zoom-in", "zoom_in"},
+    {32826, nullptr, "mode_cursor_a"},
+    {32827, nullptr, "mode_cursor_b"},
+    {32828, nullptr, "mode_section_start"},
+    {32829, nullptr, "mode_section_end"},
+    {32831, nullptr, "mode_comment"},
+    {32832, nullptr, "mode_zoom"},
+    {32962, nullptr, "show_cursor_a"},
+    {32963, nullptr, "show_cursor_b"},
+    {33436, nullptr, "show_volt_cursor_a"},
+    {33437, nullptr, "show_volt_cursor_b"},
+    {33579, nullptr, "graph_settings"},
+    {32823, nullptr, "split_window"},
+    {32878, "view-refresh", "refresh"},
+    // The XY window's toolbar
+    {33444, nullptr, "xy_volt_cursors"},
+    {33443, nullptr, "xy_trace_cursors"},
+    {33442, nullptr, "xy_hide_cursors"},
+    {33460, nullptr, "synthesis_range"},
+    // The logging window's toolbar
+    {33372, nullptr, "show_channels"},
+    {33583, nullptr, "reference_window"},
+    {33514, nullptr, "jump_cursor_a"},
+    {33515, nullptr, "jump_cursor_b"},
+    {33516, nullptr, "jump_section_start"},
+    {33517, nullptr, "jump_section_end"},
+    {33518, nullptr, "jump_search_point"},
+    // Usual actions of the menus
+    {33412, "document-print-preview", "print_preview"},
+    {33410, "document-print-preview", "print_preview"},
+    {33498, "document-page-setup", "page_setup"},
+    {33448, "document-page-setup", "page_setup"},
+    {33449, "document-page-setup", "page_setup"},
+    {57606, "printer", "printer"},
+    {33077, "document-save", "save"},
+    {33175, "zoom-fit-best", "zoom_fit"},
+    {33116, "window-close", "window_close"},
+    {33757, "help-contents", "help"},
+    {57664, "help-about", "about"},
+};
+
+struct ResourceIconEntry {
+    int id;
+    const char* file;
+};
+constexpr ResourceIconEntry kResourceIcons[] = {
+    {134, "section_start"},
+    {135, "section_end"},
+};
+constexpr int kAppIconIds[] = {90, 436};
+constexpr int kAppIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
+
+// Renders one SVG with its "currentColor" ink in the palette's text colour of the mode asked for. A
+// disabled icon is the shape alone in the disabled text colour, as the desktop shows disabled items.
+class CLineIconEngine final : public QIconEngine {
+public:
+    explicit CLineIconEngine(QString path) : path_(std::move(path)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal scale = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+        const QPixmap image = pixmap(rect.size() * scale, mode, state);
+        painter->drawPixmap(rect, image);
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override
+    {
+        if (size.isEmpty())
+            return {};
+        const QPalette palette = QGuiApplication::palette();
+        const QColor ink = mode == QIcon::Disabled ? palette.color(QPalette::Disabled, QPalette::WindowText)
+                           : mode == QIcon::Selected ? palette.color(QPalette::Active, QPalette::HighlightedText)
+                                                     : palette.color(QPalette::Active, QPalette::WindowText);
+        const QString key = QStringLiteral("quon-icon:%1:%2x%3:%4:%5")
+                                .arg(path_)
+                                .arg(size.width())
+                                .arg(size.height())
+                                .arg(ink.rgba())
+                                .arg(mode == QIcon::Disabled ? 1 : 0);
+        QPixmap cached;
+        if (QPixmapCache::find(key, &cached))
+            return cached;
+        QByteArray svg = Source();
+        svg.replace("currentColor", ink.name(QColor::HexRgb).toLatin1());
+        QSvgRenderer renderer(svg);
+        if (!renderer.isValid())
+            return {};
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            renderer.render(&p, QRectF(QPointF(0, 0), QSizeF(size)));
+            if (mode == QIcon::Disabled) {
+                p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+                p.fillRect(image.rect(), ink);
+            }
+        }
+        QPixmap result = QPixmap::fromImage(std::move(image));
+        QPixmapCache::insert(key, result);
+        return result;
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {QSize(16, 16), QSize(24, 24)}; }
+    QIconEngine* clone() const override { return new CLineIconEngine(path_); }
+    QString key() const override { return QStringLiteral("QuonLineIcon"); }
+    bool isNull() override { return Source().isEmpty(); }
+
+private:
+    QByteArray Source() const
+    {
+        QFile file(path_);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QString path_;
+};
+
+}  // namespace
+
+std::span<const CommandIconEntry> CommandIconTable() { return kCommandIcons; }
+
+QIcon LineIcon(const char* file)
+{
+    const QString path = QStringLiteral(":/icons/%1.svg").arg(QLatin1String(file));
+    if (!QFile::exists(path))
+        return {};
+    return QIcon(new CLineIconEngine(path));
+}
+
+QIcon CommandIcon(int commandId)
+{
+    const auto* end = std::end(kCommandIcons);
+    const auto* it = std::find_if(std::begin(kCommandIcons), end, [commandId](const auto& e) { return e.id == commandId; });
+    if (it == end)
+        return {};
+    const QIcon own = LineIcon(it->file);
+    return it->themeName ? QIcon::fromTheme(QLatin1String(it->themeName), own) : own;
+}
+
+void ApplyCommandIcon(QAction& action, int commandId)
+{
+    const QIcon icon = CommandIcon(commandId);
+    if (icon.isNull())
+        return;
+    action.setIcon(icon);
+    action.setIconVisibleInMenu(true);
+}
+
+QIcon ResourceIcon(int resourceId)
+{
+    if (std::find(std::begin(kAppIconIds), std::end(kAppIconIds), resourceId) != std::end(kAppIconIds))
+        return AppIcon();
+    for (const ResourceIconEntry& e : kResourceIcons)
+        if (e.id == resourceId)
+            return LineIcon(e.file);
+    return {};
+}
+
+QIcon AppIcon()
+{
+    QIcon icon;
+    for (int size : kAppIconSizes)
+        icon.addFile(QStringLiteral(":/icons/app/quonview-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
+}  // namespace quon
