@@ -482,9 +482,16 @@ bool PlotXyPair(CWaveRaster& raster, const XyPlotInput& in, const XyPlotHooks& h
             const std::uint8_t* px = cx.first + s * static_cast<std::int64_t>(cx.stride);
             const std::uint8_t* py = cy.first + s * static_cast<std::int64_t>(cy.stride);
             const auto sx = static_cast<std::ptrdiff_t>(cx.stride), sy = static_cast<std::ptrdiff_t>(cy.stride);
+            // Neighbouring samples often hold the same codes, and so the same dot.
+            std::uint32_t lastCodes = 0xFFFFFFFFu;
             for (int j = 0; j < n; ++j) {
-                const int x = tableX[Load16(cx, px + j * sx)];
-                const int y = tableY[Load16(cy, py + j * sy)];
+                const std::uint16_t codeX = Load16(cx, px + j * sx), codeY = Load16(cy, py + j * sy);
+                const std::uint32_t codes = std::uint32_t{codeX} << 16 | codeY;
+                if (codes == lastCodes && j > 0)
+                    continue;
+                lastCodes = codes;
+                const int x = tableX[codeX];
+                const int y = tableY[codeY];
                 if (x >= dots.left && x < dots.right && y >= dots.top && y < dots.bottom)
                     bits[y * stride + x] = dotPixel;
             }
@@ -507,6 +514,10 @@ bool PlotXyPair(CWaveRaster& raster, const XyPlotInput& in, const XyPlotHooks& h
             const std::uint32_t pixel = CWaveRaster::ToPixel(color);
             for (int j = 0; j < n; ++j) {
                 const int x = bx[static_cast<std::size_t>(j)], y = by[static_cast<std::size_t>(j)];
+                // A segment of no length where the last one ended adds nothing: that point is set already
+                // (or, on paper, such a segment draws nothing). The range's first point is drawn.
+                if (x == prevX && y == prevY && (j > 0 || s != first))
+                    continue;
                 if (direct && InClip(fast, x, y) && InClip(fast, prevX, prevY)) {
                     if (prevX < x)
                         DirectLine(raster, prevX, prevY, x, y, pixel, in.endPixel);
