@@ -1,6 +1,6 @@
 #include "settings/wave_disp_range_dlg.h"
 
-#include "platform/message_box_sink.h"
+#include "settings/dialog_parts.h"
 
 #include <QDialogButtonBox>
 #include <QEvent>
@@ -31,18 +31,7 @@ CWaveDispRangeDlg::CWaveDispRangeDlg(QWidget* parent) : QDialog(parent)
         label->setBuddy(edits[i]);
         edits[i]->installEventFilter(this);
         times[i]->setMinimumWidth(140);
-        auto* column = new QVBoxLayout;
-        column->setSpacing(0);
-        for (int up = 1; up >= 0; --up) {
-            auto* b = new QToolButton(this);
-            b->setArrowType(up ? Qt::UpArrow : Qt::DownArrow);
-            b->setAutoRepeat(true);
-            b->setFixedSize(18, 11);
-            b->setFocusPolicy(Qt::NoFocus);
-            steps_[i][up] = b;
-            column->addWidget(b);
-            connect(b, &QToolButton::clicked, this, [this, i, up] { OnStep(i == 0, up ? 1 : -1); });
-        }
+        QVBoxLayout* column = NewStepArrows(this, steps_[i], [this, i](int delta) { OnStep(i == 0, delta); });
         grid->addWidget(label, i, 0);
         grid->addWidget(edits[i], i, 1);
         grid->addLayout(column, i, 2);
@@ -101,11 +90,8 @@ bool CWaveDispRangeDlg::Validate(bool showMessage)
 {
     const auto check = range.Validate(startEdit_->text().toStdString(), endEdit_->text().toStdString());
     if (check == SampleRangeEdit::Check::NotNumeric) {
-        if (showMessage) {
-            MessageBoxSink boxes(this);
-            (messages_ ? *messages_ : static_cast<IMessageSink&>(boxes))
-                .Show("Enter a numeric value.", MsgIcon::Warning, MsgButtons::Ok);
-        }
+        if (showMessage)
+            ShowEnterNumericValue(this, messages_);
         return false;
     }
     Fill();

@@ -6,6 +6,8 @@
 
 #include <QDialog>
 
+#include <array>
+
 class QLabel;
 class QLineEdit;
 class QToolButton;
@@ -51,7 +53,7 @@ private:
     QLabel* startTime_;
     QLabel* endTime_;
     QLabel* rangeLine_;
-    QToolButton* steps_[2][2] = {};
+    std::array<std::array<QToolButton*, 2>, 2> steps_{};
     IMessageSink* messages_ = nullptr;
 };
 

@@ -4,7 +4,7 @@
 #include "formats/wave_head_info.h"
 #include "platform/color_button.h"
 #include "platform/int_spin_edit.h"
-#include "platform/system_helpers.h"
+#include "settings/dialog_parts.h"
 #include "resources/string_table.h"
 #include "views/core/wave_view_services.h"
 
@@ -45,10 +45,7 @@ void Select(QComboBox* combo, int index)
 CWaveGraphSetDlg::CWaveGraphSetDlg(IWaveView& view, QWidget* parent) : QDialog(parent), view_(view)
 {
     setWindowTitle(QStringLiteral("Waveform Graph Settings"));
-    pickColor = [](ColorRef& colour, QWidget* owner) {
-        static std::array<ColorRef, 16> custom{};
-        return PickColor(colour, &custom, owner);
-    };
+    pickColor = SharedColorPicker();
     ++filling_;
 
     auto* top = new QVBoxLayout(this);
@@ -139,20 +136,10 @@ CWaveGraphSetDlg::CWaveGraphSetDlg(IWaveView& view, QWidget* parent) : QDialog(p
     }
     top->addLayout(grid);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    ok_ = new QPushButton(QStringLiteral("OK"), this);
-    ok_->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    apply_ = new QPushButton(QStringLiteral("&Apply"), this);
-    apply_->setObjectName(QString::number(IDC_APPLY));
-    apply_->setAutoDefault(false);
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel);
-    buttons->addWidget(apply_);
-    top->addLayout(buttons);
-    connect(ok_, &QPushButton::clicked, this, &CWaveGraphSetDlg::accept);
-    connect(cancel, &QPushButton::clicked, this, &CWaveGraphSetDlg::reject);
+    const OkCancelApply buttons = NewOkCancelApply(this, IDC_APPLY);
+    ok_ = buttons.ok;
+    apply_ = buttons.apply;
+    top->addLayout(buttons.row);
     connect(apply_, &QPushButton::clicked, this, [this] { OnApply(); });
 
     connect(graphCount_, &QComboBox::currentIndexChanged, this, [this] { OnGraphCountChanged(); });

@@ -1,7 +1,7 @@
 #include "settings/xy_synth_range_dlg.h"
 
 #include "common/clock.h"
-#include "platform/message_box_sink.h"
+#include "settings/dialog_parts.h"
 #include "views/core/xy_view_services.h"
 
 #include <QDialogButtonBox>
@@ -45,19 +45,7 @@ CXySynthRangeDlg::CXySynthRangeDlg(QWidget* parent) : QDialog(parent), clock_(&S
         label->setBuddy(edits_[i]);
         auto* spin = new QWidget(group);
         spin->setObjectName(QString::number(spinIds[i]));
-        auto* column = new QVBoxLayout(spin);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(0);
-        for (int up = 1; up >= 0; --up) {
-            auto* b = new QToolButton(spin);
-            b->setArrowType(up ? Qt::UpArrow : Qt::DownArrow);
-            b->setAutoRepeat(true);
-            b->setFixedSize(18, 11);
-            b->setFocusPolicy(Qt::NoFocus);
-            steps_[i][up] = b;
-            column->addWidget(b);
-            connect(b, &QToolButton::clicked, this, [this, i, up] { OnStep(i, up ? 1 : -1); });
-        }
+        spin->setLayout(NewStepArrows(spin, steps_[i], [this, i](int delta) { OnStep(i, delta); }));
         times_[i] = new QLabel(QString::fromLatin1(timeTexts[i]), group);
         times_[i]->setObjectName(QString::number(timeIds[i]));
         times_[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -161,11 +149,8 @@ bool CXySynthRangeDlg::ValidateRange(bool showMessage, bool)
 {
     const auto check = range.Validate(edits_[0]->text().toStdString(), edits_[1]->text().toStdString());
     if (check == SampleRangeEdit::Check::NotNumeric) {
-        if (showMessage) {
-            MessageBoxSink boxes(this);
-            (messages_ ? *messages_ : static_cast<IMessageSink&>(boxes))
-                .Show("Enter a numeric value.", MsgIcon::Warning, MsgButtons::Ok);
-        }
+        if (showMessage)
+            ShowEnterNumericValue(this, messages_);
         return false;
     }
     WriteEdit(0);

@@ -6,6 +6,8 @@
 #include "settings/core/range_edit.h"
 
 #include <QDialog>
+
+#include <array>
 #include <QPointer>
 #include <QTimer>
 
@@ -81,7 +83,7 @@ private:
 
     QLineEdit* edits_[2] = {};
     QLabel* times_[2] = {};
-    QToolButton* steps_[2][2] = {};
+    std::array<std::array<QToolButton*, 2>, 2> steps_{};
     QLabel* rangeLine_ = nullptr;
     QTimer timer_;
     IXyView* owner_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "common/clock.h"
 
+#include <QEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -20,10 +21,8 @@ CCursorSpin::CCursorSpin(int id, QWidget* parent) : QWidget(parent), m_id(id)
         button->setAutoRepeat(true);
         button->setFixedSize(16, 11);
         button->setFocusPolicy(Qt::NoFocus);
-        connect(button, &QToolButton::pressed, this, [this] {
-            if (m_clock)
-                m_pressedAt = m_clock->NowMs();
-        });
+        // The press itself, not the auto-repeat's pressed signals, starts the time held.
+        button->installEventFilter(this);
         connect(button, &QToolButton::clicked, this, [this, delta] { emit deltaPos(m_id, delta * StepNow()); });
         layout->addWidget(button);
     }
@@ -36,6 +35,13 @@ void CCursorSpin::SetAcceleration(std::vector<SpinAccel> table, const IClock* cl
 }
 
 void CCursorSpin::SetClock(const IClock* clock) { m_clock = clock ? clock : &SteadyClock::Instance(); }
+
+bool CCursorSpin::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress && m_clock)
+        m_pressedAt = m_clock->NowMs();
+    return QWidget::eventFilter(watched, event);
+}
 
 int CCursorSpin::StepNow() const
 {

@@ -30,6 +30,9 @@ public:
 signals:
     void deltaPos(int id, int delta);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     int StepNow() const;
 

@@ -1,5 +1,6 @@
 #include "tools/rng_csr_dlg.h"
 
+#include "tools/cursor_field.h"
 #include "tools/cursor_field_text.h"
 
 #include "document/quon_doc.h"
@@ -18,7 +19,6 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QStyle>
-#include <QTextOption>
 
 #include <algorithm>
 #include <cstdio>
@@ -43,11 +43,6 @@ CRngCsrDlg::CRngCsrDlg(IFloatDlgHost& host, QWidget* parent)
     const int spinIds[3] = {IDC_SPIN_START, IDC_SPIN_END, IDC_SPIN_BOTH};
     const int iconIds[2] = {IDC_ICON_START, IDC_ICON_END};
     const int iconResources[2] = {134, 135};
-    // The read-only fields show the window colour while enabled and the button face while disabled.
-    QPalette fieldPalette = palette();
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
-        fieldPalette.setColor(group, QPalette::Base, palette().color(QPalette::Active, QPalette::Base));
-    fieldPalette.setColor(QPalette::Disabled, QPalette::Base, palette().color(QPalette::Active, QPalette::Button));
     for (int i = 0; i < 3; ++i) {
         if (i < 2) {
             m_icons[i] = new QLabel(this);
@@ -60,21 +55,9 @@ CRngCsrDlg::CRngCsrDlg(IFloatDlgHost& host, QWidget* parent)
             m_diffLabel->setObjectName(QString::number(IDC_LABEL_DIFF));
             grid->addWidget(m_diffLabel, 0, 3 * i, Qt::AlignLeft);
         }
-        auto* field = new QPlainTextEdit(this);
-        field->setObjectName(QString::number(fieldIds[i]));
-        field->document()->setDefaultTextOption(QTextOption(Qt::AlignRight));
-        field->setLineWrapMode(QPlainTextEdit::NoWrap);
-        field->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        field->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        field->setTabChangesFocus(true);
-        field->setReadOnly(true);
+        auto* field = NewCursorField(this, fieldIds[i], 130);
         field->setContextMenuPolicy(Qt::NoContextMenu);
-        field->setPalette(fieldPalette);
-        field->setAutoFillBackground(true);
-        field->viewport()->setAutoFillBackground(true);
-        field->setFixedHeight(field->fontMetrics().lineSpacing() * 2 + 10);
-        field->setFixedWidth(130);
-        field->setPlainText(QStringLiteral("---"));
+        UseCursorFieldColors(field);
         field->installEventFilter(this);
         field->viewport()->installEventFilter(this);
         m_fields[i] = field;

@@ -1,5 +1,6 @@
 #include "tools/volt_csr_dlg.h"
 
+#include "tools/cursor_field.h"
 #include "tools/cursor_field_text.h"
 
 #include "common/file_path.h"
@@ -18,7 +19,6 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
-#include <QTextOption>
 
 #include <cstdlib>
 
@@ -67,17 +67,7 @@ CVoltCsrDlg::CVoltCsrDlg(IFloatDlgHost& host, QWidget* parent)
     for (int i = 0; i < 3; ++i) {
         m_labels[i] = label(labelIds[i], texts[i]);
         grid->addWidget(m_labels[i], 0, 2 * i, 1, 2);
-        auto* field = new QPlainTextEdit(this);
-        field->setObjectName(QString::number(fieldIds[i]));
-        field->document()->setDefaultTextOption(QTextOption(Qt::AlignRight));
-        field->setLineWrapMode(QPlainTextEdit::NoWrap);
-        field->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        field->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        field->setTabChangesFocus(true);
-        field->setReadOnly(true);
-        field->setFixedHeight(field->fontMetrics().lineSpacing() * 2 + 10);
-        field->setFixedWidth(110);
-        field->setPlainText(QStringLiteral("---"));
+        auto* field = NewCursorField(this, fieldIds[i], 110);
         m_fields[i] = field;
         grid->addWidget(field, 1, 2 * i);
         m_spins[i] = new CCursorSpin(spinIds[i], this);

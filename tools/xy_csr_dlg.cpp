@@ -1,5 +1,6 @@
 #include "tools/xy_csr_dlg.h"
 
+#include "tools/cursor_field.h"
 #include "tools/cursor_field_text.h"
 
 #include "common/clock.h"
@@ -20,7 +21,6 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
-#include <QTextOption>
 
 #include <algorithm>
 #include <cstdlib>
@@ -88,28 +88,13 @@ CXyCsrDlg::CXyCsrDlg(IFloatDlgHost& host, QWidget* parent)
     }
     const int rowLabelIds[3] = {IDC_TIME_LABEL, IDC_X_LABEL, IDC_Y_LABEL};
     const char* rowTexts[3] = {"Time", "X-axis", "Y-axis"};
-    // The value cells show the window colour while enabled and the button face while disabled.
-    QPalette fieldPalette = palette();
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
-        fieldPalette.setColor(group, QPalette::Base, palette().color(QPalette::Active, QPalette::Base));
-    fieldPalette.setColor(QPalette::Disabled, QPalette::Base, palette().color(QPalette::Active, QPalette::Button));
     for (int r = 0; r < 3; ++r) {
         const int line = 1 + 2 * r;
         m_rowLabels[r] = label(rowLabelIds[r], rowTexts[r]);
         grid->addWidget(m_rowLabels[r], line, 0);
         for (int c = 0; c < 3; ++c) {
-            auto* field = new QPlainTextEdit(this);
-            field->setObjectName(QString::number(kFieldIds[r][c]));
-            field->document()->setDefaultTextOption(QTextOption(Qt::AlignRight));
-            field->setLineWrapMode(QPlainTextEdit::NoWrap);
-            field->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            field->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            field->setTabChangesFocus(true);
-            field->setReadOnly(true);
-            field->setPalette(fieldPalette);
-            field->setFixedHeight(field->fontMetrics().lineSpacing() * 2 + 10);
-            field->setFixedWidth(120);
-            field->setPlainText(QStringLiteral("---"));
+            auto* field = NewCursorField(this, kFieldIds[r][c], 120);
+            UseCursorFieldColors(field);
             m_fields[r][c] = field;
             grid->addWidget(field, line, 1 + 2 * c);
             m_spins[r][c] = new CCursorSpin(kSpinIds[r][c], this);

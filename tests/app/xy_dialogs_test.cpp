@@ -108,7 +108,7 @@ protected:
     }
     QMenu* OpenContextMenu(CXyCsrDlg& dlg)
     {
-        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5));
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), dlg.mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(&dlg, &event);
         return dlg.findChildren<QMenu*>().value(0);
     }
@@ -141,6 +141,7 @@ TEST_F(XyDialogsTest, KeysButtonsAndTheRangePaneOpenTheDialogs)
         EXPECT_TRUE(WithDialog<CXySynthRangeDlg>(open, [this](CXySynthRangeDlg& dlg) {
             EXPECT_EQ(dlg.windowTitle(), "XY Synthesis Range Settings");
             EXPECT_EQ(dlg.parentWidget(), m_view);
+            dlg.grab().save(QStringLiteral("xy_synth_range_dlg.png"));
         }));
     };
     expectRange([this] { CtrlShiftZ(); });
@@ -160,7 +161,10 @@ TEST_F(XyDialogsTest, KeysButtonsAndTheRangePaneOpenTheDialogs)
     EXPECT_TRUE(MenuItem("&Settings", 33460)->isEnabled());
 
     EXPECT_TRUE(WithDialog<CXyGraphSetDlg>([this] { CtrlG(); },
-                                           [](CXyGraphSetDlg& dlg) { EXPECT_EQ(dlg.windowTitle(), "XY Graph Settings"); }));
+                                           [](CXyGraphSetDlg& dlg) {
+                                               EXPECT_EQ(dlg.windowTitle(), "XY Graph Settings");
+                                               dlg.grab().save(QStringLiteral("xy_graph_set_dlg.png"));
+                                           }));
     auto* graphButton = qobject_cast<QToolButton*>(m_xy->ToolBar()->widgetForAction(m_xy->Action(kCmdXyGraphSettings)));
     ASSERT_TRUE(graphButton);
     EXPECT_TRUE(WithDialog<CXyGraphSetDlg>([graphButton] { QTest::mouseClick(graphButton, Qt::LeftButton); },
@@ -182,6 +186,7 @@ TEST_F(XyDialogsTest, CtrlYAndTheToolbarToggleTheCursorWindowWhichClearsForATime
     EXPECT_EQ(dlg->windowTitle(), "XY Cursor <R0001.MEM>");
     EXPECT_NE(dlg->FieldText(CXyCsrDlg::RowX, CXyCsrDlg::ColA), "---");
     EXPECT_TRUE(dlg->PairList(CXyCsrDlg::RowX, 0)->isEnabled());
+    dlg->grab().save(QStringLiteral("xy_csr_dlg.png"));
 
     Area()->setActiveSubWindow(m_wave);
     QCoreApplication::processEvents();
@@ -641,6 +646,7 @@ TEST_F(XyDialogsTest, CursorWindowSettingsGoToTheProfileAndComeBack)
     EXPECT_EQ(m_profile.GetInt("XyCsrDlg", "TimeNotation", -1), 3);
     EXPECT_EQ(m_profile.GetInt("XyCsrDlg", "ValFormat", -1), 2);
     EXPECT_EQ(m_profile.GetInt("XyCsrDlg", "ShowUnit", -1), 1);
+    EXPECT_TRUE(m_profile.HasEntry("XyCsrDlg", "Placement"));
     m_profile.WriteInt("XyCsrDlg", "TimeNotation", 2);
     ASSERT_TRUE(PressCtrlY());
     EXPECT_EQ(dlg->GetTimeNotation(), 2);
