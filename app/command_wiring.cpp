@@ -12,7 +12,9 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 
+#include <algorithm>
 #include <memory>
+#include <set>
 
 namespace quon {
 namespace {
@@ -161,36 +163,44 @@ void ConnectAppCommands(CQuonApp& app, CMainFrame& frame)
     }
     auto captureHost = std::make_shared<AppCaptureHost>(app);
     const auto activeWaveView = [&frame] { return dynamic_cast<CWaveView*>(frame.GetActiveWaveView()); };
+    const auto activeXyView = [&frame] { return dynamic_cast<CXyView*>(frame.GetActiveXyView()); };
     frame.SetCommandHandler(
         kCmdCapture,
-        [captureHost, activeWaveView] {
-            if (CWaveView* view = activeWaveView())
+        [captureHost, activeWaveView, activeXyView] {
+            if (CXyView* xy = activeXyView())
+                xy->OnCapture(*captureHost);
+            else if (CWaveView* view = activeWaveView())
                 view->OnCapture(*captureHost);
         },
-        [activeWaveView] { return activeWaveView() != nullptr; });
-    // Screen print and its preview of the active time-axis pane: its own image on one page.
+        [activeWaveView, activeXyView] { return activeWaveView() != nullptr || activeXyView() != nullptr; });
+    // Screen print and its preview of the active time-axis pane or XY window: its own image on one page.
     for (const int id : {kCmdScreenPrint, kCmdScreenPrintPreview})
         frame.SetCommandHandler(
             id,
-            [activeWaveView, id] {
-                if (CWaveView* view = activeWaveView())
-                    id == kCmdScreenPrint ? view->OnFilePrint(false) : view->OnFilePrintPreview(false);
+            [activeWaveView, activeXyView, id] {
+                const bool print = id == kCmdScreenPrint;
+                if (CXyView* xy = activeXyView())
+                    print ? xy->OnFilePrint(false) : xy->OnFilePrintPreview(false);
+                else if (CWaveView* view = activeWaveView())
+                    print ? view->OnFilePrint(false) : view->OnFilePrintPreview(false);
             },
-            [activeWaveView] { return activeWaveView() != nullptr; });
-    // Detail print and its preview of the active time-axis pane, and "&Meta files..." asking with the
-    // application's metafile dialog.
+            [activeWaveView, activeXyView] { return activeWaveView() != nullptr || activeXyView() != nullptr; });
+    // Detail print and its preview of the active time-axis pane or XY window, and "&Meta files..." asking
+    // with the application's metafile dialog.
     if (auto* engine = dynamic_cast<CPrtGraph*>(&app.PrintEngine()))
         engine->SetAskMetaFileName([&app](const std::string& proposed) { return app.AskEmfFileName(proposed, false); });
     for (const int id : {kCmdDetailPrint, kCmdDetailPrintPreview})
         frame.SetCommandHandler(
             id,
-            [activeWaveView, id] {
-                if (CWaveView* view = activeWaveView())
-                    id == kCmdDetailPrint ? view->OnFilePrint(true) : view->OnFilePrintPreview(true);
+            [activeWaveView, activeXyView, id] {
+                const bool print = id == kCmdDetailPrint;
+                if (CXyView* xy = activeXyView())
+                    print ? xy->OnFilePrint(true) : xy->OnFilePrintPreview(true);
+                else if (CWaveView* view = activeWaveView())
+                    print ? view->OnFilePrint(true) : view->OnFilePrintPreview(true);
             },
-            [activeWaveView] { return activeWaveView() != nullptr; });
+            [activeWaveView, activeXyView] { return activeWaveView() != nullptr || activeXyView() != nullptr; });
     // Template Load and Save of the active time-axis pane or XY window.
-    const auto activeXyView = [&frame] { return dynamic_cast<CXyView*>(frame.GetActiveXyView()); };
     for (const int id : {kCmdTemplateLoad, kCmdTemplateSave})
         frame.SetCommandHandler(
             id,
@@ -220,22 +230,38 @@ void ConnectAppCommands(CQuonApp& app, CMainFrame& frame)
                 xy->OnTemplateAutoLoad();
         },
         [autoLoadState] { return autoLoadState().enabled; }, [autoLoadState] { return autoLoadState().checked; });
-    // The view's own commands (cursors, zoom, display settings, channels, comments) go to the active
-    // time-axis pane.
-    for (const int id : CWaveView::ViewCommandIds()) {
-        const auto state = [activeWaveView, id] {
+    // The views' own commands (cursors, zoom, display settings, channels, comments, pairs) go to the active
+    // XY window when it answers them, else to the active time-axis pane.
+    const std::vector<int>& waveIds = CWaveView::ViewCommandIds();
+    const std::vector<int>& xyIds = CXyView::XyCommandIds();
+    std::set<int> viewIds(waveIds.begin(), waveIds.end());
+    viewIds.insert(xyIds.begin(), xyIds.end());
+    for (const int id : viewIds) {
+        const bool wave = std::find(waveIds.begin(), waveIds.end(), id) != waveIds.end();
+        const bool xyCommand = std::find(xyIds.begin(), xyIds.end(), id) != xyIds.end();
+        const auto state = [activeWaveView, activeXyView, id, wave, xyCommand] {
+            if (const CXyView* xy = activeXyView()) {
+                CommandState s;
+                if (xyCommand && xy->OnUpdateXyCommand(id, s))
+                    return CWaveView::CommandState{s.enabled, true, s.checked};
+                return CWaveView::CommandState{false, false, false};
+            }
             CWaveView::CommandState s;
             const CWaveView* view = activeWaveView();
-            return view && view->OnUpdateViewCommand(id, s) ? s : CWaveView::CommandState{false, false, false};
+            return wave && view && view->OnUpdateViewCommand(id, s) ? s : CWaveView::CommandState{false, false, false};
         };
         std::function<bool()> checked;
-        if (CWaveView::IsViewCheckedCommand(id))
+        if ((wave && CWaveView::IsViewCheckedCommand(id)) || (xyCommand && CXyView::IsXyCheckedCommand(id)))
             checked = [state] { return state().checked; };
         frame.SetCommandHandler(
             id,
-            [activeWaveView, id] {
-                if (CWaveView* view = activeWaveView())
+            [activeWaveView, activeXyView, id, wave, xyCommand] {
+                if (CXyView* xy = activeXyView()) {
+                    if (xyCommand)
+                        xy->OnXyCommand(id);
+                } else if (CWaveView* view = activeWaveView(); view && wave) {
                     view->OnViewCommand(id);
+                }
             },
             [state] { return state().enabled; }, checked);
     }

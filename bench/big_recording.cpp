@@ -15,7 +15,8 @@
 
 namespace bench {
 
-BigMemRecording::BigMemRecording(int channels, std::int64_t samples, const std::string& stem)
+BigMemRecording::BigMemRecording(int channels, std::int64_t samples, const std::string& stem, bool noise,
+                                 double periodScale)
     : channels_(channels), samples_(samples)
 {
     path_ = (std::filesystem::temp_directory_path() / (stem + "-" + std::to_string(::getpid()) + ".MEM")).string();
@@ -33,14 +34,14 @@ BigMemRecording::BigMemRecording(int channels, std::int64_t samples, const std::
     const int recordSize = 2 * channels;
     constexpr std::int64_t kChunkRecords = 1 << 16;
     std::vector<std::uint8_t> chunk(static_cast<std::size_t>(kChunkRecords * recordSize));
-    std::uint32_t noise = 12345;
+    std::uint32_t seed = 12345;
     for (std::int64_t done = 0; done < samples; done += kChunkRecords) {
         const std::int64_t n = std::min(kChunkRecords, samples - done);
         for (std::int64_t r = 0; r < n; ++r)
             for (int ch = 0; ch < channels; ++ch) {
-                noise = noise * 1664525u + 1013904223u;
-                const double phase = static_cast<double>(done + r) * 6.283185307 / (1000.0 + 37.0 * ch);
-                const auto v = static_cast<std::int16_t>(20000.0 * std::sin(phase) + static_cast<int>(noise >> 22) - 512);
+                seed = seed * 1664525u + 1013904223u;
+                const double phase = static_cast<double>(done + r) * 6.283185307 / ((1000.0 + 37.0 * ch) * periodScale);
+                const auto v = static_cast<std::int16_t>(20000.0 * std::sin(phase) + (noise ? static_cast<int>(seed >> 22) - 512 : 0));
                 const auto at = static_cast<std::size_t>(r * recordSize + 2 * ch);
                 chunk[at] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(v) >> 8);
                 chunk[at + 1] = static_cast<std::uint8_t>(v);

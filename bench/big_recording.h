@@ -12,7 +12,10 @@ namespace bench {
 
 class BigMemRecording {
 public:
-    BigMemRecording(int channels, std::int64_t samples, const std::string& stem);
+    // Without `noise` the channels are plain sines; `periodScale` stretches their periods (neighbouring
+    // samples then lie closer together).
+    BigMemRecording(int channels, std::int64_t samples, const std::string& stem, bool noise = true,
+                    double periodScale = 1.0);
     ~BigMemRecording();
     BigMemRecording(const BigMemRecording&) = delete;
     BigMemRecording& operator=(const BigMemRecording&) = delete;

@@ -1,8 +1,8 @@
 // A recording as the program opens it: the open dialog's header preview, the pre-open check, the document
 // open with its header load (or, for the models the check refuses, the header load alone), every sample
-// reader and block reader at both ends, the position texts of every notation, a time-axis view set up from the header and
-// drawn once into its image, a text conversion, the GPS exports and a binary extract to scratch files (the
-// extract reopened), and a join of the recording with itself (reopened).
+// reader and block reader at both ends, the position texts of every notation, a time-axis view and an XY
+// view set up from the header and drawn once into their images, a text conversion, the GPS exports and a
+// binary extract to scratch files (the extract reopened), and a join of the recording with itself (reopened).
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -23,6 +23,7 @@
 #include "formats/load_archive.h"
 #include "fuzz_support.h"
 #include "views/wave/wave_view.h"
+#include "views/xy/xy_view.h"
 
 namespace {
 
@@ -131,6 +132,20 @@ void DrawView(CQuonDoc& doc)
     view.AttachDocument(nullptr);
 }
 
+// The XY view of the same recording, its pairs from the header: the picture part by part, then whole as
+// for paper.
+void DrawXyView(CQuonDoc& doc)
+{
+    static const std::vector<Rect> screens = {{0, 0, 640, 400}};
+    CXyView view(screens);
+    view.resize(640, 400);
+    view.AttachDocument(&doc);
+    view.OnInitialUpdate();
+    view.DrawParts(kXyPartAll, 0);
+    view.DrawPicture(true);
+    view.AttachDocument(nullptr);
+}
+
 void Convert(CQuonDoc& doc, const std::string& folder, std::uint8_t choice)
 {
     const CWaveHeadInfo& head = doc.Header(0);
@@ -215,8 +230,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Neither the open nor the load touches the recording's bytes.
     QUON_FUZZ_CHECK(fuzz::ReadScratch(path) == std::string(bytes.begin(), bytes.end()));
     ReadSamples(doc);
-    if (opens)
+    if (opens) {
         DrawView(doc);
+        DrawXyView(doc);
+    }
     Convert(doc, fuzz::ScratchFolder(), size > 0 ? data[size - 1] : 0);
     if (opens)
         Join(path, bytes, fuzz::ScratchFolder());

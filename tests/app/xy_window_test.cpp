@@ -1,11 +1,7 @@
 // The XY window in the running program: opened by its key and toolbar button, its caption, bars and
 // status texts, its frame's placement and sizing, closing into the header, the settings template at its
 // first set-up and the main toolbar's template buttons, and its pairs in the Waveform Control.
-#include "app/main_frame.h"
-#include "app/quon_app.h"
-#include "app_fakes.h"
-#include "frame_fixture.h"
-#include "xy_program_fixture.h"
+#include "xy_window_fixture.h"
 #include "document/quon_doc.h"
 #include "document/wave_setting_file.h"
 #include "formats/wave_head_info.h"
@@ -34,24 +30,6 @@
 
 namespace quon::test {
 namespace {
-
-class XyWindowTest : public XyProgramFixture {
-protected:
-    // A template of pair 0 in `color`, written by the program from a header of the fixture.
-    std::string MakeTemplate(const std::string& name, ColorRef color)
-    {
-        QMdiSubWindow* window = Open(Write("T" + name + ".MEM"), FrameXy);
-        auto* frame = qobject_cast<CXyChildFrame*>(window);
-        EXPECT_TRUE(frame);
-        if (!frame)
-            return {};
-        frame->View()->SetPairColor(0, color);
-        const std::string path = m_dir.filePath(QString::fromStdString(name + ".HPT")).toStdString();
-        EXPECT_TRUE(frame->View()->SaveTemplateFile(path));
-        delete frame;
-        return path;
-    }
-};
 
 TEST_F(XyWindowTest, CtrlXAndTheToolbarOpenNumberedXyWindowsWithTheirBars)
 {
@@ -122,8 +100,9 @@ TEST_F(XyWindowTest, XyMenuBarAndItsBarToggles)
     EXPECT_TRUE(xy->StatusBar()->isHidden());
     m_frame->UpdateCommandUI();
     EXPECT_FALSE(toolBar->isChecked());
-    // Items without a handler yet are disabled.
-    EXPECT_FALSE(MenuItem("&Settings", 33473)->isEnabled());
+    // Screen Format reaches the view: 1x1 is the current layout.
+    EXPECT_TRUE(MenuItem("&Settings", 33473)->isEnabled());
+    EXPECT_TRUE(MenuItem("&Settings", 33473)->isChecked());
     // The bars' visibility is what the next window starts with.
     xy->close();
     EXPECT_EQ(m_profile.GetInt("Xy", "ShowToolBar", 1), 0);

@@ -1,5 +1,7 @@
 #include "views/wave/wave_base_view.h"
 
+#include "views/wave/core/wave_cursors.h"
+
 #include "platform/emf_paint_device.h"
 
 #include "common/color_font.h"
@@ -295,6 +297,47 @@ void CWaveBaseView::DrawCursorFlag(QPainter* painter, int x, int y, int n, Color
 {
     if (painter)
         DrawLetterFlag(*painter, pens_, x, y, QString(QChar(static_cast<char16_t>(u'A' + n))), color);
+}
+
+void CWaveBaseView::DrawUpwardText(QPainter& p, const QString& text, int x, int yBottom, int length, int height,
+                                   const QRect& clip, Qt::Alignment align)
+{
+    if (text.isEmpty() || clip.isEmpty())
+        return;
+    p.save();
+    p.setClipRect(clip);
+    p.translate(x, yBottom);
+    p.rotate(-90);
+    p.drawText(QRect(0, 0, length, height), static_cast<int>(align | Qt::AlignVCenter | Qt::TextSingleLine), text);
+    p.restore();
+}
+
+void CWaveBaseView::DrawClientFrame(QPainter& painter)
+{
+    const SystemColors colors = PaletteColors();
+    const int w = width(), h = height();
+    if (w <= 0 || h <= 0)
+        return;
+    painter.fillRect(0, 0, w - 1, 1, ToQColor(colors.buttonHighlight));
+    painter.fillRect(0, 0, 1, h - 1, ToQColor(colors.buttonHighlight));
+    painter.fillRect(w - 1, 0, 1, h, ToQColor(colors.darkShadow));
+    painter.fillRect(0, h - 1, w, 1, ToQColor(colors.darkShadow));
+}
+
+void CWaveBaseView::PaintMark(QPainter& p, int type, int x, int bottom, int label)
+{
+    constexpr ColorRef yellow = Rgb(255, 255, 0);
+    constexpr ColorRef red = Rgb(255, 0, 0);
+    switch (type) {
+    case kMarkerTrigger: DrawTFlag(&p, x, bottom, yellow, kWhite); break;
+    case kMarkerSecondTrigger: DrawTFlag(&p, x, bottom, yellow, red); break;
+    case kMarkerSectionStart: DrawSFlag(&p, x, bottom, 0, Rgb(0, 255, 255)); break;
+    case kMarkerSectionEnd: DrawSFlag(&p, x, bottom, 1, red); break;
+    case kMarkerSearch: DrawCheckeredFlag(&p, x, bottom); break;
+    case kMarkerTimeCursor: DrawCursorFlag(&p, x, bottom, label, Rgb(0, 255, 0)); break;
+    case kMarkerEvent: DrawTriangleIcon(&p, x, bottom, 0); break;
+    default: break;
+    }
 }
 
 void CWaveBaseView::DrawSFlag(QPainter* painter, int x, int y, int, ColorRef color)

@@ -278,6 +278,14 @@ public:
     void DrawTFlag(QPainter* painter, int x, int y, ColorRef outer, ColorRef inner);
     void DrawTriangleIcon(QPainter* painter, int x, int y, std::uint8_t monoFlag);
     void DrawCheckeredFlag(QPainter* painter, int x, int y);
+    // One marker of a marker band (kMarkerTrigger ...) with its foot at (x, bottom): the same figures on the
+    // screen and on paper; `label` numbers the cursor flags (0 A, 1 B).
+    void PaintMark(QPainter& painter, int type, int x, int bottom, int label);
+    // Text running upward whose baseline box starts at (x, yBottom) and is `length` long, clipped to `clip`.
+    static void DrawUpwardText(QPainter& painter, const QString& text, int x, int yBottom, int length, int height,
+                               const QRect& clip, Qt::Alignment align = Qt::AlignLeft);
+    // The client area's 3-D frame: highlight at the top and left, dark shadow at the right and bottom.
+    void DrawClientFrame(QPainter& painter);
 
     // --- Gauge texts, by the view's number style and the label bits of gauge set `kind` (0..2).
     std::string FormatGaugeValue(double value) const { return quon::FormatGaugeValue(value, gaugeNumStyle_); }

@@ -547,14 +547,7 @@ void CWaveView::TransferWaveImageToDC(QPainter* painter, unsigned parts)
 void CWaveView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const SystemColors colors = PaletteColors();
-    const int w = width(), h = height();
-    if (w > 0 && h > 0) {
-        painter.fillRect(0, 0, w - 1, 1, ToQColor(colors.buttonHighlight));
-        painter.fillRect(0, 0, 1, h - 1, ToQColor(colors.buttonHighlight));
-        painter.fillRect(w - 1, 0, 1, h, ToQColor(colors.darkShadow));
-        painter.fillRect(0, h - 1, w, 1, ToQColor(colors.darkShadow));
-    }
+    DrawClientFrame(painter);
     if (!imageValid_ && rendering_ && laidOut_ && IsWaveDCCreated()) {
         // A pass is running and let this paint through (a window closed over the view, say). The image
         // still holds every part the pass does not redraw, and the pass copies only its own parts when it

@@ -17,10 +17,7 @@ namespace {
 
 std::size_t Index(int which) { return which ? 1 : 0; }
 
-constexpr ColorRef kYellow = Rgb(255, 255, 0);
 constexpr ColorRef kCyan = Rgb(0, 255, 255);
-constexpr ColorRef kRed = Rgb(255, 0, 0);
-constexpr ColorRef kGreen = Rgb(0, 255, 0);
 constexpr ColorRef kMagenta = Rgb(255, 0, 255);
 
 }  // namespace
@@ -296,24 +293,6 @@ void CWaveView::DrawReferenceLine(CWaveRaster& raster, std::int64_t sample, int 
 // ---------------------------------------------------------------------------------------------------------
 // Marker bands
 
-namespace {
-
-// One mark with its foot at (x, bottom): the same figures on the screen and on paper.
-void PaintMark(CWaveBaseView& view, QPainter& p, int type, int x, int bottom, int label)
-{
-    switch (type) {
-    case kMarkerTrigger: view.DrawTFlag(&p, x, bottom, kYellow, kWhite); break;
-    case kMarkerSecondTrigger: view.DrawTFlag(&p, x, bottom, kYellow, kRed); break;
-    case kMarkerSectionStart: view.DrawSFlag(&p, x, bottom, 0, kCyan); break;
-    case kMarkerSectionEnd: view.DrawSFlag(&p, x, bottom, 1, kRed); break;
-    case kMarkerSearch: view.DrawCheckeredFlag(&p, x, bottom); break;
-    case kMarkerTimeCursor: view.DrawCursorFlag(&p, x, bottom, label, kGreen); break;
-    case kMarkerEvent: view.DrawTriangleIcon(&p, x, bottom, 0); break;
-    default: break;
-    }
-}
-
-}  // namespace
 
 void CWaveView::DrawUpperMarkGlyph(QPainter* painter, std::int64_t index, int type, int label, int)
 {
@@ -322,7 +301,7 @@ void CWaveView::DrawUpperMarkGlyph(QPainter* painter, std::int64_t index, int ty
     const auto x = UpperGlyphColumn(state_.ScrollFrame(), state_.scrollPosition, index, layout_.graph[0].left);
     if (!x)
         return;
-    PaintMark(*this, *painter, type, *x, layout_.upperMarkerBand.bottom - 1, label);
+    PaintMark(*painter, type, *x, layout_.upperMarkerBand.bottom - 1, label);
 }
 
 void CWaveView::DrawSideMarkGlyph(QPainter* painter, double value, int type, int label, int graph)
@@ -381,7 +360,7 @@ void CWaveView::DrawUpperMarker(QPainter& painter, std::int64_t sample, int type
     }
     // The icon's foot stays two rows above the band's bottom: the side bands below are cleared with a
     // margin when they are drawn on their own.
-    PaintMark(*this, painter, type, *x, bottom - 3, which);
+    PaintMark(painter, type, *x, bottom - 3, which);
     if (type == kMarkerEvent && listPosition >= 0) {
         const CWaveHeadInfo* header = doc_ ? &doc_->Header(0) : nullptr;
         if (header && static_cast<std::size_t>(listPosition) < header->EventMarks.size() &&

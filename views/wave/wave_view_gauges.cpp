@@ -35,20 +35,6 @@ QString ToText(const std::string& text)
 
 std::string Trimmed(const std::string& text) { return std::string(TrimText(text)); }
 
-// Text running upward whose baseline box starts at (x, yBottom) and is `length` long, clipped to `clip`.
-void DrawUpwardText(QPainter& p, const QString& text, int x, int yBottom, int length, int height, const QRect& clip,
-                    Qt::Alignment align = Qt::AlignLeft)
-{
-    if (text.isEmpty() || clip.isEmpty())
-        return;
-    p.save();
-    p.setClipRect(clip);
-    p.translate(x, yBottom);
-    p.rotate(-90);
-    p.drawText(QRect(0, 0, length, height), static_cast<int>(align | Qt::AlignVCenter | Qt::TextSingleLine), text);
-    p.restore();
-}
-
 }  // namespace
 
 const IWaveOverlaySource* CWaveView::OverlaySource()

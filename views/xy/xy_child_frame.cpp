@@ -12,6 +12,7 @@
 #include "views/xy/xy_view.h"
 
 #include <QAction>
+#include <QProgressBar>
 #include <QCloseEvent>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -20,6 +21,12 @@
 
 namespace quon {
 namespace {
+
+constexpr int kCmdCursorAMode = 32826;
+constexpr int kCmdCursorBMode = 32827;
+constexpr int kCmdVoltCursors = 33444;
+constexpr int kCmdTraceCursors = 33443;
+constexpr int kCmdHideCursors = 33442;
 
 // The toolbar's commands and the frame's own: id, button text, full name.
 struct CommandText {
@@ -141,6 +148,18 @@ void CXyChildFrame::AddAction(int id, const QString& text, const QString& tip, b
                 view_->OnSynthRangeSettings();
         });
         break;
+    case kCmdCursorAMode:
+    case kCmdCursorBMode:
+    case kCmdVoltCursors:
+    case kCmdTraceCursors:
+    case kCmdHideCursors:
+        action->setCheckable(true);
+        connect(action, &QAction::triggered, this, [this, id] {
+            if (view_)
+                view_->OnXyCommand(id);
+            UpdateCommandUI();
+        });
+        break;
     default: break;
     }
 }
@@ -153,6 +172,14 @@ QAction* CXyChildFrame::Action(int id) const
 
 void CXyChildFrame::UpdateCommandUI()
 {
+    for (const int id : {kCmdCursorAMode, kCmdCursorBMode, kCmdVoltCursors, kCmdTraceCursors, kCmdHideCursors})
+        if (QAction* a = Action(id)) {
+            CommandState s{false, false};
+            if (view_)
+                view_->OnUpdateXyCommand(id, s);
+            a->setEnabled(s.enabled);
+            a->setChecked(s.checked);
+        }
     if (QAction* a = Action(kCmdRefresh))
         a->setEnabled(view_ != nullptr);
     for (const int id : {kCmdXyGraphSettings, kCmdXySynthesisRange})
@@ -219,6 +246,12 @@ void CXyChildFrame::StepProgress()
 {
     if (statusBar_)
         statusBar_->StepProgress();
+}
+
+void CXyChildFrame::SetProgressPos(int position)
+{
+    if (statusBar_ && statusBar_->Progress())
+        statusBar_->Progress()->setValue(position);
 }
 
 void CXyChildFrame::SetRangeText(const QString& text)

@@ -39,6 +39,7 @@ public:
     ~CXyChildFrame() override;
 
     CQuonDoc& Document() const { return doc_; }
+    IFrameHost& FrameHost() const { return host_; }
     // The view's first set-up, then the frame shown: maximised when "CmdShow" is 3.
     void InitialUpdateFrame();
     // "XY Screen <T>" with ":n" for window number n above 0.
@@ -58,6 +59,8 @@ public:
     void SetProgressVisible(bool show);
     void SetProgressRange(int low, int high);
     void StepProgress();
+    // The bar at `position`: the plot counts its steps and hands the count over when it lets events through.
+    void SetProgressPos(int position);
     void SetRangeText(const QString& text);
 
     void OnToolBar();

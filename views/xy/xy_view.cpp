@@ -6,6 +6,8 @@
 #include "views/xy/core/xy_pair_access.h"
 #include "views/xy/xy_child_frame.h"
 
+#include "views/wave/wave_doc_overlay_source.h"
+
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPaintEvent>
@@ -26,11 +28,20 @@ QRect ToQRect(const Rect& r)
 
 }  // namespace
 
-CXyView::CXyView(QWidget* parent) : CWaveBaseView(parent)
+CXyView::CXyView(QWidget* parent) : CWaveBaseView(parent) { Init(); }
+
+CXyView::CXyView(const std::vector<Rect>& screens, QWidget* parent) : CWaveBaseView(screens, parent) { Init(); }
+
+void CXyView::Init()
 {
     setFocusPolicy(Qt::StrongFocus);
     setMinimumSize(1, 1);
     ComputeXyGaugeSizes(settings_);
+    ApplyPens();
+    for (auto& graph : gaugeRows_)
+        for (auto& page : graph)
+            for (auto& slot : page)
+                slot.fill(-1);
 }
 
 CXyView::~CXyView()
@@ -45,6 +56,18 @@ void CXyView::LoadSettings(Profile* profile)
     if (profile_)
         settings_.Load(*profile_, PaletteColors(), logicalDpiY());
     ComputeXyGaugeSizes(settings_);
+    ApplyPens();
+}
+
+void CXyView::ApplyPens()
+{
+    WavePens& pens = Pens();
+    pens.SetWaveBkgColor(settings_.waveBkgColor);
+    pens.SetWindowBkgColor(PaletteColors().buttonFace);
+    pens.CursorSettings(0) = settings_.cursor[0];
+    pens.CursorSettings(1) = settings_.cursor[1];
+    pens.CreateBkgBrush();
+    pens.CreateCursorAndGridPens();
 }
 
 void CXyView::SaveViewSettings()
@@ -130,6 +153,7 @@ void CXyView::SetupViewFromHeader()
     options.fileCount = std::max(1, doc_->ComposeCount);
     options.restoreGauges = host_ && host_->GetRestoreWaveGageSetting();
     SetupXyViewFromHeader(header, options, state_, settings_, *this);
+    ApplyPens();
     const auto buffer = header.GetWaveCommentBuf(1);
     if (!buffer.empty())
         ReplaceCommentsFromBuffer(buffer.data(), static_cast<int>(buffer.size()));
@@ -284,29 +308,32 @@ CommandState CXyView::TemplateAutoLoadState() const
 
 void CXyView::RefreshView(int hint)
 {
-    if (!ready_)
+    if (!ready_ || rendering_)
         return;
     switch (hint) {
     case 0:
+        RecomputeChannelScales();
+        UpdateLayout(true, true);
+        break;
+    case 1: UpdateLayout(true, true); break;
+    case 2: UpdateLayout(false, true); break;
+    case 3:
+    case 6: DrawParts(0x1B2, 0x132); break;
+    case 4:
+    case 9:
+    case 10: DrawParts(0x130, 0x130); break;
+    case 5: DrawParts(0x100, 0x100); break;
     case 7:
     case 8:
         RecomputeChannelScales();
-        UpdateLayout(hint == 0, true);
+        DrawParts(0x1BE, 0x13E);
         break;
-    case 1: UpdateLayout(true, true); break;
     case 11: ReloadFromHeader(0, true); break;
+    case 12: DrawParts(0xBE, 0x3E); break;
     case 13:
         ReloadInvertFlags();
-        UpdateLayout(false, true);
+        DrawParts(0x8E, 0x0E);
         break;
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 6:
-    case 9:
-    case 10:
-    case 12: UpdateLayout(false, true); break;
     default: break;
     }
 }
@@ -314,6 +341,8 @@ void CXyView::RefreshView(int hint)
 void CXyView::UpdateLayout(bool layout, bool redraw)
 {
     if (layout) {
+        if (IsWaveDCCreated())
+            WaveImage().fill(ToQColor(Pens().WindowBkgColor()));
         ComputeXyGaugeSizes(settings_);
         XyLayoutInput in;
         in.rows = state_.rows;
@@ -335,40 +364,43 @@ void CXyView::UpdateLayout(bool layout, bool redraw)
                      settings_.gauges[kXyGaugeX].bandSize};
         layout_ = CalcXyLayout(in);
         SetImageExtent(ToQRect(layout_.extent));
+        SetCornerBox(ToQRect(layout_.logo));
+        LayoutRemarkRows();
         ++layoutCount_;
+        imageValid_ = false;
     }
     if (redraw) {
-        DrawPicture();
+        // The whole picture is drawn right after the next paint.
+        imageValid_ = false;
         update();
     }
 }
 
-void CXyView::DrawPicture()
+void CXyView::paintEvent(QPaintEvent*)
 {
-    if (!IsWaveDCCreated())
+    QPainter painter(this);
+    DrawClientFrame(painter);
+    if (!IsWaveDCCreated() || !ready_)
         return;
-    QPainter p(&WaveImage());
-    p.fillRect(WaveImage().rect(), palette().color(QPalette::Window));
-    const QColor background = ToQColor(MapColor(settings_.waveBkgColor, 0, 0));
-    const QColor edge = ToQColor(MapColor(settings_.gridEmpLineColor, 1, 0));
-    for (int g = 0; g < layout_.graphCount; ++g) {
-        const QRect r = ToQRect(layout_.graphs[static_cast<std::size_t>(g)].graph);
-        p.fillRect(r, background);
-        p.setPen(edge);
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(r.adjusted(0, 0, -1, -1));
-    }
-}
-
-void CXyView::paintEvent(QPaintEvent* event)
-{
-    QPainter p(this);
-    if (!IsWaveDCCreated() || !ready_) {
-        p.fillRect(event->rect(), palette().color(QPalette::Window));
+    if (!imageValid_ && !rendering_) {
+        // Plotting lets events through for Esc and the progress bar, which must not happen inside a paint:
+        // the pass runs right after it and copies its result.
+        if (!renderQueued_) {
+            renderQueued_ = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    renderQueued_ = false;
+                    if (!imageValid_ && !rendering_)
+                        DrawParts(kXyPartAll, kXyPartAll);
+                },
+                Qt::QueuedConnection);
+        }
+        painter.fillRect(ToQRect(layout_.extent).translated(ImageOrigin()), ToQColor(Pens().WindowBkgColor()));
         return;
     }
-    p.drawImage(event->rect(), WaveImage(), event->rect());
-    DrawComments(&p);
+    // During a pass the image is partly new and otherwise as it was: still the picture to show.
+    TransferWaveImageToDC(&painter, kXyPartAll);
 }
 
 void CXyView::resizeEvent(QResizeEvent* event)
@@ -378,13 +410,22 @@ void CXyView::resizeEvent(QResizeEvent* event)
         UpdateLayout(true, true);
 }
 
-void CXyView::RedrawTitle() { update(); }
+void CXyView::RedrawTitle() { DrawParts(kXyPartTitle, kXyPartTitle); }
+
+void CXyView::RedrawRemark(bool recreate)
+{
+    if (recreate)
+        LayoutRemarkRows();
+    DrawParts(kXyPartRemark, kXyPartRemark);
+}
+
+void CXyView::RedrawGraphNames() { DrawParts(0, kXyPartGraphs); }
 
 void CXyView::SetActivePane(bool active)
 {
     CWaveBaseView::SetActivePane(active);
     if (IsWaveDCCreated())
-        update();
+        DrawParts(kXyPartActiveMark, kXyPartActiveMark);
 }
 
 QPoint CXyView::GetCommentAnchorPoint(int, int)

@@ -6,19 +6,102 @@
 #include "views/core/wave_view_host.h"
 #include "views/core/xy_view_services.h"
 #include "views/wave/wave_base_view.h"
+#include "views/wave/core/xy_cursor_target.h"
 #include "views/xy/core/xy_layout.h"
+#include "views/xy/core/xy_plot.h"
 #include "views/xy/core/xy_view_state.h"
+
+#include <QBasicTimer>
+
+#include <array>
+#include <functional>
+#include <string>
+#include <memory>
+#include <vector>
+
+class QMenu;
+class QPrinter;
 
 namespace quon {
 
+class CWaveRaster;
 class CXyChildFrame;
+class DocOverlaySource;
 class IClock;
+class ICaptureHost;
+class IToolDlgOpener;
 class IMessageSink;
 
-class CXyView : public CWaveBaseView, public IXyView, public IDocView {
+// The parts of the picture, rendered and copied by these bits.
+inline constexpr unsigned kXyPartAll = 0xFFFFFFFFu;
+inline constexpr unsigned kXyPartGraphs = 0x2;
+inline constexpr unsigned kXyPartUpperMarkers = 0x4;
+inline constexpr unsigned kXyPartSideMarkers = 0x8;
+inline constexpr unsigned kXyPartXGauges = 0x10;
+inline constexpr unsigned kXyPartYGauges = 0x20;
+inline constexpr unsigned kXyPartActiveMark = 0x40;
+inline constexpr unsigned kXyPartCursorLines = 0x80;
+inline constexpr unsigned kXyPartRemark = 0x100;
+inline constexpr unsigned kXyPartTitle = 0x200;
+
+inline constexpr const char* kXyAbortedText = "Aborted drawing the waveform.";
+
+// Where the cursors, their markers and the marker icons were drawn, for hit testing.
+struct XyHitRects {
+    // [graph][cursor A, B]
+    std::array<std::array<Rect, 2>, kXyGraphMax> xLine{};
+    std::array<std::array<Rect, 2>, kXyGraphMax> yLine{};
+    std::array<std::array<Rect, 2>, kXyGraphMax> upperMarker{};
+    std::array<std::array<Rect, 2>, kXyGraphMax> sideMarker{};
+    Rect jump;
+    Rect search;
+    Rect zero;
+};
+
+// Row metrics of the remark band.
+struct XyRemarkRows {
+    int rowHeight = 0;
+    int firstRow = 0;
+    int visibleRows = 0;
+    bool scrolls = false;
+};
+
+// What lies under a point of the view (HitTestPart): the part code and up to four numbers whose meaning
+// depends on the part; -1 where not set.
+struct XyHitInfo {
+    int x = 0;
+    int y = 0;
+    int part = -1;
+    int a = -1;
+    int b = -1;
+    int c = -1;
+    int end = -1;
+};
+inline constexpr int kXyHitNone = -1;
+inline constexpr int kXyHitGraph = 0;
+inline constexpr int kXyHitUpperBand = 1;
+inline constexpr int kXyHitSideBand = 2;
+inline constexpr int kXyHitXGauge = 3;
+inline constexpr int kXyHitYGauge = 4;
+inline constexpr int kXyHitLogo = 5;
+inline constexpr int kXyHitCursorLine = 6;
+inline constexpr int kXyHitRemark = 7;
+inline constexpr int kXyHitTitle = 8;
+inline constexpr int kXyHitComment = 9;
+inline constexpr int kXyHitCorner = 10;
+inline constexpr int kXyHitGraphName = 11;
+
+// The remark band's auto-repeat timer: the first repeat after 400 ms, then every 100 ms.
+inline constexpr int kXyRemarkTimerId = 1004;
+
+class CXyViewMenus;
+
+class CXyView : public CWaveBaseView, public IXyView, public IDocView, public IXyCursorTarget {
     Q_OBJECT
 public:
     explicit CXyView(QWidget* parent = nullptr);
+    // For tests and special set-ups: the monitors given instead of the screens.
+    CXyView(const std::vector<Rect>& screens, QWidget* parent = nullptr);
     ~CXyView() override;
 
     // Reads the "Xy" section of `profile`, which SaveViewSettings writes; the view keeps the profile.
@@ -54,8 +137,49 @@ public:
     void OnTemplateAutoLoad();
     CommandState TemplateAutoLoadState() const;
 
+    // ---- The picture. Parts are rendered into the off-screen image and copied to the window; graph names
+    // and comments are drawn over them at each copy. RenderParts plots every sample of the range and lets
+    // events through now and then, so that Esc stops it; it does nothing while the image is valid or a pass
+    // runs. True when it showed the abort message.
+    bool RenderParts(unsigned flags);
+    void TransferWaveImageToDC(QPainter* painter, unsigned flags);
+    // Marks the image invalid, renders `render` and repaints what `transfer` covers.
+    void DrawParts(unsigned render, unsigned transfer);
+    void DrawToDC(QPainter* painter) override;
+    // The whole current page drawn afresh, for captures and printing; `paper` draws as for a printer or a
+    // metafile (no clip, end pixels left out, dashed cursor lines).
+    QImage DrawPicture(bool paper);
+    bool CaptureWithColorMode(const QString& path, int mode);
+    static QPoint ImageOrigin() { return QPoint(1, 1); }
+    bool IsImageValid() const { return imageValid_; }
+    bool IsRendering() const { return rendering_; }
+    // Counts for tests and the benchmark: rendering passes, plotted pairs, the bits of the last DrawParts.
+    int RenderCount() const { return renderCount_; }
+    int PlotCount() const { return plotCount_; }
+    std::uint32_t ProgressCount() const { return progressCount_; }
+    unsigned LastRenderFlags() const { return lastRender_; }
+    unsigned LastTransferFlags() const { return lastTransfer_; }
+    const XyHitRects& HitRects() const { return hits_; }
+    const XyRemarkRows& RemarkRows() const { return remarkRows_; }
+    void LayoutRemarkRows();
+    // The pair shown on a gauge row of the current page; -1 for none.
+    int GaugeRowPair(int graph, int slot, int row) const;
+    // The font height a Multiple Y gauge was last drawn with.
+    int LastMultipleFontHeight() const { return lastMultipleFontHeight_; }
+
+    // The pixel of the point of `pair` at `sample`, as an offset from the graph's left (X) or top (Y) edge.
+    int TraceCursorToPixelX(int pair, std::int64_t sample) const;
+    int TraceCursorToPixelY(int pair, std::int64_t sample) const;
+    // ---- IXyCursorTarget
+    int PulseToPixelY(unsigned short raw, int channel, int graph) const override;
+
     // ---- CWaveBaseView
     void RefreshView(int hint) override;
+    void RedrawRemark(bool recreate) override;
+    void RedrawGraphNames() override;
+    Rect GetTitleBand() const override { return layout_.title; }
+    TitleCommentLook GetTitleLook() const override;
+    GraphNameLook GetGraphNameLook() const override;
     void UpdateLayout(bool layout, bool redraw) override;
     void RedrawTitle() override;
     void SetActivePane(bool active) override;
@@ -141,6 +265,62 @@ public:
     // The clock of the dialogs' timers; tests set their own.
     void SetDialogClock(const IClock* clock) { dialogClock_ = clock; }
 
+    // ---- What lies under a point, and its texts (xy_view_hit.cpp)
+    // Fills `hit` for the client point hit.x, hit.y and returns its part; in an empty spot of a marker band
+    // the band's code with the record left at -1.
+    int HitTestPart(XyHitInfo& hit) const;
+    // The tooltip of the part; empty for parts without one.
+    std::string GetPartToolTipText(const XyHitInfo& hit) const;
+    // kind 1 the X line, 2 the Y line, 3 "G%d", 4 "XY%d", else all four; style -1 the remark type.
+    std::string GetPairRemarkText(int pair, int kind, int style) const;
+    // kind 0 analog, 1 pulse, else empty.
+    std::string GetChannelLabelText(int kind, int unit, int channel, int style) const;
+    // The source files of a joined document, one "%d : %s" line each; else the document's path.
+    std::string GetFileListText(bool fullPaths) const;
+    void SetTitle(const std::string& text, bool redrawTitle, bool notifyDocument);
+
+    // ---- Mouse, keys and in-place edits (xy_view_mouse.cpp)
+    // The volt position under a client point on an axis of a graph, clamped to the graph's half width.
+    int PixelToCursorPos(int axis, int x, int y, int graph) const;
+    // Scrolls the remark band: direction 1 up, 2 down.
+    void ScrollRemark(int direction, bool shift, bool ctrl);
+    // One tick of the remark band's auto-repeat; tests call it in place of waiting.
+    void OnRemarkTimer();
+    bool IsRemarkTimerActive() const;
+    int RemarkTimerInterval() const;
+    int DragTarget() const { return dragTarget_; }
+    void BeginLimitEdit(const XyHitInfo& hit);
+    void ApplyLimitEdit(double value);
+    void CommitTitleEdit() override;
+    void CommitValueEdit() override;
+
+    // ---- Context menus and commands (xy_view_menus.cpp, xy_view_commands.cpp)
+    void OnContextMenu(QPoint pos, Qt::KeyboardModifiers keys, Qt::MouseButtons buttons, bool keyboard);
+    CXyViewMenus& Menus();
+    // The popup the last context request opened; null when it opened none.
+    QMenu* LastContextMenu() const { return lastMenu_; }
+    // Runs the menu as the context request would; tests replace it to look at the menu and pick an item.
+    std::function<void(QMenu*, QPoint)> execMenu;
+    static const std::vector<int>& XyCommandIds();
+    static bool IsXyCheckedCommand(int id);
+    bool OnXyCommand(int id);
+    bool OnUpdateXyCommand(int id, CommandState& state) const;
+    // Menu target of the pair commands: kind 3 and a pair, -1 none.
+    void SetMenuTarget(int kind, int pair) { menuKind_ = kind, menuPair_ = pair; }
+    int MenuTargetKind() const { return menuKind_; }
+    int MenuTargetPair() const { return menuPair_; }
+    void ApplyColorScheme(int scheme);
+    void OnGaugeCounts(bool y);
+    void OnCapture(ICaptureHost& host);
+    void OnFilePrint(bool detail);
+    void OnFilePrintPreview(bool detail);
+    bool PrintTo(QPrinter& printer, bool preview = false);
+    bool IsDetailPrint() const { return detailPrint_; }
+
+    // ---- IXyCursorTarget: the search window moves the cursors
+    void SetCursorPosition(int axis, int cursor, long long position, bool redraw, int flag) override;
+    void ShowCursor(int axis, int cursor, bool show, bool redraw, int flag1, int flag2) override;
+
     // ---- IDocView
     int GetDocViewKind() const override { return DocViewXy; }
     const void* GetParentFrame() const override;
@@ -149,20 +329,80 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
-    // The graph frames on the image: the graphs filled with the background colour, edged in the
-    // emphasis-line colour, everything else in the window colour.
-    void DrawPicture();
+    void Init();
+    void ApplyPens();
+    QRegion CopyRegion(unsigned flags) const;
+    void EraseParts(CWaveRaster& raster, unsigned flags);
+    // The plot of a pair and the frame and grid of a graph, into the raster; `paper` for printers and
+    // metafiles.
+    XyPlotInput PlotInputOf(int pair, int graph, bool paper) const;
+    bool PlotPairs(CWaveRaster& raster, bool paper, bool progress);
+    void DrawGraphFrame(CWaveRaster& raster, int graph, bool paper);
+    void DrawXGauge(QPainter& painter, int graph);
+    void DrawYGauge(QPainter& painter, int graph);
+    void DrawGaugeRow(QPainter& painter, int graph, int slot, int pair, const Rect& row);
+    bool XGaugeShown() const;
+    bool YGaugeShown() const;
+    // Offset of a cursor from the graph's centre on its axis; false when it is not drawn.
+    bool CursorOffset(int axis, int cursor, int* graph, int* offset) const;
+    void DrawMarkerIcons(QPainter& painter);
+    void DrawUpperMarkers(QPainter& painter);
+    void DrawSideMarkers(QPainter& painter);
+    void DrawCursorLines(CWaveRaster& raster);
+    void DrawRemark(QPainter& painter);
+    void DrawTitle(QPainter& painter);
+    bool OnPaper() const { return paperPass_; }
+    const CChDispInfo* AxisRecord(const XyPairInfo& pair, int axis) const;
+    XyChannelReader AxisReader(const XyPairInfo& pair, int axis) const;
+    SampleArea Area() const;
+    const DocOverlaySource* Overlay() const;
     void AutoLoadTemplate();
     void StoreStateToHeader(CWaveHeadInfo& header);
     // The document's header with this view's state stored in it; null without a document or a path.
     CWaveHeadInfo* StoreForTemplate(const std::string& path);
 
+    Qt::KeyboardModifiers Keys() const;
+    IToolDlgOpener* ToolDlgOpener() const;
+    // Starts a cursor drag at a point of a graph: the cursor is shown, moved under the pointer and the
+    // XY cursor window told.
+    void BeginCursorDrag(int target, int graph, QPoint pos);
+    void DragCursorTo(QPoint pos);
+    void OnRemarkClick(const XyHitInfo& hit, Qt::KeyboardModifiers keys);
+    // Over a volt cursor line the line's move shape; over a graph in cursor A or B mode the placing shape.
+    void UpdatePointerShape(QPoint pos, Qt::KeyboardModifiers keys);
+    void TogglePairShown(int pair);
+    bool PairTargetValid() const;
+    std::string CursorText(int axis, int cursor) const;
+
     // Draws the graphs and cursor lines again after a cursor or range change.
     void RedrawCursorParts();
 
     const IClock* dialogClock_ = nullptr;
+    int dragTarget_ = kXyOperationNone;
+    int dragGraph_ = 0;
+    int remarkDirection_ = 0;
+    bool arrowHeld_ = false;
+    QBasicTimer remarkTimer_;
+    int remarkInterval_ = 0;
+    int menuKind_ = -1;
+    int menuPair_ = -1;
+    int limitEnd_ = 0;
+    int gaugeGraph_ = 0;
+    bool detailPrint_ = false;
+    bool previewing_ = false;
+    CXyViewMenus* menus_ = nullptr;
+    QMenu* lastMenu_ = nullptr;
     CQuonDoc* doc_ = nullptr;
     Profile* profile_ = nullptr;
     IWaveViewHost* host_ = nullptr;
@@ -173,6 +413,22 @@ private:
     int layoutCount_ = 0;
     bool ready_ = false;
     bool sizing_ = false;
+    bool imageValid_ = false;
+    bool rendering_ = false;
+    bool renderQueued_ = false;
+    bool paperPass_ = false;
+    int renderCount_ = 0;
+    int plotCount_ = 0;
+    unsigned lastRender_ = 0;
+    unsigned lastTransfer_ = 0;
+    std::uint32_t progressCount_ = 0;
+    XyHitRects hits_;
+    XyRemarkRows remarkRows_;
+    int lastMultipleFontHeight_ = 0;
+    // [graph][page][slot][row] -> pair or -1.
+    std::array<std::array<std::array<std::array<int, 16>, kXyGaugeSlots>, kXyPages>, kXyGraphMax> gaugeRows_;
+    mutable std::unique_ptr<DocOverlaySource> overlay_;
+    mutable const CQuonDoc* overlayFor_ = nullptr;
 };
 
 }  // namespace quon

@@ -27,9 +27,20 @@ int CXyView::GetCursorPair(int axis, int cursor) const { return XyCurrentCursor(
 
 bool CXyView::SetCursorPosition(int axis, int cursor, int value, bool redraw)
 {
+    // With a valid picture only the cursor lines and markers are drawn again: the inverted lines are taken
+    // out, moved and put back, so that dragging a cursor never plots the pairs again.
+    const bool parts = redraw && ready_ && imageValid_;
+    if (parts)
+        DrawParts(kXyPartCursorLines, 0);
     SetXyCursorPosition(state_, axis, cursor, value);
-    if (redraw)
+    if (parts) {
+        const unsigned markers = GetCursorMode() == kXyModeTrace ? kXyPartUpperMarkers | kXyPartSideMarkers
+                                 : axis == 0                     ? kXyPartUpperMarkers
+                                                                 : kXyPartSideMarkers;
+        DrawParts(kXyPartCursorLines | markers, kXyPartGraphs | markers);
+    } else if (redraw) {
         RedrawCursorParts();
+    }
     return true;
 }
 

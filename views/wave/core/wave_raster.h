@@ -23,6 +23,7 @@ public:
 
     void SetPen(ColorRef color, int width);
     ColorRef PenColor() const { return penColor_; }
+    int PenWidth() const { return penWidth_; }
     void MoveTo(int x, int y);
     // From the pen position to (x, y), without the end point; the pen moves there.
     void LineTo(int x, int y);
@@ -35,6 +36,9 @@ public:
     void InvertRect(const Rect& rect);
     // The colour at (x, y) as a ColorRef; 0 outside the image.
     ColorRef Pixel(int x, int y) const;
+    // The buffer itself, for loops that check their own bounds against the clip.
+    std::uint32_t* Bits() const { return bits_; }
+    int Stride() const { return stride_; }
 
     static std::uint32_t ToPixel(ColorRef c)
     {

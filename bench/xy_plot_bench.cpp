@@ -1,0 +1,186 @@
+// Plotting one XY pair over a long recording: a 6121 recording of 10^7 samples whose two channels are
+// sines of close periods (a Lissajous figure, neighbouring points close together), plotted into a
+// 1001 x 1001 graph by the plotting core, as dots and as 1-pixel lines. In the same run a plain scan reads
+// the same X and Y big-endian values into a sum.
+//  - xy-dot-vs-scan, xy-line-vs-scan: plot seconds / scan seconds (each the fastest of its turns);
+//  - xy-event-gap: the same plot through an offscreen XY view with a 10 ms ticker running: the longest
+//    gap between two ticks divided by 10 ms. The view holds timers back while it plots (they fire once
+//    the pass is over), so the ticker is an event of its own, re-posted at every event pass.
+#include "bench_host.h"
+#include "bench_result.h"
+#include "big_recording.h"
+#include "common/byte_order.h"
+#include "document/quon_doc.h"
+#include "views/xy/core/xy_plot.h"
+#include "views/xy/xy_view.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+namespace {
+
+using namespace quon;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::int64_t kSamples = 10'000'000;
+constexpr int kGraph = 1001;
+
+bench::BigMemRecording& Recording()
+{
+    // Periods of 10^6 and 1.037 x 10^6 samples: ten turns of the figure, a few samples to a pixel.
+    static bench::BigMemRecording recording(2, kSamples, "quon-xy-bench", false, 1000.0);
+    return recording;
+}
+
+QApplication& App()
+{
+    static int argc = 1;
+    static char name[] = "bench_xy_plot";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(argc, argv);
+    return app;
+}
+
+double ScanSeconds()
+{
+    const std::uint8_t* p = Recording().Samples();
+    const auto start = Clock::now();
+    std::int64_t sum = 0;
+    for (std::int64_t i = 0; i < kSamples; ++i)
+        sum += LoadBigEndian<std::int16_t>(p + 4 * i) + LoadBigEndian<std::int16_t>(p + 4 * i + 2);
+    benchmark::DoNotOptimize(sum);
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double PlotSeconds(int style)
+{
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kGraph + 8) * (kGraph + 8), 0xFF000000u);
+    CWaveRaster raster(pixels.data(), kGraph + 8, kGraph + 8, kGraph + 8);
+    SampleArea area;
+    area.data = Recording().Samples();
+    area.size = Recording().SampleBytes();
+    area.layout = 0;
+    area.recordSizes = {4, 4, 4, 4};
+    CChDispInfo x, y;
+    x.pixelGain = y.pixelGain = 1.0 / 25000;
+    y.dataOffset[0] = 1;
+    XyPlotInput in;
+    in.x = MakeXyChannelReader(area, x, false, false);
+    in.y = MakeXyChannelReader(area, y, false, false);
+    in.mapX = MakeXyAxisMap(x, kGraph / 2, false);
+    in.mapY = MakeXyAxisMap(y, kGraph / 2, true);
+    in.graph = {4, 4, 4 + kGraph, 4 + kGraph};
+    in.style = style;
+    in.color = Rgb(0, 255, 0);
+    in.last = kSamples - 1;
+    XyPlotHooks hooks;
+    long long asked = 0;
+    hooks.checkEscape = [&] { return ++asked < 0; };
+    const auto start = Clock::now();
+    PlotXyPair(raster, in, hooks);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    benchmark::DoNotOptimize(pixels.data());
+    return seconds;
+}
+
+double g_scan = 1e300, g_dot = 1e300, g_line = 1e300, g_gap = 0;
+
+void PlotAndScan(benchmark::State& state)
+{
+    if (!Recording().Ready()) {
+        state.SkipWithError("the recording could not be written");
+        return;
+    }
+    for (auto _ : state) {
+        g_scan = std::min(g_scan, ScanSeconds());
+        g_dot = std::min(g_dot, PlotSeconds(kXyStyleDot));
+        const double line = PlotSeconds(kXyStyleLine);
+        g_line = std::min(g_line, line);
+        state.SetIterationTime(line);
+    }
+}
+
+// Re-posts itself at every event pass and notes the longest time between two of its events: the ticks of a
+// timer running at the fastest rate the event loop allows.
+class Ticker : public QObject {
+public:
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longest = 0;
+    bool running = true;
+    bool event(QEvent* e) override
+    {
+        if (e->type() != QEvent::User)
+            return QObject::event(e);
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+        if (running)
+            QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+        return true;
+    }
+};
+
+void ViewEventGap(benchmark::State& state)
+{
+    App();
+    if (!Recording().Ready()) {
+        state.SkipWithError("the recording could not be written");
+        return;
+    }
+    bench::BenchHost host;
+    CQuonDoc doc(host);
+    if (!doc.OnOpenDocument(Recording().Path())) {
+        state.SkipWithError("the recording could not be opened");
+        return;
+    }
+    CXyView view;
+    view.resize(1200, 1100);
+    view.AttachDocument(&doc);
+    view.OnInitialUpdate();
+    view.SetPairStyle(0, kXyStyleDot);
+    view.SetPairShown(0, true);
+    for (auto _ : state) {
+        Ticker ticker;
+        ticker.clock.start();
+        QCoreApplication::postEvent(&ticker, new QEvent(QEvent::User));
+        QCoreApplication::processEvents();
+        ticker.longest = 0;
+        ticker.last = ticker.clock.nsecsElapsed();
+        const auto start = Clock::now();
+        view.DrawParts(kXyPartGraphs, 0);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        ticker.running = false;
+        QCoreApplication::processEvents();
+        g_gap = std::max(g_gap, static_cast<double>(ticker.longest) / 10'000'000.0);
+    }
+    view.AttachDocument(nullptr);
+}
+
+void Report(benchmark::State& state)
+{
+    for (auto _ : state) {
+    }
+    if (g_scan <= 0 || g_scan >= 1e300)
+        return;
+    bench::ReportNote("scan " + std::to_string(g_scan * 1e3) + " ms, dots " + std::to_string(g_dot * 1e3) +
+                      " ms, lines " + std::to_string(g_line * 1e3) + " ms for " + std::to_string(kSamples) + " samples");
+    bench::ReportResult("xy-dot-vs-scan", g_dot / g_scan);
+    bench::ReportResult("xy-line-vs-scan", g_line / g_scan);
+    if (g_gap > 0)
+        bench::ReportResult("xy-event-gap", g_gap);
+}
+
+BENCHMARK(PlotAndScan)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(ViewEventGap)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Report)->Iterations(1);
+
+}  // namespace

@@ -1,0 +1,584 @@
+// How the user works an XY window in the running program: the part under the pointer and its texts, the
+// cursors by mouse, the remark band, in-place limit edits, context menus and the view's commands,
+// capture and printing.
+#include "xy_window_fixture.h"
+
+#include "formats/wave_head_info.h"
+#include "platform/color_menu.h"
+#include "platform/input_num_dlg.h"
+#include "platform/int_spin_edit.h"
+#include "platform/text_codec.h"
+#include "tools/float_dlg.h"
+#include "views/wave/core/xy_cursor_target.h"
+#include "views/xy/xy_view_menus.h"
+
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace quon::test {
+namespace {
+
+constexpr int kCmdCursorAMode = 32826;
+constexpr int kCmdTraceCursors = 33443;
+constexpr int kCmdVoltCursors = 33444;
+
+class XyInteractionTest : public XyWindowTest {
+protected:
+    CXyView* OpenXy(const std::string& path)
+    {
+        Start();
+        if (!Open(path, FrameWave))
+            return nullptr;
+        CXyChildFrame* xy = PressCtrlX();
+        if (!xy)
+            return nullptr;
+        Settle(xy->View());
+        return xy->View();
+    }
+    static void Settle(CXyView* view)
+    {
+        for (int i = 0; i < 100 && !view->IsImageValid(); ++i)
+            QCoreApplication::processEvents();
+    }
+    void Refresh()
+    {
+        ActiveXy()->View()->UpdateLayout(true, true);
+        Settle(ActiveXy()->View());
+    }
+    // A point of the image as the window's client point.
+    static QPoint Client(int x, int y) { return QPoint(x, y) + CXyView::ImageOrigin(); }
+    static void Mouse(CXyView* view, QEvent::Type type, QPoint pos, Qt::KeyboardModifiers keys = {},
+                      Qt::MouseButton button = Qt::LeftButton)
+    {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+        QMouseEvent event(type, pos, view->mapToGlobal(pos), type == QEvent::MouseMove ? Qt::NoButton : button, held, keys);
+        QCoreApplication::sendEvent(view, &event);
+    }
+    static void Click(CXyView* view, QPoint pos, Qt::KeyboardModifiers keys = {})
+    {
+        Mouse(view, QEvent::MouseButtonPress, pos, keys);
+        Mouse(view, QEvent::MouseButtonRelease, pos, keys);
+    }
+    // The context request of a right click; the popup it chose is not run.
+    static QMenu* RightClick(CXyView* view, QPoint pos, Qt::KeyboardModifiers keys = {})
+    {
+        view->execMenu = [](QMenu*, QPoint) {};
+        QContextMenuEvent event(QContextMenuEvent::Mouse, pos, view->mapToGlobal(pos), keys);
+        QCoreApplication::sendEvent(view, &event);
+        return view->LastContextMenu();
+    }
+    static QAction* Item(QMenu* menu, int id)
+    {
+        if (!menu)
+            return nullptr;
+        for (QAction* a : menu->actions()) {
+            if (a->menu())
+                if (QAction* found = Item(a->menu(), id))
+                    return found;
+            if (a->data().isValid() && a->data().toInt() == id)
+                return a;
+        }
+        return nullptr;
+    }
+    static QPoint GraphCentre(const CXyView* view, int graph = 0)
+    {
+        const XyGraphRects& r = view->Layout().graphs[static_cast<std::size_t>(graph)];
+        return Client(r.graph.left + r.centreX, r.graph.top + r.centreY);
+    }
+    static void SetVolt(CXyView* view, int xa, int xb, int ya)
+    {
+        XyViewState& s = view->State();
+        s.cursorMode = {kXyModeVolt, kXyModeVolt};
+        s.cursors[0][kXyModeVolt][0] = {true, xa, 0};
+        s.cursors[0][kXyModeVolt][1] = {true, xb, 0};
+        s.cursors[1][kXyModeVolt][0] = {true, ya, 0};
+        s.cursors[1][kXyModeVolt][1] = {false, 0, 0};
+        view->DrawParts(kXyPartAll, kXyPartAll);
+    }
+    bool ToolShown(int index) const
+    {
+        const CFloatDlg* dlg = m_frame->ToolDlg(index);
+        return dlg && dlg->isVisible();
+    }
+};
+
+// ---------------------------------------------------------------------------------------------------------
+
+TEST_F(XyInteractionTest, MenusKeysCaptureAndPrintReachTheView)
+{
+    CXyView* view = OpenXy(Write("A0001.MEM"));
+    ASSERT_TRUE(view);
+    // A right click on a graph opens the waveform popup; its 2x1 gives one row of two graphs.
+    QMenu* menu = RightClick(view, GraphCentre(view));
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->objectName(), "__WAVEFORM__");
+    QAction* twoByOne = Item(menu, 33474);
+    ASSERT_TRUE(twoByOne);
+    EXPECT_TRUE(twoByOne->text().startsWith("2x1"));
+    twoByOne->trigger();
+    EXPECT_EQ(view->GetDivideRows(), 1);
+    EXPECT_EQ(view->GetDivideColumns(), 2);
+    view->Menus().Prepare(menu);
+    EXPECT_TRUE(Item(menu, 33474)->isChecked());
+
+    // Ctrl+Numpad 5 (1x2): one column of two graphs.
+    QTest::keyClick(m_frame, Qt::Key_5, Qt::ControlModifier | Qt::KeypadModifier);
+    EXPECT_EQ(view->GetDivideRows(), 2);
+    EXPECT_EQ(view->GetDivideColumns(), 1);
+    Settle(view);
+
+    // Ctrl+C with the capture settings "file, bitmap": a BMP of the window's picture.
+    m_app->Settings().CaptureDevice = 1;
+    m_app->Settings().CaptureMethod = 1;
+    m_dialogAnswer = m_dir.filePath(QStringLiteral("shot.bmp")).toStdString();
+    QTest::keyClick(m_frame, Qt::Key_C, Qt::ControlModifier);
+    QImage shot(QString::fromStdString(m_dialogAnswer), "BMP");
+    ASSERT_FALSE(shot.isNull());
+    const QImage screen = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shot.size(), screen.size());
+    const QPoint origin = CXyView::ImageOrigin();
+    const Rect g = view->Layout().graphs[0].graph;
+    for (const QPoint p : {QPoint(g.left + 2, g.top + 2) + origin, GraphCentre(view), QPoint(2, 2)})
+        EXPECT_EQ(shot.pixel(p) & 0xFFFFFF, screen.pixel(p) & 0xFFFFFF) << p.x() << "," << p.y();
+    EXPECT_EQ(shot.pixel(GraphCentre(view)) & 0xFFFFFF, view->WaveImage().pixel(GraphCentre(view) - origin) & 0xFFFFFF);
+
+    // Ctrl+P: one page on a PDF printer.
+    const QString pdf = m_dir.filePath(QStringLiteral("xy.pdf"));
+    view->runDialog = [&pdf](QDialog& dialog) {
+        auto* print = qobject_cast<QPrintDialog*>(&dialog);
+        if (!print)
+            return false;
+        print->printer()->setOutputFormat(QPrinter::PdfFormat);
+        print->printer()->setOutputFileName(pdf);
+        return true;
+    };
+    QTest::keyClick(m_frame, Qt::Key_P, Qt::ControlModifier);
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page/") +
+                  bytes.count("/Type /Page>") + bytes.count("/Type /Page "),
+              1);
+    EXPECT_FALSE(view->IsDetailPrint());
+}
+
+TEST_F(XyInteractionTest, HitTestNamesThePartUnderThePoint)
+{
+    CXyView* view = OpenXy(Write("B0001.MEM"));
+    ASSERT_TRUE(view);
+    // X cursors A and B on the same spot, Y cursor A crossing them.
+    SetVolt(view, 100, 100, -200);
+    const XyHitRects& hits = view->HitRects();
+    const Rect xLine = hits.xLine[0][0];
+    const Rect yLine = hits.yLine[0][0];
+    ASSERT_FALSE(xLine.IsEmpty());
+    ASSERT_FALSE(yLine.IsEmpty());
+    const Rect& graph = view->Layout().graphs[0].graph;
+    struct Case {
+        const char* name;
+        QPoint image;
+        int part, a, b, c;
+    };
+    const int xMid = (xLine.left + xLine.right) / 2, yMid = (yLine.top + yLine.bottom) / 2;
+    const Case cases[] = {
+        {"both X lines: B first", {xMid, graph.top + 5}, kXyHitCursorLine, 0, 1, 0},
+        {"X and Y lines cross: X first", {xMid, yMid}, kXyHitCursorLine, 0, 1, 0},
+        {"Y line alone", {graph.left + 3, yMid}, kXyHitCursorLine, 0, 0, 1},
+        {"the graph", {graph.right - 4, graph.bottom - 4}, kXyHitGraph, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        XyHitInfo hit;
+        hit.x = Client(c.image.x(), c.image.y()).x();
+        hit.y = Client(c.image.x(), c.image.y()).y();
+        EXPECT_EQ(view->HitTestPart(hit), c.part);
+        EXPECT_EQ(hit.part, c.part);
+        EXPECT_EQ(hit.a, c.a);
+        EXPECT_EQ(hit.b, c.b);
+        EXPECT_EQ(hit.c, c.c);
+    }
+
+    // A left Multiple Y gauge of 3 rows of 30 pixels: 5 pixels inside its right edge is row 0.
+    XyViewSettings& s = view->Settings();
+    s.gauges[kXyGaugeY].shown = true;
+    s.gauges[kXyGaugeY].type = s.gauges[kXyGaugeY2].type = kXyGaugeMultiple;
+    s.gauges[kXyGaugeY].multiNum = s.gauges[kXyGaugeY2].multiNum = 3;
+    s.gauges[kXyGaugeY].multiWidth = s.gauges[kXyGaugeY2].multiWidth = 30;
+    Refresh();
+    const Rect band = view->Layout().graphs[0].yGauge;
+    ASSERT_EQ(band.Width(), 90);
+    for (const auto& [dx, row] : {std::pair{5, 0}, std::pair{35, 1}, std::pair{89, 2}}) {
+        XyHitInfo hit;
+        hit.x = Client(band.right - dx, 0).x();
+        hit.y = Client(0, (band.top + band.bottom) / 2).y();
+        EXPECT_EQ(view->HitTestPart(hit), kXyHitYGauge) << dx;
+        EXPECT_EQ(hit.a, 0);
+        EXPECT_EQ(hit.c, row) << dx;
+        EXPECT_EQ(hit.end, 0);
+    }
+
+    // No part: -1; an empty spot of the upper marker band: the band's code, the record left at -1.
+    view->State().cursorMode = {kXyModeHidden, kXyModeHidden};
+    view->DrawParts(kXyPartAll, kXyPartAll);
+    XyHitInfo none;
+    none.x = view->width() - 2;
+    none.y = view->height() - 2;
+    EXPECT_EQ(view->HitTestPart(none), kXyHitNone);
+    const Rect upper = view->Layout().graphs[0].upperBand;
+    XyHitInfo spot;
+    spot.x = Client(upper.left + 1, upper.top + 1).x();
+    spot.y = Client(upper.left + 1, upper.top + 1).y();
+    EXPECT_EQ(view->HitTestPart(spot), kXyHitUpperBand);
+    EXPECT_EQ(spot.part, -1);
+    EXPECT_EQ(spot.b, -1);
+}
+
+TEST_F(XyInteractionTest, PairChannelAndCursorTexts)
+{
+    CXyView* view = OpenXy(Write("C0001.MEM"));
+    ASSERT_TRUE(view);
+    const int xKey = view->GetPairChannel(0, 0);
+    const int unit = xKey >> 24, channel = xKey & 0xFFFF;
+    const std::string label = view->GetChannelLabelText(0, unit, channel, 1);
+    ASSERT_FALSE(label.empty());
+    EXPECT_EQ(label.front(), '(');
+    // RemarkType 1: "X:" directly followed by the label.
+    view->Settings().remarkType = 1;
+    EXPECT_EQ(view->GetPairRemarkText(0, 1, -1), "X:" + label);
+    // RemarkType 3: settings, one blank, comment, label.
+    const std::string comment0 = view->GetChannelLabelText(0, unit, channel, 0);
+    const std::string settings2 = view->GetChannelLabelText(0, unit, channel, 2);
+    const std::string settings = settings2.substr(0, settings2.size() - label.size());
+    view->Settings().remarkType = 3;
+    EXPECT_EQ(view->GetPairRemarkText(0, 1, -1), "X:" + settings + " " + comment0);
+    EXPECT_EQ(view->GetPairRemarkText(0, 3, -1), "G1");
+    EXPECT_EQ(view->GetPairRemarkText(2, 4, -1), "XY3");
+    EXPECT_EQ(view->GetPairRemarkText(99, 0, -1), "");
+    EXPECT_EQ(view->GetChannelLabelText(1, 0, 3, 1).rfind("(P4)[", 0), 0u) << "a pulse channel by its number + 1";
+    EXPECT_EQ(view->GetChannelLabelText(2, 0, 0, 1), "");
+
+    // A trace cursor's tooltip: the time and the sample number.
+    XyViewState& s = view->State();
+    s.cursorMode = {kXyModeTrace, kXyModeTrace};
+    view->SetCursorPosition(0, 1, 10, false);
+    XyHitInfo line;
+    line.part = kXyHitCursorLine;
+    line.b = 1;
+    line.c = 0;
+    const std::string tip = view->GetPartToolTipText(line);
+    CQuonDoc& doc = ActiveXy()->Document();
+    EXPECT_EQ(tip.rfind("CursorB : XY1 ", 0), 0u) << tip;
+    EXPECT_NE(tip.find(doc.FormatPositionText(10, 2, true, false) + "(" + doc.FormatPositionText(10, 4, true, false) + ")"),
+              std::string::npos)
+        << tip;
+    // The corner names the file.
+    XyHitInfo corner;
+    corner.x = corner.y = 2;
+    ASSERT_EQ(view->HitTestPart(corner), kXyHitCorner);
+    EXPECT_EQ(view->GetPartToolTipText(corner), doc.GetPathName());
+}
+
+TEST_F(XyInteractionTest, CursorsByMouseAndFromTheSearchWindow)
+{
+    CXyView* view = OpenXy(Write("D0001.MEM"));
+    ASSERT_TRUE(view);
+    const QPoint centre = GraphCentre(view);
+    const int ppd = view->Layout().pixelsPerDiv;
+    const QPoint right = centre + QPoint(2 * ppd, 0);
+    // Trace and hidden: no click moves a cursor.
+    for (int mode : {kXyModeTrace, kXyModeHidden}) {
+        SCOPED_TRACE(mode);
+        view->State().cursorMode = {mode, mode};
+        const auto before = view->State().cursors;
+        Click(view, right, Qt::ShiftModifier);
+        Click(view, right, Qt::ControlModifier);
+        EXPECT_EQ(view->DragTarget(), kXyOperationNone);
+        for (int a = 0; a < 2; ++a)
+            for (int m = 0; m < 3; ++m)
+                for (int c = 0; c < 2; ++c)
+                    EXPECT_EQ(view->State().cursors[a][m][c].position, before[a][m][c].position);
+    }
+    // Volt: Shift places X cursor A, Ctrl X cursor B, no key nothing.
+    view->State().cursorMode = {kXyModeVolt, kXyModeVolt};
+    view->State().cursors = {};
+    Click(view, right, Qt::ShiftModifier);
+    EXPECT_TRUE(view->IsCursorShown(0, 0));
+    EXPECT_EQ(view->GetCursorPosition(0, 0), 200);
+    Click(view, centre - QPoint(ppd, 0), Qt::ControlModifier);
+    EXPECT_EQ(view->GetCursorPosition(0, 1), -100);
+    Click(view, centre + QPoint(3 * ppd, 0));
+    EXPECT_EQ(view->GetCursorPosition(0, 0), 200);
+    EXPECT_EQ(view->GetCursorPosition(0, 1), -100);
+    // The pointer over a volt cursor line takes the line's move shape.
+    view->DrawParts(kXyPartAll, kXyPartAll);
+    const Rect line = view->HitRects().xLine[0][0];
+    ASSERT_FALSE(line.IsEmpty());
+    Mouse(view, QEvent::MouseMove, Client((line.left + line.right) / 2, line.top + 3), {}, Qt::NoButton);
+    EXPECT_EQ(view->cursor().shape(), Qt::SizeHorCursor);
+    Mouse(view, QEvent::MouseMove, Client(line.right + 6, line.top + 3), {}, Qt::NoButton);
+    EXPECT_EQ(view->cursor().shape(), Qt::ArrowCursor);
+    // A drag far outside the graph pins the cursor to 5 divisions.
+    Mouse(view, QEvent::MouseButtonPress, centre, Qt::ShiftModifier);
+    Mouse(view, QEvent::MouseMove, centre + QPoint(5000, 0), Qt::ShiftModifier);
+    EXPECT_EQ(view->GetCursorPosition(0, 0), 500);
+    Mouse(view, QEvent::MouseButtonRelease, centre + QPoint(5000, 0));
+    EXPECT_EQ(view->GetCursorPosition(0, 0), 500);
+    EXPECT_EQ(view->DragTarget(), kXyOperationNone);
+
+    // Shift on a cursor marker opens the XY cursor window unless hidden; Ctrl the search only in trace.
+    view->DrawParts(kXyPartAll, kXyPartAll);
+    const Rect marker = view->HitRects().upperMarker[0][0];
+    ASSERT_FALSE(marker.IsEmpty());
+    const QPoint onMarker = Client((marker.left + marker.right) / 2, (marker.top + marker.bottom) / 2);
+    Click(view, onMarker, Qt::ControlModifier);
+    EXPECT_FALSE(ToolShown(ToolDlgSrch)) << "volt cursors";
+    Click(view, onMarker, Qt::ShiftModifier);
+    EXPECT_TRUE(ToolShown(ToolDlgXyCsr));
+    m_frame->ShowXyCsrDlg(false);
+    view->State().cursorMode = {kXyModeTrace, kXyModeTrace};
+    view->State().cursors[0][kXyModeTrace][0].shown = true;
+    view->DrawParts(kXyPartAll, kXyPartAll);
+    const Rect traceMarker = view->HitRects().upperMarker[0][0];
+    ASSERT_FALSE(traceMarker.IsEmpty());
+    const QPoint onTrace = Client((traceMarker.left + traceMarker.right) / 2, (traceMarker.top + traceMarker.bottom) / 2);
+    Click(view, onTrace, Qt::ControlModifier);
+    EXPECT_TRUE(ToolShown(ToolDlgSrch));
+
+    // Trace positions beyond the range store the range end; the search window moves the cursors.
+    const std::uint32_t last = view->State().rangeLast;
+    view->SetCursorPosition(0, 0, static_cast<int>(last) + 1000, false);
+    EXPECT_EQ(view->GetCursorPosition(0, 0), static_cast<int>(last));
+    EXPECT_EQ(view->GetCursorPosition(1, 0), static_cast<int>(last));
+    IXyCursorTarget& target = *view;
+    target.SetCursorPosition(0, 1, 7LL, true, 0);
+    EXPECT_EQ(view->GetCursorPosition(0, 1), 7);
+    target.ShowCursor(0, 1, false, true, 0, 0);
+    EXPECT_FALSE(view->IsCursorShown(0, 1));
+}
+
+TEST_F(XyInteractionTest, RemarkBandScrollsAndTogglesPairs)
+{
+    CXyView* view = OpenXy(Write("E0001.MEM"));
+    ASSERT_TRUE(view);
+    const XyRemarkRows& rows = view->RemarkRows();
+    ASSERT_TRUE(rows.scrolls);
+    const Rect band = view->Layout().remark;
+    const int lastFirst = view->GetPairCount() - rows.visibleRows;
+    const QPoint down = Client((band.left + band.right) / 2, band.bottom - 3);
+    const QPoint up = Client((band.left + band.right) / 2, band.top + 2);
+
+    // Holding the down arrow: one row at once, the next after 400 ms, then every 100 ms, never past the end.
+    Mouse(view, QEvent::MouseButtonPress, down);
+    EXPECT_EQ(rows.firstRow, 1);
+    EXPECT_EQ(view->RemarkTimerInterval(), 400);
+    view->OnRemarkTimer();
+    EXPECT_EQ(rows.firstRow, 2);
+    EXPECT_EQ(view->RemarkTimerInterval(), 100);
+    for (int i = 0; i < 40; ++i)
+        view->OnRemarkTimer();
+    EXPECT_EQ(rows.firstRow, lastFirst);
+    Mouse(view, QEvent::MouseButtonRelease, down);
+    EXPECT_FALSE(view->IsRemarkTimerActive());
+    // Ctrl+click on the up arrow: the first row.
+    Click(view, up, Qt::ControlModifier);
+    EXPECT_EQ(rows.firstRow, 0);
+
+    // A row click toggles its pair; Shift selects it in the Waveform Control.
+    const QPoint row1 = Client(band.left + 40, band.top + 10 + rows.rowHeight + rows.rowHeight / 2);
+    const bool shown = view->IsPairShown(1);
+    Click(view, row1);
+    EXPECT_NE(view->IsPairShown(1), shown);
+    Click(view, row1, Qt::ShiftModifier);
+    EXPECT_EQ(view->IsPairShown(1), !shown);
+    EXPECT_TRUE(ToolShown(ToolDlgChSet));
+
+    // With two pairs a row below the last toggles nothing.
+    view->CurrentGroup().xyPairCount = 2;
+    Refresh();
+    ASSERT_FALSE(view->RemarkRows().scrolls);
+    const bool before[] = {view->IsPairShown(0), view->IsPairShown(1)};
+    Click(view, Client(band.left + 40, band.top + 3 + 3 * view->RemarkRows().rowHeight + 2));
+    EXPECT_EQ(view->IsPairShown(0), before[0]);
+    EXPECT_EQ(view->IsPairShown(1), before[1]);
+}
+
+TEST_F(XyInteractionTest, GaugeEndEditsAVariableLimit)
+{
+    CXyView* view = OpenXy(Write("F0001.MEM"));
+    ASSERT_TRUE(view);
+    XyViewSettings& s = view->Settings();
+    s.gauges[kXyGaugeY].shown = true;
+    s.gauges[kXyGaugeY].type = s.gauges[kXyGaugeY2].type = kXyGaugeUpperLower;
+    Refresh();
+    const int pair = view->GaugeRowPair(0, kXyGaugeY, 0);
+    ASSERT_GE(pair, 0);
+    const int record = view->CurrentGroup().xyPairs[static_cast<std::size_t>(pair)].yRecord;
+    ASSERT_GE(record, 0);
+    CChDispInfo& r = view->CurrentGroup().analog[static_cast<std::size_t>(record)];
+    const Rect band = view->Layout().graphs[0].yGauge;
+    const QPoint top = Client((band.left + band.right) / 2, band.top + 1);
+    const auto doubleClick = [view](QPoint p) {
+        Mouse(view, QEvent::MouseButtonDblClick, p);
+        Mouse(view, QEvent::MouseButtonRelease, p);
+    };
+    // Not in Variable mode: no edit.
+    r.variable = 0;
+    doubleClick(top);
+    EXPECT_EQ(view->ValueEdit(), nullptr);
+
+    r.variable = 1;
+    r.upper[0] = 10.0;
+    r.lower[0] = -10.0;
+    struct Case {
+        const char* typed;
+        double upper, lower;
+    };
+    const Case cases[] = {
+        {"-10", 10.0, -10.0},  // the other limit's value: unchanged
+        {"-20", -10.0, -20.0}, // beyond the other limit: swapped
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        r.upper[0] = 10.0;
+        r.lower[0] = -10.0;
+        doubleClick(top);
+        QLineEdit* edit = view->ValueEdit();
+        ASSERT_TRUE(edit);
+        edit->setText(QString::fromLatin1(c.typed));
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_EQ(view->ValueEdit(), nullptr);
+        EXPECT_DOUBLE_EQ(r.upper[0], c.upper);
+        EXPECT_DOUBLE_EQ(r.lower[0], c.lower);
+    }
+}
+
+TEST_F(XyInteractionTest, ContextMenusByKeysAndParts)
+{
+    CXyView* view = OpenXy(Write("G0001.MEM"));
+    ASSERT_TRUE(view);
+    const QPoint empty(view->width() - 2, view->height() - 2);
+    QMenu* secret = RightClick(view, empty, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(secret);
+    QAction* load = Item(secret, 33729);
+    ASSERT_TRUE(load);
+    EXPECT_EQ(load->text(), "Load Waveform Setting File...");
+    EXPECT_EQ(RightClick(view, GraphCentre(view), Qt::ControlModifier | Qt::ShiftModifier), nullptr);
+    QMenu* general = RightClick(view, empty);
+    ASSERT_TRUE(general);
+    EXPECT_EQ(general->objectName(), "__GENERAL__");
+
+    // Ctrl+right-click on a gauge row: the colour menu of its pair; a swatch colours the pair.
+    XyViewSettings& s = view->Settings();
+    s.gauges[kXyGaugeY].shown = true;
+    s.gauges[kXyGaugeY].type = s.gauges[kXyGaugeY2].type = kXyGaugeUpperLower;
+    Refresh();
+    const int pair = view->GaugeRowPair(0, kXyGaugeY, 0);
+    ASSERT_GE(pair, 0);
+    const Rect band = view->Layout().graphs[0].yGauge;
+    const QPoint onGauge = Client((band.left + band.right) / 2, (band.top + band.bottom) / 2);
+    auto* colours = qobject_cast<CColorMenu*>(RightClick(view, onGauge, Qt::ControlModifier));
+    ASSERT_TRUE(colours);
+    EXPECT_EQ(colours->FirstId(), 33519);
+    ASSERT_TRUE(colours->ActionForId(33539));
+    EXPECT_EQ(view->MenuTargetPair(), pair);
+    colours->ActionForId(33524)->trigger();
+    EXPECT_EQ(view->GetPairColor(pair), Rgb(0, 0, 255));
+    // Without Ctrl the pair popup.
+    QMenu* pairMenu = RightClick(view, onGauge, Qt::ShiftModifier);
+    ASSERT_TRUE(pairMenu);
+    EXPECT_EQ(pairMenu->objectName(), "__XY__");
+    EXPECT_TRUE(Item(pairMenu, 33575)->isEnabled());
+}
+
+TEST_F(XyInteractionTest, ViewCommands)
+{
+    CXyView* view = OpenXy(Write("H0001.MEM"));
+    ASSERT_TRUE(view);
+    CXyChildFrame* frame = ActiveXy();
+    // Cursor A mode: disabled and without effect with trace cursors.
+    frame->Action(kCmdTraceCursors)->trigger();
+    EXPECT_EQ(view->GetCursorMode(), kXyModeTrace);
+    EXPECT_FALSE(frame->Action(kCmdCursorAMode)->isEnabled());
+    EXPECT_FALSE(view->OnXyCommand(kCmdCursorAMode));
+    EXPECT_EQ(view->State().operationMode, kXyOperationNone);
+    frame->Action(kCmdVoltCursors)->trigger();
+    EXPECT_TRUE(frame->Action(kCmdCursorAMode)->isEnabled());
+    frame->Action(kCmdCursorAMode)->trigger();
+    EXPECT_EQ(view->State().operationMode, 0);
+
+    // Gauge Counts: 2 and 16 taken, 1 and 17 refused with the range message.
+    view->SetGaugeType(true, kXyGaugeMultiple, true);
+    for (const auto& [typed, taken] : {std::pair{2, true}, std::pair{16, true}, std::pair{1, false}, std::pair{17, false}}) {
+        SCOPED_TRACE(typed);
+        view->SetGaugeMultiNum(true, 5, false);
+        m_messages.texts.clear();
+        view->runDialog = [typed](QDialog& dialog) {
+            auto* dlg = qobject_cast<CInputNumDlg*>(&dialog);
+            if (!dlg)
+                return false;
+            EXPECT_EQ(dlg->caption.toStdString(), "Gauge Counts.");
+            dlg->Edit()->SetValue(typed);
+            dlg->accept();
+            return dlg->result() == QDialog::Accepted;
+        };
+        ASSERT_TRUE(view->OnXyCommand(33470));
+        EXPECT_EQ(view->GetGaugeMultiNum(true), taken ? typed : 5);
+        if (!taken) {
+            ASSERT_FALSE(m_messages.texts.empty());
+            EXPECT_EQ(m_messages.texts.back(), "Enter a numeric value from 2 to 16.");
+        }
+    }
+    view->runDialog = nullptr;
+    // Alt+G on 16 rows keeps 16; Alt+Shift+G on 2 keeps 2.
+    view->SetGaugeMultiNum(true, 16, true);
+    QTest::keyClick(m_frame, Qt::Key_G, Qt::AltModifier);
+    EXPECT_EQ(view->GetGaugeMultiNum(true), 16);
+    QTest::keyClick(m_frame, Qt::Key_G, Qt::AltModifier | Qt::ShiftModifier);
+    EXPECT_EQ(view->GetGaugeMultiNum(true), 15);
+    view->SetGaugeMultiNum(true, 2, true);
+    QTest::keyClick(m_frame, Qt::Key_G, Qt::AltModifier | Qt::ShiftModifier);
+    EXPECT_EQ(view->GetGaugeMultiNum(true), 2);
+
+    // Schemes change the screen colours; "Xy" keeps the old ones until the next settings write.
+    view->SaveViewSettings();
+    const std::string stored = m_profile.GetString("Xy", "WaveBkgColor", "");
+    m_profile.WriteString("Scheme", "Bkg2", "1 2 3");
+    ASSERT_TRUE(view->OnXyCommand(33809));
+    EXPECT_EQ(view->Settings().waveBkgColor, Rgb(1, 2, 3));
+    EXPECT_EQ(view->Settings().gridEmpLineColor, kBlack);
+    EXPECT_EQ(m_profile.GetString("Xy", "WaveBkgColor", ""), stored);
+    view->SaveViewSettings();
+    EXPECT_NE(m_profile.GetString("Xy", "WaveBkgColor", ""), stored);
+
+    // Pen change only with pen-up marks; pair commands need a menu target.
+    CommandState state;
+    view->OnUpdateXyCommand(33824, state);
+    EXPECT_FALSE(state.enabled);
+    view->SetMenuTarget(-1, 0);
+    const ColorRef colour = view->GetPairColor(0);
+    EXPECT_FALSE(view->OnXyCommand(33524));
+    EXPECT_EQ(view->GetPairColor(0), colour);
+    view->SetMenuTarget(3, 0);
+    const bool shown = view->IsPairShown(0);
+    EXPECT_TRUE(view->OnXyCommand(33575));
+    EXPECT_NE(view->IsPairShown(0), shown);
+
+    // A capture into a file that cannot be written: the message, and no file left.
+    m_app->Settings().CaptureDevice = 1;
+    m_app->Settings().CaptureMethod = 1;
+    const QString blocked = m_dir.filePath(QStringLiteral("no/such/dir/shot.bmp"));
+    m_dialogAnswer = blocked.toStdString();
+    m_messages.texts.clear();
+    QTest::keyClick(m_frame, Qt::Key_C, Qt::ControlModifier);
+    ASSERT_FALSE(m_messages.texts.empty());
+    EXPECT_EQ(m_messages.texts.back(), "Failed to produce a hard copy.");
+    EXPECT_FALSE(QFile::exists(blocked));
+}
+
+}  // namespace
+}  // namespace quon::test

@@ -1,0 +1,293 @@
+// The XY window's picture in the running program: the pairs plotted on the grid of their graphs, drawn in
+// a pass after the paint, stopped by Esc, redrawn part by part by the refresh hints, captured whole.
+#include "xy_window_fixture.h"
+
+#include "formats/wave_head_info.h"
+#include "views/wave/wave_tool_bar.h"
+
+#include <QImage>
+#include <QKeyEvent>
+#include <QProgressBar>
+
+#include "views/xy/xy_status_bar.h"
+
+namespace quon::test {
+namespace {
+
+constexpr ColorRef kRed = Rgb(255, 0, 0);
+
+class XyPictureTest : public XyWindowTest {
+protected:
+    CXyView* OpenXy(const std::string& path)
+    {
+        Start();
+        if (!Open(path, FrameWave))
+            return nullptr;
+        CXyChildFrame* xy = PressCtrlX();
+        if (!xy)
+            return nullptr;
+        Settle(xy->View());
+        return xy->View();
+    }
+    // Lets the pass queued after the paint run.
+    static void Settle(CXyView* view)
+    {
+        for (int i = 0; i < 100 && !view->IsImageValid(); ++i)
+            QCoreApplication::processEvents();
+    }
+    // The Refresh button of the XY window's toolbar.
+    void Refresh()
+    {
+        ActiveXy()->Action(kCmdRefresh)->trigger();
+        Settle(ActiveXy()->View());
+    }
+    // Only the pairs listed are shown, as red dots.
+    static void ShowOnly(CXyView* view, std::initializer_list<int> pairs)
+    {
+        for (int p = 0; p < view->GetPairCount(); ++p)
+            view->SetPairShown(p, std::find(pairs.begin(), pairs.end(), p) != pairs.end());
+        for (int p : pairs) {
+            view->SetPairStyle(p, kXyStyleDot);
+            view->SetPairColor(p, kRed);
+        }
+    }
+    // A recording of `samples` records: the fixture's first record, then zeros.
+    std::string WriteLong(const std::string& name, std::int64_t samples)
+    {
+        Recording6121 spec = Fixture();
+        spec.records.resize(2);
+        spec.logic.resize(2);
+        const Bytes two = Make6121(spec).Build();
+        spec.records.resize(1);
+        spec.logic.resize(1);
+        spec.dataLength = samples;
+        Bytes bytes = Make6121(spec).Build();
+        const std::size_t recordSize = two.size() - bytes.size();
+        bytes.resize(bytes.size() + recordSize * static_cast<std::size_t>(samples - 1));
+        const std::string path = m_dir.filePath(QString::fromStdString(name)).toStdString();
+        EXPECT_TRUE(WriteFile(path, bytes));
+        return path;
+    }
+};
+
+TEST_F(XyPictureTest, CtrlXPlotsTheKnownPairOnTheGridOfItsGraph)
+{
+    CXyView* view = OpenXy(Write("P0001.MEM"));
+    ASSERT_TRUE(view);
+    ShowOnly(view, {0});
+    Refresh();
+    ASSERT_TRUE(view->IsImageValid());
+    const QString png = m_dir.filePath(QStringLiteral("xy.png"));
+    ASSERT_TRUE(view->grab().save(png));
+    const QImage shot(png);
+    ASSERT_FALSE(shot.isNull());
+
+    const XyLayout& l = view->Layout();
+    const XyGraphRects& g = l.graphs[0];
+    const int ppd = l.pixelsPerDiv;
+    const QPoint origin = CXyView::ImageOrigin() + QPoint(g.graph.left, g.graph.top);
+    const auto at = [&](int x, int y) {
+        const QRgb c = shot.pixel(origin + QPoint(x, y));
+        return Rgb(qRed(c), qGreen(c), qBlue(c));
+    };
+    const ColorRef emphasis = view->Settings().gridEmpLineColor;
+    const ColorRef background = view->Settings().waveBkgColor;
+    ASSERT_NE(emphasis, background);
+    for (int k : {0, 5, 10}) {
+        EXPECT_EQ(at(ppd / 2 + 1, k * ppd), emphasis) << "horizontal line " << k;
+        EXPECT_EQ(at(k * ppd, ppd / 2 + 1), emphasis) << "vertical line " << k;
+    }
+    // Sample i holds X = 16 i and Y = -16 i; one division is 3200 codes, and half the graph five divisions.
+    ASSERT_EQ(g.centreX, g.centreY);
+    const int c = g.centreX;
+    for (int i : {50, 120, 190}) {
+        const int u = 16 * i * c / 16000;
+        EXPECT_EQ(at(c + u, c + u), kRed) << "sample " << i;
+    }
+    EXPECT_EQ(at(c + 7, c - 9), background);
+    EXPECT_EQ(at(ppd + ppd / 2, 2 * ppd + ppd / 3), background);
+}
+
+TEST_F(XyPictureTest, EscStopsALongPlotAndTheOtherPartsAreStillDrawn)
+{
+    CXyView* view = OpenXy(WriteLong("L0001.MEM", 10'000'000));
+    ASSERT_TRUE(view);
+    ASSERT_EQ(view->State().sampleCount, 10'000'000u);
+    ShowOnly(view, {0, 1});
+    view->SetPairGraph(1, 0);
+    QProgressBar* bar = ActiveXy()->StatusBar()->Progress();
+    ASSERT_TRUE(bar);
+    struct KeyLog : QObject {
+        CXyView* view = nullptr;
+        std::vector<bool> duringPass;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_A)
+                duringPass.push_back(view->IsRendering());
+            return false;
+        }
+    } keys;
+    keys.view = view;
+    view->installEventFilter(&keys);
+    unsigned renderDuringPass = 0;
+    // As the plotting starts: Esc and another key typed, and a refresh hint that must wait.
+    const auto connection = QObject::connect(bar, &QProgressBar::valueChanged, [&](int) {
+        if (renderDuringPass)
+            return;
+        QCoreApplication::postEvent(view, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a")));
+        QCoreApplication::postEvent(view, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        QCoreApplication::postEvent(view, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
+        view->RefreshView(5);
+        renderDuringPass = view->LastRenderFlags();
+    });
+    QTest::qWait(40);
+    const int plotted = view->PlotCount();
+    m_messages.texts.clear();
+    bar->setValue(-1);
+    Refresh();
+    QObject::disconnect(connection);
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+
+    EXPECT_EQ(renderDuringPass, kXyPartAll) << "a hint is ignored while a pass runs";
+    EXPECT_LE(view->ProgressCount(), 2u) << "stopped within the first 1001 points";
+    EXPECT_EQ(view->PlotCount() - plotted, 1) << "the second pair is skipped";
+    EXPECT_EQ(view->GaugeRowPair(0, kXyGaugeY, 0), 0) << "the gauges are drawn";
+    EXPECT_EQ(std::count(m_messages.texts.begin(), m_messages.texts.end(), std::string(kXyAbortedText)), 1);
+    EXPECT_EQ(keys.duringPass, std::vector<bool>{false}) << "the key arrives after the pass";
+}
+
+TEST_F(XyPictureTest, PaintsCopyAValidImageAndCursorLinesUndoThemselves)
+{
+    CXyView* view = OpenXy(Write("R0001.MEM"));
+    ASSERT_TRUE(view);
+    const int renders = view->RenderCount();
+    view->repaint();
+    EXPECT_EQ(view->RenderCount(), renders) << "a valid image is copied, not rendered";
+
+    // Volt cursors of pair 0; moving one twice leaves nothing of its old line.
+    XyViewState& s = view->State();
+    s.cursorMode = {kXyModeVolt, kXyModeVolt};
+    s.cursors[0][kXyModeVolt][0] = {true, 100, 0};
+    s.cursors[1][kXyModeVolt][0] = {true, -200, 0};
+    view->DrawParts(kXyPartAll, kXyPartAll);
+    const QImage clean = [&] {
+        view->DrawParts(kXyPartCursorLines, 0);
+        QImage copy = view->WaveImage().copy();
+        view->DrawParts(kXyPartCursorLines, kXyPartGraphs);
+        return copy;
+    }();
+    for (int position : {150, 250}) {
+        view->DrawParts(kXyPartCursorLines, 0);
+        s.cursors[0][kXyModeVolt][0].position = position;
+        view->DrawParts(kXyPartCursorLines | kXyPartUpperMarkers, kXyPartGraphs | kXyPartUpperMarkers);
+    }
+    view->DrawParts(kXyPartCursorLines, 0);
+    const Rect g = view->Layout().graphs[0].graph;
+    EXPECT_EQ(view->WaveImage().copy(g.left, g.top, g.Width(), g.Height()), clean.copy(g.left, g.top, g.Width(), g.Height()));
+    view->DrawParts(kXyPartCursorLines, kXyPartGraphs);
+
+    // On the screen a solid inverted line; a cursor outside the graph draws nothing and cannot be hit.
+    const int ppd = view->Layout().pixelsPerDiv;
+    const int x = g.left + view->Layout().graphs[0].centreX + 250 * ppd / 100;
+    EXPECT_EQ(view->HitRects().xLine[0][0], (Rect{x - 2, g.top + 1, x + 2, g.bottom}));
+    int inverted = 0;
+    for (int y = g.top + 1; y < g.bottom; ++y)
+        inverted += view->WaveImage().pixel(x, y) != clean.pixel(x, y);
+    EXPECT_EQ(inverted, g.Height() - 2) << "every pixel but where the Y cursor's line crosses it";
+    // On paper the same line is dashed.
+    const QImage paper = view->DrawPicture(true);
+    const QImage plain = [&] {
+        s.cursors[0][kXyModeVolt][0].shown = false;
+        QImage p = view->DrawPicture(true);
+        s.cursors[0][kXyModeVolt][0].shown = true;
+        return p;
+    }();
+    int dashed = 0;
+    for (int y = g.top + 1; y < g.bottom - 1; ++y)
+        dashed += paper.pixel(x, y) != plain.pixel(x, y);
+    EXPECT_GT(dashed, 0);
+    EXPECT_LT(dashed, g.Height() - 2);
+
+    view->DrawParts(kXyPartCursorLines, 0);
+    s.cursors[1][kXyModeVolt][0].position = 600;  // six divisions up: above the graph
+    view->DrawParts(kXyPartCursorLines | kXyPartSideMarkers, kXyPartGraphs | kXyPartSideMarkers);
+    EXPECT_EQ(view->HitRects().yLine[0][0], Rect{});
+}
+
+TEST_F(XyPictureTest, CaptureDrawsEveryShownPairOnceAndTheRemarkScrolls)
+{
+    CXyView* view = OpenXy(Write("M0001.MEM"));
+    ASSERT_TRUE(view);
+    ShowOnly(view, {0, 2, 5});
+    const int plotted = view->PlotCount();
+    ASSERT_TRUE(view->CaptureToMetaFile(m_dir.filePath(QStringLiteral("xy.emf"))));
+    EXPECT_EQ(view->PlotCount() - plotted, 3);
+
+    // Sixteen pairs do not fit the band: it scrolls and shows only the rows that fit.
+    const XyRemarkRows& rows = view->RemarkRows();
+    EXPECT_TRUE(rows.scrolls);
+    EXPECT_GT(rows.visibleRows, 0);
+    EXPECT_LT(rows.visibleRows, 16);
+    EXPECT_EQ(rows.visibleRows, (view->Layout().remark.Height() - 20) / rows.rowHeight);
+}
+
+TEST_F(XyPictureTest, GaugeRowsOfTheWindow)
+{
+    CXyView* view = OpenXy(Write("G0001.MEM"));
+    ASSERT_TRUE(view);
+    ShowOnly(view, {0, 1, 2});
+    XyViewSettings& s = view->Settings();
+    s.gauges[kXyGaugeY].shown = s.gauges[kXyGaugeY2].shown = true;
+    s.gauges[kXyGaugeY].type = s.gauges[kXyGaugeY2].type = kXyGaugeUpperLower;
+    s.gauges[kXyGaugeX].type = kXyGaugeMultiple;
+    s.gauges[kXyGaugeX].multiNum = 3;
+    view->SetPairGaugeShown(1, 0, false);
+    Refresh();
+    EXPECT_EQ(view->GaugeRowPair(0, kXyGaugeY, 0), 0);
+    EXPECT_EQ(view->GaugeRowPair(0, kXyGaugeY2, 0), 1);
+    EXPECT_EQ(view->GaugeRowPair(0, kXyGaugeX, 0), 0);
+    EXPECT_EQ(view->GaugeRowPair(0, kXyGaugeX, 1), 2) << "pair 1 has no X gauge";
+    EXPECT_EQ(view->GaugeRowPair(0, kXyGaugeX, 2), -1);
+}
+
+TEST_F(XyPictureTest, RefreshHintsRenderAndCopyTheirParts)
+{
+    CXyView* view = OpenXy(Write("H0001.MEM"));
+    ASSERT_TRUE(view);
+    const std::map<int, std::pair<unsigned, unsigned>> table = {
+        {3, {0x1B2, 0x132}}, {6, {0x1B2, 0x132}}, {4, {0x130, 0x130}}, {9, {0x130, 0x130}},
+        {10, {0x130, 0x130}}, {5, {0x100, 0x100}}, {7, {0x1BE, 0x13E}}, {8, {0x1BE, 0x13E}},
+        {12, {0xBE, 0x3E}}, {13, {0x8E, 0x0E}}};
+    for (const auto& [hint, parts] : table) {
+        SCOPED_TRACE(hint);
+        view->RefreshView(hint);
+        EXPECT_EQ(view->LastRenderFlags(), parts.first);
+        EXPECT_EQ(view->LastTransferFlags(), parts.second);
+        EXPECT_TRUE(view->IsImageValid());
+    }
+    // Hints 0, 1, 2 and 11 draw everything in the pass after the paint.
+    for (int hint : {0, 1, 2, 11}) {
+        SCOPED_TRACE(hint);
+        view->RefreshView(hint);
+        EXPECT_FALSE(view->IsImageValid());
+        Settle(view);
+        EXPECT_EQ(view->LastRenderFlags(), kXyPartAll);
+    }
+    view->RefreshView(14);
+    EXPECT_EQ(view->LastRenderFlags(), kXyPartAll) << "other hints do nothing";
+
+    // Hint 13 takes the channels' invert flags from the header again.
+    CWaveHeadInfo& header = ActiveXy()->Document().Header(0);
+    const int record = view->CurrentGroup().xyPairs[0].yRecord;
+    ASSERT_GE(record, 0);
+    const int channel = view->CurrentGroup().analog[static_cast<std::size_t>(record)].channel;
+    ASSERT_TRUE(header.Analog(channel));
+    const double gain = view->CurrentGroup().analog[static_cast<std::size_t>(record)].pixelGain;
+    const_cast<AnalogChInfo*>(header.Analog(channel))->Inverted = 1;
+    view->RefreshView(13);
+    EXPECT_EQ(view->CurrentGroup().analog[static_cast<std::size_t>(record)].pixelGain, -gain);
+}
+
+}  // namespace
+}  // namespace quon::test

@@ -1,0 +1,484 @@
+// Plotting XY pairs into an image: the readers per sample layout, the pixel mapping, the hand-clipped
+// line, the styles with their markers, pen change at pen-up marks, the graph grid and the gauge rows.
+#include "views/xy/core/xy_grid.h"
+#include "views/xy/core/xy_plot.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <map>
+#include <set>
+#include <vector>
+
+namespace quon::test {
+namespace {
+
+// ---------------------------------------------------------------------------------------------------------
+// Readers
+
+// Sixteen bytes whose big-endian words are 0x0102, 0x8304, 0x0506, 0x0708, 0x490A, 0x0B0C, 0x0D0E, 0x0F10.
+const std::uint8_t kBytes[16] = {0x01, 0x02, 0x83, 0x04, 0x05, 0x06, 0x07, 0x08,
+                                 0x49, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 0x10};
+
+struct ReaderCase {
+    const char* name;
+    int layout;
+    bool wide;
+    bool pulse;
+    int recordSize;
+    int offset;  // words for the first family, bytes otherwise
+    int valueType;
+    std::int64_t index;
+    bool reads;
+    double raw;
+    int zeroOffset = 0;
+    int mask = 0;
+    int shift = 0;
+};
+
+TEST(XyReaders, EachLayoutReadsTheValueItsRecordHolds)
+{
+    const ReaderCase cases[] = {
+        {"layout 0 strided", 0, false, false, 4, 1, 0, 2, true, 2828},
+        {"layout 1 the maximum of the pair", 1, false, false, 8, 0, 0, 1, true, 18698},
+        {"layout 2 word i of the block", 2, false, false, 0, 2, 0, 3, true, 2828},
+        {"layout 3 the maximum of pair i", 3, false, false, 0, 0, 0, 1, true, 1286},
+        {"layout 4 twelve bits less the zero offset", 4, false, false, 4, 1, 0, 0, true, 672, 100},
+        {"layout 5 the word less the zero offset, signed", 5, false, false, 0, 0, 0, 1, true, -32000, 4},
+        {"layout 7 native byte order", 7, true, false, 4, 2, 0, 1, true, 2055},
+        {"layout 9 unsigned 16-bit", 9, true, false, 4, 2, 0, 1, true, 1800},
+        {"layout 9 32-bit", 9, true, false, 8, 0, 3, 1, true, 1225394956.0},
+        {"layout 9 bit field", 9, true, false, 8, 0, 6, 1, true, 10, 0, 0x00FF0000, 16},
+        {"layout 11 two words, even sample", 11, true, false, 4, 0, 3, 2, true, 1225395470.0},
+        {"layout 11 two words, odd sample", 11, true, false, 4, 0, 3, 3, true, 1225395470.0},
+        {"layout 9 pulse", 9, true, true, 4, 2, 0, 3, true, 3856},
+        {"layout 7 pulse reads nothing", 7, true, true, 4, 2, 0, 1, false, 0},
+        {"layout 8 reads nothing", 8, true, false, 4, 0, 0, 1, false, 0},
+        {"layout 7 float reads nothing", 7, true, false, 4, 0, 4, 1, false, 0},
+        {"layout 11 bit field reads nothing", 11, true, false, 4, 0, 6, 1, false, 0},
+    };
+    for (const ReaderCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SampleArea area;
+        area.data = kBytes;
+        area.size = sizeof kBytes;
+        area.layout = c.layout;
+        area.recordSizes = {c.recordSize, c.recordSize, c.recordSize, c.recordSize};
+        CChDispInfo r;
+        r.dataOffset[0] = c.offset;
+        r.valueType = c.valueType;
+        r.displayValue = static_cast<std::int16_t>(c.zeroOffset);
+        r.mask = c.mask;
+        r.shift = c.shift;
+        const XyChannelReader reader = MakeXyChannelReader(area, r, c.pulse, c.wide);
+        EXPECT_EQ(reader.reads, c.reads);
+        EXPECT_EQ(ReadXyRaw(reader, c.index), c.raw);
+    }
+}
+
+TEST(XyReaders, ValuesTakeTheZeroCodeByTheWayTheChannelIsRead)
+{
+    SampleArea area;
+    area.data = kBytes;
+    area.size = sizeof kBytes;
+    area.recordSizes = {4, 4, 4, 4};
+    CChDispInfo r;
+    r.zeroCode = 100;
+    r.calcZeroCode = 0.5;
+    area.layout = 0;
+    EXPECT_EQ(MakeXyChannelReader(area, r, false, false).ValueOf(10), 110.0);
+    area.layout = 9;
+    EXPECT_EQ(MakeXyChannelReader(area, r, false, true).ValueOf(1000), 899.5);
+    EXPECT_EQ(MakeXyChannelReader(area, r, true, true).ValueOf(1000), 899.5);
+    r.valueType = 4;
+    EXPECT_EQ(MakeXyChannelReader(area, r, false, true).ValueOf(1000), 1000.0) << "a float ignores the zero code";
+}
+
+TEST(XyReaders, PixelsAreLimitedToThe32BitRange)
+{
+    EXPECT_EQ(XyScaledPixels(1e30, 1.0, 0.0, 150.0), INT_MAX);
+    EXPECT_EQ(XyScaledPixels(-1e30, 1.0, 0.0, 150.0), INT_MIN);
+    EXPECT_EQ(XyScaledPixels(-2.9, 1.0, 0.0, 1.0), -2) << "truncated toward zero";
+    XyAxisMap y;
+    y.gain = 1.0 / 50;
+    y.perUnit = 50;
+    y.centre = 50;
+    y.upward = true;
+    EXPECT_EQ(y.Pixel(10.0), 40);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Hand-clipped line
+
+TEST(XyClippedLine, PiecesForTheBoxOfAGraph)
+{
+    const Rect box = XyClipBox({10, 10, 110, 110});
+    ASSERT_EQ(box, (Rect{8, 8, 111, 111}));
+    struct Case {
+        DrawPoint point, previous;
+        std::vector<XyPiece> pieces;
+    };
+    const Case cases[] = {
+        {{50, 50}, {60, 60}, {{{50, 50}, {60, 60}}}},
+        {{0, 50}, {60, 60}, {{{8, 50}, {8, 52}}, {{8, 52}, {60, 60}}}},
+        {{-50, 60}, {200, 80}, {{{8, 60}, {8, 65}}, {{8, 65}, {111, 73}}, {{111, 73}, {111, 80}}}},
+        {{0, 120}, {200, 130}, {{{8, 111}, {111, 111}}}},
+        {{0, 200}, {0, 300}, {}},
+        {{200, 200}, {300, 250}, {}},
+        {{50, 200}, {50, 300}, {{{50, 111}, {50, 111}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.point.x << "," << c.point.y << " from " << c.previous.x << "," << c.previous.y);
+        std::array<XyPiece, 3> out;
+        const int n = ClipXySegment(box, c.point.x, c.point.y, c.previous.x, c.previous.y, out);
+        EXPECT_EQ(std::vector<XyPiece>(out.begin(), out.begin() + n), c.pieces);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Plotting into an image
+
+constexpr ColorRef kBack = Rgb(0, 0, 0);
+constexpr ColorRef kPair = Rgb(255, 0, 0);
+
+// An image with a graph (10, 10)-(111, 111) whose axes map a value straight to pixels from its centre, and a
+// wide recording of 16-bit unsigned X and Y codes around 32768.
+class XyPlot : public testing::Test {
+protected:
+    static constexpr int kSize = 140;
+    XyPlot() : pixels_(kSize * kSize, CWaveRaster::ToPixel(kBack)), raster_(pixels_.data(), kSize, kSize, kSize) {}
+
+    // Points as offsets from the graph's centre, right and up.
+    XyPlotInput Input(const std::vector<std::pair<int, int>>& points, int style)
+    {
+        bytes_.clear();
+        for (const auto& [x, y] : points)
+            for (int v : {x, y}) {
+                const auto code = static_cast<std::uint16_t>(32768 + v);
+                bytes_.push_back(static_cast<std::uint8_t>(code >> 8));
+                bytes_.push_back(static_cast<std::uint8_t>(code));
+            }
+        SampleArea area;
+        area.data = bytes_.data();
+        area.size = bytes_.size();
+        area.layout = 9;
+        area.recordSizes = {4, 4, 4, 4};
+        x_.zeroCode = y_.zeroCode = 32768;
+        x_.pixelGain = y_.pixelGain = 1.0 / 50;
+        y_.dataOffset[0] = 2;
+        XyPlotInput in;
+        in.x = MakeXyChannelReader(area, x_, false, true);
+        in.y = MakeXyChannelReader(area, y_, false, true);
+        in.mapX = MakeXyAxisMap(x_, 50, false);
+        in.mapY = MakeXyAxisMap(y_, 50, true);
+        in.graph = {10, 10, 111, 111};
+        in.style = style;
+        in.color = kPair;
+        in.first = 0;
+        in.last = static_cast<std::int64_t>(points.size()) - 1;
+        return in;
+    }
+    ColorRef At(int dx, int dy) const { return raster_.Pixel(60 + dx, 60 - dy); }
+    std::set<std::pair<int, int>> Drawn() const
+    {
+        std::set<std::pair<int, int>> out;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+                if (raster_.Pixel(x, y) != kBack)
+                    out.insert({x - 60, 60 - y});
+        return out;
+    }
+
+    std::vector<std::uint32_t> pixels_;
+    CWaveRaster raster_;
+    std::vector<std::uint8_t> bytes_;
+    CChDispInfo x_, y_;
+};
+
+TEST_F(XyPlot, OneSampleRangeDrawsOnePoint)
+{
+    for (int style : {kXyStyleDot, kXyStyleLine}) {
+        SCOPED_TRACE(style);
+        std::fill(pixels_.begin(), pixels_.end(), CWaveRaster::ToPixel(kBack));
+        XyPlotInput in = Input({{5, 5}, {20, 20}, {30, 30}}, style);
+        in.first = in.last = 1;
+        EXPECT_TRUE(PlotXyPair(raster_, in, {}));
+        EXPECT_EQ(Drawn(), (std::set<std::pair<int, int>>{{20, 20}}));
+    }
+}
+
+TEST_F(XyPlot, PointsOutsideTheGraphAreNotDrawnAsDotsOrMarkers)
+{
+    // The graph spans offsets -50 .. 50; its right and bottom edges lie outside it.
+    for (int style : {kXyStyleDot, 2, 5}) {
+        SCOPED_TRACE(style);
+        std::fill(pixels_.begin(), pixels_.end(), CWaveRaster::ToPixel(kBack));
+        EXPECT_TRUE(PlotXyPair(raster_, Input({{51, 0}, {0, -51}, {-60, 0}, {200, 200}}, style), {}));
+        EXPECT_TRUE(Drawn().empty());
+    }
+}
+
+TEST_F(XyPlot, CrossMarkerStrokesCoverTwoPixelsOnPaperAndThreeOnTheScreen)
+{
+    XyPlotInput in = Input({{0, 0}}, 2);
+    EXPECT_TRUE(PlotXyPair(raster_, in, {}));
+    EXPECT_EQ(Drawn(), (std::set<std::pair<int, int>>{{-1, 1}, {0, 0}, {1, -1}, {-1, -1}, {1, 1}}));
+    std::fill(pixels_.begin(), pixels_.end(), CWaveRaster::ToPixel(kBack));
+    in.endPixel = false;
+    EXPECT_TRUE(PlotXyPair(raster_, in, {}));
+    EXPECT_EQ(Drawn(), (std::set<std::pair<int, int>>{{-1, 1}, {0, 0}, {-1, -1}}));
+}
+
+TEST_F(XyPlot, PenUpSampleIsAGapInALine)
+{
+    XyPlotInput in = Input({{0, 0}, {10, 0}, {20, 0}, {30, 0}, {40, 0}}, kXyStyleLine);
+    const std::vector<std::int64_t> ups = {3};
+    in.penUps = ups;
+    EXPECT_TRUE(PlotXyPair(raster_, in, {}));
+    EXPECT_EQ(At(15, 0), kPair);
+    EXPECT_EQ(At(25, 0), kBack) << "the segment into the pen-up sample is missing";
+    EXPECT_EQ(At(30, 0), kPair) << "its point is set";
+    EXPECT_EQ(At(35, 0), kPair);
+}
+
+TEST_F(XyPlot, PenChangeStepsThroughTheColoursAtPenUpMarks)
+{
+    struct Case {
+        const char* name;
+        bool change;
+        int offset;
+        std::vector<std::int64_t> ups;
+        std::int64_t first;
+        std::vector<int> colours;  // pen-change colour of samples first .. 7; -1 the pair's colour
+    };
+    const Case cases[] = {
+        {"pair 3 with the offset", true, 3, {2, 5}, 0, {3, 3, 4, 4, 4, 5, 5, 5}},
+        {"without the offset", true, 0, {2, 5}, 0, {0, 0, 1, 1, 1, 2, 2, 2}},
+        {"a mark before the range counts", true, 3, {1, 5}, 2, {4, 4, 4, 5, 5, 5}},
+        {"an empty list never changes", true, 3, {}, 0, {-1, -1, -1, -1, -1, -1, -1, -1}},
+        {"pen change off", false, 3, {2, 5}, 0, {-1, -1, -1, -1, -1, -1, -1, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::fill(pixels_.begin(), pixels_.end(), CWaveRaster::ToPixel(kBack));
+        XyPlotInput in = Input({{0, 0}, {2, 0}, {4, 0}, {6, 0}, {8, 0}, {10, 0}, {12, 0}, {14, 0}}, kXyStyleDot);
+        in.penChange = c.change;
+        in.colourOffset = c.offset;
+        in.penUps = c.ups;
+        in.first = c.first;
+        EXPECT_TRUE(PlotXyPair(raster_, in, {}));
+        for (std::size_t k = 0; k < c.colours.size(); ++k) {
+            const int i = static_cast<int>(c.first + static_cast<std::int64_t>(k));
+            const ColorRef expected = c.colours[k] < 0 ? kPair : kXyPenChangeColors[static_cast<std::size_t>(c.colours[k])];
+            EXPECT_EQ(At(2 * i, 0), expected) << "sample " << i;
+        }
+    }
+}
+
+TEST_F(XyPlot, EscapeIsAskedEvery1001PointsAndStopsThePlot)
+{
+    std::vector<std::pair<int, int>> points(2500, {0, 0});
+    XyPlotInput in = Input(points, kXyStyleDot);
+    int asked = 0, steps = 0;
+    XyPlotHooks hooks;
+    hooks.stepProgress = [&] { ++steps; };
+    hooks.checkEscape = [&] { return ++asked == 2; };
+    EXPECT_FALSE(PlotXyPair(raster_, in, hooks));
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(steps, 2) << "one step after the first check, one after the stop";
+    asked = steps = 0;
+    hooks.checkEscape = [&] { return ++asked > 5; };
+    EXPECT_TRUE(PlotXyPair(raster_, in, hooks));
+    EXPECT_EQ(steps, static_cast<int>(XyProgressSteps(0, 2499)));
+}
+
+TEST_F(XyPlot, RangeReachingPastTheSamplesIsCutToWhatExists)
+{
+    XyPlotInput in = Input({{1, 1}, {2, 2}}, kXyStyleDot);
+    in.last = 1000000;
+    EXPECT_EQ(XyReadableLast(in), 1);
+    EXPECT_TRUE(PlotXyPair(raster_, in, {}));
+    EXPECT_EQ(Drawn(), (std::set<std::pair<int, int>>{{1, 1}, {2, 2}}));
+}
+
+TEST_F(XyPlot, LongPlotsDrawWhatShortOnesDraw)
+{
+    // Long ranges look the codes up; short ones map each sample. Halves short enough to be mapped must
+    // give the same picture as the whole.
+    std::vector<std::pair<int, int>> points;
+    for (int i = 0; i < 300000; ++i)
+        points.push_back({(i * 7) % 120 - 60, (i * 13) % 110 - 55});
+    for (int style : {kXyStyleDot, kXyStyleLine}) {
+        SCOPED_TRACE(style);
+        std::fill(pixels_.begin(), pixels_.end(), CWaveRaster::ToPixel(kBack));
+        XyPlotInput in = Input(points, style);
+        EXPECT_TRUE(PlotXyPair(raster_, in, {}));
+        const std::vector<std::uint32_t> whole = pixels_;
+        std::fill(pixels_.begin(), pixels_.end(), CWaveRaster::ToPixel(kBack));
+        in.last = 149999;
+        EXPECT_TRUE(PlotXyPair(raster_, in, {}));
+        in.first = 149999;
+        in.last = 299999;
+        EXPECT_TRUE(PlotXyPair(raster_, in, {}));
+        EXPECT_TRUE(pixels_ == whole);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Grid
+
+constexpr ColorRef kEmphasis = Rgb(255, 255, 255);
+constexpr ColorRef kAux = Rgb(128, 128, 128);
+constexpr ColorRef kDot = Rgb(0, 255, 0);
+
+struct GridImage {
+    static constexpr int kSize = 140;
+    std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(kSize * kSize, 0);
+    CWaveRaster raster{pixels.data(), kSize, kSize, kSize};
+
+    XyGridInput Input(int divisions, int ppd, int type)
+    {
+        XyGridInput in;
+        in.graph = {10, 10, 10 + divisions * ppd + 1, 10 + divisions * ppd + 1};
+        in.divisions = divisions;
+        in.pixelsPerDiv = ppd;
+        in.phase = divisions % 5 / 2;
+        in.gridType = type;
+        in.background = kBack;
+        in.emphasis = kEmphasis;
+        in.aux = kAux;
+        in.dot = kDot;
+        return in;
+    }
+    // Divisions whose horizontal line holds the emphasis colour between the vertical lines.
+    std::vector<int> EmphasisRows(const XyGridInput& in) const
+    {
+        std::vector<int> rows;
+        for (int k = 0; k <= in.divisions; ++k)
+            if (raster.Pixel(in.graph.left + 1, in.graph.top + k * in.pixelsPerDiv) == kEmphasis)
+                rows.push_back(k);
+        return rows;
+    }
+};
+
+TEST(XyGrid, EmphasisLinesFallOnThePhase)
+{
+    GridImage img;
+    XyGridInput ten = img.Input(10, 10, 15);
+    DrawXyGraphFrame(img.raster, ten);
+    EXPECT_EQ(img.EmphasisRows(ten), (std::vector<int>{0, 5, 10}));
+    XyGridInput many = img.Input(24, 4, 15);
+    DrawXyGraphFrame(img.raster, many);
+    EXPECT_EQ(img.EmphasisRows(many), (std::vector<int>{0, 2, 7, 12, 17, 22, 24}));
+    // The others are dotted auxiliary lines.
+    int aux = 0;
+    for (int x = many.graph.left; x < many.graph.right; ++x)
+        aux += img.raster.Pixel(x, many.graph.top + 4) == kAux;
+    EXPECT_GT(aux, 0);
+    EXPECT_LT(aux, many.graph.Width() - 1);
+}
+
+TEST(XyGrid, DotsAloneFivePerDivision)
+{
+    GridImage img;
+    const XyGridInput in = img.Input(10, 10, 16);
+    DrawXyGraphFrame(img.raster, in);
+    std::set<int> columns, rows;
+    int dots = 0;
+    for (int y = 0; y < GridImage::kSize; ++y)
+        for (int x = 0; x < GridImage::kSize; ++x) {
+            const ColorRef c = img.raster.Pixel(x, y);
+            EXPECT_TRUE(c == kDot || c == kBack || c == 0) << x << "," << y;
+            if (c == kDot) {
+                ++dots;
+                columns.insert(x);
+                rows.insert(y);
+            }
+        }
+    EXPECT_EQ(columns.size(), 50u);
+    EXPECT_EQ(rows.size(), 49u) << "five per division, the graph's top and bottom edge left out";
+    EXPECT_EQ(dots, 50 * 49);
+    EXPECT_EQ(*columns.begin(), in.graph.left);
+    EXPECT_EQ(*std::next(columns.begin()), in.graph.left + 2);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Gauges
+
+std::vector<XyGaugeCandidate> Qualifying(int n)
+{
+    return std::vector<XyGaugeCandidate>(static_cast<std::size_t>(n), {true, true, 0});
+}
+
+TEST(XyGaugeRows, XRowsTakeTheQualifyingPairsInOrder)
+{
+    std::array<int, 16> table{};
+    AssignXyXGaugeRows(Qualifying(2), 0, 3, table);
+    EXPECT_EQ(table[0], 0);
+    EXPECT_EQ(table[1], 1);
+    EXPECT_EQ(table[2], -1);
+    // A pair without its X gauge flag is never shown, even alone in its graph.
+    AssignXyXGaugeRows(std::vector<XyGaugeCandidate>{{true, false, 0}}, 0, 1, table);
+    EXPECT_EQ(table[0], -1);
+}
+
+TEST(XyGaugeRows, YRowsAlternateBetweenTheSlots)
+{
+    struct Case {
+        const char* name;
+        int pairs, leftRows, rightRows;
+        std::vector<int> left, right;
+    };
+    const Case cases[] = {
+        {"upper/lower both sides, three pairs", 3, 1, 1, {0}, {1}},
+        {"multiple of 3 beside upper/lower, four pairs", 4, 3, 1, {0, 2, -1}, {1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::array<int, 16> left{}, right{};
+        AssignXyYGaugeRows(Qualifying(c.pairs), 0, true, c.leftRows, true, c.rightRows, c.pairs, left, right);
+        EXPECT_EQ(std::vector<int>(left.begin(), left.begin() + c.leftRows), c.left);
+        EXPECT_EQ(std::vector<int>(right.begin(), right.begin() + c.rightRows), c.right);
+    }
+}
+
+TEST(XyGaugeRows, DetailValueOverlappingTheFirstLeavesOutTheOddDivisions)
+{
+    const auto ks = [](int width) {
+        std::vector<int> out;
+        for (const XyDetailBox& b : PlaceXyDetailValues(0, 100, 10, 10, 0, [width](int) { return width; }))
+            out.push_back(b.k);
+        return out;
+    };
+    EXPECT_EQ(ks(20), (std::vector<int>{0, 5, 10}));
+    EXPECT_EQ(ks(60), (std::vector<int>{0, 10}));
+    const auto boxes = PlaceXyDetailValues(0, 100, 10, 10, 0, [](int) { return 20; });
+    EXPECT_EQ(boxes.front().right, 100) << "moved inside the row";
+    EXPECT_EQ(boxes.front().align, 2);
+    EXPECT_EQ(boxes.back().left, 0);
+    EXPECT_EQ(boxes.back().align, 1);
+}
+
+TEST(XyGaugeRows, MultipleFontShrinksButNeverBelowThree)
+{
+    const auto length = [](int h) { return 5 * std::abs(h); };
+    EXPECT_EQ(ShrinkXyGaugeFont(-20, 60, length), -12);
+    EXPECT_EQ(ShrinkXyGaugeFont(-20, 1, length), -3);
+    EXPECT_EQ(ShrinkXyGaugeFont(20, 1, length), 3);
+}
+
+TEST(XyGaugeRows, ZeroMarkOnlyWithinTheGraph)
+{
+    int at = 0;
+    EXPECT_FALSE(XyZeroMarkPosition(0, 101, 1.5, true, &at));
+    ASSERT_TRUE(XyZeroMarkPosition(0, 101, 0.0, false, &at));
+    EXPECT_EQ(at, 50);
+    ASSERT_TRUE(XyZeroMarkPosition(0, 101, 1.0, false, &at));
+    EXPECT_EQ(at, 100);
+    ASSERT_TRUE(XyZeroMarkPosition(0, 101, 1.0, true, &at));
+    EXPECT_EQ(at, 0);
+}
+
+}  // namespace
+}  // namespace quon::test

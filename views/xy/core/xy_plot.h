@@ -1,0 +1,138 @@
+#pragma once
+// Plotting one XY pair into one graph: every sample of the range is read from the mapped records, a block
+// at a time, mapped to a pixel of the graph and drawn as a dot, a line segment or a marker straight into
+// the image's raster. Lines are clipped by hand to the graph widened by a few pixels, which is what a
+// printer gets as well, since paper is drawn without a clip region.
+#include "common/color.h"
+#include "common/draw_sink.h"
+#include "common/rect.h"
+#include "document/sample_channel.h"
+#include "views/wave/core/ch_disp_info.h"
+#include "views/wave/core/wave_raster.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <span>
+
+namespace quon {
+
+// Plot styles of a pair.
+inline constexpr int kXyStyleDot = 0;
+inline constexpr int kXyStyleLine = 1;
+inline constexpr int kXyStyleMarkerFirst = 2;
+inline constexpr int kXyStyleMarkerLast = 9;
+
+// The colours of the pen-change pens, in the order the pen-up marks step through them.
+inline constexpr std::array<ColorRef, 32> kXyPenChangeColors = {
+    Rgb(0, 255, 0),     Rgb(255, 255, 0),   Rgb(255, 0, 0),     Rgb(0, 255, 255),   Rgb(255, 160, 0),
+    Rgb(153, 153, 255), Rgb(204, 102, 51),  Rgb(245, 0, 255),   Rgb(204, 255, 203), Rgb(255, 253, 203),
+    Rgb(255, 203, 203), Rgb(203, 255, 250), Rgb(255, 234, 203), Rgb(203, 203, 255), Rgb(245, 223, 213),
+    Rgb(253, 203, 255), Rgb(5, 204, 0),     Rgb(204, 195, 0),   Rgb(204, 0, 0),     Rgb(0, 204, 195),
+    Rgb(204, 123, 0),   Rgb(0, 0, 204),     Rgb(163, 81, 41),   Rgb(195, 0, 204),   Rgb(155, 255, 153),
+    Rgb(255, 250, 153), Rgb(255, 153, 153), Rgb(153, 255, 250), Rgb(255, 215, 153), Rgb(10, 10, 255),
+    Rgb(235, 193, 173), Rgb(250, 153, 255)};
+
+// (v x gain + offset) x perUnit, limited to the 32-bit range and truncated toward zero.
+int XyScaledPixels(double v, double gain, double offset, double perUnit);
+
+// One axis of a graph: where a channel's value lands, as an offset from the graph's left (X) or top (Y).
+struct XyAxisMap {
+    double gain = 0.0;
+    double offset = 0.0;
+    double perUnit = 0.0;  // half the graph's width (X) or height (Y)
+    int centre = 0;        // centre offset of the graph on this axis
+    bool upward = false;   // Y: larger values higher up
+    int Pixel(double v) const
+    {
+        const int u = XyScaledPixels(v, gain, offset, perUnit);
+        return upward ? centre - u : centre + u;
+    }
+};
+XyAxisMap MakeXyAxisMap(const CChDispInfo& record, int centre, bool yAxis);
+
+enum class XyValueKind : std::uint8_t { Signed, Unsigned, Float };
+
+// How one axis channel is read. An invalid channel reads nothing: its raw value stays 0.
+struct XyChannelReader {
+    SampleChannel channel;
+    bool reads = false;  // the layout has a reader for it (whether or not its samples exist)
+    XyValueKind value = XyValueKind::Signed;
+    int zeroCode = 0;
+    double calcZeroCode = 0.0;
+    double ValueOf(double raw) const
+    {
+        switch (value) {
+        case XyValueKind::Signed: return raw + zeroCode;
+        case XyValueKind::Unsigned: return (raw - zeroCode) - calcZeroCode;
+        default: return raw;
+        }
+    }
+};
+
+// The reader of an analog (`pulse` false) or pulse display record for the file's sample layout; `wide` for
+// the view's wide-sample instruments. The value the mapping takes of a raw sample: a signed 16-bit code of
+// the first family plus the zero code; an unsigned 16-bit or 32-bit code of the wide family (and every
+// pulse count) less the zero code and its fraction; a floating value as it stands.
+XyChannelReader MakeXyChannelReader(const SampleArea& area, const CChDispInfo& record, bool pulse, bool wide);
+
+// The raw value of sample i (0 when the channel has no reader). For single reads; plotting reads blocks.
+double ReadXyRaw(const XyChannelReader& reader, std::int64_t i);
+// Mapped pixels of samples s .. s + n - 1, all of which must be readable.
+void MapXyBlock(const XyChannelReader& reader, const XyAxisMap& map, std::int64_t s, int n, int* out);
+
+// ---- Hand-clipped line.
+struct XyPiece {
+    DrawPoint a;
+    DrawPoint b;
+    friend bool operator==(const XyPiece&, const XyPiece&) = default;
+};
+// The segment from the previous point to the new one with every point clamped into the box (bounds
+// included), as at most three pieces from the left end to the right end: along the edge where it runs
+// outside, the part inside, along the edge where it leaves. Edge pieces of no length are left out; the
+// inside piece always comes. Nothing for a segment wholly within one corner region. Returns the count.
+int ClipXySegment(const Rect& box, int x, int y, int prevX, int prevY, std::array<XyPiece, 3>& out);
+// The box of a graph: its rectangle widened by 2 at the top left and by 1 at the bottom right, inclusive.
+inline Rect XyClipBox(const Rect& graph) { return {graph.left - 2, graph.top - 2, graph.right + 1, graph.bottom + 1}; }
+// Draws the pieces with the raster's pen; with `endPixel` each piece's end is set in `color` too.
+void DrawClippedLine(CWaveRaster& raster, const Rect& graph, int x, int y, int prevX, int prevY, ColorRef color,
+                     bool endPixel);
+
+// One marker (style 2-9) at (x, y) with the raster's pen; `e` is 1 on the screen and 0 on paper.
+void DrawXyMarker(CWaveRaster& raster, int style, int x, int y, int e);
+
+// ---- The plot of one pair.
+struct XyPlotInput {
+    XyChannelReader x, y;
+    XyAxisMap mapX, mapY;
+    Rect graph;
+    int style = kXyStyleDot;
+    int width = 1;           // the pair's line width (Line style)
+    ColorRef color = 0;      // the pair's colour as drawn
+    std::int64_t first = 0;  // the display range, inclusive
+    std::int64_t last = -1;
+    bool endPixel = true;    // false on paper
+    bool clip = true;        // the screen's clip region: the graph widened by 2
+    // Pen change: active with the flag and a non-empty list.
+    bool penChange = false;
+    int colourOffset = 0;
+    std::span<const std::int64_t> penUps;
+    std::array<ColorRef, 32> penColors = kXyPenChangeColors;
+    int penWidth = 1;        // the pen-change pens' width
+};
+
+struct XyPlotHooks {
+    // Asked every 1001 points; true stops the plot.
+    std::function<bool()> checkEscape;
+    std::function<void()> stepProgress;
+};
+
+// The last sample both channels can give within the range; first - 1 when none.
+std::int64_t XyReadableLast(const XyPlotInput& in);
+// False when Esc stopped it.
+bool PlotXyPair(CWaveRaster& raster, const XyPlotInput& in, const XyPlotHooks& hooks);
+
+// Progress steps of one pair over `first .. last`: (last - first) / 1000 + 1 in unsigned 32-bit arithmetic.
+std::uint32_t XyProgressSteps(std::uint32_t first, std::uint32_t last);
+
+}  // namespace quon
