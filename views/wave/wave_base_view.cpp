@@ -203,6 +203,20 @@ bool CWaveBaseView::CheckEscapeKey()
     return drawAborted_;
 }
 
+void CWaveBaseView::QueuePassAfterPaint(std::function<void()> pass)
+{
+    if (passQueued_)
+        return;
+    passQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this, pass = std::move(pass)] {
+            passQueued_ = false;
+            pass();
+        },
+        Qt::QueuedConnection);
+}
+
 SystemColors CWaveBaseView::PaletteColors() const
 {
     const QPalette pal = palette();

@@ -247,6 +247,9 @@ public:
     // through every few milliseconds; an Esc sets the abort flag, other input waits until the pass is over and
     // is then delivered, so no typed key is lost.
     bool CheckEscapeKey();
+    // Runs `pass` right after the current paint, once however many paints ask before it runs: drawing that
+    // lets events through must not run inside a paint.
+    void QueuePassAfterPaint(std::function<void()> pass);
     bool IsDrawAborted() const { return drawAborted_; }
     void SetDrawAborted(bool aborted) { drawAborted_ = aborted; }
 
@@ -385,6 +388,7 @@ private:
     bool drawAborted_ = false;
     QElapsedTimer escapePoll_;
     bool pollingEscape_ = false;
+    bool passQueued_ = false;
     bool focused_ = false;
     int activePane_ = 0;
     bool activeMarkFlag_ = true;

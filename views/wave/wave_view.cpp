@@ -558,17 +558,11 @@ void CWaveView::paintEvent(QPaintEvent*)
     if (!imageValid_) {
         // Drawing lets events through for Esc and the progress bar, which must not happen inside a paint:
         // the pass runs right after it and copies its result.
-        if (laidOut_ && IsWaveDCCreated() && !rendering_ && !renderQueued_) {
-            renderQueued_ = true;
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    renderQueued_ = false;
-                    if (!imageValid_ && !rendering_)
-                        DrawParts(kPartAll, kPartAll);
-                },
-                Qt::QueuedConnection);
-        }
+        if (laidOut_ && IsWaveDCCreated() && !rendering_)
+            QueuePassAfterPaint([this] {
+                if (!imageValid_ && !rendering_)
+                    DrawParts(kPartAll, kPartAll);
+            });
         if (laidOut_)
             painter.fillRect(ToQRect(layout_.imageExtent).translated(ImageOrigin()), ToQColor(Pens().WindowBkgColor()));
         return;

@@ -641,7 +641,6 @@ private:
     bool laidOut_ = false;
     bool imageValid_ = false;
     bool rendering_ = false;
-    bool renderQueued_ = false;
     bool sizing_ = false;
     std::array<Rect, 2> statusBars_{};
     CQuonDoc* doc_ = nullptr;

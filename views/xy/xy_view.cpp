@@ -385,17 +385,10 @@ void CXyView::paintEvent(QPaintEvent*)
     if (!imageValid_ && !rendering_) {
         // Plotting lets events through for Esc and the progress bar, which must not happen inside a paint:
         // the pass runs right after it and copies its result.
-        if (!renderQueued_) {
-            renderQueued_ = true;
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    renderQueued_ = false;
-                    if (!imageValid_ && !rendering_)
-                        DrawParts(kXyPartAll, kXyPartAll);
-                },
-                Qt::QueuedConnection);
-        }
+        QueuePassAfterPaint([this] {
+            if (!imageValid_ && !rendering_)
+                DrawParts(kXyPartAll, kXyPartAll);
+        });
         painter.fillRect(ToQRect(layout_.extent).translated(ImageOrigin()), ToQColor(Pens().WindowBkgColor()));
         return;
     }

@@ -415,7 +415,6 @@ private:
     bool sizing_ = false;
     bool imageValid_ = false;
     bool rendering_ = false;
-    bool renderQueued_ = false;
     bool paperPass_ = false;
     int renderCount_ = 0;
     int plotCount_ = 0;

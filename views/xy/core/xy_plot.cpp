@@ -209,34 +209,6 @@ void LookUpXyBlock(const SampleChannel& ch, const std::vector<int>& table, std::
         out[j] = table[Load16(ch, p + j * stride)];
 }
 
-// A 1-pixel line whose ends lie inside the raster's clip, written straight into the buffer: the pixels the
-// raster's LineTo gives (the same stepping), then the end pixel when asked.
-void DirectLine(CWaveRaster& raster, int x0, int y0, int x1, int y1, std::uint32_t pixel, bool endPixel)
-{
-    std::uint32_t* bits = raster.Bits();
-    const std::ptrdiff_t stride = raster.Stride();
-    const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
-    const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
-    int err = dx + dy;
-    int cx = x0, cy = y0;
-    while (cx != x1 || cy != y1) {
-        bits[cy * stride + cx] = pixel;
-        const int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            cx += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            cy += sy;
-        }
-    }
-    if (endPixel)
-        bits[y1 * stride + x1] = pixel;
-}
-
-bool InClip(const Rect& c, int x, int y) { return x >= c.left && x < c.right && y >= c.top && y < c.bottom; }
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------------
@@ -310,11 +282,6 @@ void DrawClippedLine(CWaveRaster& raster, const Rect& graph, int x, int y, int p
         prevX <= box.right && prevY >= box.top && prevY <= box.bottom) {
         const bool forward = prevX < x;
         const int ax = forward ? prevX : x, ay = forward ? prevY : y, bx = forward ? x : prevX, by = forward ? y : prevY;
-        if (raster.PenWidth() == 1 && raster.PenColor() == color && InClip(raster.Clip(), ax, ay) &&
-            InClip(raster.Clip(), bx, by)) {
-            DirectLine(raster, ax, ay, bx, by, CWaveRaster::ToPixel(color), endPixel);
-            return;
-        }
         raster.MoveTo(ax, ay);
         raster.LineTo(bx, by);
         if (endPixel)
@@ -451,10 +418,6 @@ bool PlotXyPair(CWaveRaster& raster, const XyPlotInput& in, const XyPlotHooks& h
     std::uint32_t* const bits = raster.Bits();
     const std::ptrdiff_t stride = raster.Stride();
     std::uint32_t dotPixel = CWaveRaster::ToPixel(color);
-    // Segments within both the box and the clip are drawn here as DrawClippedLine would draw them.
-    const Rect box = XyClipBox(g);
-    const Rect fast{std::max(box.left, clip.left), std::max(box.top, clip.top), std::min(box.right + 1, clip.right),
-                    std::min(box.bottom + 1, clip.bottom)};
     std::array<int, kCheckPeriod> bx{}, by{};
     int prevX = 0, prevY = 0;
     bool stopped = false;
@@ -510,22 +473,13 @@ bool PlotXyPair(CWaveRaster& raster, const XyPlotInput& in, const XyPlotHooks& h
                 prevX = bx[0];
                 prevY = by[0];
             }
-            const bool direct = raster.PenWidth() == 1 && raster.PenColor() == color;
-            const std::uint32_t pixel = CWaveRaster::ToPixel(color);
             for (int j = 0; j < n; ++j) {
                 const int x = bx[static_cast<std::size_t>(j)], y = by[static_cast<std::size_t>(j)];
                 // A segment of no length where the last one ended adds nothing: that point is set already
                 // (or, on paper, such a segment draws nothing). The range's first point is drawn.
                 if (x == prevX && y == prevY && (j > 0 || s != first))
                     continue;
-                if (direct && InClip(fast, x, y) && InClip(fast, prevX, prevY)) {
-                    if (prevX < x)
-                        DirectLine(raster, prevX, prevY, x, y, pixel, in.endPixel);
-                    else
-                        DirectLine(raster, x, y, prevX, prevY, pixel, in.endPixel);
-                } else {
-                    DrawClippedLine(raster, g, x, y, prevX, prevY, color, in.endPixel);
-                }
+                DrawClippedLine(raster, g, x, y, prevX, prevY, color, in.endPixel);
                 prevX = x;
                 prevY = y;
             }
