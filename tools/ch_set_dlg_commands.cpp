@@ -255,7 +255,7 @@ bool CChSetDlg::OnListCommand(int id)
 
 void CChSetDlg::OnCopyChSettings()
 {
-    if (IWaveView* view = WaveView()) {
+    if (WaveView()) {
         const int row = m_channelList->GetSelectedRow(0);
         const int kind = m_channelList->GetRowKind(row);
         if (row < 0 || kind == ChannelKindLogic)
