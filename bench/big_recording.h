@@ -29,7 +29,6 @@ public:
     std::uint64_t FileSize() const { return mapping_.Size(); }
     int Channels() const { return channels_; }
     std::int64_t SampleCount() const { return samples_; }
-    const std::string& Path() const { return path_; }
 
 private:
     int channels_;

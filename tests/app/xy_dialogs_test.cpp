@@ -1,7 +1,7 @@
 // The XY window's settings dialogs and its cursor window in the running program: "XY Synthesis Range
 // Settings" (Ctrl+Shift+Z, the toolbar's Range button, a double click on the range pane) with its preview,
 // "XY Graph Settings" (Ctrl+G) and the "XY Cursor" window (Ctrl+Y, the main toolbar).
-#include "xy_program_fixture.h"
+#include "xy_window_fixture.h"
 
 #include "common/clock.h"
 #include "common/time_text.h"
@@ -56,7 +56,7 @@ Recording6121 LongSpec(int samples, long long trigger)
     return spec;
 }
 
-class XyDialogsTest : public XyProgramFixture {
+class XyDialogsTest : public XyWindowTest {
 protected:
     // The program with one recording in a time-axis window and an XY window of it, active.
     void OpenXy(const Recording6121& spec)

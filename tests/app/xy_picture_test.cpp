@@ -54,7 +54,7 @@ protected:
     // A recording of `samples` records: the fixture's first record, then zeros.
     std::string WriteLong(const std::string& name, std::int64_t samples)
     {
-        Recording6121 spec = Fixture();
+        Recording6121 spec = XyRecordingSpec();
         spec.records.resize(2);
         spec.logic.resize(2);
         const Bytes two = Make6121(spec).Build();

@@ -21,7 +21,8 @@
 
 namespace quon::test {
 
-inline Recording6121 Fixture()
+// 200 samples of two channels rising and falling, no trigger offset.
+inline Recording6121 XyRecordingSpec()
 {
     Recording6121 spec;
     spec.countsPerDiv = 3200;
@@ -62,10 +63,10 @@ protected:
         m_frame->show();
     }
     QMdiArea* Area() const { return m_frame->GetMdiArea(); }
-    std::string Write(const std::string& name)
+    std::string Write(const std::string& name, const Recording6121& spec = XyRecordingSpec())
     {
         const std::string path = m_dir.filePath(QString::fromStdString(name)).toStdString();
-        EXPECT_TRUE(WriteFile(path, Make6121(Fixture()).Build()));
+        EXPECT_TRUE(WriteFile(path, Make6121(spec).Build()));
         return path;
     }
     // Opens the file in the window kind the program would use next.
