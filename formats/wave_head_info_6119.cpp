@@ -755,14 +755,16 @@ private:
     const CWaveHeadInfo& head_;
 };
 
-// Stage 2: the information chunk at `offset`, sub-chunk by sub-chunk.
-bool RewriteInfoChunk(const CWaveHeadInfo& header, std::span<std::uint8_t> bytes, std::uint64_t offset)
+// Stage 2: the information chunk at `offset`, sub-chunk by sub-chunk. A chunk reaching `samplesAt` (the
+// first sample byte) is refused: samples are never written.
+bool RewriteInfoChunk(const CWaveHeadInfo& header, std::span<std::uint8_t> bytes, std::uint64_t offset,
+                      std::uint64_t samplesAt)
 {
     ChunkInfo chunk;
     if (offset >= bytes.size() || !Retrieve6119ChunkInfo(true, bytes.subspan(static_cast<std::size_t>(offset)), chunk))
         return false;
     const std::uint64_t end = offset + chunk.Size;
-    if (end > bytes.size())
+    if (end > bytes.size() || end > samplesAt)
         return false;
     Rewriter6119 rewriter(header);
     std::uint64_t pos = offset + kChunkHeaderSize;
@@ -799,7 +801,10 @@ bool RewriteWaveFileHeader6119(const CWaveHeadInfo& header, std::span<std::uint8
     if (header.Format != DataFormat9 || headerBytes.size() < kHeaderBlockSize)
         return false;
     const std::int32_t n = GetCellInt(headerBytes.first(kHeaderBlockSize), 1);
-    if (n <= 0 || static_cast<std::uint64_t>(n) * kHeaderBlockSize > headerBytes.size())
+    // Without a data chunk the first sample's place is unknown, and nothing is written.
+    const std::uint64_t samplesAt = header.GetDataOffset();
+    if (n <= 0 || static_cast<std::uint64_t>(n) * kHeaderBlockSize > headerBytes.size() || samplesAt == 0 ||
+        static_cast<std::uint64_t>(n) * kHeaderBlockSize > samplesAt)
         return false;
     PlainTextLayout layout{kTextBlockWidth, kTextBlockUnit, TextBlockSlot, TextBlockUnit};
     std::optional<std::uint64_t> infoChunk;
@@ -821,7 +826,7 @@ bool RewriteWaveFileHeader6119(const CWaveHeadInfo& header, std::span<std::uint8
             }
         }
     }
-    return !infoChunk || RewriteInfoChunk(header, headerBytes, *infoChunk);
+    return !infoChunk || RewriteInfoChunk(header, headerBytes, *infoChunk, samplesAt);
 }
 
 }  // namespace quon

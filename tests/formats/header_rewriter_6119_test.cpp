@@ -162,6 +162,14 @@ TEST(HeaderRewrite6119, BrokenChunksWriteNothing)
     EXPECT_FALSE(RewriteWaveFileHeader6119(*head, std::span(copy).first(ChunkRecordingInfoOffset(EditFixture()) + 64)));
     head->Format = DataFormat11;
     EXPECT_FALSE(RewriteWaveFileHeader6119(*head, copy));
+    // A first sample inside the information chunk, or none found: samples are never written over.
+    for (const std::int64_t firstSample : {std::int64_t{0}, static_cast<std::int64_t>(ChunkRecordingInfoOffset(EditFixture()) + 64)}) {
+        auto damaged = Load(file);
+        damaged->Title = "T";
+        damaged->Blocks.SubChunkDataPositions[0] = firstSample;
+        copy = file;
+        EXPECT_FALSE(RewriteWaveFileHeader6119(*damaged, copy)) << firstSample;
+    }
 }
 
 TEST(UnitTextWide, EscapesBecomeCharactersUnlessTheTextIsLong)
