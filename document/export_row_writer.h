@@ -113,36 +113,29 @@ template <typename Fields>
 CExportRowWriter::Outcome CExportRowWriter::Run(const ExportRowPlan& plan, std::size_t fieldRoom, Fields&& fields,
                                                 ExportThreading threading)
 {
-    BeginProgress(plan);
     const std::uint64_t interval = plan.Interval > 0 ? plan.Interval : 1;
     const std::uint64_t rows = plan.First <= plan.Last ? (std::uint64_t{plan.Last} - plan.First) / interval + 1 : 0;
     const std::size_t room = kTimeFieldRoom + fieldRoom + 2;
     if (threading.BlockRows == 0)
         // Blocks small enough that the ones in flight stay in the processor's caches until written.
         threading.BlockRows = static_cast<std::uint32_t>(std::max<std::size_t>(64, (std::size_t{768} << 10) / room));
-    if (threading.Threads > 1 && rows > threading.BlockRows)
+    if (threading.Threads > 1 && rows > threading.BlockRows) {
+        BeginProgress(plan);
         return RunBlocks(plan, fieldRoom, fields, threading);
+    }
     const double step = plan.Accumulate ? plan.Interval * plan.Period : plan.Period;
     const double triggerTime = static_cast<double>(plan.TriggerPosition) * plan.Period;
-    int counter = 0;
-    for (std::uint64_t s = plan.First; s <= plan.Last; s += interval) {
+    return Walk(plan, [&](std::uint64_t s) {
         char* p = file_.Reserve(room);
         if (!p)
-            return Failed();
+            return false;
         p = PutRowTime(p, plan, step, triggerTime, s);
         p = fields(p, s);
         p[0] = '\r';
         p[1] = '\n';
         file_.Commit(p + 2);
-        if (counter == 1000) {
-            counter = 0;
-            if (StepAndAsk())
-                return Outcome::Interrupted;
-        }
-        ++counter;
-    }
-    progress_.SetPos(upper_);
-    return Outcome::Complete;
+        return true;
+    });
 }
 
 template <typename Fields>
