@@ -8,6 +8,7 @@
 #include "print/log_print_set_dlg.h"
 #include "print/logging_print.h"
 #include "print/print_preview_wnd.h"
+#include "print/print_progress_dlg.h"
 #include "print/prt_graph.h"
 #include "views/logging/logging_child_frame.h"
 #include "views/logging/logging_view.h"
@@ -184,6 +185,32 @@ TEST_F(LoggingPrint, AltPWritesThePagesOfTheTableToThePdf)
     EXPECT_TRUE(out.contains("Date")) << out.toStdString();
     EXPECT_TRUE(out.contains(QString("1/%1").arg(pages))) << out.toStdString();
     EXPECT_EQ(QDir(dir.path()).entryList({".quonprint*"}, QDir::Files | QDir::Hidden).size(), 0);
+}
+
+TEST_F(LoggingPrint, CancelInThePrintingWindowLeavesTheOldFileAndSaysSo)
+{
+    {
+        QFile old(dir.filePath("table.pdf"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<CPrintProgressDlg*>(w); p && p->isVisible() && p->Text() == "Printing page 2")
+                QTest::keyClick(p, Qt::Key_Escape);
+    });
+    watch.start();
+    PressAlt(Qt::Key_P);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !messages.texts.empty(); }));
+    watch.stop();
+    EXPECT_EQ(messages.texts, (std::vector<std::string>{"Print processing has been interrupted."}));
+    QFile old(dir.filePath("table.pdf"));
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), "old");
+    EXPECT_EQ(QDir(dir.path()).entryList({"*.pdf", ".quonprint*"}, QDir::Files | QDir::Hidden),
+              QStringList{"table.pdf"});
 }
 
 TEST_F(LoggingPrint, AltVOpensThePreviewAtItsFirstPage)
