@@ -138,12 +138,8 @@ bool CLoggingPrint::PrintLoggingPage(QPainter& painter, QPrinter& printer, int p
     m_core.AttachPage(&device, nullptr, setup);
     m_core.SetPreview(preview);
     const bool drawn = m_layout.DrawPage(m_core, page);
-    if (!drawn && m_core.GetError() == PrintErrorNone) {
-        const int status = m_core.Drawer().GetStatus();
-        m_core.SetError(status == CGraphDraw::StatusResources ? PrintErrorMemory
-                        : status == CGraphDraw::StatusAborted ? PrintErrorAborted
-                                                              : PrintErrorNone);
-    }
+    if (!drawn)
+        m_core.SetErrorFromDrawer();
     m_core.DetachPage();
     return drawn;
 }

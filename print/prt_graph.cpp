@@ -224,12 +224,8 @@ bool CPrtGraph::PrintGraph(QPainter* painter, DetailPrintInfo& info, std::span<c
         mainWindow->setWindowTitle(caption + QStringLiteral(" - ") + QString::fromStdString(LoadString(kIdsPressEsc)));
     }
     const bool drawn = m_core.DrawPage(info.currentPage);
-    if (!drawn && m_core.GetError() == PrintErrorNone) {
-        const int status = m_core.Drawer().GetStatus();
-        m_core.SetError(status == CGraphDraw::StatusResources ? PrintErrorMemory
-                        : status == CGraphDraw::StatusAborted ? PrintErrorAborted
-                                                              : PrintErrorNone);
-    }
+    if (!drawn)
+        m_core.SetErrorFromDrawer();
     m_core.SetAbortPoller(nullptr);
     m_core.DetachPage();
     if (mainWindow)

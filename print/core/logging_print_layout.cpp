@@ -75,7 +75,7 @@ void CLoggingPrintLayout::BuildColumns(const CPrtGraphCore& core)
     }
 }
 
-void CLoggingPrintLayout::Geometry(CPrtGraphCore&, const PageSetup& setup)
+void CLoggingPrintLayout::Geometry(const PageSetup& setup)
 {
     const Rect& m = m_settings.loggingMargin;
     m_area = {m.left * 100, m.top * 100, setup.sheetWidth - m.right * 100, setup.sheetHeight - m.bottom * 100};
@@ -97,7 +97,7 @@ bool CLoggingPrintLayout::Begin(CPrtGraphCore& core, const LoggingPrintSettings&
             std::snprintf(buffer, sizeof buffer, "%g", v);
             return std::string(buffer);
         };
-    Geometry(core, setup);
+    Geometry(setup);
     m_timeKind = view.timeKind >= 0 && view.timeKind <= 3 ? view.timeKind : 0;
     m_step = std::max(1, view.interval);
     m_length = m_view.doc->Header(0).GetDataLength();

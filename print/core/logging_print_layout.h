@@ -77,7 +77,7 @@ public:
 
 private:
     void BuildColumns(const CPrtGraphCore& core);
-    void Geometry(CPrtGraphCore& core, const PageSetup& setup);
+    void Geometry(const PageSetup& setup);
     bool DrawHeader(CPrtGraphCore& core, int page);
     void DrawBlockFrame(CGraphDC& dc, int top, int pen);
     std::string TimeText(std::int64_t sample) const;

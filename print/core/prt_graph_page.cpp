@@ -98,6 +98,16 @@ void CPrtGraphCore::SetSamples(const std::uint8_t* data, std::size_t size)
     m_readers.lastIndex = m_pHeader ? static_cast<std::int64_t>(m_pHeader->GetDataLength()) - 1 : -1;
 }
 
+void CPrtGraphCore::SetErrorFromDrawer()
+{
+    if (m_nError != PrintErrorNone)
+        return;
+    const int status = m_draw.GetStatus();
+    m_nError = status == CGraphDraw::StatusResources ? PrintErrorMemory
+               : status == CGraphDraw::StatusAborted ? PrintErrorAborted
+                                                     : PrintErrorNone;
+}
+
 int CPrtGraphCore::GetPairMode() const
 {
     const int function = m_pHeader ? m_pHeader->GetFunction() : 0;

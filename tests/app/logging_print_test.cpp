@@ -3,12 +3,11 @@
 #include "app/main_frame.h"
 #include "app/quon_app.h"
 #include "frame_fixture.h"
-#include "platform/progress_dlg.h"
+#include "print_job_watch.h"
 #include "print/core/print_settings.h"
 #include "print/log_print_set_dlg.h"
 #include "print/logging_print.h"
 #include "print/print_preview_wnd.h"
-#include "print/print_progress_dlg.h"
 #include "print/prt_graph.h"
 #include "views/logging/logging_child_frame.h"
 #include "views/logging/logging_view.h"
@@ -72,28 +71,11 @@ protected:
             ADD_FAILURE() << dialog.metaObject()->className();
             return false;
         };
-        modalPoll.setInterval(10);
-        QObject::connect(&modalPoll, &QTimer::timeout, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || handling || qobject_cast<ProgressWindow*>(modal))
-                return;
-            if (onModal) {
-                const auto handle = std::exchange(onModal, nullptr);
-                handling = true;
-                handle(modal);
-                handling = false;
-            }
-            if (QApplication::activeModalWidget() == modal) {
-                ADD_FAILURE() << "unexpected " << modal->metaObject()->className();
-                if (auto* d = qobject_cast<QDialog*>(modal))
-                    d->reject();
-            }
-        });
-        modalPoll.start();
+        modals.Start();
     }
     void TearDown() override
     {
-        modalPoll.stop();
+        modals.Stop();
         profile.WriteInt("Main", "ConfirmExit", 0);
         if (frame)
             frame->GetMdiArea()->closeAllSubWindows();
@@ -139,9 +121,8 @@ protected:
     CMainFrame* frame = nullptr;
     CLoggingView* view = nullptr;
     int dialogPages = -1;
-    QTimer modalPoll;
-    std::function<void(QWidget*)> onModal;
-    bool handling = false;
+    ModalWatcher modals;
+    std::function<void(QWidget*)>& onModal = modals.onModal;
 };
 
 TEST_F(LoggingPrint, FileMenuHoldsThePrintItemsWithTheirKeys)
@@ -187,30 +168,16 @@ TEST_F(LoggingPrint, AltPWritesThePagesOfTheTableToThePdf)
     EXPECT_EQ(QDir(dir.path()).entryList({".quonprint*"}, QDir::Files | QDir::Hidden).size(), 0);
 }
 
-TEST_F(LoggingPrint, CancelInThePrintingWindowLeavesTheOldFileAndSaysSo)
+TEST_F(LoggingPrint, EscInThePrintingWindowLeavesTheOldFileAndSaysSo)
 {
+    WriteOldPdf(dir, "table.pdf");
     {
-        QFile old(dir.filePath("table.pdf"));
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("old");
+        PrintingStopper stop("Printing page 2", true);
+        PressAlt(Qt::Key_P);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !messages.texts.empty(); }));
     }
-    QTimer watch;
-    watch.setInterval(0);
-    QObject::connect(&watch, &QTimer::timeout, [] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* p = qobject_cast<CPrintProgressDlg*>(w); p && p->isVisible() && p->Text() == "Printing page 2")
-                QTest::keyClick(p, Qt::Key_Escape);
-    });
-    watch.start();
-    PressAlt(Qt::Key_P);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !messages.texts.empty(); }));
-    watch.stop();
     EXPECT_EQ(messages.texts, (std::vector<std::string>{"Print processing has been interrupted."}));
-    QFile old(dir.filePath("table.pdf"));
-    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
-    EXPECT_EQ(old.readAll(), "old");
-    EXPECT_EQ(QDir(dir.path()).entryList({"*.pdf", ".quonprint*"}, QDir::Files | QDir::Hidden),
-              QStringList{"table.pdf"});
+    ExpectOldPdfAlone(dir, "table.pdf");
 }
 
 TEST_F(LoggingPrint, AltVOpensThePreviewAtItsFirstPage)

@@ -4,6 +4,7 @@
 #include "app/main_frame.h"
 #include "app/quon_app.h"
 #include "frame_fixture.h"
+#include "print_job_watch.h"
 #include "platform/tool_bar_ex.h"
 #include "print/detail_print_dlg.h"
 #include "print/print_preview_wnd.h"
@@ -114,31 +115,7 @@ protected:
 
     CWaveView* ActiveView() const { return dynamic_cast<CWaveView*>(frame->GetActiveWaveView()); }
 
-    // Every modal window, as soon as it is up, goes to `onModal`, which closes it; one that comes without
-    // a handler fails the test and is closed.
-    void WatchModals()
-    {
-        modalPoll = std::make_unique<QTimer>();
-        modalPoll->setInterval(10);
-        QObject::connect(modalPoll.get(), &QTimer::timeout, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            // A job's progress window is part of the job, not a dialog to answer.
-            if (!modal || handlingModal || qobject_cast<ProgressWindow*>(modal))
-                return;
-            if (onModal) {
-                const auto handle = std::exchange(onModal, nullptr);
-                handlingModal = true;
-                handle(modal);
-                handlingModal = false;
-            }
-            if (QApplication::activeModalWidget() == modal) {
-                ADD_FAILURE() << "unexpected " << modal->metaObject()->className();
-                if (auto* dialog = qobject_cast<QDialog*>(modal))
-                    dialog->reject();
-            }
-        });
-        modalPoll->start();
-    }
+    void WatchModals() { modals.Start(); }
 
     QTemporaryDir dir;
     MemoryProfile profile;
@@ -149,9 +126,8 @@ protected:
     std::string recording;
     std::string fileAnswer;
     std::function<bool(QDialog&)> onDialog;
-    std::unique_ptr<QTimer> modalPoll;
-    std::function<void(QWidget*)> onModal;
-    bool handlingModal = false;
+    ModalWatcher modals;
+    std::function<void(QWidget*)>& onModal = modals.onModal;
 };
 
 // Every item of a menu and its submenus: "menu|id|text|key|state", state "on" for enabled, "off" for
@@ -563,29 +539,15 @@ TEST_F(WaveDetailPrint, CtrlShiftPWritesEveryPageToThePdf)
 
 TEST_F(WaveDetailPrint, CancelDuringPageTwoLeavesTheOldFileAndSaysSo)
 {
+    WriteOldPdf(dir, "wave.pdf");
     {
-        QFile old(dir.filePath("wave.pdf"));
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("old");
+        PrintingStopper stop("Printing page 2", false);
+        AcceptPrintDialog();
+        PressCtrlShift(Qt::Key_P);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !messages.texts.empty(); }));
     }
-    QTimer watch;
-    watch.setInterval(0);
-    QObject::connect(&watch, &QTimer::timeout, [] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* p = qobject_cast<CPrintProgressDlg*>(w); p && p->isVisible() && p->Text() == "Printing page 2")
-                p->findChild<QPushButton*>("cancel")->click();
-    });
-    watch.start();
-    AcceptPrintDialog();
-    PressCtrlShift(Qt::Key_P);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !messages.texts.empty(); }));
-    watch.stop();
     EXPECT_EQ(messages.texts, (std::vector<std::string>{"Print processing has been interrupted."}));
-    QFile old(dir.filePath("wave.pdf"));
-    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
-    EXPECT_EQ(old.readAll(), "old");
-    EXPECT_EQ(QDir(dir.path()).entryList({"*.pdf", ".quonprint*"}, QDir::Files | QDir::Hidden),
-              QStringList{"wave.pdf"});
+    ExpectOldPdfAlone(dir, "wave.pdf");
 }
 
 TEST_F(WaveDetailPrint, MetaFilesButtonWritesOnePageAFile)

@@ -9,7 +9,6 @@
 #include "views/logging/core/logging_cells.h"
 #include "views/logging/logging_child_frame.h"
 
-#include <QPageLayout>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -21,8 +20,6 @@ namespace {
 
 constexpr int kIdsPrintInterrupted = 28017;
 constexpr int kIdsDialogFailed = 28020;
-// The preview draws a page at this resolution, measured on the printer.
-constexpr int kPreviewDpi = 120;
 
 }  // namespace
 
@@ -136,13 +133,8 @@ void CLoggingView::FilePrintPreview()
     } else if (print_->PageCount() >= 1) {
         // Each page is drawn when it is shown, into an image of the printer's page measured on the printer.
         const auto render = [this, &printer](QImage& image, int page) {
-            const QSizeF mm = printer.pageLayout().fullRect(QPageLayout::Millimeter).size();
-            const QSize size(qRound(mm.width() / 25.4 * kPreviewDpi), qRound(mm.height() / 25.4 * kPreviewDpi));
-            image = QImage(size, QImage::Format_RGB32);
-            image.fill(Qt::white);
-            QPainter painter(&image);
-            const double scale = static_cast<double>(kPreviewDpi) / std::max(1, printer.resolution());
-            painter.scale(scale, scale);
+            QPainter painter;
+            BeginPreviewPage(image, painter, printer);
             return print_->PrintLoggingPage(painter, printer, page, true);
         };
         CPrintPreviewWnd window(print_->PageCount(), render, this);

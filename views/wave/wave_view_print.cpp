@@ -344,14 +344,8 @@ void CWaveView::OnFilePrintPreview(bool detail)
         // Each page is drawn when it is shown, into an image of the printer's page at a screen resolution,
         // measured on the printer so that it shows what the printer will print.
         const auto render = [this, &info, &printer](QImage& image, int page) {
-            constexpr int kPreviewDpi = 120;
-            const QSizeF mm = printer.pageLayout().fullRect(QPageLayout::Millimeter).size();
-            const QSize size(qRound(mm.width() / 25.4 * kPreviewDpi), qRound(mm.height() / 25.4 * kPreviewDpi));
-            image = QImage(size, QImage::Format_RGB32);
-            image.fill(Qt::white);
-            QPainter painter(&image);
-            const double scale = static_cast<double>(kPreviewDpi) / std::max(1, printer.resolution());
-            painter.scale(scale, scale);
+            QPainter painter;
+            BeginPreviewPage(image, painter, printer);
             info.currentPage = page;
             info.detail.preview = true;
             OnPrepareDC(&painter, info);
