@@ -464,6 +464,16 @@ protected:
         PressCtrlShift(Qt::Key_V);
         return pages;
     }
+    // Once started, `watch` presses Cancel of the "Printing" window as soon as it shows page 2.
+    static void CancelOnPageTwo(QTimer& watch)
+    {
+        watch.setInterval(0);
+        QObject::connect(&watch, &QTimer::timeout, [] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* p = qobject_cast<CPrintProgressDlg*>(w); p && p->isVisible() && p->Text() == "Printing page 2")
+                    p->findChild<QPushButton*>("cancel")->click();
+        });
+    }
     // Accepts the detail print dialog as it comes.
     void AcceptPrintDialog()
     {
@@ -571,12 +581,7 @@ TEST_F(WaveDetailPrint, CancelDuringPageTwoLeavesTheOldFileAndSaysSo)
         old.write("old");
     }
     QTimer watch;
-    watch.setInterval(0);
-    QObject::connect(&watch, &QTimer::timeout, [] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* p = qobject_cast<CPrintProgressDlg*>(w); p && p->isVisible() && p->Text() == "Printing page 2")
-                p->findChild<QPushButton*>("cancel")->click();
-    });
+    CancelOnPageTwo(watch);
     watch.start();
     AcceptPrintDialog();
     PressCtrlShift(Qt::Key_P);
@@ -657,12 +662,7 @@ TEST_F(WaveDetailPrint, APrinterGetsTheJobOnlyWhenEveryPageSucceeded)
         SCOPED_TRACE(c.name);
         messages.texts.clear();
         QTimer watch;
-        watch.setInterval(0);
-        QObject::connect(&watch, &QTimer::timeout, [] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* p = qobject_cast<CPrintProgressDlg*>(w); p && p->isVisible() && p->Text() == "Printing page 2")
-                    p->findChild<QPushButton*>("cancel")->click();
-        });
+        CancelOnPageTwo(watch);
         if (c.cancel)
             watch.start();
         EXPECT_EQ(CDetailPrintRun(source).PrintPages(printer, frame), c.printed);

@@ -27,16 +27,31 @@ protected:
     {
         XyWindowTest::SetUp();
         Start();
-        Recording6121 spec = XyRecordingSpec();
-        spec.ranges = {"1V", "2V"};
+        m_engine.Printer().setPageSize(QPageSize(QPageSize::A4));
+    }
+    // The recording in a waveform window, then its XY window (Ctrl+X), drawn.
+    void OpenXy(const Recording6121& spec)
+    {
         ASSERT_TRUE(Open(Write("XY0001.MEM", spec), FrameWave));
         CXyChildFrame* xy = PressCtrlX();
         ASSERT_TRUE(xy);
         for (int i = 0; i < 100 && !xy->View()->IsImageValid(); ++i)
             QCoreApplication::processEvents();
-        m_engine.Printer().setPageSize(QPageSize(QPageSize::A4));
     }
-    void PressCtrlShift(Qt::Key key) { QTest::keyClick(m_frame, key, Qt::ControlModifier | Qt::ShiftModifier); }
+    // The fixture's rising and falling pair, with ranges of 1 V and 2 V a division.
+    static Recording6121 Spec()
+    {
+        Recording6121 spec = XyRecordingSpec();
+        spec.ranges = {"1V", "2V"};
+        return spec;
+    }
+    void PressCtrlShift(Qt::Key key)
+    {
+        // The keys reach the window's commands only while the main window is the active one.
+        m_frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame));
+        QTest::keyClick(m_frame, key, Qt::ControlModifier | Qt::ShiftModifier);
+    }
     static QString Run(const QString& program, const QStringList& args)
     {
         QProcess p;
@@ -51,6 +66,8 @@ protected:
 
 TEST_F(XyDetailPrint, CtrlShiftPPrintsTheXyPageToAPdfChosenInTheDialog)
 {
+    OpenXy(Spec());
+    ASSERT_FALSE(HasFatalFailure());
     const QString pdf = m_dir.filePath("xy.pdf");
     const bool shown = WithModalDialog<CDetailPrintDlg>(
         [this] { PressCtrlShift(Qt::Key_P); },
@@ -83,6 +100,8 @@ TEST_F(XyDetailPrint, CtrlShiftPPrintsTheXyPageToAPdfChosenInTheDialog)
 
 TEST_F(XyDetailPrint, CtrlShiftVPreviewsTheOnePageAndItsPrintButtonOpensTheDialog)
 {
+    OpenXy(Spec());
+    ASSERT_FALSE(HasFatalFailure());
     QString pageText;
     std::vector<int> drawn;
     bool blank = true;
@@ -111,6 +130,8 @@ TEST_F(XyDetailPrint, CtrlShiftVPreviewsTheOnePageAndItsPrintButtonOpensTheDialo
 
 TEST_F(XyDetailPrint, MetaFilesButtonSavesTheOnePageUnderTheChosenName)
 {
+    OpenXy(Spec());
+    ASSERT_FALSE(HasFatalFailure());
     m_dialogAnswer = m_dir.filePath("xy.emf").toStdString();
     const bool shown = WithModalDialog<CDetailPrintDlg>([this] { PressCtrlShift(Qt::Key_P); },
                                                         [](CDetailPrintDlg& dialog) {
@@ -128,6 +149,38 @@ TEST_F(XyDetailPrint, MetaFilesButtonSavesTheOnePageUnderTheChosenName)
     EXPECT_EQ((Rect{emf.I32(24), emf.I32(28), emf.I32(32), emf.I32(36)}), (Rect{0, 0, 21000, 29700}));
     EXPECT_FALSE(QFile::exists(m_dir.filePath("xy(1).emf")));
     EXPECT_TRUE(m_messages.texts.empty());
+}
+
+// Saving metafiles of more than a million plotted points (shown pairs x samples of the range) would take
+// long and fill the disk, so the dialog does not offer it then.
+TEST_F(XyDetailPrint, MetaFilesAreOfferedUpToAMillionPlottedPoints)
+{
+    constexpr int kSamples = 1000001;
+    Recording6121 spec = Spec();
+    spec.records.assign(kSamples, {16, -16});
+    spec.logic.assign(kSamples, 0);
+    OpenXy(spec);
+    ASSERT_FALSE(HasFatalFailure());
+    CXyView* view = ActiveXy()->View();
+    int shown = 0;
+    for (int p = 0; p < view->GetPairCount(); ++p)
+        shown += view->IsPairShown(p) ? 1 : 0;
+    ASSERT_EQ(shown, 1);
+    const struct {
+        int last;
+        bool offered;
+    } cases[] = {{kSamples - 2, true}, {kSamples - 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.last);
+        view->OnSetSynthRange(0, c.last);
+        bool offered = !c.offered;
+        EXPECT_TRUE(WithModalDialog<CDetailPrintDlg>([this] { PressCtrlShift(Qt::Key_P); },
+                                                     [&offered](CDetailPrintDlg& dialog) {
+                                                         offered = dialog.MetaFilesButton()->isEnabled();
+                                                         dialog.reject();
+                                                     }));
+        EXPECT_EQ(offered, c.offered);
+    }
 }
 
 }  // namespace

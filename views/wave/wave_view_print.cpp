@@ -74,12 +74,8 @@ void CWaveView::SetActivePane(bool active)
 
 CDetailPrintRun CWaveView::DetailRun()
 {
-    DetailPrintSource source;
-    source.job = viewHost_ ? viewHost_->GetDetailPrintJob() : nullptr;
-    source.view = &printSource_;
-    source.kind = PrintJobWave;
-    source.messages = messages_;
-    return CDetailPrintRun(source);
+    IDetailPrintJob* job = viewHost_ ? viewHost_->GetDetailPrintJob() : nullptr;
+    return CDetailPrintRun({.job = job, .view = &printSource_, .kind = PrintJobWave, .messages = messages_});
 }
 
 bool CWaveView::OnPreparePrinting(QPrinter& printer, PrintInfo& info)

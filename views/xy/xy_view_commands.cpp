@@ -482,12 +482,8 @@ void CXyView::OnCapture(ICaptureHost& host)
 
 CDetailPrintRun CXyView::DetailRun()
 {
-    DetailPrintSource source;
-    source.job = host_ ? host_->GetDetailPrintJob() : nullptr;
-    source.view = &printSource_;
-    source.kind = PrintJobXy;
-    source.messages = messages_;
-    return CDetailPrintRun(source);
+    IDetailPrintJob* job = host_ ? host_->GetDetailPrintJob() : nullptr;
+    return CDetailPrintRun({.job = job, .view = &printSource_, .kind = PrintJobXy, .messages = messages_});
 }
 
 bool CXyView::PrintTo(QPrinter& printer)
