@@ -171,11 +171,12 @@ TEST_F(LoggingPrint, AltPWritesThePagesOfTheTableToThePdf)
 TEST_F(LoggingPrint, EscInThePrintingWindowLeavesTheOldFileAndSaysSo)
 {
     WriteOldPdf(dir, "table.pdf");
-    {
-        PrintingStopper stop("Printing page 2", true);
-        PressAlt(Qt::Key_P);
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !messages.texts.empty(); }));
-    }
+    QTimer watch;
+    StopPrintingAt(watch, "Printing page 2", true);
+    watch.start();
+    PressAlt(Qt::Key_P);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !messages.texts.empty(); }));
+    watch.stop();
     EXPECT_EQ(messages.texts, (std::vector<std::string>{"Print processing has been interrupted."}));
     ExpectOldPdfAlone(dir, "table.pdf");
 }

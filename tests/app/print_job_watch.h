@@ -52,27 +52,21 @@ private:
     bool handling_ = false;
 };
 
-// Stops the job once its "Printing" window says `text`: with Esc, or with its Cancel button.
-class PrintingStopper {
-public:
-    PrintingStopper(const QString& text, bool escape)
-    {
-        timer_.setInterval(0);
-        QObject::connect(&timer_, &QTimer::timeout, [text, escape] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* p = qobject_cast<CPrintProgressDlg*>(w); p && p->isVisible() && p->Text() == text) {
-                    if (escape)
-                        QTest::keyClick(p, Qt::Key_Escape);
-                    else
-                        p->findChild<QPushButton*>("cancel")->click();
-                }
-        });
-        timer_.start();
-    }
-
-private:
-    QTimer timer_;
-};
+// Makes `watch` stop the job once its "Printing" window says `text`: with Esc, or with its Cancel button.
+// The caller starts and stops the timer.
+inline void StopPrintingAt(QTimer& watch, const QString& text, bool escape)
+{
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [text, escape] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<CPrintProgressDlg*>(w); p && p->isVisible() && p->Text() == text) {
+                if (escape)
+                    QTest::keyClick(p, Qt::Key_Escape);
+                else
+                    p->findChild<QPushButton*>("cancel")->click();
+            }
+    });
+}
 
 // Puts a file `name` holding "old" in `dir`, where a job is about to write its PDF.
 inline void WriteOldPdf(const QTemporaryDir& dir, const QString& name)
