@@ -113,8 +113,11 @@ bool CDetailPrintRun::PrintPages(QPrinter& printer, QWidget* parent)
     info.currentPage = info.minPage;
     PrepareDC(nullptr, info);
     CPrintJobOutput output(printer);
-    if (!output.IsReady())
+    if (!output.IsReady()) {
+        if (m_source.messages)
+            m_source.messages->Show(output.FailureText());
         return false;
+    }
     CPrintProgressDlg progress;
     progress.Create(parent);
     IDetailPrintJob& job = *m_source.job;
@@ -148,7 +151,13 @@ bool CDetailPrintRun::PrintPages(QPrinter& printer, QWidget* parent)
     const int printed = RunPrintLoop(printer, first, info.maxPage, steps);
     job.SetCancelQuery({});
     progress.DestroyWindow();
-    return printed > 0 && output.HandOver();
+    if (printed <= 0)
+        return false;
+    if (output.HandOver())
+        return true;
+    if (m_source.messages)
+        m_source.messages->Show(output.FailureText());
+    return false;
 }
 
 bool CDetailPrintRun::Preview(QPrinter& printer, QWidget* parent, const std::function<void(CPrintPreviewWnd&)>& onWindow)

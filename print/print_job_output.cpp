@@ -1,5 +1,7 @@
 #include "print/print_job_output.h"
 
+#include "resources/string_table.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -54,6 +56,13 @@ CPrintJobOutput::~CPrintJobOutput()
     } else {
         m_printer.setOutputFileName(m_target);
     }
+}
+
+std::string CPrintJobOutput::FailureText() const
+{
+    constexpr int kIdsFailedToSave = 20120;
+    constexpr int kIdsPrinterRefused = 28090;
+    return LoadString(m_target.isEmpty() ? kIdsPrinterRefused : kIdsFailedToSave);
 }
 
 bool CPrintJobOutput::HandOver()

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <string>
 
 class QPainter;
 class QPrinter;
@@ -25,6 +26,9 @@ public:
     bool IsReady() const { return !m_temporary.isEmpty(); }
     // Renames the PDF into place, or submits it to the printer. False when that fails.
     bool HandOver();
+    // What to tell the user when IsReady() or HandOver() is false: the PDF could not be saved, or the
+    // printer did not take the job.
+    std::string FailureText() const;
 
     // How a printer job is submitted: the printer's name and the file; the default runs "lp".
     static std::function<bool(const QString& printer, const QString& file, int copies)>& Submitter();

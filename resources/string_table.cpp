@@ -307,6 +307,7 @@ constexpr Entry kStrings[] = {
     {28078, "Name of working status"},
     {28079, "Working status%d"},
     {28080, "Registered : %s"},
+    {28090, "Failed to send the printout to the printer."},
     {29000, "&History"},
     {29001, "&Fix"},
     {29002, "Group%d"},

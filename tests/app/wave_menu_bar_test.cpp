@@ -556,7 +556,8 @@ TEST_F(WaveDetailPrint, CancelDuringPageTwoLeavesTheOldFileAndSaysSo)
 }
 
 // An "lp" of our own first on PATH for the life of the object: it logs its arguments, one line a call,
-// and keeps a copy of the file it was given, as "submitted-N.pdf" for call N.
+// and keeps a copy of the file it was given, as "submitted-N.pdf" for call N. While a file "refuse" lies
+// beside it, it fails as a printer that does not take the job would.
 class FakeLp {
 public:
     explicit FakeLp(const QTemporaryDir& dir) : m_dir(dir.path()), m_path(qgetenv("PATH"))
@@ -566,7 +567,8 @@ public:
             script.write(QString("#!/bin/sh\n"
                                  "echo \"$*\" >> '%1/lp.log'\n"
                                  "for last; do :; done\n"
-                                 "cp \"$last\" \"%1/submitted-$(wc -l < '%1/lp.log').pdf\"\n")
+                                 "cp \"$last\" \"%1/submitted-$(wc -l < '%1/lp.log').pdf\"\n"
+                                 "test ! -e '%1/refuse'\n")
                              .arg(m_dir)
                              .toUtf8());
             script.close();
@@ -583,6 +585,11 @@ public:
         return QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);
     }
     QString Submitted(int call) const { return QString("%1/submitted-%2.pdf").arg(m_dir).arg(call); }
+    void Refuse() const
+    {
+        QFile flag(m_dir + "/refuse");
+        flag.open(QIODevice::WriteOnly);
+    }
 
 private:
     QString m_dir;
@@ -590,7 +597,8 @@ private:
 };
 
 // A job for a printer is drawn into a temporary PDF that goes to "lp" only once every page was drawn: a
-// job cancelled on its second page never reaches the printer.
+// job cancelled on its second page never reaches the printer, and a printer that refuses the job is
+// reported, not taken for a printed job.
 TEST_F(WaveDetailPrint, APrinterGetsTheJobOnlyWhenEveryPageSucceeded)
 {
     const int pages = PreviewPages();
@@ -611,16 +619,20 @@ TEST_F(WaveDetailPrint, APrinterGetsTheJobOnlyWhenEveryPageSucceeded)
     const struct {
         const char* name;
         bool cancel;
+        bool refuse;
         bool printed;
         int calls;  // of "lp", so far
         std::vector<std::string> texts;
     } cases[] = {
-        {"cancelled on page 2", true, false, 0, {"Print processing has been interrupted."}},
-        {"every page", false, true, 1, {}},
+        {"cancelled on page 2", true, false, false, 0, {"Print processing has been interrupted."}},
+        {"every page", false, false, true, 1, {}},
+        {"printer refuses", false, true, false, 2, {"Failed to send the printout to the printer."}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         messages.texts.clear();
+        if (c.refuse)
+            lp.Refuse();
         QTimer watch;
         CancelOnPageTwo(watch);
         if (c.cancel)

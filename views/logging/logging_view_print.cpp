@@ -95,6 +95,8 @@ void CLoggingView::FilePrint()
     }
     CPrintJobOutput output(printer);
     if (!output.IsReady()) {
+        if (IMessageSink* messages = frame_ ? frame_->Messages() : nullptr)
+            messages->Show(output.FailureText());
         print_->EndPrinting();
         return;
     }
@@ -115,8 +117,10 @@ void CLoggingView::FilePrint()
     };
     const int printed = RunPrintLoop(printer, first, last, steps);
     progress.DestroyWindow();
-    if (printed > 0)
-        output.HandOver();
+    if (printed > 0 && !output.HandOver()) {
+        if (IMessageSink* messages = frame_ ? frame_->Messages() : nullptr)
+            messages->Show(output.FailureText());
+    }
     print_->EndPrinting();
 }
 
