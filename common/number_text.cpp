@@ -178,45 +178,54 @@ bool ExponentDigitsExact(double a, int decimals, std::uint64_t& digits, int& exp
     if (biased != 0)
         mantissa |= std::uint64_t{1} << 52;
     const int e = (biased != 0 ? biased : 1) - 1075;
-    // a lies in [2^(b-1), 2^b); floor(log10 a) is floor((b - 1) log10 2) or one more.
+    // a lies in [2^(b-1), 2^b); floor(log10 a) is about (b - 1) log10 2 (78913 / 2^18, a shade low), and
+    // the quotient's size corrects a guess that is one off.
     const int b = 64 - std::countl_zero(mantissa) + e;
-    int guess = static_cast<int>(std::floor((b - 1) * 0.30102999566398119521));
+    int guess = ((b - 1) * 78913) >> 18;
     const unsigned __int128 low = kWidePowers.Value[decimals];
     const unsigned __int128 high = kWidePowers.Value[decimals + 1];
     for (int attempt = 0; attempt < 3; ++attempt) {
         const int k = decimals - guess;
-        unsigned __int128 num = mantissa;
-        unsigned __int128 den = 1;
-        if (k > 0) {
-            if (k > 22)  // mantissa x 10^k stays below 2^127
-                return false;
-            num *= kWidePowers.Value[k];
-        } else if (k < 0) {
-            if (-k > 38)
-                return false;
-            den = kWidePowers.Value[-k];
-        }
-        if (e > 0) {
-            if (BitWidth(num) + e > 127)
-                return false;
-            num <<= e;
-        } else if (e < 0) {
-            if (BitWidth(den) - e > 127)
-                return false;
-            den <<= -e;
-        }
         unsigned __int128 q = 0;
         unsigned __int128 rem = 0;
-        if ((den & (den - 1)) == 0) {  // a power of two: shifts
-            const int shift = BitWidth(den) - 1;
+        unsigned __int128 den = 0;
+        if (k >= 0 && e < 0) {
+            // The usual case, a below 2^52 and not far below 10^decimals: a x 10^k = (M x 10^k) / 2^-e.
+            if (k > 22 || e <= -127)  // M x 10^k below 2^127, and the shift inside the integer
+                return false;
+            const unsigned __int128 num = mantissa * kWidePowers.Value[k];
+            const int shift = -e;
             q = num >> shift;
+            den = static_cast<unsigned __int128>(1) << shift;
             rem = num & (den - 1);
-        } else if (num >> 64 == 0 && den >> 64 == 0) {
-            q = static_cast<std::uint64_t>(num) / static_cast<std::uint64_t>(den);
-            rem = static_cast<std::uint64_t>(num) % static_cast<std::uint64_t>(den);
         } else {
-            q = num / den;
-            rem = num % den;
+            unsigned __int128 num = mantissa;
+            den = 1;
+            if (k > 0) {
+                if (k > 22)
+                    return false;
+                num *= kWidePowers.Value[k];
+            } else if (k < 0) {
+                if (-k > 38)
+                    return false;
+                den = kWidePowers.Value[-k];
+            }
+            if (e > 0) {
+                if (BitWidth(num) + e > 127)
+                    return false;
+                num <<= e;
+            } else if (e < 0) {
+                if (BitWidth(den) - e > 127)
+                    return false;
+                den <<= -e;
+            }
+            if (num >> 64 == 0 && den >> 64 == 0) {
+                q = static_cast<std::uint64_t>(num) / static_cast<std::uint64_t>(den);
+                rem = static_cast<std::uint64_t>(num) % static_cast<std::uint64_t>(den);
+            } else {
+                q = num / den;
+                rem = num % den;
+            }
         }
         if (q >= high) {
             ++guess;
@@ -242,6 +251,22 @@ bool ExponentDigitsExact(double a, int decimals, std::uint64_t& digits, int& exp
 
 }  // namespace
 
+namespace {
+
+// The `n` (at most 8) lowest decimal digits of `v`, ending at `end`.
+void PutDigitsBack(char* end, std::uint32_t v, int n)
+{
+    for (; n >= 2; n -= 2) {
+        end -= 2;
+        std::memcpy(end, kDigitPairs.Text + 2 * (v % 100), 2);
+        v /= 100;
+    }
+    if (n > 0)
+        end[-1] = static_cast<char>('0' + v % 10);
+}
+
+}  // namespace
+
 char* WriteExponent3Digits(char* out, bool negative, bool plusSign, std::uint64_t digits, int decimals, int exponent,
                            char decimalChar)
 {
@@ -250,23 +275,22 @@ char* WriteExponent3Digits(char* out, bool negative, bool plusSign, std::uint64_
         *q++ = '-';
     else if (plusSign)
         *q++ = '+';
-    // The decimals straight into place from the last, two at a time, then the first digit.
-    char* last = q + 1;
-    if (decimals > 0) {
-        q[1] = decimalChar;
-        last = q + decimals + 2;
-        char* p = last;
-        while (p - q >= 4) {
-            p -= 2;
-            std::memcpy(p, kDigitPairs.Text + 2 * (digits % 100), 2);
-            digits /= 100;
-        }
-        if (p - q == 3) {
-            *--p = static_cast<char>('0' + digits % 10);
-            digits /= 10;
-        }
+    // All digits one place on, in groups of eight whose digits are worked out independently; then the
+    // first digit moves before the decimal symbol.
+    char* last = q + decimals + 2;  // one past the last digit
+    char* end = last;
+    int n = decimals + 1;
+    for (; n > 8; n -= 8) {
+        PutDigitsBack(end, static_cast<std::uint32_t>(digits % 100000000), 8);
+        digits /= 100000000;
+        end -= 8;
     }
-    q[0] = static_cast<char>('0' + digits);
+    PutDigitsBack(end, static_cast<std::uint32_t>(digits), n);
+    q[0] = q[1];
+    if (decimals > 0)
+        q[1] = decimalChar;
+    else
+        last = q + 1;
     const unsigned m = static_cast<unsigned>(exponent < 0 ? -exponent : exponent);
     std::memcpy(last, kExponentTexts.Text[exponent < 0 ? 1 : 0][m < 1000 ? m : 999], 8);
     return last + 5;

@@ -249,7 +249,8 @@ CExportRowWriter::Outcome CExportRowWriter::WriteBlock(const ExportBlock& block)
             outcome = Outcome::Interrupted;
             break;
         }
-    if (!file_.Write(block.Text.get(), end))
+    // Straight from the block: the workers meanwhile fill the others.
+    if (!file_.WriteThrough(std::string_view(block.Text.get(), end)))
         return Failed();
     return outcome;
 }
