@@ -169,8 +169,9 @@ CExportRowWriter::Outcome CExportRowWriter::Run(const ExportRowPlan& plan, std::
     const std::uint64_t rows = plan.First <= plan.Last ? (std::uint64_t{plan.Last} - plan.First) / interval + 1 : 0;
     const std::size_t room = kTimeFieldRoom + fieldRoom + 2;
     if (threading.BlockRows == 0)
-        // Blocks small enough that the ones in flight stay in the processor's caches until written.
-        threading.BlockRows = static_cast<std::uint32_t>(std::max<std::size_t>(64, (std::size_t{768} << 10) / room));
+        // Blocks of a megabyte or two of text: each hand-over between the threads wakes one (a system
+        // call, dearer still in a virtual machine), so a block must carry far more work than that.
+        threading.BlockRows = static_cast<std::uint32_t>(std::max<std::size_t>(64, (std::size_t{2} << 20) / room));
     if (threading.Threads > 1 && rows > threading.BlockRows) {
         BeginProgress(plan);
         return RunBlocks(plan, fieldRoom, fields, threading);
