@@ -320,8 +320,6 @@ public:
         int channel = 0;
     };
     std::vector<std::string> FormatValueLines(std::int64_t sample, const std::vector<ValueChannel>& channels) const;
-    // A number of a value box in the cursor window's format: 0 "%6e", 1 "%.8f", else SI-prefixed.
-    std::string FormatBoxValue(double value) const;
     PlotRect PlaceValueBox(const std::vector<std::string>& header, const std::vector<std::string>& values,
                            const std::vector<PlotRect>& placed, const std::vector<std::int64_t>& positions,
                            std::size_t index, int font) const;
@@ -415,5 +413,9 @@ inline constexpr int kValueBoxMax = 20;
 // after the first character boundary at or beyond byte 19 (39); a lead byte of a two-byte character
 // keeps its trail byte.
 std::pair<std::string, std::string> SplitComment(std::string_view text, bool wide);
+
+// A number of a printed value box in the cursor window's format: 0 "%6e", 1 "%.8f", else SI-prefixed;
+// "Under" for a frequency input at 0 or below.
+std::string FormatValueBoxNumber(double value, int valFormat, bool frequencyInput, char decimalChar);
 
 }  // namespace quon

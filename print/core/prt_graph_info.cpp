@@ -357,19 +357,21 @@ std::string CPrtGraphCore::FormatValueBoxHeader(std::int64_t sample) const
     return text;
 }
 
-std::string CPrtGraphCore::FormatBoxValue(double value) const
+std::string FormatValueBoxNumber(double value, int valFormat, bool frequencyInput, char decimalChar)
 {
-    const int format = m_store.CursorValues().valFormat;
+    // A frequency input reads 0 or less below its lowest frequency.
+    if (frequencyInput && value <= 0.0)
+        return "Under";
     std::string text;
-    if (format == 0 || format == 1) {
+    if (valFormat == 0 || valFormat == 1) {
         char buffer[512];
-        std::snprintf(buffer, sizeof buffer, LoadString(format == 0 ? kIdsExpFormat : kIdsFixedFormat).c_str(), value);
+        std::snprintf(buffer, sizeof buffer, LoadString(valFormat == 0 ? kIdsExpFormat : kIdsFixedFormat).c_str(), value);
         text = buffer;
     } else {
         text = FormatWithSiPrefix(value, false, false, 5);
     }
-    if (m_bDecimalComma)
-        std::replace(text.begin(), text.end(), '.', ',');
+    if (decimalChar != '.')
+        std::replace(text.begin(), text.end(), '.', decimalChar);
     return text;
 }
 
@@ -386,7 +388,7 @@ std::vector<std::string> CPrtGraphCore::FormatValueLines(std::int64_t sample, co
             continue;
         }
         if (c.kind == 2) {
-            const int v = doc->GetLogicValueByRecState(c.channel, sample, pairs ? 0 : 0);
+            const int v = doc->GetLogicValueByRecState(c.channel, sample, 0);
             out.push_back(LoadString(v ? kIdsLogicHigh : kIdsLogicLow));
             continue;
         }
@@ -394,7 +396,7 @@ std::vector<std::string> CPrtGraphCore::FormatValueLines(std::int64_t sample, co
         const auto value = [&](int mode) {
             const double v = c.kind == 0 ? doc->GetAnalogValueByRecState(c.channel, sample, mode)
                                          : doc->GetPulseChValueByRecState(c.channel, sample, mode);
-            return fv && v <= 0.0 ? std::string("Under") : FormatBoxValue(v);
+            return FormatValueBoxNumber(v, m_store.CursorValues().valFormat, fv, m_bDecimalComma ? ',' : '.');
         };
         out.push_back(both ? value(0) + "  -  " + value(1) : value(pairs ? 2 : 0));
     }
@@ -499,7 +501,8 @@ int CPrtGraphCore::DrawCursorValues(const VtBlockInfo& info, int)
     const int font = m_draw.AddFont(s.csrValueLogFont, s.csrValueFontSize, 0);
     if (font < 0)
         return 0;
-    if (m_draw.GetTextExtent("W", font).cy <= 0)
+    // A font too small for the device has no rows to lay out.
+    if (m_draw.GetFontLineHeight(s.csrValueFontSize) <= 0 || m_draw.GetTextExtent("W", font).cy <= 0)
         return 1;
     std::vector<ValueChannel> channels;
     for (auto it = info.channels.rbegin(); it != info.channels.rend(); ++it)
