@@ -294,6 +294,7 @@ public:
     struct PlacedLabel {
         PlotRect label;
         PlotSize plot;
+        int block = 0;  // counts the blocks of the page that drew labels
     };
     const std::vector<PlacedLabel>& PlacedLabels() const { return m_placedLabelLog; }
     // The value boxes drawn on the page so far, in plot units of their blocks.
@@ -399,6 +400,7 @@ private:
     int m_drawnValueGauges = 0;
     std::vector<int> m_lastXyMarks;
     std::vector<PlacedLabel> m_placedLabelLog;
+    int m_labelBlocks = 0;
     std::vector<PlotRect> m_valueBoxLog;
     // One information line of an analog (kind 0) or pulse channel.
     void FormatChInfoLine(int kind, const PlotRect& line, int ch, int font, ColorRef color, double lower,

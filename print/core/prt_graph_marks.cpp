@@ -105,6 +105,7 @@ int CPrtGraphCore::DrawAnalogChMarkers(const VtBlockInfo& info)
     const int h = m_draw.PlotHeight();
     const PlotRect plot{0, 0, w, h};
     const int m = std::min(w / 500, static_cast<int>(entries.size()));
+    const int block = m_labelBlocks++;
     std::vector<PlotRect> placed;
     SampleReaderContext& c = m_readers;
     SetBlockReaders(false);
@@ -168,7 +169,7 @@ int CPrtGraphCore::DrawAnalogChMarkers(const VtBlockInfo& info)
         m_draw.DrawLine(at.x, at.y, at.x - 37, at.y + tip, pen);
         m_draw.DrawLine(at.x, at.y, at.x + 37, at.y + tip, pen);
         m_draw.DrawText(text, e->color, label, (align == LabelLeft ? kLeft : kCentre) | kMiddle, font);
-        m_placedLabelLog.push_back({label, {w, h}});
+        m_placedLabelLog.push_back({label, {w, h}, block});
     }
     m_draw.SetPlotArea(info.plot);
     return 1;

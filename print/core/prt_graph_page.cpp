@@ -86,6 +86,7 @@ void CPrtGraphCore::AttachPage(IGraphPageDevice* output, IGraphPageDevice* attri
     SetSheetSize(setup.sheetWidth, setup.sheetHeight);
     m_zeroPosFont = m_draw.AddFont(Settings().zeroPosLogFont, Settings().zeroPosFontSize, 0);
     m_placedLabelLog.clear();
+    m_labelBlocks = 0;
     m_valueBoxLog.clear();
 }
 
