@@ -406,6 +406,8 @@ private:
     void FormatChInfoLine(int kind, const PlotRect& line, int ch, int font, ColorRef color, double lower,
                           double upper, bool swatch, double gridFactor);
     ColorRef ValueRowColor(const ValueChannel& c) const;
+    // Makes block `plot` current and gives the information font; -1 when it cannot be made.
+    int InfoFont(const PlotArea& plot);
 };
 
 // Value boxes of one block keep at most this many positions.

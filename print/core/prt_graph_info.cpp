@@ -86,13 +86,18 @@ bool Intersects(const PlotRect& a, const PlotRect& b)
 // ---------------------------------------------------------------------------------------------------------
 // Information lines of a time-axis block
 
+int CPrtGraphCore::InfoFont(const PlotArea& plot)
+{
+    m_draw.SetPlotArea(plot);
+    return m_draw.AddFont(Settings().chInfoLogFont, Settings().chInfoFontSize, 0);
+}
+
 int CPrtGraphCore::DrawVtChInfo(const VtBlockInfo& info, int n)
 {
     const PrintSettings& s = Settings();
     if (!s.chInfo || info.channels.empty())
         return 1;
-    m_draw.SetPlotArea(info.plot);
-    const int font = m_draw.AddFont(s.chInfoLogFont, s.chInfoFontSize, 0);
+    const int font = InfoFont(info.plot);
     if (font < 0)
         return 0;
     GridArgs grid;
@@ -221,8 +226,7 @@ int CPrtGraphCore::DrawXyChInfo(const XyBlockInfo& info, int n)
     const PrintSettings& s = Settings();
     if (!s.chInfo || info.graphs.empty())
         return 1;
-    m_draw.SetPlotArea(info.plot);
-    const int font = m_draw.AddFont(s.chInfoLogFont, s.chInfoFontSize, 0);
+    const int font = InfoFont(info.plot);
     if (font < 0)
         return 0;
     const int f = m_draw.GetFontLineHeight(s.chInfoFontSize);
@@ -290,8 +294,7 @@ int CPrtGraphCore::DrawXyRangeText(const XyBlockInfo& info)
     if (info.graphs.empty() || !m_pHeader || m_pHeader->GetFunction() == 3)
         return 1;
     const PrintSettings& s = Settings();
-    m_draw.SetPlotArea(info.plot);
-    const int font = m_draw.AddFont(s.chInfoLogFont, s.chInfoFontSize, 0);
+    const int font = InfoFont(info.plot);
     if (font < 0)
         return 0;
     const int f = m_draw.GetFontLineHeight(s.chInfoFontSize);
