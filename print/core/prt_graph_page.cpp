@@ -83,6 +83,9 @@ void CPrtGraphCore::AttachPage(IGraphPageDevice* output, IGraphPageDevice* attri
     m_pageSetup = setup;
     SetSheetSize(setup.sheetWidth, setup.sheetHeight);
     m_zeroPosFont = m_draw.AddFont(Settings().zeroPosLogFont, Settings().zeroPosFontSize, 0);
+    m_placedLabelLog.clear();
+    m_labelBlocks = 0;
+    m_valueBoxLog.clear();
 }
 
 void CPrtGraphCore::DetachPage()
@@ -369,7 +372,14 @@ bool CPrtGraphCore::DrawVtGraphBlock(int n, int page)
             return false;
         ++m_drawnTraces[pairs ? 1 : 0];
     }
-    return true;
+    return DrawVtAnnotations(info, n, page);
+}
+
+bool CPrtGraphCore::DrawVtAnnotations(const VtBlockInfo& info, int n, int page)
+{
+    return DrawAnalogChMarkers(info) && DrawLogicChMarkers(info) && DrawZeroPosComments(info, page == 1) &&
+           DrawMarks(info, n) && DrawCursorLines(info) && DrawCursorLabels(info) && DrawVtChInfo(info, n) &&
+           DrawCursorValues(info, n);
 }
 
 int CPrtGraphCore::XyMarkOf(int pair) const
@@ -447,7 +457,7 @@ bool CPrtGraphCore::DrawXyGraphBlock(int n, int)
         if (!done)
             return false;
     }
-    return true;
+    return DrawXyChInfo(info, n) && DrawXyRangeText(info);
 }
 
 }  // namespace quon

@@ -556,6 +556,40 @@ TEST_F(WaveDetailPrint, CancelDuringPageTwoLeavesTheOldFileAndSaysSo)
     ExpectOldPdfAlone(dir, "wave.pdf");
 }
 
+TEST_F(WaveDetailPrint, PrintedPagesNameEveryChannelAtItsMarkerAndInItsInformationLine)
+{
+    Recording6121 spec;
+    spec.channels = {0, 1};
+    for (int i = 0; i < 60; ++i)
+        spec.records.push_back({static_cast<std::int16_t>(i * 10 - 300), static_cast<std::int16_t>(300 - i * 10)});
+    spec.logic = {0};
+    const std::string path = Path("TWO.MEM");
+    ASSERT_TRUE(WriteFile(path, Make6121(spec).Build()));
+    ASSERT_TRUE(app->OpenDocumentFile(path));
+    ASSERT_TRUE(QTest::qWaitFor([this, &path] { return ActiveView() && ActiveView()->GetDocument() &&
+                                                       ActiveView()->GetDocument()->GetPathName() == path; }));
+    PrintSettings& s = *printEngine.Core().Store().GetPrintSettings();
+    s.chInfo = true;
+    s.analogChMarker = 1;
+    // The gauges name the channels too; without them every name on the page is a marker's or a line's.
+    s.gaugeAddition = 2;
+    AcceptPrintDialog();
+    PressCtrlShift(Qt::Key_P);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return QFile::exists(dir.filePath("wave.pdf")); }));
+    EXPECT_TRUE(messages.texts.empty());
+    QProcess text;
+    text.start("pdftotext", {"-f", "1", "-l", "1", dir.filePath("wave.pdf"), "-"});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    const QString page = QString::fromUtf8(text.readAllStandardOutput());
+    const CWaveHeadInfo& header = ActiveView()->GetDocument()->Header(0);
+    for (int ch : {0, 1}) {
+        const QString name = QString::fromStdString(header.GetAnalogChannelName(0, ch, 0));
+        ASSERT_FALSE(name.isEmpty());
+        EXPECT_GE(page.count(QRegularExpression("\\b" + QRegularExpression::escape(name) + "\\b")), 2)
+            << name.toStdString() << "\n" << page.toStdString();
+    }
+}
+
 // An "lp" of our own first on PATH for the life of the object: it logs its arguments, one line a call,
 // and keeps a copy of the file it was given, as "submitted-N.pdf" for call N. While a file "refuse" lies
 // beside it, it fails as a printer that does not take the job would.
