@@ -724,7 +724,6 @@ private:
     void OnGaugePress(const WaveHitRecord& hit, int x, int y, Qt::KeyboardModifiers keys);
     void OnCursorLinePress(const WaveHitRecord& hit, int x, int y, Qt::KeyboardModifiers keys);
     void OnRemarkPress(const WaveHitRecord& hit, Qt::KeyboardModifiers keys);
-    void OnCommentPress(const WaveHitRecord& hit, int x, int y);
     void TrackChannelDrag(int x, int y, bool release);
     void MoveDrag(int x, int y);
     void StopAutoScroll();
@@ -782,20 +781,6 @@ private:
     int remarkArrowDirection_ = 1;
     int remarkTimer_ = 0;
     QPoint lastPan_;
-    bool rubberBand_ = false;
-    QPoint rubberStart_;
-    QPoint rubberEnd_;
-    // The current comment's frame being dragged: which handle, the press point and the rectangle then.
-    enum CommentHandle { kHandleMove, kHandleTopLeft, kHandleTopRight, kHandleBottomRight, kHandleBottomLeft };
-    struct CommentDrag {
-        bool active = false;
-        int handle = kHandleMove;
-        QPoint start;
-        Rect rect;
-    };
-    CommentDrag commentDrag_;
-    static int CommentHandleAt(const Rect& r, int x, int y);
-    void TrackCommentFrame(QPoint p);
 
     // Context menus and the commands behind them.
     friend class WaveViewCommands;

@@ -4,6 +4,8 @@
 // wave_view_menus.cpp; each item carries its command id, and before a popup shows, its items (and those of
 // its submenus) take their enable and check states from the view and the built items (time steps, graphs,
 // logic positions) are made afresh.
+#include "views/wave/view_menu_table.h"
+
 #include <QObject>
 
 #include <string>
@@ -35,13 +37,11 @@ public:
     void Run(int id);
 
 private:
-    QMenu* NewPopup(const char* name, QObject* parent);
-    QAction* AddItem(QMenu* menu, int id, const char* text);
     void FillBuiltItems(QMenu* menu, int kind);
     bool StateOf(int id, bool& enabled, bool& checkable, bool& checked) const;
 
     CWaveView& view_;
-    std::vector<QMenu*> popups_;  // menu 62's popups, in index order
+    CViewMenuTable table_;
     std::vector<QMenu*> channelPopups_;
     CColorMenu* colorMenu_ = nullptr;
 };

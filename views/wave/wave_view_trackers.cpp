@@ -6,7 +6,6 @@
 #include "views/wave/core/wave_hit_test.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
 #include <algorithm>
 #include <array>
@@ -183,26 +182,8 @@ void CWaveView::DrawTrackers(QPainter& painter)
 {
     painter.save();
     painter.translate(ImageOrigin());
-    for (const ResizeTracker& t : trackers_) {
-        if (!t.armed || t.rect.IsEmpty())
-            continue;
-        // A hatched border inside the frame, and the two handles of the size it edits.
-        const QRect r(t.rect.left, t.rect.top, t.rect.Width(), t.rect.Height());
-        const int s = ResizeTracker::kHandleSize;
-        QPainterPath border;
-        border.addRect(r);
-        border.addRect(r.adjusted(s / 2 + 1, s / 2 + 1, -(s / 2 + 1), -(s / 2 + 1)));
-        painter.fillPath(border, QBrush(Qt::black, Qt::BDiagPattern));
-        painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(r.adjusted(0, 0, -1, -1));
-        const auto handles = t.horizontal ? std::array{kTrackerHandleLeft, kTrackerHandleRight}
-                                          : std::array{kTrackerHandleTop, kTrackerHandleBottom};
-        for (const int h : handles) {
-            const Rect hr = t.HandleRect(h);
-            painter.fillRect(QRect(hr.left, hr.top, hr.Width(), hr.Height()), Qt::black);
-        }
-    }
+    for (const ResizeTracker& t : trackers_)
+        DrawResizeTracker(painter, t);
     painter.restore();
 }
 

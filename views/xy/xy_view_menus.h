@@ -2,6 +2,8 @@
 // The context menus of the XY view: menu 233 with one popup per part of the picture and menu 291 with the
 // pair popup, plus the 20-colour menu of a pair. Items carry their command ids; before a popup shows, its
 // items take their enable and check states from the view.
+#include "views/wave/view_menu_table.h"
+
 #include <QObject>
 
 #include <string>
@@ -30,10 +32,11 @@ public:
     void Run(int id);
 
 private:
-    QMenu* NewPopup(const char* name, QObject* parent);
+    void FillBuiltItems(QMenu* menu, int kind);
+    void StateOf(int id, bool& enabled, bool& checkable, bool& checked) const;
 
     CXyView& view_;
-    std::vector<QMenu*> popups_;
+    CViewMenuTable table_;
     QMenu* pairPopup_ = nullptr;
     CColorMenu* colorMenu_ = nullptr;
 };

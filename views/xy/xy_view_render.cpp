@@ -433,6 +433,7 @@ void CXyView::TransferWaveImageToDC(QPainter* painter, unsigned flags)
         painter->restore();
     }
     DrawComments(painter);
+    DrawOverlays(*painter);
 }
 
 QImage CXyView::DrawPicture(bool paper)
