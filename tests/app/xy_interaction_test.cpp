@@ -759,6 +759,42 @@ TEST_F(XyInteractionTest, ResizeFramesFromTheContextMenus)
     EXPECT_FALSE(state.enabled);
 }
 
+TEST_F(XyInteractionTest, TitleRemarkAndCommentLooksAreTheXySettings)
+{
+    CXyView* view = OpenXy(Write("P0001.MEM"));
+    ASSERT_TRUE(view);
+    view->pickColor = [](ColorRef& colour) {
+        colour = Rgb(1, 2, 3);
+        return true;
+    };
+    XyViewSettings& s = view->Settings();
+    const auto centre = [](const Rect& r) { return Client((r.left + r.right) / 2, (r.top + r.bottom) / 2); };
+    // The title popup's look commands change the title "Xy" keeps.
+    const bool transparent = s.titleTransparent;
+    const std::string stored = m_profile.GetString("Xy", "TitleTextColor", "");
+    QMenu* title = RightClick(view, centre(view->Layout().title));
+    ASSERT_TRUE(title);
+    ASSERT_TRUE(Item(title, kCmdTitleTransparent));
+    Item(title, kCmdTitleTransparent)->trigger();
+    EXPECT_NE(s.titleTransparent, transparent);
+    Item(title, kCmdTitleTextColor)->trigger();
+    EXPECT_EQ(s.titleTextColor, Rgb(1, 2, 3));
+    EXPECT_NE(m_profile.GetString("Xy", "TitleTextColor", ""), stored);
+    // The remark popup's text colour is the remark band's.
+    QMenu* remark = RightClick(view, centre(view->Layout().remark));
+    ASSERT_TRUE(remark);
+    ASSERT_TRUE(Item(remark, kCmdLegendTextColor));
+    Item(remark, kCmdLegendTextColor)->trigger();
+    EXPECT_EQ(s.remarkTextColor, Rgb(1, 2, 3));
+    // New comments take the comment defaults of "Xy".
+    s.comment.textColor = Rgb(4, 5, 6);
+    ASSERT_TRUE(view->OnXyCommand(32831));
+    const QPoint at = GraphCentre(view);
+    Drag(view, at, at + QPoint(40, 30));
+    ASSERT_EQ(view->Comments().size(), 1u);
+    EXPECT_EQ(view->GetCommentAt(0)->textColor, Rgb(4, 5, 6));
+}
+
 TEST_F(XyInteractionTest, PairChangesReachTheWaveformControl)
 {
     CXyView* view = OpenXy(Write("M0001.MEM"));

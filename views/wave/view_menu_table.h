@@ -30,6 +30,78 @@ using MenuRows = std::span<const MenuRow>;
 inline constexpr int kMenuPopup = -1;
 inline constexpr int kMenuEndPopup = -2;
 
+// The popups of what every waveform view has: the title, the remark band, a comment, a graph name and the
+// file name corner.
+inline constexpr MenuRow kTitleMenuRows[] = {
+    {32972, "&Edit..."},
+    {33080, "&Property..."},
+    {0},
+    {33593, "&Transparent"},
+    {33594, "&Border"},
+    {0},
+    {32867, "Text &Color..."},
+    {33609, "Bac&kground Color..."},
+    {33596, "Border Color &1..."},
+    {33597, "Border Color &2..."},
+    {32866, "&Font..."},
+    {0},
+    {33716, "&Resize..."},
+};
+
+inline constexpr MenuRow kRemarkMenuRows[] = {
+    {kMenuPopup, "Cha&nnel"},
+    {33053, "&Comment"},
+    {33054, "&Number"},
+    {33055, "&Settings"},
+    {kMenuEndPopup},
+    {0},
+    {33078, "&Resize..."},
+    {32961, "Text &Color..."},
+    {32876, "&Font..."},
+};
+
+inline constexpr MenuRow kCommentMenuRows[] = {
+    {33595, "&Edit..."},
+    {33079, "P&roperty..."},
+    {32880, "&Delete"},
+    {0},
+    {32913, "&Border"},
+    {32915, "&Multiline"},
+    {32914, "&Transparent"},
+    {0},
+    {32879, "&Font..."},
+    {32909, "Text &Color..."},
+    {32910, "Bac&kground Color..."},
+    {32911, "Border Color &1..."},
+    {32912, "Border Color &2..."},
+    {33660, "Li&ne Color..."},
+};
+
+inline constexpr MenuRow kGraphNameMenuRows[] = {
+    {33592, "&Graph Name"},
+    {33587, "&Transparent"},
+    {33588, "&Border"},
+    {0},
+    {33585, "Text &Color..."},
+    {33586, "Bac&kground Color..."},
+    {33598, "B&order Color 1..."},
+    {33599, "Bo&rder Color 2..."},
+    {33589, "&Font..."},
+    {kMenuPopup, "&Position"},
+    {33600, "Left-Top(&A)"},
+    {33601, "Left-Bottom(&B)"},
+    {33602, "Right-Top(&C)"},
+    {33603, "Right-Bottom(&D)"},
+    {33604, "Upper Center(&E)"},
+    {33605, "Lower Center(&F)"},
+    {kMenuEndPopup},
+};
+
+inline constexpr MenuRow kPathNameMenuRows[] = {
+    {33591, "Copy &File Name"},
+    {33590, "Copy File &Path"},
+};
+
 class CViewMenuTable {
 public:
     // What a command item does, its state as the view stands now, and the built items of a popup.

@@ -248,6 +248,8 @@ public:
     // The commands of the title, graph names, comments and legend; false for an id that is not one of them.
     bool OnCommentCommand(int id);
     CommandState CommentCommandState(int id) const;
+    // Those of them whose items carry a check mark.
+    static bool IsCommentCommandChecked(int id);
     // What the colour and font commands ask the user; tests put their own answers in.
     std::function<bool(ColorRef&)> pickColor;
     std::function<bool(LogFont&)> pickFont;

@@ -28,7 +28,6 @@ constexpr int kSyncMode = 33768;
 constexpr int kOverwrite = 33077;
 constexpr int kTemplateAutoLoad = 33754;
 
-
 constexpr MenuRow kGeneralRows[] = {
     {33551, "Set Display Ran&ge...\tCtrl+Z"},
     {33107, "Zoom &In\tCtrl+E"},
@@ -285,51 +284,6 @@ constexpr MenuRow kWaveStatusRows[] = {
     {33408, "S&ection Cursor Status Color..."},
 };
 
-constexpr MenuRow kRemarkRows[] = {
-    {kMenuPopup, "Cha&nnel"},
-    {33053, "&Comment"},
-    {33054, "&Number"},
-    {33055, "&Settings"},
-    {kMenuEndPopup},
-    {0},
-    {33078, "&Resize..."},
-    {32961, "Text &Color..."},
-    {32876, "&Font..."},
-};
-
-constexpr MenuRow kTitleRows[] = {
-    {32972, "&Edit..."},
-    {33080, "&Property..."},
-    {0},
-    {33593, "&Transparent"},
-    {33594, "&Border"},
-    {0},
-    {32867, "Text &Color..."},
-    {33609, "Bac&kground Color..."},
-    {33596, "Border Color &1..."},
-    {33597, "Border Color &2..."},
-    {32866, "&Font..."},
-    {0},
-    {33716, "&Resize..."},
-};
-
-constexpr MenuRow kCommentRows[] = {
-    {33595, "&Edit..."},
-    {33079, "P&roperty..."},
-    {32880, "&Delete"},
-    {0},
-    {32913, "&Border"},
-    {32915, "&Multiline"},
-    {32914, "&Transparent"},
-    {0},
-    {32879, "&Font..."},
-    {32909, "Text &Color..."},
-    {32910, "Bac&kground Color..."},
-    {32911, "Border Color &1..."},
-    {32912, "Border Color &2..."},
-    {33660, "Li&ne Color..."},
-};
-
 constexpr MenuRow kScrollTimeRows[] = {{33828, "&Scroll Here"}};
 constexpr MenuRow kScrollVoltRows[] = {{kNoHandler, "T&o Center"}};
 
@@ -340,31 +294,6 @@ constexpr MenuRow kTabRows[] = {
     {32905, "S13"}, {32906, "S14"}, {32907, "S15"}, {32908, "S16"},
     {kMenuEndPopup},
     {33176, "&Edit Group Name..."},
-};
-
-constexpr MenuRow kPathNameRows[] = {
-    {33591, "Copy &File Name"},
-    {33590, "Copy File &Path"},
-};
-
-constexpr MenuRow kGraphNameRows[] = {
-    {33592, "&Graph Name"},
-    {33587, "&Transparent"},
-    {33588, "&Border"},
-    {0},
-    {33585, "Text &Color..."},
-    {33586, "Bac&kground Color..."},
-    {33598, "B&order Color 1..."},
-    {33599, "Bo&rder Color 2..."},
-    {33589, "&Font..."},
-    {kMenuPopup, "&Position"},
-    {33600, "Left-Top(&A)"},
-    {33601, "Left-Bottom(&B)"},
-    {33602, "Right-Top(&C)"},
-    {33603, "Right-Bottom(&D)"},
-    {33604, "Upper Center(&E)"},
-    {33605, "Lower Center(&F)"},
-    {kMenuEndPopup},
 };
 
 constexpr MenuRow kGeneralSecretRows[] = {{33729, "Load Waveform Setting File..."}};
@@ -460,15 +389,15 @@ CWaveViewMenus::CWaveViewMenus(CWaveView& view)
         popup(name, vertical, {kTimeMarkerRows, kCursorStyleRows, kJumpRows});
         popup(name, horizontal, {kHorizontalCursorRows, kCursorStyleRows, kJumpRows});
     }
-    popup("__REMARK__", owner, {kRemarkRows});
-    popup("__TITLE__", owner, {kTitleRows});
-    popup("__COMMENT__", owner, {kCommentRows});
+    popup("__REMARK__", owner, {kRemarkMenuRows});
+    popup("__TITLE__", owner, {kTitleMenuRows});
+    popup("__COMMENT__", owner, {kCommentMenuRows});
     QMenu* bar = popup("__SCROLLBAR__", owner, {kScrollTimeRows});
     popup("__VOLT__", bar, {kScrollVoltRows});
     popup("__TIME__", bar, {kScrollTimeRows});
     popup("_TAB_", owner, {kTabRows});
-    popup("__PATH_NAME__", owner, {kPathNameRows});
-    popup("__GRAPH_NAME__", owner, {kGraphNameRows});
+    popup("__PATH_NAME__", owner, {kPathNameMenuRows});
+    popup("__GRAPH_NAME__", owner, {kGraphNameMenuRows});
     popup("__GENERAL_SECRET__", owner, {kGeneralSecretRows});
     popup("__STATUSBAR_RANGE__", owner, {kRangeRows});
     popup("__WAVEFORM_SECRET__", owner, {kWaveformSecretRows});

@@ -179,7 +179,13 @@ public:
     void RedrawGraphNames() override;
     Rect GetTitleBand() const override { return layout_.title; }
     TitleCommentLook GetTitleLook() const override;
+    void SetTitleLook(const TitleCommentLook& look) override;
     GraphNameLook GetGraphNameLook() const override;
+    void SetGraphNameLook(const GraphNameLook& look) override;
+    LegendLook GetLegendLook() const override { return {settings_.remarkTextColor, settings_.remarkFont}; }
+    void SetLegendLook(const LegendLook& look) override;
+    CommentDefaults GetCommentDefaults() const override { return settings_.comment; }
+    void SetCommentDefaults(const CommentDefaults& defaults) override { settings_.comment = defaults; }
     void UpdateLayout(bool layout, bool redraw) override;
     void RedrawTitle() override;
     void SetActivePane(bool active) override;

@@ -117,6 +117,8 @@ const std::vector<int>& CXyView::XyCommandIds()
 
 bool CXyView::IsXyCheckedCommand(int id)
 {
+    if (std::find(XyCommandIds().begin(), XyCommandIds().end(), id) == XyCommandIds().end())
+        return IsCommentCommandChecked(id);
     const bool unchecked = id == kCursorColor || id == kBackground || id == kGridEmpColor || id == kGridAuxColor ||
                            id == kGridDotColor || id == kSchemeBlack || id == kSchemeWhite || id == kShowAll ||
                            id == kHideAll || id == kXGaugeResize || id == kYGaugeResize || id == kCmdTitleResize ||

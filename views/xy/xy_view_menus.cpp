@@ -161,46 +161,6 @@ constexpr MenuRow kYGaugeRows[] = {
     {32875, "&Vertical Font..."},
 };
 
-constexpr MenuRow kRemarkRows[] = {
-    {kMenuPopup, "&Channel"},
-    {33053, "&Comment"},
-    {33054, "&Number"},
-    {33055, "&Settings"},
-    {kMenuEndPopup},
-    {0},
-    {kCmdLegendResize, "&Resize..."},
-    {kCmdLegendTextColor, "Text &Color..."},
-    {kCmdLegendFont, "&Font..."},
-};
-constexpr MenuRow kTitleRows[] = {
-    {32972, "&Edit..."},
-    {33080, "&Property..."},
-    {0},
-    {kCmdTitleTransparent, "&Transparent"},
-    {kCmdTitleBorder, "&Border"},
-    {kCmdTitleFont, "&Font..."},
-    {kCmdTitleTextColor, "Text &Color..."},
-    {kCmdTitleBkgColor, "Back&ground Color..."},
-    {0},
-    {kCmdTitleResize, "&Resize..."},
-};
-constexpr MenuRow kCommentRows[] = {
-    {kCmdCommentEdit, "&Edit..."},
-    {kCmdCommentProperty, "P&roperty..."},
-    {kCmdCommentDelete, "&Delete"},
-    {0},
-    {kCmdCommentBorder, "&Border"},
-    {kCmdCommentMultiLine, "&Multiline"},
-    {kCmdCommentTransparent, "&Transparent"},
-    {0},
-    {kCmdCommentFont, "&Font..."},
-    {kCmdCommentTextColor, "Text &Color..."},
-    {kCmdCommentBkgColor, "Bac&kground Color..."},
-    {kCmdCommentBorderColor1, "Border Color &1..."},
-    {kCmdCommentBorderColor2, "Border Color &2..."},
-    {kCmdCommentLineColor, "Li&ne Color..."},
-};
-constexpr MenuRow kPathRows[] = {{33591, "Copy &File Name"}, {33590, "Copy File &Path"}};
 constexpr MenuRow kGeneralSecretRows[] = {{33729, "Load Waveform Setting File..."}};
 
 // Menu 291.
@@ -273,11 +233,11 @@ CXyViewMenus::CXyViewMenus(CXyView& view)
         popup(name, vertical, {kXCursorRows, kCursorStyleRows});
         popup(name, horizontal, {kYCursorRows, kCursorStyleRows});
     }
-    popup("__REMARK__", owner, {kRemarkRows});
-    popup("__TITLE__", owner, {kTitleRows});
-    popup("__COMMENT__", owner, {kCommentRows});
-    popup("__PATH_NAME__", owner, {kPathRows});
-    popup("__GRAPH_NAME__", owner, {kGeneralRows});
+    popup("__REMARK__", owner, {kRemarkMenuRows});
+    popup("__TITLE__", owner, {kTitleMenuRows});
+    popup("__COMMENT__", owner, {kCommentMenuRows});
+    popup("__PATH_NAME__", owner, {kPathNameMenuRows});
+    popup("__GRAPH_NAME__", owner, {kGraphNameMenuRows});
     popup("__GENERAL_SECRET__", owner, {kGeneralSecretRows});
     popup("__WAVEFORM_SECRET__", owner, {kGridRows, kSchemeRows});
     pairPopup_ = popup("__XY__", owner, {kPairRows});
