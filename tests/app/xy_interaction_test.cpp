@@ -121,6 +121,20 @@ protected:
         s.cursors[1][kXyModeVolt][1] = {false, 0, 0};
         view->DrawParts(kXyPartAll, kXyPartAll);
     }
+    // Upper/Lower Y gauges, so that each gauge row names one pair.
+    void ShowUpperLowerYGauge(CXyView* view)
+    {
+        XyViewSettings& s = view->Settings();
+        s.gauges[kXyGaugeY].shown = true;
+        s.gauges[kXyGaugeY].type = s.gauges[kXyGaugeY2].type = kXyGaugeUpperLower;
+        Refresh();
+    }
+    // The XY list of the Waveform Control, when it is open.
+    CColorListCtrl* ChSetXyList() const
+    {
+        auto* chSet = dynamic_cast<CChSetDlg*>(m_frame->ToolDlg(ToolDlgChSet));
+        return chSet && chSet->isVisible() ? chSet->XyList() : nullptr;
+    }
     bool ToolShown(int index) const
     {
         const CFloatDlg* dlg = m_frame->ToolDlg(index);
@@ -417,6 +431,12 @@ TEST_F(XyInteractionTest, RemarkBandScrollsAndTogglesPairs)
     Click(view, row1, Qt::ShiftModifier);
     EXPECT_EQ(view->IsPairShown(1), !shown);
     EXPECT_TRUE(ToolShown(ToolDlgChSet));
+    // The toggle's hint 2 reaches the Waveform Control: the pair's check box follows.
+    CColorListCtrl* list = ChSetXyList();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->GetRowCheck(2), !shown);
+    Click(view, row1);
+    EXPECT_EQ(list->GetRowCheck(2), shown);
 
     // With two pairs a row below the last toggles nothing.
     view->CurrentGroup().xyPairCount = 2;
@@ -432,10 +452,7 @@ TEST_F(XyInteractionTest, GaugeEndEditsAVariableLimit)
 {
     CXyView* view = OpenXy(Write("F0001.MEM"));
     ASSERT_TRUE(view);
-    XyViewSettings& s = view->Settings();
-    s.gauges[kXyGaugeY].shown = true;
-    s.gauges[kXyGaugeY].type = s.gauges[kXyGaugeY2].type = kXyGaugeUpperLower;
-    Refresh();
+    ShowUpperLowerYGauge(view);
     const int pair = view->GaugeRowPair(0, kXyGaugeY, 0);
     ASSERT_GE(pair, 0);
     const int record = view->CurrentGroup().xyPairs[static_cast<std::size_t>(pair)].yRecord;
@@ -494,10 +511,7 @@ TEST_F(XyInteractionTest, ContextMenusByKeysAndParts)
     EXPECT_EQ(general->objectName(), "__GENERAL__");
 
     // Ctrl+right-click on a gauge row: the colour menu of its pair; a swatch colours the pair.
-    XyViewSettings& s = view->Settings();
-    s.gauges[kXyGaugeY].shown = true;
-    s.gauges[kXyGaugeY].type = s.gauges[kXyGaugeY2].type = kXyGaugeUpperLower;
-    Refresh();
+    ShowUpperLowerYGauge(view);
     const int pair = view->GaugeRowPair(0, kXyGaugeY, 0);
     ASSERT_GE(pair, 0);
     const Rect band = view->Layout().graphs[0].yGauge;
@@ -507,8 +521,17 @@ TEST_F(XyInteractionTest, ContextMenusByKeysAndParts)
     EXPECT_EQ(colours->FirstId(), 33519);
     ASSERT_TRUE(colours->ActionForId(33539));
     EXPECT_EQ(view->MenuTargetPair(), pair);
+    m_frame->ShowChSetDlg(true, ChSetRowXy, pair);
     colours->ActionForId(33524)->trigger();
     EXPECT_EQ(view->GetPairColor(pair), Rgb(0, 0, 255));
+    // Its hint 7 reaches the Waveform Control: both rows of the pair take the colour.
+    CColorListCtrl* list = ChSetXyList();
+    ASSERT_TRUE(list);
+    for (int axis = 0; axis < 2; ++axis) {
+        const CColorListItem* item = list->GetRowItem(2 * pair + axis);
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->colour, Rgb(0, 0, 255)) << axis;
+    }
     // Without Ctrl the pair popup.
     QMenu* pairMenu = RightClick(view, onGauge, Qt::ShiftModifier);
     ASSERT_TRUE(pairMenu);
@@ -793,44 +816,6 @@ TEST_F(XyInteractionTest, TitleRemarkAndCommentLooksAreTheXySettings)
     Drag(view, at, at + QPoint(40, 30));
     ASSERT_EQ(view->Comments().size(), 1u);
     EXPECT_EQ(view->GetCommentAt(0)->textColor, Rgb(4, 5, 6));
-}
-
-TEST_F(XyInteractionTest, PairChangesReachTheWaveformControl)
-{
-    CXyView* view = OpenXy(Write("M0001.MEM"));
-    ASSERT_TRUE(view);
-    const Rect band = view->Layout().remark;
-    const XyRemarkRows& rows = view->RemarkRows();
-    const QPoint row0 = Client(band.left + 40, band.top + (rows.scrolls ? 10 : 3) + rows.rowHeight / 2);
-    Click(view, row0, Qt::ShiftModifier);
-    auto* chSet = dynamic_cast<CChSetDlg*>(m_frame->ToolDlg(ToolDlgChSet));
-    ASSERT_TRUE(chSet && chSet->isVisible());
-    CColorListCtrl* list = chSet->XyList();
-    ASSERT_TRUE(list);
-    // Hint 2: a remark row click toggles the pair, and the window's check box follows.
-    const bool shown = view->IsPairShown(0);
-    ASSERT_EQ(list->GetRowCheck(0), shown);
-    Click(view, row0);
-    EXPECT_EQ(list->GetRowCheck(0), !shown);
-    Click(view, row0);
-    EXPECT_EQ(list->GetRowCheck(0), shown);
-    // Hint 7: a swatch of the colour menu colours the pair's rows.
-    XyViewSettings& s = view->Settings();
-    s.gauges[kXyGaugeY].shown = true;
-    s.gauges[kXyGaugeY].type = s.gauges[kXyGaugeY2].type = kXyGaugeUpperLower;
-    Refresh();
-    const int pair = view->GaugeRowPair(0, kXyGaugeY, 0);
-    ASSERT_GE(pair, 0);
-    const Rect gauge = view->Layout().graphs[0].yGauge;
-    auto* colours = qobject_cast<CColorMenu*>(
-        RightClick(view, Client((gauge.left + gauge.right) / 2, (gauge.top + gauge.bottom) / 2), Qt::ControlModifier));
-    ASSERT_TRUE(colours);
-    colours->ActionForId(33524)->trigger();
-    for (int axis = 0; axis < 2; ++axis) {
-        const CColorListItem* item = list->GetRowItem(2 * pair + axis);
-        ASSERT_TRUE(item);
-        EXPECT_EQ(item->colour, Rgb(0, 0, 255)) << axis;
-    }
 }
 
 TEST_F(XyInteractionTest, JoinedDocumentCornerListsItsFiles)

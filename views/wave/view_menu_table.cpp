@@ -6,7 +6,7 @@
 #include <QMenu>
 #include <QVariant>
 
-#include <utility>
+#include <algorithm>
 
 namespace quon {
 namespace {
@@ -16,16 +16,18 @@ constexpr const char* kBuiltKind = "quonBuiltKind";
 
 }  // namespace
 
-CViewMenuTable::CViewMenuTable(QWidget& owner, RunCommand run, CommandStateOf state, FillBuiltItems fill)
-    : owner_(owner), run_(std::move(run)), state_(std::move(state)), fill_(std::move(fill))
+CViewMenuTable::CViewMenuTable(QWidget& owner) : QObject(&owner), owner_(owner) {}
+
+bool CViewMenuTable::Contains(std::span<const int> ids, int id)
 {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
 QMenu* CViewMenuTable::NewPopup(const char* name, QObject* parent)
 {
     auto* menu = new QMenu(qobject_cast<QWidget*>(parent));
     menu->setObjectName(QString::fromLatin1(name));
-    QObject::connect(menu, &QMenu::aboutToShow, &context_, [this, menu] { Prepare(menu); });
+    QObject::connect(menu, &QMenu::aboutToShow, this, [this, menu] { Prepare(menu); });
     return menu;
 }
 
@@ -66,7 +68,7 @@ QAction* CViewMenuTable::AddItem(QMenu* menu, int id, const char* text)
     action->setData(id);
     ApplyCommandIcon(*action, id);
     menu->addAction(action);
-    QObject::connect(action, &QAction::triggered, &context_, [this, id] { run_(id); });
+    QObject::connect(action, &QAction::triggered, this, [this, id] { Run(id); });
     return action;
 }
 
@@ -105,8 +107,8 @@ void CViewMenuTable::Prepare(QMenu* menu)
     if (!menu)
         return;
     const QVariant kind = menu->property(kBuiltKind);
-    if (kind.isValid() && fill_)
-        fill_(menu, kind.toInt());
+    if (kind.isValid())
+        FillBuiltItems(menu, kind.toInt());
     for (QAction* a : menu->actions()) {
         if (QMenu* sub = a->menu()) {
             Prepare(sub);
@@ -115,7 +117,7 @@ void CViewMenuTable::Prepare(QMenu* menu)
         if (a->isSeparator() || !a->data().isValid())
             continue;
         bool enabled = true, checkable = false, checked = false;
-        state_(a->data().toInt(), enabled, checkable, checked);
+        StateOf(a->data().toInt(), enabled, checkable, checked);
         a->setEnabled(enabled);
         a->setCheckable(checkable);
         a->setChecked(checked);

@@ -6,7 +6,6 @@
 #include <QObject>
 #include <QString>
 
-#include <functional>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -102,14 +101,10 @@ inline constexpr MenuRow kPathNameMenuRows[] = {
     {33590, "Copy File &Path"},
 };
 
-class CViewMenuTable {
+// The menus of one view: the view's menu classes derive from it and answer for their commands.
+class CViewMenuTable : public QObject {
 public:
-    // What a command item does, its state as the view stands now, and the built items of a popup.
-    using RunCommand = std::function<void(int id)>;
-    using CommandStateOf = std::function<void(int id, bool& enabled, bool& checkable, bool& checked)>;
-    using FillBuiltItems = std::function<void(QMenu* menu, int kind)>;
-
-    CViewMenuTable(QWidget& owner, RunCommand run, CommandStateOf state, FillBuiltItems fill);
+    explicit CViewMenuTable(QWidget& owner);
 
     // A popup named `name` made of the tables in order; popups of the owner itself are found by Popup.
     QMenu* AddPopup(const char* name, QObject* parent, std::initializer_list<MenuRows> tables);
@@ -120,18 +115,22 @@ public:
     // A popup of the owner by its path of names, e.g. {"__CSRLINE__", "__VERTICAL__", "__ACSR__"}; null
     // when there is none.
     QMenu* Popup(const std::vector<std::string>& path) const;
-    // Built items and item states of the menu and its submenus.
+    // Built items and item states of the menu and its submenus, as the view stands now.
     void Prepare(QMenu* menu);
+    // The command of an item.
+    virtual void Run(int id) = 0;
+
+protected:
+    // An item's state as the view stands now.
+    virtual void StateOf(int id, bool& enabled, bool& checkable, bool& checked) const = 0;
+    // The items a popup of that built kind makes from the view.
+    virtual void FillBuiltItems(QMenu* menu, int kind) = 0;
+    static bool Contains(std::span<const int> ids, int id);
 
 private:
     QMenu* NewPopup(const char* name, QObject* parent);
 
     QWidget& owner_;
-    // The receiver of the menus' signals: they stop reaching the table when it goes.
-    QObject context_;
-    RunCommand run_;
-    CommandStateOf state_;
-    FillBuiltItems fill_;
     std::vector<QMenu*> popups_;
 };
 

@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -376,6 +377,18 @@ public:
     void OnToggleVoltageTooltip();
 
 protected:
+    // A resize frame's handle being dragged: which frame, the handle, the press point and the frame then.
+    struct TrackerDrag {
+        bool active = false;
+        int which = 0;
+        int handle = kTrackerHandleNone;
+        QPoint start;
+        Rect rect;
+        // The frame with its handle moved to the point.
+        Rect FrameAt(const ResizeTracker& tracker, QPoint p) const;
+    };
+    // Takes the first armed frame down (Esc); false when none was armed.
+    bool DisarmFirstOf(std::span<ResizeTracker> trackers);
     // The colour and font pickers, or the answers tests put in; false when cancelled.
     bool AskColor(ColorRef& color);
     bool AskFont(LogFont& font);

@@ -1,6 +1,6 @@
 // The comment mode's mouse gestures that every waveform view shares: selecting a comment, dragging or
-// sizing the current one by its frame, and placing a new one by a rubber band; with the frames drawn over
-// the picture.
+// sizing the current one by its frame, and placing a new one by a rubber band; the resize frames' drag
+// arithmetic; the frames drawn over the picture.
 #include "views/wave/wave_base_view.h"
 
 #include "resources/wave_cursor_images.h"
@@ -185,6 +185,24 @@ void CWaveBaseView::DrawCommentTracker(QPainter& painter) const
             painter.fillRect(QRect(corner - QPoint(s / 2, s / 2), QSize(s, s)), Qt::black);
     }
     painter.restore();
+}
+
+Rect CWaveBaseView::TrackerDrag::FrameAt(const ResizeTracker& tracker, QPoint p) const
+{
+    ResizeTracker from = tracker;
+    from.rect = rect;
+    return from.Dragged(handle, p.x() - start.x(), p.y() - start.y());
+}
+
+bool CWaveBaseView::DisarmFirstOf(std::span<ResizeTracker> trackers)
+{
+    for (ResizeTracker& t : trackers)
+        if (t.armed) {
+            t.armed = false;
+            update();
+            return true;
+        }
+    return false;
 }
 
 void CWaveBaseView::DrawResizeTracker(QPainter& painter, const ResizeTracker& t)

@@ -743,13 +743,6 @@ private:
     // Esc first disarms a resize tracker; true when one was armed.
     bool DisarmFirstTracker();
     // Resize frames: a press while one is armed drags its handle or disarms it (true: the press is taken).
-    struct TrackerDrag {
-        bool active = false;
-        int which = 0;
-        int handle = kTrackerHandleNone;
-        QPoint start;
-        Rect rect;
-    };
     ResizeTrackers trackers_ = MakeResizeTrackers();
     std::array<Rect, kResizeTrackerCount> trackerArmRects_{};
     TrackerDrag trackerDrag_;

@@ -347,20 +347,14 @@ constexpr MenuRow kLogicChannelRows[] = {
     {kMenuEndPopup},
 };
 
-bool Contains(std::span<const int> ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------------
 
-CWaveViewMenus::CWaveViewMenus(CWaveView& view)
-    : QObject(&view), view_(view),
-      table_(view, [this](int id) { Run(id); },
-             [this](int id, bool& enabled, bool& checkable, bool& checked) { StateOf(id, enabled, checkable, checked); },
-             [this](QMenu* menu, int kind) { FillBuiltItems(menu, kind); })
+CWaveViewMenus::CWaveViewMenus(CWaveView& view) : CViewMenuTable(view), view_(view)
 {
     const auto popup = [this](const char* name, QObject* parent, std::initializer_list<MenuRows> tables) {
-        return table_.AddPopup(name, parent, tables);
+        return AddPopup(name, parent, tables);
     };
     // Menu 62 in popup order; the sub-popups the parts open belong to their popup without being items of it.
     QWidget* owner = &view_;
@@ -414,8 +408,6 @@ CWaveViewMenus::CWaveViewMenus(CWaveView& view)
     connect(colorMenu_, &CColorMenu::Command, this, [this](int id) { Run(id); });
 }
 
-QMenu* CWaveViewMenus::Popup(const std::vector<std::string>& path) const { return table_.Popup(path); }
-
 QMenu* CWaveViewMenus::ChannelPopup(int kind) const
 {
     return kind >= 0 && kind < static_cast<int>(channelPopups_.size()) ? channelPopups_[static_cast<std::size_t>(kind)]
@@ -425,7 +417,7 @@ QMenu* CWaveViewMenus::ChannelPopup(int kind) const
 void CWaveViewMenus::FillBuiltItems(QMenu* menu, int kind)
 {
     CViewMenuTable::ClearBuiltItems(menu);
-    const auto add = [this, menu](int id, const QString& text) { table_.AddBuiltItem(menu, id, text); };
+    const auto add = [this, menu](int id, const QString& text) { AddBuiltItem(menu, id, text); };
     switch (kind) {
     case kTimeSteps: {
         const WaveViewState& state = view_.State();
@@ -446,13 +438,13 @@ void CWaveViewMenus::FillBuiltItems(QMenu* menu, int kind)
     }
 }
 
-bool CWaveViewMenus::StateOf(int id, bool& enabled, bool& checkable, bool& checked) const
+void CWaveViewMenus::StateOf(int id, bool& enabled, bool& checkable, bool& checked) const
 {
     checkable = checked = false;
     enabled = true;
     if (id == kNoHandler) {
         enabled = false;
-        return true;
+        return;
     }
     CWaveChildFrame* frame = view_.ParentFrame();
     if (Contains(kFrameCommands, id)) {
@@ -460,7 +452,7 @@ bool CWaveViewMenus::StateOf(int id, bool& enabled, bool& checkable, bool& check
         enabled = a && a->isEnabled();
         checkable = a && a->isCheckable();
         checked = a && a->isChecked();
-        return true;
+        return;
     }
     if (Contains(kAppCommands, id)) {
         enabled = frame != nullptr;
@@ -470,29 +462,26 @@ bool CWaveViewMenus::StateOf(int id, bool& enabled, bool& checkable, bool& check
         }
         if (id == kOverwrite)
             enabled = enabled && view_.Document() && !view_.Document()->Synthesized;
-        return true;
+        return;
     }
     if (id == kCmdTemplateLoad || id == kCmdTemplateSave)
-        return true;
+        return;
     if (id == kTemplateAutoLoad) {
         const auto s = view_.TemplateAutoLoadState();
         enabled = s.enabled;
         checkable = true;
         checked = s.checked;
-        return true;
+        return;
     }
     CWaveView::CommandState s;
     if (!view_.OnUpdateViewCommand(id, s)) {
         enabled = false;
-        return false;
+        return;
     }
     enabled = s.enabled;
     checkable = s.checkable;
     checked = s.checked;
-    return true;
 }
-
-void CWaveViewMenus::Prepare(QMenu* menu) { table_.Prepare(menu); }
 
 void CWaveViewMenus::Run(int id)
 {

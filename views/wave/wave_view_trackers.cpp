@@ -81,17 +81,7 @@ Rect CWaveView::ResizeTrackerRect(int which, QPoint point) const
     }
 }
 
-bool CWaveView::DisarmFirstTracker()
-{
-    for (ResizeTracker& t : trackers_) {
-        if (t.armed) {
-            t.armed = false;
-            update();
-            return true;
-        }
-    }
-    return false;
-}
+bool CWaveView::DisarmFirstTracker() { return DisarmFirstOf(trackers_); }
 
 void CWaveView::HideResizeTrackers()
 {
@@ -131,9 +121,7 @@ bool CWaveView::OnTrackerPress(int part, const WaveHitRecord& hit, int x, int y)
 void CWaveView::TrackResizeFrame(QPoint p)
 {
     ResizeTracker& t = Tracker(trackerDrag_.which);
-    ResizeTracker start = t;
-    start.rect = trackerDrag_.rect;
-    t.rect = start.Dragged(trackerDrag_.handle, p.x() - trackerDrag_.start.x(), p.y() - trackerDrag_.start.y());
+    t.rect = trackerDrag_.FrameAt(t, p);
     update();
 }
 

@@ -413,8 +413,9 @@ private:
     // the end of its drag; Esc's take-down of the first armed one (false when none was).
     Rect TrackerRect(int which, bool yGauge) const;
     bool OnTrackerPress(const XyHitInfo& hit, QPoint p);
+    void TrackTrackerDrag(QPoint p);
     void EndTrackerDrag(QPoint p);
-    bool DisarmFirstTracker();
+    bool DisarmFirstTracker() { return DisarmFirstOf(trackers_); }
     void HideTrackers();
     int* TrackedSetting(int which, int* second);
     bool SetTrackerPointer(QPoint p);
@@ -424,13 +425,6 @@ private:
     std::array<ResizeTracker, kXyTrackerCount> trackers_{};
     std::array<Rect, kXyTrackerCount> trackerArmRects_{};
     bool gaugeTrackerY_ = true;
-    struct TrackerDrag {
-        bool active = false;
-        int which = 0;
-        int handle = kTrackerHandleNone;
-        QPoint start;
-        Rect rect;
-    };
     TrackerDrag trackerDrag_;
 
     const IClock* dialogClock_ = nullptr;

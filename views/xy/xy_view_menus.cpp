@@ -197,18 +197,12 @@ constexpr MenuRow kPairRows[] = {
     {33659, "&Top"},
 };
 
-bool Contains(std::span<const int> ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
-
 }  // namespace
 
-CXyViewMenus::CXyViewMenus(CXyView& view)
-    : QObject(&view), view_(view),
-      table_(view, [this](int id) { Run(id); },
-             [this](int id, bool& enabled, bool& checkable, bool& checked) { StateOf(id, enabled, checkable, checked); },
-             [this](QMenu* menu, int kind) { FillBuiltItems(menu, kind); })
+CXyViewMenus::CXyViewMenus(CXyView& view) : CViewMenuTable(view), view_(view)
 {
     const auto popup = [this](const char* name, QObject* parent, std::initializer_list<MenuRows> tables) {
-        return table_.AddPopup(name, parent, tables);
+        return AddPopup(name, parent, tables);
     };
     QWidget* owner = &view_;
     popup("__GENERAL__", owner, {kGeneralRows});
@@ -247,17 +241,13 @@ CXyViewMenus::CXyViewMenus(CXyView& view)
     connect(colorMenu_, &CColorMenu::Command, this, [this](int id) { Run(id); });
 }
 
-QMenu* CXyViewMenus::Popup(const std::vector<std::string>& path) const { return table_.Popup(path); }
-
-void CXyViewMenus::Prepare(QMenu* menu) { table_.Prepare(menu); }
-
 void CXyViewMenus::FillBuiltItems(QMenu* menu, int kind)
 {
     if (kind != kPairGraphs)
         return;
     CViewMenuTable::ClearBuiltItems(menu);
     for (int k = 0; k < std::min(view_.GetPairGraphCount(), 16); ++k)
-        table_.AddBuiltItem(menu, 33554 + k, QStringLiteral("Graph &%1").arg(k + 1));
+        AddBuiltItem(menu, 33554 + k, QStringLiteral("Graph &%1").arg(k + 1));
 }
 
 void CXyViewMenus::StateOf(int id, bool& enabled, bool& checkable, bool& checked) const

@@ -164,11 +164,7 @@ void CXyView::mouseMoveEvent(QMouseEvent* event)
     if (TrackCommentGesture(image, commentKind_))
         return;
     if (trackerDrag_.active) {
-        ResizeTracker& t = trackers_[static_cast<std::size_t>(trackerDrag_.which)];
-        ResizeTracker start = t;
-        start.rect = trackerDrag_.rect;
-        t.rect = start.Dragged(trackerDrag_.handle, image.x() - trackerDrag_.start.x(), image.y() - trackerDrag_.start.y());
-        update();
+        TrackTrackerDrag(image);
         return;
     }
     if (dragTarget_ != kDragNone && (event->buttons() & Qt::LeftButton))

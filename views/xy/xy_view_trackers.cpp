@@ -89,17 +89,6 @@ void CXyView::ArmTracker(int which, bool yGauge)
     update();
 }
 
-bool CXyView::DisarmFirstTracker()
-{
-    for (ResizeTracker& t : trackers_)
-        if (t.armed) {
-            t.armed = false;
-            update();
-            return true;
-        }
-    return false;
-}
-
 void CXyView::HideTrackers()
 {
     if (trackerDrag_.active)
@@ -157,15 +146,20 @@ int* CXyView::TrackedSetting(int which, int* second)
     }
 }
 
+void CXyView::TrackTrackerDrag(QPoint p)
+{
+    ResizeTracker& t = trackers_[static_cast<std::size_t>(trackerDrag_.which)];
+    t.rect = trackerDrag_.FrameAt(t, p);
+    update();
+}
+
 void CXyView::EndTrackerDrag(QPoint p)
 {
+    TrackTrackerDrag(p);
     trackerDrag_.active = false;
     releaseMouse();
     const int which = trackerDrag_.which;
     ResizeTracker& t = trackers_[static_cast<std::size_t>(which)];
-    ResizeTracker start = t;
-    start.rect = trackerDrag_.rect;
-    t.rect = start.Dragged(trackerDrag_.handle, p.x() - trackerDrag_.start.x(), p.y() - trackerDrag_.start.y());
     int* setting = TrackedSetting(which, nullptr);
     const bool multiple = which == kXyTrackerGauge &&
                           settings_.gauges[gaugeTrackerY_ ? kXyGaugeY : kXyGaugeX].type == kXyGaugeMultiple;
