@@ -61,6 +61,15 @@ QMenu* CViewMenuTable::AddPopup(const char* name, QObject* parent, std::initiali
     return top;
 }
 
+void CViewMenuTable::AddCommonPopups()
+{
+    AddPopup("__REMARK__", &owner_, {kRemarkMenuRows});
+    AddPopup("__TITLE__", &owner_, {kTitleMenuRows});
+    AddPopup("__COMMENT__", &owner_, {kCommentMenuRows});
+    AddPopup("__PATH_NAME__", &owner_, {kPathNameMenuRows});
+    AddPopup("__GRAPH_NAME__", &owner_, {kGraphNameMenuRows});
+}
+
 QAction* CViewMenuTable::AddItem(QMenu* menu, int id, const char* text)
 {
     auto* action = new QAction(QString::fromLatin1(text), menu);

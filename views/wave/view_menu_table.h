@@ -108,6 +108,8 @@ public:
 
     // A popup named `name` made of the tables in order; popups of the owner itself are found by Popup.
     QMenu* AddPopup(const char* name, QObject* parent, std::initializer_list<MenuRows> tables);
+    // The popups of the title, the remark band, a comment, the file name corner and a graph name.
+    void AddCommonPopups();
     QAction* AddItem(QMenu* menu, int id, const char* text);
     // An item made as the popup opens; ClearBuiltItems takes the earlier ones away.
     QAction* AddBuiltItem(QMenu* menu, int id, const QString& text);

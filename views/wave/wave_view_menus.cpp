@@ -383,15 +383,11 @@ CWaveViewMenus::CWaveViewMenus(CWaveView& view) : CViewMenuTable(view), view_(vi
         popup(name, vertical, {kTimeMarkerRows, kCursorStyleRows, kJumpRows});
         popup(name, horizontal, {kHorizontalCursorRows, kCursorStyleRows, kJumpRows});
     }
-    popup("__REMARK__", owner, {kRemarkMenuRows});
-    popup("__TITLE__", owner, {kTitleMenuRows});
-    popup("__COMMENT__", owner, {kCommentMenuRows});
+    AddCommonPopups();
     QMenu* bar = popup("__SCROLLBAR__", owner, {kScrollTimeRows});
     popup("__VOLT__", bar, {kScrollVoltRows});
     popup("__TIME__", bar, {kScrollTimeRows});
     popup("_TAB_", owner, {kTabRows});
-    popup("__PATH_NAME__", owner, {kPathNameMenuRows});
-    popup("__GRAPH_NAME__", owner, {kGraphNameMenuRows});
     popup("__GENERAL_SECRET__", owner, {kGeneralSecretRows});
     popup("__STATUSBAR_RANGE__", owner, {kRangeRows});
     popup("__WAVEFORM_SECRET__", owner, {kWaveformSecretRows});

@@ -227,11 +227,7 @@ CXyViewMenus::CXyViewMenus(CXyView& view) : CViewMenuTable(view), view_(view)
         popup(name, vertical, {kXCursorRows, kCursorStyleRows});
         popup(name, horizontal, {kYCursorRows, kCursorStyleRows});
     }
-    popup("__REMARK__", owner, {kRemarkMenuRows});
-    popup("__TITLE__", owner, {kTitleMenuRows});
-    popup("__COMMENT__", owner, {kCommentMenuRows});
-    popup("__PATH_NAME__", owner, {kPathNameMenuRows});
-    popup("__GRAPH_NAME__", owner, {kGraphNameMenuRows});
+    AddCommonPopups();
     popup("__GENERAL_SECRET__", owner, {kGeneralSecretRows});
     popup("__WAVEFORM_SECRET__", owner, {kGridRows, kSchemeRows});
     pairPopup_ = popup("__XY__", owner, {kPairRows});
