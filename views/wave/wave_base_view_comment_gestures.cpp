@@ -180,9 +180,12 @@ void CWaveBaseView::DrawCommentTracker(QPainter& painter) const
         painter.drawRect(band.adjusted(0, 0, -1, -1));
     if (!frame.isEmpty()) {
         painter.drawRect(frame.adjusted(0, 0, -1, -1));
+        // White grips with a black rim show on dark graphs and light bands alike.
         constexpr int s = 5;
+        painter.setPen(QPen(Qt::black, 1));
+        painter.setBrush(Qt::white);
         for (const QPoint corner : {frame.topLeft(), frame.topRight(), frame.bottomLeft(), frame.bottomRight()})
-            painter.fillRect(QRect(corner - QPoint(s / 2, s / 2), QSize(s, s)), Qt::black);
+            painter.drawRect(QRect(corner - QPoint(s / 2, s / 2), QSize(s, s)));
     }
     painter.restore();
 }
