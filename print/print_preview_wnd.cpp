@@ -2,12 +2,29 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPageLayout>
+#include <QPainter>
 #include <QPixmap>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace quon {
+
+void BeginPreviewPage(QImage& image, QPainter& painter, const QPrinter& printer)
+{
+    constexpr int kPreviewDpi = 120;
+    const QSizeF mm = printer.pageLayout().fullRect(QPageLayout::Millimeter).size();
+    image = QImage(QSize(qRound(mm.width() / 25.4 * kPreviewDpi), qRound(mm.height() / 25.4 * kPreviewDpi)),
+                   QImage::Format_RGB32);
+    image.fill(Qt::white);
+    painter.begin(&image);
+    const double scale = static_cast<double>(kPreviewDpi) / std::max(1, printer.resolution());
+    painter.scale(scale, scale);
+}
 
 CPrintPreviewWnd::CPrintPreviewWnd(int pageCount, RenderPage render, QWidget* parent)
     : QDialog(parent), m_pageCount(pageCount), m_render(std::move(render))

@@ -18,6 +18,7 @@ class QPrinter;
 namespace quon {
 
 class CDetailPrintDlg;
+class CLoggingPrint;
 class CEmfPaintDevice;
 class CPaintDeviceMeasure;
 
@@ -67,6 +68,9 @@ public:
     // and the reference of saved metafiles.
     QPrinter& Printer();
 
+    // The printing of logging windows and its settings window.
+    CLoggingPrint& LoggingPrint();
+
     // The metafile frame (1/100 mm) of the page being saved; empty when no metafile is open.
     QRect MetaFileFrameOfPage() const { return m_metaFrame; }
 
@@ -92,6 +96,7 @@ private:
     std::function<bool()> m_cancelQuery;
     std::function<std::string(const std::string&)> m_askMetaFileName;
     QRect m_metaFrame;
+    std::unique_ptr<CLoggingPrint> m_loggingPrint;
 };
 
 }  // namespace quon

@@ -128,6 +128,8 @@ public:
 
     int GetError() const { return m_nError; }
     void SetError(int error) { m_nError = error; }
+    // After a page failed: without an error yet, the drawer's status says why (resources or aborted).
+    void SetErrorFromDrawer();
     // The text the calling view shows; empty for the silent errors and for an abort in preview.
     std::string GetErrorMessage() const;
     bool IsPreview() const { return m_bPreview; }

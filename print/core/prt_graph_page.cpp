@@ -15,8 +15,6 @@
 namespace quon {
 namespace {
 
-constexpr int kIdsTrigger = 28011;
-constexpr int kIdsInterval = 28015;
 constexpr std::string_view kHeader = "HEADER";
 
 // Text flags of the drawer: horizontal left, centre, right; vertical at the bottom.
@@ -100,6 +98,16 @@ void CPrtGraphCore::SetSamples(const std::uint8_t* data, std::size_t size)
     m_readers.lastIndex = m_pHeader ? static_cast<std::int64_t>(m_pHeader->GetDataLength()) - 1 : -1;
 }
 
+void CPrtGraphCore::SetErrorFromDrawer()
+{
+    if (m_nError != PrintErrorNone)
+        return;
+    const int status = m_draw.GetStatus();
+    m_nError = status == CGraphDraw::StatusResources ? PrintErrorMemory
+               : status == CGraphDraw::StatusAborted ? PrintErrorAborted
+                                                     : PrintErrorNone;
+}
+
 int CPrtGraphCore::GetPairMode() const
 {
     const int function = m_pHeader ? m_pHeader->GetFunction() : 0;
@@ -131,26 +139,8 @@ std::string CPrtGraphCore::BuildMeasurementText(bool& failed)
 {
     failed = false;
     const char dec = m_bDecimalComma ? ',' : '.';
-    std::string text = LoadString(kIdsTrigger) + " " + FormatTriggerDate(*this) + " " + FormatTriggerTime(*this);
-    if (const CQuonDoc* doc = GetActiveDocument()) {
-        char buffer[64];
-        std::snprintf(buffer, sizeof buffer, "%.9f", doc->GetTriggerTimeFraction());
-        std::string fraction = buffer;
-        while (!fraction.empty() && fraction.back() == '0')
-            fraction.pop_back();
-        const std::size_t dot = fraction.find('.');
-        if (dot != std::string::npos && dot + 1 < fraction.size()) {
-            std::string part = fraction.substr(dot);
-            part[0] = dec;
-            text += part;
-        }
-    }
-    text += "    " + LoadString(kIdsInterval) + " ";
+    std::string text = FormatTriggerIntervalText(*this, GetActiveDocument());
     const double interval = m_pHeader ? m_pHeader->GetSamplingInterval() : 0.0;
-    if (m_pHeader && m_pHeader->GetFunction() == 3)
-        text += m_pHeader->GetTimeDivText();
-    else
-        text += FormatSiValue(interval, dec) + "s";
     if (GetActiveWaveView()) {
         if (Settings().fit1Page && !SetupTimeAxis(0)) {
             failed = true;
