@@ -167,7 +167,10 @@ void CPrtGraphCore::FormatChInfoLine(int kind, const PlotRect& line, int ch, int
     if (pulse) {
         limits = variable || (m_pHeader && m_pHeader->GetPulseScalingOn(0, ch) != 0);
     } else {
+        // The channel's own record can ask for its limits too (mode 2).
+        const AnalogChInfo* record = m_pHeader ? m_pHeader->Analog(ch) : nullptr;
         limits = variable || (m_pHeader && m_pHeader->GetScalingOn(0, ch) != 0) ||
+                 (record && record->ChannelSettings[kSettingMode] == 2) ||
                  (m_pHeader && m_pHeader->GetFunction() == 7 && ch >= 8);
     }
     const int rangeStart = x;

@@ -451,6 +451,20 @@ TEST_F(InfoLines, PowerChannelsFromEightOnShowTheirLimits)
     EXPECT_TRUE(HasText("to"));
 }
 
+TEST_F(InfoLines, AChannelRecordInModeTwoShowsItsLimits)
+{
+    core.Bind(&header, &view);
+    Show(0, 0, 0);
+    AnalogChInfo* record = header.Analog(0);
+    ASSERT_TRUE(record);
+    for (const auto& [mode, limits] : {std::pair{0, false}, std::pair{1, false}, std::pair{2, true}}) {
+        record->ChannelSettings[kSettingMode] = mode;
+        Line(0, 1000);
+        EXPECT_EQ(HasText("to"), limits) << mode;
+        EXPECT_EQ(HasText("50%"), !limits) << mode;
+    }
+}
+
 TEST_F(InfoLines, LinesStackAboveTheTimeGaugeAndAZeroLineHeightDrawsNothing)
 {
     s().chInfo = true;
