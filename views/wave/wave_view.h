@@ -543,10 +543,11 @@ public:
     void OnEndPrintPreview();
     // One job on `printer`, without a dialog; false when it printed nothing.
     bool PrintTo(QPrinter& printer, bool preview = false);
-    // A detail job on `printer` after its dialog: the pages go to a temporary file behind a "Printing"
-    // window with Cancel, and are handed on only when every page succeeded. False when nothing was printed.
-    bool PrintDetailJob(QPrinter& printer);
-    // Told of the detail preview window before it is shown.
+    // A job on `printer` after its dialog, detail or screen print: the pages go to a temporary file behind
+    // a "Printing" window with Cancel, and are handed on only when every page succeeded. False when
+    // nothing was printed.
+    bool PrintJob(QPrinter& printer);
+    // Told of the preview window before it is shown.
     std::function<void(class CPrintPreviewWnd&)> onPreviewWindow;
     // The print and preview commands, with the printer dialog or the preview window.
     void OnFilePrint(bool detail);

@@ -10,11 +10,10 @@
 #include "resources/string_table.h"
 #include "print/print_preview_wnd.h"
 #include "print/print_progress_dlg.h"
+#include "print/wave_print_dlg.h"
 
 #include <QFileInfo>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 
 #include <span>
@@ -240,12 +239,12 @@ bool CWaveView::PrintTo(QPrinter& printer, bool preview)
     return printed;
 }
 
-bool CWaveView::PrintDetailJob(QPrinter& printer)
+bool CWaveView::PrintJob(QPrinter& printer)
 {
     PrintInfo info;
     if (!OnPreparePrinting(printer, info))
         return false;
-    IDetailPrintJob* job = viewHost_ ? viewHost_->GetDetailPrintJob() : nullptr;
+    IDetailPrintJob* job = detailPrint_ && viewHost_ ? viewHost_->GetDetailPrintJob() : nullptr;
     info.currentPage = info.minPage;
     OnPrepareDC(nullptr, info);
     CPrintJobOutput output(printer);
@@ -294,8 +293,10 @@ void CWaveView::OnFilePrint(bool detail)
     QPrinter ownPrinter(QPrinter::HighResolution);
     QPrinter* appPrinter = viewHost_ ? viewHost_->GetAppPrinter() : nullptr;
     QPrinter& printer = appPrinter ? *appPrinter : ownPrinter;
+    IDetailPrintJob* job = viewHost_ ? viewHost_->GetDetailPrintJob() : nullptr;
+    if (job)
+        job->CloseDetailPrintSettings();
     if (detail) {
-        IDetailPrintJob* job = viewHost_ ? viewHost_->GetDetailPrintJob() : nullptr;
         if (!job || !doc_)
             return;
         DetailPrintDialogArgs args;
@@ -306,14 +307,13 @@ void CWaveView::OnFilePrint(bool detail)
         args.proposedName = QFileInfo(QString::fromStdString(doc_->GetPathName())).completeBaseName().toStdString();
         if (!job->DoPrintDialog(printer, args, this))
             return;
-        PrintDetailJob(printer);
+        PrintJob(printer);
         return;
     }
-    QPrintDialog dialog(&printer, this);
-    dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize);
-    if (dialog.exec() != QDialog::Accepted)
+    CWavePrintDlg dialog(&printer, this);
+    if (runDialog ? !runDialog(dialog) : dialog.exec() != QDialog::Accepted)
         return;
-    PrintTo(printer);
+    PrintJob(printer);
 }
 
 void CWaveView::OnFilePrintPreview(bool detail)
@@ -323,13 +323,6 @@ void CWaveView::OnFilePrintPreview(bool detail)
     QPrinter ownPrinter(QPrinter::HighResolution);
     QPrinter* appPrinter = viewHost_ ? viewHost_->GetAppPrinter() : nullptr;
     QPrinter& printer = appPrinter ? *appPrinter : ownPrinter;
-    if (!detail) {
-        QPrintPreviewDialog dialog(&printer, this);
-        connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { PrintTo(*p, true); });
-        dialog.exec();
-        OnEndPrintPreview();
-        return;
-    }
     bool print = false;
     {
         PrintInfo info;
@@ -342,16 +335,28 @@ void CWaveView::OnFilePrintPreview(bool detail)
         OnPrepareDC(nullptr, info);
         OnBeginPrinting(nullptr, info);
         // Each page is drawn when it is shown, into an image of the printer's page at a screen resolution,
-        // measured on the printer so that it shows what the printer will print.
-        const auto render = [this, &info, &printer](QImage& image, int page) {
+        // measured on the printer so that it shows what the printer will print. The image takes the
+        // printer's resolution for the fonts of a screen print, which are sized by their device.
+        const bool detailJob = detail;
+        const auto render = [this, &info, &printer, detailJob](QImage& image, int page) {
             constexpr int kPreviewDpi = 120;
             const QSizeF mm = printer.pageLayout().fullRect(QPageLayout::Millimeter).size();
             const QSize size(qRound(mm.width() / 25.4 * kPreviewDpi), qRound(mm.height() / 25.4 * kPreviewDpi));
             image = QImage(size, QImage::Format_RGB32);
             image.fill(Qt::white);
+            if (!detailJob) {
+                const int dotsPerMetre = qRound(printer.resolution() / 0.0254);
+                image.setDotsPerMeterX(dotsPerMetre);
+                image.setDotsPerMeterY(dotsPerMetre);
+            }
             QPainter painter(&image);
             const double scale = static_cast<double>(kPreviewDpi) / std::max(1, printer.resolution());
             painter.scale(scale, scale);
+            if (!detailJob && !printer.fullPage()) {
+                // The printable area's place on the sheet, as the printer puts it.
+                const QRect paint = printer.pageLayout().paintRectPixels(printer.resolution());
+                painter.translate(paint.topLeft());
+            }
             info.currentPage = page;
             info.detail.preview = true;
             OnPrepareDC(&painter, info);
@@ -368,7 +373,7 @@ void CWaveView::OnFilePrintPreview(bool detail)
     }
     OnEndPrintPreview();
     if (print)
-        OnFilePrint(true);
+        OnFilePrint(detail);
 }
 
 }  // namespace quon
