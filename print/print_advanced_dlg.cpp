@@ -259,7 +259,7 @@ void CPrintAdvancedPreview::Render(QPainter& painter, QSize pixels, int dpiX, in
     constexpr int kSamples = 120;
     constexpr double kStep = 6.0 / kSamples;
     const int logicPen = draw.AddPen(logicWidth, logicColor);
-    const auto level = [](int i) { return i % 10 >= 3 && i % 10 <= 6 ? 1.6 : 1.2; };
+    const auto level = [](int i) { return i % 10 >= 3 && i % 10 <= 6 ? 1.25 : 0.85; };
     for (int i = 0; i < kSamples; ++i) {
         draw.DrawLineW(i * kStep, level(i), (i + 1) * kStep, level(i), logicPen);
         if (level(i) != level(i + 1))
@@ -272,7 +272,7 @@ void CPrintAdvancedPreview::Render(QPainter& painter, QSize pixels, int dpiX, in
     // The channel labels with a small arrow at the graph's left edge.
     const PlotRect labels{l.graph.left - 60, l.graph.top, l.graph.left + 900, l.graph.bottom};
     const int y0 = 2000;  // the zero line
-    const int yLogic = static_cast<int>((2.0 - 1.4) / 4.0 * 4000);
+    const int yLogic = static_cast<int>((2.0 - 1.05) / 4.0 * 4000);
     page.Text(labels, LogicName(logic), {200, yLogic - 250, 900, yLogic + 250}, kLeft | kMiddle, s.chMarkerLogFont,
               s.chMarkerFontSize, logicColor);
     page.Text(labels, "CH" + std::to_string(ch + 1), {200, y0 - 250, 900, y0 + 250}, kLeft | kMiddle,

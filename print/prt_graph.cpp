@@ -39,22 +39,31 @@ CPrtGraph::CPrtGraph(Profile& profile, IMessageSink& messages) : m_profile(profi
 
 CPrtGraph::~CPrtGraph()
 {
-    m_detailSetDlg.reset();
+    delete m_detailSetDlg;
     if (m_metaPainter && m_metaPainter->isActive())
         m_metaPainter->end();
 }
 
 void CPrtGraph::Initialize()
 {
-    if (!m_detailSetDlg)
-        m_detailSetDlg = std::make_unique<CDetailPrintSetDlg>(this);
+    m_initialized = true;
+    EnsureDetailPrintSettings();
     m_core.Store().LoadSettings(m_profile);
 }
 
 void CPrtGraph::Terminate() { m_core.Store().SaveSettings(m_profile); }
 
+void CPrtGraph::EnsureDetailPrintSettings()
+{
+    if (!m_initialized || m_detailSetDlg)
+        return;
+    m_detailSetDlg = new CDetailPrintSetDlg(this);
+    QObject::connect(m_detailSetDlg, &QObject::destroyed, [this] { m_detailSetDlg = nullptr; });
+}
+
 bool CPrtGraph::ShowDetailPrintSettings(int mode)
 {
+    EnsureDetailPrintSettings();
     if (!m_detailSetDlg)
         return false;
     // Without a time-axis view both cursors count as shown, on different samples.

@@ -35,7 +35,7 @@ public:
     void Initialize() override;
     void Terminate() override;
     bool ShowDetailPrintSettings(int mode) override;
-    bool HasDetailPrintSettings() const override { return m_detailSetDlg != nullptr; }
+    bool HasDetailPrintSettings() const override { return m_initialized; }
     QPrinter* GetPrinter() override { return &Printer(); }
     void SetValFormat(int format) override { m_core.SetValFormat(format); }
     void SetRecState(int state) override { m_core.SetRecState(state); }
@@ -82,7 +82,7 @@ public:
     void DoPrint();
     void DoPrintPreview();
     void SetPrintSettings(const PrintSettings& settings) { m_core.Store().SetPrintSettings(settings); }
-    CDetailPrintSetDlg* DetailPrintSettingsWindow() const { return m_detailSetDlg.get(); }
+    CDetailPrintSetDlg* DetailPrintSettingsWindow() const { return m_detailSetDlg; }
     // Where the advanced dialog keeps its own choices.
     Profile* AdvancedDialogProfile() { return &m_profile; }
     std::vector<std::pair<int, std::string>> AnalogChannelNames() const
@@ -101,6 +101,7 @@ public:
 
 private:
     static bool IsA3(const QPrinter* printer);
+    void EnsureDetailPrintSettings();
     PageSetup PageSetupFor(const DetailPrintInfo& info, bool metaFile) const;
     void DiscardMetaFile();
     bool OpenMetaFile(const DetailPrintInfo& info, const char* name);
@@ -122,7 +123,9 @@ private:
     std::function<std::string(const std::string&)> m_askMetaFileName;
     QRect m_metaFrame;
     SettingsHost m_host;
-    std::unique_ptr<CDetailPrintSetDlg> m_detailSetDlg;
+    // Shown over the main window, whose end takes the window with it; made again when needed.
+    CDetailPrintSetDlg* m_detailSetDlg = nullptr;
+    bool m_initialized = false;
 };
 
 }  // namespace quon

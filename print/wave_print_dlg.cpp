@@ -7,11 +7,10 @@ namespace quon {
 CWavePrintDlg::CWavePrintDlg(QPrinter* printer, QWidget* parent) : QPrintDialog(printer, parent)
 {
     setWindowTitle(tr("Screen Print"));
-    setOptions(QAbstractPrintDialog::PrintShowPageSize | QAbstractPrintDialog::PrintToFile);
-    setMinMax(1, 1);
     setPrintRange(QAbstractPrintDialog::AllPages);
     if (printer)
         printer->setFromTo(0, 0);
+    setOptions(QAbstractPrintDialog::PrintShowPageSize | QAbstractPrintDialog::PrintToFile);
 }
 
 bool RunPrinterSetupDialog(QPrinter& printer, QWidget* parent)

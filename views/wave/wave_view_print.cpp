@@ -334,30 +334,33 @@ void CWaveView::OnFilePrintPreview(bool detail)
         info.currentPage = info.minPage;
         OnPrepareDC(nullptr, info);
         OnBeginPrinting(nullptr, info);
-        // Each page is drawn when it is shown, into an image of the printer's page at a screen resolution,
-        // measured on the printer so that it shows what the printer will print. The image takes the
-        // printer's resolution for the fonts of a screen print, which are sized by their device.
+        // Each page is drawn when it is shown, into an image of the printer's page at a screen resolution.
+        // A detail page is measured on the printer so that it shows what the printer will print; the screen
+        // image is fitted into the printer's printable area as it lies on that image.
         const bool detailJob = detail;
-        const auto render = [this, &info, &printer, detailJob](QImage& image, int page) {
+        const QRect printable = printer.fullPage() ? QRect(0, 0, printer.width(), printer.height())
+                                                   : printer.pageLayout().paintRectPixels(printer.resolution());
+        const auto render = [this, &info, &printer, detailJob, printable](QImage& image, int page) {
             constexpr int kPreviewDpi = 120;
             const QSizeF mm = printer.pageLayout().fullRect(QPageLayout::Millimeter).size();
             const QSize size(qRound(mm.width() / 25.4 * kPreviewDpi), qRound(mm.height() / 25.4 * kPreviewDpi));
             image = QImage(size, QImage::Format_RGB32);
             image.fill(Qt::white);
             if (!detailJob) {
-                const int dotsPerMetre = qRound(printer.resolution() / 0.0254);
+                // The screen image's fonts are sized by the device they are drawn on.
+                const int dotsPerMetre = qRound(kPreviewDpi / 0.0254);
                 image.setDotsPerMeterX(dotsPerMetre);
                 image.setDotsPerMeterY(dotsPerMetre);
             }
             QPainter painter(&image);
             const double scale = static_cast<double>(kPreviewDpi) / std::max(1, printer.resolution());
-            painter.scale(scale, scale);
-            if (!detailJob && !printer.fullPage()) {
-                // The printable area's place on the sheet, as the printer puts it.
-                const QRect paint = printer.pageLayout().paintRectPixels(printer.resolution());
-                painter.translate(paint.topLeft());
-            }
             info.currentPage = page;
+            if (!detailJob) {
+                info.pageRect = QRect(qRound(printable.x() * scale), qRound(printable.y() * scale),
+                                      qRound(printable.width() * scale), qRound(printable.height() * scale));
+                return OnPrint(&painter, info);
+            }
+            painter.scale(scale, scale);
             info.detail.preview = true;
             OnPrepareDC(&painter, info);
             return OnPrint(&painter, info);
