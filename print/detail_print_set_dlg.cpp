@@ -120,6 +120,7 @@ void CDetailPrintSetDlg::Build()
         auto* edit = new IntSpinEdit(m_marginGroup);
         edit->setObjectName(QLatin1String(names[i]));
         edit->SetRange(0, kPrintMarginMax);
+        edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 32);
         m_margins[static_cast<std::size_t>(i)] = edit;
         mg->addWidget(new QLabel(labels[i], m_marginGroup), i / 2, (i % 2) * 2);
         mg->addWidget(edit, i / 2, (i % 2) * 2 + 1);

@@ -286,6 +286,8 @@ TEST_F(PrintSettingsWindow, MenuOpensTheWindowOverTheMainWindowAndItsButtonsReac
     EXPECT_EQ(window->windowModality(), Qt::ApplicationModal);
     EXPECT_EQ(QApplication::activeModalWidget(), window);
     EXPECT_FALSE(printEngine.ShowDetailPrintSettings(DetailPrintWaveView));
+    // The test picture of the window, beside the test program.
+    window->grab().save("detail_print_settings.png");
 
     // Preview: the window steps aside for the preview and comes back after it, with the preview's settings.
     Choose("header", 3);
@@ -309,6 +311,7 @@ TEST_F(PrintSettingsWindow, MenuOpensTheWindowOverTheMainWindowAndItsButtonsReac
     QString advancedTitle;
     onModal = [&](QWidget* modal) {
         advancedTitle = modal->windowTitle();
+        modal->grab().save("advanced_settings.png");
         if (auto* dialog = qobject_cast<QDialog*>(modal))
             dialog->reject();
     };
