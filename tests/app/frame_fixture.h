@@ -11,6 +11,8 @@
 
 #include <QApplication>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMdiSubWindow>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -19,6 +21,37 @@
 #include <functional>
 
 namespace quon::test {
+
+// The item at "Menu/Item" or "Menu/Submenu/Item" of `bar`, its menus prepared as opening them prepares
+// them; null when there is none.
+inline QAction* MenuBarItem(const QMenuBar* bar, const QString& path)
+{
+    QList<QAction*> items = bar->actions();
+    QAction* found = nullptr;
+    for (const QString& part : path.split(QLatin1Char('/'))) {
+        found = nullptr;
+        for (QAction* a : items)
+            if (a->text() == part)
+                found = a;
+        if (!found)
+            return nullptr;
+        if (QMenu* menu = found->menu()) {
+            emit menu->aboutToShow();
+            items = menu->actions();
+        }
+    }
+    return found;
+}
+
+// Picks the item as a user does; false when it is missing or disabled.
+inline bool PickMenuBarItem(const QMenuBar* bar, const QString& path)
+{
+    QAction* item = MenuBarItem(bar, path);
+    if (!item || !item->isEnabled())
+        return false;
+    item->trigger();
+    return true;
+}
 
 // A small 6121 recording of three records and a logic byte each, written to `path`.
 inline std::string WriteSmallRecording(const std::string& path, const std::string& function = "MEM")

@@ -56,33 +56,8 @@ public:
     CWaveView* View() const { return dynamic_cast<CWaveView*>(frame->GetActiveWaveView()); }
     PrintSettings& Stored() { return *printEngine.Core().Store().GetPrintSettings(); }
 
-    // The item at "Menu/Submenu/Item" of the menu bar shown now, prepared as opening the menus prepares it.
-    QAction* Item(const QString& path)
-    {
-        QList<QAction*> items = frame->menuBar()->actions();
-        QAction* found = nullptr;
-        for (const QString& part : path.split(QLatin1Char('/'))) {
-            found = nullptr;
-            for (QAction* a : items)
-                if (a->text() == part)
-                    found = a;
-            if (!found)
-                return nullptr;
-            if (QMenu* menu = found->menu()) {
-                emit menu->aboutToShow();
-                items = menu->actions();
-            }
-        }
-        return found;
-    }
-    bool Pick(const QString& path)
-    {
-        QAction* item = Item(path);
-        if (!item || !item->isEnabled())
-            return false;
-        item->trigger();
-        return true;
-    }
+    QAction* Item(const QString& path) { return MenuBarItem(frame->menuBar(), path); }
+    bool Pick(const QString& path) { return PickMenuBarItem(frame->menuBar(), path); }
     // Opens the settings window from the waveform window's detail print submenu.
     void OpenFromMenu()
     {

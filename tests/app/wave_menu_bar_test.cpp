@@ -84,37 +84,8 @@ protected:
         return {"&File", "&Edit", "&View", "&Settings", "&Tool", "&Window", "&Help"};
     }
 
-    // The item at "Menu/Item" or "Menu/Submenu/Item" of the menu bar shown now, its menus prepared as
-    // opening them prepares them; null when there is none.
-    QAction* Item(const QString& path)
-    {
-        const QStringList parts = path.split(QLatin1Char('/'));
-        QList<QAction*> items = frame->menuBar()->actions();
-        QAction* found = nullptr;
-        for (const QString& part : parts) {
-            found = nullptr;
-            for (QAction* a : items)
-                if (a->text() == part)
-                    found = a;
-            if (!found)
-                return nullptr;
-            if (QMenu* menu = found->menu()) {
-                emit menu->aboutToShow();
-                items = menu->actions();
-            }
-        }
-        return found;
-    }
-
-    // Picks the item as a user does; false when it is missing or disabled.
-    bool Pick(const QString& path)
-    {
-        QAction* item = Item(path);
-        if (!item || !item->isEnabled())
-            return false;
-        item->trigger();
-        return true;
-    }
+    QAction* Item(const QString& path) { return MenuBarItem(frame->menuBar(), path); }
+    bool Pick(const QString& path) { return PickMenuBarItem(frame->menuBar(), path); }
 
     CWaveView* ActiveView() const { return dynamic_cast<CWaveView*>(frame->GetActiveWaveView()); }
 
