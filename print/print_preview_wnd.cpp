@@ -2,12 +2,23 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPageLayout>
 #include <QPixmap>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace quon {
+
+QImage CPrintPreviewWnd::BlankPage(const QPrinter& printer)
+{
+    const QSizeF mm = printer.pageLayout().fullRect(QPageLayout::Millimeter).size();
+    QImage image(qRound(mm.width() / 25.4 * kPreviewDpi), qRound(mm.height() / 25.4 * kPreviewDpi),
+                 QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
+}
 
 CPrintPreviewWnd::CPrintPreviewWnd(int pageCount, RenderPage render, QWidget* parent)
     : QDialog(parent), m_pageCount(pageCount), m_render(std::move(render))

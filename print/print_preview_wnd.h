@@ -7,6 +7,7 @@
 #include <functional>
 
 class QLabel;
+class QPrinter;
 class QPushButton;
 class QScrollArea;
 
@@ -35,6 +36,10 @@ public:
     void ToggleZoom();
 
     static constexpr int kIdPrint = 57607;
+    // Pages are drawn at a screen resolution.
+    static constexpr int kPreviewDpi = 120;
+    // A white sheet of `printer`'s paper at that resolution.
+    static QImage BlankPage(const QPrinter& printer);
 
 protected:
     void showEvent(QShowEvent* event) override;

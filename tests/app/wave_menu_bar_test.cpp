@@ -5,7 +5,9 @@
 #include "app/quon_app.h"
 #include "frame_fixture.h"
 #include "platform/tool_bar_ex.h"
+#include "print/core/prt_graph_core.h"
 #include "print/detail_print_dlg.h"
+#include "print/detail_print_run.h"
 #include "print/print_preview_wnd.h"
 #include "print/print_progress_dlg.h"
 #include "print/prt_graph.h"
@@ -515,6 +517,16 @@ protected:
         PressCtrlShift(Qt::Key_V);
         return pages;
     }
+    // Once started, `watch` presses Cancel of the "Printing" window as soon as it shows page 2.
+    static void CancelOnPageTwo(QTimer& watch)
+    {
+        watch.setInterval(0);
+        QObject::connect(&watch, &QTimer::timeout, [] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* p = qobject_cast<CPrintProgressDlg*>(w); p && p->isVisible() && p->Text() == "Printing page 2")
+                    p->findChild<QPushButton*>("cancel")->click();
+        });
+    }
     // Accepts the detail print dialog as it comes.
     void AcceptPrintDialog()
     {
@@ -622,12 +634,7 @@ TEST_F(WaveDetailPrint, CancelDuringPageTwoLeavesTheOldFileAndSaysSo)
         old.write("old");
     }
     QTimer watch;
-    watch.setInterval(0);
-    QObject::connect(&watch, &QTimer::timeout, [] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* p = qobject_cast<CPrintProgressDlg*>(w); p && p->isVisible() && p->Text() == "Printing page 2")
-                p->findChild<QPushButton*>("cancel")->click();
-    });
+    CancelOnPageTwo(watch);
     watch.start();
     AcceptPrintDialog();
     PressCtrlShift(Qt::Key_P);
@@ -639,6 +646,95 @@ TEST_F(WaveDetailPrint, CancelDuringPageTwoLeavesTheOldFileAndSaysSo)
     EXPECT_EQ(old.readAll(), "old");
     EXPECT_EQ(QDir(dir.path()).entryList({"*.pdf", ".quonprint*"}, QDir::Files | QDir::Hidden),
               QStringList{"wave.pdf"});
+}
+
+// An "lp" of our own first on PATH for the life of the object: it logs its arguments, one line a call,
+// and keeps a copy of the file it was given, as "submitted-N.pdf" for call N.
+class FakeLp {
+public:
+    explicit FakeLp(const QTemporaryDir& dir) : m_dir(dir.path()), m_path(qgetenv("PATH"))
+    {
+        QFile script(m_dir + "/lp");
+        if (script.open(QIODevice::WriteOnly)) {
+            script.write(QString("#!/bin/sh\n"
+                                 "echo \"$*\" >> '%1/lp.log'\n"
+                                 "for last; do :; done\n"
+                                 "cp \"$last\" \"%1/submitted-$(wc -l < '%1/lp.log').pdf\"\n")
+                             .arg(m_dir)
+                             .toUtf8());
+            script.close();
+            script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+        }
+        qputenv("PATH", (m_dir + ":").toUtf8() + m_path);
+    }
+    ~FakeLp() { qputenv("PATH", m_path); }
+    QStringList Calls() const
+    {
+        QFile log(m_dir + "/lp.log");
+        if (!log.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);
+    }
+    QString Submitted(int call) const { return QString("%1/submitted-%2.pdf").arg(m_dir).arg(call); }
+
+private:
+    QString m_dir;
+    QByteArray m_path;
+};
+
+// A job for a printer is drawn into a temporary PDF that goes to "lp" only once every page was drawn: a
+// job cancelled on its second page never reaches the printer.
+TEST_F(WaveDetailPrint, APrinterGetsTheJobOnlyWhenEveryPageSucceeded)
+{
+    const int pages = PreviewPages();
+    ASSERT_GE(pages, 3);
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    const FakeLp lp(bin);
+    // Without a file name the job is for the printer.
+    QPrinter& printer = printEngine.Printer();
+    printer.setOutputFileName(QString());
+    CWaveView* view = ActiveView();
+    ASSERT_TRUE(view);
+    DetailPrintSource source;
+    source.job = &printEngine;
+    source.view = &view->PrintSource();
+    source.kind = PrintJobWave;
+    source.messages = &messages;
+    const struct {
+        const char* name;
+        bool cancel;
+        bool printed;
+        int calls;  // of "lp", so far
+        std::vector<std::string> texts;
+    } cases[] = {
+        {"cancelled on page 2", true, false, 0, {"Print processing has been interrupted."}},
+        {"every page", false, true, 1, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.texts.clear();
+        QTimer watch;
+        CancelOnPageTwo(watch);
+        if (c.cancel)
+            watch.start();
+        EXPECT_EQ(CDetailPrintRun(source).PrintPages(printer, frame), c.printed);
+        watch.stop();
+        EXPECT_EQ(lp.Calls().size(), c.calls);
+        EXPECT_EQ(messages.texts, c.texts);
+    }
+    // One copy to the default printer, of a file holding every page; the temporary file is gone since.
+    const QStringList args = lp.Calls().value(0).split(' ');
+    ASSERT_EQ(args.size(), 3);
+    EXPECT_EQ(args[0], "-n");
+    EXPECT_EQ(args[1], "1");
+    EXPECT_FALSE(QFile::exists(args[2]));
+    QProcess info;
+    info.start("pdfinfo", {lp.Submitted(1)});
+    ASSERT_TRUE(info.waitForFinished());
+    const QString out = QString::fromLatin1(info.readAllStandardOutput());
+    EXPECT_TRUE(out.contains(QRegularExpression(QString("Pages:\\s+%1\\n").arg(pages)))) << out.toStdString();
+    EXPECT_EQ(printer.outputFileName(), QString());
 }
 
 TEST_F(WaveDetailPrint, MetaFilesButtonWritesOnePageAFile)

@@ -73,6 +73,7 @@ enum WaveViewPart : unsigned {
 
 inline constexpr const char* kAbortedDrawingText = "Aborted drawing the waveform.";
 
+class CDetailPrintRun;
 class CWaveChildFrame;
 class CWaveViewMenus;
 class WaveViewCommands;
@@ -543,10 +544,6 @@ public:
     void OnEndPrintPreview();
     // One job on `printer`, without a dialog; false when it printed nothing.
     bool PrintTo(QPrinter& printer, bool preview = false);
-    // A job on `printer` after its dialog, detail or screen print: the pages go to a temporary file behind
-    // a "Printing" window with Cancel, and are handed on only when every page succeeded. False when
-    // nothing was printed.
-    bool PrintJob(QPrinter& printer);
     // Told of the preview window before it is shown.
     std::function<void(class CPrintPreviewWnd&)> onPreviewWindow;
     // The print and preview commands, with the printer dialog or the preview window.
@@ -690,6 +687,8 @@ private:
     bool detailPrint_ = false;
     bool previewing_ = false;
     WaveViewPrintSource printSource_{*this};
+    // The detail print of this view through the print engine's job.
+    CDetailPrintRun DetailRun();
     int screenColorType_ = 0;
     // The calculation settings from the header unless a file or the first pane gave them.
     void TakeHeaderSettings();

@@ -6,17 +6,15 @@
 #include "views/wave/core/head_info_setup_source.h"
 #include "views/wave/core/wave_graph_mapping.h"
 
+#include "print/core/prt_graph_core.h"
+#include "print/detail_print_run.h"
 #include "print/print_job_output.h"
-#include "resources/string_table.h"
 #include "print/print_preview_wnd.h"
-#include "print/print_progress_dlg.h"
 #include "print/wave_print_dlg.h"
 
 #include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
-
-#include <span>
 
 namespace quon {
 
@@ -74,18 +72,11 @@ void CWaveView::SetActivePane(bool active)
 // ---------------------------------------------------------------------------------------------------------
 // Printing
 
-namespace {
-
-constexpr int kIdsPrintInterrupted = 28017;
-
-std::span<const std::uint8_t> SamplesOf(const CQuonDoc* doc)
+CDetailPrintRun CWaveView::DetailRun()
 {
-    if (!doc || !doc->GetSampleData(0))
-        return {};
-    return {doc->GetSampleData(0), doc->GetSampleDataSize(0)};
+    IDetailPrintJob* job = viewHost_ ? viewHost_->GetDetailPrintJob() : nullptr;
+    return CDetailPrintRun({.job = job, .view = &printSource_, .kind = PrintJobWave, .messages = messages_});
 }
-
-}  // namespace
 
 bool CWaveView::OnPreparePrinting(QPrinter& printer, PrintInfo& info)
 {
@@ -97,38 +88,17 @@ bool CWaveView::OnPreparePrinting(QPrinter& printer, PrintInfo& info)
         info.minPage = info.maxPage = 1;
         return true;
     }
-    IDetailPrintJob* job = viewHost_ ? viewHost_->GetDetailPrintJob() : nullptr;
-    if (!job || !doc_)
+    if (!DetailRun().Prepare(printer, info.detail, info.preview))
         return false;
-    info.detail.printer = &printer;
-    info.detail.view = &printSource_;
-    info.detail.orientationSet = false;
-    info.minPage = 1;
-    info.maxPage = job->IsSinglePage(info.detail) ? 1 : 65535;
-    info.detail.minPage = info.minPage;
-    info.detail.maxPage = info.maxPage;
-    info.detail.preview = info.preview;
-    if (!job->IsSaveToMetaFile())
-        return true;
-    // Saving the pages as metafiles replaces the print job. The printer serves only as the metafiles'
-    // reference: a painter begun on it would start a job and put out an empty sheet.
-    if (!job->SaveMetaFiles(nullptr, info.detail, doc_->Header(0), SamplesOf(doc_), 1)) {
-        const std::string text = job->GetErrorMessage();
-        if (!text.empty() && messages_)
-            messages_->Show(text);
-    }
-    return false;
+    info.minPage = info.detail.minPage;
+    info.maxPage = info.detail.maxPage;
+    return true;
 }
 
 void CWaveView::OnBeginPrinting(QPainter* painter, PrintInfo& info)
 {
     if (detailPrint_) {
-        IDetailPrintJob* job = viewHost_ ? viewHost_->GetDetailPrintJob() : nullptr;
-        if (job && doc_ && !job->BeginPrinting(painter, info.detail, doc_->Header(0), 1)) {
-            const std::string text = job->GetErrorMessage();
-            if (!text.empty() && messages_)
-                messages_->Show(text);
-        }
+        DetailRun().Begin(painter, info.detail);
         info.maxPage = info.detail.maxPage;
         return;
     }
@@ -146,26 +116,14 @@ void CWaveView::OnPrepareDC(QPainter* painter, PrintInfo& info)
 {
     if (!detailPrint_)
         return;
-    if (IDetailPrintJob* job = viewHost_ ? viewHost_->GetDetailPrintJob() : nullptr) {
-        info.detail.currentPage = info.currentPage;
-        job->PrepareDC(painter, info.detail);
-    }
+    info.detail.currentPage = info.currentPage;
+    DetailRun().PrepareDC(painter, info.detail);
 }
 
 bool CWaveView::OnPrint(QPainter* painter, PrintInfo& info)
 {
-    if (detailPrint_) {
-        IDetailPrintJob* job = viewHost_ ? viewHost_->GetDetailPrintJob() : nullptr;
-        if (!job)
-            return false;
-        if (!job->PrintGraph(painter, info.detail, SamplesOf(doc_), nullptr)) {
-            const std::string text = job->GetErrorMessage();
-            if (!text.empty() && messages_)
-                messages_->Show(text);
-            return false;
-        }
-        return true;
-    }
+    if (detailPrint_)
+        return DetailRun().PrintPage(painter, info.detail);
     PrintPage page;
     page.horzSizeMm = info.horzSizeMm;
     page.vertSizeMm = info.vertSizeMm;
@@ -188,8 +146,7 @@ bool CWaveView::OnPrint(QPainter* painter, PrintInfo& info)
 void CWaveView::OnEndPrinting(QPainter* painter, PrintInfo& info)
 {
     if (detailPrint_) {
-        if (IDetailPrintJob* job = viewHost_ ? viewHost_->GetDetailPrintJob() : nullptr)
-            job->EndPrinting(painter, info.detail);
+        DetailRun().End(painter, info.detail);
         return;
     }
     screenColorType_ = kColorModeColor;
@@ -204,8 +161,7 @@ void CWaveView::OnEndPrinting(QPainter* painter, PrintInfo& info)
 void CWaveView::OnEndPrintPreview()
 {
     if (detailPrint_)
-        if (IDetailPrintJob* job = viewHost_ ? viewHost_->GetDetailPrintJob() : nullptr)
-            job->RefreshDetailPrintSettings();
+        DetailRun().EndPreview();
     previewing_ = false;
 }
 
@@ -239,65 +195,16 @@ bool CWaveView::PrintTo(QPrinter& printer, bool preview)
     return printed;
 }
 
-bool CWaveView::PrintJob(QPrinter& printer)
-{
-    PrintInfo info;
-    if (!OnPreparePrinting(printer, info))
-        return false;
-    IDetailPrintJob* job = detailPrint_ && viewHost_ ? viewHost_->GetDetailPrintJob() : nullptr;
-    info.currentPage = info.minPage;
-    OnPrepareDC(nullptr, info);
-    CPrintJobOutput output(printer);
-    if (!output.IsReady())
-        return false;
-    CPrintProgressDlg progress;
-    progress.Create(window());
-    if (job)
-        job->SetCancelQuery([&progress] { return progress.FetchCancel(); });
-    // The pages the dialog asked for, within those the job has.
-    int first = info.minPage;
-    int lastAsked = 0xFFFF;
-    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
-        first = std::max(first, printer.fromPage());
-        lastAsked = printer.toPage() > 0 ? printer.toPage() : lastAsked;
-    }
-    PrintLoopSteps steps;
-    steps.begin = [this, &info, lastAsked](QPainter& painter, int& last) {
-        OnBeginPrinting(&painter, info);
-        last = std::min(info.maxPage, lastAsked);
-        return info.maxPage >= info.minPage;
-    };
-    steps.onPage = [&progress](int page) { progress.SetPage(page); };
-    steps.page = [this, &info, &progress](QPainter& painter, int page) {
-        // Cancel between two pages stops the job as Cancel within a page does.
-        if (progress.FetchCancel()) {
-            if (messages_)
-                messages_->Show(LoadString(kIdsPrintInterrupted));
-            return false;
-        }
-        info.currentPage = page;
-        OnPrepareDC(&painter, info);
-        return OnPrint(&painter, info);
-    };
-    steps.end = [this, &info](QPainter& painter) { OnEndPrinting(&painter, info); };
-    const int printed = RunPrintLoop(printer, first, info.maxPage, steps);
-    if (job)
-        job->SetCancelQuery({});
-    progress.DestroyWindow();
-    return printed > 0 && output.HandOver();
-}
-
 void CWaveView::OnFilePrint(bool detail)
 {
     detailPrint_ = detail;
     QPrinter ownPrinter(QPrinter::HighResolution);
     QPrinter* appPrinter = viewHost_ ? viewHost_->GetAppPrinter() : nullptr;
     QPrinter& printer = appPrinter ? *appPrinter : ownPrinter;
-    IDetailPrintJob* job = viewHost_ ? viewHost_->GetDetailPrintJob() : nullptr;
-    if (job)
+    if (IDetailPrintJob* job = viewHost_ ? viewHost_->GetDetailPrintJob() : nullptr)
         job->CloseDetailPrintSettings();
     if (detail) {
-        if (!job || !doc_)
+        if (!doc_)
             return;
         DetailPrintDialogArgs args;
         args.aShown = printSource_.IsCursorShown(0);
@@ -305,15 +212,29 @@ void CWaveView::OnFilePrint(bool detail)
         args.aPosition = printSource_.GetTimeCursor(0) - printSource_.GetDisplayFirst();
         args.bPosition = printSource_.GetTimeCursor(1) - printSource_.GetDisplayFirst();
         args.proposedName = QFileInfo(QString::fromStdString(doc_->GetPathName())).completeBaseName().toStdString();
-        if (!job->DoPrintDialog(printer, args, this))
-            return;
-        PrintJob(printer);
+        DetailRun().RunPrintCommand(printer, args, this);
         return;
     }
     CWavePrintDlg dialog(&printer, this);
     if (runDialog ? !runDialog(dialog) : dialog.exec() != QDialog::Accepted)
         return;
-    PrintJob(printer);
+    // The screen image on one sheet, through the same job as a detail print: the margins are the screen
+    // print's own, measured from the sheet's edges.
+    printer.setFullPage(true);
+    PrintInfo info;
+    if (!OnPreparePrinting(printer, info))
+        return;
+    PrintLoopSteps steps;
+    steps.begin = [this, &info](QPainter& painter, int&) {
+        OnBeginPrinting(&painter, info);
+        return true;
+    };
+    steps.page = [this, &info](QPainter& painter, int page) {
+        info.currentPage = page;
+        return OnPrint(&painter, info);
+    };
+    steps.end = [this, &info](QPainter& painter) { OnEndPrinting(&painter, info); };
+    RunPrintJob(printer, this, 1, 1, std::move(steps), messages_);
 }
 
 void CWaveView::OnFilePrintPreview(bool detail)
@@ -324,54 +245,34 @@ void CWaveView::OnFilePrintPreview(bool detail)
     QPrinter* appPrinter = viewHost_ ? viewHost_->GetAppPrinter() : nullptr;
     QPrinter& printer = appPrinter ? *appPrinter : ownPrinter;
     bool print = false;
-    {
+    if (detail) {
+        print = DetailRun().Preview(printer, this, onPreviewWindow);
+    } else {
+        // The one sheet of a screen print, drawn at the preview's resolution as the printer would place it.
+        printer.setFullPage(true);
         PrintInfo info;
         info.preview = true;
-        if (!OnPreparePrinting(printer, info)) {
-            OnEndPrintPreview();
-            return;
-        }
-        info.currentPage = info.minPage;
-        OnPrepareDC(nullptr, info);
+        OnPreparePrinting(printer, info);
         OnBeginPrinting(nullptr, info);
-        // Each page is drawn when it is shown, into an image of the printer's page at a screen resolution.
-        // A detail page is measured on the printer so that it shows what the printer will print; the screen
-        // image is fitted into the printer's printable area as it lies on that image.
-        const bool detailJob = detail;
-        const QRect printable = printer.fullPage() ? QRect(0, 0, printer.width(), printer.height())
-                                                   : printer.pageLayout().paintRectPixels(printer.resolution());
-        const auto render = [this, &info, &printer, detailJob, printable](QImage& image, int page) {
-            constexpr int kPreviewDpi = 120;
-            const QSizeF mm = printer.pageLayout().fullRect(QPageLayout::Millimeter).size();
-            const QSize size(qRound(mm.width() / 25.4 * kPreviewDpi), qRound(mm.height() / 25.4 * kPreviewDpi));
-            image = QImage(size, QImage::Format_RGB32);
-            image.fill(Qt::white);
-            if (!detailJob) {
-                // The screen image's fonts are sized by the device they are drawn on.
-                const int dotsPerMetre = qRound(kPreviewDpi / 0.0254);
-                image.setDotsPerMeterX(dotsPerMetre);
-                image.setDotsPerMeterY(dotsPerMetre);
-            }
+        const double scale = static_cast<double>(CPrintPreviewWnd::kPreviewDpi) / std::max(1, printer.resolution());
+        const QRect sheet = info.pageRect;
+        const auto render = [this, &info, &printer, scale, sheet](QImage& image, int page) {
+            image = CPrintPreviewWnd::BlankPage(printer);
+            // The screen image's fonts are sized by the device they are drawn on.
+            const int dotsPerMetre = qRound(CPrintPreviewWnd::kPreviewDpi / 0.0254);
+            image.setDotsPerMeterX(dotsPerMetre);
+            image.setDotsPerMeterY(dotsPerMetre);
             QPainter painter(&image);
-            const double scale = static_cast<double>(kPreviewDpi) / std::max(1, printer.resolution());
             info.currentPage = page;
-            if (!detailJob) {
-                info.pageRect = QRect(qRound(printable.x() * scale), qRound(printable.y() * scale),
-                                      qRound(printable.width() * scale), qRound(printable.height() * scale));
-                return OnPrint(&painter, info);
-            }
-            painter.scale(scale, scale);
-            info.detail.preview = true;
-            OnPrepareDC(&painter, info);
+            info.pageRect = QRect(qRound(sheet.x() * scale), qRound(sheet.y() * scale), qRound(sheet.width() * scale),
+                                  qRound(sheet.height() * scale));
             return OnPrint(&painter, info);
         };
-        if (info.maxPage >= 1) {
-            CPrintPreviewWnd window(info.maxPage, render, this);
-            if (onPreviewWindow)
-                onPreviewWindow(window);
-            window.exec();
-            print = window.PrintRequested();
-        }
+        CPrintPreviewWnd window(1, render, this);
+        if (onPreviewWindow)
+            onPreviewWindow(window);
+        window.exec();
+        print = window.PrintRequested();
         OnEndPrinting(nullptr, info);
     }
     OnEndPrintPreview();

@@ -10,6 +10,7 @@
 #include "views/xy/core/xy_layout.h"
 #include "views/xy/core/xy_plot.h"
 #include "views/xy/core/xy_view_state.h"
+#include "views/xy/xy_view_print_source.h"
 
 #include <QBasicTimer>
 
@@ -24,6 +25,7 @@ class QPrinter;
 
 namespace quon {
 
+class CDetailPrintRun;
 class CWaveRaster;
 class CXyChildFrame;
 class DocOverlaySource;
@@ -312,10 +314,18 @@ public:
     void ApplyColorScheme(int scheme);
     void OnGaugeCounts(bool y);
     void OnCapture(ICaptureHost& host);
+    // The print and preview commands: the screen picture on one page, or the detail print of the print
+    // engine's XY page with its dialog, its "Printing" window or its preview window.
     void OnFilePrint(bool detail);
     void OnFilePrintPreview(bool detail);
-    bool PrintTo(QPrinter& printer, bool preview = false);
+    // The screen picture on one page of `printer`, without a dialog; false when it printed nothing.
+    bool PrintTo(QPrinter& printer);
     bool IsDetailPrint() const { return detailPrint_; }
+    bool IsPreviewing() const { return previewing_; }
+    // What a detail-print job started from this view reads of it.
+    const IPrintViewSource& PrintSource() const { return printSource_; }
+    // The detail print dialog's "&Meta files..." is offered up to this many shown pairs x plotted samples.
+    static constexpr std::int64_t kMetaFilePointLimit = 1000000;
 
     // ---- IXyCursorTarget: the search window moves the cursors
     void SetCursorPosition(int axis, int cursor, long long position, bool redraw, int flag) override;
@@ -401,6 +411,9 @@ private:
     int gaugeGraph_ = 0;
     bool detailPrint_ = false;
     bool previewing_ = false;
+    XyViewPrintSource printSource_{*this};
+    // The detail print of this view through the print engine's job.
+    CDetailPrintRun DetailRun();
     CXyViewMenus* menus_ = nullptr;
     QMenu* lastMenu_ = nullptr;
     CQuonDoc* doc_ = nullptr;

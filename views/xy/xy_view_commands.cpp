@@ -10,6 +10,8 @@
 #include "platform/system_helpers.h"
 #include "platform/text_codec.h"
 #include "print/core/prt_graph.h"
+#include "print/core/prt_graph_core.h"
+#include "print/detail_print_run.h"
 #include "document/tool_dlg_services.h"
 #include "views/core/tool_dlg_opener.h"
 #include "common/color_menu_colors.h"
@@ -478,54 +480,14 @@ void CXyView::OnCapture(ICaptureHost& host)
     }
 }
 
-bool CXyView::PrintTo(QPrinter& printer, bool preview)
+CDetailPrintRun CXyView::DetailRun()
 {
-    if (detailPrint_) {
-        // The detail print goes to the print engine's job as an XY print (kind 2).
-        IDetailPrintJob* job = host_ ? host_->GetDetailPrintJob() : nullptr;
-        if (!job || !doc_)
-            return false;
-        DetailPrintInfo info;
-        info.printer = &printer;
-        info.preview = preview;
-        info.minPage = 1;
-        info.maxPage = job->IsSinglePage(info) ? 1 : 65535;
-        const std::span<const std::uint8_t> samples =
-            doc_->GetSampleData(0) ? std::span<const std::uint8_t>(doc_->GetSampleData(0), doc_->GetSampleDataSize(0))
-                                   : std::span<const std::uint8_t>();
-        const auto report = [this, job] {
-            const std::string text = job->GetErrorMessage();
-            if (!text.empty() && messages_)
-                messages_->Show(text);
-        };
-        if (job->IsSaveToMetaFile()) {
-            if (!job->SaveMetaFiles(nullptr, info, doc_->Header(0), samples, 2))
-                report();
-            return false;
-        }
-        QPainter painter;
-        if (!painter.begin(&printer))
-            return false;
-        bool printed = false;
-        if (job->BeginPrinting(&painter, info, doc_->Header(0), 2)) {
-            for (int page = info.minPage; page <= info.maxPage; ++page) {
-                info.currentPage = page;
-                job->PrepareDC(&painter, info);
-                if (!job->PrintGraph(&painter, info, samples, nullptr)) {
-                    report();
-                    break;
-                }
-                printed = true;
-                if (page < info.maxPage)
-                    printer.newPage();
-            }
-        } else {
-            report();
-        }
-        job->EndPrinting(&painter, info);
-        painter.end();
-        return printed;
-    }
+    IDetailPrintJob* job = host_ ? host_->GetDetailPrintJob() : nullptr;
+    return CDetailPrintRun({.job = job, .view = &printSource_, .kind = PrintJobXy, .messages = messages_});
+}
+
+bool CXyView::PrintTo(QPrinter& printer)
+{
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
@@ -554,11 +516,24 @@ void CXyView::OnFilePrint(bool detail)
     QPrinter ownPrinter(QPrinter::HighResolution);
     QPrinter* appPrinter = host_ ? host_->GetAppPrinter() : nullptr;
     QPrinter& printer = appPrinter ? *appPrinter : ownPrinter;
+    if (detail) {
+        if (!doc_)
+            return;
+        // No time cursors: the selection is the whole range. Metafiles of very many points would take too
+        // long and grow too large, so they are offered only below a bound.
+        DetailPrintDialogArgs args;
+        args.waveView = false;
+        int shown = 0;
+        for (int p = 0; p < GetPairCount(); ++p)
+            shown += IsPairShown(p) ? 1 : 0;
+        const std::int64_t samples = state_.rangeLast - state_.rangeFirst + 1;
+        args.metaFilesAllowed = static_cast<std::int64_t>(shown) * samples <= kMetaFilePointLimit;
+        args.proposedName = std::filesystem::path(doc_->GetPathName()).stem().string();
+        DetailRun().RunPrintCommand(printer, args, this);
+        return;
+    }
     QPrintDialog dialog(&printer, this);
-    QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintShowPageSize;
-    if (detail)
-        options |= QAbstractPrintDialog::PrintPageRange;
-    dialog.setOptions(options);
+    dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize);
     if (runDialog ? !runDialog(dialog) : dialog.exec() != QDialog::Accepted)
         return;
     PrintTo(printer);
@@ -570,13 +545,20 @@ void CXyView::OnFilePrintPreview(bool detail)
     previewing_ = true;
     QPrinter ownPrinter(QPrinter::HighResolution);
     QPrinter* appPrinter = host_ ? host_->GetAppPrinter() : nullptr;
-    QPrintPreviewDialog dialog(appPrinter ? appPrinter : &ownPrinter, this);
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { PrintTo(*p, true); });
-    dialog.exec();
-    if (detailPrint_)
-        if (IDetailPrintJob* job = host_ ? host_->GetDetailPrintJob() : nullptr)
-            job->RefreshDetailPrintSettings();
+    QPrinter& printer = appPrinter ? *appPrinter : ownPrinter;
+    bool print = false;
+    if (detail) {
+        CDetailPrintRun run = DetailRun();
+        print = run.Preview(printer, this);
+        run.EndPreview();
+    } else {
+        QPrintPreviewDialog dialog(&printer, this);
+        connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { PrintTo(*p); });
+        dialog.exec();
+    }
     previewing_ = false;
+    if (print)
+        OnFilePrint(true);
 }
 
 }  // namespace quon
