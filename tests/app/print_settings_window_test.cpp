@@ -339,5 +339,36 @@ TEST_F(PrintSettingsWindow, XyWindowOpensTheWindowInXyMode)
     EXPECT_EQ(window->Mode(), 2);
 }
 
+TEST_F(PrintSettingsWindow, XyWindowScreenPrintHasTheScreenPrintDialogAndAOnePagePreview)
+{
+    WatchModals();
+    QTest::keyClick(frame, Qt::Key_X, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return frame->MenuBarKind() == FrameXy; }));
+    QString dialogClass;
+    onModal = [&dialogClass](QWidget* modal) {
+        dialogClass = modal->metaObject()->className();
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+    };
+    ASSERT_TRUE(Pick("&File/&Screen Print/&Print..."));
+    EXPECT_EQ(dialogClass, "quon::CWavePrintDlg");
+
+    int pages = -1;
+    bool blank = true;
+    onModal = [&pages, &blank](QWidget* modal) {
+        auto* preview = qobject_cast<CPrintPreviewWnd*>(modal);
+        ASSERT_TRUE(preview) << modal->metaObject()->className();
+        pages = preview->PageCount();
+        const QImage& page = preview->PageImage();
+        for (int y = 0; y < page.height() && blank; y += 2)
+            for (int x = 0; x < page.width() && blank; x += 2)
+                blank = page.pixel(x, y) == qRgb(255, 255, 255);
+        preview->reject();
+    };
+    ASSERT_TRUE(Pick("&File/&Screen Print/Pre&view"));
+    EXPECT_EQ(pages, 1);
+    EXPECT_FALSE(blank);
+}
+
 }  // namespace
 }  // namespace quon::test

@@ -254,18 +254,12 @@ void CWaveView::OnFilePrintPreview(bool detail)
         info.preview = true;
         OnPreparePrinting(printer, info);
         OnBeginPrinting(nullptr, info);
-        const double scale = static_cast<double>(CPrintPreviewWnd::kPreviewDpi) / std::max(1, printer.resolution());
         const QRect sheet = info.pageRect;
-        const auto render = [this, &info, &printer, scale, sheet](QImage& image, int page) {
-            image = CPrintPreviewWnd::BlankPage(printer);
-            // The screen image's fonts are sized by the device they are drawn on.
-            const int dotsPerMetre = qRound(CPrintPreviewWnd::kPreviewDpi / 0.0254);
-            image.setDotsPerMeterX(dotsPerMetre);
-            image.setDotsPerMeterY(dotsPerMetre);
+        const auto render = [this, &info, &printer, sheet](QImage& image, int page) {
+            image = CPrintPreviewWnd::BlankPage(printer, true);
             QPainter painter(&image);
             info.currentPage = page;
-            info.pageRect = QRect(qRound(sheet.x() * scale), qRound(sheet.y() * scale), qRound(sheet.width() * scale),
-                                  qRound(sheet.height() * scale));
+            info.pageRect = CPrintPreviewWnd::ToPreview(sheet, printer);
             return OnPrint(&painter, info);
         };
         CPrintPreviewWnd window(1, render, this);
