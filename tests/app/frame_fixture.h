@@ -10,6 +10,7 @@
 #include "views/core/xy_view_services.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -41,6 +42,16 @@ inline QAction* MenuBarItem(const QMenuBar* bar, const QString& path)
         }
     }
     return found;
+}
+
+// Whether every other pixel of every other row of a drawn page is white.
+inline bool IsBlankPage(const QImage& page)
+{
+    for (int y = 0; y < page.height(); y += 2)
+        for (int x = 0; x < page.width(); x += 2)
+            if (page.pixel(x, y) != qRgb(255, 255, 255))
+                return false;
+    return true;
 }
 
 // Picks the item as a user does; false when it is missing or disabled.

@@ -359,10 +359,7 @@ TEST_F(PrintSettingsWindow, XyWindowScreenPrintHasTheScreenPrintDialogAndAOnePag
         auto* preview = qobject_cast<CPrintPreviewWnd*>(modal);
         ASSERT_TRUE(preview) << modal->metaObject()->className();
         pages = preview->PageCount();
-        const QImage& page = preview->PageImage();
-        for (int y = 0; y < page.height() && blank; y += 2)
-            for (int x = 0; x < page.width() && blank; x += 2)
-                blank = page.pixel(x, y) == qRgb(255, 255, 255);
+        blank = IsBlankPage(preview->PageImage());
         preview->reject();
     };
     ASSERT_TRUE(Pick("&File/&Screen Print/Pre&view"));
