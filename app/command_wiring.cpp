@@ -2,6 +2,7 @@
 
 #include "print/prt_graph.h"
 
+#include "app/logging_print_wiring.h"
 #include "app/main_frame.h"
 #include "app/quon_app.h"
 #include "common/file_path.h"
@@ -299,6 +300,7 @@ void ConnectAppCommands(CQuonApp& app, CMainFrame& frame)
             [state] { return state().enabled; }, checked);
     }
     ConnectXyDialogCommands(frame, activeWaveView, activeXyView);
+    ConnectLoggingPrintCommands(app, frame);
     frame.closeDocumentFrames = [&app](QMdiSubWindow* child) {
         if (auto* docFrame = dynamic_cast<IDocumentFrame*>(child))
             app.CloseDocumentFrames(docFrame->GetDocument());

@@ -144,10 +144,8 @@ bool CDetailPrintRun::Preview(QPrinter& printer, QWidget* parent, const std::fun
     // Each page is drawn when it is shown, into an image of the printer's page at a screen resolution,
     // measured on the printer so that it shows what the printer will print.
     const auto render = [this, &info, &printer](QImage& image, int page) {
-        image = CPrintPreviewWnd::BlankPage(printer);
-        QPainter painter(&image);
-        const double scale = static_cast<double>(CPrintPreviewWnd::kPreviewDpi) / std::max(1, printer.resolution());
-        painter.scale(scale, scale);
+        QPainter painter;
+        BeginPreviewPage(image, painter, printer);
         info.currentPage = page;
         info.preview = true;
         PrepareDC(&painter, info);

@@ -60,6 +60,13 @@ CPrintJobOutput::~CPrintJobOutput()
     }
 }
 
+std::string CPrintJobOutput::FailureText() const
+{
+    constexpr int kIdsFailedToSave = 20120;
+    constexpr int kIdsPrinterRefused = 28090;
+    return LoadString(m_target.isEmpty() ? kIdsPrinterRefused : kIdsFailedToSave);
+}
+
 bool CPrintJobOutput::HandOver()
 {
     if (m_temporary.isEmpty())
@@ -110,8 +117,11 @@ bool RunPrintJob(QPrinter& printer, QWidget* parent, int firstPage, int lastPage
 {
     constexpr int kIdsPrintInterrupted = 28017;
     CPrintJobOutput output(printer);
-    if (!output.IsReady())
+    if (!output.IsReady()) {
+        if (messages)
+            messages->Show(output.FailureText());
         return false;
+    }
     CPrintProgressDlg progress;
     progress.Create(parent);
     if (setCancelQuery)
@@ -131,7 +141,13 @@ bool RunPrintJob(QPrinter& printer, QWidget* parent, int firstPage, int lastPage
     if (setCancelQuery)
         setCancelQuery({});
     progress.DestroyWindow();
-    return printed > 0 && output.HandOver();
+    if (printed <= 0)
+        return false;
+    if (output.HandOver())
+        return true;
+    if (messages)
+        messages->Show(output.FailureText());
+    return false;
 }
 
 }  // namespace quon

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPageLayout>
+#include <QPainter>
 #include <QPixmap>
 #include <QPrinter>
 #include <QPushButton>
@@ -31,6 +32,14 @@ QRect CPrintPreviewWnd::ToPreview(const QRect& r, const QPrinter& printer)
 {
     const double scale = static_cast<double>(kPreviewDpi) / std::max(1, printer.resolution());
     return {qRound(r.x() * scale), qRound(r.y() * scale), qRound(r.width() * scale), qRound(r.height() * scale)};
+}
+
+void BeginPreviewPage(QImage& image, QPainter& painter, const QPrinter& printer)
+{
+    image = CPrintPreviewWnd::BlankPage(printer);
+    painter.begin(&image);
+    const double scale = static_cast<double>(CPrintPreviewWnd::kPreviewDpi) / std::max(1, printer.resolution());
+    painter.scale(scale, scale);
 }
 
 CPrintPreviewWnd::CPrintPreviewWnd(int pageCount, RenderPage render, QWidget* parent)

@@ -7,11 +7,16 @@
 #include <functional>
 
 class QLabel;
+class QPainter;
 class QPrinter;
 class QPushButton;
 class QScrollArea;
 
 namespace quon {
+
+// Begins `painter` on a new white image of `printer`'s whole page at the preview's resolution, scaled so
+// that what is drawn in the printer's device pixels lands where the printer puts it.
+void BeginPreviewPage(QImage& image, QPainter& painter, const QPrinter& printer);
 
 class CPrintPreviewWnd : public QDialog {
     Q_OBJECT

@@ -3,6 +3,7 @@
 #include "platform/emf_paint_device.h"
 #include "print/detail_print_dlg.h"
 #include "print/detail_print_set_dlg.h"
+#include "print/logging_print.h"
 #include "print/painter_page_device.h"
 #include "print/print_abort_poller.h"
 #include "print/print_progress_dlg.h"
@@ -40,6 +41,7 @@ CPrtGraph::CPrtGraph(Profile& profile, IMessageSink& messages) : m_profile(profi
 CPrtGraph::~CPrtGraph()
 {
     delete m_detailSetDlg;
+    m_loggingPrint.reset();
     if (m_metaPainter && m_metaPainter->isActive())
         m_metaPainter->end();
 }
@@ -120,6 +122,13 @@ QPrinter& CPrtGraph::Printer()
     if (!m_printer)
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     return *m_printer;
+}
+
+CLoggingPrint& CPrtGraph::LoggingPrint()
+{
+    if (!m_loggingPrint)
+        m_loggingPrint = std::make_unique<CLoggingPrint>(m_core, [this]() -> QPrinter& { return Printer(); });
+    return *m_loggingPrint;
 }
 
 bool CPrtGraph::IsA3(const QPrinter* printer)
@@ -285,12 +294,8 @@ bool CPrtGraph::PrintGraph(QPainter* painter, DetailPrintInfo& info, std::span<c
         mainWindow->setWindowTitle(caption + QStringLiteral(" - ") + QString::fromStdString(LoadString(kIdsPressEsc)));
     }
     const bool drawn = m_core.DrawPage(info.currentPage);
-    if (!drawn && m_core.GetError() == PrintErrorNone) {
-        const int status = m_core.Drawer().GetStatus();
-        m_core.SetError(status == CGraphDraw::StatusResources ? PrintErrorMemory
-                        : status == CGraphDraw::StatusAborted ? PrintErrorAborted
-                                                              : PrintErrorNone);
-    }
+    if (!drawn)
+        m_core.SetErrorFromDrawer();
     m_core.SetAbortPoller(nullptr);
     m_core.DetachPage();
     if (mainWindow)

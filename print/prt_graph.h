@@ -21,6 +21,7 @@ namespace quon {
 
 class CDetailPrintDlg;
 class CDetailPrintSetDlg;
+class CLoggingPrint;
 class CEmfPaintDevice;
 class CPaintDeviceMeasure;
 
@@ -96,6 +97,9 @@ public:
     // and the reference of saved metafiles.
     QPrinter& Printer();
 
+    // The printing of logging windows and its settings window.
+    CLoggingPrint& LoggingPrint();
+
     // The metafile frame (1/100 mm) of the page being saved; empty when no metafile is open.
     QRect MetaFileFrameOfPage() const { return m_metaFrame; }
 
@@ -126,6 +130,7 @@ private:
     // Shown over the main window, whose end takes the window with it; made again when needed.
     CDetailPrintSetDlg* m_detailSetDlg = nullptr;
     bool m_initialized = false;
+    std::unique_ptr<CLoggingPrint> m_loggingPrint;
 };
 
 }  // namespace quon

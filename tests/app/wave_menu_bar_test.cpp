@@ -4,6 +4,7 @@
 #include "app/main_frame.h"
 #include "app/quon_app.h"
 #include "frame_fixture.h"
+#include "print_job_watch.h"
 #include "platform/tool_bar_ex.h"
 #include "print/core/prt_graph_core.h"
 #include "print/detail_print_dlg.h"
@@ -19,6 +20,7 @@
 #include "views/wave/wave_view.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QDialogButtonBox>
@@ -91,31 +93,7 @@ protected:
 
     CWaveView* ActiveView() const { return dynamic_cast<CWaveView*>(frame->GetActiveWaveView()); }
 
-    // Every modal window, as soon as it is up, goes to `onModal`, which closes it; one that comes without
-    // a handler fails the test and is closed.
-    void WatchModals()
-    {
-        modalPoll = std::make_unique<QTimer>();
-        modalPoll->setInterval(10);
-        QObject::connect(modalPoll.get(), &QTimer::timeout, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            // A job's progress window is part of the job, not a dialog to answer.
-            if (!modal || handlingModal || qobject_cast<ProgressWindow*>(modal))
-                return;
-            if (onModal) {
-                const auto handle = std::exchange(onModal, nullptr);
-                handlingModal = true;
-                handle(modal);
-                handlingModal = false;
-            }
-            if (QApplication::activeModalWidget() == modal) {
-                ADD_FAILURE() << "unexpected " << modal->metaObject()->className();
-                if (auto* dialog = qobject_cast<QDialog*>(modal))
-                    dialog->reject();
-            }
-        });
-        modalPoll->start();
-    }
+    void WatchModals() { modals.Start(); }
 
     QTemporaryDir dir;
     MemoryProfile profile;
@@ -126,9 +104,8 @@ protected:
     std::string recording;
     std::string fileAnswer;
     std::function<bool(QDialog&)> onDialog;
-    std::unique_ptr<QTimer> modalPoll;
-    std::function<void(QWidget*)> onModal;
-    bool handlingModal = false;
+    ModalWatcher modals;
+    std::function<void(QWidget*)>& onModal = modals.onModal;
 };
 
 // Every item of a menu and its submenus: "menu|id|text|key|state", state "on" for enabled, "off" for
@@ -515,15 +492,7 @@ protected:
         return pages;
     }
     // Once started, `watch` presses Cancel of the "Printing" window as soon as it shows page 2.
-    static void CancelOnPageTwo(QTimer& watch)
-    {
-        watch.setInterval(0);
-        QObject::connect(&watch, &QTimer::timeout, [] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* p = qobject_cast<CPrintProgressDlg*>(w); p && p->isVisible() && p->Text() == "Printing page 2")
-                    p->findChild<QPushButton*>("cancel")->click();
-        });
-    }
+    static void CancelOnPageTwo(QTimer& watch) { StopPrintingAt(watch, "Printing page 2", false); }
     // Accepts the detail print dialog as it comes.
     void AcceptPrintDialog()
     {
@@ -560,7 +529,7 @@ TEST_F(WaveDetailPrint, PreviewDrawsOnlyThePageItShows)
         preview->findChild<QPushButton*>("next")->click();
         const QImage& page = preview->PageImage();
         // The test picture of a preview page, beside the test program.
-        page.save("detail_preview.png");
+        page.save(QDir::temp().filePath(QStringLiteral("detail_preview.png")));
         for (int y = 0; y < page.height() && blank; y += 2)
             for (int x = 0; x < page.width() && blank; x += 2)
                 blank = page.pixel(x, y) == qRgb(255, 255, 255);
@@ -625,11 +594,7 @@ TEST_F(WaveDetailPrint, CtrlShiftPWritesEveryPageToThePdf)
 
 TEST_F(WaveDetailPrint, CancelDuringPageTwoLeavesTheOldFileAndSaysSo)
 {
-    {
-        QFile old(dir.filePath("wave.pdf"));
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("old");
-    }
+    WriteOldPdf(dir, "wave.pdf");
     QTimer watch;
     CancelOnPageTwo(watch);
     watch.start();
@@ -638,15 +603,46 @@ TEST_F(WaveDetailPrint, CancelDuringPageTwoLeavesTheOldFileAndSaysSo)
     ASSERT_TRUE(QTest::qWaitFor([this] { return !messages.texts.empty(); }));
     watch.stop();
     EXPECT_EQ(messages.texts, (std::vector<std::string>{"Print processing has been interrupted."}));
-    QFile old(dir.filePath("wave.pdf"));
-    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
-    EXPECT_EQ(old.readAll(), "old");
-    EXPECT_EQ(QDir(dir.path()).entryList({"*.pdf", ".quonprint*"}, QDir::Files | QDir::Hidden),
-              QStringList{"wave.pdf"});
+    ExpectOldPdfAlone(dir, "wave.pdf");
+}
+
+TEST_F(WaveDetailPrint, PrintedPagesNameEveryChannelAtItsMarkerAndInItsInformationLine)
+{
+    Recording6121 spec;
+    spec.channels = {0, 1};
+    for (int i = 0; i < 60; ++i)
+        spec.records.push_back({static_cast<std::int16_t>(i * 10 - 300), static_cast<std::int16_t>(300 - i * 10)});
+    spec.logic = {0};
+    const std::string path = Path("TWO.MEM");
+    ASSERT_TRUE(WriteFile(path, Make6121(spec).Build()));
+    ASSERT_TRUE(app->OpenDocumentFile(path));
+    ASSERT_TRUE(QTest::qWaitFor([this, &path] { return ActiveView() && ActiveView()->GetDocument() &&
+                                                       ActiveView()->GetDocument()->GetPathName() == path; }));
+    PrintSettings& s = *printEngine.Core().Store().GetPrintSettings();
+    s.chInfo = true;
+    s.analogChMarker = 1;
+    // The gauges name the channels too; without them every name on the page is a marker's or a line's.
+    s.gaugeAddition = 2;
+    AcceptPrintDialog();
+    PressCtrlShift(Qt::Key_P);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return QFile::exists(dir.filePath("wave.pdf")); }));
+    EXPECT_TRUE(messages.texts.empty());
+    QProcess text;
+    text.start("pdftotext", {"-f", "1", "-l", "1", dir.filePath("wave.pdf"), "-"});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    const QString page = QString::fromUtf8(text.readAllStandardOutput());
+    const CWaveHeadInfo& header = ActiveView()->GetDocument()->Header(0);
+    for (int ch : {0, 1}) {
+        const QString name = QString::fromStdString(header.GetAnalogChannelName(0, ch, 0));
+        ASSERT_FALSE(name.isEmpty());
+        EXPECT_GE(page.count(QRegularExpression("\\b" + QRegularExpression::escape(name) + "\\b")), 2)
+            << name.toStdString() << "\n" << page.toStdString();
+    }
 }
 
 // An "lp" of our own first on PATH for the life of the object: it logs its arguments, one line a call,
-// and keeps a copy of the file it was given, as "submitted-N.pdf" for call N.
+// and keeps a copy of the file it was given, as "submitted-N.pdf" for call N. While a file "refuse" lies
+// beside it, it fails as a printer that does not take the job would.
 class FakeLp {
 public:
     explicit FakeLp(const QTemporaryDir& dir) : m_dir(dir.path()), m_path(qgetenv("PATH"))
@@ -656,7 +652,8 @@ public:
             script.write(QString("#!/bin/sh\n"
                                  "echo \"$*\" >> '%1/lp.log'\n"
                                  "for last; do :; done\n"
-                                 "cp \"$last\" \"%1/submitted-$(wc -l < '%1/lp.log').pdf\"\n")
+                                 "cp \"$last\" \"%1/submitted-$(wc -l < '%1/lp.log').pdf\"\n"
+                                 "test ! -e '%1/refuse'\n")
                              .arg(m_dir)
                              .toUtf8());
             script.close();
@@ -673,6 +670,11 @@ public:
         return QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);
     }
     QString Submitted(int call) const { return QString("%1/submitted-%2.pdf").arg(m_dir).arg(call); }
+    void Refuse() const
+    {
+        QFile flag(m_dir + "/refuse");
+        flag.open(QIODevice::WriteOnly);
+    }
 
 private:
     QString m_dir;
@@ -680,7 +682,8 @@ private:
 };
 
 // A job for a printer is drawn into a temporary PDF that goes to "lp" only once every page was drawn: a
-// job cancelled on its second page never reaches the printer.
+// job cancelled on its second page never reaches the printer, and a printer that refuses the job is
+// reported, not taken for a printed job.
 TEST_F(WaveDetailPrint, APrinterGetsTheJobOnlyWhenEveryPageSucceeded)
 {
     const int pages = PreviewPages();
@@ -701,16 +704,20 @@ TEST_F(WaveDetailPrint, APrinterGetsTheJobOnlyWhenEveryPageSucceeded)
     const struct {
         const char* name;
         bool cancel;
+        bool refuse;
         bool printed;
         int calls;  // of "lp", so far
         std::vector<std::string> texts;
     } cases[] = {
-        {"cancelled on page 2", true, false, 0, {"Print processing has been interrupted."}},
-        {"every page", false, true, 1, {}},
+        {"cancelled on page 2", true, false, false, 0, {"Print processing has been interrupted."}},
+        {"every page", false, false, true, 1, {}},
+        {"printer refuses", false, true, false, 2, {"Failed to send the printout to the printer."}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         messages.texts.clear();
+        if (c.refuse)
+            lp.Refuse();
         QTimer watch;
         CancelOnPageTwo(watch);
         if (c.cancel)

@@ -96,6 +96,9 @@ TEST_F(XyDetailPrint, CtrlShiftPPrintsTheXyPageToAPdfChosenInTheDialog)
     for (const char* gauge : {"CH1:\\s+-5\\b", "CH1:\\s+5\\b", "CH2:\\s+-10\\b", "CH2:\\s+10\\b"})
         EXPECT_TRUE(text.contains(QRegularExpression(gauge))) << gauge << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains("1/1")) << text.toStdString();
+    // The pair's information lines and the stretch the pairs were composed from.
+    EXPECT_TRUE(text.contains(QRegularExpression("XY1\\s+X\\s+CH1"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression("Composite range 0s to \\S+"))) << text.toStdString();
 }
 
 TEST_F(XyDetailPrint, CtrlShiftVPreviewsTheOnePageAndItsPrintButtonOpensTheDialog)

@@ -18,6 +18,10 @@ std::int64_t WaveViewPrintSource::GetTimeCursor(int which) const { return view_.
 
 bool WaveViewPrintSource::IsCursorShown(int which) const { return view_.IsCursorShown(which); }
 
+std::int64_t WaveViewPrintSource::GetVoltCursor(int which) const { return view_.GetVoltCursor(which); }
+
+bool WaveViewPrintSource::IsVoltCursorShown(int which) const { return view_.IsVoltCursorShown(which); }
+
 void WaveViewPrintSource::GetTimeZoom(int& numerator, int& denominator) const
 {
     const StepRatio r = view_.State().time.Current();

@@ -18,6 +18,8 @@ public:
     std::int64_t GetDisplayEndIndex() const override;
     std::int64_t GetTimeCursor(int which) const override;
     bool IsCursorShown(int which) const override;
+    std::int64_t GetVoltCursor(int which) const override;
+    bool IsVoltCursorShown(int which) const override;
     void GetTimeZoom(int& numerator, int& denominator) const override;
     int GetTimeNotation() const override;
     int GetTimeType() const override;

@@ -19,6 +19,7 @@
 #include "views/core/tool_dlg_opener.h"
 #include "common/color_menu_colors.h"
 #include "views/core/capture_services.h"
+#include "views/wave/core/wave_gestures.h"
 #include "views/xy/xy_child_frame.h"
 
 #include <QLineEdit>
@@ -32,6 +33,8 @@ namespace quon {
 namespace {
 
 constexpr int kOpCursorA = 32826, kOpCursorB = 32827;
+constexpr int kOpComment = 32831, kOpArrowComment = 32834, kOpPlainComment = 32836;
+constexpr int kXGaugeResize = 33717, kYGaugeResize = 33718;
 constexpr int kModeVoltCmd = 33444, kModeTraceCmd = 33443, kModeHiddenCmd = 33442;
 constexpr int kCursorShowFirst = 33438, kCursorShowLast = 33441;
 constexpr int kCursorNormal = 33736, kCursorCustom = 33737;
@@ -71,9 +74,15 @@ constexpr unsigned kPairParts = kXyPartGraphs | kXyPartXGauges | kXyPartYGauges 
 
 bool In(int id, int first, int last) { return id >= first && id <= last; }
 
+int CommentKindOfCommand(int id)
+{
+    return id == kOpArrowComment ? kCommentModeArrow : id == kOpPlainComment ? kCommentModeOther : 0;
+}
+
 std::vector<int> MakeCommandIds()
 {
-    std::vector<int> ids = {kOpCursorA, kOpCursorB, kModeVoltCmd, kModeTraceCmd, kModeHiddenCmd, kCursorNormal,
+    std::vector<int> ids = {kOpCursorA, kOpCursorB, kOpComment, kOpArrowComment, kOpPlainComment, kXGaugeResize,
+                            kYGaugeResize, kCmdTitleResize, kCmdLegendResize, kModeVoltCmd, kModeTraceCmd, kModeHiddenCmd, kCursorNormal,
                             kCursorCustom, kCursorDot, kCursorSolid, kCursorColor, kZeroMarker, kJumpMarker,
                             kSearchMarker, kGridDot, kGridSolid, kBackground, kGridEmpColor, kGridAuxColor,
                             kGridDotColor, kSchemeBlack, kSchemeWhite, kAllDot, kAllLine, kShowAll, kHideAll,
@@ -111,9 +120,12 @@ const std::vector<int>& CXyView::XyCommandIds()
 
 bool CXyView::IsXyCheckedCommand(int id)
 {
+    if (std::find(XyCommandIds().begin(), XyCommandIds().end(), id) == XyCommandIds().end())
+        return IsCommentCommandChecked(id);
     const bool unchecked = id == kCursorColor || id == kBackground || id == kGridEmpColor || id == kGridAuxColor ||
                            id == kGridDotColor || id == kSchemeBlack || id == kSchemeWhite || id == kShowAll ||
-                           id == kHideAll || id == kXGaugeCounts || id == kYGaugeCounts || id == kGaugeUp ||
+                           id == kHideAll || id == kXGaugeResize || id == kYGaugeResize || id == kCmdTitleResize ||
+                           id == kCmdLegendResize || id == kXGaugeCounts || id == kYGaugeCounts || id == kGaugeUp ||
                            id == kGaugeDown || id == kGaugeTextColor || id == kGaugeFont || id == kGaugeVertFont ||
                            id == kCmdTitleEdit || id == kTitleProperty || id == kPairChSet || id == kPairColor ||
                            In(id, kSwatchFirst, kSwatchEtc) || id == kPairTop || id == kRefresh || id == kCopyName ||
@@ -161,6 +173,14 @@ bool CXyView::OnUpdateXyCommand(int id, CommandState& s) const
     if (id == kOpCursorA || id == kOpCursorB) {
         s.enabled = mode == kXyModeVolt;
         s.checked = s.enabled && state_.operationMode == id - kOpCursorA;
+    } else if (id == kOpComment || id == kOpArrowComment || id == kOpPlainComment) {
+        s.checked = state_.operationMode == kXyOperationComment && commentKind_ == CommentKindOfCommand(id);
+    } else if (id == kXGaugeResize || id == kYGaugeResize) {
+        s.enabled = (id == kYGaugeResize ? gy : gx).type != kXyGaugeNone;
+    } else if (id == kCmdTitleResize) {
+        s.enabled = settings_.title;
+    } else if (id == kCmdLegendResize) {
+        s.enabled = settings_.remark;
     } else if (id == kModeVoltCmd || id == kModeTraceCmd || id == kModeHiddenCmd) {
         s.checked = mode == (id == kModeVoltCmd ? 0 : id == kModeTraceCmd ? 1 : 2);
     } else if (In(id, kCursorShowFirst, kCursorShowLast)) {
@@ -254,7 +274,17 @@ bool CXyView::OnXyCommand(int id)
     };
     if (id == kOpCursorA || id == kOpCursorB) {
         const int op = id - kOpCursorA;
-        state_.operationMode = state_.operationMode == op ? kXyOperationNone : op;
+        SetOperationMode(state_.operationMode == op ? kXyOperationNone : op, 0);
+    } else if (id == kOpComment || id == kOpArrowComment || id == kOpPlainComment) {
+        // The same mode again turns it off, whichever comment kind it had.
+        SetOperationMode(state_.operationMode == kXyOperationComment ? kXyOperationNone : kXyOperationComment,
+                         CommentKindOfCommand(id));
+    } else if (id == kXGaugeResize || id == kYGaugeResize) {
+        ArmTracker(kXyTrackerGauge, id == kYGaugeResize);
+    } else if (id == kCmdTitleResize) {
+        ArmTracker(kXyTrackerTitle);
+    } else if (id == kCmdLegendResize) {
+        ArmTracker(kXyTrackerRemark);
     } else if (id == kModeVoltCmd || id == kModeTraceCmd || id == kModeHiddenCmd) {
         const int mode = id == kModeVoltCmd ? 0 : id == kModeTraceCmd ? 1 : 2;
         if (mode == GetCursorMode())

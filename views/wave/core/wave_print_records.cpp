@@ -30,6 +30,7 @@ PrintChannelDisplay ToPrint(const CChDispInfo& r)
     d.logicBit = r.logicBit;
     d.drawOrderKey = r.drawOrderKey;
     d.inverted = r.invert != 0;
+    d.variable = r.variable != 0;
     std::copy(r.divGraph.begin(), r.divGraph.end(), d.divGraph.begin());
     std::copy(r.logicDivPosition.begin(), r.logicDivPosition.end(), d.divPosition.begin());
     return d;
