@@ -5,7 +5,6 @@
 #include "print/core/print_view_source.h"
 #include "print/print_job_output.h"
 #include "print/print_preview_wnd.h"
-#include "print/print_progress_dlg.h"
 #include "resources/string_table.h"
 
 #include <QImage>
@@ -17,8 +16,6 @@
 
 namespace quon {
 namespace {
-
-constexpr int kIdsPrintInterrupted = 28017;
 
 }  // namespace
 
@@ -112,16 +109,7 @@ bool CDetailPrintRun::PrintPages(QPrinter& printer, QWidget* parent)
     // The printer takes its orientation before its first page begins.
     info.currentPage = info.minPage;
     PrepareDC(nullptr, info);
-    CPrintJobOutput output(printer);
-    if (!output.IsReady()) {
-        if (m_source.messages)
-            m_source.messages->Show(output.FailureText());
-        return false;
-    }
-    CPrintProgressDlg progress;
-    progress.Create(parent);
     IDetailPrintJob& job = *m_source.job;
-    job.SetCancelQuery([&progress] { return progress.FetchCancel(); });
     // The pages the dialog asked for, within those the job has.
     int first = info.minPage;
     int lastAsked = 0xFFFF;
@@ -135,29 +123,14 @@ bool CDetailPrintRun::PrintPages(QPrinter& printer, QWidget* parent)
         last = std::min(info.maxPage, lastAsked);
         return info.maxPage >= info.minPage;
     };
-    steps.onPage = [&progress](int page) { progress.SetPage(page); };
-    steps.page = [this, &info, &progress](QPainter& painter, int page) {
-        // Cancel between two pages stops the job as Cancel within a page does.
-        if (progress.FetchCancel()) {
-            if (m_source.messages)
-                m_source.messages->Show(LoadString(kIdsPrintInterrupted));
-            return false;
-        }
+    steps.page = [this, &info](QPainter& painter, int page) {
         info.currentPage = page;
         PrepareDC(&painter, info);
         return PrintPage(&painter, info);
     };
     steps.end = [this, &info](QPainter& painter) { End(&painter, info); };
-    const int printed = RunPrintLoop(printer, first, info.maxPage, steps);
-    job.SetCancelQuery({});
-    progress.DestroyWindow();
-    if (printed <= 0)
-        return false;
-    if (output.HandOver())
-        return true;
-    if (m_source.messages)
-        m_source.messages->Show(output.FailureText());
-    return false;
+    return RunPrintJob(printer, parent, first, info.maxPage, std::move(steps), m_source.messages,
+                       [&job](std::function<bool()> cancelled) { job.SetCancelQuery(std::move(cancelled)); });
 }
 
 bool CDetailPrintRun::Preview(QPrinter& printer, QWidget* parent, const std::function<void(CPrintPreviewWnd&)>& onWindow)

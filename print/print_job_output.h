@@ -10,8 +10,11 @@
 
 class QPainter;
 class QPrinter;
+class QWidget;
 
 namespace quon {
+
+class IMessageSink;
 
 class CPrintJobOutput {
 public:
@@ -55,5 +58,13 @@ struct PrintLoopSteps {
 // Runs the loop into `output`; the number of pages printed, or -1 when a page failed (nothing is handed
 // on then).
 int RunPrintLoop(QPrinter& printer, int firstPage, int lastPage, const PrintLoopSteps& steps);
+
+// A whole job as the user runs it: the loop into a temporary file behind a "Printing" window with Cancel
+// over `parent`, handed on only when every page succeeded. Cancel between two pages stops the job with
+// "Print processing has been interrupted.", and a file or printer that fails says why through `messages`.
+// `setCancelQuery` gets the window's cancel query for the drawing of a page to poll, and an empty one at
+// the end. True when pages were printed and handed on.
+bool RunPrintJob(QPrinter& printer, QWidget* parent, int firstPage, int lastPage, PrintLoopSteps steps,
+                 IMessageSink* messages, const std::function<void(std::function<bool()>)>& setCancelQuery = {});
 
 }  // namespace quon

@@ -12,13 +12,17 @@
 #include "print/print_preview_wnd.h"
 #include "print/print_progress_dlg.h"
 #include "print/prt_graph.h"
+#include "print/wave_page_setup_dlg.h"
+#include "print/wave_print_dlg.h"
 #include "tests/support/emf_reader.h"
 #include "views/wave/wave_capture_dlg.h"
 #include "views/wave/wave_child_frame.h"
 #include "views/wave/wave_view.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QDialogButtonBox>
 #include <QRegularExpression>
 #include <QFile>
@@ -84,37 +88,8 @@ protected:
         return {"&File", "&Edit", "&View", "&Settings", "&Tool", "&Window", "&Help"};
     }
 
-    // The item at "Menu/Item" or "Menu/Submenu/Item" of the menu bar shown now, its menus prepared as
-    // opening them prepares them; null when there is none.
-    QAction* Item(const QString& path)
-    {
-        const QStringList parts = path.split(QLatin1Char('/'));
-        QList<QAction*> items = frame->menuBar()->actions();
-        QAction* found = nullptr;
-        for (const QString& part : parts) {
-            found = nullptr;
-            for (QAction* a : items)
-                if (a->text() == part)
-                    found = a;
-            if (!found)
-                return nullptr;
-            if (QMenu* menu = found->menu()) {
-                emit menu->aboutToShow();
-                items = menu->actions();
-            }
-        }
-        return found;
-    }
-
-    // Picks the item as a user does; false when it is missing or disabled.
-    bool Pick(const QString& path)
-    {
-        QAction* item = Item(path);
-        if (!item || !item->isEnabled())
-            return false;
-        item->trigger();
-        return true;
-    }
+    QAction* Item(const QString& path) { return MenuBarItem(frame->menuBar(), path); }
+    bool Pick(const QString& path) { return PickMenuBarItem(frame->menuBar(), path); }
 
     CWaveView* ActiveView() const { return dynamic_cast<CWaveView*>(frame->GetActiveWaveView()); }
 
@@ -184,7 +159,7 @@ TEST_F(WaveMenuBar, EveryItemHasItsIdTextKeyAndState)
         "&File/&Screen Print|33498|Page &Settings...||on",
         "&File/Waveform &Detail Print|33409|&Print...|Ctrl+Shift+P|on",
         "&File/Waveform &Detail Print|33410|Pre&view|Ctrl+Shift+V|on",
-        "&File/Waveform &Detail Print|33448|Page &Settings...||off",
+        "&File/Waveform &Detail Print|33448|Page &Settings...||on",
         "&File|57606|P&rinter Settings...||on",
         "&File|-",
         recent,
@@ -334,35 +309,47 @@ TEST_F(WaveMenuBar, CaptureSettingsThenCaptureWritesABitmapFile)
 TEST_F(WaveMenuBar, ScreenPrintItemsReachTheDialogsAndTheView)
 {
     WatchModals();
-    // Page set-up: a "Margin" of 10 mm on every side is what the dialog's printer shows.
+    // Page settings: the margins shown in mm and kept in hundredths of a millimetre (the profile's "Margin"
+    // in whole mm), the output colours and "Ce&ntered".
     app->Settings().Margin = {10, 10, 10, 10};
-    QMarginsF shown;
-    onModal = [&shown](QWidget* modal) {
-        auto* dialog = qobject_cast<QPageSetupDialog*>(modal);
+    app->Settings().ColorType = 0;
+    app->Settings().PrintCenter = false;
+    double shownLeft = 0;
+    onModal = [&shownLeft](QWidget* modal) {
+        auto* dialog = qobject_cast<CWavePageSetupDlg*>(modal);
         ASSERT_TRUE(dialog) << modal->metaObject()->className();
-        shown = dialog->printer()->pageLayout().margins(QPageLayout::Millimeter);
-        dialog->reject();
+        EXPECT_EQ(dialog->windowTitle(), "Screen Print Settings");
+        EXPECT_GT(dialog->PaperList()->count(), 0);
+        auto* left = dialog->findChild<QDoubleSpinBox*>("marginLeft");
+        shownLeft = left->value();
+        left->setValue(12.34);
+        dialog->findChild<QRadioButton*>("gray")->click();
+        dialog->findChild<QCheckBox*>("centered")->click();
+        dialog->accept();
     };
     ASSERT_TRUE(Pick("&File/&Screen Print/Page &Settings..."));
-    EXPECT_NEAR(shown.left(), 10, 0.01);
-    EXPECT_NEAR(shown.top(), 10, 0.01);
-    EXPECT_NEAR(shown.right(), 10, 0.01);
-    EXPECT_NEAR(shown.bottom(), 10, 0.01);
-    EXPECT_EQ(app->Settings().Margin, (Rect{10, 10, 10, 10}));
+    EXPECT_DOUBLE_EQ(shownLeft, 10.0);
+    EXPECT_EQ(app->Settings().Margin, (Rect{12, 10, 10, 10}));
+    EXPECT_EQ(app->Settings().ColorType, 1);
+    EXPECT_TRUE(app->Settings().PrintCenter);
 
-    // Print...: the print dialog, for a screen print even after a detail print was chosen.
+    // Print...: the screen print dialog without a page range, even after a detail print was chosen.
     CWaveView* view = ActiveView();
     ASSERT_TRUE(view);
     view->SetDetailPrint(true);
     QString dialogClass;
-    const auto nameAndClose = [&dialogClass](QWidget* modal) {
+    bool pageRange = true;
+    const auto nameAndClose = [&dialogClass, &pageRange](QWidget* modal) {
         dialogClass = modal->metaObject()->className();
+        if (auto* print = qobject_cast<QPrintDialog*>(modal))
+            pageRange = print->testOption(QAbstractPrintDialog::PrintPageRange);
         if (auto* dialog = qobject_cast<QDialog*>(modal))
             dialog->reject();
     };
     onModal = nameAndClose;
     ASSERT_TRUE(Pick("&File/&Screen Print/&Print..."));
-    EXPECT_EQ(dialogClass, "QPrintDialog");
+    EXPECT_EQ(dialogClass, "quon::CWavePrintDlg");
+    EXPECT_FALSE(pageRange);
     EXPECT_FALSE(view->IsDetailPrint());
 
     // The keys: Ctrl+P is the same command; Ctrl+Shift+P is the detail print's, closed here unused.
@@ -376,22 +363,85 @@ TEST_F(WaveMenuBar, ScreenPrintItemsReachTheDialogsAndTheView)
     frame->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
     QTest::keyClick(frame, Qt::Key_P, Qt::ControlModifier);
-    EXPECT_TRUE(QTest::qWaitFor([&dialogClass] { return dialogClass == "QPrintDialog"; }));
+    EXPECT_TRUE(QTest::qWaitFor([&dialogClass] { return dialogClass == "quon::CWavePrintDlg"; }));
 
-    // Preview: the view's image on one page.
+    // Ctrl+V: the preview window with the view's image on one page.
     int pages = -1;
-    onModal = [&pages](QWidget* modal) {
-        auto* preview = qobject_cast<QPrintPreviewDialog*>(modal);
+    bool blank = true;
+    onModal = [&pages, &blank](QWidget* modal) {
+        auto* preview = qobject_cast<CPrintPreviewWnd*>(modal);
         ASSERT_TRUE(preview) << modal->metaObject()->className();
-        auto* widget = preview->findChild<QPrintPreviewWidget*>();
-        ASSERT_TRUE(widget);
-        ASSERT_TRUE(QTest::qWaitFor([widget] { return widget->pageCount() > 0; }));
-        pages = widget->pageCount();
+        pages = preview->PageCount();
+        blank = IsBlankPage(preview->PageImage());
         preview->reject();
     };
-    ASSERT_TRUE(Pick("&File/&Screen Print/Pre&view"));
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    QTest::keyClick(frame, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&pages] { return pages >= 0; }));
     EXPECT_EQ(pages, 1);
+    EXPECT_FALSE(blank);
     EXPECT_FALSE(view->IsPreviewing());
+    // The toolbar's SP button is the same command.
+    QAction* button = frame->Action(33411);
+    ASSERT_TRUE(button);
+    EXPECT_TRUE(frame->ToolBar()->actions().contains(button));
+    EXPECT_TRUE(button->isEnabled());
+}
+
+// Ctrl+P on a PDF printer: one page, drawn in the page settings' output colours.
+TEST_F(WaveMenuBar, ScreenPrintWritesOnePageInTheChosenOutputColours)
+{
+    WatchModals();
+    QPrinter& printer = printEngine.Printer();
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const auto printAndCountColoured = [this, &printer](const QString& name) {
+        printer.setOutputFileName(dir.filePath(name));
+        onModal = [](QWidget* modal) {
+            auto* dialog = qobject_cast<CWavePrintDlg*>(modal);
+            ASSERT_TRUE(dialog) << modal->metaObject()->className();
+            dialog->accept();
+        };
+        frame->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(frame));
+        QTest::keyClick(frame, Qt::Key_P, Qt::ControlModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(dir.filePath(name)); }));
+        QProcess info;
+        info.start("pdfinfo", {dir.filePath(name)});
+        EXPECT_TRUE(info.waitForFinished());
+        const QString out = QString::fromLatin1(info.readAllStandardOutput());
+        EXPECT_TRUE(out.contains(QRegularExpression("Pages:\\s+1\\n"))) << out.toStdString();
+        QProcess raster;
+        raster.start("pdftoppm", {"-r", "50", "-png", dir.filePath(name), dir.filePath(name + "-p")});
+        EXPECT_TRUE(raster.waitForFinished(60000));
+        const QImage page(dir.filePath(name + "-p-1.png"));
+        EXPECT_FALSE(page.isNull());
+        int coloured = 0, ink = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x) {
+                const QColor c = page.pixelColor(x, y);
+                coloured += std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 40;
+                ink += c != Qt::white;
+            }
+        EXPECT_GT(ink, 0);
+        return coloured;
+    };
+    app->Settings().ColorType = 0;
+    EXPECT_GT(printAndCountColoured("colour.pdf"), 0);
+
+    // Black and white, chosen in the page settings, is what the next screen print uses.
+    onModal = [](QWidget* modal) {
+        auto* dialog = qobject_cast<CWavePageSetupDlg*>(modal);
+        ASSERT_TRUE(dialog) << modal->metaObject()->className();
+        dialog->findChild<QRadioButton*>("blackWhite")->click();
+        dialog->accept();
+    };
+    ASSERT_TRUE(Pick("&File/&Screen Print/Page &Settings..."));
+    EXPECT_EQ(app->Settings().ColorType, 2);
+    EXPECT_EQ(printAndCountColoured("mono.pdf"), 0);
+    EXPECT_TRUE(messages.texts.empty());
+    EXPECT_EQ(QDir(dir.path()).entryList({".quonprint*"}, QDir::Files | QDir::Hidden).size(), 0);
 }
 
 // A recording of several printed pages (layout 0, A4 landscape), opened as the active window.

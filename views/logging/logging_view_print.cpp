@@ -4,7 +4,6 @@
 
 #include "print/print_job_output.h"
 #include "print/print_preview_wnd.h"
-#include "print/print_progress_dlg.h"
 #include "resources/string_table.h"
 #include "views/logging/core/logging_cells.h"
 #include "views/logging/logging_child_frame.h"
@@ -18,7 +17,6 @@
 namespace quon {
 namespace {
 
-constexpr int kIdsPrintInterrupted = 28017;
 constexpr int kIdsDialogFailed = 28020;
 
 }  // namespace
@@ -93,34 +91,14 @@ void CLoggingView::FilePrint()
         print_->EndPrinting();
         return;
     }
-    CPrintJobOutput output(printer);
-    if (!output.IsReady()) {
-        if (IMessageSink* messages = frame_ ? frame_->Messages() : nullptr)
-            messages->Show(output.FailureText());
-        print_->EndPrinting();
-        return;
-    }
-    CPrintProgressDlg progress;
-    progress.Create(window());
     PrintLoopSteps steps;
-    steps.onPage = [&progress](int page) { progress.SetPage(page); };
-    steps.page = [this, &printer, &progress](QPainter& painter, int page) {
-        if (progress.FetchCancel()) {
-            if (IMessageSink* messages = frame_ ? frame_->Messages() : nullptr)
-                messages->Show(LoadString(kIdsPrintInterrupted));
-            return false;
-        }
+    steps.page = [this, &printer](QPainter& painter, int page) {
         if (print_->PrintLoggingPage(painter, printer, page, false))
             return true;
         ShowPrintError();
         return false;
     };
-    const int printed = RunPrintLoop(printer, first, last, steps);
-    progress.DestroyWindow();
-    if (printed > 0 && !output.HandOver()) {
-        if (IMessageSink* messages = frame_ ? frame_->Messages() : nullptr)
-            messages->Show(output.FailureText());
-    }
+    RunPrintJob(printer, window(), first, last, std::move(steps), frame_ ? frame_->Messages() : nullptr);
     print_->EndPrinting();
 }
 

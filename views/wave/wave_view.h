@@ -544,7 +544,7 @@ public:
     void OnEndPrintPreview();
     // One job on `printer`, without a dialog; false when it printed nothing.
     bool PrintTo(QPrinter& printer, bool preview = false);
-    // Told of the detail preview window before it is shown.
+    // Told of the preview window before it is shown.
     std::function<void(class CPrintPreviewWnd&)> onPreviewWindow;
     // The print and preview commands, with the printer dialog or the preview window.
     void OnFilePrint(bool detail);

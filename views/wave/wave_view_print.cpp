@@ -8,12 +8,12 @@
 
 #include "print/core/prt_graph_core.h"
 #include "print/detail_print_run.h"
+#include "print/print_job_output.h"
 #include "print/print_preview_wnd.h"
+#include "print/wave_print_dlg.h"
 
 #include <QFileInfo>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 
 namespace quon {
@@ -201,6 +201,8 @@ void CWaveView::OnFilePrint(bool detail)
     QPrinter ownPrinter(QPrinter::HighResolution);
     QPrinter* appPrinter = viewHost_ ? viewHost_->GetAppPrinter() : nullptr;
     QPrinter& printer = appPrinter ? *appPrinter : ownPrinter;
+    if (IDetailPrintJob* job = viewHost_ ? viewHost_->GetDetailPrintJob() : nullptr)
+        job->CloseDetailPrintSettings();
     if (detail) {
         if (!doc_)
             return;
@@ -213,11 +215,26 @@ void CWaveView::OnFilePrint(bool detail)
         DetailRun().RunPrintCommand(printer, args, this);
         return;
     }
-    QPrintDialog dialog(&printer, this);
-    dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize);
-    if (dialog.exec() != QDialog::Accepted)
+    CWavePrintDlg dialog(&printer, this);
+    if (runDialog ? !runDialog(dialog) : dialog.exec() != QDialog::Accepted)
         return;
-    PrintTo(printer);
+    // The screen image on one sheet, through the same job as a detail print: the margins are the screen
+    // print's own, measured from the sheet's edges.
+    printer.setFullPage(true);
+    PrintInfo info;
+    if (!OnPreparePrinting(printer, info))
+        return;
+    PrintLoopSteps steps;
+    steps.begin = [this, &info](QPainter& painter, int&) {
+        OnBeginPrinting(&painter, info);
+        return true;
+    };
+    steps.page = [this, &info](QPainter& painter, int page) {
+        info.currentPage = page;
+        return OnPrint(&painter, info);
+    };
+    steps.end = [this, &info](QPainter& painter) { OnEndPrinting(&painter, info); };
+    RunPrintJob(printer, this, 1, 1, std::move(steps), messages_);
 }
 
 void CWaveView::OnFilePrintPreview(bool detail)
@@ -227,17 +244,34 @@ void CWaveView::OnFilePrintPreview(bool detail)
     QPrinter ownPrinter(QPrinter::HighResolution);
     QPrinter* appPrinter = viewHost_ ? viewHost_->GetAppPrinter() : nullptr;
     QPrinter& printer = appPrinter ? *appPrinter : ownPrinter;
-    if (!detail) {
-        QPrintPreviewDialog dialog(&printer, this);
-        connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { PrintTo(*p, true); });
-        dialog.exec();
-        OnEndPrintPreview();
-        return;
+    bool print = false;
+    if (detail) {
+        print = DetailRun().Preview(printer, this, onPreviewWindow);
+    } else {
+        // The one sheet of a screen print, drawn at the preview's resolution as the printer would place it.
+        printer.setFullPage(true);
+        PrintInfo info;
+        info.preview = true;
+        OnPreparePrinting(printer, info);
+        OnBeginPrinting(nullptr, info);
+        const QRect sheet = info.pageRect;
+        const auto render = [this, &info, &printer, sheet](QImage& image, int page) {
+            image = CPrintPreviewWnd::BlankPage(printer, true);
+            QPainter painter(&image);
+            info.currentPage = page;
+            info.pageRect = CPrintPreviewWnd::ToPreview(sheet, printer);
+            return OnPrint(&painter, info);
+        };
+        CPrintPreviewWnd window(1, render, this);
+        if (onPreviewWindow)
+            onPreviewWindow(window);
+        window.exec();
+        print = window.PrintRequested();
+        OnEndPrinting(nullptr, info);
     }
-    const bool print = DetailRun().Preview(printer, this, onPreviewWindow);
     OnEndPrintPreview();
     if (print)
-        OnFilePrint(true);
+        OnFilePrint(detail);
 }
 
 }  // namespace quon

@@ -341,6 +341,8 @@ public:
     void OnFilePrintPreview(bool detail);
     // The screen picture on one page of `printer`, without a dialog; false when it printed nothing.
     bool PrintTo(QPrinter& printer);
+    // The screen image fitted into `sheet`, device pixels of a sheet of `printer`'s paper.
+    bool PrintScreenImage(QPainter& painter, const QPrinter& printer, const QRect& sheet);
     bool IsDetailPrint() const { return detailPrint_; }
     bool IsPreviewing() const { return previewing_; }
     // What a detail-print job started from this view reads of it.

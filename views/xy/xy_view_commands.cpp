@@ -12,6 +12,9 @@
 #include "print/core/prt_graph.h"
 #include "print/core/prt_graph_core.h"
 #include "print/detail_print_run.h"
+#include "print/print_job_output.h"
+#include "print/print_preview_wnd.h"
+#include "print/wave_print_dlg.h"
 #include "document/tool_dlg_services.h"
 #include "views/core/tool_dlg_opener.h"
 #include "common/color_menu_colors.h"
@@ -21,8 +24,6 @@
 
 #include <QLineEdit>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 
 #include <algorithm>
@@ -521,6 +522,13 @@ bool CXyView::PrintTo(QPrinter& printer)
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
+    const bool printed = PrintScreenImage(painter, printer, QRect(0, 0, printer.width(), printer.height()));
+    painter.end();
+    return printed;
+}
+
+bool CXyView::PrintScreenImage(QPainter& painter, const QPrinter& printer, const QRect& sheet)
+{
     const ScreenPrintSettings s = host_ ? host_->GetScreenPrintSettings() : ScreenPrintSettings{};
     SetPrintMargins(s.margin.left, s.margin.top, s.margin.right, s.margin.bottom, s.center);
     const int mode = printer.colorMode() == QPrinter::GrayScale ? kColorModeMono : s.colorType;
@@ -529,14 +537,13 @@ bool CXyView::PrintTo(QPrinter& printer)
     PrintPage page;
     page.horzSizeMm = printer.widthMM();
     page.vertSizeMm = printer.heightMM();
-    page.horzRes = printer.width();
-    page.vertRes = printer.height();
-    page.printable = QRect(0, 0, printer.width(), printer.height());
+    page.horzRes = sheet.width();
+    page.vertRes = sheet.height();
+    page.printable = sheet;
     const bool printed = CalcPrintArea(&painter, page);
     SetColorMode(kColorModeColor);
     SetPrintMargins(s.margin.left, s.margin.top, s.margin.right, s.margin.bottom, false);
     ApplyPens();
-    painter.end();
     return printed;
 }
 
@@ -546,6 +553,8 @@ void CXyView::OnFilePrint(bool detail)
     QPrinter ownPrinter(QPrinter::HighResolution);
     QPrinter* appPrinter = host_ ? host_->GetAppPrinter() : nullptr;
     QPrinter& printer = appPrinter ? *appPrinter : ownPrinter;
+    if (IDetailPrintJob* job = host_ ? host_->GetDetailPrintJob() : nullptr)
+        job->CloseDetailPrintSettings();
     if (detail) {
         if (!doc_)
             return;
@@ -562,11 +571,16 @@ void CXyView::OnFilePrint(bool detail)
         DetailRun().RunPrintCommand(printer, args, this);
         return;
     }
-    QPrintDialog dialog(&printer, this);
-    dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize);
+    CWavePrintDlg dialog(&printer, this);
     if (runDialog ? !runDialog(dialog) : dialog.exec() != QDialog::Accepted)
         return;
-    PrintTo(printer);
+    // The screen image on one sheet, through the same job as a detail print.
+    printer.setFullPage(true);
+    PrintLoopSteps steps;
+    steps.page = [this, &printer](QPainter& painter, int) {
+        return PrintScreenImage(painter, printer, QRect(0, 0, printer.width(), printer.height()));
+    };
+    RunPrintJob(printer, this, 1, 1, std::move(steps), messages_);
 }
 
 void CXyView::OnFilePrintPreview(bool detail)
@@ -582,13 +596,19 @@ void CXyView::OnFilePrintPreview(bool detail)
         print = run.Preview(printer, this);
         run.EndPreview();
     } else {
-        QPrintPreviewDialog dialog(&printer, this);
-        connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { PrintTo(*p); });
-        dialog.exec();
+        printer.setFullPage(true);
+        const QRect sheet = CPrintPreviewWnd::ToPreview(QRect(0, 0, printer.width(), printer.height()), printer);
+        CPrintPreviewWnd window(1, [this, &printer, sheet](QImage& image, int) {
+            image = CPrintPreviewWnd::BlankPage(printer, true);
+            QPainter painter(&image);
+            return PrintScreenImage(painter, printer, sheet);
+        }, this);
+        window.exec();
+        print = window.PrintRequested();
     }
     previewing_ = false;
     if (print)
-        OnFilePrint(true);
+        OnFilePrint(detail);
 }
 
 }  // namespace quon
