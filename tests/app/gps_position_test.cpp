@@ -66,7 +66,12 @@ protected:
 
 TEST_F(GpsPositionCommand, DoubleClickOnTheGpsPaneOpensTheMapOfTheFirstPosition)
 {
-    IOpenDocument* doc = app->OpenDocumentFile(Write("A0001.MEM", Make6121(Recording6121{.records = {{1, 2}}, .logic = {0}}).Build()));
+    IOpenDocument* doc = app->OpenDocumentFile(Write("A0001.MEM", [] {
+        Recording6121 spec;
+        spec.records = {{1, 2}};
+        spec.logic = {0};
+        return Make6121(spec).Build();
+    }()));
     ASSERT_NE(doc, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([this] { return frame->GetMdiArea()->activeSubWindow() != nullptr; }));
 

@@ -168,7 +168,12 @@ TEST_F(OpenRoutesTest, CtrlORefusesRecordingsOfOtherModels)
                  {"A0004.MEM", MakeVX6123({}).Build(), "VX6123"},
                  {"A0005.MEM", MakeChunkRecording(SampleChunkRecording()), "6119"},
                  {"A0006.MEM", MakeChunkRecording(chunked6120), "6120"},
-                 {"A0007.MEM", MakeVX6122({.data = Bytes(2, 0), .dataLength = 1}).Build(), "VX6122"}};
+                 {"A0007.MEM", [] {
+                     RecordingVX6122 spec;
+                     spec.data = Bytes(2, 0);
+                     spec.dataLength = 1;
+                     return MakeVX6122(spec).Build();
+                 }(), "VX6122"}};
     ASSERT_TRUE(QDir(m_dir.path()).mkdir("other"));
     m_profile.WriteString("Load", "WaveLoadFolder", Path("other"));
     ASSERT_TRUE(Start());

@@ -91,8 +91,9 @@ TEST(PrintedAnnotations, LabelsOfLayoutFiveStayInsideThePlotAndApart)
         EXPECT_LE(r.bottom, labels[i].plot.cy) << i;
         for (std::size_t j = i + 1; j < labels.size(); ++j) {
             const PlotRect& o = labels[j].label;
-            if (labels[i].block == labels[j].block)
+            if (labels[i].block == labels[j].block) {
                 EXPECT_FALSE(r.left < o.right && o.left < r.right && r.top < o.bottom && o.top < r.bottom) << i << " " << j;
+            }
         }
     }
 }

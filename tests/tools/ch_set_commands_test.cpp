@@ -292,7 +292,7 @@ TEST_F(ChSetCommandsTest, NumberFormatSwitchesOnlyVariableModeCells)
 
     // The window's own context menu (from the keyboard) offers the same two formats.
     dlg.show();
-    QContextMenuEvent keyboard(QContextMenuEvent::Keyboard, QPoint(-1, -1));
+    QContextMenuEvent keyboard(QContextMenuEvent::Keyboard, QPoint(-1, -1), QPoint(-1, -1));
     QApplication::sendEvent(&dlg, &keyboard);
     auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_TRUE(popup);

@@ -170,12 +170,14 @@ TEST_F(PageDrivers, HeaderTextFollowsPrtHeaderAndTheFrameWidth)
         const auto& t = device.texts[0];
         EXPECT_EQ(t.text.starts_with("Trigger: 2024-05-17 10:20:30"), r.trigger) << t.text;
         EXPECT_EQ(t.text.find("Pump test") != std::string::npos, r.title) << t.text;
-        if (r.prtHeader == 3)
+        if (r.prtHeader == 3) {
             EXPECT_EQ(t.text, "Pump test");
-        if (r.leftAligned)
+        }
+        if (r.leftAligned) {
             EXPECT_EQ(t.at.x, 1000);
-        else
+        } else {
             EXPECT_GT(t.at.x, 0);
+        }
         core.EndJob();
     }
 }

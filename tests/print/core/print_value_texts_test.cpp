@@ -52,8 +52,9 @@ TEST(PrintValueTexts, TrimmedAndExponentForms)
         {-0.000123456, "-0.000123456", "-1.2346E-04"},
     };
     for (const auto& r : rows) {
-        if (r.trimmed)
+        if (r.trimmed) {
             EXPECT_EQ(FormatTrimmed(r.value, '.'), r.trimmed) << r.value;
+        }
         EXPECT_EQ(FormatExpValue(r.value, '.'), r.exponent) << r.value;
     }
     EXPECT_EQ(FormatTrimmed(2.5, ','), "2,5");

@@ -177,7 +177,7 @@ class HistoryTest : public ::testing::Test {
 protected:
     static std::string Key(int n)
     {
-        char digits[8];
+        char digits[16];
         std::snprintf(digits, sizeof digits, "%02d", n);
         return std::string("Eu") + digits;
     }

@@ -52,6 +52,8 @@ bool IsLoggingPulseListed(const CWaveHeadInfo& head, int channel)
 
 bool IsLoggingLogicListed(const CWaveHeadInfo& head, int logicChannel)
 {
+    if (logicChannel < 0)
+        return false;
     const LogicUnitInfo* unit = head.Logic(logicChannel / 4);
     return unit && unit->Saved && unit->LogicCh[static_cast<std::size_t>(logicChannel % 4)].DisplayOn;
 }

@@ -37,8 +37,9 @@ TEST(LoggingRowsTest, ThinningIntervalsAndLabelsPerClass)
         SCOPED_TRACE(c.samplesPerDiv);
         const int cls = SamplesPerDivClass(c.samplesPerDiv);
         for (int k = 0; k < kThinOutEntries; ++k) {
-            if (k < 6)
+            if (k < 6) {
                 EXPECT_EQ(ThinOutInterval(cls, k), c.intervals[static_cast<std::size_t>(k)]) << k;
+            }
             EXPECT_EQ(GetThinOutLabel(cls, k, false), c.toolbar[static_cast<std::size_t>(k)]);
             EXPECT_EQ(GetThinOutLabel(cls, k, true), c.menu[static_cast<std::size_t>(k)]);
         }
