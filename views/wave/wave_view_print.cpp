@@ -86,6 +86,14 @@ std::span<const std::uint8_t> SamplesOf(const CQuonDoc* doc)
     return {doc->GetSampleData(0), doc->GetSampleDataSize(0)};
 }
 
+// The envelope of the printed samples, once it is ready; taken again for each page, so that a long job
+// picks it up when its build ends.
+std::shared_ptr<const CWaveEnvelope> EnvelopeOf(const CQuonDoc* doc)
+{
+    const CEnvelopeStore* store = doc ? doc->EnvelopeStore(0) : nullptr;
+    return store ? store->Ready() : nullptr;
+}
+
 }  // namespace
 
 bool CWaveView::OnPreparePrinting(QPrinter& printer, PrintInfo& info)
@@ -109,6 +117,7 @@ bool CWaveView::OnPreparePrinting(QPrinter& printer, PrintInfo& info)
     info.detail.minPage = info.minPage;
     info.detail.maxPage = info.maxPage;
     info.detail.preview = info.preview;
+    info.detail.envelope = EnvelopeOf(doc_);
     if (!job->IsSaveToMetaFile())
         return true;
     // Saving the pages as metafiles replaces the print job. The printer serves only as the metafiles'
@@ -159,6 +168,7 @@ bool CWaveView::OnPrint(QPainter* painter, PrintInfo& info)
         IDetailPrintJob* job = viewHost_ ? viewHost_->GetDetailPrintJob() : nullptr;
         if (!job)
             return false;
+        info.detail.envelope = EnvelopeOf(doc_);
         if (!job->PrintGraph(painter, info.detail, SamplesOf(doc_), nullptr)) {
             const std::string text = job->GetErrorMessage();
             if (!text.empty() && messages_)
