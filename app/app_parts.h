@@ -5,6 +5,7 @@
 #include "common/profile.h"
 #include "document/tool_dlg_services.h"
 #include "print/core/prt_graph.h"
+#include "print/core/screen_page_setup.h"
 #include "views/core/child_frame.h"
 
 #include <array>
@@ -83,13 +84,6 @@ public:
 };
 
 using DocTemplates = std::array<std::unique_ptr<IDocTemplate>, 4>;
-
-// The screen-print page setup: margins in hundredths of a millimetre, the colour choice, centring.
-struct PageSetupData {
-    int marginLeft = 0, marginTop = 0, marginRight = 0, marginBottom = 0;
-    int colorType = 1;
-    bool center = false;
-};
 
 // The first GPS position of a recording as its texts: fix ("1" for a valid fix), latitude, longitude.
 struct GpsPositionTexts {

@@ -3,6 +3,7 @@
 #include "app/main_frame.h"
 #include "app/quon_app.h"
 #include "common/file_path.h"
+#include "print/prt_graph.h"
 #include "views/logging/logging_list_ctrl.h"
 #include "views/logging/logging_view.h"
 
@@ -32,6 +33,8 @@ CAppLoggingChildFrame::CAppLoggingChildFrame(CQuonApp& app, std::shared_ptr<IOpe
             [&app](int id) { QMetaObject::invokeMethod(QCoreApplication::instance(), [&app, id] { app.RouteCommand(id); }, Qt::QueuedConnection); });
     const CImageList& icons = app.GetImageList(0);
     View()->List()->SetIcons(icons.icons);
+    if (auto* engine = dynamic_cast<CPrtGraph*>(&app.PrintEngine()))
+        View()->SetLoggingPrint(&engine->LoggingPrint());
 }
 
 CAppXyChildFrame::CAppXyChildFrame(CQuonApp& app, std::shared_ptr<IOpenDocument> document)

@@ -2,6 +2,7 @@
 
 #include "print/prt_graph.h"
 
+#include "app/logging_print_wiring.h"
 #include "app/main_frame.h"
 #include "app/quon_app.h"
 #include "common/file_path.h"
@@ -187,8 +188,41 @@ void ConnectAppCommands(CQuonApp& app, CMainFrame& frame)
             [activeWaveView, activeXyView] { return activeWaveView() != nullptr || activeXyView() != nullptr; });
     // Detail print and its preview of the active time-axis pane or XY window, and "&Meta files..." asking
     // with the application's metafile dialog.
-    if (auto* engine = dynamic_cast<CPrtGraph*>(&app.PrintEngine()))
+    if (auto* engine = dynamic_cast<CPrtGraph*>(&app.PrintEngine())) {
         engine->SetAskMetaFileName([&app](const std::string& proposed) { return app.AskEmfFileName(proposed, false); });
+        // The detail print settings window prints, previews and sets up the printer through the main
+        // window's own commands, and reads the cursors and channels of the active window.
+        CPrtGraph::SettingsHost host;
+        host.runCommand = [&frame](int id) { frame.OnCommand(id); };
+        host.waveCursors = [activeWaveView](bool& aShown, bool& bShown, long long& a, long long& b) {
+            const CWaveView* view = activeWaveView();
+            if (!view)
+                return false;
+            const IPrintViewSource& source = view->PrintSource();
+            aShown = source.IsCursorShown(0);
+            bShown = source.IsCursorShown(1);
+            a = source.GetTimeCursor(0) - source.GetDisplayFirst();
+            b = source.GetTimeCursor(1) - source.GetDisplayFirst();
+            return true;
+        };
+        host.analogChannels = [activeWaveView, activeXyView] {
+            std::vector<std::pair<int, std::string>> channels;
+            const CXyView* xy = activeXyView();
+            const CQuonDoc* doc = xy ? xy->GetDocument() : activeWaveView() ? activeWaveView()->GetDocument() : nullptr;
+            if (!doc)
+                return channels;
+            const CWaveHeadInfo& header = doc->Header(0);
+            for (int ch = 0; ch < kPrintAnalogChCount; ++ch)
+                if (header.IsAnalogChannelSaved(ch))
+                    channels.emplace_back(ch, header.GetAnalogChannelName(0, ch, 0));
+            return channels;
+        };
+        host.showToolWindows = [&frame] {
+            if (frame.IsToolDlgsHidden())
+                frame.ShowToolDlgs();
+        };
+        engine->SetSettingsHost(std::move(host));
+    }
     for (const int id : {kCmdDetailPrint, kCmdDetailPrintPreview})
         frame.SetCommandHandler(
             id,
@@ -266,6 +300,7 @@ void ConnectAppCommands(CQuonApp& app, CMainFrame& frame)
             [state] { return state().enabled; }, checked);
     }
     ConnectXyDialogCommands(frame, activeWaveView, activeXyView);
+    ConnectLoggingPrintCommands(app, frame);
     frame.closeDocumentFrames = [&app](QMdiSubWindow* child) {
         if (auto* docFrame = dynamic_cast<IDocumentFrame*>(child))
             app.CloseDocumentFrames(docFrame->GetDocument());

@@ -1,5 +1,5 @@
-// The main window's menu bars: menu 90 while no document window is active, the menus of the time-axis and
-// XY windows while one of them is, and the Window menu's list of open windows.
+// The main window's menu bars: menu 90 while no document window is active, the menus of the time-axis,
+// XY and logging windows while one of them is, and the Window menu's list of open windows.
 #include "app/main_frame.h"
 
 #include <QMdiArea>
@@ -59,6 +59,15 @@ constexpr MenuRow kBarRows[] = {
 constexpr MenuRow kLoggingBarRows[] = {
     {33497, "&Logging Toolbar"},
     {33496, "&Logging Status Bar"},
+};
+
+// The File menu of a logging window: its table's printing.
+constexpr MenuRow kLoggingFileRows[] = {
+    {0},
+    {33719, "Logging &Print..."},
+    {33720, "Logging Print Pre&view"},
+    {33721, "Logging Print &Settings..."},
+    {57606, "P&rinter Settings..."},
 };
 
 constexpr MenuRow kToolRows[] = {
@@ -246,6 +255,10 @@ void CMainFrame::CreateMenuBars()
                            build("&Window", {kWindowRows}),
                            help};
     keepTexts(FrameXy);
+    m_menuBars[FrameLogging] = {build("&File", {kOpenRows, kLoggingFileRows, kRecentRows}),
+                                build("&View", {kBarRows, kLoggingBarRows}), tool, build("&Window", {kWindowRows}),
+                                help};
+    keepTexts(FrameLogging);
     m_menuBarKind = FrameXy;  // anything but FrameNone, so that the first update fills the bar
     UpdateMenuBar();
 }

@@ -7,14 +7,14 @@
 #include "common/file_path.h"
 #include "document/file_check.h"
 #include "platform/system_helpers.h"
+#include "print/wave_page_setup_dlg.h"
+#include "print/wave_print_dlg.h"
 #include "resources/string_table.h"
 #include "views/core/wave_view_services.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPageLayout>
-#include <QPageSetupDialog>
-#include <QPrintDialog>
 #include <QPrinter>
 
 namespace quon {
@@ -54,32 +54,6 @@ QPrinter& AppPrinter(IPrtGraph& engine)
         return *printer;
     static QPrinter printer(QPrinter::HighResolution);
     return printer;
-}
-
-bool RunPrinterSetupDialog(QPrinter& printer, QWidget* parent)
-{
-    QPrintDialog dialog(&printer, parent);
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
-    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
-    return dialog.exec() == QDialog::Accepted;
-}
-
-bool RunPageSetupDialog(PageSetupData& data, QPrinter& printer, QWidget* parent)
-{
-    printer.setPageMargins(QMarginsF(data.marginLeft / 100.0, data.marginTop / 100.0, data.marginRight / 100.0,
-                                     data.marginBottom / 100.0),
-                           QPageLayout::Millimeter);
-    QPageSetupDialog dialog(&printer, parent);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    const QMarginsF m = printer.pageLayout().margins(QPageLayout::Millimeter);
-    data.marginLeft = qRound(m.left() * 100);
-    data.marginTop = qRound(m.top() * 100);
-    data.marginRight = qRound(m.right() * 100);
-    data.marginBottom = qRound(m.bottom() * 100);
-    return true;
 }
 
 }  // namespace
@@ -316,7 +290,16 @@ void CQuonApp::OnPageSetup()
     data.marginBottom = m.bottom * 100;
     data.colorType = m_settings.ColorType;
     data.center = m_settings.PrintCenter;
-    const bool ok = m_parts.runPageSetup ? m_parts.runPageSetup(data) : RunPageSetupDialog(data, AppPrinter(*m_parts.printEngine), MainWidget(*this));
+    bool ok = false;
+    if (m_parts.runPageSetup) {
+        ok = m_parts.runPageSetup(data);
+    } else {
+        CWavePageSetupDlg dialog(AppPrinter(*m_parts.printEngine), MainWidget(*this));
+        dialog.Load(data);
+        ok = dialog.exec() == QDialog::Accepted;
+        if (ok)
+            dialog.Store(data);
+    }
     if (!ok)
         return;
     m_settings.Margin = {data.marginLeft / 100, data.marginTop / 100, data.marginRight / 100, data.marginBottom / 100};

@@ -3,6 +3,7 @@
 #include "common/locale.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -101,63 +102,199 @@ char* WriteExponent(char* out, double value, bool plusSign, int decimals, char d
 
 namespace {
 
-// Powers of ten that long double holds exactly (5^27 < 2^64).
-struct LongPowers {
-    long double Value[28];
-    LongPowers()
+constexpr unsigned __int128 Pow10Wide(int k)
+{
+    unsigned __int128 v = 1;
+    for (int i = 0; i < k; ++i)
+        v *= 10;
+    return v;
+}
+
+// 10^0 .. 10^38: every power of ten below 2^128.
+struct WidePowers {
+    unsigned __int128 Value[39];
+    constexpr WidePowers() : Value{}
     {
-        Value[0] = 1.0L;
-        for (int k = 1; k < 28; ++k)
-            Value[k] = Value[k - 1] * 10.0L;
+        for (int k = 0; k < 39; ++k)
+            Value[k] = Pow10Wide(k);
     }
 };
-const LongPowers kLongPowers;
+constexpr WidePowers kWidePowers;
 
-// The significant digits (`decimals` + 1 of them) and the decimal exponent of the "%.*e" text of `a` > 0,
-// worked out in long double. The product or quotient is off by less than 1e-8 of a unit in the last
-// digit for up to 11 digits, so a value that lies within 1e-6 of a rounding tie is left to the exact
-// conversion (false), as are values whose scale is past the exact powers.
-bool ExponentDigitsFast(double a, int decimals, std::uint64_t& digits, int& exponent)
+int BitWidth(unsigned __int128 v)
 {
-    if (!(a > 0.0) || !std::isfinite(a) || decimals < 1 || decimals > 10)
+    const auto high = static_cast<std::uint64_t>(v >> 64);
+    return high ? 128 - std::countl_zero(high) : 64 - std::countl_zero(static_cast<std::uint64_t>(v));
+}
+
+// "00" to "99".
+struct DigitPairs {
+    char Text[200];
+    constexpr DigitPairs() : Text{}
+    {
+        for (int i = 0; i < 100; ++i) {
+            Text[2 * i] = static_cast<char>('0' + i / 10);
+            Text[2 * i + 1] = static_cast<char>('0' + i % 10);
+        }
+    }
+};
+constexpr DigitPairs kDigitPairs;
+
+// "e+000" to "e+999" and "e-000" to "e-999" as entries of eight bytes (five used), for one fixed-size copy.
+struct ExponentTexts {
+    char Text[2][1000][8];
+    constexpr ExponentTexts() : Text{}
+    {
+        for (int sign = 0; sign < 2; ++sign)
+            for (int m = 0; m < 1000; ++m) {
+                char* t = Text[sign][m];
+                t[0] = 'e';
+                t[1] = sign ? '-' : '+';
+                t[2] = static_cast<char>('0' + m / 100);
+                t[3] = static_cast<char>('0' + m / 10 % 10);
+                t[4] = static_cast<char>('0' + m % 10);
+            }
+    }
+};
+constexpr ExponentTexts kExponentTexts;
+
+// The significant digits (`decimals` + 1 of them) and the decimal exponent of the "%.*e" text of the
+// finite `a` >= 0, worked out exactly in 128-bit integers: a = M x 2^e, and a x 10^k = N / D with N and D
+// integers, so the quotient and the remainder decide the rounding as the C library does (halves to even).
+// False where the integers would not fit (more than 18 digits, or a far from 10^decimals in scale); the
+// caller then takes the general conversion.
+bool ExponentDigitsExact(double a, int decimals, std::uint64_t& digits, int& exponent)
+{
+    if (decimals > 18)
         return false;
-    int binary = 0;
-    std::frexp(a, &binary);
-    // A first guess of the decimal exponent, corrected below.
-    int e = static_cast<int>(std::floor((binary - 1) * 0.30102999566398119521));
-    const long double low = kLongPowers.Value[decimals];
-    const long double high = kLongPowers.Value[decimals + 1];
-    long double scaled = 0.0L;
+    if (a == 0.0) {
+        digits = 0;
+        exponent = 0;
+        return true;
+    }
+    const auto bits = std::bit_cast<std::uint64_t>(a);
+    const int biased = static_cast<int>(bits >> 52);
+    std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
+    if (biased != 0)
+        mantissa |= std::uint64_t{1} << 52;
+    const int e = (biased != 0 ? biased : 1) - 1075;
+    // a lies in [2^(b-1), 2^b); floor(log10 a) is about (b - 1) log10 2 (78913 / 2^18, a shade low), and
+    // the quotient's size corrects a guess that is one off.
+    const int b = 64 - std::countl_zero(mantissa) + e;
+    int guess = ((b - 1) * 78913) >> 18;
+    const unsigned __int128 low = kWidePowers.Value[decimals];
+    const unsigned __int128 high = kWidePowers.Value[decimals + 1];
     for (int attempt = 0; attempt < 3; ++attempt) {
-        const int k = decimals - e;
-        if (k > 27 || k < -27)
-            return false;
-        scaled = k >= 0 ? a * kLongPowers.Value[k] : a / kLongPowers.Value[-k];
-        if (scaled >= high)
-            ++e;
-        else if (scaled < low)
-            --e;
-        else
-            break;
+        const int k = decimals - guess;
+        unsigned __int128 q = 0;
+        unsigned __int128 rem = 0;
+        unsigned __int128 den = 0;
+        if (k >= 0 && e < 0) {
+            // The usual case, a below 2^52 and not far below 10^decimals: a x 10^k = (M x 10^k) / 2^-e.
+            if (k > 22 || e <= -127)  // M x 10^k below 2^127, and the shift inside the integer
+                return false;
+            const unsigned __int128 num = mantissa * kWidePowers.Value[k];
+            const int shift = -e;
+            q = num >> shift;
+            den = static_cast<unsigned __int128>(1) << shift;
+            rem = num & (den - 1);
+        } else {
+            unsigned __int128 num = mantissa;
+            den = 1;
+            if (k > 0) {
+                if (k > 22)
+                    return false;
+                num *= kWidePowers.Value[k];
+            } else if (k < 0) {
+                if (-k > 38)
+                    return false;
+                den = kWidePowers.Value[-k];
+            }
+            if (e > 0) {
+                if (BitWidth(num) + e > 127)
+                    return false;
+                num <<= e;
+            } else if (e < 0) {
+                if (BitWidth(den) - e > 127)
+                    return false;
+                den <<= -e;
+            }
+            if (num >> 64 == 0 && den >> 64 == 0) {
+                q = static_cast<std::uint64_t>(num) / static_cast<std::uint64_t>(den);
+                rem = static_cast<std::uint64_t>(num) % static_cast<std::uint64_t>(den);
+            } else {
+                q = num / den;
+                rem = num % den;
+            }
+        }
+        if (q >= high) {
+            ++guess;
+            continue;
+        }
+        if (q < low) {
+            --guess;
+            continue;
+        }
+        const unsigned __int128 twice = rem << 1;
+        if (twice > den || (twice == den && (q & 1) != 0))
+            ++q;
+        if (q == high) {  // 9.9996 with three decimals: 1.000e+001
+            q = low;
+            ++guess;
+        }
+        digits = static_cast<std::uint64_t>(q);
+        exponent = guess;
+        return true;
     }
-    if (scaled < low || scaled >= high)
-        return false;
-    auto n = static_cast<std::uint64_t>(scaled);
-    const long double fraction = scaled - static_cast<long double>(n);
-    if (std::fabs(static_cast<double>(fraction) - 0.5) < 1e-6)
-        return false;
-    if (fraction > 0.5L)
-        ++n;
-    if (static_cast<long double>(n) >= high) {
-        n /= 10;
-        ++e;
-    }
-    digits = n;
-    exponent = e;
-    return true;
+    return false;
 }
 
 }  // namespace
+
+namespace {
+
+// The `n` (at most 8) lowest decimal digits of `v`, ending at `end`.
+void PutDigitsBack(char* end, std::uint32_t v, int n)
+{
+    for (; n >= 2; n -= 2) {
+        end -= 2;
+        std::memcpy(end, kDigitPairs.Text + 2 * (v % 100), 2);
+        v /= 100;
+    }
+    if (n > 0)
+        end[-1] = static_cast<char>('0' + v % 10);
+}
+
+}  // namespace
+
+char* WriteExponent3Digits(char* out, bool negative, bool plusSign, std::uint64_t digits, int decimals, int exponent,
+                           char decimalChar)
+{
+    char* q = out;
+    if (negative)
+        *q++ = '-';
+    else if (plusSign)
+        *q++ = '+';
+    // All digits one place on, in groups of eight whose digits are worked out independently; then the
+    // first digit moves before the decimal symbol.
+    char* last = q + decimals + 2;  // one past the last digit
+    char* end = last;
+    int n = decimals + 1;
+    for (; n > 8; n -= 8) {
+        PutDigitsBack(end, static_cast<std::uint32_t>(digits % 100000000), 8);
+        digits /= 100000000;
+        end -= 8;
+    }
+    PutDigitsBack(end, static_cast<std::uint32_t>(digits), n);
+    q[0] = q[1];
+    if (decimals > 0)
+        q[1] = decimalChar;
+    else
+        last = q + 1;
+    const unsigned m = static_cast<unsigned>(exponent < 0 ? -exponent : exponent);
+    std::memcpy(last, kExponentTexts.Text[exponent < 0 ? 1 : 0][m < 1000 ? m : 999], 8);
+    return last + 5;
+}
 
 char* WriteExponent3(char* out, double value, bool plusSign, int decimals, char decimalChar)
 {
@@ -165,29 +302,10 @@ char* WriteExponent3(char* out, double value, bool plusSign, int decimals, char 
     std::uint64_t digits = 0;
     int exponent = 0;
     const int d = ClampDecimals(decimals);
-    if (ExponentDigitsFast(std::fabs(value), d, digits, exponent)) {
-        char* q = WriteSign(out, value, plusSign);
-        if (std::signbit(value))
-            *q++ = '-';
-        // Digits straight into place from the last; a copy out of a scratch array would wait on its stores.
-        for (int i = d + 1; i >= 2; --i) {
-            q[i] = static_cast<char>('0' + digits % 10);
-            digits /= 10;
-        }
-        q[0] = static_cast<char>('0' + digits);
-        q[1] = decimalChar;
-        q += d + 2;
-        *q++ = 'e';
-        *q++ = exponent < 0 ? '-' : '+';
-        const int m = exponent < 0 ? -exponent : exponent;
-        q[0] = static_cast<char>('0' + m / 100);
-        q[1] = static_cast<char>('0' + m / 10 % 10);
-        q[2] = static_cast<char>('0' + m % 10);
-        return q + 3;
-    }
+    if (std::isfinite(value) && ExponentDigitsExact(std::fabs(value), d, digits, exponent))
+        return WriteExponent3Digits(out, std::signbit(value), plusSign, digits, d, exponent, decimalChar);
     char* p = WriteSign(out, value, plusSign);
-    auto r = std::to_chars(p, out + kNumberTextRoom, value, std::chars_format::scientific,
-                           ClampDecimals(decimals));
+    auto r = std::to_chars(p, out + kNumberTextRoom, value, std::chars_format::scientific, d);
     ReplacePoint(p, r.ptr, decimalChar);
     // to_chars writes "e+05"; the runtime pads the exponent to three digits.
     char* e = std::find(p, r.ptr, 'e');

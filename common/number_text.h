@@ -33,6 +33,10 @@ std::string FormatExponent(double value, bool plusSign, int decimals);
 // "%.*e" ("%+.*e" with plusSign) as the recorder PC's C runtime writes it for the text conversions: a small
 // "e" and an exponent of sign and at least three digits (1.23456 with 5 decimals: "+1.23456e+000").
 char* WriteExponent3(char* out, double value, bool plusSign, int decimals, char decimalChar);
+// The same text from its parts: the sign, the `decimals` + 1 significant digits as one integer (below
+// 10^(decimals + 1)) and the decimal exponent. Writes up to three bytes past the end it returns.
+char* WriteExponent3Digits(char* out, bool negative, bool plusSign, std::uint64_t digits, int decimals, int exponent,
+                           char decimalChar);
 
 // The value scaled by the SI prefix that leaves a number of at least 1 (and below 1000 up to "E"),
 // then the prefix letter: 0.0025 with 2 decimals gives "2.50m". Magnitudes below 1e-13 give 0 with the

@@ -195,26 +195,30 @@ char* CReplaceFile::Reserve(std::size_t room)
     return buffer_.get() + used_;
 }
 
+bool CReplaceFile::WriteThrough(std::string_view bytes)
+{
+    if (!Flush() || !AwaitWriter())
+        return false;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            Fail(n < 0 ? errno : ENOSPC);
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+        flushed_ += static_cast<std::uint64_t>(n);
+    }
+    return true;
+}
+
 bool CReplaceFile::Write(std::string_view bytes)
 {
     // Large pieces go straight to the file once the buffer is empty.
-    if (bytes.size() >= capacity_) {
-        if (!Flush() || !AwaitWriter())
-            return false;
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                Fail(n < 0 ? errno : ENOSPC);
-                return false;
-            }
-            done += static_cast<std::size_t>(n);
-            flushed_ += static_cast<std::uint64_t>(n);
-        }
-        return true;
-    }
+    if (bytes.size() >= capacity_)
+        return WriteThrough(bytes);
     char* p = Reserve(bytes.size());
     if (!p)
         return false;

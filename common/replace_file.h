@@ -38,6 +38,9 @@ public:
     void Commit(char* end) { used_ = static_cast<std::size_t>(end - buffer_.get()); }
     bool Write(std::string_view bytes);
     bool Write(const void* data, std::size_t size) { return Write(std::string_view(static_cast<const char*>(data), size)); }
+    // Writes `bytes` from where they are, without a copy into the buffer (after what the buffer holds).
+    // For callers that hand over large pieces they keep until the call returns.
+    bool WriteThrough(std::string_view bytes);
     // Bytes handed to Write or Commit so far, buffered or not.
     std::uint64_t BytesWritten() const { return flushed_ + used_; }
 

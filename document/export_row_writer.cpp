@@ -1,6 +1,7 @@
 #include "document/export_row_writer.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -41,6 +42,93 @@ char* ExportTimeColumn(char* out, int notation, const DateTime& trigger, double 
     default:
         return WriteExponent3(out, time, false, std::clamp(digits, 0, 60), decimal);
     }
+}
+
+namespace {
+
+constexpr std::uint64_t kPow10[20] = {1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull, 10000000ull,
+                                      100000000ull, 1000000000ull, 10000000000ull, 100000000000ull,
+                                      1000000000000ull, 10000000000000ull, 100000000000000ull,
+                                      1000000000000000ull, 10000000000000000ull, 100000000000000000ull,
+                                      1000000000000000000ull, 10000000000000000000ull};
+
+// Decimal digits of n >= 1.
+int DecimalDigits(std::uint64_t n)
+{
+    const int t = (64 - std::countl_zero(n)) * 1233 >> 12;
+    return t - (n < kPow10[t] ? 1 : 0) + 1;
+}
+
+}  // namespace
+
+CSecondsColumn::CSecondsColumn(const ExportRowPlan& plan)
+    : digits_(plan.TimeDigits), trigger_(plan.TriggerPosition), decimal_(plan.Decimal)
+{
+    const double p = plan.Period;
+    // The field shows digits_ + 1 significant digits, and the units count must fit the integers below.
+    if (plan.Notation == 1 || plan.Notation == 2 || plan.Notation == 3 || digits_ < 0 || digits_ > 17 ||
+        !(p > 0.0) || !std::isfinite(p))
+        return;
+    // The period as m x 10^-k, m below 2^31, the double within 2^-51 of it (relative; so the period's own
+    // rounding is at most delta = 2^-50 of it).
+    bool found = false;
+    for (int k = 0; k <= 18 && !found; ++k) {
+        long double x = p;
+        for (int i = 0; i < k; ++i)
+            x *= 10.0L;  // each step exact to 2^-64: far inside the tolerance below
+        if (x < 0.5L || x > 2147483648.0L)
+            continue;
+        const long double m = std::nearbyint(x);
+        if (std::fabs(x - m) <= m * 0x1p-51L) {
+            unit_ = static_cast<std::uint64_t>(m);
+            scale_ = k;
+            found = true;
+        }
+    }
+    if (!found)
+        return;
+    // Error of the row's time against the exact decimal D: with delta the period's relative rounding,
+    // c = 1.01 (delta + 2^-53) covers a product of the period; the accumulating form (n x period) is off by
+    // at most c |D|; the computing form (s x period - trigger x period) by c (s + |trigger|) x period for the
+    // two products plus 2^-53 |D| for their difference. The field's digit at 10^(E - digits) is right when
+    // that stays below half of 10^(E - digits - 1) (the unit just below a power of ten).
+    const double c = 1.01 * (0x1p-50 + 0x1p-53);
+    const double reach = (static_cast<double>(plan.Last) + std::fabs(static_cast<double>(plan.TriggerPosition))) * p;
+    const double fixedPart = plan.Accumulate ? 0.0 : c * reach * 1.01;
+    const double relative = plan.Accumulate ? c : 0x1p-53 * 1.01;
+    // A time below 1e-10 is written as zero: the rows kept here lie at 1e-9 and above.
+    int e = -9;
+    for (; e <= 40; ++e) {
+        const double half = 0.5 * std::pow(10.0, e - digits_ - 1) * 0.99;
+        if (fixedPart + relative * std::pow(10.0, e + 1) * 1.01 < half)
+            break;
+    }
+    if (e > 40)
+        return;
+    minExponent_ = e;
+    countLimit_ = (kPow10[19] - 1) / unit_;
+    on_ = true;
+}
+
+char* CSecondsColumn::PutUnits(char* out, bool negative, std::uint64_t units) const
+{
+    // The trigger's own row: 0 x period, and s x period - the same product, are +0.
+    if (units == 0)
+        return WriteExponent3Digits(out, false, false, 0, digits_, 0, decimal_);
+    const int length = DecimalDigits(units);
+    const int exponent = length - 1 - scale_;
+    if (exponent < minExponent_)
+        return nullptr;
+    std::uint64_t significant = units;
+    if (length > digits_ + 1) {
+        const std::uint64_t cut = kPow10[length - digits_ - 1];
+        if (units % cut != 0)  // more digits than the field shows: the rounding is the general one's
+            return nullptr;
+        significant = units / cut;
+    } else {
+        significant = units * kPow10[digits_ + 1 - length];
+    }
+    return WriteExponent3Digits(out, negative, false, significant, digits_, exponent, decimal_);
 }
 
 int ExportThreadCount(std::uint64_t rows, int requested)
@@ -161,7 +249,8 @@ CExportRowWriter::Outcome CExportRowWriter::WriteBlock(const ExportBlock& block)
             outcome = Outcome::Interrupted;
             break;
         }
-    if (!file_.Write(block.Text.get(), end))
+    // Straight from the block: the workers meanwhile fill the others.
+    if (!file_.WriteThrough(std::string_view(block.Text.get(), end)))
         return Failed();
     return outcome;
 }

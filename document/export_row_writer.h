@@ -100,14 +100,66 @@ private:
     int upper_ = 1;
 };
 
-// The time of sample `s` as the row's time field at `out`; its end.
-inline char* PutRowTime(char* out, const ExportRowPlan& plan, double step, double triggerTime, std::uint64_t s)
-{
-    double time = plan.Accumulate ? static_cast<double>(static_cast<std::int64_t>(s) - plan.TriggerPosition) * plan.Period
-                                  : static_cast<double>(s) * plan.Period - triggerTime;
-    return ExportTimeColumn(out, plan.Notation, plan.TriggerDateTime, step, time,
-                            static_cast<std::int64_t>(s) - plan.TriggerPosition, plan.TimeDigits, plan.Decimal);
-}
+// The seconds field of a row from its sample index alone, for a run whose sampling period is a short
+// decimal (m x 10^-k seconds, as recorders have them). The row's time is then (s - trigger) x m x 10^-k
+// exactly but for the rounding of the period and of the time's arithmetic; where that exact decimal has
+// no more significant digits than the field shows and the rounding stays well inside half a unit of its
+// last digit, the field of the floating-point time is the exact decimal's, so it is written from
+// integers. Other rows (near the trigger, or with more digits) are left to the general conversion.
+class CSecondsColumn {
+public:
+    explicit CSecondsColumn(const ExportRowPlan& plan);
+    // The field of sample `s` at `out` and its end, or null when the row needs the general conversion.
+    char* Put(char* out, std::uint64_t s) const
+    {
+        if (!on_)
+            return nullptr;
+        const std::int64_t n = static_cast<std::int64_t>(s) - trigger_;
+        const std::uint64_t count = n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
+        if (count > countLimit_)
+            return nullptr;
+        return PutUnits(out, n < 0, count * unit_);
+    }
+
+private:
+    char* PutUnits(char* out, bool negative, std::uint64_t units) const;
+
+    bool on_ = false;
+    std::uint64_t unit_ = 1;        // m
+    int scale_ = 0;                 // k
+    int digits_ = 8;
+    int minExponent_ = 0;           // a time below 10^minExponent_ takes the general conversion
+    std::uint64_t countLimit_ = 0;  // samples from the trigger whose units stay below 10^19
+    std::int64_t trigger_ = 0;
+    char decimal_ = '.';
+};
+
+// The time field of a run's rows.
+class CRowTime {
+public:
+    explicit CRowTime(const ExportRowPlan& plan)
+        : plan_(plan), seconds_(plan), step_(plan.Accumulate ? plan.Interval * plan.Period : plan.Period),
+          triggerTime_(static_cast<double>(plan.TriggerPosition) * plan.Period)
+    {
+    }
+    // The time of sample `s` as the row's time field at `out`; its end.
+    char* Put(char* out, std::uint64_t s) const
+    {
+        if (char* end = seconds_.Put(out, s))
+            return end;
+        double time = plan_.Accumulate
+                          ? static_cast<double>(static_cast<std::int64_t>(s) - plan_.TriggerPosition) * plan_.Period
+                          : static_cast<double>(s) * plan_.Period - triggerTime_;
+        return ExportTimeColumn(out, plan_.Notation, plan_.TriggerDateTime, step_, time,
+                                static_cast<std::int64_t>(s) - plan_.TriggerPosition, plan_.TimeDigits, plan_.Decimal);
+    }
+
+private:
+    const ExportRowPlan& plan_;
+    CSecondsColumn seconds_;
+    double step_;
+    double triggerTime_;
+};
 
 template <typename Fields>
 CExportRowWriter::Outcome CExportRowWriter::Run(const ExportRowPlan& plan, std::size_t fieldRoom, Fields&& fields,
@@ -117,19 +169,19 @@ CExportRowWriter::Outcome CExportRowWriter::Run(const ExportRowPlan& plan, std::
     const std::uint64_t rows = plan.First <= plan.Last ? (std::uint64_t{plan.Last} - plan.First) / interval + 1 : 0;
     const std::size_t room = kTimeFieldRoom + fieldRoom + 2;
     if (threading.BlockRows == 0)
-        // Blocks small enough that the ones in flight stay in the processor's caches until written.
-        threading.BlockRows = static_cast<std::uint32_t>(std::max<std::size_t>(64, (std::size_t{768} << 10) / room));
+        // Blocks of a megabyte or two of text: each hand-over between the threads wakes one (a system
+        // call, dearer still in a virtual machine), so a block must carry far more work than that.
+        threading.BlockRows = static_cast<std::uint32_t>(std::max<std::size_t>(64, (std::size_t{2} << 20) / room));
     if (threading.Threads > 1 && rows > threading.BlockRows) {
         BeginProgress(plan);
         return RunBlocks(plan, fieldRoom, fields, threading);
     }
-    const double step = plan.Accumulate ? plan.Interval * plan.Period : plan.Period;
-    const double triggerTime = static_cast<double>(plan.TriggerPosition) * plan.Period;
+    const CRowTime time(plan);
     return Walk(plan, [&](std::uint64_t s) {
         char* p = file_.Reserve(room);
         if (!p)
             return false;
-        p = PutRowTime(p, plan, step, triggerTime, s);
+        p = time.Put(p, s);
         p = fields(p, s);
         p[0] = '\r';
         p[1] = '\n';
@@ -143,8 +195,7 @@ CExportRowWriter::Outcome CExportRowWriter::RunBlocks(const ExportRowPlan& plan,
                                                       ExportThreading threading)
 {
     const std::size_t room = kTimeFieldRoom + fieldRoom + 2;
-    const double step = plan.Accumulate ? plan.Interval * plan.Period : plan.Period;
-    const double triggerTime = static_cast<double>(plan.TriggerPosition) * plan.Period;
+    const CRowTime time(plan);
     const std::uint64_t interval = plan.Interval > 0 ? plan.Interval : 1;
     const std::uint64_t rows = (std::uint64_t{plan.Last} - plan.First) / interval + 1;
     const std::uint64_t perBlock = threading.BlockRows;
@@ -157,7 +208,7 @@ CExportRowWriter::Outcome CExportRowWriter::RunBlocks(const ExportRowPlan& plan,
         for (std::uint64_t r = r0; r < r1; ++r) {
             const std::uint64_t s = plan.First + r * interval;
             char* p = out.Reserve(room);
-            p = PutRowTime(p, plan, step, triggerTime, s);
+            p = time.Put(p, s);
             p = fields(p, s);
             p[0] = '\r';
             p[1] = '\n';

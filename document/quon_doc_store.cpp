@@ -144,13 +144,9 @@ CExportRowWriter::Outcome WriteRows(CReplaceFile& file, IProgressSink& progress,
     plan.Accumulate = rows.AccumulatedTime;
     plan.Decimal = LocaleDecimalChar();
 
-    // Rows are formatted on several threads only when a row's fields read nothing but the mapping and
-    // the tables: a 32-bit pair field keeps the text of its pair from row to row.
-    const bool pairFields = std::any_of(rows.Analog.begin(), rows.Analog.end(),
-                                        [](const AnalogField& f) { return f.Width != FieldWidth::Word16; });
     const std::uint64_t rowCount =
         plan.First <= plan.Last ? (std::uint64_t{plan.Last} - plan.First) / std::max<std::uint32_t>(plan.Interval, 1) + 1 : 0;
-    threading.Threads = pairFields ? 1 : ExportThreadCount(rowCount, threading.Threads);
+    threading.Threads = ExportThreadCount(rowCount, threading.Threads);
 
     const char separator = CWaveHeadInfo::CsvSeparator();
     const std::size_t recordSize = rows.RecordSize;
@@ -199,32 +195,15 @@ CExportRowWriter::Outcome WriteRows(CReplaceFile& file, IProgressSink& progress,
         return p;
     };
 
-    // A 32-bit value: the even record of the pair holds the high half, the odd one the low half. Both
-    // samples of a pair give the same value, so the odd one copies the text of the even one.
-    struct PairText {
-        std::uint64_t Pair = std::numeric_limits<std::uint64_t>::max();
-        std::size_t Length = 0;
-        std::array<char, kValueFieldRoom> Text{};
-    };
-    std::vector<PairText> pairTexts(rows.Analog.size());
+    // A 32-bit value, in one record or over a pair of records: the even record of a pair holds the high
+    // half, the odd one the low half, so both samples of a pair give the same value.
     auto putPair = [&](char* p, const AnalogField* f, std::uint64_t s) {
         if (f->Width == FieldWidth::Word32)
             return WriteValueField(p, f->Key, static_cast<double>(GetBigEndianSample32(data + s * recordSize + f->Offset)));
-        PairText& cache = pairTexts[static_cast<std::size_t>(f - analog)];
         const std::uint64_t even = s & ~std::uint64_t{1};
-        if (cache.Pair != even) [[unlikely]] {
-            const std::uint8_t* high = data + even * recordSize + f->Offset;
-            const std::uint32_t low = even + 1 < pairLimit ? GetBigEndianSample16(high + recordSize) : 0u;
-            const double raw = static_cast<double>(static_cast<std::uint32_t>(GetBigEndianSample16(high)) * 65536u + low);
-            cache.Length = static_cast<std::size_t>(WriteValueField(cache.Text.data(), f->Key, raw) - cache.Text.data());
-            cache.Pair = even;
-        }
-        // The field's room is a whole text's: a copy of known length, cut to the text's own.
-        if (cache.Length <= 32)
-            std::memcpy(p, cache.Text.data(), 32);
-        else
-            std::memcpy(p, cache.Text.data(), cache.Length);
-        return p + cache.Length;
+        const std::uint8_t* high = data + even * recordSize + f->Offset;
+        const std::uint32_t low = even + 1 < pairLimit ? GetBigEndianSample16(high + recordSize) : 0u;
+        return WriteValueField(p, f->Key, static_cast<double>(static_cast<std::uint32_t>(GetBigEndianSample16(high)) * 65536u + low));
     };
     const AnalogField* trailing = rows.Trailing.data();
     const AnalogField* trailingEnd = trailing + rows.Trailing.size();
@@ -254,7 +233,7 @@ CExportRowWriter::Outcome WriteRows(CReplaceFile& file, IProgressSink& progress,
             continue;
         }
         runs.back().End = f + 1;
-        if (!f->Table || (commonStride != 0 && f->Table->Stride() != commonStride))
+        if (!f->Table || f->Table->FixedLength() == 0 || (commonStride != 0 && f->Table->Stride() != commonStride))
             uniform = false;
         else
             commonStride = f->Table->Stride();
@@ -268,11 +247,11 @@ CExportRowWriter::Outcome WriteRows(CReplaceFile& file, IProgressSink& progress,
                     const std::uint8_t* next = record + aheadBytes;
                     for (const AnalogField* f = begin; f != end; ++f) {
                         f->Table->PrefetchFixed<S>(GetBigEndianSample16(next + f->Offset));
-                        p = f->Table->PutFixed<S>(p, GetBigEndianSample16(record + f->Offset));
+                        p = f->Table->PutKnown<S>(p, GetBigEndianSample16(record + f->Offset), f->Table->FixedLength());
                     }
                 } else {
                     for (const AnalogField* f = begin; f != end; ++f)
-                        p = f->Table->PutFixed<S>(p, GetBigEndianSample16(record + f->Offset));
+                        p = f->Table->PutKnown<S>(p, GetBigEndianSample16(record + f->Offset), f->Table->FixedLength());
                 }
             };
             if constexpr (Plain) {

@@ -41,6 +41,10 @@ std::size_t CValueTextTable::Stride(const ValueTextKey& key)
 CValueTextTable::CValueTextTable(const ValueTextKey& key, char* entries)
     : key_(key), stride_(Stride(key)), entries_(entries)
 {
+    // A value is affine in its code: finite at the ends of the codes' range, finite everywhere.
+    const auto finite = [&](double raw) { return std::isfinite(raw * key.Ratio + key.Offset); };
+    if (stride_ > 0 && finite(-32768.0) && finite(65535.0))
+        fixedLength_ = FieldLength(key.Digits);
 }
 
 char* CValueTextTable::Fill(char* out, char* entry, std::uint16_t code, unsigned char seen)

@@ -68,6 +68,9 @@ public:
     static std::size_t Stride(const ValueTextKey& key);
     const ValueTextKey& Key() const { return key_; }
     std::size_t Stride() const { return stride_; }
+    // The length every field of the table has, or 0 when some are shorter (a factor so large or so
+    // undefined that values become "inf" or "nan").
+    std::size_t FixedLength() const { return fixedLength_; }
 
     // Asks the processor to fetch the entry of `code` ahead of its use: the rows read codes far apart in
     // several tables, and fetching a few rows ahead keeps the copies from waiting on memory.
@@ -86,17 +89,19 @@ public:
         return out + n;
     }
 
-    // Put for a table whose Stride() is `S`: the copy has a length the compiler knows, so it becomes a
-    // few register moves instead of a library call.
+    // Put for a table whose Stride() is `S` and whose fields all have `length` bytes (FixedLength()): the
+    // copy has a length the compiler knows, so it becomes a few register moves instead of a library call,
+    // and the end of the field does not wait for the entry to arrive from memory, so the copies of a row
+    // overlap.
     template <std::size_t S>
-    char* PutFixed(char* out, std::uint16_t code)
+    char* PutKnown(char* out, std::uint16_t code, std::size_t length)
     {
         char* entry = entries_ + static_cast<std::size_t>(code) * S;
         const unsigned char n = Length(entry + S - 1);
         if (n == 0 || n == kClaimed) [[unlikely]]
             return Fill(out, entry, code, n);
         std::memcpy(out, entry, S);
-        return out + n;
+        return out + length;
     }
     template <std::size_t S>
     void PrefetchFixed(std::uint16_t code) const { __builtin_prefetch(entries_ + static_cast<std::size_t>(code) * S); }
@@ -114,6 +119,7 @@ private:
 
     ValueTextKey key_;
     std::size_t stride_;
+    std::size_t fixedLength_ = 0;
     // Zero-filled: a zero length marks an entry not yet formatted.
     char* entries_;
 };

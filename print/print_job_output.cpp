@@ -1,5 +1,9 @@
 #include "print/print_job_output.h"
 
+#include "common/message_sink.h"
+#include "print/print_progress_dlg.h"
+#include "resources/string_table.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -56,6 +60,13 @@ CPrintJobOutput::~CPrintJobOutput()
     }
 }
 
+std::string CPrintJobOutput::FailureText() const
+{
+    constexpr int kIdsFailedToSave = 20120;
+    constexpr int kIdsPrinterRefused = 28090;
+    return LoadString(m_target.isEmpty() ? kIdsPrinterRefused : kIdsFailedToSave);
+}
+
 bool CPrintJobOutput::HandOver()
 {
     if (m_temporary.isEmpty())
@@ -99,6 +110,44 @@ int RunPrintLoop(QPrinter& printer, int firstPage, int lastPage, const PrintLoop
         steps.end(painter);
     painter.end();
     return failed ? -1 : printed;
+}
+
+bool RunPrintJob(QPrinter& printer, QWidget* parent, int firstPage, int lastPage, PrintLoopSteps steps,
+                 IMessageSink* messages, const std::function<void(std::function<bool()>)>& setCancelQuery)
+{
+    constexpr int kIdsPrintInterrupted = 28017;
+    CPrintJobOutput output(printer);
+    if (!output.IsReady()) {
+        if (messages)
+            messages->Show(output.FailureText());
+        return false;
+    }
+    CPrintProgressDlg progress;
+    progress.Create(parent);
+    if (setCancelQuery)
+        setCancelQuery([&progress] { return progress.FetchCancel(); });
+    steps.onPage = [&progress](int page) { progress.SetPage(page); };
+    const auto drawPage = std::move(steps.page);
+    steps.page = [&progress, &drawPage, messages](QPainter& painter, int page) {
+        // Cancel between two pages stops the job as Cancel within a page does.
+        if (progress.FetchCancel()) {
+            if (messages)
+                messages->Show(LoadString(kIdsPrintInterrupted));
+            return false;
+        }
+        return drawPage(painter, page);
+    };
+    const int printed = RunPrintLoop(printer, firstPage, lastPage, steps);
+    if (setCancelQuery)
+        setCancelQuery({});
+    progress.DestroyWindow();
+    if (printed <= 0)
+        return false;
+    if (output.HandOver())
+        return true;
+    if (messages)
+        messages->Show(output.FailureText());
+    return false;
 }
 
 }  // namespace quon

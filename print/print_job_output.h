@@ -6,11 +6,15 @@
 #include <QString>
 
 #include <functional>
+#include <string>
 
 class QPainter;
 class QPrinter;
+class QWidget;
 
 namespace quon {
+
+class IMessageSink;
 
 class CPrintJobOutput {
 public:
@@ -25,6 +29,9 @@ public:
     bool IsReady() const { return !m_temporary.isEmpty(); }
     // Renames the PDF into place, or submits it to the printer. False when that fails.
     bool HandOver();
+    // What to tell the user when IsReady() or HandOver() is false: the PDF could not be saved, or the
+    // printer did not take the job.
+    std::string FailureText() const;
 
     // How a printer job is submitted: the printer's name and the file; the default runs "lp".
     static std::function<bool(const QString& printer, const QString& file, int copies)>& Submitter();
@@ -51,5 +58,13 @@ struct PrintLoopSteps {
 // Runs the loop into `output`; the number of pages printed, or -1 when a page failed (nothing is handed
 // on then).
 int RunPrintLoop(QPrinter& printer, int firstPage, int lastPage, const PrintLoopSteps& steps);
+
+// A whole job as the user runs it: the loop into a temporary file behind a "Printing" window with Cancel
+// over `parent`, handed on only when every page succeeded. Cancel between two pages stops the job with
+// "Print processing has been interrupted.", and a file or printer that fails says why through `messages`.
+// `setCancelQuery` gets the window's cancel query for the drawing of a page to poll, and an empty one at
+// the end. True when pages were printed and handed on.
+bool RunPrintJob(QPrinter& printer, QWidget* parent, int firstPage, int lastPage, PrintLoopSteps steps,
+                 IMessageSink* messages, const std::function<void(std::function<bool()>)>& setCancelQuery = {});
 
 }  // namespace quon

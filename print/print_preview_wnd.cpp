@@ -2,12 +2,45 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPageLayout>
+#include <QPainter>
 #include <QPixmap>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace quon {
+
+QImage CPrintPreviewWnd::BlankPage(const QPrinter& printer, bool ownResolution)
+{
+    const QSizeF mm = printer.pageLayout().fullRect(QPageLayout::Millimeter).size();
+    QImage image(qRound(mm.width() / 25.4 * kPreviewDpi), qRound(mm.height() / 25.4 * kPreviewDpi),
+                 QImage::Format_RGB32);
+    image.fill(Qt::white);
+    if (ownResolution) {
+        const int dotsPerMetre = qRound(kPreviewDpi / 0.0254);
+        image.setDotsPerMeterX(dotsPerMetre);
+        image.setDotsPerMeterY(dotsPerMetre);
+    }
+    return image;
+}
+
+QRect CPrintPreviewWnd::ToPreview(const QRect& r, const QPrinter& printer)
+{
+    const double scale = static_cast<double>(kPreviewDpi) / std::max(1, printer.resolution());
+    return {qRound(r.x() * scale), qRound(r.y() * scale), qRound(r.width() * scale), qRound(r.height() * scale)};
+}
+
+void BeginPreviewPage(QImage& image, QPainter& painter, const QPrinter& printer)
+{
+    image = CPrintPreviewWnd::BlankPage(printer);
+    painter.begin(&image);
+    const double scale = static_cast<double>(CPrintPreviewWnd::kPreviewDpi) / std::max(1, printer.resolution());
+    painter.scale(scale, scale);
+}
 
 CPrintPreviewWnd::CPrintPreviewWnd(int pageCount, RenderPage render, QWidget* parent)
     : QDialog(parent), m_pageCount(pageCount), m_render(std::move(render))

@@ -7,10 +7,16 @@
 #include <functional>
 
 class QLabel;
+class QPainter;
+class QPrinter;
 class QPushButton;
 class QScrollArea;
 
 namespace quon {
+
+// Begins `painter` on a new white image of `printer`'s whole page at the preview's resolution, scaled so
+// that what is drawn in the printer's device pixels lands where the printer puts it.
+void BeginPreviewPage(QImage& image, QPainter& painter, const QPrinter& printer);
 
 class CPrintPreviewWnd : public QDialog {
     Q_OBJECT
@@ -35,6 +41,13 @@ public:
     void ToggleZoom();
 
     static constexpr int kIdPrint = 57607;
+    // Pages are drawn at a screen resolution.
+    static constexpr int kPreviewDpi = 120;
+    // A white sheet of `printer`'s paper at that resolution; with `ownResolution` the image says so, for
+    // drawings whose fonts are sized by their device.
+    static QImage BlankPage(const QPrinter& printer, bool ownResolution = false);
+    // A rectangle in `printer`'s device pixels on such a sheet.
+    static QRect ToPreview(const QRect& printerPixels, const QPrinter& printer);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -2,6 +2,8 @@
 
 #include "platform/emf_paint_device.h"
 #include "print/detail_print_dlg.h"
+#include "print/detail_print_set_dlg.h"
+#include "print/logging_print.h"
 #include "print/painter_page_device.h"
 #include "print/print_abort_poller.h"
 #include "print/print_progress_dlg.h"
@@ -20,6 +22,9 @@ namespace quon {
 namespace {
 
 constexpr int kIdsPressEsc = 28048;
+constexpr int kIdDetailPrint = 33409;
+constexpr int kIdDetailPrintPreview = 33410;
+constexpr int kIdPrinterSetup = 57606;
 
 QWidget* MainWindow()
 {
@@ -35,21 +40,95 @@ CPrtGraph::CPrtGraph(Profile& profile, IMessageSink& messages) : m_profile(profi
 
 CPrtGraph::~CPrtGraph()
 {
+    delete m_detailSetDlg;
+    m_loggingPrint.reset();
     if (m_metaPainter && m_metaPainter->isActive())
         m_metaPainter->end();
 }
 
-void CPrtGraph::Initialize() { m_core.Store().LoadSettings(m_profile); }
+void CPrtGraph::Initialize()
+{
+    m_initialized = true;
+    EnsureDetailPrintSettings();
+    m_core.Store().LoadSettings(m_profile);
+}
 
 void CPrtGraph::Terminate() { m_core.Store().SaveSettings(m_profile); }
 
-bool CPrtGraph::ShowDetailPrintSettings(int) { return false; }
+void CPrtGraph::EnsureDetailPrintSettings()
+{
+    if (!m_initialized || m_detailSetDlg)
+        return;
+    m_detailSetDlg = new CDetailPrintSetDlg(this);
+    QObject::connect(m_detailSetDlg, &QObject::destroyed, [this] { m_detailSetDlg = nullptr; });
+}
+
+bool CPrtGraph::ShowDetailPrintSettings(int mode)
+{
+    EnsureDetailPrintSettings();
+    if (!m_detailSetDlg)
+        return false;
+    // Without a time-axis view both cursors count as shown, on different samples.
+    bool aShown = true, bShown = true;
+    long long a = 0, b = 1;
+    if (mode == DetailPrintWaveView && m_host.waveCursors && !m_host.waveCursors(aShown, bShown, a, b)) {
+        aShown = bShown = true;
+        a = 0;
+        b = 1;
+    }
+    m_detailSetDlg->SetPrtGraph(this);
+    m_detailSetDlg->SetMode(mode);
+    m_detailSetDlg->SetCursorState(aShown, bShown, a, b);
+    m_detailSetDlg->SetPrintSettings(*m_core.Store().GetPrintSettings());
+    return m_detailSetDlg->Create(MainWindow());
+}
+
+void CPrtGraph::CloseDetailPrintSettings()
+{
+    if (m_detailSetDlg && m_detailSetDlg->IsOpen())
+        m_detailSetDlg->DestroyWindow();
+}
+
+void CPrtGraph::RefreshDetailPrintSettings()
+{
+    if (!m_detailSetDlg || !m_detailSetDlg->IsOpen())
+        return;
+    if (m_host.showToolWindows)
+        m_host.showToolWindows();
+    m_detailSetDlg->SetPrintSettings(*m_core.Store().GetPrintSettings());
+    m_detailSetDlg->Reactivate();
+}
+
+void CPrtGraph::DoPrinterSetup()
+{
+    if (m_host.runCommand)
+        m_host.runCommand(kIdPrinterSetup);
+}
+
+void CPrtGraph::DoPrint()
+{
+    if (m_host.runCommand)
+        m_host.runCommand(kIdDetailPrint);
+}
+
+void CPrtGraph::DoPrintPreview()
+{
+    if (m_host.runCommand)
+        m_host.runCommand(kIdDetailPrintPreview);
+}
 
 QPrinter& CPrtGraph::Printer()
 {
     if (!m_printer)
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     return *m_printer;
+}
+
+CLoggingPrint& CPrtGraph::LoggingPrint()
+{
+    if (!m_loggingPrint)
+        m_loggingPrint = std::make_unique<CLoggingPrint>(m_core, [this]() -> QPrinter& { return Printer(); });
+    return *m_loggingPrint;
 }
 
 bool CPrtGraph::IsA3(const QPrinter* printer)
@@ -216,12 +295,8 @@ bool CPrtGraph::PrintGraph(QPainter* painter, DetailPrintInfo& info, std::span<c
         mainWindow->setWindowTitle(caption + QStringLiteral(" - ") + QString::fromStdString(LoadString(kIdsPressEsc)));
     }
     const bool drawn = m_core.DrawPage(info.currentPage);
-    if (!drawn && m_core.GetError() == PrintErrorNone) {
-        const int status = m_core.Drawer().GetStatus();
-        m_core.SetError(status == CGraphDraw::StatusResources ? PrintErrorMemory
-                        : status == CGraphDraw::StatusAborted ? PrintErrorAborted
-                                                              : PrintErrorNone);
-    }
+    if (!drawn)
+        m_core.SetErrorFromDrawer();
     m_core.SetAbortPoller(nullptr);
     m_core.SetEnvelope(nullptr);
     m_core.DetachPage();

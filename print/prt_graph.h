@@ -12,12 +12,16 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 class QPrinter;
 
 namespace quon {
 
 class CDetailPrintDlg;
+class CDetailPrintSetDlg;
+class CLoggingPrint;
 class CEmfPaintDevice;
 class CPaintDeviceMeasure;
 
@@ -31,9 +35,8 @@ public:
     // ---- IPrtGraph ----
     void Initialize() override;
     void Terminate() override;
-    // The settings windows come with their own dialogs; until then none can be made.
     bool ShowDetailPrintSettings(int mode) override;
-    bool HasDetailPrintSettings() const override { return false; }
+    bool HasDetailPrintSettings() const override { return m_initialized; }
     QPrinter* GetPrinter() override { return &Printer(); }
     void SetValFormat(int format) override { m_core.SetValFormat(format); }
     void SetRecState(int state) override { m_core.SetRecState(state); }
@@ -49,7 +52,8 @@ public:
     bool PrintGraph(QPainter* painter, DetailPrintInfo& info, std::span<const std::uint8_t> samples,
                     const char* metaFileName) override;
     void EndPrinting(QPainter* painter, DetailPrintInfo& info) override;
-    void RefreshDetailPrintSettings() override {}
+    void RefreshDetailPrintSettings() override;
+    void CloseDetailPrintSettings() override;
     bool DoPrintDialog(QPrinter& printer, const DetailPrintDialogArgs& args, QWidget* parent) override;
     void SetCancelQuery(std::function<bool()> cancelled) override { m_cancelQuery = std::move(cancelled); }
     std::string GetErrorMessage() const override { return m_core.GetErrorMessage(); }
@@ -61,17 +65,47 @@ public:
     // Told of each detail print dialog before it is shown.
     std::function<void(CDetailPrintDlg&)> onDetailPrintDialog;
 
+    // What the settings windows need of the program around the engine.
+    struct SettingsHost {
+        // Runs a command of the main window: the detail print (33409), its preview (33410), printer set-up.
+        std::function<void(int id)> runCommand;
+        // The cursors of the active time-axis view; false without one.
+        std::function<bool(bool& aShown, bool& bShown, long long& aPosition, long long& bPosition)> waveCursors;
+        // The analog channels of the active recording, number and name.
+        std::function<std::vector<std::pair<int, std::string>>()> analogChannels;
+        // Brings back the tool windows a preview hid.
+        std::function<void()> showToolWindows;
+    };
+    void SetSettingsHost(SettingsHost host) { m_host = std::move(host); }
+
+    // The settings window's buttons.
+    void DoPrinterSetup();
+    void DoPrint();
+    void DoPrintPreview();
+    void SetPrintSettings(const PrintSettings& settings) { m_core.Store().SetPrintSettings(settings); }
+    CDetailPrintSetDlg* DetailPrintSettingsWindow() const { return m_detailSetDlg; }
+    // Where the advanced dialog keeps its own choices.
+    Profile* AdvancedDialogProfile() { return &m_profile; }
+    std::vector<std::pair<int, std::string>> AnalogChannelNames() const
+    {
+        return m_host.analogChannels ? m_host.analogChannels() : std::vector<std::pair<int, std::string>>{};
+    }
+
     CPrtGraphCore& Core() { return m_core; }
     const CPrtGraphCore& Core() const { return m_core; }
     // The application's printer, in high resolution: printer set-up, page set-up, screen and detail prints
     // and the reference of saved metafiles.
     QPrinter& Printer();
 
+    // The printing of logging windows and its settings window.
+    CLoggingPrint& LoggingPrint();
+
     // The metafile frame (1/100 mm) of the page being saved; empty when no metafile is open.
     QRect MetaFileFrameOfPage() const { return m_metaFrame; }
 
 private:
     static bool IsA3(const QPrinter* printer);
+    void EnsureDetailPrintSettings();
     PageSetup PageSetupFor(const DetailPrintInfo& info, bool metaFile) const;
     void DiscardMetaFile();
     bool OpenMetaFile(const DetailPrintInfo& info, const char* name);
@@ -92,6 +126,11 @@ private:
     std::function<bool()> m_cancelQuery;
     std::function<std::string(const std::string&)> m_askMetaFileName;
     QRect m_metaFrame;
+    SettingsHost m_host;
+    // Shown over the main window, whose end takes the window with it; made again when needed.
+    CDetailPrintSetDlg* m_detailSetDlg = nullptr;
+    bool m_initialized = false;
+    std::unique_ptr<CLoggingPrint> m_loggingPrint;
 };
 
 }  // namespace quon

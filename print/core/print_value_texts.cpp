@@ -6,6 +6,7 @@
 #include "formats/wave_head_info.h"
 #include "print/core/graph_axis.h"
 #include "print/core/prt_graph_core.h"
+#include "resources/string_table.h"
 
 #include <algorithm>
 #include <cmath>
@@ -164,6 +165,32 @@ std::string FormatTriggerTime(const CPrtGraphCore& engine)
     char buf[48];
     std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", t.hour, t.minute, t.second);
     return buf;
+}
+
+std::string FormatTriggerIntervalText(const CPrtGraphCore& engine, const CQuonDoc* doc)
+{
+    const char dec = engine.IsDecimalComma() ? ',' : '.';
+    std::string text = LoadString(28011) + " " + FormatTriggerDate(engine) + " " + FormatTriggerTime(engine);
+    if (doc) {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%.9f", doc->GetTriggerTimeFraction());
+        std::string fraction = buffer;
+        while (!fraction.empty() && fraction.back() == '0')
+            fraction.pop_back();
+        const std::size_t dot = fraction.find('.');
+        if (dot != std::string::npos && dot + 1 < fraction.size()) {
+            std::string part = fraction.substr(dot);
+            part[0] = dec;
+            text += part;
+        }
+    }
+    text += "    " + LoadString(28015) + " ";
+    const CWaveHeadInfo* header = engine.Header();
+    if (header && header->GetFunction() == 3)
+        text += header->GetTimeDivText();
+    else
+        text += FormatSiValue(header ? header->GetSamplingInterval() : 0.0, dec) + "s";
+    return text;
 }
 
 std::string GetDocumentTitle(const CPrtGraphCore& engine)

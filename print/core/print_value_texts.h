@@ -10,6 +10,7 @@
 namespace quon {
 
 class CPrtGraphCore;
+class CQuonDoc;
 
 // "%.9f" without trailing zeros and without a dangling decimal symbol: 2.50 "2.5", 100 "100".
 std::string FormatTrimmed(double value, char decimalChar = LocaleDecimalChar());
@@ -40,6 +41,10 @@ std::string FormatPulseUpperValue(const CPrtGraphCore& engine, int ch, double lo
 // "2020-01-31" and "13:05:09" of the header's trigger time; empty without a header.
 std::string FormatTriggerDate(const CPrtGraphCore& engine);
 std::string FormatTriggerTime(const CPrtGraphCore& engine);
+// "Trigger: <date> <time>[.fraction]    Interval: <interval>" of a page's header line: the fraction is
+// `doc`'s sub-second part of the trigger time (none without a document), the interval the header's
+// time/DIV text for XY recordings, else its sampling interval with "s".
+std::string FormatTriggerIntervalText(const CPrtGraphCore& engine, const CQuonDoc* doc);
 // The file title of the printed view's document; empty without a view or document.
 std::string GetDocumentTitle(const CPrtGraphCore& engine);
 

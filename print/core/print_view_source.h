@@ -38,6 +38,7 @@ struct PrintChannelDisplay {
     int logicBit = 0;
     int drawOrderKey = 0;  // higher keys are printed first
     bool inverted = false;
+    bool variable = false;  // shown between upper and lower limits rather than by zoom and position
     // Entry n-1: the graph, and a logic unit's stacking position, under a division into n graphs.
     std::array<int, kPrintDivisionCounts> divGraph{};
     std::array<int, kPrintDivisionCounts> divPosition{};
@@ -82,6 +83,9 @@ public:
     // Time cursors A (0) and B (1) of the current cursor set, as absolute samples.
     virtual std::int64_t GetTimeCursor(int which) const = 0;
     virtual bool IsCursorShown(int which) const = 0;
+    // Volt cursors A (0) and B (1), in hundredths of a division; views without them show none.
+    virtual std::int64_t GetVoltCursor(int) const { return 0; }
+    virtual bool IsVoltCursorShown(int) const { return false; }
     // Samples per pixel column of the current time magnification: numerator / denominator.
     virtual void GetTimeZoom(int& numerator, int& denominator) const = 0;
     virtual int GetTimeNotation() const = 0;

@@ -64,6 +64,8 @@ public:
                             const char* metaFileName) = 0;
     virtual void EndPrinting(QPainter* painter, DetailPrintInfo& info) = 0;
     virtual void RefreshDetailPrintSettings() = 0;
+    // The views close the detail print settings window before their own print commands.
+    virtual void CloseDetailPrintSettings() {}
     // The detail print dialog on `printer`; true when the user accepted it (or chose metafiles).
     virtual bool DoPrintDialog(QPrinter& printer, const DetailPrintDialogArgs& args, QWidget* parent) = 0;
     // What the job's drawing asks to learn whether its progress window was cancelled; empty for none.

@@ -137,9 +137,9 @@ std::string CPrtGraphCore::GetAnalogChannelName(int n) const
 
 std::string CPrtGraphCore::GetPulseChannelName(int n) const
 {
-    if (m_pHeader)
-        return m_pHeader->GetPulseChannelName(0, n, 0);
-    return "P" + std::to_string(n + 1);
+    // A recording without pulse inputs names none; a pulse channel shown anyway keeps a printable name.
+    std::string name = m_pHeader ? m_pHeader->GetPulseChannelName(0, n, 0) : std::string();
+    return name.empty() ? "P" + std::to_string(n + 1) : name;
 }
 
 std::string CPrtGraphCore::GetLogicChannelName(int n) const

@@ -128,6 +128,8 @@ public:
 
     int GetError() const { return m_nError; }
     void SetError(int error) { m_nError = error; }
+    // After a page failed: without an error yet, the drawer's status says why (resources or aborted).
+    void SetErrorFromDrawer();
     // The text the calling view shows; empty for the silent errors and for an abort in preview.
     std::string GetErrorMessage() const;
     bool IsPreview() const { return m_bPreview; }
@@ -270,6 +272,63 @@ public:
     int GetXyGaugeChannels(std::span<const int> graphs, std::span<int> out, int axis) const;
     void SetXyMapping(XyBlockInfo& info) const;
 
+    // ---- Annotations of a time-axis block (prt_graph_marks.cpp) ----
+    // Each gives 1, or 0 when a pen or font cannot be made (or a sample read was aborted: error 2).
+    // Everything above the traces of a time-axis block, in drawing order; false at the first failure.
+    bool DrawVtAnnotations(const VtBlockInfo& info, int n, int page);
+    int DrawAnalogChMarkers(const VtBlockInfo& info);
+    int DrawLogicChMarkers(const VtBlockInfo& info);
+    int DrawZeroPosComments(const VtBlockInfo& info, bool firstPage);
+    void DrawZeroPosComment(std::string_view text, ColorRef color, const PlotRect& column, int y, int fontHeight,
+                            int font);
+    int DrawMarks(const VtBlockInfo& info, int n);
+    void DrawMark(std::int64_t point, int font, std::string_view letter, ColorRef fill, bool inside);
+    int DrawCursorLines(const VtBlockInfo& info);
+    int DrawCursorLabels(const VtBlockInfo& info);
+    // The print point of an absolute sample, and whether a point lies in the window of the block laid
+    // out last (a point at the window's end only when the print ends there).
+    std::int64_t PrintPointOfSample(std::int64_t sample) const;
+    bool IsInBlockWindow(std::int64_t point) const;
+    // Plot x of a print point in the block laid out last.
+    int PlotXOfPoint(std::int64_t point) const;
+    // The label rectangles placed by the channel markers of the page so far, in plot units of their
+    // blocks, with the size of each block's plot.
+    struct PlacedLabel {
+        PlotRect label;
+        PlotSize plot;
+        int block = 0;  // counts the blocks of the page that drew labels
+    };
+    const std::vector<PlacedLabel>& PlacedLabels() const { return m_placedLabelLog; }
+    // The value boxes drawn on the page so far, in plot units of their blocks.
+    const std::vector<PlotRect>& ValueBoxes() const { return m_valueBoxLog; }
+
+    // ---- Information lines and value boxes (prt_graph_info.cpp) ----
+    int DrawVtChInfo(const VtBlockInfo& info, int n);
+    void FormatAnalogChInfo(const PlotRect& line, int ch, int font, ColorRef color, double lower, double upper,
+                            bool swatch, double gridFactor);
+    void FormatPulseChInfo(const PlotRect& line, int ch, int font, ColorRef color, double lower, double upper,
+                           bool swatch, double gridFactor);
+    int DrawXyChInfo(const XyBlockInfo& info, int n);
+    // Width of the title part drawn, or -1 when the title does not fit.
+    int FormatXyChInfo(const PlotRect& line, const XyGraphEntry& graph, int font, ColorRef color, bool title,
+                       const PlotArea& plot, const GridArgs& grid);
+    int DrawXyRangeText(const XyBlockInfo& info);
+    int DrawCursorValues(const VtBlockInfo& info, int n);
+    // The positions that get value boxes: shown time cursors and event marks in the block window, each
+    // once, ascending, the earliest kValueBoxMax.
+    std::vector<std::int64_t> GetValueBoxPositions() const;
+    std::string FormatValueBoxHeader(std::int64_t sample) const;
+    struct ValueChannel {
+        int kind = 0;  // 0 analog, 1 pulse, 2 logic
+        int channel = 0;
+    };
+    std::vector<std::string> FormatValueLines(std::int64_t sample, const std::vector<ValueChannel>& channels) const;
+    PlotRect PlaceValueBox(const std::vector<std::string>& header, const std::vector<std::string>& values,
+                           const std::vector<PlotRect>& placed, const std::vector<std::int64_t>& positions,
+                           std::size_t index, int font) const;
+    void DrawValueTable(const std::vector<std::string>& values, const std::vector<ValueChannel>& channels,
+                        const PlotRect& table, int font);
+
 private:
     // Whether value gauges and zero-position comments are printed on a first or a later page.
     bool GaugesOnPage(bool firstPage) const;
@@ -342,11 +401,27 @@ private:
     int m_drawnTraces[2] = {0, 0};
     int m_drawnValueGauges = 0;
     std::vector<int> m_lastXyMarks;
+    std::vector<PlacedLabel> m_placedLabelLog;
+    int m_labelBlocks = 0;
+    std::vector<PlotRect> m_valueBoxLog;
+    // One information line of an analog (kind 0) or pulse channel.
+    void FormatChInfoLine(int kind, const PlotRect& line, int ch, int font, ColorRef color, double lower,
+                          double upper, bool swatch, double gridFactor);
+    ColorRef ValueRowColor(const ValueChannel& c) const;
+    // Makes block `plot` current and gives the information font; -1 when it cannot be made.
+    int InfoFont(const PlotArea& plot);
 };
+
+// Value boxes of one block keep at most this many positions.
+inline constexpr int kValueBoxMax = 20;
 
 // A zero-position comment in at most two lines: one of more than 20 bytes (40 for the wide family) is cut
 // after the first character boundary at or beyond byte 19 (39); a lead byte of a two-byte character
 // keeps its trail byte.
 std::pair<std::string, std::string> SplitComment(std::string_view text, bool wide);
+
+// A number of a printed value box in the cursor window's format: 0 "%6e", 1 "%.8f", else SI-prefixed;
+// "Under" for a frequency input at 0 or below.
+std::string FormatValueBoxNumber(double value, int valFormat, bool frequencyInput, char decimalChar);
 
 }  // namespace quon

@@ -15,8 +15,6 @@
 namespace quon {
 namespace {
 
-constexpr int kIdsTrigger = 28011;
-constexpr int kIdsInterval = 28015;
 constexpr std::string_view kHeader = "HEADER";
 
 // Text flags of the drawer: horizontal left, centre, right; vertical at the bottom.
@@ -85,6 +83,9 @@ void CPrtGraphCore::AttachPage(IGraphPageDevice* output, IGraphPageDevice* attri
     m_pageSetup = setup;
     SetSheetSize(setup.sheetWidth, setup.sheetHeight);
     m_zeroPosFont = m_draw.AddFont(Settings().zeroPosLogFont, Settings().zeroPosFontSize, 0);
+    m_placedLabelLog.clear();
+    m_labelBlocks = 0;
+    m_valueBoxLog.clear();
 }
 
 void CPrtGraphCore::DetachPage()
@@ -98,6 +99,16 @@ void CPrtGraphCore::SetSamples(const std::uint8_t* data, std::size_t size)
     m_readers.data = data;
     m_readers.size = size;
     m_readers.lastIndex = m_pHeader ? static_cast<std::int64_t>(m_pHeader->GetDataLength()) - 1 : -1;
+}
+
+void CPrtGraphCore::SetErrorFromDrawer()
+{
+    if (m_nError != PrintErrorNone)
+        return;
+    const int status = m_draw.GetStatus();
+    m_nError = status == CGraphDraw::StatusResources ? PrintErrorMemory
+               : status == CGraphDraw::StatusAborted ? PrintErrorAborted
+                                                     : PrintErrorNone;
 }
 
 int CPrtGraphCore::GetPairMode() const
@@ -131,26 +142,8 @@ std::string CPrtGraphCore::BuildMeasurementText(bool& failed)
 {
     failed = false;
     const char dec = m_bDecimalComma ? ',' : '.';
-    std::string text = LoadString(kIdsTrigger) + " " + FormatTriggerDate(*this) + " " + FormatTriggerTime(*this);
-    if (const CQuonDoc* doc = GetActiveDocument()) {
-        char buffer[64];
-        std::snprintf(buffer, sizeof buffer, "%.9f", doc->GetTriggerTimeFraction());
-        std::string fraction = buffer;
-        while (!fraction.empty() && fraction.back() == '0')
-            fraction.pop_back();
-        const std::size_t dot = fraction.find('.');
-        if (dot != std::string::npos && dot + 1 < fraction.size()) {
-            std::string part = fraction.substr(dot);
-            part[0] = dec;
-            text += part;
-        }
-    }
-    text += "    " + LoadString(kIdsInterval) + " ";
+    std::string text = FormatTriggerIntervalText(*this, GetActiveDocument());
     const double interval = m_pHeader ? m_pHeader->GetSamplingInterval() : 0.0;
-    if (m_pHeader && m_pHeader->GetFunction() == 3)
-        text += m_pHeader->GetTimeDivText();
-    else
-        text += FormatSiValue(interval, dec) + "s";
     if (GetActiveWaveView()) {
         if (Settings().fit1Page && !SetupTimeAxis(0)) {
             failed = true;
@@ -379,7 +372,14 @@ bool CPrtGraphCore::DrawVtGraphBlock(int n, int page)
             return false;
         ++m_drawnTraces[pairs ? 1 : 0];
     }
-    return true;
+    return DrawVtAnnotations(info, n, page);
+}
+
+bool CPrtGraphCore::DrawVtAnnotations(const VtBlockInfo& info, int n, int page)
+{
+    return DrawAnalogChMarkers(info) && DrawLogicChMarkers(info) && DrawZeroPosComments(info, page == 1) &&
+           DrawMarks(info, n) && DrawCursorLines(info) && DrawCursorLabels(info) && DrawVtChInfo(info, n) &&
+           DrawCursorValues(info, n);
 }
 
 int CPrtGraphCore::XyMarkOf(int pair) const
@@ -457,7 +457,7 @@ bool CPrtGraphCore::DrawXyGraphBlock(int n, int)
         if (!done)
             return false;
     }
-    return true;
+    return DrawXyChInfo(info, n) && DrawXyRangeText(info);
 }
 
 }  // namespace quon

@@ -4,6 +4,7 @@
 
 #include "document/quon_doc.h"
 #include "formats/wave_head_info.h"
+#include "print/core/detail_print_set_rules.h"
 #include "print/core/print_value_texts.h"
 
 #include <algorithm>
@@ -53,21 +54,7 @@ FileTimeBase TimeBaseOf(const CWaveHeadInfo* header)
 
 }  // namespace
 
-void CPrtGraphCore::InitGridSpec(GridSpec& g, int flags) const
-{
-    const PrintSettings& s = Settings();
-    g.flags = static_cast<std::uint32_t>(flags);
-    g.background = s.gridBack;
-    g.frameWidth = s.gridFrameWidth * 10;
-    g.frameDash = 15;
-    g.frameGap = 25;
-    g.frameColor = s.gridFrame;
-    g.gridWidth = s.gridLineWidth * 10;
-    g.gridDash = 15;
-    g.gridGap = 25;
-    g.gridColor = s.gridLine;
-    g.dotColor = s.gridDot;
-}
+void CPrtGraphCore::InitGridSpec(GridSpec& g, int flags) const { InitGridSpecFrom(Settings(), g, flags); }
 
 void CPrtGraphCore::InitVtBlockInfo(VtBlockInfo& info) const
 {

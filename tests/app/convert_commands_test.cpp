@@ -25,6 +25,8 @@
 #include <QTimerEvent>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <sstream>
 
 namespace quon::test {
@@ -314,6 +316,48 @@ TEST_F(ConvertCommandsTest, ConvertingKeepsTheWindowThatWasActive)
     QTest::qWait(50);
     EXPECT_EQ(area->activeSubWindow(), second);
     EXPECT_EQ(area->subWindowList(QMdiArea::StackingOrder).last(), second) << "it stays the front window";
+}
+
+// A recording long enough that its rows are formatted on several threads, converted from Ctrl+S in the
+// seconds notation: every row's time is the C library's text of its time from the trigger, before and
+// after the trigger and across every change of the exponent, and the rows come in order.
+TEST_F(ConvertCommandsTest, LongRecordingWritesEveryRowsSecondsAsTheCLibraryDoes)
+{
+    constexpr int kRecords = 300000;
+    constexpr int kTrigger = 1234;
+    Recording6121 spec;
+    spec.logicUnits.clear();
+    spec.triggerPosition = kTrigger;
+    for (int k = 0; k < kRecords; ++k)
+        spec.records.push_back({static_cast<std::int16_t>(k), static_cast<std::int16_t>(-k)});
+    ASSERT_TRUE(Open(Write("LONG.MEM", Make6121(spec).Build())));
+    AppSettings& s = app_->Settings();
+    s.CsvExecute = 0;
+    const std::string output = Path("LONG.CSV");
+    onDialog_ = [&](QFileDialog& d) {
+        static_cast<CWaveFileSaveDlg&>(d).TimeNotationList()->setCurrentIndex(ConvertTimeSeconds);
+        return Accept(d, output, 1);
+    };
+    QTest::keyClick(frame_, Qt::Key_S, Qt::ControlModifier);
+    const std::string text = ReadText(output);
+    std::size_t at = text.find("\r\n", text.find("\"Time[s]\"")) + 2;
+    int row = 0;
+    for (; at < text.size(); ++row) {
+        const std::size_t comma = text.find(',', at);
+        const std::size_t end = text.find("\r\n", at);
+        ASSERT_NE(end, std::string::npos);
+        double time = static_cast<double>(row - kTrigger) * 1e-5;  // the recording's period
+        if (std::fabs(time) < 1e-10)
+            time = 0.0;
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%.8e", time);
+        std::string reference = expected;
+        reference.insert(reference.size() - 2, "0");  // three exponent digits
+        ASSERT_EQ(text.substr(at, comma - at), reference) << "row " << row;
+        at = end + 2;
+    }
+    EXPECT_EQ(row, kRecords);
+    EXPECT_TRUE(messages_.texts.empty());
 }
 
 TEST_F(ConvertCommandsTest, TheOpenRecordingIsNeverTheOutput)

@@ -10,7 +10,10 @@
 #include "views/core/xy_view_services.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMdiSubWindow>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -19,6 +22,47 @@
 #include <functional>
 
 namespace quon::test {
+
+// The item at "Menu/Item" or "Menu/Submenu/Item" of `bar`, its menus prepared as opening them prepares
+// them; null when there is none.
+inline QAction* MenuBarItem(const QMenuBar* bar, const QString& path)
+{
+    QList<QAction*> items = bar->actions();
+    QAction* found = nullptr;
+    for (const QString& part : path.split(QLatin1Char('/'))) {
+        found = nullptr;
+        for (QAction* a : items)
+            if (a->text() == part)
+                found = a;
+        if (!found)
+            return nullptr;
+        if (QMenu* menu = found->menu()) {
+            emit menu->aboutToShow();
+            items = menu->actions();
+        }
+    }
+    return found;
+}
+
+// Whether every other pixel of every other row of a drawn page is white.
+inline bool IsBlankPage(const QImage& page)
+{
+    for (int y = 0; y < page.height(); y += 2)
+        for (int x = 0; x < page.width(); x += 2)
+            if (page.pixel(x, y) != qRgb(255, 255, 255))
+                return false;
+    return true;
+}
+
+// Picks the item as a user does; false when it is missing or disabled.
+inline bool PickMenuBarItem(const QMenuBar* bar, const QString& path)
+{
+    QAction* item = MenuBarItem(bar, path);
+    if (!item || !item->isEnabled())
+        return false;
+    item->trigger();
+    return true;
+}
 
 // A small 6121 recording of three records and a logic byte each, written to `path`.
 inline std::string WriteSmallRecording(const std::string& path, const std::string& function = "MEM")

@@ -4,17 +4,25 @@
 #include "app/main_frame.h"
 #include "app/quon_app.h"
 #include "frame_fixture.h"
+#include "print_job_watch.h"
 #include "platform/tool_bar_ex.h"
+#include "print/core/prt_graph_core.h"
 #include "print/detail_print_dlg.h"
+#include "print/detail_print_run.h"
 #include "print/print_preview_wnd.h"
 #include "print/print_progress_dlg.h"
 #include "print/prt_graph.h"
+#include "print/wave_page_setup_dlg.h"
+#include "print/wave_print_dlg.h"
 #include "tests/support/emf_reader.h"
 #include "views/wave/wave_capture_dlg.h"
 #include "views/wave/wave_child_frame.h"
 #include "views/wave/wave_view.h"
 
+#include <QCheckBox>
+#include <QDir>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QDialogButtonBox>
 #include <QRegularExpression>
 #include <QFile>
@@ -82,65 +90,12 @@ protected:
         return {"&File", "&Edit", "&View", "&Settings", "&Tool", "&Window", "&Help"};
     }
 
-    // The item at "Menu/Item" or "Menu/Submenu/Item" of the menu bar shown now, its menus prepared as
-    // opening them prepares them; null when there is none.
-    QAction* Item(const QString& path)
-    {
-        const QStringList parts = path.split(QLatin1Char('/'));
-        QList<QAction*> items = frame->menuBar()->actions();
-        QAction* found = nullptr;
-        for (const QString& part : parts) {
-            found = nullptr;
-            for (QAction* a : items)
-                if (a->text() == part)
-                    found = a;
-            if (!found)
-                return nullptr;
-            if (QMenu* menu = found->menu()) {
-                emit menu->aboutToShow();
-                items = menu->actions();
-            }
-        }
-        return found;
-    }
-
-    // Picks the item as a user does; false when it is missing or disabled.
-    bool Pick(const QString& path)
-    {
-        QAction* item = Item(path);
-        if (!item || !item->isEnabled())
-            return false;
-        item->trigger();
-        return true;
-    }
+    QAction* Item(const QString& path) { return MenuBarItem(frame->menuBar(), path); }
+    bool Pick(const QString& path) { return PickMenuBarItem(frame->menuBar(), path); }
 
     CWaveView* ActiveView() const { return dynamic_cast<CWaveView*>(frame->GetActiveWaveView()); }
 
-    // Every modal window, as soon as it is up, goes to `onModal`, which closes it; one that comes without
-    // a handler fails the test and is closed.
-    void WatchModals()
-    {
-        modalPoll = std::make_unique<QTimer>();
-        modalPoll->setInterval(10);
-        QObject::connect(modalPoll.get(), &QTimer::timeout, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            // A job's progress window is part of the job, not a dialog to answer.
-            if (!modal || handlingModal || qobject_cast<ProgressWindow*>(modal))
-                return;
-            if (onModal) {
-                const auto handle = std::exchange(onModal, nullptr);
-                handlingModal = true;
-                handle(modal);
-                handlingModal = false;
-            }
-            if (QApplication::activeModalWidget() == modal) {
-                ADD_FAILURE() << "unexpected " << modal->metaObject()->className();
-                if (auto* dialog = qobject_cast<QDialog*>(modal))
-                    dialog->reject();
-            }
-        });
-        modalPoll->start();
-    }
+    void WatchModals() { modals.Start(); }
 
     QTemporaryDir dir;
     MemoryProfile profile;
@@ -151,9 +106,8 @@ protected:
     std::string recording;
     std::string fileAnswer;
     std::function<bool(QDialog&)> onDialog;
-    std::unique_ptr<QTimer> modalPoll;
-    std::function<void(QWidget*)> onModal;
-    bool handlingModal = false;
+    ModalWatcher modals;
+    std::function<void(QWidget*)>& onModal = modals.onModal;
 };
 
 // Every item of a menu and its submenus: "menu|id|text|key|state", state "on" for enabled, "off" for
@@ -207,7 +161,7 @@ TEST_F(WaveMenuBar, EveryItemHasItsIdTextKeyAndState)
         "&File/&Screen Print|33498|Page &Settings...||on",
         "&File/Waveform &Detail Print|33409|&Print...|Ctrl+Shift+P|on",
         "&File/Waveform &Detail Print|33410|Pre&view|Ctrl+Shift+V|on",
-        "&File/Waveform &Detail Print|33448|Page &Settings...||off",
+        "&File/Waveform &Detail Print|33448|Page &Settings...||on",
         "&File|57606|P&rinter Settings...||on",
         "&File|-",
         recent,
@@ -357,35 +311,47 @@ TEST_F(WaveMenuBar, CaptureSettingsThenCaptureWritesABitmapFile)
 TEST_F(WaveMenuBar, ScreenPrintItemsReachTheDialogsAndTheView)
 {
     WatchModals();
-    // Page set-up: a "Margin" of 10 mm on every side is what the dialog's printer shows.
+    // Page settings: the margins shown in mm and kept in hundredths of a millimetre (the profile's "Margin"
+    // in whole mm), the output colours and "Ce&ntered".
     app->Settings().Margin = {10, 10, 10, 10};
-    QMarginsF shown;
-    onModal = [&shown](QWidget* modal) {
-        auto* dialog = qobject_cast<QPageSetupDialog*>(modal);
+    app->Settings().ColorType = 0;
+    app->Settings().PrintCenter = false;
+    double shownLeft = 0;
+    onModal = [&shownLeft](QWidget* modal) {
+        auto* dialog = qobject_cast<CWavePageSetupDlg*>(modal);
         ASSERT_TRUE(dialog) << modal->metaObject()->className();
-        shown = dialog->printer()->pageLayout().margins(QPageLayout::Millimeter);
-        dialog->reject();
+        EXPECT_EQ(dialog->windowTitle(), "Screen Print Settings");
+        EXPECT_GT(dialog->PaperList()->count(), 0);
+        auto* left = dialog->findChild<QDoubleSpinBox*>("marginLeft");
+        shownLeft = left->value();
+        left->setValue(12.34);
+        dialog->findChild<QRadioButton*>("gray")->click();
+        dialog->findChild<QCheckBox*>("centered")->click();
+        dialog->accept();
     };
     ASSERT_TRUE(Pick("&File/&Screen Print/Page &Settings..."));
-    EXPECT_NEAR(shown.left(), 10, 0.01);
-    EXPECT_NEAR(shown.top(), 10, 0.01);
-    EXPECT_NEAR(shown.right(), 10, 0.01);
-    EXPECT_NEAR(shown.bottom(), 10, 0.01);
-    EXPECT_EQ(app->Settings().Margin, (Rect{10, 10, 10, 10}));
+    EXPECT_DOUBLE_EQ(shownLeft, 10.0);
+    EXPECT_EQ(app->Settings().Margin, (Rect{12, 10, 10, 10}));
+    EXPECT_EQ(app->Settings().ColorType, 1);
+    EXPECT_TRUE(app->Settings().PrintCenter);
 
-    // Print...: the print dialog, for a screen print even after a detail print was chosen.
+    // Print...: the screen print dialog without a page range, even after a detail print was chosen.
     CWaveView* view = ActiveView();
     ASSERT_TRUE(view);
     view->SetDetailPrint(true);
     QString dialogClass;
-    const auto nameAndClose = [&dialogClass](QWidget* modal) {
+    bool pageRange = true;
+    const auto nameAndClose = [&dialogClass, &pageRange](QWidget* modal) {
         dialogClass = modal->metaObject()->className();
+        if (auto* print = qobject_cast<QPrintDialog*>(modal))
+            pageRange = print->testOption(QAbstractPrintDialog::PrintPageRange);
         if (auto* dialog = qobject_cast<QDialog*>(modal))
             dialog->reject();
     };
     onModal = nameAndClose;
     ASSERT_TRUE(Pick("&File/&Screen Print/&Print..."));
-    EXPECT_EQ(dialogClass, "QPrintDialog");
+    EXPECT_EQ(dialogClass, "quon::CWavePrintDlg");
+    EXPECT_FALSE(pageRange);
     EXPECT_FALSE(view->IsDetailPrint());
 
     // The keys: Ctrl+P is the same command; Ctrl+Shift+P is the detail print's, closed here unused.
@@ -399,22 +365,85 @@ TEST_F(WaveMenuBar, ScreenPrintItemsReachTheDialogsAndTheView)
     frame->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
     QTest::keyClick(frame, Qt::Key_P, Qt::ControlModifier);
-    EXPECT_TRUE(QTest::qWaitFor([&dialogClass] { return dialogClass == "QPrintDialog"; }));
+    EXPECT_TRUE(QTest::qWaitFor([&dialogClass] { return dialogClass == "quon::CWavePrintDlg"; }));
 
-    // Preview: the view's image on one page.
+    // Ctrl+V: the preview window with the view's image on one page.
     int pages = -1;
-    onModal = [&pages](QWidget* modal) {
-        auto* preview = qobject_cast<QPrintPreviewDialog*>(modal);
+    bool blank = true;
+    onModal = [&pages, &blank](QWidget* modal) {
+        auto* preview = qobject_cast<CPrintPreviewWnd*>(modal);
         ASSERT_TRUE(preview) << modal->metaObject()->className();
-        auto* widget = preview->findChild<QPrintPreviewWidget*>();
-        ASSERT_TRUE(widget);
-        ASSERT_TRUE(QTest::qWaitFor([widget] { return widget->pageCount() > 0; }));
-        pages = widget->pageCount();
+        pages = preview->PageCount();
+        blank = IsBlankPage(preview->PageImage());
         preview->reject();
     };
-    ASSERT_TRUE(Pick("&File/&Screen Print/Pre&view"));
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    QTest::keyClick(frame, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&pages] { return pages >= 0; }));
     EXPECT_EQ(pages, 1);
+    EXPECT_FALSE(blank);
     EXPECT_FALSE(view->IsPreviewing());
+    // The toolbar's SP button is the same command.
+    QAction* button = frame->Action(33411);
+    ASSERT_TRUE(button);
+    EXPECT_TRUE(frame->ToolBar()->actions().contains(button));
+    EXPECT_TRUE(button->isEnabled());
+}
+
+// Ctrl+P on a PDF printer: one page, drawn in the page settings' output colours.
+TEST_F(WaveMenuBar, ScreenPrintWritesOnePageInTheChosenOutputColours)
+{
+    WatchModals();
+    QPrinter& printer = printEngine.Printer();
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const auto printAndCountColoured = [this, &printer](const QString& name) {
+        printer.setOutputFileName(dir.filePath(name));
+        onModal = [](QWidget* modal) {
+            auto* dialog = qobject_cast<CWavePrintDlg*>(modal);
+            ASSERT_TRUE(dialog) << modal->metaObject()->className();
+            dialog->accept();
+        };
+        frame->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(frame));
+        QTest::keyClick(frame, Qt::Key_P, Qt::ControlModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(dir.filePath(name)); }));
+        QProcess info;
+        info.start("pdfinfo", {dir.filePath(name)});
+        EXPECT_TRUE(info.waitForFinished());
+        const QString out = QString::fromLatin1(info.readAllStandardOutput());
+        EXPECT_TRUE(out.contains(QRegularExpression("Pages:\\s+1\\n"))) << out.toStdString();
+        QProcess raster;
+        raster.start("pdftoppm", {"-r", "50", "-png", dir.filePath(name), dir.filePath(name + "-p")});
+        EXPECT_TRUE(raster.waitForFinished(60000));
+        const QImage page(dir.filePath(name + "-p-1.png"));
+        EXPECT_FALSE(page.isNull());
+        int coloured = 0, ink = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x) {
+                const QColor c = page.pixelColor(x, y);
+                coloured += std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 40;
+                ink += c != Qt::white;
+            }
+        EXPECT_GT(ink, 0);
+        return coloured;
+    };
+    app->Settings().ColorType = 0;
+    EXPECT_GT(printAndCountColoured("colour.pdf"), 0);
+
+    // Black and white, chosen in the page settings, is what the next screen print uses.
+    onModal = [](QWidget* modal) {
+        auto* dialog = qobject_cast<CWavePageSetupDlg*>(modal);
+        ASSERT_TRUE(dialog) << modal->metaObject()->className();
+        dialog->findChild<QRadioButton*>("blackWhite")->click();
+        dialog->accept();
+    };
+    ASSERT_TRUE(Pick("&File/&Screen Print/Page &Settings..."));
+    EXPECT_EQ(app->Settings().ColorType, 2);
+    EXPECT_EQ(printAndCountColoured("mono.pdf"), 0);
+    EXPECT_TRUE(messages.texts.empty());
+    EXPECT_EQ(QDir(dir.path()).entryList({".quonprint*"}, QDir::Files | QDir::Hidden).size(), 0);
 }
 
 // A recording of several printed pages (layout 0, A4 landscape), opened as the active window.
@@ -464,6 +493,8 @@ protected:
         PressCtrlShift(Qt::Key_V);
         return pages;
     }
+    // Once started, `watch` presses Cancel of the "Printing" window as soon as it shows page 2.
+    static void CancelOnPageTwo(QTimer& watch) { StopPrintingAt(watch, "Printing page 2", false); }
     // Accepts the detail print dialog as it comes.
     void AcceptPrintDialog()
     {
@@ -500,7 +531,7 @@ TEST_F(WaveDetailPrint, PreviewDrawsOnlyThePageItShows)
         preview->findChild<QPushButton*>("next")->click();
         const QImage& page = preview->PageImage();
         // The test picture of a preview page, beside the test program.
-        page.save("detail_preview.png");
+        page.save(QDir::temp().filePath(QStringLiteral("detail_preview.png")));
         for (int y = 0; y < page.height() && blank; y += 2)
             for (int x = 0; x < page.width() && blank; x += 2)
                 blank = page.pixel(x, y) == qRgb(255, 255, 255);
@@ -606,29 +637,151 @@ TEST_F(WaveDetailPrint, CtrlShiftPWritesEveryPageToThePdf)
 
 TEST_F(WaveDetailPrint, CancelDuringPageTwoLeavesTheOldFileAndSaysSo)
 {
-    {
-        QFile old(dir.filePath("wave.pdf"));
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("old");
-    }
+    WriteOldPdf(dir, "wave.pdf");
     QTimer watch;
-    watch.setInterval(0);
-    QObject::connect(&watch, &QTimer::timeout, [] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* p = qobject_cast<CPrintProgressDlg*>(w); p && p->isVisible() && p->Text() == "Printing page 2")
-                p->findChild<QPushButton*>("cancel")->click();
-    });
+    CancelOnPageTwo(watch);
     watch.start();
     AcceptPrintDialog();
     PressCtrlShift(Qt::Key_P);
     ASSERT_TRUE(QTest::qWaitFor([this] { return !messages.texts.empty(); }));
     watch.stop();
     EXPECT_EQ(messages.texts, (std::vector<std::string>{"Print processing has been interrupted."}));
-    QFile old(dir.filePath("wave.pdf"));
-    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
-    EXPECT_EQ(old.readAll(), "old");
-    EXPECT_EQ(QDir(dir.path()).entryList({"*.pdf", ".quonprint*"}, QDir::Files | QDir::Hidden),
-              QStringList{"wave.pdf"});
+    ExpectOldPdfAlone(dir, "wave.pdf");
+}
+
+TEST_F(WaveDetailPrint, PrintedPagesNameEveryChannelAtItsMarkerAndInItsInformationLine)
+{
+    Recording6121 spec;
+    spec.channels = {0, 1};
+    for (int i = 0; i < 60; ++i)
+        spec.records.push_back({static_cast<std::int16_t>(i * 10 - 300), static_cast<std::int16_t>(300 - i * 10)});
+    spec.logic = {0};
+    const std::string path = Path("TWO.MEM");
+    ASSERT_TRUE(WriteFile(path, Make6121(spec).Build()));
+    ASSERT_TRUE(app->OpenDocumentFile(path));
+    ASSERT_TRUE(QTest::qWaitFor([this, &path] { return ActiveView() && ActiveView()->GetDocument() &&
+                                                       ActiveView()->GetDocument()->GetPathName() == path; }));
+    PrintSettings& s = *printEngine.Core().Store().GetPrintSettings();
+    s.chInfo = true;
+    s.analogChMarker = 1;
+    // The gauges name the channels too; without them every name on the page is a marker's or a line's.
+    s.gaugeAddition = 2;
+    AcceptPrintDialog();
+    PressCtrlShift(Qt::Key_P);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return QFile::exists(dir.filePath("wave.pdf")); }));
+    EXPECT_TRUE(messages.texts.empty());
+    QProcess text;
+    text.start("pdftotext", {"-f", "1", "-l", "1", dir.filePath("wave.pdf"), "-"});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    const QString page = QString::fromUtf8(text.readAllStandardOutput());
+    const CWaveHeadInfo& header = ActiveView()->GetDocument()->Header(0);
+    for (int ch : {0, 1}) {
+        const QString name = QString::fromStdString(header.GetAnalogChannelName(0, ch, 0));
+        ASSERT_FALSE(name.isEmpty());
+        EXPECT_GE(page.count(QRegularExpression("\\b" + QRegularExpression::escape(name) + "\\b")), 2)
+            << name.toStdString() << "\n" << page.toStdString();
+    }
+}
+
+// An "lp" of our own first on PATH for the life of the object: it logs its arguments, one line a call,
+// and keeps a copy of the file it was given, as "submitted-N.pdf" for call N. While a file "refuse" lies
+// beside it, it fails as a printer that does not take the job would.
+class FakeLp {
+public:
+    explicit FakeLp(const QTemporaryDir& dir) : m_dir(dir.path()), m_path(qgetenv("PATH"))
+    {
+        QFile script(m_dir + "/lp");
+        if (script.open(QIODevice::WriteOnly)) {
+            script.write(QString("#!/bin/sh\n"
+                                 "echo \"$*\" >> '%1/lp.log'\n"
+                                 "for last; do :; done\n"
+                                 "cp \"$last\" \"%1/submitted-$(wc -l < '%1/lp.log').pdf\"\n"
+                                 "test ! -e '%1/refuse'\n")
+                             .arg(m_dir)
+                             .toUtf8());
+            script.close();
+            script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+        }
+        qputenv("PATH", (m_dir + ":").toUtf8() + m_path);
+    }
+    ~FakeLp() { qputenv("PATH", m_path); }
+    QStringList Calls() const
+    {
+        QFile log(m_dir + "/lp.log");
+        if (!log.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);
+    }
+    QString Submitted(int call) const { return QString("%1/submitted-%2.pdf").arg(m_dir).arg(call); }
+    void Refuse() const
+    {
+        QFile flag(m_dir + "/refuse");
+        flag.open(QIODevice::WriteOnly);
+    }
+
+private:
+    QString m_dir;
+    QByteArray m_path;
+};
+
+// A job for a printer is drawn into a temporary PDF that goes to "lp" only once every page was drawn: a
+// job cancelled on its second page never reaches the printer, and a printer that refuses the job is
+// reported, not taken for a printed job.
+TEST_F(WaveDetailPrint, APrinterGetsTheJobOnlyWhenEveryPageSucceeded)
+{
+    const int pages = PreviewPages();
+    ASSERT_GE(pages, 3);
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    const FakeLp lp(bin);
+    // Without a file name the job is for the printer.
+    QPrinter& printer = printEngine.Printer();
+    printer.setOutputFileName(QString());
+    CWaveView* view = ActiveView();
+    ASSERT_TRUE(view);
+    DetailPrintSource source;
+    source.job = &printEngine;
+    source.view = &view->PrintSource();
+    source.kind = PrintJobWave;
+    source.messages = &messages;
+    const struct {
+        const char* name;
+        bool cancel;
+        bool refuse;
+        bool printed;
+        int calls;  // of "lp", so far
+        std::vector<std::string> texts;
+    } cases[] = {
+        {"cancelled on page 2", true, false, false, 0, {"Print processing has been interrupted."}},
+        {"every page", false, false, true, 1, {}},
+        {"printer refuses", false, true, false, 2, {"Failed to send the printout to the printer."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.texts.clear();
+        if (c.refuse)
+            lp.Refuse();
+        QTimer watch;
+        CancelOnPageTwo(watch);
+        if (c.cancel)
+            watch.start();
+        EXPECT_EQ(CDetailPrintRun(source).PrintPages(printer, frame), c.printed);
+        watch.stop();
+        EXPECT_EQ(lp.Calls().size(), c.calls);
+        EXPECT_EQ(messages.texts, c.texts);
+    }
+    // One copy to the default printer, of a file holding every page; the temporary file is gone since.
+    const QStringList args = lp.Calls().value(0).split(' ');
+    ASSERT_EQ(args.size(), 3);
+    EXPECT_EQ(args[0], "-n");
+    EXPECT_EQ(args[1], "1");
+    EXPECT_FALSE(QFile::exists(args[2]));
+    QProcess info;
+    info.start("pdfinfo", {lp.Submitted(1)});
+    ASSERT_TRUE(info.waitForFinished());
+    const QString out = QString::fromLatin1(info.readAllStandardOutput());
+    EXPECT_TRUE(out.contains(QRegularExpression(QString("Pages:\\s+%1\\n").arg(pages)))) << out.toStdString();
+    EXPECT_EQ(printer.outputFileName(), QString());
 }
 
 TEST_F(WaveDetailPrint, MetaFilesButtonWritesOnePageAFile)

@@ -3,22 +3,29 @@
 // capture and printing.
 #include "xy_window_fixture.h"
 
+#include "app/app_document.h"
 #include "formats/wave_head_info.h"
+#include "platform/color_list_ctrl.h"
 #include "platform/color_menu.h"
 #include "platform/input_num_dlg.h"
 #include "platform/int_spin_edit.h"
 #include "platform/text_codec.h"
+#include "tools/ch_set_dlg.h"
+#include "views/xy/xy_tool_bar.h"
 #include "tools/float_dlg.h"
 #include "views/wave/core/xy_cursor_target.h"
 #include "views/xy/xy_view_menus.h"
 
 #include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QTextEdit>
+#include <QToolTip>
 
 namespace quon::test {
 namespace {
@@ -64,6 +71,20 @@ protected:
         Mouse(view, QEvent::MouseButtonPress, pos, keys);
         Mouse(view, QEvent::MouseButtonRelease, pos, keys);
     }
+    // The comment edit is one line or several by the comment's style.
+    static void SetEditText(QWidget* edit, const QString& text)
+    {
+        if (auto* line = qobject_cast<QLineEdit*>(edit))
+            line->setText(text);
+        else if (auto* multi = qobject_cast<QTextEdit*>(edit))
+            multi->setPlainText(text);
+    }
+    static void Drag(CXyView* view, QPoint from, QPoint to)
+    {
+        Mouse(view, QEvent::MouseButtonPress, from);
+        Mouse(view, QEvent::MouseMove, to);
+        Mouse(view, QEvent::MouseButtonRelease, to);
+    }
     // The context request of a right click; the popup it chose is not run.
     static QMenu* RightClick(CXyView* view, QPoint pos, Qt::KeyboardModifiers keys = {})
     {
@@ -99,6 +120,20 @@ protected:
         s.cursors[1][kXyModeVolt][0] = {true, ya, 0};
         s.cursors[1][kXyModeVolt][1] = {false, 0, 0};
         view->DrawParts(kXyPartAll, kXyPartAll);
+    }
+    // Upper/Lower Y gauges, so that each gauge row names one pair.
+    void ShowUpperLowerYGauge(CXyView* view)
+    {
+        XyViewSettings& s = view->Settings();
+        s.gauges[kXyGaugeY].shown = true;
+        s.gauges[kXyGaugeY].type = s.gauges[kXyGaugeY2].type = kXyGaugeUpperLower;
+        Refresh();
+    }
+    // The XY list of the Waveform Control, when it is open.
+    CColorListCtrl* ChSetXyList() const
+    {
+        auto* chSet = dynamic_cast<CChSetDlg*>(m_frame->ToolDlg(ToolDlgChSet));
+        return chSet && chSet->isVisible() ? chSet->XyList() : nullptr;
     }
     bool ToolShown(int index) const
     {
@@ -396,6 +431,12 @@ TEST_F(XyInteractionTest, RemarkBandScrollsAndTogglesPairs)
     Click(view, row1, Qt::ShiftModifier);
     EXPECT_EQ(view->IsPairShown(1), !shown);
     EXPECT_TRUE(ToolShown(ToolDlgChSet));
+    // The toggle's hint 2 reaches the Waveform Control: the pair's check box follows.
+    CColorListCtrl* list = ChSetXyList();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->GetRowCheck(2), !shown);
+    Click(view, row1);
+    EXPECT_EQ(list->GetRowCheck(2), shown);
 
     // With two pairs a row below the last toggles nothing.
     view->CurrentGroup().xyPairCount = 2;
@@ -411,10 +452,7 @@ TEST_F(XyInteractionTest, GaugeEndEditsAVariableLimit)
 {
     CXyView* view = OpenXy(Write("F0001.MEM"));
     ASSERT_TRUE(view);
-    XyViewSettings& s = view->Settings();
-    s.gauges[kXyGaugeY].shown = true;
-    s.gauges[kXyGaugeY].type = s.gauges[kXyGaugeY2].type = kXyGaugeUpperLower;
-    Refresh();
+    ShowUpperLowerYGauge(view);
     const int pair = view->GaugeRowPair(0, kXyGaugeY, 0);
     ASSERT_GE(pair, 0);
     const int record = view->CurrentGroup().xyPairs[static_cast<std::size_t>(pair)].yRecord;
@@ -473,10 +511,7 @@ TEST_F(XyInteractionTest, ContextMenusByKeysAndParts)
     EXPECT_EQ(general->objectName(), "__GENERAL__");
 
     // Ctrl+right-click on a gauge row: the colour menu of its pair; a swatch colours the pair.
-    XyViewSettings& s = view->Settings();
-    s.gauges[kXyGaugeY].shown = true;
-    s.gauges[kXyGaugeY].type = s.gauges[kXyGaugeY2].type = kXyGaugeUpperLower;
-    Refresh();
+    ShowUpperLowerYGauge(view);
     const int pair = view->GaugeRowPair(0, kXyGaugeY, 0);
     ASSERT_GE(pair, 0);
     const Rect band = view->Layout().graphs[0].yGauge;
@@ -486,8 +521,17 @@ TEST_F(XyInteractionTest, ContextMenusByKeysAndParts)
     EXPECT_EQ(colours->FirstId(), 33519);
     ASSERT_TRUE(colours->ActionForId(33539));
     EXPECT_EQ(view->MenuTargetPair(), pair);
+    m_frame->ShowChSetDlg(true, ChSetRowXy, pair);
     colours->ActionForId(33524)->trigger();
     EXPECT_EQ(view->GetPairColor(pair), Rgb(0, 0, 255));
+    // Its hint 7 reaches the Waveform Control: both rows of the pair take the colour.
+    CColorListCtrl* list = ChSetXyList();
+    ASSERT_TRUE(list);
+    for (int axis = 0; axis < 2; ++axis) {
+        const CColorListItem* item = list->GetRowItem(2 * pair + axis);
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->colour, Rgb(0, 0, 255)) << axis;
+    }
     // Without Ctrl the pair popup.
     QMenu* pairMenu = RightClick(view, onGauge, Qt::ShiftModifier);
     ASSERT_TRUE(pairMenu);
@@ -578,6 +622,225 @@ TEST_F(XyInteractionTest, ViewCommands)
     ASSERT_FALSE(m_messages.texts.empty());
     EXPECT_EQ(m_messages.texts.back(), "Failed to produce a hard copy.");
     EXPECT_FALSE(QFile::exists(blocked));
+}
+
+TEST_F(XyInteractionTest, CommentModePlacesMovesAndDeletesComments)
+{
+    CXyView* view = OpenXy(Write("J0001.MEM"));
+    ASSERT_TRUE(view);
+    CXyChildFrame* frame = ActiveXy();
+    // The toolbar's comment button: comment mode with text comments.
+    auto* button = qobject_cast<QToolButton*>(frame->ToolBar()->widgetForAction(frame->Action(32831)));
+    ASSERT_TRUE(button);
+    ASSERT_TRUE(button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(view->State().operationMode, kXyOperationComment);
+    EXPECT_EQ(view->GetCommentKind(), 0);
+    EXPECT_TRUE(frame->Action(32831)->isChecked());
+
+    // A band under 20 pixels places nothing; a larger one places a comment and opens its edit.
+    const QPoint at = GraphCentre(view) - QPoint(40, 40);
+    Drag(view, at, at + QPoint(60, 15));
+    EXPECT_TRUE(view->Comments().empty());
+    Drag(view, at, at + QPoint(60, 30));
+    ASSERT_EQ(view->Comments().size(), 1u);
+    CWaveComment* c = view->GetCommentAt(0);
+    EXPECT_EQ(view->CurrentComment(), c);
+    EXPECT_EQ(c->rect.Width(), 60);
+    EXPECT_EQ(c->rect.Height(), 30);
+    QWidget* edit = view->CommentEdit();
+    ASSERT_TRUE(edit);
+    SetEditText(edit, QStringLiteral("Peak"));
+    QTest::keyClick(edit, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(view->CommentEdit(), nullptr);
+    EXPECT_EQ(c->text, "Peak");
+
+    // In comment mode the comment is part 9 with its index; a drag from its middle moves it.
+    const QPoint middle = at + QPoint(30, 15);
+    XyHitInfo hit;
+    hit.x = middle.x();
+    hit.y = middle.y();
+    EXPECT_EQ(view->HitTestPart(hit), kXyHitComment);
+    EXPECT_EQ(hit.b, 0);
+    const Rect before = c->rect;
+    Drag(view, middle, middle + QPoint(10, 20));
+    EXPECT_EQ(c->rect, (Rect{before.left + 10, before.top + 20, before.right + 10, before.bottom + 20}));
+    // A double click on it opens its edit again; Esc leaves comment mode and keeps what was typed.
+    Mouse(view, QEvent::MouseButtonDblClick, middle + QPoint(10, 20));
+    edit = view->CommentEdit();
+    ASSERT_TRUE(edit);
+    SetEditText(edit, QStringLiteral("Kept"));
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_EQ(view->State().operationMode, kXyOperationNone);
+    EXPECT_EQ(view->CommentEdit(), nullptr);
+    EXPECT_EQ(c->text, "Kept");
+    hit.x = middle.x() + 10;
+    hit.y = middle.y() + 20;
+    EXPECT_NE(view->HitTestPart(hit), kXyHitComment) << "outside comment mode";
+
+    // Arrow comments from the context menu; the comment command again ends comment mode.
+    QMenu* general = RightClick(view, QPoint(view->width() - 2, view->height() - 2));
+    ASSERT_TRUE(general);
+    ASSERT_TRUE(Item(general, 32834));
+    Item(general, 32834)->trigger();
+    EXPECT_EQ(view->State().operationMode, kXyOperationComment);
+    EXPECT_EQ(view->GetCommentKind(), 0x10000);
+    view->Menus().Prepare(general);
+    EXPECT_TRUE(Item(general, 32834)->isChecked());
+    EXPECT_FALSE(Item(general, 32831)->isChecked());
+    // A right click on a comment that is not the current one selects it and offers its commands.
+    view->SetCurrentComment(nullptr);
+    QMenu* commentMenu = RightClick(view, middle + QPoint(10, 20));
+    ASSERT_TRUE(commentMenu);
+    EXPECT_EQ(commentMenu->objectName(), "__COMMENT__");
+    EXPECT_EQ(view->CurrentComment(), c);
+    ASSERT_TRUE(Item(commentMenu, kCmdCommentDelete));
+    Item(commentMenu, kCmdCommentDelete)->trigger();
+    EXPECT_TRUE(view->Comments().empty());
+    EXPECT_EQ(view->CurrentComment(), nullptr);
+    // Delete removes the current comment.
+    Drag(view, at, at + QPoint(40, 40));
+    ASSERT_EQ(view->Comments().size(), 1u);
+    view->CommitRunningCommentEdit();
+    QTest::keyClick(view, Qt::Key_Delete);
+    EXPECT_TRUE(view->Comments().empty());
+    frame->Action(32831)->trigger();
+    EXPECT_EQ(view->State().operationMode, kXyOperationNone);
+}
+
+TEST_F(XyInteractionTest, ResizeFramesFromTheContextMenus)
+{
+    CXyView* view = OpenXy(Write("K0001.MEM"));
+    ASSERT_TRUE(view);
+    XyViewSettings& s = view->Settings();
+    s.gauges[kXyGaugeY].shown = s.gauges[kXyGaugeX].shown = true;
+    s.gauges[kXyGaugeY].type = s.gauges[kXyGaugeY2].type = kXyGaugeUpperLower;
+    s.gauges[kXyGaugeX].type = kXyGaugeMultiple;
+    Refresh();
+    ASSERT_FALSE(view->Layout().title.IsEmpty());
+    const auto centre = [](const Rect& r) { return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2); };
+    struct Case {
+        const char* name;
+        std::function<QPoint()> onPart;  // image point of the part, as laid out now
+        int id;
+        int tracker;
+        int handle;
+        QPoint drag;
+        const char* key;
+        int* setting;
+        int change;
+    };
+    const Case cases[] = {
+        {"remark", [&] { return centre(view->Layout().remark); }, kCmdLegendResize, CXyView::kXyTrackerRemark,
+         kTrackerHandleLeft, {-30, 0}, "RemarkRegionWidth", &s.remarkRegionWidth, 30},
+        {"title", [&] { return centre(view->Layout().title); }, kCmdTitleResize, CXyView::kXyTrackerTitle,
+         kTrackerHandleBottom, {0, 10}, "TitleHeight", &s.titleHeight, 10},
+        {"Y gauge", [&] { return centre(view->Layout().graphs[0].yGauge); }, 33718, CXyView::kXyTrackerGauge,
+         kTrackerHandleRight, {20, 0}, "GageRegionWidth", &s.gageRegionWidth, 20},
+        {"X gauge row", [&] { return centre(view->Layout().graphs[0].xGauge) - QPoint(0, 20); }, 33717,
+         CXyView::kXyTrackerGauge, kTrackerHandleBottom, {0, 10}, "GageMultiHeight", &s.gauges[kXyGaugeX].multiHeight, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QMenu* menu = RightClick(view, Client(c.onPart().x(), c.onPart().y()));
+        ASSERT_TRUE(menu);
+        QAction* resize = Item(menu, c.id);
+        ASSERT_TRUE(resize);
+        ASSERT_TRUE(resize->isEnabled());
+        resize->trigger();
+        ASSERT_TRUE(view->Tracker(c.tracker).armed);
+        const int size = view->Tracker(c.tracker).Size();
+        const int stored = *c.setting;
+        // A press on the part away from the handles keeps the frame and the size.
+        Click(view, Client(c.onPart().x(), c.onPart().y()));
+        EXPECT_TRUE(view->Tracker(c.tracker).armed);
+        EXPECT_EQ(*c.setting, stored);
+        // Dragging a handle stores the new size, takes the frame down and lays the view out.
+        const int layouts = view->LayoutCount();
+        const Rect h = view->Tracker(c.tracker).HandleRect(c.handle);
+        const QPoint grip = Client((h.left + h.right) / 2, (h.top + h.bottom) / 2);
+        Drag(view, grip, grip + c.drag);
+        EXPECT_EQ(*c.setting, size + c.change);
+        EXPECT_EQ(m_profile.GetInt("Xy", c.key, -1), size + c.change);
+        EXPECT_FALSE(view->Tracker(c.tracker).armed);
+        EXPECT_GT(view->LayoutCount(), layouts);
+        Settle(view);
+    }
+    // A press elsewhere or Esc takes a frame down without a change.
+    const int width = s.remarkRegionWidth;
+    ASSERT_TRUE(view->OnXyCommand(kCmdLegendResize));
+    Click(view, GraphCentre(view));
+    EXPECT_FALSE(view->Tracker(CXyView::kXyTrackerRemark).armed);
+    ASSERT_TRUE(view->OnXyCommand(kCmdLegendResize));
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_FALSE(view->Tracker(CXyView::kXyTrackerRemark).armed);
+    EXPECT_EQ(s.remarkRegionWidth, width);
+    // Without a gauge there is nothing to resize.
+    view->SetGaugeType(false, kXyGaugeNone, true);
+    CommandState state;
+    view->OnUpdateXyCommand(33717, state);
+    EXPECT_FALSE(state.enabled);
+}
+
+TEST_F(XyInteractionTest, TitleRemarkAndCommentLooksAreTheXySettings)
+{
+    CXyView* view = OpenXy(Write("P0001.MEM"));
+    ASSERT_TRUE(view);
+    view->pickColor = [](ColorRef& colour) {
+        colour = Rgb(1, 2, 3);
+        return true;
+    };
+    XyViewSettings& s = view->Settings();
+    const auto centre = [](const Rect& r) { return Client((r.left + r.right) / 2, (r.top + r.bottom) / 2); };
+    // The title popup's look commands change the title "Xy" keeps.
+    const bool transparent = s.titleTransparent;
+    const std::string stored = m_profile.GetString("Xy", "TitleTextColor", "");
+    QMenu* title = RightClick(view, centre(view->Layout().title));
+    ASSERT_TRUE(title);
+    ASSERT_TRUE(Item(title, kCmdTitleTransparent));
+    Item(title, kCmdTitleTransparent)->trigger();
+    EXPECT_NE(s.titleTransparent, transparent);
+    Item(title, kCmdTitleTextColor)->trigger();
+    EXPECT_EQ(s.titleTextColor, Rgb(1, 2, 3));
+    EXPECT_NE(m_profile.GetString("Xy", "TitleTextColor", ""), stored);
+    // The remark popup's text colour is the remark band's.
+    QMenu* remark = RightClick(view, centre(view->Layout().remark));
+    ASSERT_TRUE(remark);
+    ASSERT_TRUE(Item(remark, kCmdLegendTextColor));
+    Item(remark, kCmdLegendTextColor)->trigger();
+    EXPECT_EQ(s.remarkTextColor, Rgb(1, 2, 3));
+    // New comments take the comment defaults of "Xy".
+    s.comment.textColor = Rgb(4, 5, 6);
+    ASSERT_TRUE(view->OnXyCommand(32831));
+    const QPoint at = GraphCentre(view);
+    Drag(view, at, at + QPoint(40, 30));
+    ASSERT_EQ(view->Comments().size(), 1u);
+    EXPECT_EQ(view->GetCommentAt(0)->textColor, Rgb(4, 5, 6));
+}
+
+TEST_F(XyInteractionTest, JoinedDocumentCornerListsItsFiles)
+{
+    Start();
+    const std::string a = Write("N0001.MEM"), b = Write("N0002.MEM");
+    ASSERT_TRUE(Open(a, FrameWave));
+    ASSERT_TRUE(Open(b, FrameWave));
+    std::vector<CQuonDoc*> docs;
+    for (QMdiSubWindow* child : Area()->subWindowList())
+        if (auto* f = dynamic_cast<IDocumentFrame*>(child))
+            docs.push_back(f->GetDocument().GetQuonDoc());
+    ASSERT_EQ(docs.size(), 2u);
+    IFrameHost& host = *m_app;
+    ASSERT_TRUE(host.ComposeDocuments(docs[0], docs[1]));
+    QCoreApplication::processEvents();
+    CXyChildFrame* xy = PressCtrlX();
+    ASSERT_TRUE(xy);
+    CXyView* view = xy->View();
+    Settle(view);
+    // The corner's tooltip: one "%d : %s" line per source, full paths.
+    QHelpEvent tip(QEvent::ToolTip, QPoint(2, 2), view->mapToGlobal(QPoint(2, 2)));
+    QCoreApplication::sendEvent(view, &tip);
+    EXPECT_EQ(QToolTip::text().toStdString(), "1 : " + a + "\n2 : " + b);
+    QToolTip::hideText();
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ protected:
     }
     void Start()
     {
-        AppParts parts = RealDocumentParts(m_profile, m_messages, m_print);
+        AppParts parts = RealDocumentParts(m_profile, m_messages, PrintEngine());
         parts.createMainFrame = [](CQuonApp& app) { return std::make_unique<CMainFrame>(app); };
         parts.isShiftDown = [this] { return m_shift; };
         parts.runFileDialog = [this](QFileDialog& dialog) {
@@ -62,6 +62,8 @@ protected:
         m_frame = static_cast<CMainFrame*>(m_app->GetMainFrame());
         m_frame->show();
     }
+    // The application's print engine; a fake unless a test prints real pages.
+    virtual IPrtGraph& PrintEngine() { return m_print; }
     QMdiArea* Area() const { return m_frame->GetMdiArea(); }
     std::string Write(const std::string& name, const Recording6121& spec = XyRecordingSpec())
     {

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 
@@ -125,7 +127,7 @@ TEST(NumberText, ExponentOfTheConversionsMatchesTheCLibraryAtEveryScaleAndNearTi
         std::snprintf(buf, sizeof buf, plusSign ? "%+.*e" : "%.*e", decimals, v);
         std::string s = buf;
         const std::size_t e = s.find('e');
-        if (s.size() - e == 4)
+        if (e != std::string::npos && s.size() - e == 4)
             s.insert(e + 2, "0");
         return s;
     };
@@ -144,6 +146,9 @@ TEST(NumberText, ExponentOfTheConversionsMatchesTheCLibraryAtEveryScaleAndNearTi
         const double v = mantissa(random) * std::pow(10.0, scale(random)) * (i % 2 ? -1.0 : 1.0);
         check(v, 1 + i % 12);
     }
+    // Any bit pattern (subnormals, NaNs and infinities included) with up to 18 decimals.
+    for (int i = 0; i < 100000; ++i)
+        check(std::bit_cast<double>(random()), i % 19);
     // Decimal ties and their neighbours: the nearest double lies a little above or below the half.
     std::uniform_int_distribution<std::int64_t> digits(100000, 999999);
     for (int i = 0; i < 50000; ++i) {
@@ -153,10 +158,18 @@ TEST(NumberText, ExponentOfTheConversionsMatchesTheCLibraryAtEveryScaleAndNearTi
         check(std::nextafter(v, 0.0), 5);
         check(std::nextafter(v, 1e300), 5);
     }
-    // Exact binary ties, powers of ten and the ends of the range.
-    for (double v : {0.5, 2.5, 0.125, 1.0, 10.0, 1e-27, 1e27, 9.9999999995, 99999.95, 5e-324, 1.7976931348623157e308})
-        for (int decimals = 0; decimals <= 12; ++decimals)
+    // Exact binary ties, carries through every digit, powers of ten, integers past 2^53, subnormals, the
+    // ends of the range and the values that have no digits.
+    const double edges[] = {0.5, 2.5, 0.125, 1.0, 10.0, 1e-27, 1e27, 9.9999999995, 99999.95, 9.9995, 0.99995,
+                            9.5, 95.0, 999999.5, 0.0, -0.0, 1e22, 1e23, 9007199254740993.0, 18446744073709551616.0,
+                            123456789012345678.0, 4.9406564584124654e-324, 2.2250738585072009e-308,
+                            2.2250738585072014e-308, 1e-320, 1e-310, 1.7976931348623157e308,
+                            std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+    for (double v : edges)
+        for (int decimals = 0; decimals <= 20; ++decimals) {
             check(v, decimals);
+            check(-v, decimals);
+        }
 }
 
 TEST_P(NumberTextTest, FixedFollowsTheCLibrary)

@@ -3,6 +3,7 @@
 // opening, so the tests load them directly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <random>
 #include <string>
@@ -246,6 +247,36 @@ TEST_F(RecordConvertTest, EachLayoutConvertsToItsRowsByteForByte)
         EXPECT_EQ(Rows(Convert()), c.rows);
         EXPECT_TRUE(host_.messages.texts.empty());
     }
+}
+
+// 32-bit values over record pairs formatted on several threads, with blocks that begin on odd samples
+// (the pair's high half in the block before): the text of one thread, and each pair's two rows equal.
+TEST_F(RecordConvertTest, Format11RecordPairsGiveTheSameTextOnEveryThreadCount)
+{
+    constexpr int kSamples = 5001;  // odd: the last value has no low half
+    Recording6117 spec = Format11Wide(kSamples);
+    Load(WideBuilder(spec).Build());
+    ASSERT_EQ(doc_.Header(0).LoadStatus, 1);
+    std::string one;
+    for (const int threads : {1, 2, 4}) {
+        doc_.ConvertThreads = threads;
+        doc_.ConvertBlockRows = 333;
+        const std::string text = Rows(Convert("threads" + std::to_string(threads) + ".csv"));
+        if (threads == 1) {
+            one = text;
+            ASSERT_EQ(std::count(one.begin(), one.end(), '\n'), kSamples + 1);
+            continue;
+        }
+        EXPECT_TRUE(text == one) << threads << " threads";
+    }
+    // Rows 332 and 333 (a block's first row with 333 rows a block) hold one pair: the same value.
+    std::vector<std::string> rows;
+    for (std::size_t at = one.find("\r\n") + 2; at < one.size(); at = one.find("\r\n", at) + 2)
+        rows.push_back(one.substr(at, one.find("\r\n", at) - at));
+    const auto value = [&](int row) { return rows[static_cast<std::size_t>(row)].substr(rows[static_cast<std::size_t>(row)].find(','), 14); };
+    EXPECT_EQ(value(332), value(333));
+    EXPECT_EQ(value(332), ",+2.18238e+007");  // 333 x 65536 + 334
+    EXPECT_EQ(value(kSamples - 1), ",+3.27746e+008");  // 5001 x 65536, no low half
 }
 
 // ---- Binary extract ----

@@ -8,6 +8,7 @@
 #include "tools/ch_set_wave_page.h"
 #include "views/wave/wave_tool_bar.h"
 
+#include <QDir>
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
@@ -131,7 +132,7 @@ TEST_F(ChSetProgramTest, PictureShowsEachSwatchInItsChannelColour)
     QCoreApplication::processEvents();
     const QImage picture = dlg->grab().toImage();
     ASSERT_FALSE(picture.isNull());
-    picture.save(QStringLiteral("ch_set_dlg.png"));
+    picture.save(QDir::temp().filePath(QStringLiteral("ch_set_dlg.png")));
     CColorListCtrl* list = dlg->ChannelList();
     for (int row = 0; row < list->GetRowCount(); ++row) {
         const QRect swatch = list->GetRowLayout(row).swatch;
@@ -174,7 +175,7 @@ TEST_F(ChSetProgramTest, RightClickOnARowOpensItsMenuAndTheCommentGoesToTheHeade
     const QRect cell = list->visualRect(list->model()->index(1, 0));
     EXPECT_TRUE(cell.contains(line->geometry().center()));
     EXPECT_GT(line->geometry().left(), list->GetRowLayout(1).swatch.right());
-    dlg->grab().save(QStringLiteral("ch_set_comment_edit.png"));
+    dlg->grab().save(QDir::temp().filePath(QStringLiteral("ch_set_comment_edit.png")));
     QTest::keyClick(line, Qt::Key_Return);
     EXPECT_EQ(m_view->Document()->Header(0).GetChannelComment(0, 1, false), "flow");
     EXPECT_EQ(list->GetRowText(1, 0).toStdString(), "CH2[V]:flow");

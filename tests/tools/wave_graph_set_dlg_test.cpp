@@ -8,6 +8,7 @@
 #include "platform/int_spin_edit.h"
 #include "settings/wave_graph_set_dlg.h"
 
+#include <QDir>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QMenu>
@@ -141,7 +142,7 @@ TEST_F(WaveGraphSetDlgTest, ColourRulesAndThePictureOfTheColourButtons)
     QCoreApplication::processEvents();
     const QImage picture = d.grab().toImage();
     ASSERT_FALSE(picture.isNull());
-    picture.save(QStringLiteral("wave_graph_set_dlg.png"));
+    picture.save(QDir::temp().filePath(QStringLiteral("wave_graph_set_dlg.png")));
     for (int ch = 0; ch < 8; ++ch) {
         CColorButton* button = d.ColorButton(ch);
         const QPoint at = button->mapTo(&d, button->rect().center());

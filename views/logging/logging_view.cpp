@@ -115,6 +115,8 @@ CLoggingView::CLoggingView(IFrameHost& host, IDocumentHost* docHost, CQuonDoc& d
 
 CLoggingView::~CLoggingView()
 {
+    if (print_)
+        print_->ForgetLoggingView(this);
     host_.GetScrollSync().RemoveLoggingView(this);
     doc_.RemoveView(this);
     if (initialized_)
@@ -802,10 +804,9 @@ bool CLoggingView::IsCommandEnabled(int id) const
     case ID_LOGGING_THIN_MORE: return logging_ < 1000;
     case ID_LOGGING_COPY: return list_->SelectedCount() > 0;
     case ID_LOGGING_COPY_CELL: return contextRow_ >= 0 && contextColumn_ >= 0;
-    // Logging print comes with the printing of the table.
     case ID_LOGGING_PRINT:
     case ID_LOGGING_PRINT_PREVIEW:
-    case ID_LOGGING_PRINT_SETTINGS: return false;
+    case ID_LOGGING_PRINT_SETTINGS: return print_ != nullptr;
     default: return true;
     }
 }
@@ -876,6 +877,12 @@ void CLoggingView::OnCommand(int id)
         case ID_LOGGING_TO_START_TRIGGER: ScrollToTrigger(false); break;
         case ID_LOGGING_TO_POST_TRIGGER: ScrollToTrigger(true); break;
         case ID_LOGGING_COPY_CELL: CopyCell(); break;
+        case ID_LOGGING_PRINT:
+            print_->CloseLoggingPrintSettings();
+            FilePrint();
+            break;
+        case ID_LOGGING_PRINT_PREVIEW: FilePrintPreview(); break;
+        case ID_LOGGING_PRINT_SETTINGS: OnPrintSettings(); break;
         case ID_LOGGING_THIN_COMBO: {
             const int k = frame_ && frame_->ThinningCombo() ? frame_->ThinningCombo()->currentIndex() : -1;
             AskThinOutInterval(k);

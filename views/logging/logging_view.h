@@ -4,6 +4,7 @@
 // its icons mark that window's cursors, section, search point and triggers). It keeps its settings in
 // profile section "Logging".
 #include "document/quon_doc.h"
+#include "print/logging_print.h"
 #include "platform/tab_view.h"
 #include "views/core/child_frame.h"
 #include "views/core/xy_view_services.h"
@@ -59,7 +60,7 @@ enum LoggingCommand : int {
     ID_LOGGING_PRINT_SETTINGS = 33721,
 };
 
-class CLoggingView final : public CTabView, public ILoggingView, public IDocView {
+class CLoggingView final : public CTabView, public ILoggingView, public IDocView, public ILoggingPrintClient {
     Q_OBJECT
 public:
     CLoggingView(IFrameHost& host, IDocumentHost* docHost, CQuonDoc& doc, CLoggingChildFrame* frame);
@@ -103,6 +104,17 @@ public:
     // The context menu: _LOGGING_ without Ctrl (or with Ctrl and Shift), "&Copy Cell" with Ctrl only.
     QMenu* ContextMenu(const QPoint& globalPos, Qt::KeyboardModifiers keys, bool exec);
     QMenu* ReferenceMenu(bool exec);
+
+    // ---- Printing through the print engine's logging print
+    void SetLoggingPrint(CLoggingPrint* print) { print_ = print; }
+    CLoggingPrint* LoggingPrint() const { return print_; }
+    // The print dialog (through runDialog), then the table's pages to the printer or the PDF with the
+    // "Printing" window; Cancel or Esc stops the job and nothing is handed on.
+    void FilePrint() override;
+    // The page-by-page preview; its "&Print..." closes it and the settings window, then prints.
+    void FilePrintPreview() override;
+    // What the printout takes of this window now.
+    LoggingPrintView MakeLoggingPrintView() const;
 
     CLoggingListCtrl* List() const { return list_; }
     const std::vector<LoggingColumn>& Columns() const { return columns_; }
@@ -156,8 +168,12 @@ private:
     std::vector<QMdiSubWindow*> DocumentWaveFrames() const;
     std::int64_t TriggerRow(bool post) const;
 
+    void ShowPrintError();
+    void OnPrintSettings();
+
     IFrameHost& host_;
     IDocumentHost* docHost_;
+    CLoggingPrint* print_ = nullptr;
     CQuonDoc& doc_;
     CLoggingChildFrame* frame_;
     CLoggingListCtrl* list_ = nullptr;

@@ -11,8 +11,10 @@
 #include "views/wave/core/wave_comments.h"
 #include "views/wave/core/wave_display_records.h"
 #include "views/wave/core/wave_pens.h"
+#include "views/wave/core/wave_resize_tracker.h"
 #include "views/wave/core/wave_view_settings.h"
 
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPoint>
@@ -26,6 +28,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -222,9 +225,32 @@ public:
     void CommitRunningCommentEdit();
     QWidget* CommentEdit() const { return commentEdit_; }
 
+    // --- Comment-mode gestures of the views (image pixels). A press on the current comment drags its frame
+    // (a corner resizes it, elsewhere moves it); on another comment it selects that one; elsewhere it ends a
+    // running edit, or else deselects, or else (kind text or arrow) starts a rubber band that places a new
+    // comment of that kind with its edit when it is at least 20 x 20. `commentIndex` is the comment under the
+    // point, -1 for none; `commentKind` the comment kind of the mode (0, 0x10000 arrow, 0x20000).
+    void OnCommentPress(int commentIndex, int x, int y, int commentKind);
+    // The running frame drag or band follows the point; false when none runs.
+    bool TrackCommentGesture(QPoint p, int commentKind);
+    // The running frame drag or band ends at the point; false when none ran.
+    bool EndCommentGesture(QPoint p, int commentKind);
+    bool IsCommentGestureActive() const { return commentDrag_.active || rubberBand_; }
+    QRect CommentRubberBand() const { return rubberBand_ ? QRect(rubberStart_, rubberEnd_).normalized() : QRect(); }
+    // Over the current comment's frame the pointer of what a press there would do; false elsewhere.
+    bool SetCommentFramePointer(QPoint p);
+    // The current comment's frame and a running rubber band, drawn over the picture.
+    void DrawCommentTracker(QPainter& painter) const;
+    // The pointer made from one of the views' pointer images (WavePointerImage).
+    static QCursor PointerOf(int image);
+    // An armed resize frame: a hatched border with the two handles of the size it edits.
+    static void DrawResizeTracker(QPainter& painter, const ResizeTracker& tracker);
+
     // The commands of the title, graph names, comments and legend; false for an id that is not one of them.
     bool OnCommentCommand(int id);
     CommandState CommentCommandState(int id) const;
+    // Those of them whose items carry a check mark.
+    static bool IsCommentCommandChecked(int id);
     // What the colour and font commands ask the user; tests put their own answers in.
     std::function<bool(ColorRef&)> pickColor;
     std::function<bool(LogFont&)> pickFont;
@@ -355,6 +381,18 @@ public:
     void OnToggleVoltageTooltip();
 
 protected:
+    // A resize frame's handle being dragged: which frame, the handle, the press point and the frame then.
+    struct TrackerDrag {
+        bool active = false;
+        int which = 0;
+        int handle = kTrackerHandleNone;
+        QPoint start;
+        Rect rect;
+        // The frame with its handle moved to the point.
+        Rect FrameAt(const ResizeTracker& tracker, QPoint p) const;
+    };
+    // Takes the first armed frame down (Esc); false when none was armed.
+    bool DisarmFirstOf(std::span<ResizeTracker> trackers);
     // The colour and font pickers, or the answers tests put in; false when cancelled.
     bool AskColor(ColorRef& color);
     bool AskFont(LogFont& font);
@@ -384,6 +422,20 @@ private:
     QLineEdit* valueEdit_ = nullptr;
     QWidget* commentEdit_ = nullptr;
     CWaveComment* editedComment_ = nullptr;  // the comment the running edit was opened on
+    // The current comment's frame being dragged: which handle, the press point and the rectangle then.
+    enum CommentHandle { kHandleMove, kHandleTopLeft, kHandleTopRight, kHandleBottomRight, kHandleBottomLeft };
+    struct CommentDrag {
+        bool active = false;
+        int handle = kHandleMove;
+        QPoint start;
+        Rect rect;
+    };
+    CommentDrag commentDrag_;
+    bool rubberBand_ = false;
+    QPoint rubberStart_;
+    QPoint rubberEnd_;
+    static int CommentHandleAt(const Rect& r, int x, int y);
+    void TrackCommentFrame(QPoint p, int commentKind);
 
     WavePens pens_;
     MonitorSize maxImageSize_;

@@ -712,6 +712,22 @@ bool CWaveBaseView::OnCommentCommand(int id)
     return true;
 }
 
+bool CWaveBaseView::IsCommentCommandChecked(int id)
+{
+    switch (id) {
+    case kCmdTitleComment:
+    case kCmdTitleTransparent:
+    case kCmdTitleBorder:
+    case kCmdGraphName:
+    case kCmdGraphNameTransparent:
+    case kCmdGraphNameBorder:
+    case kCmdCommentBorder:
+    case kCmdCommentMultiLine:
+    case kCmdCommentTransparent: return true;
+    default: return id >= kCmdGraphNamePosFirst && id <= kCmdGraphNamePosLast;
+    }
+}
+
 CommandState CWaveBaseView::CommentCommandState(int id) const
 {
     const TitleCommentLook title = GetTitleLook();

@@ -73,6 +73,7 @@ enum WaveViewPart : unsigned {
 
 inline constexpr const char* kAbortedDrawingText = "Aborted drawing the waveform.";
 
+class CDetailPrintRun;
 class CWaveChildFrame;
 class CWaveViewMenus;
 class WaveViewCommands;
@@ -543,10 +544,7 @@ public:
     void OnEndPrintPreview();
     // One job on `printer`, without a dialog; false when it printed nothing.
     bool PrintTo(QPrinter& printer, bool preview = false);
-    // A detail job on `printer` after its dialog: the pages go to a temporary file behind a "Printing"
-    // window with Cancel, and are handed on only when every page succeeded. False when nothing was printed.
-    bool PrintDetailJob(QPrinter& printer);
-    // Told of the detail preview window before it is shown.
+    // Told of the preview window before it is shown.
     std::function<void(class CPrintPreviewWnd&)> onPreviewWindow;
     // The print and preview commands, with the printer dialog or the preview window.
     void OnFilePrint(bool detail);
@@ -689,6 +687,8 @@ private:
     bool detailPrint_ = false;
     bool previewing_ = false;
     WaveViewPrintSource printSource_{*this};
+    // The detail print of this view through the print engine's job.
+    CDetailPrintRun DetailRun();
     int screenColorType_ = 0;
     // The calculation settings from the header unless a file or the first pane gave them.
     void TakeHeaderSettings();
@@ -724,7 +724,6 @@ private:
     void OnGaugePress(const WaveHitRecord& hit, int x, int y, Qt::KeyboardModifiers keys);
     void OnCursorLinePress(const WaveHitRecord& hit, int x, int y, Qt::KeyboardModifiers keys);
     void OnRemarkPress(const WaveHitRecord& hit, Qt::KeyboardModifiers keys);
-    void OnCommentPress(const WaveHitRecord& hit, int x, int y);
     void TrackChannelDrag(int x, int y, bool release);
     void MoveDrag(int x, int y);
     void StopAutoScroll();
@@ -744,13 +743,6 @@ private:
     // Esc first disarms a resize tracker; true when one was armed.
     bool DisarmFirstTracker();
     // Resize frames: a press while one is armed drags its handle or disarms it (true: the press is taken).
-    struct TrackerDrag {
-        bool active = false;
-        int which = 0;
-        int handle = kTrackerHandleNone;
-        QPoint start;
-        Rect rect;
-    };
     ResizeTrackers trackers_ = MakeResizeTrackers();
     std::array<Rect, kResizeTrackerCount> trackerArmRects_{};
     TrackerDrag trackerDrag_;
@@ -782,20 +774,6 @@ private:
     int remarkArrowDirection_ = 1;
     int remarkTimer_ = 0;
     QPoint lastPan_;
-    bool rubberBand_ = false;
-    QPoint rubberStart_;
-    QPoint rubberEnd_;
-    // The current comment's frame being dragged: which handle, the press point and the rectangle then.
-    enum CommentHandle { kHandleMove, kHandleTopLeft, kHandleTopRight, kHandleBottomRight, kHandleBottomLeft };
-    struct CommentDrag {
-        bool active = false;
-        int handle = kHandleMove;
-        QPoint start;
-        Rect rect;
-    };
-    CommentDrag commentDrag_;
-    static int CommentHandleAt(const Rect& r, int x, int y);
-    void TrackCommentFrame(QPoint p);
 
     // Context menus and the commands behind them.
     friend class WaveViewCommands;

@@ -1,7 +1,7 @@
 #include "views/wave/wave_view_menus.h"
 
 #include "platform/color_menu.h"
-#include "resources/icons/command_icons.h"
+#include "views/wave/view_menu_table.h"
 #include "views/wave/wave_child_frame.h"
 #include "views/wave/wave_view.h"
 
@@ -16,16 +16,6 @@
 namespace quon {
 namespace {
 
-// One row of a menu table: a command with its item text (a key after a tab), a separator (id 0), or the
-// start of a submenu (kPopup, the text its title) up to its kEndPopup. The built rows stand for items made
-// from the view each time the popup opens.
-struct MenuRow {
-    int id;
-    const char* text = nullptr;
-};
-using Rows = std::span<const MenuRow>;
-constexpr int kPopup = -1;
-constexpr int kEndPopup = -2;
 constexpr int kTimeSteps = -5;   // "%s/DIV", 33128 + step, lowest to highest
 constexpr int kGraphItems = -6;  // "Graph &%d", 33553 + k for k = 1 .. graph count
 constexpr int kPosnItems = -7;   // "Posn &%d", 33622 + k for k = 1 .. logic positions
@@ -38,9 +28,6 @@ constexpr int kSyncMode = 33768;
 constexpr int kOverwrite = 33077;
 constexpr int kTemplateAutoLoad = 33754;
 
-constexpr const char* kBuiltItem = "quonBuiltItem";
-constexpr const char* kBuiltKind = "quonBuiltKind";
-
 constexpr MenuRow kGeneralRows[] = {
     {33551, "Set Display Ran&ge...\tCtrl+Z"},
     {33107, "Zoom &In\tCtrl+E"},
@@ -48,7 +35,7 @@ constexpr MenuRow kGeneralRows[] = {
     {0},
     {32878, "&Refresh\tF5"},
     {0},
-    {kPopup, "&Show"},
+    {kMenuPopup, "&Show"},
     {33177, "&Title Comment"},
     {33592, "&Graph Name"},
     {32919, "&Legend"},
@@ -60,22 +47,22 @@ constexpr MenuRow kGeneralRows[] = {
     {0},
     {33112, "&Tool Bar"},
     {33113, "&Status Bar"},
-    {kEndPopup},
+    {kMenuEndPopup},
     {32823, "S&plit Window"},
     {0},
-    {kPopup, "Temp&late"},
+    {kMenuPopup, "Temp&late"},
     {33704, "&Load..."},
     {33705, "&Save..."},
     {33754, "&Automatically Load"},
-    {kEndPopup},
+    {kMenuEndPopup},
     {32959, "&Capture\tCtrl+C"},
-    {kPopup, "&Settings"},
+    {kMenuPopup, "&Settings"},
     {33579, "&Graph Settings...\tCtrl+G"},
-    {kEndPopup},
+    {kMenuEndPopup},
 };
 
 constexpr MenuRow kJumpRows[] = {
-    {kPopup, "&Jump"},
+    {kMenuPopup, "&Jump"},
     {33118, "Cursor &A"},
     {33119, "Cursor &B"},
     {0},
@@ -91,16 +78,16 @@ constexpr MenuRow kJumpRows[] = {
     {33762, "50%"},
     {33763, "75%"},
     {33764, "100%"},
-    {kEndPopup},
+    {kMenuEndPopup},
 };
 
 constexpr MenuRow kWaveformRows[] = {
-    {kPopup, "Time &Axis"},
+    {kMenuPopup, "Time &Axis"},
     {33175, "&Whole\tAlt+D"},
     {0},
     {kTimeSteps},
-    {kEndPopup},
-    {kPopup, "&Volt Axis Zoom"},
+    {kMenuEndPopup},
+    {kMenuPopup, "&Volt Axis Zoom"},
     {32881, "1/20"},
     {32882, "1/15"},
     {32883, "1/10"},
@@ -111,8 +98,8 @@ constexpr MenuRow kWaveformRows[] = {
     {32888, "x1"},
     {32889, "x2"},
     {32890, "x5"},
-    {kEndPopup},
-    {kPopup, "&Show"},
+    {kMenuEndPopup},
+    {kMenuPopup, "&Show"},
     {33161, "&Show All\tAlt+A"},
     {33162, "&Hide All\tAlt+H"},
     {0},
@@ -122,8 +109,8 @@ constexpr MenuRow kWaveformRows[] = {
     {33166, "Hide All P&ulse"},
     {33167, "Show All &Logic"},
     {33168, "Hide All L&ogic"},
-    {kEndPopup},
-    {kPopup, "&Divide Graph"},
+    {kMenuEndPopup},
+    {kMenuPopup, "&Divide Graph"},
     {33473, "1Graph\tCtrl+Num 1"},
     {33474, "2Graphs\tCtrl+Num 2"},
     {33475, "3Graphs\tCtrl+Num 3"},
@@ -132,21 +119,21 @@ constexpr MenuRow kWaveformRows[] = {
     {33478, "6Graphs\tCtrl+Num 6"},
     {33479, "7Graphs\tCtrl+Num 7"},
     {33480, "8Graphs\tCtrl+Num 8"},
-    {kEndPopup},
-    {kPopup, "&Grid"},
+    {kMenuEndPopup},
+    {kMenuPopup, "&Grid"},
     {33100, "&Horizontal"},
     {33101, "Horizontal &Aux"},
     {33104, "&Vertical"},
     {33105, "Vertical Au&x"},
-    {kEndPopup},
+    {kMenuEndPopup},
 };
 
 constexpr MenuRow kWaveformColorRows[] = {
-    {kPopup, "&Color"},
+    {kMenuPopup, "&Color"},
     {32871, "&Background..."},
     {32877, "Grid Lin&e..."},
     {32870, "&Aux Line..."},
-    {kEndPopup},
+    {kMenuEndPopup},
 };
 
 constexpr MenuRow kWaveformSecretRows[] = {
@@ -154,32 +141,32 @@ constexpr MenuRow kWaveformSecretRows[] = {
     {33768, "&Sync Mode"},
     {33077, "Over&write"},
     {0},
-    {kPopup, "&Grid"},
+    {kMenuPopup, "&Grid"},
     {33106, "&Detail Dot"},
-    {kEndPopup},
-    {kPopup, "&Color"},
+    {kMenuEndPopup},
+    {kMenuPopup, "&Color"},
     {33759, "De&tail Dot..."},
-    {kEndPopup},
-    {kPopup, "&Line Style"},
+    {kMenuEndPopup},
+    {kMenuPopup, "&Line Style"},
     {33811, "&Dot"},
     {33812, "&Solid"},
-    {kEndPopup},
-    {kPopup, "&Auto Scroll"},
+    {kMenuEndPopup},
+    {kMenuPopup, "&Auto Scroll"},
     {33766, "<<"},
     {33767, ">>"},
-    {kEndPopup},
-    {kPopup, "&Color Scheme"},
+    {kMenuEndPopup},
+    {kMenuPopup, "&Color Scheme"},
     {33808, "&Black Background"},
     {33809, "&White Background"},
-    {kEndPopup},
+    {kMenuEndPopup},
 };
 
 constexpr MenuRow kChMarkerRows[] = {
-    {kPopup, "&Type"},
+    {kMenuPopup, "&Type"},
     {33511, "C&H Number"},
     {33512, "CH &Comment"},
     {33513, "C&omment+Number"},
-    {kEndPopup},
+    {kMenuEndPopup},
     {0},
     {32973, "&Analog CH Marker"},
     {32974, "&Pulse CH Marker"},
@@ -216,19 +203,19 @@ constexpr MenuRow kHorizontalCursorRows[] = {
 
 constexpr MenuRow kCursorStyleRows[] = {
     {0},
-    {kPopup, "&Style"},
+    {kMenuPopup, "&Style"},
     {33736, "&Normal"},
     {33737, "Custo&m"},
-    {kEndPopup},
-    {kPopup, "&Line"},
+    {kMenuEndPopup},
+    {kMenuPopup, "&Line"},
     {33739, "&Dot"},
     {33740, "&Solid"},
-    {kEndPopup},
-    {kPopup, "&Width"},
+    {kMenuEndPopup},
+    {kMenuPopup, "&Width"},
     {33743, "&1"},
     {33744, "&2"},
     {33745, "&3"},
-    {kEndPopup},
+    {kMenuEndPopup},
     {33758, "&Color..."},
 };
 
@@ -240,18 +227,18 @@ constexpr MenuRow kEventMarkRows[] = {
 constexpr MenuRow kSeparatorRows[] = {{0}};
 
 constexpr MenuRow kTimeDivRows[] = {
-    {kPopup, "&Type"},
+    {kMenuPopup, "&Type"},
     {32854, "&None"},
     {32855, "&Detail"},
     {32856, "&Upper/Lower"},
-    {kEndPopup},
-    {kPopup, "Time &Notation"},
+    {kMenuEndPopup},
+    {kMenuPopup, "Time &Notation"},
     {32837, "&Date"},
     {32838, "&Trigger Time"},
     {32839, "&Second"},
     {32840, "&Div"},
     {32841, "Data &Number"},
-    {kEndPopup},
+    {kMenuEndPopup},
     {0},
     {33494, "&Resize..."},
     {32872, "Text &Color..."},
@@ -264,25 +251,25 @@ constexpr MenuRow kTimeDivSecretRows[] = {
 };
 
 constexpr MenuRow kGaugeRows[] = {
-    {kPopup, "Gauge &Type"},
+    {kMenuPopup, "Gauge &Type"},
     {32954, "&None"},
     {32955, "&Upper/Lower"},
     {32956, "&Detail"},
     {32957, "&Multiple"},
-    {kEndPopup},
+    {kMenuEndPopup},
     {33706, "Show &Zero Position"},
     {33081, "&Gauge Counts..."},
-    {kPopup, "C&hannel"},
+    {kMenuPopup, "C&hannel"},
     {33731, "&CH Number"},
     {33732, "&Comment"},
     {33733, "&EU"},
     {33734, "/&DIV"},
-    {kEndPopup},
-    {kPopup, "&Numeric Format"},
+    {kMenuEndPopup},
+    {kMenuPopup, "&Numeric Format"},
     {33712, "&Auxiliary Unit"},
     {33713, "&Floating-point"},
     {33714, "&Exponential"},
-    {kEndPopup},
+    {kMenuEndPopup},
     {0},
     {33715, "&Resize..."},
     {32869, "Text &Color..."},
@@ -297,86 +284,16 @@ constexpr MenuRow kWaveStatusRows[] = {
     {33408, "S&ection Cursor Status Color..."},
 };
 
-constexpr MenuRow kRemarkRows[] = {
-    {kPopup, "Cha&nnel"},
-    {33053, "&Comment"},
-    {33054, "&Number"},
-    {33055, "&Settings"},
-    {kEndPopup},
-    {0},
-    {33078, "&Resize..."},
-    {32961, "Text &Color..."},
-    {32876, "&Font..."},
-};
-
-constexpr MenuRow kTitleRows[] = {
-    {32972, "&Edit..."},
-    {33080, "&Property..."},
-    {0},
-    {33593, "&Transparent"},
-    {33594, "&Border"},
-    {0},
-    {32867, "Text &Color..."},
-    {33609, "Bac&kground Color..."},
-    {33596, "Border Color &1..."},
-    {33597, "Border Color &2..."},
-    {32866, "&Font..."},
-    {0},
-    {33716, "&Resize..."},
-};
-
-constexpr MenuRow kCommentRows[] = {
-    {33595, "&Edit..."},
-    {33079, "P&roperty..."},
-    {32880, "&Delete"},
-    {0},
-    {32913, "&Border"},
-    {32915, "&Multiline"},
-    {32914, "&Transparent"},
-    {0},
-    {32879, "&Font..."},
-    {32909, "Text &Color..."},
-    {32910, "Bac&kground Color..."},
-    {32911, "Border Color &1..."},
-    {32912, "Border Color &2..."},
-    {33660, "Li&ne Color..."},
-};
-
 constexpr MenuRow kScrollTimeRows[] = {{33828, "&Scroll Here"}};
 constexpr MenuRow kScrollVoltRows[] = {{kNoHandler, "T&o Center"}};
 
 constexpr MenuRow kTabRows[] = {
-    {kPopup, "Waveform &Group"},
+    {kMenuPopup, "Waveform &Group"},
     {32893, "S1"},  {32894, "S2"},  {32895, "S3"},  {32896, "S4"},  {32897, "S5"},  {32898, "S6"},
     {32899, "S7"},  {32900, "S8"},  {32901, "S9"},  {32902, "S10"}, {32903, "S11"}, {32904, "S12"},
     {32905, "S13"}, {32906, "S14"}, {32907, "S15"}, {32908, "S16"},
-    {kEndPopup},
+    {kMenuEndPopup},
     {33176, "&Edit Group Name..."},
-};
-
-constexpr MenuRow kPathNameRows[] = {
-    {33591, "Copy &File Name"},
-    {33590, "Copy File &Path"},
-};
-
-constexpr MenuRow kGraphNameRows[] = {
-    {33592, "&Graph Name"},
-    {33587, "&Transparent"},
-    {33588, "&Border"},
-    {0},
-    {33585, "Text &Color..."},
-    {33586, "Bac&kground Color..."},
-    {33598, "B&order Color 1..."},
-    {33599, "Bo&rder Color 2..."},
-    {33589, "&Font..."},
-    {kPopup, "&Position"},
-    {33600, "Left-Top(&A)"},
-    {33601, "Left-Bottom(&B)"},
-    {33602, "Right-Top(&C)"},
-    {33603, "Right-Bottom(&D)"},
-    {33604, "Upper Center(&E)"},
-    {33605, "Lower Center(&F)"},
-    {kEndPopup},
 };
 
 constexpr MenuRow kGeneralSecretRows[] = {{33729, "Load Waveform Setting File..."}};
@@ -408,84 +325,57 @@ constexpr MenuRow kChannelHeadRows[] = {
 constexpr MenuRow kScaledChannelRows[] = {
     {33553, "Show &Gauge"},
     {33576, "Waveform &Color..."},
-    {kPopup, "Gra&ph"},
+    {kMenuPopup, "Gra&ph"},
     {kGraphItems},
-    {kEndPopup},
-    {kPopup, "Line &Width"},
+    {kMenuEndPopup},
+    {kMenuPopup, "Line &Width"},
     {33570, "&1"},
     {33571, "&2"},
     {33572, "&3"},
     {33573, "&4"},
     {33574, "&5"},
-    {kEndPopup},
+    {kMenuEndPopup},
 };
 constexpr MenuRow kTopRows[] = {{0}, {33659, "&Top"}};
 constexpr MenuRow kLogicChannelRows[] = {
     {33539, "Waveform &Color..."},
-    {kPopup, "Gra&ph"},
+    {kMenuPopup, "Gra&ph"},
     {kGraphItems},
-    {kEndPopup},
-    {kPopup, "&Position"},
+    {kMenuEndPopup},
+    {kMenuPopup, "&Position"},
     {kPosnItems},
-    {kEndPopup},
+    {kMenuEndPopup},
 };
-
-bool Contains(std::span<const int> ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
 
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------------
 
-CWaveViewMenus::CWaveViewMenus(CWaveView& view) : QObject(&view), view_(view)
+CWaveViewMenus::CWaveViewMenus(CWaveView& view) : CViewMenuTable(view), view_(view)
 {
-    const auto popup = [this](const char* name, QObject* parent, std::initializer_list<Rows> tables) {
-        QMenu* top = NewPopup(name, parent);
-        std::vector<QMenu*> open{top};
-        for (const Rows rows : tables)
-            for (const MenuRow& row : rows) {
-                QMenu* menu = open.back();
-                switch (row.id) {
-                case 0: menu->addSeparator(); break;
-                case kPopup: {
-                    auto* sub = new QMenu(QString::fromLatin1(row.text), menu);
-                    sub->setObjectName(QString::fromLatin1(row.text));
-                    connect(sub, &QMenu::aboutToShow, this, [this, sub] { Prepare(sub); });
-                    menu->addMenu(sub);
-                    open.push_back(sub);
-                    break;
-                }
-                case kEndPopup: open.pop_back(); break;
-                case kTimeSteps:
-                case kGraphItems:
-                case kPosnItems: menu->setProperty(kBuiltKind, row.id); break;
-                default: AddItem(menu, row.id, row.text); break;
-                }
-            }
-        return top;
+    const auto popup = [this](const char* name, QObject* parent, std::initializer_list<MenuRows> tables) {
+        return AddPopup(name, parent, tables);
     };
     // Menu 62 in popup order; the sub-popups the parts open belong to their popup without being items of it.
     QWidget* owner = &view_;
-    popups_.push_back(popup("__GENERAL__", owner, {kGeneralRows}));
-    popups_.push_back(popup("__WAVEFORM__", owner, {kWaveformRows, kJumpRows, kWaveformColorRows}));
-    popups_.push_back(popup("__CH_MARKER__", owner, {kChMarkerRows}));
+    popup("__GENERAL__", owner, {kGeneralRows});
+    popup("__WAVEFORM__", owner, {kWaveformRows, kJumpRows, kWaveformColorRows});
+    popup("__CH_MARKER__", owner, {kChMarkerRows});
     QMenu* upper = popup("__UPPER_MARKER__", owner, {kTimeMarkerRows, kJumpRows});
     for (const char* name : {"__TRIG__", "__SAVE__", "__JUNP__", "__SEARCH__"})
         popup(name, upper, {kTimeMarkerRows, kJumpRows});
     for (const char* name : {"__ACSR__", "__BCSR__"})
         popup(name, upper, {kTimeMarkerRows, kCursorStyleRows, kJumpRows});
     popup("__EVNETMARK__", upper, {kTimeMarkerRows, kEventMarkRows, kJumpRows});
-    popups_.push_back(upper);
     QMenu* side = popup("__SIDE_MARKER__", owner, {kVoltMarkerRows, kJumpRows});
     for (const char* name : {"__ACSR__", "__BCSR__"})
         popup(name, side, {kVoltMarkerRows, kCursorStyleRows, kJumpRows});
     popup("__ZEROPOS__", side, {kVoltMarkerRows, kJumpRows});
-    popups_.push_back(side);
-    popups_.push_back(popup("__TIMEDIV__", owner, {kTimeDivRows}));
-    popups_.push_back(popup("__GAGE__", owner, {kGaugeRows}));
+    popup("__TIMEDIV__", owner, {kTimeDivRows});
+    popup("__GAGE__", owner, {kGaugeRows});
     QMenu* logo = popup("__LOGO__", owner, {kGeneralRows});
     popup("__IDLE__", logo, {kGeneralRows});
-    popups_.push_back(logo);
-    popups_.push_back(popup("__WAVESTATUS__", owner, {kWaveStatusRows}));
+    popup("__WAVESTATUS__", owner, {kWaveStatusRows});
     QMenu* line = popup("__CSRLINE__", owner, {kTimeMarkerRows, kSeparatorRows, kVoltMarkerRows, kCursorStyleRows, kJumpRows});
     QMenu* vertical = popup("__VERTICAL__", line, {kTimeMarkerRows, kCursorStyleRows, kJumpRows});
     QMenu* horizontal = popup("__HORIZONTAL__", line, {kHorizontalCursorRows, kCursorStyleRows, kJumpRows});
@@ -493,22 +383,16 @@ CWaveViewMenus::CWaveViewMenus(CWaveView& view) : QObject(&view), view_(view)
         popup(name, vertical, {kTimeMarkerRows, kCursorStyleRows, kJumpRows});
         popup(name, horizontal, {kHorizontalCursorRows, kCursorStyleRows, kJumpRows});
     }
-    popups_.push_back(line);
-    popups_.push_back(popup("__REMARK__", owner, {kRemarkRows}));
-    popups_.push_back(popup("__TITLE__", owner, {kTitleRows}));
-    popups_.push_back(popup("__COMMENT__", owner, {kCommentRows}));
+    AddCommonPopups();
     QMenu* bar = popup("__SCROLLBAR__", owner, {kScrollTimeRows});
     popup("__VOLT__", bar, {kScrollVoltRows});
     popup("__TIME__", bar, {kScrollTimeRows});
-    popups_.push_back(bar);
-    popups_.push_back(popup("_TAB_", owner, {kTabRows}));
-    popups_.push_back(popup("__PATH_NAME__", owner, {kPathNameRows}));
-    popups_.push_back(popup("__GRAPH_NAME__", owner, {kGraphNameRows}));
-    popups_.push_back(popup("__GENERAL_SECRET__", owner, {kGeneralSecretRows}));
-    popups_.push_back(popup("__STATUSBAR_RANGE__", owner, {kRangeRows}));
-    popups_.push_back(popup("__WAVEFORM_SECRET__", owner, {kWaveformSecretRows}));
-    popups_.push_back(popup("__TIMEDIV_SECRET__", owner, {kTimeDivRows, kTimeDivSecretRows}));
-    popups_.push_back(popup("__TEMP__", owner, {kTempRows}));
+    popup("_TAB_", owner, {kTabRows});
+    popup("__GENERAL_SECRET__", owner, {kGeneralSecretRows});
+    popup("__STATUSBAR_RANGE__", owner, {kRangeRows});
+    popup("__WAVEFORM_SECRET__", owner, {kWaveformSecretRows});
+    popup("__TIMEDIV_SECRET__", owner, {kTimeDivRows, kTimeDivSecretRows});
+    popup("__TEMP__", owner, {kTempRows});
 
     channelPopups_ = {popup("__Analog__", owner, {kChannelHeadRows, kScaledChannelRows, kTopRows}),
                       popup("__Logic__", owner, {kChannelHeadRows, kLogicChannelRows}),
@@ -520,38 +404,6 @@ CWaveViewMenus::CWaveViewMenus(CWaveView& view) : QObject(&view), view_(view)
     connect(colorMenu_, &CColorMenu::Command, this, [this](int id) { Run(id); });
 }
 
-QMenu* CWaveViewMenus::NewPopup(const char* name, QObject* parent)
-{
-    auto* menu = new QMenu(qobject_cast<QWidget*>(parent));
-    menu->setObjectName(QString::fromLatin1(name));
-    connect(menu, &QMenu::aboutToShow, this, [this, menu] { Prepare(menu); });
-    return menu;
-}
-
-QAction* CWaveViewMenus::AddItem(QMenu* menu, int id, const char* text)
-{
-    auto* action = new QAction(QString::fromLatin1(text), menu);
-    action->setObjectName(QString::number(id));
-    action->setData(id);
-    ApplyCommandIcon(*action, id);
-    menu->addAction(action);
-    connect(action, &QAction::triggered, this, [this, id] { Run(id); });
-    return action;
-}
-
-QMenu* CWaveViewMenus::Popup(const std::vector<std::string>& path) const
-{
-    if (path.empty())
-        return nullptr;
-    QMenu* menu = nullptr;
-    for (QMenu* top : popups_)
-        if (top->objectName() == QString::fromStdString(path[0]))
-            menu = top;
-    for (std::size_t i = 1; menu && i < path.size(); ++i)
-        menu = menu->findChild<QMenu*>(QString::fromStdString(path[i]), Qt::FindDirectChildrenOnly);
-    return menu;
-}
-
 QMenu* CWaveViewMenus::ChannelPopup(int kind) const
 {
     return kind >= 0 && kind < static_cast<int>(channelPopups_.size()) ? channelPopups_[static_cast<std::size_t>(kind)]
@@ -560,15 +412,8 @@ QMenu* CWaveViewMenus::ChannelPopup(int kind) const
 
 void CWaveViewMenus::FillBuiltItems(QMenu* menu, int kind)
 {
-    for (QAction* a : menu->actions())
-        if (a->property(kBuiltItem).toBool()) {
-            menu->removeAction(a);
-            a->deleteLater();
-        }
-    const auto add = [this, menu](int id, const QString& text) {
-        const QByteArray latin = text.toLatin1();
-        AddItem(menu, id, latin.constData())->setProperty(kBuiltItem, true);
-    };
+    CViewMenuTable::ClearBuiltItems(menu);
+    const auto add = [this, menu](int id, const QString& text) { AddBuiltItem(menu, id, text); };
     switch (kind) {
     case kTimeSteps: {
         const WaveViewState& state = view_.State();
@@ -589,13 +434,13 @@ void CWaveViewMenus::FillBuiltItems(QMenu* menu, int kind)
     }
 }
 
-bool CWaveViewMenus::StateOf(int id, bool& enabled, bool& checkable, bool& checked) const
+void CWaveViewMenus::StateOf(int id, bool& enabled, bool& checkable, bool& checked) const
 {
     checkable = checked = false;
     enabled = true;
     if (id == kNoHandler) {
         enabled = false;
-        return true;
+        return;
     }
     CWaveChildFrame* frame = view_.ParentFrame();
     if (Contains(kFrameCommands, id)) {
@@ -603,7 +448,7 @@ bool CWaveViewMenus::StateOf(int id, bool& enabled, bool& checkable, bool& check
         enabled = a && a->isEnabled();
         checkable = a && a->isCheckable();
         checked = a && a->isChecked();
-        return true;
+        return;
     }
     if (Contains(kAppCommands, id)) {
         enabled = frame != nullptr;
@@ -613,48 +458,25 @@ bool CWaveViewMenus::StateOf(int id, bool& enabled, bool& checkable, bool& check
         }
         if (id == kOverwrite)
             enabled = enabled && view_.Document() && !view_.Document()->Synthesized;
-        return true;
+        return;
     }
     if (id == kCmdTemplateLoad || id == kCmdTemplateSave)
-        return true;
+        return;
     if (id == kTemplateAutoLoad) {
         const auto s = view_.TemplateAutoLoadState();
         enabled = s.enabled;
         checkable = true;
         checked = s.checked;
-        return true;
+        return;
     }
     CWaveView::CommandState s;
     if (!view_.OnUpdateViewCommand(id, s)) {
         enabled = false;
-        return false;
+        return;
     }
     enabled = s.enabled;
     checkable = s.checkable;
     checked = s.checked;
-    return true;
-}
-
-void CWaveViewMenus::Prepare(QMenu* menu)
-{
-    if (!menu)
-        return;
-    const QVariant kind = menu->property(kBuiltKind);
-    if (kind.isValid())
-        FillBuiltItems(menu, kind.toInt());
-    for (QAction* a : menu->actions()) {
-        if (QMenu* sub = a->menu()) {
-            Prepare(sub);
-            continue;
-        }
-        if (a->isSeparator() || !a->data().isValid())
-            continue;
-        bool enabled = true, checkable = false, checked = false;
-        StateOf(a->data().toInt(), enabled, checkable, checked);
-        a->setEnabled(enabled);
-        a->setCheckable(checkable);
-        a->setChecked(checked);
-    }
 }
 
 void CWaveViewMenus::Run(int id)

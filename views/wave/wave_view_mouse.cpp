@@ -26,7 +26,6 @@ namespace {
 constexpr int kRemarkArrowFirstDelayMs = 400;
 constexpr int kRemarkArrowRepeatMs = 100;
 constexpr int kAutoScrollMs = 100;
-constexpr int kMinCommentSize = 20;
 constexpr std::size_t kToolTipLimit = 4095;
 
 }  // namespace
@@ -646,83 +645,6 @@ void CWaveView::OnRemarkPress(const WaveHitRecord& hit, Qt::KeyboardModifiers ke
         doc_->UpdateToolDlgs(1);
 }
 
-int CWaveView::CommentHandleAt(const Rect& r, int x, int y)
-{
-    constexpr int kGrip = 6;
-    const bool left = x - r.left < kGrip, right = r.right - x < kGrip;
-    const bool top = y - r.top < kGrip, bottom = r.bottom - y < kGrip;
-    if (top && left)
-        return kHandleTopLeft;
-    if (top && right)
-        return kHandleTopRight;
-    if (bottom && right)
-        return kHandleBottomRight;
-    if (bottom && left)
-        return kHandleBottomLeft;
-    return kHandleMove;
-}
-
-// The frame follows the pointer; an arrow comment's frame moves nothing.
-void CWaveView::TrackCommentFrame(QPoint p)
-{
-    CWaveComment* c = CurrentComment();
-    if (!c || opMode_.commentKind == kCommentModeArrow)
-        return;
-    const int dx = p.x() - commentDrag_.start.x();
-    const int dy = p.y() - commentDrag_.start.y();
-    Rect r = commentDrag_.rect;
-    switch (commentDrag_.handle) {
-    case kHandleMove: r = {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; break;
-    case kHandleTopLeft: r.left += dx, r.top += dy; break;
-    case kHandleTopRight: r.right += dx, r.top += dy; break;
-    case kHandleBottomRight: r.right += dx, r.bottom += dy; break;
-    case kHandleBottomLeft: r.left += dx, r.bottom += dy; break;
-    default: break;
-    }
-    if (r.left > r.right)
-        std::swap(r.left, r.right);
-    if (r.top > r.bottom)
-        std::swap(r.top, r.bottom);
-    c->rect = r;
-    update();
-}
-
-void CWaveView::OnCommentPress(const WaveHitRecord& hit, int x, int y)
-{
-    if (hit.type == kHitComment) {
-        CWaveComment* c = GetCommentAt(hit.index);
-        if (c && c == CurrentComment() && !CommentEdit()) {
-            // The current comment's frame: a corner resizes it, anywhere else moves it.
-            commentDrag_ = {true, CommentHandleAt(c->rect, x, y), QPoint(x, y), c->rect};
-            grabMouse();
-        } else if (c && c != CurrentComment()) {
-            if (CommentEdit()) {
-                CommitCommentEdit(CurrentComment());
-                EndCommentEdit();
-            }
-            SetCurrentComment(c);
-        }
-        update();
-        return;
-    }
-    if (CommentEdit()) {
-        CommitCommentEdit(CurrentComment());
-        EndCommentEdit();
-        update();
-        return;
-    }
-    if (CurrentComment()) {
-        SetCurrentComment(nullptr);
-        update();
-        return;
-    }
-    if (opMode_.commentKind == kCommentModeOther)
-        return;
-    rubberBand_ = true;
-    rubberStart_ = rubberEnd_ = QPoint(x, y);
-    grabMouse();
-}
-
 void CWaveView::mousePressEvent(QMouseEvent* event)
 {
     if (autoScroll_) {
@@ -756,7 +678,7 @@ void CWaveView::mousePressEvent(QMouseEvent* event)
     if (OnTrackerPress(part, hit, x, y))
         return;
     if (opMode_.mode == kModeComment) {
-        OnCommentPress(hit, x, y);
+        OnCommentPress(hit.type == kHitComment ? hit.index : -1, x, y, opMode_.commentKind);
         return;
     }
     if (keys & Qt::AltModifier) {
@@ -821,15 +743,8 @@ void CWaveView::mouseMoveEvent(QMouseEvent* event)
 {
     hoverPoint_ = event->position().toPoint();
     const QPoint p = hoverPoint_ - ImageOrigin();
-    if (rubberBand_) {
-        rubberEnd_ = p;
-        update();
+    if (TrackCommentGesture(p, opMode_.commentKind))
         return;
-    }
-    if (commentDrag_.active) {
-        TrackCommentFrame(p);
-        return;
-    }
     if (trackerDrag_.active) {
         TrackResizeFrame(p);
         return;
@@ -865,26 +780,10 @@ void CWaveView::mouseReleaseEvent(QMouseEvent* event)
         remarkTimer_ = 0;
         remarkArrowHeld_ = false;
     }
-    if (commentDrag_.active) {
-        TrackCommentFrame(p);
-        commentDrag_.active = false;
-        releaseMouse();
+    if (EndCommentGesture(p, opMode_.commentKind))
         return;
-    }
     if (trackerDrag_.active) {
         EndResizeFrameDrag(p);
-        return;
-    }
-    if (rubberBand_) {
-        rubberBand_ = false;
-        releaseMouse();
-        const QRect r = QRect(rubberStart_, p).normalized();
-        update();
-        // A band smaller than 20 x 20 pixels places nothing.
-        if (r.width() >= kMinCommentSize && r.height() >= kMinCommentSize &&
-            PlaceNewComment(r.left(), r.top(), r.right(), r.bottom(), static_cast<std::uint32_t>(opMode_.commentKind),
-                            0, 0, 0, 0, 0))
-            BeginCommentEdit(CurrentComment());
         return;
     }
     const int kind = markers_.dragKind;

@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QPixmap>
 
 #include <array>
 #include <optional>
@@ -15,17 +14,6 @@
 namespace quon {
 
 namespace {
-
-QCursor PointerOf(int image)
-{
-    static std::array<std::optional<QCursor>, kPointerImageCount> cache;
-    auto& slot = cache[static_cast<std::size_t>(image)];
-    if (!slot) {
-        const PointerImage p = GetWavePointerImage(image);
-        slot = QCursor(QPixmap(p.xpm), p.hotX, p.hotY);
-    }
-    return *slot;
-}
 
 std::optional<int> GraphPointer(int mode, bool shift)
 {
@@ -61,23 +49,11 @@ void CWaveView::ApplyDragPointer(int kind)
 
 void CWaveView::UpdatePointerShape(QPoint point, Qt::KeyboardModifiers keys)
 {
-    if (markers_.dragKind != kDragNone || trackerDrag_.active || commentDrag_.active || rubberBand_)
+    if (markers_.dragKind != kDragNone || trackerDrag_.active || IsCommentGestureActive())
         return;
     const QPoint p = point - ImageOrigin();
-    if (opMode_.mode == kModeComment) {
-        if (const CWaveComment* c = CurrentComment()) {
-            const Rect& r = c->rect;
-            if (p.x() >= r.left && p.x() < r.right && p.y() >= r.top && p.y() < r.bottom) {
-                switch (CommentHandleAt(r, p.x(), p.y())) {
-                case kHandleTopLeft:
-                case kHandleBottomRight: setCursor(Qt::SizeFDiagCursor); return;
-                case kHandleTopRight:
-                case kHandleBottomLeft: setCursor(Qt::SizeBDiagCursor); return;
-                default: setCursor(Qt::SizeAllCursor); return;
-                }
-            }
-        }
-    }
+    if (opMode_.mode == kModeComment && SetCommentFramePointer(p))
+        return;
     for (const ResizeTracker& t : trackers_) {
         if (!t.armed)
             continue;

@@ -6,18 +6,15 @@
 #include "views/wave/core/head_info_setup_source.h"
 #include "views/wave/core/wave_graph_mapping.h"
 
+#include "print/core/prt_graph_core.h"
+#include "print/detail_print_run.h"
 #include "print/print_job_output.h"
-#include "resources/string_table.h"
 #include "print/print_preview_wnd.h"
-#include "print/print_progress_dlg.h"
+#include "print/wave_print_dlg.h"
 
 #include <QFileInfo>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
-
-#include <span>
 
 namespace quon {
 
@@ -75,26 +72,15 @@ void CWaveView::SetActivePane(bool active)
 // ---------------------------------------------------------------------------------------------------------
 // Printing
 
-namespace {
-
-constexpr int kIdsPrintInterrupted = 28017;
-
-std::span<const std::uint8_t> SamplesOf(const CQuonDoc* doc)
+CDetailPrintRun CWaveView::DetailRun()
 {
-    if (!doc || !doc->GetSampleData(0))
-        return {};
-    return {doc->GetSampleData(0), doc->GetSampleDataSize(0)};
+    IDetailPrintJob* job = viewHost_ ? viewHost_->GetDetailPrintJob() : nullptr;
+    // The envelope of the printed samples, once it is ready: taken again for each step, so that a long job
+    // printed page by page picks it up when its build ends.
+    const CEnvelopeStore* store = doc_ ? doc_->EnvelopeStore(0) : nullptr;
+    return CDetailPrintRun({.job = job, .view = &printSource_, .kind = PrintJobWave, .messages = messages_,
+                            .envelope = store ? store->Ready() : nullptr});
 }
-
-// The envelope of the printed samples, once it is ready; taken again for each page, so that a long job
-// picks it up when its build ends.
-std::shared_ptr<const CWaveEnvelope> EnvelopeOf(const CQuonDoc* doc)
-{
-    const CEnvelopeStore* store = doc ? doc->EnvelopeStore(0) : nullptr;
-    return store ? store->Ready() : nullptr;
-}
-
-}  // namespace
 
 bool CWaveView::OnPreparePrinting(QPrinter& printer, PrintInfo& info)
 {
@@ -106,39 +92,17 @@ bool CWaveView::OnPreparePrinting(QPrinter& printer, PrintInfo& info)
         info.minPage = info.maxPage = 1;
         return true;
     }
-    IDetailPrintJob* job = viewHost_ ? viewHost_->GetDetailPrintJob() : nullptr;
-    if (!job || !doc_)
+    if (!DetailRun().Prepare(printer, info.detail, info.preview))
         return false;
-    info.detail.printer = &printer;
-    info.detail.view = &printSource_;
-    info.detail.orientationSet = false;
-    info.minPage = 1;
-    info.maxPage = job->IsSinglePage(info.detail) ? 1 : 65535;
-    info.detail.minPage = info.minPage;
-    info.detail.maxPage = info.maxPage;
-    info.detail.preview = info.preview;
-    info.detail.envelope = EnvelopeOf(doc_);
-    if (!job->IsSaveToMetaFile())
-        return true;
-    // Saving the pages as metafiles replaces the print job. The printer serves only as the metafiles'
-    // reference: a painter begun on it would start a job and put out an empty sheet.
-    if (!job->SaveMetaFiles(nullptr, info.detail, doc_->Header(0), SamplesOf(doc_), 1)) {
-        const std::string text = job->GetErrorMessage();
-        if (!text.empty() && messages_)
-            messages_->Show(text);
-    }
-    return false;
+    info.minPage = info.detail.minPage;
+    info.maxPage = info.detail.maxPage;
+    return true;
 }
 
 void CWaveView::OnBeginPrinting(QPainter* painter, PrintInfo& info)
 {
     if (detailPrint_) {
-        IDetailPrintJob* job = viewHost_ ? viewHost_->GetDetailPrintJob() : nullptr;
-        if (job && doc_ && !job->BeginPrinting(painter, info.detail, doc_->Header(0), 1)) {
-            const std::string text = job->GetErrorMessage();
-            if (!text.empty() && messages_)
-                messages_->Show(text);
-        }
+        DetailRun().Begin(painter, info.detail);
         info.maxPage = info.detail.maxPage;
         return;
     }
@@ -156,27 +120,14 @@ void CWaveView::OnPrepareDC(QPainter* painter, PrintInfo& info)
 {
     if (!detailPrint_)
         return;
-    if (IDetailPrintJob* job = viewHost_ ? viewHost_->GetDetailPrintJob() : nullptr) {
-        info.detail.currentPage = info.currentPage;
-        job->PrepareDC(painter, info.detail);
-    }
+    info.detail.currentPage = info.currentPage;
+    DetailRun().PrepareDC(painter, info.detail);
 }
 
 bool CWaveView::OnPrint(QPainter* painter, PrintInfo& info)
 {
-    if (detailPrint_) {
-        IDetailPrintJob* job = viewHost_ ? viewHost_->GetDetailPrintJob() : nullptr;
-        if (!job)
-            return false;
-        info.detail.envelope = EnvelopeOf(doc_);
-        if (!job->PrintGraph(painter, info.detail, SamplesOf(doc_), nullptr)) {
-            const std::string text = job->GetErrorMessage();
-            if (!text.empty() && messages_)
-                messages_->Show(text);
-            return false;
-        }
-        return true;
-    }
+    if (detailPrint_)
+        return DetailRun().PrintPage(painter, info.detail);
     PrintPage page;
     page.horzSizeMm = info.horzSizeMm;
     page.vertSizeMm = info.vertSizeMm;
@@ -199,8 +150,7 @@ bool CWaveView::OnPrint(QPainter* painter, PrintInfo& info)
 void CWaveView::OnEndPrinting(QPainter* painter, PrintInfo& info)
 {
     if (detailPrint_) {
-        if (IDetailPrintJob* job = viewHost_ ? viewHost_->GetDetailPrintJob() : nullptr)
-            job->EndPrinting(painter, info.detail);
+        DetailRun().End(painter, info.detail);
         return;
     }
     screenColorType_ = kColorModeColor;
@@ -215,8 +165,7 @@ void CWaveView::OnEndPrinting(QPainter* painter, PrintInfo& info)
 void CWaveView::OnEndPrintPreview()
 {
     if (detailPrint_)
-        if (IDetailPrintJob* job = viewHost_ ? viewHost_->GetDetailPrintJob() : nullptr)
-            job->RefreshDetailPrintSettings();
+        DetailRun().EndPreview();
     previewing_ = false;
 }
 
@@ -250,63 +199,16 @@ bool CWaveView::PrintTo(QPrinter& printer, bool preview)
     return printed;
 }
 
-bool CWaveView::PrintDetailJob(QPrinter& printer)
-{
-    PrintInfo info;
-    if (!OnPreparePrinting(printer, info))
-        return false;
-    IDetailPrintJob* job = viewHost_ ? viewHost_->GetDetailPrintJob() : nullptr;
-    info.currentPage = info.minPage;
-    OnPrepareDC(nullptr, info);
-    CPrintJobOutput output(printer);
-    if (!output.IsReady())
-        return false;
-    CPrintProgressDlg progress;
-    progress.Create(window());
-    if (job)
-        job->SetCancelQuery([&progress] { return progress.FetchCancel(); });
-    // The pages the dialog asked for, within those the job has.
-    int first = info.minPage;
-    int lastAsked = 0xFFFF;
-    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
-        first = std::max(first, printer.fromPage());
-        lastAsked = printer.toPage() > 0 ? printer.toPage() : lastAsked;
-    }
-    PrintLoopSteps steps;
-    steps.begin = [this, &info, lastAsked](QPainter& painter, int& last) {
-        OnBeginPrinting(&painter, info);
-        last = std::min(info.maxPage, lastAsked);
-        return info.maxPage >= info.minPage;
-    };
-    steps.onPage = [&progress](int page) { progress.SetPage(page); };
-    steps.page = [this, &info, &progress](QPainter& painter, int page) {
-        // Cancel between two pages stops the job as Cancel within a page does.
-        if (progress.FetchCancel()) {
-            if (messages_)
-                messages_->Show(LoadString(kIdsPrintInterrupted));
-            return false;
-        }
-        info.currentPage = page;
-        OnPrepareDC(&painter, info);
-        return OnPrint(&painter, info);
-    };
-    steps.end = [this, &info](QPainter& painter) { OnEndPrinting(&painter, info); };
-    const int printed = RunPrintLoop(printer, first, info.maxPage, steps);
-    if (job)
-        job->SetCancelQuery({});
-    progress.DestroyWindow();
-    return printed > 0 && output.HandOver();
-}
-
 void CWaveView::OnFilePrint(bool detail)
 {
     detailPrint_ = detail;
     QPrinter ownPrinter(QPrinter::HighResolution);
     QPrinter* appPrinter = viewHost_ ? viewHost_->GetAppPrinter() : nullptr;
     QPrinter& printer = appPrinter ? *appPrinter : ownPrinter;
+    if (IDetailPrintJob* job = viewHost_ ? viewHost_->GetDetailPrintJob() : nullptr)
+        job->CloseDetailPrintSettings();
     if (detail) {
-        IDetailPrintJob* job = viewHost_ ? viewHost_->GetDetailPrintJob() : nullptr;
-        if (!job || !doc_)
+        if (!doc_)
             return;
         DetailPrintDialogArgs args;
         args.aShown = printSource_.IsCursorShown(0);
@@ -314,16 +216,29 @@ void CWaveView::OnFilePrint(bool detail)
         args.aPosition = printSource_.GetTimeCursor(0) - printSource_.GetDisplayFirst();
         args.bPosition = printSource_.GetTimeCursor(1) - printSource_.GetDisplayFirst();
         args.proposedName = QFileInfo(QString::fromStdString(doc_->GetPathName())).completeBaseName().toStdString();
-        if (!job->DoPrintDialog(printer, args, this))
-            return;
-        PrintDetailJob(printer);
+        DetailRun().RunPrintCommand(printer, args, this);
         return;
     }
-    QPrintDialog dialog(&printer, this);
-    dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize);
-    if (dialog.exec() != QDialog::Accepted)
+    CWavePrintDlg dialog(&printer, this);
+    if (runDialog ? !runDialog(dialog) : dialog.exec() != QDialog::Accepted)
         return;
-    PrintTo(printer);
+    // The screen image on one sheet, through the same job as a detail print: the margins are the screen
+    // print's own, measured from the sheet's edges.
+    printer.setFullPage(true);
+    PrintInfo info;
+    if (!OnPreparePrinting(printer, info))
+        return;
+    PrintLoopSteps steps;
+    steps.begin = [this, &info](QPainter& painter, int&) {
+        OnBeginPrinting(&painter, info);
+        return true;
+    };
+    steps.page = [this, &info](QPainter& painter, int page) {
+        info.currentPage = page;
+        return OnPrint(&painter, info);
+    };
+    steps.end = [this, &info](QPainter& painter) { OnEndPrinting(&painter, info); };
+    RunPrintJob(printer, this, 1, 1, std::move(steps), messages_);
 }
 
 void CWaveView::OnFilePrintPreview(bool detail)
@@ -333,52 +248,34 @@ void CWaveView::OnFilePrintPreview(bool detail)
     QPrinter ownPrinter(QPrinter::HighResolution);
     QPrinter* appPrinter = viewHost_ ? viewHost_->GetAppPrinter() : nullptr;
     QPrinter& printer = appPrinter ? *appPrinter : ownPrinter;
-    if (!detail) {
-        QPrintPreviewDialog dialog(&printer, this);
-        connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { PrintTo(*p, true); });
-        dialog.exec();
-        OnEndPrintPreview();
-        return;
-    }
     bool print = false;
-    {
+    if (detail) {
+        print = DetailRun().Preview(printer, this, onPreviewWindow);
+    } else {
+        // The one sheet of a screen print, drawn at the preview's resolution as the printer would place it.
+        printer.setFullPage(true);
         PrintInfo info;
         info.preview = true;
-        if (!OnPreparePrinting(printer, info)) {
-            OnEndPrintPreview();
-            return;
-        }
-        info.currentPage = info.minPage;
-        OnPrepareDC(nullptr, info);
+        OnPreparePrinting(printer, info);
         OnBeginPrinting(nullptr, info);
-        // Each page is drawn when it is shown, into an image of the printer's page at a screen resolution,
-        // measured on the printer so that it shows what the printer will print.
-        const auto render = [this, &info, &printer](QImage& image, int page) {
-            constexpr int kPreviewDpi = 120;
-            const QSizeF mm = printer.pageLayout().fullRect(QPageLayout::Millimeter).size();
-            const QSize size(qRound(mm.width() / 25.4 * kPreviewDpi), qRound(mm.height() / 25.4 * kPreviewDpi));
-            image = QImage(size, QImage::Format_RGB32);
-            image.fill(Qt::white);
+        const QRect sheet = info.pageRect;
+        const auto render = [this, &info, &printer, sheet](QImage& image, int page) {
+            image = CPrintPreviewWnd::BlankPage(printer, true);
             QPainter painter(&image);
-            const double scale = static_cast<double>(kPreviewDpi) / std::max(1, printer.resolution());
-            painter.scale(scale, scale);
             info.currentPage = page;
-            info.detail.preview = true;
-            OnPrepareDC(&painter, info);
+            info.pageRect = CPrintPreviewWnd::ToPreview(sheet, printer);
             return OnPrint(&painter, info);
         };
-        if (info.maxPage >= 1) {
-            CPrintPreviewWnd window(info.maxPage, render, this);
-            if (onPreviewWindow)
-                onPreviewWindow(window);
-            window.exec();
-            print = window.PrintRequested();
-        }
+        CPrintPreviewWnd window(1, render, this);
+        if (onPreviewWindow)
+            onPreviewWindow(window);
+        window.exec();
+        print = window.PrintRequested();
         OnEndPrinting(nullptr, info);
     }
     OnEndPrintPreview();
     if (print)
-        OnFilePrint(true);
+        OnFilePrint(detail);
 }
 
 }  // namespace quon

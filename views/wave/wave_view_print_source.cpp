@@ -1,26 +1,10 @@
 #include "views/wave/wave_view_print_source.h"
 
-#include "views/wave/core/wave_print_records.h"
 #include "views/wave/wave_view.h"
 
 namespace quon {
 
-std::optional<PrintChannelDisplay> WaveViewPrintSource::FindAnalogDisplay(int channel) const
-{
-    return FindPrintAnalogDisplay(view_, channel);
-}
-
-std::optional<PrintChannelDisplay> WaveViewPrintSource::FindPulseDisplay(int channel) const
-{
-    return FindPrintPulseDisplay(view_, channel);
-}
-
-std::optional<PrintChannelDisplay> WaveViewPrintSource::FindLogicDisplay(int channel) const
-{
-    return FindPrintLogicDisplay(view_, channel);
-}
-
-CQuonDoc* WaveViewPrintSource::GetDocument() const { return view_.GetDocument(); }
+WaveViewPrintSource::WaveViewPrintSource(const CWaveView& view) : ViewRecordsPrintSource(view, view), view_(view) {}
 
 std::int64_t WaveViewPrintSource::GetDisplayFirst() const { return view_.GetRecordRange().first; }
 
@@ -34,6 +18,10 @@ std::int64_t WaveViewPrintSource::GetTimeCursor(int which) const { return view_.
 
 bool WaveViewPrintSource::IsCursorShown(int which) const { return view_.IsCursorShown(which); }
 
+std::int64_t WaveViewPrintSource::GetVoltCursor(int which) const { return view_.GetVoltCursor(which); }
+
+bool WaveViewPrintSource::IsVoltCursorShown(int which) const { return view_.IsVoltCursorShown(which); }
+
 void WaveViewPrintSource::GetTimeZoom(int& numerator, int& denominator) const
 {
     const StepRatio r = view_.State().time.Current();
@@ -44,13 +32,5 @@ void WaveViewPrintSource::GetTimeZoom(int& numerator, int& denominator) const
 int WaveViewPrintSource::GetTimeNotation() const { return view_.GetTimeNotation(); }
 
 int WaveViewPrintSource::GetTimeType() const { return view_.GetTimeType(); }
-
-std::array<std::int32_t, 4> WaveViewPrintSource::GetRecordSizes() const
-{
-    CQuonDoc* doc = view_.GetDocument();
-    return doc ? doc->Header(0).RecordSize : std::array<std::int32_t, 4>{};
-}
-
-std::optional<PrintXyPair> WaveViewPrintSource::GetXyPair(int n) const { return PrintXyPairOf(view_, n); }
 
 }  // namespace quon

@@ -6,7 +6,6 @@
 #include "views/wave/core/wave_hit_test.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
 #include <algorithm>
 #include <array>
@@ -82,17 +81,7 @@ Rect CWaveView::ResizeTrackerRect(int which, QPoint point) const
     }
 }
 
-bool CWaveView::DisarmFirstTracker()
-{
-    for (ResizeTracker& t : trackers_) {
-        if (t.armed) {
-            t.armed = false;
-            update();
-            return true;
-        }
-    }
-    return false;
-}
+bool CWaveView::DisarmFirstTracker() { return DisarmFirstOf(trackers_); }
 
 void CWaveView::HideResizeTrackers()
 {
@@ -132,9 +121,7 @@ bool CWaveView::OnTrackerPress(int part, const WaveHitRecord& hit, int x, int y)
 void CWaveView::TrackResizeFrame(QPoint p)
 {
     ResizeTracker& t = Tracker(trackerDrag_.which);
-    ResizeTracker start = t;
-    start.rect = trackerDrag_.rect;
-    t.rect = start.Dragged(trackerDrag_.handle, p.x() - trackerDrag_.start.x(), p.y() - trackerDrag_.start.y());
+    t.rect = trackerDrag_.FrameAt(t, p);
     update();
 }
 
@@ -183,26 +170,8 @@ void CWaveView::DrawTrackers(QPainter& painter)
 {
     painter.save();
     painter.translate(ImageOrigin());
-    for (const ResizeTracker& t : trackers_) {
-        if (!t.armed || t.rect.IsEmpty())
-            continue;
-        // A hatched border inside the frame, and the two handles of the size it edits.
-        const QRect r(t.rect.left, t.rect.top, t.rect.Width(), t.rect.Height());
-        const int s = ResizeTracker::kHandleSize;
-        QPainterPath border;
-        border.addRect(r);
-        border.addRect(r.adjusted(s / 2 + 1, s / 2 + 1, -(s / 2 + 1), -(s / 2 + 1)));
-        painter.fillPath(border, QBrush(Qt::black, Qt::BDiagPattern));
-        painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(r.adjusted(0, 0, -1, -1));
-        const auto handles = t.horizontal ? std::array{kTrackerHandleLeft, kTrackerHandleRight}
-                                          : std::array{kTrackerHandleTop, kTrackerHandleBottom};
-        for (const int h : handles) {
-            const Rect hr = t.HandleRect(h);
-            painter.fillRect(QRect(hr.left, hr.top, hr.Width(), hr.Height()), Qt::black);
-        }
-    }
+    for (const ResizeTracker& t : trackers_)
+        DrawResizeTracker(painter, t);
     painter.restore();
 }
 

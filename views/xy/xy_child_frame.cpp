@@ -24,6 +24,7 @@ namespace {
 
 constexpr int kCmdCursorAMode = 32826;
 constexpr int kCmdCursorBMode = 32827;
+constexpr int kCmdCommentMode = 32831;
 constexpr int kCmdVoltCursors = 33444;
 constexpr int kCmdTraceCursors = 33443;
 constexpr int kCmdHideCursors = 33442;
@@ -150,6 +151,7 @@ void CXyChildFrame::AddAction(int id, const QString& text, const QString& tip, b
         break;
     case kCmdCursorAMode:
     case kCmdCursorBMode:
+    case kCmdCommentMode:
     case kCmdVoltCursors:
     case kCmdTraceCursors:
     case kCmdHideCursors:
@@ -172,7 +174,7 @@ QAction* CXyChildFrame::Action(int id) const
 
 void CXyChildFrame::UpdateCommandUI()
 {
-    for (const int id : {kCmdCursorAMode, kCmdCursorBMode, kCmdVoltCursors, kCmdTraceCursors, kCmdHideCursors})
+    for (const int id : {kCmdCursorAMode, kCmdCursorBMode, kCmdCommentMode, kCmdVoltCursors, kCmdTraceCursors, kCmdHideCursors})
         if (QAction* a = Action(id)) {
             CommandState s{false, false};
             if (view_)

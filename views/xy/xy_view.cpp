@@ -399,6 +399,13 @@ void CXyView::paintEvent(QPaintEvent*)
 void CXyView::resizeEvent(QResizeEvent* event)
 {
     CWaveBaseView::resizeEvent(event);
+    // The open edits are taken as they stand and the resize frames go: their places move.
+    if (TitleEdit())
+        CommitTitleEdit();
+    if (ValueEdit())
+        CommitValueEdit();
+    CommitRunningCommentEdit();
+    HideTrackers();
     if (ready_ && !sizing_)
         UpdateLayout(true, true);
 }

@@ -10,6 +10,7 @@
 #include "views/xy/core/xy_layout.h"
 #include "views/xy/core/xy_plot.h"
 #include "views/xy/core/xy_view_state.h"
+#include "views/xy/xy_view_print_source.h"
 
 #include <QBasicTimer>
 
@@ -24,6 +25,7 @@ class QPrinter;
 
 namespace quon {
 
+class CDetailPrintRun;
 class CWaveRaster;
 class CXyChildFrame;
 class DocOverlaySource;
@@ -179,7 +181,13 @@ public:
     void RedrawGraphNames() override;
     Rect GetTitleBand() const override { return layout_.title; }
     TitleCommentLook GetTitleLook() const override;
+    void SetTitleLook(const TitleCommentLook& look) override;
     GraphNameLook GetGraphNameLook() const override;
+    void SetGraphNameLook(const GraphNameLook& look) override;
+    LegendLook GetLegendLook() const override { return {settings_.remarkTextColor, settings_.remarkFont}; }
+    void SetLegendLook(const LegendLook& look) override;
+    CommentDefaults GetCommentDefaults() const override { return settings_.comment; }
+    void SetCommentDefaults(const CommentDefaults& defaults) override { settings_.comment = defaults; }
     void UpdateLayout(bool layout, bool redraw) override;
     void RedrawTitle() override;
     void SetActivePane(bool active) override;
@@ -294,6 +302,21 @@ public:
     void CommitTitleEdit() override;
     void CommitValueEdit() override;
 
+    // ---- Comment mode and the resize frames (xy_view_trackers.cpp)
+    // The operation mode with its comment kind (0 text, 0x10000 arrow, 0x20000 without font); leaving
+    // comment mode commits and ends a running comment edit.
+    void SetOperationMode(int mode, int commentKind);
+    int GetCommentKind() const { return commentKind_; }
+    // The frames the "&Resize..." commands arm, by XyTrackerKind: the remark band's width, the gauge of the
+    // gauge graph (the last right-clicked one), the title's height. A press on the framed part drags a
+    // handle and stores the new size in "Xy"; a press elsewhere, Esc or a resize takes the frame down.
+    enum XyTrackerKind : int { kXyTrackerRemark = 0, kXyTrackerGauge = 1, kXyTrackerTitle = 2 };
+    static constexpr int kXyTrackerCount = 3;
+    void ArmTracker(int which, bool yGauge = true);
+    const ResizeTracker& Tracker(int which) const { return trackers_[static_cast<std::size_t>(which)]; }
+    bool IsGaugeTrackerY() const { return gaugeTrackerY_; }
+    int GaugeGraph() const { return gaugeGraph_; }
+
     // ---- Context menus and commands (xy_view_menus.cpp, xy_view_commands.cpp)
     void OnContextMenu(QPoint pos, Qt::KeyboardModifiers keys, Qt::MouseButtons buttons, bool keyboard);
     CXyViewMenus& Menus();
@@ -312,10 +335,20 @@ public:
     void ApplyColorScheme(int scheme);
     void OnGaugeCounts(bool y);
     void OnCapture(ICaptureHost& host);
+    // The print and preview commands: the screen picture on one page, or the detail print of the print
+    // engine's XY page with its dialog, its "Printing" window or its preview window.
     void OnFilePrint(bool detail);
     void OnFilePrintPreview(bool detail);
-    bool PrintTo(QPrinter& printer, bool preview = false);
+    // The screen picture on one page of `printer`, without a dialog; false when it printed nothing.
+    bool PrintTo(QPrinter& printer);
+    // The screen image fitted into `sheet`, device pixels of a sheet of `printer`'s paper.
+    bool PrintScreenImage(QPainter& painter, const QPrinter& printer, const QRect& sheet);
     bool IsDetailPrint() const { return detailPrint_; }
+    bool IsPreviewing() const { return previewing_; }
+    // What a detail-print job started from this view reads of it.
+    const IPrintViewSource& PrintSource() const { return printSource_; }
+    // The detail print dialog's "&Meta files..." is offered up to this many shown pairs x plotted samples.
+    static constexpr std::int64_t kMetaFilePointLimit = 1000000;
 
     // ---- IXyCursorTarget: the search window moves the cursors
     void SetCursorPosition(int axis, int cursor, long long position, bool redraw, int flag) override;
@@ -388,6 +421,24 @@ private:
     // Draws the graphs and cursor lines again after a cursor or range change.
     void RedrawCursorParts();
 
+    // Resize frames: the rectangle a frame is armed over; the press that drags or ends one (true: taken);
+    // the end of its drag; Esc's take-down of the first armed one (false when none was).
+    Rect TrackerRect(int which, bool yGauge) const;
+    bool OnTrackerPress(const XyHitInfo& hit, QPoint p);
+    void TrackTrackerDrag(QPoint p);
+    void EndTrackerDrag(QPoint p);
+    bool DisarmFirstTracker() { return DisarmFirstOf(trackers_); }
+    void HideTrackers();
+    int* TrackedSetting(int which, int* second);
+    bool SetTrackerPointer(QPoint p);
+    void DrawOverlays(QPainter& painter) const;
+
+    int commentKind_ = 0;
+    std::array<ResizeTracker, kXyTrackerCount> trackers_{};
+    std::array<Rect, kXyTrackerCount> trackerArmRects_{};
+    bool gaugeTrackerY_ = true;
+    TrackerDrag trackerDrag_;
+
     const IClock* dialogClock_ = nullptr;
     int dragTarget_ = kXyOperationNone;
     int dragGraph_ = 0;
@@ -401,6 +452,9 @@ private:
     int gaugeGraph_ = 0;
     bool detailPrint_ = false;
     bool previewing_ = false;
+    XyViewPrintSource printSource_{*this};
+    // The detail print of this view through the print engine's job.
+    CDetailPrintRun DetailRun();
     CXyViewMenus* menus_ = nullptr;
     QMenu* lastMenu_ = nullptr;
     CQuonDoc* doc_ = nullptr;

@@ -10,16 +10,20 @@
 #include "platform/system_helpers.h"
 #include "platform/text_codec.h"
 #include "print/core/prt_graph.h"
+#include "print/core/prt_graph_core.h"
+#include "print/detail_print_run.h"
+#include "print/print_job_output.h"
+#include "print/print_preview_wnd.h"
+#include "print/wave_print_dlg.h"
 #include "document/tool_dlg_services.h"
 #include "views/core/tool_dlg_opener.h"
 #include "common/color_menu_colors.h"
 #include "views/core/capture_services.h"
+#include "views/wave/core/wave_gestures.h"
 #include "views/xy/xy_child_frame.h"
 
 #include <QLineEdit>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 
 #include <algorithm>
@@ -29,6 +33,8 @@ namespace quon {
 namespace {
 
 constexpr int kOpCursorA = 32826, kOpCursorB = 32827;
+constexpr int kOpComment = 32831, kOpArrowComment = 32834, kOpPlainComment = 32836;
+constexpr int kXGaugeResize = 33717, kYGaugeResize = 33718;
 constexpr int kModeVoltCmd = 33444, kModeTraceCmd = 33443, kModeHiddenCmd = 33442;
 constexpr int kCursorShowFirst = 33438, kCursorShowLast = 33441;
 constexpr int kCursorNormal = 33736, kCursorCustom = 33737;
@@ -68,9 +74,15 @@ constexpr unsigned kPairParts = kXyPartGraphs | kXyPartXGauges | kXyPartYGauges 
 
 bool In(int id, int first, int last) { return id >= first && id <= last; }
 
+int CommentKindOfCommand(int id)
+{
+    return id == kOpArrowComment ? kCommentModeArrow : id == kOpPlainComment ? kCommentModeOther : 0;
+}
+
 std::vector<int> MakeCommandIds()
 {
-    std::vector<int> ids = {kOpCursorA, kOpCursorB, kModeVoltCmd, kModeTraceCmd, kModeHiddenCmd, kCursorNormal,
+    std::vector<int> ids = {kOpCursorA, kOpCursorB, kOpComment, kOpArrowComment, kOpPlainComment, kXGaugeResize,
+                            kYGaugeResize, kCmdTitleResize, kCmdLegendResize, kModeVoltCmd, kModeTraceCmd, kModeHiddenCmd, kCursorNormal,
                             kCursorCustom, kCursorDot, kCursorSolid, kCursorColor, kZeroMarker, kJumpMarker,
                             kSearchMarker, kGridDot, kGridSolid, kBackground, kGridEmpColor, kGridAuxColor,
                             kGridDotColor, kSchemeBlack, kSchemeWhite, kAllDot, kAllLine, kShowAll, kHideAll,
@@ -108,9 +120,12 @@ const std::vector<int>& CXyView::XyCommandIds()
 
 bool CXyView::IsXyCheckedCommand(int id)
 {
+    if (std::find(XyCommandIds().begin(), XyCommandIds().end(), id) == XyCommandIds().end())
+        return IsCommentCommandChecked(id);
     const bool unchecked = id == kCursorColor || id == kBackground || id == kGridEmpColor || id == kGridAuxColor ||
                            id == kGridDotColor || id == kSchemeBlack || id == kSchemeWhite || id == kShowAll ||
-                           id == kHideAll || id == kXGaugeCounts || id == kYGaugeCounts || id == kGaugeUp ||
+                           id == kHideAll || id == kXGaugeResize || id == kYGaugeResize || id == kCmdTitleResize ||
+                           id == kCmdLegendResize || id == kXGaugeCounts || id == kYGaugeCounts || id == kGaugeUp ||
                            id == kGaugeDown || id == kGaugeTextColor || id == kGaugeFont || id == kGaugeVertFont ||
                            id == kCmdTitleEdit || id == kTitleProperty || id == kPairChSet || id == kPairColor ||
                            In(id, kSwatchFirst, kSwatchEtc) || id == kPairTop || id == kRefresh || id == kCopyName ||
@@ -158,6 +173,14 @@ bool CXyView::OnUpdateXyCommand(int id, CommandState& s) const
     if (id == kOpCursorA || id == kOpCursorB) {
         s.enabled = mode == kXyModeVolt;
         s.checked = s.enabled && state_.operationMode == id - kOpCursorA;
+    } else if (id == kOpComment || id == kOpArrowComment || id == kOpPlainComment) {
+        s.checked = state_.operationMode == kXyOperationComment && commentKind_ == CommentKindOfCommand(id);
+    } else if (id == kXGaugeResize || id == kYGaugeResize) {
+        s.enabled = (id == kYGaugeResize ? gy : gx).type != kXyGaugeNone;
+    } else if (id == kCmdTitleResize) {
+        s.enabled = settings_.title;
+    } else if (id == kCmdLegendResize) {
+        s.enabled = settings_.remark;
     } else if (id == kModeVoltCmd || id == kModeTraceCmd || id == kModeHiddenCmd) {
         s.checked = mode == (id == kModeVoltCmd ? 0 : id == kModeTraceCmd ? 1 : 2);
     } else if (In(id, kCursorShowFirst, kCursorShowLast)) {
@@ -251,7 +274,17 @@ bool CXyView::OnXyCommand(int id)
     };
     if (id == kOpCursorA || id == kOpCursorB) {
         const int op = id - kOpCursorA;
-        state_.operationMode = state_.operationMode == op ? kXyOperationNone : op;
+        SetOperationMode(state_.operationMode == op ? kXyOperationNone : op, 0);
+    } else if (id == kOpComment || id == kOpArrowComment || id == kOpPlainComment) {
+        // The same mode again turns it off, whichever comment kind it had.
+        SetOperationMode(state_.operationMode == kXyOperationComment ? kXyOperationNone : kXyOperationComment,
+                         CommentKindOfCommand(id));
+    } else if (id == kXGaugeResize || id == kYGaugeResize) {
+        ArmTracker(kXyTrackerGauge, id == kYGaugeResize);
+    } else if (id == kCmdTitleResize) {
+        ArmTracker(kXyTrackerTitle);
+    } else if (id == kCmdLegendResize) {
+        ArmTracker(kXyTrackerRemark);
     } else if (id == kModeVoltCmd || id == kModeTraceCmd || id == kModeHiddenCmd) {
         const int mode = id == kModeVoltCmd ? 0 : id == kModeTraceCmd ? 1 : 2;
         if (mode == GetCursorMode())
@@ -478,57 +511,24 @@ void CXyView::OnCapture(ICaptureHost& host)
     }
 }
 
-bool CXyView::PrintTo(QPrinter& printer, bool preview)
+CDetailPrintRun CXyView::DetailRun()
 {
-    if (detailPrint_) {
-        // The detail print goes to the print engine's job as an XY print (kind 2).
-        IDetailPrintJob* job = host_ ? host_->GetDetailPrintJob() : nullptr;
-        if (!job || !doc_)
-            return false;
-        DetailPrintInfo info;
-        info.printer = &printer;
-        info.preview = preview;
-        info.minPage = 1;
-        info.maxPage = job->IsSinglePage(info) ? 1 : 65535;
-        const std::span<const std::uint8_t> samples =
-            doc_->GetSampleData(0) ? std::span<const std::uint8_t>(doc_->GetSampleData(0), doc_->GetSampleDataSize(0))
-                                   : std::span<const std::uint8_t>();
-        const auto report = [this, job] {
-            const std::string text = job->GetErrorMessage();
-            if (!text.empty() && messages_)
-                messages_->Show(text);
-        };
-        if (job->IsSaveToMetaFile()) {
-            if (!job->SaveMetaFiles(nullptr, info, doc_->Header(0), samples, 2))
-                report();
-            return false;
-        }
-        QPainter painter;
-        if (!painter.begin(&printer))
-            return false;
-        bool printed = false;
-        if (job->BeginPrinting(&painter, info, doc_->Header(0), 2)) {
-            for (int page = info.minPage; page <= info.maxPage; ++page) {
-                info.currentPage = page;
-                job->PrepareDC(&painter, info);
-                if (!job->PrintGraph(&painter, info, samples, nullptr)) {
-                    report();
-                    break;
-                }
-                printed = true;
-                if (page < info.maxPage)
-                    printer.newPage();
-            }
-        } else {
-            report();
-        }
-        job->EndPrinting(&painter, info);
-        painter.end();
-        return printed;
-    }
+    IDetailPrintJob* job = host_ ? host_->GetDetailPrintJob() : nullptr;
+    return CDetailPrintRun({.job = job, .view = &printSource_, .kind = PrintJobXy, .messages = messages_});
+}
+
+bool CXyView::PrintTo(QPrinter& printer)
+{
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
+    const bool printed = PrintScreenImage(painter, printer, QRect(0, 0, printer.width(), printer.height()));
+    painter.end();
+    return printed;
+}
+
+bool CXyView::PrintScreenImage(QPainter& painter, const QPrinter& printer, const QRect& sheet)
+{
     const ScreenPrintSettings s = host_ ? host_->GetScreenPrintSettings() : ScreenPrintSettings{};
     SetPrintMargins(s.margin.left, s.margin.top, s.margin.right, s.margin.bottom, s.center);
     const int mode = printer.colorMode() == QPrinter::GrayScale ? kColorModeMono : s.colorType;
@@ -537,14 +537,13 @@ bool CXyView::PrintTo(QPrinter& printer, bool preview)
     PrintPage page;
     page.horzSizeMm = printer.widthMM();
     page.vertSizeMm = printer.heightMM();
-    page.horzRes = printer.width();
-    page.vertRes = printer.height();
-    page.printable = QRect(0, 0, printer.width(), printer.height());
+    page.horzRes = sheet.width();
+    page.vertRes = sheet.height();
+    page.printable = sheet;
     const bool printed = CalcPrintArea(&painter, page);
     SetColorMode(kColorModeColor);
     SetPrintMargins(s.margin.left, s.margin.top, s.margin.right, s.margin.bottom, false);
     ApplyPens();
-    painter.end();
     return printed;
 }
 
@@ -554,14 +553,34 @@ void CXyView::OnFilePrint(bool detail)
     QPrinter ownPrinter(QPrinter::HighResolution);
     QPrinter* appPrinter = host_ ? host_->GetAppPrinter() : nullptr;
     QPrinter& printer = appPrinter ? *appPrinter : ownPrinter;
-    QPrintDialog dialog(&printer, this);
-    QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintShowPageSize;
-    if (detail)
-        options |= QAbstractPrintDialog::PrintPageRange;
-    dialog.setOptions(options);
+    if (IDetailPrintJob* job = host_ ? host_->GetDetailPrintJob() : nullptr)
+        job->CloseDetailPrintSettings();
+    if (detail) {
+        if (!doc_)
+            return;
+        // No time cursors: the selection is the whole range. Metafiles of very many points would take too
+        // long and grow too large, so they are offered only below a bound.
+        DetailPrintDialogArgs args;
+        args.waveView = false;
+        int shown = 0;
+        for (int p = 0; p < GetPairCount(); ++p)
+            shown += IsPairShown(p) ? 1 : 0;
+        const std::int64_t samples = state_.rangeLast - state_.rangeFirst + 1;
+        args.metaFilesAllowed = static_cast<std::int64_t>(shown) * samples <= kMetaFilePointLimit;
+        args.proposedName = std::filesystem::path(doc_->GetPathName()).stem().string();
+        DetailRun().RunPrintCommand(printer, args, this);
+        return;
+    }
+    CWavePrintDlg dialog(&printer, this);
     if (runDialog ? !runDialog(dialog) : dialog.exec() != QDialog::Accepted)
         return;
-    PrintTo(printer);
+    // The screen image on one sheet, through the same job as a detail print.
+    printer.setFullPage(true);
+    PrintLoopSteps steps;
+    steps.page = [this, &printer](QPainter& painter, int) {
+        return PrintScreenImage(painter, printer, QRect(0, 0, printer.width(), printer.height()));
+    };
+    RunPrintJob(printer, this, 1, 1, std::move(steps), messages_);
 }
 
 void CXyView::OnFilePrintPreview(bool detail)
@@ -570,13 +589,26 @@ void CXyView::OnFilePrintPreview(bool detail)
     previewing_ = true;
     QPrinter ownPrinter(QPrinter::HighResolution);
     QPrinter* appPrinter = host_ ? host_->GetAppPrinter() : nullptr;
-    QPrintPreviewDialog dialog(appPrinter ? appPrinter : &ownPrinter, this);
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { PrintTo(*p, true); });
-    dialog.exec();
-    if (detailPrint_)
-        if (IDetailPrintJob* job = host_ ? host_->GetDetailPrintJob() : nullptr)
-            job->RefreshDetailPrintSettings();
+    QPrinter& printer = appPrinter ? *appPrinter : ownPrinter;
+    bool print = false;
+    if (detail) {
+        CDetailPrintRun run = DetailRun();
+        print = run.Preview(printer, this);
+        run.EndPreview();
+    } else {
+        printer.setFullPage(true);
+        const QRect sheet = CPrintPreviewWnd::ToPreview(QRect(0, 0, printer.width(), printer.height()), printer);
+        CPrintPreviewWnd window(1, [this, &printer, sheet](QImage& image, int) {
+            image = CPrintPreviewWnd::BlankPage(printer, true);
+            QPainter painter(&image);
+            return PrintScreenImage(painter, printer, sheet);
+        }, this);
+        window.exec();
+        print = window.PrintRequested();
+    }
     previewing_ = false;
+    if (print)
+        OnFilePrint(detail);
 }
 
 }  // namespace quon

@@ -38,6 +38,13 @@ int CXyView::HitTestPart(XyHitInfo& hit) const
         hit.end = end;
         return part;
     };
+    // Comments only while they are being placed and edited; one bound to a page only on its page.
+    if (state_.operationMode == kXyOperationComment)
+        for (int k = 0; k < static_cast<int>(Comments().size()); ++k) {
+            const CWaveComment& c = *Comments()[static_cast<std::size_t>(k)];
+            if (Holds(c.rect, x, y) && (!(c.style & kCommentGroupBound) || c.group == GetWaveGroup()))
+                return set(kXyHitComment, 0, k, -1, -1);
+        }
     const int graphs = std::clamp(layout_.graphCount, 0, kXyGraphMax);
     // Graphs, with their cursor lines (B before A, X before Y) and name labels first.
     for (int g = 0; g < graphs; ++g) {

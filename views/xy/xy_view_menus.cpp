@@ -2,7 +2,6 @@
 
 #include "common/color_menu_colors.h"
 #include "platform/color_menu.h"
-#include "resources/icons/command_icons.h"
 #include "views/core/capture_services.h"
 #include "views/xy/xy_child_frame.h"
 #include "views/xy/xy_view.h"
@@ -18,19 +17,8 @@
 namespace quon {
 namespace {
 
-// One row of a menu table: a command with its item text, a separator (id 0), or a submenu (kPopup, the
-// text its title) up to its kEndPopup. kPairGraphs stands for "Graph &n" items made as the popup opens.
-struct MenuRow {
-    int id;
-    const char* text = nullptr;
-};
-using Rows = std::span<const MenuRow>;
-constexpr int kPopup = -1;
-constexpr int kEndPopup = -2;
+// "Graph &n" items made as the pair popup's Graph submenu opens.
 constexpr int kPairGraphs = -3;
-
-constexpr const char* kBuiltItem = "quonBuiltItem";
-constexpr const char* kBuiltKind = "quonBuiltKind";
 
 // Commands of the application: posted through the frame.
 constexpr int kAppCommands[] = {kCmdCapture, 33729, kCmdScreenPrint, kCmdScreenPrintPreview, 33409, 33410};
@@ -38,49 +26,54 @@ constexpr int kSynthesisRange = 33460;
 constexpr int kGraphSettings = 33579;
 
 constexpr MenuRow kGridRows[] = {
-    {kPopup, "&Grid"},
+    {kMenuPopup, "&Grid"},
     {33100, "&Horizontal"},
     {33101, "Horizontal &Aux"},
     {33104, "&Vertical"},
     {33105, "Vertical Au&x"},
     {33106, "&Detail Dot"},
     {0},
-    {kPopup, "Line &Style"},
+    {kMenuPopup, "Line &Style"},
     {33811, "&Dot"},
     {33812, "&Solid"},
-    {kEndPopup},
-    {kPopup, "&Color"},
+    {kMenuEndPopup},
+    {kMenuPopup, "&Color"},
     {32871, "&Background..."},
     {32877, "Grid Lin&e..."},
     {32870, "&Aux Line..."},
     {33759, "De&tail Dot..."},
-    {kEndPopup},
-    {kEndPopup},
-    {kPopup, "&Style"},
+    {kMenuEndPopup},
+    {kMenuEndPopup},
+    {kMenuPopup, "&Style"},
     {33489, "&Dot"},
     {33490, "&Line"},
-    {kEndPopup},
+    {kMenuEndPopup},
 };
 
 constexpr MenuRow kSchemeRows[] = {
-    {kPopup, "Color &Scheme"},
+    {kMenuPopup, "Color &Scheme"},
     {33808, "&Black Background"},
     {33809, "&White Background"},
-    {kEndPopup},
+    {kMenuEndPopup},
 };
 
 constexpr MenuRow kGeneralRows[] = {
-    {kPopup, "Screen &Format"},
+    {kMenuPopup, "Screen &Format"},
     {33473, "1x1\tCtrl+Num 1"},
     {33474, "2x1\tCtrl+Num 2"},
     {33477, "1x2\tCtrl+Num 5"},
     {33478, "2x2\tCtrl+Num 6"},
-    {kEndPopup},
-    {kPopup, "&Cursor"},
+    {kMenuEndPopup},
+    {kMenuPopup, "&Cursor"},
     {33444, "&Volt Cursors"},
     {33443, "&Trace Cursors"},
     {33442, "&Hide All Cursors"},
-    {kEndPopup},
+    {kMenuEndPopup},
+    {kMenuPopup, "Co&mment"},
+    {32831, "&Comment"},
+    {32834, "&Arrow Comment"},
+    {32836, "Comment &without Font"},
+    {kMenuEndPopup},
     {0},
     {33161, "&Show All\tAlt+A"},
     {33162, "&Hide All\tAlt+H"},
@@ -88,40 +81,40 @@ constexpr MenuRow kGeneralRows[] = {
     {0},
     {kSynthesisRange, "S&ynthesis Range..."},
     {kGraphSettings, "&Graph Settings...\tCtrl+G"},
-    {kPopup, "Temp&late"},
+    {kMenuPopup, "Temp&late"},
     {33704, "&Load..."},
     {33705, "&Save..."},
     {33754, "&Automatically Load"},
-    {kEndPopup},
+    {kMenuEndPopup},
     {0},
     {kCmdCapture, "&Capture XY Screen\tCtrl+C"},
     {32878, "&Refresh\tF5"},
-    {kPopup, "Screen &Print"},
+    {kMenuPopup, "Screen &Print"},
     {kCmdScreenPrint, "&Print...\tCtrl+P"},
     {kCmdScreenPrintPreview, "Pre&view\tCtrl+V"},
-    {kEndPopup},
-    {kPopup, "Waveform &Detail Print"},
+    {kMenuEndPopup},
+    {kMenuPopup, "Waveform &Detail Print"},
     {33409, "&Print...\tCtrl+Shift+P"},
     {33410, "Pre&view\tCtrl+Shift+V"},
-    {kEndPopup},
+    {kMenuEndPopup},
 };
 
 constexpr MenuRow kCursorStyleRows[] = {
-    {kPopup, "St&yle"},
+    {kMenuPopup, "St&yle"},
     {33736, "&Normal"},
     {33737, "Custo&m"},
     {0},
-    {kPopup, "&Line"},
+    {kMenuPopup, "&Line"},
     {33739, "&Dot"},
     {33740, "&Solid"},
-    {kEndPopup},
-    {kPopup, "&Width"},
+    {kMenuEndPopup},
+    {kMenuPopup, "&Width"},
     {33743, "&1"},
     {33744, "&2"},
     {33745, "&3"},
-    {kEndPopup},
+    {kMenuEndPopup},
     {33758, "&Color..."},
-    {kEndPopup},
+    {kMenuEndPopup},
 };
 constexpr MenuRow kXCursorRows[] = {{33438, "Cursor &A"}, {33439, "Cursor &B"}, {0}};
 constexpr MenuRow kYCursorRows[] = {{33440, "Cursor &A"}, {33441, "Cursor &B"}, {0}};
@@ -129,66 +122,45 @@ constexpr MenuRow kUpperMarkerRows[] = {{0}, {32969, "&Jump Marker"}, {32970, "S
 constexpr MenuRow kSideMarkerRows[] = {{0}, {32968, "&Zero Position Marker"}};
 
 constexpr MenuRow kGaugeCommonRows[] = {
-    {kPopup, "&Number"},
+    {kMenuPopup, "&Number"},
     {33712, "&Auxiliary Unit"},
     {33713, "&Floating-point"},
     {33714, "&Exponential"},
-    {kEndPopup},
-    {kPopup, "C&hannel"},
+    {kMenuEndPopup},
+    {kMenuPopup, "C&hannel"},
     {33731, "&CH Number"},
     {33732, "Co&mment"},
     {33733, "&EU"},
     {33734, "/&DIV"},
-    {kEndPopup},
+    {kMenuEndPopup},
     {0},
     {32869, "Text &Color..."},
     {32874, "&Font..."},
 };
 constexpr MenuRow kXGaugeRows[] = {
-    {kPopup, "&Type"},
+    {kMenuPopup, "&Type"},
     {33461, "&None"},
     {33462, "&Upper/Lower"},
     {33463, "&Detail"},
     {33464, "&Multiple"},
-    {kEndPopup},
+    {kMenuEndPopup},
     {33465, "&Gauge Counts..."},
+    {33717, "&Resize..."},
 };
 constexpr MenuRow kYGaugeRows[] = {
-    {kPopup, "&Type"},
+    {kMenuPopup, "&Type"},
     {33466, "&None"},
     {33467, "&Upper/Lower"},
     {33468, "De&tail"},
     {33469, "&Multiple"},
-    {kEndPopup},
+    {kMenuEndPopup},
     {33471, "&Dual"},
     {33470, "&Gauge Counts..."},
+    {33718, "&Resize..."},
     {33706, "Show &Zero Position"},
     {32875, "&Vertical Font..."},
 };
 
-constexpr MenuRow kRemarkRows[] = {
-    {kPopup, "&Channel"},
-    {33053, "&Comment"},
-    {33054, "&Number"},
-    {33055, "&Settings"},
-    {kEndPopup},
-};
-constexpr MenuRow kTitleRows[] = {
-    {32972, "&Edit..."},
-    {33080, "&Property..."},
-    {0},
-    {kCmdTitleTransparent, "&Transparent"},
-    {kCmdTitleBorder, "&Border"},
-    {kCmdTitleFont, "&Font..."},
-    {kCmdTitleTextColor, "Text &Color..."},
-    {kCmdTitleBkgColor, "Back&ground Color..."},
-};
-constexpr MenuRow kCommentRows[] = {
-    {kCmdCommentEdit, "&Edit"},
-    {kCmdCommentProperty, "&Property..."},
-    {kCmdCommentDelete, "&Delete"},
-};
-constexpr MenuRow kPathRows[] = {{33591, "Copy &File Name"}, {33590, "Copy File &Path"}};
 constexpr MenuRow kGeneralSecretRows[] = {{33729, "Load Waveform Setting File..."}};
 
 // Menu 291.
@@ -199,17 +171,17 @@ constexpr MenuRow kPairRows[] = {
     {33620, "Show &X Gauge"},
     {33621, "Show &Y Gauge"},
     {33576, "Waveform &Color..."},
-    {kPopup, "Gra&ph"},
+    {kMenuPopup, "Gra&ph"},
     {kPairGraphs},
-    {kEndPopup},
-    {kPopup, "Line &Width"},
+    {kMenuEndPopup},
+    {kMenuPopup, "Line &Width"},
     {33570, "&1"},
     {33571, "&2"},
     {33572, "&3"},
     {33573, "&4"},
     {33574, "&5"},
-    {kEndPopup},
-    {kPopup, "St&yle"},
+    {kMenuEndPopup},
+    {kMenuPopup, "St&yle"},
     {33610, "&Dot"},
     {33611, "&Line"},
     {33612, "Marker &1"},
@@ -220,67 +192,34 @@ constexpr MenuRow kPairRows[] = {
     {33617, "Marker &6"},
     {33618, "Marker &7"},
     {33619, "Marker &8"},
-    {kEndPopup},
+    {kMenuEndPopup},
     {0},
     {33659, "&Top"},
 };
 
-bool Contains(std::span<const int> ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
-
 }  // namespace
 
-CXyViewMenus::CXyViewMenus(CXyView& view) : QObject(&view), view_(view)
+CXyViewMenus::CXyViewMenus(CXyView& view) : CViewMenuTable(view), view_(view)
 {
-    const auto add = [this](QMenu* menu, int id, const char* text) {
-        auto* action = new QAction(QString::fromLatin1(text), menu);
-        action->setObjectName(QString::number(id));
-        action->setData(id);
-        ApplyCommandIcon(*action, id);
-        menu->addAction(action);
-        connect(action, &QAction::triggered, this, [this, id] { Run(id); });
-        return action;
-    };
-    const auto popup = [this, add](const char* name, QObject* parent, std::initializer_list<Rows> tables) {
-        QMenu* top = NewPopup(name, parent);
-        std::vector<QMenu*> open{top};
-        for (const Rows rows : tables)
-            for (const MenuRow& row : rows) {
-                QMenu* menu = open.back();
-                switch (row.id) {
-                case 0: menu->addSeparator(); break;
-                case kPopup: {
-                    auto* sub = new QMenu(QString::fromLatin1(row.text), menu);
-                    sub->setObjectName(QString::fromLatin1(row.text));
-                    menu->addMenu(sub);
-                    open.push_back(sub);
-                    break;
-                }
-                case kEndPopup: open.pop_back(); break;
-                case kPairGraphs: menu->setProperty(kBuiltKind, row.id); break;
-                default: add(menu, row.id, row.text); break;
-                }
-            }
-        return top;
+    const auto popup = [this](const char* name, QObject* parent, std::initializer_list<MenuRows> tables) {
+        return AddPopup(name, parent, tables);
     };
     QWidget* owner = &view_;
-    popups_.push_back(popup("__GENERAL__", owner, {kGeneralRows}));
-    popups_.push_back(popup("__WAVEFORM__", owner, {kGeneralRows, kGridRows}));
+    popup("__GENERAL__", owner, {kGeneralRows});
+    popup("__WAVEFORM__", owner, {kGeneralRows, kGridRows});
     QMenu* upper = popup("__UPPER_MARKER__", owner, {kGeneralRows});
     popup("__ACSR__", upper, {kXCursorRows, kCursorStyleRows, kUpperMarkerRows});
     popup("__BCSR__", upper, {kXCursorRows, kCursorStyleRows, kUpperMarkerRows});
     popup("__JUMP__", upper, {kUpperMarkerRows});
     popup("__SEARCH__", upper, {kUpperMarkerRows});
-    popups_.push_back(upper);
     QMenu* side = popup("__SIDE_MARKER__", owner, {kGeneralRows});
     popup("__ACSR__", side, {kYCursorRows, kCursorStyleRows, kSideMarkerRows});
     popup("__BCSR__", side, {kYCursorRows, kCursorStyleRows, kSideMarkerRows});
     popup("__ZEROPOS__", side, {kSideMarkerRows});
-    popups_.push_back(side);
-    popups_.push_back(popup("__GAGE_X__", owner, {kXGaugeRows, kGaugeCommonRows}));
-    popups_.push_back(popup("__GAGE_Y__", owner, {kYGaugeRows, kGaugeCommonRows}));
+    popup("__GAGE_X__", owner, {kXGaugeRows, kGaugeCommonRows});
+    popup("__GAGE_Y__", owner, {kYGaugeRows, kGaugeCommonRows});
     QMenu* logo = popup("__LOGO__", owner, {kGeneralRows});
     popup("__IDLE__", logo, {kGeneralRows});
-    popups_.push_back(logo);
     QMenu* line = popup("__CSRLINE__", owner, {kCursorStyleRows});
     QMenu* vertical = popup("__VERTICAL__", line, {kXCursorRows, kCursorStyleRows});
     QMenu* horizontal = popup("__HORIZONTAL__", line, {kYCursorRows, kCursorStyleRows});
@@ -288,14 +227,9 @@ CXyViewMenus::CXyViewMenus(CXyView& view) : QObject(&view), view_(view)
         popup(name, vertical, {kXCursorRows, kCursorStyleRows});
         popup(name, horizontal, {kYCursorRows, kCursorStyleRows});
     }
-    popups_.push_back(line);
-    popups_.push_back(popup("__REMARK__", owner, {kRemarkRows}));
-    popups_.push_back(popup("__TITLE__", owner, {kTitleRows}));
-    popups_.push_back(popup("__COMMENT__", owner, {kCommentRows}));
-    popups_.push_back(popup("__PATH_NAME__", owner, {kPathRows}));
-    popups_.push_back(popup("__GRAPH_NAME__", owner, {kGeneralRows}));
-    popups_.push_back(popup("__GENERAL_SECRET__", owner, {kGeneralSecretRows}));
-    popups_.push_back(popup("__WAVEFORM_SECRET__", owner, {kGridRows, kSchemeRows}));
+    AddCommonPopups();
+    popup("__GENERAL_SECRET__", owner, {kGeneralSecretRows});
+    popup("__WAVEFORM_SECRET__", owner, {kGridRows, kSchemeRows});
     pairPopup_ = popup("__XY__", owner, {kPairRows});
     colorMenu_ = new CColorMenu(33519, std::span<const ColorRef>(ColorMenuColors.data(), ColorMenuColors.size()), owner);
     colorMenu_->setObjectName(QStringLiteral("__COLOR__"));
@@ -303,75 +237,31 @@ CXyViewMenus::CXyViewMenus(CXyView& view) : QObject(&view), view_(view)
     connect(colorMenu_, &CColorMenu::Command, this, [this](int id) { Run(id); });
 }
 
-QMenu* CXyViewMenus::NewPopup(const char* name, QObject* parent)
+void CXyViewMenus::FillBuiltItems(QMenu* menu, int kind)
 {
-    auto* menu = new QMenu(qobject_cast<QWidget*>(parent));
-    menu->setObjectName(QString::fromLatin1(name));
-    connect(menu, &QMenu::aboutToShow, this, [this, menu] { Prepare(menu); });
-    return menu;
-}
-
-QMenu* CXyViewMenus::Popup(const std::vector<std::string>& path) const
-{
-    if (path.empty())
-        return nullptr;
-    QMenu* menu = nullptr;
-    const QString first = QString::fromStdString(path[0]);
-    if (first == QLatin1String("__XY__"))
-        menu = pairPopup_;
-    for (QMenu* top : popups_)
-        if (top->objectName() == first)
-            menu = top;
-    for (std::size_t i = 1; menu && i < path.size(); ++i)
-        menu = menu->findChild<QMenu*>(QString::fromStdString(path[i]), Qt::FindDirectChildrenOnly);
-    return menu;
-}
-
-void CXyViewMenus::Prepare(QMenu* menu)
-{
-    if (!menu)
+    if (kind != kPairGraphs)
         return;
-    if (menu->property(kBuiltKind).toInt() == kPairGraphs) {
-        for (QAction* a : menu->actions())
-            if (a->property(kBuiltItem).toBool()) {
-                menu->removeAction(a);
-                a->deleteLater();
-            }
-        for (int k = 0; k < std::min(view_.GetPairGraphCount(), 16); ++k) {
-            auto* action = new QAction(QStringLiteral("Graph &%1").arg(k + 1), menu);
-            const int id = 33554 + k;
-            action->setData(id);
-            action->setObjectName(QString::number(id));
-            action->setProperty(kBuiltItem, true);
-            menu->addAction(action);
-            connect(action, &QAction::triggered, this, [this, id] { Run(id); });
-        }
-    }
-    for (QAction* a : menu->actions()) {
-        if (QMenu* sub = a->menu()) {
-            Prepare(sub);
-            continue;
-        }
-        if (a->isSeparator() || !a->data().isValid())
-            continue;
-        const int id = a->data().toInt();
-        bool enabled = true, checkable = false, checked = false;
-        if (id == 33754) {
-            const CommandState s = view_.TemplateAutoLoadState();
-            enabled = s.enabled;
-            checkable = true;
-            checked = s.checked;
-        } else if (!Contains(kAppCommands, id) && id != kSynthesisRange && id != kGraphSettings && id != 33704 &&
-                   id != 33705) {
-            CommandState s;
-            view_.OnUpdateXyCommand(id, s);
-            enabled = s.enabled;
-            checkable = CXyView::IsXyCheckedCommand(id);
-            checked = s.checked;
-        }
-        a->setEnabled(enabled);
-        a->setCheckable(checkable);
-        a->setChecked(checked);
+    CViewMenuTable::ClearBuiltItems(menu);
+    for (int k = 0; k < std::min(view_.GetPairGraphCount(), 16); ++k)
+        AddBuiltItem(menu, 33554 + k, QStringLiteral("Graph &%1").arg(k + 1));
+}
+
+void CXyViewMenus::StateOf(int id, bool& enabled, bool& checkable, bool& checked) const
+{
+    enabled = true;
+    checkable = checked = false;
+    if (id == 33754) {
+        const CommandState s = view_.TemplateAutoLoadState();
+        enabled = s.enabled;
+        checkable = true;
+        checked = s.checked;
+    } else if (!Contains(kAppCommands, id) && id != kSynthesisRange && id != kGraphSettings && id != 33704 &&
+               id != 33705) {
+        CommandState s;
+        view_.OnUpdateXyCommand(id, s);
+        enabled = s.enabled;
+        checkable = CXyView::IsXyCheckedCommand(id);
+        checked = s.checked;
     }
 }
 
@@ -467,7 +357,15 @@ void CXyView::OnContextMenu(QPoint pos, Qt::KeyboardModifiers keys, Qt::MouseBut
                 break;
             case kXyHitRemark: menu = menus.Popup({"__REMARK__"}); break;
             case kXyHitTitle: menu = menus.Popup({"__TITLE__"}); break;
-            case kXyHitComment: menu = menus.Popup({"__COMMENT__"}); break;
+            case kXyHitComment:
+                // The comment becomes the current one, with a running edit taken into its own comment first.
+                if (CWaveComment* c = GetCommentAt(hit.b); c && c != CurrentComment()) {
+                    CommitRunningCommentEdit();
+                    SetCurrentComment(c);
+                    update();
+                }
+                menu = menus.Popup({"__COMMENT__"});
+                break;
             case kXyHitCorner: menu = menus.Popup({"__PATH_NAME__"}); break;
             case kXyHitGraphName: menu = menus.Popup({"__GRAPH_NAME__"}); break;
             default: menu = menus.Popup({"__GENERAL__"}); break;

@@ -5,7 +5,9 @@
 #include "common/number_text.h"
 #include "platform/text_codec.h"
 #include "document/tool_dlg_services.h"
+#include "resources/wave_cursor_images.h"
 #include "views/core/tool_dlg_opener.h"
+#include "views/wave/core/wave_gestures.h"
 #include "views/xy/xy_child_frame.h"
 
 #include <QGuiApplication>
@@ -92,6 +94,13 @@ void CXyView::mousePressEvent(QMouseEvent* event)
     hit.x = pos.x();
     hit.y = pos.y();
     HitTestPart(hit);
+    const QPoint image = pos - ImageOrigin();
+    if (OnTrackerPress(hit, image))
+        return;
+    if (state_.operationMode == kXyOperationComment) {
+        OnCommentPress(hit.part == kXyHitComment ? hit.b : -1, image.x(), image.y(), commentKind_);
+        return;
+    }
     switch (hit.part) {
     case kXyHitGraph: {
         if (!volt)
@@ -151,6 +160,13 @@ void CXyView::mousePressEvent(QMouseEvent* event)
 
 void CXyView::mouseMoveEvent(QMouseEvent* event)
 {
+    const QPoint image = event->position().toPoint() - ImageOrigin();
+    if (TrackCommentGesture(image, commentKind_))
+        return;
+    if (trackerDrag_.active) {
+        TrackTrackerDrag(image);
+        return;
+    }
     if (dragTarget_ != kDragNone && (event->buttons() & Qt::LeftButton))
         DragCursorTo(event->position().toPoint());
     else
@@ -160,6 +176,14 @@ void CXyView::mouseMoveEvent(QMouseEvent* event)
 
 void CXyView::UpdatePointerShape(QPoint pos, Qt::KeyboardModifiers keys)
 {
+    const QPoint image = pos - ImageOrigin();
+    if (IsCommentGestureActive() || trackerDrag_.active || SetTrackerPointer(image))
+        return;
+    if (state_.operationMode == kXyOperationComment) {
+        if (!SetCommentFramePointer(image))
+            setCursor(PointerOf(commentKind_ == kCommentModeArrow ? kPointerArrowComment : kPointerComment));
+        return;
+    }
     XyHitInfo hit;
     hit.x = pos.x();
     hit.y = pos.y();
@@ -179,6 +203,13 @@ void CXyView::UpdatePointerShape(QPoint pos, Qt::KeyboardModifiers keys)
 void CXyView::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {
+        const QPoint image = event->position().toPoint() - ImageOrigin();
+        if (EndCommentGesture(image, commentKind_))
+            return;
+        if (trackerDrag_.active) {
+            EndTrackerDrag(image);
+            return;
+        }
         if (arrowHeld_) {
             remarkTimer_.stop();
             arrowHeld_ = false;
@@ -202,6 +233,11 @@ void CXyView::mouseDoubleClickEvent(QMouseEvent* event)
     hit.x = event->position().toPoint().x();
     hit.y = event->position().toPoint().y();
     HitTestPart(hit);
+    if (state_.operationMode == kXyOperationComment) {
+        if (hit.part == kXyHitComment && CurrentComment() && GetCommentAt(hit.b) == CurrentComment())
+            BeginCommentEdit(CurrentComment());
+        return;
+    }
     switch (hit.part) {
     case kXyHitXGauge:
     case kXyHitYGauge:
@@ -233,9 +269,16 @@ void CXyView::mouseDoubleClickEvent(QMouseEvent* event)
 void CXyView::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
-        state_.operationMode = kXyOperationNone;
-        if (CXyChildFrame* frame = ParentFrame())
-            frame->UpdateCommandUI();
+        if (!DisarmFirstTracker())
+            SetOperationMode(kXyOperationNone, 0);
+        return;
+    }
+    if (event->key() == Qt::Key_Delete) {
+        if (state_.operationMode == kXyOperationComment && CurrentComment()) {
+            DeleteComment(CurrentComment());
+            SetCurrentComment(nullptr);
+            update();
+        }
         return;
     }
     CWaveBaseView::keyPressEvent(event);

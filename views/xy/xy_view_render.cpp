@@ -73,6 +73,38 @@ TitleCommentLook CXyView::GetTitleLook() const
     return look;
 }
 
+void CXyView::SetTitleLook(const TitleCommentLook& look)
+{
+    settings_.title = look.shown;
+    settings_.titleBorder = look.border;
+    settings_.titleTransparent = look.transparent;
+    settings_.titleAddSub = look.addSub;
+    settings_.titleTextColor = look.textColor;
+    settings_.titleBkgColor = look.bkgColor;
+    settings_.titleBorderColor1 = look.borderColor1;
+    settings_.titleBorderColor2 = look.borderColor2;
+    settings_.titleFont = look.font;
+}
+
+void CXyView::SetGraphNameLook(const GraphNameLook& look)
+{
+    settings_.graphName = look.shown;
+    settings_.graphNameBorder = look.border;
+    settings_.graphNameTransparent = look.transparent;
+    settings_.graphNamePos = look.position;
+    settings_.graphNameTextColor = look.textColor;
+    settings_.graphNameBkgColor = look.bkgColor;
+    settings_.graphNameBorderColor1 = look.borderColor1;
+    settings_.graphNameBorderColor2 = look.borderColor2;
+    settings_.graphNameFont = look.font;
+}
+
+void CXyView::SetLegendLook(const LegendLook& look)
+{
+    settings_.remarkTextColor = look.textColor;
+    settings_.remarkFont = look.font;
+}
+
 GraphNameLook CXyView::GetGraphNameLook() const
 {
     GraphNameLook look;
@@ -441,6 +473,7 @@ void CXyView::TransferWaveImageToDC(QPainter* painter, unsigned flags)
         painter->restore();
     }
     DrawComments(painter);
+    DrawOverlays(*painter);
 }
 
 QImage CXyView::DrawPicture(bool paper)

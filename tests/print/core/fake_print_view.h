@@ -9,7 +9,7 @@ namespace quon::test {
 class FakePrintView final : public IPrintViewSource {
 public:
     bool IsWaveView() const override { return waveView; }
-    CQuonDoc* GetDocument() const override { return nullptr; }
+    CQuonDoc* GetDocument() const override { return doc; }
     std::optional<PrintChannelDisplay> FindAnalogDisplay(int ch) const override { return Find(analog, ch); }
     std::optional<PrintChannelDisplay> FindPulseDisplay(int ch) const override { return Find(pulse, ch); }
     std::optional<PrintChannelDisplay> FindLogicDisplay(int ch) const override { return Find(logic, ch); }
@@ -19,6 +19,8 @@ public:
     std::int64_t GetDisplayEndIndex() const override { return screenLast; }
     std::int64_t GetTimeCursor(int which) const override { return which == 0 ? a : b; }
     bool IsCursorShown(int which) const override { return which == 0 ? aShown : bShown; }
+    std::int64_t GetVoltCursor(int which) const override { return which == 0 ? voltA : voltB; }
+    bool IsVoltCursorShown(int which) const override { return which == 0 ? voltAShown : voltBShown; }
     void GetTimeZoom(int& numerator, int& denominator) const override
     {
         numerator = zoomNumerator;
@@ -38,6 +40,9 @@ public:
     std::int64_t screenFirst = 0, screenLast = 999;
     std::int64_t a = 0, b = 0;
     bool aShown = true, bShown = true;
+    std::int64_t voltA = 0, voltB = 0;
+    bool voltAShown = false, voltBShown = false;
+    CQuonDoc* doc = nullptr;
     int zoomNumerator = 1, zoomDenominator = 1;
     int timeNotation = 0;
     int timeType = 1;

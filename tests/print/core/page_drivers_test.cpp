@@ -30,6 +30,10 @@ protected:
         s().gaugeAddition = 2;
         // Template units straight onto the page: at 2540 dpi one unit is one device pixel.
         s().oneCmGrid = true;
+        // The texts these tests look at are the header's; the annotations have tests of their own.
+        s().analogChMarker = s().logicChMarker = 0;
+        s().chInfo = false;
+        s().markerValue = 0;
         PrintChannelDisplay d;
         d.shown = true;
         view.analog[0] = d;

@@ -20,6 +20,11 @@ public:
         DevicePoint at;
         int escapement;
         std::string text;
+        ColorRef color = 0;
+    };
+    struct PolygonOp {
+        std::vector<DevicePoint> points;
+        ColorRef fill;
     };
     struct BoxOp {
         DeviceRect outer;
@@ -33,6 +38,7 @@ public:
     std::vector<TextOp> texts;
     std::vector<BoxOp> boxes;
     std::vector<DeviceRect> fills;
+    std::vector<PolygonOp> polygons;
 
     int LogPixelsX() const override { return dpiX; }
     int LogPixelsY() const override { return dpiY; }
@@ -46,10 +52,13 @@ public:
     void Pixel(DevicePoint at, ColorRef) override { pixels.push_back(at); }
     void FillRect(const DeviceRect& rect, ColorRef) override { fills.push_back(rect); }
     void Box(const DeviceRect& outer, int border, ColorRef, ColorRef) override { boxes.push_back({outer, border}); }
-    void Polygon(const std::vector<DevicePoint>&, ColorRef, int, ColorRef) override {}
-    void Text(DevicePoint at, int escapement, const LogFont&, std::string_view text, ColorRef) override
+    void Polygon(const std::vector<DevicePoint>& points, ColorRef fill, int, ColorRef) override
     {
-        texts.push_back({at, escapement, std::string(text)});
+        polygons.push_back({points, fill});
+    }
+    void Text(DevicePoint at, int escapement, const LogFont&, std::string_view text, ColorRef color) override
+    {
+        texts.push_back({at, escapement, std::string(text), color});
     }
     void SaveClip(const DeviceRect&) override {}
     void RestoreClip() override {}

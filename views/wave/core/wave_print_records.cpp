@@ -1,5 +1,7 @@
 #include "views/wave/core/wave_print_records.h"
 
+#include "document/quon_doc.h"
+
 #include <algorithm>
 
 namespace quon {
@@ -28,6 +30,7 @@ PrintChannelDisplay ToPrint(const CChDispInfo& r)
     d.logicBit = r.logicBit;
     d.drawOrderKey = r.drawOrderKey;
     d.inverted = r.invert != 0;
+    d.variable = r.variable != 0;
     std::copy(r.divGraph.begin(), r.divGraph.end(), d.divGraph.begin());
     std::copy(r.logicDivPosition.begin(), r.logicDivPosition.end(), d.divPosition.begin());
     return d;
@@ -81,5 +84,28 @@ std::optional<PrintXyPair> PrintXyPairOf(const WaveDisplayRecords& records, int 
     std::copy(p.graphByLayout.begin(), p.graphByLayout.end(), out.graphByLayout.begin());
     return out;
 }
+
+std::optional<PrintChannelDisplay> ViewRecordsPrintSource::FindAnalogDisplay(int channel) const
+{
+    return FindPrintAnalogDisplay(records_, channel);
+}
+
+std::optional<PrintChannelDisplay> ViewRecordsPrintSource::FindPulseDisplay(int channel) const
+{
+    return FindPrintPulseDisplay(records_, channel);
+}
+
+std::optional<PrintChannelDisplay> ViewRecordsPrintSource::FindLogicDisplay(int channel) const
+{
+    return FindPrintLogicDisplay(records_, channel);
+}
+
+std::array<std::int32_t, 4> ViewRecordsPrintSource::GetRecordSizes() const
+{
+    const CQuonDoc* doc = view_.GetDocument();
+    return doc ? doc->Header(0).RecordSize : std::array<std::int32_t, 4>{};
+}
+
+std::optional<PrintXyPair> ViewRecordsPrintSource::GetXyPair(int n) const { return PrintXyPairOf(records_, n); }
 
 }  // namespace quon

@@ -18,6 +18,8 @@ inline constexpr int kXyPages = 16;
 inline constexpr int kXyGraphMaxCount = 16;
 inline constexpr int kXyPenUpMax = 1000;
 inline constexpr int kXyOperationNone = 16;
+// The operation mode that places and edits comments.
+inline constexpr int kXyOperationComment = 4;
 // Cursor modes, the same for both axes.
 inline constexpr int kXyModeVolt = 0;
 inline constexpr int kXyModeTrace = 1;

@@ -1,0 +1,88 @@
+#pragma once
+// What the widget tests of printing share: answering the modal windows a print job opens, stopping a job
+// from its "Printing" window, and the check that a stopped PDF job left the earlier file as it was.
+#include "platform/progress_dlg.h"
+#include "print/print_progress_dlg.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
+
+namespace quon::test {
+
+// Every modal window, as soon as it is up, goes to `onModal`, which closes it; one that comes without a
+// handler fails the test and is closed. A job's progress window is part of the job, not a dialog to answer.
+class ModalWatcher {
+public:
+    std::function<void(QWidget*)> onModal;
+
+    void Start()
+    {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || handling_ || qobject_cast<ProgressWindow*>(modal))
+                return;
+            if (onModal) {
+                const auto handle = std::exchange(onModal, nullptr);
+                handling_ = true;
+                handle(modal);
+                handling_ = false;
+            }
+            if (QApplication::activeModalWidget() == modal) {
+                ADD_FAILURE() << "unexpected " << modal->metaObject()->className();
+                if (auto* dialog = qobject_cast<QDialog*>(modal))
+                    dialog->reject();
+            }
+        });
+        timer_.start();
+    }
+    void Stop() { timer_.stop(); }
+
+private:
+    QTimer timer_;
+    bool handling_ = false;
+};
+
+// Makes `watch` stop the job once its "Printing" window says `text`: with Esc, or with its Cancel button.
+// The caller starts and stops the timer.
+inline void StopPrintingAt(QTimer& watch, const QString& text, bool escape)
+{
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [text, escape] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<CPrintProgressDlg*>(w); p && p->isVisible() && p->Text() == text) {
+                if (escape)
+                    QTest::keyClick(p, Qt::Key_Escape);
+                else
+                    p->findChild<QPushButton*>("cancel")->click();
+            }
+    });
+}
+
+// Puts a file `name` holding "old" in `dir`, where a job is about to write its PDF.
+inline void WriteOldPdf(const QTemporaryDir& dir, const QString& name)
+{
+    QFile old(dir.filePath(name));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+}
+
+// The stopped job left `name` holding "old", and no other PDF or temporary file.
+inline void ExpectOldPdfAlone(const QTemporaryDir& dir, const QString& name)
+{
+    QFile old(dir.filePath(name));
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), "old");
+    EXPECT_EQ(QDir(dir.path()).entryList({"*.pdf", ".quonprint*"}, QDir::Files | QDir::Hidden), QStringList{name});
+}
+
+}  // namespace quon::test

@@ -1,0 +1,190 @@
+// The detail print of an XY window in the running program, on the real print engine: Ctrl+Shift+P with
+// its dialog, Ctrl+Shift+V with the preview window, and "&Meta files..." writing the page as a metafile.
+#include "xy_window_fixture.h"
+
+#include "print/detail_print_dlg.h"
+#include "print/print_preview_wnd.h"
+#include "print/prt_graph.h"
+#include "support/modal_dialog.h"
+#include "tests/support/emf_reader.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPageSize>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+
+namespace quon::test {
+namespace {
+
+class XyDetailPrint : public XyWindowTest {
+protected:
+    IPrtGraph& PrintEngine() override { return m_engine; }
+    void SetUp() override
+    {
+        XyWindowTest::SetUp();
+        Start();
+        m_engine.Printer().setPageSize(QPageSize(QPageSize::A4));
+    }
+    // The recording in a waveform window, then its XY window (Ctrl+X), drawn.
+    void OpenXy(const Recording6121& spec)
+    {
+        ASSERT_TRUE(Open(Write("XY0001.MEM", spec), FrameWave));
+        CXyChildFrame* xy = PressCtrlX();
+        ASSERT_TRUE(xy);
+        for (int i = 0; i < 100 && !xy->View()->IsImageValid(); ++i)
+            QCoreApplication::processEvents();
+    }
+    // The fixture's rising and falling pair, with ranges of 1 V and 2 V a division.
+    static Recording6121 Spec()
+    {
+        Recording6121 spec = XyRecordingSpec();
+        spec.ranges = {"1V", "2V"};
+        return spec;
+    }
+    void PressCtrlShift(Qt::Key key)
+    {
+        // The keys reach the window's commands only while the main window is the active one.
+        m_frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame));
+        QTest::keyClick(m_frame, key, Qt::ControlModifier | Qt::ShiftModifier);
+    }
+    static QString Run(const QString& program, const QStringList& args)
+    {
+        QProcess p;
+        p.start(program, args);
+        if (!p.waitForFinished(60000))
+            return {};
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
+    CPrtGraph m_engine{m_profile, m_messages};
+};
+
+TEST_F(XyDetailPrint, CtrlShiftPPrintsTheXyPageToAPdfChosenInTheDialog)
+{
+    OpenXy(Spec());
+    ASSERT_FALSE(HasFatalFailure());
+    const QString pdf = m_dir.filePath("xy.pdf");
+    const bool shown = WithModalDialog<CDetailPrintDlg>(
+        [this] { PressCtrlShift(Qt::Key_P); },
+        [&pdf](CDetailPrintDlg& dialog) {
+            // An XY print has no time cursors to choose from.
+            EXPECT_FALSE(dialog.SectionList()->isEnabled());
+            auto* printers = dialog.findChild<QComboBox*>("printers");
+            auto* file = dialog.findChild<QLineEdit*>("filename");
+            ASSERT_TRUE(printers && file);
+            const int toFile = printers->findText("Print to File (PDF)");
+            ASSERT_GE(toFile, 0);
+            printers->setCurrentIndex(toFile);
+            file->setText(pdf);
+            dialog.accept();
+        });
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(QFile::exists(pdf));
+    EXPECT_TRUE(m_messages.texts.empty());
+    const QString info = Run("pdfinfo", {pdf});
+    EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\n"))) << info.toStdString();
+    const QString text = Run("pdftotext", {"-layout", pdf, "-"});
+    // The header line of the recording without a page number, and the pair's gauges: CH1 along X over
+    // -5..5 DIV of 1 V, CH2 up Y over -5..5 DIV of 2 V.
+    for (const char* expected : {"Trigger: 2024-05-17 10:20:30", "Interval: 10us", "< XY0001.MEM >"})
+        EXPECT_TRUE(text.contains(expected)) << expected << "\n" << text.toStdString();
+    for (const char* gauge : {"CH1:\\s+-5\\b", "CH1:\\s+5\\b", "CH2:\\s+-10\\b", "CH2:\\s+10\\b"})
+        EXPECT_TRUE(text.contains(QRegularExpression(gauge))) << gauge << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains("1/1")) << text.toStdString();
+    // The pair's information lines and the stretch the pairs were composed from.
+    EXPECT_TRUE(text.contains(QRegularExpression("XY1\\s+X\\s+CH1"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression("Composite range 0s to \\S+"))) << text.toStdString();
+}
+
+TEST_F(XyDetailPrint, CtrlShiftVPreviewsTheOnePageAndItsPrintButtonOpensTheDialog)
+{
+    OpenXy(Spec());
+    ASSERT_FALSE(HasFatalFailure());
+    QString pageText;
+    std::vector<int> drawn;
+    bool blank = true;
+    const auto preview = [&] {
+        WithModalDialog<CPrintPreviewWnd>([this] { PressCtrlShift(Qt::Key_V); },
+                                          [&](CPrintPreviewWnd& window) {
+                                              EXPECT_TRUE(ActiveXy()->View()->IsPreviewing());
+                                              pageText = window.PageText();
+                                              drawn = window.DrawnPages();
+                                              const QImage& page = window.PageImage();
+                                              for (int y = 0; y < page.height() && blank; y += 2)
+                                                  for (int x = 0; x < page.width() && blank; x += 2)
+                                                      blank = page.pixel(x, y) == qRgb(255, 255, 255);
+                                              window.findChild<QPushButton*>("print")->click();
+                                          });
+    };
+    // "&Print..." closes the preview and starts the print with its dialog, cancelled here.
+    const bool dialogShown = WithModalDialog<CDetailPrintDlg>(preview, [](CDetailPrintDlg& dialog) { dialog.reject(); });
+    EXPECT_EQ(pageText, "Page 1 / 1");
+    EXPECT_EQ(drawn, std::vector<int>{1});
+    EXPECT_FALSE(blank);
+    EXPECT_TRUE(dialogShown);
+    EXPECT_FALSE(ActiveXy()->View()->IsPreviewing());
+    EXPECT_TRUE(m_messages.texts.empty());
+}
+
+TEST_F(XyDetailPrint, MetaFilesButtonSavesTheOnePageUnderTheChosenName)
+{
+    OpenXy(Spec());
+    ASSERT_FALSE(HasFatalFailure());
+    m_dialogAnswer = m_dir.filePath("xy.emf").toStdString();
+    const bool shown = WithModalDialog<CDetailPrintDlg>([this] { PressCtrlShift(Qt::Key_P); },
+                                                        [](CDetailPrintDlg& dialog) {
+                                                            ASSERT_TRUE(dialog.MetaFilesButton()->isEnabled());
+                                                            dialog.MetaFilesButton()->click();
+                                                        });
+    ASSERT_TRUE(shown);
+    // A one-page job takes the name as it was chosen.
+    QFile file(QString::fromStdString(m_dialogAnswer));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const ParsedEmf emf = Parse(file.readAll());
+    ASSERT_TRUE(emf.wellFormed);
+    ExpectHandlesConsistent(emf);
+    // The frame of the upright built-in XY layout on A4, in 1/100 mm.
+    EXPECT_EQ((Rect{emf.I32(24), emf.I32(28), emf.I32(32), emf.I32(36)}), (Rect{0, 0, 21000, 29700}));
+    EXPECT_FALSE(QFile::exists(m_dir.filePath("xy(1).emf")));
+    EXPECT_TRUE(m_messages.texts.empty());
+}
+
+// Saving metafiles of more than a million plotted points (shown pairs x samples of the range) would take
+// long and fill the disk, so the dialog does not offer it then.
+TEST_F(XyDetailPrint, MetaFilesAreOfferedUpToAMillionPlottedPoints)
+{
+    constexpr int kSamples = 1000001;
+    Recording6121 spec = Spec();
+    spec.records.assign(kSamples, {16, -16});
+    spec.logic.assign(kSamples, 0);
+    OpenXy(spec);
+    ASSERT_FALSE(HasFatalFailure());
+    CXyView* view = ActiveXy()->View();
+    int shown = 0;
+    for (int p = 0; p < view->GetPairCount(); ++p)
+        shown += view->IsPairShown(p) ? 1 : 0;
+    ASSERT_EQ(shown, 1);
+    const struct {
+        int last;
+        bool offered;
+    } cases[] = {{kSamples - 2, true}, {kSamples - 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.last);
+        view->OnSetSynthRange(0, c.last);
+        bool offered = !c.offered;
+        EXPECT_TRUE(WithModalDialog<CDetailPrintDlg>([this] { PressCtrlShift(Qt::Key_P); },
+                                                     [&offered](CDetailPrintDlg& dialog) {
+                                                         offered = dialog.MetaFilesButton()->isEnabled();
+                                                         dialog.reject();
+                                                     }));
+        EXPECT_EQ(offered, c.offered);
+    }
+}
+
+}  // namespace
+}  // namespace quon::test
