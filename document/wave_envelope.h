@@ -45,6 +45,14 @@ public:
     // The envelope's entry for a channel read the same way, or -1.
     int Find(const SampleChannel& channel) const;
 
+    // Maximum and minimum keys of block b (samples [b x kBlock, (b + 1) x kBlock)) of an entry.
+    void BlockKeys(int entry, std::int64_t block, std::int16_t& maxKey, std::int16_t& minKey) const
+    {
+        const std::int16_t* at = levels_[0].data() + (static_cast<std::size_t>(block) * channels_.size() + static_cast<std::size_t>(entry)) * 2;
+        maxKey = at[0];
+        minKey = at[1];
+    }
+
     // The envelope entry of each of the reducer's channels (-1: not held), looked up once per redraw.
     std::vector<int> Entries(const CColumnReducer& reducer) const;
 

@@ -43,6 +43,7 @@ bool CDetailPrintRun::Prepare(QPrinter& printer, DetailPrintInfo& info, bool pre
     IDetailPrintJob& job = *m_source.job;
     info.printer = &printer;
     info.view = m_source.view;
+    info.envelope = m_source.envelope;
     info.orientationSet = false;
     info.preview = preview;
     info.minPage = 1;
@@ -76,6 +77,7 @@ bool CDetailPrintRun::PrintPage(QPainter* painter, DetailPrintInfo& info)
 {
     if (!m_source.job)
         return false;
+    info.envelope = m_source.envelope;
     if (m_source.job->PrintGraph(painter, info, m_samples, nullptr))
         return true;
     ReportError();

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 
 class QPainter;
@@ -28,6 +29,8 @@ struct DetailPrintSource {
     const IPrintViewSource* view = nullptr;
     int kind = 1;  // 1 time-axis, 2 XY
     IMessageSink* messages = nullptr;
+    // The recording's min/max envelope when it is ready.
+    std::shared_ptr<const CWaveEnvelope> envelope;
 };
 
 class CDetailPrintRun {

@@ -282,6 +282,7 @@ bool CPrtGraph::PrintGraph(QPainter* painter, DetailPrintInfo& info, std::span<c
     m_core.AttachPage(device.get(), nullptr, setup);
     m_core.SetPreview(info.preview);
     m_core.SetSamples(samples.data(), samples.size());
+    m_core.SetEnvelope(info.envelope.get());
     m_core.SetError(PrintErrorNone);
     const auto job = info.preview ? CPrintAbortPoller::Job::Preview
                                   : meta ? CPrintAbortPoller::Job::MetaFile : CPrintAbortPoller::Job::Print;
@@ -297,6 +298,7 @@ bool CPrtGraph::PrintGraph(QPainter* painter, DetailPrintInfo& info, std::span<c
     if (!drawn)
         m_core.SetErrorFromDrawer();
     m_core.SetAbortPoller(nullptr);
+    m_core.SetEnvelope(nullptr);
     m_core.DetachPage();
     if (mainWindow)
         mainWindow->setWindowTitle(caption);

@@ -3,6 +3,7 @@
 // lifetime.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -12,6 +13,7 @@ class QWidget;
 
 namespace quon {
 
+class CWaveEnvelope;
 class CWaveHeadInfo;
 class IPrintViewSource;
 
@@ -27,6 +29,8 @@ struct DetailPrintInfo {
     const IPrintViewSource* view = nullptr;
     // Set once the printer's orientation was set for this job.
     bool orientationSet = false;
+    // The recording's min/max envelope when it is ready: the page's reductions take whole blocks from it.
+    std::shared_ptr<const CWaveEnvelope> envelope;
 };
 
 // What the detail print dialog shows of the view that prints.

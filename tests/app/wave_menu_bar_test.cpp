@@ -41,6 +41,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <cstdlib>
+
 namespace quon::test {
 namespace {
 
@@ -541,6 +543,47 @@ TEST_F(WaveDetailPrint, PreviewDrawsOnlyThePageItShows)
     EXPECT_EQ(drawn, (std::vector<int>{1, 2}));
     EXPECT_FALSE(blank);
     EXPECT_FALSE(ActiveView()->IsPreviewing());
+    EXPECT_TRUE(messages.texts.empty());
+}
+
+// A long recording fitted to one page: its columns take whole blocks from the recording's envelope once that
+// is ready, and the page is the one read sample by sample.
+TEST_F(WaveDetailPrint, APageDrawnFromTheEnvelopeIsThePageReadFromTheSamples)
+{
+    Recording6121 spec;
+    spec.channels = {0};
+    for (int i = 0; i < 600000; ++i)
+        spec.records.push_back({static_cast<std::int16_t>(std::abs(i % 50000 - 25000) / 10 + (i * 37 % 61) - 1250)});
+    spec.logic = {0};
+    const std::string path = Path("FIT.MEM");
+    ASSERT_TRUE(WriteFile(path, Make6121(spec).Build()));
+    ASSERT_TRUE(app->OpenDocumentFile(path));
+    ASSERT_TRUE(QTest::qWaitFor([this, &path] { return ActiveView() && ActiveView()->GetDocument() &&
+                                                       ActiveView()->GetDocument()->GetPathName() == path; }));
+    printEngine.Core().Store().GetPrintSettings()->fit1Page = true;
+    // A coarse printer puts a thousand samples and more into each printed column.
+    printEngine.Printer().setResolution(72);
+    CEnvelopeStore* store = ActiveView()->GetDocument()->EnvelopeStore(0);
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(QTest::qWaitFor([store] { return store->Ready() != nullptr; }, 20000));
+    const auto previewPage = [this] {
+        QImage page;
+        onModal = [&page](QWidget* modal) {
+            auto* preview = qobject_cast<CPrintPreviewWnd*>(modal);
+            ASSERT_TRUE(preview) << modal->metaObject()->className();
+            EXPECT_EQ(preview->PageCount(), 1);
+            page = preview->PageImage().copy();
+            preview->findChild<QPushButton*>("close")->click();
+        };
+        PressCtrlShift(Qt::Key_V);
+        return page;
+    };
+    const QImage fromEnvelope = previewPage();
+    store->Release();
+    ASSERT_EQ(store->Ready(), nullptr);
+    const QImage fromSamples = previewPage();
+    ASSERT_FALSE(fromSamples.isNull());
+    EXPECT_TRUE(fromEnvelope == fromSamples);
     EXPECT_TRUE(messages.texts.empty());
 }
 

@@ -391,5 +391,44 @@ TEST_F(WaveOpenTest, PanesAndWindowsOfARecordingShareOneEnvelopeBuild)
     EXPECT_TRUE(Messages().empty());
 }
 
+// Each pane keeps a picture of its own area, not of the largest screen: four panes hold no more image than
+// the one pane did, and a pane that grows gets a picture of its new size.
+TEST_F(WaveOpenTest, SplitPanesHoldPicturesOfTheirOwnSize)
+{
+    CWaveView* first = Open(Recording("A0001.MEM", Fixture(20000)));
+    ASSERT_TRUE(first);
+    CWaveChildFrame* frame = FrameOf(first);
+    const auto area = [](const QImage& image) { return qint64{image.width()} * image.height(); };
+    const auto coversClient = [](const CWaveView* view) {
+        const QSize client = (view->size() - QSize(2, 2)).boundedTo(view->MaxImageSize());
+        return view->WaveImage().width() >= client.width() && view->WaveImage().height() >= client.height();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([first] { return first->IsImageValid(); }));
+    ASSERT_TRUE(coversClient(first));
+    const qint64 whole = area(first->WaveImage());
+    EXPECT_LT(whole, area(QImage(first->MaxImageSize(), QImage::Format_RGB32)));
+
+    frame->Action(kCmdSplitWindow)->trigger();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(frame->GetPaneCount(), 4);
+    qint64 panes = 0;
+    for (int i = 0; i < 4; ++i) {
+        CWaveView* view = frame->GetPaneView(i);
+        ASSERT_TRUE(view);
+        EXPECT_TRUE(QTest::qWaitFor([view] { return view->IsImageValid(); }));
+        EXPECT_TRUE(coversClient(view)) << i;
+        panes += area(view->WaveImage());
+    }
+    EXPECT_LE(panes, whole);
+
+    frame->resize(frame->size() + QSize(200, 150));
+    for (int i = 0; i < 4; ++i) {
+        CWaveView* view = frame->GetPaneView(i);
+        EXPECT_TRUE(QTest::qWaitFor([view] { return view->IsImageValid(); }));
+        EXPECT_TRUE(coversClient(view)) << i;
+    }
+    EXPECT_TRUE(Messages().empty());
+}
+
 }  // namespace
 }  // namespace quon::test

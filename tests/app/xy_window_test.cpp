@@ -2,6 +2,7 @@
 // status texts, its frame's placement and sizing, closing into the header, the settings template at its
 // first set-up and the main toolbar's template buttons, and its pairs in the Waveform Control.
 #include "xy_window_fixture.h"
+#include "document/envelope_store.h"
 #include "document/quon_doc.h"
 #include "document/wave_setting_file.h"
 #include "formats/wave_head_info.h"
@@ -253,6 +254,38 @@ TEST_F(XyWindowTest, WaveformControlListsThePairsAsXAndYRows)
     ASSERT_EQ(list->GetRowCount(), 32);
     EXPECT_EQ(list->GetRowItem(2)->colour, Rgb(1, 2, 3));
     EXPECT_EQ(list->GetRowCheck(0), xy->View()->IsPairShown(0));
+}
+
+// Once the recording's envelope is ready, blocks that land on one pixel are plotted without their samples:
+// the Refresh button draws the same picture with it as without it.
+TEST_F(XyWindowTest, RefreshFromTheEnvelopeDrawsWhatTheSamplesDraw)
+{
+    Start();
+    Recording6121 spec = XyRecordingSpec();
+    spec.records.clear();
+    spec.logic.clear();
+    for (int i = 0; i < 200000; ++i) {
+        spec.records.push_back({static_cast<std::int16_t>((i / 3000) % 60 * 40 - 1200),
+                                static_cast<std::int16_t>(i % 40000 < 20000 ? (i / 500) % 40 * 50 - 1000 : (i * 37) % 2000 - 1000)});
+        spec.logic.push_back(0);
+    }
+    ASSERT_TRUE(Open(Write("X0001.MEM", spec), FrameWave));
+    CXyChildFrame* xy = PressCtrlX();
+    ASSERT_NE(xy, nullptr);
+    CEnvelopeStore* store = xy->Document().EnvelopeStore(0);
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(QTest::qWaitFor([store] { return store->Ready() != nullptr; }, 20000));
+    CXyView* view = xy->View();
+    const auto refresh = [&] {
+        xy->Action(kCmdRefresh)->trigger();
+        EXPECT_TRUE(QTest::qWaitFor([view] { return view->IsImageValid(); }));
+        return view->WaveImage().copy();
+    };
+    const QImage fromEnvelope = refresh();
+    store->Release();
+    ASSERT_EQ(store->Ready(), nullptr);
+    const QImage fromSamples = refresh();
+    EXPECT_TRUE(fromEnvelope == fromSamples);
 }
 
 }  // namespace

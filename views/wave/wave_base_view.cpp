@@ -167,9 +167,17 @@ bool CWaveBaseView::CreateWaveDC()
 {
     if (waveDCCreated_)
         return true;
+    return CreateWaveDC(MaxImageSize());
+}
+
+bool CWaveBaseView::CreateWaveDC(QSize size)
+{
     if (maxImageSize_.width <= 0 || maxImageSize_.height <= 0)
         return false;
-    QImage image(maxImageSize_.width, maxImageSize_.height, QImage::Format_RGB32);
+    size = size.boundedTo(MaxImageSize()).expandedTo(QSize(1, 1));
+    if (waveDCCreated_ && waveImage_.size() == size)
+        return true;
+    QImage image(size, QImage::Format_RGB32);
     if (image.isNull())
         return false;
     image.fill(ToQColor(pens_.WindowBkgColor()));

@@ -261,9 +261,13 @@ public:
     bool IsTitleTracking() const { return titleTracking_; }
     bool IsLegendTracking() const { return legendTracking_; }
 
-    // --- Off-screen image: created once at the maximum size, whatever the window size.
+    // --- Off-screen image: CreateWaveDC() makes it once at the maximum size, whatever the window size;
+    // CreateWaveDC(size) makes it as large as the view's laid-out area (within the maximum) and makes it
+    // anew, background-filled, when that size changes, so that a window split into panes holds no more
+    // image than one pane of the whole window.
     QSize MaxImageSize() const { return QSize(maxImageSize_.width, maxImageSize_.height); }
     bool CreateWaveDC();
+    bool CreateWaveDC(QSize size);
     void DeleteWaveDC();
     bool IsWaveDCCreated() const { return waveDCCreated_; }
     QImage& WaveImage() { return waveImage_; }

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <exception>
 #include <string>
+#include <utility>
 
 namespace quon {
 
@@ -48,8 +49,10 @@ private:
 };
 
 // Shifts the pixels of `area` by dx columns; the columns that came into view keep their old pixels.
-void ShiftColumns(QImage& image, const Rect& area, int dx)
+void ShiftColumns(QImage& image, Rect area, int dx)
 {
+    area.left = std::max(area.left, 0);
+    area.right = std::min(area.right, image.width());
     const int width = area.Width();
     if (width <= 0 || dx == 0 || std::abs(dx) >= width)
         return;
@@ -138,7 +141,7 @@ void CWaveView::StartEnvelope()
     const SampleArea area = MakeFrame(data, source_->GetSampleDataSize(0), 1).area;
     std::vector<SampleChannel> channels;
     for (int g = 0; g < kWaveGroupCount; ++g) {
-        const WaveGroup& group = Group(g);
+        const WaveGroup& group = std::as_const(*this).Group(g);
         // Every group names the same channels; the envelope keeps each reading once.
         for (std::uint32_t i = 0; i < std::min<std::uint32_t>(group.analogCount, kMaxAnalogRecords); ++i)
             channels.push_back(MakeAnalogChannel(area, group.analog[i]));
@@ -194,7 +197,9 @@ void CWaveView::UpdateLayoutFor(const WaveClientMetrics& metrics, bool redraw)
     layout_ = result.layout;
     scrollBar_ = result.scrollBar;
     laidOut_ = true;
-    CreateWaveDC();
+    // The client area, or whatever the layout reaches beyond it in a very small window.
+    CreateWaveDC(QSize(std::max({metrics.width, layout_.imageExtent.right, layout_.remarkBand.right}),
+                       std::max({metrics.height, layout_.imageExtent.bottom, layout_.remarkBand.bottom})));
     SetImageExtent(ToQRect(layout_.imageExtent));
     SetCornerBox(ToQRect(layout_.cornerBox));
     PlaceTimeScrollBar();

@@ -75,7 +75,11 @@ void CWaveView::SetActivePane(bool active)
 CDetailPrintRun CWaveView::DetailRun()
 {
     IDetailPrintJob* job = viewHost_ ? viewHost_->GetDetailPrintJob() : nullptr;
-    return CDetailPrintRun({.job = job, .view = &printSource_, .kind = PrintJobWave, .messages = messages_});
+    // The envelope of the printed samples, once it is ready: taken again for each step, so that a long job
+    // printed page by page picks it up when its build ends.
+    const CEnvelopeStore* store = doc_ ? doc_->EnvelopeStore(0) : nullptr;
+    return CDetailPrintRun({.job = job, .view = &printSource_, .kind = PrintJobWave, .messages = messages_,
+                            .envelope = store ? store->Ready() : nullptr});
 }
 
 bool CWaveView::OnPreparePrinting(QPrinter& printer, PrintInfo& info)

@@ -2,6 +2,7 @@
 // the pairs, the graph frames and grid, the cursor lines and markers, the remark band and the title.
 #include "views/xy/xy_view.h"
 
+#include "document/envelope_store.h"
 #include "common/message_sink.h"
 #include "common/trim_text.h"
 #include "platform/qt_color.h"
@@ -21,6 +22,7 @@
 #include <QRegion>
 
 #include <algorithm>
+#include <memory>
 
 namespace quon {
 
@@ -214,6 +216,10 @@ bool CXyView::PlotPairs(CWaveRaster& raster, bool paper, bool progress)
     } else {
         hooks.checkEscape = [this] { return IsDrawAborted(); };
     }
+    // The recording's envelope, once the time-axis windows have had it built, spares reading the blocks
+    // that land on one pixel.
+    const CEnvelopeStore* store = doc_ ? doc_->EnvelopeStore(0) : nullptr;
+    const std::shared_ptr<const CWaveEnvelope> envelope = store ? store->Ready() : nullptr;
     for (int g = 0; g < layout_.graphCount && !IsDrawAborted(); ++g)
         for (int k = 0; k < count && !IsDrawAborted(); ++k) {
             const int p = order[static_cast<std::size_t>(k)].index;
@@ -223,7 +229,9 @@ bool CXyView::PlotPairs(CWaveRaster& raster, bool paper, bool progress)
             if (!pair.show || pair.graph != g)
                 continue;
             ++plotCount_;
-            if (!PlotXyPair(raster, PlotInputOf(p, g, paper), hooks))
+            XyPlotInput in = PlotInputOf(p, g, paper);
+            in.envelope = envelope.get();
+            if (!PlotXyPair(raster, in, hooks))
                 SetDrawAborted(true);
         }
     return !IsDrawAborted();

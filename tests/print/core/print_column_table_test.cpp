@@ -1,3 +1,4 @@
+#include "document/wave_envelope.h"
 #include "print/core/graph_draw.h"
 #include "print/core/print_column_table.h"
 #include "recording_page_device.h"
@@ -5,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <random>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace quon {
@@ -62,6 +66,8 @@ SampleBytes RandomBytes(unsigned seed)
     return bytes;
 }
 
+// Without and with the recording's envelope, whose whole blocks (and blocks of blocks) answer the wide
+// columns, every run read across the columns gives what the plain reader gives.
 TEST(PrintColumnTable, AnswersEveryRunAsTheFamilyReaderDoes)
 {
     std::mt19937 rng(7);
@@ -70,25 +76,36 @@ TEST(PrintColumnTable, AnswersEveryRunAsTheFamilyReaderDoes)
         SampleReaderContext ctx;
         fc.setUp(ctx);
         bytes.Bind(ctx, kSamples - 1);
-        CPrintColumnTable table;
-        ASSERT_EQ(table.Add(ChannelFromContext(ctx, fc.family, fc.pulse)), 0) << fc.name;
-        RecordingDevice device;
-        CGraphDC dc;
-        dc.Attach(&device);
-        dc.SetPageRect({0, 0, 1000, 1000});
-        dc.SetPlotArea({0, 0, 150, 100, 10.0, 2500.0, 0, 1});
-        ASSERT_TRUE(table.Build(dc, 0.0, 1.0, nullptr));
+        const ContextChannel channel = ChannelFromContext(ctx, fc.family, fc.pulse);
+        CWaveEnvelope envelope;
+        envelope.Build({channel.channel}, nullptr, 1);
+        ASSERT_EQ(envelope.Find(channel.channel), 0) << fc.name;
         const SampleMinMax part = MakeMinMaxReader(ctx, fc.family, fc.pulse);
-        for (int k = 0; k < 400; ++k) {
-            std::int64_t a = std::uniform_int_distribution<std::int64_t>(0, kSamples - 1)(rng);
-            std::int64_t b = std::uniform_int_distribution<std::int64_t>(0, kSamples - 1)(rng);
-            if (a > b)
-                std::swap(a, b);
-            double mn = 0, mx = 0, tn = 0, tx = 0;
-            part(a, b, mn, mx);
-            table.MinMax(0, a, b, tn, tx);
-            ASSERT_EQ(tn, mn) << fc.name << " " << a << ".." << b;
-            ASSERT_EQ(tx, mx) << fc.name << " " << a << ".." << b;
+        for (const CWaveEnvelope* blocks : std::array<const CWaveEnvelope*, 2>{nullptr, &envelope}) {
+            for (const int pixels : {150, 20, 2}) {
+                const std::string name = fc.name + (blocks ? " with the envelope, " : ", ") + std::to_string(pixels) + " columns";
+                CPrintColumnTable table(blocks);
+                ASSERT_EQ(table.Add(channel), 0) << name;
+                RecordingDevice device;
+                CGraphDC dc;
+                dc.Attach(&device);
+                dc.SetPageRect({0, 0, 1000, 1000});
+                dc.SetPlotArea({0, 0, pixels, 100, 10.0, 2990.0, 0, 1});
+                ASSERT_TRUE(table.Build(dc, 0.0, 1.0, nullptr)) << name;
+                for (int k = 0; k < 200; ++k) {
+                    std::int64_t a = std::uniform_int_distribution<std::int64_t>(0, kSamples - 1)(rng);
+                    std::int64_t b = std::uniform_int_distribution<std::int64_t>(0, kSamples - 1)(rng);
+                    if (a > b)
+                        std::swap(a, b);
+                    if (k < 4)
+                        std::tie(a, b) = std::pair<std::int64_t, std::int64_t>{k * 64, kSamples - 1 - k * 63};
+                    double mn = 0, mx = 0, tn = 0, tx = 0;
+                    part(a, b, mn, mx);
+                    table.MinMax(0, a, b, tn, tx);
+                    ASSERT_EQ(tn, mn) << name << " " << a << ".." << b;
+                    ASSERT_EQ(tx, mx) << name << " " << a << ".." << b;
+                }
+            }
         }
     }
 }

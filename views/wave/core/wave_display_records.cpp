@@ -35,7 +35,7 @@ bool ValidGroup(int group) { return group >= 0 && group < kWaveGroupCount; }
 
 }  // namespace
 
-WaveDisplayRecords::WaveDisplayRecords() : groups_(new WaveGroup[kWaveGroupCount]) {}
+WaveDisplayRecords::WaveDisplayRecords() = default;
 
 WaveDisplayRecords::~WaveDisplayRecords() = default;
 
@@ -47,25 +47,40 @@ void WaveDisplayRecords::SetWaveGroup(int group)
 
 WaveGroup& WaveDisplayRecords::Group(int group)
 {
-    return groups_[ValidGroup(group) ? group : group_];
+    std::unique_ptr<WaveGroup>& held = groups_[static_cast<std::size_t>(ValidGroup(group) ? group : group_)];
+    if (!held)
+        held = std::make_unique<WaveGroup>();
+    return *held;
 }
 
 const WaveGroup& WaveDisplayRecords::Group(int group) const
 {
-    return groups_[ValidGroup(group) ? group : group_];
+    static const WaveGroup empty{};
+    const WaveGroup* held = HeldGroup(ValidGroup(group) ? group : group_);
+    return held ? *held : empty;
+}
+
+WaveGroup* WaveDisplayRecords::HeldGroup(int group)
+{
+    return ValidGroup(group) ? groups_[static_cast<std::size_t>(group)].get() : nullptr;
+}
+
+const WaveGroup* WaveDisplayRecords::HeldGroup(int group) const
+{
+    return ValidGroup(group) ? groups_[static_cast<std::size_t>(group)].get() : nullptr;
 }
 
 void WaveDisplayRecords::ClearGroup(int group)
 {
     if (ValidGroup(group))
-        groups_[group] = WaveGroup{};
+        groups_[static_cast<std::size_t>(group)].reset();
 }
 
 CChDispInfo* WaveDisplayRecords::AppendAnalogRecord(int group)
 {
     if (!ValidGroup(group))
         return nullptr;
-    WaveGroup& g = groups_[group];
+    WaveGroup& g = Group(group);
     return Append(g.analog, g.analogCount);
 }
 
@@ -73,7 +88,7 @@ CChDispInfo* WaveDisplayRecords::AppendPulseRecord(int group)
 {
     if (!ValidGroup(group))
         return nullptr;
-    WaveGroup& g = groups_[group];
+    WaveGroup& g = Group(group);
     return Append(g.pulse, g.pulseCount);
 }
 
@@ -81,7 +96,7 @@ CChDispInfo* WaveDisplayRecords::AppendLogicRecord(int group)
 {
     if (!ValidGroup(group))
         return nullptr;
-    WaveGroup& g = groups_[group];
+    WaveGroup& g = Group(group);
     return Append(g.logic, g.logicCount);
 }
 

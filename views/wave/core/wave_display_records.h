@@ -7,6 +7,7 @@
 #include "views/wave/core/wave_group.h"
 #include "views/wave/core/wave_scaling.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -35,9 +36,14 @@ public:
     // Current group 0..15; other values are ignored.
     int GetWaveGroup() const { return group_; }
     void SetWaveGroup(int group);
-    // A group index outside 0..15 gives the current group.
+    // A group index outside 0..15 gives the current group. A group's records are allocated on its first
+    // change: reading a group that holds nothing gives an empty one.
     WaveGroup& Group(int group);
     const WaveGroup& Group(int group) const;
+    // The group when it has been allocated, else null: for walks over every group that would only change
+    // the records they find.
+    WaveGroup* HeldGroup(int group);
+    const WaveGroup* HeldGroup(int group) const;
     WaveGroup& CurrentGroup() { return Group(group_); }
     const WaveGroup& CurrentGroup() const { return Group(group_); }
 
@@ -45,7 +51,7 @@ public:
     int GetGraphCount() const { return graphCount_; }
     void SetGraphCount(int count) { graphCount_ = count; }
 
-    // Set-up: clears a group, and appends the next record of a kind, or gives null when the group is full
+    // Set-up: clears a group (freeing its records), and appends the next record of a kind, or gives null when the group is full
     // (or the group index is bad), so a header with more channels than a group holds never writes past it.
     void ClearGroup(int group);
     CChDispInfo* AppendAnalogRecord(int group);
@@ -197,7 +203,8 @@ private:
     static int DivGraphOf(const CChDispInfo* record, int k);
     bool LimitsToZoomPosition(const CChDispInfo& r, int kind, double* zoom, double* position) const;
 
-    std::unique_ptr<WaveGroup[]> groups_;
+    // Most recordings put every channel in one group: the others stay unallocated.
+    std::array<std::unique_ptr<WaveGroup>, kWaveGroupCount> groups_;
     int group_ = 0;
     int graphCount_ = 0;
     const IWaveScaling* scaling_ = nullptr;

@@ -104,7 +104,10 @@ Mapping LogicMapping(const CChDispInfo& r, const GraphMappingInput& in)
 void LayoutGraphs(WaveDisplayRecords& records, const GraphMappingInput& in)
 {
     for (int g = 0; g < kWaveGroupCount; ++g) {
-        WaveGroup& group = records.Group(g);
+        WaveGroup* held = records.HeldGroup(g);
+        if (!held)
+            continue;
+        WaveGroup& group = *held;
         const auto analogCount = std::min<std::uint32_t>(group.analogCount, kMaxAnalogRecords);
         for (std::uint32_t i = 0; i < analogCount; ++i) {
             CChDispInfo& r = group.analog[i];

@@ -58,8 +58,13 @@ void FillWaveGroup(const IWaveSetupSource& header, const WaveSetupOptions& optio
                    WaveDisplayRecords& records)
 {
     records.ClearGroup(g);
-    WaveGroup& group = records.Group(g);
     const int analogCount = header.CountGraphAnalogChannels(g);
+    const int pulseCount = header.CountGraphPulseChannels(g);
+    const int logicCount = header.CountGraphLogicChannels(g);
+    // A group without channels keeps no records at all.
+    if (analogCount <= 0 && pulseCount <= 0 && logicCount <= 0)
+        return;
+    WaveGroup& group = records.Group(g);
     for (int i = 0; i < analogCount; ++i) {
         const int key = header.FindGraphAnalogChannel(g, i);
         if (key < 0)
@@ -78,7 +83,6 @@ void FillWaveGroup(const IWaveSetupSource& header, const WaveSetupOptions& optio
     }
     RenumberDrawOrder(group);
 
-    const int pulseCount = header.CountGraphPulseChannels(g);
     for (int i = 0; i < pulseCount; ++i) {
         const int key = header.FindGraphPulseChannel(g, i);
         if (key < 0)
@@ -102,7 +106,6 @@ void FillWaveGroup(const IWaveSetupSource& header, const WaveSetupOptions& optio
                                                        &r->variableZoom, &r->variablePosition);
     }
 
-    const int logicCount = header.CountGraphLogicChannels(g);
     for (int i = 0; i < logicCount; ++i) {
         const int key = header.FindGraphLogicChannel(g, i);
         if (key < 0)
@@ -195,7 +198,10 @@ void ApplyHeaderInvertFlags(const IWaveSetupSource& header, const GraphMappingIn
                             WaveDisplayRecords& records)
 {
     for (int g = 0; g < kWaveGroupCount; ++g) {
-        WaveGroup& group = records.Group(g);
+        WaveGroup* held = records.HeldGroup(g);
+        if (!held)
+            continue;
+        WaveGroup& group = *held;
         for (std::uint32_t i = 0; i < std::min<std::uint32_t>(group.analogCount, kMaxAnalogRecords); ++i) {
             CChDispInfo& r = group.analog[i];
             r.invert = header.IsInverted(r.block, r.channel) ? 1 : 0;

@@ -195,7 +195,10 @@ void ApplyGraphCountAssignments(WaveDisplayRecords& records, int graphCount)
 {
     const auto n = static_cast<std::size_t>(std::clamp(graphCount, 1, kGraphCountLimit) - 1);
     for (int g = 0; g < kWaveGroupCount; ++g) {
-        WaveGroup& group = records.Group(g);
+        WaveGroup* held = records.HeldGroup(g);
+        if (!held)
+            continue;
+        WaveGroup& group = *held;
         for (std::uint32_t i = 0; i < std::min<std::uint32_t>(group.analogCount, kMaxAnalogRecords); ++i)
             group.analog[i].graph = group.analog[i].divGraph[n];
         for (std::uint32_t i = 0; i < std::min<std::uint32_t>(group.pulseCount, kMaxPulseRecords); ++i)

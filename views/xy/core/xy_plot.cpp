@@ -1,5 +1,7 @@
 #include "views/xy/core/xy_plot.h"
 
+#include "document/wave_envelope.h"
+
 #include "common/byte_order.h"
 #include "views/wave/core/wave_sample_channel.h"
 
@@ -386,6 +388,35 @@ private:
 
 }  // namespace
 
+namespace {
+
+// The envelope's entry of an axis whose raw values are the values its keys stand for (-1: none).
+int XyEnvelopeEntry(const CWaveEnvelope* envelope, const XyChannelReader& rd)
+{
+    const SampleChannel& ch = rd.channel;
+    if (!envelope || !envelope->IsReady() || !ch.valid || ch.pair || !ch.Is16Bit())
+        return -1;
+    // The plot reads a second-family code as it stands, the envelope by its key.
+    if (ch.kind == SampleKind::Unsigned16 && (ch.andMask != 0xFFFF || ch.sub != 0 || ch.flip != 0x8000))
+        return -1;
+    return envelope->Find(ch);
+}
+
+// The one pixel all samples of an envelope block land on along an axis, or false.
+bool XyBlockPixel(const CWaveEnvelope& envelope, int entry, const XyChannelReader& rd, const XyAxisMap& map,
+                  std::int64_t block, int& pixel)
+{
+    std::int16_t hi = 0, lo = 0;
+    envelope.BlockKeys(entry, block, hi, lo);
+    const double values[2] = {rd.channel.KeyToValue(hi), rd.channel.KeyToValue(lo)};
+    int ends[2] = {};
+    MapLoop(rd, map, 0, 2, ends, [&values](std::int64_t i) { return values[i]; });
+    pixel = ends[0];
+    return ends[0] == ends[1];
+}
+
+}  // namespace
+
 bool PlotXyPair(CWaveRaster& raster, const XyPlotInput& in, const XyPlotHooks& hooks)
 {
     const auto step = [&] {
@@ -435,6 +466,8 @@ bool PlotXyPair(CWaveRaster& raster, const XyPlotInput& in, const XyPlotHooks& h
     const bool tables = last - first >= 4 * 65536;
     const std::vector<int> tableX = tables ? XyPixelTable(in.x, mapX) : std::vector<int>{};
     const std::vector<int> tableY = tables ? XyPixelTable(in.y, mapY) : std::vector<int>{};
+    const int entryX = XyEnvelopeEntry(in.envelope, in.x);
+    const int entryY = entryX < 0 ? -1 : XyEnvelopeEntry(in.envelope, in.y);
     for (std::int64_t s = first; s <= last && !stopped; s += kCheckPeriod) {
         const int n = static_cast<int>(std::min<std::int64_t>(kCheckPeriod, last - s + 1));
         const bool marks = nextUp <= s + n - 1;
@@ -459,14 +492,39 @@ bool PlotXyPair(CWaveRaster& raster, const XyPlotInput& in, const XyPlotHooks& h
                     bits[y * stride + x] = dotPixel;
             }
         } else {
-            if (tableX.empty())
-                MapXyBlock(in.x, mapX, s, n, bx.data());
-            else
-                LookUpXyBlock(in.x.channel, tableX, s, n, bx.data());
-            if (tableY.empty())
-                MapXyBlock(in.y, mapY, s, n, by.data());
-            else
-                LookUpXyBlock(in.y.channel, tableY, s, n, by.data());
+            const auto map = [&](std::int64_t from, int count, int j) {
+                if (tableX.empty())
+                    MapXyBlock(in.x, mapX, from, count, bx.data() + j);
+                else
+                    LookUpXyBlock(in.x.channel, tableX, from, count, bx.data() + j);
+                if (tableY.empty())
+                    MapXyBlock(in.y, mapY, from, count, by.data() + j);
+                else
+                    LookUpXyBlock(in.y.channel, tableY, from, count, by.data() + j);
+            };
+            if (entryX < 0 || entryY < 0) {
+                map(s, n, 0);
+            } else {
+                // Whole envelope blocks on one pixel of both axes are that pixel; the rest is read.
+                constexpr std::int64_t kBlock = CWaveEnvelope::kBlock;
+                int j = 0;
+                while (j < n) {
+                    const std::int64_t i = s + j;
+                    const std::int64_t block = i / kBlock;
+                    int px = 0, py = 0;
+                    if (i % kBlock == 0 && j + kBlock <= n && block < in.envelope->BlockCount() &&
+                        XyBlockPixel(*in.envelope, entryX, in.x, mapX, block, px) &&
+                        XyBlockPixel(*in.envelope, entryY, in.y, mapY, block, py)) {
+                        std::fill_n(bx.begin() + j, kBlock, px);
+                        std::fill_n(by.begin() + j, kBlock, py);
+                        j += static_cast<int>(kBlock);
+                        continue;
+                    }
+                    const int count = static_cast<int>(std::min<std::int64_t>(n - j, (block + 1) * kBlock - i));
+                    map(i, count, j);
+                    j += count;
+                }
+            }
         }
         if (!marks && line) {
             if (s == first) {

@@ -17,6 +17,8 @@
 
 namespace quon {
 
+class CWaveEnvelope;
+
 // Plot styles of a pair.
 inline constexpr int kXyStyleDot = 0;
 inline constexpr int kXyStyleLine = 1;
@@ -119,6 +121,9 @@ struct XyPlotInput {
     std::span<const std::int64_t> penUps;
     std::array<ColorRef, 32> penColors = kXyPenChangeColors;
     int penWidth = 1;        // the pen-change pens' width
+    // The recording's envelope, when ready: a block of samples whose extremes on both axes land on one
+    // pixel is plotted as that pixel without reading its samples.
+    const CWaveEnvelope* envelope = nullptr;
 };
 
 struct XyPlotHooks {

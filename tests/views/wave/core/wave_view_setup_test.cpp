@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace quon {
 namespace {
 
@@ -246,6 +248,34 @@ TEST_F(WaveSetupTest, HeaderInvertFlagsAreTakenAgain)
     ApplyHeaderInvertFlags(header, state.MappingInput(), records);
     EXPECT_EQ(records.Group(0).analog[0].invert, 1);
     EXPECT_DOUBLE_EQ(records.Group(0).analog[0].pixelGain, -gain);
+}
+
+// Groups the header gives no channels hold no records; a group that loses its channels in a later set-up is
+// emptied, not left with the records of the earlier one.
+TEST_F(WaveSetupTest, GroupsWithoutChannelsHoldNoRecords)
+{
+    header.groups[0].analog = {0x00001};
+    header.groups[3].analog = {0x00002};
+    header.groups[3].logic = {0x00005};
+    header.analogRecords[{0, 1}] = Stored(0);
+    header.analogRecords[{0, 2}] = Stored(0);
+    Run();
+    EXPECT_NE(records.HeldGroup(0), nullptr);
+    EXPECT_NE(records.HeldGroup(3), nullptr);
+    for (int g : {1, 2, 4, 15}) {
+        EXPECT_EQ(records.HeldGroup(g), nullptr) << g;
+        EXPECT_EQ(std::as_const(records).Group(g).analogCount, 0u) << g;
+        EXPECT_EQ(records.HeldGroup(g), nullptr) << "reading allocated group " << g;
+    }
+
+    header.groups[3] = {};
+    Run();
+    EXPECT_EQ(records.HeldGroup(3), nullptr);
+    EXPECT_EQ(std::as_const(records).Group(3).logicCount, 0u);
+    records.SetWaveGroup(3);
+    EXPECT_EQ(records.FindAnalogIndex(0, 2), -1);
+    ASSERT_EQ(records.Group(0).analogCount, 1u);
+    EXPECT_GT(records.Group(0).analog[0].pixelGain, 0.0);
 }
 
 }  // namespace

@@ -1,14 +1,17 @@
 // Plotting XY pairs into an image: the readers per sample layout, the pixel mapping, the hand-clipped
 // line, the styles with their markers, pen change at pen-up marks, the graph grid and the gauge rows.
 #include "views/xy/core/xy_grid.h"
+#include "document/wave_envelope.h"
 #include "views/xy/core/xy_plot.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace quon::test {
@@ -323,6 +326,42 @@ TEST_F(XyPlot, LongPlotsDrawWhatShortOnesDraw)
         EXPECT_TRUE(PlotXyPair(raster_, in, {}));
         EXPECT_TRUE(pixels_ == whole);
     }
+}
+
+TEST_F(XyPlot, TheEnvelopeDrawsWhatTheSamplesDraw)
+{
+    // Plateaus of a few thousand samples (whole blocks on one pixel), a slow sweep, and a stretch that jumps
+    // about at every sample; short ranges map each sample, long ones look the codes up.
+    std::vector<std::pair<int, int>> points;
+    for (int i = 0; i < 300000; ++i) {
+        if (i >= 100000 && i < 120000)
+            points.push_back({(i * 7) % 120 - 60, (i * 13) % 110 - 55});
+        else
+            points.push_back({(i / 3000) % 100 - 50, static_cast<int>(std::lround(45 * std::sin(i / 20000.0)))});
+    }
+    const std::int64_t penUps[] = {5000, 5100, 150001};
+    for (int style : {kXyStyleDot, kXyStyleLine, kXyStyleMarkerFirst})
+        for (const auto& [first, last] : {std::pair<std::int64_t, std::int64_t>{0, 299999}, {1000, 130000}, {64, 200063}})
+            for (bool penChange : {false, true}) {
+                SCOPED_TRACE(std::to_string(style) + " " + std::to_string(first) + ".." + std::to_string(last) +
+                             (penChange ? " pen change" : ""));
+                XyPlotInput in = Input(points, style);
+                in.first = first;
+                in.last = last;
+                in.penChange = penChange;
+                if (penChange)
+                    in.penUps = penUps;
+                CWaveEnvelope envelope;
+                envelope.Build({in.x.channel, in.y.channel}, nullptr, 1);
+                ASSERT_TRUE(envelope.IsReady());
+                std::fill(pixels_.begin(), pixels_.end(), CWaveRaster::ToPixel(kBack));
+                EXPECT_TRUE(PlotXyPair(raster_, in, {}));
+                const std::vector<std::uint32_t> read = pixels_;
+                std::fill(pixels_.begin(), pixels_.end(), CWaveRaster::ToPixel(kBack));
+                in.envelope = &envelope;
+                EXPECT_TRUE(PlotXyPair(raster_, in, {}));
+                EXPECT_TRUE(pixels_ == read);
+            }
 }
 
 // ---------------------------------------------------------------------------------------------------------
