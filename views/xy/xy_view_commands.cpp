@@ -514,7 +514,7 @@ void CXyView::OnCapture(ICaptureHost& host)
 CDetailPrintRun CXyView::DetailRun()
 {
     IDetailPrintJob* job = host_ ? host_->GetDetailPrintJob() : nullptr;
-    return CDetailPrintRun({.job = job, .view = &printSource_, .kind = PrintJobXy, .messages = messages_});
+    return CDetailPrintRun({.job = job, .view = &printSource_, .kind = PrintJobXy, .messages = messages_, .envelope = nullptr});
 }
 
 bool CXyView::PrintTo(QPrinter& printer)
