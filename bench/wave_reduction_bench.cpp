@@ -173,6 +173,9 @@ void EnvelopeBuild(benchmark::State& state)
     g_buildSeconds = bestBuild;
     g_buildOneSeconds = bestOne;
     state.counters["build_GBps"] = static_cast<double>(kSamples * kRecordSize) / bestBuild / 1e9;
+    state.counters["scan_ms"] = bestScan * 1e3;
+    state.counters["one_ms"] = bestOne * 1e3;
+    state.counters["build_ms"] = bestBuild * 1e3;
 }
 
 struct Picture {
@@ -261,7 +264,7 @@ void Report(benchmark::State& state)
 }
 
 BENCHMARK(ScanAndReduction)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
-BENCHMARK(EnvelopeBuild)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(EnvelopeBuild)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK(Redraw)->Arg(1'000'000)->Arg(kSamples)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Report)->Iterations(1);
 

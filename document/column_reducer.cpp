@@ -341,12 +341,14 @@ void CColumnReducer::ReduceBlocks(std::int64_t b0, std::int64_t b1, std::int64_t
     if (b1 <= b0 || len <= 0)
         return;
     const auto at = [&](std::int64_t b, std::size_t c) { return out + (static_cast<std::size_t>(b - b0) * n + c) * 2; };
-    for (std::int64_t b = b0; b < b1; ++b)
-        for (std::size_t c = 0; c < n; ++c)
-            if (channels_[c].Is16Bit()) {
-                at(b, c)[0] = kEmptyMax;
-                at(b, c)[1] = kEmptyMin;
-            }
+    // A channel belongs to one lane group at most: its blocks the group's kernel covers are written
+    // outright, the others start empty and take their samples one by one.
+    const auto clear = [&](std::int64_t from, std::int64_t to, std::size_t c) {
+        for (std::int64_t b = from; b < to; ++b) {
+            at(b, c)[0] = kEmptyMax;
+            at(b, c)[1] = kEmptyMin;
+        }
+    };
     const auto merge = [&](std::int64_t b, int c, std::int16_t hi, std::int16_t lo) {
         std::int16_t* o = at(b, static_cast<std::size_t>(c));
         o[0] = std::max(o[0], hi);
@@ -362,27 +364,43 @@ void CColumnReducer::ReduceBlocks(std::int64_t b0, std::int64_t b1, std::int64_t
         const std::size_t width = static_cast<std::size_t>(g.blocks) * 8;
         // Blocks whose every record the group's whole span may be read from.
         const std::int64_t whole = std::clamp<std::int64_t>(g.count / len, b0, b1);
+        struct Pick {
+            std::size_t out, maxLane, minLane;
+        };
+        std::vector<Pick> picks;
+        for (int m : g.members) {
+            const Slot& sl = slots_[static_cast<std::size_t>(m)];
+            picks.push_back({static_cast<std::size_t>(m) * 2, static_cast<std::size_t>(sl.maxLane), static_cast<std::size_t>(sl.minLane)});
+        }
+        std::sort(picks.begin(), picks.end(), [](const Pick& a, const Pick& b) { return a.out < b.out; });
         constexpr std::int64_t kChunk = 256;
         lanes.resize(static_cast<std::size_t>(kChunk) * 2 * width);
         for (std::int64_t c0 = b0; c0 < whole; c0 += kChunk) {
             const std::int64_t count = std::min(kChunk, whole - c0);
             RunGroupBlocks(g, c0, count, len, lanes.data());
-            for (std::int64_t k = 0; k < count; ++k) {
-                const std::int16_t* l = lanes.data() + static_cast<std::size_t>(k) * 2 * width;
-                for (int m : g.members) {
-                    const Slot& sl = slots_[static_cast<std::size_t>(m)];
-                    merge(c0 + k, m, l[sl.maxLane], l[width + static_cast<std::size_t>(sl.minLane)]);
+            // Row by row, so that each output line is written whole before the next (the output is far
+            // from any cache; column-wise writes would wait on every line many times over).
+            const std::int16_t* l = lanes.data();
+            for (std::int64_t k = 0; k < count; ++k, l += 2 * width) {
+                std::int16_t* row = at(c0 + k, 0);
+                for (const Pick& pk : picks) {
+                    row[pk.out] = l[pk.maxLane];
+                    row[pk.out + 1] = l[width + pk.minLane];
                 }
             }
         }
-        for (std::int64_t b = whole; b < b1; ++b)
+        for (int m : g.members)
+            clear(std::max(whole, b0), b1, static_cast<std::size_t>(m));
+        for (std::int64_t b = std::max(whole, b0); b < b1; ++b)
             for (int m : g.members)
                 raw(b, m);
     }
     for (std::size_t c = 0; c < n; ++c)
-        if (slots_[c].group < 0 && channels_[c].Is16Bit())
+        if (slots_[c].group < 0 && channels_[c].Is16Bit()) {
+            clear(b0, b1, c);
             for (std::int64_t b = b0; b < b1; ++b)
                 raw(b, static_cast<int>(c));
+        }
 }
 
 void CColumnReducer::ReduceKeysAll(std::int64_t s, std::int64_t n, std::span<std::int16_t> maxKeys,

@@ -40,46 +40,64 @@ void CWaveEnvelope::Build(std::vector<SampleChannel> channels, const std::atomic
     const std::int64_t blocks = samples / kBlock;
     const std::size_t n = channels_.size();
     CColumnReducer reducer(channels_);
-    std::vector<std::int16_t> base(static_cast<std::size_t>(blocks) * n * 2);
-    // A very large recording is read by a few threads, each over a stretch of its own: the stretches'
-    // results go to disjoint parts of the base level.
+    CPrefaultedKeys base(static_cast<std::size_t>(blocks) * n * 2, false);
+    if (base.size() != static_cast<std::size_t>(blocks) * n * 2)
+        return;  // no memory for it: callers go on reading raw
+    // A very large recording is read by a few threads taking chunks of blocks in turn, so that a thread
+    // slowed by other work on the machine holds up no stretch of its own; the chunks' results go to
+    // disjoint parts of the base level. Each thread first makes its share of the level's pages present.
     const int parts = threads > 0 ? threads : BuildThreads(blocks * kBlock * static_cast<std::int64_t>(channels_.front().stride));
+    // Blocks per chunk: a few megabytes of records between the looks at the stop flag.
+    constexpr std::int64_t kChunk = 1024;
+    std::atomic<std::int64_t> next{0};
     std::atomic<bool> stopped{false};
-    const auto run = [&](std::int64_t from, std::int64_t to) {
-        // Chunks of blocks between the looks at the stop flag (a few megabytes of records each).
-        constexpr std::int64_t kChunk = 1024;
-        for (std::int64_t b = from; b < to; b += kChunk) {
+    const auto run = [&](int part) {
+        const std::int64_t from = blocks * part / parts, to = blocks * (part + 1) / parts;
+        base.Prefault(static_cast<std::size_t>(from) * n * 2, static_cast<std::size_t>(to - from) * n * 2);
+        for (;;) {
+            const std::int64_t b = next.fetch_add(kChunk, std::memory_order_relaxed);
+            if (b >= blocks)
+                return;
             if (stop && stop->load(std::memory_order_relaxed)) {
                 stopped.store(true, std::memory_order_relaxed);
                 return;
             }
-            reducer.ReduceBlocks(b, std::min(to, b + kChunk), kBlock, base.data() + static_cast<std::size_t>(b) * n * 2);
+            reducer.ReduceBlocks(b, std::min(blocks, b + kChunk), kBlock, base.data() + static_cast<std::size_t>(b) * n * 2);
         }
     };
     std::vector<std::thread> helpers;
     for (int k = 1; k < parts; ++k)
-        helpers.emplace_back(run, blocks * k / parts, blocks * (k + 1) / parts);
-    run(0, blocks / std::max(parts, 1));
+        helpers.emplace_back(run, k);
+    run(0);
     for (std::thread& t : helpers)
         t.join();
     if (stopped.load(std::memory_order_relaxed))
         return;
     levels_.push_back(std::move(base));
     for (std::int64_t count = blocks / kFan; count > 0; count /= kFan) {
-        const std::vector<std::int16_t>& below = levels_.back();
-        std::vector<std::int16_t> level(static_cast<std::size_t>(count) * n * 2);
-        for (std::int64_t j = 0; j < count; ++j)
-            for (std::size_t e = 0; e < n; ++e) {
-                std::int16_t h = -32768, l = 32767;
-                for (std::int64_t i = j * kFan; i < (j + 1) * kFan; ++i) {
-                    const std::size_t at = (static_cast<std::size_t>(i) * n + e) * 2;
-                    h = std::max(h, below[at]);
-                    l = std::min(l, below[at + 1]);
+        const CPrefaultedKeys& below = levels_.back();
+        CPrefaultedKeys level(static_cast<std::size_t>(count) * n * 2);
+        if (level.size() != static_cast<std::size_t>(count) * n * 2)
+            return;
+        // Whole rows at a time, maxima and minima both taken over every key and then the right one kept,
+        // so that the loops run in vector registers.
+        std::vector<std::int16_t> mx(2 * n), mn(2 * n);
+        for (std::int64_t j = 0; j < count; ++j) {
+            std::fill(mx.begin(), mx.end(), std::int16_t{-32768});
+            std::fill(mn.begin(), mn.end(), std::int16_t{32767});
+            for (std::int64_t i = j * kFan; i < (j + 1) * kFan; ++i) {
+                const std::int16_t* row = below.data() + static_cast<std::size_t>(i) * n * 2;
+                for (std::size_t k = 0; k < 2 * n; ++k) {
+                    mx[k] = std::max(mx[k], row[k]);
+                    mn[k] = std::min(mn[k], row[k]);
                 }
-                const std::size_t at = (static_cast<std::size_t>(j) * n + e) * 2;
-                level[at] = h;
-                level[at + 1] = l;
             }
+            std::int16_t* out = level.data() + static_cast<std::size_t>(j) * n * 2;
+            for (std::size_t e = 0; e < n; ++e) {
+                out[2 * e] = mx[2 * e];
+                out[2 * e + 1] = mn[2 * e + 1];
+            }
+        }
         levels_.push_back(std::move(level));
     }
     blockCount_ = blocks;
@@ -104,7 +122,7 @@ std::size_t CWaveEnvelope::MemoryBytes() const
 {
     std::size_t bytes = 0;
     for (const auto& level : levels_)
-        bytes += level.capacity() * sizeof(std::int16_t);
+        bytes += level.MemoryBytes();
     return bytes;
 }
 

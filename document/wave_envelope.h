@@ -5,6 +5,7 @@
 // the partial blocks at its ends, read raw, whatever the number of samples in it; the result is the same
 // as reading every sample.
 #include "document/column_reducer.h"
+#include "document/prefaulted_buffer.h"
 
 #include <atomic>
 #include <cstdint>
@@ -68,7 +69,7 @@ private:
     std::vector<SampleChannel> channels_;
     std::int64_t blockCount_ = 0;
     // levels_[k]: blocks of 64 x 16^k samples, block-major: (block x entries + entry) x 2 + {0 max, 1 min}.
-    std::vector<std::vector<std::int16_t>> levels_;
+    std::vector<CPrefaultedKeys> levels_;
     std::atomic<bool> ready_{false};
     std::atomic<bool> stop_{false};
     std::thread thread_;

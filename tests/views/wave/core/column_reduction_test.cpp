@@ -210,8 +210,9 @@ TEST(ColumnReductionTest, EnvelopeGivesTheSameColumnsAsTheRawPath)
                 r.displayValue = static_cast<std::int16_t>(100 * c);
                 chans.push_back(MakeAnalogChannel(area, r));
             }
+            // One to three building threads, which take the chunks of blocks in turn.
             CWaveEnvelope envelope;
-            envelope.Build(chans);
+            envelope.Build(chans, nullptr, layout % 3 + 1);
             ASSERT_TRUE(envelope.IsReady());
             // Contiguous layouts here let every channel run over the whole buffer, five times the bytes there
             // are; the bound holds for channels that share the file.
