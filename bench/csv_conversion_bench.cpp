@@ -134,23 +134,30 @@ double Median(std::vector<double> times)
 
 // `bytes` written with plain 1 MiB write calls to `path`, timed per iteration; the best time to `best`, every
 // time to `times` when given.
+// Seconds taken by plain 1 MiB write calls of `bytes` bytes to a new file at `path` (removed after).
+double PlainWriteOnce(std::uint64_t bytes, const std::string& path)
+{
+    static const std::vector<char> block(std::size_t{1} << 20, 'x');
+    const auto start = Clock::now();
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    std::uint64_t left = bytes;
+    while (left > 0) {
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, block.size()));
+        if (::write(fd, block.data(), n) != static_cast<ssize_t>(n))
+            break;
+        left -= n;
+    }
+    ::close(fd);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    std::filesystem::remove(path);
+    return seconds;
+}
+
 void TimedPlainWrites(benchmark::State& state, std::uint64_t bytes, const std::string& path, double& best,
                       std::vector<double>* times = nullptr)
 {
-    std::vector<char> block(std::size_t{1} << 20, 'x');
     for (auto _ : state) {
-        const auto start = Clock::now();
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        std::uint64_t left = bytes;
-        while (left > 0) {
-            const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, block.size()));
-            if (::write(fd, block.data(), n) != static_cast<ssize_t>(n))
-                break;
-            left -= n;
-        }
-        ::close(fd);
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        std::filesystem::remove(path);
+        const double seconds = PlainWriteOnce(bytes, path);
         state.SetIterationTime(seconds);
         best = best == 0 ? seconds : std::min(best, seconds);
         if (times)
@@ -209,6 +216,9 @@ void ConvertToCsv(benchmark::State& state)
         std::filesystem::remove(info.OutputPath);
         state.SetIterationTime(seconds);
         g_convertTimes.push_back(seconds);
+        // Plain writes of the same bytes take turns with the conversions, so that both meet the same
+        // conditions on a shared machine.
+        g_writeTimes.push_back(PlainWriteOnce(g_textBytes, Scratch("raw.bin")));
         if (g_convertSeconds == 0 || seconds < g_convertSeconds)
             g_convertSeconds = seconds;
     }
@@ -249,9 +259,9 @@ void PlainWrite(benchmark::State& state)
         state.SkipWithError("no conversion ran");
         return;
     }
-    TimedPlainWrites(state, g_textBytes, Scratch("raw.bin"), g_writeSeconds, &g_writeTimes);
+    TimedPlainWrites(state, g_textBytes, Scratch("raw.bin"), g_writeSeconds);
     state.counters["MB/s"] = static_cast<double>(g_textBytes) / 1e6 / g_writeSeconds;
-    // The figure compares the medians of the three runs of each.
+    // The figure compares the medians of the three turns of each taken during the conversions.
     const double textRate = static_cast<double>(g_textBytes) / 1e6 / Median(g_convertTimes);
     const double writeRate = static_cast<double>(g_textBytes) / 1e6 / Median(g_writeTimes);
     char line[256];

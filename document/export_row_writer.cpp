@@ -5,8 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <condition_variable>
-#include <mutex>
+#include <atomic>
 #include <string>
 #include <thread>
 
@@ -159,47 +158,57 @@ bool RunExportBlocks(int threads, std::uint64_t blocks, const std::function<void
                      const std::function<bool(const ExportBlock&)>& consume)
 {
     threads = std::max(1, threads);
-    // Each worker may run this many blocks ahead of the writer, so memory stays bounded.
-    const std::uint64_t ring = 2 * static_cast<std::uint64_t>(threads);
+    // The workers run ahead of the writer by at most `ring` blocks, so memory stays bounded. Waking a
+    // sleeping thread is a system call (dearer still in a virtual machine) on the writer's path, and the
+    // writer is the slower side, so the workers waiting for room are woken together once `batch` slots
+    // are free rather than one at a time; the ring holds enough besides for the writer never to wait on
+    // them meanwhile.
+    const std::uint64_t batch = 4 * static_cast<std::uint64_t>(threads);
+    const std::uint64_t ring = 6 * static_cast<std::uint64_t>(threads);
     struct Slot {
         ExportBlock Block;
-        std::uint64_t Index = 0;
-        bool Ready = false;
+        std::atomic<std::uint64_t> Holds{UINT64_MAX};  // the block formatted into it, once done
     };
     std::vector<Slot> slots(ring);
-    std::mutex mutex;
-    std::condition_variable slotFree;  // workers wait here while the ring is full
-    std::condition_variable blockDone; // the writer waits here for its next block
-    std::uint64_t claimed = 0;  // blocks handed to workers
-    std::uint64_t written = 0;  // blocks consumed
-    bool stop = false;
-    bool failed = false;
+    std::atomic<std::uint64_t> claimed{0};  // blocks handed to workers
+    std::atomic<std::uint64_t> written{0};  // blocks consumed
+    std::atomic<bool> stop{false};
+    std::atomic<bool> failed{false};
+    // What the threads sleep on: a count bumped by every event that may end a wait of theirs.
+    std::atomic<std::uint32_t> roomEvents{0};   // slots freed (workers wait)
+    std::atomic<std::uint32_t> blockEvents{0};  // blocks formatted, or a failure (the writer waits)
 
     const auto work = [&] {
-        std::unique_lock lock(mutex);
         for (;;) {
-            slotFree.wait(lock, [&] { return stop || claimed >= blocks || claimed < written + ring; });
-            if (stop || claimed >= blocks)
+            const std::uint64_t k = claimed.fetch_add(1);
+            if (k >= blocks)
                 return;
-            const std::uint64_t k = claimed++;
+            // Room in the ring: block k goes where block k - ring was, once that is written.
+            for (;;) {
+                const std::uint32_t seen = roomEvents.load();
+                if (stop.load())
+                    return;
+                if (k < written.load() + ring)
+                    break;
+                roomEvents.wait(seen);
+            }
             Slot& slot = slots[k % ring];
-            lock.unlock();
             bool ok = true;
             try {
                 format(k, slot.Block);
             } catch (...) {
                 ok = false;
             }
-            lock.lock();
             if (!ok) {
-                failed = true;
-                stop = true;
-                slotFree.notify_all();
+                failed.store(true);
+                stop.store(true);
+                roomEvents.fetch_add(1);
+                roomEvents.notify_all();
+            } else {
+                slot.Holds.store(k);
             }
-            slot.Index = k;
-            slot.Ready = true;
-            if (k == written || !ok)
-                blockDone.notify_one();
+            blockEvents.fetch_add(1);
+            blockEvents.notify_one();
         }
     };
     std::vector<std::thread> workers;
@@ -209,31 +218,37 @@ bool RunExportBlocks(int threads, std::uint64_t blocks, const std::function<void
 
     for (std::uint64_t k = 0; k < blocks; ++k) {
         Slot& slot = slots[k % ring];
-        {
-            std::unique_lock lock(mutex);
-            blockDone.wait(lock, [&] { return stop || (slot.Ready && slot.Index == k); });
-            if (stop)
+        bool ready = false;
+        for (;;) {
+            const std::uint32_t seen = blockEvents.load();
+            if (stop.load())
                 break;
+            if (slot.Holds.load() == k) {
+                ready = true;
+                break;
+            }
+            blockEvents.wait(seen);
         }
-        // The slot is the writer's until it is released: no worker claims block k + ring before that.
+        if (!ready)
+            break;
+        // The slot is the writer's until `written` passes k: no worker formats block k + ring before.
         const bool more = consume(slot.Block);
-        std::lock_guard lock(mutex);
-        slot.Ready = false;
-        ++written;
+        written.store(k + 1);
         if (!more) {
-            stop = true;
+            stop.store(true);
             break;
         }
-        slotFree.notify_one();
+        if ((k + 1) % batch == 0) {
+            roomEvents.fetch_add(1);
+            roomEvents.notify_all();
+        }
     }
-    {
-        std::lock_guard lock(mutex);
-        stop = true;
-    }
-    slotFree.notify_all();
+    stop.store(true);
+    roomEvents.fetch_add(1);
+    roomEvents.notify_all();
     for (std::thread& t : workers)
         t.join();
-    return !failed;
+    return !failed.load();
 }
 
 CExportRowWriter::Outcome CExportRowWriter::WriteBlock(const ExportBlock& block)
