@@ -1,6 +1,6 @@
 // Data format 9: the text writer of its rows. The records of each stream lie in the data blocks of the
 // waveform-data chunk; every place, factor and block is prepared once, and the row loop follows each
-// stream's blocks with a cursor.
+// stream's blocks with a cursor. Blocks of rows are formatted on several threads.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -52,15 +52,18 @@ public:
     const std::vector<StreamBlock>& Blocks() const { return blocks_; }
 
     // The record `r` of the stream; past the records it holds, the nearest one before it (the first
-    // record before the first block).
-    const std::uint8_t* Record(std::int64_t r)
+    // record before the first block). `current` is the caller's guess of the block, kept up to date: rows
+    // formatted in order mostly stay in one block, and each thread formatting rows keeps a guess of its own.
+    const std::uint8_t* Record(std::int64_t r, std::size_t& current) const
     {
-        const StreamBlock* b = &blocks_[current_];
+        if (current >= blocks_.size()) [[unlikely]]
+            current = 0;
+        const StreamBlock* b = &blocks_[current];
         const auto u = static_cast<std::uint64_t>(std::max<std::int64_t>(r, 0));
         if (u < b->First || u - b->First >= b->Count) [[unlikely]] {
             auto it = std::upper_bound(blocks_.begin(), blocks_.end(), u, [](std::uint64_t v, const StreamBlock& x) { return v < x.First; });
-            current_ = it == blocks_.begin() ? 0 : static_cast<std::size_t>(it - blocks_.begin() - 1);
-            b = &blocks_[current_];
+            current = it == blocks_.begin() ? 0 : static_cast<std::size_t>(it - blocks_.begin() - 1);
+            b = &blocks_[current];
             if (u < b->First)
                 return b->Records;
             if (u - b->First >= b->Count)
@@ -73,7 +76,6 @@ private:
     int stream_ = 0;
     std::size_t size_ = 0;
     std::vector<StreamBlock> blocks_;
-    std::size_t current_ = 0;
 };
 
 struct ValueField9 {
@@ -239,13 +241,18 @@ bool CQuonDoc::SerializeStore6119(CReplaceFile& file, const CWaveHeadInfo& head,
         used[static_cast<std::size_t>(f.Stream)] = true;
     const char separator = CWaveHeadInfo::CsvSeparator();
 
+    const std::uint64_t rows = plan.First <= plan.Last ? (std::uint64_t{plan.Last} - plan.First) / plan.Interval + 1 : 0;
+    ExportThreading threading{ConvertThreads, ConvertBlockRows};
+    threading.Threads = ExportThreadCount(rows, threading.Threads);
     CExportRowWriter writer(file, *progress_, host_.Messages());
     const auto outcome = writer.Run(plan, fieldRoom, [&](char* p, std::uint64_t s) {
+        // The rows are formatted on several threads at once: each keeps its own guess of every stream's block.
+        thread_local std::array<std::size_t, kStreams> current{};
         std::array<const std::uint8_t*, kStreams> record{};
         for (int t = 0; t < kStreams; ++t)
             if (used[static_cast<std::size_t>(t)])
-                record[static_cast<std::size_t>(t)] =
-                    cursors[static_cast<std::size_t>(t)].Record(head.ChunkStreamRecord(t, static_cast<std::int64_t>(s)));
+                record[static_cast<std::size_t>(t)] = cursors[static_cast<std::size_t>(t)].Record(
+                    head.ChunkStreamRecord(t, static_cast<std::int64_t>(s)), current[static_cast<std::size_t>(t)]);
         for (const ValueField9& f : values) {
             const std::uint16_t code = LoadLittleEndian<std::uint16_t>(record[static_cast<std::size_t>(f.Stream)] + f.Place);
             if (f.Table) {
@@ -263,7 +270,7 @@ bool CQuonDoc::SerializeStore6119(CReplaceFile& file, const CWaveHeadInfo& head,
             *p++ = static_cast<char>('0' + ((word >> f.Shift) & 1));
         }
         return p;
-    });
+    }, threading);
     if (outcome == CExportRowWriter::Outcome::Failed)
         ReportWriteFailure(file);
     return outcome == CExportRowWriter::Outcome::Complete;

@@ -31,7 +31,7 @@ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUON_SANITIZE=threa
       -DQUON_BUILD_GUI=OFF -DQUON_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS="-O1" >/dev/null
 cmake --build build-tsan -j "$jobs" --target test_common test_tools_core test_document
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j "$jobs" --timeout 300 \
-      -R '^(WorkerThread|CalcThreadTest|SrchTest|EnvelopeStoreTest|ConvertThreadsTest)\.'
+      -R '^(WorkerThread|CalcThreadTest|SrchTest|EnvelopeStoreTest|ConvertThreadsTest)\.|^ChunkDocTest\.EveryThreadCount'
 
 # Every file reader's libFuzzer target (clang, AddressSanitizer and UndefinedBehaviorSanitizer) for 20
 # seconds on its seeds; a finding fails the run and its input stays in build-fuzz/fuzz/findings/.

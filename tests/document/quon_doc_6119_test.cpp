@@ -4,6 +4,7 @@
 // recording whose second axis is accepted would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "document/csv_convert_info.h"
@@ -168,6 +169,30 @@ TEST_F(ChunkDocTest, ThinnedRowsKeepTheirStepAcrossABlockBoundary)
         const double value = std::stod(rows[r].substr(rows[r].find(',') + 1));
         EXPECT_EQ(value, 5.0 + 10.0 * static_cast<double>(r)) << rows[r];
     }
+}
+
+// Rows formatted on several threads, a few rows a block, give the text one thread gives: each thread
+// follows the streams' blocks on its own.
+TEST_F(ChunkDocTest, EveryThreadCountWritesTheSameText)
+{
+    Map(MakeChunkRecording(SampleChunkRecording("MEM")));
+    for (const int notation : {ConvertTimeSeconds, ConvertTimeDate, ConvertTimeFromTrigger, ConvertTimePoint})
+        for (const std::uint32_t thin : {1u, 3u}) {
+            CsvConvertInfo info;
+            info.TimeNotation = notation;
+            info.ThinOut = thin;
+            doc_.ConvertBlockRows = 4;
+            doc_.ConvertThreads = 1;
+            const std::string one = Convert(info);
+            ASSERT_TRUE(result_);
+            ASSERT_GE(std::count(one.begin(), one.end(), '\n'), 20);
+            for (const int threads : {2, 4}) {
+                doc_.ConvertThreads = threads;
+                const std::string many = Convert(info);
+                EXPECT_TRUE(result_);
+                EXPECT_TRUE(many == one) << "notation " << notation << " thinning " << thin << " threads " << threads;
+            }
+        }
 }
 
 TEST_F(ChunkDocTest, RoundedChannelsAndTinyValues)
