@@ -85,7 +85,8 @@ public:
         const unsigned char n = Length(entry + stride_ - 1);
         if (n == 0 || n == kClaimed) [[unlikely]]
             return Fill(out, entry, code, n);
-        std::memcpy(out, entry, stride_);
+        // The text without the length byte, which was read above as the atomic it is.
+        std::memcpy(out, entry, stride_ - 1);
         return out + n;
     }
 
