@@ -203,9 +203,6 @@ CExportRowWriter::Outcome CExportRowWriter::RunBlocks(const ExportRowPlan& plan,
     const auto format = [&](std::uint64_t block, ExportBlock& out) {
         out.Used = 0;
         out.StepEnds.clear();
-        // Room for the whole block at once: no growth and copy on the way. The pages beyond the rows'
-        // text are never touched.
-        out.Reserve(static_cast<std::size_t>(perBlock) * room);
         const std::uint64_t r0 = block * perBlock;
         const std::uint64_t r1 = std::min(rows, r0 + perBlock);
         for (std::uint64_t r = r0; r < r1; ++r) {
