@@ -76,8 +76,8 @@ public:
     // several tables, and fetching a few rows ahead keeps the copies from waiting on memory.
     void Prefetch(std::uint16_t code) const { __builtin_prefetch(entries_ + static_cast<std::size_t>(code) * stride_); }
 
-    // Copies the field of `code` to `out` (which needs Stride() bytes of room, the copy writes a whole
-    // entry) and returns the end of the field. Several threads may put at once: an entry's last byte (its
+    // Copies the field of `code` to `out` (which needs Stride() bytes of room: the copy writes all of an
+    // entry but its length byte) and returns the end of the field. Several threads may put at once: an entry's last byte (its
     // length) is set, with release, only after its text, by the one thread that claimed it.
     char* Put(char* out, std::uint16_t code)
     {
