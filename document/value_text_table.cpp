@@ -39,7 +39,7 @@ std::size_t CValueTextTable::Stride(const ValueTextKey& key)
 }
 
 CValueTextTable::CValueTextTable(const ValueTextKey& key, char* entries)
-    : key_(key), stride_(Stride(key)), entries_(entries)
+    : key_(key), stride_(Stride(key)), entries_(entries), claims_(new char[65536]())
 {
     // A value is affine in its code: finite at the ends of the codes' range, finite everywhere.
     const auto finite = [&](double raw) { return std::isfinite(raw * key.Ratio + key.Offset); };
@@ -47,7 +47,7 @@ CValueTextTable::CValueTextTable(const ValueTextKey& key, char* entries)
         fixedLength_ = FieldLength(key.Digits);
 }
 
-char* CValueTextTable::Fill(char* out, char* entry, std::uint16_t code, unsigned char seen)
+char* CValueTextTable::Fill(char* out, char* entry, std::uint16_t code)
 {
     char text[kValueFieldRoom];
     char* end = WriteValueField(text, key_, ReadCode(key_, code));
@@ -56,11 +56,11 @@ char* CValueTextTable::Fill(char* out, char* entry, std::uint16_t code, unsigned
     if (n > stride_ - 1)
         n = stride_ - 1;
     std::memcpy(out, text, n);
-    std::atomic_ref<char> length(entry[stride_ - 1]);
-    char expected = 0;
-    if (seen == 0 && length.compare_exchange_strong(expected, static_cast<char>(kClaimed), std::memory_order_relaxed)) {
+    // The claim keeps a second thread from writing the entry's text while a third copies it.
+    std::atomic_ref<char> claim(claims_[code]);
+    if (claim.load(std::memory_order_relaxed) == 0 && claim.exchange(1, std::memory_order_relaxed) == 0) {
         std::memcpy(entry, text, n);
-        length.store(static_cast<char>(n), std::memory_order_release);
+        std::atomic_ref<char>(entry[stride_ - 1]).store(static_cast<char>(n), std::memory_order_release);
     }
     return out + n;
 }

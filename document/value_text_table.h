@@ -76,17 +76,17 @@ public:
     // several tables, and fetching a few rows ahead keeps the copies from waiting on memory.
     void Prefetch(std::uint16_t code) const { __builtin_prefetch(entries_ + static_cast<std::size_t>(code) * stride_); }
 
-    // Copies the field of `code` to `out` (which needs Stride() bytes of room: the copy writes all of an
-    // entry but its length byte) and returns the end of the field. Several threads may put at once: an entry's last byte (its
-    // length) is set, with release, only after its text, by the one thread that claimed it.
+    // Copies the field of `code` to `out` (which needs Stride() bytes of room, the copy writes a whole
+    // entry) and returns the end of the field. Several threads may put at once: an entry is formatted by
+    // the one thread that claims it (in a claim byte of its own, apart from the entry), and its last byte
+    // (its length) is set, with release, only after its text; that byte is written no other time.
     char* Put(char* out, std::uint16_t code)
     {
         char* entry = entries_ + static_cast<std::size_t>(code) * stride_;
         const unsigned char n = Length(entry + stride_ - 1);
-        if (n == 0 || n == kClaimed) [[unlikely]]
-            return Fill(out, entry, code, n);
-        // The text without the length byte, which was read above as the atomic it is.
-        std::memcpy(out, entry, stride_ - 1);
+        if (n == 0) [[unlikely]]
+            return Fill(out, entry, code);
+        std::memcpy(out, entry, stride_);
         return out + n;
     }
 
@@ -99,8 +99,8 @@ public:
     {
         char* entry = entries_ + static_cast<std::size_t>(code) * S;
         const unsigned char n = Length(entry + S - 1);
-        if (n == 0 || n == kClaimed) [[unlikely]]
-            return Fill(out, entry, code, n);
+        if (n == 0) [[unlikely]]
+            return Fill(out, entry, code);
         std::memcpy(out, entry, S);
         return out + length;
     }
@@ -109,20 +109,21 @@ public:
 
 private:
     // The length byte of an entry another thread is formatting.
-    static constexpr unsigned char kClaimed = 0xFF;
     static unsigned char Length(char* last)
     {
         return static_cast<unsigned char>(std::atomic_ref<char>(*last).load(std::memory_order_acquire));
     }
     // Writes the field of `code` at `out` and returns its end; formats the entry too unless another
-    // thread has claimed it (`seen`: the length byte as read).
-    char* Fill(char* out, char* entry, std::uint16_t code, unsigned char seen);
+    // thread has claimed it.
+    char* Fill(char* out, char* entry, std::uint16_t code);
 
     ValueTextKey key_;
     std::size_t stride_;
     std::size_t fixedLength_ = 0;
     // Zero-filled: a zero length marks an entry not yet formatted.
     char* entries_;
+    // A byte per code, set by the thread that formats its entry (touched as atomics only).
+    std::unique_ptr<char[]> claims_;
 };
 
 // The tables of one conversion, shared between channels with equal keys, in one reserved area of
