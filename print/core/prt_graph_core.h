@@ -321,13 +321,22 @@ public:
     struct ValueChannel {
         int kind = 0;  // 0 analog, 1 pulse, 2 logic
         int channel = 0;
+        ColorRef color = 0;  // the channel's printed pen colour
     };
     std::vector<std::string> FormatValueLines(std::int64_t sample, const std::vector<ValueChannel>& channels) const;
-    PlotRect PlaceValueBox(const std::vector<std::string>& header, const std::vector<std::string>& values,
-                           const std::vector<PlotRect>& placed, const std::vector<std::int64_t>& positions,
-                           std::size_t index, int font) const;
+    // The measures of one value box's texts, taken once.
+    struct ValueBoxText {
+        int lineHeight = 0;
+        int headerWidth = 0;  // the widest header line
+        int valueWidth = 0;   // the widest value
+        int nameWidth = 0;
+        int unitWidth = 0;
+        int lines = 0;        // header and value lines
+    };
+    PlotRect PlaceValueBox(const ValueBoxText& text, const std::vector<PlotRect>& placed,
+                           const std::vector<std::int64_t>& positions, std::size_t index) const;
     void DrawValueTable(const std::vector<std::string>& values, const std::vector<ValueChannel>& channels,
-                        const PlotRect& table, int font);
+                        const PlotRect& table, const ValueBoxText& text, int font);
 
 private:
     // Whether value gauges and zero-position comments are printed on a first or a later page.
@@ -407,7 +416,6 @@ private:
     // One information line of an analog (kind 0) or pulse channel.
     void FormatChInfoLine(int kind, const PlotRect& line, int ch, int font, ColorRef color, double lower,
                           double upper, bool swatch, double gridFactor);
-    ColorRef ValueRowColor(const ValueChannel& c) const;
     // Makes block `plot` current and gives the information font; -1 when it cannot be made.
     int InfoFont(const PlotArea& plot);
 };

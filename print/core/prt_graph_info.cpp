@@ -55,8 +55,6 @@ constexpr std::string_view kXyIndent = "        ";
 constexpr std::string_view kBoxName = "CH00:  ";
 constexpr std::string_view kBoxUnit = "[WWWWWWW]";
 
-constexpr ColorRef kWhite = 0xFFFFFF;
-constexpr ColorRef kLightGrey = 0xE0E0E0;
 
 bool HasProbeColumn(int machineType)
 {
@@ -409,22 +407,14 @@ std::vector<std::string> CPrtGraphCore::FormatValueLines(std::int64_t sample, co
     return out;
 }
 
-PlotRect CPrtGraphCore::PlaceValueBox(const std::vector<std::string>& header, const std::vector<std::string>& values,
-                                      const std::vector<PlotRect>& placed, const std::vector<std::int64_t>& positions,
-                                      std::size_t index, int font) const
+PlotRect CPrtGraphCore::PlaceValueBox(const ValueBoxText& text, const std::vector<PlotRect>& placed,
+                                      const std::vector<std::int64_t>& positions, std::size_t index) const
 {
     const int w = m_draw.PlotWidth();
     const int h = m_draw.PlotHeight();
-    const int lineHeight = m_draw.GetTextExtent("W", font).cy;
-    int headerWidth = 0;
-    for (const std::string& t : header)
-        headerWidth = std::max(headerWidth, m_draw.GetTextExtent(t, font).cx);
-    int valueWidth = 0;
-    for (const std::string& t : values)
-        valueWidth = std::max(valueWidth, m_draw.GetTextExtent(t, font).cx);
-    const int tableWidth = valueWidth + m_draw.GetTextExtent(kBoxName, font).cx + m_draw.GetTextExtent(kBoxUnit, font).cx + 100;
-    const int bw = std::max(headerWidth, tableWidth) + 100;
-    const int bh = lineHeight * static_cast<int>(header.size() + values.size());
+    const int tableWidth = text.valueWidth + text.nameWidth + text.unitWidth + 100;
+    const int bw = std::max(text.headerWidth, tableWidth) + 100;
+    const int bh = text.lineHeight * text.lines;
     if (bw <= 0 || bh <= 0)
         return {};
     const int x = PlotXOfPoint(positions[index]);
@@ -457,44 +447,27 @@ PlotRect CPrtGraphCore::PlaceValueBox(const std::vector<std::string>& header, co
     return {};
 }
 
-ColorRef CPrtGraphCore::ValueRowColor(const ValueChannel& c) const
-{
-    const PrintSettings& s = Settings();
-    if (s.fixedWidthColor) {
-        if (c.kind != 2)
-            return c.channel >= 0 && c.channel < kPrintAnalogChCount ? s.wave[static_cast<std::size_t>(c.channel)] : 0;
-        if (c.channel >= 0 && c.channel < kPrintLogicUnitCount)
-            return s.logicWave[static_cast<std::size_t>(c.channel)];
-    }
-    const auto d = c.kind == 0 ? FindAnalogDisplay(c.channel) : c.kind == 1 ? FindPulseDisplay(c.channel)
-                                                                            : FindLogicDisplay(c.channel);
-    if (!d)
-        return 0;
-    return d->color == kWhite ? kLightGrey : d->color;
-}
-
 void CPrtGraphCore::DrawValueTable(const std::vector<std::string>& values, const std::vector<ValueChannel>& channels,
-                                   const PlotRect& table, int font)
+                                   const PlotRect& table, const ValueBoxText& text, int font)
 {
-    const int unitWidth = m_draw.GetTextExtent(kBoxUnit, font).cx;
-    const int unitLeft = table.right - unitWidth;
-    std::string breaks;
-    for (std::size_t k = 0; k < values.size() && k < channels.size(); ++k, breaks += '\n') {
+    // A row a line, each in a rectangle of its own: the rows keep the pitch the box was measured with.
+    const int unitLeft = table.right - text.unitWidth;
+    for (std::size_t k = 0; k < values.size() && k < channels.size(); ++k) {
         const ValueChannel& c = channels[k];
-        const ColorRef color = ValueRowColor(c);
+        const int top = table.top + static_cast<int>(k) * text.lineHeight;
+        const int bottom = top + text.lineHeight;
         const std::string name = c.kind == 0 ? GetAnalogChannelName(c.channel)
                                : c.kind == 1 ? GetPulseChannelName(c.channel)
                                              : GetLogicChannelName(c.channel);
-        m_draw.DrawText(breaks + name + ":", color, table, kLeft | kTop, font);
+        m_draw.DrawText(name + ":", c.color, {table.left, top, table.right, bottom}, kLeft | kTop, font);
         if (c.kind == 2) {
-            m_draw.DrawText(breaks + values[k], color, table, kRight | kTop, font);
+            m_draw.DrawText(values[k], c.color, {table.left, top, table.right, bottom}, kRight | kTop, font);
             continue;
         }
-        m_draw.DrawText(breaks + values[k], color, {table.left, table.top, unitLeft - 100, table.bottom}, kRight | kTop,
-                        font);
+        m_draw.DrawText(values[k], c.color, {table.left, top, unitLeft - 100, bottom}, kRight | kTop, font);
         const std::string unit = c.kind == 0 ? GetAnalogUnit(*this, c.channel) : GetPulseUnit(*this, c.channel);
-        m_draw.DrawText(breaks + "[" + unit, color, {unitLeft, table.top, table.right, table.bottom}, kLeft | kTop, font);
-        m_draw.DrawText(breaks + "]", color, {unitLeft, table.top, table.right, table.bottom}, kRight | kTop, font);
+        m_draw.DrawText("[" + unit, c.color, {unitLeft, top, table.right, bottom}, kLeft | kTop, font);
+        m_draw.DrawText("]", c.color, {unitLeft, top, table.right, bottom}, kRight | kTop, font);
     }
 }
 
@@ -513,12 +486,12 @@ int CPrtGraphCore::DrawCursorValues(const VtBlockInfo& info, int)
     std::vector<ValueChannel> channels;
     for (auto it = info.channels.rbegin(); it != info.channels.rend(); ++it)
         if (it->kind == 0)
-            channels.push_back({0, it->channel});
+            channels.push_back({0, it->channel, it->color});
     for (auto it = info.channels.rbegin(); it != info.channels.rend(); ++it)
         if (it->kind != 0)
-            channels.push_back({1, it->channel});
+            channels.push_back({1, it->channel, it->color});
     for (const LogicTraceEntry& e : info.logic.traces)
-        channels.push_back({2, e.channel});
+        channels.push_back({2, e.channel, e.color});
 
     const std::vector<std::int64_t> positions = GetValueBoxPositions();
     const std::int64_t trigger = m_pHeader ? m_pHeader->GetTriggerPosition() : 0;
@@ -526,28 +499,30 @@ int CPrtGraphCore::DrawCursorValues(const VtBlockInfo& info, int)
     const int lineHeight = m_draw.GetTextExtent("W", font).cy;
     const int nameWidth = m_draw.GetTextExtent(kBoxName, font).cx;
     const int unitWidth = m_draw.GetTextExtent(kBoxUnit, font).cx;
+    const auto widest = [&](const std::vector<std::string>& lines) {
+        int width = 0;
+        for (const std::string& t : lines)
+            width = std::max(width, m_draw.GetTextExtent(t, font).cx);
+        return width;
+    };
     std::vector<PlotRect> placed;
     for (std::size_t i = 0; i < positions.size(); ++i) {
         const std::int64_t sample = trigger + positions[i] - m_axis.originPoint;
         const std::string headerText = FormatValueBoxHeader(sample);
         const std::vector<std::string> header = SplitLines(headerText);
         const std::vector<std::string> values = FormatValueLines(sample, channels);
-        PlotRect box = PlaceValueBox(header, values, placed, positions, i, font);
+        ValueBoxText text{lineHeight, widest(header), widest(values), nameWidth, unitWidth,
+                          static_cast<int>(header.size() + values.size())};
+        PlotRect box = PlaceValueBox(text, placed, positions, i);
         if (box.right <= box.left)
             continue;
         box.bottom = std::min(box.bottom, h);
         placed.push_back(box);
         m_valueBoxLog.push_back(box);
 
-        int headerWidth = 0;
-        for (const std::string& t : header)
-            headerWidth = std::max(headerWidth, m_draw.GetTextExtent(t, font).cx);
-        int valueWidth = 0;
-        for (const std::string& t : values)
-            valueWidth = std::max(valueWidth, m_draw.GetTextExtent(t, font).cx);
         const int headerHeight = lineHeight * static_cast<int>(header.size());
-        PlotRect head{box.left, box.top, box.left + headerWidth, box.top + headerHeight};
-        PlotRect table{box.left, head.bottom, box.left + valueWidth + nameWidth + unitWidth + 100,
+        PlotRect head{box.left, box.top, box.left + text.headerWidth, box.top + headerHeight};
+        PlotRect table{box.left, head.bottom, box.left + text.valueWidth + nameWidth + unitWidth + 100,
                        head.bottom + lineHeight * static_cast<int>(values.size()) + 200};
         const int x = PlotXOfPoint(positions[i]);
         if (box.left >= x) {
@@ -562,10 +537,11 @@ int CPrtGraphCore::DrawCursorValues(const VtBlockInfo& info, int)
             narrow.right = right;
         }
         if (!header.empty())
-            m_draw.DrawText(header[0], 0, head, kLeft | kTop, font);
+            m_draw.DrawText(header[0], 0, {head.left, head.top, head.right, head.top + lineHeight}, kLeft | kTop, font);
         if (header.size() > 1)
-            m_draw.DrawText("\n" + header[1], 0, head, kRight | kTop, font);
-        DrawValueTable(values, channels, table, font);
+            m_draw.DrawText(header[1], 0, {head.left, head.top + lineHeight, head.right, head.top + 2 * lineHeight},
+                            kRight | kTop, font);
+        DrawValueTable(values, channels, table, text, font);
     }
     return 1;
 }

@@ -563,6 +563,26 @@ TEST_F(Annotations, ManyEventMarksKeepTheEarliestTwenty)
     EXPECT_FALSE(boxes.empty());
 }
 
+// A font whose lines have external leading: the rows keep the pitch the box was measured with (the
+// font's height), so the last row stays inside the box.
+TEST_F(Annotations, ValueRowsKeepTheBoxLinePitch)
+{
+    Show(0, 0, 0);
+    Show(0, 1, 1);
+    Show(0, 2, 2);
+    s().markerValue = 1;
+    view.a = 60;
+    view.bShown = false;
+    ASSERT_TRUE(Begin());
+    ASSERT_TRUE(Draw(1));
+    ASSERT_EQ(boxes.size(), 1u);
+    const auto closers = TextsEqual("]");
+    ASSERT_EQ(closers.size(), 3u);
+    const int pitch = closers[1].at.y - closers[0].at.y;
+    EXPECT_EQ(closers[2].at.y - closers[1].at.y, pitch);
+    EXPECT_EQ(pitch, device.TextMetrics({}).height);
+}
+
 TEST_F(Annotations, ABoxCloseToTheNextPositionGoesLeftOfItsOwn)
 {
     Show(0, 0, 0);
