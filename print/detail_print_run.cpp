@@ -121,7 +121,8 @@ bool CDetailPrintRun::PrintPages(QPrinter& printer, QWidget* parent)
     }
     PrintLoopSteps steps;
     steps.begin = [this, &info, lastAsked](QPainter& painter, int& last) {
-        Begin(&painter, info);
+        if (!Begin(&painter, info))
+            return false;
         last = std::min(info.maxPage, lastAsked);
         return info.maxPage >= info.minPage;
     };
@@ -142,7 +143,10 @@ bool CDetailPrintRun::Preview(QPrinter& printer, QWidget* parent, const std::fun
         return false;
     info.currentPage = info.minPage;
     PrepareDC(nullptr, info);
-    Begin(nullptr, info);
+    if (!Begin(nullptr, info)) {
+        End(nullptr, info);
+        return false;
+    }
     // Each page is drawn when it is shown, into an image of the printer's page at a screen resolution,
     // measured on the printer so that it shows what the printer will print.
     const auto render = [this, &info, &printer](QImage& image, int page) {

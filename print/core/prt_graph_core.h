@@ -183,6 +183,8 @@ public:
     int GetSampleKind() const;
     std::optional<PrintChannelDisplay> FindAnalogDisplay(int ch) const;
     std::optional<PrintChannelDisplay> FindPulseDisplay(int ch) const;
+    // How the sample readers find a shown channel's values (none for a channel not shown).
+    static ReaderChannelFields FieldsOf(const std::optional<PrintChannelDisplay>& d, bool analog, int zeroCode);
     std::optional<PrintChannelDisplay> FindLogicDisplay(int ch) const;
     double GetCountsPerDiv(int ch) const;
     double GetZoomFactor(int ch) const;

@@ -128,21 +128,7 @@ int CPrtGraphCore::DrawAnalogChMarkers(const VtBlockInfo& info)
         const std::int64_t p =
             m_axis.blockFirst + static_cast<std::int64_t>(static_cast<double>(span) / (m + 1) * (k + 1));
         const auto d = pulse ? FindPulseDisplay(e->channel) : FindAnalogDisplay(e->channel);
-        const int zero = !pulse && m_pHeader ? m_pHeader->GetZeroCode(e->channel) : 0;
-        ReaderChannelFields f;
-        if (d) {
-            f.offset = d->dataOffset[0];
-            f.highOffset = d->dataOffset[0];
-            f.lowOffset = d->dataOffset[1];
-            f.sampleSet = d->sampleSet;
-            if (!pulse) {
-                f.valueType = d->valueType;
-                f.zeroOffset = static_cast<std::int16_t>(zero);
-                f.mask = d->mask;
-                f.shift = d->shift;
-            }
-        }
-        c.channel = f;
+        c.channel = FieldsOf(d, !pulse, !pulse && m_pHeader ? m_pHeader->GetZeroCode(e->channel) : 0);
         double value = MakeValueReader(c, family, pulse)(trigger + p - m_axis.originPoint);
         if (c.aborted) {
             m_nError = PrintErrorAborted;

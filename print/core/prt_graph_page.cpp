@@ -23,7 +23,9 @@ constexpr unsigned kCentre = 0x2;
 constexpr unsigned kRight = 0x4;
 constexpr unsigned kBottom = 0x40000;
 
-ReaderChannelFields FieldsOf(const std::optional<PrintChannelDisplay>& d, bool analog, int zeroCode)
+}  // namespace
+
+ReaderChannelFields CPrtGraphCore::FieldsOf(const std::optional<PrintChannelDisplay>& d, bool analog, int zeroCode)
 {
     ReaderChannelFields f;
     if (!d)
@@ -40,8 +42,6 @@ ReaderChannelFields FieldsOf(const std::optional<PrintChannelDisplay>& d, bool a
     }
     return f;
 }
-
-}  // namespace
 
 PageSetup ComputePageSetup(const PageSetupInput& in)
 {
