@@ -178,10 +178,12 @@ void CXyView::ReloadInvertFlags()
         return;
     const CWaveHeadInfo& header = doc_->Header(0);
     for (int p = 0; p < kXyPages; ++p) {
-        WaveGroup& page = Group(p);
-        for (std::uint32_t i = 0; i < std::min<std::uint32_t>(page.analogCount, kMaxAnalogRecords); ++i)
-            if (const AnalogChInfo* c = header.Analog(page.analog[i].channel))
-                page.analog[i].invert = c->Inverted;
+        WaveGroup* page = HeldGroup(p);
+        if (!page)
+            continue;
+        for (std::uint32_t i = 0; i < std::min<std::uint32_t>(page->analogCount, kMaxAnalogRecords); ++i)
+            if (const AnalogChInfo* c = header.Analog(page->analog[i].channel))
+                page->analog[i].invert = c->Inverted;
     }
     RecomputeChannelScales();
 }

@@ -339,8 +339,6 @@ public:
     // engine's XY page with its dialog, its "Printing" window or its preview window.
     void OnFilePrint(bool detail);
     void OnFilePrintPreview(bool detail);
-    // The screen picture on one page of `printer`, without a dialog; false when it printed nothing.
-    bool PrintTo(QPrinter& printer);
     // The screen image fitted into `sheet`, device pixels of a sheet of `printer`'s paper.
     bool PrintScreenImage(QPainter& painter, const QPrinter& printer, const QRect& sheet);
     bool IsDetailPrint() const { return detailPrint_; }

@@ -517,16 +517,6 @@ CDetailPrintRun CXyView::DetailRun()
     return CDetailPrintRun({.job = job, .view = &printSource_, .kind = PrintJobXy, .messages = messages_, .envelope = nullptr});
 }
 
-bool CXyView::PrintTo(QPrinter& printer)
-{
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return false;
-    const bool printed = PrintScreenImage(painter, printer, QRect(0, 0, printer.width(), printer.height()));
-    painter.end();
-    return printed;
-}
-
 bool CXyView::PrintScreenImage(QPainter& painter, const QPrinter& printer, const QRect& sheet)
 {
     const ScreenPrintSettings s = host_ ? host_->GetScreenPrintSettings() : ScreenPrintSettings{};

@@ -505,9 +505,11 @@ bool PlotXyPair(CWaveRaster& raster, const XyPlotInput& in, const XyPlotHooks& h
             if (entryX < 0 || entryY < 0) {
                 map(s, n, 0);
             } else {
-                // Whole envelope blocks on one pixel of both axes are that pixel; the rest is read.
+                // Whole envelope blocks on one pixel of both axes are that pixel; the samples between such
+                // blocks are read in one run each.
                 constexpr std::int64_t kBlock = CWaveEnvelope::kBlock;
                 int j = 0;
+                int run = 0;  // the first sample not yet read or filled
                 while (j < n) {
                     const std::int64_t i = s + j;
                     const std::int64_t block = i / kBlock;
@@ -515,15 +517,18 @@ bool PlotXyPair(CWaveRaster& raster, const XyPlotInput& in, const XyPlotHooks& h
                     if (i % kBlock == 0 && j + kBlock <= n && block < in.envelope->BlockCount() &&
                         XyBlockPixel(*in.envelope, entryX, in.x, mapX, block, px) &&
                         XyBlockPixel(*in.envelope, entryY, in.y, mapY, block, py)) {
+                        if (run < j)
+                            map(s + run, j - run, run);
                         std::fill_n(bx.begin() + j, kBlock, px);
                         std::fill_n(by.begin() + j, kBlock, py);
                         j += static_cast<int>(kBlock);
+                        run = j;
                         continue;
                     }
-                    const int count = static_cast<int>(std::min<std::int64_t>(n - j, (block + 1) * kBlock - i));
-                    map(i, count, j);
-                    j += count;
+                    j += static_cast<int>(std::min<std::int64_t>(n - j, (block + 1) * kBlock - i));
                 }
+                if (run < n)
+                    map(s + run, n - run, run);
             }
         }
         if (!marks && line) {

@@ -7,6 +7,7 @@
 #include "views/xy/core/xy_layout.h"
 
 #include <algorithm>
+#include <utility>
 #include <map>
 #include <tuple>
 
@@ -188,7 +189,10 @@ void RecomputeScales(XyViewState& state, WaveDisplayRecords& records)
 {
     const double half = state.divisions / 2.0;
     for (int p = 0; p < kXyPages; ++p) {
-        WaveGroup& page = records.Group(p);
+        WaveGroup* held = records.HeldGroup(p);
+        if (!held)
+            continue;
+        WaveGroup& page = *held;
         for (std::uint32_t i = 0; i < std::min<std::uint32_t>(page.analogCount, kMaxAnalogRecords); ++i) {
             CChDispInfo& r = page.analog[i];
             const double span = half * r.countsPerDiv;
@@ -266,9 +270,11 @@ bool SetDivideGraph(XyViewState& state, WaveDisplayRecords& records, int rows, i
     state.graphCount = rows * columns;
     if (move)
         for (int p = 0; p < kXyPages; ++p) {
-            WaveGroup& page = records.Group(p);
-            for (std::uint32_t i = 0; i < std::min<std::uint32_t>(page.xyPairCount, kXyPairsPerPage); ++i)
-                page.xyPairs[i].graph = page.xyPairs[i].graphByLayout[static_cast<std::size_t>(state.layoutIndex)];
+            WaveGroup* page = records.HeldGroup(p);
+            if (!page)
+                continue;
+            for (std::uint32_t i = 0; i < std::min<std::uint32_t>(page->xyPairCount, kXyPairsPerPage); ++i)
+                page->xyPairs[i].graph = page->xyPairs[i].graphByLayout[static_cast<std::size_t>(state.layoutIndex)];
         }
     return true;
 }
@@ -300,9 +306,10 @@ void SetupXyViewFromHeader(const CWaveHeadInfo& h, const XySetupOptions& options
     const int graphCount = std::clamp(h.GetWaveDivideNum(0), 1, kXyGraphMaxCount);
     records.SetGraphCount(graphCount);
     for (int p = 0; p < kXyPages; ++p) {
-        const ChannelScales kept = KeepScales(records.Group(p));
+        const WaveGroup& old = std::as_const(records).Group(p);
+        const ChannelScales kept = KeepScales(old);
         // A pair the header no longer finds keeps what it held.
-        const auto pairs = records.Group(p).xyPairs;
+        const auto pairs = old.xyPairs;
         FillWaveGroup(source, fill, p, graphCount, records);
         WaveGroup& page = records.Group(p);
         page.xyPairs = pairs;
