@@ -65,7 +65,8 @@ CWavePageSetupDlg::CWavePageSetupDlg(QPrinter& printer, QWidget* parent) : QDial
     for (int i = 0; i < 4; ++i) {
         auto* edit = new QDoubleSpinBox(margins);
         edit->setObjectName(QLatin1String(names[i]));
-        edit->setDecimals(2);
+        // Whole millimetres: the settings keep no finer margins, so none are offered.
+        edit->setDecimals(0);
         edit->setRange(0, kMaxMarginMm);
         auto* label = new QLabel(labels[i], margins);
         label->setBuddy(edit);

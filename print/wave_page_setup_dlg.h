@@ -1,6 +1,6 @@
 #pragma once
 // "Screen Print Settings": the page set-up of screen prints. Paper size and orientation go to the
-// application's printer; the margins (shown in mm, kept in hundredths of a millimetre), the output colours
+// application's printer; the margins (whole mm, handed over in hundredths of a millimetre), the output colours
 // and "Ce&ntered" are the screen print's own settings. "&Printer..." picks the printer itself.
 #include "print/core/screen_page_setup.h"
 
