@@ -706,6 +706,21 @@ TEST_F(XyInteractionTest, CommentModePlacesMovesAndDeletesComments)
     EXPECT_TRUE(view->Comments().empty());
     frame->Action(32831)->trigger();
     EXPECT_EQ(view->State().operationMode, kXyOperationNone);
+
+    // Leaving comment mode by Esc in the middle of a band places nothing at the release, and lets the
+    // mouse go.
+    frame->Action(32831)->trigger();
+    ASSERT_EQ(view->State().operationMode, kXyOperationComment);
+    Mouse(view, QEvent::MouseButtonPress, at);
+    Mouse(view, QEvent::MouseMove, at + QPoint(60, 40));
+    EXPECT_TRUE(view->IsCommentGestureActive());
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_EQ(view->State().operationMode, kXyOperationNone);
+    EXPECT_FALSE(view->IsCommentGestureActive());
+    EXPECT_NE(QWidget::mouseGrabber(), view);
+    Mouse(view, QEvent::MouseButtonRelease, at + QPoint(60, 40));
+    EXPECT_TRUE(view->Comments().empty());
+    EXPECT_EQ(view->CommentEdit(), nullptr);
 }
 
 TEST_F(XyInteractionTest, ResizeFramesFromTheContextMenus)

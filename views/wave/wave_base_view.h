@@ -236,6 +236,8 @@ public:
     // The running frame drag or band ends at the point; false when none ran.
     bool EndCommentGesture(QPoint p, int commentKind);
     bool IsCommentGestureActive() const { return commentDrag_.active || rubberBand_; }
+    // Ends a band or frame drag in progress where it stands, placing nothing (comment mode was left).
+    void CancelCommentGesture();
     QRect CommentRubberBand() const { return rubberBand_ ? QRect(rubberStart_, rubberEnd_).normalized() : QRect(); }
     // Over the current comment's frame the pointer of what a press there would do; false elsewhere.
     bool SetCommentFramePointer(QPoint p);

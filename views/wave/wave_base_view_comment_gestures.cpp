@@ -149,6 +149,16 @@ bool CWaveBaseView::EndCommentGesture(QPoint p, int commentKind)
     return true;
 }
 
+void CWaveBaseView::CancelCommentGesture()
+{
+    if (!IsCommentGestureActive())
+        return;
+    commentDrag_.active = false;
+    rubberBand_ = false;
+    releaseMouse();
+    update();
+}
+
 bool CWaveBaseView::SetCommentFramePointer(QPoint p)
 {
     const CWaveComment* c = currentComment_;

@@ -365,6 +365,8 @@ void CWaveView::SetOperationMode(int mode, int kind)
 {
     const int old = opMode_.mode;
     opMode_ = {mode, kind};
+    if (old == kModeComment && mode != kModeComment)
+        CancelCommentGesture();
     if (old == kModeComment && mode != kModeComment && CommentEdit()) {
         CommitCommentEdit(CurrentComment());
         EndCommentEdit();

@@ -25,6 +25,7 @@ void CXyView::SetOperationMode(int mode, int commentKind)
     state_.operationMode = mode;
     commentKind_ = commentKind;
     if (old == kXyOperationComment && mode != kXyOperationComment) {
+        CancelCommentGesture();
         CommitRunningCommentEdit();
         update();
     }
