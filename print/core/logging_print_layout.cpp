@@ -55,11 +55,12 @@ void CLoggingPrintLayout::BuildColumns(const CPrtGraphCore& core)
                 t += " [" + unit + "]";
             return t;
         };
+        const bool frequency = kind == LoggingPrintAnalog && m_view.doc->IsFvPulseChannel(channel);
         if (both) {
-            m_columns.push_back({kind, channel, 0, title(kIdsMaximum)});
-            m_columns.push_back({kind, channel, 1, title(kIdsMinimum)});
+            m_columns.push_back({kind, channel, 0, title(kIdsMaximum), frequency});
+            m_columns.push_back({kind, channel, 1, title(kIdsMinimum), frequency});
         } else {
-            m_columns.push_back({kind, channel, m_pairMode ? 2 : 0, title(kIdsAverage)});
+            m_columns.push_back({kind, channel, m_pairMode ? 2 : 0, title(kIdsAverage), frequency});
         }
     };
     for (int ch = 0; ch < kAnalogSlotCount; ++ch) {
@@ -153,7 +154,7 @@ std::string CLoggingPrintLayout::ValueText(const LoggingPrintColumn& column, std
     if (column.kind == LoggingPrintLogic)
         return LoadString(doc.GetLogicValueByRecState(column.channel, sample, column.mode) ? 15041 : 15042);
     const double value = doc.GetAnalogValueByRecState(column.channel, sample, column.mode);
-    if (value <= 0.0 && doc.IsFvPulseChannel(column.channel))
+    if (value <= 0.0 && column.frequency)
         return "Under";
     return m_view.formatValue(value);
 }

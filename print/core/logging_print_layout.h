@@ -39,6 +39,7 @@ struct LoggingPrintColumn {
     int channel = 0;
     int mode = 0;  // value mode of the document's readers: 0 maximum, 1 minimum, 2 mean
     std::string title;
+    bool frequency = false;  // an analog channel of a frequency input: values at or below 0 print "Under"
 };
 
 class CLoggingPrintLayout {
