@@ -177,16 +177,7 @@ PageSetup CPrtGraph::PageSetupFor(const DetailPrintInfo& info, bool metaFile) co
     if (info.printer) {
         // A printer whose colour mode is grey counts as a device of two colours.
         in.twoColourDevice = info.printer->colorMode() == QPrinter::GrayScale;
-        const QPageLayout layout = info.printer->pageLayout();
-        in.paperPortrait = layout.orientation() == QPageLayout::Portrait;
-        const QRectF full = layout.fullRect(QPageLayout::Millimeter);
-        in.width = qRound(full.width() * 100);
-        in.height = qRound(full.height() * 100);
-        if (!info.printer->fullPage()) {
-            const QRectF paint = layout.paintRect(QPageLayout::Millimeter);
-            in.offsetX = qRound(paint.left() * 100);
-            in.offsetY = qRound(paint.top() * 100);
-        }
+        SetPaperFromPrinter(in, *info.printer);
     }
     return ComputePageSetup(in);
 }
