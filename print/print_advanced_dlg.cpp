@@ -3,7 +3,6 @@
 #include "common/profile.h"
 #include "platform/color_button.h"
 #include "platform/qt_color.h"
-#include "platform/screen_font.h"
 #include "platform/system_helpers.h"
 #include "print/core/detail_print_set_rules.h"
 #include "print/core/graph_dc.h"
@@ -15,7 +14,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QFontDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -580,19 +578,8 @@ void CPrintAdvancedDlg::OnColor()
 void CPrintAdvancedDlg::OnFont()
 {
     const AdvancedPartFields f = AdvancedFieldsOf(SelectedPart(), m_settings, m_analogCh, m_logicCh, m_graph);
-    if (!f.font)
+    if (!f.font || !PickFont(*f.font, this, f.fontSize, runFontDialog))
         return;
-    QFont initial = FontFromLogFont(*f.font);
-    if (f.fontSize && *f.fontSize > 0)
-        initial.setPointSizeF(*f.fontSize / 10.0);
-    QFontDialog dialog(initial, this);
-    dialog.setOption(QFontDialog::ScalableFonts);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    const QFont chosen = dialog.selectedFont();
-    StoreFontInLogFont(chosen, *f.font);
-    if (f.fontSize && chosen.pointSizeF() > 0)
-        *f.fontSize = static_cast<int>(std::lround(chosen.pointSizeF() * 10));
     Changed();
 }
 
