@@ -22,9 +22,6 @@ namespace quon {
 namespace {
 
 constexpr int kIdsPressEsc = 28048;
-constexpr int kIdDetailPrint = 33409;
-constexpr int kIdDetailPrintPreview = 33410;
-constexpr int kIdPrinterSetup = 57606;
 
 QWidget* MainWindow()
 {
@@ -101,20 +98,20 @@ void CPrtGraph::RefreshDetailPrintSettings()
 
 void CPrtGraph::DoPrinterSetup()
 {
-    if (m_host.runCommand)
-        m_host.runCommand(kIdPrinterSetup);
+    if (m_host.printerSetup)
+        m_host.printerSetup();
 }
 
 void CPrtGraph::DoPrint()
 {
-    if (m_host.runCommand)
-        m_host.runCommand(kIdDetailPrint);
+    if (m_host.print)
+        m_host.print();
 }
 
 void CPrtGraph::DoPrintPreview()
 {
-    if (m_host.runCommand)
-        m_host.runCommand(kIdDetailPrintPreview);
+    if (m_host.preview)
+        m_host.preview();
 }
 
 QPrinter& CPrtGraph::Printer()

@@ -67,8 +67,10 @@ public:
 
     // What the settings windows need of the program around the engine.
     struct SettingsHost {
-        // Runs a command of the main window: the detail print (33409), its preview (33410), printer set-up.
-        std::function<void(int id)> runCommand;
+        // The main window's detail print, its preview and its printer set-up.
+        std::function<void()> print;
+        std::function<void()> preview;
+        std::function<void()> printerSetup;
         // The cursors of the active time-axis view; false without one.
         std::function<bool(bool& aShown, bool& bShown, long long& aPosition, long long& bPosition)> waveCursors;
         // The analog channels of the active recording, number and name.
