@@ -57,8 +57,9 @@ void CPrtGraph::EnsureDetailPrintSettings()
     if (!m_initialized || m_detailSetDlg)
         return;
     m_detailSetDlg = new CDetailPrintSetDlg(this);
-    QObject::connect(m_detailSetDlg, &QObject::destroyed, [this] { m_detailSetDlg = nullptr; });
 }
+
+CDetailPrintSetDlg* CPrtGraph::DetailPrintSettingsWindow() const { return m_detailSetDlg; }
 
 bool CPrtGraph::ShowDetailPrintSettings(int mode)
 {

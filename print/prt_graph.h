@@ -7,6 +7,7 @@
 #include "print/core/prt_graph.h"
 #include "print/core/prt_graph_core.h"
 
+#include <QPointer>
 #include <QRect>
 
 #include <functional>
@@ -85,7 +86,7 @@ public:
     void DoPrint();
     void DoPrintPreview();
     void SetPrintSettings(const PrintSettings& settings) { m_core.Store().SetPrintSettings(settings); }
-    CDetailPrintSetDlg* DetailPrintSettingsWindow() const { return m_detailSetDlg; }
+    CDetailPrintSetDlg* DetailPrintSettingsWindow() const;
     // Where the advanced dialog keeps its own choices.
     Profile* AdvancedDialogProfile() { return &m_profile; }
     std::vector<std::pair<int, std::string>> AnalogChannelNames() const
@@ -130,7 +131,7 @@ private:
     QRect m_metaFrame;
     SettingsHost m_host;
     // Shown over the main window, whose end takes the window with it; made again when needed.
-    CDetailPrintSetDlg* m_detailSetDlg = nullptr;
+    QPointer<CDetailPrintSetDlg> m_detailSetDlg;
     bool m_initialized = false;
     std::unique_ptr<CLoggingPrint> m_loggingPrint;
 };
