@@ -21,6 +21,9 @@ namespace quon {
 namespace {
 
 constexpr int kRecentFileItems = 16;
+// The main window's detail print of the active window and its preview.
+constexpr int kIdDetailPrint = 33409;
+constexpr int kIdDetailPrintPreview = 33410;
 
 // Commands the application or the active document answer, and whether their items carry a check mark.
 constexpr struct {
@@ -193,7 +196,9 @@ void ConnectAppCommands(CQuonApp& app, CMainFrame& frame)
         // The detail print settings window prints, previews and sets up the printer through the main
         // window's own commands, and reads the cursors and channels of the active window.
         CPrtGraph::SettingsHost host;
-        host.runCommand = [&frame](int id) { frame.OnCommand(id); };
+        host.print = [&frame] { frame.OnCommand(kIdDetailPrint); };
+        host.preview = [&frame] { frame.OnCommand(kIdDetailPrintPreview); };
+        host.printerSetup = [&frame] { frame.OnCommand(ID_PRINTER_SETUP); };
         host.waveCursors = [activeWaveView](bool& aShown, bool& bShown, long long& a, long long& b) {
             const CWaveView* view = activeWaveView();
             if (!view)

@@ -123,15 +123,6 @@ BigRecording& Recording()
 
 using bench::BenchHost;
 
-// The median of the times of a figure's runs.
-double Median(std::vector<double> times)
-{
-    if (times.empty())
-        return 0;
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 // `bytes` written with plain 1 MiB write calls to `path`, timed per iteration; the best time to `best`, every
 // time to `times` when given.
 // Seconds taken by plain 1 MiB write calls of `bytes` bytes to a new file at `path` (removed after).
@@ -262,8 +253,8 @@ void PlainWrite(benchmark::State& state)
     TimedPlainWrites(state, g_textBytes, Scratch("raw.bin"), g_writeSeconds);
     state.counters["MB/s"] = static_cast<double>(g_textBytes) / 1e6 / g_writeSeconds;
     // The figure compares the medians of the three turns of each taken during the conversions.
-    const double textRate = static_cast<double>(g_textBytes) / 1e6 / Median(g_convertTimes);
-    const double writeRate = static_cast<double>(g_textBytes) / 1e6 / Median(g_writeTimes);
+    const double textRate = static_cast<double>(g_textBytes) / 1e6 / bench::Median(g_convertTimes);
+    const double writeRate = static_cast<double>(g_textBytes) / 1e6 / bench::Median(g_writeTimes);
     char line[256];
     std::snprintf(line, sizeof line, "csv-conversion: %.0f MB of text from %.0f MB of samples; text %.0f MB/s, plain write %.0f MB/s",
                   static_cast<double>(g_textBytes) / 1e6, static_cast<double>(Recording().DataBytes()) / 1e6, textRate, writeRate);

@@ -6,6 +6,7 @@
 #include "bench_result.h"
 #include "big_recording.h"
 #include "common/number_text.h"
+#include "counting_device.h"
 #include "document/quon_doc.h"
 #include "print/core/logging_print_layout.h"
 #include "print/core/prt_graph_core.h"
@@ -27,30 +28,12 @@ constexpr std::int64_t kSamples = 10'000'000;
 constexpr int kDpi = 600;
 constexpr int kTurns = 15;
 
-class CountingDevice : public IGraphPageDevice {
-public:
-    long long texts = 0;
-    int LogPixelsX() const override { return kDpi; }
-    int LogPixelsY() const override { return kDpi; }
-    bool IsTwoColour() const override { return false; }
-    GraphTextMetrics TextMetrics(const LogFont&) const override { return {40, 32, 0}; }
-    int TextWidth(const LogFont&, std::string_view text) const override { return 20 * static_cast<int>(text.size()); }
-    void Line(DevicePoint, DevicePoint, int, ColorRef) override {}
-    void Pixel(DevicePoint, ColorRef) override {}
-    void FillRect(const DeviceRect&, ColorRef) override {}
-    void Box(const DeviceRect&, int, ColorRef, ColorRef) override {}
-    void Polygon(const std::vector<DevicePoint>&, ColorRef, int, ColorRef) override {}
-    void Text(DevicePoint, int, const LogFont&, std::string_view, ColorRef) override { ++texts; }
-    void SaveClip(const DeviceRect&) override {}
-    void RestoreClip() override {}
-};
-
 struct Job {
     bench::BigMemRecording recording{kChannels, kSamples, "quon-logging-print-bench"};
     bench::BenchHost host;
     CQuonDoc doc{host};
     CPrtGraphCore core;
-    CountingDevice device;
+    bench::CountingDevice device{kDpi};
     PageSetup setup;
     CLoggingPrintLayout layout;
     bool ready = false;
@@ -91,12 +74,6 @@ Job& TheJob()
     return job;
 }
 
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 void FirstAndLastPage(benchmark::State& state)
 {
     Job& job = TheJob();
@@ -111,15 +88,15 @@ void FirstAndLastPage(benchmark::State& state)
             first.push_back(job.DrawSeconds(1));
             last.push_back(job.DrawSeconds(job.layout.PageCount()));
         }
-        state.SetIterationTime(Median(first) + Median(last));
+        state.SetIterationTime(bench::Median(first) + bench::Median(last));
     }
     state.counters["pages"] = job.layout.PageCount();
     state.counters["rows_per_page"] = job.layout.RowsPerPage();
     bench::ReportNote("logging print: " + std::to_string(job.layout.PageCount()) + " pages of " +
                       std::to_string(job.layout.RowsPerPage()) + " rows of " + std::to_string(job.layout.ColumnCount()) + " value columns; first page " +
-                      std::to_string(Median(first) * 1e3) + " ms, last page " + std::to_string(Median(last) * 1e3) +
+                      std::to_string(bench::Median(first) * 1e3) + " ms, last page " + std::to_string(bench::Median(last) * 1e3) +
                       " ms");
-    bench::ReportResult("logging-page-last-vs-first", Median(last) / Median(first));
+    bench::ReportResult("logging-page-last-vs-first", bench::Median(last) / bench::Median(first));
 }
 
 BENCHMARK(FirstAndLastPage)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);

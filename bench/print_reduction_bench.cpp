@@ -7,6 +7,7 @@
 //    many intervals of all turns reached 100 ms, as a note: the window stays responsive while they are short.
 #include "bench_result.h"
 #include "big_recording.h"
+#include "counting_device.h"
 #include "print/core/graph_draw.h"
 #include "print/core/print_column_table.h"
 
@@ -31,25 +32,6 @@ bench::BigMemRecording& Recording()
     static bench::BigMemRecording recording(kChannels, kSamples, "quon-print-bench");
     return recording;
 }
-
-// A page device that only counts what it is asked to draw, as a printer's spool would take it.
-class CountingDevice : public IGraphPageDevice {
-public:
-    long long lines = 0;
-    int LogPixelsX() const override { return kDpi; }
-    int LogPixelsY() const override { return kDpi; }
-    bool IsTwoColour() const override { return false; }
-    GraphTextMetrics TextMetrics(const LogFont&) const override { return {40, 32, 0}; }
-    int TextWidth(const LogFont&, std::string_view text) const override { return 20 * static_cast<int>(text.size()); }
-    void Line(DevicePoint, DevicePoint, int, ColorRef) override { ++lines; }
-    void Pixel(DevicePoint, ColorRef) override {}
-    void FillRect(const DeviceRect&, ColorRef) override {}
-    void Box(const DeviceRect&, int, ColorRef, ColorRef) override {}
-    void Polygon(const std::vector<DevicePoint>&, ColorRef, int, ColorRef) override {}
-    void Text(DevicePoint, int, const LogFont&, std::string_view, ColorRef) override {}
-    void SaveClip(const DeviceRect&) override {}
-    void RestoreClip() override {}
-};
 
 // Never stops the page; notes the longest time between two of its polls.
 class TimingPoller : public IPrintAbortPoller {
@@ -82,7 +64,7 @@ double PageOnce(TimingPoller& poller)
     ctx.size = Recording().SampleBytes();
     ctx.lastIndex = kSamples - 1;
     ctx.poller = &poller;
-    CountingDevice device;
+    bench::CountingDevice device{kDpi};
     CGraphDraw draw;
     ctx.drawer = &draw;
     const auto start = Clock::now();

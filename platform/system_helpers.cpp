@@ -201,13 +201,21 @@ bool PickColor(ColorRef& color, std::array<ColorRef, 16>* customColors, QWidget*
     return true;
 }
 
-bool PickFont(LogFont& font, QWidget* parent)
+bool PickFont(LogFont& font, QWidget* parent, int* sizeTenths, const std::function<bool(QFontDialog&)>& run)
 {
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, FontFromLogFont(font), parent);
+    QFont initial = FontFromLogFont(font);
+    if (sizeTenths && *sizeTenths > 0)
+        initial.setPointSizeF(*sizeTenths / 10.0);
+    QFontDialog dialog(initial, parent);
+    if (sizeTenths)
+        dialog.setOption(QFontDialog::ScalableFonts);
+    const bool ok = run ? run(dialog) : dialog.exec() == QDialog::Accepted;
     if (!ok)
         return false;
+    const QFont chosen = dialog.selectedFont();
     StoreFontInLogFont(chosen, font);
+    if (sizeTenths && chosen.pointSizeF() > 0)
+        *sizeTenths = static_cast<int>(std::lround(chosen.pointSizeF() * 10));
     return true;
 }
 

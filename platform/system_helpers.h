@@ -11,9 +11,11 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <string>
 
 class QFont;
+class QFontDialog;
 class QHeaderView;
 class QMainWindow;
 class QWidget;
@@ -65,8 +67,11 @@ void WriteProfileColumnWidths(Profile& profile, const std::string& section, cons
 // The colour dialog, started at `color` with the caller's 16 custom colours when given. On OK stores the
 // choice (and the custom colours) and gives true.
 bool PickColor(ColorRef& color, std::array<ColorRef, 16>* customColors, QWidget* parent);
-// The font dialog, started at `font`; on OK the choice is written back into it.
-bool PickFont(LogFont& font, QWidget* parent);
+// The font dialog, started at `font`; on OK the choice is written back into it. With `sizeTenths` (a size
+// in 0.1 pt) it offers scalable fonts only, starts at that size when it is positive and gives back the
+// chosen size rounded to tenths. `run` shows the dialog in place of exec() and tells whether it was accepted.
+bool PickFont(LogFont& font, QWidget* parent, int* sizeTenths = nullptr,
+              const std::function<bool(QFontDialog&)>& run = {});
 // Writes a chosen font into the record: the character height in pixels (negative), weight, italic,
 // underline, strike-out and face; the other fields stay.
 void StoreFontInLogFont(const QFont& chosen, LogFont& font);

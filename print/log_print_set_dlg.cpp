@@ -1,12 +1,10 @@
 #include "print/log_print_set_dlg.h"
 
-#include "platform/screen_font.h"
 #include "platform/system_helpers.h"
 #include "print/logging_print.h"
 
 #include <QCloseEvent>
 #include <QDialogButtonBox>
-#include <QFontDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -16,8 +14,6 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <QWindow>
-
-#include <cmath>
 
 namespace quon {
 namespace {
@@ -155,22 +151,7 @@ LoggingPrintSettings CLogPrintSetDlg::ControlsToCopy()
     return m_settings;
 }
 
-void CLogPrintSetDlg::OnFont()
-{
-    QFont start = FontFromLogFont(m_font);
-    start.setPointSizeF(m_fontSize / 10.0);
-    QFontDialog dialog(start, this);
-    dialog.setOption(QFontDialog::ScalableFonts);
-    const bool ok = runFontDialog ? runFontDialog(dialog) : dialog.exec() == QDialog::Accepted;
-    if (!ok)
-        return;
-    const QFont chosen = dialog.selectedFont();
-    LogFont font = m_font;
-    StoreFontInLogFont(chosen, font);
-    m_font = font;
-    if (chosen.pointSizeF() > 0)
-        m_fontSize = static_cast<int>(std::lround(chosen.pointSizeF() * 10));
-}
+void CLogPrintSetDlg::OnFont() { PickFont(m_font, this, &m_fontSize, runFontDialog); }
 
 void CLogPrintSetDlg::OnPrinter()
 {

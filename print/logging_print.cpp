@@ -19,16 +19,7 @@ PageSetup LoggingPageSetup(const QPrinter& printer, bool portrait)
 {
     PageSetupInput in;
     in.templatePortrait = portrait;
-    const QPageLayout layout = printer.pageLayout();
-    in.paperPortrait = layout.orientation() == QPageLayout::Portrait;
-    const QRectF full = layout.fullRect(QPageLayout::Millimeter);
-    in.width = qRound(full.width() * 100);
-    in.height = qRound(full.height() * 100);
-    if (!printer.fullPage()) {
-        const QRectF paint = layout.paintRect(QPageLayout::Millimeter);
-        in.offsetX = qRound(paint.left() * 100);
-        in.offsetY = qRound(paint.top() * 100);
-    }
+    SetPaperFromPrinter(in, printer);
     return ComputePageSetup(in);
 }
 

@@ -3,15 +3,32 @@
 #include "platform/qt_color.h"
 #include "platform/screen_font.h"
 #include "platform/text_codec.h"
+#include "print/core/prt_graph_core.h"
 
 #include <QFontMetrics>
+#include <QPageLayout>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPolygon>
+#include <QPrinter>
 
 #include <algorithm>
 
 namespace quon {
+
+void SetPaperFromPrinter(PageSetupInput& in, const QPrinter& printer)
+{
+    const QPageLayout layout = printer.pageLayout();
+    in.paperPortrait = layout.orientation() == QPageLayout::Portrait;
+    const QRectF full = layout.fullRect(QPageLayout::Millimeter);
+    in.width = qRound(full.width() * 100);
+    in.height = qRound(full.height() * 100);
+    if (!printer.fullPage()) {
+        const QRectF paint = layout.paintRect(QPageLayout::Millimeter);
+        in.offsetX = qRound(paint.left() * 100);
+        in.offsetY = qRound(paint.top() * 100);
+    }
+}
 
 namespace {
 

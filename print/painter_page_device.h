@@ -5,8 +5,15 @@
 
 class QPainter;
 class QPaintDevice;
+class QPrinter;
 
 namespace quon {
+
+struct PageSetupInput;
+
+// The printer's paper into a page setup: its direction, its whole sheet in 0.01 mm, and where the printable
+// area begins on it unless the printer draws on the full page.
+void SetPaperFromPrinter(PageSetupInput& in, const QPrinter& printer);
 
 // A paint device in the attribute role only: it measures and draws nothing. The page layout measures its
 // texts on the printer with it before any page is begun.

@@ -3,9 +3,9 @@
 #include "common/profile.h"
 #include "platform/color_button.h"
 #include "platform/qt_color.h"
-#include "platform/screen_font.h"
 #include "platform/system_helpers.h"
 #include "print/core/detail_print_set_rules.h"
+#include "print/core/graph_dc.h"
 #include "print/core/prt_draw.h"
 #include "print/painter_page_device.h"
 #include "resources/string_table.h"
@@ -14,7 +14,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QFontDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -37,7 +36,6 @@ constexpr ColorRef kShadow = Rgb(128, 128, 128);
 constexpr ColorRef kWhite = Rgb(255, 255, 255);
 constexpr ColorRef kBlue = Rgb(0, 0, 255);
 constexpr ColorRef kRed = Rgb(255, 0, 0);
-constexpr unsigned kLeft = 0x1, kCenter = 0x2, kRight = 0x4, kTop = 0x10000, kMiddle = 0x20000;
 
 // The widget's pixels at the resolution the control was sized for, whatever the painter's device says.
 class CPreviewDevice : public CPainterPageDevice {
@@ -87,7 +85,7 @@ public:
         m_draw.FillRectangle(Area(l.page), kWhite);
         const PlotRect band{l.page.left, l.page.top, l.page.right, kHeaderBottom};
         Text(band, LoadString(kIdsMem) + header, {0, 0, band.right - band.left, band.bottom - band.top},
-             kCenter | kMiddle, m_s.headerLogFont, m_s.headerFontSize, m_s.headerFont);
+             kAlignCentre | kAlignMiddle, m_s.headerLogFont, m_s.headerFontSize, m_s.headerFont);
     }
     void Grid(const PlotRect& r, int flags, double x0, double x1, double y0, double y1)
     {
@@ -109,9 +107,9 @@ public:
         for (double v = y0; v <= y1 + 1e-9; v += 1.0) {
             const int y = static_cast<int>((y1 - v) / (y1 - y0) * box.bottom);
             m_draw.DrawText(std::to_string(static_cast<int>(v)), textColor, {0, y - 200, box.right, y + 200},
-                            kRight | kMiddle, f);
+                            kAlignRight | kAlignMiddle, f);
         }
-        m_draw.DrawText("V", textColor, {0, -350, box.right, 0}, kRight | kMiddle, f);
+        m_draw.DrawText("V", textColor, {0, -350, box.right, 0}, kAlignRight | kAlignMiddle, f);
         Ticks(graph, true);
     }
     // Short ticks along the left or the bottom edge of `graph`, one a DIV, with the gauge pen.
@@ -134,7 +132,7 @@ public:
         const int f = m_draw.AddFont(font, size, 0);
         for (std::size_t k = 0; k < labels.size(); ++k) {
             const int x = 500 + static_cast<int>(k) * 1000;
-            m_draw.DrawText(labels[k], color, {x - 500, 0, x + 500, band.bottom - band.top}, kCenter | kTop, f);
+            m_draw.DrawText(labels[k], color, {x - 500, 0, x + 500, band.bottom - band.top}, kAlignCentre | kAlignTop, f);
         }
         Ticks(graph, false);
     }
@@ -208,12 +206,12 @@ void CPrintAdvancedPreview::Render(QPainter& painter, QSize pixels, int dpiX, in
         page.ValueGauge(l.graph, -2, 2, s.gaugeObeyWaveColor ? color : s.gaugeFont);
         page.BottomLabels(l.graph, {"-2", "-1", "0", "1", "2"}, s.gaugeLogFont, s.gaugeFontSize,
                           s.gaugeObeyWaveColor ? color : s.gaugeFont);
-        page.Text(l.graph, "XY" + std::to_string(g + 1), {100, 50, 3000, 600}, kLeft | kTop, s.chInfoLogFont,
+        page.Text(l.graph, "XY" + std::to_string(g + 1), {100, 50, 3000, 600}, kAlignLeft | kAlignTop, s.chInfoLogFont,
                   s.chInfoFontSize, s.chInfoFont);
         const PlotRect info{l.page.left + 200, l.graph.bottom + 450, l.page.right - 200, l.page.bottom};
         page.Text(info,
                   "X  CH1    2V fs ( 500mV x1 )    50%    OFF\nY  CH2    2V fs ( 500mV x1 )    50%    OFF",
-                  {0, 0, info.right - info.left, info.bottom - info.top}, kLeft | kTop, s.chInfoLogFont,
+                  {0, 0, info.right - info.left, info.bottom - info.top}, kAlignLeft | kAlignTop, s.chInfoLogFont,
                   s.chInfoFontSize, s.chInfoFont);
         page.Area(l.graph, -2, 2, -2, 2);
         const int pen = draw.AddPen(width, color);
@@ -251,7 +249,7 @@ void CPrintAdvancedPreview::Render(QPainter& painter, QSize pixels, int dpiX, in
                       s.tGaugeFont);
     char info[96];
     std::snprintf(info, sizeof info, "CH%d    2V fs ( 500mV x1 )    50%%    OFF", ch + 1);
-    page.Text(l.graph, info, {100, 50, l.graph.right - l.graph.left, 600}, kLeft | kTop, s.chInfoLogFont,
+    page.Text(l.graph, info, {100, 50, l.graph.right - l.graph.left, 600}, kAlignLeft | kAlignTop, s.chInfoLogFont,
               s.chInfoFontSize, s.chInfoFont);
 
     // Logic: high while the sample index modulo 10 lies from 3 to 6, in the upper part of the graph.
@@ -273,9 +271,9 @@ void CPrintAdvancedPreview::Render(QPainter& painter, QSize pixels, int dpiX, in
     const PlotRect labels{l.graph.left - 60, l.graph.top, l.graph.left + 900, l.graph.bottom};
     const int y0 = 2000;  // the zero line
     const int yLogic = static_cast<int>((2.0 - 1.05) / 4.0 * 4000);
-    page.Text(labels, LogicName(logic), {200, yLogic - 250, 900, yLogic + 250}, kLeft | kMiddle, s.chMarkerLogFont,
+    page.Text(labels, LogicName(logic), {200, yLogic - 250, 900, yLogic + 250}, kAlignLeft | kAlignMiddle, s.chMarkerLogFont,
               s.chMarkerFontSize, logicColor);
-    page.Text(labels, "CH" + std::to_string(ch + 1), {200, y0 - 250, 900, y0 + 250}, kLeft | kMiddle,
+    page.Text(labels, "CH" + std::to_string(ch + 1), {200, y0 - 250, 900, y0 + 250}, kAlignLeft | kAlignMiddle,
               s.chMarkerLogFont, s.chMarkerFontSize, analogColor);
     const PlotPoint arrow[3] = {{0, -80}, {150, 0}, {0, 80}};
     draw.DrawPolygon(20, y0, arrow, 3, analogColor, 0, analogColor);
@@ -580,19 +578,8 @@ void CPrintAdvancedDlg::OnColor()
 void CPrintAdvancedDlg::OnFont()
 {
     const AdvancedPartFields f = AdvancedFieldsOf(SelectedPart(), m_settings, m_analogCh, m_logicCh, m_graph);
-    if (!f.font)
+    if (!f.font || !PickFont(*f.font, this, f.fontSize, runFontDialog))
         return;
-    QFont initial = FontFromLogFont(*f.font);
-    if (f.fontSize && *f.fontSize > 0)
-        initial.setPointSizeF(*f.fontSize / 10.0);
-    QFontDialog dialog(initial, this);
-    dialog.setOption(QFontDialog::ScalableFonts);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    const QFont chosen = dialog.selectedFont();
-    StoreFontInLogFont(chosen, *f.font);
-    if (f.fontSize && chosen.pointSizeF() > 0)
-        *f.fontSize = static_cast<int>(std::lround(chosen.pointSizeF() * 10));
     Changed();
 }
 

@@ -15,6 +15,7 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QFontDialog;
 class QLabel;
 class QPushButton;
 
@@ -73,6 +74,8 @@ public:
 
     // What the colour button and "Select..." ask with; they default to the desktop's dialogs.
     std::function<bool(ColorRef&)> pickColor;
+    // The font dialog runs through here; tests answer it. Null: exec.
+    std::function<bool(QFontDialog&)> runFontDialog;
 
     void OnColor();
     void OnFont();

@@ -22,9 +22,6 @@ namespace quon {
 namespace {
 
 constexpr int kIdsPressEsc = 28048;
-constexpr int kIdDetailPrint = 33409;
-constexpr int kIdDetailPrintPreview = 33410;
-constexpr int kIdPrinterSetup = 57606;
 
 QWidget* MainWindow()
 {
@@ -60,8 +57,9 @@ void CPrtGraph::EnsureDetailPrintSettings()
     if (!m_initialized || m_detailSetDlg)
         return;
     m_detailSetDlg = new CDetailPrintSetDlg(this);
-    QObject::connect(m_detailSetDlg, &QObject::destroyed, [this] { m_detailSetDlg = nullptr; });
 }
+
+CDetailPrintSetDlg* CPrtGraph::DetailPrintSettingsWindow() const { return m_detailSetDlg; }
 
 bool CPrtGraph::ShowDetailPrintSettings(int mode)
 {
@@ -101,20 +99,20 @@ void CPrtGraph::RefreshDetailPrintSettings()
 
 void CPrtGraph::DoPrinterSetup()
 {
-    if (m_host.runCommand)
-        m_host.runCommand(kIdPrinterSetup);
+    if (m_host.printerSetup)
+        m_host.printerSetup();
 }
 
 void CPrtGraph::DoPrint()
 {
-    if (m_host.runCommand)
-        m_host.runCommand(kIdDetailPrint);
+    if (m_host.print)
+        m_host.print();
 }
 
 void CPrtGraph::DoPrintPreview()
 {
-    if (m_host.runCommand)
-        m_host.runCommand(kIdDetailPrintPreview);
+    if (m_host.preview)
+        m_host.preview();
 }
 
 QPrinter& CPrtGraph::Printer()
@@ -177,16 +175,7 @@ PageSetup CPrtGraph::PageSetupFor(const DetailPrintInfo& info, bool metaFile) co
     if (info.printer) {
         // A printer whose colour mode is grey counts as a device of two colours.
         in.twoColourDevice = info.printer->colorMode() == QPrinter::GrayScale;
-        const QPageLayout layout = info.printer->pageLayout();
-        in.paperPortrait = layout.orientation() == QPageLayout::Portrait;
-        const QRectF full = layout.fullRect(QPageLayout::Millimeter);
-        in.width = qRound(full.width() * 100);
-        in.height = qRound(full.height() * 100);
-        if (!info.printer->fullPage()) {
-            const QRectF paint = layout.paintRect(QPageLayout::Millimeter);
-            in.offsetX = qRound(paint.left() * 100);
-            in.offsetY = qRound(paint.top() * 100);
-        }
+        SetPaperFromPrinter(in, *info.printer);
     }
     return ComputePageSetup(in);
 }

@@ -7,6 +7,7 @@
 #include "print/core/prt_graph.h"
 #include "print/core/prt_graph_core.h"
 
+#include <QPointer>
 #include <QRect>
 
 #include <functional>
@@ -67,8 +68,10 @@ public:
 
     // What the settings windows need of the program around the engine.
     struct SettingsHost {
-        // Runs a command of the main window: the detail print (33409), its preview (33410), printer set-up.
-        std::function<void(int id)> runCommand;
+        // The main window's detail print, its preview and its printer set-up.
+        std::function<void()> print;
+        std::function<void()> preview;
+        std::function<void()> printerSetup;
         // The cursors of the active time-axis view; false without one.
         std::function<bool(bool& aShown, bool& bShown, long long& aPosition, long long& bPosition)> waveCursors;
         // The analog channels of the active recording, number and name.
@@ -83,7 +86,7 @@ public:
     void DoPrint();
     void DoPrintPreview();
     void SetPrintSettings(const PrintSettings& settings) { m_core.Store().SetPrintSettings(settings); }
-    CDetailPrintSetDlg* DetailPrintSettingsWindow() const { return m_detailSetDlg; }
+    CDetailPrintSetDlg* DetailPrintSettingsWindow() const;
     // Where the advanced dialog keeps its own choices.
     Profile* AdvancedDialogProfile() { return &m_profile; }
     std::vector<std::pair<int, std::string>> AnalogChannelNames() const
@@ -128,7 +131,7 @@ private:
     QRect m_metaFrame;
     SettingsHost m_host;
     // Shown over the main window, whose end takes the window with it; made again when needed.
-    CDetailPrintSetDlg* m_detailSetDlg = nullptr;
+    QPointer<CDetailPrintSetDlg> m_detailSetDlg;
     bool m_initialized = false;
     std::unique_ptr<CLoggingPrint> m_loggingPrint;
 };

@@ -226,19 +226,4 @@ AdvancedPartFields AdvancedFieldsOf(int part, PrintSettings& s, int analogCh, in
     return f;
 }
 
-void InitGridSpecFrom(const PrintSettings& s, GridSpec& g, int flags)
-{
-    g.flags = static_cast<std::uint32_t>(flags);
-    g.background = s.gridBack;
-    g.frameWidth = s.gridFrameWidth * 10;
-    g.frameDash = 15;
-    g.frameGap = 25;
-    g.frameColor = s.gridFrame;
-    g.gridWidth = s.gridLineWidth * 10;
-    g.gridDash = 15;
-    g.gridGap = 25;
-    g.gridColor = s.gridLine;
-    g.dotColor = s.gridDot;
-}
-
 }  // namespace quon

@@ -87,7 +87,4 @@ inline int LineTypeIndex(int stored, int solidCode) { return stored == solidCode
 // The XY line style list position: 0 "Dot", 2-9 the markers, anything else 1 "Line".
 inline int XyLineIndex(int stored) { return stored == 0 || (stored >= 2 && stored <= 9) ? stored : 1; }
 
-// The printed grid of a graph from the settings: pens, dashes and colours, with `flags` as its style.
-void InitGridSpecFrom(const PrintSettings& s, GridSpec& grid, int flags);
-
 }  // namespace quon

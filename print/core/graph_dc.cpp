@@ -412,11 +412,11 @@ void CGraphDC::DrawText(std::string_view text, ColorRef color, const PlotRect& r
     // Across the reading direction, from the edge the glyph tops face.
     const int block = n * lineHeight;
     int v0 = 0;
-    if (flags & 0x10000)
+    if (flags & kAlignTop)
         v0 = 0;
-    else if (flags & 0x20000)
+    else if (flags & kAlignMiddle)
         v0 = (across - block + 1) / 2;
-    else if (flags & 0x40000)
+    else if (flags & kAlignBottom)
         v0 = across - block;
 
     // (u along the reading direction, v across from the glyph-top edge) to plot coordinates.
@@ -438,11 +438,11 @@ void CGraphDC::DrawText(std::string_view text, ColorRef color, const PlotRect& r
         const int width = PixelsToLogicalX(static_cast<int>(attr->TextWidth(lf, line) / m_scale));
         const int free = along - width;
         int u = 0;
-        if (flags & 0x1)
+        if (flags & kAlignLeft)
             u = 0;
-        else if (flags & 0x2)
+        else if (flags & kAlignCentre)
             u = (free + 1) / 2;
-        else if (flags & 0x4)
+        else if (flags & kAlignRight)
             u = free;
         const PlotPoint p = toPlot(u, v0 + k * lineHeight);
         m_out->Text(PlotToDevice(p.x, p.y), escapement, lf, line, c);

@@ -43,6 +43,14 @@ struct WorldRange {
     double hi = 0.0;
 };
 
+// Flags of CGraphDC::DrawText: one horizontal and one vertical placement inside the rectangle, or-ed.
+inline constexpr unsigned kAlignLeft = 0x1;
+inline constexpr unsigned kAlignCentre = 0x2;
+inline constexpr unsigned kAlignRight = 0x4;
+inline constexpr unsigned kAlignTop = 0x10000;
+inline constexpr unsigned kAlignMiddle = 0x20000;
+inline constexpr unsigned kAlignBottom = 0x40000;
+
 class CGraphDC {
 public:
     enum ColorMode { kColor = 0, kGrayScale = 1, kMonochrome = 2 };

@@ -13,12 +13,6 @@
 namespace quon {
 namespace {
 
-constexpr unsigned kLeft = 0x1;
-constexpr unsigned kCentre = 0x2;
-constexpr unsigned kRight = 0x4;
-constexpr unsigned kMiddle = 0x20000;
-constexpr unsigned kBottom = 0x40000;
-
 constexpr int kIdsMaximum = 15094;
 constexpr int kIdsMinimum = 15096;
 constexpr int kIdsAverage = 15091;
@@ -168,7 +162,7 @@ bool CLoggingPrintLayout::DrawHeader(CPrtGraphCore& core, int page)
     int width = m_area.right - m_area.left;
     if (m_pages > 1) {
         const std::string number = " " + std::to_string(page) + "/" + std::to_string(m_pages);
-        dc.DrawText(number, 0, {0, 0, width, m_titleHeight}, kRight | kBottom, font);
+        dc.DrawText(number, 0, {0, 0, width, m_titleHeight}, kAlignRight | kAlignBottom, font);
         width -= dc.GetTextExtent(number, font).cx;
         if (width <= 0)
             return true;
@@ -178,7 +172,7 @@ bool CLoggingPrintLayout::DrawHeader(CPrtGraphCore& core, int page)
     if (dc.GetTextExtent(text, font).cx < width && !title.empty())
         text += "    < " + title + " >";
     const bool fits = dc.GetTextExtent(text, font).cx < width;
-    dc.DrawText(text, 0, {0, 0, width, m_titleHeight}, (fits ? kCentre : kLeft) | kBottom, font);
+    dc.DrawText(text, 0, {0, 0, width, m_titleHeight}, (fits ? kAlignCentre : kAlignLeft) | kAlignBottom, font);
     return true;
 }
 
@@ -229,16 +223,16 @@ bool CLoggingPrintLayout::DrawPage(CPrtGraphCore& core, int page)
     };
     int top = BlockTop(0);
     DrawBlockFrame(dc, top, pen);
-    dc.DrawText(TimeTitle(), 0, {50, top, m_timeWidth - 50, top + BlockHeight()}, kCentre | kMiddle, font);
+    dc.DrawText(TimeTitle(), 0, {50, top, m_timeWidth - 50, top + BlockHeight()}, kAlignCentre | kAlignMiddle, font);
     for (int c = 0; c < ColumnCount(); ++c)
-        dc.DrawText(m_columns[static_cast<std::size_t>(c)].title, 0, cell(c, top), kCentre | kMiddle, font);
+        dc.DrawText(m_columns[static_cast<std::size_t>(c)].title, 0, cell(c, top), kAlignCentre | kAlignMiddle, font);
 
     const std::int64_t first = SampleOf(page, 0);
     if (first >= 0) {
         const std::int64_t rows = std::min<std::int64_t>(m_rowsPerPage, (m_length - first + m_step - 1) / m_step);
         m_view.doc->WillNeedRecords(first, rows, m_step, 1);
     }
-    const unsigned timeAlign = (m_timeKind == 3 ? kRight : kLeft) | kMiddle;
+    const unsigned timeAlign = (m_timeKind == 3 ? kAlignRight : kAlignLeft) | kAlignMiddle;
     for (int i = 0; i < m_rowsPerPage; ++i) {
         const std::int64_t s = SampleOf(page, i);
         if (s < 0)
@@ -247,7 +241,7 @@ bool CLoggingPrintLayout::DrawPage(CPrtGraphCore& core, int page)
         DrawBlockFrame(dc, top, pen);
         dc.DrawText(TimeText(s), 0, {50, top, m_timeWidth - 50, top + BlockHeight()}, timeAlign, font);
         for (int c = 0; c < ColumnCount(); ++c)
-            dc.DrawText(ValueText(m_columns[static_cast<std::size_t>(c)], s), 0, cell(c, top), kRight | kMiddle, font);
+            dc.DrawText(ValueText(m_columns[static_cast<std::size_t>(c)], s), 0, cell(c, top), kAlignRight | kAlignMiddle, font);
     }
     return true;
 }

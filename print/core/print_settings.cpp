@@ -3,6 +3,7 @@
 #include "common/color_font.h"
 #include "common/profile.h"
 #include "common/profile_values.h"
+#include "print/core/graph_draw.h"
 #include "print/core/select_template.h"
 
 #include <algorithm>
@@ -335,6 +336,21 @@ void SavePrintSettings(Profile& profile, const PrintSettings& settings, const Lo
     Saver saver(profile, section);
     VisitPrintKeys(saver, settings);
     VisitLoggingKeys(saver, logSettings);
+}
+
+void InitGridSpecFrom(const PrintSettings& s, GridSpec& g, int flags)
+{
+    g.flags = static_cast<std::uint32_t>(flags);
+    g.background = s.gridBack;
+    g.frameWidth = s.gridFrameWidth * 10;
+    g.frameDash = 15;
+    g.frameGap = 25;
+    g.frameColor = s.gridFrame;
+    g.gridWidth = s.gridLineWidth * 10;
+    g.gridDash = 15;
+    g.gridGap = 25;
+    g.gridColor = s.gridLine;
+    g.dotColor = s.gridDot;
 }
 
 }  // namespace quon

@@ -12,6 +12,7 @@ namespace quon {
 
 class Profile;
 struct TemplateSelection;
+struct GridSpec;
 
 inline constexpr const char* kPrintSection = "Print";
 // The time-axis cursor window's section, read for the printed value format.
@@ -153,5 +154,8 @@ void LoadPrintSettings(const Profile& profile, PrintSettings& settings, LoggingP
                        CursorValueMirror& mirror);
 // Writes both records back; the cursor window keeps its own section, so the mirror is not written.
 void SavePrintSettings(Profile& profile, const PrintSettings& settings, const LoggingPrintSettings& logSettings);
+
+// The printed grid of a graph from the settings: pens, dashes and colours, with `flags` as its style.
+void InitGridSpecFrom(const PrintSettings& s, GridSpec& grid, int flags);
 
 }  // namespace quon

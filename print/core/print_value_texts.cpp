@@ -15,6 +15,9 @@
 namespace quon {
 namespace {
 
+constexpr int kIdsTrigger = 28011;
+constexpr int kIdsInterval = 28015;
+
 std::string Fixed(double value, int decimals, char decimalChar)
 {
     char buf[kNumberTextRoom];
@@ -170,21 +173,15 @@ std::string FormatTriggerTime(const CPrtGraphCore& engine)
 std::string FormatTriggerIntervalText(const CPrtGraphCore& engine, const CQuonDoc* doc)
 {
     const char dec = engine.IsDecimalComma() ? ',' : '.';
-    std::string text = LoadString(28011) + " " + FormatTriggerDate(engine) + " " + FormatTriggerTime(engine);
+    std::string text = LoadString(kIdsTrigger) + " " + FormatTriggerDate(engine) + " " + FormatTriggerTime(engine);
     if (doc) {
-        char buffer[64];
-        std::snprintf(buffer, sizeof buffer, "%.9f", doc->GetTriggerTimeFraction());
-        std::string fraction = buffer;
-        while (!fraction.empty() && fraction.back() == '0')
-            fraction.pop_back();
-        const std::size_t dot = fraction.find('.');
-        if (dot != std::string::npos && dot + 1 < fraction.size()) {
-            std::string part = fraction.substr(dot);
-            part[0] = dec;
-            text += part;
-        }
+        // The fraction of the second after the time, from its decimal mark on; nothing when whole.
+        const std::string fraction = FormatTrimmed(doc->GetTriggerTimeFraction(), dec);
+        const std::size_t mark = fraction.find(dec);
+        if (mark != std::string::npos)
+            text += fraction.substr(mark);
     }
-    text += "    " + LoadString(28015) + " ";
+    text += "    " + LoadString(kIdsInterval) + " ";
     const CWaveHeadInfo* header = engine.Header();
     if (header && header->GetFunction() == 3)
         text += header->GetTimeDivText();

@@ -18,11 +18,6 @@ namespace {
 
 constexpr std::string_view kVtGraph = "VTGRAPH";
 constexpr std::string_view kXyGraph = "XYGRAPH";
-constexpr unsigned kLeft = 0x1;
-constexpr unsigned kCentre = 0x2;
-constexpr unsigned kRight = 0x4;
-constexpr unsigned kTop = 0x10000;
-constexpr unsigned kMiddle = 0x20000;
 
 constexpr int kIdsTo = 28006;
 constexpr int kIdsCompositeRange = 28007;
@@ -143,13 +138,13 @@ void CPrtGraphCore::FormatChInfoLine(int kind, const PlotRect& line, int ch, int
     const auto fits = [&](std::string_view t) { return x + ext(t) <= line.right; };
     const auto column = [&](std::string_view t) { return PlotRect{x, line.top, x + ext(t), line.bottom}; };
     const auto text = [&](const std::string& t, const PlotRect& r, unsigned align) {
-        m_draw.DrawText(t, ink, r, align | kMiddle, font);
+        m_draw.DrawText(t, ink, r, align | kAlignMiddle, font);
     };
 
     // Name and colour swatch.
     if (!fits(swatch ? kNameSwatch : kName))
         return;
-    text(pulse ? GetPulseChannelName(ch) : GetAnalogChannelName(ch), column(kName), kLeft);
+    text(pulse ? GetPulseChannelName(ch) : GetAnalogChannelName(ch), column(kName), kAlignLeft);
     if (swatch) {
         const PlotRect all = column(kNameSwatch);
         m_draw.FillRectangle({x + ext(kName), line.top + 30, all.right, line.bottom - 30}, color);
@@ -174,49 +169,49 @@ void CPrtGraphCore::FormatChInfoLine(int kind, const PlotRect& line, int ch, int
     const int rangeStart = x;
     if (limits) {
         text(pulse ? FormatPulseLowerValue(*this, ch, lower, upper) : FormatAnalogLowerValue(*this, ch, lower, upper),
-             column(kLimit), kRight);
+             column(kLimit), kAlignRight);
         x += ext(kLimit);
-        text(LoadString(kIdsTo), column(kTo), kCentre);
+        text(LoadString(kIdsTo), column(kTo), kAlignCentre);
         x += ext(kTo);
         text(pulse ? FormatPulseUpperValue(*this, ch, lower, upper) : FormatAnalogUpperValue(*this, ch, lower, upper),
-             column(kLimit), kRight);
+             column(kLimit), kAlignRight);
         x += ext(kLimit);
         const PlotRect unit = column(kUnit);
-        text(" [ " + (pulse ? GetPulseUnit(*this, ch) : GetAnalogUnit(*this, ch)), unit, kLeft);
-        text("]", unit, kRight);
+        text(" [ " + (pulse ? GetPulseUnit(*this, ch) : GetAnalogUnit(*this, ch)), unit, kAlignLeft);
+        text("]", unit, kAlignRight);
     } else {
         text((pulse ? FormatPulseFullScale(*this, ch, lower, upper) : FormatAnalogFullScale(*this, ch, lower, upper)) +
                  "  fs  (",
-             column(kFullScale), kRight);
+             column(kFullScale), kAlignRight);
         x += ext(kFullScale);
-        text((pulse ? GetPulseRangeText(*this, ch) : GetAnalogRangeText(*this, ch)) + " ", column(kRangeText), kRight);
+        text((pulse ? GetPulseRangeText(*this, ch) : GetAnalogRangeText(*this, ch)) + " ", column(kRangeText), kAlignRight);
         x += ext(kRangeText);
         const PlotRect zoom = column(kMagnification);
         text(pulse ? FormatPulseMagnification(*this, ch, gridFactor) : FormatAnalogMagnification(*this, ch, gridFactor),
-             zoom, kLeft);
-        text(")  ", zoom, kRight);
+             zoom, kAlignLeft);
+        text(")  ", zoom, kAlignRight);
         x += ext(kMagnification);
-        text(pulse ? FormatPulsePosition(*this, ch) : FormatAnalogPosition(*this, ch), column(kPosition), kRight);
+        text(pulse ? FormatPulsePosition(*this, ch) : FormatAnalogPosition(*this, ch), column(kPosition), kAlignRight);
     }
     x = rangeStart + ext(kRange) + ext(kSpace);
 
     // Filter, and the probe of the recorders that have one.
     if (!fits(kFilter))
         return;
-    text(pulse ? GetPulseFilterText(*this, ch) : GetAnalogFilterText(*this, ch), column(kFilter), kRight);
+    text(pulse ? GetPulseFilterText(*this, ch) : GetAnalogFilterText(*this, ch), column(kFilter), kAlignRight);
     x += ext(kFilter) + ext(kSpace);
     if (!pulse && HasProbeColumn(MachineType())) {
         if (!fits(kProbe))
             return;
-        text(GetAnalogProbeText(*this, ch), column(kProbe), kRight);
+        text(GetAnalogProbeText(*this, ch), column(kProbe), kAlignRight);
         x += ext(kProbe) + ext(kSpace);
     }
 
     if (!fits(kComment))
         return;
     const PlotRect comment = column(kComment);
-    text("[ " + (pulse ? GetPulseComment(ch) : GetAnalogComment(ch)), comment, kLeft);
-    text("]", comment, kRight);
+    text("[ " + (pulse ? GetPulseComment(ch) : GetAnalogComment(ch)), comment, kAlignLeft);
+    text("]", comment, kAlignRight);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -269,7 +264,7 @@ int CPrtGraphCore::FormatXyChInfo(const PlotRect& line, const XyGraphEntry& g, i
         return -1;
     if (title) {
         m_draw.DrawText("XY" + std::to_string(g.pair + 1), ink, {x, line.top, x + ext(kXyName), line.bottom},
-                        kLeft | kMiddle, font);
+                        kAlignLeft | kAlignMiddle, font);
         m_draw.FillRectangle({x + ext(kXyName), line.top + 30, x + ext(kXyNameSwatch), line.bottom - 30}, color);
     }
     // The second line keeps the first line's columns.
@@ -277,7 +272,7 @@ int CPrtGraphCore::FormatXyChInfo(const PlotRect& line, const XyGraphEntry& g, i
     const int titleWidth = x - line.left;
     if (!fits(kAxisLetter))
         return titleWidth;
-    m_draw.DrawText(title ? "X" : "Y", ink, {x, line.top, x + ext(kAxisLetter), line.bottom}, kRight | kMiddle, font);
+    m_draw.DrawText(title ? "X" : "Y", ink, {x, line.top, x + ext(kAxisLetter), line.bottom}, kAlignRight | kAlignMiddle, font);
     x += ext(kAxisLetter);
     if (!fits(kXyIndent))
         return titleWidth;
@@ -311,7 +306,7 @@ int CPrtGraphCore::DrawXyRangeText(const XyBlockInfo& info)
                              FormatTimeText(axis, static_cast<double>(first - trigger) * interval, dec) + " " +
                              LoadString(kIdsTo) + " " +
                              FormatTimeText(axis, static_cast<double>(last - trigger) * interval, dec);
-    m_draw.DrawText(text, s.chInfoFont, {0, 0, m_draw.PlotWidth(), f}, kRight | kTop, font);
+    m_draw.DrawText(text, s.chInfoFont, {0, 0, m_draw.PlotWidth(), f}, kAlignRight | kAlignTop, font);
     return 1;
 }
 
@@ -459,15 +454,15 @@ void CPrtGraphCore::DrawValueTable(const std::vector<std::string>& values, const
         const std::string name = c.kind == 0 ? GetAnalogChannelName(c.channel)
                                : c.kind == 1 ? GetPulseChannelName(c.channel)
                                              : GetLogicChannelName(c.channel);
-        m_draw.DrawText(name + ":", c.color, {table.left, top, table.right, bottom}, kLeft | kTop, font);
+        m_draw.DrawText(name + ":", c.color, {table.left, top, table.right, bottom}, kAlignLeft | kAlignTop, font);
         if (c.kind == 2) {
-            m_draw.DrawText(values[k], c.color, {table.left, top, table.right, bottom}, kRight | kTop, font);
+            m_draw.DrawText(values[k], c.color, {table.left, top, table.right, bottom}, kAlignRight | kAlignTop, font);
             continue;
         }
-        m_draw.DrawText(values[k], c.color, {table.left, top, unitLeft - 100, bottom}, kRight | kTop, font);
+        m_draw.DrawText(values[k], c.color, {table.left, top, unitLeft - 100, bottom}, kAlignRight | kAlignTop, font);
         const std::string unit = c.kind == 0 ? GetAnalogUnit(*this, c.channel) : GetPulseUnit(*this, c.channel);
-        m_draw.DrawText("[" + unit, c.color, {unitLeft, top, table.right, bottom}, kLeft | kTop, font);
-        m_draw.DrawText("]", c.color, {unitLeft, top, table.right, bottom}, kRight | kTop, font);
+        m_draw.DrawText("[" + unit, c.color, {unitLeft, top, table.right, bottom}, kAlignLeft | kAlignTop, font);
+        m_draw.DrawText("]", c.color, {unitLeft, top, table.right, bottom}, kAlignRight | kAlignTop, font);
     }
 }
 
@@ -537,10 +532,10 @@ int CPrtGraphCore::DrawCursorValues(const VtBlockInfo& info, int)
             narrow.right = right;
         }
         if (!header.empty())
-            m_draw.DrawText(header[0], 0, {head.left, head.top, head.right, head.top + lineHeight}, kLeft | kTop, font);
+            m_draw.DrawText(header[0], 0, {head.left, head.top, head.right, head.top + lineHeight}, kAlignLeft | kAlignTop, font);
         if (header.size() > 1)
             m_draw.DrawText(header[1], 0, {head.left, head.top + lineHeight, head.right, head.top + 2 * lineHeight},
-                            kRight | kTop, font);
+                            kAlignRight | kAlignTop, font);
         DrawValueTable(values, channels, table, text, font);
     }
     return 1;

@@ -16,11 +16,6 @@ namespace quon {
 namespace {
 
 constexpr std::string_view kVtGraph = "VTGRAPH";
-// Text flags of the drawer.
-constexpr unsigned kLeft = 0x1;
-constexpr unsigned kCentre = 0x2;
-constexpr unsigned kRight = 0x4;
-constexpr unsigned kMiddle = 0x20000;
 
 constexpr ColorRef kCursorGreen = Rgb(0, 255, 0);
 constexpr ColorRef kMarkYellow = Rgb(255, 255, 0);
@@ -154,7 +149,7 @@ int CPrtGraphCore::DrawAnalogChMarkers(const VtBlockInfo& info)
         m_draw.DrawLine(at.x, at.y, at.x, edge, pen);
         m_draw.DrawLine(at.x, at.y, at.x - 37, at.y + tip, pen);
         m_draw.DrawLine(at.x, at.y, at.x + 37, at.y + tip, pen);
-        m_draw.DrawText(text, e->color, label, (align == LabelLeft ? kLeft : kCentre) | kMiddle, font);
+        m_draw.DrawText(text, e->color, label, (align == LabelLeft ? kAlignLeft : kAlignCentre) | kAlignMiddle, font);
         m_placedLabelLog.push_back({label, {w, h}, block});
     }
     m_draw.SetPlotArea(info.plot);
@@ -178,7 +173,7 @@ int CPrtGraphCore::DrawLogicChMarkers(const VtBlockInfo& info)
             if (!comment.empty())
                 text = std::move(comment);
         }
-        m_draw.DrawText(text, e.color, {0, e.position - 250, w, e.position}, kRight | kMiddle, font);
+        m_draw.DrawText(text, e.color, {0, e.position - 250, w, e.position}, kAlignRight | kAlignMiddle, font);
     }
     m_draw.SetPlotArea(info.plot);
     return 1;
@@ -223,12 +218,12 @@ void CPrtGraphCore::DrawZeroPosComment(std::string_view text, ColorRef color, co
     const auto [first, second] = SplitComment(text, wide);
     if (second.empty()) {
         const int top = y - fontHeight / 2;
-        m_draw.DrawText(first, color, {column.left, top, column.right, top + fontHeight}, kRight | kMiddle, font);
+        m_draw.DrawText(first, color, {column.left, top, column.right, top + fontHeight}, kAlignRight | kAlignMiddle, font);
         return;
     }
     const int top = y - fontHeight;
     m_draw.DrawText(first + "\n" + second, color, {column.left, top, column.right, top + 2 * fontHeight},
-                    kLeft | kMiddle, font);
+                    kAlignLeft | kAlignMiddle, font);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -265,7 +260,7 @@ void CPrtGraphCore::DrawMark(std::int64_t point, int font, std::string_view lett
     const int y = inside ? 30 : -270;
     const ColorRef paint = m_draw.ColorMode() == CGraphDC::kMonochrome ? kWhite : fill;
     m_draw.DrawPolygon(x, y, kMarkFlag, static_cast<int>(std::size(kMarkFlag)), paint, 0, 0);
-    m_draw.DrawText(letter, 0, {x, y, x + kFlagWidth, y + kFlagHeight}, kCentre | kMiddle, font);
+    m_draw.DrawText(letter, 0, {x, y, x + kFlagWidth, y + kFlagHeight}, kAlignCentre | kAlignMiddle, font);
 }
 
 int CPrtGraphCore::DrawCursorLines(const VtBlockInfo& info)
@@ -308,7 +303,7 @@ int CPrtGraphCore::DrawCursorLabels(const VtBlockInfo& info)
         const double v = static_cast<double>(view->GetVoltCursor(which)) / 100.0;
         const int y = PlotYOf(info.plot, v);
         m_draw.DrawPolygon(30, y, kVoltFlag, static_cast<int>(std::size(kVoltFlag)), fill, 0, 0);
-        m_draw.DrawText(which == 0 ? "A" : "B", 0, {30, y, 30 + kFlagWidth, y + kFlagHeight}, kCentre | kMiddle,
+        m_draw.DrawText(which == 0 ? "A" : "B", 0, {30, y, 30 + kFlagWidth, y + kFlagHeight}, kAlignCentre | kAlignMiddle,
                         font);
         m_draw.DrawLine(0, y, w, y, pen);
     }

@@ -17,12 +17,6 @@ namespace {
 
 constexpr std::string_view kHeader = "HEADER";
 
-// Text flags of the drawer: horizontal left, centre, right; vertical at the bottom.
-constexpr unsigned kLeft = 0x1;
-constexpr unsigned kCentre = 0x2;
-constexpr unsigned kRight = 0x4;
-constexpr unsigned kBottom = 0x40000;
-
 }  // namespace
 
 ReaderChannelFields CPrtGraphCore::FieldsOf(const std::optional<PrintChannelDisplay>& d, bool analog, int zeroCode)
@@ -178,7 +172,7 @@ bool CPrtGraphCore::DrawHeaderBlock(int page)
     const int height = r.bottom - r.top;
     if (m_nPages > 1) {
         const std::string number = " " + std::to_string(page) + "/" + std::to_string(m_nPages);
-        m_draw.DrawText(number, s.headerFont, {0, 0, width, height}, kRight | kBottom, font);
+        m_draw.DrawText(number, s.headerFont, {0, 0, width, height}, kAlignRight | kAlignBottom, font);
         width -= m_draw.GetTextExtent(number, font).cx;
         if (width <= 0)
             return true;
@@ -192,7 +186,7 @@ bool CPrtGraphCore::DrawHeaderBlock(int page)
             return false;
         }
         if (m_draw.GetTextExtent(text, font).cx >= width) {
-            m_draw.DrawText(text, s.headerFont, {0, 0, width, height}, kLeft | kBottom, font);
+            m_draw.DrawText(text, s.headerFont, {0, 0, width, height}, kAlignLeft | kAlignBottom, font);
             return true;
         }
     }
@@ -209,7 +203,7 @@ bool CPrtGraphCore::DrawHeaderBlock(int page)
     default: break;
     }
     const bool fits = m_draw.GetTextExtent(text, font).cx < width;
-    m_draw.DrawText(text, s.headerFont, {0, 0, width, height}, (fits ? kCentre : kLeft) | kBottom, font);
+    m_draw.DrawText(text, s.headerFont, {0, 0, width, height}, (fits ? kAlignCentre : kAlignLeft) | kAlignBottom, font);
     return true;
 }
 

@@ -4,7 +4,7 @@
 
 #include "document/quon_doc.h"
 #include "formats/wave_head_info.h"
-#include "print/core/detail_print_set_rules.h"
+#include "print/core/print_settings.h"
 #include "print/core/print_value_texts.h"
 
 #include <algorithm>

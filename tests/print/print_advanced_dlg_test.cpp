@@ -4,7 +4,6 @@
 #include "platform/color_button.h"
 #include "print/print_advanced_dlg.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -13,7 +12,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -139,15 +137,13 @@ TEST(PrintAdvancedDlg, CancelInTheFontDialogChangesNothing)
     d.Part("Header font");
     const PrintSettings before = d.dialog.GetPrintSettings();
     bool asked = false;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&asked] {
-        if (auto* fonts = qobject_cast<QFontDialog*>(QApplication::activeModalWidget())) {
-            asked = true;
-            fonts->reject();
-        }
-    });
-    poll.start();
+    d.dialog.runFontDialog = [&asked](QFontDialog& fonts) {
+        asked = true;
+        QFont f = fonts.currentFont();
+        f.setPointSize(14);
+        fonts.setCurrentFont(f);
+        return false;
+    };
     d.Child<QPushButton>("font")->click();
     EXPECT_TRUE(asked);
     EXPECT_TRUE(d.dialog.GetPrintSettings() == before);

@@ -6,6 +6,7 @@
 #include "formats/header_cells.h"
 #include "print/core/prt_graph_core.h"
 #include "tests/print/core/recording_page_device.h"
+#include "tests/support/recording_document_host.h"
 #include "tests/support/recording_builder.h"
 
 #include <gtest/gtest.h>
@@ -18,12 +19,6 @@ namespace quon {
 namespace {
 
 using test::RecordingDevice;
-
-class Host final : public IDocumentHost {
-public:
-    IMessageSink& Messages() override { return messages; }
-    NullMessageSink messages;
-};
 
 // On the recording device one page unit is one pixel, a text is 5 units a character and a line of the
 // 6-point table font is 211 + 50 units high; the 10-point title line is 352.
@@ -109,7 +104,7 @@ protected:
     }
 
     std::filesystem::path dir_;
-    Host host_;
+    test::RecordingDocumentHost host_;
     std::unique_ptr<CQuonDoc> doc_;
     CPrtGraphCore core;
     RecordingDevice device;
