@@ -87,17 +87,7 @@ protected:
         auto* f = qobject_cast<CLoggingChildFrame*>(frame->GetMdiArea()->currentSubWindow());
         return f ? f->View() : nullptr;
     }
-    QAction* Item(const QString& menuTitle, const QString& text) const
-    {
-        for (QAction* top : frame->menuBar()->actions())
-            if (top->text() == menuTitle && top->menu()) {
-                emit top->menu()->aboutToShow();
-                for (QAction* a : top->menu()->actions())
-                    if (a->text() == text)
-                        return a;
-            }
-        return nullptr;
-    }
+    QAction* Item(const QString& path) const { return MenuBarItem(frame->menuBar(), path); }
     void PressAlt(Qt::Key key)
     {
         frame->activateWindow();
@@ -133,7 +123,7 @@ TEST_F(LoggingPrint, FileMenuHoldsThePrintItemsWithTheirKeys)
     } items[] = {{"Logging &Print...", "Alt+P"}, {"Logging Print Pre&view", "Alt+V"}, {"Logging Print &Settings...", ""}};
     for (const auto& i : items) {
         SCOPED_TRACE(i.text);
-        QAction* a = Item("&File", i.text);
+        QAction* a = Item(QString("&File/") + i.text);
         ASSERT_NE(a, nullptr);
         EXPECT_TRUE(a->isEnabled());
         EXPECT_EQ(a->shortcut().toString(QKeySequence::PortableText).toStdString(), i.key);
@@ -205,7 +195,7 @@ TEST_F(LoggingPrint, AltVOpensThePreviewAtItsFirstPage)
 
 TEST_F(LoggingPrint, SettingsWindowEditsTheSettingsThatReachTheProfile)
 {
-    QAction* item = Item("&File", "Logging Print &Settings...");
+    QAction* item = Item("&File/Logging Print &Settings...");
     ASSERT_NE(item, nullptr);
     item->trigger();
     CLogPrintSetDlg* window = SettingsWindow();
@@ -300,7 +290,7 @@ TEST_F(LoggingPrint, PreviewFromTheSettingsWindowFreesTheMainWindowAndItsPrintPr
 TEST_F(LoggingPrint, SettingsWindowThatCannotBeMadeIsReported)
 {
     printEngine.LoggingPrint().createSettingsWindow = [] { return std::unique_ptr<CLogPrintSetDlg>(); };
-    QAction* item = Item("&File", "Logging Print &Settings...");
+    QAction* item = Item("&File/Logging Print &Settings...");
     ASSERT_NE(item, nullptr);
     item->trigger();
     EXPECT_EQ(messages.texts, (std::vector<std::string>{"Failed to create a dialog."}));
