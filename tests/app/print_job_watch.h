@@ -19,17 +19,20 @@
 namespace quon::test {
 
 // Every modal window, as soon as it is up, goes to `onModal`, which closes it; one that comes without a
-// handler fails the test and is closed. A job's progress window is part of the job, not a dialog to answer.
+// handler fails the test and is closed, unless `failUnhandled` is off. A job's progress window is part of
+// the job, not a dialog to answer, and so is `ignored`, a modal window the test drives itself.
 class ModalWatcher {
 public:
     std::function<void(QWidget*)> onModal;
+    QWidget* ignored = nullptr;
+    bool failUnhandled = true;
 
     void Start()
     {
         timer_.setInterval(10);
         QObject::connect(&timer_, &QTimer::timeout, [this] {
             QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || handling_ || qobject_cast<ProgressWindow*>(modal))
+            if (!modal || modal == ignored || handling_ || qobject_cast<ProgressWindow*>(modal))
                 return;
             if (onModal) {
                 const auto handle = std::exchange(onModal, nullptr);
@@ -37,7 +40,7 @@ public:
                 handle(modal);
                 handling_ = false;
             }
-            if (QApplication::activeModalWidget() == modal) {
+            if (failUnhandled && QApplication::activeModalWidget() == modal) {
                 ADD_FAILURE() << "unexpected " << modal->metaObject()->className();
                 if (auto* dialog = qobject_cast<QDialog*>(modal))
                     dialog->reject();
