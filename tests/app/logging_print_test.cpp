@@ -19,7 +19,6 @@
 #include <QMenuBar>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -95,13 +94,6 @@ protected:
         QTest::keyClick(frame, key, Qt::AltModifier);
     }
     CLogPrintSetDlg* SettingsWindow() { return printEngine.LoggingPrint().SettingsWindow(); }
-    QString PdfInfo() const
-    {
-        QProcess info;
-        info.start("pdfinfo", {dir.filePath("table.pdf")});
-        info.waitForFinished();
-        return QString::fromLatin1(info.readAllStandardOutput());
-    }
 
     QTemporaryDir dir;
     MemoryProfile profile;
@@ -143,12 +135,8 @@ TEST_F(LoggingPrint, AltPWritesThePagesOfTheTableToThePdf)
     ASSERT_GE(pages, 2);
     EXPECT_EQ(dialogPages, pages);
     EXPECT_TRUE(messages.texts.empty());
-    const QString info = PdfInfo();
-    EXPECT_TRUE(info.contains(QRegularExpression(QString("Pages:\\s+%1\\n").arg(pages)))) << info.toStdString();
-    QProcess text;
-    text.start("pdftotext", {"-f", "1", "-l", "1", dir.filePath("table.pdf"), "-"});
-    ASSERT_TRUE(text.waitForFinished());
-    const QString out = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_EQ(PdfPageCount(dir.filePath("table.pdf")), pages);
+    const QString out = RunTool("pdftotext", {"-f", "1", "-l", "1", dir.filePath("table.pdf"), "-"});
     const CWaveHeadInfo& head = view->GetDocument()->Header(0);
     for (const LoggingPrintColumn& c : printEngine.LoggingPrint().Layout().Columns())
         EXPECT_TRUE(out.contains(QString::fromStdString(c.title))) << c.title << "\n" << out.toStdString();
@@ -284,7 +272,7 @@ TEST_F(LoggingPrint, PreviewFromTheSettingsWindowFreesTheMainWindowAndItsPrintPr
     ASSERT_TRUE(QTest::qWaitFor([this] { return QFile::exists(dir.filePath("table.pdf")); }));
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(frame->isEnabled());
-    EXPECT_TRUE(PdfInfo().contains(QRegularExpression(QString("Pages:\\s+%1\\n").arg(dialogPages))));
+    EXPECT_EQ(PdfPageCount(dir.filePath("table.pdf")), dialogPages);
 }
 
 TEST_F(LoggingPrint, SettingsWindowThatCannotBeMadeIsReported)

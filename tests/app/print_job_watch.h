@@ -1,13 +1,16 @@
 #pragma once
 // What the widget tests of printing share: answering the modal windows a print job opens, stopping a job
-// from its "Printing" window, and the check that a stopped PDF job left the earlier file as it was.
+// from its "Printing" window, the check that a stopped PDF job left the earlier file as it was, and reading
+// a written PDF back with the poppler tools.
 #include "platform/progress_dlg.h"
 #include "print/print_progress_dlg.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -86,6 +89,25 @@ inline void ExpectOldPdfAlone(const QTemporaryDir& dir, const QString& name)
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), "old");
     EXPECT_EQ(QDir(dir.path()).entryList({"*.pdf", ".quonprint*"}, QDir::Files | QDir::Hidden), QStringList{name});
+}
+
+// What `program` writes to its standard output when run with `args`; one that does not finish fails the test.
+inline QString RunTool(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000)) {
+        ADD_FAILURE() << program.toStdString() << " did not finish";
+        return {};
+    }
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The number of pages pdfinfo finds in the PDF at `path`, or -1 when it tells none.
+inline int PdfPageCount(const QString& path)
+{
+    const QRegularExpressionMatch m = QRegularExpression("Pages:\\s+(\\d+)\\n").match(RunTool("pdfinfo", {path}));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
 }  // namespace quon::test
