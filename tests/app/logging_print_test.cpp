@@ -19,7 +19,6 @@
 #include <QMenuBar>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -87,17 +86,7 @@ protected:
         auto* f = qobject_cast<CLoggingChildFrame*>(frame->GetMdiArea()->currentSubWindow());
         return f ? f->View() : nullptr;
     }
-    QAction* Item(const QString& menuTitle, const QString& text) const
-    {
-        for (QAction* top : frame->menuBar()->actions())
-            if (top->text() == menuTitle && top->menu()) {
-                emit top->menu()->aboutToShow();
-                for (QAction* a : top->menu()->actions())
-                    if (a->text() == text)
-                        return a;
-            }
-        return nullptr;
-    }
+    QAction* Item(const QString& path) const { return MenuBarItem(frame->menuBar(), path); }
     void PressAlt(Qt::Key key)
     {
         frame->activateWindow();
@@ -105,13 +94,6 @@ protected:
         QTest::keyClick(frame, key, Qt::AltModifier);
     }
     CLogPrintSetDlg* SettingsWindow() { return printEngine.LoggingPrint().SettingsWindow(); }
-    QString PdfInfo() const
-    {
-        QProcess info;
-        info.start("pdfinfo", {dir.filePath("table.pdf")});
-        info.waitForFinished();
-        return QString::fromLatin1(info.readAllStandardOutput());
-    }
 
     QTemporaryDir dir;
     MemoryProfile profile;
@@ -133,7 +115,7 @@ TEST_F(LoggingPrint, FileMenuHoldsThePrintItemsWithTheirKeys)
     } items[] = {{"Logging &Print...", "Alt+P"}, {"Logging Print Pre&view", "Alt+V"}, {"Logging Print &Settings...", ""}};
     for (const auto& i : items) {
         SCOPED_TRACE(i.text);
-        QAction* a = Item("&File", i.text);
+        QAction* a = Item(QString("&File/") + i.text);
         ASSERT_NE(a, nullptr);
         EXPECT_TRUE(a->isEnabled());
         EXPECT_EQ(a->shortcut().toString(QKeySequence::PortableText).toStdString(), i.key);
@@ -153,12 +135,8 @@ TEST_F(LoggingPrint, AltPWritesThePagesOfTheTableToThePdf)
     ASSERT_GE(pages, 2);
     EXPECT_EQ(dialogPages, pages);
     EXPECT_TRUE(messages.texts.empty());
-    const QString info = PdfInfo();
-    EXPECT_TRUE(info.contains(QRegularExpression(QString("Pages:\\s+%1\\n").arg(pages)))) << info.toStdString();
-    QProcess text;
-    text.start("pdftotext", {"-f", "1", "-l", "1", dir.filePath("table.pdf"), "-"});
-    ASSERT_TRUE(text.waitForFinished());
-    const QString out = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_EQ(PdfPageCount(dir.filePath("table.pdf")), pages);
+    const QString out = RunTool("pdftotext", {"-f", "1", "-l", "1", dir.filePath("table.pdf"), "-"});
     const CWaveHeadInfo& head = view->GetDocument()->Header(0);
     for (const LoggingPrintColumn& c : printEngine.LoggingPrint().Layout().Columns())
         EXPECT_TRUE(out.contains(QString::fromStdString(c.title))) << c.title << "\n" << out.toStdString();
@@ -205,7 +183,7 @@ TEST_F(LoggingPrint, AltVOpensThePreviewAtItsFirstPage)
 
 TEST_F(LoggingPrint, SettingsWindowEditsTheSettingsThatReachTheProfile)
 {
-    QAction* item = Item("&File", "Logging Print &Settings...");
+    QAction* item = Item("&File/Logging Print &Settings...");
     ASSERT_NE(item, nullptr);
     item->trigger();
     CLogPrintSetDlg* window = SettingsWindow();
@@ -294,13 +272,13 @@ TEST_F(LoggingPrint, PreviewFromTheSettingsWindowFreesTheMainWindowAndItsPrintPr
     ASSERT_TRUE(QTest::qWaitFor([this] { return QFile::exists(dir.filePath("table.pdf")); }));
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(frame->isEnabled());
-    EXPECT_TRUE(PdfInfo().contains(QRegularExpression(QString("Pages:\\s+%1\\n").arg(dialogPages))));
+    EXPECT_EQ(PdfPageCount(dir.filePath("table.pdf")), dialogPages);
 }
 
 TEST_F(LoggingPrint, SettingsWindowThatCannotBeMadeIsReported)
 {
     printEngine.LoggingPrint().createSettingsWindow = [] { return std::unique_ptr<CLogPrintSetDlg>(); };
-    QAction* item = Item("&File", "Logging Print &Settings...");
+    QAction* item = Item("&File/Logging Print &Settings...");
     ASSERT_NE(item, nullptr);
     item->trigger();
     EXPECT_EQ(messages.texts, (std::vector<std::string>{"Failed to create a dialog."}));

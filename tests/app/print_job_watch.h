@@ -1,13 +1,16 @@
 #pragma once
 // What the widget tests of printing share: answering the modal windows a print job opens, stopping a job
-// from its "Printing" window, and the check that a stopped PDF job left the earlier file as it was.
+// from its "Printing" window, the check that a stopped PDF job left the earlier file as it was, and reading
+// a written PDF back with the poppler tools.
 #include "platform/progress_dlg.h"
 #include "print/print_progress_dlg.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -19,17 +22,20 @@
 namespace quon::test {
 
 // Every modal window, as soon as it is up, goes to `onModal`, which closes it; one that comes without a
-// handler fails the test and is closed. A job's progress window is part of the job, not a dialog to answer.
+// handler fails the test and is closed, unless `failUnhandled` is off. A job's progress window is part of
+// the job, not a dialog to answer, and so is `ignored`, a modal window the test drives itself.
 class ModalWatcher {
 public:
     std::function<void(QWidget*)> onModal;
+    QWidget* ignored = nullptr;
+    bool failUnhandled = true;
 
     void Start()
     {
         timer_.setInterval(10);
         QObject::connect(&timer_, &QTimer::timeout, [this] {
             QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || handling_ || qobject_cast<ProgressWindow*>(modal))
+            if (!modal || modal == ignored || handling_ || qobject_cast<ProgressWindow*>(modal))
                 return;
             if (onModal) {
                 const auto handle = std::exchange(onModal, nullptr);
@@ -37,7 +43,7 @@ public:
                 handle(modal);
                 handling_ = false;
             }
-            if (QApplication::activeModalWidget() == modal) {
+            if (failUnhandled && QApplication::activeModalWidget() == modal) {
                 ADD_FAILURE() << "unexpected " << modal->metaObject()->className();
                 if (auto* dialog = qobject_cast<QDialog*>(modal))
                     dialog->reject();
@@ -83,6 +89,25 @@ inline void ExpectOldPdfAlone(const QTemporaryDir& dir, const QString& name)
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), "old");
     EXPECT_EQ(QDir(dir.path()).entryList({"*.pdf", ".quonprint*"}, QDir::Files | QDir::Hidden), QStringList{name});
+}
+
+// What `program` writes to its standard output when run with `args`; one that does not finish fails the test.
+inline QString RunTool(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000)) {
+        ADD_FAILURE() << program.toStdString() << " did not finish";
+        return {};
+    }
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The number of pages pdfinfo finds in the PDF at `path`, or -1 when it tells none.
+inline int PdfPageCount(const QString& path)
+{
+    const QRegularExpressionMatch m = QRegularExpression("Pages:\\s+(\\d+)\\n").match(RunTool("pdfinfo", {path}));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
 }  // namespace quon::test

@@ -4,7 +4,7 @@
 #include "app/main_frame.h"
 #include "app/quon_app.h"
 #include "frame_fixture.h"
-#include "platform/progress_dlg.h"
+#include "print_job_watch.h"
 #include "print/detail_print_dlg.h"
 #include "print/detail_print_set_dlg.h"
 #include "print/print_advanced_dlg.h"
@@ -22,7 +22,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <functional>
 
@@ -76,20 +75,13 @@ public:
     void Click(const char* name) { Child<QAbstractButton>(name)->click(); }
     void Choose(const char* list, int index) { Child<QComboBox>(list)->setCurrentIndex(index); }
 
-    // Modal windows that come up while the test waits go to `onModal`, once.
+    // Modal windows that come up while the test waits go to `onModal`, once; the settings window is the
+    // test's own.
     void WatchModals()
     {
-        modalPoll = std::make_unique<QTimer>();
-        modalPoll->setInterval(10);
-        QObject::connect(modalPoll.get(), &QTimer::timeout, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || modal == window || handling || qobject_cast<ProgressWindow*>(modal) || !onModal)
-                return;
-            handling = true;
-            std::exchange(onModal, nullptr)(modal);
-            handling = false;
-        });
-        modalPoll->start();
+        modals.ignored = window;
+        modals.failUnhandled = false;
+        modals.Start();
     }
 
     QTemporaryDir dir;
@@ -99,9 +91,8 @@ public:
     std::unique_ptr<CQuonApp> app;
     CMainFrame* frame = nullptr;
     CDetailPrintSetDlg* window = nullptr;
-    std::unique_ptr<QTimer> modalPoll;
-    std::function<void(QWidget*)> onModal;
-    bool handling = false;
+    ModalWatcher modals;
+    std::function<void(QWidget*)>& onModal = modals.onModal;
 };
 
 TEST_F(PrintSettingsWindow, WindowRulesAndWhatItStores)

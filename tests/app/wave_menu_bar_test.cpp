@@ -35,7 +35,6 @@
 #include <QPrintPreviewWidget>
 #include <QImage>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -409,14 +408,8 @@ TEST_F(WaveMenuBar, ScreenPrintWritesOnePageInTheChosenOutputColours)
         EXPECT_TRUE(QTest::qWaitForWindowActive(frame));
         QTest::keyClick(frame, Qt::Key_P, Qt::ControlModifier);
         EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(dir.filePath(name)); }));
-        QProcess info;
-        info.start("pdfinfo", {dir.filePath(name)});
-        EXPECT_TRUE(info.waitForFinished());
-        const QString out = QString::fromLatin1(info.readAllStandardOutput());
-        EXPECT_TRUE(out.contains(QRegularExpression("Pages:\\s+1\\n"))) << out.toStdString();
-        QProcess raster;
-        raster.start("pdftoppm", {"-r", "50", "-png", dir.filePath(name), dir.filePath(name + "-p")});
-        EXPECT_TRUE(raster.waitForFinished(60000));
+        EXPECT_EQ(PdfPageCount(dir.filePath(name)), 1);
+        RunTool("pdftoppm", {"-r", "50", "-png", dir.filePath(name), dir.filePath(name + "-p")});
         const QImage page(dir.filePath(name + "-p-1.png"));
         EXPECT_FALSE(page.isNull());
         int coloured = 0, ink = 0;
@@ -606,18 +599,13 @@ TEST_F(WaveDetailPrint, CtrlShiftPWritesEveryPageToThePdf)
     watch.stop();
     EXPECT_TRUE(progressShown);
     EXPECT_TRUE(messages.texts.empty());
-    QProcess info;
-    info.start("pdfinfo", {dir.filePath("wave.pdf")});
-    ASSERT_TRUE(info.waitForFinished());
-    const QString out = QString::fromLatin1(info.readAllStandardOutput());
+    const QString out = RunTool("pdfinfo", {dir.filePath("wave.pdf")});
     EXPECT_TRUE(out.contains(QRegularExpression(QString("Pages:\\s+%1\\n").arg(pages)))) << out.toStdString();
     EXPECT_TRUE(out.contains(QRegularExpression("Page size:\\s+842 x 595 pts"))) << out.toStdString();
 
     // Page 1 at 300 dpi: the plot frame's right edge (x 27000 of the template) lands where the margins put
     // it, and nothing is drawn within 19 mm of the sheet's edges.
-    QProcess raster;
-    raster.start("pdftoppm", {"-r", "300", "-f", "1", "-l", "1", "-png", dir.filePath("wave.pdf"), dir.filePath("p")});
-    ASSERT_TRUE(raster.waitForFinished(60000));
+    RunTool("pdftoppm", {"-r", "300", "-f", "1", "-l", "1", "-png", dir.filePath("wave.pdf"), dir.filePath("p")});
     QImage page(dir.filePath("p-1.png"));
     ASSERT_FALSE(page.isNull());
     QRect ink;
@@ -670,10 +658,7 @@ TEST_F(WaveDetailPrint, PrintedPagesNameEveryChannelAtItsMarkerAndInItsInformati
     PressCtrlShift(Qt::Key_P);
     ASSERT_TRUE(QTest::qWaitFor([this] { return QFile::exists(dir.filePath("wave.pdf")); }));
     EXPECT_TRUE(messages.texts.empty());
-    QProcess text;
-    text.start("pdftotext", {"-f", "1", "-l", "1", dir.filePath("wave.pdf"), "-"});
-    ASSERT_TRUE(text.waitForFinished(60000));
-    const QString page = QString::fromUtf8(text.readAllStandardOutput());
+    const QString page = RunTool("pdftotext", {"-f", "1", "-l", "1", dir.filePath("wave.pdf"), "-"});
     const CWaveHeadInfo& header = ActiveView()->GetDocument()->Header(0);
     for (int ch : {0, 1}) {
         const QString name = QString::fromStdString(header.GetAnalogChannelName(0, ch, 0));
@@ -776,11 +761,7 @@ TEST_F(WaveDetailPrint, APrinterGetsTheJobOnlyWhenEveryPageSucceeded)
     EXPECT_EQ(args[0], "-n");
     EXPECT_EQ(args[1], "1");
     EXPECT_FALSE(QFile::exists(args[2]));
-    QProcess info;
-    info.start("pdfinfo", {lp.Submitted(1)});
-    ASSERT_TRUE(info.waitForFinished());
-    const QString out = QString::fromLatin1(info.readAllStandardOutput());
-    EXPECT_TRUE(out.contains(QRegularExpression(QString("Pages:\\s+%1\\n").arg(pages)))) << out.toStdString();
+    EXPECT_EQ(PdfPageCount(lp.Submitted(1)), pages);
     EXPECT_EQ(printer.outputFileName(), QString());
 }
 

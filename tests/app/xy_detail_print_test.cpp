@@ -1,5 +1,6 @@
 // The detail print of an XY window in the running program, on the real print engine: Ctrl+Shift+P with
 // its dialog, Ctrl+Shift+V with the preview window, and "&Meta files..." writing the page as a metafile.
+#include "print_job_watch.h"
 #include "xy_window_fixture.h"
 
 #include "print/detail_print_dlg.h"
@@ -13,7 +14,6 @@
 #include <QLineEdit>
 #include <QPageSize>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 
@@ -52,15 +52,6 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame));
         QTest::keyClick(m_frame, key, Qt::ControlModifier | Qt::ShiftModifier);
     }
-    static QString Run(const QString& program, const QStringList& args)
-    {
-        QProcess p;
-        p.start(program, args);
-        if (!p.waitForFinished(60000))
-            return {};
-        return QString::fromUtf8(p.readAllStandardOutput());
-    }
-
     CPrtGraph m_engine{m_profile, m_messages};
 };
 
@@ -86,9 +77,8 @@ TEST_F(XyDetailPrint, CtrlShiftPPrintsTheXyPageToAPdfChosenInTheDialog)
     ASSERT_TRUE(shown);
     ASSERT_TRUE(QFile::exists(pdf));
     EXPECT_TRUE(m_messages.texts.empty());
-    const QString info = Run("pdfinfo", {pdf});
-    EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\n"))) << info.toStdString();
-    const QString text = Run("pdftotext", {"-layout", pdf, "-"});
+    EXPECT_EQ(PdfPageCount(pdf), 1);
+    const QString text = RunTool("pdftotext", {"-layout", pdf, "-"});
     // The header line of the recording without a page number, and the pair's gauges: CH1 along X over
     // -5..5 DIV of 1 V, CH2 up Y over -5..5 DIV of 2 V.
     for (const char* expected : {"Trigger: 2024-05-17 10:20:30", "Interval: 10us", "< XY0001.MEM >"})

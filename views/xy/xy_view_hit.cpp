@@ -5,6 +5,7 @@
 #include "common/file_path.h"
 #include "common/number_text.h"
 #include "common/trim_text.h"
+#include "views/wave/core/wave_hit_test.h"
 #include "views/wave/wave_doc_overlay_source.h"
 
 #include <algorithm>
@@ -12,8 +13,6 @@
 
 namespace quon {
 namespace {
-
-bool Holds(const Rect& r, int x, int y) { return !r.IsEmpty() && x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 
 std::string Printf(const char* format, int value)
 {
@@ -42,47 +41,47 @@ int CXyView::HitTestPart(XyHitInfo& hit) const
     if (state_.operationMode == kXyOperationComment)
         for (int k = 0; k < static_cast<int>(Comments().size()); ++k) {
             const CWaveComment& c = *Comments()[static_cast<std::size_t>(k)];
-            if (Holds(c.rect, x, y) && (!(c.style & kCommentGroupBound) || c.group == GetWaveGroup()))
+            if (PointInRect(c.rect, x, y) && (!(c.style & kCommentGroupBound) || c.group == GetWaveGroup()))
                 return set(kXyHitComment, 0, k, -1, -1);
         }
     const int graphs = std::clamp(layout_.graphCount, 0, kXyGraphMax);
     // Graphs, with their cursor lines (B before A, X before Y) and name labels first.
     for (int g = 0; g < graphs; ++g) {
         const XyGraphRects& r = layout_.graphs[static_cast<std::size_t>(g)];
-        if (!Holds(r.graph, x, y))
+        if (!PointInRect(r.graph, x, y))
             continue;
         for (int axis = 0; axis < 2; ++axis)
             for (int cursor = 1; cursor >= 0; --cursor) {
                 const auto& lines = axis == 0 ? hits_.xLine : hits_.yLine;
-                if (Holds(lines[static_cast<std::size_t>(g)][static_cast<std::size_t>(cursor)], x, y))
+                if (PointInRect(lines[static_cast<std::size_t>(g)][static_cast<std::size_t>(cursor)], x, y))
                     return set(kXyHitCursorLine, g, cursor, axis, g);
             }
-        if (settings_.graphName && Holds(GraphNameLabelRect(g), x, y))
+        if (settings_.graphName && PointInRect(GraphNameLabelRect(g), x, y))
             return set(kXyHitGraphName, g, 0, 0, -1);
         return set(kXyHitGraph, 0, g, 0, -1);
     }
     for (int g = 0; g < graphs; ++g) {
-        if (!Holds(layout_.graphs[static_cast<std::size_t>(g)].upperBand, x, y))
+        if (!PointInRect(layout_.graphs[static_cast<std::size_t>(g)].upperBand, x, y))
             continue;
         const auto& marker = hits_.upperMarker[static_cast<std::size_t>(g)];
-        if (Holds(marker[1], x, y))
+        if (PointInRect(marker[1], x, y))
             return set(kXyHitUpperBand, 1, 1, g, -1);
-        if (Holds(marker[0], x, y))
+        if (PointInRect(marker[0], x, y))
             return set(kXyHitUpperBand, 1, 0, g, -1);
-        if (state_.searchMarker && Holds(hits_.search, x, y))
+        if (state_.searchMarker && PointInRect(hits_.search, x, y))
             return set(kXyHitUpperBand, 5, 0, g, -1);
-        if (state_.jumpMarker && Holds(hits_.jump, x, y))
+        if (state_.jumpMarker && PointInRect(hits_.jump, x, y))
             return set(kXyHitUpperBand, 4, 0, g, -1);
         return kXyHitUpperBand;
     }
     for (int g = 0; g < graphs; ++g) {
-        if (!Holds(layout_.graphs[static_cast<std::size_t>(g)].sideBand, x, y))
+        if (!PointInRect(layout_.graphs[static_cast<std::size_t>(g)].sideBand, x, y))
             continue;
-        if (state_.zeroMarker && g == 0 && Holds(hits_.zero, x, y))
+        if (state_.zeroMarker && g == 0 && PointInRect(hits_.zero, x, y))
             return set(kXyHitSideBand, 3, 0, g, -1);
         const auto& marker = hits_.sideMarker[static_cast<std::size_t>(g)];
         for (int cursor = 1; cursor >= 0; --cursor)
-            if (Holds(marker[static_cast<std::size_t>(cursor)], x, y)) {
+            if (PointInRect(marker[static_cast<std::size_t>(cursor)], x, y)) {
                 set(kXyHitUpperBand, 2, cursor, g, -1);
                 return kXyHitSideBand;
             }
@@ -93,7 +92,7 @@ int CXyView::HitTestPart(XyHitInfo& hit) const
         const XyGraphRects& r = layout_.graphs[static_cast<std::size_t>(g)];
         for (int slot = 0; slot < 2; ++slot) {
             const Rect& band = slot == 0 ? r.yGauge : r.y2Gauge;
-            if (!Holds(band, x, y))
+            if (!PointInRect(band, x, y))
                 continue;
             const XyGaugeSlot& gauge = settings_.gauges[static_cast<std::size_t>(slot == 0 ? kXyGaugeY : kXyGaugeY2)];
             int row = 0;
@@ -104,7 +103,7 @@ int CXyView::HitTestPart(XyHitInfo& hit) const
             const int end = y - band.top < division ? 1 : band.bottom - 1 - y < division ? 2 : 0;
             return set(kXyHitYGauge, slot, g, row, end);
         }
-        if (Holds(r.xGauge, x, y)) {
+        if (PointInRect(r.xGauge, x, y)) {
             const XyGaugeSlot& gauge = settings_.gauges[kXyGaugeX];
             int row = 0;
             if (gauge.type == kXyGaugeMultiple)
@@ -113,9 +112,9 @@ int CXyView::HitTestPart(XyHitInfo& hit) const
             return set(kXyHitXGauge, 2, g, row, end);
         }
     }
-    if (Holds(layout_.logo, x, y))
+    if (PointInRect(layout_.logo, x, y))
         return set(kXyHitLogo, -1, -1, -1, -1);
-    if (settings_.remark && Holds(layout_.remark, x, y)) {
+    if (settings_.remark && PointInRect(layout_.remark, x, y)) {
         const Rect& band = layout_.remark;
         const int h = std::max(1, remarkRows_.rowHeight);
         if (remarkRows_.scrolls && y - band.top < 7)
@@ -125,7 +124,7 @@ int CXyView::HitTestPart(XyHitInfo& hit) const
         const int row = std::max(0, (y - band.top - (remarkRows_.scrolls ? 10 : 3)) / h);
         return set(kXyHitRemark, 0, row, x - band.left > h ? 1 : 0, -1);
     }
-    if (settings_.title && Holds(layout_.title, x, y))
+    if (settings_.title && PointInRect(layout_.title, x, y))
         return set(kXyHitTitle, -1, -1, -1, -1);
     if (x >= 0 && x < 10 && y >= 0 && y < 10)
         return set(kXyHitCorner, -1, -1, -1, -1);

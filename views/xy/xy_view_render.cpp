@@ -60,43 +60,17 @@ private:
 
 TitleCommentLook CXyView::GetTitleLook() const
 {
-    TitleCommentLook look;
-    look.shown = settings_.title;
-    look.border = settings_.titleBorder;
-    look.transparent = settings_.titleTransparent;
-    look.addSub = settings_.titleAddSub;
-    look.textColor = settings_.titleTextColor;
-    look.bkgColor = settings_.titleBkgColor;
-    look.borderColor1 = settings_.titleBorderColor1;
-    look.borderColor2 = settings_.titleBorderColor2;
-    look.font = settings_.titleFont;
-    return look;
+    return TitleCommentLook::FromSettings(settings_);
 }
 
 void CXyView::SetTitleLook(const TitleCommentLook& look)
 {
-    settings_.title = look.shown;
-    settings_.titleBorder = look.border;
-    settings_.titleTransparent = look.transparent;
-    settings_.titleAddSub = look.addSub;
-    settings_.titleTextColor = look.textColor;
-    settings_.titleBkgColor = look.bkgColor;
-    settings_.titleBorderColor1 = look.borderColor1;
-    settings_.titleBorderColor2 = look.borderColor2;
-    settings_.titleFont = look.font;
+    look.StoreTo(settings_);
 }
 
 void CXyView::SetGraphNameLook(const GraphNameLook& look)
 {
-    settings_.graphName = look.shown;
-    settings_.graphNameBorder = look.border;
-    settings_.graphNameTransparent = look.transparent;
-    settings_.graphNamePos = look.position;
-    settings_.graphNameTextColor = look.textColor;
-    settings_.graphNameBkgColor = look.bkgColor;
-    settings_.graphNameBorderColor1 = look.borderColor1;
-    settings_.graphNameBorderColor2 = look.borderColor2;
-    settings_.graphNameFont = look.font;
+    look.StoreTo(settings_);
 }
 
 void CXyView::SetLegendLook(const LegendLook& look)
@@ -107,17 +81,7 @@ void CXyView::SetLegendLook(const LegendLook& look)
 
 GraphNameLook CXyView::GetGraphNameLook() const
 {
-    GraphNameLook look;
-    look.shown = settings_.graphName;
-    look.border = settings_.graphNameBorder;
-    look.transparent = settings_.graphNameTransparent;
-    look.position = settings_.graphNamePos;
-    look.textColor = settings_.graphNameTextColor;
-    look.bkgColor = settings_.graphNameBkgColor;
-    look.borderColor1 = settings_.graphNameBorderColor1;
-    look.borderColor2 = settings_.graphNameBorderColor2;
-    look.font = settings_.graphNameFont;
-    return look;
+    return GraphNameLook::FromSettings(settings_);
 }
 
 const DocOverlaySource* CXyView::Overlay() const

@@ -2,6 +2,7 @@
 // title's height, each armed by its "&Resize..." command, dragged by its handles and kept in "Xy".
 #include "views/xy/xy_view.h"
 
+#include "views/wave/core/wave_hit_test.h"
 #include "views/xy/xy_child_frame.h"
 
 #include <QPainter>
@@ -14,8 +15,6 @@ namespace {
 // Sizes of one Multiple gauge row or column, as the settings keep them.
 constexpr int kMultiMin = 5;
 constexpr int kMultiMax = 200;
-
-bool Holds(const Rect& r, int x, int y) { return !r.IsEmpty() && x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 
 }  // namespace
 
@@ -111,7 +110,7 @@ bool CXyView::OnTrackerPress(const XyHitInfo& hit, QPoint p)
                      : gaugeTrackerY_           ? kXyHitYGauge
                                                 : kXyHitXGauge;
     // A Multiple column moved to the window's edge is pressed on its own rectangle.
-    const bool onPart = hit.part == part || (which == kXyTrackerGauge && Holds(armed->rect, p.x(), p.y()));
+    const bool onPart = hit.part == part || (which == kXyTrackerGauge && PointInRect(armed->rect, p.x(), p.y()));
     if (!onPart) {
         armed->armed = false;
         update();

@@ -355,62 +355,6 @@ CommentBufferResult ExtractFileCommentBuffer(const std::uint8_t* buffer, int siz
 // ---------------------------------------------------------------------------------------------------------
 // Labels
 
-TitleCommentLook TitleCommentLook::FromSettings(const WaveViewSettings& s)
-{
-    TitleCommentLook t;
-    t.shown = s.title;
-    t.border = s.titleBorder;
-    t.transparent = s.titleTransparent;
-    t.addSub = s.titleAddSub;
-    t.textColor = s.titleTextColor;
-    t.bkgColor = s.titleBkgColor;
-    t.borderColor1 = s.titleBorderColor1;
-    t.borderColor2 = s.titleBorderColor2;
-    t.font = s.titleFont;
-    return t;
-}
-
-void TitleCommentLook::StoreTo(WaveViewSettings& s) const
-{
-    s.title = shown;
-    s.titleBorder = border;
-    s.titleTransparent = transparent;
-    s.titleAddSub = addSub;
-    s.titleTextColor = textColor;
-    s.titleBkgColor = bkgColor;
-    s.titleBorderColor1 = borderColor1;
-    s.titleBorderColor2 = borderColor2;
-    s.titleFont = font;
-}
-
-GraphNameLook GraphNameLook::FromSettings(const WaveViewSettings& s)
-{
-    GraphNameLook g;
-    g.shown = s.graphName;
-    g.border = s.graphNameBorder;
-    g.transparent = s.graphNameTransparent;
-    g.position = s.graphNamePos;
-    g.textColor = s.graphNameTextColor;
-    g.bkgColor = s.graphNameBkgColor;
-    g.borderColor1 = s.graphNameBorderColor1;
-    g.borderColor2 = s.graphNameBorderColor2;
-    g.font = s.graphNameFont;
-    return g;
-}
-
-void GraphNameLook::StoreTo(WaveViewSettings& s) const
-{
-    s.graphName = shown;
-    s.graphNameBorder = border;
-    s.graphNameTransparent = transparent;
-    s.graphNamePos = position;
-    s.graphNameTextColor = textColor;
-    s.graphNameBkgColor = bkgColor;
-    s.graphNameBorderColor1 = borderColor1;
-    s.graphNameBorderColor2 = borderColor2;
-    s.graphNameFont = font;
-}
-
 std::array<std::string, 16> DefaultGraphNames()
 {
     std::array<std::string, 16> names;

@@ -191,8 +191,35 @@ struct TitleCommentLook {
     ColorRef borderColor2 = 0;       // bottom-right edges
     LogFont font;
 
-    static TitleCommentLook FromSettings(const WaveViewSettings& settings);
-    void StoreTo(WaveViewSettings& settings) const;
+    // Over the waveform or the XY view settings, which name the title fields alike.
+    template <class Settings>
+    static TitleCommentLook FromSettings(const Settings& s)
+    {
+        TitleCommentLook t;
+        t.shown = s.title;
+        t.border = s.titleBorder;
+        t.transparent = s.titleTransparent;
+        t.addSub = s.titleAddSub;
+        t.textColor = s.titleTextColor;
+        t.bkgColor = s.titleBkgColor;
+        t.borderColor1 = s.titleBorderColor1;
+        t.borderColor2 = s.titleBorderColor2;
+        t.font = s.titleFont;
+        return t;
+    }
+    template <class Settings>
+    void StoreTo(Settings& s) const
+    {
+        s.title = shown;
+        s.titleBorder = border;
+        s.titleTransparent = transparent;
+        s.titleAddSub = addSub;
+        s.titleTextColor = textColor;
+        s.titleBkgColor = bkgColor;
+        s.titleBorderColor1 = borderColor1;
+        s.titleBorderColor2 = borderColor2;
+        s.titleFont = font;
+    }
 };
 struct GraphNameLook {
     bool shown = true;
@@ -205,8 +232,35 @@ struct GraphNameLook {
     ColorRef borderColor2 = 0;
     LogFont font;
 
-    static GraphNameLook FromSettings(const WaveViewSettings& settings);
-    void StoreTo(WaveViewSettings& settings) const;
+    // Over the waveform or the XY view settings, which name the graph-name fields alike.
+    template <class Settings>
+    static GraphNameLook FromSettings(const Settings& s)
+    {
+        GraphNameLook g;
+        g.shown = s.graphName;
+        g.border = s.graphNameBorder;
+        g.transparent = s.graphNameTransparent;
+        g.position = s.graphNamePos;
+        g.textColor = s.graphNameTextColor;
+        g.bkgColor = s.graphNameBkgColor;
+        g.borderColor1 = s.graphNameBorderColor1;
+        g.borderColor2 = s.graphNameBorderColor2;
+        g.font = s.graphNameFont;
+        return g;
+    }
+    template <class Settings>
+    void StoreTo(Settings& s) const
+    {
+        s.graphName = shown;
+        s.graphNameBorder = border;
+        s.graphNameTransparent = transparent;
+        s.graphNamePos = position;
+        s.graphNameTextColor = textColor;
+        s.graphNameBkgColor = bkgColor;
+        s.graphNameBorderColor1 = borderColor1;
+        s.graphNameBorderColor2 = borderColor2;
+        s.graphNameFont = font;
+    }
 };
 struct LegendLook {
     ColorRef textColor = 0;

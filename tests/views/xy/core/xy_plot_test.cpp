@@ -340,20 +340,24 @@ TEST_F(XyPlot, TheEnvelopeDrawsWhatTheSamplesDraw)
             points.push_back({(i / 3000) % 100 - 50, static_cast<int>(std::lround(45 * std::sin(i / 20000.0)))});
     }
     const std::int64_t penUps[] = {5000, 5100, 150001};
+    // One input and one envelope over the samples for every case: the channels point into the samples'
+    // bytes, which stay as they are from here on.
+    const XyPlotInput samples = Input(points, kXyStyleDot);
+    CWaveEnvelope envelope;
+    envelope.Build({samples.x.channel, samples.y.channel}, nullptr, 1);
+    ASSERT_TRUE(envelope.IsReady());
     for (int style : {kXyStyleDot, kXyStyleLine, kXyStyleMarkerFirst})
         for (const auto& [first, last] : {std::pair<std::int64_t, std::int64_t>{0, 299999}, {1000, 130000}, {64, 200063}})
             for (bool penChange : {false, true}) {
                 SCOPED_TRACE(std::to_string(style) + " " + std::to_string(first) + ".." + std::to_string(last) +
                              (penChange ? " pen change" : ""));
-                XyPlotInput in = Input(points, style);
+                XyPlotInput in = samples;
+                in.style = style;
                 in.first = first;
                 in.last = last;
                 in.penChange = penChange;
                 if (penChange)
                     in.penUps = penUps;
-                CWaveEnvelope envelope;
-                envelope.Build({in.x.channel, in.y.channel}, nullptr, 1);
-                ASSERT_TRUE(envelope.IsReady());
                 std::fill(pixels_.begin(), pixels_.end(), CWaveRaster::ToPixel(kBack));
                 EXPECT_TRUE(PlotXyPair(raster_, in, {}));
                 const std::vector<std::uint32_t> read = pixels_;
