@@ -24,8 +24,9 @@ TEST(DetailPrintSetRules, GaugeTypesStoreTheirFlagsAndReadBack)
         s.addTipGauge = !c.tip;
         ApplyGaugeType(c.type, s);
         EXPECT_EQ(s.zeroPosComment, c.zeroPos);
-        if (c.zeroPos)
+        if (c.zeroPos) {
             EXPECT_EQ(s.addTipGauge, c.tip);
+        }
         for (const int flags : {s.vGaugeFlag, s.xGaugeFlag, s.yGaugeFlag})
             EXPECT_EQ(flags, c.bits | 0x8);
         EXPECT_EQ(s.tGaugeFlag, PrintSettings{}.tGaugeFlag);
