@@ -670,7 +670,7 @@ public:
     bool ReadContinuousStartTime();
     double GetChunkConvertRatio(int ch) const;   // 1.0 without its sub-chunk
     double GetChunkConvertOffset(int ch) const;  // 0.0 without its sub-chunk
-    int GetChunkZeroCode(int ch) const;          // 0x8000 without a valid sub-chunk
+    int GetChunkZeroCode(int ch) const;          // 0 without a valid sub-chunk, 0x8000 without a chunk
     double GetChunkLsbPerDiv(int ch) const;
     // The channel's sub-chunk records a high-resolution input (more digits in text conversions).
     bool HasChunkHighResolution(int ch) const;

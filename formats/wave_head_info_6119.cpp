@@ -382,6 +382,96 @@ void ReadSheet(CWaveHeadInfo& head)
     head.ScreenMode = sheet.S8(25);
 }
 
+// ---- The sheet's own sub-chunks ----
+//
+// Inside the sheet sub-chunk, each of them optional; an entry the payload does not hold whole keeps what
+// the text blocks or the defaults gave:
+//   "SXFSSHTA" (group g, 0): byte c, the graph (from 0) of analog slot 16 g + c on the sheet's screen;
+//   "SXFSSHTL" (0, 0): bytes 2 u and 2 u + 1, the graph and the row of logic unit u;
+//   "SXFSSHTX" (0, 0): eight bytes for pair p at 8 p: shown, file graph, X and Y channel slots (uint16),
+//                      red and green of its colour (both 0: the pair colour list's entry of its graph);
+//   "SXFSSHTW" (0, 0): int32 at 0 and 4, the first and last sample the sheet shows (-1 none).
+constexpr std::size_t kSheetPairBytes = 8;
+constexpr int kSheetGroupCount = (kAnalogSlotCount + 15) / 16;
+
+Bytes SheetPart(Bytes sheet, std::string_view tag, int index1)
+{
+    Bytes found;
+    const InnerArea inner = ContainerInnerArea(sheet);
+    WalkSubChunks(sheet, inner.Begin, inner.End, [&](std::size_t pos, const ChunkInfo& info) {
+        if (TagMatches(info.Tag, tag) && info.Index1 == index1 && info.Index2 == 0) {
+            found = sheet.subspan(pos, static_cast<std::size_t>(std::min<std::uint64_t>(info.Size, sheet.size() - pos)));
+            return false;
+        }
+        return true;
+    });
+    return found;
+}
+
+void ReadSheetGraphs(CWaveHeadInfo& head, Bytes sheet, int d)
+{
+    const auto layout = static_cast<std::size_t>(d - 1);
+    for (int g = 0; g < kSheetGroupCount; ++g) {
+        const Payload part(SheetPart(sheet, "SXFSSHTA", g));
+        for (int c = 0; c < 16 && static_cast<std::size_t>(c) < part.bytes.size(); ++c) {
+            const int slot = 16 * g + c;
+            const int graph = part.U8(static_cast<std::size_t>(c));
+            if (slot < kAnalogSlotCount && graph < d)
+                head.AnalogCh[static_cast<std::size_t>(slot)].GraphByLayout[layout] = graph;
+        }
+    }
+    const Payload logic(SheetPart(sheet, "SXFSSHTL", 0));
+    for (int u = 0; u < kLogicUnitCount && 2 * static_cast<std::size_t>(u) + 2 <= logic.bytes.size(); ++u) {
+        LogicUnitInfo& unit = head.LogicUnit[static_cast<std::size_t>(u)];
+        const int graph = logic.U8(2 * static_cast<std::size_t>(u));
+        if (graph >= d)
+            continue;
+        unit.GraphByLayout[layout] = graph;
+        unit.RowByLayout[layout] = logic.U8(2 * static_cast<std::size_t>(u) + 1);
+    }
+}
+
+void ReadSheetPairs(CWaveHeadInfo& head, Bytes sheet)
+{
+    const Payload xy(SheetPart(sheet, "SXFSSHTX", 0));
+    const param::SavedPair saved = param::FirstSavedPair(head);
+    const auto savedOr = [&](int ch, int fallback) {
+        return ch < kAnalogSlotCount && head.IsAnalogChannelSaved(ch) ? ch : fallback;
+    };
+    for (int p = 0; p < kXyPairCount && kSheetPairBytes * static_cast<std::size_t>(p + 1) <= xy.bytes.size(); ++p) {
+        const std::size_t at = kSheetPairBytes * static_cast<std::size_t>(p);
+        XyGraphPair& pair = head.XyPairs[0][static_cast<std::size_t>(p)];
+        param::ResetXyPair(pair);
+        pair.Show = xy.U8(at) != 0 ? 1 : 0;
+        pair.FileGraph = xy.U8(at + 1);
+        pair.XChannel = savedOr(xy.U16(at + 2), saved.first);
+        pair.YChannel = savedOr(xy.U16(at + 4), saved.second);
+        const int red = xy.U8(at + 6), green = xy.U8(at + 7);
+        pair.Color = red != 0 || green != 0 ? Rgb(red, green, 0)
+                                            : param::ListBColor(param::InListB(pair.FileGraph) ? pair.FileGraph : p % 8 + 1);
+    }
+}
+
+void ReadSheetView(CWaveHeadInfo& head, Bytes sheet)
+{
+    const Payload view(SheetPart(sheet, "SXFSSHTW", 0));
+    if (view.bytes.size() < 8)
+        return;
+    head.WaveFirstSample = view.S32(0);
+    head.WaveLastSample = view.S32(4);
+}
+
+// After the completion of the records, which gives every channel the graph of its text block.
+void ReadSheetParts(CWaveHeadInfo& head)
+{
+    const Bytes sheet = head.FindWaveInfoSubChunk("SXFSSHET", std::clamp(head.Function, 0, kFunctionSlots - 1), 0);
+    if (sheet.empty())
+        return;
+    ReadSheetGraphs(head, sheet, head.GetWaveDivideNum(0));
+    ReadSheetPairs(head, sheet);
+    ReadSheetView(head, sheet);
+}
+
 // The NUL-terminated UTF-16 text at `at`, in the 8-bit code page, at most `max` bytes.
 std::string WideText(Bytes bytes, std::size_t at, std::size_t max)
 {
@@ -498,6 +588,7 @@ bool CWaveHeadInfo::ParseBinaryHeader6119()
     ReadSheet(*this);
     CompleteRecords();
     ApplyChunkColors(*this);
+    ReadSheetParts(*this);
     ReadEvents(*this);
 
     TimeAxisOffset = GetTimeAxisOffset();

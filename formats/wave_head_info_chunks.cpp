@@ -264,12 +264,14 @@ double CWaveHeadInfo::GetChunkConvertOffset(int ch) const
 
 int CWaveHeadInfo::GetChunkZeroCode(int ch) const
 {
-    if (ch < 0 || ch >= 256)
+    // Without any information chunk the samples are offset binary; a channel the chunk describes without
+    // a valid zero code has its zero at code 0.
+    if (ch < 0 || ch >= 256 || FirstInfoChunk(Blocks).empty())
         return 0x8000;
     const SubChunk sub = ChannelSubChunk(*this, ch);
     if (sub.bytes.empty() || !sub.FlagsSet())
-        return 0x8000;
-    return sub.Payload<std::uint16_t>(259).value_or(0x8000);
+        return 0;
+    return sub.Payload<std::uint16_t>(259).value_or(0);
 }
 
 double CWaveHeadInfo::GetChunkLsbPerDiv(int ch) const

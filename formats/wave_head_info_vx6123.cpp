@@ -3,6 +3,7 @@
 // "HPF6123" parameter blocks and three "HPV6123" blocks of four channels.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -45,6 +46,33 @@ DateTime BinaryDate(const Block& b, std::size_t offset)
 {
     return DateTime::FromParts(Year(b.U8(offset)), b.U8(offset + 1), b.U8(offset + 2), b.U8(offset + 3),
                                b.U8(offset + 4), b.U8(offset + 5));
+}
+
+// A real-time recording's binary trigger date is the moment the recorder armed; the trigger lies a number of
+// samples later. The count at byte 22 runs from the record's first sample (2^31 and above: the record
+// holds no trigger, as the trigger position says); cell 37 is the recorder's sample count at that first
+// sample and cell 35 its count when the start date was stamped. The fractions are in microseconds.
+void ReadRealTimeTrigger(CWaveHeadInfo& head, const Block& b)
+{
+    const BlockBytes first = head.FirstBlock();
+    const std::uint64_t raw = b.Be64(22);
+    const std::int64_t trigger = raw >= (std::uint64_t{1} << 31) ? 0 : static_cast<std::int64_t>(raw);
+    const std::int64_t counted = trigger + LeadingInt(GetCellText(first, 37)) - LeadingInt(GetCellText(first, 35));
+    const int perDiv = head.GetHeaderPointsPerDiv();
+    const double period = head.GetTimeRange() / (perDiv > 0 ? perDiv : 1);
+    const double seconds = std::max(0.0, static_cast<double>(counted) * period);
+    if (!std::isfinite(seconds) || seconds > 1e11 || !head.StartDateTime.IsValid())
+        return;
+    auto whole = static_cast<std::int64_t>(seconds);
+    auto micro = static_cast<std::int64_t>(std::llround((seconds - static_cast<double>(whole)) * 1e6));
+    if (micro >= 1000000) {
+        ++whole;
+        micro -= 1000000;
+    }
+    head.TriggerDateTime = head.StartDateTime.AddSeconds(whole);
+    head.TriggerFraction = static_cast<std::int32_t>(micro);
+    head.StartFraction = head.TriggerFraction;
+    head.UseStartFraction = 1;
 }
 
 void ReadSettings6123(CWaveHeadInfo& head, const Block& b)
@@ -213,6 +241,8 @@ bool CWaveHeadInfo::ParseBinaryHeaderVX6123()
     const Block head{ParameterBlock(0)};
     TriggerDateTime = BinaryDate(head, 127);
     StartDateTime = BinaryDate(head, 134);
+    if (GetCellTrimmed(FirstBlock(), 4) == "REALTIME")
+        ReadRealTimeTrigger(*this, head);
     if (Blocks.Has(BlockGroup::Parameter, 1))
         ReadSettings6123(*this, Block{ParameterBlock(1)});
     ReadEventMarks6123(*this);

@@ -186,6 +186,39 @@ TEST(Format13Loader, ScalingAndLogicPlaces)
     EXPECT_EQ(h->LogicUnit[0].RowByLayout[0], 3);
 }
 
+// A real-time recording's trigger lies the stated sample count after its start date (1 ms a division of
+// 100 samples: 10 us a sample); the other recordings keep the binary trigger date.
+TEST(Format13Loader, RealTimeTriggerDateFollowsTheSampleCount)
+{
+    struct Case {
+        const char* function;
+        std::uint64_t count;
+        const char* cell35;
+        const char* cell37;
+        int minute, second, micro, useStart;
+    };
+    const Case cases[] = {
+        {"HISPEED", 150000, "", "", 20, 30, 0, 0},
+        {"REALTIME", 150000, "", "", 20, 1, 500000, 1},
+        {"REALTIME", 150000, "1000", "3000", 20, 1, 520000, 1},
+        {"REALTIME", 6000001, "", "", 21, 0, 10, 1},
+        {"REALTIME", std::uint64_t{1} << 31, "", "", 20, 0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        RecordingVX6123 spec;
+        spec.function = c.function;
+        RecordingBuilder rec = MakeVX6123(spec);
+        rec.Block(0).Cell(35, c.cell35).Cell(37, c.cell37);
+        BlockOf(rec, "HPF6123_01").Be64(22, c.count);
+        const auto h = Load(rec.Build());
+        ASSERT_EQ(h->LoadStatus, 1) << c.function;
+        EXPECT_EQ(h->TriggerDateTime, DateTime::FromParts(2024, 5, 17, 10, c.minute, c.second)) << c.function << " " << c.count;
+        EXPECT_EQ(h->TriggerFraction, c.micro) << c.count;
+        EXPECT_EQ(h->UseStartFraction, c.useStart) << c.count;
+        EXPECT_EQ(h->StartDateTime, DateTime::FromParts(2024, 5, 17, 10, 20, 0));
+    }
+}
+
 TEST(Format11And13Loader, MissingLeadingParameterBlockFailsTheLoad)
 {
     RecordingBuilder f11 = Make6117({});

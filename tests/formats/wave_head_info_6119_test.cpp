@@ -278,6 +278,113 @@ TEST(ChunkLoad, EventCommentsKeepTheirFirstSeventyNineCharacters)
     EXPECT_EQ(head->GetEventMark(1, true)->CommentText(), "\xe9t\xe9 ?");
 }
 
+// The sample recording with a sheet of four graphs (index 0: the MEM sheet) that holds `parts`.
+std::unique_ptr<CWaveHeadInfo> WithSheet(std::initializer_list<SubChunk> parts)
+{
+    ChunkRecording rec = SampleChunkRecording();
+    SubChunk sheet("SXFSSHET", 0, 0, 32);
+    sheet.U8(18, 4);
+    for (const SubChunk& part : parts)
+        sheet.Inner(part);
+    rec.info.push_back(sheet);
+    return Load(MakeChunkRecording(rec), true);
+}
+
+constexpr std::size_t kFourGraphs = 3;  // GraphByLayout entry of a screen of four graphs
+
+TEST(ChunkSheet, AnalogGraphsPresentAbsentAndShort)
+{
+    const auto none = WithSheet({});
+    ASSERT_EQ(none->LoadStatus, 1);
+    ASSERT_EQ(none->GetWaveDivideNum(0), 4);
+    const int fallback0 = none->AnalogCh[0].GraphByLayout[kFourGraphs];
+    const int fallback1 = none->AnalogCh[1].GraphByLayout[kFourGraphs];
+    ASSERT_NE(fallback0, 3);
+    ASSERT_NE(fallback1, 2);
+
+    // Slot 0 to graph 3, slot 1 to graph 2, the calculation channel (group 16) to graph 1.
+    const auto full = WithSheet({SubChunk("SXFSSHTA", 0, 0, 16).U8(0, 3).U8(1, 2), SubChunk("SXFSSHTA", 16, 0, 16).U8(0, 1)});
+    EXPECT_EQ(full->AnalogCh[0].GraphByLayout[kFourGraphs], 3);
+    EXPECT_EQ(full->AnalogCh[1].GraphByLayout[kFourGraphs], 2);
+    EXPECT_EQ(full->AnalogCh[256].GraphByLayout[kFourGraphs], 1);
+
+    // A part without payload places nothing; a graph beyond the screen's is not taken.
+    const auto shortPart = WithSheet({SubChunk("SXFSSHTA", 0, 0, 0)});
+    EXPECT_EQ(shortPart->AnalogCh[0].GraphByLayout[kFourGraphs], fallback0);
+    EXPECT_EQ(shortPart->AnalogCh[1].GraphByLayout[kFourGraphs], fallback1);
+    const auto beyond = WithSheet({SubChunk("SXFSSHTA", 0, 0, 16).U8(0, 4)});
+    EXPECT_EQ(beyond->AnalogCh[0].GraphByLayout[kFourGraphs], fallback0);
+}
+
+TEST(ChunkSheet, LogicGraphsAndRowsPresentAbsentAndShort)
+{
+    const auto none = WithSheet({});
+    const LogicUnitInfo& fallback0 = none->LogicUnit[0];
+    const LogicUnitInfo& fallback8 = none->LogicUnit[8];
+    ASSERT_FALSE(fallback0.GraphByLayout[kFourGraphs] == 2 && fallback0.RowByLayout[kFourGraphs] == 5);
+    ASSERT_NE(fallback8.RowByLayout[kFourGraphs], 0);
+
+    const auto full = WithSheet({SubChunk("SXFSSHTL", 0, 0, 64).U8(0, 2).U8(1, 5).U8(16, 1).U8(17, 0)});
+    EXPECT_EQ(full->LogicUnit[0].GraphByLayout[kFourGraphs], 2);
+    EXPECT_EQ(full->LogicUnit[0].RowByLayout[kFourGraphs], 5);
+    EXPECT_EQ(full->LogicUnit[8].GraphByLayout[kFourGraphs], 1);
+    EXPECT_EQ(full->LogicUnit[8].RowByLayout[kFourGraphs], 0);
+
+    // Sixteen bytes hold units 0-7; unit 8 keeps its place.
+    const auto shortPart = WithSheet({SubChunk("SXFSSHTL", 0, 0, 16).U8(0, 2).U8(1, 5)});
+    EXPECT_EQ(shortPart->LogicUnit[0].RowByLayout[kFourGraphs], 5);
+    EXPECT_EQ(shortPart->LogicUnit[8].GraphByLayout[kFourGraphs], fallback8.GraphByLayout[kFourGraphs]);
+    EXPECT_EQ(shortPart->LogicUnit[8].RowByLayout[kFourGraphs], fallback8.RowByLayout[kFourGraphs]);
+}
+
+TEST(ChunkSheet, XyPairsPresentAbsentAndShort)
+{
+    const auto none = WithSheet({});
+    EXPECT_EQ(none->XyPairs[0][0].Show, 0);
+    EXPECT_EQ(none->XyPairs[0][0].XChannel, -1);
+
+    // Pair 0: shown, graph 2, X slot 1 against Y slot 0, its own colour. Pair 1: channels the recording
+    // does not hold (the first and second stored take their place) and no colour (list entry of graph 3).
+    SubChunk pairs("SXFSSHTX", 0, 0, 16);
+    pairs.U8(0, 1).U8(1, 2).U16(2, 1).U16(4, 0).U8(6, 0x10).U8(7, 0x20);
+    pairs.U8(8, 0).U8(9, 3).U16(10, 40).U16(12, 300);
+    const auto full = WithSheet({pairs});
+    const XyGraphPair& p0 = full->XyPairs[0][0];
+    EXPECT_EQ(p0.Show, 1);
+    EXPECT_EQ(p0.FileGraph, 2);
+    EXPECT_EQ(p0.XChannel, 1);
+    EXPECT_EQ(p0.YChannel, 0);
+    EXPECT_EQ(p0.Color, Rgb(0x10, 0x20, 0));
+    EXPECT_EQ(p0.Graph, 0);
+    const XyGraphPair& p1 = full->XyPairs[0][1];
+    EXPECT_EQ(p1.Show, 0);
+    EXPECT_EQ(p1.XChannel, 0);
+    EXPECT_EQ(p1.YChannel, 1);
+    EXPECT_EQ(p1.Color, 0x0000FFu);
+
+    // Sixteen bytes hold pairs 0 and 1; pair 2 keeps its defaults.
+    const auto shortPart = WithSheet({pairs});
+    EXPECT_EQ(shortPart->XyPairs[0][1].XChannel, 0);
+    EXPECT_EQ(shortPart->XyPairs[0][2].Show, 0);
+    EXPECT_EQ(shortPart->XyPairs[0][2].XChannel, -1);
+}
+
+TEST(ChunkSheet, ShownRangePresentAbsentAndShort)
+{
+    const auto full = WithSheet({SubChunk("SXFSSHTW", 0, 0, 8).S32(0, 5).S32(4, 20)});
+    EXPECT_EQ(full->WaveFirstSample, 5);
+    EXPECT_EQ(full->WaveLastSample, 20);
+    for (const auto& head : {WithSheet({}), WithSheet({SubChunk("SXFSSHTW", 0, 0, 0)})}) {
+        EXPECT_EQ(head->WaveFirstSample, -1);
+        EXPECT_EQ(head->WaveLastSample, -1);
+    }
+    // Parts of a sheet outside it are not the sheet's.
+    ChunkRecording rec = SampleChunkRecording();
+    rec.info.push_back(SubChunk("SXFSSHET", 0, 0, 32).U8(18, 4));
+    rec.info.push_back(SubChunk("SXFSSHTW", 0, 0, 8).S32(0, 5).S32(4, 20));
+    EXPECT_EQ(Load(MakeChunkRecording(rec), true)->WaveFirstSample, -1);
+}
+
 TEST(ChunkLoad, DamagedChunksAreSkippedAndLookupsAnswerDefaults)
 {
     ChunkRecording rec = SampleChunkRecording();

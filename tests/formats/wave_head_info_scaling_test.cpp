@@ -353,14 +353,16 @@ TEST(HeaderScaling, Format9ChannelSubChunk)
     h->Blocks.ChunkBuffers[0] = chunk;
     EXPECT_EQ(h->GetChannelDigits(17), 7);
 
-    // Other slots have no sub-chunk: neutral values.
+    // Other slots have no sub-chunk: neutral values, zero at code 0 (0x8000 is only for a recording
+    // without an information chunk).
     EXPECT_DOUBLE_EQ(h->GetHeaderScale(16), 1.0);
-    EXPECT_EQ(h->GetZeroCode(16), 0x8000);
+    EXPECT_EQ(h->GetZeroCode(16), 0);
+    EXPECT_EQ(h->GetZeroCode(256), 0x8000);
 
-    // A sub-chunk whose flags are not both set gives no zero code.
+    // A sub-chunk whose flags are not both set gives zero code 0.
     chunk[32 + 11] = 0;
     h->Blocks.ChunkBuffers[0] = chunk;
-    EXPECT_EQ(h->GetZeroCode(17), 0x8000);
+    EXPECT_EQ(h->GetZeroCode(17), 0);
 
     // A size running past the chunk is cut at its end, not read beyond it.
     chunk.resize(32 + 100);

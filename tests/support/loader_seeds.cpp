@@ -97,6 +97,12 @@ std::vector<std::pair<std::string, Bytes>> LoaderSeeds()
     chunked.info[0].Text(73, "24061122334456");
     chunked.info.push_back(SubChunk("SS__CMNT", 0, 0, 82 * 4).Wide(0, u"Title"));
     chunked.info.push_back(SubChunk("SS__WCAL", 0, 0, 0).Inner(SubChunk("SSE_WSET", 0, 0, 220)));
+    // The REC sheet of two graphs: channel graphs, the logic unit's place, an XY pair and the shown range.
+    chunked.info.push_back(SubChunk("SXFSSHET", 1, 0, 32).U8(18, 2)
+                               .Inner(SubChunk("SXFSSHTA", 0, 0, 16).U8(0, 1).U8(1, 0))
+                               .Inner(SubChunk("SXFSSHTL", 0, 0, 64).U8(0, 1).U8(1, 2))
+                               .Inner(SubChunk("SXFSSHTX", 0, 0, 16).U8(0, 1).U8(1, 1).U16(2, 0).U16(4, 1).U8(6, 200))
+                               .Inner(SubChunk("SXFSSHTW", 0, 0, 8).S32(0, 2).S32(4, 20)));
     seeds.emplace_back("format9_rec", MakeChunkRecording(chunked));
     // Data format 14: GPS items, pulse, logic, W and calculation blocks, scaling blocks, events, XY pairs
     // and the GPS header block.
