@@ -6,10 +6,12 @@
 #include "views/wave/core/wave_sample_channel.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdlib>
 #include <cmath>
 #include <limits>
+#include <thread>
 #include <vector>
 
 namespace quon {
@@ -278,27 +280,7 @@ int ClipXySegment(const Rect& box, int x, int y, int prevX, int prevY, std::arra
 void DrawClippedLine(CWaveRaster& raster, const Rect& graph, int x, int y, int prevX, int prevY, ColorRef color,
                      bool endPixel)
 {
-    const Rect box = XyClipBox(graph);
-    // Most segments of a plot lie inside: drawn from the left end, as the clipped path would be.
-    if (x >= box.left && x <= box.right && y >= box.top && y <= box.bottom && prevX >= box.left &&
-        prevX <= box.right && prevY >= box.top && prevY <= box.bottom) {
-        const bool forward = prevX < x;
-        const int ax = forward ? prevX : x, ay = forward ? prevY : y, bx = forward ? x : prevX, by = forward ? y : prevY;
-        raster.MoveTo(ax, ay);
-        raster.LineTo(bx, by);
-        if (endPixel)
-            raster.SetPixel(bx, by, color);
-        return;
-    }
-    std::array<XyPiece, 3> pieces;
-    const int n = ClipXySegment(box, x, y, prevX, prevY, pieces);
-    for (int k = 0; k < n; ++k) {
-        const XyPiece& p = pieces[static_cast<std::size_t>(k)];
-        raster.MoveTo(p.a.x, p.a.y);
-        raster.LineTo(p.b.x, p.b.y);
-        if (endPixel)
-            raster.SetPixel(p.b.x, p.b.y, color);
-    }
+    DrawClippedLineOn(raster, graph, x, y, prevX, prevY, color, endPixel);
 }
 
 void DrawXyMarker(CWaveRaster& raster, int style, int x, int y, int e)
@@ -417,7 +399,7 @@ bool XyBlockPixel(const CWaveEnvelope& envelope, int entry, const XyChannelReade
 
 }  // namespace
 
-bool PlotXyPair(CWaveRaster& raster, const XyPlotInput& in, const XyPlotHooks& hooks)
+bool PlotXyPairDirect(CWaveRaster& raster, const XyPlotInput& in, const XyPlotHooks& hooks)
 {
     const auto step = [&] {
         if (hooks.stepProgress)
@@ -596,6 +578,322 @@ bool PlotXyPair(CWaveRaster& raster, const XyPlotInput& in, const XyPlotHooks& h
     step();
     raster.SetClip(saved);
     return !stopped;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// One pair through a coverage mask
+
+namespace {
+
+// One bit a pixel over a rectangle of the image; the lines are drawn exactly as the raster draws a 1-pixel
+// pen, so that colouring the mask gives the raster's own picture.
+class XyCoverage {
+public:
+    explicit XyCoverage(const Rect& area)
+        : area_(area), width_(std::max(0, area.Width())), height_(std::max(0, area.Height())),
+          words_((width_ + 63) / 64 + 1), bits_(static_cast<std::size_t>(words_) * static_cast<std::size_t>(height_))
+    {
+    }
+
+    void Set(int x, int y)
+    {
+        const auto cx = static_cast<unsigned>(x - area_.left), cy = static_cast<unsigned>(y - area_.top);
+        if (cx < static_cast<unsigned>(width_) && cy < static_cast<unsigned>(height_))
+            bits_[cy * static_cast<std::size_t>(words_) + (cx >> 6)] |= std::uint64_t{1} << (cx & 63);
+    }
+    void SetPixel(int x, int y, ColorRef) { Set(x, y); }
+    void MoveTo(int x, int y)
+    {
+        penX_ = x;
+        penY_ = y;
+    }
+    // CWaveRaster::LineTo with a 1-pixel pen: the same pixels, end point left out.
+    void LineTo(int x, int y)
+    {
+        const int x0 = penX_, y0 = penY_;
+        penX_ = x;
+        penY_ = y;
+        if (x0 == x && y0 == y)
+            return;
+        if (y0 == y) {
+            const int a = x > x0 ? x0 : x + 1, b = x > x0 ? x - 1 : x0;
+            Span(a, b, y);
+            return;
+        }
+        if (x0 == x) {
+            const int a = y > y0 ? y0 : y + 1, b = y > y0 ? y - 1 : y0;
+            for (int r = a; r <= b; ++r)
+                Set(x, r);
+            return;
+        }
+        const int dx = std::abs(x - x0), sx = x0 < x ? 1 : -1;
+        const int dy = -std::abs(y - y0), sy = y0 < y ? 1 : -1;
+        int err = dx + dy;
+        int cx = x0, cy = y0;
+        while (cx != x || cy != y) {
+            Set(cx, cy);
+            const int e2 = 2 * err;
+            const bool stepX = e2 >= dy, stepY = e2 <= dx;
+            err += (stepX ? dy : 0) + (stepY ? dx : 0);
+            cx += stepX ? sx : 0;
+            cy += stepY ? sy : 0;
+        }
+    }
+    void Or(const XyCoverage& other)
+    {
+        for (std::size_t i = 0; i < bits_.size(); ++i)
+            bits_[i] |= other.bits_[i];
+    }
+    void Clear() { std::fill(bits_.begin(), bits_.end(), 0); }
+    // Sets the covered pixels inside the raster's clip to `color`.
+    void Paint(CWaveRaster& raster, ColorRef color) const
+    {
+        const Rect& clip = raster.Clip();
+        const std::uint32_t pixel = CWaveRaster::ToPixel(color);
+        std::uint32_t* const image = raster.Bits();
+        const std::ptrdiff_t stride = raster.Stride();
+        for (int r = 0; r < height_; ++r) {
+            const int y = area_.top + r;
+            if (y < clip.top || y >= clip.bottom)
+                continue;
+            const std::uint64_t* row = bits_.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(words_);
+            for (int w = 0; w < words_; ++w)
+                for (std::uint64_t word = row[w]; word; word &= word - 1) {
+                    const int x = area_.left + w * 64 + __builtin_ctzll(word);
+                    if (x >= clip.left && x < clip.right)
+                        image[y * stride + x] = pixel;
+                }
+        }
+    }
+
+private:
+    void Span(int a, int b, int y)
+    {
+        for (int x = a; x <= b; ++x)
+            Set(x, y);
+    }
+
+    Rect area_;
+    int width_, height_, words_;
+    std::vector<std::uint64_t> bits_;
+    int penX_ = 0, penY_ = 0;
+};
+
+// What every worker of one mask plot shares.
+struct MaskPlot {
+    const XyPlotInput* in = nullptr;
+    XyAxisMap mapX, mapY;
+    std::vector<int> tableX, tableY;  // empty unless the channel holds 16-bit codes and the range is long
+    Rect dots;                        // where dots may land: the graph within the raster's clip
+    std::int64_t first = 0;
+
+    void Points(std::int64_t s, int n, int* bx, int* by) const
+    {
+        if (tableX.empty())
+            MapXyBlock(in->x, mapX, s, n, bx);
+        else
+            LookUpXyBlock(in->x.channel, tableX, s, n, bx);
+        if (tableY.empty())
+            MapXyBlock(in->y, mapY, s, n, by);
+        else
+            LookUpXyBlock(in->y.channel, tableY, s, n, by);
+    }
+};
+
+template <bool BigX, bool BigY>
+void MaskDotsLookedUp(const MaskPlot& plot, XyCoverage& mask, std::int64_t a, std::int64_t b)
+{
+    const SampleChannel& cx = plot.in->x.channel;
+    const SampleChannel& cy = plot.in->y.channel;
+    const std::uint8_t* px = cx.first + a * static_cast<std::int64_t>(cx.stride);
+    const std::uint8_t* py = cy.first + a * static_cast<std::int64_t>(cy.stride);
+    const auto sx = static_cast<std::ptrdiff_t>(cx.stride), sy = static_cast<std::ptrdiff_t>(cy.stride);
+    const int* tx = plot.tableX.data();
+    const int* ty = plot.tableY.data();
+    const Rect d = plot.dots;
+    for (std::int64_t i = a; i <= b; ++i, px += sx, py += sy) {
+        const int x = tx[BigX ? LoadBigEndian<std::uint16_t>(px) : LoadLittleEndian<std::uint16_t>(px)];
+        const int y = ty[BigY ? LoadBigEndian<std::uint16_t>(py) : LoadLittleEndian<std::uint16_t>(py)];
+        if (x >= d.left && x < d.right && y >= d.top && y < d.bottom)
+            mask.Set(x, y);
+    }
+}
+
+// Samples a .. b into the mask. A line starts from the point before a, as the whole plot would.
+void MaskRange(const MaskPlot& plot, XyCoverage& mask, std::int64_t a, std::int64_t b)
+{
+    const XyPlotInput& in = *plot.in;
+    if (in.style != kXyStyleLine && !plot.tableX.empty() && !plot.tableY.empty()) {
+        const bool bigX = plot.in->x.channel.bigEndian, bigY = plot.in->y.channel.bigEndian;
+        if (bigX && bigY)
+            MaskDotsLookedUp<true, true>(plot, mask, a, b);
+        else if (bigX)
+            MaskDotsLookedUp<true, false>(plot, mask, a, b);
+        else if (bigY)
+            MaskDotsLookedUp<false, true>(plot, mask, a, b);
+        else
+            MaskDotsLookedUp<false, false>(plot, mask, a, b);
+        return;
+    }
+    constexpr int kBlock = 4096;
+    std::array<int, kBlock> bx{}, by{};
+    int prevX = 0, prevY = 0;
+    if (in.style == kXyStyleLine) {
+        const std::int64_t from = a > plot.first ? a - 1 : a;
+        plot.Points(from, 1, &prevX, &prevY);
+    }
+    const Rect& g = in.graph;
+    const Rect& d = plot.dots;
+    for (std::int64_t s = a; s <= b; s += kBlock) {
+        const int n = static_cast<int>(std::min<std::int64_t>(kBlock, b - s + 1));
+        plot.Points(s, n, bx.data(), by.data());
+        if (in.style != kXyStyleLine) {
+            for (int j = 0; j < n; ++j) {
+                const int x = bx[static_cast<std::size_t>(j)], y = by[static_cast<std::size_t>(j)];
+                if (x >= d.left && x < d.right && y >= d.top && y < d.bottom)
+                    mask.Set(x, y);
+            }
+            continue;
+        }
+        for (int j = 0; j < n; ++j) {
+            const int x = bx[static_cast<std::size_t>(j)], y = by[static_cast<std::size_t>(j)];
+            // A segment of no length where the last one ended adds nothing; the range's first point is drawn.
+            if (x == prevX && y == prevY && s + j != plot.first)
+                continue;
+            DrawClippedLineOn(mask, g, x, y, prevX, prevY, in.color, in.endPixel);
+            prevX = x;
+            prevY = y;
+        }
+    }
+}
+
+std::atomic<int> g_maskThreads{0};
+
+int MaskThreads()
+{
+    const int set = g_maskThreads.load(std::memory_order_relaxed);
+    if (set > 0)
+        return set;
+    return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 16u));
+}
+
+}  // namespace
+
+void SetXyPlotThreadsForTest(int threads) { g_maskThreads.store(threads, std::memory_order_relaxed); }
+
+bool XyPlotsIntoMask(const XyPlotInput& in)
+{
+    if (in.style == kXyStyleLine) {
+        if (in.width > 1)
+            return false;
+        // A pen-up mark in the range lifts the pen there.
+        const std::int64_t first = std::max<std::int64_t>(in.first, 0);
+        return PenState(in, first).Next() > in.last;
+    }
+    if (in.style != kXyStyleDot)
+        return false;
+    // Dots change colour only with pen change at a mark in the range.
+    return !in.penChange || in.penUps.empty() || PenState(in, std::max<std::int64_t>(in.first, 0)).Next() > in.last;
+}
+
+bool PlotXyPairMasked(CWaveRaster& raster, const XyPlotInput& in, const XyPlotHooks& hooks)
+{
+    const auto step = [&] {
+        if (hooks.stepProgress)
+            hooks.stepProgress();
+    };
+    const std::int64_t first = std::max<std::int64_t>(in.first, 0);
+    const std::int64_t last = XyReadableLast(in);
+    if (first > last) {
+        step();
+        return true;
+    }
+    const Rect saved = raster.Clip();
+    const Rect& g = in.graph;
+    if (in.clip)
+        raster.SetClip({g.left - 2, g.top - 2, g.right + 2, g.bottom + 2});
+    const Rect& clip = raster.Clip();
+    MaskPlot plot;
+    plot.in = &in;
+    plot.first = first;
+    plot.dots = {std::max(g.left, clip.left), std::max(g.top, clip.top), std::min(g.right, clip.right),
+                 std::min(g.bottom, clip.bottom)};
+    plot.mapX = in.mapX;
+    plot.mapX.centre += g.left;
+    plot.mapY = in.mapY;
+    plot.mapY.centre += g.top;
+    const std::int64_t count = last - first + 1;
+    if (count >= 4 * 65536) {
+        plot.tableX = XyPixelTable(in.x, plot.mapX);
+        plot.tableY = XyPixelTable(in.y, plot.mapY);
+    }
+    const ColorRef color = PenState(in, first).Color();
+    // Every pixel a line may set lies in the clipping box of the graph.
+    const Rect area = [&] {
+        const Rect box = XyClipBox(g);
+        return Rect{box.left, box.top, box.right + 1, box.bottom + 1};
+    }();
+    // Workers get stretches of at least this many samples; short plots stay on this thread.
+    constexpr std::int64_t kLeast = 1 << 16;
+    const int threads = static_cast<int>(std::clamp<std::int64_t>(count / kLeast, 1, MaskThreads()));
+    std::vector<XyCoverage> masks(static_cast<std::size_t>(threads), XyCoverage(area));
+    // Esc, progress and the picture are served between stretches; progress steps as the plot point by point
+    // would, once per 1001 samples and once at the end.
+    const std::int64_t stretch =
+        hooks.stretch > 0 ? hooks.stretch : std::max<std::int64_t>(kCheckPeriod, std::int64_t{kCheckPeriod} * 4096);
+    const auto colour = [&] {
+        for (std::size_t t = 1; t < masks.size(); ++t) {
+            masks[0].Or(masks[t]);
+            masks[t].Clear();
+        }
+        masks[0].Paint(raster, color);
+    };
+    bool stopped = false;
+    std::vector<std::thread> workers;
+    for (std::int64_t s = first; s <= last && !stopped;) {
+        const std::int64_t e = std::min(last, s + stretch - 1);
+        const std::int64_t n = e - s + 1;
+        if (threads == 1 || n < 2 * kLeast) {
+            MaskRange(plot, masks[0], s, e);
+        } else {
+            const int parts = static_cast<int>(std::min<std::int64_t>(threads, n / kLeast));
+            workers.clear();
+            for (int t = 1; t < parts; ++t) {
+                const std::int64_t a = s + n * t / parts, b = s + n * (t + 1) / parts - 1;
+                workers.emplace_back([&plot, &masks, t, a, b] { MaskRange(plot, masks[static_cast<std::size_t>(t)], a, b); });
+            }
+            MaskRange(plot, masks[0], s, s + n / parts - 1);
+            for (std::thread& w : workers)
+                w.join();
+        }
+        // Steps for the whole blocks of 1001 samples this stretch completed.
+        const std::int64_t before = (s - first) / kCheckPeriod, after = (e - first + 1) / kCheckPeriod;
+        s = e + 1;
+        if (after > before) {
+            if (hooks.checkEscape && hooks.checkEscape()) {
+                stopped = true;
+                break;
+            }
+            for (std::int64_t k = before; k < after; ++k)
+                step();
+        }
+        if (s <= last && hooks.pictureDue && hooks.pictureDue()) {
+            colour();
+            if (hooks.showPicture)
+                hooks.showPicture();
+        }
+    }
+    step();
+    colour();
+    raster.SetClip(saved);
+    return !stopped;
+}
+
+bool PlotXyPair(CWaveRaster& raster, const XyPlotInput& in, const XyPlotHooks& hooks)
+{
+    if (XyPlotsIntoMask(in))
+        return PlotXyPairMasked(raster, in, hooks);
+    return PlotXyPairDirect(raster, in, hooks);
 }
 
 }  // namespace quon

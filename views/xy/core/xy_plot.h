@@ -99,6 +99,33 @@ inline Rect XyClipBox(const Rect& graph) { return {graph.left - 2, graph.top - 2
 // Draws the pieces with the raster's pen; with `endPixel` each piece's end is set in `color` too.
 void DrawClippedLine(CWaveRaster& raster, const Rect& graph, int x, int y, int prevX, int prevY, ColorRef color,
                      bool endPixel);
+// The same into any surface with MoveTo, LineTo (end point left out) and SetPixel (x, y, colour).
+template <class Surface>
+void DrawClippedLineOn(Surface& surface, const Rect& graph, int x, int y, int prevX, int prevY, ColorRef color,
+                       bool endPixel)
+{
+    const Rect box = XyClipBox(graph);
+    // Most segments of a plot lie inside: drawn from the left end, as the clipped path would be.
+    if (x >= box.left && x <= box.right && y >= box.top && y <= box.bottom && prevX >= box.left &&
+        prevX <= box.right && prevY >= box.top && prevY <= box.bottom) {
+        const bool forward = prevX < x;
+        const int ax = forward ? prevX : x, ay = forward ? prevY : y, bx = forward ? x : prevX, by = forward ? y : prevY;
+        surface.MoveTo(ax, ay);
+        surface.LineTo(bx, by);
+        if (endPixel)
+            surface.SetPixel(bx, by, color);
+        return;
+    }
+    std::array<XyPiece, 3> pieces;
+    const int n = ClipXySegment(box, x, y, prevX, prevY, pieces);
+    for (int k = 0; k < n; ++k) {
+        const XyPiece& p = pieces[static_cast<std::size_t>(k)];
+        surface.MoveTo(p.a.x, p.a.y);
+        surface.LineTo(p.b.x, p.b.y);
+        if (endPixel)
+            surface.SetPixel(p.b.x, p.b.y, color);
+    }
+}
 
 // One marker (style 2-9) at (x, y) with the raster's pen; `e` is 1 on the screen and 0 on paper.
 void DrawXyMarker(CWaveRaster& raster, int style, int x, int y, int e);
@@ -127,15 +154,31 @@ struct XyPlotInput {
 };
 
 struct XyPlotHooks {
-    // Asked every 1001 points; true stops the plot.
+    // Asked every 1001 points (a long plot of one colour asks once per stretch); true stops the plot.
     std::function<bool()> checkEscape;
     std::function<void()> stepProgress;
+    // Asked after each stretch of a long plot: true when the pixels so far should be put into the image
+    // now, after which showPicture is called.
+    std::function<bool()> pictureDue;
+    std::function<void()> showPicture;
+    // Samples of one stretch; 0 takes the plot's own.
+    std::int64_t stretch = 0;
 };
 
 // The last sample both channels can give within the range; first - 1 when none.
 std::int64_t XyReadableLast(const XyPlotInput& in);
-// False when Esc stopped it.
+// False when Esc stopped it. Dots, and lines of a 1-pixel pen that no pen-up mark interrupts, are plotted
+// into a coverage mask over all cores and coloured once; everything else point by point into the image.
 bool PlotXyPair(CWaveRaster& raster, const XyPlotInput& in, const XyPlotHooks& hooks);
+// Point by point into the image, for every style: the plot the mask must equal, pixel for pixel.
+bool PlotXyPairDirect(CWaveRaster& raster, const XyPlotInput& in, const XyPlotHooks& hooks);
+// Whether PlotXyPair takes the mask for this input.
+bool XyPlotsIntoMask(const XyPlotInput& in);
+// The mask plot itself (for inputs XyPlotsIntoMask accepts).
+bool PlotXyPairMasked(CWaveRaster& raster, const XyPlotInput& in, const XyPlotHooks& hooks);
+
+// How many threads a mask plot uses (0: one a core); tests plot with several on small ranges.
+void SetXyPlotThreadsForTest(int threads);
 
 // Progress steps of one pair over `first .. last`: (last - first) / 1000 + 1 in unsigned 32-bit arithmetic.
 std::uint32_t XyProgressSteps(std::uint32_t first, std::uint32_t last);

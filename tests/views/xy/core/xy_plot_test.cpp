@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -152,35 +154,51 @@ protected:
     static constexpr int kSize = 140;
     XyPlot() : pixels_(kSize * kSize, CWaveRaster::ToPixel(kBack)), raster_(pixels_.data(), kSize, kSize, kSize) {}
 
-    // Points as offsets from the graph's centre, right and up.
+public:
+    // The samples of points given as offsets from the graph's centre, right and up, and the input that
+    // plots them into the graph.
+    struct Recording {
+        std::vector<std::uint8_t> bytes;
+        CChDispInfo x, y;
+        std::int64_t count = 0;
+        explicit Recording(const std::vector<std::pair<int, int>>& points) : count(static_cast<std::int64_t>(points.size()))
+        {
+            for (const auto& [px, py] : points)
+                for (int v : {px, py}) {
+                    const auto code = static_cast<std::uint16_t>(32768 + v);
+                    bytes.push_back(static_cast<std::uint8_t>(code >> 8));
+                    bytes.push_back(static_cast<std::uint8_t>(code));
+                }
+            x.zeroCode = y.zeroCode = 32768;
+            x.pixelGain = y.pixelGain = 1.0 / 50;
+            y.dataOffset[0] = 2;
+        }
+        XyPlotInput Input(int style) const
+        {
+            SampleArea area;
+            area.data = bytes.data();
+            area.size = bytes.size();
+            area.layout = 9;
+            area.recordSizes = {4, 4, 4, 4};
+            XyPlotInput in;
+            in.x = MakeXyChannelReader(area, x, false, true);
+            in.y = MakeXyChannelReader(area, y, false, true);
+            in.mapX = MakeXyAxisMap(x, 50, false);
+            in.mapY = MakeXyAxisMap(y, 50, true);
+            in.graph = {10, 10, 111, 111};
+            in.style = style;
+            in.color = kPair;
+            in.first = 0;
+            in.last = count - 1;
+            return in;
+        }
+    };
+
+protected:
     XyPlotInput Input(const std::vector<std::pair<int, int>>& points, int style)
     {
-        bytes_.clear();
-        for (const auto& [x, y] : points)
-            for (int v : {x, y}) {
-                const auto code = static_cast<std::uint16_t>(32768 + v);
-                bytes_.push_back(static_cast<std::uint8_t>(code >> 8));
-                bytes_.push_back(static_cast<std::uint8_t>(code));
-            }
-        SampleArea area;
-        area.data = bytes_.data();
-        area.size = bytes_.size();
-        area.layout = 9;
-        area.recordSizes = {4, 4, 4, 4};
-        x_.zeroCode = y_.zeroCode = 32768;
-        x_.pixelGain = y_.pixelGain = 1.0 / 50;
-        y_.dataOffset[0] = 2;
-        XyPlotInput in;
-        in.x = MakeXyChannelReader(area, x_, false, true);
-        in.y = MakeXyChannelReader(area, y_, false, true);
-        in.mapX = MakeXyAxisMap(x_, 50, false);
-        in.mapY = MakeXyAxisMap(y_, 50, true);
-        in.graph = {10, 10, 111, 111};
-        in.style = style;
-        in.color = kPair;
-        in.first = 0;
-        in.last = static_cast<std::int64_t>(points.size()) - 1;
-        return in;
+        recording_ = std::make_unique<Recording>(points);
+        return recording_->Input(style);
     }
     ColorRef At(int dx, int dy) const { return raster_.Pixel(60 + dx, 60 - dy); }
     std::set<std::pair<int, int>> Drawn() const
@@ -195,8 +213,7 @@ protected:
 
     std::vector<std::uint32_t> pixels_;
     CWaveRaster raster_;
-    std::vector<std::uint8_t> bytes_;
-    CChDispInfo x_, y_;
+    std::unique_ptr<Recording> recording_;
 };
 
 TEST_F(XyPlot, OneSampleRangeDrawsOnePoint)
@@ -281,19 +298,159 @@ TEST_F(XyPlot, PenChangeStepsThroughTheColoursAtPenUpMarks)
 
 TEST_F(XyPlot, EscapeIsAskedEvery1001PointsAndStopsThePlot)
 {
-    std::vector<std::pair<int, int>> points(2500, {0, 0});
+    // The mask plot asks once a stretch; with stretches of 1001 samples it asks as the direct plot does.
+    using Plot = bool (*)(CWaveRaster&, const XyPlotInput&, const XyPlotHooks&);
+    const std::pair<const char*, Plot> plots[] = {{"direct", PlotXyPairDirect}, {"mask", PlotXyPairMasked}};
+    for (const auto& [name, plot] : plots) {
+        SCOPED_TRACE(name);
+        std::vector<std::pair<int, int>> points(2500, {0, 0});
+        XyPlotInput in = Input(points, kXyStyleDot);
+        int asked = 0, steps = 0;
+        XyPlotHooks hooks;
+        hooks.stretch = 1001;
+        hooks.stepProgress = [&] { ++steps; };
+        hooks.checkEscape = [&] { return ++asked == 2; };
+        EXPECT_FALSE(plot(raster_, in, hooks));
+        EXPECT_EQ(asked, 2);
+        EXPECT_EQ(steps, 2) << "one step after the first check, one after the stop";
+        asked = steps = 0;
+        hooks.checkEscape = [&] { return ++asked > 5; };
+        EXPECT_TRUE(plot(raster_, in, hooks));
+        EXPECT_EQ(steps, static_cast<int>(XyProgressSteps(0, 2499)));
+    }
+}
+
+TEST_F(XyPlot, LongMaskPlotStepsProgressAsOftenAsTheDirectOneAndShowsItsPicture)
+{
+    std::vector<std::pair<int, int>> points;
+    for (int i = 0; i < 10000; ++i)
+        points.push_back({i % 100 - 50, i / 100 - 50});
     XyPlotInput in = Input(points, kXyStyleDot);
-    int asked = 0, steps = 0;
+    int steps = 0, shown = 0;
+    std::vector<std::size_t> drawnAtShow;
     XyPlotHooks hooks;
+    hooks.stretch = 3003;
     hooks.stepProgress = [&] { ++steps; };
-    hooks.checkEscape = [&] { return ++asked == 2; };
-    EXPECT_FALSE(PlotXyPair(raster_, in, hooks));
-    EXPECT_EQ(asked, 2);
-    EXPECT_EQ(steps, 2) << "one step after the first check, one after the stop";
-    asked = steps = 0;
-    hooks.checkEscape = [&] { return ++asked > 5; };
-    EXPECT_TRUE(PlotXyPair(raster_, in, hooks));
-    EXPECT_EQ(steps, static_cast<int>(XyProgressSteps(0, 2499)));
+    hooks.pictureDue = [] { return true; };
+    hooks.showPicture = [&] {
+        ++shown;
+        drawnAtShow.push_back(Drawn().size());
+    };
+    EXPECT_TRUE(PlotXyPairMasked(raster_, in, hooks));
+    EXPECT_EQ(steps, static_cast<int>(XyProgressSteps(0, 9999)));
+    EXPECT_EQ(shown, 3) << "after every stretch but the last";
+    ASSERT_EQ(drawnAtShow.size(), 3u);
+    EXPECT_LT(drawnAtShow[0], drawnAtShow[1]) << "the picture grows";
+    EXPECT_LT(drawnAtShow[2], Drawn().size());
+}
+
+// The mask plot against the direct one, pixel for pixel: dots and 1-pixel lines, inside and across the
+// graph's edges, on the screen and on paper, with an image that cuts the graph, and long random plots
+// split over several threads.
+TEST(XyMaskPlot, DrawsTheDirectPlotsPixels)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> points;  // offsets from the graph's centre, right and up
+        std::int64_t first = 0, last = -1;          // -1: the last point
+    };
+    const std::vector<Case> small = {
+        {"one point", {{3, 4}}},
+        {"neighbours and repeats", {{0, 0}, {1, 0}, {1, 1}, {1, 1}, {0, 2}, {-1, 1}, {-1, 1}, {0, 0}}},
+        {"slopes of every octant", {{0, 0}, {20, 7}, {13, 30}, {-5, 22}, {-30, 15}, {-22, -6}, {-9, -28}, {17, -25}, {0, 0}}},
+        {"straight runs both ways", {{-10, 5}, {10, 5}, {10, -5}, {-10, -5}, {-10, 5}}},
+        {"across the edges", {{0, 0}, {70, 10}, {-80, -90}, {52, 52}, {-51, 51}, {0, -200}, {200, 0}}},
+        {"starting outside", {{-60, 0}, {-55, 3}, {0, 0}, {60, 60}, {60, 61}}},
+        {"outside a corner", {{80, 80}, {90, 85}, {100, 120}}},
+        {"a range within", {{0, 0}, {5, 5}, {-20, 10}, {30, -30}, {0, 40}}, 1, 3},
+    };
+    std::vector<Case> cases = small;
+    std::uint32_t seed = 7;
+    const auto next = [&seed](int span) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(span)) - span / 2;
+    };
+    Case noisy{"random walk with jumps", {}};
+    for (int i = 0, x = 0, y = 0; i < 400000; ++i) {
+        x = std::clamp(x + next(9), -60, 60);
+        y = std::clamp(y + next(9), -60, 60);
+        noisy.points.push_back(i % 997 == 0 ? std::pair{next(300), next(300)} : std::pair{x, y});
+    }
+    cases.push_back(noisy);
+    Case scattered{"scattered", {}};
+    for (int i = 0; i < 300000; ++i)
+        scattered.points.push_back({next(130), next(130)});
+    scattered.first = 12345;
+    cases.push_back(scattered);
+
+    constexpr int kSize = 140;
+    const ColorRef back = Rgb(1, 2, 3);
+    struct Target {
+        const char* name;
+        int width, height;  // of the image; a small one cuts the graph
+        bool paper;
+    };
+    const Target targets[] = {{"screen", kSize, kSize, false}, {"paper", kSize, kSize, true}, {"cut image", 90, 70, false}};
+    SetXyPlotThreadsForTest(4);
+    for (const Case& c : cases)
+        for (int style : {kXyStyleDot, kXyStyleLine})
+            for (const Target& t : targets) {
+                SCOPED_TRACE(std::string(c.name) + (style == kXyStyleLine ? " lines " : " dots ") + t.name);
+                XyPlot::Recording rec(c.points);
+                XyPlotInput in = rec.Input(style);
+                in.first = c.first;
+                if (c.last >= 0)
+                    in.last = c.last;
+                in.endPixel = in.clip = !t.paper;
+                ASSERT_TRUE(XyPlotsIntoMask(in));
+                std::vector<std::uint32_t> direct(static_cast<std::size_t>(t.width * t.height), CWaveRaster::ToPixel(back));
+                std::vector<std::uint32_t> masked = direct;
+                CWaveRaster rd(direct.data(), t.width, t.height, t.width), rm(masked.data(), t.width, t.height, t.width);
+                EXPECT_TRUE(PlotXyPairDirect(rd, in, {}));
+                EXPECT_TRUE(PlotXyPairMasked(rm, in, {}));
+                int differ = 0;
+                for (std::size_t i = 0; i < direct.size(); ++i)
+                    differ += direct[i] != masked[i];
+                EXPECT_EQ(differ, 0);
+                if (c.points.size() > 1000) {
+                    EXPECT_GT(std::count_if(direct.begin(), direct.end(), [&](std::uint32_t p) { return p != CWaveRaster::ToPixel(back); }), 1000);
+                }
+            }
+    SetXyPlotThreadsForTest(0);
+}
+
+TEST(XyMaskPlot, TakesOnlyWhatItDrawsInOneColour)
+{
+    XyPlotInput in;
+    in.first = 0;
+    in.last = 100;
+    const std::int64_t ups[] = {50};
+    const std::int64_t upsAfter[] = {500};
+    struct Case {
+        const char* name;
+        int style, width;
+        bool penChange;
+        std::span<const std::int64_t> penUps;
+        bool mask;
+    };
+    const Case cases[] = {
+        {"dots", kXyStyleDot, 1, false, {}, true},
+        {"lines", kXyStyleLine, 1, false, {}, true},
+        {"wide lines", kXyStyleLine, 2, false, {}, false},
+        {"markers", 2, 1, false, {}, false},
+        {"a pen-up mark lifts a line", kXyStyleLine, 1, false, ups, false},
+        {"a mark past the range", kXyStyleLine, 1, true, upsAfter, true},
+        {"dots keep their colour without pen change", kXyStyleDot, 1, false, ups, true},
+        {"dots change colour at a mark", kXyStyleDot, 1, true, ups, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        in.style = c.style;
+        in.width = c.width;
+        in.penChange = c.penChange;
+        in.penUps = c.penUps;
+        EXPECT_EQ(XyPlotsIntoMask(in), c.mask);
+    }
 }
 
 TEST_F(XyPlot, RangeReachingPastTheSamplesIsCutToWhatExists)
