@@ -573,6 +573,8 @@ bool PlotXyPairDirect(CWaveRaster& raster, const XyPlotInput& in, const XyPlotHo
                 break;
             }
             step();
+            if (hooks.pictureDue && hooks.showPicture && hooks.pictureDue())
+                hooks.showPicture();
         }
     }
     step();
@@ -584,6 +586,46 @@ bool PlotXyPairDirect(CWaveRaster& raster, const XyPlotInput& in, const XyPlotHo
 // One pair through a coverage mask
 
 namespace {
+
+// The pixels of the 1-pixel walk from (0, 0) to (dx, dy), end left out, for 1 <= dx <= kShortLine and
+// |dy| <= kShortLine, indexed by (dx - 1) x (2 kShortLine + 1) + dy + kShortLine.
+constexpr int kShortLine = 31;
+struct ShortLine {
+    int count = 0;
+    std::array<std::int8_t, kShortLine + 1> dx{}, dy{};
+};
+
+const std::vector<ShortLine>& ShortLines()
+{
+    static const std::vector<ShortLine> table = [] {
+        std::vector<ShortLine> t;
+        for (int x = 1; x <= kShortLine; ++x)
+            for (int y = -kShortLine; y <= kShortLine; ++y) {
+                ShortLine line;
+                const int dx = x, sx = 1;
+                const int dy = -std::abs(y), sy = y > 0 ? 1 : -1;
+                int err = dx + dy;
+                int cx = 0, cy = 0;
+                while (cx != x || cy != y) {
+                    line.dx[static_cast<std::size_t>(line.count)] = static_cast<std::int8_t>(cx);
+                    line.dy[static_cast<std::size_t>(line.count)] = static_cast<std::int8_t>(cy);
+                    ++line.count;
+                    const int e2 = 2 * err;
+                    if (e2 >= dy) {
+                        err += dy;
+                        cx += sx;
+                    }
+                    if (e2 <= dx) {
+                        err += dx;
+                        cy += sy;
+                    }
+                }
+                t.push_back(line);
+            }
+        return t;
+    }();
+    return table;
+}
 
 // One bit a pixel over a rectangle of the image; the lines are drawn exactly as the raster draws a 1-pixel
 // pen, so that colouring the mask gives the raster's own picture.
@@ -600,6 +642,11 @@ public:
         const auto cx = static_cast<unsigned>(x - area_.left), cy = static_cast<unsigned>(y - area_.top);
         if (cx < static_cast<unsigned>(width_) && cy < static_cast<unsigned>(height_))
             bits_[cy * static_cast<std::size_t>(words_) + (cx >> 6)] |= std::uint64_t{1} << (cx & 63);
+    }
+    bool Inside(int x, int y) const
+    {
+        return static_cast<unsigned>(x - area_.left) < static_cast<unsigned>(width_) &&
+               static_cast<unsigned>(y - area_.top) < static_cast<unsigned>(height_);
     }
     void SetPixel(int x, int y, ColorRef) { Set(x, y); }
     void MoveTo(int x, int y)
@@ -628,15 +675,42 @@ public:
         }
         const int dx = std::abs(x - x0), sx = x0 < x ? 1 : -1;
         const int dy = -std::abs(y - y0), sy = y0 < y ? 1 : -1;
+        if (!Inside(x0, y0) || !Inside(x, y)) {
+            int err = dx + dy;
+            int cx = x0, cy = y0;
+            while (cx != x || cy != y) {
+                Set(cx, cy);
+                const int e2 = 2 * err;
+                const bool stepX = e2 >= dy, stepY = e2 <= dx;
+                err += (stepX ? dy : 0) + (stepY ? dx : 0);
+                cx += stepX ? sx : 0;
+                cy += stepY ? sy : 0;
+            }
+            return;
+        }
+        // Both ends inside: so is every pixel between. Short segments rightwards take their pixels from a
+        // table of the same walk, so that the pixels do not wait on one another.
+        if (x > x0 && dx <= kShortLine && -dy <= kShortLine) {
+            const ShortLine& pattern = ShortLines()[static_cast<std::size_t>((dx - 1) * (2 * kShortLine + 1) + (y - y0) + kShortLine)];
+            std::uint64_t* const origin = bits_.data() + static_cast<std::ptrdiff_t>(y0 - area_.top) * words_;
+            const int c0 = x0 - area_.left;
+            for (int k = 0; k < pattern.count; ++k) {
+                const int c = c0 + pattern.dx[static_cast<std::size_t>(k)];
+                origin[pattern.dy[static_cast<std::size_t>(k)] * words_ + (c >> 6)] |= std::uint64_t{1} << (c & 63);
+            }
+            return;
+        }
         int err = dx + dy;
-        int cx = x0, cy = y0;
-        while (cx != x || cy != y) {
-            Set(cx, cy);
+        int cx = x0 - area_.left;
+        std::uint64_t* row = bits_.data() + static_cast<std::size_t>(y0 - area_.top) * static_cast<std::size_t>(words_);
+        const std::ptrdiff_t rowStep = sy * static_cast<std::ptrdiff_t>(words_);
+        for (int left = std::max(dx, -dy); left > 0; --left) {
+            row[cx >> 6] |= std::uint64_t{1} << (cx & 63);
             const int e2 = 2 * err;
             const bool stepX = e2 >= dy, stepY = e2 <= dx;
             err += (stepX ? dy : 0) + (stepY ? dx : 0);
             cx += stepX ? sx : 0;
-            cy += stepY ? sy : 0;
+            row += stepY ? rowStep : 0;
         }
     }
     void Or(const XyCoverage& other)
@@ -838,9 +912,10 @@ bool PlotXyPairMasked(CWaveRaster& raster, const XyPlotInput& in, const XyPlotHo
     const int threads = static_cast<int>(std::clamp<std::int64_t>(count / kLeast, 1, MaskThreads()));
     std::vector<XyCoverage> masks(static_cast<std::size_t>(threads), XyCoverage(area));
     // Esc, progress and the picture are served between stretches; progress steps as the plot point by point
-    // would, once per 1001 samples and once at the end.
-    const std::int64_t stretch =
-        hooks.stretch > 0 ? hooks.stretch : std::max<std::int64_t>(kCheckPeriod, std::int64_t{kCheckPeriod} * 4096);
+    // would, once per 1001 samples and once at the end. The stretches start short, so that Esc is seen at
+    // once, and double up to a few million samples.
+    constexpr std::int64_t kLongest = std::int64_t{kCheckPeriod} * 4096;
+    std::int64_t stretch = hooks.stretch > 0 ? hooks.stretch : kCheckPeriod;
     const auto colour = [&] {
         for (std::size_t t = 1; t < masks.size(); ++t) {
             masks[0].Or(masks[t]);
@@ -853,6 +928,8 @@ bool PlotXyPairMasked(CWaveRaster& raster, const XyPlotInput& in, const XyPlotHo
     for (std::int64_t s = first; s <= last && !stopped;) {
         const std::int64_t e = std::min(last, s + stretch - 1);
         const std::int64_t n = e - s + 1;
+        if (hooks.stretch <= 0)
+            stretch = std::min(kLongest, 2 * stretch);
         if (threads == 1 || n < 2 * kLeast) {
             MaskRange(plot, masks[0], s, e);
         } else {
