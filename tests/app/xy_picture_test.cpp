@@ -3,6 +3,7 @@
 #include "xy_window_fixture.h"
 
 #include "formats/wave_head_info.h"
+#include "platform/qt_color.h"
 #include "views/wave/wave_tool_bar.h"
 
 #include <QImage>
@@ -155,6 +156,64 @@ TEST_F(XyPictureTest, EscStopsALongPlotAndTheOtherPartsAreStillDrawn)
     EXPECT_EQ(view->GaugeRowPair(0, kXyGaugeY, 0), 0) << "the gauges are drawn";
     EXPECT_EQ(std::count(m_messages.texts.begin(), m_messages.texts.end(), std::string(kXyAbortedText)), 1);
     EXPECT_EQ(keys.duringPass, std::vector<bool>{false}) << "the key arrives after the pass";
+}
+
+TEST_F(XyPictureTest, LongPlotShowsFrameGridAndTitleFirstAndGrowsOnTheScreen)
+{
+    // A lattice of 200 x 200 points, plotted row by row from the bottom, in stretches of 10000 samples.
+    Recording6121 spec = XyRecordingSpec();
+    spec.title = "GROWING PLOT";
+    spec.records.clear();
+    spec.logic.clear();
+    for (int i = 0; i < 40000; ++i) {
+        spec.records.push_back({static_cast<std::int16_t>((i % 200) * 24 - 2400), static_cast<std::int16_t>((i / 200) * 24 - 2400)});
+        spec.logic.push_back(0);
+    }
+    CXyView* view = OpenXy(Write("G0001.MEM", spec));
+    ASSERT_TRUE(view);
+    ShowOnly(view, {0});
+    view->SetPlotStretchForTest(10000);
+    std::vector<QImage> shots;
+    std::vector<bool> rendering;
+    view->SetPictureShownHook([&] {
+        shots.push_back(view->grab().toImage());
+        rendering.push_back(view->IsRendering());
+    });
+    Refresh();
+    view->SetPictureShownHook({});
+    const QImage done = view->grab().toImage();
+    ASSERT_EQ(shots.size(), 3u) << "after each stretch but the last";
+    EXPECT_EQ(rendering, std::vector<bool>(3, true)) << "shown while the plot runs";
+
+    const XyLayout& l = view->Layout();
+    const Rect g = l.graphs[0].graph;
+    const QPoint origin = CXyView::ImageOrigin();
+    const auto count = [&](const QImage& shot, const Rect& r, auto&& keep) {
+        int n = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) {
+                const QRgb c = shot.pixel(origin + QPoint(x, y));
+                n += keep(Rgb(qRed(c), qGreen(c), qBlue(c)));
+            }
+        return n;
+    };
+    const auto red = [](ColorRef c) { return c == kRed; };
+    const ColorRef face = ToColorRef(view->palette().color(QPalette::Button));
+    ASSERT_FALSE(l.title.IsEmpty());
+    const ColorRef emphasis = view->Settings().gridEmpLineColor;
+    const QImage& first = shots.front();
+    EXPECT_GT(count(first, l.title, [&](ColorRef c) { return c != face; }), 0) << "the title is drawn";
+    for (int k : {0, 5, 10}) {
+        const QRgb c = first.pixel(origin + QPoint(g.left + k * l.pixelsPerDiv, g.top + l.pixelsPerDiv / 2 + 1));
+        EXPECT_EQ(Rgb(qRed(c), qGreen(c), qBlue(c)), emphasis) << "the grid is drawn, line " << k;
+    }
+    std::vector<int> plotted;
+    for (const QImage& shot : shots)
+        plotted.push_back(count(shot, g, red));
+    plotted.push_back(count(done, g, red));
+    EXPECT_GT(plotted[0], 0);
+    for (std::size_t i = 1; i < plotted.size(); ++i)
+        EXPECT_LT(plotted[i - 1], plotted[i]) << "the plot grows, step " << i;
 }
 
 TEST_F(XyPictureTest, PaintsCopyAValidImageAndCursorLinesUndoThemselves)

@@ -159,6 +159,10 @@ public:
     int RenderCount() const { return renderCount_; }
     int PlotCount() const { return plotCount_; }
     std::uint32_t ProgressCount() const { return progressCount_; }
+    // A long plot shows its picture as it grows: after every stretch of `samples` samples when set (tests),
+    // else every few tenths of a second. `shown` is called each time the growing picture has been copied.
+    void SetPlotStretchForTest(std::int64_t samples) { plotStretchForTest_ = samples; }
+    void SetPictureShownHook(std::function<void()> shown) { pictureShown_ = std::move(shown); }
     unsigned LastRenderFlags() const { return lastRender_; }
     unsigned LastTransferFlags() const { return lastTransfer_; }
     const XyHitRects& HitRects() const { return hits_; }
@@ -473,6 +477,8 @@ private:
     unsigned lastRender_ = 0;
     unsigned lastTransfer_ = 0;
     std::uint32_t progressCount_ = 0;
+    std::int64_t plotStretchForTest_ = 0;
+    std::function<void()> pictureShown_;
     XyHitRects hits_;
     XyRemarkRows remarkRows_;
     int lastMultipleFontHeight_ = 0;

@@ -15,6 +15,7 @@
 #include "views/xy/core/xy_grid.h"
 #include "views/xy/xy_child_frame.h"
 
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
@@ -30,6 +31,8 @@ namespace {
 
 constexpr ColorRef kCyan = Rgb(0, 255, 255);
 constexpr ColorRef kMagenta = Rgb(255, 0, 255);
+// How often a long plot shows the picture so far.
+constexpr qint64 kPictureEveryMs = 200;
 
 QRect ToQ(const Rect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
 
@@ -170,12 +173,27 @@ bool CXyView::PlotPairs(CWaveRaster& raster, bool paper, bool progress)
     const auto& order = state_.order[static_cast<std::size_t>(GetWaveGroup() & 15)];
     XyPlotHooks hooks;
     CXyChildFrame* frame = progress ? ParentFrame() : nullptr;
+    QElapsedTimer shown;
     if (progress) {
         hooks.stepProgress = [this] { ++progressCount_; };
         hooks.checkEscape = [this, frame] {
             if (frame)
                 frame->SetProgressPos(static_cast<int>(progressCount_));
             return CheckEscapeKey();
+        };
+        // The picture grows on the screen while a long plot runs.
+        shown.start();
+        hooks.stretch = plotStretchForTest_;
+        hooks.pictureDue = [this, &shown] { return plotStretchForTest_ > 0 || shown.elapsed() >= kPictureEveryMs; };
+        hooks.showPicture = [this, &shown] {
+            QRegion region;
+            for (int g = 0; g < layout_.graphCount; ++g)
+                region += ToQ(Grown(layout_.graphs[static_cast<std::size_t>(g)].graph, 2, 2)).translated(ImageOrigin());
+            if (isVisible())
+                repaint(region);
+            if (pictureShown_)
+                pictureShown_();
+            shown.start();
         };
     } else {
         hooks.checkEscape = [this] { return IsDrawAborted(); };
@@ -337,36 +355,14 @@ bool CXyView::RenderParts(unsigned flags)
             QPainter p(&image);
             draw(p);
         };
+        // Frames, grid, gauges, markers, remark and title come first and are shown at once; the plots
+        // follow and grow on the screen; the cursor lines go over them last. The parts do not overlap.
+        bool plot = false;
         if (flags & kXyPartGraphs) {
-            if (IsSizing()) {
-                erase(kXyPartGraphs);
-                for (int g = 0; g < layout_.graphCount; ++g)
-                    DrawGraphFrame(raster, g, false);
-            } else {
-                QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-                CXyChildFrame* frame = ParentFrame();
-                erase(kXyPartGraphs);
-                for (int g = 0; g < layout_.graphCount; ++g)
-                    DrawGraphFrame(raster, g, false);
-                if (doc_ && doc_->GetSampleData(0)) {
-                    const WaveGroup& page = CurrentGroup();
-                    std::uint32_t n = 0;
-                    for (int g = 0; g < layout_.graphCount; ++g)
-                        for (std::uint32_t p = 0; p < std::min<std::uint32_t>(page.xyPairCount, kXyPairsPerPage); ++p)
-                            n += page.xyPairs[p].show && page.xyPairs[p].graph == g;
-                    progressCount_ = 0;
-                    if (frame) {
-                        frame->SetProgressVisible(true);
-                        frame->SetProgressRange(
-                            0, static_cast<int>(std::min<std::uint64_t>(
-                                   std::uint64_t{n} * XyProgressSteps(state_.rangeFirst, state_.rangeLast), 0x7FFFFFFF)));
-                    }
-                    PlotPairs(raster, false, true);
-                    if (frame)
-                        frame->SetProgressVisible(false);
-                }
-                QGuiApplication::restoreOverrideCursor();
-            }
+            erase(kXyPartGraphs);
+            for (int g = 0; g < layout_.graphCount; ++g)
+                DrawGraphFrame(raster, g, false);
+            plot = !IsSizing() && doc_ && doc_->GetSampleData(0);
         }
         if ((flags & kXyPartYGauges) && YGaugeShown()) {
             erase(kXyPartYGauges);
@@ -393,8 +389,6 @@ bool CXyView::RenderParts(unsigned flags)
             erase(kXyPartSideMarkers);
             paint([&](QPainter& p) { DrawSideMarkers(p); });
         }
-        if (flags & kXyPartCursorLines)
-            DrawCursorLines(raster);
         if ((flags & kXyPartRemark) && settings_.remark) {
             erase(kXyPartRemark);
             paint([&](QPainter& p) { DrawRemark(p); });
@@ -407,6 +401,30 @@ bool CXyView::RenderParts(unsigned flags)
             erase(kXyPartTitle);
             paint([&](QPainter& p) { DrawTitle(p); });
         }
+        if (plot) {
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+            CXyChildFrame* frame = ParentFrame();
+            if (isVisible())
+                repaint(CopyRegion(flags));
+            const WaveGroup& page = CurrentGroup();
+            std::uint32_t n = 0;
+            for (int g = 0; g < layout_.graphCount; ++g)
+                for (std::uint32_t p = 0; p < std::min<std::uint32_t>(page.xyPairCount, kXyPairsPerPage); ++p)
+                    n += page.xyPairs[p].show && page.xyPairs[p].graph == g;
+            progressCount_ = 0;
+            if (frame) {
+                frame->SetProgressVisible(true);
+                frame->SetProgressRange(
+                    0, static_cast<int>(std::min<std::uint64_t>(
+                           std::uint64_t{n} * XyProgressSteps(state_.rangeFirst, state_.rangeLast), 0x7FFFFFFF)));
+            }
+            PlotPairs(raster, false, true);
+            if (frame)
+                frame->SetProgressVisible(false);
+            QGuiApplication::restoreOverrideCursor();
+        }
+        if (flags & kXyPartCursorLines)
+            DrawCursorLines(raster);
         imageValid_ = true;
     }
     if (!IsDrawAborted())
