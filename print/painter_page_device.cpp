@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPolygon>
 #include <QPrinter>
+#include <QVector>
 
 #include <algorithm>
 
@@ -73,19 +74,57 @@ int CPaintDeviceMeasure::TextWidth(const LogFont& font, std::string_view text) c
     return fm.horizontalAdvance(DecodeText(text));
 }
 
-void CPainterPageDevice::Line(DevicePoint from, DevicePoint to, int width, ColorRef color)
+namespace {
+
+// The line Qt draws for a device line: a straight hairline stops short of its end point, as the program's
+// line primitive does; the caller sets the end pixel where it wants one. (A slanted hairline keeps it: Qt
+// has no such line.) False when nothing is drawn.
+bool QtLine(DevicePoint from, DevicePoint to, int width, QLine& line)
 {
-    m_painter.setPen(MakePen(width, color));
     if (width <= 1 && (from.x == to.x || from.y == to.y)) {
-        // A hairline stops short of its end point, as the Part's line primitive does; the caller sets the
-        // end pixel where it wants one. (A slanted hairline keeps it: Qt has no such line.)
         if (from == to)
-            return;
+            return false;
         const int dx = (to.x > from.x) - (to.x < from.x);
         const int dy = (to.y > from.y) - (to.y < from.y);
         to = {to.x - dx, to.y - dy};
     }
-    m_painter.drawLine(from.x, from.y, to.x, to.y);
+    line = QLine(from.x, from.y, to.x, to.y);
+    return true;
+}
+
+}  // namespace
+
+void CPainterPageDevice::Line(DevicePoint from, DevicePoint to, int width, ColorRef color)
+{
+    QLine line;
+    if (!QtLine(from, to, width, line))
+        return;
+    m_painter.setPen(MakePen(width, color));
+    m_painter.drawLine(line);
+}
+
+void CPainterPageDevice::Strokes(const std::vector<DeviceStroke>& strokes, int width, ColorRef color)
+{
+    QVector<QLine> lines;
+    QVector<QRect> ends;
+    lines.reserve(static_cast<qsizetype>(strokes.size()));
+    for (const DeviceStroke& s : strokes) {
+        QLine line;
+        if (QtLine(s.from, s.to, width, line))
+            lines.push_back(line);
+        if (s.endPixel)
+            ends.push_back(QRect(s.to.x, s.to.y, 1, 1));
+    }
+    if (!lines.isEmpty()) {
+        m_painter.setPen(MakePen(width, color));
+        m_painter.drawLines(lines);
+    }
+    if (!ends.isEmpty()) {
+        m_painter.setPen(Qt::NoPen);
+        m_painter.setBrush(ToQColor(color));
+        m_painter.drawRects(ends);
+        m_painter.setBrush(Qt::NoBrush);
+    }
 }
 
 void CPainterPageDevice::Pixel(DevicePoint at, ColorRef color)

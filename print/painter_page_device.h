@@ -30,6 +30,7 @@ public:
 
     void Line(DevicePoint, DevicePoint, int, ColorRef) override {}
     void Pixel(DevicePoint, ColorRef) override {}
+    void Strokes(const std::vector<DeviceStroke>&, int, ColorRef) override {}
     void FillRect(const DeviceRect&, ColorRef) override {}
     void Box(const DeviceRect&, int, ColorRef, ColorRef) override {}
     void Polygon(const std::vector<DevicePoint>&, ColorRef, int, ColorRef) override {}
@@ -50,6 +51,9 @@ public:
 
     void Line(DevicePoint from, DevicePoint to, int width, ColorRef color) override;
     void Pixel(DevicePoint at, ColorRef color) override;
+    // One drawLines call and one drawRects call: a PDF or a printer gets one path, an image the same pixels
+    // as stroke by stroke.
+    void Strokes(const std::vector<DeviceStroke>& strokes, int width, ColorRef color) override;
     void FillRect(const DeviceRect& rect, ColorRef color) override;
     void Box(const DeviceRect& outer, int border, ColorRef borderColor, ColorRef fill) override;
     void Polygon(const std::vector<DevicePoint>& points, ColorRef fill, int border, ColorRef borderColor) override;

@@ -36,6 +36,7 @@ void CGraphDC::Attach(IGraphPageDevice* output, IGraphPageDevice* attribute)
 
 void CGraphDC::Detach()
 {
+    EndStrokes();
     ReleaseObjects();
     m_out = nullptr;
     m_attr = nullptr;
@@ -276,8 +277,41 @@ void CGraphDC::DrawLineUp(int x1, int y1, int x2, int y2, int pen)
     const ColorRef color = m_curPen >= 0 ? m_curPenColor : ConvertColor(0);
     const DevicePoint a = PlotUpToDevice(x1, y1);
     const DevicePoint b = PlotUpToDevice(x2, y2);
-    m_out->Line(a, b, LogicalToPixelsX(width), color);
-    m_out->Pixel(b, color);
+    Stroke(a, b, LogicalToPixelsX(width), color, true);
+}
+
+void CGraphDC::Stroke(DevicePoint a, DevicePoint b, int width, ColorRef color, bool endPixel)
+{
+    if (!m_batching) {
+        m_out->Line(a, b, width, color);
+        if (endPixel)
+            m_out->Pixel(b, color);
+        return;
+    }
+    if (!m_batch.empty() && (width != m_batchWidth || color != m_batchColor))
+        FlushStrokes();
+    m_batchWidth = width;
+    m_batchColor = color;
+    m_batch.push_back({a, b, endPixel});
+}
+
+void CGraphDC::FlushStrokes()
+{
+    if (m_out && !m_batch.empty())
+        m_out->Strokes(m_batch, m_batchWidth, m_batchColor);
+    m_batch.clear();
+}
+
+void CGraphDC::BeginStrokes()
+{
+    FlushStrokes();
+    m_batching = true;
+}
+
+void CGraphDC::EndStrokes()
+{
+    FlushStrokes();
+    m_batching = false;
 }
 
 void CGraphDC::DrawLineW(double x1, double y1, double x2, double y2, int pen)
@@ -303,7 +337,7 @@ void CGraphDC::Dashes(DevicePoint a, DevicePoint b, bool byX, int dash, int gap,
     // A line stops short of its end point; the last, shorter dash still covers the far end.
     for (int left = farC - nearC + 1; left > 0; left -= dash + gap) {
         const int end = left < dash ? farC + 1 : start + dash;
-        m_out->Line(at(start), at(end), width, c);
+        Stroke(at(start), at(end), width, c, false);
         start += dash + gap;
     }
 }
@@ -491,7 +525,7 @@ void CGraphDC::DrawColumnSpan(int column, double a, double b)
     pb = pb + shift;
     const int lines = (column == m_colCount - 1 && m_colRemainder != 0) ? m_colRemainder : m_colWidth;
     for (int k = 0; k < lines; ++k)
-        m_out->Line(pa + Times(m_colStep, k), pb + Times(m_colStep, k), 0, m_colColor);
+        Stroke(pa + Times(m_colStep, k), pb + Times(m_colStep, k), 0, m_colColor, false);
 }
 
 void CGraphDC::DrawColumnSpanPlot(int column, int offsetA, int offsetB)

@@ -119,6 +119,11 @@ public:
     void DrawColumnSpan(int column, double a, double b);
     void DrawColumnSpanPlot(int column, int offsetA, int offsetB);
 
+    // Between these two the lines of traces, dashes and grid lines go to the device in batches, one path per
+    // pen, instead of one stroke each; nothing but lines may be drawn in between. Batches do not nest.
+    void BeginStrokes();
+    void EndStrokes();
+
     int PlotWidth() const { return m_plot.right - m_plot.left; }
     int PlotHeight() const { return m_plot.bottom - m_plot.top; }
     double XFactor() const { return m_xFactor; }
@@ -147,6 +152,9 @@ private:
     int PlotLengthToPixels(double length, bool alongPlotX) const;
     DevicePoint PlotToDevice(int x, int y) const { return PlotUpToDevice(x, PlotHeight() - y); }
     void Dashes(DevicePoint a, DevicePoint b, bool byX, int dash, int gap, int width, ColorRef color);
+    // A line to the device now, or to the batch while one is open.
+    void Stroke(DevicePoint a, DevicePoint b, int width, ColorRef color, bool endPixel);
+    void FlushStrokes();
     int RotationOffset() const;
 
     IGraphPageDevice* m_out = nullptr;
@@ -173,6 +181,22 @@ private:
     int m_colCount = 0;
     double m_worldPerColumn = 0.0;
     DevicePoint m_colStep{1, 0};
+    bool m_batching = false;
+    std::vector<DeviceStroke> m_batch;
+    int m_batchWidth = 0;
+    ColorRef m_batchColor = 0;
+};
+
+// Opens a batch of strokes for its lifetime.
+class GraphStrokeBatch {
+public:
+    explicit GraphStrokeBatch(CGraphDC& dc) : m_dc(dc) { m_dc.BeginStrokes(); }
+    ~GraphStrokeBatch() { m_dc.EndStrokes(); }
+    GraphStrokeBatch(const GraphStrokeBatch&) = delete;
+    GraphStrokeBatch& operator=(const GraphStrokeBatch&) = delete;
+
+private:
+    CGraphDC& m_dc;
 };
 
 }  // namespace quon

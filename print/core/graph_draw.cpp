@@ -1,6 +1,7 @@
 #include "print/core/graph_draw.h"
 
 #include <algorithm>
+#include <optional>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -148,6 +149,7 @@ int CGraphDraw::PlotAnalog(const AnalogTrace& t, const SampleValueAt& v, const S
         return PenFailed();
     SelectPen(pen);
     double y0 = 0.0;
+    const GraphStrokeBatch batch(*this);
     return WalkSteps(t.area, t.firstX, t.lastX, t.step, [&](std::int64_t i, double x0, double x1, const IndexRange& r) {
         if (i == r.first && r.startInexact) {
             const double a = v(i), b = v(i + 1);
@@ -208,6 +210,8 @@ int CGraphDraw::PlotAnalogMinMax(const AnalogTrace& t, const SampleMinMax& minMa
     const double lo = std::min(t.area.yMin, t.area.yMax), hi = std::max(t.area.yMin, t.area.yMax);
     bool drawn = false;
     double prevMin = 0.0, prevMax = 0.0;
+    // The trace's columns go to the page as one path.
+    const GraphStrokeBatch batch(*this);
     return WalkColumns(*this, t.firstX, t.lastX, t.step, [&](int c, const ColumnIndexes& k) {
         double mn = 0.0, mx = 0.0;
         minMax(k.i0, k.i1, mn, mx);
@@ -257,6 +261,7 @@ int CGraphDraw::PlotLogic(const LogicTrace& t, const LogicBitAt& bitAt, const Lo
     if (thin < 0 || bold < 0)
         return PenFailed();
     int s0 = 0;
+    const GraphStrokeBatch batch(*this);
     return WalkSteps(t.area, t.firstX, t.lastX, t.step, [&](std::int64_t i, double x0, double x1, const IndexRange& r) {
         if (i == r.first || (i == 0 && r.first < 0)) {
             s0 = bitAt(i);
@@ -287,6 +292,7 @@ int CGraphDraw::PlotLogicRange(const LogicTrace& t, const LogicStateOver& stateO
     int prevState = 0;
     ColumnIndexes prev{-1, -2};
     int state = 0;
+    const GraphStrokeBatch batch(*this);
     return WalkColumns(*this, t.firstX, t.lastX, t.step, [&](int c, const ColumnIndexes& k) {
         if (k.i0 != prev.i0 || k.i1 != prev.i1) {
             state = stateOver(k.i0, k.i1);
@@ -376,6 +382,7 @@ int CGraphDraw::PlotXyLine(const XyTrace& t, const SampleValueAt& x, const Sampl
         return 1;
     double sx = x(t.firstX), sy = y(t.firstY);
     DevicePoint sp = ClampedDevicePoint(sx, sy);
+    const GraphStrokeBatch batch(*this);
     for (std::int64_t k = 0; k < t.count - 1; ++k) {
         const double ex = x(t.firstX + k + 1), ey = y(t.firstY + k + 1);
         if (Aborted())
@@ -470,6 +477,8 @@ int CGraphDraw::DrawGrid(const GridSpec& g)
     const PlotRect frame{0, 0, w, h};
     if (ColorMode() != kMonochrome && (g.background & 0xFFFFFF) != 0xFFFFFF)
         FillRectangle(frame, g.background);
+    // The frame and the grid lines go to the page as one path per pen.
+    std::optional<GraphStrokeBatch> batch(std::in_place, *this);
     if (g.flags & GridFrameDashed) {
         DrawHDash(0, w, 0, g.frameDash, g.frameGap, g.frameWidth, g.frameColor);
         DrawVDash(w, 0, h, g.frameDash, g.frameGap, g.frameWidth, g.frameColor);
@@ -527,6 +536,7 @@ int CGraphDraw::DrawGrid(const GridSpec& g)
                 DrawLineW(a.xMin, y, a.xMax, y);
         }
     }
+    batch.reset();
     if ((g.flags & GridDots) && g.xSubdivisions > 0 && g.ySubdivisions > 0 && g.xPitch > 0.0 && g.yPitch > 0.0) {
         const double sx = g.xPitch / g.xSubdivisions, sy = g.yPitch / g.ySubdivisions;
         const int half = g.gridWidth > 0 ? g.gridWidth / 2 : 5;

@@ -25,6 +25,14 @@ struct DeviceRect {
     bool operator==(const DeviceRect&) const = default;
 };
 
+// One line of a batch; with `endPixel` its end point is set as well.
+struct DeviceStroke {
+    DevicePoint from;
+    DevicePoint to;
+    bool endPixel = false;
+    bool operator==(const DeviceStroke&) const = default;
+};
+
 struct GraphTextMetrics {
     int height = 0;
     int ascent = 0;
@@ -46,6 +54,15 @@ public:
     // Output role. A width of 0 is one device pixel; wider pens have round caps and joins.
     virtual void Line(DevicePoint from, DevicePoint to, int width, ColorRef color) = 0;
     virtual void Pixel(DevicePoint at, ColorRef color) = 0;
+    // Many lines of one pen as one path: the same pixels as Line (and Pixel at the ends asked for) one by one.
+    virtual void Strokes(const std::vector<DeviceStroke>& strokes, int width, ColorRef color)
+    {
+        for (const DeviceStroke& s : strokes) {
+            Line(s.from, s.to, width, color);
+            if (s.endPixel)
+                Pixel(s.to, color);
+        }
+    }
     virtual void FillRect(const DeviceRect& rect, ColorRef color) = 0;
     // The border lies inside `outer` (an inside-frame pen); the rest is filled.
     virtual void Box(const DeviceRect& outer, int border, ColorRef borderColor, ColorRef fill) = 0;

@@ -107,6 +107,100 @@ TEST(PrintedTraces, AReducedTraceOnAPreviewImageCoversItsValueRange)
     EXPECT_NEAR(red.bottom(), (2000 + 3750) * px, 3);
 }
 
+// Draws every line the page gets one by one, as the page device did before it took lines as paths.
+class StrokeByStrokeDevice : public CPainterPageDevice {
+public:
+    using CPainterPageDevice::CPainterPageDevice;
+    void Strokes(const std::vector<DeviceStroke>& strokes, int width, ColorRef color) override
+    {
+        IGraphPageDevice::Strokes(strokes, width, color);
+    }
+};
+
+// A page of grids and traces of every kind, in the page's rotation.
+template <class Device>
+QImage TracesPage(int rotation, const std::vector<std::uint8_t>& bytes)
+{
+    QImage image = PageImage();
+    QPainter painter(&image);
+    Device device(painter);
+    CGraphDraw draw;
+    draw.Attach(&device);
+    draw.SetRotation(rotation);
+    draw.SetPageRect({0, 0, 29700, 21000});
+    GridSpec solid;
+    solid.area = {1500, 1500, 14000, 9000, 0.0, 10.0, -4.0, 4.0};
+    solid.xPitch = 1.0;
+    solid.gridColor = Rgb(128, 128, 128);
+    GridSpec dashed = solid;
+    dashed.area = {15000, 1500, 28000, 9000, 0.0, 10.0, -4.0, 4.0};
+    dashed.flags = GridFrameDashed | GridVertDashed | GridHorzDashed;
+    dashed.frameDash = dashed.gridDash = 120;
+    dashed.frameGap = dashed.gridGap = 60;
+    dashed.frameWidth = 20;
+    dashed.gridWidth = 10;
+    EXPECT_EQ(draw.DrawGrid(solid), 1);
+    EXPECT_EQ(draw.DrawGrid(dashed), 1);
+
+    SampleReaderContext ctx = ContextOver(bytes);
+    CPrintColumnTable table;
+    const int member = table.Add(ChannelFromContext(ctx, 0, false));
+    AnalogTrace reduced;
+    reduced.area = {1500, 1500, 14000, 9000, 0.0, double(bytes.size() / 2 - 1), -1500.0, 1500.0};
+    reduced.lastX = reduced.area.xMax;
+    reduced.color = Rgb(255, 0, 0);
+    EXPECT_EQ(draw.PlotAnalog(reduced, MakeValueReader(ctx, 0), table.Reader(member, draw, 0.0, 1.0, ctx)), 1);
+    reduced.width = 25;
+    reduced.color = Rgb(0, 160, 0);
+    reduced.area.yMin = -3000.0;
+    EXPECT_EQ(draw.PlotAnalog(reduced, MakeValueReader(ctx, 0), table.Reader(member, draw, 0.0, 1.0, ctx)), 1);
+    AnalogTrace steps;
+    steps.area = {15000, 1500, 28000, 9000, 0.0, 40.0, -1000.0, 1000.0};
+    steps.lastX = 40.0;
+    steps.color = Rgb(0, 0, 255);
+    const SampleValueAt zigzag = [](std::int64_t i) { return (i % 7) * 250.0 - 800.0; };
+    EXPECT_EQ(draw.PlotAnalog(steps, zigzag, {}), 1);
+    steps.width = 30;
+    steps.color = Rgb(200, 0, 200);
+    steps.area.yMin = -2500.0;
+    EXPECT_EQ(draw.PlotAnalog(steps, zigzag, {}), 1);
+
+    LogicTrace logic;
+    logic.area = {1500, 10000, 14000, 12000, 0.0, 60.0, 0.0, 1.0};
+    logic.lastX = 60.0;
+    logic.low = 1500;
+    logic.height = 1000;
+    logic.bold = 20;
+    logic.color = Rgb(0, 0, 0);
+    EXPECT_EQ(draw.PlotLogic(logic, [](std::int64_t i) { return int(i / 3 % 2); }, {}), 1);
+
+    XyTrace xy;
+    xy.area = {15000, 10000, 22000, 17000, 0.0, 1.0, 0.0, 1.0};
+    xy.count = 3000;
+    xy.color = Rgb(255, 128, 0);
+    EXPECT_EQ(draw.PlotXyLine(xy, [](std::int64_t i) { return (i % 97) / 97.0; }, [](std::int64_t i) { return (i % 89) / 89.0; }), 1);
+    painter.end();
+    return image;
+}
+
+TEST(PrintedTraces, LinesAsPathsDrawThePixelsOfLinesOneByOne)
+{
+    const std::vector<std::uint8_t> bytes = Triangle(400000);
+    for (int rotation : {0, 1}) {
+        SCOPED_TRACE(rotation);
+        const QImage paths = TracesPage<CPainterPageDevice>(rotation, bytes);
+        const QImage single = TracesPage<StrokeByStrokeDevice>(rotation, bytes);
+        int differ = 0, drawn = 0;
+        for (int y = 0; y < paths.height(); ++y)
+            for (int x = 0; x < paths.width(); ++x) {
+                differ += paths.pixel(x, y) != single.pixel(x, y);
+                drawn += single.pixel(x, y) != qRgb(255, 255, 255);
+            }
+        EXPECT_EQ(differ, 0);
+        EXPECT_GT(drawn, 5000);
+    }
+}
+
 TEST(PrintedTraces, ALongXyTraceOnOnePixelKeepsTheMetafileSmall)
 {
     auto emfBytes = [](int points, bool spread) {
