@@ -1,6 +1,9 @@
 #include "print/core/print_column_table.h"
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
+#include <thread>
 #include <cmath>
 #include <limits>
 
@@ -48,7 +51,6 @@ bool CPrintColumnTable::Build(const CGraphDC& dc, double firstX, double step, Sa
         runs[static_cast<std::size_t>(p)] = {m_starts[static_cast<std::size_t>(p)],
                                              m_starts[static_cast<std::size_t>(p) + 1] - m_starts[static_cast<std::size_t>(p)]};
     m_table.assign(m_channels.size() * runs.size(), RunExtremes{});
-    const CColumnReducer reducer(m_channels);
     auto abort = [ctx]() {
         if (!ctx || !ctx->poller || !ctx->poller->PollAbort())
             return false;
@@ -58,8 +60,50 @@ bool CPrintColumnTable::Build(const CGraphDC& dc, double firstX, double step, Sa
             ctx->aborted = 1;
         return true;
     };
-    const std::size_t done = reducer.Reduce(runs, m_envelope, m_table, abort);
-    m_ready = done == runs.size();
+    // Long pages are reduced over the cores, a stretch of columns each; only this thread asks the poller
+    // (it may let events through), the others stop with it.
+    constexpr std::int64_t kLeastSamples = std::int64_t{1} << 20;
+    const std::int64_t samples = m_starts.back() - m_starts.front();
+    const int threads = static_cast<int>(std::clamp<std::int64_t>(
+        std::min<std::int64_t>(samples / kLeastSamples, static_cast<std::int64_t>(runs.size()) / 64), 1,
+        std::clamp(std::thread::hardware_concurrency(), 1u, 8u)));
+    if (threads == 1) {
+        const CColumnReducer reducer(m_channels);
+        m_ready = reducer.Reduce(runs, m_envelope, m_table, abort) == runs.size();
+        return m_ready;
+    }
+    const std::size_t columns = runs.size();
+    const std::size_t members = m_channels.size();
+    std::atomic<bool> stop{false};
+    std::vector<std::vector<RunExtremes>> tables(static_cast<std::size_t>(threads));
+    std::vector<std::size_t> done(static_cast<std::size_t>(threads), 0);
+    const auto part = [&](int t) {
+        const std::size_t a = columns * static_cast<std::size_t>(t) / static_cast<std::size_t>(threads);
+        const std::size_t b = columns * static_cast<std::size_t>(t + 1) / static_cast<std::size_t>(threads);
+        auto& table = tables[static_cast<std::size_t>(t)];
+        table.assign(members * (b - a), RunExtremes{});
+        const CColumnReducer reducer(m_channels);
+        const std::function<bool()> stopped = t == 0 ? std::function<bool()>([&] {
+            if (abort()) {
+                stop = true;
+                return true;
+            }
+            return stop.load();
+        })
+                                                      : std::function<bool()>([&] { return stop.load(); });
+        done[static_cast<std::size_t>(t)] =
+            reducer.Reduce(std::span<const ColumnRun>(runs).subspan(a, b - a), m_envelope, table, stopped) == b - a;
+        for (std::size_t c = 0; c < members; ++c)
+            std::copy_n(table.begin() + static_cast<std::ptrdiff_t>(c * (b - a)), b - a,
+                        m_table.begin() + static_cast<std::ptrdiff_t>(c * columns + a));
+    };
+    std::vector<std::thread> workers;
+    for (int t = 1; t < threads; ++t)
+        workers.emplace_back(part, t);
+    part(0);
+    for (std::thread& w : workers)
+        w.join();
+    m_ready = std::all_of(done.begin(), done.end(), [](std::size_t d) { return d != 0; });
     return m_ready;
 }
 

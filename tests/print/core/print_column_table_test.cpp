@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <functional>
 #include <random>
 #include <string>
@@ -108,6 +109,64 @@ TEST(PrintColumnTable, AnswersEveryRunAsTheFamilyReaderDoes)
             }
         }
     }
+}
+
+// A page long enough to be reduced over several threads, a stretch of columns each: every column and runs
+// across the stretches answer as the plain reader does, and Esc stops every stretch.
+TEST(PrintColumnTable, ALongPageReducedOverTheCoresAnswersAsThePlainReader)
+{
+    constexpr std::int64_t kLong = 3'000'000;
+    SampleBytes bytes(static_cast<std::size_t>(kLong) * 4);
+    std::mt19937 rng(5);
+    for (auto& b : bytes.bytes())
+        b = static_cast<std::uint8_t>(rng());
+    // The plain readers keep their contexts.
+    std::array<SampleReaderContext, 2> channels;
+    CPrintColumnTable table;
+    std::vector<SampleMinMax> plain;
+    for (int offset : {0, 1}) {
+        SampleReaderContext& c = channels[static_cast<std::size_t>(offset)];
+        c.recordSizes = {4, 4, 4, 4};
+        bytes.Bind(c, kLong - 1);
+        c.channel.offset = offset;
+        ASSERT_EQ(table.Add(ChannelFromContext(c, 0, false)), offset);
+        plain.push_back(MakeMinMaxReader(c, 0, false));
+    }
+    SampleReaderContext ctx = channels[0];
+    RecordingDevice device;
+    CGraphDC dc;
+    dc.Attach(&device);
+    dc.SetPageRect({0, 0, 1000, 1000});
+    dc.SetPlotArea({0, 0, 700, 100, 0.0, double(kLong - 1), 0, 1});
+    test::CountingPoller poller;
+    ctx.poller = &poller;
+    ASSERT_TRUE(table.Build(dc, 0.0, 1.0, &ctx));
+    ASSERT_GT(table.ColumnCount(), 128) << "the table is built";
+    const double perColumn = double(kLong - 1) / 700;
+    for (int member = 0; member < 2; ++member)
+        for (int k = 0; k < 900; ++k) {
+            std::int64_t a = 0, b = 0;
+            if (k < 700) {
+                a = static_cast<std::int64_t>(std::ceil(k * perColumn));
+                b = static_cast<std::int64_t>(std::ceil((k + 1) * perColumn)) - 1;
+            } else {
+                a = std::uniform_int_distribution<std::int64_t>(0, kLong - 1)(rng);
+                b = std::uniform_int_distribution<std::int64_t>(a, kLong - 1)(rng);
+            }
+            double mn = 0, mx = 0, tn = 0, tx = 0;
+            plain[static_cast<std::size_t>(member)](a, b, mn, mx);
+            table.MinMax(member, a, b, tn, tx);
+            ASSERT_EQ(tn, mn) << member << " " << a << ".." << b;
+            ASSERT_EQ(tx, mx) << member << " " << a << ".." << b;
+        }
+    CPrintColumnTable stopped;
+    ctx.channel.offset = 0;
+    stopped.Add(ChannelFromContext(ctx, 0, false));
+    poller.polls = 0;
+    poller.abortAt = 3;
+    EXPECT_FALSE(stopped.Build(dc, 0.0, 1.0, &ctx));
+    EXPECT_EQ(poller.polls, 3) << "the other stretches stop with the polling one";
+    EXPECT_EQ(ctx.aborted, 1);
 }
 
 TEST(PrintColumnTable, ReducedTracesDrawAsWithThePlainReaderAtEveryColumnWidth)
