@@ -10,6 +10,7 @@ public:
     explicit CountingDevice(int dpi) : m_dpi(dpi) {}
 
     long long lines = 0;
+    long long paths = 0;  // batches of lines
     int LogPixelsX() const override { return m_dpi; }
     int LogPixelsY() const override { return m_dpi; }
     bool IsTwoColour() const override { return false; }
@@ -20,6 +21,11 @@ public:
     }
     void Line(quon::DevicePoint, quon::DevicePoint, int, quon::ColorRef) override { ++lines; }
     void Pixel(quon::DevicePoint, quon::ColorRef) override {}
+    void Strokes(const std::vector<quon::DeviceStroke>& strokes, int, quon::ColorRef) override
+    {
+        lines += static_cast<long long>(strokes.size());
+        ++paths;
+    }
     void FillRect(const quon::DeviceRect&, quon::ColorRef) override {}
     void Box(const quon::DeviceRect&, int, quon::ColorRef, quon::ColorRef) override {}
     void Polygon(const std::vector<quon::DevicePoint>&, quon::ColorRef, int, quon::ColorRef) override {}

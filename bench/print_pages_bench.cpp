@@ -1,12 +1,17 @@
 // A 100-page detail print of a large recording into a PDF file through the print engine, as the program
 // prints it: built-in layout 0 on A4 landscape, 16 channels at 4000 samples per printed DIV. Each page
 // reads only its own stretch of the recording, so the last page costs what the first does.
-//  - print-page-100-vs-1: seconds of page 100 / seconds of page 1 (each the fastest of its turns).
+//  - print-page-100-vs-1: seconds of page 100 / seconds of page 1 (each the fastest of its turns);
+//  - print-pdf-vs-counting: seconds of the 100 pages into the PDF file / seconds of the same pages laid out
+//    on the printer and drawn on a device that only counts its lines (each the fastest of its turns): what
+//    writing the PDF costs on top of reading and reducing the samples.
 #include "bench_result.h"
 #include "big_recording.h"
+#include "counting_device.h"
 #include "common/profile.h"
 #include "formats/load_archive.h"
 #include "formats/wave_head_info.h"
+#include "print/painter_page_device.h"
 #include "print/prt_graph.h"
 #include "tests/print/core/fake_print_view.h"
 
@@ -49,11 +54,18 @@ bench::BigMemRecording& Recording()
     return recording;
 }
 
-double g_first = 0, g_last = 0;
+double g_first = 0, g_last = 0, g_pdf = 0, g_counting = 0;
 int g_pages = 0;
+long long g_lines = 0, g_paths = 0;
 
-// One whole job; the seconds of page 1 and page 100 into `first` and `last`.
-bool JobOnce(double& first, double& last)
+class NeverAbort : public IPrintAbortPoller {
+public:
+    bool PollAbort() override { return false; }
+};
+
+// One whole job, into the PDF file or onto the counting device; the seconds of page 1 and page 100 into
+// `first` and `last`, of all pages into `total`.
+bool JobOnce(bool pdfFile, double& first, double& last, double& total)
 {
     NullMessageSink messages;
     MemoryProfile profile;
@@ -99,22 +111,46 @@ bool JobOnce(double& first, double& last)
     if (!engine.BeginPrinting(nullptr, info, header, PrintJobWave))
         return false;
     g_pages = info.maxPage;
-    QPainter painter(&printer);
     const std::span<const std::uint8_t> samples(r.Samples(), r.SampleBytes());
     bool ok = true;
-    for (int page = 1; page <= std::min(kPages, info.maxPage) && ok; ++page) {
-        if (page > 1)
-            printer.newPage();
-        info.currentPage = page;
-        const auto start = Clock::now();
-        ok = engine.PrintGraph(&painter, info, samples, nullptr);
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        if (page == 1)
-            first = seconds;
-        if (page == kPages)
-            last = seconds;
+    const auto job = Clock::now();
+    if (pdfFile) {
+        QPainter painter(&printer);
+        for (int page = 1; page <= std::min(kPages, info.maxPage) && ok; ++page) {
+            if (page > 1)
+                printer.newPage();
+            info.currentPage = page;
+            const auto start = Clock::now();
+            ok = engine.PrintGraph(&painter, info, samples, nullptr);
+            const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            if (page == 1)
+                first = seconds;
+            if (page == kPages)
+                last = seconds;
+        }
+        painter.end();
+    } else {
+        // The pages laid out and measured on the printer, as printed, and drawn on the counting device.
+        PageSetupInput in;
+        in.colorMode = engine.Core().Settings().colorMode;
+        in.templatePortrait = engine.Core().IsPortraitTemplate();
+        SetPaperFromPrinter(in, printer);
+        const PageSetup setup = ComputePageSetup(in);
+        bench::CountingDevice device(printer.resolution());
+        CPaintDeviceMeasure measure(&printer);
+        NeverAbort poller;
+        for (int page = 1; page <= std::min(kPages, info.maxPage) && ok; ++page) {
+            engine.Core().AttachPage(&device, &measure, setup);
+            engine.Core().SetSamples(samples.data(), samples.size());
+            engine.Core().SetAbortPoller(&poller);
+            ok = engine.Core().DrawPage(page);
+            engine.Core().SetAbortPoller(nullptr);
+            engine.Core().DetachPage();
+        }
+        g_lines = device.lines;
+        g_paths = device.paths;
     }
-    painter.end();
+    total = std::chrono::duration<double>(Clock::now() - job).count();
     engine.EndPrinting(nullptr, info);
     std::filesystem::remove(pdf);
     return ok && g_pages >= kPages;
@@ -127,20 +163,23 @@ void PrintPages(benchmark::State& state)
         state.SkipWithError("the recording could not be written");
         return;
     }
-    double bestFirst = 1e300, bestLast = 1e300;
+    double bestFirst = 1e300, bestLast = 1e300, bestPdf = 1e300, bestCounting = 1e300;
     for (auto _ : state) {
-        double first = 0, last = 0;
-        const auto start = Clock::now();
-        if (!JobOnce(first, last)) {
+        double first = 0, last = 0, pdf = 0, counting = 0, unused = 0;
+        if (!JobOnce(false, unused, unused, counting) || !JobOnce(true, first, last, pdf)) {
             state.SkipWithError("the job did not print 100 pages");
             return;
         }
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        state.SetIterationTime(pdf);
         bestFirst = std::min(bestFirst, first);
         bestLast = std::min(bestLast, last);
+        bestPdf = std::min(bestPdf, pdf);
+        bestCounting = std::min(bestCounting, counting);
     }
     g_first = bestFirst;
     g_last = bestLast;
+    g_pdf = bestPdf;
+    g_counting = bestCounting;
     state.counters["page1_ms"] = bestFirst * 1000;
     state.counters["page100_ms"] = bestLast * 1000;
 }
@@ -154,6 +193,11 @@ void Report(benchmark::State& state)
     bench::ReportNote("job of " + std::to_string(g_pages) + " pages; page 1 " + std::to_string(g_first * 1000) +
                       " ms, page 100 " + std::to_string(g_last * 1000) + " ms");
     bench::ReportResult("print-page-100-vs-1", g_last / g_first);
+    bench::ReportNote("100 pages: into the PDF file " + std::to_string(g_pdf * 1000) + " ms, on the counting device " +
+                      std::to_string(g_counting * 1000) + " ms (" + std::to_string(g_lines) + " lines in " +
+                      std::to_string(g_paths) + " paths)");
+    if (g_counting > 0)
+        bench::ReportResult("print-pdf-vs-counting", g_pdf / g_counting);
 }
 
 BENCHMARK(PrintPages)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -1,7 +1,8 @@
 // One printed page of a large recording: A4 landscape at 1200 dpi, one graph over the page, all 16 analog
-// traces of a 16-channel recording of 10^8 samples per channel (3 GB) drawn reduced, one stroke per
-// device-pixel column. The block's traces are reduced in one pass over the interleaved records, then
-// each is drawn from that table. In the same run a plain min/max scan reads the same bytes.
+// traces of a 16-channel recording of 10^8 samples per channel (3 GB) drawn reduced, one line per
+// device-pixel column, each trace's lines one path on the counting device. The block's traces are reduced
+// in one pass over the interleaved records (stretches of columns on several cores), then each is drawn
+// from that table. In the same run a plain one-thread min/max scan reads the same bytes.
 //  - print-page-vs-scan: scan seconds / page seconds (each the fastest of its turns);
 //  - the longest interval between two abort polls while the page is drawn (in the fastest turn), and how
 //    many intervals of all turns reached 100 ms, as a note: the window stays responsive while they are short.
@@ -53,7 +54,7 @@ public:
 };
 
 double g_scan = 0, g_page = 0, g_longestPoll = 0;
-long long g_columns = 0, g_polls = 0, g_slow = 0;
+long long g_columns = 0, g_polls = 0, g_slow = 0, g_lines = 0, g_paths = 0;
 
 // The whole page: the block's column table, then the 16 traces. Returns the seconds taken.
 double PageOnce(TimingPoller& poller)
@@ -90,7 +91,8 @@ double PageOnce(TimingPoller& poller)
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     g_columns = table.ColumnCount();
-    benchmark::DoNotOptimize(device.lines);
+    g_lines = device.lines;
+    g_paths = device.paths;
     return seconds;
 }
 
@@ -125,7 +127,8 @@ void Report(benchmark::State& state)
     }
     if (g_page <= 0)
         return;
-    bench::ReportNote("page: " + std::to_string(g_columns) + " device-pixel columns, " + std::to_string(g_polls) +
+    bench::ReportNote("page: " + std::to_string(g_columns) + " device-pixel columns, " + std::to_string(g_lines) +
+                      " lines in " + std::to_string(g_paths) + " paths, " + std::to_string(g_polls) +
                       " abort polls; longest interval between two in the fastest turn " +
                       std::to_string(g_longestPoll * 1000.0) + " ms; intervals of 100 ms or more in all turns: " +
                       std::to_string(g_slow));

@@ -1,11 +1,12 @@
-// Plotting one XY pair over a long recording: a 6121 recording of 10^7 samples whose two channels are
-// sines of close periods (a Lissajous figure, neighbouring points close together), plotted into a
-// 1001 x 1001 graph by the plotting core, as dots and as 1-pixel lines. In the same run a plain scan reads
-// the same X and Y big-endian values into a sum.
+// Plotting one XY pair over a long recording: a 1 GiB 6121 recording (2.7 x 10^8 samples) whose two
+// channels are noisy sines of periods of about a thousand samples, plotted into a 1001 x 1001 graph by the
+// plotting core, as dots and as 1-pixel lines: the noise makes neighbouring points lie up to twenty pixels
+// apart, which is what a measured signal does. In the same run a plain scan reads the same X and Y
+// big-endian values into a sum.
 //  - xy-dot-vs-scan, xy-line-vs-scan: plot seconds / scan seconds (each the fastest of its turns);
-//  - xy-event-gap: the same plot through an offscreen XY view with a 10 ms ticker running: the longest
-//    gap between two ticks divided by 10 ms. The view holds timers back while it plots (they fire once
-//    the pass is over), so the ticker is an event of its own, re-posted at every event pass.
+//  - xy-event-gap: the same dots through an offscreen 1200 x 1100 XY view with a ticker running: the
+//    longest gap between two ticks divided by 10 ms. The view holds timers back while it plots (they fire
+//    once the pass is over), so the ticker is an event of its own, re-posted at every event pass.
 #include "bench_host.h"
 #include "bench_result.h"
 #include "big_recording.h"
@@ -29,13 +30,12 @@ namespace {
 using namespace quon;
 using Clock = std::chrono::steady_clock;
 
-constexpr std::int64_t kSamples = 10'000'000;
+constexpr std::int64_t kSamples = (std::int64_t{1} << 30) / 4;
 constexpr int kGraph = 1001;
 
 bench::BigMemRecording& Recording()
 {
-    // Periods of 10^6 and 1.037 x 10^6 samples: ten turns of the figure, a few samples to a pixel.
-    static bench::BigMemRecording recording(2, kSamples, "quon-xy-bench", false, 1000.0);
+    static bench::BigMemRecording recording(2, kSamples, "quon-xy-bench");
     return recording;
 }
 
@@ -179,7 +179,7 @@ void Report(benchmark::State& state)
         bench::ReportResult("xy-event-gap", g_gap);
 }
 
-BENCHMARK(PlotAndScan)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(PlotAndScan)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ViewEventGap)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(Report)->Iterations(1);
 
