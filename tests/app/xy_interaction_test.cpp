@@ -13,6 +13,7 @@
 #include "tools/ch_set_dlg.h"
 #include "views/xy/xy_tool_bar.h"
 #include "tools/float_dlg.h"
+#include "views/wave/core/wave_resize_tracker.h"
 #include "views/wave/core/xy_cursor_target.h"
 #include "views/xy/xy_view_menus.h"
 
@@ -654,6 +655,23 @@ TEST_F(XyInteractionTest, CommentModePlacesMovesAndDeletesComments)
     QTest::keyClick(edit, Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(view->CommentEdit(), nullptr);
     EXPECT_EQ(c->text, "Peak");
+    // The current comment shows its frame: eight black handles inside it, white and black hatching around.
+    const QImage framed = view->grab().toImage();
+    for (int h = 0; h < kCommentFrameHandleCount; ++h) {
+        const Rect r = CommentFrame{c->rect}.HandleRect(h);
+        EXPECT_LT(qGray(framed.pixel((r.left + r.right) / 2, (r.top + r.bottom) / 2)), 64) << "handle " << h;
+    }
+    int black = 0, white = 0, ring = 0;
+    const int b = CommentFrame::kBorder;
+    for (int y = c->rect.top - b; y < c->rect.bottom + b; ++y)
+        for (int x = c->rect.left - b; x < c->rect.right + b; ++x)
+            if (x < c->rect.left || x >= c->rect.right || y < c->rect.top || y >= c->rect.bottom) {
+                ++ring;
+                black += qGray(framed.pixel(x, y)) < 64;
+                white += qGray(framed.pixel(x, y)) > 192;
+            }
+    EXPECT_GT(black, ring / 16);
+    EXPECT_GT(white, ring / 16);
 
     // In comment mode the comment is part 9 with its index; a drag from its middle moves it.
     const QPoint middle = at + QPoint(30, 15);

@@ -226,7 +226,7 @@ public:
     QWidget* CommentEdit() const { return commentEdit_; }
 
     // --- Comment-mode gestures of the views (image pixels). A press on the current comment drags its frame
-    // (a corner resizes it, elsewhere moves it); on another comment it selects that one; elsewhere it ends a
+    // (a handle sizes it, elsewhere moves it); on another comment it selects that one; elsewhere it ends a
     // running edit, or else deselects, or else (kind text or arrow) starts a rubber band that places a new
     // comment of that kind with its edit when it is at least 20 x 20. `commentIndex` is the comment under the
     // point, -1 for none; `commentKind` the comment kind of the mode (0, 0x10000 arrow, 0x20000).
@@ -241,7 +241,8 @@ public:
     QRect CommentRubberBand() const { return rubberBand_ ? QRect(rubberStart_, rubberEnd_).normalized() : QRect(); }
     // Over the current comment's frame the pointer of what a press there would do; false elsewhere.
     bool SetCommentFramePointer(QPoint p);
-    // The current comment's frame and a running rubber band, drawn over the picture.
+    // The current comment's frame (hatched border and eight handles) and a running rubber band, drawn over
+    // the picture; the views draw it in comment mode only.
     void DrawCommentTracker(QPainter& painter) const;
     // The pointer made from one of the views' pointer images (WavePointerImage).
     static QCursor PointerOf(int image);
@@ -425,10 +426,9 @@ private:
     QWidget* commentEdit_ = nullptr;
     CWaveComment* editedComment_ = nullptr;  // the comment the running edit was opened on
     // The current comment's frame being dragged: which handle, the press point and the rectangle then.
-    enum CommentHandle { kHandleMove, kHandleTopLeft, kHandleTopRight, kHandleBottomRight, kHandleBottomLeft };
     struct CommentDrag {
         bool active = false;
-        int handle = kHandleMove;
+        int handle = kCommentFrameMiddle;
         QPoint start;
         Rect rect;
     };
@@ -436,7 +436,6 @@ private:
     bool rubberBand_ = false;
     QPoint rubberStart_;
     QPoint rubberEnd_;
-    static int CommentHandleAt(const Rect& r, int x, int y);
     void TrackCommentFrame(QPoint p, int commentKind);
 
     WavePens pens_;

@@ -36,43 +36,14 @@ QCursor CWaveBaseView::PointerOf(int image)
     return *slot;
 }
 
-int CWaveBaseView::CommentHandleAt(const Rect& r, int x, int y)
-{
-    constexpr int kGrip = 6;
-    const bool left = x - r.left < kGrip, right = r.right - x < kGrip;
-    const bool top = y - r.top < kGrip, bottom = r.bottom - y < kGrip;
-    if (top && left)
-        return kHandleTopLeft;
-    if (top && right)
-        return kHandleTopRight;
-    if (bottom && right)
-        return kHandleBottomRight;
-    if (bottom && left)
-        return kHandleBottomLeft;
-    return kHandleMove;
-}
-
 // The frame follows the pointer; an arrow comment's frame moves nothing.
 void CWaveBaseView::TrackCommentFrame(QPoint p, int commentKind)
 {
     CWaveComment* c = currentComment_;
     if (!c || commentKind == kCommentModeArrow)
         return;
-    const int dx = p.x() - commentDrag_.start.x();
-    const int dy = p.y() - commentDrag_.start.y();
-    Rect r = commentDrag_.rect;
-    switch (commentDrag_.handle) {
-    case kHandleMove: r = {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; break;
-    case kHandleTopLeft: r.left += dx, r.top += dy; break;
-    case kHandleTopRight: r.right += dx, r.top += dy; break;
-    case kHandleBottomRight: r.right += dx, r.bottom += dy; break;
-    case kHandleBottomLeft: r.left += dx, r.bottom += dy; break;
-    default: break;
-    }
-    if (r.left > r.right)
-        std::swap(r.left, r.right);
-    if (r.top > r.bottom)
-        std::swap(r.top, r.bottom);
+    const Rect r = CommentFrame{commentDrag_.rect}.Dragged(commentDrag_.handle, p.x() - commentDrag_.start.x(),
+                                                            p.y() - commentDrag_.start.y());
     c->rect = r;
     commentTracker_ = ToQRect(r);
     update();
@@ -82,8 +53,9 @@ void CWaveBaseView::OnCommentPress(int commentIndex, int x, int y, int commentKi
 {
     if (CWaveComment* c = GetCommentAt(commentIndex)) {
         if (c == currentComment_ && !commentEdit_) {
-            // The current comment's frame: a corner resizes it, anywhere else moves it.
-            commentDrag_ = {true, CommentHandleAt(c->rect, x, y), QPoint(x, y), c->rect};
+            // The current comment's frame: a handle sizes it, anywhere else moves it.
+            const int hit = CommentFrame{c->rect}.HitTest(x, y);
+            commentDrag_ = {true, hit == kCommentFrameNone ? kCommentFrameMiddle : hit, QPoint(x, y), c->rect};
             grabMouse();
         } else if (c != currentComment_) {
             if (commentEdit_) {
@@ -164,14 +136,16 @@ bool CWaveBaseView::SetCommentFramePointer(QPoint p)
     const CWaveComment* c = currentComment_;
     if (!c)
         return false;
-    const Rect& r = c->rect;
-    if (p.x() < r.left || p.x() >= r.right || p.y() < r.top || p.y() >= r.bottom)
-        return false;
-    switch (CommentHandleAt(r, p.x(), p.y())) {
-    case kHandleTopLeft:
-    case kHandleBottomRight: setCursor(Qt::SizeFDiagCursor); break;
-    case kHandleTopRight:
-    case kHandleBottomLeft: setCursor(Qt::SizeBDiagCursor); break;
+    switch (CommentFrame{c->rect}.HitTest(p.x(), p.y())) {
+    case kCommentFrameNone: return false;
+    case kCommentFrameTopLeft:
+    case kCommentFrameBottomRight: setCursor(Qt::SizeFDiagCursor); break;
+    case kCommentFrameTopRight:
+    case kCommentFrameBottomLeft: setCursor(Qt::SizeBDiagCursor); break;
+    case kCommentFrameTop:
+    case kCommentFrameBottom: setCursor(Qt::SizeVerCursor); break;
+    case kCommentFrameLeft:
+    case kCommentFrameRight: setCursor(Qt::SizeHorCursor); break;
     default: setCursor(Qt::SizeAllCursor); break;
     }
     return true;
@@ -180,22 +154,27 @@ bool CWaveBaseView::SetCommentFramePointer(QPoint p)
 void CWaveBaseView::DrawCommentTracker(QPainter& painter) const
 {
     const QRect band = CommentRubberBand();
-    const QRect frame = currentComment_ ? ToQRect(currentComment_->rect) : QRect();
-    if (band.isEmpty() && frame.isEmpty())
+    const CommentFrame frame{currentComment_ ? currentComment_->rect : Rect{}};
+    if (band.isEmpty() && frame.rect.IsEmpty())
         return;
     painter.save();
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
     if (!band.isEmpty())
         painter.drawRect(band.adjusted(0, 0, -1, -1));
-    if (!frame.isEmpty()) {
-        painter.drawRect(frame.adjusted(0, 0, -1, -1));
-        // White grips with a black rim show on dark graphs and light bands alike.
-        constexpr int s = 5;
-        painter.setPen(QPen(Qt::black, 1));
-        painter.setBrush(Qt::white);
-        for (const QPoint corner : {frame.topLeft(), frame.topRight(), frame.bottomLeft(), frame.bottomRight()})
-            painter.drawRect(QRect(corner - QPoint(s / 2, s / 2), QSize(s, s)));
+    if (!frame.rect.IsEmpty()) {
+        // Black hatching on white, and black handles rimmed in white, show on dark graphs and light bands.
+        const QRect r = ToQRect(frame.rect);
+        constexpr int b = CommentFrame::kBorder;
+        QPainterPath border;
+        border.addRect(r.adjusted(-b, -b, b, b));
+        border.addRect(r);
+        painter.fillPath(border, Qt::white);
+        painter.fillPath(border, QBrush(Qt::black, Qt::BDiagPattern));
+        painter.setPen(QPen(Qt::white, 1));
+        painter.setBrush(Qt::black);
+        for (int h = 0; h < kCommentFrameHandleCount; ++h)
+            painter.drawRect(ToQRect(frame.HandleRect(h)).adjusted(0, 0, -1, -1));
     }
     painter.restore();
 }

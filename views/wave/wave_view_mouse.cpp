@@ -370,8 +370,10 @@ void CWaveView::SetOperationMode(int mode, int kind)
     if (old == kModeComment && mode != kModeComment && CommentEdit()) {
         CommitCommentEdit(CurrentComment());
         EndCommentEdit();
-        update();
     }
+    // The current comment's frame shows in comment mode only.
+    if ((old == kModeComment) != (mode == kModeComment))
+        update();
 }
 
 bool CWaveView::OnOperationModeCommand(int id)

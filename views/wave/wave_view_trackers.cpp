@@ -173,6 +173,9 @@ void CWaveView::DrawTrackers(QPainter& painter)
     for (const ResizeTracker& t : trackers_)
         DrawResizeTracker(painter, t);
     painter.restore();
+    // The comments themselves are drawn untranslated; their frame goes where they are.
+    if (opMode_.mode == kModeComment)
+        DrawCommentTracker(painter);
 }
 
 }  // namespace quon

@@ -26,8 +26,10 @@ void CXyView::SetOperationMode(int mode, int commentKind)
     if (old == kXyOperationComment && mode != kXyOperationComment) {
         CancelCommentGesture();
         CommitRunningCommentEdit();
-        update();
     }
+    // The current comment's frame shows in comment mode only.
+    if ((old == kXyOperationComment) != (mode == kXyOperationComment))
+        update();
     if (CXyChildFrame* frame = ParentFrame())
         frame->UpdateCommandUI();
 }

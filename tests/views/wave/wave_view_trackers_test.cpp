@@ -1,6 +1,6 @@
 // The time-axis window's resize frames over a real recording: dragging a handle stores the band's size in
 // "Wave" and lays the view out, a drag back to the old size or a press elsewhere decides otherwise, and
-// Esc or a resize takes a frame down.
+// Esc or a resize takes a frame down; the current comment's frame in comment mode.
 #include "wave_frame_fixture.h"
 #include "wave_part_points.h"
 
@@ -9,7 +9,10 @@
 #include "views/wave/core/wave_resize_tracker.h"
 #include "views/wave/wave_view.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -189,6 +192,100 @@ TEST_F(WaveTrackerTest, TheResizeItemOfABandsMenuArmsItsFrame)
     EXPECT_FALSE(state.enabled) << "no gauge band to size";
     ASSERT_TRUE(view->OnUpdateViewCommand(33716, state));
     EXPECT_TRUE(state.enabled);
+}
+
+// The current comment in comment mode: a hatched frame just outside it and eight handles inside, each with
+// its resize pointer; a drag of a handle sizes the comment (never below 20 x 20), a drag inside moves it.
+TEST_F(WaveTrackerTest, TheCurrentCommentShowsItsFrameAndItsHandlesSizeIt)
+{
+    Open(3000);
+    QAction* commentMode = frame->Action(32831);
+    ASSERT_TRUE(commentMode);
+    commentMode->trigger();
+    ASSERT_EQ(view->GetOperationMode(), kModeComment);
+    const Rect g = view->Layout().graph[0];
+    const QPoint corner(g.left + 60, g.top + 40);
+    Drag(corner, {120, 60});
+    ASSERT_EQ(view->Comments().size(), 1u);
+    CWaveComment* c = view->GetCommentAt(0);
+    const QPoint elsewhere(g.left + 400, g.top + 150);
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, At(elsewhere.x(), elsewhere.y()));
+    ASSERT_EQ(view->CommentEdit(), nullptr);
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, At(elsewhere.x(), elsewhere.y()));
+    ASSERT_EQ(view->CurrentComment(), nullptr);
+    const QImage plain = view->grab().toImage();
+
+    // A click selects it: the ring around it is hatched black on white, the handles are black.
+    const QPoint inside = Middle(c->rect);
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, At(inside.x(), inside.y()));
+    ASSERT_EQ(view->CurrentComment(), c);
+    const QImage framed = view->grab().toImage();
+    const QRect box(c->rect.left, c->rect.top, c->rect.Width(), c->rect.Height());
+    const QRect ring = box.adjusted(-CommentFrame::kBorder, -CommentFrame::kBorder, CommentFrame::kBorder,
+                                    CommentFrame::kBorder);
+    int black = 0, white = 0, changed = 0, total = 0;
+    for (int y = ring.top(); y <= ring.bottom(); ++y)
+        for (int x = ring.left(); x <= ring.right(); ++x) {
+            if (box.contains(x, y))
+                continue;
+            ++total;
+            const QRgb p = framed.pixel(x, y);
+            black += qGray(p) < 64;
+            white += qGray(p) > 192;
+            changed += p != plain.pixel(x, y);
+        }
+    EXPECT_GT(black, total / 16);
+    EXPECT_GT(white, total / 8);
+    EXPECT_GT(changed, total / 4);
+    for (int h = 0; h < kCommentFrameHandleCount; ++h) {
+        const QPoint m = Middle(CommentFrame{c->rect}.HandleRect(h));
+        EXPECT_LT(qGray(framed.pixel(m)), 64) << "handle " << h;
+        EXPECT_GT(qGray(plain.pixel(m)), 64) << "handle " << h;
+    }
+
+    const auto shapeAt = [this](QPoint image) {
+        const QPoint p = At(image.x(), image.y());
+        QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(view->mapToGlobal(p)), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(view, &move);
+        return view->cursor().shape();
+    };
+    struct HandleCase {
+        int hit;
+        Qt::CursorShape shape;
+        QPoint by;
+        Rect (*expected)(const Rect&);
+    };
+    const HandleCase cases[] = {
+        {kCommentFrameTopLeft, Qt::SizeFDiagCursor, {-10, -8}, [](const Rect& r) { return Rect{r.left - 10, r.top - 8, r.right, r.bottom}; }},
+        {kCommentFrameTopRight, Qt::SizeBDiagCursor, {12, -6}, [](const Rect& r) { return Rect{r.left, r.top - 6, r.right + 12, r.bottom}; }},
+        {kCommentFrameBottomRight, Qt::SizeFDiagCursor, {30, 20}, [](const Rect& r) { return Rect{r.left, r.top, r.right + 30, r.bottom + 20}; }},
+        {kCommentFrameBottomLeft, Qt::SizeBDiagCursor, {-9, 11}, [](const Rect& r) { return Rect{r.left - 9, r.top, r.right, r.bottom + 11}; }},
+        {kCommentFrameTop, Qt::SizeVerCursor, {15, -7}, [](const Rect& r) { return Rect{r.left, r.top - 7, r.right, r.bottom}; }},
+        {kCommentFrameRight, Qt::SizeHorCursor, {14, 9}, [](const Rect& r) { return Rect{r.left, r.top, r.right + 14, r.bottom}; }},
+        {kCommentFrameBottom, Qt::SizeVerCursor, {-5, 13}, [](const Rect& r) { return Rect{r.left, r.top, r.right, r.bottom + 13}; }},
+        {kCommentFrameLeft, Qt::SizeHorCursor, {-16, 4}, [](const Rect& r) { return Rect{r.left - 16, r.top, r.right, r.bottom}; }},
+        {kCommentFrameMiddle, Qt::SizeAllCursor, {25, 10}, [](const Rect& r) { return Rect{r.left + 25, r.top + 10, r.right + 25, r.bottom + 10}; }},
+        // Dragged past the opposite edge, the comment keeps its minimum size.
+        {kCommentFrameRight, Qt::SizeHorCursor, {-500, 0}, [](const Rect& r) { return Rect{r.left, r.top, r.left + 20, r.bottom}; }},
+        {kCommentFrameTop, Qt::SizeVerCursor, {0, 400}, [](const Rect& r) { return Rect{r.left, r.bottom - 20, r.right, r.bottom}; }},
+    };
+    for (const HandleCase& k : cases) {
+        const Rect before = c->rect;
+        const QPoint from = k.hit == kCommentFrameMiddle ? Middle(before) : Middle(CommentFrame{before}.HandleRect(k.hit));
+        EXPECT_EQ(shapeAt(from), k.shape) << "handle " << k.hit;
+        Drag(from, k.by);
+        EXPECT_EQ(c->rect, k.expected(before)) << "handle " << k.hit;
+        EXPECT_EQ(view->CurrentComment(), c);
+    }
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+
+    // Outside comment mode the frame is gone though the comment stays current.
+    commentMode->trigger();
+    ASSERT_EQ(view->GetOperationMode(), kModeNone);
+    const QImage after = view->grab().toImage();
+    for (const int h : {kCommentFrameTopLeft, kCommentFrameBottomRight})
+        EXPECT_GT(qGray(after.pixel(Middle(CommentFrame{c->rect}.HandleRect(h)))), 64) << "handle " << h;
 }
 
 }  // namespace

@@ -52,4 +52,36 @@ ResizeTracker MakeResizeTracker(int kind);
 using ResizeTrackers = std::array<ResizeTracker, kResizeTrackerCount>;
 ResizeTrackers MakeResizeTrackers();
 
+// The current comment's frame: a hatched border just outside the comment, eight handles inside it (corners
+// and edge middles) that size it, and the inside that moves it; it keeps the comment at least 20 x 20.
+enum CommentFrameHit : int {
+    kCommentFrameNone = -1,
+    kCommentFrameTopLeft = 0,
+    kCommentFrameTopRight = 1,
+    kCommentFrameBottomRight = 2,
+    kCommentFrameBottomLeft = 3,
+    kCommentFrameTop = 4,
+    kCommentFrameRight = 5,
+    kCommentFrameBottom = 6,
+    kCommentFrameLeft = 7,
+    kCommentFrameMiddle = 8,
+};
+inline constexpr int kCommentFrameHandleCount = 8;
+
+struct CommentFrame {
+    static constexpr int kHandleSize = 7;
+    static constexpr int kBorder = 4;  // the hatched border's width outside the rectangle
+    static constexpr int kMinSize = 20;
+
+    Rect rect;
+
+    // The square of a handle, inside the rectangle.
+    Rect HandleRect(int handle) const;
+    // The handle under the point, else the middle inside the rectangle, else none.
+    int HitTest(int x, int y) const;
+    // The rectangle after the handle (or the middle) moved by (dx, dy); a handle stops at the minimum size
+    // against the opposite edge.
+    Rect Dragged(int hit, int dx, int dy) const;
+};
+
 }  // namespace quon
