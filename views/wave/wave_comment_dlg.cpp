@@ -92,7 +92,10 @@ CWaveCommentDlg::CWaveCommentDlg(QWidget* parent) : QDialog(parent)
     width_ = Spin(1081, 1, 5);
     figureColor_ = Named(new CColorButton, 1642);
     fg->addWidget(kind_, 0, 0);
-    fg->addWidget(new QLabel(QStringLiteral("&Width")), 0, 1);
+    // A label shows its '&' as the underline of its key only when it has a buddy.
+    auto* widthLabel = new QLabel(QStringLiteral("&Width"));
+    widthLabel->setBuddy(width_);
+    fg->addWidget(widthLabel, 0, 1);
     fg->addWidget(width_, 0, 2);
     fg->addWidget(figureColor_, 0, 3);
     param1Label_ = Named(new QLabel, 1172);
@@ -236,6 +239,8 @@ void CWaveCommentDlg::UpdateControls()
         w->setVisible(w == s.first || w == s.second);
     param1Label_->setText(QString::fromLatin1(s.label1));
     param2Label_->setText(QString::fromLatin1(s.label2));
+    param1Label_->setBuddy(s.first);
+    param2Label_->setBuddy(s.second);
     param1Label_->setVisible(s.first != nullptr);
     param2Label_->setVisible(s.second != nullptr);
 }

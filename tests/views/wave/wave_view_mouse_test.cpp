@@ -11,6 +11,9 @@
 #include "views/wave/wave_view.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
 #include <QApplication>
 #include <QMdiArea>
 #include <QPainter>
@@ -138,6 +141,46 @@ TEST_F(WaveMouseTest, CommentModeRubberBandPlacesACommentOnlyWhenLargeEnough)
     ASSERT_EQ(view->Comments().size(), before + 1);
     EXPECT_NE(view->CommentEdit(), nullptr);
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+}
+
+// Shift and a double click on the current comment open "Edit Comment"; every label there that names a key
+// with '&' underlines it instead of showing the '&', for each figure kind's own labels too.
+TEST_F(WaveMouseTest, CommentDialogLabelsUnderlineTheirKeys)
+{
+    Open(3000);
+    Run(32831);
+    const Rect g = view->Layout().graph[0];
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, At(g.left + 20, g.top + 20));
+    QTest::mouseMove(view, At(g.left + 120, g.top + 60));
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, At(g.left + 120, g.top + 60));
+    ASSERT_NE(view->CommentEdit(), nullptr);
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, At(g.left + 300, g.top + 150));
+    ASSERT_EQ(view->CommentEdit(), nullptr);
+    ASSERT_NE(view->CurrentComment(), nullptr);
+    std::vector<std::string> literal;
+    int labelled = 0;
+    view->runDialog = [&](QDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Edit Comment");
+        auto* kind = dialog.findChild<QComboBox*>(QStringLiteral("1083"));
+        EXPECT_TRUE(kind);
+        if (!kind)
+            return false;
+        for (int k = 0; k < kind->count(); ++k) {
+            kind->setCurrentIndex(k);
+            for (const QLabel* label : dialog.findChildren<QLabel*>())
+                if (!label->isHidden() && label->text().contains('&')) {
+                    ++labelled;
+                    if (!label->buddy() || label->buddy()->isHidden())
+                        literal.push_back(kind->currentText().toStdString() + ": " + label->text().toStdString());
+                }
+        }
+        return false;
+    };
+    const QPoint on = At(g.left + 70, g.top + 40);
+    QTest::mouseDClick(view, Qt::LeftButton, Qt::ShiftModifier, on);
+    view->runDialog = nullptr;
+    EXPECT_GT(labelled, 0) << "the dialog did not open";
+    EXPECT_TRUE(literal.empty()) << literal.front();
 }
 
 TEST_F(WaveMouseTest, TooltipOfCursorLineAndCorner)
