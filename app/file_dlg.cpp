@@ -18,6 +18,8 @@ CFileDlg::CFileDlg(bool open, const std::string& defExt, const std::string& file
     : QFileDialog(parent), m_open(open)
 {
     setOption(QFileDialog::DontUseNativeDialog);
+    // The filter texts name their patterns already ("Template files(.hpt)"); Qt would repeat them.
+    setOption(QFileDialog::HideNameFilterDetails);
     setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     SetFlags(flags);

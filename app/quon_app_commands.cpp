@@ -8,7 +8,7 @@
 #include "document/file_check.h"
 #include "platform/system_helpers.h"
 #include "print/wave_page_setup_dlg.h"
-#include "print/wave_print_dlg.h"
+#include "print/printer_setup_dlg.h"
 #include "resources/string_table.h"
 #include "views/core/wave_view_services.h"
 

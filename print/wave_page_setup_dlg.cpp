@@ -1,6 +1,6 @@
 #include "print/wave_page_setup_dlg.h"
 
-#include "print/wave_print_dlg.h"
+#include "print/printer_setup_dlg.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -106,25 +106,8 @@ CWavePageSetupDlg::CWavePageSetupDlg(QPrinter& printer, QWidget* parent) : QDial
 
 void CWavePageSetupDlg::FillPaper()
 {
-    // The sizes the printer takes; a PDF printer (or one that does not say) takes the common ones.
-    QList<QPageSize> sizes = QPrinterInfo(m_printer).supportedPageSizes();
-    if (sizes.isEmpty())
-        for (const auto id : {QPageSize::A3, QPageSize::A4, QPageSize::A5, QPageSize::B4, QPageSize::B5,
-                              QPageSize::Letter, QPageSize::Legal})
-            sizes.append(QPageSize(id));
-    const QPageSize current = m_printer.pageLayout().pageSize();
-    m_paper->clear();
-    for (const QPageSize& size : sizes)
-        m_paper->addItem(size.name(), QVariant::fromValue(size));
-    int index = -1;
-    for (int i = 0; i < m_paper->count() && index < 0; ++i)
-        if (m_paper->itemData(i).value<QPageSize>().isEquivalentTo(current))
-            index = i;
-    if (index < 0) {
-        m_paper->addItem(current.name(), QVariant::fromValue(current));
-        index = m_paper->count() - 1;
-    }
-    m_paper->setCurrentIndex(index);
+    FillPaperList(m_paper, PaperSizesOf(m_printer.outputFormat() == QPrinter::PdfFormat ? QPrinterInfo() : QPrinterInfo(m_printer)),
+                  m_printer.pageLayout().pageSize());
     m_orientation->button(m_printer.pageLayout().orientation() == QPageLayout::Landscape ? 1 : 0)->setChecked(true);
 }
 

@@ -11,7 +11,4 @@ public:
     explicit CWavePrintDlg(QPrinter* printer, QWidget* parent = nullptr);
 };
 
-// The print dialog in setup form: the user picks the printer and its options, and nothing prints.
-bool RunPrinterSetupDialog(QPrinter& printer, QWidget* parent);
-
 }  // namespace quon

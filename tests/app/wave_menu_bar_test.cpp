@@ -11,6 +11,7 @@
 #include "print/detail_print_run.h"
 #include "print/print_preview_wnd.h"
 #include "print/print_progress_dlg.h"
+#include "print/printer_setup_dlg.h"
 #include "print/prt_graph.h"
 #include "print/wave_page_setup_dlg.h"
 #include "print/wave_print_dlg.h"
@@ -34,6 +35,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QImage>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -53,6 +55,11 @@ protected:
         AppParts parts = RealDocumentParts(profile, messages, printEngine);
         parts.createMainFrame = [](CQuonApp& app) { return std::make_unique<CMainFrame>(app); };
         parts.runFileDialog = [this](QFileDialog& dialog) {
+            shownTitle = dialog.windowTitle();
+            shownFilters.clear();
+            if (const auto* types = dialog.findChild<QComboBox*>("fileTypeCombo"))
+                for (int i = 0; i < types->count(); ++i)
+                    shownFilters << types->itemText(i);
             if (fileAnswer.empty())
                 return int(QDialog::Rejected);
             dialog.setDirectory(dir.path());
@@ -104,6 +111,9 @@ protected:
     CMainFrame* frame = nullptr;
     std::string recording;
     std::string fileAnswer;
+    // The last file dialog's title and the filter texts it showed.
+    QString shownTitle;
+    QStringList shownFilters;
     std::function<bool(QDialog&)> onDialog;
     ModalWatcher modals;
     std::function<void(QWidget*)>& onModal = modals.onModal;
@@ -265,6 +275,8 @@ TEST_F(WaveMenuBar, JoinedRecordingSavesItsProjectInsteadOfItsFile)
     EXPECT_FALSE(Item("&File/Save &Waveform File")->isEnabled());
     fileAnswer = "pair.HPJ";
     ASSERT_TRUE(Pick("&File/Save as Synthetic Projec&t File..."));
+    EXPECT_EQ(shownTitle, "Save Synthetic Project File");
+    EXPECT_EQ(shownFilters, QStringList{"Synthetic Project files(.hpj)"});
     QFile project(QString::fromStdString(Path("pair.HPJ")));
     ASSERT_TRUE(project.open(QIODevice::ReadOnly));
     EXPECT_EQ(project.readAll().toStdString(), "[TQUON_PROJECT]\r\n" + recording + "\r\n" + second + "\r\n");
@@ -809,6 +821,75 @@ TEST_F(WaveDetailPrint, TheDialogStoresTheSelectionOnlyOnOk)
     EXPECT_EQ(section, "Display");
     EXPECT_EQ(s.prtSection, 0);  // Cancel keeps the settings
     EXPECT_FALSE(QFile::exists(dir.filePath("wave.pdf")));
+}
+
+// File > Printer Settings...: a PDF file is offered beside the system's printers (a machine without any
+// still has it), and the output and paper chosen there are what the next detail print uses.
+TEST_F(WaveDetailPrint, PrinterSettingsChooseTheOutputAndPaperOfTheNextPrint)
+{
+    QPrinter& printer = printEngine.Printer();
+    const QString target = dir.filePath("setup.pdf");
+    const auto paperIndex = [](QComboBox* paper, QPageSize::PageSizeId id) {
+        for (int i = 0; i < paper->count(); ++i)
+            if (paper->itemData(i).value<QPageSize>().id() == id)
+                return i;
+        return -1;
+    };
+    QStringList entries;
+    bool stayedOpen = false;
+    onModal = [&](QWidget* modal) {
+        auto* dialog = qobject_cast<CPrinterSetupDlg*>(modal);
+        ASSERT_TRUE(dialog) << modal->metaObject()->className();
+        for (int i = 0; i < dialog->PrinterList()->count(); ++i)
+            entries << dialog->PrinterList()->itemText(i);
+        dialog->PrinterList()->setCurrentIndex(dialog->PrinterList()->findText(CPrinterSetupDlg::PdfEntryText()));
+        QPushButton* ok = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        dialog->FileEdit()->clear();
+        ok->click();
+        stayedOpen = dialog->isVisible();
+        dialog->FileEdit()->setText(target);
+        const int a5 = paperIndex(dialog->PaperList(), QPageSize::A5);
+        ASSERT_GE(a5, 0);
+        dialog->PaperList()->setCurrentIndex(a5);
+        dialog->findChild<QRadioButton*>("portrait")->click();
+        ok->click();
+    };
+    ASSERT_TRUE(Pick("&File/P&rinter Settings..."));
+    EXPECT_TRUE(entries.contains("PDF file")) << entries.join(", ").toStdString();
+    EXPECT_TRUE(stayedOpen) << "a PDF needs a file name";
+    EXPECT_EQ(printer.outputFormat(), QPrinter::PdfFormat);
+    EXPECT_EQ(printer.outputFileName(), target);
+    EXPECT_EQ(printer.pageLayout().pageSize().id(), QPageSize::A5);
+
+    AcceptPrintDialog();
+    PressCtrlShift(Qt::Key_P);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(target); }));
+    const QString out = RunTool("pdfinfo", {target});
+    const QRegularExpressionMatch size = QRegularExpression("Page size:\\s+([\\d.]+) x ([\\d.]+) pts").match(out);
+    ASSERT_TRUE(size.hasMatch()) << out.toStdString();
+    const double w = size.captured(1).toDouble(), h = size.captured(2).toDouble();
+    EXPECT_NEAR(std::max(w, h), 595.3, 1.0) << "A5";
+    EXPECT_NEAR(std::min(w, h), 419.5, 1.0) << "A5";
+    EXPECT_FALSE(QFile::exists(dir.filePath("wave.pdf")));
+    EXPECT_TRUE(messages.texts.empty());
+
+    // The dialog shows the choice again, and Cancel keeps it.
+    QString shownPrinter, shownFile;
+    QPageSize::PageSizeId shownPaper = QPageSize::Custom;
+    onModal = [&](QWidget* modal) {
+        auto* dialog = qobject_cast<CPrinterSetupDlg*>(modal);
+        ASSERT_TRUE(dialog) << modal->metaObject()->className();
+        shownPrinter = dialog->PrinterList()->currentText();
+        shownFile = dialog->FileEdit()->text();
+        shownPaper = dialog->PaperList()->currentData().value<QPageSize>().id();
+        dialog->PaperList()->setCurrentIndex(paperIndex(dialog->PaperList(), QPageSize::A4));
+        dialog->reject();
+    };
+    ASSERT_TRUE(Pick("&File/P&rinter Settings..."));
+    EXPECT_EQ(shownPrinter, "PDF file");
+    EXPECT_EQ(shownFile, target);
+    EXPECT_EQ(shownPaper, QPageSize::A5);
+    EXPECT_EQ(printer.pageLayout().pageSize().id(), QPageSize::A5);
 }
 
 TEST_F(WaveMenuBar, CtrlZOpensTheDisplayRangeDialogOfTheActivePane)
