@@ -56,8 +56,13 @@ std::string CFileDlg::GetCurrentDir() const
 
 int CFileDlg::GetFilterIndex() const
 {
-    const int at = static_cast<int>(nameFilters().indexOf(selectedNameFilter()));
-    return at < 0 ? 1 : at + 1;
+    // With the patterns hidden, Qt may name the chosen filter by its text alone.
+    const QString chosen = selectedNameFilter();
+    const QStringList filters = nameFilters();
+    for (int i = 0; i < filters.size(); ++i)
+        if (filters[i] == chosen || filters[i].startsWith(chosen + QStringLiteral(" (")))
+            return i + 1;
+    return 1;
 }
 
 void CFileDlg::SetFilterIndex(int index)
