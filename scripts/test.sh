@@ -4,35 +4,86 @@
 # fuzz target for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
-jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 # Let a fresh clone reuse the compiler cache of earlier builds in other folders.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 
+# Each stage prints its wall time and the processor time (user + system) of the commands it ran; a summary
+# of all stages follows at the end, also when a stage fails.
+stages=()
+times_file=$(mktemp)
+cpu_seconds() {  # "user system" seconds of this shell's finished children so far
+  times >"$times_file"  # here in this shell: in a subshell it would count only the subshell's children
+  awk 'NR == 2 { split($1, u, /[ms]/); split($2, s, /[ms]/); printf "%.1f %.1f", u[1] * 60 + u[2], s[1] * 60 + s[2] }' \
+      "$times_file"
+}
+stage_name=""
+stage() {
+  stage_end
+  stage_name=$1
+  stage_wall=$(date +%s.%N)
+  cpu_seconds >"$times_file.stage"
+  echo "=== stage: $stage_name"
+}
+stage_end() {
+  [ -n "$stage_name" ] || return 0
+  local now line
+  now=$(date +%s.%N)
+  cpu_seconds >"$times_file.now"
+  line=$(awk -v n="$stage_name" -v w0="$stage_wall" -v w1="$now" \
+             -v c0="$(cat "$times_file.stage")" -v c1="$(cat "$times_file.now")" 'BEGIN {
+    split(c0, a, " "); split(c1, b, " ");
+    printf "%-11s wall %7.1f s   user %8.1f s   sys %7.1f s", n, w1 - w0, b[1] - a[1], b[2] - a[2] }')
+  echo "=== stage done: $line"
+  stages+=("$line")
+  stage_name=""
+}
+summary() {
+  local rc=$?
+  stage_end
+  echo "=== stage times (exit $rc)"
+  printf '  %s\n' "${stages[@]}"
+  printf '  %s\n' "${stages[@]}" | awk '{ w += $3; u += $6; s += $9 }
+    END { printf "  %-11s wall %7.1f s   user %8.1f s   sys %7.1f s   (%.1f processor minutes)\n", "total", w, u, s, (u + s) / 60 }'
+  rm -f "$times_file" "$times_file".*
+}
+trap summary EXIT
+
+stage deps
+scripts/install-deps.sh
+jobs=$(nproc)
+
+stage build
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
+stage test
 ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
 
 # The README's first command as a user runs it, the program quitting after start-up; the bundled recording
 # must open with its header loaded.
+stage start
 started=$(XDG_CONFIG_HOME="$(mktemp -d)" QUON_INSTANCE_NAME="quonview-ci-$$" QUON_TEST_MODE=quit scripts/run.sh)
 echo "$started"
 grep -qx "opened $PWD/samples/demo.MEM load status 1" <<<"$started"
 
+stage asan-build
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUON_SANITIZE=address,undefined \
       -DQUON_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS="-O1" >/dev/null
 cmake --build build-asan -j "$jobs"
+stage asan-test
 ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 900
 
 # The worker-thread tests, the measurement engines, the shared envelope and the text conversion's row
 # threads once more under ThreadSanitizer; only the plain C++ tests are built, without Qt.
+stage tsan-build
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUON_SANITIZE=thread \
       -DQUON_BUILD_GUI=OFF -DQUON_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS="-O1" >/dev/null
 cmake --build build-tsan -j "$jobs" --target test_common test_tools_core test_document
+stage tsan-test
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j "$jobs" --timeout 300 \
       -R '^(WorkerThread|CalcThreadTest|SrchTest|EnvelopeStoreTest|ConvertThreadsTest)\.|^ChunkDocTest\.EveryThreadCount'
 
 # Every file reader's libFuzzer target (clang, AddressSanitizer and UndefinedBehaviorSanitizer) for 20
 # seconds on its seeds; a finding fails the run and its input stays in build-fuzz/fuzz/findings/.
+stage fuzz
 scripts/fuzz.sh 20
