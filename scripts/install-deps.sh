@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs what the build, the tests and the program need on a Debian machine; quick when all is there.
 set -euo pipefail
+# The fonts: DejaVu and Liberation for Latin text; IPA Mincho for the kana of the FFT picture's title.
 pkgs=(cmake ninja-build g++ ccache pkg-config
       qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins qt6-svg-dev libqt6svg6
       libgtest-dev libgmock-dev libbenchmark-dev
       clang libclang-rt-dev
-      fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 poppler-utils xvfb xauth)
+      fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 fonts-ipafont-mincho poppler-utils xvfb xauth)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
