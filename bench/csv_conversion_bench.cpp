@@ -1,18 +1,20 @@
 // Text conversion of a large 6121 recording against writing the same number of bytes with plain write
 // calls to the same place: the conversion should run at a good share of the speed of the disk itself.
 //
-// The recording has the most channels a 6121 recording holds (32 analog channels and 16 logic units, the
-// slots a joined recording reserves for each source) and about 216 MB of samples; each channel carries a
-// sine of its own period and amplitude with a little noise, as a recorder sampling well above the signal
-// sees it. The text (about 1.8 GB) is written to tmpfs when /dev/shm exists. The conversion formats its
-// rows on as many threads as it chooses for a run of this size; its figure is the median of three runs
-// against the median of three runs of plain writes.
+// The recording holds 1 GiB of samples: 16 channels, each with a scale and offset of its own (so that
+// no two channels share their texts and every value prints as a real number), each a sine of its own
+// period and amplitude with noise of a few codes, as a recorder sampling well above the signal sees it.
+// The text (about 8 GB) is written to tmpfs when /dev/shm exists. The conversion formats its rows on as
+// many threads as it chooses for a run of this size, and again on one thread; each conversion takes turns
+// with plain writes of the same number of bytes, so that both sides meet the same load on a shared
+// machine, and each figure is the median of its conversions' rates over the median of their writes'.
 //
 // A recording of data format 2 (16 channels and one logic word, 3,000,000 samples, each channel a run of
-// its own) is converted the same way; its figure is its text rate over plain writes of its own text size.
-// So is one of data format 11 (interleaved records of 16 channels, one of them on the 32-bit unit whose
-// values span two records, and a logic group of four units), 3,000,000 samples; and one of data format 9
-// (16 channels and a logic word in the records of 46 data blocks), 3,000,000 samples.
+// its own) is converted the same way; its figure is its text rate over plain writes of its own text size,
+// alternating and by medians too. So is one of data format 11 (interleaved records of 16 channels, one of
+// them on the 32-bit unit whose values span two records, and a logic group of four units), 3,000,000
+// samples; one of data format 9 (16 channels and a logic word in the records of 46 data blocks),
+// 3,000,000 samples; and one of data format 14 (16 channels, two 32-bit ones and a logic word).
 #include "bench_host.h"
 #include "bench_result.h"
 #include "document/csv_convert_info.h"
@@ -42,10 +44,9 @@ namespace {
 using namespace quon;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kChannels = 32;
-constexpr int kLogicUnits = 16;
-constexpr std::int64_t kRecords = 3'000'000;
-constexpr int kRecordSize = 2 * kChannels + kLogicUnits / 2;
+constexpr int kChannels = 16;
+constexpr int kRecordSize = 2 * kChannels;
+constexpr std::int64_t kRecords = (std::int64_t{1} << 30) / kRecordSize;
 
 std::filesystem::path Folder()
 {
@@ -58,6 +59,22 @@ std::string Scratch(const std::string& name)
     return (Folder() / ("quon-csv-bench-" + std::to_string(::getpid()) + "-" + name)).string();
 }
 
+// The scale of channel `ch` as the recorder writes it in the channel block: a few significant digits,
+// different for every channel.
+std::string ScaleText(int ch)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4E", 3.0517578125e-4 * (1.0 + 0.173 * ch));
+    return text;
+}
+
+std::string OffsetText(int ch)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3E", 0.0125 * (ch - 7.5));
+    return text;
+}
+
 class BigRecording {
 public:
     BigRecording() : path_(Scratch("rec.MEM"))
@@ -68,42 +85,44 @@ public:
             spec.channels.push_back(ch);
         spec.channelCount = kChannels;
         spec.logicUnits.clear();
-        for (int u = 0; u < kLogicUnits; ++u)
-            spec.logicUnits.push_back(u);
-        spec.logicUnitCount = kLogicUnits;
+        spec.logicUnitCount = 0;
         spec.dataLength = kRecords;
+        spec.samplesPerDiv = 100;
+        spec.timePerDiv = "1ms";
         spec.triggerPosition = kRecords / 10;
         test::RecordingBuilder rec = test::Make6121(spec);
-        // Each channel its own range: a scale of its own, so that no two channels share their texts.
         const int first = rec.IndexOf("HC");
         for (int ch = 0; ch < kChannels; ++ch)
-            rec.Block(first + ch).Cell(33, std::to_string(0.0001 * (ch + 1))).Cell(34, std::to_string(0.01 * ch));
+            rec.Block(first + ch).Cell(33, ScaleText(ch)).Cell(34, OffsetText(ch));
         const test::Bytes header = rec.Build();
         std::ofstream out(path_, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
 
-        std::mt19937 noise(7);
-        std::uniform_int_distribution<int> jitter(-8, 8);
-        std::vector<double> step(kChannels), amplitude(kChannels);
+        // One period of each channel's sine in a table; the noise from a cheap generator.
+        std::vector<std::vector<int>> wave(kChannels);
         for (int ch = 0; ch < kChannels; ++ch) {
-            step[static_cast<std::size_t>(ch)] = 2.0 * std::numbers::pi / (2000.0 + 397.0 * ch);
-            amplitude[static_cast<std::size_t>(ch)] = 4000.0 + 900.0 * ch;
+            const int period = 2000 + 397 * ch;
+            const double amplitude = 4000.0 + 1500.0 * ch;
+            wave[static_cast<std::size_t>(ch)].resize(static_cast<std::size_t>(period));
+            for (int i = 0; i < period; ++i)
+                wave[static_cast<std::size_t>(ch)][static_cast<std::size_t>(i)] =
+                    static_cast<int>(std::lround(amplitude * std::sin(2.0 * std::numbers::pi * i / period)));
         }
+        std::uint32_t seed = 7;
         constexpr std::int64_t kChunkRecords = 65536;
         std::vector<char> chunk(static_cast<std::size_t>(kChunkRecords * kRecordSize));
         for (std::int64_t r0 = 0; r0 < kRecords; r0 += kChunkRecords) {
             const std::int64_t n = std::min(kChunkRecords, kRecords - r0);
             char* p = chunk.data();
-            for (std::int64_t r = r0; r < r0 + n; ++r) {
+            for (std::int64_t r = r0; r < r0 + n; ++r)
                 for (int ch = 0; ch < kChannels; ++ch) {
-                    const double v = amplitude[static_cast<std::size_t>(ch)] * std::sin(step[static_cast<std::size_t>(ch)] * static_cast<double>(r));
-                    const auto code = static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(v) + jitter(noise)));
+                    const std::vector<int>& w = wave[static_cast<std::size_t>(ch)];
+                    seed = seed * 1664525u + 1013904223u;
+                    const int v = w[static_cast<std::size_t>(r % static_cast<std::int64_t>(w.size()))] + static_cast<int>(seed >> 28) - 8;
+                    const auto code = static_cast<std::uint16_t>(static_cast<std::int16_t>(v));
                     *p++ = static_cast<char>(code >> 8);
                     *p++ = static_cast<char>(code & 0xFF);
                 }
-                for (int b = 0; b < kLogicUnits / 2; ++b)
-                    *p++ = static_cast<char>((r >> (b + 4)) * 0x11);
-            }
             out.write(chunk.data(), p - chunk.data());
         }
     }
@@ -123,8 +142,6 @@ BigRecording& Recording()
 
 using bench::BenchHost;
 
-// `bytes` written with plain 1 MiB write calls to `path`, timed per iteration; the best time to `best`, every
-// time to `times` when given.
 // Seconds taken by plain 1 MiB write calls of `bytes` bytes to a new file at `path` (removed after).
 double PlainWriteOnce(std::uint64_t bytes, const std::string& path)
 {
@@ -144,18 +161,6 @@ double PlainWriteOnce(std::uint64_t bytes, const std::string& path)
     return seconds;
 }
 
-void TimedPlainWrites(benchmark::State& state, std::uint64_t bytes, const std::string& path, double& best,
-                      std::vector<double>* times = nullptr)
-{
-    for (auto _ : state) {
-        const double seconds = PlainWriteOnce(bytes, path);
-        state.SetIterationTime(seconds);
-        best = best == 0 ? seconds : std::min(best, seconds);
-        if (times)
-            times->push_back(seconds);
-    }
-}
-
 long AnonymousKiB()
 {
     long kib = 0;
@@ -166,25 +171,64 @@ long AnonymousKiB()
     return kib;
 }
 
-std::uint64_t g_textBytes = 0;
-double g_convertSeconds = 0;
-double g_writeSeconds = 0;
-long g_anonGrowthKiB = 0;
-std::vector<double> g_convertTimes, g_writeTimes;
+// One figure: its text size and the times of its conversions and of the plain writes that took turns
+// with them.
+struct Figure {
+    std::uint64_t TextBytes = 0;
+    std::vector<double> ConvertTimes;
+    std::vector<double> WriteTimes;
+    // Text rate over plain-write rate, by the medians of both sides.
+    double Ratio() const
+    {
+        const double convert = bench::Median(ConvertTimes);
+        return convert > 0 ? bench::Median(WriteTimes) / convert : 0;
+    }
+    double TextRate() const { return static_cast<double>(TextBytes) / 1e6 / bench::Median(ConvertTimes); }
+    double WriteRate() const { return static_cast<double>(TextBytes) / 1e6 / bench::Median(WriteTimes); }
+};
 
-// A conversion of every channel and logic bit of the big recording to the scratch file `name`.
+// Converts with `info` on each iteration, and writes as many bytes plainly after each conversion.
+void AlternateWithPlainWrites(benchmark::State& state, CQuonDoc& doc, CsvConvertInfo& info, const std::string& scratch,
+                              Figure& figure, long* anonGrowthKiB = nullptr)
+{
+    for (auto _ : state) {
+        const long before = AnonymousKiB();
+        const auto start = Clock::now();
+        const bool ok = doc.DoCsvConvert(info, 0, nullptr, false);
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        if (anonGrowthKiB)
+            *anonGrowthKiB = std::max(*anonGrowthKiB, AnonymousKiB() - before);
+        if (!ok) {
+            state.SkipWithError("the conversion failed");
+            break;
+        }
+        figure.TextBytes = std::filesystem::file_size(info.OutputPath);
+        std::filesystem::remove(info.OutputPath);
+        state.SetIterationTime(seconds);
+        figure.ConvertTimes.push_back(seconds);
+        figure.WriteTimes.push_back(PlainWriteOnce(figure.TextBytes, Scratch(scratch)));
+    }
+    if (!figure.ConvertTimes.empty()) {
+        state.counters["MB/s"] = figure.TextRate();
+        state.counters["write MB/s"] = figure.WriteRate();
+    }
+}
+
+Figure g_main;
+Figure g_oneThread;
+long g_anonGrowthKiB = 0;
+
+// A conversion of every channel of the big recording to the scratch file `name`.
 CsvConvertInfo EveryChannel(const std::string& name)
 {
     CsvConvertInfo info;
     info.OutputPath = Scratch(name);
     for (int ch = 0; ch < kChannels; ++ch)
         info.AnalogSelection[static_cast<std::size_t>(ch)].Selected = 1;
-    for (int n = 0; n < 4 * kLogicUnits; ++n)
-        info.LogicSelection[static_cast<std::size_t>(n)].Selected = 1;
     return info;
 }
 
-void ConvertToCsv(benchmark::State& state)
+void ConvertToCsv(benchmark::State& state, int threads, Figure& figure)
 {
     BenchHost host;
     CQuonDoc doc(host);
@@ -192,84 +236,38 @@ void ConvertToCsv(benchmark::State& state)
         state.SkipWithError("the recording did not open");
         return;
     }
+    doc.ConvertThreads = threads;
     CsvConvertInfo info = EveryChannel("out.csv");
-    for (auto _ : state) {
-        const long before = AnonymousKiB();
-        const auto start = Clock::now();
-        const bool ok = doc.DoCsvConvert(info, 0, nullptr, false);
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        g_anonGrowthKiB = std::max(g_anonGrowthKiB, AnonymousKiB() - before);
-        if (!ok) {
-            state.SkipWithError("the conversion failed");
-            break;
-        }
-        g_textBytes = std::filesystem::file_size(info.OutputPath);
-        std::filesystem::remove(info.OutputPath);
-        state.SetIterationTime(seconds);
-        g_convertTimes.push_back(seconds);
-        // Plain writes of the same bytes take turns with the conversions, so that both meet the same
-        // conditions on a shared machine.
-        g_writeTimes.push_back(PlainWriteOnce(g_textBytes, Scratch("raw.bin")));
-        if (g_convertSeconds == 0 || seconds < g_convertSeconds)
-            g_convertSeconds = seconds;
-    }
-    state.counters["MB/s"] = static_cast<double>(g_textBytes) / 1e6 / g_convertSeconds;
+    AlternateWithPlainWrites(state, doc, info, "raw.bin", figure, threads == 0 ? &g_anonGrowthKiB : nullptr);
 }
 
-double g_oneThreadSeconds = 0;
+void ConvertToCsvDefaultThreads(benchmark::State& state) { ConvertToCsv(state, 0, g_main); }
+void ConvertToCsvOneThread(benchmark::State& state) { ConvertToCsv(state, 1, g_oneThread); }
 
-// The same conversion with its rows formatted on the converting thread alone, for comparison.
-void ConvertToCsvOneThread(benchmark::State& state)
+// The figures of the big recording.
+void ReportMain(benchmark::State& state)
 {
-    BenchHost host;
-    CQuonDoc doc(host);
-    if (!doc.OnOpenDocument(Recording().Path())) {
-        state.SkipWithError("the recording did not open");
-        return;
-    }
-    doc.ConvertThreads = 1;
-    CsvConvertInfo info = EveryChannel("one.csv");
     for (auto _ : state) {
-        const auto start = Clock::now();
-        const bool ok = doc.DoCsvConvert(info, 0, nullptr, false);
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        std::filesystem::remove(info.OutputPath);
-        if (!ok) {
-            state.SkipWithError("the conversion failed");
-            break;
-        }
-        state.SetIterationTime(seconds);
-        g_oneThreadSeconds = seconds;
     }
-}
-
-// The same number of bytes written with plain 1 MiB write calls to the same folder.
-void PlainWrite(benchmark::State& state)
-{
-    if (g_textBytes == 0) {
-        state.SkipWithError("no conversion ran");
+    if (g_main.TextBytes == 0)
         return;
-    }
-    TimedPlainWrites(state, g_textBytes, Scratch("raw.bin"), g_writeSeconds);
-    state.counters["MB/s"] = static_cast<double>(g_textBytes) / 1e6 / g_writeSeconds;
-    // The figure compares the medians of the three turns of each taken during the conversions.
-    const double textRate = static_cast<double>(g_textBytes) / 1e6 / bench::Median(g_convertTimes);
-    const double writeRate = static_cast<double>(g_textBytes) / 1e6 / bench::Median(g_writeTimes);
     char line[256];
-    std::snprintf(line, sizeof line, "csv-conversion: %.0f MB of text from %.0f MB of samples; text %.0f MB/s, plain write %.0f MB/s",
-                  static_cast<double>(g_textBytes) / 1e6, static_cast<double>(Recording().DataBytes()) / 1e6, textRate, writeRate);
+    std::snprintf(line, sizeof line, "csv-conversion: %.0f MB of text from %.0f MB of samples; text %.0f MB/s, plain write %.0f MB/s (%d threads)",
+                  static_cast<double>(g_main.TextBytes) / 1e6, static_cast<double>(Recording().DataBytes()) / 1e6,
+                  g_main.TextRate(), g_main.WriteRate(), ExportThreadCount(kRecords, 0));
     bench::ReportNote(line);
     std::snprintf(line, sizeof line,
                   "csv-conversion: anonymous memory held after a conversion: %ld KiB (the value texts, at most 1 MiB a "
                   "channel whatever the length, are released)",
                   g_anonGrowthKiB);
     bench::ReportNote(line);
-    if (g_oneThreadSeconds > 0)
-        bench::ReportNote("csv-conversion on one thread: " +
-                          std::to_string(static_cast<double>(g_textBytes) / 1e6 / g_oneThreadSeconds / writeRate) +
-                          " of plain writes; on " + std::to_string(ExportThreadCount(kRecords, 0)) + " threads: " +
-                          std::to_string(textRate / writeRate));
-    bench::ReportResult("csv-conversion", textRate / writeRate);
+    bench::ReportResult("csv-conversion", g_main.Ratio());
+    if (!g_oneThread.ConvertTimes.empty()) {
+        std::snprintf(line, sizeof line, "csv-conversion-1thread: text %.0f MB/s, plain write %.0f MB/s",
+                      g_oneThread.TextRate(), g_oneThread.WriteRate());
+        bench::ReportNote(line);
+        bench::ReportResult("csv-conversion-1thread", g_oneThread.Ratio());
+    }
 }
 
 // ---- Data format 2: a run per channel ----
@@ -339,18 +337,10 @@ RunRecording& Format2Recording()
     return recording;
 }
 
-// One conversion figure of a recording the program does not open: its text size, the best conversion
-// time and the best time of plain writes of as many bytes.
-struct LoadedFigure {
-    std::uint64_t TextBytes = 0;
-    double Seconds = 0;
-    double WriteSeconds = 0;
-};
-
 // The program opens only the 6121; the recording is mapped and its header loaded as the open would, then
 // its first `channels` analog channels and `logicChannels` logic channels are converted.
 void ConvertLoaded(benchmark::State& state, const std::string& path, std::size_t headerSize, int channels,
-                   int logicChannels, const std::string& output, LoadedFigure& figure)
+                   int logicChannels, const std::string& output, const std::string& scratch, Figure& figure)
 {
     BenchHost host;
     CQuonDoc doc(host);
@@ -381,51 +371,36 @@ void ConvertLoaded(benchmark::State& state, const std::string& path, std::size_t
         info.AnalogSelection[static_cast<std::size_t>(ch)].Selected = 1;
     for (int n = 0; n < logicChannels; ++n)
         info.LogicSelection[static_cast<std::size_t>(n)].Selected = 1;
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        const bool ok = doc.DoCsvConvert(info, 0, nullptr, false);
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        if (!ok) {
-            state.SkipWithError("the conversion failed");
-            break;
-        }
-        figure.TextBytes = std::filesystem::file_size(info.OutputPath);
-        std::filesystem::remove(info.OutputPath);
-        state.SetIterationTime(seconds);
-        figure.Seconds = figure.Seconds == 0 ? seconds : std::min(figure.Seconds, seconds);
-    }
-    state.counters["MB/s"] = static_cast<double>(figure.TextBytes) / 1e6 / figure.Seconds;
+    AlternateWithPlainWrites(state, doc, info, scratch, figure);
 }
 
-// Plain writes of the figure's text size, and the figure's RESULT line.
-void PlainWriteLoaded(benchmark::State& state, const std::string& name, const std::string& scratch, LoadedFigure& figure)
+// A figure's RESULT line, and its share of the main figure's.
+void ReportLoaded(benchmark::State& state, const std::string& name, const Figure& figure)
 {
-    if (figure.TextBytes == 0) {
-        state.SkipWithError("no conversion ran");
-        return;
+    for (auto _ : state) {
     }
-    TimedPlainWrites(state, figure.TextBytes, Scratch(scratch), figure.WriteSeconds);
-    const double textRate = static_cast<double>(figure.TextBytes) / 1e6 / figure.Seconds;
-    const double writeRate = static_cast<double>(figure.TextBytes) / 1e6 / figure.WriteSeconds;
-    state.counters["MB/s"] = writeRate;
+    if (figure.ConvertTimes.empty())
+        return;
     char line[256];
-    std::snprintf(line, sizeof line, "%s: %.0f MB of text; text %.0f MB/s, plain write %.0f MB/s", name.c_str(),
-                  static_cast<double>(figure.TextBytes) / 1e6, textRate, writeRate);
+    const double main = g_main.Ratio();
+    std::snprintf(line, sizeof line, "%s: %.0f MB of text; text %.0f MB/s, plain write %.0f MB/s; %.3f of csv-conversion",
+                  name.c_str(), static_cast<double>(figure.TextBytes) / 1e6, figure.TextRate(), figure.WriteRate(),
+                  main > 0 ? figure.Ratio() / main : 0.0);
     bench::ReportNote(line);
-    bench::ReportResult(name, textRate / writeRate);
+    bench::ReportResult(name, figure.Ratio());
 }
 
-LoadedFigure g_format2;
+Figure g_format2;
 
 void ConvertFormat2ToCsv(benchmark::State& state)
 {
     const RunRecording& recording = Format2Recording();
-    ConvertLoaded(state, recording.Path(), recording.HeaderSize(), kRunChannels, 4, "out2.csv", g_format2);
+    ConvertLoaded(state, recording.Path(), recording.HeaderSize(), kRunChannels, 4, "out2.csv", "raw2.bin", g_format2);
 }
 
-void PlainWriteFormat2(benchmark::State& state)
+void ReportFormat2(benchmark::State& state)
 {
-    PlainWriteLoaded(state, "csv-conversion-format2", "raw2.bin", g_format2);
+    ReportLoaded(state, "csv-conversion-format2", g_format2);
 }
 
 // ---- Data format 11: interleaved records with a 32-bit channel ----
@@ -488,17 +463,17 @@ private:
     std::size_t headerSize_ = 0;
 };
 
-LoadedFigure g_format11;
+Figure g_format11;
 
 void ConvertFormat11ToCsv(benchmark::State& state)
 {
     static Format11Recording recording;
-    ConvertLoaded(state, recording.Path(), recording.HeaderSize(), kFormat11Channels, 16, "out11.csv", g_format11);
+    ConvertLoaded(state, recording.Path(), recording.HeaderSize(), kFormat11Channels, 16, "out11.csv", "raw11.bin", g_format11);
 }
 
-void PlainWriteFormat11(benchmark::State& state)
+void ReportFormat11(benchmark::State& state)
 {
-    PlainWriteLoaded(state, "csv-conversion-format11", "raw11.bin", g_format11);
+    ReportLoaded(state, "csv-conversion-format11", g_format11);
 }
 
 // ---- Data format 9: records in the blocks of a data chunk ----
@@ -577,17 +552,17 @@ private:
     std::string path_;
 };
 
-LoadedFigure g_format9;
+Figure g_format9;
 
 void ConvertFormat9ToCsv(benchmark::State& state)
 {
     static Format9Recording recording;
-    ConvertLoaded(state, recording.Path(), 0, kFormat9Channels, 16, "out9.csv", g_format9);
+    ConvertLoaded(state, recording.Path(), 0, kFormat9Channels, 16, "out9.csv", "raw9.bin", g_format9);
 }
 
-void PlainWriteFormat9(benchmark::State& state)
+void ReportFormat9(benchmark::State& state)
 {
-    PlainWriteLoaded(state, "csv-conversion-format9", "raw9.bin", g_format9);
+    ReportLoaded(state, "csv-conversion-format9", g_format9);
 }
 
 // ---- Data format 14: records placed by unit slots, with 32-bit channels ----
@@ -659,29 +634,29 @@ private:
     std::size_t headerSize_ = 0;
 };
 
-LoadedFigure g_format14;
+Figure g_format14;
 
 void ConvertFormat14ToCsv(benchmark::State& state)
 {
     static Format14Recording recording;
-    ConvertLoaded(state, recording.Path(), recording.HeaderSize(), kFormat14Channels, 8, "out14.csv", g_format14);
+    ConvertLoaded(state, recording.Path(), recording.HeaderSize(), kFormat14Channels, 8, "out14.csv", "raw14.bin", g_format14);
 }
 
-void PlainWriteFormat14(benchmark::State& state)
+void ReportFormat14(benchmark::State& state)
 {
-    PlainWriteLoaded(state, "csv-conversion-format14", "raw14.bin", g_format14);
+    ReportLoaded(state, "csv-conversion-format14", g_format14);
 }
 
 }  // namespace
 
-BENCHMARK(ConvertToCsv)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(ConvertToCsvOneThread)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(PlainWrite)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(ConvertFormat2ToCsv)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(PlainWriteFormat2)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(ConvertFormat11ToCsv)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(PlainWriteFormat11)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(ConvertFormat9ToCsv)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(PlainWriteFormat9)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(ConvertFormat14ToCsv)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(PlainWriteFormat14)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(ConvertToCsvDefaultThreads)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(ConvertToCsvOneThread)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(ConvertFormat2ToCsv)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(ConvertFormat11ToCsv)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(ConvertFormat9ToCsv)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(ConvertFormat14ToCsv)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReportMain)->Iterations(1);
+BENCHMARK(ReportFormat2)->Iterations(1);
+BENCHMARK(ReportFormat11)->Iterations(1);
+BENCHMARK(ReportFormat9)->Iterations(1);
+BENCHMARK(ReportFormat14)->Iterations(1);

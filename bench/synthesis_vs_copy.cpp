@@ -1,6 +1,7 @@
 // Synthesis of eight recordings (1 GiB of samples together) into a joined file on tmpfs, against a plain
-// sequential copy of the same number of bytes in the same run. Also watches the anonymous resident memory
-// while the joined file is written: no buffer may grow with the recordings.
+// sequential copy of the same number of bytes in the same run, the two taking turns, by their medians.
+// Also watches the anonymous resident memory while the joined file is written: no buffer may grow with
+// the recordings.
 #include "bench_host.h"
 #include "bench_result.h"
 #include "document/compose_wave_file.h"
@@ -82,16 +83,41 @@ Sources& TheSources()
 }
 
 double g_joinedBytes = 0;
-double g_joinSeconds = 0;
-double g_copySeconds = 0;
+std::vector<double> g_joinTimes, g_copyTimes;
 long g_anonGrowthKiB = 0;
 
+// read() and write() of `bytes` bytes, from the sources in turn, flushed at the end as the joined file
+// is; the seconds taken.
+double PlainCopyOnce(Sources& sources, std::int64_t bytes)
+{
+    static std::vector<char> buffer(std::size_t{1} << 20);
+    const std::string out = sources.Output("copy");
+    const auto start = Clock::now();
+    const int fdOut = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    std::int64_t left = bytes;
+    for (std::size_t k = 0; left > 0 && k < sources.Entries().size(); ++k) {
+        const int fdIn = ::open(sources.Entries()[k].Path.c_str(), O_RDONLY | O_CLOEXEC);
+        ssize_t n;
+        while (left > 0 && (n = ::read(fdIn, buffer.data(), std::min<std::int64_t>(left, static_cast<std::int64_t>(buffer.size())))) > 0) {
+            if (::write(fdOut, buffer.data(), static_cast<std::size_t>(n)) != n)
+                break;
+            left -= n;
+        }
+        ::close(fdIn);
+    }
+    ::fdatasync(fdOut);
+    ::close(fdOut);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    fs::remove(out);
+    return seconds;
+}
+
+// Each join takes turns with a plain copy of as many bytes, so that both sides meet the same load on a
+// shared machine; the figure compares their medians.
 void Synthesis(benchmark::State& state)
 {
     Sources& sources = TheSources();
     NullMessageSink messages;
-    double total = 0;
-    int runs = 0;
     for (auto _ : state) {
         const std::string out = sources.Output("src0_LINK");
         fs::remove(out);
@@ -115,48 +141,12 @@ void Synthesis(benchmark::State& state)
         }
         const double seconds = std::chrono::duration<double>(stop - start).count();
         state.SetIterationTime(seconds);
-        total += seconds;
-        ++runs;
+        g_joinTimes.push_back(seconds);
         g_joinedBytes = static_cast<double>(fs::file_size(out));
         g_anonGrowthKiB = std::max(g_anonGrowthKiB, peak.load() - before);
         fs::remove(out);
+        g_copyTimes.push_back(PlainCopyOnce(sources, static_cast<std::int64_t>(g_joinedBytes)));
     }
-    g_joinSeconds = total / runs;
-}
-
-// read() and write() of the same number of bytes, from the sources in turn, flushed at the end as the
-// joined file is.
-void PlainCopy(benchmark::State& state)
-{
-    Sources& sources = TheSources();
-    std::vector<char> buffer(std::size_t{1} << 20);
-    double total = 0;
-    int runs = 0;
-    for (auto _ : state) {
-        const std::string out = sources.Output("copy");
-        const auto start = Clock::now();
-        const int fdOut = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        auto left = static_cast<std::int64_t>(g_joinedBytes);
-        for (std::size_t k = 0; left > 0 && k < sources.Entries().size(); ++k) {
-            const int fdIn = ::open(sources.Entries()[k].Path.c_str(), O_RDONLY | O_CLOEXEC);
-            ssize_t n;
-            while (left > 0 && (n = ::read(fdIn, buffer.data(), std::min<std::int64_t>(left, static_cast<std::int64_t>(buffer.size()))))> 0) {
-                if (::write(fdOut, buffer.data(), static_cast<std::size_t>(n)) != n)
-                    break;
-                left -= n;
-            }
-            ::close(fdIn);
-        }
-        ::fdatasync(fdOut);
-        ::close(fdOut);
-        const auto stop = Clock::now();
-        const double seconds = std::chrono::duration<double>(stop - start).count();
-        state.SetIterationTime(seconds);
-        total += seconds;
-        ++runs;
-        fs::remove(out);
-    }
-    g_copySeconds = total / runs;
 }
 
 void Report(benchmark::State& state)
@@ -164,8 +154,8 @@ void Report(benchmark::State& state)
     for (auto _ : state) {
     }
     const double mb = g_joinedBytes / 1e6;
-    const double joinRate = mb / g_joinSeconds;
-    const double copyRate = mb / g_copySeconds;
+    const double joinRate = mb / bench::Median(g_joinTimes);
+    const double copyRate = mb / bench::Median(g_copyTimes);
     char line[256];
     std::snprintf(line, sizeof line, "synthesis: %.0f MB joined from %d sources of %.0f MB at %.0f MB/s; plain copy %.0f MB/s",
                   mb, kSources, static_cast<double>(kSourceBytes) / 1e6, joinRate, copyRate);
@@ -175,8 +165,7 @@ void Report(benchmark::State& state)
     bench::ReportResult("synthesis-vs-copy", joinRate / copyRate);
 }
 
-BENCHMARK(Synthesis)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(PlainCopy)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(Synthesis)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(Report)->Iterations(1);
 
 }  // namespace
