@@ -64,6 +64,8 @@ CSecondsColumn::CSecondsColumn(const ExportRowPlan& plan)
     : digits_(plan.TimeDigits), trigger_(plan.TriggerPosition), decimal_(plan.Decimal)
 {
     const double p = plan.Period;
+    if (plan.PlainTime)
+        return;
     // The field shows digits_ + 1 significant digits, and the units count must fit the integers below.
     if (plan.Notation == 1 || plan.Notation == 2 || plan.Notation == 3 || digits_ < 0 || digits_ > 17 ||
         !(p > 0.0) || !std::isfinite(p))

@@ -31,6 +31,8 @@ struct ExportRowPlan {
     // time comes from its own index: a sum of steps drifts by a microsecond over tens of millions of rows.
     bool Accumulate = true;
     char Decimal = '.';
+    // Every time field through ExportTimeColumn, without the shortcuts of the seconds notation.
+    bool PlainTime = false;
 };
 
 // Writes the time field of a row at `out` and returns its end (`out` needs kTimeFieldRoom bytes).
@@ -44,6 +46,8 @@ inline constexpr std::size_t kTimeFieldRoom = 512;
 struct ExportThreading {
     int Threads = 1;              // 1: every row formatted by the calling thread
     std::uint32_t BlockRows = 0;  // rows of one block; 0: a few hundred kilobytes of text
+    // Rows formatted one by one from their numbers on the calling thread (CQuonDoc::ConvertPerRow).
+    bool PerRow = false;
 };
 
 // Workers a conversion of `rows` rows may use: one for short runs, at most the machine's cores minus one.

@@ -328,6 +328,9 @@ public:
     // cores suit) and the rows each formats at a time (0: as the row's size suits).
     int ConvertThreads = 0;
     std::uint32_t ConvertBlockRows = 0;
+    // Every row formatted from its numbers one by one on the calling thread, without value-text tables or
+    // the time column's integer shortcut: the plain way, which the tests hold the fast rows to.
+    bool ConvertPerRow = false;
 
 private:
     // The per-format dispatch of the writers and extracts (sample_format_table.cpp).

@@ -226,11 +226,12 @@ bool CQuonDoc::SerializeStore6119(CReplaceFile& file, const CWaveHeadInfo& head,
     plan.TriggerPosition = static_cast<std::int64_t>(head.TriggerPosition);
     plan.Accumulate = false;
     plan.Decimal = LocaleDecimalChar();
+    plan.PlainTime = ConvertPerRow;
 
-    CValueTextTables tables;
+    CValueTextTables tables(ConvertPerRow ? 0 : std::size_t{160} << 20);
     std::size_t fieldRoom = 0;
     for (ValueField9& f : values) {
-        f.Table = f.Rounded ? nullptr : tables.Find(f.Key);
+        f.Table = f.Rounded || ConvertPerRow ? nullptr : tables.Find(f.Key);
         fieldRoom += f.Table ? f.Table->Stride() : kValueFieldRoom;
     }
     fieldRoom += 2 * logic.size();
@@ -243,7 +244,7 @@ bool CQuonDoc::SerializeStore6119(CReplaceFile& file, const CWaveHeadInfo& head,
 
     const std::uint64_t rows = plan.First <= plan.Last ? (std::uint64_t{plan.Last} - plan.First) / plan.Interval + 1 : 0;
     ExportThreading threading{ConvertThreads, ConvertBlockRows};
-    threading.Threads = ExportThreadCount(rows, threading.Threads);
+    threading.Threads = ConvertPerRow ? 1 : ExportThreadCount(rows, threading.Threads);
     CExportRowWriter writer(file, *progress_, host_.Messages());
     const auto outcome = writer.Run(plan, fieldRoom, [&](char* p, std::uint64_t s) {
         // The rows are formatted on several threads at once: each keeps its own guess of every stream's block.

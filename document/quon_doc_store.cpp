@@ -84,12 +84,12 @@ CExportRowWriter::Outcome WriteRows(CReplaceFile& file, IProgressSink& progress,
                                           const CWaveHeadInfo& head, const std::uint8_t* data, std::size_t size,
                                           ExportRecordRows& rows, bool& shortData, ExportThreading threading)
 {
-    CValueTextTables tables;
+    CValueTextTables tables(threading.PerRow ? 0 : std::size_t{160} << 20);
     std::size_t fieldRoom = 0;
     std::size_t end = 0;
     for (AnalogField& f : rows.Analog) {
         // A 32-bit value has too many texts for a table.
-        f.Table = f.Width == FieldWidth::Word16 ? tables.Find(f.Key) : nullptr;
+        f.Table = f.Width == FieldWidth::Word16 && !threading.PerRow ? tables.Find(f.Key) : nullptr;
         fieldRoom += f.Table ? f.Table->Stride() : kValueFieldRoom;
         end = std::max(end, f.Offset + (f.Width == FieldWidth::Word32 ? 4 : 2));
     }
@@ -143,10 +143,11 @@ CExportRowWriter::Outcome WriteRows(CReplaceFile& file, IProgressSink& progress,
     plan.TriggerPosition = static_cast<std::int64_t>(head.TriggerPosition);
     plan.Accumulate = rows.AccumulatedTime;
     plan.Decimal = LocaleDecimalChar();
+    plan.PlainTime = threading.PerRow;
 
     const std::uint64_t rowCount =
         plan.First <= plan.Last ? (std::uint64_t{plan.Last} - plan.First) / std::max<std::uint32_t>(plan.Interval, 1) + 1 : 0;
-    threading.Threads = ExportThreadCount(rowCount, threading.Threads);
+    threading.Threads = threading.PerRow ? 1 : ExportThreadCount(rowCount, threading.Threads);
 
     const char separator = CWaveHeadInfo::CsvSeparator();
     const std::size_t recordSize = rows.RecordSize;
@@ -267,6 +268,8 @@ CExportRowWriter::Outcome WriteRows(CReplaceFile& file, IProgressSink& progress,
             }
         }, threading);
     };
+    if (threading.PerRow)
+        uniform = false;
     if (uniform && commonStride == 16 && plain)
         return runUniform(std::integral_constant<std::size_t, 16>{}, std::true_type{});
     if (uniform && commonStride == 32 && plain)
@@ -303,7 +306,7 @@ bool CQuonDoc::WriteRecordRows(CReplaceFile& file, const CWaveHeadInfo& head, co
 {
     bool shortData = false;
     const auto outcome = WriteRows(file, *progress_, host_.Messages(), head, data, GetSampleDataSize(ActiveSlot),
-                                   rows, shortData, ExportThreading{ConvertThreads, ConvertBlockRows});
+                                   rows, shortData, ExportThreading{ConvertThreads, ConvertBlockRows, ConvertPerRow});
     if (shortData && showMessages_)
         host_.Messages().Show(kShortDataText, MsgIcon::Warning, MsgButtons::Ok);
     if (outcome == CExportRowWriter::Outcome::Failed)
