@@ -7,11 +7,14 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "common/file_path.h"
@@ -334,6 +337,89 @@ void FillRecords(std::uint8_t* out, std::size_t recordSize, std::size_t analogTo
     }
 }
 
+// The joined records' buffers, written to the file by a thread of their own while the caller reads and
+// fills the next ones: a join then costs about what its slower half costs, as a copy through a pipe
+// would. The caller takes a free buffer, fills it and hands it over; the writes keep the order.
+class CJoinWriter {
+public:
+    CJoinWriter(CSafeFileWriter& out, std::size_t bufferSize) : out_(out)
+    {
+        for (auto& b : buffers_)
+            b.resize(bufferSize);
+        thread_ = std::thread([this] { Loop(); });
+    }
+    ~CJoinWriter() { Finish(); }
+    CJoinWriter(const CJoinWriter&) = delete;
+    CJoinWriter& operator=(const CJoinWriter&) = delete;
+
+    // The next buffer to fill, once the writes have freed it; null after a failed write.
+    std::uint8_t* Next()
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return failed_ || filled_ - written_ < kBuffers; });
+        return failed_ ? nullptr : buffers_[filled_ % kBuffers].data();
+    }
+    // Hands the buffer Next gave, holding `size` bytes, to the writes.
+    void Hand(std::size_t size)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            sizes_[filled_ % kBuffers] = size;
+            ++filled_;
+        }
+        changed_.notify_all();
+    }
+    // Waits for every handed buffer to be written and ends the thread; false when a write failed.
+    bool Finish()
+    {
+        if (thread_.joinable()) {
+            {
+                std::lock_guard lock(mutex_);
+                stop_ = true;
+            }
+            changed_.notify_all();
+            thread_.join();
+        }
+        return !failed_;
+    }
+
+private:
+    static constexpr std::size_t kBuffers = 4;
+
+    void Loop()
+    {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [this] { return stop_ || written_ < filled_; });
+            if (written_ == filled_)
+                return;  // stopped with nothing left
+            const std::uint8_t* data = buffers_[written_ % kBuffers].data();
+            const std::size_t size = sizes_[written_ % kBuffers];
+            lock.unlock();
+            const bool ok = out_.Write(data, size);
+            lock.lock();
+            ++written_;
+            if (!ok) {
+                failed_ = true;
+                changed_.notify_all();
+                return;
+            }
+            changed_.notify_all();
+        }
+    }
+
+    CSafeFileWriter& out_;
+    std::array<std::vector<std::uint8_t>, kBuffers> buffers_;
+    std::array<std::size_t, kBuffers> sizes_{};
+    std::uint64_t filled_ = 0;   // buffers handed over
+    std::uint64_t written_ = 0;  // buffers written (or given up)
+    bool stop_ = false;
+    bool failed_ = false;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::thread thread_;
+};
+
 // Reads `size` bytes at `offset`; false when the file ends early or cannot be read.
 bool ReadAt(int fd, std::uint8_t* data, std::size_t size, std::uint64_t offset)
 {
@@ -440,10 +526,10 @@ bool ComposeWaveFiles(const std::string& outputPath, std::span<const ComposeFile
     // faulting in a fresh mapping page by page costs several times more than the copy itself.
     const std::size_t group = std::max<std::size_t>(100, kWriteChunk / recordSize);
     const std::size_t slice = std::max<std::size_t>(1, kFillSlice / recordSize);
-    std::vector<std::uint8_t> buffer(group * recordSize);
     std::vector<std::vector<std::uint8_t>> rows(sources.size());
     for (std::size_t k = 0; k < sources.size(); ++k)
         rows[k].resize(group * sources[k].RecordSize);
+    CJoinWriter writes(out, group * recordSize);
     for (std::int64_t r = 0; r < length;) {
         const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(group), length - r));
         for (std::size_t k = 0; k < sources.size(); ++k) {
@@ -451,18 +537,23 @@ bool ComposeWaveFiles(const std::string& outputPath, std::span<const ComposeFile
             const std::uint64_t at = static_cast<std::uint64_t>(s.HeaderBlocks) * kBlock +
                                      static_cast<std::uint64_t>(r + s.Shift) * s.RecordSize;
             if (!ReadAt(s.File.fd, rows[k].data(), n * s.RecordSize, at)) {
+                writes.Finish();
                 out.Discard();
                 Show(messages, 20136, entries[k].Path);
                 return false;
             }
         }
+        std::uint8_t* buffer = writes.Next();
+        if (!buffer)
+            break;
         // In slices that stay in the cache while every source's column goes in.
         for (std::size_t i = 0; i < n; i += slice)
-            FillRecords(buffer.data() + i * recordSize, recordSize, analogTotal, sources, rows, i, std::min(slice, n - i));
-        if (!out.Write(buffer.data(), n * recordSize))
-            return fail();
+            FillRecords(buffer + i * recordSize, recordSize, analogTotal, sources, rows, i, std::min(slice, n - i));
+        writes.Hand(n * recordSize);
         r += static_cast<std::int64_t>(n);
     }
+    if (!writes.Finish())
+        return fail();
     if (!out.Commit())
         return fail();
     return true;
