@@ -132,6 +132,76 @@ char* CSecondsColumn::PutUnits(char* out, bool negative, std::uint64_t units) co
     return WriteExponent3Digits(out, negative, false, significant, digits_, exponent, decimal_);
 }
 
+char* CSecondsColumn::PutStepped(char* out, bool negative, std::uint64_t units, SecondsDigits& d) const
+{
+    constexpr int kEnd = SecondsDigits::kEnd;
+    if (units == 0) {
+        d.Valid = false;
+        return PutUnits(out, negative, units);
+    }
+    if (!d.Valid) {
+        std::memset(d.Text, '0', sizeof d.Text);
+        d.Units = 0;
+        d.Length = 0;
+        d.Valid = true;
+    }
+    // Digit by digit from the last: a row or a few further on that is one or two digits and the carries.
+    if (units >= d.Units) {
+        std::uint64_t add = units - d.Units;
+        int i = kEnd - 1;
+        unsigned carry = 0;
+        while (add != 0 || carry != 0) {
+            unsigned v = static_cast<unsigned>(d.Text[i] - '0') + static_cast<unsigned>(add % 10) + carry;
+            add /= 10;
+            carry = v >= 10 ? 1 : 0;
+            v -= 10 * carry;
+            d.Text[i--] = static_cast<char>('0' + v);
+        }
+        // The last digit written is not zero (a zero would have carried on).
+        d.Length = std::max(d.Length, kEnd - 1 - i);
+    } else {
+        std::uint64_t take = d.Units - units;
+        int i = kEnd - 1;
+        int borrow = 0;
+        while (take != 0 || borrow != 0) {
+            int v = (d.Text[i] - '0') - static_cast<int>(take % 10) - borrow;
+            take /= 10;
+            borrow = v < 0 ? 1 : 0;
+            v += 10 * borrow;
+            d.Text[i--] = static_cast<char>('0' + v);
+        }
+        while (d.Length > 0 && d.Text[kEnd - d.Length] == '0')
+            --d.Length;
+    }
+    d.Units = units;
+    const int length = d.Length;
+    const int exponent = length - 1 - scale_;
+    if (exponent < minExponent_)
+        return nullptr;
+    // More digits than the field shows: whether they are all zero is the integer form's question.
+    if (length > digits_ + 1)
+        return PutUnits(out, negative, units);
+    // The units' digits, then the zeros after them (the text holds '0' there): digits_ + 1 of them.
+    const char* first = d.Text + kEnd - length;
+    char* q = out;
+    if (negative)
+        *q++ = '-';
+    q[0] = first[0];
+    char* e = q + 1;
+    if (digits_ > 0) {
+        q[1] = decimal_;
+        std::memcpy(q + 2, first + 1, 17);  // digits_ is at most 17; the rest is overwritten below
+        e = q + 2 + digits_;
+    }
+    const unsigned m = static_cast<unsigned>(exponent < 0 ? -exponent : exponent);
+    e[0] = 'e';
+    e[1] = exponent < 0 ? '-' : '+';
+    e[2] = static_cast<char>('0' + m / 100 % 10);
+    e[3] = static_cast<char>('0' + m / 10 % 10);
+    e[4] = static_cast<char>('0' + m % 10);
+    return e + 5;
+}
+
 int ExportThreadCount(std::uint64_t rows, int requested)
 {
     // Below this a run is over before the workers pay for themselves.

@@ -104,6 +104,17 @@ private:
     int upper_ = 1;
 };
 
+// The units of the last seconds field written, as decimal digits: the next row's units differ from them
+// by a few, so its digits come from an exact decimal addition (or subtraction) of the difference rather
+// than from dividing the units anew. Each thread that writes rows keeps its own.
+struct SecondsDigits {
+    static constexpr int kEnd = 40;  // Text[kEnd - Length, kEnd) holds the units; '0' everywhere else
+    bool Valid = false;
+    std::uint64_t Units = 0;
+    int Length = 0;
+    char Text[64];
+};
+
 // The seconds field of a row from its sample index alone, for a run whose sampling period is a short
 // decimal (m x 10^-k seconds, as recorders have them). The row's time is then (s - trigger) x m x 10^-k
 // exactly but for the rounding of the period and of the time's arithmetic; where that exact decimal has
@@ -124,9 +135,21 @@ public:
             return nullptr;
         return PutUnits(out, n < 0, count * unit_);
     }
+    // The same, the digits taken from `digits` stepped to the row's units (the same text).
+    char* Put(char* out, std::uint64_t s, SecondsDigits& digits) const
+    {
+        if (!on_)
+            return nullptr;
+        const std::int64_t n = static_cast<std::int64_t>(s) - trigger_;
+        const std::uint64_t count = n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
+        if (count > countLimit_)
+            return nullptr;
+        return PutStepped(out, n < 0, count * unit_, digits);
+    }
 
 private:
     char* PutUnits(char* out, bool negative, std::uint64_t units) const;
+    char* PutStepped(char* out, bool negative, std::uint64_t units, SecondsDigits& digits) const;
 
     bool on_ = false;
     std::uint64_t unit_ = 1;        // m
@@ -146,10 +169,11 @@ public:
           triggerTime_(static_cast<double>(plan.TriggerPosition) * plan.Period)
     {
     }
-    // The time of sample `s` as the row's time field at `out`; its end.
-    char* Put(char* out, std::uint64_t s) const
+    // The time of sample `s` as the row's time field at `out`; its end. `digits` carries the seconds
+    // field's digits from one row to the next.
+    char* Put(char* out, std::uint64_t s, SecondsDigits& digits) const
     {
-        if (char* end = seconds_.Put(out, s))
+        if (char* end = seconds_.Put(out, s, digits))
             return end;
         double time = plan_.Accumulate
                           ? static_cast<double>(static_cast<std::int64_t>(s) - plan_.TriggerPosition) * plan_.Period
@@ -181,11 +205,12 @@ CExportRowWriter::Outcome CExportRowWriter::Run(const ExportRowPlan& plan, std::
         return RunBlocks(plan, fieldRoom, fields, threading);
     }
     const CRowTime time(plan);
+    SecondsDigits digits;
     return Walk(plan, [&](std::uint64_t s) {
         char* p = file_.Reserve(room);
         if (!p)
             return false;
-        p = time.Put(p, s);
+        p = time.Put(p, s, digits);
         p = fields(p, s);
         p[0] = '\r';
         p[1] = '\n';
@@ -209,10 +234,11 @@ CExportRowWriter::Outcome CExportRowWriter::RunBlocks(const ExportRowPlan& plan,
         out.StepEnds.clear();
         const std::uint64_t r0 = block * perBlock;
         const std::uint64_t r1 = std::min(rows, r0 + perBlock);
+        SecondsDigits digits;
         for (std::uint64_t r = r0; r < r1; ++r) {
             const std::uint64_t s = plan.First + r * interval;
             char* p = out.Reserve(room);
-            p = time.Put(p, s);
+            p = time.Put(p, s, digits);
             p = fields(p, s);
             p[0] = '\r';
             p[1] = '\n';

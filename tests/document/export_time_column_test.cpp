@@ -91,12 +91,17 @@ TEST(SecondsColumn, FieldFromTheIndexIsTheFieldOfTheFloatingPointTime)
             plan.Decimal = decimal;
             const CRowTime time(plan);
             const CSecondsColumn seconds(plan);
+            // Digits carried from row to row (over the samples' jumps both ways), and fresh ones each row.
+            SecondsDigits carried;
             for (const std::uint64_t s : Samples(plan)) {
                 char buf[kTimeFieldRoom + 8];
-                const char* end = time.Put(buf, s);
+                const char* end = time.Put(buf, s, carried);
                 ASSERT_EQ(std::string(static_cast<const char*>(buf), end), Reference(plan, s))
                     << "period " << c.period << " digits " << c.digits << " accumulate " << c.accumulate
                     << " sample " << s;
+                SecondsDigits fresh;
+                end = time.Put(buf, s, fresh);
+                ASSERT_EQ(std::string(static_cast<const char*>(buf), end), Reference(plan, s)) << "sample " << s;
             }
             char buf[kTimeFieldRoom + 8];
             EXPECT_EQ(seconds.Put(buf, plan.Last) != nullptr, c.fromIndex) << "period " << c.period << " digits " << c.digits;
