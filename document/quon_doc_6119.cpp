@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "common/byte_order.h"
@@ -246,6 +248,66 @@ bool CQuonDoc::SerializeStore6119(CReplaceFile& file, const CWaveHeadInfo& head,
     ExportThreading threading{ConvertThreads, ConvertBlockRows};
     threading.Threads = ConvertPerRow ? 1 : ExportThreadCount(rows, threading.Threads);
     CExportRowWriter writer(file, *progress_, host_.Messages());
+
+    // Usually every field lies in one stream and every value has a table of one entry size whose texts
+    // all have one length: a row is then one record's place and fixed-size copies, the logic fields of
+    // each byte copied from a table of that byte's 256 texts.
+    int only = -1;
+    std::size_t commonStride = 0;
+    bool uniform = !ConvertPerRow && !values.empty();
+    for (const ValueField9& f : values) {
+        if (!f.Table || f.Table->FixedLength() == 0 || (commonStride != 0 && f.Table->Stride() != commonStride) ||
+            (only >= 0 && f.Stream != only))
+            uniform = false;
+        else
+            commonStride = f.Table->Stride();
+        only = f.Stream;
+    }
+    struct LogicByte {
+        std::size_t Offset = 0;
+        std::size_t Length = 0;
+        std::vector<std::array<char, 16>> Texts;
+    };
+    std::vector<LogicByte> logicBytes;
+    for (const LogicField9& f : logic) {
+        if (f.Stream != only || f.Shift < 0 || f.Shift > 15) {
+            uniform = false;
+            break;
+        }
+        // Bit `Shift` of the little-endian word at Place.
+        const std::size_t offset = f.Place + (f.Shift >= 8 ? 1 : 0);
+        const int shift = f.Shift % 8;
+        if (logicBytes.empty() || logicBytes.back().Offset != offset || logicBytes.back().Length == 16)
+            logicBytes.push_back({offset, 0, std::vector<std::array<char, 16>>(256)});
+        LogicByte& g = logicBytes.back();
+        for (std::size_t v = 0; v < 256; ++v) {
+            g.Texts[v][g.Length] = separator;
+            g.Texts[v][g.Length + 1] = static_cast<char>('0' + ((v >> shift) & 1));
+        }
+        g.Length += 2;
+    }
+    if (uniform && (commonStride == 16 || commonStride == 32)) {
+        const StreamCursor& cursor = cursors[static_cast<std::size_t>(only)];
+        const auto run = [&]<std::size_t S>(std::integral_constant<std::size_t, S>) {
+            return writer.Run(plan, fieldRoom + 14 * logicBytes.size(), [&](char* p, std::uint64_t s) {
+                thread_local std::size_t current = 0;
+                const std::uint8_t* record = cursor.Record(head.ChunkStreamRecord(only, static_cast<std::int64_t>(s)), current);
+                for (const ValueField9& f : values)
+                    p = f.Table->PutKnown<S>(p, LoadLittleEndian<std::uint16_t>(record + f.Place), f.Table->FixedLength());
+                for (const LogicByte& g : logicBytes) {
+                    std::memcpy(p, g.Texts[record[g.Offset]].data(), 16);
+                    p += g.Length;
+                }
+                return p;
+            }, threading);
+        };
+        const auto outcome = commonStride == 16 ? run(std::integral_constant<std::size_t, 16>{})
+                                                : run(std::integral_constant<std::size_t, 32>{});
+        if (outcome == CExportRowWriter::Outcome::Failed)
+            ReportWriteFailure(file);
+        return outcome == CExportRowWriter::Outcome::Complete;
+    }
+
     const auto outcome = writer.Run(plan, fieldRoom, [&](char* p, std::uint64_t s) {
         // The rows are formatted on several threads at once: each keeps its own guess of every stream's block.
         thread_local std::array<std::size_t, kStreams> current{};

@@ -234,11 +234,16 @@ Bytes RandomVX6122(Random& random, int samples)
 }
 
 // Data format 9: the sample chunked recording's layout (two time axes, a logic group, a calculation
-// stream) with random records in blocks of random lengths.
+// stream), or its first stream alone, with random records in blocks of random lengths.
 Bytes RandomChunk(Random& random, int samples)
 {
     ChunkRecording rec = SampleChunkRecording(Pick(random, 0, 1) ? "REC" : "MEM");
     rec.dataLength = samples;
+    if (Pick(random, 0, 1)) {
+        // Only the first axis's channel and the logic group: every field in one stream.
+        rec.analogMap = "1000";
+        rec.calcMap = "0000";
+    }
     rec.blocks.clear();
     Codes codes(random);
     for (int first = 0; first < samples;) {
