@@ -33,6 +33,7 @@ void CReplaceFile::WriteInBackground()
     }
     stop_ = false;
     busy_ = false;
+    busyFlag_.store(false, std::memory_order_relaxed);
     writerErrno_ = 0;
     writer_ = std::thread([this] { WriterLoop(); });
 }
@@ -63,6 +64,7 @@ void CReplaceFile::WriterLoop()
         lock.lock();
         writerErrno_ = error;
         busy_ = false;
+        busyFlag_.store(false, std::memory_order_release);
         changed_.notify_all();
     }
 }
@@ -71,6 +73,9 @@ bool CReplaceFile::AwaitWriter()
 {
     if (!writer_.joinable())
         return true;
+    // The steady state of a fast producer: the last hand-over written long ago, and no error.
+    if (!busyFlag_.load(std::memory_order_acquire) && writerErrno_ == 0)
+        return error_ == Error::None;
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return !busy_; });
     if (writerErrno_ != 0) {
@@ -151,6 +156,7 @@ bool CReplaceFile::Flush()
             std::swap(capacity_, spareCapacity_);
             pending_ = used_;
             busy_ = true;
+            busyFlag_.store(true, std::memory_order_relaxed);
         }
         changed_.notify_all();
         flushed_ += used_;

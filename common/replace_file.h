@@ -78,6 +78,9 @@ private:
     std::size_t spareCapacity_ = 0;
     std::size_t pending_ = 0;
     bool busy_ = false;
+    // busy_ as the caller may read it without the lock: cleared (with release) after writerErrno_ is set,
+    // so that a caller who finds the writer idle has nothing to wait for and takes no lock.
+    std::atomic<bool> busyFlag_{false};
     int writerErrno_ = 0;
     std::atomic<bool> stop_{false};
     std::mutex mutex_;
