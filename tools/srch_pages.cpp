@@ -42,6 +42,9 @@ QString Printf(const char* format, auto... args)
     return QString::fromLatin1(buffer);
 }
 
+// What the date fields show for a time that has no date.
+constexpr char kNoDate[] = "---";
+
 // "%f" without trailing zeros: how a refused edit gets its last value back.
 QString AcceptedText(double value) { return QString::fromStdString(StripTrailingZeros(Printf("%f", value).toStdString())); }
 
@@ -735,9 +738,10 @@ void CSrchTimePage::ShowForms()
     const CWaveHeadInfo& head = doc->Header(0);
     const SrchDateFields d = TargetToDateFields(head.TriggerDateTime, doc->GetTriggerTimeFraction(), m_target);
     const int ints[5] = {d.year, d.month, d.day, d.hour, d.minute};
+    // A time the calendar does not reach has no date: the fields say so as the range label does.
     for (int i = 0; i < 5; ++i)
-        m_dateAccepted[static_cast<std::size_t>(i)] = QString::number(ints[i]);
-    m_dateAccepted[5] = Printf("%.9f", d.seconds);
+        m_dateAccepted[static_cast<std::size_t>(i)] = d.valid ? QString::number(ints[i]) : QString::fromLatin1(kNoDate);
+    m_dateAccepted[5] = d.valid ? Printf("%.9f", d.seconds) : QString::fromLatin1(kNoDate);
     for (int i = 0; i < 6; ++i)
         SetTextIfChanged(m_date[static_cast<std::size_t>(i)], m_dateAccepted[static_cast<std::size_t>(i)]);
     const SrchTriggerFields t = TargetToTriggerFields(m_target);
@@ -747,7 +751,7 @@ void CSrchTimePage::ShowForms()
         SetTextIfChanged(m_trig[static_cast<std::size_t>(i)], m_trigAccepted[static_cast<std::size_t>(i)]);
 }
 
-bool CSrchTimePage::ValidateFields()
+bool CSrchTimePage::ValidateFields(bool applyingDate)
 {
     struct Rule {
         QLineEdit* edit;
@@ -757,14 +761,21 @@ bool CSrchTimePage::ValidateFields()
         double high;
     };
     const double any = 1e300;
+    // The date fields take only what the calendar holds: years 100 to 9999 and at most its span in seconds.
     const Rule rules[] = {
-        {m_date[0], &m_dateAccepted[0], true, 0, any},   {m_date[1], &m_dateAccepted[1], true, 1, 12},
-        {m_date[2], &m_dateAccepted[2], true, 1, 31},    {m_date[3], &m_dateAccepted[3], true, 0, 24},
-        {m_date[4], &m_dateAccepted[4], true, 0, 60},    {m_date[5], &m_dateAccepted[5], false, 0, any},
+        {m_date[0], &m_dateAccepted[0], true, 100, 9999},
+        {m_date[1], &m_dateAccepted[1], true, 1, 12},
+        {m_date[2], &m_dateAccepted[2], true, 1, 31},
+        {m_date[3], &m_dateAccepted[3], true, 0, 24},
+        {m_date[4], &m_dateAccepted[4], true, 0, 60},
+        {m_date[5], &m_dateAccepted[5], false, 0, SrchLargestDateSeconds()},
         {m_trig[0], &m_trigAccepted[0], true, 0, any},   {m_trig[1], &m_trigAccepted[1], true, 0, any},
         {m_trig[2], &m_trigAccepted[2], false, 0, any},
     };
     for (const Rule& r : rules) {
+        // A date row left showing that there is no date stands aside while the trigger time is applied.
+        if (!applyingDate && *r.last == QLatin1String(kNoDate) && r.edit->text() == *r.last)
+            continue;
         const std::string text = r.edit->text().toStdString();
         double v = 0.0;
         bool ok = false;
@@ -787,7 +798,7 @@ bool CSrchTimePage::ValidateFields()
 void CSrchTimePage::ApplyDate()
 {
     const CQuonDoc* doc = Document();
-    if (!doc || !ValidateFields())
+    if (!doc || !ValidateFields(true))
         return;
     SrchDateFields f;
     f.year = m_date[0]->text().toInt();
@@ -799,8 +810,14 @@ void CSrchTimePage::ApplyDate()
     const std::optional<double> target =
         DateFieldsToTarget(doc->Header(0).TriggerDateTime, doc->GetTriggerTimeFraction(), f);
     if (!target) {
-        // A day the month does not have: refused like a malformed field.
-        Refuse(m_date[2], m_dateAccepted[2]);
+        // A day the month does not have, or a date the seconds carry beyond the calendar: refused like a
+        // malformed field, in the seconds when they alone take the date out.
+        f.seconds = 0.0;
+        const bool bySeconds = DateFieldsToTarget(doc->Header(0).TriggerDateTime, doc->GetTriggerTimeFraction(), f).has_value();
+        if (bySeconds)
+            Refuse(m_date[5], QString::fromStdString(StripTrailingZeros(m_dateAccepted[5].toStdString())));
+        else
+            Refuse(m_date[2], m_dateAccepted[2]);
         return;
     }
     m_target = *target;
@@ -809,7 +826,7 @@ void CSrchTimePage::ApplyDate()
 
 void CSrchTimePage::ApplyTrigger()
 {
-    if (!Document() || !ValidateFields())
+    if (!Document() || !ValidateFields(false))
         return;
     SrchTriggerFields f;
     f.sign = m_sign->currentIndex() == 1 ? 1 : 0;

@@ -180,7 +180,8 @@ private:
     void ShowForms();
     void ApplyDate();
     void ApplyTrigger();
-    bool ValidateFields();
+    // Every field in turn; with `applyingDate` false a date row that shows no date is let pass.
+    bool ValidateFields(bool applyingDate);
     void ApplySamplingLayout();
     void OnReset();
     // Steps the point edit by the spin's proposal within the recording, counted from the trigger.

@@ -29,6 +29,13 @@ double Bounded(double target)
 
 }  // namespace
 
+double SrchLargestDateSeconds()
+{
+    static const double span = static_cast<double>(DateTime::FromParts(9999, 12, 31, 23, 59, 59).Seconds() -
+                                                   DateTime::FromParts(100, 1, 1).Seconds());
+    return span;
+}
+
 SrchDateFields TargetToDateFields(const DateTime& trigger, double fraction, double target)
 {
     target = Bounded(target);
@@ -37,44 +44,61 @@ SrchDateFields TargetToDateFields(const DateTime& trigger, double fraction, doub
     // Whole seconds of the fractions move the date itself, so the fields always name a real date and the
     // seconds stay in [0, 60), also before the trigger.
     const double rest = (target - whole) + fraction;
-    const double carry = std::floor(rest);
+    double carry = std::floor(rest);
+    double part = rest - carry;
+    // Just below a whole second (rest - floor(rest) can even round up to 1), the seconds would show 60: a
+    // part a picosecond short of the next second is that second.
+    if (part >= 1.0 - 1e-12) {
+        carry += 1.0;
+        part = 0.0;
+    }
     const DateTime d = trigger.AddSeconds(static_cast<std::int64_t>(whole + carry));
-    const CivilTime c = d.Civil();
     SrchDateFields f;
+    if (!trigger.IsValid() || !d.IsValid()) {
+        f.valid = false;
+        return f;
+    }
+    const CivilTime c = d.Civil();
     f.year = c.year;
     f.month = c.month;
     f.day = c.day;
     f.hour = c.hour;
     f.minute = c.minute;
-    f.seconds = c.second + (rest - carry);
+    f.seconds = c.second + part;
     return f;
 }
 
 std::optional<double> DateFieldsToTarget(const DateTime& trigger, double fraction, SrchDateFields f)
 {
     f.seconds = std::fabs(f.seconds);
-    while (f.seconds >= 60.0) {
-        f.seconds -= 60.0;
-        ++f.minute;
+    if (!(f.seconds <= SrchLargestDateSeconds()) || !trigger.IsValid())
+        return std::nullopt;
+    // A day past 31 and a month past 12 turn the month and the year, as the fields allow them to.
+    std::int64_t day = f.day;
+    std::int64_t month = f.month;
+    std::int64_t year = f.year;
+    if (day > 31) {
+        day -= 31;
+        ++month;
     }
-    if (f.minute > 59) {
-        f.minute -= 60;
-        ++f.hour;
+    if (month > 12) {
+        month -= 12;
+        ++year;
     }
-    if (f.hour > 23) {
-        f.hour -= 24;
-        ++f.day;
-    }
-    if (f.day > 31) {
-        f.day -= 31;
-        ++f.month;
-    }
-    if (f.month > 12) {
-        f.month -= 12;
-        ++f.year;
-    }
+    if (year < 100 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31)
+        return std::nullopt;
+    const DateTime date = DateTime::FromParts(static_cast<int>(year), static_cast<int>(month), static_cast<int>(day));
+    if (!date.IsValid() || f.hour < 0 || f.minute < 0)
+        return std::nullopt;
+    // Hours, minutes and the whole seconds are added as they are: each whole minute, hour and day they hold
+    // carries in one step, into the real next day where a month is shorter than 31 days.
     const double c = std::trunc(f.seconds);
-    const DateTime e = DateTime::FromParts(f.year, f.month, f.day, f.hour, f.minute, static_cast<int>(c));
+    const std::int64_t wholeSeconds = static_cast<std::int64_t>(c);
+    const std::int64_t minutes = std::int64_t{f.minute} + wholeSeconds / 60;
+    const std::int64_t hours = std::int64_t{f.hour} + minutes / 60;
+    const std::int64_t days = hours / 24;
+    const std::int64_t offset = ((days * 24 + hours % 24) * 60 + minutes % 60) * 60 + wholeSeconds % 60;
+    const DateTime e = date.AddSeconds(offset);
     if (!e.IsValid())
         return std::nullopt;
     const auto k = static_cast<double>(e.Seconds() - trigger.Seconds());

@@ -16,7 +16,11 @@ struct SrchDateFields {
     int hour = 0;
     int minute = 0;
     double seconds = 0.0;
+    bool valid = true;  // false for a time the calendar (years 100 to 9999) does not reach
 };
+
+// The most seconds the date's seconds field takes: the span of the calendar, years 100 to 9999.
+double SrchLargestDateSeconds();
 
 struct SrchTriggerFields {
     int sign = 0;  // 0 "+", 1 "-"
@@ -25,10 +29,13 @@ struct SrchTriggerFields {
     double seconds = 0.0;
 };
 
-// The date and time of `target` seconds after the trigger at `trigger` + `fraction` seconds.
+// The date and time of `target` seconds after the trigger at `trigger` + `fraction` seconds; not valid
+// when that lies outside the calendar (or the trigger has no date).
 SrchDateFields TargetToDateFields(const DateTime& trigger, double fraction, double target);
-// The target of an entered date and time; whole minutes, hours, days and months of the fields are carried
-// first. Nothing for a date the calendar does not have.
+// The target of an entered date and time. A negative seconds value counts as positive; the whole minutes,
+// hours and days it holds are carried in one step each, as real minutes, hours and days, and a day past 31
+// or a month past 12 as the next month or year. Nothing for a date the calendar does not have, or seconds
+// beyond SrchLargestDateSeconds (or not a number).
 std::optional<double> DateFieldsToTarget(const DateTime& trigger, double fraction, SrchDateFields fields);
 
 SrchTriggerFields TargetToTriggerFields(double target);

@@ -71,6 +71,57 @@ TEST(SrchTime, DateFieldsAreCarriedAndImpossibleDatesRefused)
     EXPECT_FALSE(DateFieldsToTarget(kTrigger, 0.0, {2024, 2, 31, 0, 0, 0.0}));
 }
 
+TEST(SrchTime, SecondsOfAnySizeAreCarriedAtOnceOrRefused)
+{
+    // Midnight of the trigger's day, 37,230 s before the trigger, plus the seconds field.
+    const double midnight = -(10 * 3600.0 + 20 * 60 + 30);
+    struct Case {
+        double seconds;
+        std::optional<double> target;
+    };
+    const Case cases[] = {
+        {0.0, midnight},
+        {59.0, midnight + 59},
+        {60.0, midnight + 60},
+        {86399.0, midnight + 86399},
+        {-90.5, midnight + 90.5},        // made positive
+        {1e11, midnight + 1e11},         // the year 5193
+        {3e11, std::nullopt},            // past the year 9999
+        {1e300, std::nullopt},
+        {-1e300, std::nullopt},
+        {HUGE_VAL, std::nullopt},
+        {std::nan(""), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        const std::optional<double> t = DateFieldsToTarget(kTrigger, 0.0, {2024, 5, 17, 0, 0, c.seconds});
+        ASSERT_EQ(t.has_value(), c.target.has_value());
+        if (t)
+            EXPECT_DOUBLE_EQ(*t, *c.target);
+    }
+    const SrchDateFields far = TargetToDateFields(kTrigger, 0.0, midnight + 1e11);
+    EXPECT_TRUE(far.valid);
+    EXPECT_EQ(far.year, 5193);
+    // The seconds field's range is the calendar's span, and no more.
+    EXPECT_TRUE(DateFieldsToTarget(DateTime::FromParts(100, 1, 1), 0.0, {100, 1, 1, 0, 0, SrchLargestDateSeconds()}));
+    EXPECT_FALSE(DateFieldsToTarget(DateTime::FromParts(100, 1, 1), 0.0, {100, 1, 1, 0, 0, SrchLargestDateSeconds() + 1}));
+}
+
+TEST(SrchTime, CarriedDaysAreRealDays)
+{
+    // 24:00 of 28 February 2023 is 1 March, as is 23:59:60; a 31st the month lacks is refused.
+    const DateTime trigger = DateTime::FromParts(2023, 3, 1);
+    for (const SrchDateFields f : {SrchDateFields{2023, 2, 28, 24, 0, 0.0}, SrchDateFields{2023, 2, 28, 23, 59, 60.0},
+                                   SrchDateFields{2023, 2, 27, 0, 0, 172800.0}, SrchDateFields{2023, 2, 32, 0, 0, 0.0}}) {
+        const std::optional<double> t = DateFieldsToTarget(trigger, 0.0, f);
+        ASSERT_TRUE(t) << f.day << ' ' << f.hour << ' ' << f.seconds;
+        EXPECT_DOUBLE_EQ(*t, 0.0);
+    }
+    EXPECT_FALSE(DateFieldsToTarget(trigger, 0.0, {2023, 4, 31, 0, 0, 0.0}));
+    EXPECT_FALSE(DateFieldsToTarget(trigger, 0.0, {99, 12, 31, 0, 0, 0.0}));
+    EXPECT_FALSE(DateFieldsToTarget(DateTime::Invalid(), 0.0, {2023, 3, 1, 0, 0, 0.0}));
+}
+
 TEST(SrchTime, NegativeTargetWithFractionsGivesARealDate)
 {
     // Half a second before a trigger at 00:00:00.25 of a month's first day: the previous day's last minute.
@@ -81,6 +132,12 @@ TEST(SrchTime, NegativeTargetWithFractionsGivesARealDate)
     EXPECT_EQ(d.hour, 23);
     EXPECT_EQ(d.minute, 59);
     EXPECT_DOUBLE_EQ(d.seconds, 59.75);
+    // A hair before a whole second is that second, never "60" seconds of the minute before.
+    for (const double hair : {-1e-17, -1e-13}) {
+        const SrchDateFields e = TargetToDateFields(kTrigger, 0.0, hair);
+        EXPECT_EQ(e.minute, 20) << hair;
+        EXPECT_DOUBLE_EQ(e.seconds, 30.0) << hair;
+    }
 }
 
 TEST(SrchTime, TimesNoClockCanShowStayInRange)
@@ -94,7 +151,10 @@ TEST(SrchTime, TimesNoClockCanShowStayInRange)
         EXPECT_LT(t.seconds, 60.0);
         const SrchDateFields d = TargetToDateFields(kTrigger, 0.0, target);
         EXPECT_LT(d.seconds, 60.0);
+        // Beyond the calendar there is no date, as the position texts say "---".
+        EXPECT_EQ(d.valid, std::isnan(target));
     }
+    EXPECT_FALSE(TargetToDateFields(DateTime::Invalid(), 0.0, 0.0).valid);
     EXPECT_EQ(SrchTriggerRelativeText(50000, 0, 1.855e14), "---");
 }
 
