@@ -365,8 +365,14 @@ bool RewriteWaveFileHeader(const CWaveHeadInfo& header, const std::string& path,
         std::memcpy(entry.Old.data(), old.data() + at, kHeaderBlockSize);
         std::memcpy(entry.New.data(), patched.data() + at, kHeaderBlockSize);
     }
-    if (journal.Blocks.empty())
+    if (journal.Blocks.empty()) {
+        // The header already holds the edits; a journal delete an earlier rewrite left unflushed must still
+        // reach the disk, or a crash could bring the journal back and undo them.
+        if (fingerprint.DeleteUnflushed && !SyncFolderOf(path))
+            return false;
+        fingerprint.DeleteUnflushed = false;
         return true;
+    }
 
     // Write: journal first, then the blocks, then flush; the journal goes only once the blocks are on disk.
     if (!WriteHeaderJournal(path, journal) || Interrupted(interrupt, RewriteStep::JournalWritten))
@@ -391,11 +397,23 @@ bool RewriteWaveFileHeader(const CWaveHeadInfo& header, const std::string& path,
     const bool marked = MarkHeaderJournalDone(path);
     if (marked && Interrupted(interrupt, RewriteStep::JournalMarkedDone))
         return false;
+    // Marked done, the new header stays whatever becomes of the journal (a leftover one is discarded).
     // Unmarked, only a delete that reached the disk keeps the next open from undoing the edit.
-    if (!RemoveHeaderJournal(path) || (!marked && !SyncFolderOf(path)))
-        return false;
-
+    const bool removed = RemoveHeaderJournal(path);
+    if (!marked) {
+        if (!removed)
+            return false;  // the journal stays; the next open or rewrite rolls the old header back
+        if (Interrupted(interrupt, RewriteStep::UnmarkedJournalRemoved) || !SyncFolderOf(path)) {
+            // The file holds the new header, and keeps it unless the process goes before the folder
+            // reaches the disk: the fingerprint follows the file, so that a later save is not refused
+            // as if someone else had changed it, and that save finishes the flush.
+            fingerprint.Hash = HashHeaderBytes(patched);
+            fingerprint.DeleteUnflushed = true;
+            return false;
+        }
+    }
     fingerprint.Hash = HashHeaderBytes(patched);
+    fingerprint.DeleteUnflushed = false;
     return true;
 }
 

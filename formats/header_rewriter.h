@@ -23,6 +23,9 @@ struct HeaderFingerprint {
     std::uint64_t FileSize = 0;
     std::uint32_t BlockCount = 0;  // N, cell 1 of the loaded first block
     std::uint64_t Hash = 0;        // of the N x 512 header bytes
+    // The last rewrite put its header in the file but could not flush its journal's delete; the next
+    // rewrite finishes that flush before it answers.
+    bool DeleteUnflushed = false;
 };
 
 // The fingerprint of a loaded recording from the file's bytes (the document's mapping); not valid when
@@ -33,15 +36,20 @@ HeaderFingerprint TakeHeaderFingerprint(const CWaveHeadInfo& header, std::span<c
 HeaderFingerprint TakeUnhashedHeaderFingerprint(const CWaveHeadInfo& header, std::uint64_t fileSize);
 
 // Points of a rewrite at which a test may cut it short as a crash would.
-enum class RewriteStep { JournalWritten, FirstBlockWritten, BlocksWritten, JournalMarkedDone };
-// Answers true to abandon the rewrite at that step, leaving the file and the journal as they are.
+// UnmarkedJournalRemoved comes only when the done mark could not be written: after the journal's delete,
+// before the folder flush.
+enum class RewriteStep { JournalWritten, FirstBlockWritten, BlocksWritten, JournalMarkedDone, UnmarkedJournalRemoved };
+// Answers true to abandon the rewrite at that step, leaving the file and the journal as they are (after
+// UnmarkedJournalRemoved, as a failed folder flush does).
 using RewriteInterruption = std::function<bool(RewriteStep)>;
 
 // Writes the header's edits into the recording at `path`. False, with the file untouched, for a data
 // format without a rewriter, a joined recording, a file that changed since `fingerprint` was taken, a
 // header that does not fit, a value the header cannot hold, or any file error; when the file cannot be
 // opened for writing the user is told through `messages` (may be null). A journal left by an interrupted
-// rewrite is rolled back first. On success `fingerprint` describes the new header.
+// rewrite is rolled back first. On success `fingerprint` describes the new header; so it does after the one
+// failure that leaves the new header in the file (the journal, never marked done, deleted but the delete not
+// flushed), whose flush the next call finishes.
 bool RewriteWaveFileHeader(const CWaveHeadInfo& header, const std::string& path, HeaderFingerprint& fingerprint,
                            IMessageSink* messages, const RewriteInterruption& interrupt = {});
 

@@ -724,6 +724,38 @@ TEST(HeaderRewriteFile, JournalBackAfterASavedRewriteKeepsTheNewHeader)
     }
 }
 
+// The done mark cannot be written (the journal's name turned into a link, which the mark refuses to
+// follow) and the folder flush after the journal's delete fails: the rewrite says it failed, but the file
+// holds the new header, so the document's fingerprint follows it and the next save goes through.
+TEST(HeaderRewriteFile, UnmarkedRewriteWhoseDeleteIsNotFlushedLeavesLaterSavesWorking)
+{
+    const Bytes old = Recording6121().Build();
+    const Bytes patched = PatchedWithTheEdits(old);
+    TempRecording file(old);
+    Document doc(file);
+    doc.head->Title = "ABC";
+    EditChannelOne(*doc.head);
+    const std::string journal = HeaderJournalPath(file.path);
+    const auto faults = [&](RewriteStep step) {
+        if (step == RewriteStep::BlocksWritten) {
+            EXPECT_EQ(::rename(journal.c_str(), (journal + ".kept").c_str()), 0);
+            EXPECT_EQ(::symlink((journal + ".kept").c_str(), journal.c_str()), 0);
+        }
+        return step == RewriteStep::UnmarkedJournalRemoved;  // as the folder flush failing
+    };
+    EXPECT_FALSE(RewriteWaveFileHeader(*doc.head, file.path, doc.fingerprint, nullptr, faults));
+    EXPECT_EQ(file.Read(), patched);
+    EXPECT_FALSE(file.HasJournal());
+    // The same edits saved again: nothing to write, the flush is finished, and it is a success.
+    EXPECT_TRUE(RewriteWaveFileHeader(*doc.head, file.path, doc.fingerprint, nullptr));
+    EXPECT_FALSE(doc.fingerprint.DeleteUnflushed);
+    // A further edit is written as usual.
+    doc.head->Title = "XYZ";
+    EXPECT_TRUE(RewriteWaveFileHeader(*doc.head, file.path, doc.fingerprint, nullptr));
+    const Bytes now = file.Read();
+    EXPECT_EQ(HashHeaderBytes(std::span(now).first(doc.fingerprint.BlockCount * kBlock)), doc.fingerprint.Hash);
+}
+
 TEST(HeaderJournalRecovery, JournalsThatDoNotFitTheFileAreDiscarded)
 {
     const Bytes old = Recording6121().Build();
