@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -40,6 +41,22 @@ std::string ReadScratch(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::span<const std::uint8_t>> SplitFiles(std::span<const std::uint8_t> bytes, std::size_t most)
+{
+    std::vector<std::span<const std::uint8_t>> files;
+    while (files.size() + 1 < most) {
+        const auto at = std::search(bytes.begin(), bytes.end(), kNextFile.begin(), kNextFile.end(),
+                                    [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); });
+        if (at == bytes.end())
+            break;
+        const auto n = static_cast<std::size_t>(at - bytes.begin());
+        files.push_back(bytes.first(n));
+        bytes = bytes.subspan(n + kNextFile.size());
+    }
+    files.push_back(bytes);
+    return files;
 }
 
 void RemoveScratch(const std::string& path)

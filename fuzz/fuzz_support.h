@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace quon::fuzz {
 
@@ -16,6 +18,12 @@ std::string WriteScratch(const std::string& name, std::span<const std::uint8_t> 
 // The whole file; empty when it cannot be read.
 std::string ReadScratch(const std::string& path);
 void RemoveScratch(const std::string& path);
+
+// What stands between the files of an input that holds several (a batch, a join, a settings file and its
+// recording); the dictionaries of those targets hold it.
+inline constexpr std::string_view kNextFile = "\n--next-file--\n";
+// The input cut at each kNextFile into at most `most` files, the last taking the rest.
+std::vector<std::span<const std::uint8_t>> SplitFiles(std::span<const std::uint8_t> bytes, std::size_t most);
 
 }  // namespace quon::fuzz
 

@@ -2,6 +2,8 @@
 //   make_fuzz_seeds OUTPUT_FOLDER
 // gives OUTPUT_FOLDER/<target>/<seed> for each target.
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -118,6 +120,56 @@ std::vector<std::pair<std::string, Bytes>> Recordings()
     return out;
 }
 
+const Bytes& Named(const std::vector<std::pair<std::string, Bytes>>& recordings, const std::string& name)
+{
+    for (const auto& [n, bytes] : recordings)
+        if (n == name)
+            return bytes;
+    std::fprintf(stderr, "no seed recording %s\n", name.c_str());
+    std::exit(1);
+}
+
+// Files one after another with the targets' separator between them.
+Bytes Files(const Bytes& head, const std::vector<Bytes>& files)
+{
+    static const std::string next = "\n--next-file--\n";
+    Bytes out = head;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (i > 0 || !head.empty())
+            out.insert(out.end(), next.begin(), next.end());
+        out.insert(out.end(), files[i].begin(), files[i].end());
+    }
+    return out;
+}
+
+template <typename T>
+void Store(Bytes& bytes, std::size_t at, T value)
+{
+    std::memcpy(bytes.data() + at, &value, sizeof value);
+}
+
+// The time texts' block of values (fuzz_time_texts.cpp): a target, date fields, trigger-time fields, an
+// index, notation and flags, a typed cursor position.
+Bytes TimeValues(double target, std::array<std::int32_t, 5> date, double seconds, std::int32_t hours,
+                 std::int32_t minutes, double triggerSeconds, std::int64_t index, std::uint8_t notation,
+                 const std::string& typed)
+{
+    Bytes v(80, 0);
+    Store(v, 0, target);
+    for (std::size_t i = 0; i < date.size(); ++i)
+        Store(v, 8 + 4 * i, date[i]);
+    Store(v, 28, seconds);
+    Store(v, 36, hours);
+    Store(v, 40, minutes);
+    Store(v, 44, triggerSeconds);
+    Store(v, 52, index);
+    v[60] = notation;
+    v[61] = 0x25;
+    v[62] = 5;
+    std::copy_n(typed.begin(), std::min<std::size_t>(typed.size(), 15), v.begin() + 64);
+    return v;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -167,6 +219,7 @@ int main(int argc, char** argv)
         if (!WriteWaveSettingFile(head, tmp, false, quiet))
             return 1;
         std::filesystem::rename(tmp, g_root / "fuzz_wave_setting" / "xy_settings.HPS");
+
     }
 
     // Journals of a rewrite of block 1 interrupted at each stage: before the patch, half way, after it;
@@ -215,6 +268,44 @@ int main(int argc, char** argv)
     }
 
     Put("fuzz_calc_settings", "default", BuildCalcSetImage(CalcSettings{}));
+
+    // Time texts: values that reach the carries, the calendar's ends and the refusals, on recordings with
+    // a trigger fraction, event marks, a far time base, pairs and GPS.
+    {
+        const std::vector<Bytes> values = {
+            TimeValues(1.5, {2024, 5, 17, 10, 20}, 31.25, 1, 2, 3.5, 1, 0, "+12"),
+            TimeValues(-0.75, {2024, 2, 28, 24, 0}, 59.999, 0, 59, 75.0, -3, 5, "-2"),
+            TimeValues(1e11, {9999, 12, 31, 23, 59}, 86399.0, 99999999, 0, 0.0, 2147483647, 2, "abc"),
+            TimeValues(-1e300, {100, 1, 1, 0, 0}, 1e300, 0, 0, 1e300, -1, 4, "999999999999"),
+        };
+        const char* recs[] = {"mem", "rms", "events", "far_time_base", "joined", "format14_gps", "format2_mem"};
+        for (std::size_t r = 0; r < std::size(recs); ++r)
+            for (std::size_t k = 0; k < values.size(); k += 1 + r % 2) {
+                Bytes seed = values[k];
+                const Bytes& rec = Named(recordings, recs[r]);
+                seed.insert(seed.end(), rec.begin(), rec.end());
+                Put("fuzz_time_texts", std::string(recs[r]) + "_" + std::to_string(k), seed);
+            }
+    }
+
+    // Joins: the same recording twice, and recordings that differ in channels, function, time base,
+    // length and model (the last ones refused); offsets before them.
+    {
+        test::Recording6121 longer;
+        longer.records = {{1, 2}, {3, 4}, {5, 6}, {7, 8}, {9, 10}, {11, 12}};
+        longer.triggerPosition = 4;
+        const Bytes longRec = test::Make6121(longer).Build();
+        const Bytes& mem = Named(recordings, "mem");
+        const Bytes offsets = {0, 2, 0xFE, 4};
+        Put("fuzz_join", "same_twice", Files(offsets, {mem, mem}));
+        Put("fuzz_join", "lengths", Files(offsets, {mem, longRec, mem}));
+        Put("fuzz_join", "channels", Files(offsets, {mem, Named(recordings, "rms")}));
+        Put("fuzz_join", "events", Files(offsets, {Named(recordings, "events"), mem}));
+        Put("fuzz_join", "time_base", Files(offsets, {mem, Named(recordings, "far_time_base")}));
+        Put("fuzz_join", "joined", Files(offsets, {Named(recordings, "joined"), mem}));
+        Put("fuzz_join", "models", Files(offsets, {mem, Named(recordings, "format2_mem")}));
+        Put("fuzz_join", "conversion", Files({0x80, 0}, {Named(recordings, "conversion_mem"), Named(recordings, "conversion_mem")}));
+    }
 
     for (int group = 0; group < kBuiltInTemplateGroups; ++group)
         for (int i = 0; i < kBuiltInTemplatesPerGroup; i += 5)

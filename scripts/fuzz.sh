@@ -25,14 +25,22 @@ failed=()
 for t in "${targets[@]}"; do
   corpus="$dir/corpus/$t"
   mkdir -p "$corpus"
-  dict=()
+  # The dictionaries of a target's input, joined into one (libFuzzer takes a single file).
+  words=()
   case "$t" in
-    fuzz_recording|fuzz_header_rewrite) dict=(-dict=fuzz/dict/recording.dict) ;;
-    fuzz_header_journal) dict=(-dict=fuzz/dict/header_journal.dict) ;;
-    fuzz_page_template) dict=(-dict=fuzz/dict/page_template.dict) ;;
-    fuzz_project_file) dict=(-dict=fuzz/dict/project_file.dict) ;;
-    fuzz_phrase_file) dict=(-dict=fuzz/dict/phrase_file.dict) ;;
+    fuzz_recording|fuzz_header_rewrite|fuzz_time_texts) words=(recording) ;;
+    fuzz_batch_convert|fuzz_join|fuzz_settings_draw) words=(recording next_file) ;;
+    fuzz_header_journal) words=(header_journal) ;;
+    fuzz_page_template) words=(page_template) ;;
+    fuzz_project_file) words=(project_file) ;;
+    fuzz_phrase_file) words=(phrase_file) ;;
   esac
+  dict=()
+  if [ ${#words[@]} -gt 0 ]; then
+    mkdir -p "$dir/dict"
+    for w in "${words[@]}"; do cat "fuzz/dict/$w.dict"; done >"$dir/dict/$t.dict"
+    dict=(-dict="$dir/dict/$t.dict")
+  fi
   echo "== $t: $seconds s"
   # New inputs go to the corpus; the seeds are only read. -timeout catches a hang of one input.
   if ! "$dir/$t" "${dict[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \

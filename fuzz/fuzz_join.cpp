@@ -1,0 +1,105 @@
+// Joins of recordings that may differ in model, channels, time base, function and length: two to eight
+// files joined at the offsets the input gives. A refused join leaves no file behind and no source changes;
+// an accepted one opens as a recording whose samples, position texts and trigger are read at both ends.
+// Input: one offset byte per file, then the files, each after kNextFile.
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "common/message_sink.h"
+#include "document/compose_wave_file.h"
+#include "document/file_check.h"
+#include "document/quon_doc.h"
+#include "fuzz_support.h"
+
+namespace {
+
+using namespace quon;
+
+class QuietHost final : public IDocumentHost {
+public:
+    IMessageSink& Messages() override { return messages; }
+    bool AutoLoadSetting() const override { return false; }
+    bool AutoSaveSetting() const override { return false; }
+    NullMessageSink messages;
+};
+
+void ReadEnds(const CQuonDoc& doc)
+{
+    const CWaveHeadInfo& head = doc.Header(0);
+    const std::int64_t length = head.GetDataLength();
+    for (const std::int64_t i : {std::int64_t{0}, length / 2, length - 1, length}) {
+        for (int ch = 0; ch < kAnalogSlotCount; ++ch) {
+            if (!head.AnalogCh[static_cast<std::size_t>(ch)].Saved)
+                continue;
+            doc.GetAnalogRaw(0, ch, i, 0, 0, false, true);
+            doc.GetAnalogValue(0, ch, i, 1, 0);
+        }
+        for (int unit = 0; unit < kLogicUnitCount; ++unit)
+            doc.GetLogicBit(0, unit, 0, i, 0, 0);
+        doc.FormatPositionText(i, 1, true, false);
+        doc.FormatDateTimeText(static_cast<std::uint32_t>(std::max<std::int64_t>(0, i)), 0);
+    }
+}
+
+std::vector<std::string> Listing(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    // A bounded input keeps each run quick: the join copies every sample.
+    if (size > 64 * 1024)
+        return 0;
+    std::vector<std::span<const std::uint8_t>> parts = fuzz::SplitFiles(std::span(data, size), 10);
+    if (parts.size() < 3)
+        return 0;
+    const std::span<const std::uint8_t> offsets = parts.front();
+    parts.erase(parts.begin());
+    const std::string folder = fuzz::ScratchFolder() + "/join";
+    std::error_code e;
+    std::filesystem::remove_all(folder, e);
+    std::filesystem::create_directories(folder);
+
+    std::vector<ComposeFileEntry> entries;
+    std::vector<std::string> sources;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const std::string name = "join/S" + std::to_string(i) + ".MEM";
+        const std::string path = fuzz::WriteScratch(name, parts[i]);
+        sources.push_back(std::string(parts[i].begin(), parts[i].end()));
+        // Offsets of -64 .. 63 samples; the first byte's top bit names one file twice.
+        const std::int32_t offset = i < offsets.size() ? static_cast<std::int8_t>(offsets[i]) / 2 : 0;
+        entries.push_back({path, offset});
+    }
+    if (!offsets.empty() && (offsets[0] & 0x80) && entries.size() > 1)
+        entries.back().Path = entries.front().Path;
+    const std::vector<std::string> before = Listing(folder);
+
+    const std::string joined = folder + "/joined.MEM";
+    NullMessageSink quiet;
+    const bool ok = ComposeWaveFiles(joined, entries, quiet);
+    // The sources are only read.
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        QUON_FUZZ_CHECK(fuzz::ReadScratch(folder + "/S" + std::to_string(i) + ".MEM") == sources[i]);
+    if (!ok) {
+        // Nothing is left behind: neither the file nor its temporary.
+        QUON_FUZZ_CHECK(Listing(folder) == before);
+        return 0;
+    }
+    // What the join wrote the program opens, as the join command does next.
+    QuietHost host;
+    CQuonDoc doc(host);
+    QUON_FUZZ_CHECK(CheckFile(joined, false, quiet) == WaveFileRecording && doc.OnOpenDocument(joined));
+    ReadEnds(doc);
+    return 0;
+}
