@@ -47,6 +47,7 @@ constexpr CommandIconEntry kCommandIcons[] = {
     {32828, nullptr, "mode_section_start"},
     {32829, nullptr, "mode_section_end"},
     {32831, nullptr, "mode_comment"},
+    {32834, nullptr, "mode_arrow_comment"},
     {32832, nullptr, "mode_zoom"},
     {32962, nullptr, "show_cursor_a"},
     {32963, nullptr, "show_cursor_b"},

@@ -162,8 +162,8 @@ TEST_F(ToolbarIcons, EveryToolbarButtonShowsAPictureAndItsMenuItemTheSame)
     auto* wave = Active<CWaveChildFrame>();
     ASSERT_TRUE(wave);
     const std::vector<int> waveIds = CheckButtons(wave->ToolBar());
-    EXPECT_EQ(waveIds, (std::vector<int>{33108, 33107, 32826, 32827, 32828, 32829, 32831, 32832, 32962, 32963,
-                                         33436, 33437, 33579, 32823, 32878}));
+    EXPECT_EQ(waveIds, (std::vector<int>{33108, 33107, 32826, 32827, 32828, 32829, 32831, 32834, 32832, 32962,
+                                         32963, 33436, 33437, 33579, 32823, 32878}));
     CWaveView* view = wave->GetPaneView(0);
     ASSERT_TRUE(view);
     std::vector<QAction*> contextItems;

@@ -40,6 +40,7 @@ constexpr CommandText kCommandTexts[] = {
     {32828, "S", "Section Start Mode"},
     {32829, "E", "Section End Mode"},
     {32831, "Cmt", "Comment Mode"},
+    {32834, "Arrow", "Arrow comment"},
     {32832, "Zoom", "Zoom Mode"},
     {32962, "CsrA", "Show Cursor A"},
     {32963, "CsrB", "Show Cursor B"},

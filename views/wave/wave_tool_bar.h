@@ -1,6 +1,6 @@
 #pragma once
-// The toolbar of a time-axis window: zoom, the cursor and section modes, cursor display, graph settings,
-// Split Window and Refresh.
+// The toolbar of a time-axis window: zoom, the cursor, section, comment, arrow comment and zoom modes,
+// cursor display, graph settings, Split Window and Refresh.
 #include "platform/tool_bar_ex.h"
 
 #include <array>
@@ -16,9 +16,9 @@ inline constexpr int kCmdFrameUnused = 32953;
 inline constexpr int kCmdRefresh = 32878;
 
 // The buttons in order; 0 is a separator.
-inline constexpr std::array<int, 20> kWaveToolBarButtons = {33108, 33107, 0,     32826, 32827, 32828, 32829,
-                                                            32831, 32832, 0,     32962, 32963, 33436, 33437,
-                                                            0,     33579, 0,     32823, 0,     32878};
+inline constexpr std::array<int, 21> kWaveToolBarButtons = {33108, 33107, 0,     32826, 32827, 32828, 32829,
+                                                            32831, 32834, 32832, 0,     32962, 32963, 33436,
+                                                            33437, 0,     33579, 0,     32823, 0,     32878};
 
 class CWaveToolBar : public CToolBarEx {
     Q_OBJECT

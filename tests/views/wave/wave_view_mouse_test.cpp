@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QHelpEvent>
 #include <QTest>
+#include <QToolButton>
 #include <QToolTip>
 #include <gtest/gtest.h>
 
@@ -141,6 +142,47 @@ TEST_F(WaveMouseTest, CommentModeRubberBandPlacesACommentOnlyWhenLargeEnough)
     ASSERT_EQ(view->Comments().size(), before + 1);
     EXPECT_NE(view->CommentEdit(), nullptr);
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+}
+
+// The toolbar's "Arrow comment" button, beside the comment button, is checked while arrow comment mode is
+// on; a rubber band then places an arrow comment, and the comment button stays unchecked.
+TEST_F(WaveMouseTest, ArrowCommentButtonPlacesAnArrowComment)
+{
+    Open(3000);
+    QAction* arrow = frame->Action(32834);
+    ASSERT_TRUE(arrow);
+    EXPECT_EQ(arrow->toolTip(), "Arrow comment");
+    const QList<QAction*> buttons = frame->ToolBar()->actions();
+    const qsizetype at = buttons.indexOf(arrow);
+    ASSERT_GT(at, 0);
+    EXPECT_EQ(buttons[at - 1], frame->Action(32831)) << "beside the comment button";
+    auto* button = qobject_cast<QToolButton*>(frame->ToolBar()->widgetForAction(arrow));
+    ASSERT_TRUE(button);
+    EXPECT_FALSE(button->icon().isNull());
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_FALSE(button->isChecked());
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(view->GetOperationMode(), kModeComment);
+    EXPECT_TRUE(button->isChecked());
+    EXPECT_FALSE(frame->Action(32831)->isChecked());
+
+    const Rect g = view->Layout().graph[0];
+    const std::size_t before = view->Comments().size();
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, At(g.left + 40, g.top + 30));
+    QTest::mouseMove(view, At(g.left + 160, g.top + 80));
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, At(g.left + 160, g.top + 80));
+    ASSERT_EQ(view->Comments().size(), before + 1);
+    const CWaveComment* placed = view->CurrentComment();
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->Kind(), kCommentKindArrow);
+    EXPECT_GE(placed->rect.Width(), 20);
+    EXPECT_NE(view->CommentEdit(), nullptr);
+
+    // A second press switches the mode off.
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(view->GetOperationMode(), kModeNone);
+    EXPECT_FALSE(button->isChecked());
 }
 
 // Shift and a double click on the current comment open "Edit Comment"; every label there that names a key
