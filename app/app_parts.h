@@ -113,6 +113,9 @@ struct AppParts {
     std::function<int(QFileDialog&)> runFileDialog;
     // Opens a file or a web address with the desktop's handler; false when that fails. Null: the desktop.
     std::function<bool(const std::string& target)> openExternal;
+    // The folder the program's own files lie in (the manual), ending in a separator. Empty: the running
+    // program's folder.
+    std::string programFolder;
     // The printer set-up and the screen-print page set-up; true on OK. Null: the print dialogs.
     std::function<bool()> runPrinterSetup;
     std::function<bool(PageSetupData&)> runPageSetup;

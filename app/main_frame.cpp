@@ -159,6 +159,7 @@ std::vector<Accelerator> AcceleratorTable()
     t.push_back({Qt::Key_Right, alt, 33747});
     t.push_back({Qt::Key_Up, alt, 33749});
     t.push_back({Qt::Key_Down, alt, 33750});
+    t.push_back({Qt::Key_F1, {}, ID_HELP_CONTENTS});
     t.push_back({Qt::Key_F5, {}, 32878});
     t.push_back({Qt::Key_F6, {}, ID_NEXT_PANE});
     t.push_back({Qt::Key_F6, shift, ID_PREV_PANE});

@@ -21,7 +21,8 @@ namespace quon {
 namespace {
 
 inline constexpr int kRecentFileMax = 16;
-inline constexpr const char* kHelpFileName = "Quon6121.chm";
+// The manual, an HTML page beside the program; the desktop's browser shows it.
+inline constexpr const char* kHelpFileName = "Quon6121.html";
 
 // The commands the application answers without a window, always enabled unless said otherwise.
 bool IsAppCommand(int id)
@@ -309,7 +310,8 @@ void CQuonApp::OnPageSetup()
 
 void CQuonApp::OnHelp()
 {
-    const std::string path = GetProgramFolder() + kHelpFileName;
+    const std::string folder = m_parts.programFolder.empty() ? GetProgramFolder() : m_parts.programFolder;
+    const std::string path = folder + kHelpFileName;
     if (!FileExists(path) || !OpenExternal(path))
         m_parts.messages->Show(LoadString(20126), MsgIcon::Warning, MsgButtons::Ok);
 }

@@ -176,6 +176,7 @@ protected:
         parts.profile = &profile;
         parts.messages = &messages;
         parts.printEngine = &print;
+        parts.programFolder = programFolder;
         // The window-management tests watch every tool window's calls: all of them are stand-ins here.
         parts.createMainFrame = [](CQuonApp& app) { return std::make_unique<CMainFrame>(app, MakeStandInToolDlg); };
         parts.createTemplates = [this](CQuonApp&) { return MakeFakeTemplates(log); };
@@ -245,6 +246,8 @@ protected:
     int checkResult = 1;
     std::vector<std::string> dialogs;
     std::function<bool(QDialog&)> onDialog;
+    // Where the application looks for its manual; empty: beside the test program.
+    std::string programFolder;
 };
 
 }  // namespace quon::test

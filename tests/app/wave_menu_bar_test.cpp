@@ -202,7 +202,7 @@ TEST_F(WaveMenuBar, EveryItemHasItsIdTextKeyAndState)
         "&Window|33117|Close A&ll|Ctrl+Alt+F4|on",
         "&Window|-",
         "&Window|65280|&1 Waveform Screen <A0001.MEM>||on+",
-        "&Help|33757|&Help||on",
+        "&Help|33757|&Help|F1|on",
         "&Help|-",
         "&Help|57664|&About Quonview for 6121...||on",
     };
