@@ -4,6 +4,7 @@
 #include "app/app_view_frames.h"
 #include "app/placeholder_child_frame.h"
 #include "app/quon_app.h"
+#include "platform/frame_sizing.h"
 
 #include <QFileInfo>
 #include <QMdiArea>
@@ -73,6 +74,7 @@ IChildFrame* CDocTemplate::CreateNewFrame(IOpenDocument& document)
         area->addSubWindow(frame);
         frame->InitialUpdateFrame();
         frame->ActivateFrame();
+        PlaceNewFrame(*frame, m_app.IsSlideOpening());
         KeepFramesNumbered(area, frame, document);
         return frame;
     }
@@ -82,7 +84,9 @@ IChildFrame* CDocTemplate::CreateNewFrame(IOpenDocument& document)
         auto* frame = new CAppLoggingChildFrame(m_app, document.shared_from_this());
         frame->setProperty(kDocumentProperty, QVariant::fromValue(static_cast<void*>(&document)));
         area->addSubWindow(frame);
+        LeaveKeysToProgram(*frame);
         frame->InitialUpdateFrame(active);
+        PlaceNewFrame(*frame, m_app.IsSlideOpening());
         KeepFramesNumbered(area, frame, document);
         return frame;
     }
@@ -91,6 +95,7 @@ IChildFrame* CDocTemplate::CreateNewFrame(IOpenDocument& document)
         frame->setProperty(kDocumentProperty, QVariant::fromValue(static_cast<void*>(&document)));
         area->addSubWindow(frame);
         frame->InitialUpdateFrame();
+        PlaceNewFrame(*frame, m_app.IsSlideOpening());
         KeepFramesNumbered(area, frame, document);
         return frame;
     }
@@ -103,7 +108,9 @@ IChildFrame* CDocTemplate::CreateNewFrame(IOpenDocument& document)
     // window's kind.
     frame->setProperty(kDocumentProperty, QVariant::fromValue(static_cast<void*>(&document)));
     area->addSubWindow(frame);
+    LeaveKeysToProgram(*frame);
     frame->show();
+    PlaceNewFrame(*frame, false);
     return dynamic_cast<IChildFrame*>(frame);
 }
 

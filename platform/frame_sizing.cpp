@@ -2,10 +2,15 @@
 
 #include "common/profile_values.h"
 
+#include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QResizeEvent>
+#include <QStyle>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace quon {
 
@@ -32,6 +37,63 @@ void FitFrameWithoutStoredSize(const Profile& profile, const std::string& sectio
     // Before the main window is first shown its document area has no size of its own yet.
     const QSize room = area->isVisible() ? area->viewport()->size() : area->window()->size() - QSize(0, 120);
     frame.resize(QSize(room.width() * 3 / 4, room.height() * 3 / 4).expandedTo(minimum));
+}
+
+namespace {
+
+// The room of the area's viewport; before the main window is first shown, an estimate from its size.
+QSize AreaRoom(const QMdiArea& area)
+{
+    if (area.isVisible())
+        return area.viewport()->size();
+    return area.window()->size() - QSize(0, 120);
+}
+
+}  // namespace
+
+void PlaceNewFrame(QMdiSubWindow& frame, bool keepPosition)
+{
+    QMdiArea* area = frame.mdiArea();
+    if (!area || frame.isMaximized() || frame.isMinimized())
+        return;
+    const QSize room = AreaRoom(*area);
+    if (room.width() <= 0 || room.height() <= 0)
+        return;
+    QPoint at = frame.pos();
+    if (!keepPosition) {
+        at = QPoint(0, 0);
+        const QList<QMdiSubWindow*> history = area->subWindowList(QMdiArea::ActivationHistoryOrder);
+        for (auto it = history.rbegin(); it != history.rend(); ++it) {
+            QMdiSubWindow* other = *it;
+            if (other == &frame || other->isHidden())
+                continue;
+            if (!other->isMaximized() && !other->isMinimized()) {
+                const int step = frame.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &frame);
+                at = other->pos() + QPoint(step, step);
+            }
+            break;
+        }
+        if (at.x() + frame.width() > room.width() || at.y() + frame.height() > room.height())
+            at = QPoint(0, 0);
+    }
+    const QSize size = frame.size().boundedTo(room).expandedTo(frame.minimumSize());
+    if (size != frame.size())
+        frame.resize(size);
+    at.setX(std::max(0, std::min(at.x(), room.width() - size.width())));
+    at.setY(std::max(0, std::min(at.y(), room.height() - size.height())));
+    frame.move(at);
+}
+
+void LeaveKeysToProgram(QMdiSubWindow& frame)
+{
+    QMenu* menu = frame.systemMenu();
+    if (!menu)
+        return;
+    for (QAction* a : menu->actions()) {
+        QList<QKeySequence> keys = a->shortcuts();
+        if (keys.removeAll(QKeySequence(Qt::CTRL | Qt::Key_W)) > 0)
+            a->setShortcuts(keys);
+    }
 }
 
 CSizeMoveTracker::CSizeMoveTracker(QWidget& window, int settleMs, std::function<void(bool)> sizing,

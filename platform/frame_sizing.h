@@ -26,6 +26,16 @@ void ApplyStoredFrameSize(const Profile& profile, const std::string& section, QW
 void FitFrameWithoutStoredSize(const Profile& profile, const std::string& section, QMdiSubWindow& frame,
                                QSize minimum);
 
+// A new document window that is not maximised: one caption height below and right of the window active
+// before it, as the desktop cascades, back at the area's corner where that would run past the area; unless
+// `keepPosition` (the slide list gives it its stored one). Then moved, and shrunk where it is larger, so
+// that the whole window lies inside the document area.
+void PlaceNewFrame(QMdiSubWindow& frame, bool keepPosition);
+
+// The keys of the program's accelerator table belong to the program's commands in every window: the
+// sub-window's own menu keeps only Ctrl+F4 for Close (Ctrl+W is New Waveform Window).
+void LeaveKeysToProgram(QMdiSubWindow& frame);
+
 // Follows a window's resizes: the first one after the window was shown begins a sizing, which ends when no
 // resize came for `settleMs`. `sizing` is told when it begins and ends; `relayout` runs at the end when the
 // size changed.

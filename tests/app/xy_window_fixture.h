@@ -46,7 +46,8 @@ protected:
         m_app->ExitInstance();
         m_app.reset();
     }
-    void Start()
+    // The program started with `arguments` on its command line.
+    void Start(const std::vector<std::string>& arguments = {})
     {
         AppParts parts = RealDocumentParts(m_profile, m_messages, PrintEngine());
         parts.createMainFrame = [](CQuonApp& app) { return std::make_unique<CMainFrame>(app); };
@@ -57,8 +58,10 @@ protected:
             dialog.selectFile(QString::fromStdString(m_dialogAnswer));
             return int(QDialog::Accepted);
         };
+        if (m_configure)
+            m_configure(parts);
         m_app = std::make_unique<CQuonApp>(std::move(parts));
-        ASSERT_EQ(m_app->InitInstance({}), CQuonApp::StartResult::Started);
+        ASSERT_EQ(m_app->InitInstance(arguments), CQuonApp::StartResult::Started);
         m_frame = static_cast<CMainFrame*>(m_app->GetMainFrame());
         m_frame->show();
     }
@@ -129,6 +132,8 @@ protected:
     CMainFrame* m_frame = nullptr;
     bool m_shift = false;
     std::string m_dialogAnswer;
+    // Changes a test makes to the application's parts before it starts.
+    std::function<void(AppParts&)> m_configure;
 };
 
 }  // namespace quon::test

@@ -97,13 +97,7 @@ CXyChildFrame::CXyChildFrame(IFrameHost& host, IWaveViewHost* viewHost, CQuonDoc
             if (view_)
                 view_->RefreshView(1);
         });
-    // The sub-window's Close keeps Ctrl+F4 only: Ctrl+W is the program's New Waveform Window.
-    if (QMenu* menu = systemMenu())
-        for (QAction* a : menu->actions()) {
-            QList<QKeySequence> keys = a->shortcuts();
-            if (keys.removeAll(QKeySequence(Qt::CTRL | Qt::Key_W)) > 0)
-                a->setShortcuts(keys);
-        }
+    LeaveKeysToProgram(*this);
     OnUpdateFrameTitle();
     UpdateCommandUI();
 }
