@@ -77,6 +77,12 @@ CWaveChildFrame::CWaveChildFrame(IFrameHost& host, CQuonDoc& doc, std::shared_pt
     statusBar_ = new CWaveStatusBar(inner_);
     statusBar_->Create(inner_);
     connect(statusBar_, &CWaveStatusBar::commandPosted, this, &CWaveChildFrame::OnStatusBarCommand);
+    // The range popup follows the active pane's rules, as the graph's context menu does.
+    statusBar_->isCommandEnabled = [this](int id) {
+        CWaveView* view = ActivePaneView();
+        CWaveView::CommandState state;
+        return view && view->OnUpdateViewCommand(id, state) && state.enabled;
+    };
 
     splitter_ = new CWaveSplitterWnd([this](int row, int column) { return CreatePane(row, column); });
     connect(splitter_, &CWaveSplitterWnd::panesChanged, this, &CWaveChildFrame::OnPanesChanged);
@@ -107,13 +113,7 @@ CWaveChildFrame::CWaveChildFrame(IFrameHost& host, CQuonDoc& doc, std::shared_pt
         frameActive_ = active;
         UpdateStripStates();
     });
-    // The sub-window's Close keeps Ctrl+F4 only: Ctrl+W is the program's New Waveform Window.
-    if (QMenu* menu = systemMenu())
-        for (QAction* a : menu->actions()) {
-            QList<QKeySequence> keys = a->shortcuts();
-            if (keys.removeAll(QKeySequence(Qt::CTRL | Qt::Key_W)) > 0)
-                a->setShortcuts(keys);
-        }
+    LeaveKeysToProgram(*this);
     OnUpdateFrameTitle();
     ConnectViewCommands();
     UpdateCommandUI();

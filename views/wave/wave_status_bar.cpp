@@ -144,6 +144,7 @@ void CWaveStatusBar::mouseReleaseEvent(QMouseEvent* event)
     menu.setObjectName(QStringLiteral("__STATUSBAR_RANGE__"));
     const auto add = [&](const char* text, int id) {
         QAction* a = menu.addAction(QString::fromLatin1(text));
+        a->setEnabled(!isCommandEnabled || isCommandEnabled(id));
         connect(a, &QAction::triggered, this, [this, id] { emit commandPosted(id); });
     };
     add("Between &AB Cursor", kCmdRangeBetweenAb);

@@ -3,6 +3,7 @@
 // the displayed range, and a progress bar over the last pane while the waveforms are drawn.
 #include "platform/status_bar_ex.h"
 
+#include <functional>
 #include <span>
 
 class QMainWindow;
@@ -46,6 +47,9 @@ public:
     // kStatusRangeIcon); a null icon for any other number.
     QIcon IconOf(int number) const;
     int PaneIconNumber(int pane) const;
+
+    // Whether a command of the range popup would do anything now; without it every item is enabled.
+    std::function<bool(int id)> isCommandEnabled;
 
 signals:
     void commandPosted(int id);

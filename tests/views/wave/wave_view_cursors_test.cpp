@@ -8,16 +8,21 @@
 #include "views/wave/wave_splitter_wnd.h"
 #include "views/wave/wave_status_bar.h"
 #include "views/wave/wave_tool_bar.h"
+#include "views/wave/core/wave_frame_texts.h"
 #include "views/wave/wave_view.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMdiArea>
+#include <QMenu>
 #include <QPainter>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace quon {
 namespace {
@@ -251,6 +256,65 @@ TEST_F(WaveCursorTest, DisplayRangeFromSettersAndStatusBarCommands)
     EXPECT_EQ(view->State().displayLast, 2999u);
     view->ShowCursor(0, false, false, false, false);
     EXPECT_FALSE(StateOf(33751).enabled);
+}
+
+// Fault: the status bar's range popup offered "Between AB Cursor" and "Reset" with both cursors hidden
+// and the whole record shown, where they do nothing.
+TEST_F(WaveCursorTest, StatusBarRangePopupEnablesOnlyWhatChangesTheRange)
+{
+    Open(3000);
+    // Right click on the range pane; `pick` (when given) is chosen from the popup, else it is closed.
+    const auto popup = [&](const QString& pick = {}) {
+        std::map<QString, bool> items;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            poll.stop();
+            QAction* chosen = nullptr;
+            for (QAction* a : menu->actions())
+                if (!a->isSeparator()) {
+                    items[a->text()] = a->isEnabled();
+                    if (a->text() == pick)
+                        chosen = a;
+                }
+            menu->close();
+            if (chosen && chosen->isEnabled())
+                chosen->trigger();
+        });
+        poll.start();
+        CWaveStatusBar* bar = frame->StatusBar();
+        QTest::mouseClick(bar, Qt::RightButton, {}, bar->PaneRect(kWaveStatusRangePane).center());
+        return items;
+    };
+    struct Case {
+        const char* what;
+        bool cursorA;
+        bool partRange;
+        bool ab;
+        bool reset;
+    };
+    const Case cases[] = {
+        {"cursors hidden, whole record", false, false, false, false},
+        {"cursor A shown, whole record", true, false, true, false},
+        {"cursors hidden, part of the record", false, true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        view->ShowCursor(0, c.cursorA, false, false, false);
+        view->SetDisplayRange(c.partRange ? 500 : 0, c.partRange ? 1500 : 2999, true, true);
+        const std::map<QString, bool> items = popup();
+        ASSERT_EQ(items.size(), 3u);
+        EXPECT_EQ(items.at("Between &AB Cursor"), c.ab);
+        EXPECT_TRUE(items.at("Between Range Cur&sor"));
+        EXPECT_EQ(items.at("&Reset"), c.reset);
+    }
+    popup("&Reset");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->State().displayFirst, 0u);
+    EXPECT_EQ(view->State().displayLast, 2999u);
 }
 
 TEST_F(WaveCursorTest, TriggerMarkerAtTheScreensEdge)
