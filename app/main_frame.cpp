@@ -45,6 +45,7 @@ constexpr int kMainToolBarId = 80;
 constexpr int kStatusBarId = 0xE801;  // the frame's status bar child id
 constexpr int kSlideBarTemplate = 311;
 constexpr const char* kMain = "Main";
+constexpr const char* kProgramTitle = "TAVIK Quonview for 6121";
 
 // The keys that record which tool windows were open, in ToolDlgIndex order.
 constexpr const char* kShowKeys[kToolDlgCount] = {"ShowCsrDlg",  "ShowVoltCsrDlg", "ShowRangeDlg", "ShowInfoDlg",
@@ -216,7 +217,7 @@ CMainFrame::~CMainFrame()
 
 bool CMainFrame::LoadFrame()
 {
-    setWindowTitle(QString::fromLatin1("TAVIK Quonview for 6121"));
+    setWindowTitle(QString::fromLatin1(kProgramTitle));
     // The program's icon also marks its message boxes and its entry in the task switcher.
     QApplication::setWindowIcon(AppIcon());
     setWindowIcon(QApplication::windowIcon());
@@ -232,8 +233,16 @@ bool CMainFrame::LoadFrame()
     setCentralWidget(m_mdiArea);
     m_mdiArea->viewport()->installEventFilter(this);
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* child) {
-        if (child)
+        if (child) {
             m_lastActiveChild = child;
+            // A maximised sub-window writes its title into ours as it changes, and its own idea of our title
+            // back on restoring: ours is put right after it.
+            const auto queued = static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::UniqueConnection);
+            connect(child, &QWidget::windowTitleChanged, this, &CMainFrame::UpdateFrameTitle, queued);
+            connect(child, &QMdiSubWindow::windowStateChanged, this, &CMainFrame::UpdateFrameTitle, queued);
+        }
+        UpdateFrameTitle();
+        QMetaObject::invokeMethod(this, &CMainFrame::UpdateFrameTitle, Qt::QueuedConnection);
         UpdateCommandUI();
         // After the activation has settled: a window that closes reports its successor (or none) first.
         QMetaObject::invokeMethod(this, &CMainFrame::UpdateMenuBar, Qt::QueuedConnection);
@@ -663,6 +672,27 @@ bool CMainFrame::RunDialog(QDialog& dialog)
 }
 
 // ---- Closing ----
+
+QString CMainFrame::FrameTitle() const
+{
+    const QString name = QString::fromLatin1(kProgramTitle);
+    const QMdiSubWindow* child = m_mdiArea ? m_mdiArea->currentSubWindow() : nullptr;
+    if (!child || child->isHidden() || child->windowTitle().isEmpty())
+        return name;
+    if (child->isMaximized())
+        return QStringLiteral("%1 - [%2]").arg(name, child->windowTitle());
+    return QStringLiteral("%1 - %2").arg(name, child->windowTitle());
+}
+
+void CMainFrame::UpdateFrameTitle()
+{
+    // Only when what it shows changed: a job may add to the title for a while (the preview's Esc hint).
+    const QString title = FrameTitle();
+    if (title == m_frameTitle)
+        return;
+    m_frameTitle = title;
+    setWindowTitle(title);
+}
 
 void CMainFrame::changeEvent(QEvent* event)
 {

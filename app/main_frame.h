@@ -101,6 +101,10 @@ public:
     // Another child window became active (or none is): the section cursor and information windows show
     // what it shows, whatever its kind; the views refresh the other tool windows themselves.
     void FollowActiveChild();
+    // The program's name and the active child window's title, nothing else: in brackets while that window
+    // is maximised, as the desktop shows a maximised child; the name alone without a child window.
+    QString FrameTitle() const;
+    void UpdateFrameTitle();
     QMdiArea* GetMdiArea() override { return m_mdiArea; }
     QWidget* GetWidget() override { return this; }
     IChildFrame* GetActiveFrame() override;
@@ -264,6 +268,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QString m_frameTitle;  // the title UpdateFrameTitle gave last
     struct Handler {
         std::function<void()> run;
         std::function<bool()> enabled;
