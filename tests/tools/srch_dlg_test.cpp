@@ -179,6 +179,36 @@ TEST_F(SrchDlgTest, DateAndTimeJumpsToTheSampleOfTheTime)
     EXPECT_FALSE(SaidNoResults());
 }
 
+TEST_F(SrchDlgTest, DateFieldsRefuseWhatNoDateHoldsAndShowNoDateFarOff)
+{
+    ChooseTab(CSrchDlg::TabTime);
+    CSrchTimePage* page = m_dlg->TimePage();
+    m_dlg->UpdateContents(true);
+    ASSERT_EQ(page->DateEdit(0)->text(), "2024");
+    const QString seconds = page->DateEdit(5)->text();
+    // Seconds past the calendar's span, or that carry the date past the year 9999, and a year past it are
+    // refused at once, the target kept.
+    for (const char* text : {"1e300", "3e11"}) {
+        Type(page->DateEdit(5), QString::fromLatin1(text));
+        EXPECT_EQ(page->DateEdit(5)->text().toDouble(), seconds.toDouble()) << text;
+        EXPECT_EQ(page->DateEdit(5)->selectedText(), page->DateEdit(5)->text()) << text;
+    }
+    Type(page->DateEdit(0), QStringLiteral("10000"));
+    EXPECT_EQ(page->DateEdit(0)->text(), "2024");
+    EXPECT_EQ(page->TriggerEdit(0)->text(), "0");
+    EXPECT_EQ(page->TriggerEdit(2)->text(), "0.000000000");
+    // 1e11 s on is a date in the year 5193.
+    Type(page->DateEdit(5), QStringLiteral("1e11"));
+    EXPECT_EQ(page->DateEdit(0)->text(), "5193");
+    // A trigger time beyond the calendar has no date; the trigger row still applies.
+    Type(page->TriggerEdit(0), QStringLiteral("99999999"));
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(page->DateEdit(i)->text(), "---") << i;
+    Type(page->TriggerEdit(0), QStringLiteral("1"));
+    EXPECT_EQ(page->TriggerEdit(0)->text(), "1");
+    EXPECT_EQ(page->DateEdit(0)->text(), "2024");
+}
+
 TEST_F(SrchDlgTest, WithoutAViewTheWindowClearsAndSearchesNothing)
 {
     ChooseTab(CSrchDlg::TabMax);
