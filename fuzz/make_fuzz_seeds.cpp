@@ -220,6 +220,24 @@ int main(int argc, char** argv)
             return 1;
         std::filesystem::rename(tmp, g_root / "fuzz_wave_setting" / "xy_settings.HPS");
 
+        // The same files, and calculation settings, each before a recording they are applied to.
+        const auto read = [](const std::filesystem::path& file) {
+            std::ifstream in(file, std::ios::binary);
+            return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        };
+        const std::filesystem::path settings = g_root / "fuzz_wave_setting";
+        const Bytes& mem = Named(recordings, "mem");
+        const Bytes& rms = Named(recordings, "rms");
+        Put("fuzz_settings_draw", "settings", Files({0}, {read(settings / "settings.HPS"), rms}));
+        Put("fuzz_settings_draw", "settings_checked", Files({4}, {read(settings / "settings.HPS"), rms}));
+        Put("fuzz_settings_draw", "xy_settings", Files({0}, {read(settings / "xy_settings.HPS"), rms}));
+        Put("fuzz_settings_draw", "template", Files({1}, {read(settings / "template.HPT"), mem}));
+        Put("fuzz_settings_draw", "template_events", Files({1}, {read(settings / "template.HPT"), Named(recordings, "events")}));
+        CalcSettings calc;
+        for (CalcChannelSetting& c : calc.Analog)
+            c.Level = 0.5;
+        Put("fuzz_settings_draw", "calc", Files({2}, {BuildCalcSetImage(calc), rms}));
+        Put("fuzz_settings_draw", "calc_joined", Files({2}, {BuildCalcSetImage(CalcSettings{}), Named(recordings, "joined")}));
     }
 
     // Journals of a rewrite of block 1 interrupted at each stage: before the patch, half way, after it;
@@ -305,6 +323,18 @@ int main(int argc, char** argv)
         Put("fuzz_join", "joined", Files(offsets, {Named(recordings, "joined"), mem}));
         Put("fuzz_join", "models", Files(offsets, {mem, Named(recordings, "format2_mem")}));
         Put("fuzz_join", "conversion", Files({0x80, 0}, {Named(recordings, "conversion_mem"), Named(recordings, "conversion_mem")}));
+    }
+
+    // Batch lists: good, damaged (cut short), joined and refused files and one that is no recording, with
+    // repeated titles; options for every text format and time notation.
+    {
+        const Bytes& mem = Named(recordings, "mem");
+        Bytes cut(mem.begin(), mem.begin() + static_cast<std::ptrdiff_t>(mem.size() / 2));
+        const Bytes junk = {'n', 'o', 't', ' ', 'a', ' ', 'f', 'i', 'l', 'e'};
+        Put("fuzz_batch_convert", "mixed", Files({0x00}, {mem, cut, Named(recordings, "joined"), Named(recordings, "format2_mem"), junk}));
+        Put("fuzz_batch_convert", "tabs_dates", Files({0x19}, {Named(recordings, "rms"), Named(recordings, "events"), mem}));
+        Put("fuzz_batch_convert", "spaces_points", Files({0xF6}, {Named(recordings, "conversion_mem"), Named(recordings, "conversion_rms")}));
+        Put("fuzz_batch_convert", "far", Files({0x22}, {Named(recordings, "far_time_base"), Named(recordings, "demo")}));
     }
 
     for (int group = 0; group < kBuiltInTemplateGroups; ++group)
