@@ -217,6 +217,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    // Past 64 KiB a recording adds samples rather than headers, and every sample is drawn, converted and
+    // joined: a bounded input keeps each run quick.
+    if (size > 64 * 1024)
+        return 0;
     const std::span<const std::uint8_t> bytes(data, size);
     const std::string path = fuzz::WriteScratch("rec.MEM", bytes);
     ReadWaveFilePreview(path, "rec.MEM");
