@@ -142,6 +142,14 @@ Bytes Files(const Bytes& head, const std::vector<Bytes>& files)
     return out;
 }
 
+// A leading byte of options, then the files.
+Bytes After(std::uint8_t options, const std::vector<Bytes>& files)
+{
+    Bytes out = Files({}, files);
+    out.insert(out.begin(), options);
+    return out;
+}
+
 template <typename T>
 void Store(Bytes& bytes, std::size_t at, T value)
 {
@@ -228,16 +236,16 @@ int main(int argc, char** argv)
         const std::filesystem::path settings = g_root / "fuzz_wave_setting";
         const Bytes& mem = Named(recordings, "mem");
         const Bytes& rms = Named(recordings, "rms");
-        Put("fuzz_settings_draw", "settings", Files({0}, {read(settings / "settings.HPS"), rms}));
-        Put("fuzz_settings_draw", "settings_checked", Files({4}, {read(settings / "settings.HPS"), rms}));
-        Put("fuzz_settings_draw", "xy_settings", Files({0}, {read(settings / "xy_settings.HPS"), rms}));
-        Put("fuzz_settings_draw", "template", Files({1}, {read(settings / "template.HPT"), mem}));
-        Put("fuzz_settings_draw", "template_events", Files({1}, {read(settings / "template.HPT"), Named(recordings, "events")}));
+        Put("fuzz_settings_draw", "settings", After(0, {read(settings / "settings.HPS"), rms}));
+        Put("fuzz_settings_draw", "settings_checked", After(4, {read(settings / "settings.HPS"), rms}));
+        Put("fuzz_settings_draw", "xy_settings", After(0, {read(settings / "xy_settings.HPS"), rms}));
+        Put("fuzz_settings_draw", "template", After(1, {read(settings / "template.HPT"), mem}));
+        Put("fuzz_settings_draw", "template_events", After(1, {read(settings / "template.HPT"), Named(recordings, "events")}));
         CalcSettings calc;
         for (CalcChannelSetting& c : calc.Analog)
             c.Level = 0.5;
-        Put("fuzz_settings_draw", "calc", Files({2}, {BuildCalcSetImage(calc), rms}));
-        Put("fuzz_settings_draw", "calc_joined", Files({2}, {BuildCalcSetImage(CalcSettings{}), Named(recordings, "joined")}));
+        Put("fuzz_settings_draw", "calc", After(2, {BuildCalcSetImage(calc), rms}));
+        Put("fuzz_settings_draw", "calc_joined", After(2, {BuildCalcSetImage(CalcSettings{}), Named(recordings, "joined")}));
     }
 
     // Journals of a rewrite of block 1 interrupted at each stage: before the patch, half way, after it;
@@ -331,10 +339,10 @@ int main(int argc, char** argv)
         const Bytes& mem = Named(recordings, "mem");
         Bytes cut(mem.begin(), mem.begin() + static_cast<std::ptrdiff_t>(mem.size() / 2));
         const Bytes junk = {'n', 'o', 't', ' ', 'a', ' ', 'f', 'i', 'l', 'e'};
-        Put("fuzz_batch_convert", "mixed", Files({0x00}, {mem, cut, Named(recordings, "joined"), Named(recordings, "format2_mem"), junk}));
-        Put("fuzz_batch_convert", "tabs_dates", Files({0x19}, {Named(recordings, "rms"), Named(recordings, "events"), mem}));
-        Put("fuzz_batch_convert", "spaces_points", Files({0xF6}, {Named(recordings, "conversion_mem"), Named(recordings, "conversion_rms")}));
-        Put("fuzz_batch_convert", "far", Files({0x22}, {Named(recordings, "far_time_base"), Named(recordings, "demo")}));
+        Put("fuzz_batch_convert", "mixed", After(0x00, {mem, cut, Named(recordings, "joined"), Named(recordings, "format2_mem"), junk}));
+        Put("fuzz_batch_convert", "tabs_dates", After(0x19, {Named(recordings, "rms"), Named(recordings, "events"), mem}));
+        Put("fuzz_batch_convert", "spaces_points", After(0xF6, {Named(recordings, "conversion_mem"), Named(recordings, "conversion_rms")}));
+        Put("fuzz_batch_convert", "far", After(0x22, {Named(recordings, "far_time_base"), Named(recordings, "demo")}));
     }
 
     for (int group = 0; group < kBuiltInTemplateGroups; ++group)
