@@ -1,8 +1,11 @@
-// View-settings and template files (HPS/HPT): read into the header of a recording, then written and read
-// back into a fresh header, whose file must come out the same.
+// View-settings and template files (HPS/HPT): checked against and read into the header of a recording,
+// then the file the writer makes of that header read back into a fresh header, whose file must come out
+// the same (the round trip in memory, through the images the writer and the reader use).
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "common/message_sink.h"
 #include "document/wave_setting_file.h"
@@ -38,11 +41,15 @@ const CWaveHeadInfo& Pristine()
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    // The reader takes at most kSettingFileMaxSize bytes; longer inputs only repeat what those reach.
+    if (size > kSettingFileMaxSize)
+        return 0;
     const std::string path = fuzz::WriteScratch("rec_MEM.HPS", std::span(data, size));
-    const std::string saved = fuzz::ScratchFolder() + "/saved.HPS";
-    const std::string again = fuzz::ScratchFolder() + "/again.HPS";
     NullMessageSink quiet;
+    // Set up once: the headers and the images of the round trip are reused input after input, so that a
+    // run allocates no large buffers of its own.
     static CWaveHeadInfo head, fresh;
+    static std::vector<std::uint8_t> saved(kSettingFileMaxSize), again(kSettingFileMaxSize);
     for (const bool isTemplate : {false, true}) {
         head = Pristine();
         CheckWaveSettingFile(head, path, quiet);
@@ -51,11 +58,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // A template never marks the XY layout; neither kind touches the pen-up list.
         QUON_FUZZ_CHECK(!isTemplate || head.XyLayoutValid == 0);
         QUON_FUZZ_CHECK(head.PenUpCount == 0);
-        QUON_FUZZ_CHECK(WriteWaveSettingFile(head, saved, isTemplate, quiet));
+        // What the writer would write, read back into a fresh header, written again: the same bytes.
+        const int n = PrepareFileBuffer(head, saved, isTemplate);
+        QUON_FUZZ_CHECK(n > 0);
         fresh = Pristine();
-        QUON_FUZZ_CHECK(ReadWaveSettingFile(fresh, saved, isTemplate, quiet));
-        QUON_FUZZ_CHECK(WriteWaveSettingFile(fresh, again, isTemplate, quiet));
-        QUON_FUZZ_CHECK(fuzz::ReadScratch(saved) == fuzz::ReadScratch(again));
+        ExtractFileBuffer(fresh, std::span(saved).first(static_cast<std::size_t>(n)), isTemplate);
+        const int m = PrepareFileBuffer(fresh, again, isTemplate);
+        QUON_FUZZ_CHECK(m == n && std::equal(saved.begin(), saved.begin() + n, again.begin()));
     }
     return 0;
 }
