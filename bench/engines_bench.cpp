@@ -1,14 +1,15 @@
-// The calculation and search engines over recordings of a gigabyte, against a plain scan of the same bytes
-// measured in the same run:
-//  - one analog channel (a noisy sine): the statistics pass and the whole 19-item job of the calculation,
-//    and Max Value, each against a vectorised sum of the same 16-bit words;
+// The calculation and search engines over recordings of a gigabyte, against a memory-speed scan of the same
+// mapped bytes (a vectorised minimum and maximum of every 16-bit word) measured in the same run:
+//  - one analog channel (a noisy sine, converted at 0.5 mV a code): the statistics pass and the whole job of
+//    the calculation (statistics, period, rise and fall), Max Value, and a level search whose one Level Up
+//    condition never holds (duration 1000);
 //  - 16 analog channels: Maximal Value on a rising staircase with filter widths 10,000 and 10 (the moving
 //    average must not cost more with the wider window), and an AND of 16 level conditions (15 hold
 //    throughout, one never) with durations 1,000 and 0;
 //  - how long each engine takes to end after Stop, set 50 ms into a run;
 //  - the anonymous resident memory a run adds.
-// Each figure takes the fastest of its runs, and each engine takes turns with its baseline, so that other
-// work on the machine does not skew the ratios.
+// Each engine takes turns with its baseline, so that both meet the same load on the machine, and each
+// figure is the ratio of the medians of their turns.
 #include "bench_host.h"
 #include "bench_result.h"
 #include "common/profile.h"
@@ -18,6 +19,7 @@
 #include "tools/core/srch_thread.h"
 
 #include <benchmark/benchmark.h>
+#include <emmintrin.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -79,10 +81,10 @@ public:
             doc_.reset();
             return;
         }
-        // Codes are their own values.
+        // Half a millivolt a code, as a recorder's 10 V range stores it.
         for (int ch = 0; ch < channels; ++ch) {
             AnalogChInfo& info = doc_->Header(0).AnalogCh[static_cast<std::size_t>(ch)];
-            info.ConvertRatio = 1.0;
+            info.ConvertRatio = 0.0005;
             info.ConvertOffset = 0.0;
             info.Vernier = 1.0;
         }
@@ -177,31 +179,53 @@ Run RunEngine(CWorkerThread& engine, std::chrono::milliseconds stopAfter = std::
     return r;
 }
 
-double g_scan = 1e9, g_statistics = 1e9, g_fullJob = 1e9, g_max = 1e9, g_peakWide = 1e9, g_peakNarrow = 1e9;
-double g_level1000 = 1e9, g_level0 = 1e9;
+// The turns of one figure: the baseline's seconds and the engine's.
+struct Turns {
+    std::vector<double> scan;
+    std::vector<double> path;
+    double Ratio() const { return bench::Median(path) > 0 ? bench::Median(scan) / bench::Median(path) : 0.0; }
+};
+
+Turns g_statistics, g_fullJob, g_max, g_level, g_and16;
+std::vector<double> g_peakWide, g_peakNarrow, g_level1000, g_level0;
 double g_worstStop = 0.0;
 long g_addedKiB = 0;
 
-void Keep(double& best, const Run& r)
+void Keep(std::vector<double>& times, const Run& r)
 {
-    best = std::min(best, r.seconds);
+    times.push_back(r.seconds);
     g_addedKiB = std::max(g_addedKiB, r.addedKiB);
 }
 
-// The baseline: every 16-bit word of the sample area summed into 64 bits, a loop the compiler vectorises.
-double PlainScanSeconds()
+// The baseline: the running minimum and maximum of every 16-bit word of the sample area, four vectors at a
+// time, which runs at the speed the memory delivers the bytes.
+double ScanSeconds(const BigRecording& rec)
 {
-    const CQuonDoc& doc = *OneChannel().Doc();
-    const auto* words = reinterpret_cast<const std::int16_t*>(doc.GetSampleData(0));
-    const std::size_t n = doc.GetSampleDataSize(0) / 2;
+    const CQuonDoc& doc = *rec.Doc();
+    const std::uint8_t* bytes = doc.GetSampleData(0);
+    const std::size_t n = doc.GetSampleDataSize(0) / 64 * 64;
     const auto start = Clock::now();
-    std::int64_t sum = 0;
-    for (std::size_t i = 0; i < n; ++i)
-        sum += words[i];
-    benchmark::DoNotOptimize(sum);
-    const double s = std::chrono::duration<double>(Clock::now() - start).count();
-    g_scan = std::min(g_scan, s);
-    return s;
+    __m128i mx0 = _mm_set1_epi16(-32768), mx1 = mx0, mx2 = mx0, mx3 = mx0;
+    __m128i mn0 = _mm_set1_epi16(32767), mn1 = mn0, mn2 = mn0, mn3 = mn0;
+    for (std::size_t i = 0; i < n; i += 64) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + 16));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + 32));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + 48));
+        mx0 = _mm_max_epi16(mx0, a);
+        mn0 = _mm_min_epi16(mn0, a);
+        mx1 = _mm_max_epi16(mx1, b);
+        mn1 = _mm_min_epi16(mn1, b);
+        mx2 = _mm_max_epi16(mx2, c);
+        mn2 = _mm_min_epi16(mn2, c);
+        mx3 = _mm_max_epi16(mx3, d);
+        mn3 = _mm_min_epi16(mn3, d);
+    }
+    __m128i mx = _mm_max_epi16(_mm_max_epi16(mx0, mx1), _mm_max_epi16(mx2, mx3));
+    __m128i mn = _mm_min_epi16(_mm_min_epi16(mn0, mn1), _mm_min_epi16(mn2, mn3));
+    benchmark::DoNotOptimize(mx);
+    benchmark::DoNotOptimize(mn);
+    return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 MemoryProfile& TheProfile()
@@ -231,11 +255,11 @@ void CalcStatistics(benchmark::State& state)
 {
     // Turns with the plain scan, so that both meet the same load on the machine.
     for (auto _ : state) {
-        PlainScanSeconds();
+        g_statistics.scan.push_back(ScanSeconds(OneChannel()));
         auto job = CalcJob(false);
         const Run r = RunEngine(*job);
         state.SetIterationTime(r.seconds);
-        Keep(g_statistics, r);
+        Keep(g_statistics.path, r);
         double average = 0;
         if (!job->GetAverage(average))
             state.SkipWithError("no average");
@@ -246,11 +270,11 @@ void CalcFullJob(benchmark::State& state)
 {
     // Turns with the plain scan, so that both meet the same load on the machine.
     for (auto _ : state) {
-        PlainScanSeconds();
+        g_fullJob.scan.push_back(ScanSeconds(OneChannel()));
         auto job = CalcJob(true);
         const Run r = RunEngine(*job);
         state.SetIterationTime(r.seconds);
-        Keep(g_fullJob, r);
+        Keep(g_fullJob.path, r);
         std::uint32_t rise = 0;
         if (!job->GetRiseTime(rise))
             state.SkipWithError("no rise time");
@@ -262,12 +286,12 @@ void SearchMax(benchmark::State& state)
     // Turns with the plain scan, so that both meet the same load on the machine.
     const BigRecording& rec = OneChannel();
     for (auto _ : state) {
-        PlainScanSeconds();
+        g_max.scan.push_back(ScanSeconds(rec));
         CSrchThread srch(rec.Doc());
         srch.SetMaxSearch(MakeSrchChannelId(SrchChannelAnalog, 0), 0, static_cast<std::uint32_t>(rec.Samples() - 1));
         const Run r = RunEngine(srch);
         state.SetIterationTime(r.seconds);
-        Keep(g_max, r);
+        Keep(g_max.path, r);
     }
 }
 
@@ -320,10 +344,42 @@ struct LevelJob {
     std::unique_ptr<CSrchThread> srch;
 };
 
-// Both durations in turn.
+// One Level Up condition above the sine's highest value, duration 1000, over the whole one-channel recording.
+struct OneLevelJob {
+    OneLevelJob()
+    {
+        const BigRecording& rec = OneChannel();
+        condition.Channel = 0;
+        condition.Enabled = 1;
+        condition.Method = SrchLevelUp;
+        condition.Level = rec.Doc()->RawToPhysical(0, 0, 30000.0, 0, false, false, false);
+        condition.Duration = 1000;
+        srch = std::make_unique<CSrchThread>(rec.Doc());
+        srch->SetLevelSearch(0, static_cast<std::uint32_t>(rec.Samples() - 1), false);
+        srch->AddAnalogCondition(&condition);
+    }
+    SrchCondition condition;
+    std::unique_ptr<CSrchThread> srch;
+};
+
+void SearchLevel(benchmark::State& state)
+{
+    for (auto _ : state) {
+        g_level.scan.push_back(ScanSeconds(OneChannel()));
+        OneLevelJob job;
+        const Run r = RunEngine(*job.srch);
+        state.SetIterationTime(r.seconds);
+        Keep(g_level.path, r);
+        if (job.srch->Found())
+            state.SkipWithError("a level that never holds was found");
+    }
+}
+
+// Both durations in turn, after the scan of the same recording.
 void SearchLevelAnd(benchmark::State& state)
 {
     for (auto _ : state) {
+        g_and16.scan.push_back(ScanSeconds(Wide()));
         double seconds = 0.0;
         for (std::uint32_t duration : {0u, 1000u}) {
             LevelJob job(duration);
@@ -333,6 +389,7 @@ void SearchLevelAnd(benchmark::State& state)
             if (job.srch->Found())
                 state.SkipWithError("a level that never holds was found");
         }
+        g_and16.path.push_back(g_level1000.back());
         state.SetIterationTime(seconds);
     }
 }
@@ -361,6 +418,10 @@ void StopLatency(benchmark::State& state)
             LevelJob job(duration);
             worst = std::max(worst, RunEngine(*job.srch, after).seconds);
         }
+        {
+            OneLevelJob job;
+            worst = std::max(worst, RunEngine(*job.srch, after).seconds);
+        }
         state.SetIterationTime(worst);
         g_worstStop = std::max(g_worstStop, worst);
     }
@@ -370,23 +431,29 @@ void Report(benchmark::State& state)
 {
     for (auto _ : state) {
     }
+    using bench::Median;
     const double oneSamples = static_cast<double>(OneChannel().Samples());
-    char line[256];
+    const auto rate = [oneSamples](const std::vector<double>& t) { return oneSamples / Median(t) / 1e6; };
+    char line[320];
     std::snprintf(line, sizeof line,
-                  "engines: plain scan %.0f M samples/s; statistics %.0f, full job %.0f, Max Value %.0f M samples/s",
-                  oneSamples / g_scan / 1e6, oneSamples / g_statistics / 1e6, oneSamples / g_fullJob / 1e6,
-                  oneSamples / g_max / 1e6);
+                  "engines: scan %.0f M samples/s (%.1f GB/s); statistics %.0f, full job %.0f, Max Value %.0f, "
+                  "one level %.0f M samples/s",
+                  rate(g_statistics.scan), oneSamples * 2 / Median(g_statistics.scan) / 1e9, rate(g_statistics.path),
+                  rate(g_fullJob.path), rate(g_max.path), rate(g_level.path));
     bench::ReportNote(line);
     std::snprintf(line, sizeof line,
-                  "engines: %lld samples x 16 channels; Maximal Value %.2f s (width 10000), %.2f s (width 10); "
-                  "AND of 16 levels %.2f s (duration 1000), %.2f s (duration 0)",
-                  static_cast<long long>(Wide().Samples()), g_peakWide, g_peakNarrow, g_level1000, g_level0);
+                  "engines: %lld samples x 16 channels, scan %.3f s; Maximal Value %.2f s (width 10000), %.2f s "
+                  "(width 10); AND of 16 levels %.2f s (duration 1000), %.2f s (duration 0)",
+                  static_cast<long long>(Wide().Samples()), Median(g_and16.scan), Median(g_peakWide),
+                  Median(g_peakNarrow), Median(g_level1000), Median(g_level0));
     bench::ReportNote(line);
-    bench::ReportResult("calc-statistics-vs-scan", g_scan / g_statistics);
-    bench::ReportResult("calc-full-job-vs-scan", g_scan / g_fullJob);
-    bench::ReportResult("search-max-vs-scan", g_scan / g_max);
-    bench::ReportResult("search-peak-10000-vs-10", g_peakWide / g_peakNarrow);
-    bench::ReportResult("search-and-duration-1000-vs-0", g_level1000 / g_level0);
+    bench::ReportResult("calc-statistics-vs-scan", g_statistics.Ratio());
+    bench::ReportResult("calc-full-job-vs-scan", g_fullJob.Ratio());
+    bench::ReportResult("search-max-vs-scan", g_max.Ratio());
+    bench::ReportResult("search-level-vs-scan", g_level.Ratio());
+    bench::ReportResult("search-and16-vs-scan", g_and16.Ratio());
+    bench::ReportResult("search-peak-10000-vs-10", Median(g_peakWide) / Median(g_peakNarrow));
+    bench::ReportResult("search-and-duration-1000-vs-0", Median(g_level1000) / Median(g_level0));
     bench::ReportResult("stop-to-end-ms", g_worstStop * 1000.0);
     bench::ReportResult("resident-added-mb", static_cast<double>(g_addedKiB) / 1024.0);
 }
@@ -394,6 +461,7 @@ void Report(benchmark::State& state)
 BENCHMARK(CalcStatistics)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(CalcFullJob)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(SearchMax)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(SearchLevel)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(SearchPeak)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(SearchLevelAnd)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(StopLatency)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);

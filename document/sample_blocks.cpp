@@ -54,6 +54,16 @@ std::uint16_t AnalogCodeBlocks::At(std::int64_t index) const
     return doc_.GetAnalogRaw(0, channel_, index, which_, 0, raw_, invertAware_);
 }
 
+bool AnalogCodeBlocks::Stored(std::int64_t index, std::int64_t count, const std::uint8_t*& first,
+                              std::size_t& stride) const
+{
+    if (realTime_ || index < 0 || count < 0 || index > directCount_ - count)
+        return false;
+    first = first_ + index * stride_;
+    stride = static_cast<std::size_t>(stride_);
+    return true;
+}
+
 void AnalogCodeBlocks::Read(std::int64_t index, std::int64_t count, std::uint16_t* out) const
 {
     std::int64_t k = 0;

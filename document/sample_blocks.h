@@ -18,6 +18,10 @@ public:
     // Codes of samples index .. index + count - 1.
     void Read(std::int64_t index, std::int64_t count, std::uint16_t* out) const;
     std::uint16_t At(std::int64_t index) const;
+    // Where the codes of samples index .. index + count - 1 lie in the mapping, for reading them in place:
+    // big-endian words `stride` bytes apart from `first`. False where a code is not its stored word (samples
+    // past the mapping, real-time codes, formats read through the per-sample reader).
+    bool Stored(std::int64_t index, std::int64_t count, const std::uint8_t*& first, std::size_t& stride) const;
 
 private:
     const CQuonDoc& doc_;

@@ -10,10 +10,8 @@
 #include "common/profile.h"
 #include "document/quon_doc.h"
 #include "document/sample_blocks.h"
+#include "tools/core/word_kernels.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace quon {
 
@@ -365,18 +363,9 @@ const std::vector<double>* CCalcThread::ValueTable()
 
 namespace {
 
-// Extremes and sums of a block of codes, on keys: key = direction x code number, so that a
-// larger key always has the larger value. The number is (code ^ flip) - bias (signed or unsigned codes),
-// the key (number ^ negate) - negate (negate 0 or -1).
-struct KeyBlock {
-    std::int64_t sum = 0;
-    std::uint64_t squares = 0;
-    std::int64_t negativeSum = 0;
-    std::int64_t negativeCount = 0;
-    std::int32_t max = 0;
-    std::int32_t min = 0;
-};
-
+// Keys order codes by value: key = direction x code number, so that a larger key always has the larger
+// value. The number is (code ^ flip) - bias (signed or unsigned codes), the key (number ^ negate) - negate
+// (negate 0 or -1).
 struct KeyRule {
     std::int32_t flip = 0;
     std::int32_t bias = 0;
@@ -391,53 +380,10 @@ inline std::int32_t KeyOf(const KeyRule& rule, std::uint16_t code)
     return (((std::int32_t{code} ^ rule.flip) - rule.bias) ^ rule.negate) - rule.negate;
 }
 
-// The loader picks a clone before the thread checker's run-time is up, which crashes its build; that build
-// keeps the one plain version.
-#if defined(__SANITIZE_THREAD__)
-#define QUON_WIDE_CLONES
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define QUON_WIDE_CLONES
-#endif
-#endif
-#ifndef QUON_WIDE_CLONES
-#define QUON_WIDE_CLONES __attribute__((target_clones("avx2", "default")))
-#endif
-
-// One fused loop the compiler vectorises, with a wider instruction set where the processor has one. Block
-// sums fit 32 bits: |key| < 65536 and a block holds fewer than 32768 samples.
-QUON_WIDE_CLONES
-KeyBlock ReduceCodeBlock(const std::uint16_t* codes, std::size_t n, KeyRule rule)
-{
-    std::int32_t mx = KeyOf(rule, codes[0]);
-    std::int32_t mn = mx;
-    std::int32_t sum = 0, negativeSum = 0, negativeCount = 0;
-    std::uint64_t squares = 0;
-    for (std::size_t j = 0; j < n; ++j) {
-        const std::int32_t x = (((std::int32_t{codes[j]} ^ rule.flip) - rule.bias) ^ rule.negate) - rule.negate;
-        sum += x;
-        // |x| < 65536, so its square fits 32 unsigned bits.
-        squares += static_cast<std::uint32_t>(x) * static_cast<std::uint32_t>(x);
-        const std::int32_t negative = x < rule.negativeBelow ? 1 : 0;
-        negativeSum += negative ? x : 0;
-        negativeCount += negative;
-        mx = x > mx ? x : mx;
-        mn = x < mn ? x : mn;
-    }
-    KeyBlock r;
-    r.sum = sum;
-    r.squares = squares;
-    r.negativeSum = negativeSum;
-    r.negativeCount = negativeCount;
-    r.max = mx;
-    r.min = mn;
-    return r;
-}
-
 // Where the level state of a block's samples can change: the first index from `j` on whose key lies in
-// [lo, hi], or n. The codes are compared as w = code ^ flip ^ 0x8000, a signed 16-bit number that grows
-// with the code number.
-std::size_t FindKeyRange(const std::uint16_t* codes, std::size_t j, std::size_t n, const KeyRule& rule, std::int64_t lo,
+// [lo, hi], or the block's end. The codes are compared as w = code ^ flip ^ 0x8000, a signed 16-bit number
+// that grows with the code number.
+std::size_t FindKeyRange(const StoredWords& words, std::size_t j, const KeyRule& rule, std::int64_t lo,
                          std::int64_t hi)
 {
     // The range in w: the key is direction x (w + shift).
@@ -447,35 +393,9 @@ std::size_t FindKeyRange(const std::uint16_t* codes, std::size_t j, std::size_t 
     wlo = std::max<std::int64_t>(wlo, -32768);
     whi = std::min<std::int64_t>(whi, 32767);
     if (wlo > whi)
-        return n;
-    const auto flip = static_cast<std::uint16_t>(rule.flip ^ 0x8000);
-#if defined(__SSE2__)
-    const __m128i vflip = _mm_set1_epi16(static_cast<short>(flip));
-    const __m128i vlo = _mm_set1_epi16(static_cast<short>(wlo));
-    const __m128i vhi = _mm_set1_epi16(static_cast<short>(whi));
-    for (; j + 8 <= n; j += 8) {
-        const __m128i w = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(codes + j)), vflip);
-        const __m128i outside = _mm_or_si128(_mm_cmplt_epi16(w, vlo), _mm_cmpgt_epi16(w, vhi));
-        const int inside = ~_mm_movemask_epi8(outside) & 0xFFFF;
-        if (inside)
-            return j + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(inside))) / 2;
-    }
-#endif
-    for (; j < n; ++j) {
-        const std::int32_t w = static_cast<std::int16_t>(codes[j] ^ flip);
-        if (w >= wlo && w <= whi)
-            return j;
-    }
-    return n;
-}
-
-// The first index of a block whose key is `key`.
-std::size_t FindKey(const std::uint16_t* codes, std::size_t n, const KeyRule& rule, std::int32_t key)
-{
-    std::size_t j = 0;
-    while (j + 1 < n && KeyOf(rule, codes[j]) != key)
-        ++j;
-    return j;
+        return words.count;
+    return FindWordInRange(words, j, static_cast<std::uint16_t>(rule.flip ^ 0x8000), static_cast<std::int16_t>(wlo),
+                           static_cast<std::int16_t>(whi));
 }
 
 }  // namespace
@@ -552,6 +472,19 @@ bool CCalcThread::CodeStatistics(int binRule)
 
     std::vector<std::uint16_t> hiBuf(kBlockSamples), loBuf(pairs ? kBlockSamples : 0);
     std::vector<std::uint16_t> binBuf(ownBinCodes ? kBlockSamples : 0);
+    std::vector<std::uint8_t> storedBuf(direction ? 2 * kBlockSamples : 0);
+    // The word kernels read w = word ^ wordFlip as a signed number; the code's number is w + wordShift.
+    const std::uint16_t wordFlip = codes.Signed ? 0 : 0x8000;
+    const std::int64_t wordShift = codes.Signed ? 0 : 32768;
+    // The words of negative values: key < negativeBelow, with key = direction x (w + wordShift).
+    WordPick negativePick;
+    if (direction) {
+        const std::int64_t t = direction > 0 ? std::int64_t{negativeBelow} - wordShift
+                                             : std::int64_t{negativeBelow} + wordShift - 1;
+        negativePick.sense = direction > 0 ? 0 : 0xFFFF;
+        negativePick.all = t > 32767;
+        negativePick.below = static_cast<std::int16_t>(std::clamp<std::int64_t>(t, -32768, 32767));
+    }
     // Slot 0 of each quarter takes the samples without a bin.
     std::vector<std::uint32_t> binCounts(bins ? 4 * (kBinCount + 1) : 0);
     for (std::uint64_t k = first; k <= last; k += kBlockSamples) {
@@ -560,12 +493,34 @@ bool CCalcThread::CodeStatistics(int binRule)
         const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(kBlockSamples, std::uint64_t{last} - k + 1));
         const auto at = static_cast<std::int64_t>(k);
         EnterBlock(k);
-        hiCodes.Read(at, static_cast<std::int64_t>(count), hiBuf.data());
-        if (pairs)
-            loCodes.Read(at, static_cast<std::int64_t>(count), loBuf.data());
-        if (ownBinCodes)
-            binCodes.Read(at, static_cast<std::int64_t>(count), binBuf.data());
-        if (bins) {
+        // A channel whose keys are found on its codes reads them where they lie in the mapping.
+        StoredWords words;
+        words.count = count;
+        const bool inPlace = direction && !ownBinCodes && hiCodes.Stored(at, static_cast<std::int64_t>(count), words.first, words.stride);
+        if (!inPlace) {
+            hiCodes.Read(at, static_cast<std::int64_t>(count), hiBuf.data());
+            if (pairs)
+                loCodes.Read(at, static_cast<std::int64_t>(count), loBuf.data());
+            if (ownBinCodes)
+                binCodes.Read(at, static_cast<std::int64_t>(count), binBuf.data());
+            if (direction) {
+                // The word kernels take words as stored.
+                for (std::size_t j = 0; j < count; ++j) {
+                    storedBuf[2 * j] = static_cast<std::uint8_t>(hiBuf[j] >> 8);
+                    storedBuf[2 * j + 1] = static_cast<std::uint8_t>(hiBuf[j]);
+                }
+                words.first = storedBuf.data();
+                words.stride = 2;
+            }
+        }
+        if (bins && direction && !ownBinCodes) {
+            if (binRule == BinSignedCentred && codes.Signed) {
+                AddCentredBins(words, 0, m_histogram.data());
+            } else {
+                for (std::size_t j = 0; j < count; ++j)
+                    ++binCounts[(j & 3) * (kBinCount + 1) + static_cast<std::size_t>(binTable[words.At(j)] + 1)];
+            }
+        } else if (bins) {
             // Four counters per bin, taken in turn, so that a run of samples in one bin does not wait on
             // each increment.
             const std::uint16_t* from = ownBinCodes ? binBuf.data() : hiBuf.data();
@@ -573,21 +528,24 @@ bool CCalcThread::CodeStatistics(int binRule)
                 ++binCounts[(j & 3) * (kBinCount + 1) + static_cast<std::size_t>(binTable[from[j]] + 1)];
         }
         if (direction) {
-            const KeyBlock r = ReduceCodeBlock(hiBuf.data(), count, rule);
-            sum += Wide{direction} * r.sum;
-            squares += r.squares;
-            negativeSum += Wide{direction} * r.negativeSum;
-            negativeCount += r.negativeCount;
-            // The first of equal extremes counts.
-            if (r.max > KeyOf(rule, maxCode)) {
-                const std::size_t j = FindKey(hiBuf.data(), count, rule, r.max);
-                maxCode = hiBuf[j];
-                m_maximumIndex = static_cast<std::uint32_t>(k + j);
+            WordSums r;
+            AddWordSums(words, wordFlip, negativePick, r);
+            const auto n = static_cast<Wide>(count);
+            sum += Wide{r.sum} + Wide{wordShift} * n;
+            squares += static_cast<UWide>(Wide{r.squares} + 2 * Wide{wordShift} * r.sum + Wide{wordShift} * wordShift * n);
+            negativeSum += Wide{r.pickedSum} + Wide{wordShift} * r.pickedCount;
+            negativeCount += r.pickedCount;
+            // The block's extreme keys and their codes; the first of equal extremes counts.
+            const std::int16_t maxW = direction > 0 ? r.max : r.min;
+            const std::int16_t minW = direction > 0 ? r.min : r.max;
+            const auto codeOf = [&](std::int16_t w) { return static_cast<std::uint16_t>(static_cast<std::uint16_t>(w) ^ wordFlip); };
+            if (KeyOf(rule, codeOf(maxW)) > KeyOf(rule, maxCode)) {
+                maxCode = codeOf(maxW);
+                m_maximumIndex = static_cast<std::uint32_t>(k + FindWord(words, 0, maxCode));
             }
-            if (r.min < KeyOf(rule, minCode)) {
-                const std::size_t j = FindKey(hiBuf.data(), count, rule, r.min);
-                minCode = hiBuf[j];
-                m_minimumIndex = static_cast<std::uint32_t>(k + j);
+            if (KeyOf(rule, codeOf(minW)) < KeyOf(rule, minCode)) {
+                minCode = codeOf(minW);
+                m_minimumIndex = static_cast<std::uint32_t>(k + FindWord(words, 0, minCode));
             }
             const auto stateOf = [&](std::uint16_t code) {
                 const std::int32_t key = KeyOf(rule, code);
@@ -596,14 +554,14 @@ bool CCalcThread::CodeStatistics(int binRule)
             };
             std::size_t j = 0;
             if (k == first) {
-                states.Add(stateOf(hiBuf[0]), false);
+                states.Add(stateOf(words.At(0)), false);
                 j = 1;
             }
             // Runs of one state are booked whole; only the samples where the state changes are walked.
             while (j < count) {
                 const bool on = states.previous;
-                const std::size_t p = on ? FindKeyRange(hiBuf.data(), j, count, rule, INT32_MIN, std::int64_t{offBelow} - 1)
-                                         : FindKeyRange(hiBuf.data(), j, count, rule, onFrom, INT32_MAX);
+                const std::size_t p = on ? FindKeyRange(words, j, rule, INT32_MIN, std::int64_t{offBelow} - 1)
+                                         : FindKeyRange(words, j, rule, onFrom, INT32_MAX);
                 states.Same(static_cast<std::int64_t>(p - j));
                 if (p == count)
                     break;

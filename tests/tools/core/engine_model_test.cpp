@@ -20,6 +20,7 @@
 #include "support/recording_document_host.h"
 #include "tools/core/calc_thread.h"
 #include "tools/core/srch_thread.h"
+#include "tools/core/word_kernels.h"
 
 namespace quon::test {
 namespace {
@@ -64,7 +65,8 @@ protected:
 
     // Channel 0: a slow square wave with ramps and noise and a few full-scale codes; channel 1: random
     // codes over the whole range; logic unit 0: bits that toggle now and then. Pairs spread each sample.
-    void Open(const Variant& v, unsigned seed, int samples = kSamples)
+    // `alone`: channel 0 only, its samples a plain run of words; the user scaling then goes to channel 0.
+    void Open(const Variant& v, unsigned seed, int samples = kSamples, bool alone = false)
     {
         std::mt19937 rng(seed);
         std::uniform_int_distribution<int> noise(-300, 300);
@@ -73,6 +75,11 @@ protected:
         Recording6121 spec;
         spec.function = v.pairs ? "RMS_REC" : "MEM";
         spec.logicDisplay = "1111";
+        if (alone) {
+            spec.channels = {0};
+            spec.channelCount = 1;
+            spec.logicUnits.clear();
+        }
         std::uint8_t bits = 0x50;
         for (int i = 0; i < samples; ++i) {
             const int phase = i % 9000;
@@ -88,8 +95,15 @@ protected:
             for (int b = 4; b < 8; ++b)
                 if (toggle(rng) == 0)
                     bits ^= static_cast<std::uint8_t>(1 << b);
-            spec.logic.push_back(bits);
-            if (v.pairs) {
+            if (!alone)
+                spec.logic.push_back(bits);
+            if (alone && v.pairs) {
+                const int spread = std::abs(noise(rng));
+                spec.records.push_back({static_cast<std::int16_t>(std::min(32767, s + spread)),
+                                        static_cast<std::int16_t>(std::max(-32768, s - spread))});
+            } else if (alone) {
+                spec.records.push_back({static_cast<std::int16_t>(i % 5 == 3 ? r : s)});
+            } else if (v.pairs) {
                 const int spread = std::abs(noise(rng));
                 spec.records.push_back({static_cast<std::int16_t>(std::min(32767, s + spread)),
                                         static_cast<std::int16_t>(std::max(-32768, s - spread)),
@@ -100,7 +114,7 @@ protected:
             }
         }
         OpenSpec(spec);
-        for (int ch = 0; ch < 2; ++ch) {
+        for (int ch = 0; ch < (alone ? 1 : 2); ++ch) {
             AnalogChInfo& info = head().AnalogCh[static_cast<std::size_t>(ch)];
             info.ConvertRatio = v.convertRatio;
             info.ConvertOffset = v.convertOffset;
@@ -108,9 +122,10 @@ protected:
         }
         head().AnalogCh[0].Inverted = v.invert0 ? 1 : 0;
         if (v.ratio != 1.0) {
-            head().AnalogCh[1].ScalingOn = 1;
-            head().AnalogCh[1].ScalingRatio = v.ratio;
-            head().AnalogCh[1].ScalingOffset = v.scaleOffset;
+            AnalogChInfo& scaled = head().AnalogCh[alone ? 0 : 1];
+            scaled.ScalingOn = 1;
+            scaled.ScalingRatio = v.ratio;
+            scaled.ScalingOffset = v.scaleOffset;
         }
     }
     // Channel 0 holds exactly `codes`.
@@ -286,6 +301,33 @@ TEST_F(EngineModelTest, CalculationAgreesWithTheModelOnRandomRecordings)
             ExpectCalcAgrees(*doc_, profile_, c, level);
         }
     }
+}
+
+// One channel alone lies in the mapping as a plain run of words, which the kernels read in place a vector
+// at a time: with AVX2, with SSE2 and with the plain loops, every result must be the model's. Every fifth
+// sample is a random code over the whole range, so that the centred histogram's middle bins fill too.
+TEST_F(EngineModelTest, OneChannelAloneAgreesWithTheModelOnEveryInstructionSet)
+{
+    const CalcJob jobs[] = {
+        {ChannelKindAnalog, 0, 0, kSamples - 1, 0, 0, 0, 10.0},
+        {ChannelKindAnalog, 0, kSamples - 2, 3, 150, 5, 1, 20.0},
+        {ChannelKindAnalog, 0, 9001, 30013, -19900, 50, 0, 5.0},
+        {ChannelKindAnalog, 0, 17, 40, 20000, 0, 0, 10.0},
+        {ChannelKindAnalog, 0, 5, 5, 0, 0, 0, 10.0},
+    };
+    for (int level : {2, 1, 0}) {
+        LimitWordVectors(level);
+        unsigned seed = 40;
+        for (const Variant& v : kVariants) {
+            Open(v, seed++, kSamples, true);
+            for (const CalcJob& c : jobs) {
+                SCOPED_TRACE(std::string(v.name) + ", vectors " + std::to_string(level) + ", from " +
+                             std::to_string(c.start));
+                ExpectCalcAgrees(*doc_, profile_, c, Value(0, c.levelCode));
+            }
+        }
+    }
+    LimitWordVectors(2);
 }
 
 // The statistics of channel 0 against sums of its codes taken in 128-bit integers by the test.

@@ -1,0 +1,392 @@
+#include "tools/core/word_kernels.h"
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+
+#if defined(__x86_64__) && defined(__SSE2__)
+#include <immintrin.h>
+#define QUON_WORD_VECTORS 1
+#endif
+
+namespace quon {
+
+namespace {
+
+inline std::int16_t W(std::uint16_t word, std::uint16_t flip) { return static_cast<std::int16_t>(word ^ flip); }
+
+std::atomic<int> g_vectorLimit{2};
+
+// Per-lane sums stay inside 32 bits (and counts inside 16) over this many words.
+constexpr std::size_t kLaneWords = 16384;
+
+void AddWordSumsPlain(const StoredWords& words, std::size_t j, std::uint16_t flip, const WordPick& pick,
+                      WordSums& s)
+{
+    for (; j < words.count; ++j) {
+        const std::int16_t w = W(words.At(j), flip);
+        s.sum += w;
+        s.squares += static_cast<std::uint64_t>(std::int64_t{w} * w);
+        if (pick.all || static_cast<std::int16_t>(static_cast<std::uint16_t>(w) ^ pick.sense) < pick.below) {
+            s.pickedSum += w;
+            ++s.pickedCount;
+        }
+        s.max = std::max(s.max, w);
+        s.min = std::min(s.min, w);
+    }
+}
+
+std::size_t FindWordInRangePlain(const StoredWords& words, std::size_t j, std::uint16_t flip, std::int16_t lo,
+                                 std::int16_t hi)
+{
+    for (; j < words.count; ++j) {
+        const std::int16_t w = W(words.At(j), flip);
+        if (w >= lo && w <= hi)
+            return j;
+    }
+    return words.count;
+}
+
+#if defined(QUON_WORD_VECTORS)
+
+bool HasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has && g_vectorLimit.load(std::memory_order_relaxed) >= 2;
+}
+
+bool HasSse2() { return g_vectorLimit.load(std::memory_order_relaxed) >= 1; }
+
+// ---- SSE2: eight words a vector, swapped by shifts ----
+
+inline __m128i Swap128(__m128i v) { return _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8)); }
+
+inline __m128i Load128(const std::uint8_t* p, __m128i flip)
+{
+    return _mm_xor_si128(Swap128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))), flip);
+}
+
+std::int64_t Sum32(__m128i v)
+{
+    alignas(16) std::int32_t a[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(a), v);
+    return std::int64_t{a[0]} + a[1] + a[2] + a[3];
+}
+
+std::uint64_t Sum64(__m128i v)
+{
+    alignas(16) std::uint64_t a[2];
+    _mm_store_si128(reinterpret_cast<__m128i*>(a), v);
+    return a[0] + a[1];
+}
+
+std::int16_t Max16(__m128i v)
+{
+    alignas(16) std::int16_t a[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(a), v);
+    return *std::max_element(a, a + 8);
+}
+
+std::int16_t Min16(__m128i v)
+{
+    alignas(16) std::int16_t a[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(a), v);
+    return *std::min_element(a, a + 8);
+}
+
+std::size_t AddWordSums128(const std::uint8_t* p, std::size_t n, std::uint16_t flip, const WordPick& pick,
+                           WordSums& s)
+{
+    const __m128i vflip = _mm_set1_epi16(static_cast<short>(flip));
+    const __m128i sense = _mm_set1_epi16(static_cast<short>(pick.sense));
+    const __m128i below = _mm_set1_epi16(pick.below);
+    const __m128i all = _mm_set1_epi16(pick.all ? -1 : 0);
+    const __m128i ones = _mm_set1_epi16(1);
+    const __m128i zero = _mm_setzero_si128();
+    __m128i mx = _mm_set1_epi16(s.max), mn = _mm_set1_epi16(s.min);
+    std::size_t j = 0;
+    while (j + 8 <= n) {
+        const std::size_t end = std::min(n, j + kLaneWords) & ~std::size_t{7};
+        __m128i sum = zero, sq = zero, pickedSum = zero, pickedCount = zero;
+        for (; j < end; j += 8) {
+            const __m128i w = Load128(p + 2 * j, vflip);
+            mx = _mm_max_epi16(mx, w);
+            mn = _mm_min_epi16(mn, w);
+            sum = _mm_add_epi32(sum, _mm_madd_epi16(w, ones));
+            // Two squares of 16-bit numbers add up to at most 2^31: unsigned 32 bits.
+            const __m128i q = _mm_madd_epi16(w, w);
+            sq = _mm_add_epi64(sq, _mm_add_epi64(_mm_unpacklo_epi32(q, zero), _mm_unpackhi_epi32(q, zero)));
+            const __m128i m = _mm_or_si128(_mm_cmpgt_epi16(below, _mm_xor_si128(w, sense)), all);
+            pickedCount = _mm_sub_epi16(pickedCount, m);
+            pickedSum = _mm_add_epi32(pickedSum, _mm_madd_epi16(_mm_and_si128(w, m), ones));
+        }
+        s.sum += Sum32(sum);
+        s.squares += Sum64(sq);
+        s.pickedSum += Sum32(pickedSum);
+        s.pickedCount += Sum32(_mm_madd_epi16(pickedCount, ones));
+    }
+    s.max = Max16(mx);
+    s.min = Min16(mn);
+    return j;
+}
+
+// ---- AVX2: sixteen words a vector, swapped by a byte shuffle ----
+
+__attribute__((target("avx2"))) inline __m256i Load256(const std::uint8_t* p, __m256i swap, __m256i flip)
+{
+    return _mm256_xor_si256(_mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), swap), flip);
+}
+
+__attribute__((target("avx2"))) inline __m256i SwapMask256()
+{
+    return _mm256_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14, 1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10,
+                            13, 12, 15, 14);
+}
+
+__attribute__((target("avx2"))) std::size_t AddWordSums256(const std::uint8_t* p, std::size_t n, std::uint16_t flip,
+                                                           const WordPick& pick, WordSums& s)
+{
+    const __m256i swap = SwapMask256();
+    const __m256i vflip = _mm256_set1_epi16(static_cast<short>(flip));
+    const __m256i sense = _mm256_set1_epi16(static_cast<short>(pick.sense));
+    const __m256i below = _mm256_set1_epi16(pick.below);
+    const __m256i all = _mm256_set1_epi16(pick.all ? -1 : 0);
+    const __m256i ones = _mm256_set1_epi16(1);
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i mx = _mm256_set1_epi16(s.max), mn = _mm256_set1_epi16(s.min);
+    std::size_t j = 0;
+    while (j + 16 <= n) {
+        const std::size_t end = std::min(n, j + kLaneWords) & ~std::size_t{15};
+        __m256i sum = zero, sq = zero, pickedSum = zero, pickedCount = zero;
+        for (; j < end; j += 16) {
+            const __m256i w = Load256(p + 2 * j, swap, vflip);
+            mx = _mm256_max_epi16(mx, w);
+            mn = _mm256_min_epi16(mn, w);
+            sum = _mm256_add_epi32(sum, _mm256_madd_epi16(w, ones));
+            const __m256i q = _mm256_madd_epi16(w, w);
+            sq = _mm256_add_epi64(sq, _mm256_add_epi64(_mm256_unpacklo_epi32(q, zero), _mm256_unpackhi_epi32(q, zero)));
+            const __m256i m = _mm256_or_si256(_mm256_cmpgt_epi16(below, _mm256_xor_si256(w, sense)), all);
+            pickedCount = _mm256_sub_epi16(pickedCount, m);
+            pickedSum = _mm256_add_epi32(pickedSum, _mm256_madd_epi16(_mm256_and_si256(w, m), ones));
+        }
+        const __m256i counts = _mm256_madd_epi16(pickedCount, ones);
+        s.sum += Sum32(_mm_add_epi32(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1)));
+        s.squares += Sum64(_mm_add_epi64(_mm256_castsi256_si128(sq), _mm256_extracti128_si256(sq, 1)));
+        s.pickedSum += Sum32(_mm_add_epi32(_mm256_castsi256_si128(pickedSum), _mm256_extracti128_si256(pickedSum, 1)));
+        s.pickedCount += Sum32(_mm_add_epi32(_mm256_castsi256_si128(counts), _mm256_extracti128_si256(counts, 1)));
+    }
+    s.max = Max16(_mm_max_epi16(_mm256_castsi256_si128(mx), _mm256_extracti128_si256(mx, 1)));
+    s.min = Min16(_mm_min_epi16(_mm256_castsi256_si128(mn), _mm256_extracti128_si256(mn, 1)));
+    return j;
+}
+
+__attribute__((target("avx2"))) std::size_t FindWordInRange256(const std::uint8_t* p, std::size_t j, std::size_t n,
+                                                               std::uint16_t flip, std::int16_t lo, std::int16_t hi)
+{
+    const __m256i swap = SwapMask256();
+    const __m256i vflip = _mm256_set1_epi16(static_cast<short>(flip));
+    const __m256i vlo = _mm256_set1_epi16(lo), vhi = _mm256_set1_epi16(hi);
+    for (; j + 16 <= n; j += 16) {
+        const __m256i w = Load256(p + 2 * j, swap, vflip);
+        const __m256i outside = _mm256_or_si256(_mm256_cmpgt_epi16(vlo, w), _mm256_cmpgt_epi16(w, vhi));
+        const auto inside = ~static_cast<std::uint32_t>(_mm256_movemask_epi8(outside));
+        if (inside)
+            return j + static_cast<std::size_t>(std::countr_zero(inside)) / 2;
+    }
+    return j;
+}
+
+std::size_t FindWordInRange128(const std::uint8_t* p, std::size_t j, std::size_t n, std::uint16_t flip,
+                               std::int16_t lo, std::int16_t hi)
+{
+    const __m128i vflip = _mm_set1_epi16(static_cast<short>(flip));
+    const __m128i vlo = _mm_set1_epi16(lo), vhi = _mm_set1_epi16(hi);
+    for (; j + 8 <= n; j += 8) {
+        const __m128i w = Load128(p + 2 * j, vflip);
+        const __m128i outside = _mm_or_si128(_mm_cmplt_epi16(w, vlo), _mm_cmpgt_epi16(w, vhi));
+        const unsigned inside = ~static_cast<unsigned>(_mm_movemask_epi8(outside)) & 0xFFFFu;
+        if (inside)
+            return j + static_cast<std::size_t>(std::countr_zero(inside)) / 2;
+    }
+    return j;
+}
+
+// 64 words to 64 bits.
+__attribute__((target("avx2"))) void RangeBits256(const std::uint8_t* p, std::size_t blocks, std::uint16_t flip,
+                                                  std::int16_t lo, std::int16_t hi, bool outside, std::uint64_t* out)
+{
+    const __m256i swap = SwapMask256();
+    const __m256i vflip = _mm256_set1_epi16(static_cast<short>(flip));
+    const __m256i vlo = _mm256_set1_epi16(lo), vhi = _mm256_set1_epi16(hi);
+    const __m256i invert = _mm256_set1_epi8(outside ? 0 : -1);
+    for (std::size_t b = 0; b < blocks; ++b, p += 128) {
+        std::uint64_t bits = 0;
+        for (int half = 0; half < 2; ++half) {
+            const __m256i a = Load256(p + 64 * half, swap, vflip);
+            const __m256i c = Load256(p + 64 * half + 32, swap, vflip);
+            const __m256i oa = _mm256_or_si256(_mm256_cmpgt_epi16(vlo, a), _mm256_cmpgt_epi16(a, vhi));
+            const __m256i oc = _mm256_or_si256(_mm256_cmpgt_epi16(vlo, c), _mm256_cmpgt_epi16(c, vhi));
+            // Bytes a0-7 c0-7 a8-15 c8-15, put back in order.
+            const __m256i packed = _mm256_permute4x64_epi64(_mm256_packs_epi16(oa, oc), 0xD8);
+            const auto m = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_xor_si256(packed, invert)));
+            bits |= std::uint64_t{m} << (32 * half);
+        }
+        out[b] = bits;
+    }
+}
+
+void RangeBits128(const std::uint8_t* p, std::size_t blocks, std::uint16_t flip, std::int16_t lo, std::int16_t hi,
+                  bool outside, std::uint64_t* out)
+{
+    const __m128i vflip = _mm_set1_epi16(static_cast<short>(flip));
+    const __m128i vlo = _mm_set1_epi16(lo), vhi = _mm_set1_epi16(hi);
+    const __m128i invert = _mm_set1_epi8(outside ? 0 : -1);
+    for (std::size_t b = 0; b < blocks; ++b, p += 128) {
+        std::uint64_t bits = 0;
+        for (int q = 0; q < 4; ++q) {
+            const __m128i a = Load128(p + 32 * q, vflip);
+            const __m128i c = Load128(p + 32 * q + 16, vflip);
+            const __m128i oa = _mm_or_si128(_mm_cmplt_epi16(a, vlo), _mm_cmpgt_epi16(a, vhi));
+            const __m128i oc = _mm_or_si128(_mm_cmplt_epi16(c, vlo), _mm_cmpgt_epi16(c, vhi));
+            const auto m = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_xor_si128(_mm_packs_epi16(oa, oc), invert)));
+            bits |= std::uint64_t{m} << (16 * q);
+        }
+        out[b] = bits;
+    }
+}
+
+// Most samples of a signal beyond the middle 4096 codes land in the two end bins: counted a vector at a
+// time, and only the others one by one. Words j .. n - 1 (at most kLaneWords), in whole vectors; returns
+// where it stopped.
+__attribute__((target("avx2"))) std::size_t CentredBins256(const std::uint8_t* p, std::size_t j, std::size_t n,
+                                                           std::uint16_t flip, std::uint32_t* bins,
+                                                           std::uint64_t& lows, std::uint64_t& highs)
+{
+    const __m256i swap = SwapMask256();
+    const __m256i vflip = _mm256_set1_epi16(static_cast<short>(flip));
+    const __m256i low = _mm256_set1_epi16(-2047), high = _mm256_set1_epi16(2046);
+    const __m256i ones = _mm256_set1_epi16(1);
+    __m256i lowCount = _mm256_setzero_si256(), highCount = lowCount;
+    for (; j + 16 <= n; j += 16) {
+        const __m256i w = Load256(p + 2 * j, swap, vflip);
+        const __m256i l = _mm256_cmpgt_epi16(low, w);
+        const __m256i h = _mm256_cmpgt_epi16(w, high);
+        lowCount = _mm256_sub_epi16(lowCount, l);
+        highCount = _mm256_sub_epi16(highCount, h);
+        auto mid = ~static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(l, h))) & 0x55555555u;
+        for (; mid; mid &= mid - 1) {
+            const std::size_t k = j + static_cast<std::size_t>(std::countr_zero(mid)) / 2;
+            ++bins[W(GetBigEndianSample16(p + 2 * k), flip) + 2048];
+        }
+    }
+    const __m256i lc = _mm256_madd_epi16(lowCount, ones), hc = _mm256_madd_epi16(highCount, ones);
+    lows += static_cast<std::uint64_t>(Sum32(_mm_add_epi32(_mm256_castsi256_si128(lc), _mm256_extracti128_si256(lc, 1))));
+    highs += static_cast<std::uint64_t>(Sum32(_mm_add_epi32(_mm256_castsi256_si128(hc), _mm256_extracti128_si256(hc, 1))));
+    return j;
+}
+
+std::size_t CentredBins128(const std::uint8_t* p, std::size_t j, std::size_t n, std::uint16_t flip,
+                           std::uint32_t* bins, std::uint64_t& lows, std::uint64_t& highs)
+{
+    const __m128i vflip = _mm_set1_epi16(static_cast<short>(flip));
+    const __m128i low = _mm_set1_epi16(-2047), high = _mm_set1_epi16(2046);
+    const __m128i ones = _mm_set1_epi16(1);
+    __m128i lowCount = _mm_setzero_si128(), highCount = lowCount;
+    for (; j + 8 <= n; j += 8) {
+        const __m128i w = Load128(p + 2 * j, vflip);
+        const __m128i l = _mm_cmplt_epi16(w, low);
+        const __m128i h = _mm_cmpgt_epi16(w, high);
+        lowCount = _mm_sub_epi16(lowCount, l);
+        highCount = _mm_sub_epi16(highCount, h);
+        for (unsigned mid = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(l, h))) & 0x5555u; mid; mid &= mid - 1) {
+            const std::size_t k = j + static_cast<std::size_t>(std::countr_zero(mid)) / 2;
+            ++bins[W(GetBigEndianSample16(p + 2 * k), flip) + 2048];
+        }
+    }
+    lows += static_cast<std::uint64_t>(Sum32(_mm_madd_epi16(lowCount, ones)));
+    highs += static_cast<std::uint64_t>(Sum32(_mm_madd_epi16(highCount, ones)));
+    return j;
+}
+
+#endif
+
+}  // namespace
+
+void LimitWordVectors(int level) { g_vectorLimit.store(level, std::memory_order_relaxed); }
+
+void AddWordSums(const StoredWords& words, std::uint16_t flip, const WordPick& pick, WordSums& sums)
+{
+    std::size_t j = 0;
+#if defined(QUON_WORD_VECTORS)
+    if (words.stride == 2 && words.count >= 16 && HasSse2())
+        j = HasAvx2() ? AddWordSums256(words.first, words.count, flip, pick, sums)
+                      : AddWordSums128(words.first, words.count, flip, pick, sums);
+#endif
+    AddWordSumsPlain(words, j, flip, pick, sums);
+}
+
+void AddCentredBins(const StoredWords& words, std::uint16_t flip, std::uint32_t* bins)
+{
+    std::size_t j = 0;
+#if defined(QUON_WORD_VECTORS)
+    if (words.stride == 2 && HasSse2()) {
+        std::uint64_t lows = 0, highs = 0;
+        while (j + 16 <= words.count) {
+            const std::size_t n = std::min(words.count, j + kLaneWords);
+            j = HasAvx2() ? CentredBins256(words.first, j, n, flip, bins, lows, highs)
+                          : CentredBins128(words.first, j, n, flip, bins, lows, highs);
+        }
+        bins[0] += static_cast<std::uint32_t>(lows);
+        bins[4095] += static_cast<std::uint32_t>(highs);
+    }
+#endif
+    for (; j < words.count; ++j)
+        ++bins[std::clamp(W(words.At(j), flip) + 2048, 0, 4095)];
+}
+
+std::size_t FindWordInRange(const StoredWords& words, std::size_t j, std::uint16_t flip, std::int16_t lo,
+                            std::int16_t hi)
+{
+#if defined(QUON_WORD_VECTORS)
+    if (words.stride == 2 && HasSse2()) {
+        j = HasAvx2() ? FindWordInRange256(words.first, j, words.count, flip, lo, hi)
+                      : FindWordInRange128(words.first, j, words.count, flip, lo, hi);
+    }
+#endif
+    return FindWordInRangePlain(words, j, flip, lo, hi);
+}
+
+std::size_t FindWord(const StoredWords& words, std::size_t j, std::uint16_t word)
+{
+    while (j < words.count && words.At(j) != word)
+        ++j;
+    return j;
+}
+
+void WordRangeBits(const StoredWords& words, std::uint16_t flip, std::int16_t lo, std::int16_t hi, bool outside,
+                   std::uint64_t* out)
+{
+    std::size_t j = 0;
+#if defined(QUON_WORD_VECTORS)
+    if (words.stride == 2 && HasSse2()) {
+        const std::size_t blocks = words.count / 64;
+        if (HasAvx2())
+            RangeBits256(words.first, blocks, flip, lo, hi, outside, out);
+        else
+            RangeBits128(words.first, blocks, flip, lo, hi, outside, out);
+        j = blocks * 64;
+    }
+#endif
+    for (; j < words.count; j += 64) {
+        const std::size_t n = std::min<std::size_t>(64, words.count - j);
+        std::uint64_t bits = 0;
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::int16_t w = W(words.At(j + k), flip);
+            const bool in = w >= lo && w <= hi;
+            bits |= std::uint64_t{in != outside} << k;
+        }
+        out[j / 64] = bits;
+    }
+}
+
+}  // namespace quon

@@ -1,0 +1,59 @@
+#pragma once
+// The inner loops of the calculation and the search over 16-bit samples where the recorder stored them:
+// big-endian words `stride` bytes apart, read in place from the mapping and swapped in registers. Each
+// loop takes a word as w = (word ^ flip) read as a signed 16-bit number, so that signed and unsigned codes
+// both order like w. Vector versions (AVX2 where the processor has it, SSE2 otherwise) give exactly what
+// the plain loops give.
+#include <cstddef>
+#include <cstdint>
+
+#include "common/byte_order.h"
+
+namespace quon {
+
+struct StoredWords {
+    const std::uint8_t* first = nullptr;  // word 0
+    std::size_t stride = 2;               // bytes from one word to the next
+    std::size_t count = 0;
+
+    std::uint16_t At(std::size_t j) const { return GetBigEndianSample16(first + j * stride); }
+};
+
+// Sums and extremes of a run of words.
+struct WordSums {
+    std::int64_t sum = 0;         // of w
+    std::uint64_t squares = 0;    // of w x w
+    std::int64_t pickedSum = 0;   // of the picked w
+    std::int64_t pickedCount = 0;
+    std::int16_t max = INT16_MIN;
+    std::int16_t min = INT16_MAX;
+};
+
+// Which words the picked sums take: those with (w ^ sense) < below, or every word when `all`.
+struct WordPick {
+    std::uint16_t sense = 0;
+    std::int16_t below = INT16_MIN;
+    bool all = false;
+};
+
+void AddWordSums(const StoredWords& words, std::uint16_t flip, const WordPick& pick, WordSums& sums);
+
+// Adds the words to a histogram of 4096 bins, bin = clamp(w + 2048, 0, 4095).
+void AddCentredBins(const StoredWords& words, std::uint16_t flip, std::uint32_t* bins);
+
+// The first index from `j` on whose w lies in [lo, hi], or words.count.
+std::size_t FindWordInRange(const StoredWords& words, std::size_t j, std::uint16_t flip, std::int16_t lo,
+                            std::int16_t hi);
+
+// The first index from `j` on whose word is `word`, or words.count.
+std::size_t FindWord(const StoredWords& words, std::size_t j, std::uint16_t word);
+
+// Bit j % 64 of out[j / 64]: whether w of word j lies in [lo, hi] (or outside it with `outside`); the bits
+// past words.count in the last 64-bit word are 0.
+void WordRangeBits(const StoredWords& words, std::uint16_t flip, std::int16_t lo, std::int16_t hi, bool outside,
+                   std::uint64_t* out);
+
+// For tests: 0 keeps to the plain loops, 1 to SSE2, 2 (the default) takes AVX2 where the processor has it.
+void LimitWordVectors(int level);
+
+}  // namespace quon
