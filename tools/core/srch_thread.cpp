@@ -1,6 +1,7 @@
 #include "tools/core/srch_thread.h"
 
 #include <algorithm>
+#include <bit>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "document/quon_doc.h"
 #include "document/sample_blocks.h"
 #include "formats/wave_head_info.h"
+#include "tools/core/word_kernels.h"
 
 namespace quon {
 
@@ -312,59 +314,158 @@ std::optional<Index> FindPeak(const Scan& scan, const Source& source, Index star
 
 enum ConditionKind { KindAnalog = 0, KindPulse = 1, KindLogic = 2 };
 
-// One level condition as the search walks it: whether its predicate holds, found a block at a time from
-// `scanned` on, and the first index at or after the tested one where it is known not to hold. Whether the
-// condition holds for a duration is then a comparison, not a walk over duration + 1 samples.
-class ConditionRun {
-public:
-    using Fill = std::function<void(Index from, Index n, std::uint8_t* out)>;
-    ConditionRun(SrchCondition& c, Index length, Fill fill) : condition(&c), length_(length), fill_(std::move(fill)) {}
-
-    // True when the predicate holds at every index from i to min(data length - 1, i + duration).
-    bool Holds(Index i, Index duration, const Scan& scan, bool& stopped)
-    {
-        if (false_ >= 0 && false_ < i)
-            false_ = -1;
-        if (scanned_ < i)
-            scanned_ = i;
-        const Index target = std::min(length_, i + duration + 1);
-        while (false_ < 0 && scanned_ < target) {
-            if (scan.Step()) {
-                stopped = true;
-                return false;
-            }
-            if (!Predicate(scanned_))
-                false_ = scanned_;
-            ++scanned_;
-        }
-        return false_ < 0 || false_ >= target;
-    }
-
-    SrchCondition* condition;
-
-private:
-    bool Predicate(Index j)
-    {
-        if (j < bufferStart_ || j >= bufferStart_ + static_cast<Index>(buffer_.size())) {
-            buffer_.resize(static_cast<std::size_t>(std::min<Index>(kRunBlock, length_ - j)));
-            bufferStart_ = j;
-            fill_(j, static_cast<Index>(buffer_.size()), buffer_.data());
-        }
-        return buffer_[static_cast<std::size_t>(j - bufferStart_)] != 0;
-    }
-
-    static constexpr Index kRunBlock = 4096;
-    Index length_;
-    Fill fill_;
-    Index scanned_ = 0;  // the next index whose predicate is not known
-    Index false_ = -1;   // the first index known not to hold, or -1
-    std::vector<std::uint8_t> buffer_;
-    Index bufferStart_ = 0;
-};
-
 // The 65536 codes as a bit set.
 using CodeBits = std::vector<std::uint64_t>;
 inline bool Bit(const CodeBits& bits, std::uint16_t c) { return (bits[c >> 6] >> (c & 63)) & 1; }
+
+// A set of codes that is one range of w = code ^ flip (or all but one range), as a value threshold or a
+// window on a scale that grows or falls with the code gives; tested on the words with a vector compare.
+struct CodeRange {
+    bool exact = false;
+    std::int16_t lo = 0;
+    std::int16_t hi = 0;
+    bool outside = false;
+};
+
+CodeRange RangeOf(const CodeBits& set, std::uint16_t flip)
+{
+    const auto in = [&](std::int32_t w) { return Bit(set, static_cast<std::uint16_t>(static_cast<std::uint16_t>(w) ^ flip)); };
+    // The runs of equal membership along w: one run of members, or one run of non-members, between others.
+    int changes = 0;
+    std::int32_t firstChange = 0, secondChange = 0;
+    for (std::int32_t w = -32767; w <= 32767; ++w) {
+        if (in(w) != in(w - 1)) {
+            (changes == 0 ? firstChange : secondChange) = w;
+            if (++changes > 2)
+                return {};
+        }
+    }
+    CodeRange r;
+    r.exact = true;
+    const bool startsIn = in(-32768);
+    if (changes == 0) {
+        // All codes or none: none is everything outside the whole range.
+        r.lo = -32768;
+        r.hi = 32767;
+        r.outside = !startsIn;
+    } else if (changes == 1) {
+        r.lo = static_cast<std::int16_t>(startsIn ? -32768 : firstChange);
+        r.hi = static_cast<std::int16_t>(startsIn ? firstChange - 1 : 32767);
+    } else {
+        r.lo = static_cast<std::int16_t>(firstChange);
+        r.hi = static_cast<std::int16_t>(secondChange - 1);
+        r.outside = startsIn;
+    }
+    return r;
+}
+
+// Bit j of out: whether the code of word j is in the set.
+void CodeSetBits(const StoredWords& words, const CodeBits& set, const CodeRange& range, std::uint16_t flip,
+                 std::uint64_t* out)
+{
+    if (range.exact) {
+        WordRangeBits(words, flip, range.lo, range.hi, range.outside, out);
+        return;
+    }
+    for (std::size_t j = 0; j < words.count; j += 64) {
+        const std::size_t n = std::min<std::size_t>(64, words.count - j);
+        std::uint64_t bits = 0;
+        for (std::size_t k = 0; k < n; ++k)
+            bits |= std::uint64_t{Bit(set, words.At(j + k))} << k;
+        out[j / 64] = bits;
+    }
+}
+
+// The first index from `from` on, below `n`, whose bit is `set`; n when there is none.
+Index NextBit(const std::uint64_t* bits, Index from, Index n, bool set)
+{
+    while (from < n) {
+        const auto w = static_cast<std::size_t>(from / 64);
+        std::uint64_t word = set ? bits[w] : ~bits[w];
+        word &= ~std::uint64_t{0} << (from % 64);
+        if (word)
+            return std::min<Index>(static_cast<Index>(w * 64) + std::countr_zero(word), n);
+        from = static_cast<Index>(w + 1) * 64;
+    }
+    return n;
+}
+
+constexpr Index kOpen = -1;
+
+// One level condition as the search reads it, a block of predicate bits at a time and in order. The
+// condition is armed at the first index where it does not hold for its duration: that is `duration` before
+// the first index (from the search's start) where its predicate fails, or the start. After that it counts as
+// true over each later run of indexes where the predicate holds, from the run's first index on, when the run
+// is longer than the duration (or reaches the data's end); shorter runs do not count. For OR this is where it
+// fires; for AND it is where it holds, a held condition needing only its current sample.
+struct LevelStream {
+    SrchCondition* condition = nullptr;
+    Index duration = 0;
+    std::function<void(Index from, Index n, std::uint64_t* out)> fill;
+
+    bool armed = false;
+    Index armedAt = 0;
+    bool inRun = false;
+    Index runStart = 0;
+    bool counted = false;  // the current run is long enough
+    // Where the condition counts as true, in order; the last one's end is kOpen while its run goes on.
+    std::deque<std::pair<Index, Index>> spans;
+    // The last span that starts at or before the search's end, kept for the held flag at the end.
+    Index lastStart = kOpen;
+    Index lastEnd = kOpen;
+
+    // Reads the predicate bits of indexes from .. from + n - 1 (the next ones in order).
+    void Take(const std::uint64_t* bits, Index from, Index n, Index start, Index end, Index length)
+    {
+        Index j = 0;
+        if (!armed) {
+            const Index z = NextBit(bits, 0, n, false);
+            if (z == n)
+                return;
+            armed = true;
+            armedAt = std::max(start, from + z - duration);
+            j = z + 1;
+        }
+        while (j < n) {
+            if (!inRun) {
+                const Index t = NextBit(bits, j, n, true);
+                if (t == n)
+                    return;
+                inRun = true;
+                runStart = from + t;
+                counted = false;
+                j = t;
+            }
+            const Index z = NextBit(bits, j, n, false);
+            const Index heldTo = from + z - 1;
+            if (!counted && (heldTo >= runStart + duration || heldTo >= length - 1)) {
+                counted = true;
+                spans.emplace_back(runStart, kOpen);
+                if (runStart <= end) {
+                    lastStart = runStart;
+                    lastEnd = kOpen;
+                }
+            }
+            if (z == n)
+                return;
+            if (counted) {
+                spans.back().second = heldTo;
+                if (lastStart == runStart)
+                    lastEnd = heldTo;
+            }
+            inRun = false;
+            j = z + 1;
+        }
+    }
+
+    // The earliest index at which a span of this condition can begin, with everything before `next` read.
+    Index Earliest(Index next) const
+    {
+        if (!spans.empty())
+            return spans.front().first;
+        return inRun && !counted ? runStart : next;
+    }
+};
 
 }  // namespace
 
@@ -543,10 +644,11 @@ std::uint32_t CSrchThread::SearchLevel(std::uint32_t start, std::uint32_t end)
 {
     const CQuonDoc& doc = *doc_;
     const Index length = doc.Header(0).DataLength;
-    const Scan scan{*this, [this](Index i) { return EnterBlock(i); }, currentIndex_};
+    const bool andConditions = andFlag_ != 0;
     // The conditions that take part, in the order they are walked, each with the reader of its predicate.
-    std::vector<ConditionRun> runs;
+    std::vector<LevelStream> streams;
     const std::vector<SrchCondition*>* lists[] = {&analogConditions_, &pulseConditions_, &logicConditions_};
+    Index longest = 0;
     for (int kind = KindAnalog; kind <= KindLogic; ++kind) {
         for (SrchCondition* c : *lists[kind]) {
             if (!c)
@@ -555,51 +657,224 @@ std::uint32_t CSrchThread::SearchLevel(std::uint32_t start, std::uint32_t end)
             c->WasTrue = 0;
             if (!TakesPart(*c, kind))
                 continue;
-            runs.emplace_back(*c, length, PredicateReader(*c, kind));
+            LevelStream& stream = streams.emplace_back();
+            stream.condition = c;
+            stream.duration = c->Duration;
+            stream.fill = PredicateBits(*c, kind);
+            longest = std::max(longest, stream.duration);
         }
     }
-    const bool andConditions = andFlag_ != 0;
-    bool stopped = false;
-    for (Index i = start; i <= static_cast<Index>(end); ++i) {
-        if ((i - start) % kBlockSamples == 0 && EnterBlock(i))
-            return 0;
-        bool result = andConditions;
-        for (ConditionRun& run : runs) {
-            SrchCondition& c = *run.condition;
-            if (!andConditions) {
-                const bool h = run.Holds(i, c.Duration, scan, stopped);
-                if (stopped)
-                    return 0;
-                if (c.Armed && h) {
-                    found_ = 1;
-                    SetCurrent(i);
-                    return static_cast<std::uint32_t>(i);
-                }
-                if (!c.Armed && !h)
-                    c.Armed = 1;
-                continue;
-            }
-            // A condition that held at the previous index needs only the current sample.
-            bool h = run.Holds(i, c.WasTrue ? 0 : Index{c.Duration}, scan, stopped);
-            if (stopped)
+    const Index first = start;
+    const Index last = end;
+    if (streams.empty()) {
+        // Nothing to test: an AND of no conditions holds at once, an OR never.
+        for (Index i = first; i <= last; i += kBlockSamples) {
+            if (EnterBlock(i))
                 return 0;
-            if (!c.Armed) {
-                // A condition that already held when the search began does not count until it has been false.
-                if (!h)
-                    c.Armed = 1;
-                h = false;
+            if (andConditions) {
+                found_ = 1;
+                SetCurrent(i);
+                return start;
             }
-            c.WasTrue = h ? 1 : 0;
-            result = result && h;
         }
-        if (result) {
-            found_ = 1;
-            SetCurrent(i);
-            return static_cast<std::uint32_t>(i);
+        SetCurrent(last);
+        return 0;
+    }
+
+    // Whether a condition holds for its duration at the last tested index is known once the indexes up to
+    // that many after it have been read.
+    const Index readEnd = std::min(length - 1, last + longest);
+    std::vector<std::uint64_t> bits(static_cast<std::size_t>(kBlockSamples / 64));
+    Index hit = kOpen;
+    std::size_t firer = 0;  // OR: the condition that fires at the hit
+    Index next = first;
+    // After a hit, OR reads on only as far as the conditions not yet armed need to tell whether they arm by it.
+    const auto armingKnown = [&](Index at) {
+        for (const LevelStream& st : streams)
+            if (!st.armed && next <= std::min(length - 1, at + st.duration))
+                return false;
+        return true;
+    };
+    while (next <= readEnd) {
+        if (hit != kOpen && armingKnown(hit))
+            break;
+        if (EnterBlock(next))
+            return 0;
+        const Index n = std::min(kBlockSamples, readEnd - next + 1);
+        for (LevelStream& st : streams) {
+            if (hit != kOpen && st.armed)
+                continue;
+            if (!andConditions && !st.spans.empty())
+                continue;  // its first span is all OR needs
+            st.fill(next, n, bits.data());
+            st.Take(bits.data(), next, n, first, last, length);
+        }
+        next += n;
+        if (hit != kOpen)
+            continue;
+        if (!andConditions) {
+            // The earliest first span, once no condition can still begin one as early.
+            Index best = kOpen;
+            for (std::size_t c = 0; c < streams.size(); ++c) {
+                if (!streams[c].spans.empty() && (best == kOpen || streams[c].spans.front().first < best)) {
+                    best = streams[c].spans.front().first;
+                    firer = c;
+                }
+            }
+            if (best == kOpen || best > last)
+                continue;
+            bool known = true;
+            for (std::size_t c = 0; c < streams.size() && known; ++c) {
+                const Index e = streams[c].Earliest(next);
+                known = e > best || (e == best && c >= firer);
+            }
+            if (known)
+                hit = best;
+            continue;
+        }
+        // AND: the first index inside a span of every condition.
+        for (;;) {
+            Index at = first;
+            for (const LevelStream& st : streams)
+                at = std::max(at, st.Earliest(next));
+            if (at > last)
+                break;
+            bool dropped = false;
+            for (LevelStream& st : streams) {
+                while (!st.spans.empty() && st.spans.front().second != kOpen && st.spans.front().second < at) {
+                    st.spans.pop_front();
+                    dropped = true;
+                }
+            }
+            if (dropped)
+                continue;
+            bool all = true;
+            for (const LevelStream& st : streams)
+                all = all && !st.spans.empty() && st.spans.front().first <= at;
+            if (all)
+                hit = at;
+            break;
+        }
+        if (hit != kOpen)
+            break;
+    }
+
+    if (hit != kOpen) {
+        for (std::size_t c = 0; c < streams.size(); ++c) {
+            const LevelStream& st = streams[c];
+            if (andConditions) {
+                st.condition->Armed = 1;
+                st.condition->WasTrue = 1;
+            } else {
+                // The conditions before the firer were tested at the hit too.
+                st.condition->Armed = st.armed && (st.armedAt < hit || (st.armedAt == hit && c < firer)) ? 1 : 0;
+            }
+        }
+        found_ = 1;
+        SetCurrent(hit);
+        return static_cast<std::uint32_t>(hit);
+    }
+    for (const LevelStream& st : streams) {
+        st.condition->Armed = st.armed && st.armedAt <= last ? 1 : 0;
+        if (andConditions)
+            st.condition->WasTrue = st.lastStart != kOpen && (st.lastEnd == kOpen || st.lastEnd >= last) ? 1 : 0;
+    }
+    SetCurrent(last);
+    return 0;
+}
+
+std::function<void(std::int64_t, std::int64_t, std::uint64_t*)> CSrchThread::PredicateBits(const SrchCondition& c,
+                                                                                             int kind) const
+{
+    const CQuonDoc& doc = *doc_;
+    const int ch = c.Channel & 0xFFFF;
+    AnalogValueCodes codes;
+    if (kind != KindAnalog || !DescribeAnalogValueCodes(doc, ch, codes)) {
+        // One byte a sample, packed.
+        auto bytes = std::make_shared<std::vector<std::uint8_t>>();
+        auto read = PredicateReader(c, kind);
+        return [bytes, read](Index from, Index n, std::uint64_t* out) {
+            bytes->resize(static_cast<std::size_t>(n));
+            read(from, n, bytes->data());
+            for (Index j = 0; j < n; j += 64) {
+                const Index m = std::min<Index>(64, n - j);
+                std::uint64_t word = 0;
+                for (Index k = 0; k < m; ++k)
+                    word |= std::uint64_t{(*bytes)[static_cast<std::size_t>(j + k)] != 0} << k;
+                out[j / 64] = word;
+            }
+        };
+    }
+    // The predicate on each pair member's code, from the value of every code; joined by AND or OR. Without
+    // pairs both members are the one code, and the two sets join into one.
+    CodeBits maxBits(1024, 0), minBits(1024, 0);
+    const auto set = [](CodeBits& bits, std::uint16_t code, bool on) {
+        if (on)
+            bits[code >> 6] |= std::uint64_t{1} << (code & 63);
+    };
+    for (std::uint32_t k = 0; k < 65536; ++k) {
+        const auto code = static_cast<std::uint16_t>(k);
+        const double v = AnalogCodeValue(doc, ch, codes, code);
+        switch (c.Method) {
+        case SrchLevelUp: set(maxBits, code, v > c.Level); set(minBits, code, true); break;
+        case SrchLevelDown: set(maxBits, code, true); set(minBits, code, v < c.Level); break;
+        case SrchWindowIn: set(maxBits, code, v > c.Lower); set(minBits, code, v < c.Upper); break;
+        case SrchWindowOut: set(maxBits, code, v < c.Lower); set(minBits, code, v > c.Upper); break;
+        default: break;
         }
     }
-    SetCurrent(end);
-    return 0;
+    const bool either = c.Method == SrchWindowOut;
+    const bool pairs = doc.HasMaxMinPairs();
+    if (!pairs) {
+        for (std::size_t w = 0; w < maxBits.size(); ++w)
+            maxBits[w] = either ? maxBits[w] | minBits[w] : maxBits[w] & minBits[w];
+    }
+    const std::uint16_t flip = codes.Signed ? 0 : 0x8000;
+    struct Member {
+        CodeBits set;
+        CodeRange range;
+        AnalogCodeBlocks reader;
+        std::vector<std::uint16_t> codes;
+        std::vector<std::uint8_t> stored;
+        StoredWords Words(Index from, Index n)
+        {
+            StoredWords words;
+            words.count = static_cast<std::size_t>(n);
+            if (reader.Stored(from, n, words.first, words.stride))
+                return words;
+            // Read through the document, then laid out as stored.
+            codes.resize(words.count);
+            stored.resize(2 * words.count);
+            reader.Read(from, n, codes.data());
+            for (std::size_t j = 0; j < words.count; ++j) {
+                stored[2 * j] = static_cast<std::uint8_t>(codes[j] >> 8);
+                stored[2 * j + 1] = static_cast<std::uint8_t>(codes[j]);
+            }
+            words.first = stored.data();
+            words.stride = 2;
+            return words;
+        }
+    };
+    const bool known = c.Method >= SrchLevelUp && c.Method <= SrchWindowOut;
+    auto hi = std::make_shared<Member>(Member{maxBits, RangeOf(maxBits, flip), AnalogCodeBlocks(doc, ch, 0, codes.Raw, true), {}, {}});
+    std::shared_ptr<Member> lo;
+    if (pairs)
+        lo = std::make_shared<Member>(Member{minBits, RangeOf(minBits, flip), AnalogCodeBlocks(doc, ch, 1, codes.Raw, true), {}, {}});
+    auto other = std::make_shared<std::vector<std::uint64_t>>();
+    return [=](Index from, Index n, std::uint64_t* out) {
+        const auto words = static_cast<std::size_t>((n + 63) / 64);
+        if (!known) {
+            std::fill(out, out + words, std::uint64_t{0});
+            return;
+        }
+        CodeSetBits(hi->Words(from, n), hi->set, hi->range, flip, out);
+        if (!lo)
+            return;
+        other->resize(words);
+        CodeSetBits(lo->Words(from, n), lo->set, lo->range, flip, other->data());
+        for (std::size_t w = 0; w < words; ++w)
+            out[w] = either ? out[w] | (*other)[w] : out[w] & (*other)[w];
+    };
 }
 
 std::function<void(std::int64_t, std::int64_t, std::uint8_t*)> CSrchThread::PredicateReader(const SrchCondition& c,

@@ -652,9 +652,60 @@ TEST_F(EngineModelTest, LevelSearchesAgreeWithTheModel)
                 c.Duration = durations[duration(rng)];
             }
             const auto from = static_cast<std::uint32_t>(start(rng));
+            const auto to = std::max(from, static_cast<std::uint32_t>(start(rng)));
             for (bool andConditions : {false, true}) {
                 SCOPED_TRACE(std::string(v.name) + ", round " + std::to_string(round) + (andConditions ? ", AND" : ", OR"));
                 ExpectSameLevelSearch(*doc_, conditions, from, kSamples - 1, andConditions);
+                ExpectSameLevelSearch(*doc_, conditions, from, to, andConditions);
+            }
+        }
+    }
+}
+
+// One channel alone, read in place a vector at a time (AVX2, SSE2 and the plain loops): level, window and
+// pair conditions with durations that reach over blocks, past the range's end and past the data's end.
+TEST_F(EngineModelTest, LevelSearchesOnOneChannelAgreeWithTheModelOnEveryInstructionSet)
+{
+    // Past one block of the search, short enough for the model's walk over every duration.
+    constexpr int kLength = 20000;
+    std::mt19937 rng(9);
+    const std::uint32_t durations[] = {0, 2, 300, 3000, 0xFFFFFFFFu};
+    unsigned seed = 300;
+    for (const Variant& v : kVariants) {
+        Open(v, seed++, kLength, true);
+        for (int round = 0; round < 4; ++round) {
+            std::uniform_int_distribution<int> method(0, 4), code(-22000, 22000), duration(0, 4), index(0, kLength - 1);
+            Conditions conditions;
+            SrchCondition& c = conditions.analog[0];
+            c.Enabled = 1;
+            c.Method = method(rng);
+            const int a = code(rng), b = code(rng);
+            c.Level = Value(0, a);
+            c.Lower = Value(0, std::min(a, b));
+            c.Upper = Value(0, std::max(a, b));
+            c.Duration = durations[duration(rng)];
+            const auto x = static_cast<std::uint32_t>(index(rng)), y = static_cast<std::uint32_t>(index(rng));
+            for (const auto& [from, to] : {std::pair{std::min(x, y), std::max(x, y)}, std::pair{std::min(x, y), kLength - 1u}}) {
+                for (bool andConditions : {false, true}) {
+                    Conditions theirs = conditions;
+                    SrchReference model(doc_.get());
+                    model.SetLevelSearch(from, to, andConditions);
+                    theirs.AddTo(model);
+                    const auto expected = Outcome(model);
+                    for (int level : {2, 1, 0}) {
+                        SCOPED_TRACE(std::string(v.name) + ", vectors " + std::to_string(level) + ", round " +
+                                     std::to_string(round) + (andConditions ? ", AND" : ", OR"));
+                        LimitWordVectors(level);
+                        Conditions mine = conditions;
+                        CSrchThread srch(doc_.get());
+                        srch.SetLevelSearch(from, to, andConditions);
+                        mine.AddTo(srch);
+                        EXPECT_EQ(Outcome(srch), expected);
+                        EXPECT_EQ(mine.analog[0].Armed, theirs.analog[0].Armed);
+                        EXPECT_EQ(mine.analog[0].WasTrue, theirs.analog[0].WasTrue);
+                    }
+                    LimitWordVectors(2);
+                }
             }
         }
     }
