@@ -55,8 +55,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        AppParts parts = RealDocumentParts(m_profile, m_messages, m_print);
-        parts.createMainFrame = [](CQuonApp& app) { return std::make_unique<CMainFrame>(app); };
+        AppParts parts = ProgramParts(m_profile, m_messages, m_print);
         parts.runFileDialog = [this](QFileDialog& dialog) {
             return m_onDialog ? m_onDialog(dialog) : int(QDialog::Rejected);
         };
@@ -76,9 +75,8 @@ protected:
         };
         parts.isShiftDown = [this] { return m_shift; };
         parts.readGpsPosition = [this](const CWaveHeadInfo&) { return m_gps; };
-        m_app = std::make_unique<CQuonApp>(std::move(parts));
-        ASSERT_EQ(m_app->InitInstance({}), CQuonApp::StartResult::Started);
-        m_frame = static_cast<CMainFrame*>(m_app->GetMainFrame());
+        m_frame = StartApp(m_app, std::move(parts), {});
+        ASSERT_TRUE(m_frame);
     }
 
     void TearDown() override

@@ -5,6 +5,7 @@
 #include "app/app_parts.h"
 #include "app/doc_template.h"
 #include "common/file_path.h"
+#include "support/app_fixture.h"
 #include "views/core/xy_view_services.h"
 
 #include <memory>
@@ -134,22 +135,5 @@ public:
     void SaveFramePlacement() override {}
     void Close() override {}
 };
-
-// The parts of an application with the program's own document templates and documents; the test adds
-// the main frame.
-inline AppParts RealDocumentParts(Profile& profile, IMessageSink& messages, IPrtGraph& printEngine)
-{
-    AppParts parts;
-    parts.profile = &profile;
-    parts.messages = &messages;
-    parts.printEngine = &printEngine;
-    parts.readGpsPosition = HeaderGpsPosition;
-    parts.createTemplates = [](CQuonApp& app) {
-        return MakeDocTemplates(app, [&app](const std::string& path) -> std::shared_ptr<IOpenDocument> {
-            return CAppDocument::Open(path, app);
-        });
-    };
-    return parts;
-}
 
 }  // namespace quon::test

@@ -68,8 +68,7 @@ TEST(CaptureCommand, CapturesTheActivePaneToTheClipboard)
     Log log;
     FakeMessages messages{log};
     FakePrtGraph print{log};
-    AppParts parts = RealDocumentParts(profile, messages, print);
-    parts.createMainFrame = [](CQuonApp& app) { return std::make_unique<CMainFrame>(app); };
+    AppParts parts = ProgramParts(profile, messages, print);
     CQuonApp app(std::move(parts));
     ASSERT_EQ(app.InitInstance({path}), CQuonApp::StartResult::Started);
     auto* frame = static_cast<CMainFrame*>(app.GetMainFrame());

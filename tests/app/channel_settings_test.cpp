@@ -38,16 +38,12 @@
 namespace quon::test {
 namespace {
 
-class ChannelSettingsKey : public ::testing::Test {
+class ChannelSettingsKey : public AppTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
+        AppTest::SetUp();
         std::ofstream(Path("Comment.txt"), std::ios::binary) << ";Power\nvoltage\ncurrent\n;Motor\nrpm\n";
-        AppParts parts = RealDocumentParts(profile, messages, printEngine);
-        parts.createMainFrame = [](CQuonApp& app) { return std::make_unique<CMainFrame>(app); };
-        parts.runChannelSettings = MakeChannelSettingsRunner(profile, dir.path().toStdString() + "/");
-        app = std::make_unique<CQuonApp>(std::move(parts));
         // Channels 1, 10 and 18 of a recorder of 24: three tabs.
         Recording6121 spec;
         spec.channels = {0, 9, 17};
@@ -58,8 +54,9 @@ protected:
         const RecordingBuilder builder = Make6121(spec);
         channelBlock = builder.IndexOf("HC");  // channel 1's
         ASSERT_TRUE(WriteFile(recording, builder.Build()));
-        ASSERT_EQ(app->InitInstance({recording}), CQuonApp::StartResult::Started);
-        frame = static_cast<CMainFrame*>(app->GetMainFrame());
+        ASSERT_TRUE(Start({recording}, [this](AppParts& parts) {
+            parts.runChannelSettings = MakeChannelSettingsRunner(profile, dir.path().toStdString() + "/");
+        }));
         ASSERT_TRUE(QTest::qWaitFor([this] { return frame->MenuBarKind() == FrameWave; }));
         frame->GetWidget()->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(frame->GetWidget()));
@@ -67,15 +64,6 @@ protected:
         original = FileBytes();
     }
 
-    void TearDown() override
-    {
-        profile.WriteInt("Main", "ConfirmExit", 0);
-        if (frame)
-            frame->GetMdiArea()->closeAllSubWindows();
-        app.reset();
-    }
-
-    std::string Path(const std::string& name) const { return dir.filePath(QString::fromStdString(name)).toStdString(); }
     CWaveView* View() const { return dynamic_cast<CWaveView*>(frame->GetActiveWaveView()); }
     CQuonDoc& Doc() const { return *View()->GetDocument(); }
     CWaveHeadInfo& Head() const { return Doc().Header(0); }
@@ -139,12 +127,6 @@ protected:
         QTest::keyClicks(widget, text);
     }
 
-    QTemporaryDir dir;
-    MemoryProfile profile;
-    ScriptedMessages messages;
-    CPrtGraph printEngine{profile, messages};
-    std::unique_ptr<CQuonApp> app;
-    CMainFrame* frame = nullptr;
     std::string recording;
     int channelBlock = -1;
     QByteArray original;

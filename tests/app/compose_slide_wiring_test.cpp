@@ -50,11 +50,10 @@ protected:
     }
     std::unique_ptr<CQuonApp> MakeApp(Profile& profile)
     {
-        AppParts parts = test::RealDocumentParts(profile, m_messages, m_print);
+        AppParts parts = test::ProgramParts(profile, m_messages, m_print);
         parts.runFileDialog = [this](QFileDialog& dialog) {
             return m_onFileDialog ? m_onFileDialog(dialog) : int(QDialog::Rejected);
         };
-        parts.createMainFrame = [](CQuonApp& app) { return std::make_unique<CMainFrame>(app); };
         return std::make_unique<CQuonApp>(std::move(parts));
     }
     std::string Make(const char* name)

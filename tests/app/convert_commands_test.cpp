@@ -37,11 +37,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir_.isValid());
-        AppParts parts = RealDocumentParts(profile_, messages_, print_);
-        parts.createMainFrame = [](CQuonApp& app) { return std::make_unique<CMainFrame>(app); };
-        app_ = std::make_unique<CQuonApp>(std::move(parts));
-        ASSERT_EQ(app_->InitInstance({}), CQuonApp::StartResult::Started);
-        frame_ = static_cast<CMainFrame*>(app_->GetMainFrame());
+        AppParts parts = ProgramParts(profile_, messages_, print_);
+        frame_ = StartApp(app_, std::move(parts), {});
+        ASSERT_TRUE(frame_);
         messages_.context = [this] { return app_->ProgressDlg().StatusText().toStdString(); };
         commands_ = app_->ConvertCommands();
         ASSERT_NE(commands_, nullptr);

@@ -75,29 +75,6 @@ inline std::string WriteSmallRecording(const std::string& path, const std::strin
     return path;
 }
 
-// Records every message; questions take their answers from the queue (OK when it is empty).
-class ScriptedMessages final : public IMessageSink {
-public:
-    MsgAnswer Show(const std::string& text, MsgIcon icon, MsgButtons) override
-    {
-        texts.push_back(text);
-        icons.push_back(icon);
-        if (context)
-            contexts.push_back(context());
-        if (answers.empty())
-            return MsgAnswer::Ok;
-        const MsgAnswer a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-    std::vector<std::string> texts;
-    std::vector<MsgIcon> icons;
-    std::deque<MsgAnswer> answers;
-    // Asked at each message, when set: what the test wants to know of that moment.
-    std::function<std::string()> context;
-    std::vector<std::string> contexts;
-};
-
 // A time-axis view with its record range and section cursors; it shows every channel and records the
 // scroll positions it is moved to.
 class FakeWaveView : public IWaveView {
@@ -184,8 +161,7 @@ protected:
             log.push_back("check " + path);
             return checkResult;
         };
-        app = std::make_unique<CQuonApp>(std::move(parts));
-        if (app->InitInstance({}) != CQuonApp::StartResult::Started)
+        if (!StartApp(app, std::move(parts), {}))
             return nullptr;
         frame = static_cast<CMainFrame*>(app->GetMainFrame());
         frame->keyState = [this] { return keys; };

@@ -14,33 +14,22 @@
 namespace quon::test {
 namespace {
 
-class GpsPositionCommand : public ::testing::Test {
+class GpsPositionCommand : public AppTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        AppParts parts = RealDocumentParts(profile, messages, printEngine);
-        parts.createMainFrame = [](CQuonApp& app) { return std::make_unique<CMainFrame>(app); };
-        parts.openExternal = [this](const std::string& target) {
-            opened.push_back(target);
-            return true;
-        };
-        app = std::make_unique<CQuonApp>(std::move(parts));
-        ASSERT_EQ(app->InitInstance({}), CQuonApp::StartResult::Started);
-        frame = static_cast<CMainFrame*>(app->GetMainFrame());
-    }
-
-    void TearDown() override
-    {
-        profile.WriteInt("Main", "ConfirmExit", 0);
-        if (frame)
-            frame->GetMdiArea()->closeAllSubWindows();
-        app.reset();
+        AppTest::SetUp();
+        ASSERT_TRUE(Start({}, [this](AppParts& parts) {
+            parts.openExternal = [this](const std::string& target) {
+                opened.push_back(target);
+                return true;
+            };
+        }));
     }
 
     std::string Write(const std::string& name, const Bytes& bytes)
     {
-        const std::string path = dir.filePath(QString::fromStdString(name)).toStdString();
+        const std::string path = Path(name);
         EXPECT_TRUE(WriteFile(path, bytes));
         return path;
     }
@@ -55,12 +44,6 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    QTemporaryDir dir;
-    MemoryProfile profile;
-    RecordingMessages messages;
-    CPrtGraph printEngine{profile, messages};
-    std::unique_ptr<CQuonApp> app;
-    CMainFrame* frame = nullptr;
     std::vector<std::string> opened;
 };
 

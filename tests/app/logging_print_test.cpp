@@ -29,16 +29,12 @@
 namespace quon::test {
 namespace {
 
-class LoggingPrint : public ::testing::Test {
+class LoggingPrint : public AppTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        AppParts parts = RealDocumentParts(profile, messages, printEngine);
-        parts.createMainFrame = [](CQuonApp& app) { return std::make_unique<CMainFrame>(app); };
-        app = std::make_unique<CQuonApp>(std::move(parts));
-        ASSERT_EQ(app->InitInstance({}), CQuonApp::StartResult::Started);
-        frame = static_cast<CMainFrame*>(app->GetMainFrame());
+        AppTest::SetUp();
+        ASSERT_TRUE(Start());
         frame->show();
         // Three hundred samples of a ramp: several pages of A4.
         Recording6121 spec;
@@ -75,10 +71,7 @@ protected:
     void TearDown() override
     {
         modals.Stop();
-        profile.WriteInt("Main", "ConfirmExit", 0);
-        if (frame)
-            frame->GetMdiArea()->closeAllSubWindows();
-        app.reset();
+        AppTest::TearDown();
     }
 
     CLoggingView* View() const
@@ -95,12 +88,6 @@ protected:
     }
     CLogPrintSetDlg* SettingsWindow() { return printEngine.LoggingPrint().SettingsWindow(); }
 
-    QTemporaryDir dir;
-    MemoryProfile profile;
-    ScriptedMessages messages;
-    CPrtGraph printEngine{profile, messages};
-    std::unique_ptr<CQuonApp> app;
-    CMainFrame* frame = nullptr;
     CLoggingView* view = nullptr;
     int dialogPages = -1;
     ModalWatcher modals;

@@ -79,10 +79,8 @@ protected:
 
     CMainFrame* Start()
     {
-        AppParts parts = RealDocumentParts(profile_, messages_, print_);
-        parts.createMainFrame = [](CQuonApp& app) { return std::make_unique<CMainFrame>(app); };
-        app_ = std::make_unique<CQuonApp>(std::move(parts));
-        if (app_->InitInstance({}) != CQuonApp::StartResult::Started)
+        AppParts parts = ProgramParts(profile_, messages_, print_);
+        if (!StartApp(app_, std::move(parts), {}))
             return nullptr;
         Frame()->show();
         return Frame();

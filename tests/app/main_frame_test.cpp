@@ -24,8 +24,7 @@ class MainFrameTest : public testing::Test {
 protected:
     std::unique_ptr<CQuonApp> MakeApp(Profile& profile)
     {
-        AppParts parts = test::RealDocumentParts(profile, m_messages, m_print);
-        parts.createMainFrame = [](CQuonApp& app) { return std::make_unique<CMainFrame>(app); };
+        AppParts parts = test::ProgramParts(profile, m_messages, m_print);
         return std::make_unique<CQuonApp>(std::move(parts));
     }
 

@@ -34,13 +34,11 @@ protected:
     // The program's parts with its real documents and main window; file dialogs run through `onDialog`.
     CMainFrame* Start(const std::vector<std::string>& arguments = {})
     {
-        AppParts parts = RealDocumentParts(m_profile, m_messages, m_print);
-        parts.createMainFrame = [](CQuonApp& app) { return std::make_unique<CMainFrame>(app); };
+        AppParts parts = ProgramParts(m_profile, m_messages, m_print);
         parts.runFileDialog = [this](QFileDialog& dialog) {
             return m_onDialog ? m_onDialog(dialog) : int(QDialog::Rejected);
         };
-        m_app = std::make_unique<CQuonApp>(std::move(parts));
-        if (m_app->InitInstance(arguments) != CQuonApp::StartResult::Started)
+        if (!StartApp(m_app, std::move(parts), arguments))
             return nullptr;
         return Frame();
     }

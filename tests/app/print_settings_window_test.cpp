@@ -28,17 +28,12 @@
 namespace quon::test {
 namespace {
 
-class PrintSettingsWindow : public ::testing::Test {
+class PrintSettingsWindow : public AppTest {
 public:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        AppParts parts = RealDocumentParts(profile, messages, printEngine);
-        parts.createMainFrame = [](CQuonApp& app) { return std::make_unique<CMainFrame>(app); };
-        app = std::make_unique<CQuonApp>(std::move(parts));
-        const std::string recording = WriteSmallRecording(dir.filePath("A0001.MEM").toStdString());
-        ASSERT_EQ(app->InitInstance({recording}), CQuonApp::StartResult::Started);
-        frame = static_cast<CMainFrame*>(app->GetMainFrame());
+        AppTest::SetUp();
+        ASSERT_TRUE(Start({WriteSmallRecording(Path("A0001.MEM"))}));
         ASSERT_TRUE(QTest::qWaitFor([this] { return frame->MenuBarKind() == FrameWave && View(); }));
         window = printEngine.DetailPrintSettingsWindow();
         ASSERT_TRUE(window);
@@ -47,10 +42,7 @@ public:
     {
         if (window)
             window->DestroyWindow();
-        profile.WriteInt("Main", "ConfirmExit", 0);
-        if (frame)
-            frame->GetMdiArea()->closeAllSubWindows();
-        app.reset();
+        AppTest::TearDown();
     }
 
     CWaveView* View() const { return dynamic_cast<CWaveView*>(frame->GetActiveWaveView()); }
@@ -84,12 +76,6 @@ public:
         modals.Start();
     }
 
-    QTemporaryDir dir;
-    MemoryProfile profile;
-    ScriptedMessages messages;
-    CPrtGraph printEngine{profile, messages};
-    std::unique_ptr<CQuonApp> app;
-    CMainFrame* frame = nullptr;
     CDetailPrintSetDlg* window = nullptr;
     ModalWatcher modals;
     std::function<void(QWidget*)>& onModal = modals.onModal;

@@ -32,29 +32,21 @@ namespace {
 // The image of an icon as a 16 x 16 button shows it.
 QImage Picture(const QIcon& icon) { return icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32); }
 
-class ToolbarIcons : public ::testing::Test {
+class ToolbarIcons : public AppTest {
 protected:
     void SetUp() override
     {
         theme = QIcon::themeName();
         QIcon::setThemeName(QString());
-        ASSERT_TRUE(dir.isValid());
-        AppParts parts = RealDocumentParts(profile, messages, printEngine);
-        parts.createMainFrame = [](CQuonApp& app) { return std::make_unique<CMainFrame>(app); };
-        app = std::make_unique<CQuonApp>(std::move(parts));
-        const std::string recording = WriteSmallRecording(dir.filePath("A0001.MEM").toStdString());
-        ASSERT_EQ(app->InitInstance({recording}), CQuonApp::StartResult::Started);
-        frame = static_cast<CMainFrame*>(app->GetMainFrame());
+        AppTest::SetUp();
+        ASSERT_TRUE(Start({WriteSmallRecording(Path("A0001.MEM"))}));
         frame->runDialog = [](QDialog&) { return false; };
         ASSERT_TRUE(QTest::qWaitFor([this] { return frame->MenuBarKind() == FrameWave; }));
     }
 
     void TearDown() override
     {
-        profile.WriteInt("Main", "ConfirmExit", 0);
-        if (frame)
-            frame->GetMdiArea()->closeAllSubWindows();
-        app.reset();
+        AppTest::TearDown();
         QIcon::setThemeName(theme);
     }
 
@@ -119,12 +111,6 @@ protected:
     }
 
     QString theme;
-    QTemporaryDir dir;
-    MemoryProfile profile;
-    ScriptedMessages messages;
-    CPrtGraph printEngine{profile, messages};
-    std::unique_ptr<CQuonApp> app;
-    CMainFrame* frame = nullptr;
 };
 
 TEST_F(ToolbarIcons, EveryToolbarButtonShowsAPictureAndItsMenuItemTheSame)

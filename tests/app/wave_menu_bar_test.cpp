@@ -47,42 +47,29 @@
 namespace quon::test {
 namespace {
 
-class WaveMenuBar : public ::testing::Test {
+class WaveMenuBar : public AppTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        AppParts parts = RealDocumentParts(profile, messages, printEngine);
-        parts.createMainFrame = [](CQuonApp& app) { return std::make_unique<CMainFrame>(app); };
-        parts.runFileDialog = [this](QFileDialog& dialog) {
-            shownTitle = dialog.windowTitle();
-            shownFilters.clear();
-            if (const auto* types = dialog.findChild<QComboBox*>("fileTypeCombo"))
-                for (int i = 0; i < types->count(); ++i)
-                    shownFilters << types->itemText(i);
-            if (fileAnswer.empty())
-                return int(QDialog::Rejected);
-            dialog.setDirectory(dir.path());
-            dialog.selectFile(QString::fromStdString(fileAnswer));
-            return int(QDialog::Accepted);
-        };
-        app = std::make_unique<CQuonApp>(std::move(parts));
+        AppTest::SetUp();
         recording = WriteSmallRecording(Path("A0001.MEM"));
-        ASSERT_EQ(app->InitInstance({recording}), CQuonApp::StartResult::Started);
-        frame = static_cast<CMainFrame*>(app->GetMainFrame());
+        ASSERT_TRUE(Start({recording}, [this](AppParts& parts) {
+            parts.runFileDialog = [this](QFileDialog& dialog) {
+                shownTitle = dialog.windowTitle();
+                shownFilters.clear();
+                if (const auto* types = dialog.findChild<QComboBox*>("fileTypeCombo"))
+                    for (int i = 0; i < types->count(); ++i)
+                        shownFilters << types->itemText(i);
+                if (fileAnswer.empty())
+                    return int(QDialog::Rejected);
+                dialog.setDirectory(dir.path());
+                dialog.selectFile(QString::fromStdString(fileAnswer));
+                return int(QDialog::Accepted);
+            };
+        }));
         frame->runDialog = [this](QDialog& dialog) { return onDialog ? onDialog(dialog) : false; };
         ASSERT_TRUE(QTest::qWaitFor([this] { return frame->MenuBarKind() == FrameWave; }));
     }
-
-    void TearDown() override
-    {
-        profile.WriteInt("Main", "ConfirmExit", 0);
-        if (frame)
-            frame->GetMdiArea()->closeAllSubWindows();
-        app.reset();
-    }
-
-    std::string Path(const std::string& name) const { return dir.filePath(QString::fromStdString(name)).toStdString(); }
 
     std::vector<std::string> Titles() const
     {
@@ -103,12 +90,6 @@ protected:
 
     void WatchModals() { modals.Start(); }
 
-    QTemporaryDir dir;
-    MemoryProfile profile;
-    ScriptedMessages messages;
-    CPrtGraph printEngine{profile, messages};
-    std::unique_ptr<CQuonApp> app;
-    CMainFrame* frame = nullptr;
     std::string recording;
     std::string fileAnswer;
     // The last file dialog's title and the filter texts it showed.

@@ -48,8 +48,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        AppParts parts = RealDocumentParts(m_profile, m_messages, m_print);
-        parts.createMainFrame = [](CQuonApp& app) { return std::make_unique<CMainFrame>(app); };
+        AppParts parts = ProgramParts(m_profile, m_messages, m_print);
         parts.isShiftDown = [this] { return m_shift; };
         parts.runFileDialog = [this](QFileDialog& dialog) {
             if (m_dialogAnswer.empty())
@@ -57,9 +56,8 @@ protected:
             dialog.selectFile(QString::fromStdString(m_dialogAnswer));
             return int(QDialog::Accepted);
         };
-        m_app = std::make_unique<CQuonApp>(std::move(parts));
-        ASSERT_EQ(m_app->InitInstance({}), CQuonApp::StartResult::Started);
-        m_frame = static_cast<CMainFrame*>(m_app->GetMainFrame());
+        m_frame = StartApp(m_app, std::move(parts), {});
+        ASSERT_TRUE(m_frame);
         m_frame->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame));
     }

@@ -15,18 +15,11 @@
 namespace quon::test {
 namespace {
 
-class WaveViewKeys : public ::testing::Test {
+class WaveViewKeys : public AppTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        AppParts parts = RealDocumentParts(profile, messages, printEngine);
-        parts.createMainFrame = [](CQuonApp& app) { return std::make_unique<CMainFrame>(app); };
-        parts.runFileDialog = [this](QFileDialog&) {
-            ++fileDialogs;
-            return int(QDialog::Rejected);
-        };
-        app = std::make_unique<CQuonApp>(std::move(parts));
+        AppTest::SetUp();
         // Two analog channels and three logic units, every logic channel shown.
         Recording6121 rec;
         rec.logicUnits = {0, 1, 2};
@@ -38,19 +31,15 @@ protected:
         }
         const std::string path = dir.filePath("A0001.MEM").toStdString();
         ASSERT_TRUE(WriteFile(path, Make6121(rec).Build()));
-        ASSERT_EQ(app->InitInstance({path}), CQuonApp::StartResult::Started);
-        frame = static_cast<CMainFrame*>(app->GetMainFrame());
+        ASSERT_TRUE(Start({path}, [this](AppParts& parts) {
+            parts.runFileDialog = [this](QFileDialog&) {
+                ++fileDialogs;
+                return int(QDialog::Rejected);
+            };
+        }));
         frame->runDialog = [](QDialog&) { return false; };
         ASSERT_TRUE(QTest::qWaitFor([this] { return View() != nullptr && View()->IsImageValid(); }));
         view = View();
-    }
-
-    void TearDown() override
-    {
-        profile.WriteInt("Main", "ConfirmExit", 0);
-        if (frame)
-            frame->GetMdiArea()->closeAllSubWindows();
-        app.reset();
     }
 
     CWaveView* View() const { return frame ? dynamic_cast<CWaveView*>(frame->GetActiveWaveView()) : nullptr; }
@@ -61,12 +50,6 @@ protected:
     }
     WaveGroup& Group() { return view->CurrentGroup(); }
 
-    QTemporaryDir dir;
-    MemoryProfile profile;
-    ScriptedMessages messages;
-    CPrtGraph printEngine{profile, messages};
-    std::unique_ptr<CQuonApp> app;
-    CMainFrame* frame = nullptr;
     CWaveView* view = nullptr;
     int fileDialogs = 0;
 };

@@ -49,8 +49,7 @@ protected:
     // The program started with `arguments` on its command line.
     void Start(const std::vector<std::string>& arguments = {})
     {
-        AppParts parts = RealDocumentParts(m_profile, m_messages, PrintEngine());
-        parts.createMainFrame = [](CQuonApp& app) { return std::make_unique<CMainFrame>(app); };
+        AppParts parts = ProgramParts(m_profile, m_messages, PrintEngine());
         parts.isShiftDown = [this] { return m_shift; };
         parts.runFileDialog = [this](QFileDialog& dialog) {
             if (m_dialogAnswer.empty())
@@ -60,9 +59,8 @@ protected:
         };
         if (m_configure)
             m_configure(parts);
-        m_app = std::make_unique<CQuonApp>(std::move(parts));
-        ASSERT_EQ(m_app->InitInstance(arguments), CQuonApp::StartResult::Started);
-        m_frame = static_cast<CMainFrame*>(m_app->GetMainFrame());
+        m_frame = StartApp(m_app, std::move(parts), arguments);
+        ASSERT_TRUE(m_frame);
         m_frame->show();
     }
     // The application's print engine; a fake unless a test prints real pages.

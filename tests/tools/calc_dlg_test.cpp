@@ -74,11 +74,9 @@ protected:
     {
         const std::string path = m_dir.filePath("run.MEM").toStdString();
         ASSERT_TRUE(test::WriteFile(path, test::Make6121(spec).Build()));
-        AppParts parts = test::RealDocumentParts(m_profile, m_messages, m_print);
-        parts.createMainFrame = [](CQuonApp& app) { return std::make_unique<CMainFrame>(app); };
-        m_app = std::make_unique<CQuonApp>(std::move(parts));
-        ASSERT_EQ(m_app->InitInstance({path}), CQuonApp::StartResult::Started);
-        m_frame = static_cast<CMainFrame*>(m_app->GetMainFrame());
+        AppParts parts = test::ProgramParts(m_profile, m_messages, m_print);
+        m_frame = test::StartApp(m_app, std::move(parts), {path});
+        ASSERT_TRUE(m_frame);
         m_frame->userDataFolder = m_dir.filePath("data").toStdString() + "/";
         m_child = dynamic_cast<CAppWaveChildFrame*>(m_frame->GetMdiArea()->subWindowList().value(0));
         ASSERT_TRUE(m_child);

@@ -29,11 +29,9 @@ protected:
     {
         const std::string path = m_dir.filePath(QString::fromLatin1(name)).toStdString();
         ASSERT_TRUE(WriteFile(path, recording));
-        AppParts parts = RealDocumentParts(m_profile, m_messages, m_print);
-        parts.createMainFrame = [](CQuonApp& app) { return std::make_unique<CMainFrame>(app); };
-        m_app = std::make_unique<CQuonApp>(std::move(parts));
-        ASSERT_EQ(m_app->InitInstance({path}), CQuonApp::StartResult::Started);
-        m_frame = static_cast<CMainFrame*>(m_app->GetMainFrame());
+        AppParts parts = ProgramParts(m_profile, m_messages, m_print);
+        m_frame = StartApp(m_app, std::move(parts), {path});
+        ASSERT_TRUE(m_frame);
         m_child = dynamic_cast<CAppWaveChildFrame*>(m_frame->GetMdiArea()->subWindowList().value(0));
         ASSERT_TRUE(m_child);
         m_view = m_child->GetPaneView(0);
