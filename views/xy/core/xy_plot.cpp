@@ -633,7 +633,8 @@ class XyCoverage {
 public:
     explicit XyCoverage(const Rect& area)
         : area_(area), width_(std::max(0, area.Width())), height_(std::max(0, area.Height())),
-          words_((width_ + 63) / 64 + 1), bits_(static_cast<std::size_t>(words_) * static_cast<std::size_t>(height_))
+          words_((width_ + 63) / 64 + 1), bits_(static_cast<std::size_t>(words_) * static_cast<std::size_t>(height_)),
+          tileWords_((words_ * 8 + 63) / 64), full_(static_cast<std::size_t>(tileWords_) * static_cast<std::size_t>(height_ / kTile))
     {
     }
 
@@ -648,6 +649,26 @@ public:
         return static_cast<unsigned>(x - area_.left) < static_cast<unsigned>(width_) &&
                static_cast<unsigned>(y - area_.top) < static_cast<unsigned>(height_);
     }
+    // Whether every tile that the inclusive box (x0, y0) - (x1, y1), inside the area, touches is full.
+    [[gnu::always_inline]] bool Covered(int x0, int y0, int x1, int y1) const
+    {
+        const int t0 = (x0 - area_.left) / kTile, t1 = (x1 - area_.left) / kTile;
+        const int r0 = (y0 - area_.top) / kTile, r1 = (y1 - area_.top) / kTile;
+        if (r1 >= height_ / kTile)
+            return false;
+        for (int r = r0; r <= r1; ++r) {
+            const std::uint64_t* const flags = full_.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(tileWords_);
+            for (int t = t0; t <= t1;) {
+                const int bit = t & 63, take = std::min(t1 - t + 1, 64 - bit);
+                const std::uint64_t want = (take == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << take) - 1) << bit;
+                if ((flags[t >> 6] & want) != want)
+                    return false;
+                t += take;
+            }
+        }
+        return true;
+    }
+
     void SetPixel(int x, int y, ColorRef) { Set(x, y); }
     void MoveTo(int x, int y)
     {
@@ -718,7 +739,33 @@ public:
         for (std::size_t i = 0; i < bits_.size(); ++i)
             bits_[i] |= other.bits_[i];
     }
-    void Clear() { std::fill(bits_.begin(), bits_.end(), 0); }
+    void Clear()
+    {
+        std::fill(bits_.begin(), bits_.end(), 0);
+        std::fill(full_.begin(), full_.end(), 0);
+    }
+    // Notes which tiles of kTile x kTile pixels are wholly set. Pixels are only ever added between two
+    // clears, so a tile noted full stays full until the next clear.
+    void NoteFullTiles()
+    {
+        const int tileRows = height_ / kTile;
+        for (int tr = 0; tr < tileRows; ++tr) {
+            std::uint64_t* const flags = full_.data() + static_cast<std::size_t>(tr) * static_cast<std::size_t>(tileWords_);
+            const std::uint64_t* const first = bits_.data() + static_cast<std::size_t>(tr) * kTile * static_cast<std::size_t>(words_);
+            for (int w = 0; w < words_; ++w) {
+                std::uint64_t all = first[w];
+                for (int r = 1; r < kTile && all; ++r)
+                    all &= first[static_cast<std::size_t>(r) * static_cast<std::size_t>(words_) + static_cast<std::size_t>(w)];
+                if (!all)
+                    continue;
+                for (int b = 0; b < 8; ++b)
+                    if (((all >> (8 * b)) & 0xFF) == 0xFF) {
+                        const int t = w * 8 + b;
+                        flags[t >> 6] |= std::uint64_t{1} << (t & 63);
+                    }
+            }
+        }
+    }
     // Sets the covered pixels inside the raster's clip to `color`.
     void Paint(CWaveRaster& raster, ColorRef color) const
     {
@@ -741,6 +788,8 @@ public:
     }
 
 private:
+    static constexpr int kTile = 8;
+
     void Span(int a, int b, int y)
     {
         for (int x = a; x <= b; ++x)
@@ -750,6 +799,8 @@ private:
     Rect area_;
     int width_, height_, words_;
     std::vector<std::uint64_t> bits_;
+    int tileWords_;
+    std::vector<std::uint64_t> full_;  // a bit per tile: all its pixels set
     int penX_ = 0, penY_ = 0;
 };
 
@@ -818,6 +869,7 @@ void MaskRange(const MaskPlot& plot, XyCoverage& mask, std::int64_t a, std::int6
     }
     const Rect& g = in.graph;
     const Rect& d = plot.dots;
+    int blocks = 0;
     for (std::int64_t s = a; s <= b; s += kBlock) {
         const int n = static_cast<int>(std::min<std::int64_t>(kBlock, b - s + 1));
         plot.Points(s, n, bx.data(), by.data());
@@ -829,11 +881,21 @@ void MaskRange(const MaskPlot& plot, XyCoverage& mask, std::int64_t a, std::int6
             }
             continue;
         }
+        if (++blocks % 4 == 0)
+            mask.NoteFullTiles();
         for (int j = 0; j < n; ++j) {
             const int x = bx[static_cast<std::size_t>(j)], y = by[static_cast<std::size_t>(j)];
             // A segment of no length where the last one ended adds nothing; the range's first point is drawn.
             if (x == prevX && y == prevY && s + j != plot.first)
                 continue;
+            // A long plot soon fills the middle of its figure: a segment within tiles already full adds
+            // nothing, and only the figure's rim is still drawn.
+            if (mask.Inside(x, y) && mask.Inside(prevX, prevY) &&
+                mask.Covered(std::min(x, prevX), std::min(y, prevY), std::max(x, prevX), std::max(y, prevY))) {
+                prevX = x;
+                prevY = y;
+                continue;
+            }
             DrawClippedLineOn(mask, g, x, y, prevX, prevY, in.color, in.endPixel);
             prevX = x;
             prevY = y;

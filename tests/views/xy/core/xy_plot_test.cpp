@@ -377,6 +377,16 @@ TEST(XyMaskPlot, DrawsTheDirectPlotsPixels)
         noisy.points.push_back(i % 997 == 0 ? std::pair{next(300), next(300)} : std::pair{x, y});
     }
     cases.push_back(noisy);
+    // A dense ring fills its tiles early; a few long chords afterwards cross the empty middle and its rim.
+    Case ring{"filled ring and chords across its hole", {}};
+    for (int i = 0, x = 40, y = 0; i < 300000; ++i) {
+        x = std::clamp(x + next(7), -55, 55);
+        y = std::clamp(y + next(7), -55, 55);
+        if (std::abs(x) < 18 && std::abs(y) < 18)
+            x = x < 0 ? -18 : 18;
+        ring.points.push_back(i > 290000 && i % 101 == 0 ? std::pair{next(100), next(100)} : std::pair{x, y});
+    }
+    cases.push_back(ring);
     Case scattered{"scattered", {}};
     for (int i = 0; i < 300000; ++i)
         scattered.points.push_back({next(130), next(130)});
