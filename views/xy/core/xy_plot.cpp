@@ -634,7 +634,9 @@ public:
     explicit XyCoverage(const Rect& area)
         : area_(area), width_(std::max(0, area.Width())), height_(std::max(0, area.Height())),
           words_((width_ + 63) / 64 + 1), bits_(static_cast<std::size_t>(words_) * static_cast<std::size_t>(height_)),
-          tileWords_((words_ * 8 + 63) / 64), full_(static_cast<std::size_t>(tileWords_) * static_cast<std::size_t>(height_ / kTile))
+          tilesWide_(width_ / kTile), tilesHigh_(height_ / kTile),
+          full_(static_cast<std::size_t>(tilesWide_) * static_cast<std::size_t>(tilesHigh_)), deep_(full_.size()),
+          across_(full_.size())
     {
     }
 
@@ -649,25 +651,16 @@ public:
         return static_cast<unsigned>(x - area_.left) < static_cast<unsigned>(width_) &&
                static_cast<unsigned>(y - area_.top) < static_cast<unsigned>(height_);
     }
-    // Whether every tile that the inclusive box (x0, y0) - (x1, y1), inside the area, touches is full.
-    [[gnu::always_inline]] bool Covered(int x0, int y0, int x1, int y1) const
+    // Whether every pixel within kReach of (x, y), both ways on both axes, is known to be set: then so is every
+    // pixel of a segment from (x, y) to another such point at most 2 kReach - 2 away on either axis, since
+    // each pixel of its walk lies within kReach of the nearer end.
+    [[gnu::always_inline]] bool Deep(int x, int y) const
     {
-        const int t0 = (x0 - area_.left) / kTile, t1 = (x1 - area_.left) / kTile;
-        const int r0 = (y0 - area_.top) / kTile, r1 = (y1 - area_.top) / kTile;
-        if (r1 >= height_ / kTile)
-            return false;
-        for (int r = r0; r <= r1; ++r) {
-            const std::uint64_t* const flags = full_.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(tileWords_);
-            for (int t = t0; t <= t1;) {
-                const int bit = t & 63, take = std::min(t1 - t + 1, 64 - bit);
-                const std::uint64_t want = (take == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << take) - 1) << bit;
-                if ((flags[t >> 6] & want) != want)
-                    return false;
-                t += take;
-            }
-        }
-        return true;
+        const auto cx = static_cast<unsigned>(x - area_.left) / kTile, cy = static_cast<unsigned>(y - area_.top) / kTile;
+        return cx < static_cast<unsigned>(tilesWide_) && cy < static_cast<unsigned>(tilesHigh_) &&
+               deep_[cy * static_cast<std::size_t>(tilesWide_) + cx] != 0;
     }
+    static constexpr int kReach = 16;
 
     void SetPixel(int x, int y, ColorRef) { Set(x, y); }
     void MoveTo(int x, int y)
@@ -743,26 +736,45 @@ public:
     {
         std::fill(bits_.begin(), bits_.end(), 0);
         std::fill(full_.begin(), full_.end(), 0);
+        std::fill(deep_.begin(), deep_.end(), 0);
     }
-    // Notes which tiles of kTile x kTile pixels are wholly set. Pixels are only ever added between two
-    // clears, so a tile noted full stays full until the next clear.
+    // Notes which tiles of kTile x kTile pixels are wholly set, and which tiles have every tile within
+    // kAround of them on both axes full. Pixels are only ever added between two clears, so what is noted
+    // stays true until the next clear.
     void NoteFullTiles()
     {
-        const int tileRows = height_ / kTile;
-        for (int tr = 0; tr < tileRows; ++tr) {
-            std::uint64_t* const flags = full_.data() + static_cast<std::size_t>(tr) * static_cast<std::size_t>(tileWords_);
+        const auto wide = static_cast<std::size_t>(tilesWide_);
+        for (int tr = 0; tr < tilesHigh_; ++tr) {
+            std::uint8_t* const flags = full_.data() + static_cast<std::size_t>(tr) * wide;
             const std::uint64_t* const first = bits_.data() + static_cast<std::size_t>(tr) * kTile * static_cast<std::size_t>(words_);
             for (int w = 0; w < words_; ++w) {
                 std::uint64_t all = first[w];
                 for (int r = 1; r < kTile && all; ++r)
                     all &= first[static_cast<std::size_t>(r) * static_cast<std::size_t>(words_) + static_cast<std::size_t>(w)];
-                if (!all)
-                    continue;
-                for (int b = 0; b < 8; ++b)
-                    if (((all >> (8 * b)) & 0xFF) == 0xFF) {
-                        const int t = w * 8 + b;
-                        flags[t >> 6] |= std::uint64_t{1} << (t & 63);
-                    }
+                for (int b = 0; b < 8 && all; ++b) {
+                    const int t = w * 8 + b;
+                    if (t < tilesWide_ && ((all >> (8 * b)) & 0xFF) == 0xFF)
+                        flags[t] = 1;
+                }
+            }
+        }
+        for (int tr = 0; tr < tilesHigh_; ++tr) {
+            const std::uint8_t* const f = full_.data() + static_cast<std::size_t>(tr) * wide;
+            std::uint8_t* const a = across_.data() + static_cast<std::size_t>(tr) * wide;
+            for (int t = kAround; t + kAround < tilesWide_; ++t) {
+                std::uint8_t all = 1;
+                for (int k = -kAround; k <= kAround; ++k)
+                    all &= f[t + k];
+                a[t] = all;
+            }
+        }
+        for (int tr = kAround; tr + kAround < tilesHigh_; ++tr) {
+            std::uint8_t* const d = deep_.data() + static_cast<std::size_t>(tr) * wide;
+            for (int t = 0; t < tilesWide_; ++t) {
+                std::uint8_t all = 1;
+                for (int k = -kAround; k <= kAround; ++k)
+                    all &= across_[static_cast<std::size_t>(tr + k) * wide + static_cast<std::size_t>(t)];
+                d[t] = all;
             }
         }
     }
@@ -799,8 +811,12 @@ private:
     Rect area_;
     int width_, height_, words_;
     std::vector<std::uint64_t> bits_;
-    int tileWords_;
-    std::vector<std::uint64_t> full_;  // a bit per tile: all its pixels set
+    // A point anywhere in a tile reaches at most this many tiles beyond it within kReach pixels.
+    static constexpr int kAround = (kReach + kTile - 1) / kTile;
+    int tilesWide_, tilesHigh_;
+    std::vector<std::uint8_t> full_;    // per tile: all its pixels set
+    std::vector<std::uint8_t> deep_;    // per tile: every tile within kAround full
+    std::vector<std::uint8_t> across_;  // per tile: every tile within kAround on its row full (a step of deep_)
     int penX_ = 0, penY_ = 0;
 };
 
@@ -870,6 +886,7 @@ void MaskRange(const MaskPlot& plot, XyCoverage& mask, std::int64_t a, std::int6
     const Rect& g = in.graph;
     const Rect& d = plot.dots;
     int blocks = 0;
+    bool prevDeep = mask.Deep(prevX, prevY);
     for (std::int64_t s = a; s <= b; s += kBlock) {
         const int n = static_cast<int>(std::min<std::int64_t>(kBlock, b - s + 1));
         plot.Points(s, n, bx.data(), by.data());
@@ -881,21 +898,25 @@ void MaskRange(const MaskPlot& plot, XyCoverage& mask, std::int64_t a, std::int6
             }
             continue;
         }
-        if (++blocks % 4 == 0)
+        if (++blocks % 8 == 0) {
             mask.NoteFullTiles();
+            prevDeep = mask.Deep(prevX, prevY);
+        }
         for (int j = 0; j < n; ++j) {
             const int x = bx[static_cast<std::size_t>(j)], y = by[static_cast<std::size_t>(j)];
             // A segment of no length where the last one ended adds nothing; the range's first point is drawn.
             if (x == prevX && y == prevY && s + j != plot.first)
                 continue;
-            // A long plot soon fills the middle of its figure: a segment within tiles already full adds
-            // nothing, and only the figure's rim is still drawn.
-            if (mask.Inside(x, y) && mask.Inside(prevX, prevY) &&
-                mask.Covered(std::min(x, prevX), std::min(y, prevY), std::max(x, prevX), std::max(y, prevY))) {
+            // A long plot soon fills the middle of its figure: a short segment between two points deep inside
+            // what is already full adds nothing, and only the figure's rim is still drawn.
+            const bool deep = mask.Deep(x, y);
+            if (deep && prevDeep && std::abs(x - prevX) <= 2 * XyCoverage::kReach - 2 &&
+                std::abs(y - prevY) <= 2 * XyCoverage::kReach - 2) {
                 prevX = x;
                 prevY = y;
                 continue;
             }
+            prevDeep = deep;
             DrawClippedLineOn(mask, g, x, y, prevX, prevY, in.color, in.endPixel);
             prevX = x;
             prevY = y;

@@ -377,15 +377,18 @@ TEST(XyMaskPlot, DrawsTheDirectPlotsPixels)
         noisy.points.push_back(i % 997 == 0 ? std::pair{next(300), next(300)} : std::pair{x, y});
     }
     cases.push_back(noisy);
-    // A dense ring fills its tiles early; a few long chords afterwards cross the empty middle and its rim.
-    Case ring{"filled ring and chords across its hole", {}};
-    for (int i = 0, x = 40, y = 0; i < 300000; ++i) {
-        x = std::clamp(x + next(7), -55, 55);
-        y = std::clamp(y + next(7), -55, 55);
-        if (std::abs(x) < 18 && std::abs(y) < 18)
-            x = x < 0 ? -18 : 18;
-        ring.points.push_back(i > 290000 && i % 101 == 0 ? std::pair{next(100), next(100)} : std::pair{x, y});
+    // A dense frame round a small hole fills its tiles early; then long steps between points deep inside the
+    // frame cross the hole, whose pixels only they set, and short ones stay in what is full.
+    Case ring{"filled frame and steps across its hole", {}};
+    for (int i = 0, x = 30, y = 0; i < 300000; ++i) {
+        x = std::clamp(x + next(7), -54, 54);
+        y = std::clamp(y + next(7), -54, 54);
+        if (std::abs(x) < 4 && std::abs(y) < 4)
+            x = x < 0 ? -4 : 4;
+        ring.points.push_back({x, y});
     }
+    for (int k = 0; k < 400; ++k)
+        ring.points.push_back({k % 2 ? 30 : -30, k % 5 - 2 + (k % 3 == 0 ? next(20) : 0)});
     cases.push_back(ring);
     Case scattered{"scattered", {}};
     for (int i = 0; i < 300000; ++i)
