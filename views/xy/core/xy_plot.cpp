@@ -635,8 +635,8 @@ public:
         : area_(area), width_(std::max(0, area.Width())), height_(std::max(0, area.Height())),
           words_((width_ + 63) / 64 + 1), bits_(static_cast<std::size_t>(words_) * static_cast<std::size_t>(height_)),
           tilesWide_(width_ / kTile), tilesHigh_(height_ / kTile),
-          full_(static_cast<std::size_t>(tilesWide_) * static_cast<std::size_t>(tilesHigh_)), deep_(full_.size()),
-          across_(full_.size())
+          full_(static_cast<std::size_t>(tilesWide_) * static_cast<std::size_t>(tilesHigh_)), across_(full_.size()),
+          depth_(full_.size())
     {
     }
 
@@ -651,16 +651,23 @@ public:
         return static_cast<unsigned>(x - area_.left) < static_cast<unsigned>(width_) &&
                static_cast<unsigned>(y - area_.top) < static_cast<unsigned>(height_);
     }
-    // Whether every pixel within kReach of (x, y), both ways on both axes, is known to be set: then so is every
-    // pixel of a segment from (x, y) to another such point at most 2 kReach - 2 away on either axis, since
-    // each pixel of its walk lies within kReach of the nearer end.
-    [[gnu::always_inline]] bool Deep(int x, int y) const
+    // How far around (x, y) the pixels are known to be set: with depth d, every tile within d - 1 tiles of
+    // its own on both axes is full, so every pixel within kTile x (d - 1) of it is set (0: not even its own
+    // tile is known full).
+    [[gnu::always_inline]] int Depth(int x, int y) const
     {
         const auto cx = static_cast<unsigned>(x - area_.left) / kTile, cy = static_cast<unsigned>(y - area_.top) / kTile;
-        return cx < static_cast<unsigned>(tilesWide_) && cy < static_cast<unsigned>(tilesHigh_) &&
-               deep_[cy * static_cast<std::size_t>(tilesWide_) + cx] != 0;
+        return cx < static_cast<unsigned>(tilesWide_) && cy < static_cast<unsigned>(tilesHigh_)
+                   ? depth_[cy * static_cast<std::size_t>(tilesWide_) + cx]
+                   : 0;
     }
-    static constexpr int kReach = 16;
+    // Whether a segment between two points of at least the given depth, (dx, dy) apart, sets nothing new:
+    // each pixel of its walk lies within half its length, rounded down, of the nearer end.
+    static bool WithinDepth(int depth, int dx, int dy)
+    {
+        const int reach = kTile * (depth - 1);
+        return reach > 0 && 2 * (reach - 1) >= std::max(std::abs(dx), std::abs(dy));
+    }
 
     void SetPixel(int x, int y, ColorRef) { Set(x, y); }
     void MoveTo(int x, int y)
@@ -736,13 +743,14 @@ public:
     {
         std::fill(bits_.begin(), bits_.end(), 0);
         std::fill(full_.begin(), full_.end(), 0);
-        std::fill(deep_.begin(), deep_.end(), 0);
+        std::fill(depth_.begin(), depth_.end(), 0);
     }
-    // Notes which tiles of kTile x kTile pixels are wholly set, and which tiles have every tile within
-    // kAround of them on both axes full. Pixels are only ever added between two clears, so what is noted
-    // stays true until the next clear.
+    // Notes which tiles of kTile x kTile pixels are wholly set, and each tile's depth: one more than the
+    // number of rings of full tiles around it (up to kDeepest), 0 when it is not full itself. Pixels are only
+    // ever added between two clears, so what is noted stays true until the next clear.
     void NoteFullTiles()
     {
+        static_assert(kTile == 4);
         const auto wide = static_cast<std::size_t>(tilesWide_);
         for (int tr = 0; tr < tilesHigh_; ++tr) {
             std::uint8_t* const flags = full_.data() + static_cast<std::size_t>(tr) * wide;
@@ -751,30 +759,48 @@ public:
                 std::uint64_t all = first[w];
                 for (int r = 1; r < kTile && all; ++r)
                     all &= first[static_cast<std::size_t>(r) * static_cast<std::size_t>(words_) + static_cast<std::size_t>(w)];
-                for (int b = 0; b < 8 && all; ++b) {
-                    const int t = w * 8 + b;
-                    if (t < tilesWide_ && ((all >> (8 * b)) & 0xFF) == 0xFF)
+                for (int b = 0; b < 16 && all; ++b) {
+                    const int t = w * 16 + b;
+                    if (t < tilesWide_ && ((all >> (4 * b)) & 0xF) == 0xF)
                         flags[t] = 1;
                 }
             }
         }
+        // Along each row: the distance to the nearest tile that is not full (the row's ends count as such),
+        // up to kDeepest.
         for (int tr = 0; tr < tilesHigh_; ++tr) {
             const std::uint8_t* const f = full_.data() + static_cast<std::size_t>(tr) * wide;
             std::uint8_t* const a = across_.data() + static_cast<std::size_t>(tr) * wide;
-            for (int t = kAround; t + kAround < tilesWide_; ++t) {
-                std::uint8_t all = 1;
-                for (int k = -kAround; k <= kAround; ++k)
-                    all &= f[t + k];
-                a[t] = all;
+            int run = 0;
+            for (int t = 0; t < tilesWide_; ++t) {
+                run = f[t] ? std::min(run + 1, kDeepest) : 0;
+                a[t] = static_cast<std::uint8_t>(run);
+            }
+            run = 0;
+            for (int t = tilesWide_ - 1; t >= 0; --t) {
+                run = f[t] ? std::min(run + 1, kDeepest) : 0;
+                a[t] = static_cast<std::uint8_t>(std::min<int>(a[t], run));
             }
         }
-        for (int tr = kAround; tr + kAround < tilesHigh_; ++tr) {
-            std::uint8_t* const d = deep_.data() + static_cast<std::size_t>(tr) * wide;
+        // Then over the rows: the largest square of full tiles centred on each, in rings plus one.
+        for (int tr = 0; tr < tilesHigh_; ++tr) {
+            std::uint8_t* const d = depth_.data() + static_cast<std::size_t>(tr) * wide;
             for (int t = 0; t < tilesWide_; ++t) {
-                std::uint8_t all = 1;
-                for (int k = -kAround; k <= kAround; ++k)
-                    all &= across_[static_cast<std::size_t>(tr + k) * wide + static_cast<std::size_t>(t)];
-                d[t] = all;
+                int depth = across_[static_cast<std::size_t>(tr) * wide + static_cast<std::size_t>(t)];
+                for (int k = 1; k < depth; ++k) {
+                    if (tr - k < 0 || tr + k >= tilesHigh_) {
+                        depth = k;
+                        break;
+                    }
+                    const int lower = std::min(across_[static_cast<std::size_t>(tr - k) * wide + static_cast<std::size_t>(t)],
+                                               across_[static_cast<std::size_t>(tr + k) * wide + static_cast<std::size_t>(t)]);
+                    depth = std::min(depth, std::max(lower, k));
+                    if (lower <= k) {
+                        depth = std::min(depth, k);
+                        break;
+                    }
+                }
+                d[t] = static_cast<std::uint8_t>(depth);
             }
         }
     }
@@ -800,7 +826,7 @@ public:
     }
 
 private:
-    static constexpr int kTile = 8;
+    static constexpr int kTile = 4;
 
     void Span(int a, int b, int y)
     {
@@ -811,12 +837,11 @@ private:
     Rect area_;
     int width_, height_, words_;
     std::vector<std::uint64_t> bits_;
-    // A point anywhere in a tile reaches at most this many tiles beyond it within kReach pixels.
-    static constexpr int kAround = (kReach + kTile - 1) / kTile;
+    static constexpr int kDeepest = 9;
     int tilesWide_, tilesHigh_;
     std::vector<std::uint8_t> full_;    // per tile: all its pixels set
-    std::vector<std::uint8_t> deep_;    // per tile: every tile within kAround full
-    std::vector<std::uint8_t> across_;  // per tile: every tile within kAround on its row full (a step of deep_)
+    std::vector<std::uint8_t> across_;  // per tile: its depth along its row alone
+    std::vector<std::uint8_t> depth_;   // per tile: see Depth
     int penX_ = 0, penY_ = 0;
 };
 
@@ -886,7 +911,7 @@ void MaskRange(const MaskPlot& plot, XyCoverage& mask, std::int64_t a, std::int6
     const Rect& g = in.graph;
     const Rect& d = plot.dots;
     int blocks = 0;
-    bool prevDeep = mask.Deep(prevX, prevY);
+    int prevDepth = mask.Depth(prevX, prevY);
     for (std::int64_t s = a; s <= b; s += kBlock) {
         const int n = static_cast<int>(std::min<std::int64_t>(kBlock, b - s + 1));
         plot.Points(s, n, bx.data(), by.data());
@@ -898,25 +923,25 @@ void MaskRange(const MaskPlot& plot, XyCoverage& mask, std::int64_t a, std::int6
             }
             continue;
         }
-        if (++blocks % 8 == 0) {
+        if (++blocks % 16 == 0) {
             mask.NoteFullTiles();
-            prevDeep = mask.Deep(prevX, prevY);
+            prevDepth = mask.Depth(prevX, prevY);
         }
         for (int j = 0; j < n; ++j) {
             const int x = bx[static_cast<std::size_t>(j)], y = by[static_cast<std::size_t>(j)];
             // A segment of no length where the last one ended adds nothing; the range's first point is drawn.
             if (x == prevX && y == prevY && s + j != plot.first)
                 continue;
-            // A long plot soon fills the middle of its figure: a short segment between two points deep inside
-            // what is already full adds nothing, and only the figure's rim is still drawn.
-            const bool deep = mask.Deep(x, y);
-            if (deep && prevDeep && std::abs(x - prevX) <= 2 * XyCoverage::kReach - 2 &&
-                std::abs(y - prevY) <= 2 * XyCoverage::kReach - 2) {
+            // A long plot soon fills the middle of its figure: a segment short enough for the depth of its two
+            // points in what is already full adds nothing, and only the figure's rim is still drawn.
+            const int depth = mask.Depth(x, y);
+            if (XyCoverage::WithinDepth(std::min(depth, prevDepth), x - prevX, y - prevY)) {
                 prevX = x;
                 prevY = y;
+                prevDepth = depth;
                 continue;
             }
-            prevDeep = deep;
+            prevDepth = depth;
             DrawClippedLineOn(mask, g, x, y, prevX, prevY, in.color, in.endPixel);
             prevX = x;
             prevY = y;
