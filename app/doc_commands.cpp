@@ -114,8 +114,11 @@ bool CDocCommands::OverwriteHeader(int slot)
     if (!m_doc)
         return true;
     WaitCursor wait;
-    if (slot != 0 || !m_doc->RewriteHeader())
-        m_app.Messages().Show(LoadString(20120) + "\n\n" + m_doc->GetSlotPath(slot), MsgIcon::Warning, MsgButtons::Ok);
+    std::string reason;
+    if (slot != 0 || !m_doc->RewriteHeader(&reason))
+        m_app.Messages().Show(LoadString(20120) + "\n\n" + m_doc->GetSlotPath(slot) +
+                                  (reason.empty() ? std::string() : "\n\n" + reason),
+                              MsgIcon::Warning, MsgButtons::Ok);
     return true;
 }
 

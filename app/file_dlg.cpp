@@ -2,9 +2,14 @@
 
 #include "app/core/file_filter.h"
 #include "common/file_path.h"
+#include "platform/column_fit.h"
 #include "resources/string_table.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QListView>
+#include <QTreeView>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -12,6 +17,12 @@
 #include <QLabel>
 
 namespace quon {
+namespace {
+
+// Rows a file list shows at least.
+constexpr int kMinListRows = 8;
+
+}  // namespace
 
 CFileDlg::CFileDlg(bool open, const std::string& defExt, const std::string& fileName, unsigned flags,
                    const std::string& filter, QWidget* parent)
@@ -28,6 +39,14 @@ CFileDlg::CFileDlg(bool open, const std::string& defExt, const std::string& file
         SetFileName(fileName);
     if (!filter.empty())
         SetFilter(filter);
+    // The file list's columns grow to their widest texts (sizes, dates) and the list shows a useful number
+    // of rows whatever is added below it.
+    if (auto* tree = findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        KeepColumnsFitted(*tree);
+        tree->setMinimumHeight(tree->header()->sizeHint().height() + kMinListRows * (tree->fontMetrics().height() + 6));
+    }
+    if (auto* list = findChild<QListView*>(QStringLiteral("listView")))
+        list->setMinimumHeight(kMinListRows * (list->fontMetrics().height() + 6));
 }
 
 void CFileDlg::SetFilter(const std::string& filter)
@@ -36,6 +55,14 @@ void CFileDlg::SetFilter(const std::string& filter)
     for (const std::string& f : MakeNameFilters(filter))
         filters << QString::fromStdString(f);
     setNameFilters(filters);
+}
+
+void CFileDlg::showEvent(QShowEvent* event)
+{
+    // The file types show whole, whatever set them.
+    if (auto* types = findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+        FitComboToItems(*types);
+    QFileDialog::showEvent(event);
 }
 
 void CFileDlg::SetFilter(int stringId)

@@ -45,6 +45,7 @@ public:
     std::string GetPathName() const;
 
 protected:
+    void showEvent(QShowEvent* event) override;
     // Adds `widget` below the standard controls, across the dialog.
     void AddBelow(QWidget* widget);
 

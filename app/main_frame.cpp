@@ -728,6 +728,7 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    m_app.SetQuitting(true);
 
     // The active window closes first, so that its kind is the one the next file opens in.
     if (QMdiSubWindow* child = m_mdiArea->currentSubWindow()) {
@@ -752,6 +753,7 @@ void CMainFrame::closeEvent(QCloseEvent* event)
 
     m_mdiArea->closeAllSubWindows();
     if (!m_mdiArea->subWindowList().isEmpty()) {
+        m_app.SetQuitting(false);
         event->ignore();
         return;
     }

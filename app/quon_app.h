@@ -145,6 +145,9 @@ public:
     bool AutoLoadSetting() const override { return m_settings.AutoLoadSetting; }
     bool AutoSaveSetting() const override { return m_settings.AutoSaveSetting; }
     bool IsShiftKeyDown() const override;
+    bool IsQuitting() const override { return m_quitting; }
+    // Set by the main window once the user's quit is confirmed; cleared when a window refused to close.
+    void SetQuitting(bool quitting) { m_quitting = quitting; }
     IToolDlgSet* GetToolDlgs() override { return m_mainFrame ? m_mainFrame->GetToolDlgSet() : nullptr; }
 
     // IToolDlgOpener: the main frame opens the window; without a main frame nothing opens.
@@ -229,6 +232,7 @@ private:
     std::unique_ptr<CProgressDlg> m_progressDlg;
     std::unique_ptr<CDualProgressDlg> m_dualProgressDlg;
     CUiThreadMessages m_uiMessages;
+    bool m_quitting = false;
     std::unique_ptr<CWorkerProgress> m_workerProgress;
     bool m_workerJob = false;
     std::unique_ptr<CConvertCommands> m_convertCommands;

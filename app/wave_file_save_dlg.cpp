@@ -2,6 +2,7 @@
 
 #include "app/core/convert_options.h"
 #include "common/message_sink.h"
+#include "platform/column_fit.h"
 #include "platform/int_spin_edit.h"
 #include "resources/string_table.h"
 
@@ -202,6 +203,10 @@ void CWaveFileSaveDlg::Start()
     m_started = true;
     m_thinOut->SetValue(static_cast<int>(Info.ThinOut & 0xFFFF));
     FillTimeNotationList(*m_notation, Info.TimeNotation);
+    FitComboToItems(*m_notation);
+    // The file types (the conversion's formats) show whole.
+    if (auto* types = findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+        FitComboToItems(*types);
     FillChannelList(*m_analog, Info.AnalogSelection.data(), kAnalogSlotCount, Info.SetIndex);
     FillChannelList(*m_logic, Info.LogicSelection.data(), kLogicChannelCount, Info.SetIndex);
     m_openAfter->setChecked(OpenAfterConversion != 0);

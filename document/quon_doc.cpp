@@ -154,7 +154,7 @@ bool CQuonDoc::OnOpenDocument(const std::string& path)
     return true;
 }
 
-bool CQuonDoc::RewriteHeader()
+bool CQuonDoc::RewriteHeader(std::string* reason)
 {
     if (!IsMapped(0))
         return false;
@@ -162,7 +162,8 @@ bool CQuonDoc::RewriteHeader()
         headerFingerprint_.Hash = HashHeaderBytes(unhashedHeader_);
         unhashedHeader_ = {};
     }
-    return RewriteWaveFileHeader(Header(0), GetSlotPath(0), headerFingerprint_, &host_.Messages());
+    // The caller tells the user, once, what failed.
+    return RewriteWaveFileHeader(Header(0), GetSlotPath(0), headerFingerprint_, nullptr, {}, reason);
 }
 
 void CQuonDoc::OnCloseDocument()
@@ -192,7 +193,9 @@ bool CQuonDoc::LoadWaveSettingFile(const std::string& path, const std::string& s
 
 bool CQuonDoc::SaveWaveSettingFile(const std::string& path)
 {
-    WriteWaveSettingFile(Header(0), path, false, host_.Messages());
+    // At quit the main window is gone: a box then would stand alone on the screen.
+    NullMessageSink quiet;
+    WriteWaveSettingFile(Header(0), path, false, host_.IsQuitting() ? quiet : host_.Messages());
     return true;
 }
 

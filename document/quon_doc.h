@@ -112,6 +112,8 @@ public:
     virtual bool AutoSaveSetting() const { return true; }
     // Shift held down at the moment of closing: the view settings are then not saved.
     virtual bool IsShiftKeyDown() const { return false; }
+    // True once the program is quitting: what fails then is not put in front of the user in a box.
+    virtual bool IsQuitting() const { return false; }
     // The document closes: the application forgets it wherever it keeps it (the slide list's document).
     virtual void DocumentClosing(const CQuonDoc& doc) {}
     // The main frame's tool windows; null while the program has no main window.
@@ -169,7 +171,8 @@ public:
     // through the mapping's file, which then shows the new header at once. False, with the file untouched,
     // when the recording changed since it was opened, cannot hold the edits, is joined, or cannot be
     // written; the caller tells the user.
-    bool RewriteHeader();
+    // False when the header could not be written; `reason` then gets the system's reason when there is one.
+    bool RewriteHeader(std::string* reason = nullptr);
 
     // ---- Mapping (quon_doc.cpp) ----
     // Maps the file read-only into the slot (releasing what the slot held). False without a message when

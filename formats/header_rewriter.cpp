@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <cstring>
 #include <string_view>
@@ -319,8 +320,14 @@ bool RewriteWaveFileHeader6112(const CWaveHeadInfo& header, std::span<std::uint8
 }
 
 bool RewriteWaveFileHeader(const CWaveHeadInfo& header, const std::string& path, HeaderFingerprint& fingerprint,
-                           IMessageSink* messages, const RewriteInterruption& interrupt)
+                           IMessageSink* messages, const RewriteInterruption& interrupt, std::string* reason)
 {
+    // The system's reason for the last file error, taken before anything else can change errno.
+    const auto failed = [reason](int error) {
+        if (reason && error != 0)
+            *reason = std::strerror(error);
+        return false;
+    };
     // A joined recording holds each source's own header after its first block; its block count does not
     // describe them, so it is refused rather than half written.
     const DataFormatEntry* format = Rewritable(header);
@@ -328,16 +335,17 @@ bool RewriteWaveFileHeader(const CWaveHeadInfo& header, const std::string& path,
         return false;
 
     ScopedFd fd(::open(path.c_str(), O_RDWR | O_CLOEXEC));
+    const int openError = fd.get() < 0 ? errno : 0;
     struct stat st {};
     // A file without any write permission is honoured as read-only even where the user could override it.
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
         (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
         if (messages)
             messages->Show(LoadString(kFailedToOpenFile) + "\n\n" + path);
-        return false;
+        return failed(openError != 0 ? openError : EACCES);
     }
     if (RecoverHeaderJournal(path, fd.get()) == JournalRecovery::Failed)
-        return false;
+        return failed(errno);
 
     // Plan: read the header as it is now and check that it is the one the edits were made on.
     const auto fileSize = static_cast<std::uint64_t>(st.st_size);
@@ -375,20 +383,24 @@ bool RewriteWaveFileHeader(const CWaveHeadInfo& header, const std::string& path,
     }
 
     // Write: journal first, then the blocks, then flush; the journal goes only once the blocks are on disk.
-    if (!WriteHeaderJournal(path, journal) || Interrupted(interrupt, RewriteStep::JournalWritten))
+    if (!WriteHeaderJournal(path, journal))
+        return failed(errno);
+    if (Interrupted(interrupt, RewriteStep::JournalWritten))
         return false;
     for (std::size_t i = 0; i < journal.Blocks.size(); ++i) {
         const JournalBlock& block = journal.Blocks[i];
         if (!WriteFileAt(fd.get(), std::uint64_t{block.Index} * kHeaderBlockSize, block.New)) {
+            const int error = errno;
             Undo(fd.get(), path, journal);
-            return false;
+            return failed(error);
         }
         if (i == 0 && Interrupted(interrupt, RewriteStep::FirstBlockWritten))
             return false;
     }
     if (::fdatasync(fd.get()) != 0) {
+        const int error = errno;
         Undo(fd.get(), path, journal);
-        return false;
+        return failed(error);
     }
     // Until the journal is marked done (or its delete is on disk) the next open would restore the old
     // header, so only then is it a success.
@@ -402,14 +414,14 @@ bool RewriteWaveFileHeader(const CWaveHeadInfo& header, const std::string& path,
     const bool removed = RemoveHeaderJournal(path);
     if (!marked) {
         if (!removed)
-            return false;  // the journal stays; the next open or rewrite rolls the old header back
+            return failed(errno);  // the journal stays; the next open or rewrite rolls the old header back
         if (Interrupted(interrupt, RewriteStep::UnmarkedJournalRemoved) || !SyncFolderOf(path)) {
             // The file holds the new header, and keeps it unless the process goes before the folder
             // reaches the disk: the fingerprint follows the file, so that a later save is not refused
             // as if someone else had changed it, and that save finishes the flush.
             fingerprint.Hash = HashHeaderBytes(patched);
             fingerprint.DeleteUnflushed = true;
-            return false;
+            return failed(errno);
         }
     }
     fingerprint.Hash = HashHeaderBytes(patched);

@@ -50,8 +50,10 @@ using RewriteInterruption = std::function<bool(RewriteStep)>;
 // rewrite is rolled back first. On success `fingerprint` describes the new header; so it does after the one
 // failure that leaves the new header in the file (the journal, never marked done, deleted but the delete not
 // flushed), whose flush the next call finishes.
+// `reason`, when given, gets the system's reason for a file error.
 bool RewriteWaveFileHeader(const CWaveHeadInfo& header, const std::string& path, HeaderFingerprint& fingerprint,
-                           IMessageSink* messages, const RewriteInterruption& interrupt = {});
+                           IMessageSink* messages, const RewriteInterruption& interrupt = {},
+                           std::string* reason = nullptr);
 
 // Applies the edits to the N x 512 header bytes of a recording of data format 1 or 10, in memory: the
 // title, channel and logic comments, units and scaling in the text blocks and in the "HPF6121_1",

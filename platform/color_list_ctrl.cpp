@@ -3,6 +3,7 @@
 #include "common/locale.h"
 #include "common/number_parse.h"
 #include "platform/color_list_delegate.h"
+#include "platform/column_fit.h"
 #include "platform/color_list_model.h"
 #include "platform/qt_color.h"
 
@@ -119,10 +120,16 @@ int CColorListCtrl::InsertColumn(const QString& title, int position, int width, 
     if (column < 0)
         return -1;
     header()->resizeSection(column, width == -1 ? header()->fontMetrics().horizontalAdvance(title) + 20 : width);
+    if (static_cast<std::size_t>(column) < m_fitWidths.size())
+        m_fitWidths.insert(m_fitWidths.begin() + column, 0);
     return column;
 }
 
-void CColorListCtrl::DeleteAllColumns() { m_model->RemoveAllColumns(); }
+void CColorListCtrl::DeleteAllColumns()
+{
+    m_model->RemoveAllColumns();
+    m_fitWidths.clear();
+}
 
 bool CColorListCtrl::SetColumnTitle(int column, const QString& title) { return m_model->SetColumnTitle(column, title); }
 
@@ -136,13 +143,21 @@ int CColorListCtrl::InsertRow(int position, const QString& text, int id, ColorRe
     item->state = state;
     item->colour = colour;
     item->kind = kind;
-    return m_model->InsertRow(position, text, std::move(item), image,
-                              m_checkBoxes ? ColorListModel::Unchecked : ColorListModel::NoCheck);
+    const int row = m_model->InsertRow(position, text, std::move(item), image,
+                                       m_checkBoxes ? ColorListModel::Unchecked : ColorListModel::NoCheck);
+    if (row >= 0)
+        FitColumnToText(0, text);
+    return row;
 }
 
 bool CColorListCtrl::DeleteRow(int row) { return m_model->RemoveRow(row); }
 
-void CColorListCtrl::DeleteAllRows() { m_model->Clear(); }
+void CColorListCtrl::DeleteAllRows()
+{
+    m_model->Clear();
+    // Nothing is measured any more; the next texts widen the columns again.
+    std::fill(m_fitWidths.begin(), m_fitWidths.end(), 0);
+}
 
 int CColorListCtrl::GetRowCount() const { return m_model->rowCount(); }
 
@@ -205,7 +220,13 @@ bool CColorListCtrl::SetRowFromItem(int row, const CColorListItem& from)
     return true;
 }
 
-bool CColorListCtrl::SetRowText(int row, int column, const QString& text) { return m_model->SetText(row, column, text); }
+bool CColorListCtrl::SetRowText(int row, int column, const QString& text)
+{
+    if (!m_model->SetText(row, column, text))
+        return false;
+    FitColumnToText(column, text);
+    return true;
+}
 
 QString CColorListCtrl::GetRowText(int row, int column) const { return m_model->Text(row, column); }
 
@@ -466,30 +487,44 @@ QString CColorListCtrl::ShortenText(const QString& text, const QFontMetrics& met
 
 QString CColorListCtrl::ShortenValueText(const QString& text, const QFontMetrics& metrics, int width, int reserve)
 {
-    if (text.isEmpty() || metrics.horizontalAdvance(text) + reserve <= width)
-        return text;
-    // The tail that must stay: the exponent with what follows it, or else the unit after the last digit.
-    qsizetype cut = -1;
-    for (qsizetype i = text.size() - 1; i > 0; --i)
-        if ((text[i] == u'e' || text[i] == u'E') && text[i - 1].isDigit()) {
-            cut = i;
-            break;
-        }
-    if (cut < 0) {
-        cut = text.size();
-        while (cut > 0 && !text[cut - 1].isDigit())
-            --cut;
-    }
-    const QString tail = text.mid(cut);
-    const QString dots = QString(QChar(0x2026));
-    const int budget = width - reserve - metrics.horizontalAdvance(dots + tail);
-    // Digits of the mantissa go from its end; the first character always stays.
-    qsizetype keep = cut;
-    while (keep > 1 && metrics.horizontalAdvance(text.left(keep)) > budget)
-        --keep;
-    if (keep >= 1 && cut > 0)
-        return text.left(keep) + dots + tail;
-    return metrics.elidedText(text, Qt::ElideMiddle, std::max(0, width - reserve));
+    return ElideValueText(text, metrics, width, reserve);
+}
+
+int CColorListCtrl::TextCellWidth(int column, const QString& text) const
+{
+    const QFontMetrics metrics(font());
+    if (column != 0)
+        return CellWidthFor(metrics, text, kValueCellReserve);
+    // The first column holds check box, icon and swatch before its label.
+    int lead = 0;
+    if (m_checkBoxes)
+        lead += kStateImageWidth;
+    if (!m_smallImages.isEmpty())
+        lead += kSmallIconSize;
+    const int side = std::max(0, RowHeight() - 4);
+    lead += 2 + side + 4;
+    return lead + CellWidthFor(metrics, text, kLabelCellReserve) + 1;
+}
+
+int CColorListCtrl::RowHeight() const
+{
+    return std::max(QFontMetrics(font()).height() + 4, kStateImageWidth + 2);
+}
+
+void CColorListCtrl::FitColumnToText(int column, const QString& text)
+{
+    if (column < 0 || column >= GetColumnCount() || text.isEmpty())
+        return;
+    if (static_cast<std::size_t>(column) >= m_fitWidths.size())
+        m_fitWidths.resize(static_cast<std::size_t>(column) + 1, 0);
+    // Only a text wider than any before widens the column, so that a column the user narrowed stays so
+    // until a wider value comes.
+    const int width = TextCellWidth(column, text);
+    int& fitted = m_fitWidths[static_cast<std::size_t>(column)];
+    if (width <= fitted)
+        return;
+    fitted = width;
+    WidenSection(*header(), column, width);
 }
 
 void CColorListCtrl::OnSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected)

@@ -28,6 +28,9 @@ public:
     enum Separator { TabSeparator = 0, CommaSeparator = 1 };
     static constexpr int kStateImageWidth = 16;
     static constexpr int kSmallIconSize = 16;
+    // Pixels a value cell keeps beside its text (6 on either side), and a label beside its text.
+    static constexpr int kValueCellReserve = 12;
+    static constexpr int kLabelCellReserve = 4;
 
     explicit CColorListCtrl(QWidget* parent = nullptr);
     ~CColorListCtrl() override;
@@ -114,6 +117,12 @@ public:
     // A value text cut in its middle, so that its sign, leading digits and exponent stay readable.
     static QString ShortenValueText(const QString& text, const QFontMetrics& metrics, int width, int reserve);
 
+    // The column width that shows `text` whole in `column` (the first column with its check box, icon
+    // and swatch). Columns widen to their widest text as texts are set; a double click on a header border
+    // fits the column to its texts.
+    int TextCellWidth(int column, const QString& text) const;
+    int RowHeight() const;
+
     // In-place editing of a row's label (the text of column 0), opened by the owner over that cell with
     // `text`, at most `maxLength` characters. Enter ends it confirmed, Esc cancelled, and the edit losing the
     // focus (a click elsewhere in the list) confirmed; labelEditEnded tells the owner, which writes the cell.
@@ -155,6 +164,9 @@ private:
     bool m_clientWidthSel = false;
     bool m_showSelAlways = true;
     int m_sortColumn = -1;
+    void FitColumnToText(int column, const QString& text);
+
+    std::vector<int> m_fitWidths;
     QLineEdit* m_labelEdit = nullptr;
     int m_labelEditRow = -1;
     ColorRef m_textColor;

@@ -70,9 +70,9 @@ ColorListDelegate::ColorListDelegate(CColorListCtrl* list) : QStyledItemDelegate
 
 QSize ColorListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    QSize size = QStyledItemDelegate::sizeHint(option, index);
-    size.setHeight(std::max(option.fontMetrics.height() + 4, CColorListCtrl::kStateImageWidth + 2));
-    return size;
+    // As wide as the cell's whole text with the margins paint keeps, so that fitting a column shows it.
+    return {m_list->TextCellWidth(index.column(), m_list->Model()->Text(index.row(), index.column())),
+            std::max(option.fontMetrics.height() + 4, CColorListCtrl::kStateImageWidth + 2)};
 }
 
 void ColorListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -95,7 +95,8 @@ void ColorListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         painter->setPen(highlighted ? pal.color(QPalette::HighlightedText) : ToQColor(m_list->GetTextColor()));
         const QString text = m_list->Model()->Text(row, index.column());
         // Value cells lose their middle, never the exponent or the unit at their end.
-        const QString shown = CColorListCtrl::ShortenValueText(text, option.fontMetrics, cell.width(), 12);
+        const QString shown = CColorListCtrl::ShortenValueText(text, option.fontMetrics, cell.width(),
+                                                                CColorListCtrl::kValueCellReserve);
         Qt::Alignment align = Qt::AlignLeft;
         if (shown == text)
             align = m_list->Model()->ColumnAlignment(index.column()) & Qt::AlignHorizontal_Mask;
@@ -149,7 +150,7 @@ void ColorListDelegate::PaintFirstColumn(QPainter* painter, const QStyleOptionVi
 
     painter->setPen(highlighted ? pal.color(QPalette::HighlightedText) : ToQColor(m_list->GetTextColor()));
     const QString shown = CColorListCtrl::ShortenText(m_list->Model()->Text(row, 0), option.fontMetrics,
-                                                      layout.text.width(), 4);
+                                                      layout.text.width(), CColorListCtrl::kLabelCellReserve);
     painter->drawText(layout.text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
 }
 

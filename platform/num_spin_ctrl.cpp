@@ -43,6 +43,8 @@ void CNumSpinCtrl::Edit::SetSel(int start, int end)
 CNumSpinCtrl::CNumSpinCtrl(QWidget* parent) : QAbstractSpinBox(parent), m_edit(*this), m_model(m_edit)
 {
     lineEdit()->installEventFilter(this);
+    // The spin box is as wide as the value it shows.
+    connect(lineEdit(), &QLineEdit::textChanged, this, [this] { updateGeometry(); });
     m_model.SetValue(0.0);
 }
 
@@ -92,7 +94,8 @@ QSize CNumSpinCtrl::sizeHint() const
     double min = 0, max = 0;
     m_model.GetRange(min, max);
     const QFontMetrics fm = fontMetrics();
-    int width = 0;
+    // The value shown counts too: its exponent may have more digits than the bounds' have.
+    int width = fm.horizontalAdvance(lineEdit()->text() + QLatin1Char(' '));
     for (double bound : {min, max}) {
         const QString text = QString::fromStdString(m_model.FormatValue(bound)) + QLatin1Char(' ');
         width = std::max(width, fm.horizontalAdvance(text));

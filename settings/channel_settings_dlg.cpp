@@ -2,6 +2,7 @@
 
 #include "document/quon_doc.h"
 #include "formats/wave_head_info.h"
+#include "platform/column_fit.h"
 #include "platform/num_spin_ctrl.h"
 #include "platform/text_codec.h"
 #include "settings/comment_edit.h"
@@ -247,6 +248,25 @@ void CChannelSettingsDlg::ShowLines()
         EnableLine(i);
     }
     m_filling = false;
+    FitTextFields();
+}
+
+void CChannelSettingsDlg::FitTextFields()
+{
+    // Comments and units of every line show whole: each column of fields is as wide as its widest text,
+    // and stays so when another tab has shorter ones.
+    for (const bool unit : {false, true}) {
+        int room = unit ? m_unitRoom : m_commentRoom;
+        for (const Line& l : m_lines) {
+            const QLineEdit* edit = unit ? l.unit : l.comment;
+            room = std::max(room, edit->fontMetrics().horizontalAdvance(edit->text()) + 1);
+        }
+        (unit ? m_unitRoom : m_commentRoom) = room;
+        for (Line& l : m_lines) {
+            QLineEdit* edit = unit ? l.unit : l.comment;
+            edit->setMinimumWidth(std::max(edit->minimumWidth(), LineEditWidthFor(*edit, room)));
+        }
+    }
 }
 
 void CChannelSettingsDlg::EnableLine(int line)

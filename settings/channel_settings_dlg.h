@@ -74,6 +74,7 @@ private:
     const ChannelSettingTab* CurrentTab() const;
     ChannelSettingRow* RowOfLine(int line);
     void ShowLines();
+    void FitTextFields();
     void EnableLine(int line);
     void StoreLines();
     void ReadSpins(int line, ChannelSettingRow& row);
@@ -97,6 +98,8 @@ private:
     QPushButton* m_apply = nullptr;
     int m_shownTab = -1;
     bool m_filling = false;
+    int m_commentRoom = 0;
+    int m_unitRoom = 0;
 };
 
 // What the document's "C&H Settings..." command runs: the dialog, modally, over the active window.

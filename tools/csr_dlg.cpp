@@ -26,6 +26,7 @@
 #include <QTextOption>
 
 #include <algorithm>
+#include <cmath>
 
 namespace quon {
 namespace {
@@ -369,8 +370,18 @@ void CCsrDlg::UpdateRowLabels()
 void CCsrDlg::SetField(int field, const std::string& text)
 {
     const QString shown = FieldTextToDisplay(text);
-    if (m_fields[field]->toPlainText() != shown)
-        m_fields[field]->setPlainText(shown);
+    QPlainTextEdit* edit = m_fields[field];
+    if (edit->toPlainText() == shown)
+        return;
+    edit->setPlainText(shown);
+    // The field grows to its widest line; it never shrinks, so that the window does not jump.
+    const QFontMetrics metrics(edit->font());
+    int widest = 0;
+    for (const QString& line : shown.split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    const int margins = 2 * static_cast<int>(std::ceil(edit->document()->documentMargin())) + 2 * edit->frameWidth() + 2;
+    if (widest + margins > edit->minimumWidth())
+        edit->setMinimumWidth(widest + margins);
 }
 
 std::string CCsrDlg::FieldText(int field) const

@@ -21,6 +21,9 @@
 #include <QVariant>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <fstream>
 #include <iterator>
 
@@ -415,8 +418,9 @@ TEST_F(CommandsTest, OverwriteOfAReadOnlyRecordingFailsWithThePath)
     EXPECT_EQ(m_messages.texts[0], "Overwrite this file?\n\nSave contents\n  Title comment\n  CH comment\n  Scaling setting");
     m_messages.texts.clear();
     ASSERT_TRUE(Run(ID_OVERWRITE));
-    ASSERT_GE(m_messages.texts.size(), 2u);
-    EXPECT_EQ(m_messages.texts.back(), "Failed to save.\n\n" + path);
+    // One message, with the path and the system's reason.
+    ASSERT_EQ(m_messages.texts.size(), 2u);
+    EXPECT_EQ(m_messages.texts.back(), "Failed to save.\n\n" + path + "\n\n" + std::strerror(EACCES));
 }
 
 TEST_F(CommandsTest, JoinedDocumentWritesItsProjectFileInsteadOfOverwriting)

@@ -373,7 +373,9 @@ TEST_F(LoggingWindowTest, CellTooWideForItsColumnIsCutAndLeftAligned)
     const QString text = QStringLiteral("-123.45678m");
     const int w = m.horizontalAdvance(text);
     const auto [cut, cutAlign] = CLoggingListCtrl::CellLayout(text, m, w / 2 + 12, false);
-    EXPECT_TRUE(cut.endsWith(QStringLiteral("...")));
+    // Cut in its middle: the sign and the unit stay.
+    EXPECT_TRUE(cut.startsWith(QStringLiteral("-1"))) << Text(cut);
+    EXPECT_TRUE(cut.endsWith(QChar(0x2026) + QStringLiteral("m"))) << Text(cut);
     EXPECT_TRUE(cutAlign & Qt::AlignLeft);
     const auto [whole, wholeAlign] = CLoggingListCtrl::CellLayout(text, m, w + 12, false);
     EXPECT_EQ(whole, text);

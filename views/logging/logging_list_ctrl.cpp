@@ -1,6 +1,7 @@
 #include "views/logging/logging_list_ctrl.h"
 
 #include "platform/color_list_ctrl.h"
+#include "platform/column_fit.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -30,6 +31,7 @@ CLoggingListCtrl::CLoggingListCtrl(QWidget* parent) : QAbstractScrollArea(parent
         UpdateScrollBars();
         viewport()->update();
     });
+    connect(header_, &QHeaderView::sectionHandleDoubleClicked, this, &CLoggingListCtrl::FitColumnToRowsInView);
     rowHeight_ = std::max(18, fontMetrics().height() + 4);
     verticalScrollBar()->setSingleStep(1);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { emit scrolled(); });
@@ -51,6 +53,7 @@ void CLoggingListCtrl::SetColumns(const std::vector<std::string>& titles, const 
         columns_->setHorizontalHeaderItem(static_cast<int>(i), new QStandardItem(QString::fromStdString(titles[i])));
     for (std::size_t i = 0; i < titles.size() && i < widths.size(); ++i)
         header_->resizeSection(static_cast<int>(i), std::max(0, widths[i]));
+    fitted_.assign(titles.size(), 0);
     UpdateScrollBars();
     viewport()->update();
 }
@@ -265,8 +268,59 @@ std::pair<QString, Qt::Alignment> CLoggingListCtrl::CellLayout(const QString& te
 {
     if (firstColumn)
         return {CColorListCtrl::ShortenText(text, metrics, width, 0), Qt::AlignLeft | Qt::AlignVCenter};
-    const QString shown = CColorListCtrl::ShortenText(text, metrics, width - 12, 0);
+    // A value loses its middle, never its sign, exponent or unit.
+    const QString shown = ElideValueText(text, metrics, width - 12, 0);
     return {shown, (shown == text ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter};
+}
+
+int CLoggingListCtrl::CellTextRoom(int width, bool firstColumn)
+{
+    // The first column draws its text after 2 pixels and a 16-pixel icon with 2 to spare; values keep 6
+    // pixels on either side.
+    return firstColumn ? width - 20 : width - 12;
+}
+
+int CLoggingListCtrl::CellWidth(const QString& text, const QFontMetrics& metrics, bool firstColumn)
+{
+    return CellWidthFor(metrics, text, firstColumn ? 20 : 12);
+}
+
+void CLoggingListCtrl::FitColumns(const std::vector<std::string>& texts, int rows, bool exact, int onlyColumn)
+{
+    const int columns = ColumnCount();
+    if (fitted_.size() < static_cast<std::size_t>(columns))
+        fitted_.resize(static_cast<std::size_t>(columns), 0);
+    const QFontMetrics metrics = fontMetrics();
+    for (int c = 0; c < columns; ++c) {
+        if (onlyColumn >= 0 && c != onlyColumn)
+            continue;
+        int widest = 0;
+        for (int k = 0; k < rows; ++k) {
+            const std::size_t index = static_cast<std::size_t>(k) * static_cast<std::size_t>(columns) + c;
+            if (index < texts.size() && !texts[index].empty())
+                widest = std::max(widest, CellWidth(QString::fromStdString(texts[index]), metrics, c == 0));
+        }
+        int& fitted = fitted_[static_cast<std::size_t>(c)];
+        if (exact) {
+            const int width = std::max(widest, header_->sectionSizeHint(c));
+            fitted = widest;
+            header_->resizeSection(c, width);
+        } else if (widest > fitted) {
+            fitted = widest;
+            WidenSection(*header_, c, widest);
+        }
+    }
+}
+
+void CLoggingListCtrl::FitColumnToRowsInView(int column)
+{
+    if (!source_ || count_ == 0)
+        return;
+    const std::int64_t top = TopRow();
+    const int rows = static_cast<int>(std::min<std::int64_t>(RowsPerPage() + 1, count_ - top));
+    std::vector<std::string> texts;
+    source_->ReadRows(top, rows, texts);
+    FitColumns(texts, rows, true, column);
 }
 
 void CLoggingListCtrl::paintEvent(QPaintEvent* event)
@@ -288,6 +342,8 @@ void CLoggingListCtrl::paintEvent(QPaintEvent* event)
     const int rows = static_cast<int>(lastRow - firstRow + 1);
     std::vector<std::string> texts;
     source_->ReadRows(firstRow, rows, texts);
+    // The columns grow to what they are about to show.
+    FitColumns(texts, rows, false);
     const int columns = ColumnCount();
     const int offset = horizontalScrollBar()->value();
     const QFontMetrics metrics = fontMetrics();

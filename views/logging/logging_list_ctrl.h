@@ -77,6 +77,11 @@ public:
     // else from the right.
     static std::pair<QString, Qt::Alignment> CellLayout(const QString& text, const QFontMetrics& metrics, int width,
                                                         bool firstColumn);
+    // The column width that shows `text` whole. Columns widen to the widest text they show; a double click
+    // on a header border fits the column to the rows in view.
+    static int CellWidth(const QString& text, const QFontMetrics& metrics, bool firstColumn);
+    // The text room of a cell of `width` pixels.
+    static int CellTextRoom(int width, bool firstColumn);
 
 signals:
     // The list scrolled, or a key or the wheel went to it: the view passes its top row on.
@@ -103,11 +108,16 @@ private:
     void UpdateScrollBars();
     void PlaceHeader();
     void MoveFocus(std::int64_t row, bool extend);
+    // Widens the columns to the rows' texts (rows x columns texts, row by row).
+    void FitColumns(const std::vector<std::string>& texts, int rows, bool exact, int onlyColumn = -1);
+    void FitColumnToRowsInView(int column);
 
     QHeaderView* header_ = nullptr;
     QStandardItemModel* columns_ = nullptr;
     ILoggingRowSource* source_ = nullptr;
     std::vector<QIcon> icons_;
+    // The widest cell width met per column; only a wider text widens a column the user narrowed.
+    std::vector<int> fitted_;
     std::int64_t count_ = 0;
     std::int64_t maxCount_ = kMaxLoggingRows;
     int rowHeight_ = 18;

@@ -1,0 +1,140 @@
+#include "platform/column_fit.h"
+
+#include <QAbstractItemModel>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
+#include <QTimer>
+#include <QTreeView>
+
+#include <algorithm>
+
+namespace quon {
+namespace {
+
+// A line edit keeps two pixels between its contents rectangle and its text on either side.
+constexpr int kLineEditMargin = 2;
+
+}  // namespace
+
+int CellWidthFor(const QFontMetrics& metrics, const QString& text, int reserve)
+{
+    return metrics.horizontalAdvance(text) + reserve;
+}
+
+bool WidenSection(QHeaderView& header, int section, int width)
+{
+    if (section < 0 || section >= header.count() || header.isSectionHidden(section) ||
+        header.sectionSize(section) >= width)
+        return false;
+    header.resizeSection(section, width);
+    return true;
+}
+
+QString ElideValueText(const QString& text, const QFontMetrics& metrics, int width, int reserve)
+{
+    if (text.isEmpty() || metrics.horizontalAdvance(text) + reserve <= width)
+        return text;
+    // The tail that must stay: the exponent with what follows it, or else the unit after the last digit.
+    qsizetype cut = -1;
+    for (qsizetype i = text.size() - 1; i > 0; --i)
+        if ((text[i] == u'e' || text[i] == u'E') && text[i - 1].isDigit()) {
+            cut = i;
+            break;
+        }
+    if (cut < 0) {
+        cut = text.size();
+        while (cut > 0 && !text[cut - 1].isDigit())
+            --cut;
+    }
+    const QString tail = text.mid(cut);
+    const QString dots = QString(QChar(0x2026));
+    const int budget = width - reserve - metrics.horizontalAdvance(dots + tail);
+    // Digits of the mantissa go from its end; the first character always stays.
+    qsizetype keep = cut;
+    while (keep > 1 && metrics.horizontalAdvance(text.left(keep)) > budget)
+        --keep;
+    if (keep >= 1 && cut > 0)
+        return text.left(keep) + dots + tail;
+    return metrics.elidedText(text, Qt::ElideMiddle, std::max(0, width - reserve));
+}
+
+void KeepColumnsFitted(QTreeView& view)
+{
+    auto* timer = new QTimer(&view);
+    timer->setSingleShot(true);
+    timer->setInterval(0);
+    QPointer<QTreeView> guard(&view);
+    QObject::connect(timer, &QTimer::timeout, &view, [guard] {
+        if (!guard || !guard->model())
+            return;
+        QHeaderView& header = *guard->header();
+        for (int c = 0; c < header.count(); ++c)
+            WidenSection(header, c, static_cast<const QAbstractItemView*>(guard.data())->sizeHintForColumn(c));
+    });
+    auto hook = [&view, timer] {
+        QAbstractItemModel* model = view.model();
+        if (!model)
+            return;
+        const auto later = [timer] { timer->start(); };
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, timer, later);
+        QObject::connect(model, &QAbstractItemModel::dataChanged, timer, later);
+        QObject::connect(model, &QAbstractItemModel::layoutChanged, timer, later);
+        QObject::connect(model, &QAbstractItemModel::modelReset, timer, later);
+        timer->start();
+    };
+    hook();
+    // Rows scrolled into view may be wider than the ones measured before.
+    QObject::connect(view.verticalScrollBar(), &QAbstractSlider::valueChanged, timer, [timer] { timer->start(); });
+}
+
+int LineEditTextRoom(const QLineEdit& edit)
+{
+    QStyleOptionFrame option;
+    option.initFrom(&edit);
+    option.rect = edit.rect();
+    option.lineWidth = edit.hasFrame() ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit) : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    QRect r = edit.style()->subElementRect(QStyle::SE_LineEditContents, &option, &edit);
+    r = r.marginsRemoved(edit.textMargins());
+    return r.width() - 2 * kLineEditMargin;
+}
+
+int LineEditWidthFor(const QLineEdit& edit, int room)
+{
+    return edit.width() - LineEditTextRoom(edit) + room;
+}
+
+int ComboTextRoom(const QComboBox& combo)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(&combo);
+    option.rect = combo.rect();
+    option.editable = combo.isEditable();
+    option.frame = combo.hasFrame();
+    const QRect field = combo.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &combo);
+    // The label is drawn one pixel in from either side of the field.
+    return field.width() - 2;
+}
+
+void FitComboToItems(QComboBox& combo)
+{
+    combo.setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    combo.setMinimumContentsLength(0);
+    const QFontMetrics metrics(combo.font());
+    int widest = 0;
+    for (int i = 0; i < combo.count(); ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(combo.itemText(i)));
+    combo.setMinimumWidth(std::max(combo.minimumWidth(), combo.width() - ComboTextRoom(combo) + widest));
+    if (QAbstractItemView* list = combo.view())
+        list->setMinimumWidth(widest + 2 * list->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 16);
+}
+
+}  // namespace quon
