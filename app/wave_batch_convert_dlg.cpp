@@ -3,7 +3,6 @@
 #include "app/core/convert_options.h"
 #include "app/wave_file_save_dlg.h"
 #include "common/message_sink.h"
-#include "platform/column_fit.h"
 #include "platform/int_spin_edit.h"
 #include "resources/string_table.h"
 
@@ -109,8 +108,6 @@ void CWaveBatchConvertDlg::Start()
         m_format->addItem(QString::fromStdString(LoadString(IDS_FORMAT_NAME_FIRST + i)));
     m_format->setCurrentIndex(BatchFormat(OutputFormat));
     FillTimeNotationList(*m_notation, TimeNotation);
-    FitComboToItems(*m_format);
-    FitComboToItems(*m_notation);
 }
 
 int CWaveBatchConvertDlg::exec()
