@@ -18,6 +18,15 @@ std::int64_t ClampToIndex(std::int64_t i)
     return i;
 }
 
+// a + b limited to the 64-bit range: a damaged header can hold any trigger sample.
+std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b)
+{
+    std::int64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum))
+        return b < 0 ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
+    return sum;
+}
+
 // A target kept where every conversion below stays exact in 64-bit integers; NaN counts as 0. Only a
 // damaged time base gets near the limit.
 double Bounded(double target)
@@ -149,17 +158,21 @@ std::int64_t SrchTriggerRelativeIndex(double target, double samplingPeriod, std:
     const double n = std::trunc(target / samplingPeriod + e);
     if (!std::isfinite(n) || std::fabs(n) > 4e18)
         return n < 0 ? 0 : std::numeric_limits<std::int32_t>::max();
-    return ClampToIndex(triggerSample + static_cast<std::int64_t>(n));
+    return ClampToIndex(SaturatingAdd(triggerSample, static_cast<std::int64_t>(n)));
 }
 
 std::int64_t SrchTriggerRelativePoint(std::int64_t point, std::int64_t triggerSample)
 {
-    return ClampToIndex(triggerSample + point);
+    return ClampToIndex(SaturatingAdd(triggerSample, point));
 }
 
 std::string SrchTriggerRelativeText(std::int64_t index, std::int64_t triggerSample, double samplingPeriod)
 {
-    const double s = static_cast<double>(index - triggerSample) * samplingPeriod;
+    std::int64_t offset = 0;
+    const double s = (__builtin_sub_overflow(index, triggerSample, &offset)
+                          ? static_cast<double>(index) - static_cast<double>(triggerSample)
+                          : static_cast<double>(offset)) *
+                     samplingPeriod;
     if (!(std::fabs(s) <= kLargestDateOffset))
         return "---";
     const double a = std::fabs(s);

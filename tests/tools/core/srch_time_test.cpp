@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace quon {
 namespace {
@@ -28,6 +29,19 @@ TEST(SrchTime, TriggerRelativeIndex)
         EXPECT_EQ(SrchTriggerRelativeIndex(c.target, c.period, c.trigger), c.index) << c.target;
     EXPECT_EQ(SrchTriggerRelativePoint(-5, 3), 0);
     EXPECT_EQ(SrchTriggerRelativePoint(5, 3), 8);
+}
+
+// A damaged header can hold a trigger sample anywhere in the 64-bit range: the offsets saturate instead of
+// wrapping, and a time no clock can show reads "---".
+TEST(SrchTime, TriggerSamplesAtTheEndsOfTheRangeNeitherWrapNorOverflow)
+{
+    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min(), kMax = std::numeric_limits<std::int64_t>::max();
+    EXPECT_EQ(SrchTriggerRelativeText(4, kMin + 1, 0.001), "---");
+    EXPECT_EQ(SrchTriggerRelativeText(-4, kMax, 0.001), "---");
+    EXPECT_EQ(SrchTriggerRelativePoint(kMax, kMax), std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(SrchTriggerRelativePoint(kMin, kMin + 1), 0);
+    EXPECT_EQ(SrchTriggerRelativeIndex(1e18, 1e-3, kMax), std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(SrchTriggerRelativeIndex(-1e18, 1e-3, kMin + 1), 0);
 }
 
 TEST(SrchTime, TriggerFieldsCarryAndShowAgain)
