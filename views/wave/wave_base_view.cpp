@@ -21,6 +21,7 @@
 #include <QPalette>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QTimerEvent>
 
 #include <memory>
@@ -56,6 +57,10 @@ public:
         case QEvent::MouseMove:
         case QEvent::Wheel:
             break;
+        case QEvent::DeferredDelete:
+            // Nothing is deleted under a drawing pass: the object may be this view or the window around it.
+            doomed_.emplace_back(watched);
+            return true;
         case QEvent::Timer:
             // A timer fires again while it waits: one pending tick per timer is enough.
             for (const auto& [receiver, held] : held_)
@@ -76,11 +81,18 @@ public:
             if (receiver)
                 QCoreApplication::postEvent(receiver, event.release());
         held_.clear();
+        // The held-back deletions run from a timer, not a queued call: timer ticks wait through the pass's
+        // later polls as well, so the deletion comes once the pass is over.
+        for (const QPointer<QObject>& object : doomed_)
+            if (object)
+                QTimer::singleShot(1, QCoreApplication::instance(), [object] { delete object.data(); });
+        doomed_.clear();
     }
 
 private:
     bool& aborted_;
     std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> held_;
+    std::vector<QPointer<QObject>> doomed_;
 };
 
 // The platform's rectangle drawn as a sunken or raised 3-D frame: top and left in one colour, right and

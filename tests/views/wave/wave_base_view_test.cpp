@@ -7,7 +7,10 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTest>
 #include <QTimer>
+#include <QPointer>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace quon {
@@ -101,6 +104,38 @@ TEST(WaveBaseView, EscAbortsDrawingWithoutLosingOtherInput)
     EXPECT_FALSE(other.CheckEscapeKey());
     QCoreApplication::processEvents();
     EXPECT_EQ(other.keys, std::vector<int>{Qt::Key_B});
+}
+
+// Fault: closing a window while one of its views drew let the Esc poll delete the window, and the view
+// under it, before the pass had ended.
+TEST(WaveBaseView, NothingIsDeletedUnderADrawingPass)
+{
+    auto* window = new QWidget;
+    auto* view = new ProbeView;
+    (new QVBoxLayout(window))->addWidget(view);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    QPointer<QWidget> windowAlive(window);
+    QPointer<ProbeView> viewAlive(view);
+
+    // The close comes from outside any event loop, as a test's does: its deletion may run in any later
+    // event loop, the poll's included.
+    bool aliveAfterPoll = false;
+    QTimer pass;
+    pass.setSingleShot(true);
+    QObject::connect(&pass, &QTimer::timeout, view, [&] {
+        window->close();
+        view->CheckEscapeKey();
+        aliveAfterPoll = !viewAlive.isNull();
+        view->CheckEscapeKey();  // a pass polls many times
+        aliveAfterPoll = aliveAfterPoll && !viewAlive.isNull();
+    });
+    pass.start(0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(aliveAfterPoll);
+    // Once the pass is over the window goes as asked.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return windowAlive.isNull(); }, 5000));
+    EXPECT_TRUE(viewAlive.isNull());
 }
 
 TEST(WaveBaseView, PensBecomeCosmeticQtPens)
