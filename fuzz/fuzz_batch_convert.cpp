@@ -16,18 +16,11 @@
 #include "document/csv_convert_info.h"
 #include "document/quon_doc.h"
 #include "fuzz_support.h"
+#include "quiet_host.h"
 
 namespace {
 
 using namespace quon;
-
-class QuietHost final : public IDocumentHost {
-public:
-    IMessageSink& Messages() override { return messages; }
-    bool AutoLoadSetting() const override { return false; }
-    bool AutoSaveSetting() const override { return false; }
-    NullMessageSink messages;
-};
 
 std::size_t FileCount(const std::string& folder)
 {
@@ -64,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string extension = BatchOutputExtension(format);
     static const char separators[] = {',', ' ', '\t', ';'};
     CWaveHeadInfo::SetCsvSeparator(separators[options >> 2 & 3]);
-    QuietHost host;
+    fuzz::QuietHost host;
     for (std::size_t i = 0; i < paths.size(); ++i) {
         const std::string out = BatchOutputPath(output, GetPathFileTitle(paths[i]), extension,
                                                 [](const std::string& p) { return FileExists(p); });

@@ -14,18 +14,11 @@
 #include "document/file_check.h"
 #include "document/quon_doc.h"
 #include "fuzz_support.h"
+#include "quiet_host.h"
 
 namespace {
 
 using namespace quon;
-
-class QuietHost final : public IDocumentHost {
-public:
-    IMessageSink& Messages() override { return messages; }
-    bool AutoLoadSetting() const override { return false; }
-    bool AutoSaveSetting() const override { return false; }
-    NullMessageSink messages;
-};
 
 void ReadEnds(const CQuonDoc& doc)
 {
@@ -97,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     // What the join wrote the program opens, as the join command does next.
-    QuietHost host;
+    fuzz::QuietHost host;
     CQuonDoc doc(host);
     QUON_FUZZ_CHECK(CheckFile(joined, false, quiet) == WaveFileRecording && doc.OnOpenDocument(joined));
     ReadEnds(doc);

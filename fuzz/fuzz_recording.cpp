@@ -22,20 +22,13 @@
 #include "document/sample_blocks.h"
 #include "formats/load_archive.h"
 #include "fuzz_support.h"
+#include "quiet_host.h"
 #include "views/wave/wave_view.h"
 #include "views/xy/xy_view.h"
 
 namespace {
 
 using namespace quon;
-
-class QuietHost final : public IDocumentHost {
-public:
-    IMessageSink& Messages() override { return messages; }
-    bool AutoLoadSetting() const override { return false; }
-    bool AutoSaveSetting() const override { return false; }
-    NullMessageSink messages;
-};
 
 // The readers at the first and last samples (a few of each), every channel slot the header lays out.
 void ReadSamples(const CQuonDoc& doc)
@@ -173,7 +166,7 @@ void Convert(CQuonDoc& doc, const std::string& folder, std::uint8_t choice)
     // The extract is a recording of its own that the program opens again.
     info.OutputPath = folder + "/part.MEM";
     if (doc.DoExtractBinaryFile(info, 0, nullptr)) {
-        QuietHost host;
+        fuzz::QuietHost host;
         CQuonDoc part(host);
         if (part.OnOpenDocument(info.OutputPath))
             ReadSamples(part);
@@ -189,7 +182,7 @@ void Join(const std::string& path, std::span<const std::uint8_t> bytes, const st
     const ComposeFileEntry entries[] = {{path, 0}, {copy, 0}};
     NullMessageSink quiet;
     if (ComposeWaveFiles(joined, entries, quiet)) {
-        QuietHost host;
+        fuzz::QuietHost host;
         CQuonDoc doc(host);
         if (doc.OnOpenDocument(joined))
             ReadSamples(doc);
@@ -226,7 +219,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ReadWaveFilePreview(path, "rec.MEM");
     NullMessageSink quiet;
     const bool opens = CheckFile(path, true, quiet) == WaveFileRecording;
-    QuietHost host;
+    fuzz::QuietHost host;
     CQuonDoc doc(host);
     if (opens ? !doc.OnOpenDocument(path) : !LoadRefused(doc, path, bytes))
         return 0;

@@ -21,6 +21,7 @@
 #include "document/file_check.h"
 #include "document/quon_doc.h"
 #include "fuzz_support.h"
+#include "quiet_host.h"
 #include "tools/core/calc_run.h"
 #include "views/wave/wave_view.h"
 #include "views/xy/xy_view.h"
@@ -28,14 +29,6 @@
 namespace {
 
 using namespace quon;
-
-class QuietHost final : public IDocumentHost {
-public:
-    IMessageSink& Messages() override { return messages; }
-    bool AutoLoadSetting() const override { return false; }
-    bool AutoSaveSetting() const override { return false; }
-    NullMessageSink messages;
-};
 
 const std::vector<Rect>& Screens()
 {
@@ -118,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     NullMessageSink quiet;
     if (CheckFile(path, false, quiet) != WaveFileRecording)
         return 0;
-    QuietHost host;
+    fuzz::QuietHost host;
     CQuonDoc doc(host);
     if (!doc.OnOpenDocument(path))
         return 0;

@@ -18,20 +18,13 @@
 #include "document/quon_doc.h"
 #include "formats/load_archive.h"
 #include "fuzz_support.h"
+#include "quiet_host.h"
 #include "tools/core/cursor_texts.h"
 #include "tools/core/srch_time.h"
 
 namespace {
 
 using namespace quon;
-
-class QuietHost final : public IDocumentHost {
-public:
-    IMessageSink& Messages() override { return messages; }
-    bool AutoLoadSetting() const override { return false; }
-    bool AutoSaveSetting() const override { return false; }
-    NullMessageSink messages;
-};
 
 // The values, read unaligned from the input's first bytes.
 struct Values {
@@ -137,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::span<const std::uint8_t> bytes(data + kValuesSize, size - kValuesSize);
     const std::string path = fuzz::WriteScratch("rec.MEM", bytes);
     NullMessageSink quiet;
-    QuietHost host;
+    fuzz::QuietHost host;
     CQuonDoc doc(host);
     const bool opens = CheckFile(path, false, quiet) == WaveFileRecording;
     if (opens ? !doc.OnOpenDocument(path) : !LoadRefused(doc, path, bytes))
