@@ -16,7 +16,7 @@
 #include "document/csv_convert_info.h"
 #include "document/quon_doc.h"
 #include "fuzz_support.h"
-#include "quiet_host.h"
+#include "fuzz_document.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "document/file_check.h"
 #include "document/quon_doc.h"
 #include "fuzz_support.h"
-#include "quiet_host.h"
+#include "fuzz_document.h"
 
 namespace {
 

@@ -10,7 +10,6 @@
 #include <span>
 #include <string>
 
-#include <QApplication>
 
 #include "app/core/wave_file_preview.h"
 #include "common/message_sink.h"
@@ -22,7 +21,8 @@
 #include "document/sample_blocks.h"
 #include "formats/load_archive.h"
 #include "fuzz_support.h"
-#include "quiet_host.h"
+#include "fuzz_document.h"
+#include "fuzz_qt_app.h"
 #include "views/wave/wave_view.h"
 #include "views/xy/xy_view.h"
 
@@ -88,20 +88,6 @@ void ReadBlocks(const CQuonDoc& doc)
     }
 }
 
-// The check refuses the recorder models the program does not open yet (data formats 2, 8, 11, 13 and 14 among
-// them), though their loaders and sample readers exist: those are loaded as the document loads a slot.
-bool LoadRefused(CQuonDoc& doc, const std::string& path, std::span<const std::uint8_t> bytes)
-{
-    if (!doc.MappingWaveFile(path, 0))
-        return false;
-    CWaveHeadInfo& head = doc.Header(0);
-    NullMessageSink quiet;
-    head.Serialize(LoadArchive{bytes, path, &quiet});
-    if (head.LoadStatus != 1)
-        return false;
-    doc.SetDataOffset(0, head.GetDataOffset());
-    return true;
-}
 
 // The time-axis view as a frame's pane sets it up (default settings, no profile behind it), on a fixed
 // screen and size so that the drawing does not depend on the machine, drawn once into its image.
@@ -196,15 +182,9 @@ void Join(const std::string& path, std::span<const std::uint8_t> bytes, const st
 // Font configuration keeps a few blocks it never frees; they are not ours to report.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
-// The widgets need an application on the offscreen platform that sees none of the fuzzer's arguments. It
-// is never destroyed: the fonts it caches stay reachable, and the process ends without tearing Qt down.
 extern "C" int LLVMFuzzerInitialize(int*, char*** argv)
 {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int qtArgc = 1;
-    static char* qtArgv[] = {(*argv)[0], nullptr};
-    static QApplication* app = new QApplication(qtArgc, qtArgv);
-    (void)app;
+    fuzz::StartOffscreenApplication((*argv)[0]);
     return 0;
 }
 
@@ -221,7 +201,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool opens = CheckFile(path, true, quiet) == WaveFileRecording;
     fuzz::QuietHost host;
     CQuonDoc doc(host);
-    if (opens ? !doc.OnOpenDocument(path) : !LoadRefused(doc, path, bytes))
+    if (opens ? !doc.OnOpenDocument(path) : !fuzz::LoadRefused(doc, path, bytes))
         return 0;
     ReadBlocks(doc);
     // Neither the open nor the load touches the recording's bytes.

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include <QApplication>
 
 #include "common/message_sink.h"
 #include "common/profile.h"
@@ -21,7 +20,8 @@
 #include "document/file_check.h"
 #include "document/quon_doc.h"
 #include "fuzz_support.h"
-#include "quiet_host.h"
+#include "fuzz_document.h"
+#include "fuzz_qt_app.h"
 #include "tools/core/calc_run.h"
 #include "views/wave/wave_view.h"
 #include "views/xy/xy_view.h"
@@ -82,15 +82,9 @@ void Calculate(const CQuonDoc& doc, const CalcSettings& settings, const MemoryPr
 // Font configuration keeps a few blocks it never frees; they are not ours to report.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
-// The widgets need an application on the offscreen platform that sees none of the fuzzer's arguments; it
-// is never destroyed.
 extern "C" int LLVMFuzzerInitialize(int*, char*** argv)
 {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int qtArgc = 1;
-    static char* qtArgv[] = {(*argv)[0], nullptr};
-    static QApplication* app = new QApplication(qtArgc, qtArgv);
-    (void)app;
+    fuzz::StartOffscreenApplication((*argv)[0]);
     return 0;
 }
 

@@ -18,7 +18,7 @@
 #include "document/quon_doc.h"
 #include "formats/load_archive.h"
 #include "fuzz_support.h"
-#include "quiet_host.h"
+#include "fuzz_document.h"
 #include "tools/core/cursor_texts.h"
 #include "tools/core/srch_time.h"
 
@@ -106,19 +106,6 @@ void CheckIndex(double target, double period, std::int64_t trigger)
     QUON_FUZZ_CHECK(i >= 0 && i <= std::numeric_limits<std::int32_t>::max());
 }
 
-// The check refuses the recorder models the program does not open yet; their headers load as a slot's do.
-bool LoadRefused(CQuonDoc& doc, const std::string& path, std::span<const std::uint8_t> bytes)
-{
-    if (!doc.MappingWaveFile(path, 0))
-        return false;
-    CWaveHeadInfo& head = doc.Header(0);
-    NullMessageSink quiet;
-    head.Serialize(LoadArchive{bytes, path, &quiet});
-    if (head.LoadStatus != 1)
-        return false;
-    doc.SetDataOffset(0, head.GetDataOffset());
-    return true;
-}
 
 }  // namespace
 
@@ -133,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::QuietHost host;
     CQuonDoc doc(host);
     const bool opens = CheckFile(path, false, quiet) == WaveFileRecording;
-    if (opens ? !doc.OnOpenDocument(path) : !LoadRefused(doc, path, bytes))
+    if (opens ? !doc.OnOpenDocument(path) : !fuzz::LoadRefused(doc, path, bytes))
         return 0;
     const CWaveHeadInfo& head = doc.Header(0);
     const DateTime trigger = head.TriggerDateTime;
