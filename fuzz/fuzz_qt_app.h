@@ -18,3 +18,13 @@ inline void StartOffscreenApplication(char* program)
 }
 
 }  // namespace quon::fuzz
+
+// Defines the target's start-up: the application above, and the leak report's suppressions (font
+// configuration keeps a few blocks it never frees; they are not ours to report).
+#define QUON_FUZZ_QT_APPLICATION()                                                                  \
+    extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }    \
+    extern "C" int LLVMFuzzerInitialize(int*, char*** argv)                                         \
+    {                                                                                               \
+        quon::fuzz::StartOffscreenApplication((*argv)[0]);                                          \
+        return 0;                                                                                   \
+    }

@@ -179,14 +179,7 @@ void Join(const std::string& path, std::span<const std::uint8_t> bytes, const st
 
 }  // namespace
 
-// Font configuration keeps a few blocks it never frees; they are not ours to report.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-
-extern "C" int LLVMFuzzerInitialize(int*, char*** argv)
-{
-    fuzz::StartOffscreenApplication((*argv)[0]);
-    return 0;
-}
+QUON_FUZZ_QT_APPLICATION()
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
