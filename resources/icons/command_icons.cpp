@@ -88,8 +88,52 @@ struct ResourceIconEntry {
     const char* file;
 };
 constexpr ResourceIconEntry kResourceIcons[] = {
+    // The status bars: recorders by machine type (146 serves two types), recording functions, the header's
+    // single facts, the displayed range and the logging window's reference.
+    {416, "machine_00"},
+    {143, "machine_01"},
+    {417, "machine_02"},
+    {142, "machine_03"},
+    {141, "machine_04"},
+    {144, "machine_05"},
+    {145, "machine_06"},
+    {146, "machine_07"},
+    {418, "machine_08"},
+    {419, "machine_09"},
+    {205, "machine_10"},
+    {206, "machine_11"},
+    {300, "machine_12"},
+    {434, "machine_14"},
+    {437, "machine_15"},
+    {439, "machine_16"},
+    {442, "machine_17"},
+    {444, "machine_18"},
+    {150, "function_mem"},
+    {151, "function_rec"},
+    {152, "function_rms"},
+    {440, "function_xyc"},
+    {384, "function_har"},
+    {158, "function_rm"},
+    {383, "function_fft"},
+    {415, "function_pow"},
+    {381, "status_time_div"},
+    {162, "status_trigger"},
+    {163, "status_pre_trigger"},
+    {382, "status_length"},
+    {164, "status_pre_trigger_rec"},
+    {433, "judge_none"},
+    {302, "judge_ng"},
+    {301, "judge_ok"},
+    {429, "display_range"},
+    {283, "reference_window"},
+    // The value table's row marks, besides the trigger (162) and pre-trigger (163) above.
+    {132, "show_cursor_a"},
+    {133, "show_cursor_b"},
+    {232, "mark_event"},
     {134, "section_start"},
     {135, "section_end"},
+    {400, "mark_search_point"},
+    {447, "mark_post_trigger"},
 };
 constexpr int kAppIconIds[] = {90, 436};
 constexpr int kAppIconSizes[] = {16, 24, 32, 48, 64, 128, 256};

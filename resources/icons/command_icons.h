@@ -29,8 +29,8 @@ void ApplyCommandIcon(QAction& action, int commandId);
 // Our own drawing of `file`, never the theme's.
 QIcon LineIcon(const char* file);
 
-// The icon of a resource id (the window icon 90, the section start and end marks 134 and 135, the About
-// box's 436); null for an id without one.
+// The icon of a resource id (the window icon 90 and the About box's 436, the status bars' pane pictures,
+// the value table's row marks); null for an id without one.
 QIcon ResourceIcon(int resourceId);
 
 // The program's window icon, from its picture at the sizes a desktop asks for.

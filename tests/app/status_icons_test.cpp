@@ -1,0 +1,159 @@
+// The pictures of the status bars' panes (time-axis, XY and logging windows) and of the value table's row
+// marks: each one shows something at 1x and 2x, stays mostly on whole pixels, and pictures that mean
+// different things look different. A contact sheet of them all is written beside the test program
+// (status_icons.png) to be looked at.
+#include "frame_fixture.h"
+#include "platform/system_helpers.h"
+#include "views/wave/core/wave_frame_texts.h"
+#include "views/wave/wave_status_bar.h"
+#include "views/xy/xy_status_bar.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QMainWindow>
+#include <QPainter>
+
+#include <map>
+
+namespace quon::test {
+namespace {
+
+// One picture as a bar or a row shows it: `scale` device pixels per logical pixel of a 16 x 16 square.
+QImage Render(const QIcon& icon, int scale)
+{
+    QImage image(16 * scale, 16 * scale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    icon.paint(&painter, QRect(0, 0, 16, 16));
+    painter.end();
+    return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+struct Coverage {
+    int inked = 0;  // pixels with any ink
+    int solid = 0;  // of them, those nearly opaque
+};
+
+Coverage CoverageOf(const QImage& image)
+{
+    Coverage c;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const int alpha = qAlpha(image.pixel(x, y));
+            c.inked += alpha > 0;
+            c.solid += alpha >= 224;
+        }
+    return c;
+}
+
+int DifferingPixels(const QImage& a, const QImage& b)
+{
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
+
+struct Picture {
+    std::string name;
+    int meaning;  // pictures of one meaning share it: the resource they are drawn from
+    QIcon icon;
+};
+
+class StatusIcons : public FrameTest {};
+
+TEST_F(StatusIcons, EveryPaneAndRowMarkPictureShowsAndDiffersFromOthers)
+{
+    ASSERT_TRUE(Start());
+    std::vector<Picture> pictures;
+
+    // The time-axis window's bar: every icon number its panes can take.
+    QMainWindow waveWindow;
+    auto* wave = new CWaveStatusBar(&waveWindow);
+    ASSERT_TRUE(wave->Create(&waveWindow));
+    for (int machine = 0; machine <= 18; ++machine)
+        pictures.push_back({"wave machine type " + std::to_string(machine),
+                            CIconStatusBar::kGroup19Ids[machine], wave->IconOf(10 + machine)});
+    for (int function = 0; function <= 7; ++function)
+        pictures.push_back({"wave function " + std::to_string(function), CIconStatusBar::kGroup8Ids[function],
+                            wave->IconOf(function)});
+    const std::pair<int, const char*> singles[] = {{30, "time/DIV"},    {31, "trigger time"}, {32, "pre-trigger"},
+                                                   {33, "length"},      {34, "REC pre-trigger"},
+                                                   {36, "no judgement"}, {37, "judgement NG"}, {38, "judgement OK"}};
+    for (const auto& [number, name] : singles)
+        pictures.push_back({std::string("wave ") + name,
+                            CIconStatusBar::kSingleIds[number <= 34 ? number - 30 : number - 31], wave->IconOf(number)});
+    pictures.push_back({"wave range", 429, wave->IconOf(kStatusRangeIcon)});
+
+    // The XY window's bar draws from the same table: its machine, function, time/DIV, date and range panes.
+    QMainWindow xyWindow;
+    auto* xy = new CXyStatusBar(&xyWindow);
+    ASSERT_TRUE(xy->Create(&xyWindow));
+    for (int machine = 0; machine <= 18; ++machine)
+        pictures.push_back({"xy machine type " + std::to_string(machine), CIconStatusBar::kGroup19Ids[machine],
+                            xy->IconOf(10 + machine)});
+    for (int function = 0; function <= 7; ++function)
+        pictures.push_back({"xy function " + std::to_string(function), CIconStatusBar::kGroup8Ids[function],
+                            xy->IconOf(function)});
+    pictures.push_back({"xy time/DIV", 381, xy->IconOf(30)});
+    pictures.push_back({"xy trigger time", 162, xy->IconOf(31)});
+    pictures.push_back({"xy range", 429, xy->IconOf(kStatusRangeIcon)});
+
+    // The logging window's bar takes the same table and its reference pane's own picture.
+    pictures.push_back({"logging reference", 283, LoadSmallIcon(283)});
+
+    // The value table's row marks: cursors A and B, event mark, section start and end, trigger,
+    // pre-trigger, search point, post-trigger.
+    const CImageList& marks = app->GetImageList(0);
+    ASSERT_EQ(marks.icons.size(), 9u);
+    for (std::size_t i = 0; i < marks.icons.size(); ++i)
+        pictures.push_back({"row mark " + std::to_string(i), marks.resourceIds[i], marks.icons[i]});
+
+    std::map<int, std::pair<std::string, QImage>> byMeaning;
+    for (const Picture& p : pictures) {
+        ASSERT_FALSE(p.icon.isNull()) << p.name;
+        for (int scale : {1, 2}) {
+            const QImage image = Render(p.icon, scale);
+            const Coverage c = CoverageOf(image);
+            const int area = image.width() * image.height();
+            EXPECT_GT(c.solid, area / 20) << p.name << " at " << scale << "x shows almost nothing";
+            EXPECT_LT(c.inked, area * 3 / 4) << p.name << " at " << scale << "x";
+            // Sharp: the straight strokes lie on whole pixels, so that only slants, curves and tints leave
+            // ink in part-covered pixels.
+            EXPECT_GT(c.solid * 3, c.inked) << p.name << " at " << scale << "x is blurred";
+        }
+        const QImage image = Render(p.icon, 1);
+        const auto [it, added] = byMeaning.emplace(p.meaning, std::pair{p.name, image});
+        if (!added) {
+            EXPECT_EQ(it->second.second, image) << p.name << " and " << it->second.first << " mean the same";
+        }
+    }
+    for (auto a = byMeaning.begin(); a != byMeaning.end(); ++a)
+        for (auto b = std::next(a); b != byMeaning.end(); ++b)
+            EXPECT_GT(DifferingPixels(a->second.second, b->second.second), 6)
+                << a->second.first << " and " << b->second.first << " look alike";
+
+    // The sheet: one row per meaning, at 1x, at 2x, and the 1x picture magnified four times.
+    QImage sheet(4 + 16 + 8 + 32 + 8 + 64 + 4, 68 * static_cast<int>(byMeaning.size()), QImage::Format_ARGB32);
+    sheet.fill(Qt::white);
+    QPainter painter(&sheet);
+    int row = 0;
+    for (const Picture& p : pictures) {
+        if (byMeaning.at(p.meaning).first != p.name)
+            continue;
+        const QImage single = Render(p.icon, 1);
+        painter.drawImage(QPoint(4, row * 68 + 26), single);
+        QImage doubled = Render(p.icon, 2);
+        doubled.setDevicePixelRatio(1);
+        painter.drawImage(QPoint(28, row * 68 + 18), doubled);
+        painter.drawImage(QPoint(68, row * 68 + 2), single.scaled(64, 64));
+        ++row;
+    }
+    painter.end();
+    EXPECT_TRUE(sheet.save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("status_icons.png"))));
+}
+
+}  // namespace
+}  // namespace quon::test
