@@ -33,6 +33,7 @@ QImage Render(const QIcon& icon, int scale)
 struct Coverage {
     int inked = 0;  // pixels with any ink
     int solid = 0;  // of them, those nearly opaque
+    int soft = 0;   // those half covered: the blurred edges of strokes (tints are fainter)
 };
 
 Coverage CoverageOf(const QImage& image)
@@ -43,6 +44,7 @@ Coverage CoverageOf(const QImage& image)
             const int alpha = qAlpha(image.pixel(x, y));
             c.inked += alpha > 0;
             c.solid += alpha >= 224;
+            c.soft += alpha >= 100 && alpha < 224;
         }
     return c;
 }
@@ -122,7 +124,7 @@ TEST_F(StatusIcons, EveryPaneAndRowMarkPictureShowsAndDiffersFromOthers)
             EXPECT_LT(c.inked, area * 3 / 4) << p.name << " at " << scale << "x";
             // Sharp: the straight strokes lie on whole pixels, so that only slants, curves and tints leave
             // ink in part-covered pixels.
-            EXPECT_GT(c.solid * 3, c.inked) << p.name << " at " << scale << "x is blurred";
+            EXPECT_GT(c.solid, c.soft) << p.name << " at " << scale << "x is blurred";
         }
         const QImage image = Render(p.icon, 1);
         const auto [it, added] = byMeaning.emplace(p.meaning, std::pair{p.name, image});
