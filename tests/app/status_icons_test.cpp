@@ -13,6 +13,8 @@
 #include <QMainWindow>
 #include <QPainter>
 
+#include <algorithm>
+#include <cstdlib>
 #include <map>
 
 namespace quon::test {
@@ -49,12 +51,24 @@ Coverage CoverageOf(const QImage& image)
     return c;
 }
 
-int DifferingPixels(const QImage& a, const QImage& b)
+// Pixels that a viewer tells apart: over a white ground, some colour channel differs by a quarter of its
+// range. Faint antialiasing differences do not count.
+int DistinctPixels(const QImage& a, const QImage& b)
 {
+    const auto overWhite = [](QRgb c, int channel) {
+        const int alpha = qAlpha(c);
+        return (channel * alpha + 255 * (255 - alpha)) / 255;
+    };
     int n = 0;
     for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            n += a.pixel(x, y) != b.pixel(x, y);
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            const int d = std::max({std::abs(overWhite(p, qRed(p)) - overWhite(q, qRed(q))),
+                                    std::abs(overWhite(p, qGreen(p)) - overWhite(q, qGreen(q))),
+                                    std::abs(overWhite(p, qBlue(p)) - overWhite(q, qBlue(q)))});
+            n += d > 64;
+        }
     return n;
 }
 
@@ -63,6 +77,10 @@ struct Picture {
     int meaning;  // pictures of one meaning share it: the resource they are drawn from
     QIcon icon;
 };
+
+// Pictures of different meaning differ clearly in a sixteenth of the 16 x 16 square at least: another
+// body or another figure in it, not a digit or a colour alone.
+constexpr int kDistinctPixels = 16;
 
 class StatusIcons : public FrameTest {};
 
@@ -134,24 +152,30 @@ TEST_F(StatusIcons, EveryPaneAndRowMarkPictureShowsAndDiffersFromOthers)
     }
     for (auto a = byMeaning.begin(); a != byMeaning.end(); ++a)
         for (auto b = std::next(a); b != byMeaning.end(); ++b)
-            EXPECT_GT(DifferingPixels(a->second.second, b->second.second), 6)
+            EXPECT_GE(DistinctPixels(a->second.second, b->second.second), kDistinctPixels)
                 << a->second.first << " and " << b->second.first << " look alike";
 
-    // The sheet: one row per meaning, at 1x, at 2x, and the 1x picture magnified four times.
-    QImage sheet(4 + 16 + 8 + 32 + 8 + 64 + 4, 68 * static_cast<int>(byMeaning.size()), QImage::Format_ARGB32);
+    // The sheet: one cell per meaning, eight to a row, each with the picture at 1x, at 2x and the 1x
+    // picture magnified four times.
+    constexpr int kColumns = 8;
+    constexpr int kCellWidth = 4 + 16 + 6 + 32 + 6 + 64 + 4;
+    constexpr int kCellHeight = 4 + 64 + 4;
+    const int cells = static_cast<int>(byMeaning.size());
+    QImage sheet(kColumns * kCellWidth, (cells + kColumns - 1) / kColumns * kCellHeight, QImage::Format_ARGB32);
     sheet.fill(Qt::white);
     QPainter painter(&sheet);
-    int row = 0;
+    int cell = 0;
     for (const Picture& p : pictures) {
         if (byMeaning.at(p.meaning).first != p.name)
             continue;
+        const QPoint origin(cell % kColumns * kCellWidth, cell / kColumns * kCellHeight);
         const QImage single = Render(p.icon, 1);
-        painter.drawImage(QPoint(4, row * 68 + 26), single);
+        painter.drawImage(origin + QPoint(4, 28), single);
         QImage doubled = Render(p.icon, 2);
         doubled.setDevicePixelRatio(1);
-        painter.drawImage(QPoint(28, row * 68 + 18), doubled);
-        painter.drawImage(QPoint(68, row * 68 + 2), single.scaled(64, 64));
-        ++row;
+        painter.drawImage(origin + QPoint(26, 20), doubled);
+        painter.drawImage(origin + QPoint(64, 4), single.scaled(64, 64));
+        ++cell;
     }
     painter.end();
     EXPECT_TRUE(sheet.save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("status_icons.png"))));
