@@ -3,6 +3,9 @@
 // reader and block reader at both ends, the position texts of every notation, a time-axis view and an XY
 // view set up from the header and drawn once into their images, a text conversion, the GPS exports and a
 // binary extract to scratch files (the extract reopened), and a join of the recording with itself (reopened).
+// The input's last byte chooses the conversion's options and which of the costly stages run: the views,
+// the conversion, the join, or all three. One stage a run keeps the runs quick; the fuzzer's mutations of
+// that byte reach every stage.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -200,12 +203,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Neither the open nor the load touches the recording's bytes.
     QUON_FUZZ_CHECK(fuzz::ReadScratch(path) == std::string(bytes.begin(), bytes.end()));
     ReadSamples(doc);
-    if (opens) {
+    const std::uint8_t choice = size > 0 ? data[size - 1] : 0;
+    const int stages = choice >> 6;  // 0 views, 1 conversion, 2 join, 3 all
+    if (opens && (stages == 0 || stages == 3)) {
         DrawView(doc);
         DrawXyView(doc);
     }
-    Convert(doc, fuzz::ScratchFolder(), size > 0 ? data[size - 1] : 0);
-    if (opens)
+    if (stages == 1 || stages == 3)
+        Convert(doc, fuzz::ScratchFolder(), choice);
+    if (opens && stages >= 2)
         Join(path, bytes, fuzz::ScratchFolder());
     return 0;
 }
