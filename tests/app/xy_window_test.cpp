@@ -7,10 +7,14 @@
 #include "document/wave_setting_file.h"
 #include "formats/wave_head_info.h"
 #include "platform/color_list_ctrl.h"
+#include "settings/wave_disp_range_dlg.h"
+#include "support/modal_dialog.h"
 #include "support/recording_builder.h"
 #include "tools/ch_set_dlg.h"
 #include "views/core/wave_view_host.h"
 #include "views/wave/wave_child_frame.h"
+#include "views/wave/wave_status_bar.h"
+#include "views/wave/wave_view.h"
 #include "views/wave/wave_tool_bar.h"
 #include "views/xy/core/xy_frame_texts.h"
 #include "views/xy/xy_child_frame.h"
@@ -19,6 +23,7 @@
 #include "views/xy/xy_view.h"
 
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -136,6 +141,47 @@ TEST_F(XyWindowTest, ClosingStoresTheViewIntoTheHeaderAndTheNextRecordingOpensAs
     // The next recording comes up in an XY window.
     QMdiSubWindow* next = Open(Write("C0002.MEM"), m_app->Settings().FrameType);
     EXPECT_TRUE(qobject_cast<CXyChildFrame*>(next));
+}
+
+// Fault: after Ctrl+Z set a part of the record and Reset gave the whole record back, Ctrl+X still plotted
+// the part. The new XY window plots what the time-axis window shows.
+TEST_F(XyWindowTest, CtrlXAfterARangeResetPlotsTheWholeRecord)
+{
+    Start();
+    ASSERT_TRUE(qobject_cast<CWaveChildFrame*>(Open(Write("R0001.MEM"), FrameWave)));
+    auto* wave = qobject_cast<CWaveChildFrame*>(Area()->currentSubWindow());
+    CWaveView* pane = wave->ActivePaneView();
+    ASSERT_TRUE(pane);
+    ASSERT_TRUE(WithModalDialog<CWaveDispRangeDlg>(
+        [&] { QTest::keyClick(m_frame, Qt::Key_Z, Qt::ControlModifier); },
+        [](CWaveDispRangeDlg& dlg) {
+            dlg.StartEdit()->setText(QStringLiteral("30"));
+            dlg.EndEdit()->setText(QStringLiteral("60"));
+            dlg.accept();
+        }));
+    ASSERT_EQ(pane->State().displayFirst, 30u);
+    ASSERT_EQ(pane->State().displayLast, 60u);
+
+    // A window opened on the part plots the part.
+    // The keys reach the window's commands once the main window is the active one again.
+    m_frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame));
+    CXyChildFrame* part = PressCtrlX();
+    ASSERT_TRUE(part);
+    EXPECT_EQ(part->View()->State().rangeFirst, 30u);
+    EXPECT_EQ(part->View()->State().rangeLast, 60u);
+    part->close();
+    QCoreApplication::processEvents();
+
+    Area()->setActiveSubWindow(wave);
+    m_frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame));
+    emit wave->StatusBar()->commandPosted(kCmdRangeReset);
+    ASSERT_EQ(pane->State().displayLast, 199u);
+    CXyChildFrame* whole = PressCtrlX();
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->View()->State().rangeFirst, 0u);
+    EXPECT_EQ(whole->View()->State().rangeLast, 199u);
 }
 
 TEST_F(XyWindowTest, StoredPlacementSizesTheWindowAndMovingDoesNotRelayout)

@@ -46,8 +46,15 @@ void WaveViewState::SetDisplayRange(std::uint32_t first, std::uint32_t last)
 {
     if (last < first)
         std::swap(first, last);
+    // A section over the whole range shown follows the range, also when it grows again: narrowing the
+    // range put it there, and the save range and a new XY window must not keep the old part after a reset.
+    const bool whole = sectionStart == displayFirst && sectionEnd == displayLast;
     displayFirst = first;
     displayLast = last;
+    if (whole) {
+        sectionStart = first;
+        sectionEnd = last;
+    }
     NormaliseSection();
 }
 
