@@ -730,12 +730,14 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     }
     m_app.SetQuitting(true);
 
-    // The active window closes first, so that its kind is the one the next file opens in.
+    // The active window closes first; its kind is the one the next file opens in, whatever the windows
+    // closed after it set.
+    int activeKind = -1;
     if (QMdiSubWindow* child = m_mdiArea->currentSubWindow()) {
         if (auto* frame = dynamic_cast<IChildFrame*>(child)) {
             const int kind = frame->GetFrameKind();
             if (kind >= FrameWave && kind <= FrameFft)
-                m_app.SetFrameType(kind);
+                activeKind = kind;
         }
         child->close();
     }
@@ -752,6 +754,8 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     WriteFrameSettings();
 
     m_mdiArea->closeAllSubWindows();
+    if (activeKind >= 0)
+        m_app.SetFrameType(activeKind);
     if (!m_mdiArea->subWindowList().isEmpty()) {
         m_app.SetQuitting(false);
         event->ignore();
