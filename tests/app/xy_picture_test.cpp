@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QProgressBar>
+#include <QScreen>
 
 #include "views/xy/xy_status_bar.h"
 
@@ -346,6 +347,70 @@ TEST_F(XyPictureTest, RefreshHintsRenderAndCopyTheirParts)
     const_cast<AnalogChInfo*>(header.Analog(channel))->Inverted = 1;
     view->RefreshView(13);
     EXPECT_EQ(view->CurrentGroup().analog[static_cast<std::size_t>(record)].pixelGain, -gain);
+}
+
+// Fault: closed with an XY window active and started again on the same recording, the program opened an XY
+// window that stayed plain grey until F5. A window the start opens draws its picture on the screen as one
+// opened by Ctrl+X does, in a normal and in a maximised window.
+TEST_F(XyPictureTest, AnXyWindowOpenedByTheStartShowsItsPicture)
+{
+    const std::string path = Write("S0001.MEM");
+    // The first graph as the screen shows it: its emphasis grid lines, and the pixels in a colour of a shown
+    // pair (none while the window is blank).
+    struct Shown {
+        bool grid = false;
+        int plotted = 0;
+    };
+    const auto shown = [this](CXyView* view) {
+        const QImage screen = m_frame->screen()->grabWindow(m_frame->winId()).toImage();
+        const XyGraphRects& g = view->Layout().graphs[0];
+        const QPoint origin = view->mapTo(m_frame, CXyView::ImageOrigin() + QPoint(g.graph.left, g.graph.top));
+        const auto at = [&](int x, int y) {
+            const QPoint p = origin + QPoint(x, y);
+            const QRgb c = screen.rect().contains(p) ? screen.pixel(p) : 0;
+            return Rgb(qRed(c), qGreen(c), qBlue(c));
+        };
+        std::vector<ColorRef> pairs;
+        for (int p = 0; p < view->GetPairCount(); ++p)
+            if (view->IsPairShown(p))
+                pairs.push_back(view->GetPairColor(p));
+        Shown s;
+        const int ppd = view->Layout().pixelsPerDiv;
+        const ColorRef emphasis = view->Settings().gridEmpLineColor;
+        s.grid = ppd > 2 && at(ppd / 2 + 1, 0) == emphasis && at(0, ppd / 2 + 1) == emphasis;
+        for (int y = 0; y < g.graph.bottom - g.graph.top; ++y)
+            for (int x = 0; x < g.graph.right - g.graph.left; ++x)
+                s.plotted += std::find(pairs.begin(), pairs.end(), at(x, y)) != pairs.end();
+        return s;
+    };
+    const auto drawn = [&](CXyView* view) {
+        const Shown s = shown(view);
+        return s.grid && s.plotted > 0;
+    };
+    for (const bool maximised : {false, true}) {
+        SCOPED_TRACE(maximised ? "maximised" : "normal");
+        Start();
+        ASSERT_TRUE(Open(path, FrameWave));
+        CXyChildFrame* xy = PressCtrlX();
+        ASSERT_TRUE(xy);
+        if (maximised)
+            xy->showMaximized();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return drawn(xy->View()); }, 3000)) << "Ctrl+X";
+
+        // The program closed with the XY window active, as the user quits it.
+        m_profile.WriteInt("Main", "ConfirmExit", 0);
+        ASSERT_TRUE(m_frame->close());
+        m_app->ExitInstance();
+        m_app.reset();
+        m_frame = nullptr;
+
+        Start({path});
+        CXyChildFrame* again = ActiveXy();
+        ASSERT_TRUE(again) << "the start opens the recording in an XY window";
+        EXPECT_EQ(again->isMaximized(), maximised);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return drawn(again->View()); }, 3000)) << "the start";
+        TearDown();
+    }
 }
 
 }  // namespace

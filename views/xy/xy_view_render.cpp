@@ -314,6 +314,13 @@ QRegion CXyView::CopyRegion(unsigned flags) const
 
 void CXyView::DrawParts(unsigned render, unsigned transfer)
 {
+    // Until the image holds a whole picture (a new view, or a layout or redraw whose pass waits for the next
+    // paint), a part drawn alone would mark the image drawn and leave the rest of it blank on the screen:
+    // the whole picture is drawn instead, by the pass after the paint.
+    if (!imageValid_ && !rendering_ && render != kXyPartAll) {
+        update();
+        return;
+    }
     lastRender_ = render;
     lastTransfer_ = transfer;
     try {
