@@ -291,6 +291,8 @@ void FillRecords(std::uint8_t* out, std::size_t recordSize, std::size_t analogTo
     std::size_t column = 0;
     for (std::size_t k = 0; k < sources.size(); ++k) {
         const ComposeSource& s = sources[k];
+        if (s.RecordSize == 0)
+            continue;  // a source that stores nothing adds no bytes (and has no rows to read)
         const std::uint8_t* src = rows[k].data() + first * s.RecordSize;
         std::uint8_t* logic = out + analogTotal + s.FirstNibble / 2;
         if (s.LogicUnits <= 1) {

@@ -174,6 +174,7 @@ TEST_F(ComposeTest, EveryChannelAndLogicBitReadsAsInItsSource)
         {"two units, then only the second unit, odd start",
          {{.units = {0, 1}, .unitCount = 2, .trigger = 2}, {.units = {1}, .unitCount = 2}, {}}},
         {"channels apart", {{.channels = {1}}, {.channels = {}}, {.channels = {0}, .units = {0, 1}, .unitCount = 2}}},
+        {"a source that stores nothing", {{}, {.channels = {}, .units = {}, .unitCount = 0}, {.channels = {1}}}},
         {"eight sources",
          {{}, {.units = {0, 1}, .unitCount = 2}, {.units = {}}, {}, {.channels = {1}}, {}, {.units = {1}, .unitCount = 2}, {}}},
     };
