@@ -219,7 +219,7 @@ void CConvertCommands::OnSaveCsvFile(int id)
             messages.Show(OpenFailedText(info.OutputPath));
             return;
         }
-        CWaveHeadInfo::SetCsvSeparator(m_app.GetCsvSeparator());
+        info.Separator = m_app.GetCsvSeparator();
         progress.Begin(owner);
         const bool converted = RunJob([doc, &info] { return doc->DoCsvConvert(info, 0, nullptr, true); });
         progress.End();
@@ -275,7 +275,7 @@ void CConvertCommands::OnBatchConvert()
     settings.CsvSaveFormat = dialog.OutputFormat;
     settings.CsvSaveTimeNotation = dialog.TimeNotation;
     const std::string extension = BatchOutputExtension(dialog.OutputFormat);
-    CWaveHeadInfo::SetCsvSeparator(m_app.GetCsvSeparator());
+    const char separator = m_app.GetCsvSeparator();
 
     const std::vector<std::string> files = dialog.GetPathNames();
     bool failed = false;
@@ -303,6 +303,7 @@ void CConvertCommands::OnBatchConvert()
         info.PointCount = 0;
         info.BatchIndex = static_cast<std::int32_t>(i);
         info.BatchCount = static_cast<std::int32_t>(files.size());
+        info.Separator = separator;
         auto doc = std::make_unique<CQuonDoc>(m_app);
         const bool converted = RunJob([&doc, &info] { return doc->LoadAndConvert(info, true); });
         failed = failed || !converted;

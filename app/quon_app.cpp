@@ -86,9 +86,6 @@ CQuonApp::StartResult CQuonApp::InitInstance(const std::vector<std::string>& arg
         m_templates = m_parts.createTemplates(*this);
     ReadAppSettings(*m_parts.profile, m_settings);
     m_scrollSync.SetSyncMode(m_settings.ScrollSyncMode);
-    // Headers take their field separator as they load: it follows the stored save format from the start.
-    CWaveHeadInfo::SetCsvSeparator(GetCsvSeparator());
-    CWaveHeadInfo::SetHackMode(m_settings.HackMode);
     CreateImageLists();
 
     if (m_parts.createMainFrame)

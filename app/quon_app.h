@@ -144,6 +144,7 @@ public:
     void EndProgress() override;
     bool AutoLoadSetting() const override { return m_settings.AutoLoadSetting; }
     bool AutoSaveSetting() const override { return m_settings.AutoSaveSetting; }
+    bool HackMode() const override { return m_settings.HackMode; }
     bool IsShiftKeyDown() const override;
     bool IsQuitting() const override { return m_quitting; }
     // Set by the main window once the user's quit is confirmed; cleared when a window refused to close.

@@ -119,7 +119,7 @@ bool CQuonDoc::OnOpenDocument(const std::string& path)
     // A header that passed the check but does not load (blocks cut off, a layout the loader refuses) is
     // reported once: the loader may have said why already.
     CountingMessageSink loadMessages(messages);
-    host_.LoadHeader(LoadArchive{loaded, path, &loadMessages, mapping.Size()}, head);
+    host_.LoadHeader(LoadArchive{loaded, path, &loadMessages, mapping.Size(), host_.HackMode()}, head);
     if (!head.LoadStatus) {
         UnmappingWaveFile(0);
         if (loadMessages.Shown() == 0)

@@ -107,6 +107,8 @@ public:
     // Loads the header of a mapped recording into `head` (LoadStatus set when it succeeded); the loader
     // shows its own messages. The header model's own loader unless a test stands in for it.
     virtual void LoadHeader(const LoadArchive& archive, CWaveHeadInfo& head) { head.Serialize(archive); }
+    // The application's hidden "HackMode" setting (profile "Main", default off), handed to every header load.
+    virtual bool HackMode() const { return false; }
     // The application's settings "AutoLoadSetting" and "AutoSaveSetting" (profile "Main", default on).
     virtual bool AutoLoadSetting() const { return true; }
     virtual bool AutoSaveSetting() const { return true; }
@@ -326,7 +328,7 @@ public:
     std::int32_t ComposeCount = 0;
     std::string JoinedFilePath;         // the temporary joined file, deleted on closing
     std::array<ComposeFileEntry, kComposeFileMax> ComposeFiles{};
-    char FieldSeparator = ',';
+    char FieldSeparator = ',';  // the running conversion's, from CsvConvertInfo::Separator
     // Threads that format the rows of a text conversion (0: as many as the run's size and the machine's
     // cores suit) and the rows each formats at a time (0: as the row's size suits).
     int ConvertThreads = 0;

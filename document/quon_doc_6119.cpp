@@ -242,7 +242,7 @@ bool CQuonDoc::SerializeStore6119(CReplaceFile& file, const CWaveHeadInfo& head,
         used[static_cast<std::size_t>(f.Stream)] = true;
     for (const LogicField9& f : logic)
         used[static_cast<std::size_t>(f.Stream)] = true;
-    const char separator = CWaveHeadInfo::CsvSeparator();
+    const char separator = FieldSeparator;
 
     const std::uint64_t rows = plan.First <= plan.Last ? (std::uint64_t{plan.Last} - plan.First) / plan.Interval + 1 : 0;
     ExportThreading threading{ConvertThreads, ConvertBlockRows};

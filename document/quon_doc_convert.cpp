@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "common/file_path.h"
+#include "common/locale.h"
 #include "common/replace_file.h"
 #include "document/csv_convert_info.h"
 #include "document/file_check.h"
@@ -83,7 +84,6 @@ void CQuonDoc::ReportWriteFailure(const CReplaceFile& file)
 
 void CQuonDoc::SerializeStore(CReplaceFile& file, CWaveHeadInfo& head, const std::string& outputName)
 {
-    FieldSeparator = CWaveHeadInfo::CsvSeparator();
     const SampleFormatEntry* format = FindSampleFormat(head);
     const bool gps = gpsExport_ != GpsExport::None;
     // The GPS writers know format 14 alone; anything else gives no file.
@@ -124,6 +124,7 @@ bool CQuonDoc::DoCsvConvert(CsvConvertInfo& info, int slot, CWaveHeadInfo* given
         return false;
     CWaveHeadInfo& head = given ? *given : Header(slot);
     ExchangeSelection(info, head, true);
+    FieldSeparator = info.Separator != 0 ? info.Separator : LocaleListSeparator();
     BatchCount = info.BatchCount;
     BatchIndex = info.BatchIndex;
 
@@ -198,7 +199,7 @@ bool CQuonDoc::LoadAndConvert(CsvConvertInfo& info, bool show)
     try {
         CWaveHeadInfo& head = Header(0);
         head.AcceptSecondTimeAxis = 1;
-        host_.LoadHeader(LoadArchive{slots_[0].Mapping.Bytes(), info.SourcePath, show ? &messages : nullptr}, head);
+        host_.LoadHeader(LoadArchive{slots_[0].Mapping.Bytes(), info.SourcePath, show ? &messages : nullptr, 0, host_.HackMode()}, head);
         // A header that did not load would be converted from its defaults: refused instead.
         if (head.LoadStatus) {
             SetDataOffset(0, head.GetDataOffset());

@@ -37,7 +37,7 @@ ValueTextKey AnalogKey(const CWaveHeadInfo& head, int slot, CodeReading reading,
     key.Ratio = scale * sign * head.GetConvertRatio(0, slot);
     key.Offset = scale * sign * head.GetConvertOffset(0, slot) + head.GetScalingOffset(0, slot);
     key.Digits = head.GetChannelDigits(slot);
-    key.Separator = CWaveHeadInfo::CsvSeparator();
+    key.Separator = head.ListSeparator;
     key.Decimal = LocaleDecimalChar();
     return key;
 }
@@ -149,7 +149,7 @@ CExportRowWriter::Outcome WriteRows(CReplaceFile& file, IProgressSink& progress,
         plan.First <= plan.Last ? (std::uint64_t{plan.Last} - plan.First) / std::max<std::uint32_t>(plan.Interval, 1) + 1 : 0;
     threading.Threads = threading.PerRow ? 1 : ExportThreadCount(rowCount, threading.Threads);
 
-    const char separator = CWaveHeadInfo::CsvSeparator();
+    const char separator = head.ListSeparator;
     const std::size_t recordSize = rows.RecordSize;
     const AnalogField* analog = rows.Analog.data();
     const AnalogField* analogEnd = analog + rows.Analog.size();

@@ -16,6 +16,9 @@ struct LoadArchive {
     // Size of the whole file when Bytes hold only its header; 0: Bytes are the whole file. The data
     // positions a header states are checked against it.
     std::uint64_t FileSize = 0;
+    // The application's hidden "HackMode" setting: format-14 GPS items keep the flags that make them
+    // usable and convertible.
+    bool HackMode = false;
 };
 
 }  // namespace quon

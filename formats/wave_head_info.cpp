@@ -11,8 +11,6 @@ namespace quon {
 
 namespace {
 
-char g_csvSeparator = 0;
-
 constexpr int kDivideTable[8][10] = {
     {1, 2, 4, 1, 1, 1, 1, 1, 1, 1},
     {1, 1, 1, 1, 2, 4, 8, 1, 1, 1},
@@ -79,16 +77,6 @@ CWaveHeadInfo::CWaveHeadInfo()
     Init();
 }
 
-void CWaveHeadInfo::SetCsvSeparator(char separator)
-{
-    g_csvSeparator = separator;
-}
-
-char CWaveHeadInfo::CsvSeparator()
-{
-    return g_csvSeparator != 0 ? g_csvSeparator : LocaleListSeparator();
-}
-
 void CWaveHeadInfo::Init()
 {
     // The defaults are built once: copying them costs a fraction of building the large model afresh.
@@ -102,7 +90,7 @@ void CWaveHeadInfo::Init()
     AcceptSecondTimeAxis = acceptSecondTimeAxis;
 
     // The locale's separators can change between loads.
-    ListSeparator = CsvSeparator();
+    ListSeparator = LocaleListSeparator();
     DecimalSymbol = LocaleDecimalChar();
 }
 

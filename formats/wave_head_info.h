@@ -447,15 +447,6 @@ public:
     // Resets every field to its default and clears the raw block store; the first step of every load.
     void Init();
 
-    // The export field separator that Init takes: the application's CSV separator setting (blank, TAB or
-    // the list separator), set at start-up; 0 (the default) means the locale's list separator.
-    static void SetCsvSeparator(char separator);
-    static char CsvSeparator();
-    // The application's hidden "HackMode" setting, set at start-up: format-14 GPS items keep the flags
-    // that offer them to the conversions. Off by default.
-    static void SetHackMode(bool on);
-    static bool HackMode();
-
     // ---- Graph names, graph division, display range (wave_head_info.cpp) ----
     std::string GetGraphName(int graph) const;
     bool SetGraphName(int graph, const std::string& name);
@@ -1050,7 +1041,7 @@ public:
     std::int32_t Machine = MachineType4;
     std::uint32_t LayoutSetCount = 0;
     std::uint32_t DataLength = 0;
-    char ListSeparator = ',';
+    char ListSeparator = ',';  // the locale's after Init; a conversion puts its own separator here
     char DecimalSymbol = '.';
     std::int32_t FirstSample = 0;
     std::int32_t SampleCount = 0;
@@ -1167,6 +1158,7 @@ private:
         std::array<std::uint8_t, kAnalogSlotCount> Variable{};
     };
     const SlotKinds* slotKinds_ = nullptr;  // set only inside CompleteRecords
+    bool hackMode_ = false;                 // the running load's LoadArchive::HackMode, set only inside Serialize
     bool ComputeIsAnalogChannelSaved(int ch) const;
     bool ComputeIsCalcChannel(int ch) const;
     bool ComputeIsVariable(int ch) const;

@@ -329,7 +329,10 @@ Bytes BlockAt(Bytes blocks, std::size_t i)
 void CWaveHeadInfo::Serialize(const LoadArchive& archive)
 {
     Init();
-    if (!LoadFileHeader(archive) || !ParseTextHeader() || !ParseBinaryHeader()) {
+    hackMode_ = archive.HackMode;
+    const bool loaded = LoadFileHeader(archive) && ParseTextHeader() && ParseBinaryHeader();
+    hackMode_ = false;
+    if (!loaded) {
         LoadStatus = 0;
         return;
     }

@@ -4,7 +4,6 @@
 // blocks, so one parser reads the whole header.
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -21,8 +20,6 @@ namespace quon {
 using namespace param;
 
 namespace {
-
-std::atomic<bool> g_hackMode{false};
 
 constexpr int kUnitSlots = 120;
 constexpr int kSlotsPerBlock = 30;
@@ -242,7 +239,7 @@ void ReadAnalogRecords(CWaveHeadInfo& head)
 
 // Steps 7, 9 and 10 after the common completion: shown flags, packed GPS fields, calculation positions
 // and the conversion flags of the GPS items.
-void FinishAnalogRecords(CWaveHeadInfo& head)
+void FinishAnalogRecords(CWaveHeadInfo& head, bool hackMode)
 {
     for (int slot = 0; slot < kAnalogSlotCount; ++slot) {
         AnalogChInfo& ch = head.AnalogCh[static_cast<std::size_t>(slot)];
@@ -255,7 +252,7 @@ void FinishAnalogRecords(CWaveHeadInfo& head)
             ch.Position = span != 0.0 && std::isfinite(span) ? -(ch.UpperLimit + ch.LowerLimit) / span : 0.0;
         }
     }
-    if (CWaveHeadInfo::HackMode())
+    if (hackMode)
         return;
     for (int slot = 246; slot <= 252; ++slot) {
         AnalogChInfo& ch = head.AnalogCh[static_cast<std::size_t>(slot)];
@@ -395,16 +392,6 @@ std::string HqCell(const CWaveHeadInfo& head, bool first, int firstCell)
 
 }  // namespace
 
-void CWaveHeadInfo::SetHackMode(bool on)
-{
-    g_hackMode = on;
-}
-
-bool CWaveHeadInfo::HackMode()
-{
-    return g_hackMode;
-}
-
 bool CWaveHeadInfo::DecodeUnitSlot(int n, int& kind, int& unitNumber, int& channel, int& position) const
 {
     if (n < 0 || n >= kUnitSlots || !Blocks.Has(BlockGroup::ExtraWave, n / kSlotsPerBlock))
@@ -474,7 +461,7 @@ bool CWaveHeadInfo::ParseTextHeaderVX6122()
 
     ReadAnalogRecords(*this);
     CompleteRecords();
-    FinishAnalogRecords(*this);
+    FinishAnalogRecords(*this, hackMode_);
     ReadPulseRecords(*this);
     ReadLogicRecords(*this);
     ReadXyPairs(*this);

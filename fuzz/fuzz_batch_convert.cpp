@@ -56,7 +56,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int format = BatchFormat(options & 3);
     const std::string extension = BatchOutputExtension(format);
     static const char separators[] = {',', ' ', '\t', ';'};
-    CWaveHeadInfo::SetCsvSeparator(separators[options >> 2 & 3]);
     fuzz::QuietHost host;
     for (std::size_t i = 0; i < paths.size(); ++i) {
         const std::string out = BatchOutputPath(output, GetPathFileTitle(paths[i]), extension,
@@ -71,6 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         info.TimeNotation = options >> 4 & 3;
         info.BatchIndex = static_cast<std::int32_t>(i);
         info.BatchCount = static_cast<std::int32_t>(paths.size());
+        info.Separator = separators[options >> 2 & 3];
         const std::size_t outputsBefore = FileCount(output);
         auto doc = std::make_unique<CQuonDoc>(host);
         const bool converted = doc->LoadAndConvert(info, (options & 0x80) != 0);
@@ -79,6 +79,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         QUON_FUZZ_CHECK(converted ? FileExists(out) : FileCount(output) <= outputsBefore + 1);
         QUON_FUZZ_CHECK(fuzz::ReadScratch(paths[i]) == std::string(files[i].begin(), files[i].end()));
     }
-    CWaveHeadInfo::SetCsvSeparator(0);
     return 0;
 }

@@ -158,17 +158,25 @@ TEST_F(QuonAppTest, CsvSeparatorFollowsTheSaveFormat)
     }
     app.reset();
 
-    // The stored format sets the separator of the headers loaded from the start on.
+    // The stored format gives the separator of the conversions from the start on.
     for (const auto& c : cases) {
         MemoryProfile stored;
         stored.WriteInt("Save", "CsvSaveFormat", c.format);
-        CWaveHeadInfo::SetCsvSeparator('#');
         auto started = MakeApp(stored);
         ASSERT_EQ(started->InitInstance({}), CQuonApp::StartResult::Started);
-        EXPECT_EQ(CWaveHeadInfo::CsvSeparator(), c.expected) << c.format;
-        EXPECT_EQ(CWaveHeadInfo().ListSeparator, c.expected) << c.format;
+        EXPECT_EQ(started->GetCsvSeparator(), c.expected) << c.format;
     }
-    CWaveHeadInfo::SetCsvSeparator(0);
+}
+
+TEST_F(QuonAppTest, HeaderLoadsTakeTheStoredHackMode)
+{
+    for (const int stored : {0, 1}) {
+        MemoryProfile profile;
+        profile.WriteInt("Main", "HackMode", stored);
+        auto app = MakeApp(profile);
+        ASSERT_EQ(app->InitInstance({}), CQuonApp::StartResult::Started);
+        EXPECT_EQ(app->HackMode(), stored != 0);
+    }
 }
 
 // Through the real settings file, kept in a temporary folder instead of the user's profile.

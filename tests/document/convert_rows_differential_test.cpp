@@ -271,8 +271,6 @@ Bytes RandomChunk(Random& random, int samples)
 
 class ConvertRowsDifferentialTest : public ::testing::Test {
 protected:
-    void TearDown() override { CWaveHeadInfo::SetCsvSeparator(0); }
-
     std::string Convert(const std::string& path, const Bytes& file, CsvConvertInfo info, bool perRow, int threads)
     {
         TestHost host;
@@ -315,7 +313,7 @@ TEST_F(ConvertRowsDifferentialTest, EveryFormatGivesTheSameFileBothWays)
                 info.RangeLast = Pick(random, info.RangeFirst, samples - 1);
             }
             static const char kSeparators[] = {',', '\t', ' '};
-            CWaveHeadInfo::SetCsvSeparator(kSeparators[Pick(random, 0, 2)]);
+            info.Separator = kSeparators[Pick(random, 0, 2)];
             const int threads = Pick(random, 1, 4);
             const std::string plain = Convert(path, file, info, true, 1);
             const std::string fast = Convert(path, file, info, false, threads);

@@ -462,7 +462,6 @@ protected:
         host_.progress = {};
         return Convert(info);
     }
-    void TearDown() override { CWaveHeadInfo::SetCsvSeparator(0); }
 };
 
 TEST_F(ConvertThreadsTest, EveryThreadCountWritesTheSameText)
@@ -470,10 +469,10 @@ TEST_F(ConvertThreadsTest, EveryThreadCountWritesTheSameText)
     for (const std::string function : {"MEM", "RMS_REC"}) {
         Open(Noisy(function, 5000));
         for (const char separator : {',', ' ', '\t'}) {
-            CWaveHeadInfo::SetCsvSeparator(separator);
             for (const int notation : {ConvertTimeSeconds, ConvertTimeDate, ConvertTimeFromTrigger, ConvertTimePoint})
                 for (const std::uint32_t thin : {1u, 3u}) {
                     CsvConvertInfo info;
+                    info.Separator = separator;
                     info.TimeNotation = notation;
                     info.ThinOut = thin;
                     const std::string one = ConvertOn(1, info);

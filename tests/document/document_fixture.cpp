@@ -22,6 +22,7 @@ ScratchDir::~ScratchDir()
 
 void TestHost::LoadHeader(const LoadArchive& archive, CWaveHeadInfo& head)
 {
+    loadHackModes.push_back(archive.HackMode);
     if (!layout) {
         IDocumentHost::LoadHeader(archive, head);
         return;

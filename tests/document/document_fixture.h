@@ -35,6 +35,7 @@ public:
     bool AutoLoadSetting() const override { return autoLoad; }
     bool AutoSaveSetting() const override { return autoSave; }
     bool IsShiftKeyDown() const override { return shiftDown; }
+    bool HackMode() const override { return hackMode; }
     void DocumentClosing(const CQuonDoc& doc) override { closed.push_back(&doc); }
 
     RecordingMessages messages;
@@ -42,6 +43,8 @@ public:
     bool autoLoad = true;
     bool autoSave = true;
     bool shiftDown = false;
+    bool hackMode = false;
+    std::vector<bool> loadHackModes;  // LoadArchive::HackMode of every header load, in order
     std::vector<const CQuonDoc*> closed;
 };
 

@@ -6,6 +6,7 @@
 #include <thread>
 #include <utility>
 
+#include "document/csv_convert_info.h"
 #include "document/wave_setting_file.h"
 #include "formats/header_cells.h"
 #include "document_fixture.h"
@@ -60,6 +61,24 @@ TEST_F(DocumentLifecycleTest, OpenMapsTheFileAndLoadsItsHeader)
     EXPECT_FALSE(doc.IsMapped(1));
     doc.OnCloseDocument();
     EXPECT_FALSE(doc.IsMapped(0));
+}
+
+// The application's hidden setting reaches the loader of an open and of a batch conversion alike.
+TEST_F(DocumentLifecycleTest, HeaderLoadsTakeTheHostsHackMode)
+{
+    for (const bool on : {false, true}) {
+        TestHost host;
+        host.hackMode = on;
+        CQuonDoc doc(host);
+        ASSERT_TRUE(doc.OnOpenDocument(path_));
+        doc.OnCloseDocument();
+        CsvConvertInfo info;
+        info.SourcePath = path_;
+        info.OutputPath = dir_.Path("run.csv");
+        CQuonDoc batch(host);
+        EXPECT_TRUE(batch.LoadAndConvert(info, false));
+        EXPECT_EQ(host.loadHackModes, std::vector<bool>(2, on));
+    }
 }
 
 // The positions the loader lays out for a recording of maximum/minimum pairs are the ones the readers

@@ -16,11 +16,11 @@ inline std::unique_ptr<CWaveHeadInfo> NewHeader(int format = DataFormat1, int ma
 }
 
 // A recording's header loaded as the document loads it, its messages dropped.
-inline std::unique_ptr<CWaveHeadInfo> LoadRecordingHeader(const Bytes& bytes)
+inline std::unique_ptr<CWaveHeadInfo> LoadRecordingHeader(const Bytes& bytes, bool hackMode = false)
 {
     auto head = std::make_unique<CWaveHeadInfo>();
     NullMessageSink quiet;
-    head->Serialize(LoadArchive{bytes, "/data/A0001.MEM", &quiet});
+    head->Serialize(LoadArchive{bytes, "/data/A0001.MEM", &quiet, 0, hackMode});
     return head;
 }
 

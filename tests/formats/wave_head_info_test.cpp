@@ -129,17 +129,13 @@ TEST(WaveHeadInfoInit, ForgetsTheLastLoad)
     EXPECT_EQ(h->AnalogCh[3].ChannelNumber, 3);
 }
 
-TEST(WaveHeadInfoInit, TakesTheLocaleAndTheCsvSeparator)
+TEST(WaveHeadInfoInit, TakesTheLocalesSeparators)
 {
     {
         ScopedLocale locale(',');
         auto h = NewHeader();
         EXPECT_EQ(h->ListSeparator, ';');
         EXPECT_EQ(h->DecimalSymbol, ',');
-        CWaveHeadInfo::SetCsvSeparator('\t');
-        h->Init();
-        EXPECT_EQ(h->ListSeparator, '\t');
-        CWaveHeadInfo::SetCsvSeparator(0);
     }
     auto h = NewHeader();
     EXPECT_EQ(h->ListSeparator, ',');

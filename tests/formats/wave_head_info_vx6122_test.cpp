@@ -238,9 +238,7 @@ TEST(Format14Loader, GpsItemsLoseTheirConversionFlagsUnlessHackModeIsOn)
     EXPECT_EQ(off->AnalogCh[249].GpsMask, 0xFC0000);
     EXPECT_EQ(off->AnalogCh[249].GpsShift, 18);
 
-    CWaveHeadInfo::SetHackMode(true);
-    const auto on = LoadRecordingHeader(file);
-    CWaveHeadInfo::SetHackMode(false);
+    const auto on = LoadRecordingHeader(file, true);
     ASSERT_EQ(on->LoadStatus, 1);
     for (int slot = 246; slot <= 252; ++slot)
         EXPECT_EQ(flags(*on, slot).f3, 1) << slot;
