@@ -156,6 +156,26 @@ std::optional<Index> FindExtreme(const Scan& scan, const Source& source, Index s
         if (scan.enter(k))
             return std::nullopt;
         const Index n = std::min(kBlockSamples, end - k + 1);
+        if constexpr (sizeof(T) == 2) {
+            // 16-bit codes where the recorder stored them: the block's extremes read in place, its first
+            // index of the extreme looked for only when it beats the best so far.
+            StoredWords words;
+            words.count = static_cast<std::size_t>(n);
+            if (source.codes && source.codes->Stored(k, n, words.first, words.stride)) {
+                // w = code ^ flip orders as T does.
+                constexpr std::uint16_t flip = std::is_signed_v<T> ? 0 : 0x8000;
+                std::int16_t lo = INT16_MAX, hi = INT16_MIN;
+                AddWordExtremes(words, flip, lo, hi);
+                const std::int16_t w = better(1, 0) ? hi : lo;
+                const T top = static_cast<T>(static_cast<std::uint16_t>(w) ^ flip);
+                if (better(top, best)) {
+                    best = top;
+                    result = k + static_cast<Index>(FindWordInRange(words, 0, flip, w, w));
+                }
+                scan.At(k + n - 1);
+                continue;
+            }
+        }
         source.Read(k, n, buf.data(), scratch);
         if constexpr (std::is_integral_v<T>) {
             // The block's extreme first; its first index only when it beats the best so far.

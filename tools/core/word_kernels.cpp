@@ -130,6 +130,25 @@ std::size_t AddWordSums128(const std::uint8_t* p, std::size_t n, std::uint16_t f
     return j;
 }
 
+std::size_t WordExtremes128(const std::uint8_t* p, std::size_t n, std::uint16_t flip, std::int16_t& min,
+                            std::int16_t& max)
+{
+    const __m128i vflip = _mm_set1_epi16(static_cast<short>(flip));
+    __m128i mx0 = _mm_set1_epi16(max), mx1 = mx0, mn0 = _mm_set1_epi16(min), mn1 = mn0;
+    std::size_t j = 0;
+    for (; j + 16 <= n; j += 16) {
+        const __m128i a = Load128(p + 2 * j, vflip);
+        const __m128i b = Load128(p + 2 * j + 16, vflip);
+        mx0 = _mm_max_epi16(mx0, a);
+        mn0 = _mm_min_epi16(mn0, a);
+        mx1 = _mm_max_epi16(mx1, b);
+        mn1 = _mm_min_epi16(mn1, b);
+    }
+    max = Max16(_mm_max_epi16(mx0, mx1));
+    min = Min16(_mm_min_epi16(mn0, mn1));
+    return j;
+}
+
 // ---- AVX2: sixteen words a vector, swapped by a byte shuffle ----
 
 __attribute__((target("avx2"))) inline __m256i Load256(const std::uint8_t* p, __m256i swap, __m256i flip)
@@ -177,6 +196,27 @@ __attribute__((target("avx2"))) std::size_t AddWordSums256(const std::uint8_t* p
     }
     s.max = Max16(_mm_max_epi16(_mm256_castsi256_si128(mx), _mm256_extracti128_si256(mx, 1)));
     s.min = Min16(_mm_min_epi16(_mm256_castsi256_si128(mn), _mm256_extracti128_si256(mn, 1)));
+    return j;
+}
+
+__attribute__((target("avx2"))) std::size_t WordExtremes256(const std::uint8_t* p, std::size_t n, std::uint16_t flip,
+                                                            std::int16_t& min, std::int16_t& max)
+{
+    const __m256i swap = SwapMask256();
+    const __m256i vflip = _mm256_set1_epi16(static_cast<short>(flip));
+    __m256i mx0 = _mm256_set1_epi16(max), mx1 = mx0, mn0 = _mm256_set1_epi16(min), mn1 = mn0;
+    std::size_t j = 0;
+    for (; j + 32 <= n; j += 32) {
+        const __m256i a = Load256(p + 2 * j, swap, vflip);
+        const __m256i b = Load256(p + 2 * j + 32, swap, vflip);
+        mx0 = _mm256_max_epi16(mx0, a);
+        mn0 = _mm256_min_epi16(mn0, a);
+        mx1 = _mm256_max_epi16(mx1, b);
+        mn1 = _mm256_min_epi16(mn1, b);
+    }
+    const __m256i mx = _mm256_max_epi16(mx0, mx1), mn = _mm256_min_epi16(mn0, mn1);
+    max = Max16(_mm_max_epi16(_mm256_castsi256_si128(mx), _mm256_extracti128_si256(mx, 1)));
+    min = Min16(_mm_min_epi16(_mm256_castsi256_si128(mn), _mm256_extracti128_si256(mn, 1)));
     return j;
 }
 
@@ -342,6 +382,21 @@ void AddCentredBins(const StoredWords& words, std::uint16_t flip, std::uint32_t*
 #endif
     for (; j < words.count; ++j)
         ++bins[std::clamp(W(words.At(j), flip) + 2048, 0, 4095)];
+}
+
+void AddWordExtremes(const StoredWords& words, std::uint16_t flip, std::int16_t& min, std::int16_t& max)
+{
+    std::size_t j = 0;
+#if defined(QUON_WORD_VECTORS)
+    if (words.stride == 2 && HasSse2())
+        j = HasAvx2() ? WordExtremes256(words.first, words.count, flip, min, max)
+                      : WordExtremes128(words.first, words.count, flip, min, max);
+#endif
+    for (; j < words.count; ++j) {
+        const std::int16_t w = W(words.At(j), flip);
+        max = std::max(max, w);
+        min = std::min(min, w);
+    }
 }
 
 std::size_t FindWordInRange(const StoredWords& words, std::size_t j, std::uint16_t flip, std::int16_t lo,

@@ -38,6 +38,9 @@ struct WordPick {
 
 void AddWordSums(const StoredWords& words, std::uint16_t flip, const WordPick& pick, WordSums& sums);
 
+// The extremes of w over the words, into `min` and `max` (left as they are where a word does not pass them).
+void AddWordExtremes(const StoredWords& words, std::uint16_t flip, std::int16_t& min, std::int16_t& max);
+
 // Adds the words to a histogram of 4096 bins, bin = clamp(w + 2048, 0, 4095).
 void AddCentredBins(const StoredWords& words, std::uint16_t flip, std::uint32_t* bins);
 

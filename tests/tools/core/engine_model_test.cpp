@@ -711,6 +711,41 @@ TEST_F(EngineModelTest, LevelSearchesOnOneChannelAgreeWithTheModelOnEveryInstruc
     }
 }
 
+// Max and Min read one channel's stored words in place, with vectors where the words lie side by side:
+// the first index of the extreme, from starts and ends inside, across and at the edges of blocks.
+TEST_F(EngineModelTest, MaxAndMinSearchesOnOneChannelAgreeWithTheModelOnEveryInstructionSet)
+{
+    constexpr std::uint32_t kLength = 40000;
+    const SrchChannelId ch0 = MakeSrchChannelId(SrchChannelAnalog, 0);
+    const std::pair<std::uint32_t, std::uint32_t> ranges[] = {
+        {0, kLength - 1}, {1, 16384}, {16383, 16385}, {1234, 1234}, {9155, 33000}, {30000, kLength + 10}, {7, 40},
+    };
+    unsigned seed = 500;
+    for (const Variant& v : kVariants) {
+        Open(v, seed++, static_cast<int>(kLength), true);
+        for (bool invert : {false, true}) {
+            const InvertView view(invert);
+            for (const auto& [from, to] : ranges) {
+                for (SrchMode mode : {SrchModeMax, SrchModeMin}) {
+                    SrchReference model(doc_.get(), &view);
+                    mode == SrchModeMax ? model.SetMaxSearch(ch0, from, to) : model.SetMinSearch(ch0, from, to);
+                    const auto expected = Outcome(model);
+                    for (int level : {2, 1, 0}) {
+                        SCOPED_TRACE(std::string(v.name) + (invert ? ", view inverts" : "") + ", vectors " +
+                                     std::to_string(level) + ", mode " + std::to_string(mode) + ", from " +
+                                     std::to_string(from) + " to " + std::to_string(to));
+                        LimitWordVectors(level);
+                        CSrchThread srch(doc_.get(), &view);
+                        mode == SrchModeMax ? srch.SetMaxSearch(ch0, from, to) : srch.SetMinSearch(ch0, from, to);
+                        EXPECT_EQ(Outcome(srch), expected);
+                    }
+                    LimitWordVectors(2);
+                }
+            }
+        }
+    }
+}
+
 // A condition true from index 0 with a duration of 1000, started inside its true run, at its last sample
 // and past the data's end.
 TEST_F(EngineModelTest, LongDurationFromEveryStart)
