@@ -21,9 +21,6 @@ namespace quon {
 namespace {
 
 constexpr int kRecentFileItems = 16;
-// The main window's detail print of the active window and its preview.
-constexpr int kIdDetailPrint = 33409;
-constexpr int kIdDetailPrintPreview = 33410;
 
 // Commands the application or the active document answer, and whether their items carry a check mark.
 constexpr struct {
@@ -110,15 +107,13 @@ private:
 template <class WaveLookup, class XyLookup>
 void ConnectXyDialogCommands(CMainFrame& frame, WaveLookup activeWaveView, XyLookup activeXyView)
 {
-    constexpr int kGraphSettings = 33579;
-    constexpr int kSynthesisRange = 33460;
-    for (const int id : {kGraphSettings, kSynthesisRange}) {
+    for (const int id : {ID_GRAPH_SETTINGS, ID_SYNTHESIS_RANGE}) {
         frame.SetCommandHandler(
             id,
             [activeWaveView, activeXyView, id] {
                 if (CXyView* xy = activeXyView())
-                    id == kGraphSettings ? xy->OnGraphSettings() : xy->OnSynthRangeSettings();
-                else if (CWaveView* view = activeWaveView(); view && id == kGraphSettings)
+                    id == ID_GRAPH_SETTINGS ? xy->OnGraphSettings() : xy->OnSynthRangeSettings();
+                else if (CWaveView* view = activeWaveView(); view && id == ID_GRAPH_SETTINGS)
                     view->OnViewCommand(id);
             },
             [activeWaveView, activeXyView, id] {
@@ -126,7 +121,7 @@ void ConnectXyDialogCommands(CMainFrame& frame, WaveLookup activeWaveView, XyLoo
                     return xy->GetDocument() != nullptr;
                 CWaveView::CommandState s;
                 const CWaveView* view = activeWaveView();
-                return id == kGraphSettings && view && view->OnUpdateViewCommand(id, s) && s.enabled;
+                return id == ID_GRAPH_SETTINGS && view && view->OnUpdateViewCommand(id, s) && s.enabled;
             });
     }
 }
@@ -169,7 +164,7 @@ void ConnectAppCommands(CQuonApp& app, CMainFrame& frame)
     const auto activeWaveView = [&frame] { return dynamic_cast<CWaveView*>(frame.GetActiveWaveView()); };
     const auto activeXyView = [&frame] { return dynamic_cast<CXyView*>(frame.GetActiveXyView()); };
     frame.SetCommandHandler(
-        kCmdCapture,
+        ID_CAPTURE,
         [captureHost, activeWaveView, activeXyView] {
             if (CXyView* xy = activeXyView())
                 xy->OnCapture(*captureHost);
@@ -178,11 +173,11 @@ void ConnectAppCommands(CQuonApp& app, CMainFrame& frame)
         },
         [activeWaveView, activeXyView] { return activeWaveView() != nullptr || activeXyView() != nullptr; });
     // Screen print and its preview of the active time-axis pane or XY window: its own image on one page.
-    for (const int id : {kCmdScreenPrint, kCmdScreenPrintPreview})
+    for (const int id : {ID_SCREEN_PRINT, ID_SCREEN_PRINT_PREVIEW})
         frame.SetCommandHandler(
             id,
             [activeWaveView, activeXyView, id] {
-                const bool print = id == kCmdScreenPrint;
+                const bool print = id == ID_SCREEN_PRINT;
                 if (CXyView* xy = activeXyView())
                     print ? xy->OnFilePrint(false) : xy->OnFilePrintPreview(false);
                 else if (CWaveView* view = activeWaveView())
@@ -196,8 +191,8 @@ void ConnectAppCommands(CQuonApp& app, CMainFrame& frame)
         // The detail print settings window prints, previews and sets up the printer through the main
         // window's own commands, and reads the cursors and channels of the active window.
         CPrtGraph::SettingsHost host;
-        host.print = [&frame] { frame.OnCommand(kIdDetailPrint); };
-        host.preview = [&frame] { frame.OnCommand(kIdDetailPrintPreview); };
+        host.print = [&frame] { frame.OnCommand(ID_DETAIL_PRINT); };
+        host.preview = [&frame] { frame.OnCommand(ID_DETAIL_PRINT_PREVIEW); };
         host.printerSetup = [&frame] { frame.OnCommand(ID_PRINTER_SETUP); };
         host.waveCursors = [activeWaveView](bool& aShown, bool& bShown, long long& a, long long& b) {
             const CWaveView* view = activeWaveView();
@@ -228,11 +223,11 @@ void ConnectAppCommands(CQuonApp& app, CMainFrame& frame)
         };
         engine->SetSettingsHost(std::move(host));
     }
-    for (const int id : {kCmdDetailPrint, kCmdDetailPrintPreview})
+    for (const int id : {ID_DETAIL_PRINT, ID_DETAIL_PRINT_PREVIEW})
         frame.SetCommandHandler(
             id,
             [activeWaveView, activeXyView, id] {
-                const bool print = id == kCmdDetailPrint;
+                const bool print = id == ID_DETAIL_PRINT;
                 if (CXyView* xy = activeXyView())
                     print ? xy->OnFilePrint(true) : xy->OnFilePrintPreview(true);
                 else if (CWaveView* view = activeWaveView())
@@ -240,11 +235,11 @@ void ConnectAppCommands(CQuonApp& app, CMainFrame& frame)
             },
             [activeWaveView, activeXyView] { return activeWaveView() != nullptr || activeXyView() != nullptr; });
     // Template Load and Save of the active time-axis pane or XY window.
-    for (const int id : {kCmdTemplateLoad, kCmdTemplateSave})
+    for (const int id : {ID_TEMPLATE_LOAD, ID_TEMPLATE_SAVE})
         frame.SetCommandHandler(
             id,
             [activeWaveView, activeXyView, id] {
-                const bool load = id == kCmdTemplateLoad;
+                const bool load = id == ID_TEMPLATE_LOAD;
                 if (CWaveView* view = activeWaveView())
                     load ? view->OnTemplateLoad() : view->OnTemplateSave();
                 else if (CXyView* xy = activeXyView())
@@ -261,7 +256,7 @@ void ConnectAppCommands(CQuonApp& app, CMainFrame& frame)
         return CommandState{false, false};
     };
     frame.SetCommandHandler(
-        kCmdTemplateAutoLoad,
+        ID_TEMPLATE_AUTO_LOAD,
         [activeWaveView, activeXyView] {
             if (CWaveView* view = activeWaveView())
                 view->OnTemplateAutoLoad();

@@ -28,12 +28,7 @@ namespace quon {
 
 namespace {
 
-constexpr int kSynthesizeCommand = 33789;
-constexpr int kOpenProjectCommand = 33772;
-constexpr int kRecentProjectFirst = 33773;  // .. 33788
 constexpr int kRecentProjectItems = 16;
-constexpr int kBrowseFolderCommand = 33804;
-constexpr int kFileNumberCommand = 33807;
 
 CQuonDoc* DocumentOf(QMdiSubWindow* child)
 {
@@ -47,9 +42,9 @@ constexpr struct {
     const char* text;
 } kSlideMenuTexts[] = {
     {ID_SLIDE_NORMAL_MODE, "No&rmal Mode"}, {ID_SLIDE_FIX_MODE, "&Fix Mode"},
-    {kBrowseFolderCommand, "&Browse Folder..."}, {kFileNumberCommand, "File &Number..."},
-    {ID_SLIDE_SORT_NONE, "&None"}, {ID_SLIDE_SORT_NONE + 1, "Na&me"}, {ID_SLIDE_SORT_NONE + 2, "&Type"},
-    {ID_SLIDE_SORT_NONE + 3, "&Date"}, {ID_SLIDE_SORT_ASCENDING, "&Ascending"},
+    {ID_SLIDE_BROWSE_FOLDER, "&Browse Folder..."}, {ID_SLIDE_FILE_NUMBER, "File &Number..."},
+    {ID_SLIDE_SORT_NONE, "&None"}, {ID_SLIDE_SORT_NAME, "Na&me"}, {ID_SLIDE_SORT_TYPE, "&Type"},
+    {ID_SLIDE_SORT_DATE, "&Date"}, {ID_SLIDE_SORT_ASCENDING, "&Ascending"},
     {ID_SLIDE_SORT_DESCENDING, "D&escending"},
 };
 
@@ -75,20 +70,20 @@ public:
         for (int id : std::initializer_list<int>{ID_SLIDE_NEXT_FILE, ID_SLIDE_PREV_FILE, ID_SLIDE_BEGIN, ID_SLIDE_END, ID_SLIDE_BAR_PREV,
                        ID_SLIDE_BAR_NEXT, ID_SLIDE_BAR_UPDATE})
             step(id);
-        for (int id : std::initializer_list<int>{ID_SLIDE_NORMAL_MODE, ID_SLIDE_FIX_MODE, ID_SLIDE_SORT_NONE, ID_SLIDE_SORT_NONE + 1,
-                       ID_SLIDE_SORT_NONE + 2, ID_SLIDE_SORT_NONE + 3, ID_SLIDE_SORT_ASCENDING, ID_SLIDE_SORT_DESCENDING})
+        for (int id : std::initializer_list<int>{ID_SLIDE_NORMAL_MODE, ID_SLIDE_FIX_MODE, ID_SLIDE_SORT_NONE, ID_SLIDE_SORT_NAME,
+                       ID_SLIDE_SORT_TYPE, ID_SLIDE_SORT_DATE, ID_SLIDE_SORT_ASCENDING, ID_SLIDE_SORT_DESCENDING})
             frame_.SetCommandHandler(
                 id, [this, id] { compose_.OnSlideCommand(id, false); },
                 [this, id] { return compose_.IsSlideCommandEnabled(id); },
                 [this, id] { return compose_.IsSlideCommandChecked(id); });
         frame_.SetCommandHandler(
-            kFileNumberCommand, [this] { OnFileNumber(); }, [this] { return compose_.Slide().IsActive(); });
-        frame_.SetCommandHandler(kBrowseFolderCommand, [this] { OnBrowseFolder(); });
-        frame_.SetCommandHandler(kSynthesizeCommand, [this] { OnSynthesizeFiles(); });
-        frame_.SetCommandHandler(kOpenProjectCommand, [this] { OnOpenProject(); });
+            ID_SLIDE_FILE_NUMBER, [this] { OnFileNumber(); }, [this] { return compose_.Slide().IsActive(); });
+        frame_.SetCommandHandler(ID_SLIDE_BROWSE_FOLDER, [this] { OnBrowseFolder(); });
+        frame_.SetCommandHandler(ID_SYNTHESIZE_FILES, [this] { OnSynthesizeFiles(); });
+        frame_.SetCommandHandler(ID_OPEN_PROJECT_FILE, [this] { OnOpenProject(); });
         for (int i = 0; i < kRecentProjectItems; ++i)
             frame_.SetCommandHandler(
-                kRecentProjectFirst + i, [this, i] { OnOpenRecentProject(i); },
+                ID_PROJECT_MRU_FIRST + i, [this, i] { OnOpenRecentProject(i); },
                 [this, i] { return i < static_cast<int>(app_.RecentProjectList().Paths().size()); });
         std::vector<QMenu*> menus = frame_.TopMenus(QStringLiteral("&File"));
         menus.push_back(frame_.ContextMenu(0));
@@ -235,11 +230,11 @@ private:
     // disabled, while the list is empty.
     void FillRecentProjects(QMenu& menu)
     {
-        QAction* first = frame_.Action(kRecentProjectFirst);
+        QAction* first = frame_.Action(ID_PROJECT_MRU_FIRST);
         if (!first || !menu.actions().contains(first))
             return;
         for (int i = 1; i < kRecentProjectItems; ++i)
-            if (QAction* a = frame_.Action(kRecentProjectFirst + i))
+            if (QAction* a = frame_.Action(ID_PROJECT_MRU_FIRST + i))
                 menu.removeAction(a);
         const CRecentFileList& list = app_.RecentProjectList();
         const int count = std::min(static_cast<int>(list.Paths().size()), kRecentProjectItems);
@@ -252,7 +247,7 @@ private:
         const qsizetype at = items.indexOf(first);
         QAction* before = at + 1 < items.size() ? items[at + 1] : nullptr;
         for (int i = 0; i < count; ++i) {
-            QAction* item = frame_.Action(kRecentProjectFirst + i);
+            QAction* item = frame_.Action(ID_PROJECT_MRU_FIRST + i);
             item->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(QString::fromStdString(list.DisplayName(i))));
             item->setEnabled(true);
             if (i > 0)
@@ -268,7 +263,8 @@ private:
                 a->setText(QString::fromLatin1(t.text));
         slideMenu_ = new QMenu(&frame_);
         slideMenu_->setObjectName(QStringLiteral("slideBarMenu"));
-        for (int id : {int(ID_SLIDE_NORMAL_MODE), int(ID_SLIDE_FIX_MODE), 0, kBrowseFolderCommand, kFileNumberCommand}) {
+        const int slideItems[] = {ID_SLIDE_NORMAL_MODE, ID_SLIDE_FIX_MODE, 0, ID_SLIDE_BROWSE_FOLDER, ID_SLIDE_FILE_NUMBER};
+        for (int id : slideItems) {
             if (id == 0)
                 slideMenu_->addSeparator();
             else
@@ -277,8 +273,9 @@ private:
         sortMenu_ = new QMenu(&frame_);
         sortMenu_->setObjectName(QStringLiteral("slideSortMenu"));
         QMenu* sort = sortMenu_->addMenu(QStringLiteral("&Sort"));
-        for (int id : {int(ID_SLIDE_SORT_NONE), ID_SLIDE_SORT_NONE + 1, ID_SLIDE_SORT_NONE + 2, ID_SLIDE_SORT_NONE + 3,
-                       0, int(ID_SLIDE_SORT_ASCENDING), int(ID_SLIDE_SORT_DESCENDING)}) {
+        const int sortItems[] = {ID_SLIDE_SORT_NONE, ID_SLIDE_SORT_NAME,      ID_SLIDE_SORT_TYPE,      ID_SLIDE_SORT_DATE,
+                                 0,                  ID_SLIDE_SORT_ASCENDING, ID_SLIDE_SORT_DESCENDING};
+        for (int id : sortItems) {
             if (id == 0)
                 sort->addSeparator();
             else

@@ -25,9 +25,9 @@ public:
     // The three commands with their enable states, into the main frame's command table.
     void Register();
     bool IsEnabled(int id) const;
-    // 32951 and 32952.
+    // ID_SAVE_CSV_ALL and ID_SAVE_CSV_CURSORS.
     void OnSaveCsvFile(int id);
-    // 33306.
+    // ID_BATCH_CONVERT.
     void OnBatchConvert();
 
     // What the commands ask of the world; tests replace these.

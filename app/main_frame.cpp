@@ -70,18 +70,18 @@ struct CommandText {
 };
 
 constexpr CommandText kCommandTexts[] = {
-    {33548, "Automatically &Load Settings File"},
-    {33549, "Automatically &Save Settings File"},
-    {33728, "Automatically Load &Calculation Settings File"},
-    {33641, "&Restore Settings Dialog boxes"},
-    {33701, "&Translucent Dialog boxes"},
-    {33702, "Set &Densities for Translucency Dialog boxes..."},
-    {33746, "&Restore Gauge Settings"},
-    {33791, "&Clear Most Recent Used File List"},
-    {33768, "&Sync Mode"},
-    {1085, "<<"},
-    {1578, ">>"},
-    {1579, "Update"},
+    {ID_AUTO_LOAD_SETTING, "Automatically &Load Settings File"},
+    {ID_AUTO_SAVE_SETTING, "Automatically &Save Settings File"},
+    {ID_AUTO_LOAD_CALC_SETTING, "Automatically Load &Calculation Settings File"},
+    {ID_RESTORE_DLG_STATE, "&Restore Settings Dialog boxes"},
+    {ID_LAYERED_DLG, "&Translucent Dialog boxes"},
+    {ID_LAYERED_DENSITY, "Set &Densities for Translucency Dialog boxes..."},
+    {ID_RESTORE_GAGE_SETTING, "&Restore Gauge Settings"},
+    {ID_CLEAR_MRU_LIST, "&Clear Most Recent Used File List"},
+    {ID_SYNC_MODE, "&Sync Mode"},
+    {ID_SLIDE_BAR_PREV, "<<"},
+    {ID_SLIDE_BAR_NEXT, ">>"},
+    {ID_SLIDE_BAR_UPDATE, "Update"},
 };
 
 // The toolbar's buttons in order (0 a separator), with their tool-tip names.
@@ -91,35 +91,35 @@ struct ToolButton {
 };
 
 constexpr ToolButton kToolButtons[] = {
-    {57601, "Open Waveform"},
-    {32951, "Convert All"},
-    {32952, "Convert Between Cursors"},
-    {33306, "Batch conversion"},
+    {ID_OPEN_WAVEFORM_FILE, "Open Waveform"},
+    {ID_SAVE_CSV_ALL, "Convert All"},
+    {ID_SAVE_CSV_CURSORS, "Convert Between Cursors"},
+    {ID_BATCH_CONVERT, "Batch conversion"},
     {0, nullptr},
-    {33754, "Automatically Load Template File"},
-    {33704, "Load Template File"},
-    {33705, "Save Template File"},
+    {ID_TEMPLATE_AUTO_LOAD, "Automatically Load Template File"},
+    {ID_TEMPLATE_LOAD, "Load Template File"},
+    {ID_TEMPLATE_SAVE, "Save Template File"},
     {0, nullptr},
-    {33411, "Screen Print"},
-    {33409, "Waveform Detail Print"},
+    {ID_SCREEN_PRINT, "Screen Print"},
+    {ID_DETAIL_PRINT, "Waveform Detail Print"},
     {0, nullptr},
-    {32775, "New Waveform Window"},
-    {32776, "New Logging Window"},
-    {32777, "New XY Window"},
-    {32778, "Create new FFT window"},
+    {ID_VIEW_WAVE, "New Waveform Window"},
+    {ID_VIEW_LOGGING, "New Logging Window"},
+    {ID_VIEW_XY, "New XY Window"},
+    {ID_VIEW_FFT, "Create new FFT window"},
     {0, nullptr},
-    {32788, "Time-Axis Cursor"},
-    {33445, "Volt Cursor"},
-    {33495, "XY Cursor"},
-    {32795, "Section Cursor"},
-    {32797, "Waveform Info"},
-    {32819, "Search"},
-    {32820, "Calculation"},
-    {32818, "Waveform Operations"},
+    {ID_CSR_DLG, "Time-Axis Cursor"},
+    {ID_VOLT_CSR_DLG, "Volt Cursor"},
+    {ID_XY_CSR_DLG, "XY Cursor"},
+    {ID_RNG_CSR_DLG, "Section Cursor"},
+    {ID_INFO_DLG, "Waveform Info"},
+    {ID_SRCH_DLG, "Search"},
+    {ID_CALC_DLG, "Calculation"},
+    {ID_CH_SET_DLG, "Waveform Operations"},
     {0, nullptr},
-    {33661, "Execute Tool"},
+    {ID_EXECUTE_TOOL, "Execute Tool"},
     {0, nullptr},
-    {57665, "Exit"},
+    {ID_APP_EXIT, "Exit"},
 };
 
 // One accelerator: key, modifiers, command.
@@ -137,41 +137,50 @@ std::vector<Accelerator> AcceleratorTable()
     const Qt::KeyboardModifiers pad = Qt::KeypadModifier;
     std::vector<Accelerator> t;
     for (int i = 0; i < 5; ++i)
-        t.push_back({Qt::Key_1 + i, ctrl, 33377 + i});
+        t.push_back({Qt::Key_1 + i, ctrl, ID_RUN_TOOL_FIRST + i});
     for (int i = 0; i < 8; ++i)
-        t.push_back({Qt::Key_1 + i, alt, 33290 + i});
+        t.push_back({Qt::Key_1 + i, alt, ID_UNIT_TOGGLE_FIRST + i});
     const std::pair<char, int> ctrlLetters[] = {
-        {'B', 33306}, {'C', 32959}, {'D', 33108}, {'E', 33107}, {'F', 32819}, {'G', 33579}, {'H', 33581},
-        {'I', 32797}, {'J', 33747}, {'K', 33748}, {'L', 32776}, {'M', 32820}, {'N', 32818}, {'O', 57601},
-        {'P', 33411}, {'Q', 57665}, {'R', 32795}, {'S', 32951}, {'T', 32788}, {'U', 33445}, {'V', 33412},
-        {'W', 32775}, {'X', 32777}, {'Y', 33495}, {'Z', 33551}};
+        {'B', ID_BATCH_CONVERT},      {'C', ID_CAPTURE},      {'D', ID_ZOOM_OUT},
+        {'E', ID_ZOOM_IN},            {'F', ID_SRCH_DLG},     {'G', ID_GRAPH_SETTINGS},
+        {'H', ID_CH_SETTINGS},        {'I', ID_INFO_DLG},     {'J', ID_SLIDE_NEXT_FILE},
+        {'K', ID_SLIDE_PREV_FILE},    {'L', ID_VIEW_LOGGING}, {'M', ID_CALC_DLG},
+        {'N', ID_CH_SET_DLG},         {'O', ID_OPEN_WAVEFORM_FILE}, {'P', ID_SCREEN_PRINT},
+        {'Q', ID_APP_EXIT},           {'R', ID_RNG_CSR_DLG},  {'S', ID_SAVE_CSV_ALL},
+        {'T', ID_CSR_DLG},            {'U', ID_VOLT_CSR_DLG}, {'V', ID_SCREEN_PRINT_PREVIEW},
+        {'W', ID_VIEW_WAVE},          {'X', ID_VIEW_XY},      {'Y', ID_XY_CSR_DLG},
+        {'Z', ID_SET_DISPLAY_RANGE}};
     for (const auto& [letter, id] : ctrlLetters)
         t.push_back({letter, ctrl, id});
-    const std::pair<char, int> ctrlShiftLetters[] = {{'J', 33750}, {'K', 33749}, {'O', 33789}, {'P', 33409},
-                                                     {'S', 32952}, {'V', 33410}, {'Z', 33460}};
+    const std::pair<char, int> ctrlShiftLetters[] = {
+        {'J', ID_SLIDE_END},        {'K', ID_SLIDE_BEGIN},          {'O', ID_SYNTHESIZE_FILES},
+        {'P', ID_DETAIL_PRINT},     {'S', ID_SAVE_CSV_CURSORS},     {'V', ID_DETAIL_PRINT_PREVIEW},
+        {'Z', ID_SYNTHESIS_RANGE}};
     for (const auto& [letter, id] : ctrlShiftLetters)
         t.push_back({letter, ctrl | shift, id});
-    const std::pair<char, int> altLetters[] = {{'A', 33161}, {'D', 33175}, {'G', 33726}, {'H', 33162},
-                                               {'J', 33807}, {'O', 33772}, {'P', 33719}, {'V', 33720}};
+    const std::pair<char, int> altLetters[] = {
+        {'A', ID_SHOW_ALL_CH},       {'D', ID_TIME_WHOLE},        {'G', ID_GAUGE_GROW},
+        {'H', ID_HIDE_ALL_CH},       {'J', ID_SLIDE_FILE_NUMBER}, {'O', ID_OPEN_PROJECT_FILE},
+        {'P', ID_LOGGING_PRINT},     {'V', ID_LOGGING_PRINT_PREVIEW}};
     for (const auto& [letter, id] : altLetters)
         t.push_back({letter, alt, id});
-    t.push_back({'G', shift | alt, 33727});
-    t.push_back({Qt::Key_Left, alt, 33748});
-    t.push_back({Qt::Key_Right, alt, 33747});
-    t.push_back({Qt::Key_Up, alt, 33749});
-    t.push_back({Qt::Key_Down, alt, 33750});
-    t.push_back({Qt::Key_F1, {}, ID_HELP_CONTENTS});
-    t.push_back({Qt::Key_F5, {}, 32878});
+    t.push_back({'G', shift | alt, ID_GAUGE_SHRINK});
+    t.push_back({Qt::Key_Left, alt, ID_SLIDE_PREV_FILE});
+    t.push_back({Qt::Key_Right, alt, ID_SLIDE_NEXT_FILE});
+    t.push_back({Qt::Key_Up, alt, ID_SLIDE_BEGIN});
+    t.push_back({Qt::Key_Down, alt, ID_SLIDE_END});
+    t.push_back({Qt::Key_F1, {}, ID_HELP});
+    t.push_back({Qt::Key_F5, {}, ID_REFRESH});
     t.push_back({Qt::Key_F6, {}, ID_NEXT_PANE});
     t.push_back({Qt::Key_F6, shift, ID_PREV_PANE});
     t.push_back({Qt::Key_F4, ctrl | alt, ID_WINDOW_CLOSE_ALL});
     for (int i = 0; i < 8; ++i)
-        t.push_back({Qt::Key_1 + i, ctrl | pad, 33473 + i});
-    t.push_back({Qt::Key_0, ctrl | pad, 33482});
-    t.push_back({Qt::Key_9, ctrl | pad, 33481});
-    t.push_back({Qt::Key_1, alt | pad, 33483});
+        t.push_back({Qt::Key_1 + i, ctrl | pad, ID_DIVIDE_1 + i});
+    t.push_back({Qt::Key_0, ctrl | pad, ID_DIVIDE_10});
+    t.push_back({Qt::Key_9, ctrl | pad, ID_DIVIDE_9});
+    t.push_back({Qt::Key_1, alt | pad, ID_DIVIDE_11});
     for (int i = 0; i < 5; ++i)
-        t.push_back({Qt::Key_2 + i, shift | alt | pad, 33484 + i});
+        t.push_back({Qt::Key_2 + i, shift | alt | pad, ID_DIVIDE_12 + i});
     return t;
 }
 
@@ -301,8 +310,8 @@ void CMainFrame::CreateActions()
     AddAction(ID_NOT_REGISTERED, QString::fromStdString(LoadString(ID_NOT_REGISTERED)));
     for (int id : kToolDlgCommands)
         AddAction(id)->setCheckable(true);
-    for (int id : {int(ID_VIEW_TOOLBAR), int(ID_VIEW_STATUS_BAR), int(ID_RESTORE_DLG_STATE), int(ID_LAYERED_DLG),
-                   kCmdLoggingToolBar, kCmdLoggingStatusBar, kCmdXyToolBar, kCmdXyStatusBar})
+    for (int id : {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_RESTORE_DLG_STATE, ID_LAYERED_DLG, ID_LOGGING_TOOL_BAR,
+                   ID_LOGGING_STATUS_BAR, ID_XY_TOOL_BAR, ID_XY_STATUS_BAR})
         AddAction(id)->setCheckable(true);
 }
 
@@ -345,7 +354,7 @@ void CMainFrame::CreateMenus()
 
     // Drop-downs of the toolbar: 254 the recent waveform files, 255 the external tools.
     m_fileMruMenu = NewMenu(QString(), this);
-    add(m_fileMruMenu, {ID_FILE_MRU_FIRST});
+    add(m_fileMruMenu, {ID_FILE_MRU_FILE1});
     m_toolDropMenu = NewMenu(QString(), this);
     add(m_toolDropMenu, {ID_SET_TOOLS});
     connect(m_toolDropMenu, &QMenu::aboutToShow, this, [this] { BuildToolItems(m_toolDropMenu); });
@@ -357,9 +366,11 @@ void CMainFrame::CreateContextMenus()
         AddMenuItems(menu, ids, [this](int id) { return Action(id); });
     };
     m_contextMenus[0] = NewMenu(QString(), this);
-    add(m_contextMenus[0], {57601, 33789, 0, 33772, 0, 57616, 0, 33773});
+    add(m_contextMenus[0], {ID_OPEN_WAVEFORM_FILE, ID_SYNTHESIZE_FILES, 0, ID_OPEN_PROJECT_FILE, 0, ID_FILE_MRU_FILE1, 0,
+                            ID_PROJECT_MRU_FIRST});
     m_contextMenus[1] = NewMenu(QString(), this);
-    add(m_contextMenus[1], {33548, 33549, 33728, 0, 33641, 33701, 33702, 0});
+    add(m_contextMenus[1], {ID_AUTO_LOAD_SETTING, ID_AUTO_SAVE_SETTING, ID_AUTO_LOAD_CALC_SETTING, 0, ID_RESTORE_DLG_STATE,
+                            ID_LAYERED_DLG, ID_LAYERED_DENSITY, 0});
     m_restoreStatusMenu = NewMenu(QStringLiteral("R&estore Working Status"), m_contextMenus[1]);
     m_registerStatusMenu = NewMenu(QStringLiteral("Re&gister Working Status"), m_contextMenus[1]);
     m_contextMenus[1]->addMenu(m_restoreStatusMenu);
@@ -367,7 +378,7 @@ void CMainFrame::CreateContextMenus()
     connect(m_restoreStatusMenu, &QMenu::aboutToShow, this, [this] { BuildRestoreStatusMenu(); });
     connect(m_registerStatusMenu, &QMenu::aboutToShow, this, [this] { BuildRegisterStatusMenu(); });
     m_contextMenus[2] = NewMenu(QString(), this);
-    add(m_contextMenus[2], {33746, 33791});
+    add(m_contextMenus[2], {ID_RESTORE_GAGE_SETTING, ID_CLEAR_MRU_LIST});
 }
 
 bool CMainFrame::CreateToolBar()
@@ -380,7 +391,7 @@ bool CMainFrame::CreateToolBar()
         ids.push_back(b.id);
     if (!m_toolBar->Create(this, kMainToolBarId, ids, [this](int id) { return Action(id); }))
         return false;
-    const std::pair<int, QMenu*> dropDowns[] = {{ID_FILE_OPEN, m_fileMruMenu}, {ID_EXECUTE_TOOL, m_toolDropMenu}};
+    const std::pair<int, QMenu*> dropDowns[] = {{ID_OPEN_WAVEFORM_FILE, m_fileMruMenu}, {ID_EXECUTE_TOOL, m_toolDropMenu}};
     for (const auto& [id, menu] : dropDowns) {
         auto* button = qobject_cast<QToolButton*>(m_toolBar->widgetForAction(Action(id)));
         if (!button)
@@ -401,7 +412,7 @@ bool CMainFrame::CreateSlideBar()
     label->setObjectName(QStringLiteral("slideLabel"));
     label->setContentsMargins(4, 0, 4, 0);
     m_slideBar->addWidget(label);
-    m_slideBar->addAction(Action(ID_SLIDE_PREV));
+    m_slideBar->addAction(Action(ID_SLIDE_BAR_PREV));
     m_slidePosition = new QLineEdit(QStringLiteral("---"), m_slideBar);
     m_slidePosition->setObjectName(QStringLiteral("1081"));
     m_slidePosition->setReadOnly(true);
@@ -409,8 +420,8 @@ bool CMainFrame::CreateSlideBar()
     m_slidePosition->setFixedWidth(80);
     m_slidePosition->setFocusPolicy(Qt::NoFocus);
     m_slideBar->addWidget(m_slidePosition);
-    m_slideBar->addAction(Action(ID_SLIDE_NEXT));
-    m_slideBar->addAction(Action(ID_SLIDE_UPDATE));
+    m_slideBar->addAction(Action(ID_SLIDE_BAR_NEXT));
+    m_slideBar->addAction(Action(ID_SLIDE_BAR_UPDATE));
     addToolBar(Qt::TopToolBarArea, m_slideBar);
     return true;
 }
@@ -560,7 +571,7 @@ void CMainFrame::UpdateCommandUI()
             action->setChecked(it->second.checked());
     }
     const bool logging = m_mdiArea && qobject_cast<CLoggingChildFrame*>(m_mdiArea->currentSubWindow());
-    for (const int id : {kCmdLoggingToolBar, kCmdLoggingStatusBar})
+    for (const int id : {ID_LOGGING_TOOL_BAR, ID_LOGGING_STATUS_BAR})
         if (QAction* a = Action(id))
             a->setVisible(logging);
 }
@@ -595,8 +606,8 @@ void CMainFrame::RegisterOwnHandlers()
             }, [bar] { return bar() != nullptr; }, [bar] { return bar() && !bar()->isHidden(); });
         }
     };
-    barToggles(std::type_identity<CLoggingChildFrame>{}, kCmdLoggingToolBar, kCmdLoggingStatusBar);
-    barToggles(std::type_identity<CXyChildFrame>{}, kCmdXyToolBar, kCmdXyStatusBar);
+    barToggles(std::type_identity<CLoggingChildFrame>{}, ID_LOGGING_TOOL_BAR, ID_LOGGING_STATUS_BAR);
+    barToggles(std::type_identity<CXyChildFrame>{}, ID_XY_TOOL_BAR, ID_XY_STATUS_BAR);
     set(ID_SET_TOOLS, [this] { ShowSetToolsDlg(m_recentTool); });
     set(ID_CAPTURE_SETTINGS, [this] { OnCaptureSettings(); });
     set(ID_EXECUTE_TOOL, [this] { RunTool(m_recentTool); });
@@ -903,7 +914,7 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
         if (!widget || widget->window() != this || QApplication::activeModalWidget())
             break;
         if (mouse->button() == Qt::BackButton || mouse->button() == Qt::ForwardButton) {
-            const int id = mouse->button() == Qt::BackButton ? ID_SLIDE_PREV : ID_SLIDE_NEXT;
+            const int id = mouse->button() == Qt::BackButton ? ID_SLIDE_BAR_PREV : ID_SLIDE_BAR_NEXT;
             QTimer::singleShot(0, this, [this, id] { OnCommand(id); });
             return true;
         }

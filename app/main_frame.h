@@ -6,6 +6,7 @@
 #include "app/app_parts.h"
 #include "document/quon_doc.h"
 #include "document/tool_dlg_services.h"
+#include "platform/command_ids.h"
 #include "tools/float_dlg.h"
 #include "views/core/tool_dlg_opener.h"
 #include "views/core/tool_view_host.h"
@@ -43,40 +44,9 @@ class IWaveView;
 class IXyView;
 class ILoggingView;
 
-// Command ids the main frame uses by name.
-enum MainFrameCommand : int {
-    ID_FILE_OPEN = 57601,
-    ID_FILE_PRINT_SETUP = 57606,
-    ID_FILE_MRU_FIRST = 57616,
-    ID_APP_ABOUT = 57664,
-    ID_APP_EXIT = 57665,
-    ID_NEXT_PANE = 57680,
-    ID_PREV_PANE = 57681,
-    ID_VIEW_TOOLBAR = 59392,
-    ID_VIEW_STATUS_BAR = 59393,
-    ID_WINDOW_CLOSE = 33116,
-    ID_WINDOW_CLOSE_ALL = 33117,
-    ID_CAPTURE_SETTINGS = 33608,
-    ID_SET_TOOLS = 33382,
-    ID_EXECUTE_TOOL = 33661,
-    ID_RUN_TOOL_FIRST = 33377,  // 33377-33381
-    ID_RESTORE_STATUS_FIRST = 28064,   // 28064-28068
-    ID_REGISTER_STATUS_FIRST = 28069,  // 28069-28073
-    ID_NOT_REGISTERED = 28074,
-    ID_RESTORE_DLG_STATE = 33641,
-    ID_LAYERED_DLG = 33701,
-    ID_LAYERED_DENSITY = 33702,
-    ID_HELP_CONTENTS = 33757,
-    ID_PROJECT_MRU = 33773,
-    // Slide bar buttons: previous file, next file, update.
-    ID_SLIDE_PREV = 1085,
-    ID_SLIDE_NEXT = 1578,
-    ID_SLIDE_UPDATE = 1579,
-};
-
 // The open/close commands of the eight tool windows, in ToolDlgIndex order.
-inline constexpr std::array<int, kToolDlgCount> kToolDlgCommands = {32788, 33445, 32795, 32797,
-                                                                     32819, 32820, 32818, 33495};
+inline constexpr std::array<int, kToolDlgCount> kToolDlgCommands = {
+    ID_CSR_DLG, ID_VOLT_CSR_DLG, ID_RNG_CSR_DLG, ID_INFO_DLG, ID_SRCH_DLG, ID_CALC_DLG, ID_CH_SET_DLG, ID_XY_CSR_DLG};
 
 class CMainFrame final : public QMainWindow,
                          public IMainFrame,

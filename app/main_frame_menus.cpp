@@ -30,157 +30,157 @@ constexpr int kWindowList = -3;
 
 // The File menus begin with the open commands and end with the recent lists and Exit.
 constexpr MenuRow kOpenRows[] = {
-    {57601, "&Open Waveform File..."},
-    {33789, "Synthesize Wavefor&m Files..."},
+    {ID_OPEN_WAVEFORM_FILE, "&Open Waveform File..."},
+    {ID_SYNTHESIZE_FILES, "Synthesize Wavefor&m Files..."},
     {0},
-    {33772, "Open Synthetic Pro&ject File..."},
+    {ID_OPEN_PROJECT_FILE, "Open Synthetic Pro&ject File..."},
 };
 
 constexpr MenuRow kRecentRows[] = {
     {0},
-    {57616, "Recent Waveform Files"},
+    {ID_FILE_MRU_FILE1, "Recent Waveform Files"},
     {0},
-    {33773, "Recent Synthetic Project Files"},
+    {ID_PROJECT_MRU_FIRST, "Recent Synthetic Project Files"},
     {0},
-    {57665, "E&xit"},
+    {ID_APP_EXIT, "E&xit"},
 };
 
 constexpr MenuRow kMainFileRows[] = {
     {0},
-    {57606, "P&rinter Settings..."},
+    {ID_PRINTER_SETUP, "P&rinter Settings..."},
 };
 
 constexpr MenuRow kBarRows[] = {
-    {59392, "&Toolbar"},
-    {59393, "&Status Bar"},
+    {ID_VIEW_TOOLBAR, "&Toolbar"},
+    {ID_VIEW_STATUS_BAR, "&Status Bar"},
 };
 
 // Shown only while a logging window is active.
 constexpr MenuRow kLoggingBarRows[] = {
-    {33497, "&Logging Toolbar"},
-    {33496, "&Logging Status Bar"},
+    {ID_LOGGING_TOOL_BAR, "&Logging Toolbar"},
+    {ID_LOGGING_STATUS_BAR, "&Logging Status Bar"},
 };
 
 // The File menu of a logging window: its table's printing.
 constexpr MenuRow kLoggingFileRows[] = {
     {0},
-    {33719, "Logging &Print..."},
-    {33720, "Logging Print Pre&view"},
-    {33721, "Logging Print &Settings..."},
-    {57606, "P&rinter Settings..."},
+    {ID_LOGGING_PRINT, "Logging &Print..."},
+    {ID_LOGGING_PRINT_PREVIEW, "Logging Print Pre&view"},
+    {ID_LOGGING_PRINT_SETTINGS, "Logging Print &Settings..."},
+    {ID_PRINTER_SETUP, "P&rinter Settings..."},
 };
 
 constexpr MenuRow kToolRows[] = {
-    {33382, "&Set Tools..."},
+    {ID_SET_TOOLS, "&Set Tools..."},
 };
 
 constexpr MenuRow kHelpRows[] = {
-    {33757, "&Help"},
+    {ID_HELP, "&Help"},
     {0},
-    {57664, "&About Quonview for 6121..."},
+    {ID_APP_ABOUT, "&About Quonview for 6121..."},
 };
 
 constexpr MenuRow kWaveFileRows[] = {
-    {33790, "Save as Synthetic Projec&t File..."},
+    {ID_SAVE_PROJECT_FILE, "Save as Synthetic Projec&t File..."},
     {0},
-    {33077, "Save &Waveform File"},
+    {ID_OVERWRITE, "Save &Waveform File"},
     {0},
-    {32951, "&Convert All..."},
-    {32952, "Convert &Between Cursors..."},
-    {33306, "B&atch Conversion..."},
+    {ID_SAVE_CSV_ALL, "&Convert All..."},
+    {ID_SAVE_CSV_CURSORS, "Convert &Between Cursors..."},
+    {ID_BATCH_CONVERT, "B&atch Conversion..."},
     {0},
     {kPopup, "&Screen Print"},
-    {33411, "&Print..."},
-    {33412, "Pre&view"},
-    {33498, "Page &Settings..."},
+    {ID_SCREEN_PRINT, "&Print..."},
+    {ID_SCREEN_PRINT_PREVIEW, "Pre&view"},
+    {ID_PAGE_SETUP, "Page &Settings..."},
     {kEndPopup},
     {kPopup, "Waveform &Detail Print"},
-    {33409, "&Print..."},
-    {33410, "Pre&view"},
-    {33448, "Page &Settings..."},
+    {ID_DETAIL_PRINT, "&Print..."},
+    {ID_DETAIL_PRINT_PREVIEW, "Pre&view"},
+    {ID_DETAIL_PRINT_SETUP_WAVE, "Page &Settings..."},
     {kEndPopup},
-    {57606, "P&rinter Settings..."},
+    {ID_PRINTER_SETUP, "P&rinter Settings..."},
 };
 
 constexpr MenuRow kWaveEditRows[] = {
-    {32959, "&Capture Waveform Screen"},
-    {33608, "Capture &Settings..."},
+    {ID_CAPTURE, "&Capture Waveform Screen"},
+    {ID_CAPTURE_SETTINGS, "Capture &Settings..."},
 };
 
 // The tool windows' commands stand in ToolDlgIndex order.
 constexpr MenuRow kWaveViewRows[] = {
     {0},
-    {32775, "&Waveform View"},
-    {32776, "&Logging View"},
-    {32777, "&XY View"},
+    {ID_VIEW_WAVE, "&Waveform View"},
+    {ID_VIEW_LOGGING, "&Logging View"},
+    {ID_VIEW_XY, "&XY View"},
     {0},
-    {32788, "Time-axis &Cursor"},
-    {33445, "&Volt Cursor"},
-    {32795, "Section C&ursor"},
-    {32797, "Waveform &Info"},
-    {32819, "S&earch"},
-    {32820, "&Parameter Calculation"},
-    {32818, "W&aveform Control"},
-    {33495, "XY &Cursor"},
+    {ID_CSR_DLG, "Time-axis &Cursor"},
+    {ID_VOLT_CSR_DLG, "&Volt Cursor"},
+    {ID_RNG_CSR_DLG, "Section C&ursor"},
+    {ID_INFO_DLG, "Waveform &Info"},
+    {ID_SRCH_DLG, "S&earch"},
+    {ID_CALC_DLG, "&Parameter Calculation"},
+    {ID_CH_SET_DLG, "W&aveform Control"},
+    {ID_XY_CSR_DLG, "XY &Cursor"},
 };
 
 constexpr MenuRow kWaveSettingsRows[] = {
-    {33579, "&Graph Settings..."},
-    {33581, "C&H Settings..."},
+    {ID_GRAPH_SETTINGS, "&Graph Settings..."},
+    {ID_CH_SETTINGS, "C&H Settings..."},
 };
 
 constexpr MenuRow kXyFileRows[] = {
-    {33790, "Save as Synthetic Projec&t File..."},
+    {ID_SAVE_PROJECT_FILE, "Save as Synthetic Projec&t File..."},
     {0},
-    {33077, "Save &Waveform File"},
+    {ID_OVERWRITE, "Save &Waveform File"},
     {0},
-    {32951, "&Convert All..."},
-    {33306, "B&atch Conversion..."},
+    {ID_SAVE_CSV_ALL, "&Convert All..."},
+    {ID_BATCH_CONVERT, "B&atch Conversion..."},
     {0},
     {kPopup, "&Screen Print"},
-    {33411, "&Print..."},
-    {33412, "Pre&view"},
-    {33498, "Page &Settings..."},
+    {ID_SCREEN_PRINT, "&Print..."},
+    {ID_SCREEN_PRINT_PREVIEW, "Pre&view"},
+    {ID_PAGE_SETUP, "Page &Settings..."},
     {kEndPopup},
     {kPopup, "XY &Detail Print"},
-    {33409, "&Print..."},
-    {33410, "Pre&view"},
-    {33449, "Page &Settings..."},
+    {ID_DETAIL_PRINT, "&Print..."},
+    {ID_DETAIL_PRINT_PREVIEW, "Pre&view"},
+    {ID_DETAIL_PRINT_SETUP_XY, "Page &Settings..."},
     {kEndPopup},
-    {57606, "P&rinter Settings..."},
+    {ID_PRINTER_SETUP, "P&rinter Settings..."},
 };
 
 constexpr MenuRow kXyEditRows[] = {
-    {32959, "&Capture XY Screen"},
-    {33608, "Capture &Settings..."},
+    {ID_CAPTURE, "&Capture XY Screen"},
+    {ID_CAPTURE_SETTINGS, "Capture &Settings..."},
 };
 
 constexpr MenuRow kXyBarRows[] = {
-    {33414, "&XY Toolbar"},
-    {33413, "&XY Status Bar"},
+    {ID_XY_TOOL_BAR, "&XY Toolbar"},
+    {ID_XY_STATUS_BAR, "&XY Status Bar"},
 };
 
 constexpr MenuRow kXySettingsRows[] = {
-    {33579, "&Graph Settings..."},
-    {33460, "S&ynthesis Range..."},
+    {ID_GRAPH_SETTINGS, "&Graph Settings..."},
+    {ID_SYNTHESIS_RANGE, "S&ynthesis Range..."},
     {kPopup, "Screen &Format"},
-    {33473, "1x1"},
-    {33474, "2x1"},
-    {33477, "1x2"},
-    {33478, "2x2"},
+    {ID_DIVIDE_1, "1x1"},
+    {ID_DIVIDE_2, "2x1"},
+    {ID_DIVIDE_5, "1x2"},
+    {ID_DIVIDE_6, "2x2"},
     {kEndPopup},
     {kPopup, "&Template"},
-    {33704, "&Load..."},
-    {33705, "&Save..."},
-    {33754, "&Automatically Load"},
+    {ID_TEMPLATE_LOAD, "&Load..."},
+    {ID_TEMPLATE_SAVE, "&Save..."},
+    {ID_TEMPLATE_AUTO_LOAD, "&Automatically Load"},
     {kEndPopup},
     {0},
-    {33581, "C&H Settings..."},
+    {ID_CH_SETTINGS, "C&H Settings..."},
 };
 
 constexpr MenuRow kWindowRows[] = {
-    {33116, "Cl&ose"},
-    {33117, "Close A&ll"},
+    {ID_WINDOW_CLOSE, "Cl&ose"},
+    {ID_WINDOW_CLOSE_ALL, "Close A&ll"},
     {0},
     {kWindowList},
 };

@@ -174,7 +174,7 @@ bool CComposeSlide::OnSlideCommand(int id, bool ctrl)
         RelistSlideFolder();
         return true;
     default:
-        if (id >= ID_SLIDE_SORT_NONE && id <= ID_SLIDE_SORT_NONE + 3) {
+        if (id >= ID_SLIDE_SORT_NONE && id <= ID_SLIDE_SORT_DATE) {
             settings_.SlideSortKind = id - ID_SLIDE_SORT_NONE;
             RelistSlideFolder();
             return true;
@@ -206,7 +206,7 @@ bool CComposeSlide::IsSlideCommandChecked(int id) const
     case ID_SLIDE_FIX_MODE: return settings_.SlideMode == SlideModeFix;
     case ID_SLIDE_SORT_ASCENDING: return settings_.SlideSortDir != SlideSortDescending;
     case ID_SLIDE_SORT_DESCENDING: return settings_.SlideSortDir == SlideSortDescending;
-    default: return id >= ID_SLIDE_SORT_NONE && id <= ID_SLIDE_SORT_NONE + 3 && settings_.SlideSortKind == id - ID_SLIDE_SORT_NONE;
+    default: return id >= ID_SLIDE_SORT_NONE && id <= ID_SLIDE_SORT_DATE && settings_.SlideSortKind == id - ID_SLIDE_SORT_NONE;
     }
 }
 

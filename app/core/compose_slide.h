@@ -12,24 +12,9 @@
 #include "app/core/slide_list.h"
 #include "common/message_sink.h"
 #include "document/quon_doc.h"
+#include "platform/command_ids.h"
 
 namespace quon {
-
-// Slide and synthesis command ids.
-enum ComposeSlideCommand : int {
-    ID_SLIDE_NEXT_FILE = 33747,
-    ID_SLIDE_PREV_FILE = 33748,
-    ID_SLIDE_BEGIN = 33749,
-    ID_SLIDE_END = 33750,
-    ID_SLIDE_BAR_PREV = 1085,
-    ID_SLIDE_BAR_NEXT = 1578,
-    ID_SLIDE_BAR_UPDATE = 1579,
-    ID_SLIDE_NORMAL_MODE = 33805,
-    ID_SLIDE_FIX_MODE = 33806,
-    ID_SLIDE_SORT_NONE = 33813,   // 33813-33816: none, name, type, date
-    ID_SLIDE_SORT_ASCENDING = 33820,
-    ID_SLIDE_SORT_DESCENDING = 33821,
-};
 
 class IComposeSlideHost {
 public:

@@ -2,6 +2,8 @@
 // The arithmetic behind the conversion commands and their two dialogs: how many samples a conversion
 // writes, the thinning interval the user typed, the output names of a batch, the extension of a binary
 // extract and which commands the active window allows. Plain C++, so it is tested without widgets.
+#include "platform/command_ids.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -9,11 +11,6 @@
 #include <string_view>
 
 namespace quon {
-
-// Command ids of the conversion commands.
-inline constexpr int ID_SAVE_CSV_ALL = 32951;
-inline constexpr int ID_SAVE_CSV_CURSORS = 32952;
-inline constexpr int ID_BATCH_CONVERT = 33306;
 
 inline constexpr int kThinOutMin = 1;
 inline constexpr int kThinOutMax = 10000;

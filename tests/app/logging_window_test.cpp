@@ -528,7 +528,7 @@ TEST_F(LoggingWindowTest, FrameReopensMaximisedAndShowsTheHeaderAndReference)
     EXPECT_EQ(Text(frame->StatusBar()->PaneText(2)), head.GetTimeDivText() + " ");
     EXPECT_EQ(Text(frame->StatusBar()->PaneText(6)), Text(wave->windowTitle()) + " ");
     // The View menu holds the logging bars while a logging window is active.
-    QAction* toolBar = Frame()->Action(kCmdLoggingToolBar);
+    QAction* toolBar = Frame()->Action(ID_LOGGING_TOOL_BAR);
     ASSERT_NE(toolBar, nullptr);
     Frame()->UpdateCommandUI();
     EXPECT_TRUE(toolBar->isVisible());

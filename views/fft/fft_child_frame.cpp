@@ -1,5 +1,6 @@
 #include "views/fft/fft_child_frame.h"
 
+#include "platform/command_ids.h"
 #include "platform/status_bar_ex.h"
 #include "platform/tool_bar_ex.h"
 #include "views/fft/fft_view.h"
@@ -20,12 +21,12 @@ CFftChildFrame::CFftChildFrame(std::shared_ptr<void> owner) : owner_(std::move(o
 
     // The view has no handler for Refresh: the button stays disabled.
     refresh_ = new QAction(QStringLiteral("Refresh"), this);
-    refresh_->setObjectName(QStringLiteral("32878"));
+    refresh_->setObjectName(QString::number(ID_REFRESH));
     refresh_->setToolTip(QStringLiteral("Update Screen"));
     refresh_->setStatusTip(QStringLiteral("Update waveform screen"));
     refresh_->setEnabled(false);
     toolBar_ = new CToolBarEx(inner_);
-    const int buttons[] = {32878};
+    const int buttons[] = {ID_REFRESH};
     toolBar_->Create(inner_, 296, buttons, [this](int) { return refresh_; });
 
     statusBar_ = new CIconStatusBar(inner_);

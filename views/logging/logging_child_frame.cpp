@@ -29,18 +29,22 @@ constexpr int kStatusIndicators[7] = {20070, 20073, 20071, 20072, 20074, 20075, 
 constexpr int kReferenceIconResource = 283;
 
 // The toolbar: Show CH, the thinning combo, the reference window, the search buttons.
-constexpr int kToolButtons[] = {ID_LOGGING_SHOW_CH, 0, ID_LOGGING_THIN_COMBO, 0, ID_LOGGING_SELECT_REF, 0,
-                                33514, 33515, 33516, 33517, 33518};
+constexpr int kToolButtons[] = {ID_LOGGING_SHOW_CH,          0, ID_LOGGING_THIN_COMBO,      0, ID_LOGGING_SELECT_REF, 0,
+                                ID_LOGGING_TO_CURSOR_A,      ID_LOGGING_TO_CURSOR_B,       ID_LOGGING_TO_SECTION_START,
+                                ID_LOGGING_TO_SECTION_END,   ID_LOGGING_TO_SEARCH_POINT};
 
 struct ButtonText {
     int id;
     const char* tip;
 };
 constexpr ButtonText kButtonTexts[] = {
-    {ID_LOGGING_SHOW_CH, "Show CH"},  {ID_LOGGING_SELECT_REF, "Select reference window"},
-    {33514, "To Cursor A"},           {33515, "To Cursor B"},
-    {33516, "To Section Start"},      {33517, "To Section End"},
-    {33518, "To Search Point"},
+    {ID_LOGGING_SHOW_CH, "Show CH"},
+    {ID_LOGGING_SELECT_REF, "Select reference window"},
+    {ID_LOGGING_TO_CURSOR_A, "To Cursor A"},
+    {ID_LOGGING_TO_CURSOR_B, "To Cursor B"},
+    {ID_LOGGING_TO_SECTION_START, "To Section Start"},
+    {ID_LOGGING_TO_SECTION_END, "To Section End"},
+    {ID_LOGGING_TO_SEARCH_POINT, "To Search Point"},
 };
 
 QIcon IconOf(const CIconStatusBar& bar, int number)
@@ -63,7 +67,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override
     {
         if (HitTestPane(event->position().toPoint()) == 4)
-            emit frame_->commandPosted(33831);
+            emit frame_->commandPosted(ID_SHOW_GPS_POSITION);
         else
             CIconStatusBar::mouseDoubleClickEvent(event);
     }
@@ -97,8 +101,8 @@ CLoggingChildFrame::CLoggingChildFrame(IFrameHost& host, IDocumentHost* docHost,
         QAction* a = view_->Action(b.id);
         a->setToolTip(QString::fromLatin1(b.tip));
     }
-    for (int id : {kCmdLoggingToolBar, kCmdLoggingStatusBar}) {
-        auto* a = new QAction(QString::fromLatin1(id == kCmdLoggingToolBar ? "&Logging Toolbar" : "&Logging Status Bar"), this);
+    for (int id : {ID_LOGGING_TOOL_BAR, ID_LOGGING_STATUS_BAR}) {
+        auto* a = new QAction(QString::fromLatin1(id == ID_LOGGING_TOOL_BAR ? "&Logging Toolbar" : "&Logging Status Bar"), this);
         a->setObjectName(QString::number(id));
         a->setCheckable(true);
         actions_[id] = a;
@@ -133,11 +137,11 @@ CLoggingChildFrame::CLoggingChildFrame(IFrameHost& host, IDocumentHost* docHost,
     const Profile& profile = host_.GetProfile();
     toolBar_->setVisible(profile.GetInt(kLogging, "ShowToolBar", 1) != 0);
     statusBar_->setVisible(profile.GetInt(kLogging, "ShowStatusBar", 1) != 0);
-    connect(actions_[kCmdLoggingToolBar], &QAction::triggered, this, [this] {
+    connect(actions_[ID_LOGGING_TOOL_BAR], &QAction::triggered, this, [this] {
         toolBar_->setVisible(toolBar_->isHidden());
         UpdateCommandUI();
     });
-    connect(actions_[kCmdLoggingStatusBar], &QAction::triggered, this, [this] {
+    connect(actions_[ID_LOGGING_STATUS_BAR], &QAction::triggered, this, [this] {
         statusBar_->setVisible(statusBar_->isHidden());
         UpdateCommandUI();
     });
@@ -257,8 +261,8 @@ void CLoggingChildFrame::UpdateCommandUI()
     for (int id : kToolButtons)
         if (QAction* a = id > 0 ? view_->Action(id) : nullptr)
             a->setEnabled(view_->IsCommandEnabled(id));
-    actions_[kCmdLoggingToolBar]->setChecked(!toolBar_->isHidden());
-    actions_[kCmdLoggingStatusBar]->setChecked(!statusBar_->isHidden());
+    actions_[ID_LOGGING_TOOL_BAR]->setChecked(!toolBar_->isHidden());
+    actions_[ID_LOGGING_STATUS_BAR]->setChecked(!statusBar_->isHidden());
 }
 
 void CLoggingChildFrame::SaveFramePlacement()

@@ -3,6 +3,7 @@
 // search buttons) and over a status bar that summarises the recording's header and names the reference
 // window. It keeps its size, maximised state and bar visibility in profile section "Logging".
 #include "common/message_sink.h"
+#include "platform/command_ids.h"
 #include "views/core/child_frame.h"
 #include "views/core/xy_view_services.h"
 
@@ -26,9 +27,6 @@ class CQuonDoc;
 class CToolBarEx;
 class CWaveHeadInfo;
 class IDocumentHost;
-
-inline constexpr int kCmdLoggingToolBar = 33497;
-inline constexpr int kCmdLoggingStatusBar = 33496;
 
 class CLoggingChildFrame : public QMdiSubWindow, public ILoggingChildFrame {
     Q_OBJECT

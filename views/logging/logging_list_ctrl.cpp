@@ -1,6 +1,7 @@
 #include "views/logging/logging_list_ctrl.h"
 
 #include "platform/color_list_ctrl.h"
+#include "platform/command_ids.h"
 #include "platform/column_fit.h"
 
 #include <QApplication>
@@ -440,11 +441,11 @@ void CLoggingListCtrl::keyPressEvent(QKeyEvent* event)
         [[fallthrough]];
     default:
         if (event->matches(QKeySequence::Copy)) {
-            emit commandKey(33338);
+            emit commandKey(ID_LOGGING_COPY);
             break;
         }
         if (event->key() == Qt::Key_F && event->modifiers() == Qt::ControlModifier) {
-            emit commandKey(32819);
+            emit commandKey(ID_SRCH_DLG);
             break;
         }
         QAbstractScrollArea::keyPressEvent(event);

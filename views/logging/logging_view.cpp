@@ -43,39 +43,39 @@ constexpr CommandText kCommands[] = {
     {ID_LOGGING_HIDE_PULSE, "Hide all pulse waveform", false},
     {ID_LOGGING_SHOW_LOGIC, "Show All &Logic", false},
     {ID_LOGGING_HIDE_LOGIC, "Hide All L&ogic", false},
-    {32804, "&Date", true},
-    {32805, "&Trigger Time", true},
-    {32806, "&Second", true},
-    {32807, "Data &Number", true},
-    {32809, "", true},
-    {32810, "", true},
-    {32811, "", true},
-    {32812, "", true},
-    {32813, "", true},
-    {32814, "", true},
-    {32815, "&Specify...", true},
+    {ID_LOGGING_TIME_DATE, "&Date", true},
+    {ID_LOGGING_TIME_TRIGGER, "&Trigger Time", true},
+    {ID_LOGGING_TIME_SECOND, "&Second", true},
+    {ID_LOGGING_TIME_NUMBER, "Data &Number", true},
+    {ID_LOGGING_THIN_1, "", true},
+    {ID_LOGGING_THIN_2, "", true},
+    {ID_LOGGING_THIN_3, "", true},
+    {ID_LOGGING_THIN_4, "", true},
+    {ID_LOGGING_THIN_5, "", true},
+    {ID_LOGGING_THIN_6, "", true},
+    {ID_LOGGING_THIN_SPECIFY, "&Specify...", true},
     {ID_LOGGING_THIN_LESS, "Reduce time interval", false},
     {ID_LOGGING_THIN_MORE, "Increase time interval", false},
-    {33387, "&Auxiliary Unit", true},
-    {33388, "&Exponential", true},
-    {33389, "&Floating-point", true},
+    {ID_LOGGING_FORMAT_AUX_UNIT, "&Auxiliary Unit", true},
+    {ID_LOGGING_FORMAT_EXPONENT, "&Exponential", true},
+    {ID_LOGGING_FORMAT_FIXED, "&Floating-point", true},
     {ID_LOGGING_SHOW_CURSORS, "&Show Cursors", true},
     {ID_LOGGING_TRACE, "Cursor &Trace", true},
     {ID_LOGGING_MEAN, "Mean Value", true},
-    {ID_LOGGING_REDRAW, "S&earch\tCtrl+F", false},
+    {ID_SRCH_DLG, "S&earch\tCtrl+F", false},
     {ID_LOGGING_SELECT_REF, "Select reference window", false},
-    {33540, "Cursor &A", false},
-    {33541, "Cursor &B", false},
-    {33542, "Section &Start", false},
-    {33543, "Section &End", false},
-    {33514, "To Cursor &A", false},
-    {33515, "To Cursor &B", false},
-    {33516, "To Section &Start", false},
-    {33517, "To Section &End", false},
-    {33518, "To Search Point", false},
+    {ID_LOGGING_MOVE_CURSOR_A, "Cursor &A", false},
+    {ID_LOGGING_MOVE_CURSOR_B, "Cursor &B", false},
+    {ID_LOGGING_MOVE_SECTION_START, "Section &Start", false},
+    {ID_LOGGING_MOVE_SECTION_END, "Section &End", false},
+    {ID_LOGGING_TO_CURSOR_A, "To Cursor &A", false},
+    {ID_LOGGING_TO_CURSOR_B, "To Cursor &B", false},
+    {ID_LOGGING_TO_SECTION_START, "To Section &Start", false},
+    {ID_LOGGING_TO_SECTION_END, "To Section &End", false},
+    {ID_LOGGING_TO_SEARCH_POINT, "To Search Point", false},
     {ID_LOGGING_TO_START_TRIGGER, "To Start &Trigger", false},
     {ID_LOGGING_TO_POST_TRIGGER, "To Post Trigger", false},
-    {ID_LOGGING_COPY_CELL, "&Copy Cell", false},
+    {ID_COPY_CELL, "&Copy Cell", false},
     {ID_LOGGING_PRINT, "Logging &Print...\tAlt+P", false},
     {ID_LOGGING_PRINT_PREVIEW, "Logging Print Pre&view\tAlt+V", false},
     {ID_LOGGING_PRINT_SETTINGS, "Logging Print &Settings...", false},
@@ -725,7 +725,7 @@ void CLoggingView::MoveCursorToRow(int id)
     if (!ref || list_->SelectedCount() != 1)
         return;
     const std::int64_t sample = range_.SampleOfRow(list_->Selection().front().first);
-    const int which = id - ID_LOGGING_MOVE_FIRST;
+    const int which = id - ID_LOGGING_MOVE_CURSOR_A;
     if (which < 2) {
         if (!ref->IsCursorShown(which))
             ref->ShowCursor(which, true, true, false, false);
@@ -752,7 +752,7 @@ void CLoggingView::SearchCursor(int id)
         return;
     std::int64_t target = -1;
     const ViewRecordRange r = ref->GetRecordRange();
-    switch (id - ID_LOGGING_SEARCH_FIRST) {
+    switch (id - ID_LOGGING_TO_CURSOR_A) {
     case 0: target = ref->IsCursorShown(0) ? ref->GetTimeCursor(0) : -1; break;
     case 1: target = ref->IsCursorShown(1) ? ref->GetTimeCursor(1) : -1; break;
     case 2: target = r.sectionStart; break;
@@ -785,16 +785,16 @@ bool CLoggingView::IsCommandEnabled(int id) const
 {
     auto* self = const_cast<CLoggingView*>(this);
     const bool external = doc_.Header(0).IsExternalSampling();
-    if (id >= 32804 && id <= 32806)
+    if (id >= ID_LOGGING_TIME_DATE && id <= ID_LOGGING_TIME_SECOND)
         return !external;
-    if (id >= ID_LOGGING_MOVE_FIRST && id <= 33543)
+    if (id >= ID_LOGGING_MOVE_CURSOR_A && id <= ID_LOGGING_MOVE_SECTION_END)
         return self->GetReferenceWaveView() && list_->SelectedCount() == 1;
-    if (id >= ID_LOGGING_SEARCH_FIRST && id <= 33518) {
+    if (id >= ID_LOGGING_TO_CURSOR_A && id <= ID_LOGGING_TO_SEARCH_POINT) {
         IWaveView* ref = self->GetReferenceWaveView();
         if (!ref || logging_ > 1 || !iconShow_)
             return false;
-        if (id == 33514 || id == 33515)
-            return ref->IsCursorShown(id - 33514);
+        if (id == ID_LOGGING_TO_CURSOR_A || id == ID_LOGGING_TO_CURSOR_B)
+            return ref->IsCursorShown(id - ID_LOGGING_TO_CURSOR_A);
         return true;
     }
     switch (id) {
@@ -803,7 +803,7 @@ bool CLoggingView::IsCommandEnabled(int id) const
     case ID_LOGGING_THIN_LESS: return logging_ > 1;
     case ID_LOGGING_THIN_MORE: return logging_ < 1000;
     case ID_LOGGING_COPY: return list_->SelectedCount() > 0;
-    case ID_LOGGING_COPY_CELL: return contextRow_ >= 0 && contextColumn_ >= 0;
+    case ID_COPY_CELL: return contextRow_ >= 0 && contextColumn_ >= 0;
     case ID_LOGGING_PRINT:
     case ID_LOGGING_PRINT_PREVIEW:
     case ID_LOGGING_PRINT_SETTINGS: return print_ != nullptr;
@@ -813,12 +813,12 @@ bool CLoggingView::IsCommandEnabled(int id) const
 
 bool CLoggingView::IsCommandChecked(int id) const
 {
-    if (id >= 32804 && id <= 32807)
-        return timeAxis_ == id - 32804;
-    if (id >= ID_LOGGING_THIN_FIRST && id <= 32815)
-        return loggingIndex_ == id - ID_LOGGING_THIN_FIRST;
-    if (id >= 33387 && id <= 33389)
-        return valFormat_ == id - 33387;
+    if (id >= ID_LOGGING_TIME_DATE && id <= ID_LOGGING_TIME_NUMBER)
+        return timeAxis_ == id - ID_LOGGING_TIME_DATE;
+    if (id >= ID_LOGGING_THIN_1 && id <= ID_LOGGING_THIN_SPECIFY)
+        return loggingIndex_ == id - ID_LOGGING_THIN_1;
+    if (id >= ID_LOGGING_FORMAT_AUX_UNIT && id <= ID_LOGGING_FORMAT_FIXED)
+        return valFormat_ == id - ID_LOGGING_FORMAT_AUX_UNIT;
     switch (id) {
     case ID_LOGGING_SHOW_CURSORS: return iconShow_;
     case ID_LOGGING_TRACE: return trace_;
@@ -835,19 +835,19 @@ void CLoggingView::OnCommand(int id)
         std::fill(flags.begin(), flags.end(), v);
         RebuildColumns();
     };
-    if (id >= 32804 && id <= 32807) {
-        timeAxis_ = id - 32804;
+    if (id >= ID_LOGGING_TIME_DATE && id <= ID_LOGGING_TIME_NUMBER) {
+        timeAxis_ = id - ID_LOGGING_TIME_DATE;
         RebuildColumns();
-    } else if (id >= ID_LOGGING_THIN_FIRST && id <= 32815) {
-        AskThinOutInterval(id - ID_LOGGING_THIN_FIRST);
-    } else if (id >= 33387 && id <= 33389) {
-        valFormat_ = id - 33387;
+    } else if (id >= ID_LOGGING_THIN_1 && id <= ID_LOGGING_THIN_SPECIFY) {
+        AskThinOutInterval(id - ID_LOGGING_THIN_1);
+    } else if (id >= ID_LOGGING_FORMAT_AUX_UNIT && id <= ID_LOGGING_FORMAT_FIXED) {
+        valFormat_ = id - ID_LOGGING_FORMAT_AUX_UNIT;
         RebuildColumns();
     } else if (id > ID_LOGGING_REF_NONE - 1 && id <= ID_LOGGING_REF_NONE + 10) {
         OnReferenceWindow(id);
-    } else if (id >= ID_LOGGING_MOVE_FIRST && id <= 33543) {
+    } else if (id >= ID_LOGGING_MOVE_CURSOR_A && id <= ID_LOGGING_MOVE_SECTION_END) {
         MoveCursorToRow(id);
-    } else if (id >= ID_LOGGING_SEARCH_FIRST && id <= 33518) {
+    } else if (id >= ID_LOGGING_TO_CURSOR_A && id <= ID_LOGGING_TO_SEARCH_POINT) {
         SearchCursor(id);
     } else {
         switch (id) {
@@ -872,11 +872,11 @@ void CLoggingView::OnCommand(int id)
             reader_.Setup(columns_, range_, {timeAxis_, valFormat_, mean_});
             list_->viewport()->update();
             break;
-        case ID_LOGGING_REDRAW: RedrawAllItems(); break;
+        case ID_SRCH_DLG: RedrawAllItems(); break;
         case ID_LOGGING_SELECT_REF: ReferenceMenu(true); break;
         case ID_LOGGING_TO_START_TRIGGER: ScrollToTrigger(false); break;
         case ID_LOGGING_TO_POST_TRIGGER: ScrollToTrigger(true); break;
-        case ID_LOGGING_COPY_CELL: CopyCell(); break;
+        case ID_COPY_CELL: CopyCell(); break;
         case ID_LOGGING_PRINT:
             print_->CloseLoggingPrintSettings();
             FilePrint();
@@ -924,25 +924,29 @@ QMenu* CLoggingView::ContextMenu(const QPoint& globalPos, Qt::KeyboardModifiers 
         contextColumn_ = contextRow_ >= 0 ? list_->ColumnAt(local.x()) : -1;
         if (contextColumn_ < 0)
             contextRow_ = -1;
-        add(menu, {ID_LOGGING_COPY_CELL});
+        add(menu, {ID_COPY_CELL});
     } else {
         menu->setObjectName(QStringLiteral("_LOGGING_"));
         add(menu, {ID_LOGGING_COPY, 0, ID_LOGGING_SHOW_ANALOG, ID_LOGGING_HIDE_ANALOG, ID_LOGGING_SHOW_PULSE,
                    ID_LOGGING_HIDE_PULSE, ID_LOGGING_SHOW_LOGIC, ID_LOGGING_HIDE_LOGIC, 0});
         QMenu* time = menu->addMenu(QStringLiteral("&Time Axis"));
-        add(time, {32804, 32805, 32806, 32807});
+        add(time, {ID_LOGGING_TIME_DATE, ID_LOGGING_TIME_TRIGGER, ID_LOGGING_TIME_SECOND, ID_LOGGING_TIME_NUMBER});
         QMenu* thin = menu->addMenu(QStringLiteral("&Logging"));
         for (int k = 0; k < kThinOutEntries; ++k)
-            Action(ID_LOGGING_THIN_FIRST + k)->setText(QString::fromStdString(GetThinOutLabel(divClass_, k, true)));
-        add(thin, {32809, 32810, 32811, 32812, 32813, 32814, 32815});
+            Action(ID_LOGGING_THIN_1 + k)->setText(QString::fromStdString(GetThinOutLabel(divClass_, k, true)));
+        add(thin, {ID_LOGGING_THIN_1, ID_LOGGING_THIN_2, ID_LOGGING_THIN_3, ID_LOGGING_THIN_4, ID_LOGGING_THIN_5,
+                   ID_LOGGING_THIN_6, ID_LOGGING_THIN_SPECIFY});
         QMenu* form = menu->addMenu(QStringLiteral("&Value Format"));
-        add(form, {33387, 33388, 33389});
-        add(menu, {0, ID_LOGGING_TRACE, ID_LOGGING_MEAN, ID_LOGGING_REDRAW, 0});
+        add(form, {ID_LOGGING_FORMAT_AUX_UNIT, ID_LOGGING_FORMAT_EXPONENT, ID_LOGGING_FORMAT_FIXED});
+        add(menu, {0, ID_LOGGING_TRACE, ID_LOGGING_MEAN, ID_SRCH_DLG, 0});
         QMenu* move = menu->addMenu(QStringLiteral("&Move Cursor"));
-        add(move, {33540, 33541, 33542, 33543});
+        add(move, {ID_LOGGING_MOVE_CURSOR_A, ID_LOGGING_MOVE_CURSOR_B, ID_LOGGING_MOVE_SECTION_START,
+                   ID_LOGGING_MOVE_SECTION_END});
         move->setEnabled(GetReferenceWaveView() && list_->SelectedCount() <= 1);
         QMenu* search = menu->addMenu(QStringLiteral("Search C&ursor"));
-        add(search, {33514, 33515, 33516, 33517, 33518, 0, ID_LOGGING_TO_START_TRIGGER, ID_LOGGING_TO_POST_TRIGGER});
+        add(search, {ID_LOGGING_TO_CURSOR_A, ID_LOGGING_TO_CURSOR_B, ID_LOGGING_TO_SECTION_START,
+                     ID_LOGGING_TO_SECTION_END, ID_LOGGING_TO_SEARCH_POINT, 0, ID_LOGGING_TO_START_TRIGGER,
+                     ID_LOGGING_TO_POST_TRIGGER});
         add(menu, {0, ID_LOGGING_PRINT, ID_LOGGING_PRINT_PREVIEW, ID_LOGGING_PRINT_SETTINGS});
     }
     if (exec)

@@ -4,8 +4,9 @@
 // its icons mark that window's cursors, section, search point and triggers). It keeps its settings in
 // profile section "Logging".
 #include "document/quon_doc.h"
-#include "print/logging_print.h"
+#include "platform/command_ids.h"
 #include "platform/tab_view.h"
+#include "print/logging_print.h"
 #include "views/core/child_frame.h"
 #include "views/core/xy_view_services.h"
 #include "views/logging/core/logging_cells.h"
@@ -27,38 +28,6 @@ namespace quon {
 class CLoggingChildFrame;
 class CLoggingListCtrl;
 class IWaveView;
-
-// Command ids of the logging view.
-enum LoggingCommand : int {
-    ID_LOGGING_COPY = 33338,
-    ID_LOGGING_SHOW_CH = 33372,
-    ID_LOGGING_SHOW_ANALOG = 33373,
-    ID_LOGGING_HIDE_ANALOG = 33374,
-    ID_LOGGING_SHOW_LOGIC = 33375,
-    ID_LOGGING_HIDE_LOGIC = 33376,
-    ID_LOGGING_SHOW_PULSE = 33667,
-    ID_LOGGING_HIDE_PULSE = 33668,
-    ID_LOGGING_TIME_FIRST = 32804,   // .. 32807
-    ID_LOGGING_THIN_FIRST = 32809,   // .. 32815
-    ID_LOGGING_THIN_COMBO = 15026,
-    ID_LOGGING_THIN_LESS = 33339,
-    ID_LOGGING_THIN_MORE = 33340,
-    ID_LOGGING_FORMAT_FIRST = 33387, // .. 33389
-    ID_LOGGING_SHOW_CURSORS = 33337,
-    ID_LOGGING_TRACE = 33544,
-    ID_LOGGING_MEAN = 33823,
-    ID_LOGGING_REDRAW = 32819,
-    ID_LOGGING_SELECT_REF = 33583,
-    ID_LOGGING_REF_NONE = 15205,     // 15206 .. 15215 the listed windows
-    ID_LOGGING_MOVE_FIRST = 33540,   // .. 33543
-    ID_LOGGING_SEARCH_FIRST = 33514, // .. 33518
-    ID_LOGGING_TO_START_TRIGGER = 33829,
-    ID_LOGGING_TO_POST_TRIGGER = 33830,
-    ID_LOGGING_COPY_CELL = 33711,
-    ID_LOGGING_PRINT = 33719,
-    ID_LOGGING_PRINT_PREVIEW = 33720,
-    ID_LOGGING_PRINT_SETTINGS = 33721,
-};
 
 class CLoggingView final : public CTabView, public ILoggingView, public IDocView, public ILoggingPrintClient {
     Q_OBJECT
