@@ -6,8 +6,6 @@
 #include <array>
 
 namespace quon {
-
-inline constexpr int kColorMenuFirstId = 33519;
 inline constexpr int kColorMenuCount = 20;
 
 inline constexpr std::array<ColorRef, kColorMenuCount> ColorMenuColors = {

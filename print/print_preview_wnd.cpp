@@ -1,5 +1,7 @@
 #include "print/print_preview_wnd.h"
 
+#include "platform/command_ids.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPageLayout>
@@ -50,7 +52,7 @@ CPrintPreviewWnd::CPrintPreviewWnd(int pageCount, RenderPage render, QWidget* pa
     auto* bar = new QHBoxLayout;
     auto* print = new QPushButton(tr("&Print..."), this);
     print->setObjectName("print");
-    print->setProperty("commandId", kIdPrint);
+    print->setProperty("commandId", ID_FILE_PRINT);
     m_next = new QPushButton(tr("&Next Page"), this);
     m_next->setObjectName("next");
     m_previous = new QPushButton(tr("Pre&v Page"), this);

@@ -39,8 +39,6 @@ public:
     void NextPage() { ShowPage(m_page + 1); }
     void PreviousPage() { ShowPage(m_page - 1); }
     void ToggleZoom();
-
-    static constexpr int kIdPrint = 57607;
     // Pages are drawn at a screen resolution.
     static constexpr int kPreviewDpi = 120;
     // A white sheet of `printer`'s paper at that resolution; with `ownResolution` the image says so, for

@@ -464,16 +464,16 @@ QMenu* CWaveGraphSetDlg::BuildContextMenu()
     };
     QMenu* graphs = menu->addMenu(QStringLiteral("Assign &Graph"));
     const bool several = ChosenGraphCount() > 1;
-    add(graphs, kCmdAssignEachFile, "Each &File", several);
-    add(graphs, kCmdAssignEachChannel, "Each &Channel", several);
-    add(graphs, kCmdAssignInOrder, "In &Order", several);
+    add(graphs, ID_ASSIGN_EACH_FILE, "Each &File", several);
+    add(graphs, ID_ASSIGN_EACH_CHANNEL, "Each &Channel", several);
+    add(graphs, ID_ASSIGN_IN_ORDER, "In &Order", several);
     QMenu* colours = menu->addMenu(QStringLiteral("Waveform &Color"));
-    add(colours, kCmdColorEachFile, "Each &File", true);
-    add(colours, kCmdColorEachChannel, "Each &Channel", true);
-    add(colours, kCmdColorLightShade, "Each C&hannel (Light/Shade)", true);
-    add(colours, kCmdColorInOrder, "In &Order", true);
+    add(colours, ID_COLOR_EACH_FILE, "Each &File", true);
+    add(colours, ID_COLOR_EACH_CHANNEL, "Each &Channel", true);
+    add(colours, ID_COLOR_LIGHT_SHADE, "Each C&hannel (Light/Shade)", true);
+    add(colours, ID_COLOR_IN_ORDER, "In &Order", true);
     colours->addSeparator();
-    add(colours, kCmdColorReset, "&Reset", true);
+    add(colours, ID_COLOR_RESET, "&Reset", true);
     return menu;
 }
 
@@ -490,7 +490,7 @@ void CWaveGraphSetDlg::OnAssignCommand(int id)
     const int u = LogicUnitsPerFile(head);
     // The rules change graphs or colours only: the rest of what the lines show is kept.
     StoreLines();
-    if (id >= kCmdAssignEachFile && id <= kCmdAssignInOrder) {
+    if (id >= ID_ASSIGN_EACH_FILE && id <= ID_ASSIGN_IN_ORDER) {
         const int g = ChosenGraphCount();
         if (g <= 1)
             return;

@@ -99,7 +99,7 @@ int LogicUnitsPerFile(const CWaveHeadInfo& head)
 
 bool AssignGraphs(GraphSettingRows& rows, int command, const AssignInput& in)
 {
-    if (command < kCmdAssignEachFile || command > kCmdAssignInOrder)
+    if (command < ID_ASSIGN_EACH_FILE || command > ID_ASSIGN_IN_ORDER)
         return false;
     const int g = std::max(1, in.graphCount);
     const int n = std::max(1, in.analogPerFile);
@@ -109,7 +109,7 @@ bool AssignGraphs(GraphSettingRows& rows, int command, const AssignInput& in)
         if (kind == kGraphSetLogic) {
             const int b = i / 4;
             switch (command) {
-            case kCmdAssignEachChannel:
+            case ID_ASSIGN_EACH_CHANNEL:
                 r.graph = b / c + b % u;
                 r.position = b % c;
                 break;
@@ -120,8 +120,8 @@ bool AssignGraphs(GraphSettingRows& rows, int command, const AssignInput& in)
             }
         } else {
             switch (command) {
-            case kCmdAssignEachFile: r.graph = i / n % g; break;
-            case kCmdAssignEachChannel: r.graph = i % n; break;
+            case ID_ASSIGN_EACH_FILE: r.graph = i / n % g; break;
+            case ID_ASSIGN_EACH_CHANNEL: r.graph = i % n; break;
             default: r.graph = i % g; break;
             }
         }
@@ -133,7 +133,7 @@ bool AssignGraphs(GraphSettingRows& rows, int command, const AssignInput& in)
 bool AssignColors(GraphSettingRows& rows, int command, int analogPerFile, int logicUnitsPerFile,
                   const std::function<ColorRef(int kind, int index)>& headerColour)
 {
-    if (!(command >= kCmdColorEachFile && command <= kCmdColorInOrder) && command != kCmdColorReset)
+    if (!(command >= ID_COLOR_EACH_FILE && command <= ID_COLOR_IN_ORDER) && command != ID_COLOR_RESET)
         return false;
     const int n = std::max(1, analogPerFile);
     const int u = std::max(1, logicUnitsPerFile);
@@ -142,12 +142,12 @@ bool AssignColors(GraphSettingRows& rows, int command, int analogPerFile, int lo
         // Channels of one file: n analog or pulse channels, 4u logic channels.
         const int perFile = logic ? 4 * u : n;
         switch (command) {
-        case kCmdColorEachFile: r.colour = Palette(logic ? i / 4 / u : i / n); break;
-        case kCmdColorEachChannel: r.colour = Palette(i % perFile); break;
-        case kCmdColorLightShade:
+        case ID_COLOR_EACH_FILE: r.colour = Palette(logic ? i / 4 / u : i / n); break;
+        case ID_COLOR_EACH_CHANNEL: r.colour = Palette(i % perFile); break;
+        case ID_COLOR_LIGHT_SHADE:
             r.colour = i < perFile ? Palette(i % perFile) : ScaleColor(Palette(i % perFile), 0.8);
             break;
-        case kCmdColorInOrder: r.colour = Palette(i); break;
+        case ID_COLOR_IN_ORDER: r.colour = Palette(i); break;
         default:
             if (headerColour)
                 r.colour = headerColour(kind, i);

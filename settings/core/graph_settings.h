@@ -3,6 +3,7 @@
 // and writes of it, the tabs of sixteen channels, and the rules that assign graphs and colours to every
 // channel at once.
 #include "common/color.h"
+#include "platform/command_ids.h"
 
 #include <array>
 #include <functional>
@@ -25,16 +26,6 @@ inline constexpr int kGaugeNumberMax = 16;
 inline constexpr int kGraphSetAnalog = 0;
 inline constexpr int kGraphSetLogic = 1;
 inline constexpr int kGraphSetPulse = 2;
-
-// Commands of the dialog's context menu.
-inline constexpr int kCmdAssignEachFile = 33792;
-inline constexpr int kCmdAssignEachChannel = 33793;
-inline constexpr int kCmdAssignInOrder = 33794;
-inline constexpr int kCmdColorEachFile = 33800;
-inline constexpr int kCmdColorEachChannel = 33801;
-inline constexpr int kCmdColorLightShade = 33802;
-inline constexpr int kCmdColorInOrder = 33803;
-inline constexpr int kCmdColorReset = 33810;
 
 struct GraphSettingRow {
     int loaded = 0;   // the channel exists and the row was filled from the view

@@ -190,7 +190,7 @@ TEST_F(ChannelSettingsKey, RatioOverEqualCalibrationPointsTakesEffectWithoutRese
     // Split into panes, each showing channel 1 from -1 to 1 in Variable mode.
     auto* child = dynamic_cast<CWaveChildFrame*>(frame->GetMdiArea()->currentSubWindow());
     ASSERT_NE(child, nullptr);
-    child->Action(kCmdSplitWindow)->trigger();
+    child->Action(ID_SPLIT_WINDOW)->trigger();
     ASSERT_TRUE(child->Splitter()->IsTracking());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     std::vector<CWaveView*> panes;

@@ -171,7 +171,7 @@ TEST_F(WaveOpenTest, AutomaticTemplateLoadsIntoTheFirstViewOfADocumentOnly)
     EXPECT_EQ(second->GetPaneView(0)->Document(), first->Document());
     EXPECT_EQ(second->GetPaneView(0)->GetGraphCount(), 5);
 
-    second->Action(kCmdSplitWindow)->trigger();
+    second->Action(ID_SPLIT_WINDOW)->trigger();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     ASSERT_GT(second->GetPaneCount(), 1);
     for (int i = 1; i < second->GetPaneCount(); ++i)
@@ -211,13 +211,13 @@ TEST_F(WaveOpenTest, AutoLoadButtonTogglesTheSettingOnceATemplateIsNamed)
 {
     const std::string tpl = MakeTemplate("G2", [](CWaveView& v) { v.SetGraphCount(2, true); });
     ASSERT_TRUE(Open(Recording("A0001.MEM", Fixture(3000))));
-    QToolButton* autoLoad = MainButton(kCmdTemplateAutoLoad);
+    QToolButton* autoLoad = MainButton(ID_TEMPLATE_AUTO_LOAD);
     ASSERT_TRUE(autoLoad);
     EXPECT_FALSE(autoLoad->isEnabled()) << "no template named yet";
 
     // Loading one through the "LT" button names it.
     m_dialogAnswer = tpl;
-    QTest::mouseClick(MainButton(kCmdTemplateLoad), Qt::LeftButton);
+    QTest::mouseClick(MainButton(ID_TEMPLATE_LOAD), Qt::LeftButton);
     EXPECT_EQ(Settings().WaveTemplateFile, tpl);
     ASSERT_TRUE(autoLoad->isEnabled());
     EXPECT_FALSE(autoLoad->isChecked());
@@ -307,7 +307,7 @@ TEST_F(WaveOpenTest, TemplateLoadRefreshesTheCursorWindowsRows)
     ASSERT_TRUE(hasCh2(RowNames(*dlg)));
 
     m_dialogAnswer = tpl;
-    QTest::mouseClick(MainButton(kCmdTemplateLoad), Qt::LeftButton);
+    QTest::mouseClick(MainButton(ID_TEMPLATE_LOAD), Qt::LeftButton);
     EXPECT_FALSE(hasCh2(RowNames(*dlg)));
 }
 
@@ -368,7 +368,7 @@ TEST_F(WaveOpenTest, PanesAndWindowsOfARecordingShareOneEnvelopeBuild)
     EXPECT_EQ(store->BuildCount(), 1);
 
     CWaveChildFrame* frame = FrameOf(first);
-    frame->Action(kCmdSplitWindow)->trigger();
+    frame->Action(ID_SPLIT_WINDOW)->trigger();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     ASSERT_EQ(frame->GetPaneCount(), 4);
     first->setFocus();
@@ -406,7 +406,7 @@ TEST_F(WaveOpenTest, SplitPanesHoldPicturesOfTheirOwnSize)
     const qint64 whole = area(first->WaveImage());
     EXPECT_LT(whole, area(QImage(first->MaxImageSize(), QImage::Format_RGB32)));
 
-    frame->Action(kCmdSplitWindow)->trigger();
+    frame->Action(ID_SPLIT_WINDOW)->trigger();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     ASSERT_EQ(frame->GetPaneCount(), 4);
     qint64 panes = 0;

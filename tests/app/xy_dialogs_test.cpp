@@ -146,7 +146,7 @@ TEST_F(XyDialogsTest, KeysButtonsAndTheRangePaneOpenTheDialogs)
         }));
     };
     expectRange([this] { CtrlShiftZ(); });
-    QAction* range = m_xy->Action(kCmdXySynthesisRange);
+    QAction* range = m_xy->Action(ID_SYNTHESIS_RANGE);
     ASSERT_TRUE(range && range->isEnabled());
     auto* rangeButton = qobject_cast<QToolButton*>(m_xy->ToolBar()->widgetForAction(range));
     ASSERT_TRUE(rangeButton);
@@ -166,7 +166,7 @@ TEST_F(XyDialogsTest, KeysButtonsAndTheRangePaneOpenTheDialogs)
                                                EXPECT_EQ(dlg.windowTitle(), "XY Graph Settings");
                                                dlg.grab().save(QDir::temp().filePath(QStringLiteral("xy_graph_set_dlg.png")));
                                            }));
-    auto* graphButton = qobject_cast<QToolButton*>(m_xy->ToolBar()->widgetForAction(m_xy->Action(kCmdXyGraphSettings)));
+    auto* graphButton = qobject_cast<QToolButton*>(m_xy->ToolBar()->widgetForAction(m_xy->Action(ID_GRAPH_SETTINGS)));
     ASSERT_TRUE(graphButton);
     EXPECT_TRUE(WithDialog<CXyGraphSetDlg>([graphButton] { QTest::mouseClick(graphButton, Qt::LeftButton); },
                                            [](CXyGraphSetDlg&) {}));

@@ -31,10 +31,6 @@
 namespace quon::test {
 namespace {
 
-constexpr int kCmdCursorAMode = 32826;
-constexpr int kCmdTraceCursors = 33443;
-constexpr int kCmdVoltCursors = 33444;
-
 class XyInteractionTest : public XyWindowTest {
 protected:
     CXyView* OpenXy(const std::string& path)
@@ -546,14 +542,14 @@ TEST_F(XyInteractionTest, ViewCommands)
     ASSERT_TRUE(view);
     CXyChildFrame* frame = ActiveXy();
     // Cursor A mode: disabled and without effect with trace cursors.
-    frame->Action(kCmdTraceCursors)->trigger();
+    frame->Action(ID_XY_TRACE_CURSORS)->trigger();
     EXPECT_EQ(view->GetCursorMode(), kXyModeTrace);
-    EXPECT_FALSE(frame->Action(kCmdCursorAMode)->isEnabled());
-    EXPECT_FALSE(view->OnXyCommand(kCmdCursorAMode));
+    EXPECT_FALSE(frame->Action(ID_MODE_CURSOR_A)->isEnabled());
+    EXPECT_FALSE(view->OnXyCommand(ID_MODE_CURSOR_A));
     EXPECT_EQ(view->State().operationMode, kXyOperationNone);
-    frame->Action(kCmdVoltCursors)->trigger();
-    EXPECT_TRUE(frame->Action(kCmdCursorAMode)->isEnabled());
-    frame->Action(kCmdCursorAMode)->trigger();
+    frame->Action(ID_XY_VOLT_CURSORS)->trigger();
+    EXPECT_TRUE(frame->Action(ID_MODE_CURSOR_A)->isEnabled());
+    frame->Action(ID_MODE_CURSOR_A)->trigger();
     EXPECT_EQ(view->State().operationMode, 0);
 
     // Gauge Counts: 2 and 16 taken, 1 and 17 refused with the range message.
@@ -712,8 +708,8 @@ TEST_F(XyInteractionTest, CommentModePlacesMovesAndDeletesComments)
     ASSERT_TRUE(commentMenu);
     EXPECT_EQ(commentMenu->objectName(), "__COMMENT__");
     EXPECT_EQ(view->CurrentComment(), c);
-    ASSERT_TRUE(Item(commentMenu, kCmdCommentDelete));
-    Item(commentMenu, kCmdCommentDelete)->trigger();
+    ASSERT_TRUE(Item(commentMenu, ID_COMMENT_DELETE));
+    Item(commentMenu, ID_COMMENT_DELETE)->trigger();
     EXPECT_TRUE(view->Comments().empty());
     EXPECT_EQ(view->CurrentComment(), nullptr);
     // Delete removes the current comment.
@@ -764,9 +760,9 @@ TEST_F(XyInteractionTest, ResizeFramesFromTheContextMenus)
         int change;
     };
     const Case cases[] = {
-        {"remark", [&] { return centre(view->Layout().remark); }, kCmdLegendResize, CXyView::kXyTrackerRemark,
+        {"remark", [&] { return centre(view->Layout().remark); }, ID_LEGEND_RESIZE, CXyView::kXyTrackerRemark,
          kTrackerHandleLeft, {-30, 0}, "RemarkRegionWidth", &s.remarkRegionWidth, 30},
-        {"title", [&] { return centre(view->Layout().title); }, kCmdTitleResize, CXyView::kXyTrackerTitle,
+        {"title", [&] { return centre(view->Layout().title); }, ID_TITLE_RESIZE, CXyView::kXyTrackerTitle,
          kTrackerHandleBottom, {0, 10}, "TitleHeight", &s.titleHeight, 10},
         {"Y gauge", [&] { return centre(view->Layout().graphs[0].yGauge); }, 33718, CXyView::kXyTrackerGauge,
          kTrackerHandleRight, {20, 0}, "GageRegionWidth", &s.gageRegionWidth, 20},
@@ -801,10 +797,10 @@ TEST_F(XyInteractionTest, ResizeFramesFromTheContextMenus)
     }
     // A press elsewhere or Esc takes a frame down without a change.
     const int width = s.remarkRegionWidth;
-    ASSERT_TRUE(view->OnXyCommand(kCmdLegendResize));
+    ASSERT_TRUE(view->OnXyCommand(ID_LEGEND_RESIZE));
     Click(view, GraphCentre(view));
     EXPECT_FALSE(view->Tracker(CXyView::kXyTrackerRemark).armed);
-    ASSERT_TRUE(view->OnXyCommand(kCmdLegendResize));
+    ASSERT_TRUE(view->OnXyCommand(ID_LEGEND_RESIZE));
     QTest::keyClick(view, Qt::Key_Escape);
     EXPECT_FALSE(view->Tracker(CXyView::kXyTrackerRemark).armed);
     EXPECT_EQ(s.remarkRegionWidth, width);
@@ -830,17 +826,17 @@ TEST_F(XyInteractionTest, TitleRemarkAndCommentLooksAreTheXySettings)
     const std::string stored = m_profile.GetString("Xy", "TitleTextColor", "");
     QMenu* title = RightClick(view, centre(view->Layout().title));
     ASSERT_TRUE(title);
-    ASSERT_TRUE(Item(title, kCmdTitleTransparent));
-    Item(title, kCmdTitleTransparent)->trigger();
+    ASSERT_TRUE(Item(title, ID_TITLE_TRANSPARENT));
+    Item(title, ID_TITLE_TRANSPARENT)->trigger();
     EXPECT_NE(s.titleTransparent, transparent);
-    Item(title, kCmdTitleTextColor)->trigger();
+    Item(title, ID_TITLE_TEXT_COLOR)->trigger();
     EXPECT_EQ(s.titleTextColor, Rgb(1, 2, 3));
     EXPECT_NE(m_profile.GetString("Xy", "TitleTextColor", ""), stored);
     // The remark popup's text colour is the remark band's.
     QMenu* remark = RightClick(view, centre(view->Layout().remark));
     ASSERT_TRUE(remark);
-    ASSERT_TRUE(Item(remark, kCmdLegendTextColor));
-    Item(remark, kCmdLegendTextColor)->trigger();
+    ASSERT_TRUE(Item(remark, ID_LEGEND_TEXT_COLOR));
+    Item(remark, ID_LEGEND_TEXT_COLOR)->trigger();
     EXPECT_EQ(s.remarkTextColor, Rgb(1, 2, 3));
     // New comments take the comment defaults of "Xy".
     s.comment.textColor = Rgb(4, 5, 6);

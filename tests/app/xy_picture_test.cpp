@@ -40,7 +40,7 @@ protected:
     // The Refresh button of the XY window's toolbar.
     void Refresh()
     {
-        ActiveXy()->Action(kCmdRefresh)->trigger();
+        ActiveXy()->Action(ID_REFRESH)->trigger();
         Settle(ActiveXy()->View());
     }
     // Only the pairs listed are shown, as red dots.

@@ -63,7 +63,7 @@ TEST_F(XyWindowTest, CtrlXAndTheToolbarOpenNumberedXyWindowsWithTheirBars)
 
     // The toolbar holds the frame's commands; those without a handler yet stay disabled.
     ASSERT_EQ(first->ToolBar()->actions().size(), static_cast<qsizetype>(kXyToolBarButtons.size()));
-    EXPECT_TRUE(first->Action(kCmdRefresh)->isEnabled());
+    EXPECT_TRUE(first->Action(ID_REFRESH)->isEnabled());
     EXPECT_FALSE(first->Action(32826)->isEnabled());
 
     QToolButton* button = MainButton(32777);
@@ -84,7 +84,7 @@ TEST_F(XyWindowTest, XyMenuBarAndItsBarToggles)
     ASSERT_TRUE(wave);
     CXyChildFrame* xy = PressCtrlX();
     ASSERT_NE(xy, nullptr);
-    EXPECT_TRUE(MenuItem("&Settings", kCmdTemplateLoad));
+    EXPECT_TRUE(MenuItem("&Settings", ID_TEMPLATE_LOAD));
     // One command, read as each window's menu names it.
     ASSERT_TRUE(MenuItem("&Edit", 32959));
     EXPECT_EQ(MenuItem("&Edit", 32959)->text().toStdString(), "&Capture XY Screen");
@@ -93,8 +93,8 @@ TEST_F(XyWindowTest, XyMenuBarAndItsBarToggles)
     EXPECT_EQ(m_frame->Action(32959)->text().toStdString(), "&Capture Waveform Screen");
     Area()->setActiveSubWindow(xy);
     QCoreApplication::processEvents();
-    QAction* toolBar = MenuItem("&View", kCmdXyToolBar);
-    QAction* statusBar = MenuItem("&View", kCmdXyStatusBar);
+    QAction* toolBar = MenuItem("&View", ID_XY_TOOL_BAR);
+    QAction* statusBar = MenuItem("&View", ID_XY_STATUS_BAR);
     ASSERT_TRUE(toolBar);
     ASSERT_TRUE(statusBar);
     m_frame->UpdateCommandUI();
@@ -176,7 +176,7 @@ TEST_F(XyWindowTest, CtrlXAfterARangeResetPlotsTheWholeRecord)
     Area()->setActiveSubWindow(wave);
     m_frame->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame));
-    emit wave->StatusBar()->commandPosted(kCmdRangeReset);
+    emit wave->StatusBar()->commandPosted(ID_RANGE_RESET);
     ASSERT_EQ(pane->State().displayLast, 199u);
     CXyChildFrame* whole = PressCtrlX();
     ASSERT_TRUE(whole);
@@ -252,17 +252,17 @@ TEST_F(XyWindowTest, MainToolbarTemplateButtonsActOnTheXyWindow)
     view->State().rangeFirst = 5;
     view->State().rangeLast = 50;
     ASSERT_TRUE(view->AddCommentInfo(10, 10, 60, 40));
-    QToolButton* autoLoad = MainButton(kCmdTemplateAutoLoad);
+    QToolButton* autoLoad = MainButton(ID_TEMPLATE_AUTO_LOAD);
     m_frame->UpdateCommandUI();
     EXPECT_FALSE(autoLoad->isEnabled()) << "no template named yet";
 
     // An empty answer does nothing.
     m_dialogAnswer.clear();
-    QTest::mouseClick(MainButton(kCmdTemplateLoad), Qt::LeftButton);
+    QTest::mouseClick(MainButton(ID_TEMPLATE_LOAD), Qt::LeftButton);
     EXPECT_NE(view->GetPairColor(0), Rgb(12, 34, 56));
 
     m_dialogAnswer = tpl;
-    QTest::mouseClick(MainButton(kCmdTemplateLoad), Qt::LeftButton);
+    QTest::mouseClick(MainButton(ID_TEMPLATE_LOAD), Qt::LeftButton);
     EXPECT_EQ(view->GetPairColor(0), Rgb(12, 34, 56)) << "the template's pairs";
     EXPECT_EQ(view->State().rangeFirst, 5u) << "the range is carried through the header";
     EXPECT_EQ(view->State().rangeLast, 50u);
@@ -277,7 +277,7 @@ TEST_F(XyWindowTest, MainToolbarTemplateButtonsActOnTheXyWindow)
     // Save writes the view's state.
     view->SetPairColor(0, Rgb(7, 7, 7));
     m_dialogAnswer = m_dir.filePath(QStringLiteral("saved.HPT")).toStdString();
-    QTest::mouseClick(MainButton(kCmdTemplateSave), Qt::LeftButton);
+    QTest::mouseClick(MainButton(ID_TEMPLATE_SAVE), Qt::LeftButton);
     CWaveHeadInfo read;
     read.XyPairs[0][0].Color = 0;
     NullMessageSink quiet;
@@ -323,7 +323,7 @@ TEST_F(XyWindowTest, RefreshFromTheEnvelopeDrawsWhatTheSamplesDraw)
     ASSERT_TRUE(QTest::qWaitFor([store] { return store->Ready() != nullptr; }, 20000));
     CXyView* view = xy->View();
     const auto refresh = [&] {
-        xy->Action(kCmdRefresh)->trigger();
+        xy->Action(ID_REFRESH)->trigger();
         EXPECT_TRUE(QTest::qWaitFor([view] { return view->IsImageValid(); }));
         return view->WaveImage().copy();
     };

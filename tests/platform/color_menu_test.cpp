@@ -1,6 +1,7 @@
 #include "platform/color_menu.h"
 
 #include "common/color_menu_colors.h"
+#include "platform/command_ids.h"
 
 #include <QImage>
 #include <QPainter>
@@ -15,7 +16,7 @@ namespace {
 
 TEST(ColorMenu, HoldsTwentySwatchesASeparatorAndTheTextItem)
 {
-    CColorMenu menu(kColorMenuFirstId, ColorMenuColors);
+    CColorMenu menu(ID_COLOR_SWATCH_FIRST, ColorMenuColors);
     const QList<QAction*> items = menu.actions();
     ASSERT_EQ(items.size(), 22);
     for (int i = 0; i < 20; ++i) {
@@ -46,7 +47,7 @@ TEST(ColorMenu, ChoosingAnItemReportsItsCommandAndClosesTheMenu)
     for (const Case c : {Case{5, false, 33524}, Case{0, false, 33519}, Case{21, false, 33539},
                          Case{5, true, 33524}}) {
         SCOPED_TRACE(testing::Message() << c.index << (c.keyboard ? " keys" : " click"));
-        CColorMenu menu(kColorMenuFirstId, ColorMenuColors);
+        CColorMenu menu(ID_COLOR_SWATCH_FIRST, ColorMenuColors);
         QSignalSpy spy(&menu, &CColorMenu::Command);
         menu.popup(QPoint(10, 10));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
@@ -70,7 +71,7 @@ TEST(ColorMenu, ChoosingAnItemReportsItsCommandAndClosesTheMenu)
 
 TEST(ColorMenu, SwatchSizeFollowsTheMenuHeight)
 {
-    CColorMenu menu(kColorMenuFirstId, ColorMenuColors);
+    CColorMenu menu(ID_COLOR_SWATCH_FIRST, ColorMenuColors);
     menu.SetMenuHeight(19);
     EXPECT_EQ(menu.MeasureItem(), QSize(48, 19));
     menu.SetMenuHeight(30);
@@ -79,7 +80,7 @@ TEST(ColorMenu, SwatchSizeFollowsTheMenuHeight)
 
 TEST(ColorMenu, DrawsOnlyItsOwnSwatches)
 {
-    CColorMenu menu(kColorMenuFirstId, ColorMenuColors);
+    CColorMenu menu(ID_COLOR_SWATCH_FIRST, ColorMenuColors);
     const QRect item(0, 0, 48, 19);
     const QRgb blank = qRgb(1, 2, 3);
     for (int id : {33518, 33539, 33540, 33519 + 25, 0}) {
@@ -97,7 +98,7 @@ TEST(ColorMenu, DrawsOnlyItsOwnSwatches)
 
 TEST(ColorMenu, SwatchIsOutlinedAndFilledInsideTheItemMargins)
 {
-    CColorMenu menu(kColorMenuFirstId, ColorMenuColors);
+    CColorMenu menu(ID_COLOR_SWATCH_FIRST, ColorMenuColors);
     QPalette pal = menu.palette();
     pal.setColor(QPalette::Window, QColor(200, 200, 200));
     pal.setColor(QPalette::Highlight, QColor(0, 0, 100));

@@ -87,7 +87,7 @@ TEST_F(ChSetProgramTest, CtrlNOpensTheWindowAndTheToolbarButtonClosesIt)
 
 TEST_F(ChSetProgramTest, TickAndColourReachEveryPaneOfTheWindow)
 {
-    m_child->Action(kCmdSplitWindow)->trigger();
+    m_child->Action(ID_SPLIT_WINDOW)->trigger();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     ASSERT_GE(m_child->GetPaneCount(), 2);
     CWaveView* other = m_child->GetPaneView(1);

@@ -96,9 +96,9 @@ TEST_F(WaveGraphSetDlgTest, AssignGraphRulesOverTwoJoinedFiles)
         std::vector<int> graphs;
     };
     const Case cases[] = {
-        {kCmdAssignEachFile, {0, 0, 0, 0, 1, 1, 1, 1}},
-        {kCmdAssignEachChannel, {0, 1, 2, 3, 0, 1, 2, 3}},
-        {kCmdAssignInOrder, {0, 1, 2, 3, 0, 1, 2, 3}},
+        {ID_ASSIGN_EACH_FILE, {0, 0, 0, 0, 1, 1, 1, 1}},
+        {ID_ASSIGN_EACH_CHANNEL, {0, 1, 2, 3, 0, 1, 2, 3}},
+        {ID_ASSIGN_IN_ORDER, {0, 1, 2, 3, 0, 1, 2, 3}},
     };
     for (const Case& c : cases) {
         CWaveGraphSetDlg& d = Dialog();
@@ -117,7 +117,7 @@ TEST_F(WaveGraphSetDlgTest, EachChannelPastTheGraphCountShowsAndStoresTheFirstGr
 {
     Join(8, 4);
     CWaveGraphSetDlg& d = Dialog();
-    Pick(d, kCmdAssignEachChannel);
+    Pick(d, ID_ASSIGN_EACH_CHANNEL);
     EXPECT_EQ(ShownGraphs(d, 8), (std::vector<int>{0, 1, 2, 3, 0, 0, 0, 0}));
     // The rows keep the computed numbers until their lines are stored.
     EXPECT_EQ(d.Rows().analog[5].graph, 5);
@@ -131,12 +131,12 @@ TEST_F(WaveGraphSetDlgTest, ColourRulesAndThePictureOfTheColourButtons)
 {
     Join(4, 4);
     CWaveGraphSetDlg& d = Dialog();
-    Pick(d, kCmdColorLightShade);
+    Pick(d, ID_COLOR_LIGHT_SHADE);
     for (int ch = 0; ch < 8; ++ch) {
         const ColorRef first = WaveColorPalette[static_cast<std::size_t>(ch % 4)];
         EXPECT_EQ(d.ColorButton(ch)->GetColor(), ch < 4 ? first : ScaleColor(first, 0.8)) << ch;
     }
-    Pick(d, kCmdColorEachChannel);
+    Pick(d, ID_COLOR_EACH_CHANNEL);
     d.resize(d.sizeHint());
     d.show();
     QCoreApplication::processEvents();
@@ -158,11 +158,11 @@ TEST_F(WaveGraphSetDlgTest, OneGraphDisablesTheAssignGraphCommands)
 {
     Join(4, 1);
     CWaveGraphSetDlg& d = Dialog();
-    for (const int id : {kCmdAssignEachFile, kCmdAssignEachChannel, kCmdAssignInOrder})
+    for (const int id : {ID_ASSIGN_EACH_FILE, ID_ASSIGN_EACH_CHANNEL, ID_ASSIGN_IN_ORDER})
         EXPECT_FALSE(MenuItem(d, id)->isEnabled()) << id;
-    EXPECT_TRUE(MenuItem(d, kCmdColorReset)->isEnabled());
+    EXPECT_TRUE(MenuItem(d, ID_COLOR_RESET)->isEnabled());
     d.GraphCountCombo()->setCurrentIndex(1);
-    EXPECT_TRUE(MenuItem(d, kCmdAssignEachFile)->isEnabled());
+    EXPECT_TRUE(MenuItem(d, ID_ASSIGN_EACH_FILE)->isEnabled());
 }
 
 TEST_F(WaveGraphSetDlgTest, AGraphPastTheCountShowsFirstAndApplyWritesIt)

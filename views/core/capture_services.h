@@ -1,11 +1,11 @@
 #pragma once
 // What a view's capture command asks of the application: the capture settings the user chose in
 // "Capture Settings" and the save dialogs for a capture file.
+#include "platform/command_ids.h"
+
 #include <string>
 
 namespace quon {
-
-inline constexpr int kCmdCapture = 32959;
 inline constexpr const char* kCaptureFailedText = "Failed to produce a hard copy.";
 
 struct CaptureSettings {

@@ -2,6 +2,7 @@
 // What a time-axis view asks of the application beyond its frame: the template file dialogs, the template
 // and calculation-settings files to load when a document opens, and whether the header's gauges are taken.
 #include "common/rect.h"
+#include "platform/command_ids.h"
 
 #include <string>
 
@@ -18,16 +19,6 @@ struct ScreenPrintSettings {
     int colorType = 1;
     bool center = false;
 };
-
-inline constexpr int kCmdTemplateLoad = 33704;
-inline constexpr int kCmdTemplateSave = 33705;
-// Screen print and its preview: the view's own image on one page.
-inline constexpr int kCmdScreenPrint = 33411;
-inline constexpr int kCmdScreenPrintPreview = 33412;
-// Detail print and its preview: pages laid out by the print engine's template.
-inline constexpr int kCmdDetailPrint = 33409;
-inline constexpr int kCmdDetailPrintPreview = 33410;
-inline constexpr int kCmdTemplateAutoLoad = 33754;
 
 class IWaveViewHost {
 public:

@@ -3,6 +3,8 @@
 // (as its data and object name) and runs it through the view's menus; before a popup shows, the items of it
 // and of its submenus take their enable and check states from the view, and the items a popup builds from
 // the view (graphs, time steps, ...) are made afresh.
+#include "platform/command_ids.h"
+
 #include <QObject>
 #include <QString>
 
@@ -32,73 +34,73 @@ inline constexpr int kMenuEndPopup = -2;
 // The popups of what every waveform view has: the title, the remark band, a comment, a graph name and the
 // file name corner.
 inline constexpr MenuRow kTitleMenuRows[] = {
-    {32972, "&Edit..."},
-    {33080, "&Property..."},
+    {ID_TITLE_EDIT, "&Edit..."},
+    {ID_TITLE_PROPERTY, "&Property..."},
     {0},
-    {33593, "&Transparent"},
-    {33594, "&Border"},
+    {ID_TITLE_TRANSPARENT, "&Transparent"},
+    {ID_TITLE_BORDER, "&Border"},
     {0},
-    {32867, "Text &Color..."},
-    {33609, "Bac&kground Color..."},
-    {33596, "Border Color &1..."},
-    {33597, "Border Color &2..."},
-    {32866, "&Font..."},
+    {ID_TITLE_TEXT_COLOR, "Text &Color..."},
+    {ID_TITLE_BKG_COLOR, "Bac&kground Color..."},
+    {ID_TITLE_BORDER_COLOR1, "Border Color &1..."},
+    {ID_TITLE_BORDER_COLOR2, "Border Color &2..."},
+    {ID_TITLE_FONT, "&Font..."},
     {0},
-    {33716, "&Resize..."},
+    {ID_TITLE_RESIZE, "&Resize..."},
 };
 
 inline constexpr MenuRow kRemarkMenuRows[] = {
     {kMenuPopup, "Cha&nnel"},
-    {33053, "&Comment"},
-    {33054, "&Number"},
-    {33055, "&Settings"},
+    {ID_REMARK_COMMENT, "&Comment"},
+    {ID_REMARK_NUMBER, "&Number"},
+    {ID_REMARK_SETTINGS, "&Settings"},
     {kMenuEndPopup},
     {0},
-    {33078, "&Resize..."},
-    {32961, "Text &Color..."},
-    {32876, "&Font..."},
+    {ID_LEGEND_RESIZE, "&Resize..."},
+    {ID_LEGEND_TEXT_COLOR, "Text &Color..."},
+    {ID_LEGEND_FONT, "&Font..."},
 };
 
 inline constexpr MenuRow kCommentMenuRows[] = {
-    {33595, "&Edit..."},
-    {33079, "P&roperty..."},
-    {32880, "&Delete"},
+    {ID_COMMENT_EDIT, "&Edit..."},
+    {ID_COMMENT_PROPERTY, "P&roperty..."},
+    {ID_COMMENT_DELETE, "&Delete"},
     {0},
-    {32913, "&Border"},
-    {32915, "&Multiline"},
-    {32914, "&Transparent"},
+    {ID_COMMENT_BORDER, "&Border"},
+    {ID_COMMENT_MULTILINE, "&Multiline"},
+    {ID_COMMENT_TRANSPARENT, "&Transparent"},
     {0},
-    {32879, "&Font..."},
-    {32909, "Text &Color..."},
-    {32910, "Bac&kground Color..."},
-    {32911, "Border Color &1..."},
-    {32912, "Border Color &2..."},
-    {33660, "Li&ne Color..."},
+    {ID_COMMENT_FONT, "&Font..."},
+    {ID_COMMENT_TEXT_COLOR, "Text &Color..."},
+    {ID_COMMENT_BKG_COLOR, "Bac&kground Color..."},
+    {ID_COMMENT_BORDER_COLOR1, "Border Color &1..."},
+    {ID_COMMENT_BORDER_COLOR2, "Border Color &2..."},
+    {ID_COMMENT_LINE_COLOR, "Li&ne Color..."},
 };
 
 inline constexpr MenuRow kGraphNameMenuRows[] = {
-    {33592, "&Graph Name"},
-    {33587, "&Transparent"},
-    {33588, "&Border"},
+    {ID_GRAPH_NAME, "&Graph Name"},
+    {ID_GRAPH_NAME_TRANSPARENT, "&Transparent"},
+    {ID_GRAPH_NAME_BORDER, "&Border"},
     {0},
-    {33585, "Text &Color..."},
-    {33586, "Bac&kground Color..."},
-    {33598, "B&order Color 1..."},
-    {33599, "Bo&rder Color 2..."},
-    {33589, "&Font..."},
+    {ID_GRAPH_NAME_TEXT_COLOR, "Text &Color..."},
+    {ID_GRAPH_NAME_BKG_COLOR, "Bac&kground Color..."},
+    {ID_GRAPH_NAME_BORDER_COLOR1, "B&order Color 1..."},
+    {ID_GRAPH_NAME_BORDER_COLOR2, "Bo&rder Color 2..."},
+    {ID_GRAPH_NAME_FONT, "&Font..."},
     {kMenuPopup, "&Position"},
-    {33600, "Left-Top(&A)"},
-    {33601, "Left-Bottom(&B)"},
-    {33602, "Right-Top(&C)"},
-    {33603, "Right-Bottom(&D)"},
-    {33604, "Upper Center(&E)"},
-    {33605, "Lower Center(&F)"},
+    {ID_GRAPH_NAME_LEFT_TOP, "Left-Top(&A)"},
+    {ID_GRAPH_NAME_LEFT_BOTTOM, "Left-Bottom(&B)"},
+    {ID_GRAPH_NAME_RIGHT_TOP, "Right-Top(&C)"},
+    {ID_GRAPH_NAME_RIGHT_BOTTOM, "Right-Bottom(&D)"},
+    {ID_GRAPH_NAME_UPPER_CENTER, "Upper Center(&E)"},
+    {ID_GRAPH_NAME_LOWER_CENTER, "Lower Center(&F)"},
     {kMenuEndPopup},
 };
 
 inline constexpr MenuRow kPathNameMenuRows[] = {
-    {33591, "Copy &File Name"},
-    {33590, "Copy File &Path"},
+    {ID_COPY_FILE_NAME, "Copy &File Name"},
+    {ID_COPY_FILE_PATH, "Copy File &Path"},
 };
 
 // The menus of one view: the view's menu classes derive from it and answer for their commands.

@@ -5,6 +5,7 @@
 // let documents, dialogs and tool windows ask any waveform view to redraw, re-lay out or save its settings.
 #include "common/rect.h"
 #include "common/window_maths.h"
+#include "platform/command_ids.h"
 #include "views/core/variable_limits.h"
 #include "views/core/wave_view_services.h"
 #include "views/wave/core/gauge_label.h"
@@ -40,49 +41,6 @@ class QTextEdit;
 namespace quon {
 
 class CEmfPaintDevice;
-
-// Command ids of the base view's menu items.
-constexpr int kCmdCopyFilePath = 33590;
-constexpr int kCmdCopyFileName = 33591;
-constexpr int kCmdLegend = 32919;
-constexpr int kCmdVoltageTooltip = 33765;
-
-// Command ids of the title comment, graph names, comment objects and legend format.
-constexpr int kCmdTitleComment = 33177;
-constexpr int kCmdTitleEdit = 32972;
-constexpr int kCmdTitleTransparent = 33593;
-constexpr int kCmdTitleBorder = 33594;
-constexpr int kCmdTitleTextColor = 32867;
-constexpr int kCmdTitleBkgColor = 33609;
-constexpr int kCmdTitleBorderColor1 = 33596;
-constexpr int kCmdTitleBorderColor2 = 33597;
-constexpr int kCmdTitleFont = 32866;
-constexpr int kCmdTitleResize = 33716;
-constexpr int kCmdGraphName = 33592;
-constexpr int kCmdGraphNameTransparent = 33587;
-constexpr int kCmdGraphNameBorder = 33588;
-constexpr int kCmdGraphNameTextColor = 33585;
-constexpr int kCmdGraphNameBkgColor = 33586;
-constexpr int kCmdGraphNameBorderColor1 = 33598;
-constexpr int kCmdGraphNameBorderColor2 = 33599;
-constexpr int kCmdGraphNameFont = 33589;
-constexpr int kCmdGraphNamePosFirst = 33600;  // .. 33605, the position is id - 33600
-constexpr int kCmdGraphNamePosLast = 33605;
-constexpr int kCmdCommentFont = 32879;
-constexpr int kCmdCommentTextColor = 32909;
-constexpr int kCmdCommentBkgColor = 32910;
-constexpr int kCmdCommentBorderColor1 = 32911;
-constexpr int kCmdCommentBorderColor2 = 32912;
-constexpr int kCmdCommentLineColor = 33660;
-constexpr int kCmdCommentBorder = 32913;
-constexpr int kCmdCommentMultiLine = 32915;
-constexpr int kCmdCommentTransparent = 32914;
-constexpr int kCmdCommentProperty = 33079;
-constexpr int kCmdCommentEdit = 33595;
-constexpr int kCmdCommentDelete = 32880;
-constexpr int kCmdLegendResize = 33078;
-constexpr int kCmdLegendTextColor = 32961;
-constexpr int kCmdLegendFont = 32876;
 
 // Child-control ids of the in-place edits, kept as their object names.
 constexpr int kIdCommentEdit = 20004;

@@ -558,30 +558,30 @@ bool CWaveBaseView::OnCommentCommand(int id)
             titleChanged();
     };
     switch (id) {
-    case kCmdTitleComment:
+    case ID_TITLE_COMMENT:
         title.shown = !title.shown;
         SetTitleLook(title);
         UpdateLayout(true, true);
         SaveViewSettings();
         return true;
-    case kCmdTitleEdit: BeginTitleEdit(QString(), 80); return true;
-    case kCmdTitleTransparent:
+    case ID_TITLE_EDIT: BeginTitleEdit(QString(), 80); return true;
+    case ID_TITLE_TRANSPARENT:
         title.transparent = !title.transparent;
         titleChanged();
         return true;
-    case kCmdTitleBorder:
+    case ID_TITLE_BORDER:
         title.border = !title.border;
         titleChanged();
         return true;
-    case kCmdTitleTextColor: titleColor(title.textColor); return true;
-    case kCmdTitleBkgColor: titleColor(title.bkgColor); return true;
-    case kCmdTitleBorderColor1: titleColor(title.borderColor1); return true;
-    case kCmdTitleBorderColor2: titleColor(title.borderColor2); return true;
-    case kCmdTitleFont:
+    case ID_TITLE_TEXT_COLOR: titleColor(title.textColor); return true;
+    case ID_TITLE_BKG_COLOR: titleColor(title.bkgColor); return true;
+    case ID_TITLE_BORDER_COLOR1: titleColor(title.borderColor1); return true;
+    case ID_TITLE_BORDER_COLOR2: titleColor(title.borderColor2); return true;
+    case ID_TITLE_FONT:
         if (AskFont(title.font))
             titleChanged();
         return true;
-    case kCmdTitleResize:
+    case ID_TITLE_RESIZE:
         titleTracking_ = true;
         titleTracker_ = ToQRect(GetTitleBand());
         update(titleTracker_.adjusted(-kTrackerHandle, -kTrackerHandle, kTrackerHandle, kTrackerHandle));
@@ -601,31 +601,31 @@ bool CWaveBaseView::OnCommentCommand(int id)
             namesChanged();
     };
     switch (id) {
-    case kCmdGraphName:
+    case ID_GRAPH_NAME:
         names.shown = !names.shown;
         namesChanged();
         return true;
-    case kCmdGraphNameTransparent:
+    case ID_GRAPH_NAME_TRANSPARENT:
         names.transparent = !names.transparent;
         namesChanged();
         return true;
-    case kCmdGraphNameBorder:
+    case ID_GRAPH_NAME_BORDER:
         names.border = !names.border;
         namesChanged();
         return true;
-    case kCmdGraphNameTextColor: nameColor(names.textColor); return true;
-    case kCmdGraphNameBkgColor: nameColor(names.bkgColor); return true;
-    case kCmdGraphNameBorderColor1: nameColor(names.borderColor1); return true;
-    case kCmdGraphNameBorderColor2: nameColor(names.borderColor2); return true;
-    case kCmdGraphNameFont:
+    case ID_GRAPH_NAME_TEXT_COLOR: nameColor(names.textColor); return true;
+    case ID_GRAPH_NAME_BKG_COLOR: nameColor(names.bkgColor); return true;
+    case ID_GRAPH_NAME_BORDER_COLOR1: nameColor(names.borderColor1); return true;
+    case ID_GRAPH_NAME_BORDER_COLOR2: nameColor(names.borderColor2); return true;
+    case ID_GRAPH_NAME_FONT:
         if (AskFont(names.font))
             namesChanged();
         return true;
     default: break;
     }
-    if (id >= kCmdGraphNamePosFirst && id <= kCmdGraphNamePosLast) {
-        if (names.position != id - kCmdGraphNamePosFirst) {
-            names.position = id - kCmdGraphNamePosFirst;
+    if (id >= ID_GRAPH_NAME_LEFT_TOP && id <= ID_GRAPH_NAME_LOWER_CENTER) {
+        if (names.position != id - ID_GRAPH_NAME_LEFT_TOP) {
+            names.position = id - ID_GRAPH_NAME_LEFT_TOP;
             namesChanged();
         }
         return true;
@@ -634,19 +634,19 @@ bool CWaveBaseView::OnCommentCommand(int id)
     // Legend band.
     LegendLook legend = GetLegendLook();
     switch (id) {
-    case kCmdLegendResize:
+    case ID_LEGEND_RESIZE:
         legendTracking_ = true;
         legendTracker_ = legendBand_;
         update(legendTracker_.adjusted(-kTrackerHandle, -kTrackerHandle, kTrackerHandle, kTrackerHandle));
         return true;
-    case kCmdLegendTextColor:
+    case ID_LEGEND_TEXT_COLOR:
         if (AskColor(legend.textColor)) {
             SetLegendLook(legend);
             RedrawRemark(false);
             SaveViewSettings();
         }
         return true;
-    case kCmdLegendFont:
+    case ID_LEGEND_FONT:
         if (AskFont(legend.font)) {
             SetLegendLook(legend);
             RedrawRemark(true);
@@ -671,39 +671,39 @@ bool CWaveBaseView::OnCommentCommand(int id)
         commentChanged();
     };
     switch (id) {
-    case kCmdCommentFont:
-    case kCmdCommentTextColor:
-    case kCmdCommentBkgColor:
-    case kCmdCommentBorderColor1:
-    case kCmdCommentBorderColor2:
-    case kCmdCommentLineColor:
-    case kCmdCommentBorder:
-    case kCmdCommentMultiLine:
-    case kCmdCommentTransparent:
-    case kCmdCommentProperty:
-    case kCmdCommentEdit:
-    case kCmdCommentDelete:
+    case ID_COMMENT_FONT:
+    case ID_COMMENT_TEXT_COLOR:
+    case ID_COMMENT_BKG_COLOR:
+    case ID_COMMENT_BORDER_COLOR1:
+    case ID_COMMENT_BORDER_COLOR2:
+    case ID_COMMENT_LINE_COLOR:
+    case ID_COMMENT_BORDER:
+    case ID_COMMENT_MULTILINE:
+    case ID_COMMENT_TRANSPARENT:
+    case ID_COMMENT_PROPERTY:
+    case ID_COMMENT_EDIT:
+    case ID_COMMENT_DELETE:
         if (!c)
             return true;
         break;
     default: return false;
     }
     switch (id) {
-    case kCmdCommentFont:
+    case ID_COMMENT_FONT:
         if (AskFont(c->font))
             commentChanged();
         break;
-    case kCmdCommentTextColor: commentColor(c->textColor); break;
-    case kCmdCommentBkgColor: commentColor(c->bkgColor); break;
-    case kCmdCommentBorderColor1: commentColor(c->borderColor1); break;
-    case kCmdCommentBorderColor2: commentColor(c->borderColor2); break;
-    case kCmdCommentLineColor: commentColor(c->figureColor); break;
-    case kCmdCommentBorder: toggle(kCommentBorder); break;
-    case kCmdCommentMultiLine: toggle(kCommentMultiLine); break;
-    case kCmdCommentTransparent: toggle(kCommentTransparent); break;
-    case kCmdCommentProperty: DoWaveCommentProperty(c); break;
-    case kCmdCommentEdit: BeginCommentEdit(c); break;
-    case kCmdCommentDelete:
+    case ID_COMMENT_TEXT_COLOR: commentColor(c->textColor); break;
+    case ID_COMMENT_BKG_COLOR: commentColor(c->bkgColor); break;
+    case ID_COMMENT_BORDER_COLOR1: commentColor(c->borderColor1); break;
+    case ID_COMMENT_BORDER_COLOR2: commentColor(c->borderColor2); break;
+    case ID_COMMENT_LINE_COLOR: commentColor(c->figureColor); break;
+    case ID_COMMENT_BORDER: toggle(kCommentBorder); break;
+    case ID_COMMENT_MULTILINE: toggle(kCommentMultiLine); break;
+    case ID_COMMENT_TRANSPARENT: toggle(kCommentTransparent); break;
+    case ID_COMMENT_PROPERTY: DoWaveCommentProperty(c); break;
+    case ID_COMMENT_EDIT: BeginCommentEdit(c); break;
+    case ID_COMMENT_DELETE:
         DeleteComment(c);
         currentComment_ = nullptr;
         break;
@@ -715,16 +715,16 @@ bool CWaveBaseView::OnCommentCommand(int id)
 bool CWaveBaseView::IsCommentCommandChecked(int id)
 {
     switch (id) {
-    case kCmdTitleComment:
-    case kCmdTitleTransparent:
-    case kCmdTitleBorder:
-    case kCmdGraphName:
-    case kCmdGraphNameTransparent:
-    case kCmdGraphNameBorder:
-    case kCmdCommentBorder:
-    case kCmdCommentMultiLine:
-    case kCmdCommentTransparent: return true;
-    default: return id >= kCmdGraphNamePosFirst && id <= kCmdGraphNamePosLast;
+    case ID_TITLE_COMMENT:
+    case ID_TITLE_TRANSPARENT:
+    case ID_TITLE_BORDER:
+    case ID_GRAPH_NAME:
+    case ID_GRAPH_NAME_TRANSPARENT:
+    case ID_GRAPH_NAME_BORDER:
+    case ID_COMMENT_BORDER:
+    case ID_COMMENT_MULTILINE:
+    case ID_COMMENT_TRANSPARENT: return true;
+    default: return id >= ID_GRAPH_NAME_LEFT_TOP && id <= ID_GRAPH_NAME_LOWER_CENTER;
     }
 }
 
@@ -734,31 +734,31 @@ CommandState CWaveBaseView::CommentCommandState(int id) const
     const GraphNameLook names = GetGraphNameLook();
     const CWaveComment* c = currentComment_;
     switch (id) {
-    case kCmdTitleComment: return {true, title.shown};
-    case kCmdTitleTransparent: return {true, title.transparent};
-    case kCmdTitleBorder: return {true, title.border};
-    case kCmdTitleBkgColor: return {!title.transparent, false};
-    case kCmdTitleBorderColor1:
-    case kCmdTitleBorderColor2: return {title.border, false};
-    case kCmdGraphName: return {true, names.shown};
-    case kCmdGraphNameTransparent: return {true, names.transparent};
-    case kCmdGraphNameBorder: return {true, names.border};
-    case kCmdCommentBkgColor: return {c && !(c->style & kCommentTransparent), false};
-    case kCmdCommentBorderColor1:
-    case kCmdCommentBorderColor2: return {c && (c->style & kCommentBorder), false};
-    case kCmdCommentLineColor: return {c && c->figureKind != kFigureNone, false};
-    case kCmdCommentBorder: return {c != nullptr, c && (c->style & kCommentBorder)};
-    case kCmdCommentMultiLine: return {c != nullptr, c && (c->style & kCommentMultiLine)};
-    case kCmdCommentTransparent: return {c != nullptr, c && (c->style & kCommentTransparent)};
-    case kCmdCommentFont:
-    case kCmdCommentTextColor:
-    case kCmdCommentProperty:
-    case kCmdCommentEdit:
-    case kCmdCommentDelete: return {c != nullptr, false};
+    case ID_TITLE_COMMENT: return {true, title.shown};
+    case ID_TITLE_TRANSPARENT: return {true, title.transparent};
+    case ID_TITLE_BORDER: return {true, title.border};
+    case ID_TITLE_BKG_COLOR: return {!title.transparent, false};
+    case ID_TITLE_BORDER_COLOR1:
+    case ID_TITLE_BORDER_COLOR2: return {title.border, false};
+    case ID_GRAPH_NAME: return {true, names.shown};
+    case ID_GRAPH_NAME_TRANSPARENT: return {true, names.transparent};
+    case ID_GRAPH_NAME_BORDER: return {true, names.border};
+    case ID_COMMENT_BKG_COLOR: return {c && !(c->style & kCommentTransparent), false};
+    case ID_COMMENT_BORDER_COLOR1:
+    case ID_COMMENT_BORDER_COLOR2: return {c && (c->style & kCommentBorder), false};
+    case ID_COMMENT_LINE_COLOR: return {c && c->figureKind != kFigureNone, false};
+    case ID_COMMENT_BORDER: return {c != nullptr, c && (c->style & kCommentBorder)};
+    case ID_COMMENT_MULTILINE: return {c != nullptr, c && (c->style & kCommentMultiLine)};
+    case ID_COMMENT_TRANSPARENT: return {c != nullptr, c && (c->style & kCommentTransparent)};
+    case ID_COMMENT_FONT:
+    case ID_COMMENT_TEXT_COLOR:
+    case ID_COMMENT_PROPERTY:
+    case ID_COMMENT_EDIT:
+    case ID_COMMENT_DELETE: return {c != nullptr, false};
     default: break;
     }
-    if (id >= kCmdGraphNamePosFirst && id <= kCmdGraphNamePosLast)
-        return {true, names.position == id - kCmdGraphNamePosFirst};
+    if (id >= ID_GRAPH_NAME_LEFT_TOP && id <= ID_GRAPH_NAME_LOWER_CENTER)
+        return {true, names.position == id - ID_GRAPH_NAME_LEFT_TOP};
     return {};
 }
 

@@ -33,24 +33,24 @@ struct CommandText {
     const char* name;
 };
 constexpr CommandText kCommandTexts[] = {
-    {33108, "Zoom Out", "Zoom Out"},
-    {33107, "Zoom In", "Zoom In"},
-    {32826, "A", "Cursor A Mode"},
-    {32827, "B", "Cursor B Mode"},
-    {32828, "S", "Section Start Mode"},
-    {32829, "E", "Section End Mode"},
-    {32831, "Cmt", "Comment Mode"},
-    {32834, "Arrow", "Arrow comment"},
-    {32832, "Zoom", "Zoom Mode"},
-    {32962, "CsrA", "Show Cursor A"},
-    {32963, "CsrB", "Show Cursor B"},
-    {33436, "VCsrA", "Show Volt Cursor A"},
-    {33437, "VCsrB", "Show Volt Cursor B"},
-    {33579, "Graph", "Graph Settings"},
-    {kCmdSplitWindow, "Split", "S&plit Window"},
-    {32878, "Refresh", "Refresh"},
-    {kCmdWaveToolBar, "&Tool Bar", "&Tool Bar"},
-    {kCmdWaveStatusBar, "&Status Bar", "&Status Bar"},
+    {ID_ZOOM_OUT, "Zoom Out", "Zoom Out"},
+    {ID_ZOOM_IN, "Zoom In", "Zoom In"},
+    {ID_MODE_CURSOR_A, "A", "Cursor A Mode"},
+    {ID_MODE_CURSOR_B, "B", "Cursor B Mode"},
+    {ID_MODE_SECTION_START, "S", "Section Start Mode"},
+    {ID_MODE_SECTION_END, "E", "Section End Mode"},
+    {ID_MODE_COMMENT, "Cmt", "Comment Mode"},
+    {ID_MODE_ARROW_COMMENT, "Arrow", "Arrow comment"},
+    {ID_MODE_ZOOM, "Zoom", "Zoom Mode"},
+    {ID_SHOW_CURSOR_A, "CsrA", "Show Cursor A"},
+    {ID_SHOW_CURSOR_B, "CsrB", "Show Cursor B"},
+    {ID_SHOW_VOLT_CURSOR_A, "VCsrA", "Show Volt Cursor A"},
+    {ID_SHOW_VOLT_CURSOR_B, "VCsrB", "Show Volt Cursor B"},
+    {ID_GRAPH_SETTINGS, "Graph", "Graph Settings"},
+    {ID_SPLIT_WINDOW, "Split", "S&plit Window"},
+    {ID_REFRESH, "Refresh", "Refresh"},
+    {ID_WAVE_TOOL_BAR, "&Tool Bar", "&Tool Bar"},
+    {ID_WAVE_STATUS_BAR, "&Status Bar", "&Status Bar"},
 };
 
 }  // namespace
@@ -68,7 +68,7 @@ CWaveChildFrame::CWaveChildFrame(IFrameHost& host, CQuonDoc& doc, std::shared_pt
     inner_ = new QMainWindow;
     inner_->setWindowFlags(Qt::Widget);
     for (const CommandText& c : kCommandTexts)
-        AddAction(c.id, QString::fromLatin1(c.button), c.id == kCmdWaveToolBar || c.id == kCmdWaveStatusBar);
+        AddAction(c.id, QString::fromLatin1(c.button), c.id == ID_WAVE_TOOL_BAR || c.id == ID_WAVE_STATUS_BAR);
     for (const CommandText& c : kCommandTexts)
         actions_[c.id]->setToolTip(QString::fromLatin1(c.name).remove(QLatin1Char('&')));
 
@@ -139,14 +139,14 @@ void CWaveChildFrame::AddAction(int id, const QString& text, bool checkable)
 {
     auto* action = new QAction(text, this);
     action->setData(id);
-    action->setCheckable(checkable || id == kCmdSplitWindow);
+    action->setCheckable(checkable || id == ID_SPLIT_WINDOW);
     action->setEnabled(false);
     actions_[id] = action;
     addAction(action);
     switch (id) {
-    case kCmdSplitWindow: connect(action, &QAction::triggered, this, &CWaveChildFrame::OnSplitWindow); break;
-    case kCmdWaveToolBar: connect(action, &QAction::triggered, this, &CWaveChildFrame::OnToolBar); break;
-    case kCmdWaveStatusBar: connect(action, &QAction::triggered, this, &CWaveChildFrame::OnStatusBar); break;
+    case ID_SPLIT_WINDOW: connect(action, &QAction::triggered, this, &CWaveChildFrame::OnSplitWindow); break;
+    case ID_WAVE_TOOL_BAR: connect(action, &QAction::triggered, this, &CWaveChildFrame::OnToolBar); break;
+    case ID_WAVE_STATUS_BAR: connect(action, &QAction::triggered, this, &CWaveChildFrame::OnStatusBar); break;
     default: break;
     }
 }
@@ -159,15 +159,15 @@ QAction* CWaveChildFrame::Action(int id) const
 
 void CWaveChildFrame::UpdateCommandUI()
 {
-    if (QAction* split = Action(kCmdSplitWindow)) {
+    if (QAction* split = Action(ID_SPLIT_WINDOW)) {
         split->setEnabled(splitter_ != nullptr);
         split->setChecked(GetPaneCount() > 1);
     }
-    if (QAction* a = Action(kCmdWaveToolBar)) {
+    if (QAction* a = Action(ID_WAVE_TOOL_BAR)) {
         a->setEnabled(true);
         a->setChecked(toolBar_ && !toolBar_->isHidden());
     }
-    if (QAction* a = Action(kCmdWaveStatusBar)) {
+    if (QAction* a = Action(ID_WAVE_STATUS_BAR)) {
         a->setEnabled(true);
         a->setChecked(statusBar_ && !statusBar_->isHidden());
     }

@@ -128,8 +128,8 @@ void CWaveStatusBar::StepProgress()
 void CWaveStatusBar::mouseDoubleClickEvent(QMouseEvent* event)
 {
     switch (HitTestPane(event->position().toPoint())) {
-    case 4: emit commandPosted(kCmdGpsPosition); break;
-    case kWaveStatusRangePane: emit commandPosted(kCmdSetDisplayRange); break;
+    case 4: emit commandPosted(ID_SHOW_GPS_POSITION); break;
+    case kWaveStatusRangePane: emit commandPosted(ID_SET_DISPLAY_RANGE); break;
     default: CIconStatusBar::mouseDoubleClickEvent(event); break;
     }
 }
@@ -147,10 +147,10 @@ void CWaveStatusBar::mouseReleaseEvent(QMouseEvent* event)
         a->setEnabled(!isCommandEnabled || isCommandEnabled(id));
         connect(a, &QAction::triggered, this, [this, id] { emit commandPosted(id); });
     };
-    add("Between &AB Cursor", kCmdRangeBetweenAb);
-    add("Between Range Cur&sor", kCmdRangeBetweenSection);
+    add("Between &AB Cursor", ID_RANGE_BETWEEN_AB);
+    add("Between Range Cur&sor", ID_RANGE_BETWEEN_SECTION);
     menu.addSeparator();
-    add("&Reset", kCmdRangeReset);
+    add("&Reset", ID_RANGE_RESET);
     menu.exec(event->globalPosition().toPoint());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The status bar of a time-axis window: a summary of the recording's header in seven panes with icons,
 // the displayed range, and a progress bar over the last pane while the waveforms are drawn.
+#include "platform/command_ids.h"
 #include "platform/status_bar_ex.h"
 
 #include <functional>
@@ -12,15 +13,6 @@ class QProgressBar;
 namespace quon {
 
 class CWaveHeadInfo;
-
-// Commands the bar posts: GPS position information and Set Display Range; the range popup's items.
-inline constexpr int kCmdGpsPosition = 33831;
-inline constexpr int kCmdSetDisplayRange = 33551;
-// "Waveform Graph Settings" (Ctrl+G, the toolbar's Graph button).
-inline constexpr int kCmdGraphSettings = 33579;
-inline constexpr int kCmdRangeBetweenAb = 33751;
-inline constexpr int kCmdRangeBetweenSection = 33752;
-inline constexpr int kCmdRangeReset = 33753;
 
 class CWaveStatusBar : public CIconStatusBar {
     Q_OBJECT

@@ -1,24 +1,20 @@
 #pragma once
 // The toolbar of a time-axis window: zoom, the cursor, section, comment, arrow comment and zoom modes,
 // cursor display, graph settings, Split Window and Refresh.
+#include "platform/command_ids.h"
 #include "platform/tool_bar_ex.h"
 
 #include <array>
 
 namespace quon {
 
-inline constexpr int kCmdZoomOut = 33108;
-inline constexpr int kCmdZoomIn = 33107;
-inline constexpr int kCmdSplitWindow = 32823;
-inline constexpr int kCmdWaveToolBar = 33112;
-inline constexpr int kCmdWaveStatusBar = 33113;
-inline constexpr int kCmdFrameUnused = 32953;
-inline constexpr int kCmdRefresh = 32878;
-
 // The buttons in order; 0 is a separator.
-inline constexpr std::array<int, 21> kWaveToolBarButtons = {33108, 33107, 0,     32826, 32827, 32828, 32829,
-                                                            32831, 32834, 32832, 0,     32962, 32963, 33436,
-                                                            33437, 0,     33579, 0,     32823, 0,     32878};
+inline constexpr std::array<int, 21> kWaveToolBarButtons = {
+    ID_ZOOM_OUT,           ID_ZOOM_IN,       0,
+    ID_MODE_CURSOR_A,      ID_MODE_CURSOR_B, ID_MODE_SECTION_START, ID_MODE_SECTION_END, ID_MODE_COMMENT,
+    ID_MODE_ARROW_COMMENT, ID_MODE_ZOOM,     0,
+    ID_SHOW_CURSOR_A,      ID_SHOW_CURSOR_B, ID_SHOW_VOLT_CURSOR_A, ID_SHOW_VOLT_CURSOR_B, 0,
+    ID_GRAPH_SETTINGS,     0,                ID_SPLIT_WINDOW,       0,                   ID_REFRESH};
 
 class CWaveToolBar : public CToolBarEx {
     Q_OBJECT

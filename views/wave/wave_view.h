@@ -468,7 +468,7 @@ public:
     int GetOperationMode() const { return opMode_.mode; }
     int GetCommentKind() const { return opMode_.commentKind; }
     void SetOperationMode(int mode, int kind);
-    static bool IsOperationModeCommand(int id) { return id >= kCmdModeFirst && id <= kCmdModeLast; }
+    static bool IsOperationModeCommand(int id) { return id >= ID_MODE_CURSOR_A && id <= ID_MODE_PLAIN_COMMENT; }
     bool OnOperationModeCommand(int id);
     void OnUpdateOperationModeCommand(int id, CommandState& state) const;
     std::int64_t XToSample(int x) const;

@@ -30,11 +30,11 @@ struct ResizeCommand {
     int id;
     int tracker;
 };
-constexpr ResizeCommand kResizeCommands[] = {{kCmdLegendResize, kTrackerRemark},
-                                             {33510, kTrackerChMarker},
-                                             {33494, kTrackerTimeAxis},
-                                             {33715, kTrackerGauge},
-                                             {kCmdTitleResize, kTrackerTitle}};
+constexpr ResizeCommand kResizeCommands[] = {{ID_LEGEND_RESIZE, kTrackerRemark},
+                                             {ID_CH_MARKER_RESIZE, kTrackerChMarker},
+                                             {ID_TIME_RESIZE, kTrackerTimeAxis},
+                                             {ID_GAUGE_RESIZE, kTrackerGauge},
+                                             {ID_TITLE_RESIZE, kTrackerTitle}};
 
 }  // namespace
 
@@ -88,98 +88,9 @@ private:
 
 // Command ids of the view's display commands.
 namespace {
-constexpr int kRefresh = 32878;
-constexpr int kChMarker = 33173;
-constexpr int kTimeValue = 33492;
-constexpr int kTimeScrollBar = 33508;
-constexpr int kSubCaption = 33509;
-constexpr int kShowAll = 33161;  // .. 33168: all, analog, pulse, logic; show then hide
-constexpr int kHideAllLogic = 33168;
-constexpr int kDivideFirst = 33473;  // .. 33488: 1 .. 16 graphs
-constexpr int kDivideLast = 33488;
-constexpr int kGridIds[kGridFlagCount] = {33100, 33101, 33104, 33105, 33106};
-constexpr int kBkgColor = 32871;
-constexpr int kGridEmpColor = 32877;
-constexpr int kGridAuxColor = 32870;
-constexpr int kGridDotColor = 33759;
-constexpr int kAnalogToggleFirst = 33180;
-constexpr int kAnalogToggleLast = 33243;
-constexpr int kLogicToggleFirst = 33250;
-constexpr int kLogicToggleLast = 33281;
-constexpr int kUnitToggleFirst = 33290;
-constexpr int kUnitToggleLast = 33297;
-constexpr int kChMarkerTypeFirst = 33511;
-constexpr int kChMarkerTypeLast = 33513;
-constexpr int kChMarkerAnalog = 32973;
-constexpr int kChMarkerPulse = 32974;
-constexpr int kChMarkerLogic = 32975;
-constexpr int kChMarkerTextColor = 33114;
-constexpr int kChMarkerFont = 33172;
-constexpr int kTrigMarker = 32965;
-constexpr int kSaveMarker = 32966;
-constexpr int kEventMarker = 32967;
-constexpr int kZeroMarker = 32968;
-constexpr int kJumpMarker = 32969;
-constexpr int kSearchMarker = 32970;
-constexpr int kRemoveEventMarker = 33082;
-constexpr int kCsrStyleFirst = 33736;
-constexpr int kCsrStyleLast = 33737;
-constexpr int kCsrTypeFirst = 33739;
-constexpr int kCsrTypeLast = 33740;
-constexpr int kCsrWidthFirst = 33743;
-constexpr int kCsrWidthLast = 33745;
-constexpr int kCsrColor = 33758;
-constexpr int kTimeTypeFirst = 32854;
-constexpr int kTimeTypeLast = 32857;
-constexpr int kNotationFirst = 32837;
-constexpr int kNotationLast = 32841;
-constexpr int kTimeTextColor = 32872;
-constexpr int kTimeFont = 32873;
-constexpr int kEnhancedDate = 33822;
-constexpr int kGaugeTypeFirst = 32954;
-constexpr int kGaugeTypeLast = 32957;
-constexpr int kGaugeZero = 33706;
-constexpr int kGaugeCounts = 33081;
-constexpr int kGaugeGrow = 33726;
-constexpr int kGaugeShrink = 33727;
-constexpr int kGaugeInfoFirst = 33731;
-constexpr int kGaugeInfoLast = 33734;
-constexpr int kGaugeNumFirst = 33712;
-constexpr int kGaugeNumLast = 33714;
-constexpr int kGaugeTextColor = 32869;
-constexpr int kGaugeLineColor = 32868;
-constexpr int kGaugeFont = 32874;
-constexpr int kGaugeVertFont = 32875;
-constexpr int kWaveStatus = 33406;
-constexpr int kCsrRangeColor = 33407;
-constexpr int kSaveRangeColor = 33408;
-constexpr int kRemarkTypeFirst = 33053;
-constexpr int kRemarkTypeLast = 33055;
-constexpr int kTitleProperty = 33080;
-constexpr int kScrollHere = 33828;
-constexpr int kAutoScrollBack = 33766;
-constexpr int kAutoScrollForward = 33767;
-constexpr int kLineStyleFirst = 33811;
-constexpr int kLineStyleLast = 33812;
-constexpr int kSchemeFirst = 33808;
-constexpr int kSchemeLast = 33809;
-constexpr int kTempMagFirst = 33662;
-constexpr int kTempMagLast = 33665;
+constexpr int kGridIds[kGridFlagCount] = {ID_GRID_HORZ, ID_GRID_HORZ_AUX, ID_GRID_VERT, ID_GRID_VERT_AUX,
+                                          ID_GRID_DETAIL_DOT};
 // Channel menus.
-constexpr int kChannelControl = 33622;
-constexpr int kShowWaveform = 33575;
-constexpr int kShowGauge = 33553;
-constexpr int kWaveformColor = 33576;
-constexpr int kLogicColor = 33539;
-constexpr int kPaletteFirst = 33519;
-constexpr int kPaletteLast = 33538;
-constexpr int kGraphFirst = 33554;
-constexpr int kGraphLast = 33569;
-constexpr int kLineWidthFirst = 33570;
-constexpr int kLineWidthLast = 33574;
-constexpr int kTop = 33659;
-constexpr int kPosnFirst = 33623;
-constexpr int kPosnLast = 33638;
 
 constexpr int kChAnalog = 0;
 constexpr int kChLogic = 1;
@@ -187,9 +98,10 @@ constexpr int kChPulse = 2;
 
 bool IsChannelCommand(int id)
 {
-    return id == kChannelControl || id == kShowWaveform || id == kShowGauge || id == kWaveformColor ||
-           id == kLogicColor || id == kTop || In(id, kPaletteFirst, kPaletteLast) || In(id, kGraphFirst, kGraphLast) ||
-           In(id, kLineWidthFirst, kLineWidthLast) || In(id, kPosnFirst, kPosnLast);
+    return id == ID_CHANNEL_CONTROL || id == ID_SHOW_WAVEFORM || id == ID_SHOW_GAUGE || id == ID_WAVEFORM_COLOR ||
+           id == ID_COLOR_ETC || id == ID_TOP || In(id, ID_COLOR_SWATCH_FIRST, ID_COLOR_SWATCH_LAST) ||
+           In(id, ID_TO_GRAPH_FIRST, ID_TO_GRAPH_LAST) || In(id, ID_LINE_WIDTH_1, ID_LINE_WIDTH_5) ||
+           In(id, ID_POSITION_FIRST, ID_POSITION_LAST);
 }
 
 // The colour and font commands: the setting the picker edits and the parts drawn again after OK.
@@ -200,16 +112,16 @@ struct ColorCommand {
     unsigned copy;
 };
 constexpr ColorCommand kColorCommands[] = {
-    {kBkgColor, &WaveViewSettings::waveBkgColor, 0x202, 0x202},
-    {kGridEmpColor, &WaveViewSettings::gridEmpLineColor, 0x202, 0x202},
-    {kGridAuxColor, &WaveViewSettings::gridAuxLineColor, 0x202, 0x202},
-    {kGridDotColor, &WaveViewSettings::gridDotColor, 0x202, 0x202},
-    {kChMarkerTextColor, &WaveViewSettings::chMarkerTextColor, kPartChMarkers, kPartChMarkers},
-    {kTimeTextColor, &WaveViewSettings::timeTextColor, kPartTimeAxis, kPartTimeAxis},
-    {kGaugeTextColor, &WaveViewSettings::gageTextColor, kPartGauges, kPartGauges},
-    {kGaugeLineColor, &WaveViewSettings::gageLineColor, kPartGauges, kPartGauges},
-    {kCsrRangeColor, &WaveViewSettings::csrRangeColor, kPartWaveStatus, kPartWaveStatus},
-    {kSaveRangeColor, &WaveViewSettings::saveRangeColor, kPartWaveStatus, kPartWaveStatus},
+    {ID_BKG_COLOR, &WaveViewSettings::waveBkgColor, 0x202, 0x202},
+    {ID_GRID_EMP_COLOR, &WaveViewSettings::gridEmpLineColor, 0x202, 0x202},
+    {ID_GRID_AUX_COLOR, &WaveViewSettings::gridAuxLineColor, 0x202, 0x202},
+    {ID_GRID_DOT_COLOR, &WaveViewSettings::gridDotColor, 0x202, 0x202},
+    {ID_CH_MARKER_TEXT_COLOR, &WaveViewSettings::chMarkerTextColor, kPartChMarkers, kPartChMarkers},
+    {ID_TIME_TEXT_COLOR, &WaveViewSettings::timeTextColor, kPartTimeAxis, kPartTimeAxis},
+    {ID_GAUGE_TEXT_COLOR, &WaveViewSettings::gageTextColor, kPartGauges, kPartGauges},
+    {ID_GAUGE_LINE_COLOR, &WaveViewSettings::gageLineColor, kPartGauges, kPartGauges},
+    {ID_CSR_RANGE_COLOR, &WaveViewSettings::csrRangeColor, kPartWaveStatus, kPartWaveStatus},
+    {ID_SAVE_RANGE_COLOR, &WaveViewSettings::saveRangeColor, kPartWaveStatus, kPartWaveStatus},
 };
 struct FontCommand {
     int id;
@@ -217,8 +129,8 @@ struct FontCommand {
     unsigned parts;
 };
 constexpr FontCommand kFontCommands[] = {
-    {kTimeFont, &WaveViewSettings::timeFont, kPartTimeAxis},
-    {kGaugeFont, &WaveViewSettings::gageFont, kPartGauges},
+    {ID_TIME_FONT, &WaveViewSettings::timeFont, kPartTimeAxis},
+    {ID_GAUGE_FONT, &WaveViewSettings::gageFont, kPartGauges},
 };
 }  // namespace
 
@@ -230,54 +142,55 @@ const std::vector<int>& CWaveView::ViewCommandIds()
             for (int id = first; id <= last; ++id)
                 v.push_back(id);
         };
-        for (int id : {kRefresh, kChMarker, kTimeValue, kTimeScrollBar, kSubCaption, kBkgColor, kGridEmpColor,
-                       kGridAuxColor, kGridDotColor, kChMarkerAnalog, kChMarkerPulse, kChMarkerLogic,
-                       kChMarkerTextColor, kChMarkerFont, kTrigMarker, kSaveMarker, kEventMarker, kZeroMarker,
-                       kJumpMarker, kSearchMarker, kRemoveEventMarker, kCsrColor, kTimeTextColor, kTimeFont,
-                       kEnhancedDate, kGaugeZero, kGaugeCounts, kGaugeGrow, kGaugeShrink, kGaugeTextColor,
-                       kGaugeLineColor, kGaugeFont, kGaugeVertFont, kWaveStatus, kCsrRangeColor, kSaveRangeColor,
-                       kTitleProperty, kScrollHere, kAutoScrollBack, kAutoScrollForward, kCmdCopyFileName,
-                       kCmdCopyFilePath, kCmdLegend, kCmdVoltageTooltip, kChannelControl, kShowWaveform,
-                       kShowGauge, kWaveformColor, kLogicColor, kTop})
+        for (int id : {ID_REFRESH, ID_CH_MARKER, ID_TIME_VALUE, ID_TIME_SCROLL_BAR, ID_SUB_CAPTION, ID_BKG_COLOR,
+                       ID_GRID_EMP_COLOR, ID_GRID_AUX_COLOR, ID_GRID_DOT_COLOR, ID_CH_MARKER_ANALOG, ID_CH_MARKER_PULSE,
+                       ID_CH_MARKER_LOGIC, ID_CH_MARKER_TEXT_COLOR, ID_CH_MARKER_FONT, ID_TRIG_MARKER, ID_SAVE_MARKER,
+                       ID_EVENT_MARKER, ID_ZERO_MARKER, ID_JUMP_MARKER, ID_SEARCH_MARKER, ID_REMOVE_EVENT_MARKER,
+                       ID_CSR_COLOR, ID_TIME_TEXT_COLOR, ID_TIME_FONT, ID_ENHANCED_DATE, ID_GAUGE_ZERO, ID_GAUGE_COUNTS,
+                       ID_GAUGE_GROW, ID_GAUGE_SHRINK, ID_GAUGE_TEXT_COLOR, ID_GAUGE_LINE_COLOR, ID_GAUGE_FONT,
+                       ID_GAUGE_VERT_FONT, ID_WAVE_STATUS, ID_CSR_RANGE_COLOR, ID_SAVE_RANGE_COLOR, ID_TITLE_PROPERTY,
+                       ID_SCROLL_HERE, ID_AUTO_SCROLL_BACK, ID_AUTO_SCROLL_FORWARD, ID_COPY_FILE_NAME,
+                       ID_COPY_FILE_PATH, ID_LEGEND, ID_VOLTAGE_TOOLTIP, ID_CHANNEL_CONTROL, ID_SHOW_WAVEFORM,
+                       ID_SHOW_GAUGE, ID_WAVEFORM_COLOR, ID_COLOR_ETC, ID_TOP})
             v.push_back(id);
         for (int id : kGridIds)
             v.push_back(id);
-        range(kShowAll, kHideAllLogic);
-        range(kDivideFirst, kDivideLast);
-        range(kAnalogToggleFirst, kAnalogToggleLast);
-        range(kLogicToggleFirst, kLogicToggleLast);
-        range(kUnitToggleFirst, kUnitToggleLast);
-        range(kChMarkerTypeFirst, kChMarkerTypeLast);
-        range(kCsrStyleFirst, kCsrStyleLast);
-        range(kCsrTypeFirst, kCsrTypeLast);
-        range(kCsrWidthFirst, kCsrWidthLast);
-        range(kTimeTypeFirst, kTimeTypeLast);
-        range(kNotationFirst, kNotationLast);
-        range(kGaugeTypeFirst, kGaugeTypeLast);
-        range(kGaugeInfoFirst, kGaugeInfoLast);
-        range(kGaugeNumFirst, kGaugeNumLast);
-        range(kRemarkTypeFirst, kRemarkTypeLast);
-        range(kLineStyleFirst, kLineStyleLast);
-        range(kSchemeFirst, kSchemeLast);
-        range(kTempMagFirst, kTempMagLast);
-        range(kPaletteFirst, kPaletteLast);
-        range(kGraphFirst, kGraphLast);
-        range(kLineWidthFirst, kLineWidthLast);
-        range(kPosnFirst, kPosnLast);
+        range(ID_SHOW_ALL_CH, ID_HIDE_LOGIC_CH);
+        range(ID_DIVIDE_1, ID_DIVIDE_16);
+        range(ID_ANALOG_TOGGLE_FIRST, ID_ANALOG_TOGGLE_LAST);
+        range(ID_LOGIC_TOGGLE_FIRST, ID_LOGIC_TOGGLE_LAST);
+        range(ID_UNIT_TOGGLE_FIRST, ID_UNIT_TOGGLE_LAST);
+        range(ID_CH_MARKER_NUMBER, ID_CH_MARKER_COMMENT_NUMBER);
+        range(ID_CSR_STYLE_NORMAL, ID_CSR_STYLE_CUSTOM);
+        range(ID_CSR_LINE_DOT, ID_CSR_LINE_SOLID);
+        range(ID_CSR_WIDTH_1, ID_CSR_WIDTH_3);
+        range(ID_TIME_TYPE_NONE, ID_TIME_TYPE_MARKER);
+        range(ID_TIME_NOTATION_DATE, ID_TIME_NOTATION_NUMBER);
+        range(ID_GAUGE_TYPE_NONE, ID_GAUGE_TYPE_MULTIPLE);
+        range(ID_GAUGE_INFO_CH_NUMBER, ID_GAUGE_INFO_DIV);
+        range(ID_GAUGE_NUM_AUX_UNIT, ID_GAUGE_NUM_EXPONENT);
+        range(ID_REMARK_COMMENT, ID_REMARK_SETTINGS);
+        range(ID_GRID_LINE_DOT, ID_GRID_LINE_SOLID);
+        range(ID_SCHEME_BLACK, ID_SCHEME_WHITE);
+        range(ID_TEMP_MAG_X0_5, ID_TEMP_MAG_X2);
+        range(ID_COLOR_SWATCH_FIRST, ID_COLOR_SWATCH_LAST);
+        range(ID_TO_GRAPH_FIRST, ID_TO_GRAPH_LAST);
+        range(ID_LINE_WIDTH_1, ID_LINE_WIDTH_5);
+        range(ID_POSITION_FIRST, ID_POSITION_LAST);
         // The "&Resize..." items of the bands arm their resize frames.
         for (const ResizeCommand& r : kResizeCommands)
             v.push_back(r.id);
         // The title, graph-name, comment and legend commands of the base.
-        for (int id : {kCmdTitleComment, kCmdTitleEdit, kCmdTitleTransparent, kCmdTitleBorder, kCmdTitleTextColor,
-                       kCmdTitleBkgColor, kCmdTitleBorderColor1, kCmdTitleBorderColor2, kCmdTitleFont,
-                       kCmdGraphName, kCmdGraphNameTransparent, kCmdGraphNameBorder,
-                       kCmdGraphNameTextColor, kCmdGraphNameBkgColor, kCmdGraphNameBorderColor1,
-                       kCmdGraphNameBorderColor2, kCmdGraphNameFont, kCmdCommentFont, kCmdCommentTextColor,
-                       kCmdCommentBkgColor, kCmdCommentBorderColor1, kCmdCommentBorderColor2, kCmdCommentLineColor,
-                       kCmdCommentBorder, kCmdCommentMultiLine, kCmdCommentTransparent, kCmdCommentProperty,
-                       kCmdCommentEdit, kCmdCommentDelete, kCmdLegendTextColor, kCmdLegendFont})
+        for (int id : {ID_TITLE_COMMENT, ID_TITLE_EDIT, ID_TITLE_TRANSPARENT, ID_TITLE_BORDER, ID_TITLE_TEXT_COLOR,
+                       ID_TITLE_BKG_COLOR, ID_TITLE_BORDER_COLOR1, ID_TITLE_BORDER_COLOR2, ID_TITLE_FONT,
+                       ID_GRAPH_NAME, ID_GRAPH_NAME_TRANSPARENT, ID_GRAPH_NAME_BORDER,
+                       ID_GRAPH_NAME_TEXT_COLOR, ID_GRAPH_NAME_BKG_COLOR, ID_GRAPH_NAME_BORDER_COLOR1,
+                       ID_GRAPH_NAME_BORDER_COLOR2, ID_GRAPH_NAME_FONT, ID_COMMENT_FONT, ID_COMMENT_TEXT_COLOR,
+                       ID_COMMENT_BKG_COLOR, ID_COMMENT_BORDER_COLOR1, ID_COMMENT_BORDER_COLOR2, ID_COMMENT_LINE_COLOR,
+                       ID_COMMENT_BORDER, ID_COMMENT_MULTILINE, ID_COMMENT_TRANSPARENT, ID_COMMENT_PROPERTY,
+                       ID_COMMENT_EDIT, ID_COMMENT_DELETE, ID_LEGEND_TEXT_COLOR, ID_LEGEND_FONT})
             v.push_back(id);
-        range(kCmdGraphNamePosFirst, kCmdGraphNamePosLast);
+        range(ID_GRAPH_NAME_LEFT_TOP, ID_GRAPH_NAME_LOWER_CENTER);
         return v;
     }();
     return ids;
@@ -288,25 +201,27 @@ bool CWaveView::IsViewCheckedCommand(int id)
     if (IsCheckedCommand(id))
         return true;
     static const std::vector<int> checked = [] {
-        std::vector<int> v = {kChMarker, kTimeValue, kTimeScrollBar, kSubCaption, kChMarkerAnalog, kChMarkerPulse,
-                              kChMarkerLogic, kTrigMarker, kSaveMarker, kEventMarker, kZeroMarker, kJumpMarker,
-                              kSearchMarker, kEnhancedDate, kGaugeZero, kWaveStatus, kCmdLegend, kCmdVoltageTooltip,
-                              kShowWaveform, kShowGauge, kCmdTitleComment, kCmdTitleTransparent, kCmdTitleBorder,
-                              kCmdGraphName, kCmdGraphNameTransparent, kCmdGraphNameBorder, kCmdCommentBorder,
-                              kCmdCommentMultiLine, kCmdCommentTransparent};
+        std::vector<int> v = {ID_CH_MARKER, ID_TIME_VALUE, ID_TIME_SCROLL_BAR, ID_SUB_CAPTION, ID_CH_MARKER_ANALOG,
+                              ID_CH_MARKER_PULSE, ID_CH_MARKER_LOGIC, ID_TRIG_MARKER, ID_SAVE_MARKER, ID_EVENT_MARKER,
+                              ID_ZERO_MARKER, ID_JUMP_MARKER, ID_SEARCH_MARKER, ID_ENHANCED_DATE, ID_GAUGE_ZERO,
+                              ID_WAVE_STATUS, ID_LEGEND, ID_VOLTAGE_TOOLTIP, ID_SHOW_WAVEFORM, ID_SHOW_GAUGE,
+                              ID_TITLE_COMMENT, ID_TITLE_TRANSPARENT, ID_TITLE_BORDER, ID_GRAPH_NAME,
+                              ID_GRAPH_NAME_TRANSPARENT, ID_GRAPH_NAME_BORDER, ID_COMMENT_BORDER, ID_COMMENT_MULTILINE,
+                              ID_COMMENT_TRANSPARENT};
         for (int id : kGridIds)
             v.push_back(id);
         return v;
     }();
-    return std::find(checked.begin(), checked.end(), id) != checked.end() || In(id, kDivideFirst, kDivideLast) ||
-           In(id, kChMarkerTypeFirst, kChMarkerTypeLast) || In(id, kCsrStyleFirst, kCsrStyleLast) ||
-           In(id, kCsrTypeFirst, kCsrTypeLast) || In(id, kCsrWidthFirst, kCsrWidthLast) ||
-           In(id, kTimeTypeFirst, kTimeTypeLast) || In(id, kNotationFirst, kNotationLast) ||
-           In(id, kGaugeTypeFirst, kGaugeTypeLast) || In(id, kGaugeInfoFirst, kGaugeInfoLast) ||
-           In(id, kGaugeNumFirst, kGaugeNumLast) || In(id, kRemarkTypeFirst, kRemarkTypeLast) ||
-           In(id, kLineStyleFirst, kLineStyleLast) || In(id, kGraphFirst, kGraphLast) ||
-           In(id, kLineWidthFirst, kLineWidthLast) || In(id, kPosnFirst, kPosnLast) ||
-           In(id, kCmdGraphNamePosFirst, kCmdGraphNamePosLast);
+    return std::find(checked.begin(), checked.end(), id) != checked.end() || In(id, ID_DIVIDE_1, ID_DIVIDE_16) ||
+           In(id, ID_CH_MARKER_NUMBER, ID_CH_MARKER_COMMENT_NUMBER) ||
+           In(id, ID_CSR_STYLE_NORMAL, ID_CSR_STYLE_CUSTOM) || In(id, ID_CSR_LINE_DOT, ID_CSR_LINE_SOLID) ||
+           In(id, ID_CSR_WIDTH_1, ID_CSR_WIDTH_3) || In(id, ID_TIME_TYPE_NONE, ID_TIME_TYPE_MARKER) ||
+           In(id, ID_TIME_NOTATION_DATE, ID_TIME_NOTATION_NUMBER) ||
+           In(id, ID_GAUGE_TYPE_NONE, ID_GAUGE_TYPE_MULTIPLE) || In(id, ID_GAUGE_INFO_CH_NUMBER, ID_GAUGE_INFO_DIV) ||
+           In(id, ID_GAUGE_NUM_AUX_UNIT, ID_GAUGE_NUM_EXPONENT) || In(id, ID_REMARK_COMMENT, ID_REMARK_SETTINGS) ||
+           In(id, ID_GRID_LINE_DOT, ID_GRID_LINE_SOLID) || In(id, ID_TO_GRAPH_FIRST, ID_TO_GRAPH_LAST) ||
+           In(id, ID_LINE_WIDTH_1, ID_LINE_WIDTH_5) || In(id, ID_POSITION_FIRST, ID_POSITION_LAST) ||
+           In(id, ID_GRAPH_NAME_LEFT_TOP, ID_GRAPH_NAME_LOWER_CENTER);
 }
 
 bool CWaveView::OnViewCommand(int id)
@@ -320,7 +235,7 @@ bool CWaveView::OnUpdateViewCommand(int id, CommandState& state) const
 {
     if (OnUpdateCursorZoomCommand(id, state)) {
         // Panes follow each other only while the application does not synchronise every view.
-        if (id == 33769 && scrollSync_ && scrollSync_->IsSyncMode())
+        if (id == ID_ZOOM_MODE && scrollSync_ && scrollSync_->IsSyncMode())
             state.enabled = false;
         return true;
     }
@@ -356,32 +271,32 @@ bool WaveViewCommands::Run(int id)
             return true;
         }
     switch (id) {
-    case kRefresh: v_.RefreshView(1); return true;
-    case kChMarker: s_.chMarker = !s_.chMarker; Relayout(); return true;
-    case kTimeValue: s_.time = !s_.time; Relayout(); return true;
-    case kTimeScrollBar: s_.showTimeScrollBar = !s_.showTimeScrollBar; Relayout(); return true;
-    case kSubCaption:
+    case ID_REFRESH: v_.RefreshView(1); return true;
+    case ID_CH_MARKER: s_.chMarker = !s_.chMarker; Relayout(); return true;
+    case ID_TIME_VALUE: s_.time = !s_.time; Relayout(); return true;
+    case ID_TIME_SCROLL_BAR: s_.showTimeScrollBar = !s_.showTimeScrollBar; Relayout(); return true;
+    case ID_SUB_CAPTION:
         s_.showSubTitle = !s_.showSubTitle;
         if (CWaveChildFrame* frame = v_.ParentFrame())
             if (CCaptionStripPane* strip = frame->StripOf(&v_))
                 strip->ShowCaptionStrip(s_.showSubTitle);
         Saved();
         return true;
-    case kCmdLegend: s_.remark = !s_.remark; Relayout(); return true;
-    case kCmdVoltageTooltip: s_.enableWaveToolTip = !s_.enableWaveToolTip; Saved(); return true;
-    case kCmdCopyFileName: CopyTextToClipboard(QString::fromStdString(v_.GetFileListText(false))); return true;
-    case kCmdCopyFilePath: CopyTextToClipboard(QString::fromStdString(v_.GetFileListText(true))); return true;
-    case kChMarkerAnalog: ToggleFlag(s_.chMarkerAnalog, kPartChMarkers); return true;
-    case kChMarkerPulse: ToggleFlag(s_.chMarkerPulse, kPartChMarkers); return true;
-    case kChMarkerLogic: ToggleFlag(s_.chMarkerLogic, kPartChMarkers); return true;
-    case kChMarkerFont:
+    case ID_LEGEND: s_.remark = !s_.remark; Relayout(); return true;
+    case ID_VOLTAGE_TOOLTIP: s_.enableWaveToolTip = !s_.enableWaveToolTip; Saved(); return true;
+    case ID_COPY_FILE_NAME: CopyTextToClipboard(QString::fromStdString(v_.GetFileListText(false))); return true;
+    case ID_COPY_FILE_PATH: CopyTextToClipboard(QString::fromStdString(v_.GetFileListText(true))); return true;
+    case ID_CH_MARKER_ANALOG: ToggleFlag(s_.chMarkerAnalog, kPartChMarkers); return true;
+    case ID_CH_MARKER_PULSE: ToggleFlag(s_.chMarkerPulse, kPartChMarkers); return true;
+    case ID_CH_MARKER_LOGIC: ToggleFlag(s_.chMarkerLogic, kPartChMarkers); return true;
+    case ID_CH_MARKER_FONT:
         if (PickFontInto(s_.chMarkerFont)) {
             v_.CalcChMarkerMetrics();
             Draw(kPartChMarkers, kPartChMarkers);
         }
         return true;
-    case kTrigMarker: ToggleFlag(s_.trigMarker, kPartUpperMarkers); return true;
-    case kSaveMarker:
+    case ID_TRIG_MARKER: ToggleFlag(s_.trigMarker, kPartUpperMarkers); return true;
+    case ID_SAVE_MARKER:
         s_.saveMarker = !s_.saveMarker;
         v_.DrawParts(kPartWaveStatus, kPartWaveStatus);
         if (v_.doc_) {
@@ -390,34 +305,34 @@ bool WaveViewCommands::Run(int id)
         }
         Draw(kPartUpperMarkers, kPartUpperMarkers);
         return true;
-    case kEventMarker: ToggleFlag(s_.eventMark, kPartUpperMarkers); return true;
-    case kZeroMarker: ToggleFlag(v_.markers_.referenceShown, kPartSideMarkers); return true;
-    case kJumpMarker: ToggleFlag(v_.markers_.jumpShown, kPartUpperMarkers); return true;
-    case kSearchMarker:
+    case ID_EVENT_MARKER: ToggleFlag(s_.eventMark, kPartUpperMarkers); return true;
+    case ID_ZERO_MARKER: ToggleFlag(v_.markers_.referenceShown, kPartSideMarkers); return true;
+    case ID_JUMP_MARKER: ToggleFlag(v_.markers_.jumpShown, kPartUpperMarkers); return true;
+    case ID_SEARCH_MARKER:
         v_.state_.searchShown = !v_.state_.searchShown;
         if (v_.doc_)
             v_.doc_->UpdateTimeCursorDisplays(2);
         Draw(kPartUpperMarkers, kPartUpperMarkers);
         return true;
-    case kRemoveEventMarker: RemoveEventMarker(); return true;
-    case kCsrColor:
+    case ID_REMOVE_EVENT_MARKER: RemoveEventMarker(); return true;
+    case ID_CSR_COLOR:
         if (PickInto(s_.timeCursor.color)) {
             s_.voltCursor.color = s_.timeCursor.color;
             v_.ApplySettings();
             Draw(0x202, 0x2);
         }
         return true;
-    case kEnhancedDate: s_.timeMilliSec = !s_.timeMilliSec; Relayout(); return true;
-    case kGaugeZero: ToggleFlag(s_.gageZeroPosY, kPartGauges); return true;
-    case kGaugeCounts: AskGaugeCount(); return true;
-    case kGaugeGrow:
-    case kGaugeShrink:
+    case ID_ENHANCED_DATE: s_.timeMilliSec = !s_.timeMilliSec; Relayout(); return true;
+    case ID_GAUGE_ZERO: ToggleFlag(s_.gageZeroPosY, kPartGauges); return true;
+    case ID_GAUGE_COUNTS: AskGaugeCount(); return true;
+    case ID_GAUGE_GROW:
+    case ID_GAUGE_SHRINK:
         if (s_.gauges[0].type == 3) {
             const int n = s_.gauges[0].multiNum;
-            SetGaugeCount(id == kGaugeGrow ? GrowGaugeCount(n) : ShrinkGaugeCount(n));
+            SetGaugeCount(id == ID_GAUGE_GROW ? GrowGaugeCount(n) : ShrinkGaugeCount(n));
         }
         return true;
-    case kGaugeVertFont: {
+    case ID_GAUGE_VERT_FONT: {
         LogFont font = s_.gageVertFont;
         if (PickFontInto(font)) {
             font.escapement = 900;
@@ -426,14 +341,14 @@ bool WaveViewCommands::Run(int id)
         }
         return true;
     }
-    case kWaveStatus: ToggleFlag(s_.waveStatus, kPartWaveStatus); return true;
-    case kCmdTitleEdit: {
+    case ID_WAVE_STATUS: ToggleFlag(s_.waveStatus, kPartWaveStatus); return true;
+    case ID_TITLE_EDIT: {
         const CWaveHeadInfo* header = v_.doc_ ? &v_.doc_->Header(0) : nullptr;
         v_.BeginTitleEdit(header ? QString::fromStdString(header->GetTitle()) : QString(),
                           header ? header->GetTitleMaxLength() : kTitleEditDefaultLength);
         return true;
     }
-    case kTitleProperty: {
+    case ID_TITLE_PROPERTY: {
         std::string title = v_.doc_ ? v_.doc_->Header(0).GetTitle() : std::string();
         const int limit = v_.doc_ ? v_.doc_->Header(0).GetTitleMaxLength() : kTitleEditDefaultLength;
         if (v_.EditTitleComment(&title, limit))
@@ -441,22 +356,22 @@ bool WaveViewCommands::Run(int id)
         Saved();
         return true;
     }
-    case kScrollHere: ScrollHere(); return true;
-    case kAutoScrollBack:
-    case kAutoScrollForward:
+    case ID_SCROLL_HERE: ScrollHere(); return true;
+    case ID_AUTO_SCROLL_BACK:
+    case ID_AUTO_SCROLL_FORWARD:
         if (v_.scrollBar_.active)
-            StartAutoScroll(id == kAutoScrollBack ? 4 : 9);
+            StartAutoScroll(id == ID_AUTO_SCROLL_BACK ? 4 : 9);
         return true;
     default: break;
     }
-    if (In(id, kShowAll, kHideAllLogic)) {
+    if (In(id, ID_SHOW_ALL_CH, ID_HIDE_LOGIC_CH)) {
         // Pairs of show and hide: all kinds, analog, pulse, logic.
         static constexpr int kKinds[] = {7, 1, 2, 4};
-        ShowAll(kKinds[(id - kShowAll) / 2], (id - kShowAll) % 2 == 0);
+        ShowAll(kKinds[(id - ID_SHOW_ALL_CH) / 2], (id - ID_SHOW_ALL_CH) % 2 == 0);
         return true;
     }
-    if (In(id, kDivideFirst, kDivideLast)) {
-        DivideGraph(id - kDivideFirst + 1);
+    if (In(id, ID_DIVIDE_1, ID_DIVIDE_16)) {
+        DivideGraph(id - ID_DIVIDE_1 + 1);
         return true;
     }
     for (int bit = 0; bit < kGridFlagCount; ++bit)
@@ -465,85 +380,85 @@ bool WaveViewCommands::Run(int id)
             Draw(0x202, 0x2);
             return true;
         }
-    if (In(id, kAnalogToggleFirst, kAnalogToggleLast)) {
-        ToggleChannel(kChAnalog, id - kAnalogToggleFirst);
+    if (In(id, ID_ANALOG_TOGGLE_FIRST, ID_ANALOG_TOGGLE_LAST)) {
+        ToggleChannel(kChAnalog, id - ID_ANALOG_TOGGLE_FIRST);
         return true;
     }
-    if (In(id, kLogicToggleFirst, kLogicToggleLast)) {
-        ToggleChannel(kChLogic, id - kLogicToggleFirst);
+    if (In(id, ID_LOGIC_TOGGLE_FIRST, ID_LOGIC_TOGGLE_LAST)) {
+        ToggleChannel(kChLogic, id - ID_LOGIC_TOGGLE_FIRST);
         return true;
     }
-    if (In(id, kUnitToggleFirst, kUnitToggleLast)) {
-        ToggleLogicUnit(id - kUnitToggleFirst);
+    if (In(id, ID_UNIT_TOGGLE_FIRST, ID_UNIT_TOGGLE_LAST)) {
+        ToggleLogicUnit(id - ID_UNIT_TOGGLE_FIRST);
         return true;
     }
-    if (In(id, kChMarkerTypeFirst, kChMarkerTypeLast)) {
-        s_.chMarkerType = id - kChMarkerTypeFirst;
+    if (In(id, ID_CH_MARKER_NUMBER, ID_CH_MARKER_COMMENT_NUMBER)) {
+        s_.chMarkerType = id - ID_CH_MARKER_NUMBER;
         Draw(kPartChMarkers, kPartChMarkers);
         return true;
     }
-    if (In(id, kCsrStyleFirst, kCsrStyleLast)) {
-        if (s_.timeCursor.style != id - kCsrStyleFirst)
-            SetCursorLines([](CursorLineSettings& c, int value) { c.style = value; }, id - kCsrStyleFirst);
+    if (In(id, ID_CSR_STYLE_NORMAL, ID_CSR_STYLE_CUSTOM)) {
+        if (s_.timeCursor.style != id - ID_CSR_STYLE_NORMAL)
+            SetCursorLines([](CursorLineSettings& c, int value) { c.style = value; }, id - ID_CSR_STYLE_NORMAL);
         return true;
     }
-    if (In(id, kCsrTypeFirst, kCsrTypeLast)) {
-        SetCursorLines([](CursorLineSettings& c, int value) { c.type = value; }, id - 33738);
+    if (In(id, ID_CSR_LINE_DOT, ID_CSR_LINE_SOLID)) {
+        SetCursorLines([](CursorLineSettings& c, int value) { c.type = value; }, id - ID_CSR_LINE_DOT + 1);
         return true;
     }
-    if (In(id, kCsrWidthFirst, kCsrWidthLast)) {
-        SetCursorLines([](CursorLineSettings& c, int value) { c.width = value; }, id - 33742);
+    if (In(id, ID_CSR_WIDTH_1, ID_CSR_WIDTH_3)) {
+        SetCursorLines([](CursorLineSettings& c, int value) { c.width = value; }, id - ID_CSR_WIDTH_1 + 1);
         return true;
     }
-    if (In(id, kTimeTypeFirst, kTimeTypeLast)) {
-        if (s_.timeType != id - kTimeTypeFirst) {
-            s_.timeType = id - kTimeTypeFirst;
+    if (In(id, ID_TIME_TYPE_NONE, ID_TIME_TYPE_MARKER)) {
+        if (s_.timeType != id - ID_TIME_TYPE_NONE) {
+            s_.timeType = id - ID_TIME_TYPE_NONE;
             v_.RecalcTimeAxisMargin(true);
             Saved();
         }
         return true;
     }
-    if (In(id, kNotationFirst, kNotationLast)) {
-        if (s_.timeNotation != id - kNotationFirst) {
-            v_.SetTimeNotation(id - kNotationFirst, true, true);
+    if (In(id, ID_TIME_NOTATION_DATE, ID_TIME_NOTATION_NUMBER)) {
+        if (s_.timeNotation != id - ID_TIME_NOTATION_DATE) {
+            v_.SetTimeNotation(id - ID_TIME_NOTATION_DATE, true, true);
             if (v_.doc_)
                 v_.doc_->UpdateToolDlgs(0);
             Saved();
         }
         return true;
     }
-    if (In(id, kGaugeTypeFirst, kGaugeTypeLast)) {
-        v_.SetGaugeType(id - kGaugeTypeFirst, true);
+    if (In(id, ID_GAUGE_TYPE_NONE, ID_GAUGE_TYPE_MULTIPLE)) {
+        v_.SetGaugeType(id - ID_GAUGE_TYPE_NONE, true);
         return true;
     }
-    if (In(id, kGaugeInfoFirst, kGaugeInfoLast)) {
-        s_.gauges[0].drawInfo ^= 1 << (id - kGaugeInfoFirst);
+    if (In(id, ID_GAUGE_INFO_CH_NUMBER, ID_GAUGE_INFO_DIV)) {
+        s_.gauges[0].drawInfo ^= 1 << (id - ID_GAUGE_INFO_CH_NUMBER);
         Draw(kPartGauges, kPartGauges);
         return true;
     }
-    if (In(id, kGaugeNumFirst, kGaugeNumLast)) {
-        s_.gageNumStyle = id - kGaugeNumFirst;
+    if (In(id, ID_GAUGE_NUM_AUX_UNIT, ID_GAUGE_NUM_EXPONENT)) {
+        s_.gageNumStyle = id - ID_GAUGE_NUM_AUX_UNIT;
         Draw(kPartGauges, kPartGauges);
         return true;
     }
-    if (In(id, kRemarkTypeFirst, kRemarkTypeLast)) {
-        if (v_.GetRemarkType() != id - kRemarkTypeFirst) {
-            v_.SetRemarkType(id - kRemarkTypeFirst, true, true);
+    if (In(id, ID_REMARK_COMMENT, ID_REMARK_SETTINGS)) {
+        if (v_.GetRemarkType() != id - ID_REMARK_COMMENT) {
+            v_.SetRemarkType(id - ID_REMARK_COMMENT, true, true);
             if (v_.doc_)
                 v_.doc_->UpdateToolDlgs(0);
         }
         return true;
     }
-    if (In(id, kLineStyleFirst, kLineStyleLast)) {
-        s_.gridAuxLineTypeH = s_.gridAuxLineTypeV = id - kLineStyleFirst;
+    if (In(id, ID_GRID_LINE_DOT, ID_GRID_LINE_SOLID)) {
+        s_.gridAuxLineTypeH = s_.gridAuxLineTypeV = id - ID_GRID_LINE_DOT;
         Draw(0x202, 0x2);
         return true;
     }
-    if (In(id, kSchemeFirst, kSchemeLast)) {
-        ApplyScheme(id - 33807);
+    if (In(id, ID_SCHEME_BLACK, ID_SCHEME_WHITE)) {
+        ApplyScheme(id - ID_SCHEME_BLACK + 1);
         return true;
     }
-    if (In(id, kTempMagFirst, kTempMagLast))
+    if (In(id, ID_TEMP_MAG_X0_5, ID_TEMP_MAG_X2))
         return true;
     if (IsChannelCommand(id)) {
         ChannelCommand(id);
@@ -571,39 +486,39 @@ bool WaveViewCommands::Update(int id, CWaveView::CommandState& ui) const
             return true;
         }
     switch (id) {
-    case kChMarker: check(s_.chMarker); return true;
-    case kTimeValue: check(s_.time); return true;
-    case kTimeScrollBar: check(s_.showTimeScrollBar); return true;
-    case kSubCaption: check(s_.showSubTitle); return true;
-    case kCmdLegend: check(s_.remark); return true;
-    case kCmdVoltageTooltip: check(s_.enableWaveToolTip); return true;
-    case kChMarkerAnalog: check(s_.chMarkerAnalog); return true;
-    case kChMarkerPulse: check(s_.chMarkerPulse); return true;
-    case kChMarkerLogic: check(s_.chMarkerLogic); return true;
-    case kTrigMarker:
+    case ID_CH_MARKER: check(s_.chMarker); return true;
+    case ID_TIME_VALUE: check(s_.time); return true;
+    case ID_TIME_SCROLL_BAR: check(s_.showTimeScrollBar); return true;
+    case ID_SUB_CAPTION: check(s_.showSubTitle); return true;
+    case ID_LEGEND: check(s_.remark); return true;
+    case ID_VOLTAGE_TOOLTIP: check(s_.enableWaveToolTip); return true;
+    case ID_CH_MARKER_ANALOG: check(s_.chMarkerAnalog); return true;
+    case ID_CH_MARKER_PULSE: check(s_.chMarkerPulse); return true;
+    case ID_CH_MARKER_LOGIC: check(s_.chMarkerLogic); return true;
+    case ID_TRIG_MARKER:
         ui.enabled = (st.facts.hasStartTrigger && inDisplay(static_cast<std::uint32_t>(st.facts.startTrigger))) ||
                      (st.facts.hasPostTrigger && inDisplay(static_cast<std::uint32_t>(st.facts.postTrigger)));
         check(s_.trigMarker);
         return true;
-    case kSaveMarker: check(s_.saveMarker); return true;
-    case kEventMarker:
+    case ID_SAVE_MARKER: check(s_.saveMarker); return true;
+    case ID_EVENT_MARKER:
         ui.enabled = v_.doc_ && v_.doc_->Header(0).GetEventMarkCount() > 0;
         check(s_.eventMark);
         return true;
-    case kZeroMarker: check(v_.markers_.referenceShown); return true;
-    case kJumpMarker: check(v_.markers_.jumpShown); return true;
-    case kSearchMarker:
+    case ID_ZERO_MARKER: check(v_.markers_.referenceShown); return true;
+    case ID_JUMP_MARKER: check(v_.markers_.jumpShown); return true;
+    case ID_SEARCH_MARKER:
         ui.enabled = inDisplay(st.searchPoint);
         check(st.searchShown);
         return true;
-    case kCsrColor: ui.enabled = custom; return true;
-    case kEnhancedDate: check(s_.timeMilliSec); return true;
-    case kGaugeZero: check(s_.gageZeroPosY); return true;
-    case kGaugeCounts: ui.enabled = gaugeType == 3; return true;
-    case kWaveStatus: check(s_.waveStatus); return true;
-    case kScrollHere: ui.enabled = v_.scrollBar_.active && v_.timeBar_ && v_.timeBar_->isVisible(); return true;
-    case kAutoScrollBack:
-    case kAutoScrollForward: ui.enabled = v_.scrollBar_.active; return true;
+    case ID_CSR_COLOR: ui.enabled = custom; return true;
+    case ID_ENHANCED_DATE: check(s_.timeMilliSec); return true;
+    case ID_GAUGE_ZERO: check(s_.gageZeroPosY); return true;
+    case ID_GAUGE_COUNTS: ui.enabled = gaugeType == 3; return true;
+    case ID_WAVE_STATUS: check(s_.waveStatus); return true;
+    case ID_SCROLL_HERE: ui.enabled = v_.scrollBar_.active && v_.timeBar_ && v_.timeBar_->isVisible(); return true;
+    case ID_AUTO_SCROLL_BACK:
+    case ID_AUTO_SCROLL_FORWARD: ui.enabled = v_.scrollBar_.active; return true;
     default: break;
     }
     for (int bit = 0; bit < kGridFlagCount; ++bit)
@@ -611,56 +526,56 @@ bool WaveViewCommands::Update(int id, CWaveView::CommandState& ui) const
             check(s_.gridFlags[static_cast<std::size_t>(bit)]);
             return true;
         }
-    if (In(id, kDivideFirst, kDivideLast)) {
-        check(id - kDivideFirst + 1 == st.graphCount);
+    if (In(id, ID_DIVIDE_1, ID_DIVIDE_16)) {
+        check(id - ID_DIVIDE_1 + 1 == st.graphCount);
         return true;
     }
-    if (In(id, kChMarkerTypeFirst, kChMarkerTypeLast)) {
-        check(s_.chMarkerType == id - kChMarkerTypeFirst);
+    if (In(id, ID_CH_MARKER_NUMBER, ID_CH_MARKER_COMMENT_NUMBER)) {
+        check(s_.chMarkerType == id - ID_CH_MARKER_NUMBER);
         return true;
     }
-    if (In(id, kCsrStyleFirst, kCsrStyleLast)) {
-        check(s_.timeCursor.style == id - kCsrStyleFirst);
+    if (In(id, ID_CSR_STYLE_NORMAL, ID_CSR_STYLE_CUSTOM)) {
+        check(s_.timeCursor.style == id - ID_CSR_STYLE_NORMAL);
         return true;
     }
-    if (In(id, kCsrTypeFirst, kCsrTypeLast)) {
+    if (In(id, ID_CSR_LINE_DOT, ID_CSR_LINE_SOLID)) {
         ui.enabled = custom;
-        check(s_.timeCursor.type == id - 33738);
+        check(s_.timeCursor.type == id - ID_CSR_LINE_DOT + 1);
         return true;
     }
-    if (In(id, kCsrWidthFirst, kCsrWidthLast)) {
+    if (In(id, ID_CSR_WIDTH_1, ID_CSR_WIDTH_3)) {
         ui.enabled = custom;
-        check(s_.timeCursor.width == id - 33742);
+        check(s_.timeCursor.width == id - ID_CSR_WIDTH_1 + 1);
         return true;
     }
-    if (In(id, kTimeTypeFirst, kTimeTypeLast)) {
-        check(s_.timeType == id - kTimeTypeFirst);
+    if (In(id, ID_TIME_TYPE_NONE, ID_TIME_TYPE_MARKER)) {
+        check(s_.timeType == id - ID_TIME_TYPE_NONE);
         return true;
     }
-    if (In(id, kNotationFirst, kNotationLast)) {
-        ui.enabled = !st.facts.externalSampling || id == kNotationLast;
-        check(s_.timeNotation == id - kNotationFirst);
+    if (In(id, ID_TIME_NOTATION_DATE, ID_TIME_NOTATION_NUMBER)) {
+        ui.enabled = !st.facts.externalSampling || id == ID_TIME_NOTATION_NUMBER;
+        check(s_.timeNotation == id - ID_TIME_NOTATION_DATE);
         return true;
     }
-    if (In(id, kGaugeTypeFirst, kGaugeTypeLast)) {
-        check(gaugeType == id - kGaugeTypeFirst);
+    if (In(id, ID_GAUGE_TYPE_NONE, ID_GAUGE_TYPE_MULTIPLE)) {
+        check(gaugeType == id - ID_GAUGE_TYPE_NONE);
         return true;
     }
-    if (In(id, kGaugeInfoFirst, kGaugeInfoLast)) {
-        ui.enabled = gaugeType != 0 && !(id == kGaugeInfoLast && gaugeType == 3);
-        check((s_.gauges[0].drawInfo >> (id - kGaugeInfoFirst)) & 1);
+    if (In(id, ID_GAUGE_INFO_CH_NUMBER, ID_GAUGE_INFO_DIV)) {
+        ui.enabled = gaugeType != 0 && !(id == ID_GAUGE_INFO_DIV && gaugeType == 3);
+        check((s_.gauges[0].drawInfo >> (id - ID_GAUGE_INFO_CH_NUMBER)) & 1);
         return true;
     }
-    if (In(id, kGaugeNumFirst, kGaugeNumLast)) {
-        check(s_.gageNumStyle == id - kGaugeNumFirst);
+    if (In(id, ID_GAUGE_NUM_AUX_UNIT, ID_GAUGE_NUM_EXPONENT)) {
+        check(s_.gageNumStyle == id - ID_GAUGE_NUM_AUX_UNIT);
         return true;
     }
-    if (In(id, kRemarkTypeFirst, kRemarkTypeLast)) {
-        check(v_.GetRemarkType() == id - kRemarkTypeFirst);
+    if (In(id, ID_REMARK_COMMENT, ID_REMARK_SETTINGS)) {
+        check(v_.GetRemarkType() == id - ID_REMARK_COMMENT);
         return true;
     }
-    if (In(id, kLineStyleFirst, kLineStyleLast)) {
-        check((s_.gridAuxLineTypeH != 0 ? 1 : 0) == id - kLineStyleFirst);
+    if (In(id, ID_GRID_LINE_DOT, ID_GRID_LINE_SOLID)) {
+        check((s_.gridAuxLineTypeH != 0 ? 1 : 0) == id - ID_GRID_LINE_DOT);
         return true;
     }
     if (IsChannelCommand(id)) {
@@ -670,24 +585,24 @@ bool WaveViewCommands::Update(int id, CWaveView::CommandState& ui) const
         if (!r)
             return true;
         const bool scaled = kind == kChAnalog || kind == kChPulse;
-        if (id == kShowWaveform)
+        if (id == ID_SHOW_WAVEFORM)
             check(r->show != 0);
-        else if (id == kShowGauge) {
+        else if (id == ID_SHOW_GAUGE) {
             ui.enabled = scaled;
             check(scaled && r->gauge != 0);
-        } else if (In(id, kGraphFirst, kGraphLast))
-            check(id - kGraphFirst == (kind == kChLogic ? v_.GetLogicGraph(0, r->channel / 4) : r->graph));
-        else if (In(id, kLineWidthFirst, kLineWidthLast)) {
+        } else if (In(id, ID_TO_GRAPH_FIRST, ID_TO_GRAPH_LAST))
+            check(id - ID_TO_GRAPH_FIRST == (kind == kChLogic ? v_.GetLogicGraph(0, r->channel / 4) : r->graph));
+        else if (In(id, ID_LINE_WIDTH_1, ID_LINE_WIDTH_5)) {
             ui.enabled = scaled;
-            check(scaled && r->lineWidth == id - 33569);
-        } else if (In(id, kPosnFirst, kPosnLast)) {
+            check(scaled && r->lineWidth == id - ID_LINE_WIDTH_1 + 1);
+        } else if (In(id, ID_POSITION_FIRST, ID_POSITION_LAST)) {
             ui.enabled = kind == kChLogic;
-            check(ui.enabled && v_.GetLogicPosition(0, r->channel / 4) == id - kPosnFirst);
-        } else if (id == kTop)
+            check(ui.enabled && v_.GetLogicPosition(0, r->channel / 4) == id - ID_POSITION_FIRST);
+        } else if (id == ID_TOP)
             ui.enabled = kind == kChAnalog;
-        else if (id == kWaveformColor)
+        else if (id == ID_WAVEFORM_COLOR)
             ui.enabled = scaled;
-        else if (id == kLogicColor)
+        else if (id == ID_COLOR_ETC)
             ui.enabled = kind == kChLogic;
         return true;
     }
@@ -697,7 +612,7 @@ bool WaveViewCommands::Update(int id, CWaveView::CommandState& ui) const
     // The base's commands tell their own state; the rest are always enabled.
     const CommandState base = v_.CommentCommandState(id);
     ui.enabled = base.enabled;
-    if (CWaveView::IsViewCheckedCommand(id) || In(id, kCmdGraphNamePosFirst, kCmdGraphNamePosLast))
+    if (CWaveView::IsViewCheckedCommand(id) || In(id, ID_GRAPH_NAME_LEFT_TOP, ID_GRAPH_NAME_LOWER_CENTER))
         check(base.checked);
     return true;
 }
@@ -878,17 +793,17 @@ void WaveViewCommands::ChannelCommand(int id)
         if (v_.doc_)
             v_.doc_->UpdateToolDlgs(hint);
     };
-    if (id == kChannelControl) {
+    if (id == ID_CHANNEL_CONTROL) {
         if (v_.viewHost_)
             v_.viewHost_->ShowChSetDlg(kind == kChAnalog ? 0 : kind == kChPulse ? 1 : 2, r->channel);
         return;
     }
-    if (id == kShowWaveform) {
+    if (id == ID_SHOW_WAVEFORM) {
         r->show = r->show ? 0 : 1;
         changedDisplay(1);
         return;
     }
-    if (id == kShowGauge) {
+    if (id == ID_SHOW_GAUGE) {
         if (!scaled)
             return;
         r->gauge = r->gauge ? 0 : 1;
@@ -897,20 +812,20 @@ void WaveViewCommands::ChannelCommand(int id)
             v_.doc_->UpdateToolDlgs(6);
         return;
     }
-    if (id == kWaveformColor || id == kLogicColor) {
-        if ((id == kWaveformColor) != scaled)
+    if (id == ID_WAVEFORM_COLOR || id == ID_COLOR_ETC) {
+        if ((id == ID_WAVEFORM_COLOR) != scaled)
             return;
         ColorRef color = r->color;
         if (PickInto(color))
             SetChannelColor(color);
         return;
     }
-    if (In(id, kPaletteFirst, kPaletteLast)) {
-        SetChannelColor(ChannelColorPalette()[static_cast<std::size_t>(id - kPaletteFirst)]);
+    if (In(id, ID_COLOR_SWATCH_FIRST, ID_COLOR_SWATCH_LAST)) {
+        SetChannelColor(ChannelColorPalette()[static_cast<std::size_t>(id - ID_COLOR_SWATCH_FIRST)]);
         return;
     }
-    if (In(id, kGraphFirst, kGraphLast)) {
-        const int graph = id - kGraphFirst;
+    if (In(id, ID_TO_GRAPH_FIRST, ID_TO_GRAPH_LAST)) {
+        const int graph = id - ID_TO_GRAPH_FIRST;
         if (kind == kChLogic) {
             if (v_.GetLogicGraph(0, r->channel / 4) == graph)
                 return;
@@ -924,21 +839,21 @@ void WaveViewCommands::ChannelCommand(int id)
         changedDisplay(1);
         return;
     }
-    if (In(id, kLineWidthFirst, kLineWidthLast)) {
+    if (In(id, ID_LINE_WIDTH_1, ID_LINE_WIDTH_5)) {
         if (!scaled)
             return;
-        kind == kChAnalog ? v_.SetAnalogLineWidthAt(position, id - 33569)
-                            : v_.SetPulseLineWidthAt(position, id - 33569);
+        kind == kChAnalog ? v_.SetAnalogLineWidthAt(position, id - ID_LINE_WIDTH_1 + 1)
+                            : v_.SetPulseLineWidthAt(position, id - ID_LINE_WIDTH_1 + 1);
         v_.DrawParts(kPartGraphs, kPartGraphs);
         return;
     }
-    if (id == kTop) {
+    if (id == ID_TOP) {
         if (kind == kChAnalog)
             v_.BringChannelToFrontAt(position, true);
         return;
     }
-    if (In(id, kPosnFirst, kPosnLast) && kind == kChLogic) {
-        int p = id - kPosnFirst;
+    if (In(id, ID_POSITION_FIRST, ID_POSITION_LAST) && kind == kChLogic) {
+        int p = id - ID_POSITION_FIRST;
         if (v_.state_.facts.CalcFormat())
             p = CWaveHeadInfo::GetStackedZeroPosition(static_cast<std::uint32_t>(v_.GetLogicPositionCount()),
                                                       static_cast<std::uint32_t>(p));

@@ -16,329 +16,327 @@
 namespace quon {
 namespace {
 
-constexpr int kTimeSteps = -5;   // "%s/DIV", 33128 + step, lowest to highest
-constexpr int kGraphItems = -6;  // "Graph &%d", 33553 + k for k = 1 .. graph count
-constexpr int kPosnItems = -7;   // "Posn &%d", 33622 + k for k = 1 .. logic positions
+constexpr int kTimeSteps = -5;   // "%s/DIV", ID_TIME_STEP_FIRST + step, lowest to highest
+constexpr int kGraphItems = -6;  // "Graph &%d", ID_TO_GRAPH_FIRST + k - 1 for k = 1 .. graph count
+constexpr int kPosnItems = -7;   // "Posn &%d", ID_POSITION_FIRST + k - 1 for k = 1 .. logic positions
 constexpr int kNoHandler = -9;   // an item nobody answers: always disabled
 
 // Commands the view leaves to others: its frame's, and the application's (posted through the frame).
-constexpr int kFrameCommands[] = {32823, 33112, 33113};
-constexpr int kAppCommands[] = {33768, 33077, 33729, 32959};
-constexpr int kSyncMode = 33768;
-constexpr int kOverwrite = 33077;
-constexpr int kTemplateAutoLoad = 33754;
+constexpr int kFrameCommands[] = {ID_SPLIT_WINDOW, ID_WAVE_TOOL_BAR, ID_WAVE_STATUS_BAR};
+constexpr int kAppCommands[] = {ID_SYNC_MODE, ID_OVERWRITE, ID_LOAD_WAVE_SETTING, ID_CAPTURE};
 
 constexpr MenuRow kGeneralRows[] = {
-    {33551, "Set Display Ran&ge...\tCtrl+Z"},
-    {33107, "Zoom &In\tCtrl+E"},
-    {33108, "Zoom &Out\tCtrl+D"},
+    {ID_SET_DISPLAY_RANGE, "Set Display Ran&ge...\tCtrl+Z"},
+    {ID_ZOOM_IN, "Zoom &In\tCtrl+E"},
+    {ID_ZOOM_OUT, "Zoom &Out\tCtrl+D"},
     {0},
-    {32878, "&Refresh\tF5"},
+    {ID_REFRESH, "&Refresh\tF5"},
     {0},
     {kMenuPopup, "&Show"},
-    {33177, "&Title Comment"},
-    {33592, "&Graph Name"},
-    {32919, "&Legend"},
-    {33173, "&CH Marker"},
-    {33492, "Ti&me Value"},
-    {33508, "&Scroll Bar"},
-    {33509, "Sub Ca&ption"},
-    {33765, "&Voltage Tooltip"},
+    {ID_TITLE_COMMENT, "&Title Comment"},
+    {ID_GRAPH_NAME, "&Graph Name"},
+    {ID_LEGEND, "&Legend"},
+    {ID_CH_MARKER, "&CH Marker"},
+    {ID_TIME_VALUE, "Ti&me Value"},
+    {ID_TIME_SCROLL_BAR, "&Scroll Bar"},
+    {ID_SUB_CAPTION, "Sub Ca&ption"},
+    {ID_VOLTAGE_TOOLTIP, "&Voltage Tooltip"},
     {0},
-    {33112, "&Tool Bar"},
-    {33113, "&Status Bar"},
+    {ID_WAVE_TOOL_BAR, "&Tool Bar"},
+    {ID_WAVE_STATUS_BAR, "&Status Bar"},
     {kMenuEndPopup},
-    {32823, "S&plit Window"},
+    {ID_SPLIT_WINDOW, "S&plit Window"},
     {0},
     {kMenuPopup, "Temp&late"},
-    {33704, "&Load..."},
-    {33705, "&Save..."},
-    {33754, "&Automatically Load"},
+    {ID_TEMPLATE_LOAD, "&Load..."},
+    {ID_TEMPLATE_SAVE, "&Save..."},
+    {ID_TEMPLATE_AUTO_LOAD, "&Automatically Load"},
     {kMenuEndPopup},
-    {32959, "&Capture\tCtrl+C"},
+    {ID_CAPTURE, "&Capture\tCtrl+C"},
     {kMenuPopup, "&Settings"},
-    {33579, "&Graph Settings...\tCtrl+G"},
+    {ID_GRAPH_SETTINGS, "&Graph Settings...\tCtrl+G"},
     {kMenuEndPopup},
 };
 
 constexpr MenuRow kJumpRows[] = {
     {kMenuPopup, "&Jump"},
-    {33118, "Cursor &A"},
-    {33119, "Cursor &B"},
+    {ID_JUMP_CURSOR_A, "Cursor &A"},
+    {ID_JUMP_CURSOR_B, "Cursor &B"},
     {0},
-    {33122, "Section &Start"},
-    {33123, "Section &End"},
+    {ID_JUMP_SECTION_START, "Section &Start"},
+    {ID_JUMP_SECTION_END, "Section &End"},
     {0},
-    {33124, "Sea&rch Point"},
-    {33125, "&Trigger Point"},
-    {33126, "To &Post Trigger"},
+    {ID_JUMP_SEARCH_POINT, "Sea&rch Point"},
+    {ID_JUMP_TRIGGER, "&Trigger Point"},
+    {ID_JUMP_POST_TRIGGER, "To &Post Trigger"},
     {0},
-    {33760, "0%"},
-    {33761, "25%"},
-    {33762, "50%"},
-    {33763, "75%"},
-    {33764, "100%"},
+    {ID_JUMP_0_PERCENT, "0%"},
+    {ID_JUMP_25_PERCENT, "25%"},
+    {ID_JUMP_50_PERCENT, "50%"},
+    {ID_JUMP_75_PERCENT, "75%"},
+    {ID_JUMP_100_PERCENT, "100%"},
     {kMenuEndPopup},
 };
 
 constexpr MenuRow kWaveformRows[] = {
     {kMenuPopup, "Time &Axis"},
-    {33175, "&Whole\tAlt+D"},
+    {ID_TIME_WHOLE, "&Whole\tAlt+D"},
     {0},
     {kTimeSteps},
     {kMenuEndPopup},
     {kMenuPopup, "&Volt Axis Zoom"},
-    {32881, "1/20"},
-    {32882, "1/15"},
-    {32883, "1/10"},
-    {32884, "1/5"},
-    {32885, "1/4"},
-    {32886, "1/3"},
-    {32887, "1/2"},
-    {32888, "x1"},
-    {32889, "x2"},
-    {32890, "x5"},
+    {ID_VOLT_ZOOM_1_20, "1/20"},
+    {ID_VOLT_ZOOM_1_15, "1/15"},
+    {ID_VOLT_ZOOM_1_10, "1/10"},
+    {ID_VOLT_ZOOM_1_5, "1/5"},
+    {ID_VOLT_ZOOM_1_4, "1/4"},
+    {ID_VOLT_ZOOM_1_3, "1/3"},
+    {ID_VOLT_ZOOM_1_2, "1/2"},
+    {ID_VOLT_ZOOM_X1, "x1"},
+    {ID_VOLT_ZOOM_X2, "x2"},
+    {ID_VOLT_ZOOM_X5, "x5"},
     {kMenuEndPopup},
     {kMenuPopup, "&Show"},
-    {33161, "&Show All\tAlt+A"},
-    {33162, "&Hide All\tAlt+H"},
+    {ID_SHOW_ALL_CH, "&Show All\tAlt+A"},
+    {ID_HIDE_ALL_CH, "&Hide All\tAlt+H"},
     {0},
-    {33163, "Show All &Analog"},
-    {33164, "Hide All A&nalog"},
-    {33165, "Show All &Pulse"},
-    {33166, "Hide All P&ulse"},
-    {33167, "Show All &Logic"},
-    {33168, "Hide All L&ogic"},
+    {ID_SHOW_ANALOG_CH, "Show All &Analog"},
+    {ID_HIDE_ANALOG_CH, "Hide All A&nalog"},
+    {ID_SHOW_PULSE_CH, "Show All &Pulse"},
+    {ID_HIDE_PULSE_CH, "Hide All P&ulse"},
+    {ID_SHOW_LOGIC_CH, "Show All &Logic"},
+    {ID_HIDE_LOGIC_CH, "Hide All L&ogic"},
     {kMenuEndPopup},
     {kMenuPopup, "&Divide Graph"},
-    {33473, "1Graph\tCtrl+Num 1"},
-    {33474, "2Graphs\tCtrl+Num 2"},
-    {33475, "3Graphs\tCtrl+Num 3"},
-    {33476, "4Graphs\tCtrl+Num 4"},
-    {33477, "5Graphs\tCtrl+Num 5"},
-    {33478, "6Graphs\tCtrl+Num 6"},
-    {33479, "7Graphs\tCtrl+Num 7"},
-    {33480, "8Graphs\tCtrl+Num 8"},
+    {ID_DIVIDE_1, "1Graph\tCtrl+Num 1"},
+    {ID_DIVIDE_2, "2Graphs\tCtrl+Num 2"},
+    {ID_DIVIDE_3, "3Graphs\tCtrl+Num 3"},
+    {ID_DIVIDE_4, "4Graphs\tCtrl+Num 4"},
+    {ID_DIVIDE_5, "5Graphs\tCtrl+Num 5"},
+    {ID_DIVIDE_6, "6Graphs\tCtrl+Num 6"},
+    {ID_DIVIDE_7, "7Graphs\tCtrl+Num 7"},
+    {ID_DIVIDE_8, "8Graphs\tCtrl+Num 8"},
     {kMenuEndPopup},
     {kMenuPopup, "&Grid"},
-    {33100, "&Horizontal"},
-    {33101, "Horizontal &Aux"},
-    {33104, "&Vertical"},
-    {33105, "Vertical Au&x"},
+    {ID_GRID_HORZ, "&Horizontal"},
+    {ID_GRID_HORZ_AUX, "Horizontal &Aux"},
+    {ID_GRID_VERT, "&Vertical"},
+    {ID_GRID_VERT_AUX, "Vertical Au&x"},
     {kMenuEndPopup},
 };
 
 constexpr MenuRow kWaveformColorRows[] = {
     {kMenuPopup, "&Color"},
-    {32871, "&Background..."},
-    {32877, "Grid Lin&e..."},
-    {32870, "&Aux Line..."},
+    {ID_BKG_COLOR, "&Background..."},
+    {ID_GRID_EMP_COLOR, "Grid Lin&e..."},
+    {ID_GRID_AUX_COLOR, "&Aux Line..."},
     {kMenuEndPopup},
 };
 
 constexpr MenuRow kWaveformSecretRows[] = {
-    {33769, "&Zoom Mode"},
-    {33768, "&Sync Mode"},
-    {33077, "Over&write"},
+    {ID_ZOOM_MODE, "&Zoom Mode"},
+    {ID_SYNC_MODE, "&Sync Mode"},
+    {ID_OVERWRITE, "Over&write"},
     {0},
     {kMenuPopup, "&Grid"},
-    {33106, "&Detail Dot"},
+    {ID_GRID_DETAIL_DOT, "&Detail Dot"},
     {kMenuEndPopup},
     {kMenuPopup, "&Color"},
-    {33759, "De&tail Dot..."},
+    {ID_GRID_DOT_COLOR, "De&tail Dot..."},
     {kMenuEndPopup},
     {kMenuPopup, "&Line Style"},
-    {33811, "&Dot"},
-    {33812, "&Solid"},
+    {ID_GRID_LINE_DOT, "&Dot"},
+    {ID_GRID_LINE_SOLID, "&Solid"},
     {kMenuEndPopup},
     {kMenuPopup, "&Auto Scroll"},
-    {33766, "<<"},
-    {33767, ">>"},
+    {ID_AUTO_SCROLL_BACK, "<<"},
+    {ID_AUTO_SCROLL_FORWARD, ">>"},
     {kMenuEndPopup},
     {kMenuPopup, "&Color Scheme"},
-    {33808, "&Black Background"},
-    {33809, "&White Background"},
+    {ID_SCHEME_BLACK, "&Black Background"},
+    {ID_SCHEME_WHITE, "&White Background"},
     {kMenuEndPopup},
 };
 
 constexpr MenuRow kChMarkerRows[] = {
     {kMenuPopup, "&Type"},
-    {33511, "C&H Number"},
-    {33512, "CH &Comment"},
-    {33513, "C&omment+Number"},
+    {ID_CH_MARKER_NUMBER, "C&H Number"},
+    {ID_CH_MARKER_COMMENT, "CH &Comment"},
+    {ID_CH_MARKER_COMMENT_NUMBER, "C&omment+Number"},
     {kMenuEndPopup},
     {0},
-    {32973, "&Analog CH Marker"},
-    {32974, "&Pulse CH Marker"},
-    {32975, "&Logic CH Marker"},
+    {ID_CH_MARKER_ANALOG, "&Analog CH Marker"},
+    {ID_CH_MARKER_PULSE, "&Pulse CH Marker"},
+    {ID_CH_MARKER_LOGIC, "&Logic CH Marker"},
     {0},
-    {33510, "&Resize..."},
-    {33114, "Text &Color..."},
-    {33172, "&Font..."},
+    {ID_CH_MARKER_RESIZE, "&Resize..."},
+    {ID_CH_MARKER_TEXT_COLOR, "Text &Color..."},
+    {ID_CH_MARKER_FONT, "&Font..."},
 };
 
 constexpr MenuRow kTimeMarkerRows[] = {
-    {32962, "Cursor &A"},
-    {32963, "Cursor &B"},
+    {ID_SHOW_CURSOR_A, "Cursor &A"},
+    {ID_SHOW_CURSOR_B, "Cursor &B"},
     {0},
-    {32965, "&Trigger Marker"},
-    {32966, "&Section Cursor"},
-    {32967, "&Event Marker"},
-    {32969, "&Jump Marker"},
-    {32970, "Sea&rch Marker"},
+    {ID_TRIG_MARKER, "&Trigger Marker"},
+    {ID_SAVE_MARKER, "&Section Cursor"},
+    {ID_EVENT_MARKER, "&Event Marker"},
+    {ID_JUMP_MARKER, "&Jump Marker"},
+    {ID_SEARCH_MARKER, "Sea&rch Marker"},
 };
 
 constexpr MenuRow kVoltMarkerRows[] = {
-    {33436, "Volt Cursor &A"},
-    {33437, "Volt Cursor &B"},
+    {ID_SHOW_VOLT_CURSOR_A, "Volt Cursor &A"},
+    {ID_SHOW_VOLT_CURSOR_B, "Volt Cursor &B"},
     {0},
-    {32968, "&Zero Position Marker"},
+    {ID_ZERO_MARKER, "&Zero Position Marker"},
 };
 
 // Under "__HORIZONTAL__" the volt cursors are the cursors.
 constexpr MenuRow kHorizontalCursorRows[] = {
-    {33436, "Cursor &A"},
-    {33437, "Cursor &B"},
+    {ID_SHOW_VOLT_CURSOR_A, "Cursor &A"},
+    {ID_SHOW_VOLT_CURSOR_B, "Cursor &B"},
 };
 
 constexpr MenuRow kCursorStyleRows[] = {
     {0},
     {kMenuPopup, "&Style"},
-    {33736, "&Normal"},
-    {33737, "Custo&m"},
+    {ID_CSR_STYLE_NORMAL, "&Normal"},
+    {ID_CSR_STYLE_CUSTOM, "Custo&m"},
     {kMenuEndPopup},
     {kMenuPopup, "&Line"},
-    {33739, "&Dot"},
-    {33740, "&Solid"},
+    {ID_CSR_LINE_DOT, "&Dot"},
+    {ID_CSR_LINE_SOLID, "&Solid"},
     {kMenuEndPopup},
     {kMenuPopup, "&Width"},
-    {33743, "&1"},
-    {33744, "&2"},
-    {33745, "&3"},
+    {ID_CSR_WIDTH_1, "&1"},
+    {ID_CSR_WIDTH_2, "&2"},
+    {ID_CSR_WIDTH_3, "&3"},
     {kMenuEndPopup},
-    {33758, "&Color..."},
+    {ID_CSR_COLOR, "&Color..."},
 };
 
 constexpr MenuRow kEventMarkRows[] = {
     {0},
-    {33082, "&Remove Event Marker"},
+    {ID_REMOVE_EVENT_MARKER, "&Remove Event Marker"},
 };
 
 constexpr MenuRow kSeparatorRows[] = {{0}};
 
 constexpr MenuRow kTimeDivRows[] = {
     {kMenuPopup, "&Type"},
-    {32854, "&None"},
-    {32855, "&Detail"},
-    {32856, "&Upper/Lower"},
+    {ID_TIME_TYPE_NONE, "&None"},
+    {ID_TIME_TYPE_DETAIL, "&Detail"},
+    {ID_TIME_TYPE_UPPER_LOWER, "&Upper/Lower"},
     {kMenuEndPopup},
     {kMenuPopup, "Time &Notation"},
-    {32837, "&Date"},
-    {32838, "&Trigger Time"},
-    {32839, "&Second"},
-    {32840, "&Div"},
-    {32841, "Data &Number"},
+    {ID_TIME_NOTATION_DATE, "&Date"},
+    {ID_TIME_NOTATION_TRIGGER, "&Trigger Time"},
+    {ID_TIME_NOTATION_SECOND, "&Second"},
+    {ID_TIME_NOTATION_DIV, "&Div"},
+    {ID_TIME_NOTATION_NUMBER, "Data &Number"},
     {kMenuEndPopup},
     {0},
-    {33494, "&Resize..."},
-    {32872, "Text &Color..."},
-    {32873, "&Font..."},
+    {ID_TIME_RESIZE, "&Resize..."},
+    {ID_TIME_TEXT_COLOR, "Text &Color..."},
+    {ID_TIME_FONT, "&Font..."},
 };
 
 constexpr MenuRow kTimeDivSecretRows[] = {
     {0},
-    {33822, "&Enhanced Date Expression"},
+    {ID_ENHANCED_DATE, "&Enhanced Date Expression"},
 };
 
 constexpr MenuRow kGaugeRows[] = {
     {kMenuPopup, "Gauge &Type"},
-    {32954, "&None"},
-    {32955, "&Upper/Lower"},
-    {32956, "&Detail"},
-    {32957, "&Multiple"},
+    {ID_GAUGE_TYPE_NONE, "&None"},
+    {ID_GAUGE_TYPE_UPPER_LOWER, "&Upper/Lower"},
+    {ID_GAUGE_TYPE_DETAIL, "&Detail"},
+    {ID_GAUGE_TYPE_MULTIPLE, "&Multiple"},
     {kMenuEndPopup},
-    {33706, "Show &Zero Position"},
-    {33081, "&Gauge Counts..."},
+    {ID_GAUGE_ZERO, "Show &Zero Position"},
+    {ID_GAUGE_COUNTS, "&Gauge Counts..."},
     {kMenuPopup, "C&hannel"},
-    {33731, "&CH Number"},
-    {33732, "&Comment"},
-    {33733, "&EU"},
-    {33734, "/&DIV"},
+    {ID_GAUGE_INFO_CH_NUMBER, "&CH Number"},
+    {ID_GAUGE_INFO_COMMENT, "&Comment"},
+    {ID_GAUGE_INFO_EU, "&EU"},
+    {ID_GAUGE_INFO_DIV, "/&DIV"},
     {kMenuEndPopup},
     {kMenuPopup, "&Numeric Format"},
-    {33712, "&Auxiliary Unit"},
-    {33713, "&Floating-point"},
-    {33714, "&Exponential"},
+    {ID_GAUGE_NUM_AUX_UNIT, "&Auxiliary Unit"},
+    {ID_GAUGE_NUM_FIXED, "&Floating-point"},
+    {ID_GAUGE_NUM_EXPONENT, "&Exponential"},
     {kMenuEndPopup},
     {0},
-    {33715, "&Resize..."},
-    {32869, "Text &Color..."},
-    {32868, "&Line Color..."},
-    {32874, "&Font..."},
-    {32875, "&Vertical Font..."},
+    {ID_GAUGE_RESIZE, "&Resize..."},
+    {ID_GAUGE_TEXT_COLOR, "Text &Color..."},
+    {ID_GAUGE_LINE_COLOR, "&Line Color..."},
+    {ID_GAUGE_FONT, "&Font..."},
+    {ID_GAUGE_VERT_FONT, "&Vertical Font..."},
 };
 
 constexpr MenuRow kWaveStatusRows[] = {
-    {33406, "&Show Cursor Status"},
-    {33407, "&AB Cursor Status Color..."},
-    {33408, "S&ection Cursor Status Color..."},
+    {ID_WAVE_STATUS, "&Show Cursor Status"},
+    {ID_CSR_RANGE_COLOR, "&AB Cursor Status Color..."},
+    {ID_SAVE_RANGE_COLOR, "S&ection Cursor Status Color..."},
 };
 
-constexpr MenuRow kScrollTimeRows[] = {{33828, "&Scroll Here"}};
+constexpr MenuRow kScrollTimeRows[] = {{ID_SCROLL_HERE, "&Scroll Here"}};
 constexpr MenuRow kScrollVoltRows[] = {{kNoHandler, "T&o Center"}};
 
 constexpr MenuRow kTabRows[] = {
     {kMenuPopup, "Waveform &Group"},
-    {32893, "S1"},  {32894, "S2"},  {32895, "S3"},  {32896, "S4"},  {32897, "S5"},  {32898, "S6"},
-    {32899, "S7"},  {32900, "S8"},  {32901, "S9"},  {32902, "S10"}, {32903, "S11"}, {32904, "S12"},
-    {32905, "S13"}, {32906, "S14"}, {32907, "S15"}, {32908, "S16"},
+    {ID_GROUP_S1, "S1"},   {ID_GROUP_S2, "S2"},   {ID_GROUP_S3, "S3"},   {ID_GROUP_S4, "S4"},
+    {ID_GROUP_S5, "S5"},   {ID_GROUP_S6, "S6"},   {ID_GROUP_S7, "S7"},   {ID_GROUP_S8, "S8"},
+    {ID_GROUP_S9, "S9"},   {ID_GROUP_S10, "S10"}, {ID_GROUP_S11, "S11"}, {ID_GROUP_S12, "S12"},
+    {ID_GROUP_S13, "S13"}, {ID_GROUP_S14, "S14"}, {ID_GROUP_S15, "S15"}, {ID_GROUP_S16, "S16"},
     {kMenuEndPopup},
-    {33176, "&Edit Group Name..."},
+    {ID_EDIT_GROUP_NAME, "&Edit Group Name..."},
 };
 
-constexpr MenuRow kGeneralSecretRows[] = {{33729, "Load Waveform Setting File..."}};
+constexpr MenuRow kGeneralSecretRows[] = {{ID_LOAD_WAVE_SETTING, "Load Waveform Setting File..."}};
 
 constexpr MenuRow kRangeRows[] = {
-    {33751, "Between &AB Cursor"},
-    {33752, "Between Range Cur&sor"},
-    {33753, "&Reset"},
+    {ID_RANGE_BETWEEN_AB, "Between &AB Cursor"},
+    {ID_RANGE_BETWEEN_SECTION, "Between Range Cur&sor"},
+    {ID_RANGE_RESET, "&Reset"},
 };
 
 constexpr MenuRow kTempRows[] = {
-    {32857, "&Marker"},
+    {ID_TIME_TYPE_MARKER, "&Marker"},
     {0},
-    {33662, "x0.5"},
-    {33663, "x1"},
-    {33664, "x1.5"},
-    {33665, "x2"},
+    {ID_TEMP_MAG_X0_5, "x0.5"},
+    {ID_TEMP_MAG_X1, "x1"},
+    {ID_TEMP_MAG_X1_5, "x1.5"},
+    {ID_TEMP_MAG_X2, "x2"},
     {0},
-    {33120, "&C cursor"},
-    {33121, "&D cursor"},
+    {ID_JUMP_CURSOR_C, "&C cursor"},
+    {ID_JUMP_CURSOR_D, "&D cursor"},
 };
 
 // Menu 276.
 constexpr MenuRow kChannelHeadRows[] = {
-    {33622, "Waveform Cont&rol..."},
+    {ID_CHANNEL_CONTROL, "Waveform Cont&rol..."},
     {0},
-    {33575, "&Show Waveform"},
+    {ID_SHOW_WAVEFORM, "&Show Waveform"},
 };
 constexpr MenuRow kScaledChannelRows[] = {
-    {33553, "Show &Gauge"},
-    {33576, "Waveform &Color..."},
+    {ID_SHOW_GAUGE, "Show &Gauge"},
+    {ID_WAVEFORM_COLOR, "Waveform &Color..."},
     {kMenuPopup, "Gra&ph"},
     {kGraphItems},
     {kMenuEndPopup},
     {kMenuPopup, "Line &Width"},
-    {33570, "&1"},
-    {33571, "&2"},
-    {33572, "&3"},
-    {33573, "&4"},
-    {33574, "&5"},
+    {ID_LINE_WIDTH_1, "&1"},
+    {ID_LINE_WIDTH_2, "&2"},
+    {ID_LINE_WIDTH_3, "&3"},
+    {ID_LINE_WIDTH_4, "&4"},
+    {ID_LINE_WIDTH_5, "&5"},
     {kMenuEndPopup},
 };
-constexpr MenuRow kTopRows[] = {{0}, {33659, "&Top"}};
+constexpr MenuRow kTopRows[] = {{0}, {ID_TOP, "&Top"}};
 constexpr MenuRow kLogicChannelRows[] = {
-    {33539, "Waveform &Color..."},
+    {ID_COLOR_ETC, "Waveform &Color..."},
     {kMenuPopup, "Gra&ph"},
     {kGraphItems},
     {kMenuEndPopup},
@@ -398,7 +396,8 @@ CWaveViewMenus::CWaveViewMenus(CWaveView& view) : CViewMenuTable(view), view_(vi
                       popup("__Logic__", owner, {kChannelHeadRows, kLogicChannelRows}),
                       popup("__Pulse__", owner, {kChannelHeadRows, kScaledChannelRows})};
     const auto& palette = ChannelColorPalette();
-    colorMenu_ = new CColorMenu(33519, std::span<const ColorRef>(palette.data(), palette.size()), owner);
+    colorMenu_ =
+        new CColorMenu(ID_COLOR_SWATCH_FIRST, std::span<const ColorRef>(palette.data(), palette.size()), owner);
     colorMenu_->setObjectName(QStringLiteral("__COLOR__"));
     connect(colorMenu_, &QMenu::aboutToShow, this, [this] { Prepare(colorMenu_); });
     connect(colorMenu_, &CColorMenu::Command, this, [this](int id) { Run(id); });
@@ -418,17 +417,17 @@ void CWaveViewMenus::FillBuiltItems(QMenu* menu, int kind)
     case kTimeSteps: {
         const WaveViewState& state = view_.State();
         for (int step = state.time.lowest; step <= state.time.highest && step < kTimeStepMax; ++step)
-            add(33128 + step, QString::fromStdString(state.time.label[static_cast<std::size_t>(step)]) +
+            add(ID_TIME_STEP_FIRST + step, QString::fromStdString(state.time.label[static_cast<std::size_t>(step)]) +
                                   QStringLiteral("/DIV"));
         break;
     }
     case kGraphItems:
         for (int k = 1; k <= view_.GetGraphCount(); ++k)
-            add(33553 + k, QStringLiteral("Graph &%1").arg(k));
+            add(ID_TO_GRAPH_FIRST + k - 1, QStringLiteral("Graph &%1").arg(k));
         break;
     case kPosnItems:
         for (int k = 1; k <= view_.GetLogicPositionCount() && k <= 16; ++k)
-            add(33622 + k, QStringLiteral("Posn &%1").arg(k));
+            add(ID_POSITION_FIRST + k - 1, QStringLiteral("Posn &%1").arg(k));
         break;
     default: break;
     }
@@ -452,17 +451,17 @@ void CWaveViewMenus::StateOf(int id, bool& enabled, bool& checkable, bool& check
     }
     if (Contains(kAppCommands, id)) {
         enabled = frame != nullptr;
-        if (id == kSyncMode) {
+        if (id == ID_SYNC_MODE) {
             checkable = true;
             checked = view_.GetScrollSync() && view_.GetScrollSync()->IsSyncMode();
         }
-        if (id == kOverwrite)
+        if (id == ID_OVERWRITE)
             enabled = enabled && view_.Document() && !view_.Document()->Synthesized;
         return;
     }
-    if (id == kCmdTemplateLoad || id == kCmdTemplateSave)
+    if (id == ID_TEMPLATE_LOAD || id == ID_TEMPLATE_SAVE)
         return;
-    if (id == kTemplateAutoLoad) {
+    if (id == ID_TEMPLATE_AUTO_LOAD) {
         const auto s = view_.TemplateAutoLoadState();
         enabled = s.enabled;
         checkable = true;
@@ -496,11 +495,11 @@ void CWaveViewMenus::Run(int id)
             emit frame->commandPosted(id);
         return;
     }
-    if (id == kCmdTemplateLoad)
+    if (id == ID_TEMPLATE_LOAD)
         view_.OnTemplateLoad();
-    else if (id == kCmdTemplateSave)
+    else if (id == ID_TEMPLATE_SAVE)
         view_.OnTemplateSave();
-    else if (id == kTemplateAutoLoad)
+    else if (id == ID_TEMPLATE_AUTO_LOAD)
         view_.OnTemplateAutoLoad();
     else
         view_.OnViewCommand(id);

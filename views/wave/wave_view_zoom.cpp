@@ -16,39 +16,6 @@ namespace quon {
 
 namespace {
 
-// Command ids.
-constexpr int kZoomIn = 33107;
-constexpr int kZoomOut = 33108;
-constexpr int kVoltZoomIn = 33109;
-constexpr int kVoltZoomOut = 33110;
-constexpr int kTimeStepFirst = 33128;
-constexpr int kTimeStepLast = 33159;
-constexpr int kWhole = 33175;
-constexpr int kVoltStepFirst = 32881;
-constexpr int kVoltStepLast = 32890;
-constexpr int kJumpCursorA = 33118;
-constexpr int kJumpCursorB = 33119;
-constexpr int kJumpUnusedFirst = 33120;
-constexpr int kJumpUnusedLast = 33121;
-constexpr int kJumpSectionStart = 33122;
-constexpr int kJumpSectionEnd = 33123;
-constexpr int kJumpSearchPoint = 33124;
-constexpr int kJumpTrigger = 33125;
-constexpr int kJumpPostTrigger = 33126;
-constexpr int kJumpPercentFirst = 33760;
-constexpr int kJumpPercentLast = 33764;
-constexpr int kZoomMode = 33769;
-constexpr int kRangeBetweenAb = 33751;
-constexpr int kRangeBetweenSection = 33752;
-constexpr int kRangeReset = 33753;
-constexpr int kGroupFirst = 32893;
-constexpr int kGroupLast = 32908;
-constexpr int kEditGroupName = 33176;
-constexpr int kShowCursorA = 32962;
-constexpr int kShowCursorB = 32963;
-constexpr int kShowVoltCursorA = 33436;
-constexpr int kShowVoltCursorB = 33437;
-
 constexpr double kJumpFractions[] = {0.0, 0.25, 0.5, 0.75, 1.0};
 
 bool InRange(int id, int first, int last) { return id >= first && id <= last; }
@@ -188,20 +155,21 @@ void CWaveView::OnGraphSettings()
 const std::vector<int>& CWaveView::CursorZoomCommandIds()
 {
     static const std::vector<int> ids = [] {
-        std::vector<int> v = {kZoomIn, kZoomOut, kVoltZoomIn, kVoltZoomOut, kWhole, kZoomMode, kRangeBetweenAb,
-                              kRangeBetweenSection, kRangeReset, kEditGroupName, kShowCursorA, kShowCursorB,
-                              kShowVoltCursorA, kShowVoltCursorB, kCmdSetDisplayRange, kCmdGraphSettings};
-        for (int id = kTimeStepFirst; id <= kTimeStepLast; ++id)
+        std::vector<int> v = {ID_ZOOM_IN, ID_ZOOM_OUT, ID_VOLT_ZOOM_IN, ID_VOLT_ZOOM_OUT, ID_TIME_WHOLE, ID_ZOOM_MODE,
+                              ID_RANGE_BETWEEN_AB, ID_RANGE_BETWEEN_SECTION, ID_RANGE_RESET, ID_EDIT_GROUP_NAME,
+                              ID_SHOW_CURSOR_A, ID_SHOW_CURSOR_B, ID_SHOW_VOLT_CURSOR_A, ID_SHOW_VOLT_CURSOR_B,
+                              ID_SET_DISPLAY_RANGE, ID_GRAPH_SETTINGS};
+        for (int id = ID_TIME_STEP_FIRST; id <= ID_TIME_STEP_LAST; ++id)
             v.push_back(id);
-        for (int id = kVoltStepFirst; id <= kVoltStepLast; ++id)
+        for (int id = ID_VOLT_ZOOM_1_20; id <= ID_VOLT_ZOOM_X5; ++id)
             v.push_back(id);
-        for (int id = kJumpCursorA; id <= kJumpPostTrigger; ++id)
+        for (int id = ID_JUMP_CURSOR_A; id <= ID_JUMP_POST_TRIGGER; ++id)
             v.push_back(id);
-        for (int id = kJumpPercentFirst; id <= kJumpPercentLast; ++id)
+        for (int id = ID_JUMP_0_PERCENT; id <= ID_JUMP_100_PERCENT; ++id)
             v.push_back(id);
-        for (int id = kGroupFirst; id <= kGroupLast; ++id)
+        for (int id = ID_GROUP_S1; id <= ID_GROUP_S16; ++id)
             v.push_back(id);
-        for (int id = kCmdModeFirst; id <= kCmdModeLast; ++id)
+        for (int id = ID_MODE_CURSOR_A; id <= ID_MODE_PLAIN_COMMENT; ++id)
             v.push_back(id);
         return v;
     }();
@@ -210,9 +178,11 @@ const std::vector<int>& CWaveView::CursorZoomCommandIds()
 
 bool CWaveView::IsCheckedCommand(int id)
 {
-    return id == kWhole || id == kZoomMode || IsOperationModeCommand(id) || InRange(id, kShowCursorA, kShowCursorB) ||
-           InRange(id, kShowVoltCursorA, kShowVoltCursorB) || InRange(id, kTimeStepFirst, kTimeStepLast) ||
-           InRange(id, kVoltStepFirst, kVoltStepLast) || InRange(id, kGroupFirst, kGroupLast);
+    return id == ID_TIME_WHOLE || id == ID_ZOOM_MODE || IsOperationModeCommand(id) ||
+           InRange(id, ID_SHOW_CURSOR_A, ID_SHOW_CURSOR_B) ||
+           InRange(id, ID_SHOW_VOLT_CURSOR_A, ID_SHOW_VOLT_CURSOR_B) ||
+           InRange(id, ID_TIME_STEP_FIRST, ID_TIME_STEP_LAST) || InRange(id, ID_VOLT_ZOOM_1_20, ID_VOLT_ZOOM_X5) ||
+           InRange(id, ID_GROUP_S1, ID_GROUP_S16);
 }
 
 bool CWaveView::OnCursorZoomCommand(int id)
@@ -223,15 +193,15 @@ bool CWaveView::OnCursorZoomCommand(int id)
     VoltMagnification& v = state_.volt;
     const std::uint32_t total = state_.facts.dataCount;
     switch (id) {
-    case kZoomIn:
+    case ID_ZOOM_IN:
         if (t.step < t.highest)
             SetTimeMagnification(t.step + 1, -1, true);
         return true;
-    case kZoomOut:
+    case ID_ZOOM_OUT:
         if (t.step > t.lowest)
             SetTimeMagnification(t.step - 1, -1, true);
         return true;
-    case kWhole: {
+    case ID_TIME_WHOLE: {
         int step = 0;
         FindWholeStep(&step);
         if (step != t.step) {
@@ -241,46 +211,46 @@ bool CWaveView::OnCursorZoomCommand(int id)
         }
         return true;
     }
-    case kVoltZoomIn:
+    case ID_VOLT_ZOOM_IN:
         if (v.step < v.highest)
             SetVoltMagnification(v.step + 1, -1, true);
         return true;
-    case kVoltZoomOut:
+    case ID_VOLT_ZOOM_OUT:
         if (v.step > v.lowest)
             SetVoltMagnification(v.step - 1, -1, true);
         return true;
-    case kJumpCursorA:
-    case kJumpCursorB: {
-        const std::int64_t p = GetTimeCursor(id - kJumpCursorA);
+    case ID_JUMP_CURSOR_A:
+    case ID_JUMP_CURSOR_B: {
+        const std::int64_t p = GetTimeCursor(id - ID_JUMP_CURSOR_A);
         if (p >= 0)
             JumpTo(static_cast<std::uint32_t>(p), 0);
         return true;
     }
-    case kJumpSectionStart:
-    case kJumpSectionEnd: {
-        const std::int64_t p = id == kJumpSectionStart ? state_.sectionStart : state_.sectionEnd;
+    case ID_JUMP_SECTION_START:
+    case ID_JUMP_SECTION_END: {
+        const std::int64_t p = id == ID_JUMP_SECTION_START ? state_.sectionStart : state_.sectionEnd;
         if (p >= 0)
             JumpTo(static_cast<std::uint32_t>(p), 0);
         return true;
     }
-    case kJumpSearchPoint:
+    case ID_JUMP_SEARCH_POINT:
         if (state_.searchPoint >= 0)
             JumpTo(static_cast<std::uint32_t>(state_.searchPoint), 0);
         return true;
-    case kJumpTrigger:
+    case ID_JUMP_TRIGGER:
         JumpTo(static_cast<std::uint32_t>(state_.facts.startTrigger), 0);
         return true;
-    case kJumpPostTrigger:
+    case ID_JUMP_POST_TRIGGER:
         JumpTo(static_cast<std::uint32_t>(state_.facts.postTrigger), 0);
         return true;
-    case kZoomMode: {
+    case ID_ZOOM_MODE: {
         const bool on = !settings_.zoomMode;
         settings_.zoomMode = on;
         for (CWaveView* pane : SiblingPanes())
             pane->settings_.zoomMode = on;
         return true;
     }
-    case kRangeBetweenAb: {
+    case ID_RANGE_BETWEEN_AB: {
         std::uint32_t first = 0, last = 0;
         const WaveCursor& a = state_.timeCursors[0];
         const WaveCursor& b = state_.timeCursors[1];
@@ -289,55 +259,55 @@ bool CWaveView::OnCursorZoomCommand(int id)
             SetDisplayRange(first, last, true, true);
         return true;
     }
-    case kRangeBetweenSection: {
+    case ID_RANGE_BETWEEN_SECTION: {
         const auto first = static_cast<std::uint32_t>(std::max<std::int64_t>(0, state_.sectionStart));
         const auto last = static_cast<std::uint32_t>(std::max<std::int64_t>(0, state_.sectionEnd));
         if (!(first == state_.displayFirst && last == state_.displayLast))
             SetDisplayRange(first, last, true, true);
         return true;
     }
-    case kRangeReset:
+    case ID_RANGE_RESET:
         if (total > 0 && !(state_.displayFirst == 0 && state_.displayLast == total - 1))
             SetDisplayRange(0, total - 1, true, true);
         return true;
-    case kEditGroupName: return true;
-    case kCmdSetDisplayRange: OnSetDisplayRange(); return true;
-    case kCmdGraphSettings: OnGraphSettings(); return true;
-    case kShowCursorA:
-    case kShowCursorB: {
-        const int k = id - kShowCursorA;
+    case ID_EDIT_GROUP_NAME: return true;
+    case ID_SET_DISPLAY_RANGE: OnSetDisplayRange(); return true;
+    case ID_GRAPH_SETTINGS: OnGraphSettings(); return true;
+    case ID_SHOW_CURSOR_A:
+    case ID_SHOW_CURSOR_B: {
+        const int k = id - ID_SHOW_CURSOR_A;
         ShowCursor(k, !IsCursorShown(k), true, true, true);
         if (doc_)
             doc_->UpdateTimeCursorDisplays(k);
         return true;
     }
-    case kShowVoltCursorA:
-    case kShowVoltCursorB: {
-        const int k = id - kShowVoltCursorA;
+    case ID_SHOW_VOLT_CURSOR_A:
+    case ID_SHOW_VOLT_CURSOR_B: {
+        const int k = id - ID_SHOW_VOLT_CURSOR_A;
         ShowVoltCursor(k, !IsVoltCursorShown(k), true, true, true);
         return true;
     }
     default: break;
     }
-    if (InRange(id, kTimeStepFirst, kTimeStepLast)) {
-        const int step = id - kTimeStepFirst;
+    if (InRange(id, ID_TIME_STEP_FIRST, ID_TIME_STEP_LAST)) {
+        const int step = id - ID_TIME_STEP_FIRST;
         if (step >= t.lowest && step <= t.highest)
             SetTimeMagnification(step, -1, true);
         return true;
     }
-    if (InRange(id, kVoltStepFirst, kVoltStepLast)) {
-        SetVoltMagnification(id - kVoltStepFirst, -1, true);
+    if (InRange(id, ID_VOLT_ZOOM_1_20, ID_VOLT_ZOOM_X5)) {
+        SetVoltMagnification(id - ID_VOLT_ZOOM_1_20, -1, true);
         return true;
     }
-    if (InRange(id, kJumpPercentFirst, kJumpPercentLast)) {
+    if (InRange(id, ID_JUMP_0_PERCENT, ID_JUMP_100_PERCENT)) {
         if (state_.SampleCount() > 0)
             JumpTo(RangeFractionSample(state_.displayFirst, state_.SampleCount(),
-                                       kJumpFractions[id - kJumpPercentFirst]),
+                                       kJumpFractions[id - ID_JUMP_0_PERCENT]),
                    0);
         return true;
     }
     // Only group S1 is ever shown; the group commands and the unused jumps are accepted and do nothing.
-    return InRange(id, kGroupFirst, kGroupLast) || InRange(id, kJumpUnusedFirst, kJumpUnusedLast);
+    return InRange(id, ID_GROUP_S1, ID_GROUP_S16) || InRange(id, ID_JUMP_CURSOR_C, ID_JUMP_CURSOR_D);
 }
 
 bool CWaveView::OnUpdateCursorZoomCommand(int id, CommandState& ui) const
@@ -357,61 +327,61 @@ bool CWaveView::OnUpdateCursorZoomCommand(int id, CommandState& ui) const
         return true;
     }
     switch (id) {
-    case kZoomIn: ui.enabled = t.step < t.highest; return true;
-    case kZoomOut: ui.enabled = t.step > t.lowest; return true;
-    case kWhole: {
+    case ID_ZOOM_IN: ui.enabled = t.step < t.highest; return true;
+    case ID_ZOOM_OUT: ui.enabled = t.step > t.lowest; return true;
+    case ID_TIME_WHOLE: {
         int step = 0;
         ui.enabled = FindWholeStep(&step);
         check(ui.enabled && step == t.step);
         return true;
     }
-    case kVoltZoomIn: ui.enabled = v.step != v.highest; return true;
-    case kVoltZoomOut: ui.enabled = v.step != v.lowest; return true;
-    case kJumpCursorA:
-    case kJumpCursorB: ui.enabled = IsCursorShown(id - kJumpCursorA); return true;
-    case kJumpSectionStart:
-    case kJumpSectionEnd: ui.enabled = settings_.saveMarker; return true;
-    case kJumpSearchPoint: ui.enabled = state_.searchShown && inDisplay(state_.searchPoint); return true;
-    case kJumpTrigger:
+    case ID_VOLT_ZOOM_IN: ui.enabled = v.step != v.highest; return true;
+    case ID_VOLT_ZOOM_OUT: ui.enabled = v.step != v.lowest; return true;
+    case ID_JUMP_CURSOR_A:
+    case ID_JUMP_CURSOR_B: ui.enabled = IsCursorShown(id - ID_JUMP_CURSOR_A); return true;
+    case ID_JUMP_SECTION_START:
+    case ID_JUMP_SECTION_END: ui.enabled = settings_.saveMarker; return true;
+    case ID_JUMP_SEARCH_POINT: ui.enabled = state_.searchShown && inDisplay(state_.searchPoint); return true;
+    case ID_JUMP_TRIGGER:
         ui.enabled = settings_.trigMarker && state_.facts.hasStartTrigger &&
                      inDisplay(static_cast<std::int64_t>(static_cast<std::uint32_t>(state_.facts.startTrigger)));
         return true;
-    case kJumpPostTrigger:
+    case ID_JUMP_POST_TRIGGER:
         ui.enabled = settings_.trigMarker && state_.facts.hasPostTrigger &&
                      inDisplay(static_cast<std::int64_t>(static_cast<std::uint32_t>(state_.facts.postTrigger)));
         return true;
-    case kZoomMode: check(settings_.zoomMode); return true;
-    case kRangeBetweenAb: ui.enabled = IsCursorShown(0) || IsCursorShown(1); return true;
-    case kRangeBetweenSection: return true;
-    case kCmdSetDisplayRange: ui.enabled = state_.facts.dataCount > 0; return true;
-    case kCmdGraphSettings: ui.enabled = doc_ != nullptr; return true;
-    case kRangeReset:
+    case ID_ZOOM_MODE: check(settings_.zoomMode); return true;
+    case ID_RANGE_BETWEEN_AB: ui.enabled = IsCursorShown(0) || IsCursorShown(1); return true;
+    case ID_RANGE_BETWEEN_SECTION: return true;
+    case ID_SET_DISPLAY_RANGE: ui.enabled = state_.facts.dataCount > 0; return true;
+    case ID_GRAPH_SETTINGS: ui.enabled = doc_ != nullptr; return true;
+    case ID_RANGE_RESET:
         ui.enabled = !(state_.displayFirst == 0 && state_.displayLast == state_.facts.dataCount - 1);
         return true;
-    case kEditGroupName: return true;
-    case kShowCursorA:
-    case kShowCursorB: check(IsCursorShown(id - kShowCursorA)); return true;
-    case kShowVoltCursorA:
-    case kShowVoltCursorB: check(IsVoltCursorShown(id - kShowVoltCursorA)); return true;
+    case ID_EDIT_GROUP_NAME: return true;
+    case ID_SHOW_CURSOR_A:
+    case ID_SHOW_CURSOR_B: check(IsCursorShown(id - ID_SHOW_CURSOR_A)); return true;
+    case ID_SHOW_VOLT_CURSOR_A:
+    case ID_SHOW_VOLT_CURSOR_B: check(IsVoltCursorShown(id - ID_SHOW_VOLT_CURSOR_A)); return true;
     default: break;
     }
-    if (InRange(id, kTimeStepFirst, kTimeStepLast)) {
-        const int step = id - kTimeStepFirst;
+    if (InRange(id, ID_TIME_STEP_FIRST, ID_TIME_STEP_LAST)) {
+        const int step = id - ID_TIME_STEP_FIRST;
         ui.enabled = step >= t.lowest && step <= t.highest;
         check(step == t.step);
         return true;
     }
-    if (InRange(id, kVoltStepFirst, kVoltStepLast)) {
-        check(id - kVoltStepFirst == v.step);
+    if (InRange(id, ID_VOLT_ZOOM_1_20, ID_VOLT_ZOOM_X5)) {
+        check(id - ID_VOLT_ZOOM_1_20 == v.step);
         return true;
     }
-    if (InRange(id, kJumpPercentFirst, kJumpPercentLast))
+    if (InRange(id, ID_JUMP_0_PERCENT, ID_JUMP_100_PERCENT))
         return true;
-    if (InRange(id, kGroupFirst, kGroupLast)) {
-        check(id - kGroupFirst == GetWaveGroup());
+    if (InRange(id, ID_GROUP_S1, ID_GROUP_S16)) {
+        check(id - ID_GROUP_S1 == GetWaveGroup());
         return true;
     }
-    return InRange(id, kJumpUnusedFirst, kJumpUnusedLast);
+    return InRange(id, ID_JUMP_CURSOR_C, ID_JUMP_CURSOR_D);
 }
 
 }  // namespace quon

@@ -22,13 +22,6 @@
 namespace quon {
 namespace {
 
-constexpr int kCmdCursorAMode = 32826;
-constexpr int kCmdCursorBMode = 32827;
-constexpr int kCmdCommentMode = 32831;
-constexpr int kCmdVoltCursors = 33444;
-constexpr int kCmdTraceCursors = 33443;
-constexpr int kCmdHideCursors = 33442;
-
 // The toolbar's commands and the frame's own: id, button text, full name.
 struct CommandText {
     int id;
@@ -36,17 +29,17 @@ struct CommandText {
     const char* name;
 };
 constexpr CommandText kCommandTexts[] = {
-    {32826, "A", "Cursor A Mode"},
-    {32827, "B", "Cursor B Mode"},
-    {32831, "Cmt", "Comment Mode"},
-    {33444, "Volt", "Volt Cursors"},
-    {33443, "Trace", "Trace Cursors"},
-    {33442, "Hide", "Hide All Cursors"},
-    {33579, "Graph", "Graph Settings"},
-    {33460, "Range", "Synthesis Range"},
-    {kCmdRefresh, "Refresh", "Refresh"},
-    {kCmdXyToolBar, "&XY Toolbar", "&XY Toolbar"},
-    {kCmdXyStatusBar, "&XY Status Bar", "&XY Status Bar"},
+    {ID_MODE_CURSOR_A, "A", "Cursor A Mode"},
+    {ID_MODE_CURSOR_B, "B", "Cursor B Mode"},
+    {ID_MODE_COMMENT, "Cmt", "Comment Mode"},
+    {ID_XY_VOLT_CURSORS, "Volt", "Volt Cursors"},
+    {ID_XY_TRACE_CURSORS, "Trace", "Trace Cursors"},
+    {ID_XY_HIDE_CURSORS, "Hide", "Hide All Cursors"},
+    {ID_GRAPH_SETTINGS, "Graph", "Graph Settings"},
+    {ID_SYNTHESIS_RANGE, "Range", "Synthesis Range"},
+    {ID_REFRESH, "Refresh", "Refresh"},
+    {ID_XY_TOOL_BAR, "&XY Toolbar", "&XY Toolbar"},
+    {ID_XY_STATUS_BAR, "&XY Status Bar", "&XY Status Bar"},
 };
 
 }  // namespace
@@ -66,7 +59,7 @@ CXyChildFrame::CXyChildFrame(IFrameHost& host, IWaveViewHost* viewHost, CQuonDoc
     inner_->setWindowFlags(Qt::Widget);
     for (const CommandText& c : kCommandTexts)
         AddAction(c.id, QString::fromLatin1(c.button), QString::fromLatin1(c.name).remove(QLatin1Char('&')),
-                  c.id == kCmdXyToolBar || c.id == kCmdXyStatusBar);
+                  c.id == ID_XY_TOOL_BAR || c.id == ID_XY_STATUS_BAR);
     toolBar_ = new CXyToolBar(inner_);
     toolBar_->Create(inner_, [this](int id) { return Action(id); });
     statusBar_ = new CXyStatusBar(inner_);
@@ -123,32 +116,32 @@ void CXyChildFrame::AddAction(int id, const QString& text, const QString& tip, b
     actions_[id] = action;
     addAction(action);
     switch (id) {
-    case kCmdXyToolBar: connect(action, &QAction::triggered, this, &CXyChildFrame::OnToolBar); break;
-    case kCmdXyStatusBar: connect(action, &QAction::triggered, this, &CXyChildFrame::OnStatusBar); break;
-    case kCmdRefresh:
+    case ID_XY_TOOL_BAR: connect(action, &QAction::triggered, this, &CXyChildFrame::OnToolBar); break;
+    case ID_XY_STATUS_BAR: connect(action, &QAction::triggered, this, &CXyChildFrame::OnStatusBar); break;
+    case ID_REFRESH:
         connect(action, &QAction::triggered, this, [this] {
             if (view_)
                 view_->UpdateLayout(true, true);
         });
         break;
-    case kCmdXyGraphSettings:
+    case ID_GRAPH_SETTINGS:
         connect(action, &QAction::triggered, this, [this] {
             if (view_)
                 view_->OnGraphSettings();
         });
         break;
-    case kCmdXySynthesisRange:
+    case ID_SYNTHESIS_RANGE:
         connect(action, &QAction::triggered, this, [this] {
             if (view_)
                 view_->OnSynthRangeSettings();
         });
         break;
-    case kCmdCursorAMode:
-    case kCmdCursorBMode:
-    case kCmdCommentMode:
-    case kCmdVoltCursors:
-    case kCmdTraceCursors:
-    case kCmdHideCursors:
+    case ID_MODE_CURSOR_A:
+    case ID_MODE_CURSOR_B:
+    case ID_MODE_COMMENT:
+    case ID_XY_VOLT_CURSORS:
+    case ID_XY_TRACE_CURSORS:
+    case ID_XY_HIDE_CURSORS:
         action->setCheckable(true);
         connect(action, &QAction::triggered, this, [this, id] {
             if (view_)
@@ -168,7 +161,8 @@ QAction* CXyChildFrame::Action(int id) const
 
 void CXyChildFrame::UpdateCommandUI()
 {
-    for (const int id : {kCmdCursorAMode, kCmdCursorBMode, kCmdCommentMode, kCmdVoltCursors, kCmdTraceCursors, kCmdHideCursors})
+    for (const int id : {ID_MODE_CURSOR_A, ID_MODE_CURSOR_B, ID_MODE_COMMENT, ID_XY_VOLT_CURSORS, ID_XY_TRACE_CURSORS,
+                         ID_XY_HIDE_CURSORS})
         if (QAction* a = Action(id)) {
             CommandState s{false, false};
             if (view_)
@@ -176,16 +170,16 @@ void CXyChildFrame::UpdateCommandUI()
             a->setEnabled(s.enabled);
             a->setChecked(s.checked);
         }
-    if (QAction* a = Action(kCmdRefresh))
+    if (QAction* a = Action(ID_REFRESH))
         a->setEnabled(view_ != nullptr);
-    for (const int id : {kCmdXyGraphSettings, kCmdXySynthesisRange})
+    for (const int id : {ID_GRAPH_SETTINGS, ID_SYNTHESIS_RANGE})
         if (QAction* a = Action(id))
             a->setEnabled(view_ && view_->GetDocument());
-    if (QAction* a = Action(kCmdXyToolBar)) {
+    if (QAction* a = Action(ID_XY_TOOL_BAR)) {
         a->setEnabled(true);
         a->setChecked(toolBar_ && !toolBar_->isHidden());
     }
-    if (QAction* a = Action(kCmdXyStatusBar)) {
+    if (QAction* a = Action(ID_XY_STATUS_BAR)) {
         a->setEnabled(true);
         a->setChecked(statusBar_ && !statusBar_->isHidden());
     }

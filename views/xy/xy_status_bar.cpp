@@ -46,7 +46,7 @@ void CXyStatusBar::SetHeaderTexts(const CWaveHeadInfo* header)
 void CXyStatusBar::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (HitTestPane(event->position().toPoint()) == kXyStatusRangePane)
-        emit commandPosted(kCmdXySynthesisRange);
+        emit commandPosted(ID_SYNTHESIS_RANGE);
     CIconStatusBar::mouseDoubleClickEvent(event);
 }
 

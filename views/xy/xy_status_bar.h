@@ -5,10 +5,6 @@
 
 namespace quon {
 
-// Posted by a double click on the range pane: the synthesis range settings.
-inline constexpr int kCmdXySynthesisRange = 33460;
-inline constexpr int kCmdXyGraphSettings = 33579;
-
 class CXyStatusBar : public CWaveStatusBar {
     Q_OBJECT
 public:

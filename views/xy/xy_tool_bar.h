@@ -1,18 +1,18 @@
 #pragma once
 // The toolbar of an XY window: the cursor and comment modes, the cursor kinds, the graph settings, the
 // synthesis range and Refresh.
+#include "platform/command_ids.h"
 #include "platform/tool_bar_ex.h"
 
 #include <array>
 
 namespace quon {
 
-inline constexpr int kCmdXyStatusBar = 33413;
-inline constexpr int kCmdXyToolBar = 33414;
-
 // The buttons in order; 0 is a separator.
-inline constexpr std::array<int, 12> kXyToolBarButtons = {32826, 32827, 32831, 0,     33444, 33443,
-                                                          33442, 0,     33579, 33460, 0,     32878};
+inline constexpr std::array<int, 12> kXyToolBarButtons = {
+    ID_MODE_CURSOR_A,   ID_MODE_CURSOR_B,    ID_MODE_COMMENT,    0,
+    ID_XY_VOLT_CURSORS, ID_XY_TRACE_CURSORS, ID_XY_HIDE_CURSORS, 0,
+    ID_GRAPH_SETTINGS,  ID_SYNTHESIS_RANGE,  0,                  ID_REFRESH};
 
 class CXyToolBar : public CToolBarEx {
     Q_OBJECT

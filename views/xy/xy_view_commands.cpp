@@ -31,43 +31,8 @@
 
 namespace quon {
 namespace {
-
-constexpr int kOpCursorA = 32826, kOpCursorB = 32827;
-constexpr int kOpComment = 32831, kOpArrowComment = 32834, kOpPlainComment = 32836;
-constexpr int kXGaugeResize = 33717, kYGaugeResize = 33718;
-constexpr int kModeVoltCmd = 33444, kModeTraceCmd = 33443, kModeHiddenCmd = 33442;
-constexpr int kCursorShowFirst = 33438, kCursorShowLast = 33441;
-constexpr int kCursorNormal = 33736, kCursorCustom = 33737;
-constexpr int kCursorDot = 33739, kCursorSolid = 33740;
-constexpr int kCursorWidth1 = 33743, kCursorWidth3 = 33745;
-constexpr int kCursorColor = 33758;
-constexpr int kZeroMarker = 32968, kJumpMarker = 32969, kSearchMarker = 32970;
-constexpr int kLayouts[] = {33473, 33474, 33477, 33478};
-constexpr int kGridCommands[] = {33100, 33101, 33104, 33105, 33106};
-constexpr int kGridDot = 33811, kGridSolid = 33812;
-constexpr int kBackground = 32871, kGridEmpColor = 32877, kGridAuxColor = 32870, kGridDotColor = 33759;
-constexpr int kSchemeBlack = 33808, kSchemeWhite = 33809;
-constexpr int kAllDot = 33489, kAllLine = 33490;
-constexpr int kShowAll = 33161, kHideAll = 33162;
-constexpr int kRemarkComment = 33053, kRemarkSettings = 33055;
-constexpr int kXGaugeNone = 33461, kXGaugeMultiple = 33464, kXGaugeCounts = 33465;
-constexpr int kYGaugeNone = 33466, kYGaugeMultiple = 33469, kYGaugeCounts = 33470;
-constexpr int kDual = 33471;
-constexpr int kGaugeZero = 33706;
-constexpr int kNumStyleFirst = 33712, kNumStyleLast = 33714;
-constexpr int kDrawInfoFirst = 33731, kDrawInfoLast = 33734;
-constexpr int kGaugeUp = 33726, kGaugeDown = 33727;
-constexpr int kGaugeTextColor = 32869, kGaugeFont = 32874, kGaugeVertFont = 32875;
-constexpr int kTitleProperty = 33080;
-constexpr int kPairChSet = 33622, kPairShow = 33575, kPairXGauge = 33620, kPairYGauge = 33621, kPairColor = 33576;
-constexpr int kSwatchFirst = 33519, kSwatchLast = 33538, kSwatchEtc = 33539;
-constexpr int kPairGraphFirst = 33554, kPairGraphLast = 33569;
-constexpr int kPairWidthFirst = 33570, kPairWidthLast = 33574;
-constexpr int kPairStyleFirst = 33610, kPairStyleLast = 33619;
-constexpr int kPairTop = 33659;
-constexpr int kPenChange = 33824;
-constexpr int kRefresh = 32878;
-constexpr int kCopyName = 33591, kCopyPath = 33590;
+constexpr int kLayouts[] = {ID_DIVIDE_1, ID_DIVIDE_2, ID_DIVIDE_5, ID_DIVIDE_6};
+constexpr int kGridCommands[] = {ID_GRID_HORZ, ID_GRID_HORZ_AUX, ID_GRID_VERT, ID_GRID_VERT_AUX, ID_GRID_DETAIL_DOT};
 
 constexpr unsigned kCursorParts = kXyPartUpperMarkers | kXyPartSideMarkers | kXyPartCursorLines;
 constexpr unsigned kPairParts = kXyPartGraphs | kXyPartXGauges | kXyPartYGauges | kXyPartCursorLines | kXyPartRemark;
@@ -76,35 +41,38 @@ bool In(int id, int first, int last) { return id >= first && id <= last; }
 
 int CommentKindOfCommand(int id)
 {
-    return id == kOpArrowComment ? kCommentModeArrow : id == kOpPlainComment ? kCommentModeOther : 0;
+    return id == ID_MODE_ARROW_COMMENT ? kCommentModeArrow : id == ID_MODE_PLAIN_COMMENT ? kCommentModeOther : 0;
 }
 
 std::vector<int> MakeCommandIds()
 {
-    std::vector<int> ids = {kOpCursorA, kOpCursorB, kOpComment, kOpArrowComment, kOpPlainComment, kXGaugeResize,
-                            kYGaugeResize, kCmdTitleResize, kCmdLegendResize, kModeVoltCmd, kModeTraceCmd, kModeHiddenCmd, kCursorNormal,
-                            kCursorCustom, kCursorDot, kCursorSolid, kCursorColor, kZeroMarker, kJumpMarker,
-                            kSearchMarker, kGridDot, kGridSolid, kBackground, kGridEmpColor, kGridAuxColor,
-                            kGridDotColor, kSchemeBlack, kSchemeWhite, kAllDot, kAllLine, kShowAll, kHideAll,
-                            kXGaugeCounts, kYGaugeCounts, kDual, kGaugeZero, kGaugeUp, kGaugeDown, kGaugeTextColor,
-                            kGaugeFont, kGaugeVertFont, kCmdTitleEdit, kTitleProperty, kPairChSet, kPairShow,
-                            kPairXGauge, kPairYGauge, kPairColor, kSwatchEtc, kPairTop, kPenChange, kRefresh,
-                            kCopyName, kCopyPath};
+    std::vector<int> ids = {ID_MODE_CURSOR_A, ID_MODE_CURSOR_B, ID_MODE_COMMENT, ID_MODE_ARROW_COMMENT,
+                            ID_MODE_PLAIN_COMMENT, ID_X_GAUGE_RESIZE, ID_Y_GAUGE_RESIZE, ID_TITLE_RESIZE,
+                            ID_LEGEND_RESIZE, ID_XY_VOLT_CURSORS, ID_XY_TRACE_CURSORS, ID_XY_HIDE_CURSORS,
+                            ID_CSR_STYLE_NORMAL, ID_CSR_STYLE_CUSTOM, ID_CSR_LINE_DOT, ID_CSR_LINE_SOLID, ID_CSR_COLOR,
+                            ID_ZERO_MARKER, ID_JUMP_MARKER, ID_SEARCH_MARKER, ID_GRID_LINE_DOT, ID_GRID_LINE_SOLID,
+                            ID_BKG_COLOR, ID_GRID_EMP_COLOR, ID_GRID_AUX_COLOR, ID_GRID_DOT_COLOR, ID_SCHEME_BLACK,
+                            ID_SCHEME_WHITE, ID_XY_ALL_DOT, ID_XY_ALL_LINE, ID_SHOW_ALL_CH, ID_HIDE_ALL_CH,
+                            ID_X_GAUGE_COUNTS, ID_Y_GAUGE_COUNTS, ID_Y_GAUGE_DUAL, ID_GAUGE_ZERO, ID_GAUGE_GROW,
+                            ID_GAUGE_SHRINK, ID_GAUGE_TEXT_COLOR, ID_GAUGE_FONT, ID_GAUGE_VERT_FONT, ID_TITLE_EDIT,
+                            ID_TITLE_PROPERTY, ID_CHANNEL_CONTROL, ID_SHOW_WAVEFORM, ID_PAIR_X_GAUGE, ID_PAIR_Y_GAUGE,
+                            ID_WAVEFORM_COLOR, ID_COLOR_ETC, ID_TOP, ID_PEN_CHANGE, ID_REFRESH, ID_COPY_FILE_NAME,
+                            ID_COPY_FILE_PATH};
     const auto range = [&ids](int first, int last) {
         for (int id = first; id <= last; ++id)
             ids.push_back(id);
     };
-    range(kCursorShowFirst, kCursorShowLast);
-    range(kCursorWidth1, kCursorWidth3);
-    range(kRemarkComment, kRemarkSettings);
-    range(kXGaugeNone, kXGaugeMultiple);
-    range(kYGaugeNone, kYGaugeMultiple);
-    range(kNumStyleFirst, kNumStyleLast);
-    range(kDrawInfoFirst, kDrawInfoLast);
-    range(kSwatchFirst, kSwatchLast);
-    range(kPairGraphFirst, kPairGraphLast);
-    range(kPairWidthFirst, kPairWidthLast);
-    range(kPairStyleFirst, kPairStyleLast);
+    range(ID_XY_X_CURSOR_A, ID_XY_Y_CURSOR_B);
+    range(ID_CSR_WIDTH_1, ID_CSR_WIDTH_3);
+    range(ID_REMARK_COMMENT, ID_REMARK_SETTINGS);
+    range(ID_X_GAUGE_NONE, ID_X_GAUGE_MULTIPLE);
+    range(ID_Y_GAUGE_NONE, ID_Y_GAUGE_MULTIPLE);
+    range(ID_GAUGE_NUM_AUX_UNIT, ID_GAUGE_NUM_EXPONENT);
+    range(ID_GAUGE_INFO_CH_NUMBER, ID_GAUGE_INFO_DIV);
+    range(ID_COLOR_SWATCH_FIRST, ID_COLOR_SWATCH_LAST);
+    range(ID_TO_GRAPH_FIRST, ID_TO_GRAPH_LAST);
+    range(ID_LINE_WIDTH_1, ID_LINE_WIDTH_5);
+    range(ID_PAIR_STYLE_DOT, ID_PAIR_STYLE_MARKER_8);
     ids.insert(ids.end(), std::begin(kLayouts), std::end(kLayouts));
     ids.insert(ids.end(), std::begin(kGridCommands), std::end(kGridCommands));
     return ids;
@@ -122,14 +90,16 @@ bool CXyView::IsXyCheckedCommand(int id)
 {
     if (std::find(XyCommandIds().begin(), XyCommandIds().end(), id) == XyCommandIds().end())
         return IsCommentCommandChecked(id);
-    const bool unchecked = id == kCursorColor || id == kBackground || id == kGridEmpColor || id == kGridAuxColor ||
-                           id == kGridDotColor || id == kSchemeBlack || id == kSchemeWhite || id == kShowAll ||
-                           id == kHideAll || id == kXGaugeResize || id == kYGaugeResize || id == kCmdTitleResize ||
-                           id == kCmdLegendResize || id == kXGaugeCounts || id == kYGaugeCounts || id == kGaugeUp ||
-                           id == kGaugeDown || id == kGaugeTextColor || id == kGaugeFont || id == kGaugeVertFont ||
-                           id == kCmdTitleEdit || id == kTitleProperty || id == kPairChSet || id == kPairColor ||
-                           In(id, kSwatchFirst, kSwatchEtc) || id == kPairTop || id == kRefresh || id == kCopyName ||
-                           id == kCopyPath;
+    const bool unchecked = id == ID_CSR_COLOR || id == ID_BKG_COLOR || id == ID_GRID_EMP_COLOR ||
+                           id == ID_GRID_AUX_COLOR || id == ID_GRID_DOT_COLOR || id == ID_SCHEME_BLACK ||
+                           id == ID_SCHEME_WHITE || id == ID_SHOW_ALL_CH || id == ID_HIDE_ALL_CH ||
+                           id == ID_X_GAUGE_RESIZE || id == ID_Y_GAUGE_RESIZE || id == ID_TITLE_RESIZE ||
+                           id == ID_LEGEND_RESIZE || id == ID_X_GAUGE_COUNTS || id == ID_Y_GAUGE_COUNTS ||
+                           id == ID_GAUGE_GROW || id == ID_GAUGE_SHRINK || id == ID_GAUGE_TEXT_COLOR ||
+                           id == ID_GAUGE_FONT || id == ID_GAUGE_VERT_FONT || id == ID_TITLE_EDIT ||
+                           id == ID_TITLE_PROPERTY || id == ID_CHANNEL_CONTROL || id == ID_WAVEFORM_COLOR ||
+                           In(id, ID_COLOR_SWATCH_FIRST, ID_COLOR_ETC) || id == ID_TOP || id == ID_REFRESH ||
+                           id == ID_COPY_FILE_NAME || id == ID_COPY_FILE_PATH;
     return !unchecked;
 }
 
@@ -170,85 +140,86 @@ bool CXyView::OnUpdateXyCommand(int id, CommandState& s) const
     const int mode = GetCursorMode();
     const auto& gx = settings_.gauges[kXyGaugeX];
     const auto& gy = settings_.gauges[kXyGaugeY];
-    if (id == kOpCursorA || id == kOpCursorB) {
+    if (id == ID_MODE_CURSOR_A || id == ID_MODE_CURSOR_B) {
         s.enabled = mode == kXyModeVolt;
-        s.checked = s.enabled && state_.operationMode == id - kOpCursorA;
-    } else if (id == kOpComment || id == kOpArrowComment || id == kOpPlainComment) {
+        s.checked = s.enabled && state_.operationMode == id - ID_MODE_CURSOR_A;
+    } else if (id == ID_MODE_COMMENT || id == ID_MODE_ARROW_COMMENT || id == ID_MODE_PLAIN_COMMENT) {
         s.checked = state_.operationMode == kXyOperationComment && commentKind_ == CommentKindOfCommand(id);
-    } else if (id == kXGaugeResize || id == kYGaugeResize) {
-        s.enabled = (id == kYGaugeResize ? gy : gx).type != kXyGaugeNone;
-    } else if (id == kCmdTitleResize) {
+    } else if (id == ID_X_GAUGE_RESIZE || id == ID_Y_GAUGE_RESIZE) {
+        s.enabled = (id == ID_Y_GAUGE_RESIZE ? gy : gx).type != kXyGaugeNone;
+    } else if (id == ID_TITLE_RESIZE) {
         s.enabled = settings_.title;
-    } else if (id == kCmdLegendResize) {
+    } else if (id == ID_LEGEND_RESIZE) {
         s.enabled = settings_.remark;
-    } else if (id == kModeVoltCmd || id == kModeTraceCmd || id == kModeHiddenCmd) {
-        s.checked = mode == (id == kModeVoltCmd ? 0 : id == kModeTraceCmd ? 1 : 2);
-    } else if (In(id, kCursorShowFirst, kCursorShowLast)) {
+    } else if (id == ID_XY_VOLT_CURSORS || id == ID_XY_TRACE_CURSORS || id == ID_XY_HIDE_CURSORS) {
+        s.checked = mode == (id == ID_XY_VOLT_CURSORS ? 0 : id == ID_XY_TRACE_CURSORS ? 1 : 2);
+    } else if (In(id, ID_XY_X_CURSOR_A, ID_XY_Y_CURSOR_B)) {
         s.enabled = mode != kXyModeHidden;
-        s.checked = s.enabled && IsCursorShown((id - kCursorShowFirst) / 2, (id - kCursorShowFirst) & 1);
-    } else if (id == kCursorNormal || id == kCursorCustom) {
-        s.checked = settings_.cursor[0].style == id - kCursorNormal;
-    } else if (id == kCursorDot || id == kCursorSolid) {
+        s.checked = s.enabled && IsCursorShown((id - ID_XY_X_CURSOR_A) / 2, (id - ID_XY_X_CURSOR_A) & 1);
+    } else if (id == ID_CSR_STYLE_NORMAL || id == ID_CSR_STYLE_CUSTOM) {
+        s.checked = settings_.cursor[0].style == id - ID_CSR_STYLE_NORMAL;
+    } else if (id == ID_CSR_LINE_DOT || id == ID_CSR_LINE_SOLID) {
         s.enabled = settings_.cursor[0].style == 1;
-        s.checked = settings_.cursor[0].type == id - 33738;
-    } else if (In(id, kCursorWidth1, kCursorWidth3)) {
+        s.checked = settings_.cursor[0].type == id - ID_CSR_LINE_DOT + 1;
+    } else if (In(id, ID_CSR_WIDTH_1, ID_CSR_WIDTH_3)) {
         s.enabled = settings_.cursor[0].style == 1;
-        s.checked = settings_.cursor[0].width == id - kCursorWidth1 + 1;
-    } else if (id == kZeroMarker) {
+        s.checked = settings_.cursor[0].width == id - ID_CSR_WIDTH_1 + 1;
+    } else if (id == ID_ZERO_MARKER) {
         s.checked = state_.zeroMarker;
-    } else if (id == kJumpMarker) {
+    } else if (id == ID_JUMP_MARKER) {
         s.checked = state_.jumpMarker;
-    } else if (id == kSearchMarker) {
+    } else if (id == ID_SEARCH_MARKER) {
         s.checked = state_.searchMarker;
     } else if (std::find(std::begin(kLayouts), std::end(kLayouts), id) != std::end(kLayouts)) {
-        s.checked = state_.rows == (id - 33473) / 4 + 1 && state_.columns == (id - 33473) % 4 + 1;
+        s.checked = state_.rows == (id - ID_DIVIDE_1) / 4 + 1 && state_.columns == (id - ID_DIVIDE_1) % 4 + 1;
     } else if (const auto* g = std::find(std::begin(kGridCommands), std::end(kGridCommands), id); g != std::end(kGridCommands)) {
         s.checked = settings_.gridType & (1 << (g - std::begin(kGridCommands)));
-    } else if (id == kGridDot || id == kGridSolid) {
-        s.checked = (settings_.gridAuxLineTypeH != 0) == (id == kGridSolid);
-    } else if (id == kAllDot || id == kAllLine) {
-        s.checked = state_.allPairsStyle == id - kAllDot;
-    } else if (In(id, kRemarkComment, kRemarkSettings)) {
-        s.checked = settings_.remarkType == id - kRemarkComment;
-    } else if (In(id, kXGaugeNone, kXGaugeMultiple)) {
-        s.checked = gx.type == id - kXGaugeNone;
-    } else if (In(id, kYGaugeNone, kYGaugeMultiple)) {
-        s.checked = gy.type == id - kYGaugeNone;
-    } else if (id == kDual) {
+    } else if (id == ID_GRID_LINE_DOT || id == ID_GRID_LINE_SOLID) {
+        s.checked = (settings_.gridAuxLineTypeH != 0) == (id == ID_GRID_LINE_SOLID);
+    } else if (id == ID_XY_ALL_DOT || id == ID_XY_ALL_LINE) {
+        s.checked = state_.allPairsStyle == id - ID_XY_ALL_DOT;
+    } else if (In(id, ID_REMARK_COMMENT, ID_REMARK_SETTINGS)) {
+        s.checked = settings_.remarkType == id - ID_REMARK_COMMENT;
+    } else if (In(id, ID_X_GAUGE_NONE, ID_X_GAUGE_MULTIPLE)) {
+        s.checked = gx.type == id - ID_X_GAUGE_NONE;
+    } else if (In(id, ID_Y_GAUGE_NONE, ID_Y_GAUGE_MULTIPLE)) {
+        s.checked = gy.type == id - ID_Y_GAUGE_NONE;
+    } else if (id == ID_Y_GAUGE_DUAL) {
         s.checked = IsDualYGauge();
-    } else if (id == kGaugeZero) {
+    } else if (id == ID_GAUGE_ZERO) {
         s.checked = gy.zeroPos;
-    } else if (In(id, kNumStyleFirst, kNumStyleLast)) {
-        s.checked = settings_.gageNumStyle == id - kNumStyleFirst;
-    } else if (In(id, kDrawInfoFirst, kDrawInfoLast)) {
+    } else if (In(id, ID_GAUGE_NUM_AUX_UNIT, ID_GAUGE_NUM_EXPONENT)) {
+        s.checked = settings_.gageNumStyle == id - ID_GAUGE_NUM_AUX_UNIT;
+    } else if (In(id, ID_GAUGE_INFO_CH_NUMBER, ID_GAUGE_INFO_DIV)) {
         const bool anyGauge = gx.type != kXyGaugeNone || gy.type != kXyGaugeNone;
         const auto scaled = [](int t) { return t == kXyGaugeUpperLower || t == kXyGaugeDetail; };
-        s.enabled = id == kDrawInfoLast ? scaled(gx.type) || scaled(gy.type) : anyGauge;
-        s.checked = settings_.gauges[kXyGaugeY].drawInfo & (1 << (id - kDrawInfoFirst));
-    } else if (id == kXGaugeCounts) {
+        s.enabled = id == ID_GAUGE_INFO_DIV ? scaled(gx.type) || scaled(gy.type) : anyGauge;
+        s.checked = settings_.gauges[kXyGaugeY].drawInfo & (1 << (id - ID_GAUGE_INFO_CH_NUMBER));
+    } else if (id == ID_X_GAUGE_COUNTS) {
         s.enabled = gx.type == kXyGaugeMultiple;
-    } else if (id == kYGaugeCounts || id == kGaugeUp || id == kGaugeDown) {
+    } else if (id == ID_Y_GAUGE_COUNTS || id == ID_GAUGE_GROW || id == ID_GAUGE_SHRINK) {
         s.enabled = gy.type == kXyGaugeMultiple;
-    } else if (id == kPenChange) {
+    } else if (id == ID_PEN_CHANGE) {
         s.enabled = state_.wideSamples && state_.penUpCount > 0;
         s.checked = settings_.penChange;
-    } else if (id == kPairChSet || id == kPairShow || id == kPairXGauge || id == kPairYGauge || id == kPairColor ||
-               In(id, kSwatchFirst, kSwatchEtc) || In(id, kPairGraphFirst, kPairGraphLast) ||
-               In(id, kPairWidthFirst, kPairWidthLast) || In(id, kPairStyleFirst, kPairStyleLast) || id == kPairTop) {
+    } else if (id == ID_CHANNEL_CONTROL || id == ID_SHOW_WAVEFORM || id == ID_PAIR_X_GAUGE || id == ID_PAIR_Y_GAUGE ||
+               id == ID_WAVEFORM_COLOR || In(id, ID_COLOR_SWATCH_FIRST, ID_COLOR_ETC) ||
+               In(id, ID_TO_GRAPH_FIRST, ID_TO_GRAPH_LAST) || In(id, ID_LINE_WIDTH_1, ID_LINE_WIDTH_5) ||
+               In(id, ID_PAIR_STYLE_DOT, ID_PAIR_STYLE_MARKER_8) || id == ID_TOP) {
         s.enabled = PairTargetValid();
         if (!s.enabled)
             return true;
         const int p = menuPair_;
-        if (id == kPairShow)
+        if (id == ID_SHOW_WAVEFORM)
             s.checked = IsPairShown(p);
-        else if (id == kPairXGauge || id == kPairYGauge)
-            s.checked = GetPairGaugeShown(p, id - kPairXGauge);
-        else if (In(id, kPairGraphFirst, kPairGraphLast))
-            s.checked = GetPairGraph(p) == id - kPairGraphFirst;
-        else if (In(id, kPairWidthFirst, kPairWidthLast))
-            s.checked = GetPairWidth(p) == id - 33569;
-        else if (In(id, kPairStyleFirst, kPairStyleLast))
-            s.checked = GetPairStyle(p) == id - kPairStyleFirst;
+        else if (id == ID_PAIR_X_GAUGE || id == ID_PAIR_Y_GAUGE)
+            s.checked = GetPairGaugeShown(p, id - ID_PAIR_X_GAUGE);
+        else if (In(id, ID_TO_GRAPH_FIRST, ID_TO_GRAPH_LAST))
+            s.checked = GetPairGraph(p) == id - ID_TO_GRAPH_FIRST;
+        else if (In(id, ID_LINE_WIDTH_1, ID_LINE_WIDTH_5))
+            s.checked = GetPairWidth(p) == id - ID_LINE_WIDTH_1 + 1;
+        else if (In(id, ID_PAIR_STYLE_DOT, ID_PAIR_STYLE_MARKER_8))
+            s.checked = GetPairStyle(p) == id - ID_PAIR_STYLE_DOT;
     } else if (std::find(XyCommandIds().begin(), XyCommandIds().end(), id) == XyCommandIds().end()) {
         const CommandState base = CommentCommandState(id);
         s = base;
@@ -272,21 +243,21 @@ bool CXyView::OnXyCommand(int id)
         target = c;
         return true;
     };
-    if (id == kOpCursorA || id == kOpCursorB) {
-        const int op = id - kOpCursorA;
+    if (id == ID_MODE_CURSOR_A || id == ID_MODE_CURSOR_B) {
+        const int op = id - ID_MODE_CURSOR_A;
         SetOperationMode(state_.operationMode == op ? kXyOperationNone : op, 0);
-    } else if (id == kOpComment || id == kOpArrowComment || id == kOpPlainComment) {
+    } else if (id == ID_MODE_COMMENT || id == ID_MODE_ARROW_COMMENT || id == ID_MODE_PLAIN_COMMENT) {
         // The same mode again turns it off, whichever comment kind it had.
         SetOperationMode(state_.operationMode == kXyOperationComment ? kXyOperationNone : kXyOperationComment,
                          CommentKindOfCommand(id));
-    } else if (id == kXGaugeResize || id == kYGaugeResize) {
-        ArmTracker(kXyTrackerGauge, id == kYGaugeResize);
-    } else if (id == kCmdTitleResize) {
+    } else if (id == ID_X_GAUGE_RESIZE || id == ID_Y_GAUGE_RESIZE) {
+        ArmTracker(kXyTrackerGauge, id == ID_Y_GAUGE_RESIZE);
+    } else if (id == ID_TITLE_RESIZE) {
         ArmTracker(kXyTrackerTitle);
-    } else if (id == kCmdLegendResize) {
+    } else if (id == ID_LEGEND_RESIZE) {
         ArmTracker(kXyTrackerRemark);
-    } else if (id == kModeVoltCmd || id == kModeTraceCmd || id == kModeHiddenCmd) {
-        const int mode = id == kModeVoltCmd ? 0 : id == kModeTraceCmd ? 1 : 2;
+    } else if (id == ID_XY_VOLT_CURSORS || id == ID_XY_TRACE_CURSORS || id == ID_XY_HIDE_CURSORS) {
+        const int mode = id == ID_XY_VOLT_CURSORS ? 0 : id == ID_XY_TRACE_CURSORS ? 1 : 2;
         if (mode == GetCursorMode())
             return true;
         state_.cursorMode = {mode, mode};
@@ -296,22 +267,22 @@ bool CXyView::OnXyCommand(int id)
         redraw(kCursorParts | kXyPartGraphs);
         if (doc_)
             doc_->UpdateXyCsrDlg();
-    } else if (In(id, kCursorShowFirst, kCursorShowLast)) {
-        const int axis = (id - kCursorShowFirst) / 2, cursor = (id - kCursorShowFirst) & 1;
+    } else if (In(id, ID_XY_X_CURSOR_A, ID_XY_Y_CURSOR_B)) {
+        const int axis = (id - ID_XY_X_CURSOR_A) / 2, cursor = (id - ID_XY_X_CURSOR_A) & 1;
         ShowCursor(axis, cursor, !IsCursorShown(axis, cursor), true, true);
         if (doc_)
             doc_->UpdateTimeCursorDisplays(cursor);
-    } else if (id == kCursorNormal || id == kCursorCustom || id == kCursorDot || id == kCursorSolid ||
-               In(id, kCursorWidth1, kCursorWidth3) || id == kCursorColor) {
+    } else if (id == ID_CSR_STYLE_NORMAL || id == ID_CSR_STYLE_CUSTOM || id == ID_CSR_LINE_DOT ||
+               id == ID_CSR_LINE_SOLID || In(id, ID_CSR_WIDTH_1, ID_CSR_WIDTH_3) || id == ID_CSR_COLOR) {
         for (CursorLineSettings& c : settings_.cursor) {
-            if (id == kCursorNormal || id == kCursorCustom)
-                c.style = id - kCursorNormal;
-            else if (id == kCursorDot || id == kCursorSolid)
-                c.type = id - 33738;
-            else if (In(id, kCursorWidth1, kCursorWidth3))
-                c.width = id - kCursorWidth1 + 1;
+            if (id == ID_CSR_STYLE_NORMAL || id == ID_CSR_STYLE_CUSTOM)
+                c.style = id - ID_CSR_STYLE_NORMAL;
+            else if (id == ID_CSR_LINE_DOT || id == ID_CSR_LINE_SOLID)
+                c.type = id - ID_CSR_LINE_DOT + 1;
+            else if (In(id, ID_CSR_WIDTH_1, ID_CSR_WIDTH_3))
+                c.width = id - ID_CSR_WIDTH_1 + 1;
         }
-        if (id == kCursorColor) {
+        if (id == ID_CSR_COLOR) {
             ColorRef c = settings_.cursor[0].color;
             if (!AskColor(c))
                 return true;
@@ -319,102 +290,102 @@ bool CXyView::OnXyCommand(int id)
         }
         ApplyPens();
         redraw(kXyPartGraphs | kXyPartCursorLines);
-        if (id == kCursorColor)
+        if (id == ID_CSR_COLOR)
             save();
-    } else if (id == kZeroMarker) {
+    } else if (id == ID_ZERO_MARKER) {
         state_.zeroMarker = !state_.zeroMarker;
         redraw(kXyPartSideMarkers);
-    } else if (id == kJumpMarker) {
+    } else if (id == ID_JUMP_MARKER) {
         state_.jumpMarker = !state_.jumpMarker;
         redraw(kXyPartUpperMarkers);
-    } else if (id == kSearchMarker) {
+    } else if (id == ID_SEARCH_MARKER) {
         state_.searchMarker = !state_.searchMarker;
         if (doc_)
             doc_->UpdateTimeCursorDisplays(2);
         redraw(kXyPartUpperMarkers);
     } else if (std::find(std::begin(kLayouts), std::end(kLayouts), id) != std::end(kLayouts)) {
-        SetDivideGraph((id - 33473) / 4 + 1, (id - 33473) % 4 + 1, true);
+        SetDivideGraph((id - ID_DIVIDE_1) / 4 + 1, (id - ID_DIVIDE_1) % 4 + 1, true);
     } else if (const auto* g = std::find(std::begin(kGridCommands), std::end(kGridCommands), id); g != std::end(kGridCommands)) {
         settings_.gridType ^= 1 << (g - std::begin(kGridCommands));
         redraw(kXyPartGraphs);
         save();
-    } else if (id == kGridDot || id == kGridSolid) {
-        settings_.gridAuxLineTypeH = settings_.gridAuxLineTypeV = id - kGridDot;
+    } else if (id == ID_GRID_LINE_DOT || id == ID_GRID_LINE_SOLID) {
+        settings_.gridAuxLineTypeH = settings_.gridAuxLineTypeV = id - ID_GRID_LINE_DOT;
         redraw(kXyPartGraphs);
         save();
-    } else if (id == kBackground || id == kGridEmpColor || id == kGridAuxColor || id == kGridDotColor) {
-        ColorRef& target = id == kBackground     ? settings_.waveBkgColor
-                           : id == kGridEmpColor ? settings_.gridEmpLineColor
-                           : id == kGridAuxColor ? settings_.gridAuxLineColor
+    } else if (id == ID_BKG_COLOR || id == ID_GRID_EMP_COLOR || id == ID_GRID_AUX_COLOR || id == ID_GRID_DOT_COLOR) {
+        ColorRef& target = id == ID_BKG_COLOR     ? settings_.waveBkgColor
+                           : id == ID_GRID_EMP_COLOR ? settings_.gridEmpLineColor
+                           : id == ID_GRID_AUX_COLOR ? settings_.gridAuxLineColor
                                                  : settings_.gridDotColor;
         if (!pickInto(target))
             return true;
         ApplyPens();
         UpdateLayout(false, true);
         save();
-    } else if (id == kSchemeBlack || id == kSchemeWhite) {
-        ApplyColorScheme(id == kSchemeBlack ? 1 : 2);
-    } else if (id == kAllDot || id == kAllLine) {
-        state_.allPairsStyle = id - kAllDot;
+    } else if (id == ID_SCHEME_BLACK || id == ID_SCHEME_WHITE) {
+        ApplyColorScheme(id == ID_SCHEME_BLACK ? 1 : 2);
+    } else if (id == ID_XY_ALL_DOT || id == ID_XY_ALL_LINE) {
+        state_.allPairsStyle = id - ID_XY_ALL_DOT;
         for (int p = 0; p < GetPairCount(); ++p)
-            SetPairStyle(p, id - kAllDot);
+            SetPairStyle(p, id - ID_XY_ALL_DOT);
         redraw(kXyPartGraphs);
-    } else if (id == kShowAll || id == kHideAll) {
+    } else if (id == ID_SHOW_ALL_CH || id == ID_HIDE_ALL_CH) {
         for (int p = 0; p < GetPairCount(); ++p)
-            SetPairShown(p, id == kShowAll);
+            SetPairShown(p, id == ID_SHOW_ALL_CH);
         redraw(kPairParts);
         if (doc_)
             doc_->UpdateToolDlgs(2);
-    } else if (In(id, kRemarkComment, kRemarkSettings)) {
-        settings_.remarkType = id - kRemarkComment;
+    } else if (In(id, ID_REMARK_COMMENT, ID_REMARK_SETTINGS)) {
+        settings_.remarkType = id - ID_REMARK_COMMENT;
         redraw(kXyPartRemark);
         save();
         if (doc_)
             doc_->UpdateToolDlgs(0);
-    } else if (In(id, kXGaugeNone, kXGaugeMultiple)) {
-        SetGaugeType(false, id - kXGaugeNone, true);
-    } else if (In(id, kYGaugeNone, kYGaugeMultiple)) {
-        SetGaugeType(true, id - kYGaugeNone, true);
-    } else if (id == kDual) {
+    } else if (In(id, ID_X_GAUGE_NONE, ID_X_GAUGE_MULTIPLE)) {
+        SetGaugeType(false, id - ID_X_GAUGE_NONE, true);
+    } else if (In(id, ID_Y_GAUGE_NONE, ID_Y_GAUGE_MULTIPLE)) {
+        SetGaugeType(true, id - ID_Y_GAUGE_NONE, true);
+    } else if (id == ID_Y_GAUGE_DUAL) {
         SetDualYGauge(!IsDualYGauge(), true);
-    } else if (id == kGaugeZero) {
+    } else if (id == ID_GAUGE_ZERO) {
         const bool on = !settings_.gauges[kXyGaugeY].zeroPos;
         for (XyGaugeSlot& g : settings_.gauges)
             g.zeroPos = on;
         redraw(kXyPartXGauges | kXyPartYGauges);
         save();
-    } else if (In(id, kNumStyleFirst, kNumStyleLast)) {
-        settings_.gageNumStyle = id - kNumStyleFirst;
+    } else if (In(id, ID_GAUGE_NUM_AUX_UNIT, ID_GAUGE_NUM_EXPONENT)) {
+        settings_.gageNumStyle = id - ID_GAUGE_NUM_AUX_UNIT;
         redraw(kXyPartXGauges | kXyPartYGauges);
         save();
-    } else if (In(id, kDrawInfoFirst, kDrawInfoLast)) {
+    } else if (In(id, ID_GAUGE_INFO_CH_NUMBER, ID_GAUGE_INFO_DIV)) {
         for (XyGaugeSlot& g : settings_.gauges)
-            g.drawInfo ^= 1 << (id - kDrawInfoFirst);
+            g.drawInfo ^= 1 << (id - ID_GAUGE_INFO_CH_NUMBER);
         redraw(kXyPartXGauges | kXyPartYGauges);
         save();
-    } else if (id == kXGaugeCounts || id == kYGaugeCounts) {
-        OnGaugeCounts(id == kYGaugeCounts);
-    } else if (id == kGaugeUp || id == kGaugeDown) {
+    } else if (id == ID_X_GAUGE_COUNTS || id == ID_Y_GAUGE_COUNTS) {
+        OnGaugeCounts(id == ID_Y_GAUGE_COUNTS);
+    } else if (id == ID_GAUGE_GROW || id == ID_GAUGE_SHRINK) {
         const int n = GetGaugeMultiNum(true);
-        const int next = id == kGaugeUp ? std::min(16, n + 1) : std::max(2, n - 1);
+        const int next = id == ID_GAUGE_GROW ? std::min(16, n + 1) : std::max(2, n - 1);
         if (next != n)
             SetGaugeMultiNum(true, next, true);
-    } else if (id == kGaugeTextColor) {
+    } else if (id == ID_GAUGE_TEXT_COLOR) {
         if (!pickInto(settings_.gageTextColor))
             return true;
         redraw(kXyPartXGauges | kXyPartYGauges);
         save();
-    } else if (id == kGaugeFont || id == kGaugeVertFont) {
-        LogFont& font = id == kGaugeFont ? settings_.gageFont : settings_.gageVertFont;
+    } else if (id == ID_GAUGE_FONT || id == ID_GAUGE_VERT_FONT) {
+        LogFont& font = id == ID_GAUGE_FONT ? settings_.gageFont : settings_.gageVertFont;
         LogFont f = font;
         if (!AskFont(f))
             return true;
-        if (id == kGaugeVertFont)
+        if (id == ID_GAUGE_VERT_FONT)
             f.escapement = 900;
         font = f;
-        redraw(id == kGaugeFont ? kXyPartXGauges | kXyPartYGauges : kXyPartYGauges);
+        redraw(id == ID_GAUGE_FONT ? kXyPartXGauges | kXyPartYGauges : kXyPartYGauges);
         save();
-    } else if (id == kCmdTitleEdit) {
+    } else if (id == ID_TITLE_EDIT) {
         if (!doc_ || layout_.title.IsEmpty())
             return true;
         const CWaveHeadInfo& header = doc_->Header(0);
@@ -422,25 +393,25 @@ bool CXyView::OnXyCommand(int id)
             if (QWidget* edit = TitleEdit())
                 edit->setGeometry(QRect(layout_.title.left, layout_.title.top, layout_.title.Width(), layout_.title.Height())
                                       .translated(ImageOrigin()));
-    } else if (id == kTitleProperty) {
+    } else if (id == ID_TITLE_PROPERTY) {
         if (!doc_)
             return true;
         std::string title = doc_->Header(0).GetTitle();
         if (EditTitleComment(&title, doc_->Header(0).GetTitleMaxLength()))
             SetTitle(title, true, true);
-    } else if (id == kPairChSet) {
+    } else if (id == ID_CHANNEL_CONTROL) {
         if (IToolDlgOpener* opener = ToolDlgOpener())
             opener->OpenChSetDlg(ChSetRowXy, menuPair_);
-    } else if (id == kPairShow) {
+    } else if (id == ID_SHOW_WAVEFORM) {
         TogglePairShown(menuPair_);
-    } else if (id == kPairXGauge || id == kPairYGauge) {
-        const int axis = id - kPairXGauge;
+    } else if (id == ID_PAIR_X_GAUGE || id == ID_PAIR_Y_GAUGE) {
+        const int axis = id - ID_PAIR_X_GAUGE;
         SetPairGaugeShown(menuPair_, axis, !GetPairGaugeShown(menuPair_, axis));
         redraw(axis == 0 ? kXyPartXGauges : kXyPartYGauges);
-    } else if (id == kPairColor || In(id, kSwatchFirst, kSwatchEtc)) {
+    } else if (id == ID_WAVEFORM_COLOR || In(id, ID_COLOR_SWATCH_FIRST, ID_COLOR_ETC)) {
         ColorRef c = GetPairColor(menuPair_);
-        if (In(id, kSwatchFirst, kSwatchLast))
-            c = ColorMenuColors[static_cast<std::size_t>(id - kSwatchFirst)];
+        if (In(id, ID_COLOR_SWATCH_FIRST, ID_COLOR_SWATCH_LAST))
+            c = ColorMenuColors[static_cast<std::size_t>(id - ID_COLOR_SWATCH_FIRST)];
         else if (!AskColor(c))
             return true;
         if (c == GetPairColor(menuPair_))
@@ -449,26 +420,26 @@ bool CXyView::OnXyCommand(int id)
         redraw(kPairParts);
         if (doc_)
             doc_->UpdateToolDlgs(7);
-    } else if (In(id, kPairGraphFirst, kPairGraphLast)) {
-        SetPairGraph(menuPair_, id - kPairGraphFirst);
+    } else if (In(id, ID_TO_GRAPH_FIRST, ID_TO_GRAPH_LAST)) {
+        SetPairGraph(menuPair_, id - ID_TO_GRAPH_FIRST);
         UpdateLayout(false, true);
         if (doc_)
             doc_->UpdateToolDlgs(2);
-    } else if (In(id, kPairWidthFirst, kPairWidthLast)) {
-        SetPairWidth(menuPair_, id - 33569);
+    } else if (In(id, ID_LINE_WIDTH_1, ID_LINE_WIDTH_5)) {
+        SetPairWidth(menuPair_, id - ID_LINE_WIDTH_1 + 1);
         redraw(kXyPartGraphs);
-    } else if (In(id, kPairStyleFirst, kPairStyleLast)) {
-        SetPairStyle(menuPair_, id - kPairStyleFirst);
+    } else if (In(id, ID_PAIR_STYLE_DOT, ID_PAIR_STYLE_MARKER_8)) {
+        SetPairStyle(menuPair_, id - ID_PAIR_STYLE_DOT);
         redraw(kXyPartGraphs);
-    } else if (id == kPairTop) {
+    } else if (id == ID_TOP) {
         BringPairToTop(menuPair_, true);
-    } else if (id == kPenChange) {
+    } else if (id == ID_PEN_CHANGE) {
         settings_.penChange = !settings_.penChange;
         redraw(kXyPartGraphs);
-    } else if (id == kRefresh) {
+    } else if (id == ID_REFRESH) {
         UpdateLayout(true, true);
-    } else if (id == kCopyName || id == kCopyPath) {
-        CopyTextToClipboard(DecodeText(GetFileListText(id == kCopyPath)));
+    } else if (id == ID_COPY_FILE_NAME || id == ID_COPY_FILE_PATH) {
+        CopyTextToClipboard(DecodeText(GetFileListText(id == ID_COPY_FILE_PATH)));
     } else {
         return OnCommentCommand(id);
     }

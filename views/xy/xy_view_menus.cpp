@@ -21,180 +21,179 @@ namespace {
 constexpr int kPairGraphs = -3;
 
 // Commands of the application: posted through the frame.
-constexpr int kAppCommands[] = {kCmdCapture, 33729, kCmdScreenPrint, kCmdScreenPrintPreview, 33409, 33410};
-constexpr int kSynthesisRange = 33460;
-constexpr int kGraphSettings = 33579;
+constexpr int kAppCommands[] = {ID_CAPTURE,      ID_LOAD_WAVE_SETTING, ID_SCREEN_PRINT, ID_SCREEN_PRINT_PREVIEW,
+                                 ID_DETAIL_PRINT, ID_DETAIL_PRINT_PREVIEW};
 
 constexpr MenuRow kGridRows[] = {
     {kMenuPopup, "&Grid"},
-    {33100, "&Horizontal"},
-    {33101, "Horizontal &Aux"},
-    {33104, "&Vertical"},
-    {33105, "Vertical Au&x"},
-    {33106, "&Detail Dot"},
+    {ID_GRID_HORZ, "&Horizontal"},
+    {ID_GRID_HORZ_AUX, "Horizontal &Aux"},
+    {ID_GRID_VERT, "&Vertical"},
+    {ID_GRID_VERT_AUX, "Vertical Au&x"},
+    {ID_GRID_DETAIL_DOT, "&Detail Dot"},
     {0},
     {kMenuPopup, "Line &Style"},
-    {33811, "&Dot"},
-    {33812, "&Solid"},
+    {ID_GRID_LINE_DOT, "&Dot"},
+    {ID_GRID_LINE_SOLID, "&Solid"},
     {kMenuEndPopup},
     {kMenuPopup, "&Color"},
-    {32871, "&Background..."},
-    {32877, "Grid Lin&e..."},
-    {32870, "&Aux Line..."},
-    {33759, "De&tail Dot..."},
+    {ID_BKG_COLOR, "&Background..."},
+    {ID_GRID_EMP_COLOR, "Grid Lin&e..."},
+    {ID_GRID_AUX_COLOR, "&Aux Line..."},
+    {ID_GRID_DOT_COLOR, "De&tail Dot..."},
     {kMenuEndPopup},
     {kMenuEndPopup},
     {kMenuPopup, "&Style"},
-    {33489, "&Dot"},
-    {33490, "&Line"},
+    {ID_XY_ALL_DOT, "&Dot"},
+    {ID_XY_ALL_LINE, "&Line"},
     {kMenuEndPopup},
 };
 
 constexpr MenuRow kSchemeRows[] = {
     {kMenuPopup, "Color &Scheme"},
-    {33808, "&Black Background"},
-    {33809, "&White Background"},
+    {ID_SCHEME_BLACK, "&Black Background"},
+    {ID_SCHEME_WHITE, "&White Background"},
     {kMenuEndPopup},
 };
 
 constexpr MenuRow kGeneralRows[] = {
     {kMenuPopup, "Screen &Format"},
-    {33473, "1x1\tCtrl+Num 1"},
-    {33474, "2x1\tCtrl+Num 2"},
-    {33477, "1x2\tCtrl+Num 5"},
-    {33478, "2x2\tCtrl+Num 6"},
+    {ID_DIVIDE_1, "1x1\tCtrl+Num 1"},
+    {ID_DIVIDE_2, "2x1\tCtrl+Num 2"},
+    {ID_DIVIDE_5, "1x2\tCtrl+Num 5"},
+    {ID_DIVIDE_6, "2x2\tCtrl+Num 6"},
     {kMenuEndPopup},
     {kMenuPopup, "&Cursor"},
-    {33444, "&Volt Cursors"},
-    {33443, "&Trace Cursors"},
-    {33442, "&Hide All Cursors"},
+    {ID_XY_VOLT_CURSORS, "&Volt Cursors"},
+    {ID_XY_TRACE_CURSORS, "&Trace Cursors"},
+    {ID_XY_HIDE_CURSORS, "&Hide All Cursors"},
     {kMenuEndPopup},
     {kMenuPopup, "Co&mment"},
-    {32831, "&Comment"},
-    {32834, "&Arrow Comment"},
-    {32836, "Comment &without Font"},
+    {ID_MODE_COMMENT, "&Comment"},
+    {ID_MODE_ARROW_COMMENT, "&Arrow Comment"},
+    {ID_MODE_PLAIN_COMMENT, "Comment &without Font"},
     {kMenuEndPopup},
     {0},
-    {33161, "&Show All\tAlt+A"},
-    {33162, "&Hide All\tAlt+H"},
-    {33824, "&Pen Change"},
+    {ID_SHOW_ALL_CH, "&Show All\tAlt+A"},
+    {ID_HIDE_ALL_CH, "&Hide All\tAlt+H"},
+    {ID_PEN_CHANGE, "&Pen Change"},
     {0},
-    {kSynthesisRange, "S&ynthesis Range..."},
-    {kGraphSettings, "&Graph Settings...\tCtrl+G"},
+    {ID_SYNTHESIS_RANGE, "S&ynthesis Range..."},
+    {ID_GRAPH_SETTINGS, "&Graph Settings...\tCtrl+G"},
     {kMenuPopup, "Temp&late"},
-    {33704, "&Load..."},
-    {33705, "&Save..."},
-    {33754, "&Automatically Load"},
+    {ID_TEMPLATE_LOAD, "&Load..."},
+    {ID_TEMPLATE_SAVE, "&Save..."},
+    {ID_TEMPLATE_AUTO_LOAD, "&Automatically Load"},
     {kMenuEndPopup},
     {0},
-    {kCmdCapture, "&Capture XY Screen\tCtrl+C"},
-    {32878, "&Refresh\tF5"},
+    {ID_CAPTURE, "&Capture XY Screen\tCtrl+C"},
+    {ID_REFRESH, "&Refresh\tF5"},
     {kMenuPopup, "Screen &Print"},
-    {kCmdScreenPrint, "&Print...\tCtrl+P"},
-    {kCmdScreenPrintPreview, "Pre&view\tCtrl+V"},
+    {ID_SCREEN_PRINT, "&Print...\tCtrl+P"},
+    {ID_SCREEN_PRINT_PREVIEW, "Pre&view\tCtrl+V"},
     {kMenuEndPopup},
     {kMenuPopup, "Waveform &Detail Print"},
-    {33409, "&Print...\tCtrl+Shift+P"},
-    {33410, "Pre&view\tCtrl+Shift+V"},
+    {ID_DETAIL_PRINT, "&Print...\tCtrl+Shift+P"},
+    {ID_DETAIL_PRINT_PREVIEW, "Pre&view\tCtrl+Shift+V"},
     {kMenuEndPopup},
 };
 
 constexpr MenuRow kCursorStyleRows[] = {
     {kMenuPopup, "St&yle"},
-    {33736, "&Normal"},
-    {33737, "Custo&m"},
+    {ID_CSR_STYLE_NORMAL, "&Normal"},
+    {ID_CSR_STYLE_CUSTOM, "Custo&m"},
     {0},
     {kMenuPopup, "&Line"},
-    {33739, "&Dot"},
-    {33740, "&Solid"},
+    {ID_CSR_LINE_DOT, "&Dot"},
+    {ID_CSR_LINE_SOLID, "&Solid"},
     {kMenuEndPopup},
     {kMenuPopup, "&Width"},
-    {33743, "&1"},
-    {33744, "&2"},
-    {33745, "&3"},
+    {ID_CSR_WIDTH_1, "&1"},
+    {ID_CSR_WIDTH_2, "&2"},
+    {ID_CSR_WIDTH_3, "&3"},
     {kMenuEndPopup},
-    {33758, "&Color..."},
+    {ID_CSR_COLOR, "&Color..."},
     {kMenuEndPopup},
 };
-constexpr MenuRow kXCursorRows[] = {{33438, "Cursor &A"}, {33439, "Cursor &B"}, {0}};
-constexpr MenuRow kYCursorRows[] = {{33440, "Cursor &A"}, {33441, "Cursor &B"}, {0}};
-constexpr MenuRow kUpperMarkerRows[] = {{0}, {32969, "&Jump Marker"}, {32970, "Sea&rch Marker"}};
-constexpr MenuRow kSideMarkerRows[] = {{0}, {32968, "&Zero Position Marker"}};
+constexpr MenuRow kXCursorRows[] = {{ID_XY_X_CURSOR_A, "Cursor &A"}, {ID_XY_X_CURSOR_B, "Cursor &B"}, {0}};
+constexpr MenuRow kYCursorRows[] = {{ID_XY_Y_CURSOR_A, "Cursor &A"}, {ID_XY_Y_CURSOR_B, "Cursor &B"}, {0}};
+constexpr MenuRow kUpperMarkerRows[] = {{0}, {ID_JUMP_MARKER, "&Jump Marker"}, {ID_SEARCH_MARKER, "Sea&rch Marker"}};
+constexpr MenuRow kSideMarkerRows[] = {{0}, {ID_ZERO_MARKER, "&Zero Position Marker"}};
 
 constexpr MenuRow kGaugeCommonRows[] = {
     {kMenuPopup, "&Number"},
-    {33712, "&Auxiliary Unit"},
-    {33713, "&Floating-point"},
-    {33714, "&Exponential"},
+    {ID_GAUGE_NUM_AUX_UNIT, "&Auxiliary Unit"},
+    {ID_GAUGE_NUM_FIXED, "&Floating-point"},
+    {ID_GAUGE_NUM_EXPONENT, "&Exponential"},
     {kMenuEndPopup},
     {kMenuPopup, "C&hannel"},
-    {33731, "&CH Number"},
-    {33732, "Co&mment"},
-    {33733, "&EU"},
-    {33734, "/&DIV"},
+    {ID_GAUGE_INFO_CH_NUMBER, "&CH Number"},
+    {ID_GAUGE_INFO_COMMENT, "Co&mment"},
+    {ID_GAUGE_INFO_EU, "&EU"},
+    {ID_GAUGE_INFO_DIV, "/&DIV"},
     {kMenuEndPopup},
     {0},
-    {32869, "Text &Color..."},
-    {32874, "&Font..."},
+    {ID_GAUGE_TEXT_COLOR, "Text &Color..."},
+    {ID_GAUGE_FONT, "&Font..."},
 };
 constexpr MenuRow kXGaugeRows[] = {
     {kMenuPopup, "&Type"},
-    {33461, "&None"},
-    {33462, "&Upper/Lower"},
-    {33463, "&Detail"},
-    {33464, "&Multiple"},
+    {ID_X_GAUGE_NONE, "&None"},
+    {ID_X_GAUGE_UPPER_LOWER, "&Upper/Lower"},
+    {ID_X_GAUGE_DETAIL, "&Detail"},
+    {ID_X_GAUGE_MULTIPLE, "&Multiple"},
     {kMenuEndPopup},
-    {33465, "&Gauge Counts..."},
-    {33717, "&Resize..."},
+    {ID_X_GAUGE_COUNTS, "&Gauge Counts..."},
+    {ID_X_GAUGE_RESIZE, "&Resize..."},
 };
 constexpr MenuRow kYGaugeRows[] = {
     {kMenuPopup, "&Type"},
-    {33466, "&None"},
-    {33467, "&Upper/Lower"},
-    {33468, "De&tail"},
-    {33469, "&Multiple"},
+    {ID_Y_GAUGE_NONE, "&None"},
+    {ID_Y_GAUGE_UPPER_LOWER, "&Upper/Lower"},
+    {ID_Y_GAUGE_DETAIL, "De&tail"},
+    {ID_Y_GAUGE_MULTIPLE, "&Multiple"},
     {kMenuEndPopup},
-    {33471, "&Dual"},
-    {33470, "&Gauge Counts..."},
-    {33718, "&Resize..."},
-    {33706, "Show &Zero Position"},
-    {32875, "&Vertical Font..."},
+    {ID_Y_GAUGE_DUAL, "&Dual"},
+    {ID_Y_GAUGE_COUNTS, "&Gauge Counts..."},
+    {ID_Y_GAUGE_RESIZE, "&Resize..."},
+    {ID_GAUGE_ZERO, "Show &Zero Position"},
+    {ID_GAUGE_VERT_FONT, "&Vertical Font..."},
 };
 
-constexpr MenuRow kGeneralSecretRows[] = {{33729, "Load Waveform Setting File..."}};
+constexpr MenuRow kGeneralSecretRows[] = {{ID_LOAD_WAVE_SETTING, "Load Waveform Setting File..."}};
 
 // Menu 291.
 constexpr MenuRow kPairRows[] = {
-    {33622, "Waveform Cont&rol..."},
+    {ID_CHANNEL_CONTROL, "Waveform Cont&rol..."},
     {0},
-    {33575, "&Show Waveform"},
-    {33620, "Show &X Gauge"},
-    {33621, "Show &Y Gauge"},
-    {33576, "Waveform &Color..."},
+    {ID_SHOW_WAVEFORM, "&Show Waveform"},
+    {ID_PAIR_X_GAUGE, "Show &X Gauge"},
+    {ID_PAIR_Y_GAUGE, "Show &Y Gauge"},
+    {ID_WAVEFORM_COLOR, "Waveform &Color..."},
     {kMenuPopup, "Gra&ph"},
     {kPairGraphs},
     {kMenuEndPopup},
     {kMenuPopup, "Line &Width"},
-    {33570, "&1"},
-    {33571, "&2"},
-    {33572, "&3"},
-    {33573, "&4"},
-    {33574, "&5"},
+    {ID_LINE_WIDTH_1, "&1"},
+    {ID_LINE_WIDTH_2, "&2"},
+    {ID_LINE_WIDTH_3, "&3"},
+    {ID_LINE_WIDTH_4, "&4"},
+    {ID_LINE_WIDTH_5, "&5"},
     {kMenuEndPopup},
     {kMenuPopup, "St&yle"},
-    {33610, "&Dot"},
-    {33611, "&Line"},
-    {33612, "Marker &1"},
-    {33613, "Marker &2"},
-    {33614, "Marker &3"},
-    {33615, "Marker &4"},
-    {33616, "Marker &5"},
-    {33617, "Marker &6"},
-    {33618, "Marker &7"},
-    {33619, "Marker &8"},
+    {ID_PAIR_STYLE_DOT, "&Dot"},
+    {ID_PAIR_STYLE_LINE, "&Line"},
+    {ID_PAIR_STYLE_MARKER_1, "Marker &1"},
+    {ID_PAIR_STYLE_MARKER_2, "Marker &2"},
+    {ID_PAIR_STYLE_MARKER_3, "Marker &3"},
+    {ID_PAIR_STYLE_MARKER_4, "Marker &4"},
+    {ID_PAIR_STYLE_MARKER_5, "Marker &5"},
+    {ID_PAIR_STYLE_MARKER_6, "Marker &6"},
+    {ID_PAIR_STYLE_MARKER_7, "Marker &7"},
+    {ID_PAIR_STYLE_MARKER_8, "Marker &8"},
     {kMenuEndPopup},
     {0},
-    {33659, "&Top"},
+    {ID_TOP, "&Top"},
 };
 
 }  // namespace
@@ -231,7 +230,8 @@ CXyViewMenus::CXyViewMenus(CXyView& view) : CViewMenuTable(view), view_(view)
     popup("__GENERAL_SECRET__", owner, {kGeneralSecretRows});
     popup("__WAVEFORM_SECRET__", owner, {kGridRows, kSchemeRows});
     pairPopup_ = popup("__XY__", owner, {kPairRows});
-    colorMenu_ = new CColorMenu(33519, std::span<const ColorRef>(ColorMenuColors.data(), ColorMenuColors.size()), owner);
+    colorMenu_ = new CColorMenu(ID_COLOR_SWATCH_FIRST,
+                                std::span<const ColorRef>(ColorMenuColors.data(), ColorMenuColors.size()), owner);
     colorMenu_->setObjectName(QStringLiteral("__COLOR__"));
     connect(colorMenu_, &QMenu::aboutToShow, this, [this] { Prepare(colorMenu_); });
     connect(colorMenu_, &CColorMenu::Command, this, [this](int id) { Run(id); });
@@ -243,20 +243,20 @@ void CXyViewMenus::FillBuiltItems(QMenu* menu, int kind)
         return;
     CViewMenuTable::ClearBuiltItems(menu);
     for (int k = 0; k < std::min(view_.GetPairGraphCount(), 16); ++k)
-        AddBuiltItem(menu, 33554 + k, QStringLiteral("Graph &%1").arg(k + 1));
+        AddBuiltItem(menu, ID_TO_GRAPH_FIRST + k, QStringLiteral("Graph &%1").arg(k + 1));
 }
 
 void CXyViewMenus::StateOf(int id, bool& enabled, bool& checkable, bool& checked) const
 {
     enabled = true;
     checkable = checked = false;
-    if (id == 33754) {
+    if (id == ID_TEMPLATE_AUTO_LOAD) {
         const CommandState s = view_.TemplateAutoLoadState();
         enabled = s.enabled;
         checkable = true;
         checked = s.checked;
-    } else if (!Contains(kAppCommands, id) && id != kSynthesisRange && id != kGraphSettings && id != 33704 &&
-               id != 33705) {
+    } else if (!Contains(kAppCommands, id) && id != ID_SYNTHESIS_RANGE && id != ID_GRAPH_SETTINGS &&
+               id != ID_TEMPLATE_LOAD && id != ID_TEMPLATE_SAVE) {
         CommandState s;
         view_.OnUpdateXyCommand(id, s);
         enabled = s.enabled;
@@ -274,11 +274,11 @@ void CXyViewMenus::Run(int id)
         return;
     }
     switch (id) {
-    case kSynthesisRange: view_.OnSynthRangeSettings(); break;
-    case kGraphSettings: view_.OnGraphSettings(); break;
-    case 33704: view_.OnTemplateLoad(); break;
-    case 33705: view_.OnTemplateSave(); break;
-    case 33754: view_.OnTemplateAutoLoad(); break;
+    case ID_SYNTHESIS_RANGE: view_.OnSynthRangeSettings(); break;
+    case ID_GRAPH_SETTINGS: view_.OnGraphSettings(); break;
+    case ID_TEMPLATE_LOAD: view_.OnTemplateLoad(); break;
+    case ID_TEMPLATE_SAVE: view_.OnTemplateSave(); break;
+    case ID_TEMPLATE_AUTO_LOAD: view_.OnTemplateAutoLoad(); break;
     default: view_.OnXyCommand(id); break;
     }
     if (frame)

@@ -259,7 +259,7 @@ void CXyView::mouseDoubleClickEvent(QMouseEvent* event)
             if (EditTitleComment(&title, doc_->Header(0).GetTitleMaxLength()))
                 SetTitle(title, true, true);
         } else {
-            OnXyCommand(kCmdTitleEdit);
+            OnXyCommand(ID_TITLE_EDIT);
         }
         return;
     default: return;

@@ -37,12 +37,12 @@ TEST(AssignGraphs, TwoJoinedFilesOfFourChannelsInFourGraphs)
         std::vector<int> graphs;
     };
     const Case cases[] = {
-        {kCmdAssignEachFile, 4, {0, 0, 0, 0, 1, 1, 1, 1}},
-        {kCmdAssignEachChannel, 4, {0, 1, 2, 3, 0, 1, 2, 3}},
-        {kCmdAssignInOrder, 4, {0, 1, 2, 3, 0, 1, 2, 3}},
+        {ID_ASSIGN_EACH_FILE, 4, {0, 0, 0, 0, 1, 1, 1, 1}},
+        {ID_ASSIGN_EACH_CHANNEL, 4, {0, 1, 2, 3, 0, 1, 2, 3}},
+        {ID_ASSIGN_IN_ORDER, 4, {0, 1, 2, 3, 0, 1, 2, 3}},
         // Each Channel does not wrap at the graph count; each file here has eight channels.
-        {kCmdAssignEachChannel, 8, {0, 1, 2, 3, 4, 5, 6, 7}},
-        {kCmdAssignInOrder, 8, {0, 1, 2, 3, 0, 1, 2, 3}},
+        {ID_ASSIGN_EACH_CHANNEL, 8, {0, 1, 2, 3, 4, 5, 6, 7}},
+        {ID_ASSIGN_IN_ORDER, 8, {0, 1, 2, 3, 0, 1, 2, 3}},
     };
     for (const Case& c : cases) {
         GraphSettingRows rows = AnalogRows(8);
@@ -54,7 +54,7 @@ TEST(AssignGraphs, TwoJoinedFilesOfFourChannelsInFourGraphs)
         EXPECT_EQ(rows.analog[8].changed, 0);
     }
     GraphSettingRows rows = AnalogRows(2);
-    EXPECT_FALSE(AssignGraphs(rows, kCmdColorEachFile, {4, 4, 1, 4}));
+    EXPECT_FALSE(AssignGraphs(rows, ID_COLOR_EACH_FILE, {4, 4, 1, 4}));
 }
 
 TEST(AssignGraphs, LogicUnitsTakeGraphAndStackingPosition)
@@ -65,9 +65,9 @@ TEST(AssignGraphs, LogicUnitsTakeGraphAndStackingPosition)
         std::vector<std::pair<int, int>> unitGraphPosition;
     };
     const Case cases[] = {
-        {kCmdAssignEachFile, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}},
-        {kCmdAssignEachChannel, {{0, 0}, {1, 1}, {0, 2}, {1, 3}}},
-        {kCmdAssignInOrder, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}},
+        {ID_ASSIGN_EACH_FILE, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}},
+        {ID_ASSIGN_EACH_CHANNEL, {{0, 0}, {1, 1}, {0, 2}, {1, 3}}},
+        {ID_ASSIGN_IN_ORDER, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}},
     };
     for (const Case& c : cases) {
         GraphSettingRows rows;
@@ -92,13 +92,13 @@ TEST(AssignColors, RulesIndexThePaletteByFileAndChannel)
         std::vector<ColorRef> colours;
     };
     const Case cases[] = {
-        {kCmdColorEachFile, {palette(0), palette(0), palette(0), palette(0), palette(1), palette(1), palette(1), palette(1)}},
-        {kCmdColorEachChannel, {palette(0), palette(1), palette(2), palette(3), palette(0), palette(1), palette(2), palette(3)}},
-        {kCmdColorLightShade,
+        {ID_COLOR_EACH_FILE, {palette(0), palette(0), palette(0), palette(0), palette(1), palette(1), palette(1), palette(1)}},
+        {ID_COLOR_EACH_CHANNEL, {palette(0), palette(1), palette(2), palette(3), palette(0), palette(1), palette(2), palette(3)}},
+        {ID_COLOR_LIGHT_SHADE,
          {palette(0), palette(1), palette(2), palette(3), ScaleColor(palette(0), 0.8), ScaleColor(palette(1), 0.8),
           ScaleColor(palette(2), 0.8), ScaleColor(palette(3), 0.8)}},
-        {kCmdColorInOrder, {palette(0), palette(1), palette(2), palette(3), palette(4), palette(5), palette(6), palette(7)}},
-        {kCmdColorReset, {100, 101, 102, 103, 104, 105, 106, 107}},
+        {ID_COLOR_IN_ORDER, {palette(0), palette(1), palette(2), palette(3), palette(4), palette(5), palette(6), palette(7)}},
+        {ID_COLOR_RESET, {100, 101, 102, 103, 104, 105, 106, 107}},
     };
     for (const Case& c : cases) {
         GraphSettingRows rows = AnalogRows(8);
@@ -111,11 +111,11 @@ TEST(AssignColors, RulesIndexThePaletteByFileAndChannel)
     // each are shaded.
     GraphSettingRows rows = AnalogRows(18);
     rows.logic[5].loaded = 1;
-    AssignColors(rows, kCmdColorInOrder, 4, 1, {});
+    AssignColors(rows, ID_COLOR_IN_ORDER, 4, 1, {});
     EXPECT_EQ(rows.analog[17].colour, palette(1));
-    AssignColors(rows, kCmdColorLightShade, 4, 1, {});
+    AssignColors(rows, ID_COLOR_LIGHT_SHADE, 4, 1, {});
     EXPECT_EQ(rows.logic[5].colour, ScaleColor(palette(1), 0.8));
-    EXPECT_FALSE(AssignColors(rows, kCmdAssignInOrder, 4, 1, {}));
+    EXPECT_FALSE(AssignColors(rows, ID_ASSIGN_IN_ORDER, 4, 1, {}));
 }
 
 TEST(ShownGraph, AGraphPastTheCountShowsAsTheFirst)

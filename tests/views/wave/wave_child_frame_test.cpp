@@ -103,7 +103,7 @@ protected:
     // Split Window on one pane, with the split bars moved by `keys` before Enter.
     void Split(std::initializer_list<Qt::Key> keys = {})
     {
-        frame->Action(kCmdSplitWindow)->trigger();
+        frame->Action(ID_SPLIT_WINDOW)->trigger();
         ASSERT_TRUE(frame->Splitter()->IsTracking());
         QWidget* tracker = QApplication::focusWidget();
         ASSERT_NE(tracker, nullptr);
@@ -149,7 +149,7 @@ TEST_F(WaveFrameTest, StatusBarShowsPlaceholdersThenTheHeader)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
     for (const int pane : {4, 2})
         QTest::mouseDClick(bar, Qt::LeftButton, {}, bar->PaneRect(pane).center());
-    EXPECT_EQ(posted, (std::vector<int>{kCmdGpsPosition}));
+    EXPECT_EQ(posted, (std::vector<int>{ID_SHOW_GPS_POSITION}));
 
     frame->UpdateStatusBar(nullptr, true);
     for (int pane = 0; pane < 7; ++pane)
@@ -291,7 +291,7 @@ TEST_F(WaveFrameTest, SplitWindowStoresPaneZeroAndSplitsByTheKeyboard)
     // Enter at the centre of a large frame: 2 x 2 panes, each a view of the document that took pane 0's
     // cursors and section.
     ASSERT_EQ(frame->GetPaneCount(), 4);
-    EXPECT_TRUE(frame->Action(kCmdSplitWindow)->isChecked());
+    EXPECT_TRUE(frame->Action(ID_SPLIT_WINDOW)->isChecked());
     EXPECT_EQ(frame->GetPaneView(0), first);
     for (int i = 1; i < 4; ++i) {
         CWaveView* pane = frame->GetPaneView(i);
@@ -309,7 +309,7 @@ TEST_F(WaveFrameTest, SplitWindowStoresPaneZeroAndSplitsByTheKeyboard)
     frame->OnSplitWindow();
     EXPECT_EQ(frame->GetPaneCount(), 1);
     EXPECT_EQ(frame->GetPaneView(0), first);
-    EXPECT_FALSE(frame->Action(kCmdSplitWindow)->isChecked());
+    EXPECT_FALSE(frame->Action(ID_SPLIT_WINDOW)->isChecked());
     EXPECT_EQ(frame->GetOtherPaneView(first), nullptr);
 }
 
@@ -327,7 +327,7 @@ TEST_F(WaveFrameTest, SplitWindowRemovesTheSecondColumnOrRow)
     for (const bool sideBySide : {true, false}) {
         SCOPED_TRACE(sideBySide ? "side by side" : "one above the other");
         CWaveView* first = frame->GetPaneView(0);
-        frame->Action(kCmdSplitWindow)->trigger();
+        frame->Action(ID_SPLIT_WINDOW)->trigger();
         QWidget* tracker = QApplication::focusWidget();
         ASSERT_TRUE(frame->Splitter()->IsTracking());
         for (const Qt::Key key : sideBySide ? up : left)
@@ -351,7 +351,7 @@ TEST_F(WaveFrameTest, SplitWindowRemovesTheSecondColumnOrRow)
     }
 
     // Esc leaves the window as it was.
-    frame->Action(kCmdSplitWindow)->trigger();
+    frame->Action(ID_SPLIT_WINDOW)->trigger();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_FALSE(frame->Splitter()->IsTracking());
     EXPECT_EQ(frame->GetPaneCount(), 1);

@@ -108,7 +108,7 @@ protected:
     }
     void Split()
     {
-        frame->Action(kCmdSplitWindow)->trigger();
+        frame->Action(ID_SPLIT_WINDOW)->trigger();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         Settle();
     }

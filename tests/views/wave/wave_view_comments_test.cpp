@@ -311,7 +311,7 @@ TEST(WaveViewComments, DeleteCommandEndsTheEditOfTheDeletedComment)
     f.view.PlaceNewComment(70, 10, 120, 40, 0, 0, 0, 0, 0, 0);
     CWaveComment* kept = f.view.GetCommentAt(0);
     f.view.BeginCommentEdit(f.view.CurrentComment());
-    ASSERT_TRUE(f.view.OnCommentCommand(kCmdCommentDelete));
+    ASSERT_TRUE(f.view.OnCommentCommand(ID_COMMENT_DELETE));
     EXPECT_EQ(f.view.Comments().size(), 1u);
     EXPECT_EQ(f.view.GetCommentAt(0), kept);
     EXPECT_EQ(f.view.CurrentComment(), nullptr);
@@ -321,7 +321,7 @@ TEST(WaveViewComments, DeleteCommandEndsTheEditOfTheDeletedComment)
     f.view.DeleteAllComments();
     EXPECT_TRUE(f.view.Comments().empty());
     EXPECT_EQ(f.view.CommentEdit(), nullptr);
-    EXPECT_TRUE(f.view.OnCommentCommand(kCmdCommentDelete)) << "no current comment: nothing happens";
+    EXPECT_TRUE(f.view.OnCommentCommand(ID_COMMENT_DELETE)) << "no current comment: nothing happens";
 }
 
 TEST(WaveViewComments, TitleAndValueEdits)
@@ -356,12 +356,12 @@ TEST(WaveViewComments, ToggleCommandsFlipTheirSettingAndSave)
         int id;
         std::function<bool(const WaveViewSettings&)> flag;
     } cases[] = {
-        {kCmdTitleTransparent, [](const WaveViewSettings& s) { return s.titleTransparent; }},
-        {kCmdTitleBorder, [](const WaveViewSettings& s) { return s.titleBorder; }},
-        {kCmdTitleComment, [](const WaveViewSettings& s) { return s.title; }},
-        {kCmdGraphName, [](const WaveViewSettings& s) { return s.graphName; }},
-        {kCmdGraphNameTransparent, [](const WaveViewSettings& s) { return s.graphNameTransparent; }},
-        {kCmdGraphNameBorder, [](const WaveViewSettings& s) { return s.graphNameBorder; }},
+        {ID_TITLE_TRANSPARENT, [](const WaveViewSettings& s) { return s.titleTransparent; }},
+        {ID_TITLE_BORDER, [](const WaveViewSettings& s) { return s.titleBorder; }},
+        {ID_TITLE_COMMENT, [](const WaveViewSettings& s) { return s.title; }},
+        {ID_GRAPH_NAME, [](const WaveViewSettings& s) { return s.graphName; }},
+        {ID_GRAPH_NAME_TRANSPARENT, [](const WaveViewSettings& s) { return s.graphNameTransparent; }},
+        {ID_GRAPH_NAME_BORDER, [](const WaveViewSettings& s) { return s.graphNameBorder; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -386,41 +386,41 @@ TEST(WaveViewComments, ColourCommandsAndTheirEnableRules)
     };
     f.view.Settings().titleTransparent = true;
     f.view.Settings().titleBorder = false;
-    EXPECT_FALSE(f.view.CommentCommandState(kCmdTitleBkgColor).enabled);
-    EXPECT_FALSE(f.view.CommentCommandState(kCmdTitleBorderColor1).enabled);
-    f.view.OnCommentCommand(kCmdTitleTextColor);
+    EXPECT_FALSE(f.view.CommentCommandState(ID_TITLE_BKG_COLOR).enabled);
+    EXPECT_FALSE(f.view.CommentCommandState(ID_TITLE_BORDER_COLOR1).enabled);
+    f.view.OnCommentCommand(ID_TITLE_TEXT_COLOR);
     EXPECT_EQ(f.view.Settings().titleTextColor, kGreen);
-    f.view.OnCommentCommand(kCmdGraphNameBorderColor2);
+    f.view.OnCommentCommand(ID_GRAPH_NAME_BORDER_COLOR2);
     EXPECT_EQ(f.view.Settings().graphNameBorderColor2, kGreen);
 
     // Graph-name position: only a change saves; the item of the position is checked.
     f.view.saves = 0;
-    f.view.OnCommentCommand(kCmdGraphNamePosFirst + 3);
+    f.view.OnCommentCommand(ID_GRAPH_NAME_LEFT_TOP + 3);
     EXPECT_EQ(f.view.Settings().graphNamePos, 3);
-    f.view.OnCommentCommand(kCmdGraphNamePosFirst + 3);
+    f.view.OnCommentCommand(ID_GRAPH_NAME_LEFT_TOP + 3);
     EXPECT_EQ(f.view.saves, 1);
-    EXPECT_TRUE(f.view.CommentCommandState(kCmdGraphNamePosFirst + 3).checked);
-    EXPECT_FALSE(f.view.CommentCommandState(kCmdGraphNamePosFirst).checked);
+    EXPECT_TRUE(f.view.CommentCommandState(ID_GRAPH_NAME_LEFT_TOP + 3).checked);
+    EXPECT_FALSE(f.view.CommentCommandState(ID_GRAPH_NAME_LEFT_TOP).checked);
 
     // Comment commands act on the current comment and become the defaults of new ones.
-    EXPECT_FALSE(f.view.CommentCommandState(kCmdCommentTextColor).enabled);
+    EXPECT_FALSE(f.view.CommentCommandState(ID_COMMENT_TEXT_COLOR).enabled);
     f.view.PlaceNewComment(10, 10, 60, 40, 0, 0, 0, 0, 0, 0);
     CWaveComment* c = f.view.CurrentComment();
     c->style = 0;
     c->figureKind = kFigureNone;
-    EXPECT_FALSE(f.view.CommentCommandState(kCmdCommentBorderColor1).enabled);
-    EXPECT_FALSE(f.view.CommentCommandState(kCmdCommentLineColor).enabled);
-    f.view.OnCommentCommand(kCmdCommentBkgColor);
+    EXPECT_FALSE(f.view.CommentCommandState(ID_COMMENT_BORDER_COLOR1).enabled);
+    EXPECT_FALSE(f.view.CommentCommandState(ID_COMMENT_LINE_COLOR).enabled);
+    f.view.OnCommentCommand(ID_COMMENT_BKG_COLOR);
     EXPECT_EQ(c->bkgColor, kGreen);
     EXPECT_EQ(f.view.Settings().commentBkgColor, kGreen);
-    f.view.OnCommentCommand(kCmdCommentBorder);
+    f.view.OnCommentCommand(ID_COMMENT_BORDER);
     EXPECT_TRUE(c->style & kCommentBorder);
-    EXPECT_TRUE(f.view.CommentCommandState(kCmdCommentBorder).checked);
+    EXPECT_TRUE(f.view.CommentCommandState(ID_COMMENT_BORDER).checked);
     EXPECT_EQ(f.view.Settings().commentStyle & kCommentBorder, static_cast<int>(kCommentBorder));
 
     f.view.pickColor = [](ColorRef&) { return false; };
     f.view.saves = 0;
-    f.view.OnCommentCommand(kCmdCommentTextColor);
+    f.view.OnCommentCommand(ID_COMMENT_TEXT_COLOR);
     EXPECT_EQ(f.view.saves, 0) << "a cancelled picker changes nothing";
 }
 
@@ -437,7 +437,7 @@ TEST(WaveViewComments, PropertyDialogFreesTheCommentFromItsGroup)
         dlg.findChild<QTextEdit*>(QStringLiteral("1042"))->setPlainText(QStringLiteral("note"));
         return true;
     };
-    ASSERT_TRUE(f.view.OnCommentCommand(kCmdCommentProperty));
+    ASSERT_TRUE(f.view.OnCommentCommand(ID_COMMENT_PROPERTY));
     EXPECT_EQ(c->group, -1);
     EXPECT_EQ(c->style & kCommentGroupBound, 0u);
     EXPECT_EQ(c->format & 0xF, std::uint32_t{kDtRight | kDtVCenter});

@@ -20,8 +20,6 @@
 namespace quon {
 namespace {
 
-constexpr int kCmdZoomIn = 33107;
-
 class WaveViewFaults : public test::WaveFrameTest {
 protected:
     QPoint At(int x, int y) const { return QPoint(x, y) + CWaveView::ImageOrigin(); }
@@ -108,8 +106,8 @@ TEST_F(WaveViewFaults, TimeScrollBarFollowsTheZoomAndReachesTheLastScreen)
     QScrollBar* bar = TimeBar();
     ASSERT_NE(bar, nullptr);
     for (int i = 0; i < 4 && bar->isHidden(); ++i) {
-        ASSERT_TRUE(frame->Action(kCmdZoomIn)->isEnabled());
-        frame->Action(kCmdZoomIn)->trigger();
+        ASSERT_TRUE(frame->Action(ID_ZOOM_IN)->isEnabled());
+        frame->Action(ID_ZOOM_IN)->trigger();
         Settle();
     }
     ASSERT_TRUE(bar->isVisible()) << "the record no longer fits the screen: the bar shows";
@@ -124,7 +122,7 @@ TEST_F(WaveViewFaults, TimeScrollBarFollowsTheZoomAndReachesTheLastScreen)
     EXPECT_EQ(view->GetDisplayEndIndex(), last) << "dragging fully right shows the last sample";
 
     // One zoom more: the bar takes the new step's range at once.
-    frame->Action(kCmdZoomIn)->trigger();
+    frame->Action(ID_ZOOM_IN)->trigger();
     Settle();
     const std::int64_t finer = view->State().ScrollFrame().SamplesPerScreen();
     EXPECT_NEAR(bar->pageStep(), finer, finer / 50 + 2);

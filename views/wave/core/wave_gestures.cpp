@@ -8,10 +8,10 @@ namespace quon {
 OperationModeState ModeOfCommand(int id)
 {
     switch (id) {
-    case kCmdModeComment: return {kModeComment, 0};
-    case kCmdModeArrowComment: return {kModeComment, kCommentModeArrow};
-    case kCmdModeComment2: return {kModeComment, kCommentModeOther};
-    default: return {id - kCmdModeFirst, 0};
+    case ID_MODE_COMMENT: return {kModeComment, 0};
+    case ID_MODE_ARROW_COMMENT: return {kModeComment, kCommentModeArrow};
+    case ID_MODE_PLAIN_COMMENT: return {kModeComment, kCommentModeOther};
+    default: return {id - ID_MODE_CURSOR_A, 0};
     }
 }
 

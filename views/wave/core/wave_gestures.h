@@ -3,6 +3,7 @@
 // back, the volt-cursor height under a row, edge scrolling while a drag holds the pointer at a side, and
 // the auto-scroll speeds. The widget feeds it points and applies what it returns.
 #include "common/rect.h"
+#include "platform/command_ids.h"
 #include "views/wave/core/wave_magnification.h"
 
 #include <array>
@@ -23,12 +24,6 @@ enum OperationMode : int {
     kModeFigure = 9,
     kModeNone = 16,
 };
-
-inline constexpr int kCmdModeFirst = 32826;
-inline constexpr int kCmdModeLast = 32836;
-inline constexpr int kCmdModeComment = 32831;
-inline constexpr int kCmdModeArrowComment = 32834;
-inline constexpr int kCmdModeComment2 = 32836;
 inline constexpr int kCommentModeArrow = 0x10000;
 inline constexpr int kCommentModeOther = 0x20000;
 
