@@ -311,7 +311,7 @@ TEST_F(ConvertCommandsTest, ConvertingKeepsTheWindowThatWasActive)
     if (QApplication::activeWindow() != frame_)
         frame_->activateWindow();
     EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == frame_; }));
-    QTest::qWait(50);
+    QTest::qWait(50);  // the second window must stay in front: time for a wrong activation to arrive
     EXPECT_EQ(area->activeSubWindow(), second);
     EXPECT_EQ(area->subWindowList(QMdiArea::StackingOrder).last(), second) << "it stays the front window";
 }

@@ -112,7 +112,8 @@ TEST_F(MainFrameShell, EmptyWindowShowsBarsAndClockPanes)
 {
     ASSERT_TRUE(Start());
     frame->resize(1100, 600);
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return frame->width() == 1100; }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     auto* label = frame->SlideBar()->findChild<QLabel*>("slideLabel");
     ASSERT_TRUE(label);
     EXPECT_EQ(label->text(), "Waveform File :");
@@ -209,7 +210,7 @@ TEST_F(MainFrameShell, ClosingMaximisedStoresShowStateAndNormalRectangle)
     ASSERT_TRUE(Start());
     EXPECT_EQ(frame->geometry(), QRect(40, 30, 800, 600));
     frame->showMaximized();
-    QTest::qWait(20);
+    QTest::qWaitFor([this] { return frame->isMaximized(); });
     ASSERT_TRUE(frame->isMaximized());
     ASSERT_TRUE(frame->close());
     EXPECT_EQ(profile.GetInt("Main", "CmdShow", -1), 3);
@@ -238,13 +239,13 @@ TEST_F(MainFrameShell, MouseBackAndForwardStepThroughTheSlideListUnlessADialogIs
     QWidget* area = frame->GetMdiArea()->viewport();
     QTest::mouseClick(area, Qt::BackButton);
     QTest::mouseClick(area, Qt::ForwardButton);
-    QTest::qWait(10);
+    QTest::qWaitFor([&ran] { return ran.size() == 2; });
     EXPECT_EQ(ran, (std::vector<int>{1085, 1578}));
     QDialog modal(frame);
     modal.setModal(true);
     modal.show();
     QTest::mouseClick(area, Qt::BackButton);
-    QTest::qWait(10);
+    QTest::qWait(10);  // nothing may run: time for a wrongly passed click to arrive
     EXPECT_EQ(ran.size(), 2u);
 }
 

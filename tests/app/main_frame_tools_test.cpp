@@ -138,7 +138,7 @@ TEST_F(MainFrameTools, ClosedToolWindowOrModalDialogGivesBackTheActiveChild)
     frame->Action(32788)->trigger();  // and closed again
     EXPECT_FALSE(Stub(ToolDlgCsr)->IsCreated());
     EXPECT_TRUE(IsActive(frame));
-    QTest::qWait(20);
+    QTest::qWait(20);  // the child must stay active: time for a wrong activation to arrive
     EXPECT_EQ(area->activeSubWindow(), second);
 
     QTimer::singleShot(20, [] {
@@ -151,7 +151,7 @@ TEST_F(MainFrameTools, ClosedToolWindowOrModalDialogGivesBackTheActiveChild)
     if (QApplication::activeWindow() != frame)
         frame->activateWindow();
     EXPECT_TRUE(IsActive(frame));
-    QTest::qWait(20);
+    QTest::qWait(20);  // as above
     EXPECT_EQ(area->activeSubWindow(), second);
 }
 
@@ -220,14 +220,16 @@ TEST_F(MainFrameTools, ToolWindowsMoveAlongWhileShiftOrCtrlIsHeld)
     frame->move(100, 100);
     frame->ShowCsrDlg(true);
     Stub(ToolDlgCsr)->move(300, 300);
-    QTest::qWait(10);
+    QTest::qWaitFor([this] { return Stub(ToolDlgCsr)->pos() == QPoint(300, 300); });
+    QCoreApplication::processEvents();
     keys = Qt::ShiftModifier;
     frame->move(130, 90);
-    QTest::qWait(10);
+    QTest::qWaitFor([this] { return Stub(ToolDlgCsr)->pos() == QPoint(330, 290); });
     EXPECT_EQ(Stub(ToolDlgCsr)->pos(), QPoint(330, 290));
     keys = {};
     frame->move(100, 100);
-    QTest::qWait(10);
+    QTest::qWaitFor([this] { return frame->pos() == QPoint(100, 100); });
+    QTest::qWait(10);  // the tool window must stay: time for a wrong move to arrive
     EXPECT_EQ(Stub(ToolDlgCsr)->pos(), QPoint(330, 290));
 }
 

@@ -288,21 +288,25 @@ TEST_F(CutValuesTest, OpenDialogShowsSizesAndDatesWholeInAListOfSeveralRows)
                         return false;
                 return true;
             }));
-            QTest::qWait(50);
             const int margin = tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1;
             const QFontMetrics metrics(tree->font());
-            std::vector<std::string> cut;
-            for (int r = 0; r < model->rowCount(root); ++r)
-                for (int c : {1, 3}) {
-                    const QModelIndex index = model->index(r, c, root);
-                    const QRect rect = tree->visualRect(index);
-                    if (!rect.intersects(tree->viewport()->rect()))
-                        continue;
-                    const QString text = index.data().toString();
-                    if (metrics.horizontalAdvance(text) > rect.width() - 2 * margin)
-                        cut.push_back(text.toStdString());
-                }
-            EXPECT_EQ(cut, std::vector<std::string>{});
+            const auto cutTexts = [&] {
+                std::vector<std::string> cut;
+                for (int r = 0; r < model->rowCount(root); ++r)
+                    for (int c : {1, 3}) {
+                        const QModelIndex index = model->index(r, c, root);
+                        const QRect rect = tree->visualRect(index);
+                        if (!rect.intersects(tree->viewport()->rect()))
+                            continue;
+                        const QString text = index.data().toString();
+                        if (metrics.horizontalAdvance(text) > rect.width() - 2 * margin)
+                            cut.push_back(text.toStdString());
+                    }
+                return cut;
+            };
+            // The columns widen once the texts are there.
+            QTest::qWaitFor([&] { return cutTexts().empty(); });
+            EXPECT_EQ(cutTexts(), std::vector<std::string>{});
             const int rowHeight = tree->visualRect(model->index(0, 0, root)).height();
             ASSERT_GT(rowHeight, 0);
             EXPECT_GE(tree->viewport()->height() / rowHeight, 8) << tree->viewport()->height();

@@ -31,7 +31,7 @@ TEST(SingleInstance, RequestsDuringStartUpWaitUntilReady)
         ASSERT_TRUE(socket->waitForBytesWritten(5000));
         senders.push_back(std::move(socket));
     }
-    QTest::qWait(200);
+    QTest::qWait(200);  // nothing may be handled before SetReady: time for the requests to arrive
     EXPECT_TRUE(handled.empty());
     for (auto& s : senders)
         EXPECT_EQ(s->bytesAvailable(), 0);

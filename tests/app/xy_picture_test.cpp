@@ -142,6 +142,8 @@ TEST_F(XyPictureTest, EscStopsALongPlotAndTheOtherPartsAreStillDrawn)
         view->RefreshView(5);
         renderDuringPass = view->LastRenderFlags();
     });
+    // The pair changes above queue a pass that starts on the event loop and is stopped by the keys the
+    // hook posts; it has no end of its own to wait for, so it is given time to start.
     QTest::qWait(40);
     const int plotted = view->PlotCount();
     m_messages.texts.clear();

@@ -197,6 +197,7 @@ TEST_F(XyWindowTest, StoredPlacementSizesTheWindowAndMovingDoesNotRelayout)
 
     const int layouts = xy->View()->LayoutCount();
     xy->move(xy->pos() + QPoint(30, 20));
+    // A move must not lay the view out again: time for the settle timer to have fired, had it started.
     QTest::qWait(CXyChildFrame::kResizeSettleMs + 50);
     EXPECT_EQ(xy->View()->LayoutCount(), layouts);
     xy->resize(620, 520);

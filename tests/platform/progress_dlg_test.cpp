@@ -121,7 +121,7 @@ protected:
         for (int i = 0; i < 2000; ++i) {
             if (StopRequested())
                 return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the job's work: time passing
         }
         finished = true;
     }

@@ -24,6 +24,7 @@ TEST(Splash, ClosesOnItsTimerOnceTheMainWindowExists)
     QPointer<CSplashWnd> window = owner->Window();
     ASSERT_TRUE(window);
     EXPECT_EQ(window->size(), QSize(40, 30));
+    // Time must pass here: the 20 ms timer has fired several times over and found no main window.
     QTest::qWait(250);
     EXPECT_TRUE(window) << "waits for the main window";
 
@@ -48,7 +49,10 @@ TEST(Splash, InputClosesItOnlyWithFlagOne)
             QTest::keyClick(window.data(), Qt::Key_Space);
         else
             QTest::mouseClick(window.data(), Qt::RightButton);
-        QTest::qWait(20);
+        if (c.closes)
+            EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull() && owner == nullptr; }));
+        else
+            QTest::qWait(20);  // a window that stays gives no signal: time for a wrong close to arrive
         EXPECT_EQ(window.isNull(), c.closes);
         EXPECT_EQ(owner == nullptr, c.closes);
         delete owner;  // the owner may end it at any time

@@ -147,8 +147,7 @@ TEST(SystemHelpers, ShellOpenStartsAProgramWithItsParametersInItsFolder)
 
     ASSERT_TRUE(ShellOpen(script, "\"A0001.MEM\" second", dir.path()));
     QFile out(dir.filePath("out.txt"));
-    for (int i = 0; i < 100 && !(out.exists() && out.size() > 0); ++i)
-        QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return out.exists() && out.size() > 0; }, 5000));
     ASSERT_TRUE(out.open(QIODevice::ReadOnly));
     EXPECT_EQ(out.readAll(), "A0001.MEM second\n");
 }

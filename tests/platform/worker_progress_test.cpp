@@ -49,6 +49,7 @@ struct StepJob {
         progress.SetStatusText("Converting...(2/3)");
         progress.SetRange(0, steps);
         for (; done < steps; ++done) {
+            // Each step takes a little time, as a real conversion's block does, so the window can show it.
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
             progress.StepIt();
             bool cancel = progress.FetchCancel();

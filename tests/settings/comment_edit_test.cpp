@@ -87,8 +87,7 @@ protected:
                                 edit_->mapToGlobal(local), modifiers);
         QApplication::sendEvent(edit_, &event);
         // The edit's own menu is not modal: it opens once events are processed.
-        for (int i = 0; i < 100 && !seen; ++i)
-            QTest::qWait(10);
+        QTest::qWaitFor([&seen] { return seen; }, 1000);
         EXPECT_TRUE(seen);
     }
 

@@ -69,7 +69,9 @@ inline ShownPopup RightClick(QWidget* widget, QPoint p, Qt::KeyboardModifiers ke
     });
     poll.start();
     QTest::mouseClick(widget, Qt::RightButton, keys, p);
-    QTest::qWait(20);
+    // A menu run by exec() has been seen by now; a popup shown without it comes within this bound, and
+    // a click that opens nothing has only the bound to tell it.
+    QTest::qWaitFor([&poll] { return !poll.isActive(); }, 20);
     poll.stop();
     return shown;
 }

@@ -301,7 +301,7 @@ TEST_F(CursorWindowTest, WithoutATimeAxisWindowTheWindowsClear)
     ASSERT_EQ(csr->List()->GetRowCount(), 6);
 
     m_child->close();
-    QTest::qWait(10);
+    QTest::qWaitFor([this] { return m_frame->GetActiveWaveView() == nullptr; });
     ASSERT_EQ(m_frame->GetActiveWaveView(), nullptr);
     csr->UpdateContents(true);
     volt->UpdateContents();

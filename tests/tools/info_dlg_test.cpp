@@ -109,7 +109,7 @@ TEST_F(InfoDlgTest, ShowsTheRecordingOnItsTabs)
     // Without a waveform window only the cleared, disabled status tab shows.
     dlg->SelectTab(CInfoDlg::TabAnalog);
     m_child->close();
-    QTest::qWait(20);
+    QTest::qWaitFor([dlg] { return dlg->windowTitle() == QStringLiteral("Waveform Info.") && dlg->CurrentTab() == CInfoDlg::TabStatus; });
     EXPECT_EQ(dlg->windowTitle().toStdString(), "Waveform Info.");
     EXPECT_EQ(dlg->CurrentTab(), CInfoDlg::TabStatus);
     EXPECT_EQ(dlg->List(CInfoDlg::TabStatus)->GetRowCount(), 0);
@@ -136,7 +136,9 @@ TEST_F(InfoDlgTest, FollowsTheActiveWindowOfEveryKind)
     const std::vector<ColorRef> plain(2, analog.GetBkColor());
     ASSERT_NE(viewColours, plain);
     ASSERT_EQ(swatches(), viewColours);
-    const auto settle = [] { QTest::qWait(20); };
+    const auto settle = [dlg](const char* title) {
+        QTest::qWaitFor([dlg, title] { return dlg->windowTitle() == QLatin1String(title); });
+    };
 
     struct Step {
         const char* what;
@@ -155,7 +157,8 @@ TEST_F(InfoDlgTest, FollowsTheActiveWindowOfEveryKind)
     for (const Step& step : steps) {
         step.act();
         ASSERT_TRUE(QTest::qWaitFor(step.active)) << step.what;
-        settle();
+        settle("Waveform Info. <A0001.MEM>");
+        QTest::qWaitFor([&] { return swatches() == step.colours; });
         EXPECT_EQ(dlg->windowTitle().toStdString(), "Waveform Info. <A0001.MEM>") << step.what;
         EXPECT_TRUE(dlg->Tabs()->isEnabled()) << step.what;
         EXPECT_EQ(dlg->List(CInfoDlg::TabStatus)->GetRowCount(), 19) << step.what;
@@ -170,14 +173,15 @@ TEST_F(InfoDlgTest, FollowsTheActiveWindowOfEveryKind)
     ASSERT_TRUE(test::WriteFile(path, test::Make6121(other).Build()));
     ASSERT_TRUE(m_app->OpenDocumentFile(path));
     ASSERT_TRUE(QTest::qWaitFor([this] { return m_frame->GetActiveWaveView() && m_frame->GetActiveWaveView() != m_view; }));
-    settle();
+    settle("Waveform Info. <B0001.MEM>");
+    QTest::qWaitFor([&] { return analog.GetRowText(0, 1) == QStringLiteral("Other"); });
     EXPECT_EQ(dlg->windowTitle().toStdString(), "Waveform Info. <B0001.MEM>");
     EXPECT_EQ(analog.GetRowText(0, 1).toStdString(), "Other");
 
     // The FFT placeholder window shows no recording's header.
     m_frame->Action(32778)->trigger();
     ASSERT_TRUE(QTest::qWaitFor([this] { return m_frame->GetActiveFrameType() == FrameFft; }));
-    settle();
+    settle("Waveform Info.");
     EXPECT_EQ(dlg->windowTitle().toStdString(), "Waveform Info.");
     EXPECT_EQ(dlg->List(CInfoDlg::TabStatus)->GetRowCount(), 0);
     EXPECT_FALSE(dlg->Tabs()->isEnabled());

@@ -96,7 +96,7 @@ protected:
     // Every pane drew its queued pass.
     void Settle()
     {
-        QTest::qWait(10);
+        QCoreApplication::processEvents();  // queued layout and update passes mark the images stale first
         for (int i = 0; i < frame->GetPaneCount(); ++i)
             ASSERT_TRUE(QTest::qWaitFor([&] { return frame->GetPaneView(i)->IsImageValid(); })) << "pane " << i;
     }
@@ -521,9 +521,9 @@ TEST_F(WaveFrameTest, ResizeRedrawsTheWaveformsOnceAfterItSettles)
     const QSize before = frame->GetPaneView(0)->size();
     const Rect extentBefore = frame->GetPaneView(0)->Layout().imageExtent;
     frame->resize(frame->size() + QSize(60, 40));
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->GetPaneView(0)->size() != before; }));
     frame->resize(frame->size() + QSize(60, 40));
-    QTest::qWait(20);
+    QCoreApplication::processEvents();
     EXPECT_TRUE(frame->IsSizing());
     EXPECT_TRUE(frame->GetPaneView(0)->IsSizing());
     EXPECT_EQ(passes, std::vector<int>(4, 0)) << "no waveforms while sizing";

@@ -102,7 +102,7 @@ protected:
     }
     void Settle()
     {
-        QTest::qWait(10);
+        QCoreApplication::processEvents();  // queued layout and update passes mark the images stale first
         for (int i = 0; i < frame->GetPaneCount(); ++i)
             ASSERT_TRUE(QTest::qWaitFor([&] { return frame->GetPaneView(i)->IsImageValid(); })) << "pane " << i;
     }

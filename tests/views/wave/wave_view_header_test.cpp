@@ -306,7 +306,7 @@ TEST_F(WaveHeaderTest, RefreshHintsRedrawTheirParts)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.hint);
-        QTest::qWait(5);
+        QCoreApplication::processEvents();  // the last case's paints land before the spy starts afresh
         spy.painted = QRegion();
         view.RefreshView(c.hint);
         EXPECT_EQ(spy.painted, c.transfer ? view.CopyRegion(c.transfer) : QRegion());
@@ -317,7 +317,7 @@ TEST_F(WaveHeaderTest, RefreshHintsRedrawTheirParts)
         SCOPED_TRACE(hint);
         spy.painted = QRegion();
         view.RefreshView(hint);
-        QTest::qWait(5);
+        QTest::qWaitFor([&] { return spy.painted.contains(view.rect().adjusted(1, 1, -1, -1)); });
         EXPECT_TRUE(spy.painted.contains(view.rect().adjusted(1, 1, -1, -1))) << spy.painted.boundingRect().width();
     }
     view.removeEventFilter(&spy);

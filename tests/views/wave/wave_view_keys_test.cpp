@@ -275,7 +275,7 @@ TEST_F(WaveKeysTest, AResizeCommitsOpenEdits)
     EXPECT_EQ(view->TitleEdit()->maxLength(), 40);
     view->TitleEdit()->setText(QStringLiteral("Resized"));
     frame->resize(frame->width() - 40, frame->height() - 30);
-    QTest::qWait(20);
+    QTest::qWaitFor([&] { return view->TitleEdit() == nullptr; });
     EXPECT_EQ(view->TitleEdit(), nullptr);
     EXPECT_EQ(doc->Header(0).GetTitle(), "Resized");
 
@@ -283,7 +283,7 @@ TEST_F(WaveKeysTest, AResizeCommitsOpenEdits)
     ASSERT_NE(view->CommentEdit(), nullptr);
     QTest::keyClicks(view->CommentEdit(), QStringLiteral("text"));
     frame->resize(frame->width() + 40, frame->height() + 30);
-    QTest::qWait(20);
+    QTest::qWaitFor([&] { return view->CommentEdit() == nullptr; });
     EXPECT_EQ(view->CommentEdit(), nullptr);
     EXPECT_EQ(c->text, "text") << "the comment edit commits without Ctrl";
 }
@@ -392,8 +392,8 @@ TEST_F(WaveKeysTest, AltDragJoinsWithTheWindowUnderTheReleaseOrSplitsOutside)
     second->show();
     frame->setGeometry(0, 0, 560, 500);
     second->setGeometry(600, 0, 500, 500);
-    QTest::qWait(20);
     CWaveView* target = second->GetPaneView(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return target->IsImageValid() && frame->GetPaneView(0)->IsImageValid(); }));
 
     const QPoint from = GraphPoint(100);
     const QPoint overB = view->mapFromGlobal(target->mapToGlobal(QPoint(target->width() / 2, target->height() / 2)));
