@@ -300,11 +300,27 @@ TEST_F(WaveMenuBar, CaptureSettingsThenCaptureWritesABitmapFile)
     EXPECT_TRUE(messages.texts.empty());
 }
 
-TEST_F(WaveMenuBar, ScreenPrintItemsReachTheDialogsAndTheView)
+// Names the modal dialog that opens and closes it unused; for a print dialog, whether it offers a page range.
+struct ModalNamer {
+    QString dialogClass;
+    bool pageRange = true;
+    std::function<void(QWidget*)> Closer()
+    {
+        return [this](QWidget* modal) {
+            dialogClass = modal->metaObject()->className();
+            if (auto* print = qobject_cast<QPrintDialog*>(modal))
+                pageRange = print->testOption(QAbstractPrintDialog::PrintPageRange);
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+        };
+    }
+};
+
+// Page settings: the margins shown in mm and kept in hundredths of a millimetre (the profile's "Margin"
+// in whole mm), the output colours and "Ce&ntered".
+TEST_F(WaveMenuBar, ScreenPrintPageSettingsItemEditsMarginsColoursAndCentring)
 {
     WatchModals();
-    // Page settings: the margins shown in mm and kept in hundredths of a millimetre (the profile's "Margin"
-    // in whole mm), the output colours and "Ce&ntered".
     app->Settings().Margin = {10, 10, 10, 10};
     app->Settings().ColorType = 0;
     app->Settings().PrintCenter = false;
@@ -326,40 +342,48 @@ TEST_F(WaveMenuBar, ScreenPrintItemsReachTheDialogsAndTheView)
     EXPECT_EQ(app->Settings().Margin, (Rect{12, 10, 10, 10}));
     EXPECT_EQ(app->Settings().ColorType, 1);
     EXPECT_TRUE(app->Settings().PrintCenter);
+}
 
-    // Print...: the screen print dialog without a page range, even after a detail print was chosen.
+// Print...: the screen print dialog without a page range, even after a detail print was chosen.
+TEST_F(WaveMenuBar, ScreenPrintPrintItemShowsNoPageRangeAfterADetailPrint)
+{
+    WatchModals();
     CWaveView* view = ActiveView();
     ASSERT_TRUE(view);
     view->SetDetailPrint(true);
-    QString dialogClass;
-    bool pageRange = true;
-    const auto nameAndClose = [&dialogClass, &pageRange](QWidget* modal) {
-        dialogClass = modal->metaObject()->className();
-        if (auto* print = qobject_cast<QPrintDialog*>(modal))
-            pageRange = print->testOption(QAbstractPrintDialog::PrintPageRange);
-        if (auto* dialog = qobject_cast<QDialog*>(modal))
-            dialog->reject();
-    };
-    onModal = nameAndClose;
+    ModalNamer shown;
+    onModal = shown.Closer();
     ASSERT_TRUE(Pick("&File/&Screen Print/&Print..."));
-    EXPECT_EQ(dialogClass, "quon::CWavePrintDlg");
-    EXPECT_FALSE(pageRange);
+    EXPECT_EQ(shown.dialogClass, "quon::CWavePrintDlg");
+    EXPECT_FALSE(shown.pageRange);
     EXPECT_FALSE(view->IsDetailPrint());
+}
 
-    // The keys: Ctrl+P is the same command; Ctrl+Shift+P is the detail print's, closed here unused.
+// The keys: Ctrl+P is the screen print's Print command; Ctrl+Shift+P is the detail print's, closed here unused.
+TEST_F(WaveMenuBar, ScreenPrintKeysOpenTheDetailAndTheScreenPrintDialogs)
+{
+    WatchModals();
+    ModalNamer shown;
     frame->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
-    onModal = nameAndClose;
+    onModal = shown.Closer();
     QTest::keyClick(frame, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
-    ASSERT_TRUE(QTest::qWaitFor([&dialogClass] { return dialogClass == "quon::CDetailPrintDlg"; }));
-    dialogClass.clear();
-    onModal = nameAndClose;
+    ASSERT_TRUE(QTest::qWaitFor([&shown] { return shown.dialogClass == "quon::CDetailPrintDlg"; }));
+    shown.dialogClass.clear();
+    onModal = shown.Closer();
     frame->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
     QTest::keyClick(frame, Qt::Key_P, Qt::ControlModifier);
-    EXPECT_TRUE(QTest::qWaitFor([&dialogClass] { return dialogClass == "quon::CWavePrintDlg"; }));
+    EXPECT_TRUE(QTest::qWaitFor([&shown] { return shown.dialogClass == "quon::CWavePrintDlg"; }));
+}
 
-    // Ctrl+V: the preview window with the view's image on one page.
+// Ctrl+V: the preview window with the view's image on one page; the toolbar's SP button is the same command.
+TEST_F(WaveMenuBar, ScreenPrintPreviewKeyShowsTheViewOnOnePage)
+{
+    WatchModals();
+    CWaveView* view = ActiveView();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(QTest::qWaitFor([view] { return view->IsImageValid(); }));
     int pages = -1;
     bool blank = true;
     onModal = [&pages, &blank](QWidget* modal) {
@@ -376,7 +400,6 @@ TEST_F(WaveMenuBar, ScreenPrintItemsReachTheDialogsAndTheView)
     EXPECT_EQ(pages, 1);
     EXPECT_FALSE(blank);
     EXPECT_FALSE(view->IsPreviewing());
-    // The toolbar's SP button is the same command.
     QAction* button = frame->Action(33411);
     ASSERT_TRUE(button);
     EXPECT_TRUE(frame->ToolBar()->actions().contains(button));
