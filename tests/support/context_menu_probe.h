@@ -3,6 +3,7 @@
 // and an item chosen in it by its text.
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -41,15 +42,15 @@ inline QAction* FindMenuItem(QMenu* menu, const QString& path)
     return nullptr;
 }
 
-// Right-clicks `widget` at `p` with the keys; `inspect` sees the popup that opens, then `item` is chosen
-// in it when asked, and the popup closes. An empty name: nothing opened.
-inline ShownPopup RightClick(QWidget* widget, QPoint p, Qt::KeyboardModifiers keys = Qt::NoModifier,
-                             const QString& item = {}, const std::function<void(QMenu*)>& inspect = {})
+// Runs `click`; `inspect` sees the popup that opens, then `item` is chosen in it when asked, and the popup
+// closes. An empty name: nothing opened.
+inline ShownPopup WorkPopup(const std::function<void()>& click, const QString& item,
+                            const std::function<void(QMenu*)>& inspect)
 {
     ShownPopup shown;
     QTimer poll;
     poll.setInterval(5);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
+    const auto look = [&] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (!menu)
             return;
@@ -66,14 +67,41 @@ inline ShownPopup RightClick(QWidget* widget, QPoint p, Qt::KeyboardModifiers ke
                 a->trigger();
             }
         menu->close();
-    });
+    };
+    QObject::connect(&poll, &QTimer::timeout, look);
     poll.start();
-    QTest::mouseClick(widget, Qt::RightButton, keys, p);
-    // A menu run by exec() has been seen by now; a popup shown without it comes within this bound, and
-    // a click that opens nothing has only the bound to tell it.
+    click();
+    // A menu run by exec() has been seen by now, and one the click popped up is open now; one that comes
+    // later comes within this bound, and a click that opens nothing has only the bound to tell it.
+    if (poll.isActive())
+        look();
     QTest::qWaitFor([&poll] { return !poll.isActive(); }, 20);
     poll.stop();
     return shown;
 }
 
+// Right-clicks `widget` at `p` with the keys, and works the popup as WorkPopup does.
+inline ShownPopup RightClick(QWidget* widget, QPoint p, Qt::KeyboardModifiers keys = Qt::NoModifier,
+                             const QString& item = {}, const std::function<void(QMenu*)>& inspect = {})
+{
+    return WorkPopup([&] { QTest::mouseClick(widget, Qt::RightButton, keys, p); }, item, inspect);
+}
+
+// A right-click on a widget whose menu opens from the context-menu event: QTest's click reaches the widget
+// alone, so the event the window system sends after the press is sent here, passed up to the parents that
+// take it, as the desktop does.
+inline ShownPopup ContextClick(QWidget* widget, QPoint p, Qt::KeyboardModifiers keys = Qt::NoModifier,
+                               const QString& item = {}, const std::function<void(QMenu*)>& inspect = {})
+{
+    return WorkPopup(
+        [&] {
+            QTest::mousePress(widget, Qt::RightButton, keys, p);
+            QContextMenuEvent event(QContextMenuEvent::Mouse, p, widget->mapToGlobal(p), keys);
+            QApplication::sendEvent(widget, &event);
+            QTest::mouseRelease(widget, Qt::RightButton, keys, p);
+        },
+        item, inspect);
+}
+
 }  // namespace quon::test
+

@@ -1,5 +1,6 @@
 // The time-axis and volt cursor windows on a real recording in a real main frame.
 #include "program_fixture.h"
+#include "support/context_menu_probe.h"
 
 #include "formats/wave_head_info.h"
 #include "platform/color_list_ctrl.h"
@@ -11,6 +12,7 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMdiSubWindow>
@@ -402,6 +404,106 @@ TEST_F(CursorWindowTest, VoltCursorSpinsMoveTheViewsCursorsAndKeepTheirDistance)
         EXPECT_EQ(m_view->GetVoltCursor(0), delta < 0 ? edge : edge + 62);
         EXPECT_EQ(m_view->GetVoltCursor(1), delta < 0 ? edge - 62 : edge);
     }
+}
+
+// Each item of the time-axis cursor window's context menu, reached as a user does: a right-click on the
+// window (with Ctrl on a cell of the list for Copy Cell), then the item.
+TEST_F(CursorWindowTest, TimeCursorWindowsMenuItemsAreReachedByARightClick)
+{
+    PlaceCursors(300, 800);
+    m_view->JumpTo(450, 1);  // sets and shows the search point
+    CCsrDlg* dlg = OpenCsrDlg();
+    ASSERT_TRUE(dlg);
+    QWidget* label = dlg->findChild<QWidget*>(QString::number(CCsrDlg::IDC_LABEL_A));
+    ASSERT_TRUE(label);
+    const auto pick = [label](const QString& item) {
+        return test::ContextClick(label, QPoint(2, 2), Qt::NoModifier, item).picked;
+    };
+    const QString positions = QStringLiteral("Cursor Pos.\tA cursor\tB cursor\tB-A\tSearch\r\n");
+
+    ASSERT_TRUE(pick("&Copy Time Value"));
+    EXPECT_TRUE(dlg->LastCopiedText().startsWith(positions)) << dlg->LastCopiedText().toStdString();
+    EXPECT_FALSE(dlg->LastCopiedText().contains("CH1"));
+    dlg->List()->selectionModel()->select(dlg->List()->model()->index(1, 0),
+                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    ASSERT_TRUE(pick("Copy &Select CH"));
+    EXPECT_TRUE(dlg->LastCopiedText().contains("CH2[mA]:Flat")) << dlg->LastCopiedText().toStdString();
+    EXPECT_FALSE(dlg->LastCopiedText().contains("CH1[V]")) << dlg->LastCopiedText().toStdString();
+    ASSERT_TRUE(pick("Copy &All"));
+    EXPECT_TRUE(dlg->LastCopiedText().startsWith(positions));
+    EXPECT_TRUE(dlg->LastCopiedText().contains("CH1[V]:Ramp"));
+
+    const struct {
+        const char* item;
+        int format;
+        const char* cell;  // CH1 at cursor A
+    } formats[] = {
+        {"&Numeric Format > &Floating-point", 1, nullptr},
+        {"&Numeric Format > &Auxiliary Unit", 2, "3"},
+        {"&Numeric Format > &Exponential", 0, "3.000000e+00"},
+    };
+    for (const auto& f : formats) {
+        SCOPED_TRACE(f.item);
+        ASSERT_TRUE(pick(QString::fromLatin1(f.item)));
+        EXPECT_EQ(dlg->GetValueFormat(), f.format);
+        EXPECT_EQ(m_print.valFormat, f.format);
+        if (f.cell)
+            EXPECT_EQ(Row(*dlg, 0)[1], f.cell);
+    }
+    const bool unit = dlg->GetShowUnit();
+    ASSERT_TRUE(pick("Show &Unit"));
+    EXPECT_NE(dlg->GetShowUnit(), unit);
+    EXPECT_EQ(m_print.showUnit, dlg->GetShowUnit() ? 1 : 0);
+
+    ASSERT_TRUE(pick("&Move to Search Position > Cursor &A"));
+    EXPECT_EQ(m_view->GetTimeCursor(0), 450);
+    m_view->SetTimeCursor(1, 800, true, true);
+    ASSERT_TRUE(pick("&Move to Search Position > Cursor &B"));
+    EXPECT_EQ(m_view->GetTimeCursor(1), 450);
+
+    // Ctrl on a cell of the list: the menu of that cell.
+    QWidget* cells = dlg->List()->viewport();
+    const QRect cell = dlg->List()->visualRect(dlg->List()->model()->index(0, 0));
+    ASSERT_TRUE(test::ContextClick(cells, cell.center(), Qt::ControlModifier, "&Copy Cell").picked);
+    EXPECT_EQ(dlg->LastCopiedText(), dlg->List()->GetRowText(0, 0));
+}
+
+// Each item of the volt cursor window's context menu, reached by a right-click on the window.
+TEST_F(CursorWindowTest, VoltCursorWindowsMenuItemsAreReachedByARightClick)
+{
+    m_view->ShowVoltCursor(0, true, true, true, true);
+    m_view->ShowVoltCursor(1, true, true, true, true);
+    m_view->SetVoltCursor(0, 150, true, true);
+    m_view->SetVoltCursor(1, -50, true, true);
+    CVoltCsrDlg* dlg = OpenVoltCsrDlg();
+    ASSERT_TRUE(dlg);
+    QWidget* label = dlg->findChild<QWidget*>(QString::number(CVoltCsrDlg::IDC_LABEL_A));
+    ASSERT_TRUE(label);
+    const auto pick = [label](const QString& item) {
+        return test::ContextClick(label, QPoint(2, 2), Qt::NoModifier, item).picked;
+    };
+    const double a = m_view->GetVoltCursorValue(0);
+
+    ASSERT_TRUE(pick("&Copy"));
+    EXPECT_TRUE(dlg->LastCopiedText().startsWith("Voltage\tA cursor\tB cursor\tB-A\r\n")) << dlg->LastCopiedText().toStdString();
+    const struct {
+        const char* item;
+        int format;
+        CsrValueFormat text;
+    } formats[] = {
+        {"&Floating-point", 1, CsrFormatFixed},
+        {"&Auxiliary Unit", 2, CsrFormatSiPrefix},
+        {"&Exponential", 0, CsrFormatExponent},
+    };
+    for (const auto& f : formats) {
+        SCOPED_TRACE(f.item);
+        ASSERT_TRUE(pick(QString::fromLatin1(f.item)));
+        EXPECT_EQ(dlg->GetValueFormat(), f.format);
+        EXPECT_EQ(dlg->FieldText(0).rfind(VoltCsrValueText(a, f.text), 0), 0u) << dlg->FieldText(0);
+    }
+    const bool unit = dlg->GetShowUnit();
+    ASSERT_TRUE(pick("Show &Unit"));
+    EXPECT_NE(dlg->GetShowUnit(), unit);
 }
 
 }  // namespace
