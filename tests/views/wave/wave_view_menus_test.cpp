@@ -573,5 +573,81 @@ TEST_F(WaveMenusTest, RefreshRedrawsTheView)
     }
 }
 
+// Every item of a comment's popup in comment mode, reached as a user does: a right-click on the comment,
+// then the item. Before each pick the comment has a border, a figure and no transparency, so that every
+// colour item is enabled.
+TEST_F(WaveMenusTest, EachItemOfACommentsPopupIsReachedByARightClickOnIt)
+{
+    OpenRecording(3000);
+    int colours = 0, fonts = 0, dialogs = 0;
+    view->pickColor = [&colours](ColorRef& c) {
+        ++colours;
+        c = Rgb(0, 255, 0);
+        return true;
+    };
+    view->pickFont = [&fonts](LogFont&) {
+        ++fonts;
+        return false;
+    };
+    view->runDialog = [&dialogs](QDialog&) {
+        ++dialogs;
+        return false;
+    };
+    view->SetOperationMode(kModeComment, 0);
+    const Rect& g = view->Layout().graph[0];
+    ASSERT_TRUE(view->PlaceNewComment(g.left + 20, g.top + 20, g.left + 160, g.top + 70, 0, 0, 0, 0, 0, 0));
+    CWaveComment* c = view->CurrentComment();
+    ASSERT_NE(c, nullptr);
+    const QPoint on = QPoint(g.left + 90, g.top + 45) + CWaveView::ImageOrigin();
+
+    enum Effect { Toggle, Colour, Font, Dialog, Edit };
+    const struct {
+        const char* item;
+        int id;
+        Effect effect;
+    } cases[] = {
+        {"&Edit...", kCmdCommentEdit, Edit},
+        {"P&roperty...", kCmdCommentProperty, Dialog},
+        {"&Border", kCmdCommentBorder, Toggle},
+        {"&Multiline", kCmdCommentMultiLine, Toggle},
+        {"&Transparent", kCmdCommentTransparent, Toggle},
+        {"&Font...", kCmdCommentFont, Font},
+        {"Text &Color...", kCmdCommentTextColor, Colour},
+        {"Bac&kground Color...", kCmdCommentBkgColor, Colour},
+        {"Border Color &1...", kCmdCommentBorderColor1, Colour},
+        {"Border Color &2...", kCmdCommentBorderColor2, Colour},
+        {"Li&ne Color...", kCmdCommentLineColor, Colour},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.item);
+        if (view->CommentEdit()) {
+            view->CommitCommentEdit(c);
+            view->EndCommentEdit();
+        }
+        c->style = (c->style & ~std::uint32_t{kCommentTransparent}) | kCommentBorder;
+        c->figureKind = kFigureCross;
+        const bool checked = view->CommentCommandState(k.id).checked;
+        const int coloursBefore = colours, fontsBefore = fonts, dialogsBefore = dialogs;
+        const Shown shown = RightClick(on, Qt::NoModifier, QString::fromLatin1(k.item));
+        ASSERT_EQ(shown.name.toStdString(), "__COMMENT__");
+        ASSERT_TRUE(shown.picked);
+        switch (k.effect) {
+        case Toggle: EXPECT_NE(view->CommentCommandState(k.id).checked, checked); break;
+        case Colour: EXPECT_EQ(colours, coloursBefore + 1); break;
+        case Font: EXPECT_EQ(fonts, fontsBefore + 1); break;
+        case Dialog: EXPECT_EQ(dialogs, dialogsBefore + 1); break;
+        case Edit: EXPECT_NE(view->CommentEdit(), nullptr); break;
+        }
+    }
+    if (view->CommentEdit()) {
+        view->CommitCommentEdit(c);
+        view->EndCommentEdit();
+    }
+    const std::size_t before = view->Comments().size();
+    ASSERT_TRUE(RightClick(on, Qt::NoModifier, QStringLiteral("&Delete")).picked);
+    EXPECT_EQ(view->Comments().size(), before - 1);
+}
+
 }  // namespace
 }  // namespace quon
+
