@@ -4,12 +4,14 @@
 #include "app/compose_slide_wiring.h"
 
 #include "app/app_document.h"
+#include "app/core/compose_slide.h"
 #include "app/doc_template.h"
 #include "app/file_dlg.h"
 #include "app/main_frame.h"
 #include "app/quon_app.h"
 #include "app_fakes.h"
 #include "platform/input_num_dlg.h"
+#include "support/context_menu_probe.h"
 #include "support/recording_builder.h"
 
 #include <QAction>
@@ -17,6 +19,8 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QTest>
 #include <QMenu>
 #include <QToolBar>
 #include <QApplication>
@@ -400,5 +404,109 @@ TEST_F(ComposeSlideWiringTest, ViewsJoinDocumentsAndRemoveSourcesThroughTheAppli
     app->ExitInstance();
 }
 
+// Each command of the slide list reached as a user does: the slide bar's buttons clicked, and the items of
+// its context menu (Ctrl held: the sort menu) picked after a right-click on the bar.
+TEST_F(ComposeSlideWiringTest, EachSlideCommandIsReachedOnTheSlideBar)
+{
+    Make("a.mem");
+    const std::string b = Make("b.mem");
+    const std::string c = Make("c.rms");
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("other")));
+    const std::string x = Make("other/x.mem");
+    MemoryProfile profile;
+    auto app = MakeApp(profile);
+    ASSERT_EQ(app->InitInstance({b}), CQuonApp::StartResult::Started);
+    auto* frame = static_cast<CMainFrame*>(app->GetMainFrame());
+    Qt::KeyboardModifiers keys;
+    frame->keyState = [&keys] { return keys; };
+    QToolBar* bar = frame->SlideBar();
+    const auto click = [frame, bar](int id) {
+        frame->UpdateCommandUI();
+        QWidget* button = bar->widgetForAction(frame->Action(id));
+        ASSERT_TRUE(button);
+        ASSERT_TRUE(button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QApplication::processEvents();
+    };
+    auto* label = bar->findChild<QLabel*>(QStringLiteral("slideLabel"));
+    ASSERT_TRUE(label);
+    const auto pick = [label](Qt::KeyboardModifiers held, const QString& item) {
+        return test::ContextClick(label, label->rect().center(), held, item).picked;
+    };
+    const auto checked = [frame](int id) {
+        frame->UpdateCommandUI();
+        return frame->Action(id)->isChecked();
+    };
+    const auto active = [frame] { return Documents(frame).back()->GetPathName(); };
+    EXPECT_EQ(frame->SlidePositionEdit()->text(), "2/3");
+
+    click(1578);  // ">>"
+    EXPECT_EQ(frame->SlidePositionEdit()->text(), "3/3");
+    EXPECT_EQ(active(), c);
+    click(1085);  // "<<"
+    EXPECT_EQ(frame->SlidePositionEdit()->text(), "2/3");
+    EXPECT_EQ(active(), b);
+    Make("d.mem");
+    click(1579);  // "Update"
+    EXPECT_EQ(frame->SlidePositionEdit()->text(), "2/4");
+
+    frame->runDialog = [](QDialog& dialog) {
+        auto* number = dynamic_cast<CInputNumDlg*>(&dialog);
+        if (number)
+            number->value = 1;
+        return number != nullptr;
+    };
+    ASSERT_TRUE(pick(Qt::NoModifier, QStringLiteral("File &Number...")));
+    QApplication::processEvents();
+    EXPECT_EQ(frame->SlidePositionEdit()->text(), "1/4");
+    EXPECT_EQ(active(), m_dir.filePath("a.mem").toStdString());
+
+    // Sorted by type: MEM before RMS, so c.rms comes last.
+    const struct {
+        const char* item;
+        int id;
+    } sorts[] = {
+        {"&Sort > &Type", 33815}, {"&Sort > D&escending", 33821}, {"&Sort > &Ascending", 33820},
+        {"&Sort > Na&me", 33814}, {"&Sort > &Date", 33816},       {"&Sort > &None", 33813},
+    };
+    keys = Qt::ControlModifier;
+    for (const auto& s : sorts) {
+        SCOPED_TRACE(s.item);
+        ASSERT_TRUE(pick(Qt::ControlModifier, QString::fromLatin1(s.item)));
+        EXPECT_TRUE(checked(s.id));
+    }
+    EXPECT_EQ(app->Settings().SlideSortKind, 0);
+    keys = {};
+
+    // The modes, for a joined document.
+    frame->OnDropFiles({QString::fromStdString(b), QString::fromStdString(c)}, Qt::ShiftModifier);
+    QApplication::processEvents();
+    ASSERT_TRUE(Documents(frame).back()->Synthesized);
+    frame->UpdateCommandUI();
+    ASSERT_TRUE(pick(Qt::NoModifier, QStringLiteral("&Fix Mode")));
+    EXPECT_TRUE(checked(ID_SLIDE_FIX_MODE));
+    ASSERT_TRUE(pick(Qt::NoModifier, QStringLiteral("No&rmal Mode")));
+    EXPECT_TRUE(checked(ID_SLIDE_NORMAL_MODE));
+
+    std::string title;
+    frame->runDialog = [this, &title](QDialog& dialog) {
+        auto* picker = dynamic_cast<QFileDialog*>(&dialog);
+        if (!picker)
+            return false;
+        title = picker->windowTitle().toStdString();
+        picker->setDirectory(m_dir.filePath(QStringLiteral("other")));
+        picker->selectFile(m_dir.filePath(QStringLiteral("other")));
+        return true;
+    };
+    ASSERT_TRUE(pick(Qt::NoModifier, QStringLiteral("&Browse Folder...")));
+    QApplication::processEvents();
+    EXPECT_FALSE(title.empty());
+    EXPECT_EQ(active(), x);
+    EXPECT_EQ(frame->SlidePositionEdit()->text(), "1/1");
+    frame->close();
+    app->ExitInstance();
+}
+
 }  // namespace
 }  // namespace quon
+
