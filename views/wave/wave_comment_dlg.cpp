@@ -41,6 +41,65 @@ QSpinBox* Spin(int id, int low, int high)
 
 }  // namespace
 
+CCommentLookControls::CCommentLookControls(QDialog& dialog, QGridLayout& grid, int row, const Ids& ids, LogFont& font,
+                                           const std::function<bool(ColorRef&)>& pickColor,
+                                           const std::function<bool(LogFont&)>& pickFont)
+    : dialog_(dialog), pickColor_(pickColor)
+{
+    auto* fontButton = Named(new QPushButton(QStringLiteral("&Font")), ids.font);
+    int column = 0;
+    grid.addWidget(fontButton, row, column++);
+    if (ids.multiLine) {
+        multiLine = Named(new QCheckBox(QStringLiteral("&Multi-line")), ids.multiLine);
+        grid.addWidget(multiLine, row, column++);
+    }
+    transparent = Named(new QCheckBox(QStringLiteral("T&ransparent")), ids.transparent);
+    border = Named(new QCheckBox(QStringLiteral("&Border")), ids.border);
+    grid.addWidget(transparent, row, column++);
+    grid.addWidget(border, row, column);
+
+    textColor = Named(new CColorButton, ids.textColor);
+    bkgColor = Named(new CColorButton, ids.bkgColor);
+    border1 = Named(new CColorButton, ids.border1);
+    border2 = Named(new CColorButton, ids.border2);
+    bkgLabel_ = new QLabel(QStringLiteral("Back"));
+    border1Label_ = new QLabel(QStringLiteral("Top-left"));
+    border2Label_ = new QLabel(QStringLiteral("Bottom-right"));
+    grid.addWidget(new QLabel(QStringLiteral("Text")), row + 1, 0);
+    grid.addWidget(textColor, row + 1, 1);
+    grid.addWidget(bkgLabel_, row + 1, 2);
+    grid.addWidget(bkgColor, row + 1, 3);
+    grid.addWidget(border1Label_, row + 2, 0);
+    grid.addWidget(border1, row + 2, 1);
+    grid.addWidget(border2Label_, row + 2, 2);
+    grid.addWidget(border2, row + 2, 3);
+
+    QObject::connect(fontButton, &QPushButton::clicked, &dialog, [&font, &pickFont, &dialog] {
+        LogFont f = font;
+        if (pickFont ? pickFont(f) : PickFont(f, &dialog))
+            font = f;
+    });
+    for (CColorButton* b : {textColor, bkgColor, border1, border2})
+        QObject::connect(b, &QPushButton::clicked, &dialog, [this, b] { AskColor(b); });
+}
+
+void CCommentLookControls::AskColor(CColorButton* button) const
+{
+    ColorRef c = button->GetColor();
+    if (pickColor_ ? pickColor_(c) : PickColor(c, nullptr, &dialog_))
+        button->SetColor(c);
+}
+
+void CCommentLookControls::Update(bool bkgShown) const
+{
+    const bool bkg = !transparent->isChecked() || bkgShown;
+    bkgLabel_->setEnabled(bkg);
+    bkgColor->setEnabled(bkg);
+    for (QWidget* w : {static_cast<QWidget*>(border1Label_), static_cast<QWidget*>(border1),
+                       static_cast<QWidget*>(border2Label_), static_cast<QWidget*>(border2)})
+        w->setEnabled(border->isChecked());
+}
+
 CWaveCommentDlg::CWaveCommentDlg(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Edit Comment"));
@@ -50,30 +109,8 @@ CWaveCommentDlg::CWaveCommentDlg(QWidget* parent) : QDialog(parent)
     text_->setAcceptRichText(false);
     grid->addWidget(text_, 0, 0, 1, 4);
 
-    auto* font = Named(new QPushButton(QStringLiteral("&Font")), 1626);
-    multiLine_ = Named(new QCheckBox(QStringLiteral("&Multi-line")), 1629);
-    transparent_ = Named(new QCheckBox(QStringLiteral("T&ransparent")), 1627);
-    border_ = Named(new QCheckBox(QStringLiteral("&Border")), 1628);
-    grid->addWidget(font, 1, 0);
-    grid->addWidget(multiLine_, 1, 1);
-    grid->addWidget(transparent_, 1, 2);
-    grid->addWidget(border_, 1, 3);
-
-    textColor_ = Named(new CColorButton, 1631);
-    bkgColor_ = Named(new CColorButton, 1633);
-    border1_ = Named(new CColorButton, 1635);
-    border2_ = Named(new CColorButton, 1637);
-    bkgLabel_ = new QLabel(QStringLiteral("Back"));
-    border1Label_ = new QLabel(QStringLiteral("Top-left"));
-    border2Label_ = new QLabel(QStringLiteral("Bottom-right"));
-    grid->addWidget(new QLabel(QStringLiteral("Text")), 2, 0);
-    grid->addWidget(textColor_, 2, 1);
-    grid->addWidget(bkgLabel_, 2, 2);
-    grid->addWidget(bkgColor_, 2, 3);
-    grid->addWidget(border1Label_, 3, 0);
-    grid->addWidget(border1_, 3, 1);
-    grid->addWidget(border2Label_, 3, 2);
-    grid->addWidget(border2_, 3, 3);
+    look_ = std::make_unique<CCommentLookControls>(*this, *grid, 1, CCommentLookControls::Ids{1626, 1629, 1627, 1628, 1631, 1633, 1635, 1637},
+                                                   props_.font, pickColor, pickFont);
 
     auto* arrange = new QGroupBox(QStringLiteral("Arrange"));
     auto* ag = new QGridLayout(arrange);
@@ -125,37 +162,19 @@ CWaveCommentDlg::CWaveCommentDlg(QWidget* parent) : QDialog(parent)
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
-    connect(font, &QPushButton::clicked, this, [this] {
-        LogFont f = props_.font;
-        if (pickFont ? pickFont(f) : PickFont(f, this))
-            props_.font = f;
-    });
-    for (CColorButton* b : {textColor_, bkgColor_, border1_, border2_, figureColor_})
-        connect(b, &QPushButton::clicked, this, [this, b] { AskColor(b); });
-    for (QCheckBox* c : {multiLine_, transparent_, border_})
+    connect(figureColor_, &QPushButton::clicked, this, [this] { look_->AskColor(figureColor_); });
+    for (QCheckBox* c : {look_->multiLine, look_->transparent, look_->border})
         connect(c, &QCheckBox::toggled, this, [this] { UpdateControls(); });
     connect(kind_, &QComboBox::currentIndexChanged, this, [this] { UpdateControls(); });
     UpdateControls();
-}
-
-void CWaveCommentDlg::AskColor(CColorButton* button)
-{
-    ColorRef c = button->GetColor();
-    if (pickColor ? pickColor(c) : PickColor(c, nullptr, this))
-        button->SetColor(c);
 }
 
 void CWaveCommentDlg::SetProperties(const CommentProperties& p)
 {
     props_ = p;
     text_->setPlainText(DecodeText(p.text));
-    multiLine_->setChecked(p.multiLine);
-    transparent_->setChecked(p.transparent);
-    border_->setChecked(p.border);
-    textColor_->SetColor(p.textColor);
-    bkgColor_->SetColor(p.bkgColor);
-    border1_->SetColor(p.borderColor1);
-    border2_->SetColor(p.borderColor2);
+    look_->multiLine->setChecked(p.multiLine);
+    look_->Show(p);
     figureColor_->SetColor(p.figureColor);
     hAlign_->setCurrentIndex(p.hAlign);
     vAlign_->setCurrentIndex(p.vAlign);
@@ -179,13 +198,8 @@ CommentProperties CWaveCommentDlg::Properties() const
     QString text = text_->toPlainText();
     text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
     p.text = EncodeText(text);
-    p.multiLine = multiLine_->isChecked();
-    p.transparent = transparent_->isChecked();
-    p.border = border_->isChecked();
-    p.textColor = textColor_->GetColor();
-    p.bkgColor = bkgColor_->GetColor();
-    p.borderColor1 = border1_->GetColor();
-    p.borderColor2 = border2_->GetColor();
+    p.multiLine = look_->multiLine->isChecked();
+    look_->Read(p);
     p.figureColor = figureColor_->GetColor();
     p.hAlign = std::max(0, hAlign_->currentIndex());
     p.vAlign = std::max(0, vAlign_->currentIndex());
@@ -206,14 +220,9 @@ CommentProperties CWaveCommentDlg::Properties() const
 void CWaveCommentDlg::UpdateControls()
 {
     const int kind = kind_->currentIndex();
-    const bool bkg = !transparent_->isChecked() || kind > kFigureNone;
-    bkgLabel_->setEnabled(bkg);
-    bkgColor_->setEnabled(bkg);
-    for (QWidget* w : {static_cast<QWidget*>(border1Label_), static_cast<QWidget*>(border1_),
-                       static_cast<QWidget*>(border2Label_), static_cast<QWidget*>(border2_)})
-        w->setEnabled(border_->isChecked());
-    vAlign_->setEnabled(!multiLine_->isChecked());
-    vAlignLabel_->setEnabled(!multiLine_->isChecked());
+    look_->Update(kind > kFigureNone);
+    vAlign_->setEnabled(!look_->multiLine->isChecked());
+    vAlignLabel_->setEnabled(!look_->multiLine->isChecked());
 
     struct Shown {
         QWidget* first;

@@ -1,21 +1,76 @@
 #pragma once
 // "Edit Comment": the text, box, alignment and figure of one comment. Controls carry their numeric ids as
 // object names.
+#include "platform/color_button.h"
 #include "views/wave/core/wave_comments.h"
 
+#include <QCheckBox>
 #include <QDialog>
 
 #include <functional>
+#include <memory>
 
-class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QSpinBox;
 class QTextEdit;
 
 namespace quon {
 
-class CColorButton;
+// What both comment dialogs set alike: the font button, Multi-line (where there is one), Transparent and
+// Border in one row, and the text, background and border colours with their labels in the two rows below.
+// The controls carry the ids given as object names; the font and the pickers are the dialog's own.
+class CCommentLookControls {
+public:
+    struct Ids {
+        int font, multiLine, transparent, border, textColor, bkgColor, border1, border2;  // multiLine 0: none
+    };
+    CCommentLookControls(QDialog& dialog, QGridLayout& grid, int row, const Ids& ids, LogFont& font,
+                         const std::function<bool(ColorRef&)>& pickColor,
+                         const std::function<bool(LogFont&)>& pickFont);
+
+    // The look's flags and colours into the controls, and back.
+    template <class Look>
+    void Show(const Look& look)
+    {
+        transparent->setChecked(look.transparent);
+        border->setChecked(look.border);
+        textColor->SetColor(look.textColor);
+        bkgColor->SetColor(look.bkgColor);
+        border1->SetColor(look.borderColor1);
+        border2->SetColor(look.borderColor2);
+    }
+    template <class Look>
+    void Read(Look& look) const
+    {
+        look.transparent = transparent->isChecked();
+        look.border = border->isChecked();
+        look.textColor = textColor->GetColor();
+        look.bkgColor = bkgColor->GetColor();
+        look.borderColor1 = border1->GetColor();
+        look.borderColor2 = border2->GetColor();
+    }
+    // The background colour counts unless the box is transparent (or `bkgShown` says it still shows);
+    // the border colours only with the border.
+    void Update(bool bkgShown) const;
+    void AskColor(CColorButton* button) const;
+
+    QCheckBox* multiLine = nullptr;
+    QCheckBox* transparent = nullptr;
+    QCheckBox* border = nullptr;
+    CColorButton* textColor = nullptr;
+    CColorButton* bkgColor = nullptr;
+    CColorButton* border1 = nullptr;
+    CColorButton* border2 = nullptr;
+
+private:
+    QDialog& dialog_;
+    const std::function<bool(ColorRef&)>& pickColor_;
+    QLabel* bkgLabel_ = nullptr;
+    QLabel* border1Label_ = nullptr;
+    QLabel* border2Label_ = nullptr;
+};
 
 class CWaveCommentDlg : public QDialog {
     Q_OBJECT
@@ -32,21 +87,11 @@ public:
 
 private:
     void UpdateControls();
-    void AskColor(CColorButton* button);
 
     CommentProperties props_;
     QTextEdit* text_ = nullptr;
-    QCheckBox* multiLine_ = nullptr;
-    QCheckBox* transparent_ = nullptr;
-    QCheckBox* border_ = nullptr;
-    CColorButton* textColor_ = nullptr;
-    CColorButton* bkgColor_ = nullptr;
-    CColorButton* border1_ = nullptr;
-    CColorButton* border2_ = nullptr;
+    std::unique_ptr<CCommentLookControls> look_;
     CColorButton* figureColor_ = nullptr;
-    QLabel* bkgLabel_ = nullptr;
-    QLabel* border1Label_ = nullptr;
-    QLabel* border2Label_ = nullptr;
     QComboBox* hAlign_ = nullptr;
     QComboBox* vAlign_ = nullptr;
     QLabel* vAlignLabel_ = nullptr;

@@ -1,18 +1,15 @@
 #pragma once
 // "Edit Title Comment": the title text and how the title band looks.
-#include "views/wave/core/wave_comments.h"
+#include "views/wave/wave_comment_dlg.h"
 
 #include <QDialog>
 
 #include <functional>
+#include <memory>
 
-class QCheckBox;
-class QLabel;
 class QLineEdit;
 
 namespace quon {
-
-class CColorButton;
 
 class CWaveTitleCommentDlg : public QDialog {
     Q_OBJECT
@@ -29,20 +26,9 @@ public:
     std::function<bool(LogFont&)> pickFont;
 
 private:
-    void UpdateControls();
-    void AskColor(CColorButton* button);
-
     TitleCommentLook look_;
     QLineEdit* text_ = nullptr;
-    QCheckBox* transparent_ = nullptr;
-    QCheckBox* border_ = nullptr;
-    CColorButton* textColor_ = nullptr;
-    CColorButton* bkgColor_ = nullptr;
-    CColorButton* border1_ = nullptr;
-    CColorButton* border2_ = nullptr;
-    QLabel* bkgLabel_ = nullptr;
-    QLabel* border1Label_ = nullptr;
-    QLabel* border2Label_ = nullptr;
+    std::unique_ptr<CCommentLookControls> controls_;
 };
 
 }  // namespace quon
