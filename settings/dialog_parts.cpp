@@ -1,5 +1,6 @@
 #include "settings/dialog_parts.h"
 
+#include "platform/color_button.h"
 #include "platform/message_box_sink.h"
 #include "platform/system_helpers.h"
 
@@ -60,6 +61,57 @@ OkCancelApply NewOkCancelApply(QDialog* dialog, int applyId)
     QObject::connect(parts.ok, &QPushButton::clicked, dialog, &QDialog::accept);
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     return parts;
+}
+
+CGraphSetDlgBase::CGraphSetDlgBase(const QString& title, QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(title);
+    pickColor = SharedColorPicker();
+    ++filling_;
+}
+
+void CGraphSetDlgBase::AddButtonRow(QVBoxLayout* top, int applyId)
+{
+    const OkCancelApply buttons = NewOkCancelApply(this, applyId);
+    ok_ = buttons.ok;
+    apply_ = buttons.apply;
+    top->addLayout(buttons.row);
+    connect(apply_, &QPushButton::clicked, this, [this] { OnApply(); });
+}
+
+void CGraphSetDlgBase::EnableApply()
+{
+    if (initDone_ && !filling_)
+        apply_->setEnabled(true);
+}
+
+bool CGraphSetDlgBase::AskColor(CColorButton* button)
+{
+    ColorRef colour = button->GetColor();
+    if (!pickColor(colour, this))
+        return false;
+    button->SetColor(colour);
+    return true;
+}
+
+bool CGraphSetDlgBase::OnApply()
+{
+    StoreShown();
+    if (!ApplySettings()) {
+        if (disableApplyOnRefusal_)
+            apply_->setEnabled(false);
+        return false;
+    }
+    ok_->setFocus();
+    apply_->setEnabled(false);
+    return true;
+}
+
+void CGraphSetDlgBase::accept()
+{
+    StoreShown();
+    if (ApplySettings())
+        QDialog::accept();
 }
 
 }  // namespace quon

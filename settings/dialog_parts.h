@@ -3,10 +3,11 @@
 // Apply row under a dialog.
 #include "common/color.h"
 
+#include <QDialog>
+
 #include <array>
 #include <functional>
 
-class QDialog;
 class QHBoxLayout;
 class QPushButton;
 class QToolButton;
@@ -15,6 +16,7 @@ class QWidget;
 
 namespace quon {
 
+class CColorButton;
 class IMessageSink;
 
 // The system colour dialog with the custom colours the settings dialogs share.
@@ -35,5 +37,37 @@ struct OkCancelApply {
     QPushButton* apply = nullptr;
 };
 OkCancelApply NewOkCancelApply(QDialog* dialog, int applyId);
+
+// What the graph settings dialogs share: the colour picker, the guard that tells the dialog's own filling
+// from the user's changes, the OK, Cancel and Apply row, and Apply and OK over the dialog's ApplySettings.
+class CGraphSetDlgBase : public QDialog {
+public:
+    // The colour dialog; tests answer in its place.
+    std::function<bool(ColorRef& colour, QWidget* parent)> pickColor;
+
+    QPushButton* OkButton() const { return ok_; }
+    QPushButton* ApplyButton() const { return apply_; }
+    // Apply: false, with nothing written, when a value was refused.
+    bool OnApply();
+    void accept() override;
+
+protected:
+    CGraphSetDlgBase(const QString& title, QWidget* parent);
+    // The OK, Cancel and Apply row at the foot of `top`.
+    void AddButtonRow(QVBoxLayout* top, int applyId);
+    // Apply is offered once the dialog is filled and the user changes something.
+    void EnableApply();
+    // The button's colour asked of the user; false when none was chosen.
+    bool AskColor(CColorButton* button);
+    // The controls shown into the dialog's rows, before they are written.
+    virtual void StoreShown() {}
+    virtual bool ApplySettings() = 0;
+
+    bool disableApplyOnRefusal_ = false;
+    bool initDone_ = false;
+    int filling_ = 0;
+    QPushButton* ok_ = nullptr;
+    QPushButton* apply_ = nullptr;
+};
 
 }  // namespace quon

@@ -42,11 +42,9 @@ void Select(QComboBox* combo, int index)
 
 }  // namespace
 
-CWaveGraphSetDlg::CWaveGraphSetDlg(IWaveView& view, QWidget* parent) : QDialog(parent), view_(view)
+CWaveGraphSetDlg::CWaveGraphSetDlg(IWaveView& view, QWidget* parent)
+    : CGraphSetDlgBase(QStringLiteral("Waveform Graph Settings"), parent), view_(view)
 {
-    setWindowTitle(QStringLiteral("Waveform Graph Settings"));
-    pickColor = SharedColorPicker();
-    ++filling_;
 
     auto* top = new QVBoxLayout(this);
     auto* head = new QHBoxLayout;
@@ -135,19 +133,11 @@ CWaveGraphSetDlg::CWaveGraphSetDlg(IWaveView& view, QWidget* parent) : QDialog(p
         connect(position, &QComboBox::currentIndexChanged, this, [this, u] { OnUnitComboChanged(u, true); });
     }
     top->addLayout(grid);
-
-    const OkCancelApply buttons = NewOkCancelApply(this, IDC_APPLY);
-    ok_ = buttons.ok;
-    apply_ = buttons.apply;
-    top->addLayout(buttons.row);
-    connect(apply_, &QPushButton::clicked, this, [this] { OnApply(); });
+    AddButtonRow(top, IDC_APPLY);
 
     connect(graphCount_, &QComboBox::currentIndexChanged, this, [this] { OnGraphCountChanged(); });
     connect(gaugeType_, &QComboBox::currentIndexChanged, this, [this] { OnGaugeTypeChanged(); });
-    connect(gaugeNumber_->findChild<QLineEdit*>(), &QLineEdit::textChanged, this, [this] {
-        if (initDone_ && !filling_)
-            apply_->setEnabled(true);
-    });
+    connect(gaugeNumber_->findChild<QLineEdit*>(), &QLineEdit::textChanged, this, [this] { EnableApply(); });
     connect(tabBar_, &QTabBar::currentChanged, this, [this](int index) { OnTabChanged(index); });
     auto* next = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this);
     auto* previous = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), this);
@@ -396,12 +386,8 @@ void CWaveGraphSetDlg::OnColorClicked(int line)
     const GraphSettingRow* row = RowOfLine(line);
     if (!row || !row->loaded)
         return;
-    CColorButton* button = lines_[static_cast<std::size_t>(line)].colour;
-    ColorRef colour = button->GetColor();
-    if (!pickColor(colour, this))
-        return;
-    button->SetColor(colour);
-    MarkRowChanged(line);
+    if (AskColor(lines_[static_cast<std::size_t>(line)].colour))
+        MarkRowChanged(line);
 }
 
 void CWaveGraphSetDlg::OnGraphCountChanged()
@@ -556,23 +542,6 @@ bool CWaveGraphSetDlg::ApplySettings()
     if (CQuonDoc* doc = view_.GetDocument())
         doc->UpdateToolDlgs(0);
     return true;
-}
-
-bool CWaveGraphSetDlg::OnApply()
-{
-    StoreLines();
-    if (!ApplySettings())
-        return false;
-    ok_->setFocus();
-    apply_->setEnabled(false);
-    return true;
-}
-
-void CWaveGraphSetDlg::accept()
-{
-    StoreLines();
-    if (ApplySettings())
-        QDialog::accept();
 }
 
 }  // namespace quon

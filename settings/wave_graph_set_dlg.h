@@ -5,8 +5,7 @@
 // channel by rule. Apply and OK write the changed rows into the view and refresh it and the tool windows.
 #include "common/color.h"
 #include "settings/core/graph_settings.h"
-
-#include <QDialog>
+#include "settings/dialog_parts.h"
 
 #include <array>
 #include <functional>
@@ -21,13 +20,11 @@ class QTabBar;
 
 namespace quon {
 
-class CColorButton;
 class CWaveHeadInfo;
-class IMessageSink;
 class IWaveView;
 class IntSpinEdit;
 
-class CWaveGraphSetDlg : public QDialog {
+class CWaveGraphSetDlg : public CGraphSetDlgBase {
     Q_OBJECT
 public:
     enum ControlId : int {
@@ -51,8 +48,6 @@ public:
 
     // Without a sink the range message is a message box over the dialog.
     void SetMessageSink(IMessageSink* sink) { messages_ = sink; }
-    // The colour dialog; tests answer in its place.
-    std::function<bool(ColorRef& colour, QWidget* parent)> pickColor;
 
     const GraphSettingRows& Rows() const { return rows_; }
     const std::vector<GraphSetTab>& Tabs() const { return tabs_; }
@@ -60,8 +55,6 @@ public:
     QComboBox* GraphCountCombo() const { return graphCount_; }
     QComboBox* GaugeTypeCombo() const { return gaugeType_; }
     IntSpinEdit* GaugeNumberEdit() const { return gaugeNumber_; }
-    QPushButton* ApplyButton() const { return apply_; }
-    QPushButton* OkButton() const { return ok_; }
     QCheckBox* ShowBox(int line) const { return lines_[static_cast<std::size_t>(line)].show; }
     CColorButton* ColorButton(int line) const { return lines_[static_cast<std::size_t>(line)].colour; }
     QCheckBox* GaugeBox(int line) const { return lines_[static_cast<std::size_t>(line)].gauge; }
@@ -74,10 +67,6 @@ public:
     QMenu* BuildContextMenu();
     // A graph or colour rule by its command id.
     void OnAssignCommand(int id);
-    // Apply: the lines stored, the settings written; false when the gauge number was refused.
-    bool OnApply();
-    void accept() override;
-
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
@@ -108,15 +97,14 @@ private:
     void OnUnitComboChanged(int unit, bool position);
     void OnTabChanged(int index);
     void StepTab(int delta);
-    bool ApplySettings();
+    void StoreShown() override { StoreLines(); }
+    bool ApplySettings() override;
 
     IWaveView& view_;
     IMessageSink* messages_ = nullptr;
     GraphSettingRows rows_;
     std::vector<GraphSetTab> tabs_;
     int shownTab_ = -1;
-    bool initDone_ = false;
-    int filling_ = 0;
 
     QComboBox* graphCount_ = nullptr;
     QComboBox* gaugeType_ = nullptr;
@@ -127,8 +115,6 @@ private:
     std::array<QComboBox*, 4> unitPosition_{};
     std::vector<QLabel*> channelLabels_;
     std::vector<QLabel*> logicLabels_;
-    QPushButton* ok_ = nullptr;
-    QPushButton* apply_ = nullptr;
 };
 
 }  // namespace quon

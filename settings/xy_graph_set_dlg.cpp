@@ -38,11 +38,11 @@ void Select(QComboBox* combo, int index)
 
 }  // namespace
 
-CXyGraphSetDlg::CXyGraphSetDlg(IXyView& view, QWidget* parent) : QDialog(parent), view_(view)
+CXyGraphSetDlg::CXyGraphSetDlg(IXyView& view, QWidget* parent)
+    : CGraphSetDlgBase(QStringLiteral("XY Graph Settings"), parent), view_(view)
 {
-    setWindowTitle(QStringLiteral("XY Graph Settings"));
-    pickColor = SharedColorPicker();
-    ++filling_;
+    // A refused count takes Apply back until the next change.
+    disableApplyOnRefusal_ = true;
 
     auto* top = new QVBoxLayout(this);
     auto* head = new QHBoxLayout;
@@ -144,12 +144,7 @@ CXyGraphSetDlg::CXyGraphSetDlg(IXyView& view, QWidget* parent) : QDialog(parent)
             connect(combo, &QComboBox::currentIndexChanged, this, [this, r] { MarkChanged(r); });
     }
     top->addLayout(grid);
-
-    const OkCancelApply buttons = NewOkCancelApply(this, IDC_APPLY);
-    ok_ = buttons.ok;
-    apply_ = buttons.apply;
-    top->addLayout(buttons.row);
-    connect(apply_, &QPushButton::clicked, this, [this] { OnApply(); });
+    AddButtonRow(top, IDC_APPLY);
     connect(layout_, &QComboBox::currentIndexChanged, this, [this] { OnLayoutChanged(); });
     for (QComboBox* type : {xType_, yType_})
         connect(type, &QComboBox::currentIndexChanged, this, [this] {
@@ -238,12 +233,6 @@ void CXyGraphSetDlg::LoadPairRow(int r)
     --filling_;
 }
 
-void CXyGraphSetDlg::EnableApply()
-{
-    if (initDone_ && !filling_)
-        apply_->setEnabled(true);
-}
-
 void CXyGraphSetDlg::MarkChanged(int r)
 {
     if (!initDone_ || filling_)
@@ -288,12 +277,8 @@ void CXyGraphSetDlg::OnAllClicked(bool checked)
 
 void CXyGraphSetDlg::OnColorClicked(int r)
 {
-    CColorButton* button = rows_[static_cast<std::size_t>(r)].colour;
-    ColorRef colour = button->GetColor();
-    if (!pickColor(colour, this))
-        return;
-    button->SetColor(colour);
-    MarkChanged(r);
+    if (AskColor(rows_[static_cast<std::size_t>(r)].colour))
+        MarkChanged(r);
 }
 
 bool CXyGraphSetDlg::ApplySettings()
@@ -339,23 +324,6 @@ bool CXyGraphSetDlg::ApplySettings()
     if (CQuonDoc* doc = view_.GetDocument())
         doc->UpdateToolDlgs(0);
     return true;
-}
-
-bool CXyGraphSetDlg::OnApply()
-{
-    if (!ApplySettings()) {
-        apply_->setEnabled(false);
-        return false;
-    }
-    ok_->setFocus();
-    apply_->setEnabled(false);
-    return true;
-}
-
-void CXyGraphSetDlg::accept()
-{
-    if (ApplySettings())
-        QDialog::accept();
 }
 
 }  // namespace quon

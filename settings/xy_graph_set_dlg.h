@@ -4,8 +4,7 @@
 // with their gauge flags, style, graph and line width. Apply writes the changed rows into the view and
 // keeps the dialog open; OK applies and closes.
 #include "common/color.h"
-
-#include <QDialog>
+#include "settings/dialog_parts.h"
 
 #include <array>
 #include <functional>
@@ -16,12 +15,10 @@ class QPushButton;
 
 namespace quon {
 
-class CColorButton;
-class IMessageSink;
 class IXyView;
 class IntSpinEdit;
 
-class CXyGraphSetDlg : public QDialog {
+class CXyGraphSetDlg : public CGraphSetDlgBase {
     Q_OBJECT
 public:
     static constexpr int kRows = 16;
@@ -53,8 +50,6 @@ public:
 
     // Without a sink the range message is a message box over the dialog.
     void SetMessageSink(IMessageSink* sink) { messages_ = sink; }
-    // The colour dialog; tests answer in its place.
-    std::function<bool(ColorRef& colour, QWidget* parent)> pickColor;
 
     QComboBox* LayoutCombo() const { return layout_; }
     QComboBox* TypeCombo(bool y) const { return y ? yType_ : xType_; }
@@ -68,13 +63,7 @@ public:
     QComboBox* StyleCombo(int row) const { return rows_[static_cast<std::size_t>(row)].style; }
     QComboBox* GraphCombo(int row) const { return rows_[static_cast<std::size_t>(row)].graph; }
     QComboBox* WidthCombo(int row) const { return rows_[static_cast<std::size_t>(row)].width; }
-    QPushButton* OkButton() const { return ok_; }
-    QPushButton* ApplyButton() const { return apply_; }
     bool IsRowChanged(int row) const { return rows_[static_cast<std::size_t>(row)].changed; }
-
-    // Apply: false, with nothing written, when a count was refused.
-    bool OnApply();
-    void accept() override;
 
 private:
     struct Row {
@@ -91,7 +80,6 @@ private:
     void FillGraphCombos();
     void LoadPairRow(int row);
     void MarkChanged(int row);
-    void EnableApply();
     void UpdateAllBox();
     void UpdateCountEdits();
     void OnLayoutChanged();
@@ -99,12 +87,10 @@ private:
     void OnColorClicked(int row);
     int ChosenRows() const;
     int ChosenColumns() const;
-    bool ApplySettings();
+    bool ApplySettings() override;
 
     IXyView& view_;
     IMessageSink* messages_ = nullptr;
-    bool initDone_ = false;
-    int filling_ = 0;
 
     QComboBox* layout_ = nullptr;
     QComboBox* xType_ = nullptr;
@@ -114,8 +100,6 @@ private:
     QCheckBox* dual_ = nullptr;
     QCheckBox* all_ = nullptr;
     std::array<Row, kRows> rows_{};
-    QPushButton* ok_ = nullptr;
-    QPushButton* apply_ = nullptr;
 };
 
 }  // namespace quon
