@@ -606,17 +606,17 @@ TEST_F(WaveMenusTest, EachItemOfACommentsPopupIsReachedByARightClickOnIt)
         int id;
         Effect effect;
     } cases[] = {
-        {"&Edit...", kCmdCommentEdit, Edit},
-        {"P&roperty...", kCmdCommentProperty, Dialog},
-        {"&Border", kCmdCommentBorder, Toggle},
-        {"&Multiline", kCmdCommentMultiLine, Toggle},
-        {"&Transparent", kCmdCommentTransparent, Toggle},
-        {"&Font...", kCmdCommentFont, Font},
-        {"Text &Color...", kCmdCommentTextColor, Colour},
-        {"Bac&kground Color...", kCmdCommentBkgColor, Colour},
-        {"Border Color &1...", kCmdCommentBorderColor1, Colour},
-        {"Border Color &2...", kCmdCommentBorderColor2, Colour},
-        {"Li&ne Color...", kCmdCommentLineColor, Colour},
+        {"&Edit...", ID_COMMENT_EDIT, Edit},
+        {"P&roperty...", ID_COMMENT_PROPERTY, Dialog},
+        {"&Border", ID_COMMENT_BORDER, Toggle},
+        {"&Multiline", ID_COMMENT_MULTILINE, Toggle},
+        {"&Transparent", ID_COMMENT_TRANSPARENT, Toggle},
+        {"&Font...", ID_COMMENT_FONT, Font},
+        {"Text &Color...", ID_COMMENT_TEXT_COLOR, Colour},
+        {"Bac&kground Color...", ID_COMMENT_BKG_COLOR, Colour},
+        {"Border Color &1...", ID_COMMENT_BORDER_COLOR1, Colour},
+        {"Border Color &2...", ID_COMMENT_BORDER_COLOR2, Colour},
+        {"Li&ne Color...", ID_COMMENT_LINE_COLOR, Colour},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.item);
