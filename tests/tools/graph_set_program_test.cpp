@@ -2,11 +2,13 @@
 // Settings menu open it for the active pane, and OK changes that pane.
 #include "program_fixture.h"
 
+#include "platform/qt_color.h"
 #include "settings/wave_graph_set_dlg.h"
 #include "support/modal_dialog.h"
 #include "views/wave/wave_tool_bar.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QMenu>
 #include <QPushButton>
@@ -47,6 +49,40 @@ TEST_F(GraphSetProgramTest, CtrlGOpensTheDialogOfTheActivePaneAndOkChangesIt)
                                dlg.OkButton()->click();
                            }));
     EXPECT_EQ(m_view->GetGraphCount(), 2);
+}
+
+// Regression: the dialog showed every gauge box clear and the line widths empty, so OK with two graphs took
+// every channel's gauge away and neither graph drew one.
+TEST_F(GraphSetProgramTest, TwoGraphsEachDrawTheGaugeOfTheirChannel)
+{
+    m_view->CurrentGroup().analog[1].lineWidth = 3;
+    ASSERT_TRUE(WithDialog([this] { QTest::keyClick(m_frame, Qt::Key_G, Qt::ControlModifier); },
+                           [](CWaveGraphSetDlg& dlg) {
+                               EXPECT_TRUE(dlg.GaugeBox(0)->isChecked());
+                               EXPECT_TRUE(dlg.GaugeBox(1)->isChecked());
+                               EXPECT_EQ(dlg.WidthCombo(1)->currentText(), "3");
+                               dlg.GraphCountCombo()->setCurrentIndex(1);
+                               dlg.GraphCombo(1)->setCurrentIndex(1);
+                               dlg.OkButton()->click();
+                           }));
+    ASSERT_EQ(m_view->GetGraphCount(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_view->IsImageValid(); }));
+    EXPECT_EQ(m_view->CurrentGroup().analog[1].lineWidth, 3);
+    const QImage picture = m_view->WaveImage();
+    for (int g = 0; g < 2; ++g) {
+        SCOPED_TRACE(g);
+        const CChDispInfo& record = m_view->CurrentGroup().analog[static_cast<std::size_t>(g)];
+        EXPECT_EQ(record.gauge, 1);
+        EXPECT_EQ(m_view->GetGaugeSlots(g)[0], g);
+        // The gauge's axis: the band's rightmost column in the channel's colour from its top to its bottom.
+        const Rect& band = m_view->Layout().gaugeBand[static_cast<std::size_t>(g)];
+        ASSERT_GT(band.bottom - band.top, 20);
+        const QColor colour = ToQColor(m_view->Pens().MapColorOrBlack(record.color));
+        int axis = 0;
+        for (int y = band.top; y < band.bottom; ++y)
+            axis += picture.pixelColor(band.right - 1, y) == colour ? 1 : 0;
+        EXPECT_GE(axis, band.bottom - band.top - 1);
+    }
 }
 
 TEST_F(GraphSetProgramTest, GraphButtonAndSettingsMenuOpenTheDialog)

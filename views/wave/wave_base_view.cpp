@@ -526,6 +526,8 @@ bool CWaveBaseView::ChannelDisplayOf(int kind, int channel, ChDisplayValues& out
     out.upper = r->upper[0];
     out.lower = r->lower[0];
     out.invert = kind == 0 ? r->invert : 0;
+    out.gauge = r->gauge;
+    out.lineWidth = r->lineWidth;
     return true;
 }
 
