@@ -307,8 +307,15 @@ public:
     // Ends the metafile being recorded and gives its bytes (empty when there is none); the device goes.
     QByteArray CloseMetaFile();
     static void DeleteMetaFile(QByteArray& metafile) { metafile.clear(); }
-    // False when the clipboard did not take the picture.
-    bool CopyMetaFileToClipboard(const QByteArray& metafile);
+    // The picture of a metafile capture drawn again as PNG and SVG files, for the clipboard beside the metafile;
+    // an empty one could not be made.
+    struct ClipboardCompanions {
+        QByteArray png;
+        QByteArray svg;
+    };
+    ClipboardCompanions DrawClipboardCompanions();
+    // False when the clipboard did not take the picture; the PNG and SVG forms go with it when not empty.
+    bool CopyMetaFileToClipboard(const QByteArray& metafile, const QByteArray& png = {}, const QByteArray& svg = {});
     bool CopyBitmapToClipboard(const QImage& bitmap);
     // The bottom-up 24-bit Windows bitmap file of `image`: file header, BITMAPINFOHEADER, rows padded to
     // four bytes.

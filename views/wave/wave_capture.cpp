@@ -3,12 +3,14 @@
 #include "platform/emf_paint_device.h"
 #include "views/wave/wave_base_view.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <QSvgGenerator>
 
 #include <new>
 
@@ -17,6 +19,8 @@ namespace {
 
 const QString kEmfMime = QStringLiteral("image/emf");
 const QString kEmfMimeLegacy = QStringLiteral("image/x-emf");
+const QString kPngMime = QStringLiteral("image/png");
+const QString kSvgMime = QStringLiteral("image/svg+xml");
 
 // The wait cursor for the length of a capture, whichever way it ends.
 class WaitCursor {
@@ -93,14 +97,53 @@ bool CWaveBaseView::CaptureToMetaFile(const QString& path)
     QByteArray metafile = CloseMetaFile();
     if (metafile.isEmpty())
         return false;
-    if (path.isEmpty())
-        return CopyMetaFileToClipboard(metafile);
+    if (path.isEmpty()) {
+        // Few programs here read an enhanced metafile: the same picture goes along as PNG and SVG.
+        const ClipboardCompanions companions = DrawClipboardCompanions();
+        return CopyMetaFileToClipboard(metafile, companions.png, companions.svg);
+    }
     const bool written = WriteEmfFile(path.toStdString(), metafile);
     DeleteMetaFile(metafile);
     return written;
 }
 
-bool CWaveBaseView::CopyMetaFileToClipboard(const QByteArray& metafile)
+CWaveBaseView::ClipboardCompanions CWaveBaseView::DrawClipboardCompanions()
+{
+    ClipboardCompanions out;
+    const QSize client = size();
+    if (client.isEmpty())
+        return out;
+    // Drawn as for the metafile, at the view's own resolution, so that texts keep their sizes.
+    const QSize dpi(logicalDpiX(), logicalDpiY());
+    QImage image(client, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    image.setDotsPerMeterX(qRound(dpi.width() / 0.0254));
+    image.setDotsPerMeterY(qRound(dpi.height() / 0.0254));
+    QBuffer svg(&out.svg);
+    svg.open(QIODevice::WriteOnly);
+    QSvgGenerator generator;
+    generator.setOutputDevice(&svg);
+    generator.setSize(client);
+    generator.setViewBox(QRect(QPoint(0, 0), client));
+    generator.setResolution(dpi.width());
+    drawingMetafile_ = true;
+    {
+        QPainter painter(&image);
+        DrawToDC(&painter);
+    }
+    {
+        QPainter painter(&generator);
+        DrawToDC(&painter);
+    }
+    drawingMetafile_ = false;
+    QBuffer png(&out.png);
+    png.open(QIODevice::WriteOnly);
+    if (!image.save(&png, "PNG"))
+        out.png.clear();
+    return out;
+}
+
+bool CWaveBaseView::CopyMetaFileToClipboard(const QByteArray& metafile, const QByteArray& png, const QByteArray& svg)
 {
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard || metafile.isEmpty())
@@ -108,6 +151,10 @@ bool CWaveBaseView::CopyMetaFileToClipboard(const QByteArray& metafile)
     auto* data = new QMimeData;
     data->setData(kEmfMime, metafile);
     data->setData(kEmfMimeLegacy, metafile);
+    if (!png.isEmpty())
+        data->setData(kPngMime, png);
+    if (!svg.isEmpty())
+        data->setData(kSvgMime, svg);
     clipboard->setMimeData(data);
     const QMimeData* now = clipboard->mimeData();
     return now && now->data(kEmfMime) == metafile;
