@@ -10,6 +10,8 @@
 #include <QStyle>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace quon {
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
@@ -32,6 +34,17 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
     grid->addWidget(buttons, 2, 0, 1, 2);
     m_timer = new QTimer(this);
     connect(m_timer, &QTimer::timeout, this, &CAboutDlg::NextIcon);
+    setMinimumWidth(TitleWidth());
+}
+
+int CAboutDlg::TitleWidth() const
+{
+    // The caption whole in a title bar: window managers set it in the bold face of the window font, beside
+    // the window's icon and its three buttons, each about as wide as the bar is high.
+    QFont caption = font();
+    caption.setBold(true);
+    const int bar = std::max(style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this), QFontMetrics(caption).height());
+    return QFontMetrics(caption).horizontalAdvance(windowTitle()) + 5 * bar;
 }
 
 void CAboutDlg::SetIcons(const std::vector<int>& ids)

@@ -27,6 +27,8 @@ public:
     int TimerPeriod() const { return m_periodMs; }
     QLabel* IconLabel() const { return m_icon; }
     QLabel* VersionLabel() const { return m_version; }
+    // The least width at which a title bar shows the whole caption.
+    int TitleWidth() const;
     QLabel* SecondLabel() const { return m_second; }
     // One timer tick: the next icon, after the last the first.
     void NextIcon();

@@ -1,6 +1,7 @@
 #include "document/file_check.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,6 +41,13 @@ std::ptrdiff_t ReadUpTo(int fd, std::span<std::uint8_t> out)
     return static_cast<std::ptrdiff_t>(total);
 }
 
+// A folder opens for reading here, but it is no file: it counts as a file that cannot be opened.
+bool IsFolder(int fd)
+{
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 // The first block of the file; what lies beyond the end of a shorter file reads as zero bytes. Opened
 // without waiting, so that a pipe given as a file answers at once instead of blocking the program.
 ReadResult ReadFirstBlock(const std::string& path, FirstBlock& block)
@@ -48,6 +56,10 @@ ReadResult ReadFirstBlock(const std::string& path, FirstBlock& block)
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return ReadResult::OpenFailed;
+    if (IsFolder(fd)) {
+        ::close(fd);
+        return ReadResult::OpenFailed;
+    }
     const bool failed = ReadUpTo(fd, block) < 0;
     ::close(fd);
     return failed ? ReadResult::ReadFailed : ReadResult::Read;
@@ -61,7 +73,7 @@ WaveFileKind CheckFirstBlock(const std::string& path, ReadResult read, const Fir
 LeadingRead ReadLeadingBytes(int fd, std::size_t limit, std::vector<std::uint8_t>& bytes)
 {
     bytes.clear();
-    if (fd < 0)
+    if (fd < 0 || IsFolder(fd))
         return LeadingRead::OpenFailed;
     bytes.resize(limit);
     // A read error once the first block is in only ends the bytes: the check has what it reads.

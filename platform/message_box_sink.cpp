@@ -1,6 +1,7 @@
 #include "platform/message_box_sink.h"
 
-#include <QApplication>
+#include "resources/string_table.h"
+
 #include <QMessageBox>
 
 namespace quon {
@@ -22,7 +23,10 @@ MsgAnswer MessageBoxSink::Show(const std::string& text, MsgIcon icon, MsgButtons
     case MsgButtons::YesNo: qbuttons = QMessageBox::Yes | QMessageBox::No; break;
     case MsgButtons::YesNoCancel: qbuttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
     }
-    QMessageBox box(qicon, QApplication::applicationDisplayName(), QString::fromStdString(text), qbuttons, m_parent);
+    // Titled with the program's name, as its main window is.
+    constexpr int kProgramTitle = 90;
+    QMessageBox box(qicon, QString::fromStdString(LoadString(kProgramTitle)), QString::fromStdString(text), qbuttons,
+                    m_parent);
     switch (box.exec()) {
     case QMessageBox::Cancel: return MsgAnswer::Cancel;
     case QMessageBox::Yes: return MsgAnswer::Yes;

@@ -74,15 +74,24 @@ void CStatusBarEx::SetIndicators(std::span<const int> indicators)
         delete p;
     }
     m_panes.clear();
+    delete m_rest;
+    m_rest = nullptr;
+    // A first pane without an indicator is the message pane and takes the room the others leave; otherwise
+    // the panes stand side by side from the left, each as wide as its text, and the room is left at the end.
+    const bool messagePane = !indicators.empty() && indicators[0] == 0;
     for (std::size_t i = 0; i < indicators.size(); ++i) {
         auto* pane = new Pane(indicators[i], this);
         m_panes.push_back(pane);
-        if (i == 0)
+        if (i == 0 && messagePane)
             addWidget(pane, 1);
         else
             addPermanentWidget(pane);
         if (indicators[i] != 0)
             SetPaneTextFit(static_cast<int>(i), QString::fromStdString(LoadString(indicators[i])), false);
+    }
+    if (!messagePane) {
+        m_rest = new QWidget(this);
+        addPermanentWidget(m_rest, 1);
     }
 }
 

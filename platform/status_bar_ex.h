@@ -19,8 +19,9 @@ public:
 
     explicit CStatusBarEx(QWidget* parent = nullptr);
 
-    // Becomes `parent`'s status bar with one pane per indicator. An indicator 0 is a plain pane (the first
-    // one stretches); any other takes the string-table text of its id and is fitted to it.
+    // Becomes `parent`'s status bar with one pane per indicator. An indicator 0 is a plain pane (as the first
+    // pane it takes the room the others leave); any other takes the string-table text of its id and is
+    // fitted to it. Without such a first pane the panes stand from the left and the room is at the end.
     bool Create(QMainWindow* parent, int id, std::span<const int> indicators);
     void SetIndicators(std::span<const int> indicators);
 
@@ -47,6 +48,7 @@ private:
     Pane* PaneAt(int pane) const;
 
     std::vector<Pane*> m_panes;
+    QWidget* m_rest = nullptr;  // the room right of the last pane, when no pane takes it
     bool m_iconSpace = true;
 };
 

@@ -14,6 +14,7 @@ struct Entry {
 
 // Sorted by id. Add each text where its number belongs.
 constexpr Entry kStrings[] = {
+    {90, "TAVIK Quonview for 6121"},
     {91, "\nQuonview\nQuonview\n\n\nQUON.Document\nQuonview Document"},
     {92, "\nQuonview\nQuonview\n\n\nQUON.Document\nQuonview Document"},
     {93, "\nQuonview\nQuonview\n\n\nQUON.Document\nQuonview Document"},

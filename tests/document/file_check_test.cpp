@@ -117,10 +117,15 @@ TEST(FileCheck, LeadingBytesAreTheFilesHeadUpToTheLimit)
     std::vector<std::uint8_t> leading{1};
     EXPECT_EQ(ReadLeadingBytes(-1, 4096, leading), LeadingRead::OpenFailed);
     EXPECT_TRUE(leading.empty());
-    // A folder opens but does not read.
+    // A folder opens for reading here, but it is no file.
     const int folder = ::open(dir.Path("").c_str(), O_RDONLY | O_CLOEXEC);
-    EXPECT_EQ(ReadLeadingBytes(folder, 4096, leading), LeadingRead::ReadFailed);
+    EXPECT_EQ(ReadLeadingBytes(folder, 4096, leading), LeadingRead::OpenFailed);
     ::close(folder);
+    // The process's own memory opens, and its first page does not read.
+    const int unreadable = ::open("/proc/self/mem", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(unreadable, 0);
+    EXPECT_EQ(ReadLeadingBytes(unreadable, 4096, leading), LeadingRead::ReadFailed);
+    ::close(unreadable);
     RecordingMessages silent;
     EXPECT_EQ(CheckFileBytes(dir.Path(""), LeadingRead::ReadFailed, {}, false, silent), WaveFileRefused);
     EXPECT_EQ(silent.texts, std::vector<std::string>{"Failed to load the file."});
@@ -140,12 +145,22 @@ TEST(FileCheck, MissingFileReportsOpenFailureOnlyWhenAsked)
 
 TEST(FileCheck, ReadFailureIsReportedEvenWhenMessagesAreOff)
 {
-    // A folder opens for reading but cannot be read.
-    ScratchDir dir;
+    // The process's own memory opens for reading, and its first page cannot be read.
     RecordingMessages silent;
-    EXPECT_EQ(CheckFile(dir.Path(""), false, silent), WaveFileRefused);
+    EXPECT_EQ(CheckFile("/proc/self/mem", false, silent), WaveFileRefused);
     ASSERT_EQ(silent.texts.size(), 1u);
     EXPECT_EQ(silent.texts[0], "Failed to load the file.");
+}
+
+TEST(FileCheck, AFolderIsAFileThatCannotBeOpened)
+{
+    ScratchDir dir;
+    const std::string path = dir.Path("");
+    RecordingMessages shown, silent;
+    EXPECT_EQ(CheckFile(path, true, shown), WaveFileRefused);
+    EXPECT_EQ(shown.texts, std::vector<std::string>{"Failed to open the file.\n\n" + path});
+    EXPECT_EQ(CheckFile(path, false, silent), WaveFileRefused);
+    EXPECT_TRUE(silent.texts.empty());
 }
 
 TEST(FileCheck, APipeIsRefusedWithoutWaiting)

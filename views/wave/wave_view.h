@@ -254,6 +254,8 @@ public:
     Rect LogicChMarkerRect(int position) const;
     // Channel codes of the remark rows shown.
     const std::vector<int>& RemarkRowTable() const { return remarkRows_; }
+    // The remark rows' texts as the last drawing wrote them; one too long for the band lost its middle.
+    const std::vector<QString>& RemarkRowTexts() const { return remarkTexts_; }
     // The middle text of end-type time labels, for the tooltip.
     const Rect& TimeAxisTextRect() const { return timeAxisTextRect_; }
 
@@ -677,6 +679,7 @@ private:
     std::array<Rect, kMaxPulseRecords> pulseMarkerRects_{};
     std::array<Rect, kMaxLogicRecords> logicMarkerRects_{};
     std::vector<int> remarkRows_;
+    std::vector<QString> remarkTexts_;
     Rect timeAxisTextRect_;
     WaveMarkerState markers_;
     bool paperPass_ = false;  // DrawToDC draws for a printer or a capture

@@ -570,6 +570,7 @@ void CWaveView::DrawLogicChMarker(QPainter& p, int position, int graph)
 void CWaveView::DrawRemark(QPainter& painter)
 {
     remarkRows_.clear();
+    remarkTexts_.clear();
     if (!settings_.remark)
         return;
     const Rect& band = layout_.remarkBand;
@@ -633,8 +634,11 @@ void CWaveView::DrawRemark(QPainter& painter)
                                       : index;
             const QRect textRect(band.left + h, y, band.right - (band.left + h), h - 1);
             painter.setPen(textColor);
-            painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                             ToText(GetChannelRowLabel(*source, group, labelInput, row, -1)));
+            // A label longer than the band loses its middle, so that the graph and the unit at its ends stay.
+            const QString label = painter.fontMetrics().elidedText(
+                ToText(GetChannelRowLabel(*source, group, labelInput, row, -1)), Qt::ElideMiddle, textRect.width());
+            painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, label);
+            remarkTexts_.push_back(label);
         }
         y += h;
     }
