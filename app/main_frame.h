@@ -163,6 +163,8 @@ public:
     Profile& GetToolDlgProfile() override;
     void FocusMainFrame() override;
     ICursorValuePrint* GetCursorValuePrint() override;
+    QRect ToolDlgAnchor() const override;
+    std::vector<QRect> OpenToolDlgRects(const CFloatDlg* except) const override;
 
     // IToolViewHost
     IMessageSink& GetToolDlgMessages() override;

@@ -82,6 +82,26 @@ IXyCsrDlg* CMainFrame::GetXyCsrDlg() { return dynamic_cast<IXyCsrDlg*>(ToolDlg(T
 
 ICursorValuePrint* CMainFrame::GetCursorValuePrint() { return &m_app.PrintEngine(); }
 
+QRect CMainFrame::ToolDlgAnchor() const
+{
+    // The active document window; without one the document area.
+    const QMdiSubWindow* child = m_mdiArea ? m_mdiArea->currentSubWindow() : nullptr;
+    if (child && child->isVisible())
+        return QRect(child->mapToGlobal(QPoint(0, 0)), child->size());
+    if (m_mdiArea && m_mdiArea->isVisible())
+        return QRect(m_mdiArea->mapToGlobal(QPoint(0, 0)), m_mdiArea->size());
+    return isVisible() ? frameGeometry() : QRect();
+}
+
+std::vector<QRect> CMainFrame::OpenToolDlgRects(const CFloatDlg* except) const
+{
+    std::vector<QRect> rects;
+    for (const auto& dlg : m_toolDlgs)
+        if (dlg && dlg.get() != except && dlg->IsCreated() && dlg->isVisible())
+            rects.push_back(dlg->frameGeometry());
+    return rects;
+}
+
 Profile& CMainFrame::GetToolDlgProfile()
 {
     return m_app.GetProfile();

@@ -18,4 +18,54 @@ MonitorSize MaxMonitorSize(const std::vector<Rect>& monitors)
     return size;
 }
 
+namespace {
+
+// The window moved, as little as can be, to lie inside the screen; its left and top win when it is larger.
+Rect Inside(Rect r, const Rect& screen)
+{
+    const int w = r.Width(), h = r.Height();
+    r.left = std::max(screen.left, std::min(r.left, screen.right - w));
+    r.top = std::max(screen.top, std::min(r.top, screen.bottom - h));
+    return {r.left, r.top, r.left + w, r.top + h};
+}
+
+}  // namespace
+
+WindowPos PlaceToolWindow(const Rect& anchor, int width, int height, const std::vector<Rect>& taken, const Rect& screen,
+                          int step)
+{
+    std::vector<int> xs = {anchor.right, anchor.left - width, anchor.right - width};
+    std::vector<int> ys = {anchor.top};
+    for (const Rect& t : taken) {
+        xs.push_back(t.right);
+        ys.push_back(t.bottom);
+    }
+    std::sort(ys.begin(), ys.end());
+    const auto covers = [&](const Rect& r) {
+        return std::any_of(taken.begin(), taken.end(), [&](const Rect& t) { return t.Intersects(r); });
+    };
+    // First a place beside the anchor; where the screen leaves none, one over its edge.
+    for (const bool beside : {true, false})
+        for (int x : xs)
+            for (int y : ys) {
+                if (y < anchor.top)
+                    continue;
+                const Rect r = Inside({x, y, x + width, y + height}, screen);
+                if (!covers(r) && !(beside && r.Intersects(anchor)))
+                    return {r.left, r.top};
+            }
+    const Rect first = Inside({xs[0], anchor.top, xs[0] + width, anchor.top + height}, screen);
+    Rect r = first;
+    for (int k = 1; k < 64; ++k) {
+        const bool corner = std::any_of(taken.begin(), taken.end(),
+                                        [&](const Rect& t) { return t.left == r.left && t.top == r.top; });
+        if (!corner)
+            break;
+        r = Inside({first.left + k * step, first.top + k * step, first.left + k * step + width,
+                    first.top + k * step + height},
+                   screen);
+    }
+    return {r.left, r.top};
+}
+
 }  // namespace quon

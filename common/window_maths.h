@@ -1,5 +1,5 @@
 #pragma once
-// Arithmetic behind translucent tool windows and the largest-monitor query.
+// Arithmetic behind translucent tool windows, the largest-monitor query and where a tool window opens.
 #include "common/rect.h"
 
 #include <cstddef>
@@ -20,5 +20,19 @@ constexpr std::size_t kMaxMonitors = 16;
 // The largest width and the largest height over the first kMaxMonitors monitors, taken independently (they
 // may come from different monitors); 0 x 0 for no monitor.
 MonitorSize MaxMonitorSize(const std::vector<Rect>& monitors);
+
+// Where a tool window of `width` x `height` without a stored placement opens (its left and top): beside
+// `anchor` (the active document window), right of it, else left of it; at its top or below a window already
+// there; the first such place inside `screen` that covers none of `taken` (the tool windows open now).
+// Where the screen leaves no room beside the anchor, the same places moved into the screen over the
+// anchor's edge. When every place covers a window of `taken`, the windows cascade by `step` from the first
+// place, each at a corner of its own. Always inside `screen` as far as the window fits.
+struct WindowPos {
+    int x = 0;
+    int y = 0;
+    friend bool operator==(const WindowPos&, const WindowPos&) = default;
+};
+WindowPos PlaceToolWindow(const Rect& anchor, int width, int height, const std::vector<Rect>& taken, const Rect& screen,
+                          int step);
 
 }  // namespace quon

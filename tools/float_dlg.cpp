@@ -2,6 +2,7 @@
 
 #include "common/file_path.h"
 #include "common/profile_values.h"
+#include "common/window_maths.h"
 #include "document/quon_doc.h"
 #include "views/core/tool_view_host.h"
 #include "views/core/xy_view_services.h"
@@ -9,7 +10,12 @@
 #include "views/core/wave_view_services.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace quon {
 
@@ -46,10 +52,34 @@ bool CFloatDlg::Create(QWidget* parent)
             resize(QSize(r.Width(), r.Height()) - frameExtra);
         }
         move(r.left, r.top);
+        show();
+    } else {
+        // Placed once shown, when its frame and laid-out size are known.
+        show();
+        PlaceBesideAnchor();
     }
-    show();
     SetWindowTranslucency(this, m_host.IsToolDlgLayered(), static_cast<unsigned>(m_host.GetLayeredBlendInactive()));
     return true;
+}
+
+void CFloatDlg::PlaceBesideAnchor()
+{
+    const QRect anchor = m_host.ToolDlgAnchor();
+    QScreen* screen = anchor.isEmpty() ? nullptr : QGuiApplication::screenAt(anchor.center());
+    if (!screen)
+        screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (anchor.isEmpty() || !screen)
+        return;
+    const auto toRect = [](const QRect& q) { return Rect{q.left(), q.top(), q.left() + q.width(), q.top() + q.height()}; };
+    std::vector<Rect> taken;
+    for (const QRect& q : m_host.OpenToolDlgRects(this))
+        taken.push_back(toRect(q));
+    const int step = std::max(16, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this));
+    const QRect outer = frameGeometry();
+    const WindowPos at = PlaceToolWindow(toRect(anchor), outer.width(), outer.height(), taken,
+                                         toRect(screen->availableGeometry()), step);
+    // move() places the frame's top-left corner.
+    move(at.x, at.y);
 }
 
 void CFloatDlg::Close()

@@ -6,6 +6,7 @@
 #include <QDialog>
 
 #include <string>
+#include <vector>
 
 namespace quon {
 
@@ -31,6 +32,10 @@ public:
     virtual IWaveView* GetActiveWaveView() const { return nullptr; }
     // Where the cursor window's value settings go for printed cursor values; null when nothing prints.
     virtual ICursorValuePrint* GetCursorValuePrint() { return nullptr; }
+    // For a tool window without a stored placement, in screen coordinates: the window it opens beside (the
+    // active document window; empty for none) and the other tool windows open now, which it must not cover.
+    virtual QRect ToolDlgAnchor() const { return {}; }
+    virtual std::vector<QRect> OpenToolDlgRects(const CFloatDlg* except) const { return {}; }
 };
 
 class CFloatDlg : public QDialog {
@@ -79,6 +84,8 @@ protected:
     void reject() override;
 
 private:
+    // Without a stored placement: beside the active document window, over no other open tool window.
+    void PlaceBesideAnchor();
     IFloatDlgHost& m_host;
     QString m_templateCaption;
     const void* m_sourceView = nullptr;

@@ -3,6 +3,7 @@
 #include "xy_window_fixture.h"
 
 #include "document/quon_doc.h"
+#include "tools/float_dlg.h"
 #include "views/fft/fft_child_frame.h"
 #include "views/logging/logging_child_frame.h"
 #include "views/wave/wave_child_frame.h"
@@ -12,6 +13,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
+#include <QScreen>
 #include <QTest>
 #include <QUrl>
 
@@ -186,6 +188,54 @@ TEST_F(ProgramWindowsTest, NewWindowsCascadeInsideTheDocumentArea)
         }
         Area()->closeAllSubWindows();
         QCoreApplication::processEvents();
+    }
+}
+
+// Fault: all eight tool windows opened at the screen's centre, over each other and over the graph. Without
+// a stored placement each opens beside the active window, inside the screen, at a place of its own, and
+// over no tool window that is open while there is room elsewhere.
+TEST_F(ProgramWindowsTest, ToolWindowsOpenBesideTheActiveWindowEachAtItsOwnPlace)
+{
+    Start();
+    QMdiSubWindow* window = Open(Write("T0001.MEM"), FrameWave);
+    ASSERT_TRUE(window);
+    const QRect screen = m_frame->screen()->availableGeometry();
+    const QRect child(window->mapToGlobal(QPoint(0, 0)), window->size());
+    std::vector<QRect> placed;
+    for (int i = 0; i < kToolDlgCount; ++i) {
+        SCOPED_TRACE(i);
+        QAction* item = m_frame->Action(kToolDlgCommands[static_cast<std::size_t>(i)]);
+        ASSERT_TRUE(item);
+        item->trigger();
+        QCoreApplication::processEvents();
+        CFloatDlg* dlg = m_frame->ToolDlg(i);
+        ASSERT_TRUE(dlg);
+        if (i == ToolDlgXyCsr) {
+            EXPECT_FALSE(dlg->isVisible()) << "the XY cursor window is for XY windows";
+            continue;
+        }
+        ASSERT_TRUE(dlg->isVisible());
+        const QRect r = dlg->frameGeometry();
+        if (r.width() <= screen.width() && r.height() <= screen.height()) {
+            EXPECT_TRUE(screen.contains(r)) << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+        }
+        for (const QRect& other : placed)
+            EXPECT_NE(r.topLeft(), other.topLeft()) << "opened at the place of another";
+        if (i == 0) {
+            // The first one stands beside the active window where the screen has room for it, else over its
+            // right edge; at its top as far as the screen allows.
+            const bool room = child.right() + r.width() <= screen.right() || child.left() - r.width() >= screen.left();
+            if (room) {
+                EXPECT_FALSE(r.intersects(child));
+            } else {
+                EXPECT_EQ(r.left(), screen.right() + 1 - r.width());
+            }
+            EXPECT_EQ(r.top(), std::max(screen.top(), std::min(child.top(), screen.bottom() + 1 - r.height())));
+        }
+        if (i == 1) {
+            EXPECT_FALSE(r.intersects(placed.front())) << "the second covers the first";
+        }
+        placed.push_back(r);
     }
 }
 

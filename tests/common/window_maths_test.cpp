@@ -33,5 +33,28 @@ TEST(WindowMaths, LargestMonitorTakesWidthAndHeightApart)
     EXPECT_EQ(size.height, 0);
 }
 
+// Screen 1000 x 800, tool windows 200 x 150 unless a case says otherwise, cascade step 20.
+TEST(WindowMaths, ToolWindowOpensBesideTheAnchorOverNoOpenToolWindow)
+{
+    const Rect screen{0, 0, 1000, 800};
+    const struct {
+        const char* what;
+        Rect anchor;
+        std::vector<Rect> taken;
+        int width, height;
+        WindowPos at;
+    } cases[] = {
+        {"right of the anchor, at its top", {100, 100, 600, 500}, {}, 200, 150, {600, 100}},
+        {"below the one already there", {100, 100, 600, 500}, {{600, 100, 800, 250}}, 200, 150, {600, 250}},
+        {"right of the one already there", {100, 100, 500, 800}, {{500, 100, 700, 700}}, 200, 150, {700, 100}},
+        {"left where the right has no room", {300, 100, 950, 500}, {}, 200, 150, {100, 100}},
+        {"over the edge where neither side has room", {0, 0, 1000, 800}, {}, 200, 150, {800, 0}},
+        {"moved up into the screen", {100, 700, 600, 790}, {}, 200, 150, {600, 650}},
+        {"cascaded when every place is covered", {0, 0, 1000, 800}, {{100, 0, 1000, 700}}, 900, 700, {100, 20}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PlaceToolWindow(c.anchor, c.width, c.height, c.taken, screen, 20), c.at) << c.what;
+}
+
 }  // namespace
 }  // namespace quon
