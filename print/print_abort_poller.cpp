@@ -26,6 +26,23 @@ bool IsInputEvent(QEvent::Type type)
     }
 }
 
+// What the user asked for and gets once the page is drawn; moves and wheel turns of the meantime are
+// dropped.
+bool IsHeldInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Close:
+        return true;
+    default:
+        return false;
+    }
+}
+
 }  // namespace
 
 CPrintAbortPoller::CPrintAbortPoller(Job job, std::function<bool()> cancelled)
@@ -39,6 +56,9 @@ CPrintAbortPoller::~CPrintAbortPoller()
 {
     if (QCoreApplication* app = QCoreApplication::instance())
         app->removeEventFilter(this);
+    for (auto& [receiver, event] : m_held)
+        if (receiver)
+            QCoreApplication::postEvent(receiver, event.release());
 }
 
 bool CPrintAbortPoller::eventFilter(QObject* watched, QEvent* event)
@@ -49,14 +69,18 @@ bool CPrintAbortPoller::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     if (type == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        if (m_job != Job::MetaFile) {
+        if (m_job == Job::Print) {
             m_escape = true;
             return true;
         }
+        if (m_job == Job::Preview)
+            m_escape = true;
     }
-    if (m_job == Job::Preview && IsInputEvent(type))
-        return true;
-    return false;
+    if (m_job != Job::Preview || !IsInputEvent(type))
+        return false;
+    if (IsHeldInput(type))
+        m_held.emplace_back(watched, event->clone());
+    return true;
 }
 
 bool CPrintAbortPoller::PollAbort()

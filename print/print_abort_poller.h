@@ -2,14 +2,20 @@
 // How a print job on the window system notices that the user stopped it. The readers and the column
 // reduction ask it now and then while a page is drawn; each time it lets queued events through:
 //  - printing: Esc, or the Cancel of the job's progress window;
-//  - preview: Esc; while the poller lives, key, mouse and close events are swallowed, so the preview
-//    window cannot close or scroll in the middle of a page;
+//  - preview: Esc; while the poller lives, clicks, keys and close requests are held back and handed on
+//    once the page is drawn, so the preview window neither closes nor scrolls in the middle of a page
+//    and still does what the user asked for right after it (Esc stops the page, then closes the window);
 //  - metafiles: the Cancel of the progress window, or the application quitting.
 #include "print/core/print_sample_readers.h"
 
+#include <QEvent>
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace quon {
 
@@ -34,6 +40,7 @@ private:
     std::function<bool()> m_cancelled;
     bool m_escape = false;
     bool m_quit = false;
+    std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> m_held;
 };
 
 }  // namespace quon

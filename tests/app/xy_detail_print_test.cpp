@@ -16,6 +16,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
 
 namespace quon::test {
 namespace {
@@ -119,6 +120,63 @@ TEST_F(XyDetailPrint, CtrlShiftVPreviewsTheOnePageAndItsPrintButtonOpensTheDialo
     EXPECT_TRUE(dialogShown);
     EXPECT_FALSE(ActiveXy()->View()->IsPreviewing());
     EXPECT_TRUE(m_messages.texts.empty());
+}
+
+// Fault: the first Close or Esc while page 1 was drawing was lost (the page is drawn as the preview opens,
+// before its loop runs, and its drawing swallowed the input); only a second one closed the preview.
+TEST_F(XyDetailPrint, FirstCloseOrEscWhilePageOneDrawsClosesThePreview)
+{
+    constexpr int kSamples = 400000;
+    Recording6121 spec = Spec();
+    spec.records.clear();
+    spec.logic.assign(kSamples, 0);
+    for (int i = 0; i < kSamples; ++i)
+        spec.records.push_back({static_cast<std::int16_t>(i % 3000 - 1500), static_cast<std::int16_t>(i % 2000 - 1000)});
+    OpenXy(spec);
+    ASSERT_FALSE(HasFatalFailure());
+    const QString caption = m_frame->windowTitle();
+    const auto previewWindow = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* preview = qobject_cast<CPrintPreviewWnd*>(w); preview && preview->isVisible())
+                return preview;
+        return static_cast<CPrintPreviewWnd*>(nullptr);
+    };
+    for (const bool esc : {false, true}) {
+        SCOPED_TRACE(esc ? "Esc" : "Close");
+        bool sent = false;
+        bool forced = false;
+        // While a page draws, the main window's caption asks for Esc to stop it.
+        QTimer during;
+        during.setInterval(1);
+        QObject::connect(&during, &QTimer::timeout, [&] {
+            CPrintPreviewWnd* window = previewWindow();
+            if (sent || !window || m_frame->windowTitle() == caption)
+                return;
+            sent = true;
+            if (esc)
+                QTest::keyClick(window, Qt::Key_Escape);
+            else
+                QTest::mouseClick(window->findChild<QPushButton*>("close"), Qt::LeftButton);
+        });
+        QTimer safety;
+        safety.setSingleShot(true);
+        safety.setInterval(5000);
+        QObject::connect(&safety, &QTimer::timeout, [&] {
+            if (CPrintPreviewWnd* window = previewWindow()) {
+                forced = true;
+                window->reject();
+            }
+        });
+        during.start();
+        safety.start();
+        PressCtrlShift(Qt::Key_V);
+        during.stop();
+        safety.stop();
+        ASSERT_TRUE(sent) << "the page was drawn before the input could come";
+        EXPECT_FALSE(forced) << "the first one was lost";
+        EXPECT_EQ(previewWindow(), nullptr);
+        EXPECT_EQ(m_frame->windowTitle(), caption);
+    }
 }
 
 TEST_F(XyDetailPrint, MetaFilesButtonSavesTheOnePageUnderTheChosenName)

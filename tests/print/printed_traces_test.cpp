@@ -229,7 +229,7 @@ TEST(PrintedTraces, ALongXyTraceOnOnePixelKeepsTheMetafileSmall)
     EXPECT_LT(still, moving) << "100,000 points on one pixel record less than 2,000 points that move";
 }
 
-TEST(PrintedTraces, EscDuringAPreviewPageStopsItAndNeverReachesThePreviewWindow)
+TEST(PrintedTraces, EscDuringAPreviewPageStopsItAndReachesThePreviewWindowAfterIt)
 {
     PreviewWindow window;
     window.resize(300, 200);
@@ -262,19 +262,20 @@ TEST(PrintedTraces, EscDuringAPreviewPageStopsItAndNeverReachesThePreviewWindow)
         QCoreApplication::postEvent(&window, new QCloseEvent);
         result = draw.PlotAnalog(t, counted);
         ctx.poller = nullptr;
+        // Nothing reaches the window in the middle of the page.
+        EXPECT_EQ(window.keys, 0);
+        EXPECT_EQ(window.closes, 0);
+        EXPECT_TRUE(window.isVisible());
     }
     page.painter.end();
-    QCoreApplication::processEvents();
     EXPECT_EQ(result, 0);
     EXPECT_EQ(draw.GetStatus(), CGraphDraw::StatusAborted);
     EXPECT_LE(calls, 100);
-    EXPECT_EQ(window.keys, 0) << "the queued key was swallowed";
-    EXPECT_EQ(window.closes, 0);
-    EXPECT_TRUE(window.isVisible());
 
-    // Without a poller the keys reach the window again.
-    QTest::keyClick(&window, Qt::Key_B);
-    EXPECT_EQ(window.keys, 1);
+    // Once the page is over, the window gets the keys and the close request, in their order.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.keys, 2);
+    EXPECT_EQ(window.closes, 1);
 }
 
 TEST(PrintedTraces, EachJobStopsOnItsOwnSignal)
