@@ -41,6 +41,8 @@ private:
     bool m_escape = false;
     bool m_quit = false;
     std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> m_held;
+    // Objects whose deletion was asked for while a page drew: deleted once the job is over.
+    std::vector<QPointer<QObject>> m_doomed;
 };
 
 }  // namespace quon

@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QTimer>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -227,6 +229,32 @@ TEST(PrintedTraces, ALongXyTraceOnOnePixelKeepsTheMetafileSmall)
     const auto moving = emfBytes(2000, true);
     EXPECT_GT(still, 0);
     EXPECT_LT(still, moving) << "100,000 points on one pixel record less than 2,000 points that move";
+}
+
+// A window closed while a page of it drew went before the page was done; every job holds the deletion
+// back until it is over.
+TEST(PrintedTraces, NothingIsDeletedUnderAPageBeingDrawn)
+{
+    for (const auto job : {CPrintAbortPoller::Job::Print, CPrintAbortPoller::Job::Preview, CPrintAbortPoller::Job::MetaFile}) {
+        auto* window = new QWidget;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+        QPointer<QWidget> alive(window);
+        bool aliveAfterPolls = false;
+        QTimer page;
+        page.setSingleShot(true);
+        QObject::connect(&page, &QTimer::timeout, [&] {
+            CPrintAbortPoller poller(job);
+            window->close();
+            poller.PollAbort();
+            poller.PollAbort();
+            aliveAfterPolls = !alive.isNull();
+        });
+        page.start(0);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(aliveAfterPolls) << static_cast<int>(job);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 5000)) << static_cast<int>(job);
+    }
 }
 
 TEST(PrintedTraces, EscDuringAPreviewPageStopsItAndReachesThePreviewWindowAfterIt)
