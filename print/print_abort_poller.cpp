@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
-#include <QTimer>
 
 namespace quon {
 
@@ -60,20 +59,15 @@ CPrintAbortPoller::~CPrintAbortPoller()
     for (auto& [receiver, event] : m_held)
         if (receiver)
             QCoreApplication::postEvent(receiver, event.release());
-    // From a timer, not a queued call: a drawing pass that polls after this job holds timer ticks back too.
-    for (const QPointer<QObject>& object : m_doomed)
-        if (object)
-            QTimer::singleShot(1, QCoreApplication::instance(), [object] { delete object.data(); });
+    m_deletions.Release();
 }
 
 bool CPrintAbortPoller::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
-    if (type == QEvent::DeferredDelete) {
-        // Nothing is deleted under a page being drawn: it may be the window or view the page comes from.
-        m_doomed.emplace_back(watched);
+    // Nothing is deleted under a page being drawn: it may be the window or view the page comes from.
+    if (m_deletions.Hold(watched, event))
         return true;
-    }
     if (type == QEvent::Quit && watched == QCoreApplication::instance()) {
         m_quit = true;
         return false;

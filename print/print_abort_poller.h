@@ -6,6 +6,7 @@
 //    once the page is drawn, so the preview window neither closes nor scrolls in the middle of a page
 //    and still does what the user asked for right after it (Esc stops the page, then closes the window);
 //  - metafiles: the Cancel of the progress window, or the application quitting.
+#include "platform/held_deletions.h"
 #include "print/core/print_sample_readers.h"
 
 #include <QEvent>
@@ -41,8 +42,8 @@ private:
     bool m_escape = false;
     bool m_quit = false;
     std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> m_held;
-    // Objects whose deletion was asked for while a page drew: deleted once the job is over.
-    std::vector<QPointer<QObject>> m_doomed;
+    // Deletions asked for while a page drew, done once the job is over.
+    CHeldDeletions m_deletions;
 };
 
 }  // namespace quon

@@ -3,6 +3,7 @@
 #include "views/wave/core/wave_cursors.h"
 
 #include "platform/emf_paint_device.h"
+#include "platform/held_deletions.h"
 
 #include "common/color_font.h"
 #include "common/file_path.h"
@@ -21,7 +22,6 @@
 #include <QPalette>
 #include <QPointer>
 #include <QScreen>
-#include <QTimer>
 #include <QTimerEvent>
 
 #include <memory>
@@ -42,6 +42,8 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (deletions_.Hold(watched, event))
+            return true;  // nothing is deleted under a drawing pass: it may be this view or its window
         switch (event->type()) {
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
@@ -57,10 +59,6 @@ public:
         case QEvent::MouseMove:
         case QEvent::Wheel:
             break;
-        case QEvent::DeferredDelete:
-            // Nothing is deleted under a drawing pass: the object may be this view or the window around it.
-            doomed_.emplace_back(watched);
-            return true;
         case QEvent::Timer:
             // A timer fires again while it waits: one pending tick per timer is enough.
             for (const auto& [receiver, held] : held_)
@@ -81,18 +79,13 @@ public:
             if (receiver)
                 QCoreApplication::postEvent(receiver, event.release());
         held_.clear();
-        // The held-back deletions run from a timer, not a queued call: timer ticks wait through the pass's
-        // later polls as well, so the deletion comes once the pass is over.
-        for (const QPointer<QObject>& object : doomed_)
-            if (object)
-                QTimer::singleShot(1, QCoreApplication::instance(), [object] { delete object.data(); });
-        doomed_.clear();
+        deletions_.Release();
     }
 
 private:
     bool& aborted_;
     std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> held_;
-    std::vector<QPointer<QObject>> doomed_;
+    CHeldDeletions deletions_;
 };
 
 // The platform's rectangle drawn as a sunken or raised 3-D frame: top and left in one colour, right and
