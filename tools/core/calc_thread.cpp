@@ -5,6 +5,8 @@
 #include <climits>
 #include <cstring>
 #include <limits>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 #include "common/profile.h"
@@ -398,6 +400,34 @@ std::size_t FindKeyRange(const StoredWords& words, std::size_t j, const KeyRule&
                            static_cast<std::int16_t>(whi));
 }
 
+// What one part of the range gives the statistics pass over words read in place.
+struct WordPart {
+    WordPart(bool state, std::int32_t filter) : states(state, filter) {}
+
+    Wide sum = 0;
+    UWide squares = 0;
+    Wide negativeSum = 0;
+    std::int64_t negativeCount = 0;
+    std::uint16_t maxCode = 0;
+    std::uint16_t minCode = 0;
+    std::uint32_t maxIndex = 0;
+    std::uint32_t minIndex = 0;
+    std::vector<std::uint32_t> bins;       // the centred histogram's bins
+    std::vector<std::uint32_t> binCounts;  // four counters per bin, slot 0 of each quarter for no bin
+    StateCounter states;
+    // The counter after each block. A part after the first starts from a guessed state; where the true
+    // state meets one of these, the part's later counts are the ones it found.
+    std::vector<StateCounter> marks;
+    bool stopped = false;
+};
+
+// Whether two counters go on alike over the same samples: the run length only matters while a change of
+// state waits for its confirmation.
+bool SameCourse(const StateCounter& a, const StateCounter& b)
+{
+    return a.confirmed == b.confirmed && a.previous == b.previous && (a.confirmed == a.previous || a.run == b.run);
+}
+
 }  // namespace
 
 bool CCalcThread::CodeStatistics(int binRule)
@@ -453,26 +483,29 @@ bool CCalcThread::CodeStatistics(int binRule)
 
     const std::uint32_t first = First();
     const std::uint32_t last = Last();
+    const std::uint64_t length = RangeLength();
     std::uint16_t hc = hiCodes.At(first);
     std::uint16_t lc = pairs ? loCodes.At(first) : hc;
     m_maximum = table[hc];
     m_minimum = table[lc];
     m_maximumIndex = m_minimumIndex = first;
-    std::uint16_t maxCode = hc;
-    std::uint16_t minCode = lc;
     m_histogram.fill(0);
     m_sum = m_sumSquares = m_m2 = m_sumAbs = 0.0;
-    StateCounter states((pairs ? (m_maximum + m_minimum) / 2 : m_maximum) >= Level, Filter);
+    const auto newPart = [&](bool state, std::uint64_t at) {
+        WordPart part(state, Filter);
+        part.maxCode = part.minCode = hiCodes.At(static_cast<std::int64_t>(at));
+        part.maxIndex = part.minIndex = static_cast<std::uint32_t>(at);
+        if (bins && direction && !ownBinCodes) {
+            part.bins.assign(kBinCount, 0);
+            part.binCounts.assign(4 * (kBinCount + 1), 0);
+        }
+        return part;
+    };
+    WordPart total = newPart((pairs ? (m_maximum + m_minimum) / 2 : m_maximum) >= Level, first);
+    total.minCode = lc;
     double mean = 0.0;
     double n = 0.0;
-    Wide sum = 0;
-    UWide squares = 0;
-    Wide negativeSum = 0;
-    std::int64_t negativeCount = 0;
 
-    std::vector<std::uint16_t> hiBuf(kBlockSamples), loBuf(pairs ? kBlockSamples : 0);
-    std::vector<std::uint16_t> binBuf(ownBinCodes ? kBlockSamples : 0);
-    std::vector<std::uint8_t> storedBuf(direction ? 2 * kBlockSamples : 0);
     // The word kernels read w = word ^ wordFlip as a signed number; the code's number is w + wordShift.
     const std::uint16_t wordFlip = codes.Signed ? 0 : 0x8000;
     const std::int64_t wordShift = codes.Signed ? 0 : 32768;
@@ -485,9 +518,180 @@ bool CCalcThread::CodeStatistics(int binRule)
         negativePick.all = t > 32767;
         negativePick.below = static_cast<std::int16_t>(std::clamp<std::int64_t>(t, -32768, 32767));
     }
-    // Slot 0 of each quarter takes the samples without a bin.
-    std::vector<std::uint32_t> binCounts(bins ? 4 * (kBinCount + 1) : 0);
-    for (std::uint64_t k = first; k <= last; k += kBlockSamples) {
+    const auto stateOf = [&](std::uint16_t code, bool previous) {
+        const std::int32_t key = KeyOf(rule, code);
+        // A value on the level keeps the state it had.
+        return key >= onFrom ? true : key < offBelow ? false : previous;
+    };
+    // The level states of a block's words; `opens`: word 0 is the range's first sample.
+    const auto walkStates = [&](const StoredWords& words, bool opens, StateCounter& states) {
+        std::size_t j = 0;
+        if (opens) {
+            states.Add(stateOf(words.At(0), states.previous), false);
+            j = 1;
+        }
+        // Runs of one state are booked whole; only the samples where the state changes are walked.
+        while (j < words.count) {
+            const bool on = states.previous;
+            const std::size_t p = on ? FindKeyRange(words, j, rule, INT32_MIN, std::int64_t{offBelow} - 1)
+                                     : FindKeyRange(words, j, rule, onFrom, INT32_MAX);
+            states.Same(static_cast<std::int64_t>(p - j));
+            if (p == words.count)
+                break;
+            states.Add(!on, true);
+            j = p + 1;
+        }
+    };
+    // Everything the pass takes from a block of words of a channel whose keys are found on its codes; word 0
+    // is sample `at`.
+    const auto wordBlock = [&](const StoredWords& words, std::uint64_t at, WordPart& part) {
+        if (!part.bins.empty()) {
+            if (binRule == BinSignedCentred && codes.Signed) {
+                AddCentredBins(words, 0, part.bins.data());
+            } else {
+                for (std::size_t j = 0; j < words.count; ++j)
+                    ++part.binCounts[(j & 3) * (kBinCount + 1) + static_cast<std::size_t>(binTable[words.At(j)] + 1)];
+            }
+        }
+        WordSums r;
+        AddWordSums(words, wordFlip, negativePick, r);
+        const auto count = static_cast<Wide>(words.count);
+        part.sum += Wide{r.sum} + Wide{wordShift} * count;
+        part.squares +=
+            static_cast<UWide>(Wide{r.squares} + 2 * Wide{wordShift} * r.sum + Wide{wordShift} * wordShift * count);
+        part.negativeSum += Wide{r.pickedSum} + Wide{wordShift} * r.pickedCount;
+        part.negativeCount += r.pickedCount;
+        // The block's extreme keys and their codes; the first of equal extremes counts.
+        const std::int16_t maxW = direction > 0 ? r.max : r.min;
+        const std::int16_t minW = direction > 0 ? r.min : r.max;
+        const auto codeOf = [&](std::int16_t w) { return static_cast<std::uint16_t>(static_cast<std::uint16_t>(w) ^ wordFlip); };
+        if (KeyOf(rule, codeOf(maxW)) > KeyOf(rule, part.maxCode)) {
+            part.maxCode = codeOf(maxW);
+            part.maxIndex = static_cast<std::uint32_t>(at + FindWord(words, 0, part.maxCode));
+        }
+        if (KeyOf(rule, codeOf(minW)) < KeyOf(rule, part.minCode)) {
+            part.minCode = codeOf(minW);
+            part.minIndex = static_cast<std::uint32_t>(at + FindWord(words, 0, part.minCode));
+        }
+        walkStates(words, at == first, part.states);
+    };
+    const auto storedBlock = [&](std::uint64_t k, std::uint64_t to, StoredWords& words) {
+        words.count = static_cast<std::size_t>(std::min<std::uint64_t>(kBlockSamples, to - k + 1));
+        hiCodes.Stored(static_cast<std::int64_t>(k), static_cast<std::int64_t>(words.count), words.first, words.stride);
+    };
+
+    const std::uint8_t* wholeFirst = nullptr;
+    std::size_t wholeStride = 0;
+    const bool wholeInPlace = direction && !ownBinCodes &&
+                              hiCodes.Stored(first, static_cast<std::int64_t>(length), wholeFirst, wholeStride);
+    // A long range whose words lie in place is split over the machine's cores: each part after the first
+    // starts from the state its previous sample suggests, and the parts are joined in order.
+    unsigned parts = 1;
+    if (wholeInPlace) {
+        const unsigned cores = Workers > 0 ? static_cast<unsigned>(Workers) : std::max(1u, std::thread::hardware_concurrency());
+        const std::uint64_t least = std::max<std::int64_t>(MinPartSamples, 1);
+        parts = static_cast<unsigned>(std::clamp<std::uint64_t>(length / least, 1, std::min(cores, 64u)));
+    }
+    if (wholeInPlace) {
+        std::vector<WordPart> slices;
+        std::vector<std::uint64_t> starts;
+        for (unsigned p = 0; p <= parts; ++p)
+            starts.push_back(first + length * p / parts);
+        slices.reserve(parts);
+        slices.push_back(std::move(total));
+        for (unsigned p = 1; p < parts; ++p)
+            slices.push_back(newPart(stateOf(hiCodes.At(static_cast<std::int64_t>(starts[p] - 1)), true), starts[p]));
+        std::atomic<std::uint64_t> read{0};
+        std::mutex hook;
+        const auto runSlice = [&](unsigned p) {
+            WordPart& part = slices[p];
+            const std::uint64_t to = starts[p + 1] - 1;
+            if (p > 0)
+                part.marks.push_back(part.states);
+            for (std::uint64_t k = starts[p]; k <= to; k += kBlockSamples) {
+                if (StopRequested()) {
+                    part.stopped = true;
+                    return;
+                }
+                StoredWords words;
+                storedBlock(k, to, words);
+                if (parts == 1) {
+                    EnterBlock(k);
+                } else {
+                    const std::uint64_t before = read.fetch_add(words.count, std::memory_order_relaxed);
+                    m_currentSample.store(static_cast<std::uint32_t>(first + before), std::memory_order_relaxed);
+                    if (OnBlock) {
+                        const std::lock_guard<std::mutex> lock(hook);
+                        OnBlock(static_cast<std::uint32_t>(k));
+                    }
+                }
+                wordBlock(words, k, part);
+                if (p > 0)
+                    part.marks.push_back(part.states);
+            }
+        };
+        std::vector<std::thread> threads;
+        for (unsigned p = 1; p < parts; ++p)
+            threads.emplace_back(runSlice, p);
+        runSlice(0);
+        for (std::thread& t : threads)
+            t.join();
+        for (const WordPart& part : slices)
+            if (part.stopped)
+                return false;
+        total = std::move(slices[0]);
+        for (unsigned p = 1; p < parts; ++p) {
+            WordPart& part = slices[p];
+            // The true state walks the part's blocks until it goes on as the part's guess did.
+            StateCounter states = total.states;
+            const StateCounter* met = SameCourse(states, part.marks[0]) ? &part.marks[0] : nullptr;
+            std::size_t m = 1;
+            const std::uint64_t to = starts[p + 1] - 1;
+            for (std::uint64_t k = starts[p]; !met && k <= to; k += kBlockSamples, ++m) {
+                if (StopRequested())
+                    return false;
+                StoredWords words;
+                storedBlock(k, to, words);
+                walkStates(words, false, states);
+                if (SameCourse(states, part.marks[m]))
+                    met = &part.marks[m];
+            }
+            if (met) {
+                const StateCounter& end = part.states;
+                states.on += end.on - met->on;
+                states.off += end.off - met->off;
+                states.rising += end.rising - met->rising;
+                states.falling += end.falling - met->falling;
+                states.confirmed = end.confirmed;
+                states.previous = end.previous;
+                states.run = end.run;
+            }
+            total.states = states;
+            total.sum += part.sum;
+            total.squares += part.squares;
+            total.negativeSum += part.negativeSum;
+            total.negativeCount += part.negativeCount;
+            if (KeyOf(rule, part.maxCode) > KeyOf(rule, total.maxCode)) {
+                total.maxCode = part.maxCode;
+                total.maxIndex = part.maxIndex;
+            }
+            if (KeyOf(rule, part.minCode) < KeyOf(rule, total.minCode)) {
+                total.minCode = part.minCode;
+                total.minIndex = part.minIndex;
+            }
+            for (std::size_t b = 0; b < part.bins.size(); ++b)
+                total.bins[b] += part.bins[b];
+            for (std::size_t b = 0; b < part.binCounts.size(); ++b)
+                total.binCounts[b] += part.binCounts[b];
+        }
+    }
+
+    std::vector<std::uint16_t> hiBuf(wholeInPlace ? 0 : kBlockSamples), loBuf(pairs && !wholeInPlace ? kBlockSamples : 0);
+    std::vector<std::uint16_t> binBuf(ownBinCodes ? kBlockSamples : 0);
+    std::vector<std::uint8_t> storedBuf(direction && !wholeInPlace ? 2 * kBlockSamples : 0);
+    if (bins && total.binCounts.empty())
+        total.binCounts.assign(4 * (kBinCount + 1), 0);
+    for (std::uint64_t k = first; !wholeInPlace && k <= last; k += kBlockSamples) {
         if (StopRequested())
             return false;
         const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(kBlockSamples, std::uint64_t{last} - k + 1));
@@ -513,61 +717,15 @@ bool CCalcThread::CodeStatistics(int binRule)
                 words.stride = 2;
             }
         }
-        if (bins && direction && !ownBinCodes) {
-            if (binRule == BinSignedCentred && codes.Signed) {
-                AddCentredBins(words, 0, m_histogram.data());
-            } else {
-                for (std::size_t j = 0; j < count; ++j)
-                    ++binCounts[(j & 3) * (kBinCount + 1) + static_cast<std::size_t>(binTable[words.At(j)] + 1)];
-            }
-        } else if (bins) {
+        if (bins && (!direction || ownBinCodes)) {
             // Four counters per bin, taken in turn, so that a run of samples in one bin does not wait on
             // each increment.
             const std::uint16_t* from = ownBinCodes ? binBuf.data() : hiBuf.data();
             for (std::size_t j = 0; j < count; ++j)
-                ++binCounts[(j & 3) * (kBinCount + 1) + static_cast<std::size_t>(binTable[from[j]] + 1)];
+                ++total.binCounts[(j & 3) * (kBinCount + 1) + static_cast<std::size_t>(binTable[from[j]] + 1)];
         }
         if (direction) {
-            WordSums r;
-            AddWordSums(words, wordFlip, negativePick, r);
-            const auto n = static_cast<Wide>(count);
-            sum += Wide{r.sum} + Wide{wordShift} * n;
-            squares += static_cast<UWide>(Wide{r.squares} + 2 * Wide{wordShift} * r.sum + Wide{wordShift} * wordShift * n);
-            negativeSum += Wide{r.pickedSum} + Wide{wordShift} * r.pickedCount;
-            negativeCount += r.pickedCount;
-            // The block's extreme keys and their codes; the first of equal extremes counts.
-            const std::int16_t maxW = direction > 0 ? r.max : r.min;
-            const std::int16_t minW = direction > 0 ? r.min : r.max;
-            const auto codeOf = [&](std::int16_t w) { return static_cast<std::uint16_t>(static_cast<std::uint16_t>(w) ^ wordFlip); };
-            if (KeyOf(rule, codeOf(maxW)) > KeyOf(rule, maxCode)) {
-                maxCode = codeOf(maxW);
-                m_maximumIndex = static_cast<std::uint32_t>(k + FindWord(words, 0, maxCode));
-            }
-            if (KeyOf(rule, codeOf(minW)) < KeyOf(rule, minCode)) {
-                minCode = codeOf(minW);
-                m_minimumIndex = static_cast<std::uint32_t>(k + FindWord(words, 0, minCode));
-            }
-            const auto stateOf = [&](std::uint16_t code) {
-                const std::int32_t key = KeyOf(rule, code);
-                // A value on the level keeps the state it had.
-                return key >= onFrom ? true : key < offBelow ? false : states.previous;
-            };
-            std::size_t j = 0;
-            if (k == first) {
-                states.Add(stateOf(words.At(0)), false);
-                j = 1;
-            }
-            // Runs of one state are booked whole; only the samples where the state changes are walked.
-            while (j < count) {
-                const bool on = states.previous;
-                const std::size_t p = on ? FindKeyRange(words, j, rule, INT32_MIN, std::int64_t{offBelow} - 1)
-                                         : FindKeyRange(words, j, rule, onFrom, INT32_MAX);
-                states.Same(static_cast<std::int64_t>(p - j));
-                if (p == count)
-                    break;
-                states.Add(!on, true);
-                j = p + 1;
-            }
+            wordBlock(words, k, total);
             continue;
         }
         std::int64_t blockSum = 0;
@@ -584,8 +742,8 @@ bool CCalcThread::CodeStatistics(int binRule)
                 blockSum += x;
                 blockSquares += static_cast<std::uint64_t>(x * x);
                 if (v < 0.0) {
-                    negativeSum += x;
-                    ++negativeCount;
+                    total.negativeSum += x;
+                    ++total.negativeCount;
                 }
             } else {
                 m_sum += v;
@@ -604,25 +762,32 @@ bool CCalcThread::CodeStatistics(int binRule)
                 m_minimum = lo;
                 m_minimumIndex = static_cast<std::uint32_t>(i);
             }
-            const bool raw = v > Level ? true : v < Level ? false : states.previous;
-            states.Add(raw, i != first);
+            const bool raw = v > Level ? true : v < Level ? false : total.states.previous;
+            total.states.Add(raw, i != first);
         }
-        sum += blockSum;
-        squares += blockSquares;
+        total.sum += blockSum;
+        total.squares += blockSquares;
     }
     constexpr std::size_t kSlots = kBinCount + 1;
-    for (std::size_t q = 0; q < binCounts.size(); q += kSlots)
+    for (std::size_t q = 0; q < total.binCounts.size(); q += kSlots)
         for (std::size_t b = 0; b + 1 < kSlots; ++b)
-            m_histogram[b] += binCounts[q + b + 1];
+            m_histogram[b] += total.binCounts[q + b + 1];
+    for (std::size_t b = 0; b < total.bins.size(); ++b)
+        m_histogram[b] += total.bins[b];
     if (direction) {
-        m_maximum = table[maxCode];
-        m_minimum = table[minCode];
+        m_maximum = table[total.maxCode];
+        m_minimum = table[total.minCode];
+        m_maximumIndex = total.maxIndex;
+        m_minimumIndex = total.minIndex;
     }
-    m_onSamples = states.on;
-    m_offSamples = states.off;
-    m_risingCount = states.rising;
-    m_fallingCount = states.falling;
-
+    const Wide sum = total.sum;
+    const UWide squares = total.squares;
+    const Wide negativeSum = total.negativeSum;
+    const std::int64_t negativeCount = total.negativeCount;
+    m_onSamples = total.states.on;
+    m_offSamples = total.states.off;
+    m_risingCount = total.states.rising;
+    m_fallingCount = total.states.falling;
     m_exactSums = line;
     if (line) {
         // value = step x (code, or pair sum) + offset; the population figures follow from the exact sums.

@@ -40,6 +40,10 @@ public:
     std::int32_t DoPeriod = 1;
     std::int32_t DoRise = 1;
     std::int32_t DoFall = 1;
+    // The statistics pass over a long range of 16-bit words splits it over at most `Workers` threads (0: one
+    // per core), in parts of at least `MinPartSamples` samples.
+    std::int32_t Workers = 0;
+    std::int64_t MinPartSamples = std::int64_t{1} << 20;
     // Called on the worker thread when the job ends, with whether a stop had been asked.
     std::function<void(bool stopped)> OnEnd;
     // Called on the worker thread before each block of samples a pass reads, with the block's first index.

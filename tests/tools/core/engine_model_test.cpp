@@ -267,11 +267,14 @@ void ExpectSameResults(const CalcResults<A>& a, const CalcResults<B>& b)
 }
 
 // Runs the job with the engine and with the model; every result must agree.
-void ExpectCalcAgrees(const CQuonDoc& doc, const Profile& profile, const CalcJob& c, double level)
+void ExpectCalcAgrees(const CQuonDoc& doc, const Profile& profile, const CalcJob& c, double level, int workers = 1,
+                      std::int64_t partSamples = std::int64_t{1} << 20)
 {
     CCalcThread job(profile);
     CalcReference model(profile);
     SetJob(job, doc, c, level);
+    job.Workers = workers;
+    job.MinPartSamples = partSamples;
     SetJob(model, doc, c, level);
     job.RunCalc();
     model.RunCalc();
@@ -328,6 +331,55 @@ TEST_F(EngineModelTest, OneChannelAloneAgreesWithTheModelOnEveryInstructionSet)
         }
     }
     LimitWordVectors(2);
+}
+
+// The statistics pass split over threads: each part after the first begins from a guessed level state,
+// which must give way to the true one wherever they differ (a change waiting for its confirmation across a
+// part's start, a run of samples on the level, a filter longer than a part). Parts of a few hundred samples
+// and any number of threads must give the model's counts, sums and extremes.
+TEST_F(EngineModelTest, StatisticsSplitOverThreadsAgreeWithTheModel)
+{
+    struct Split {
+        int workers;
+        std::int64_t partSamples;
+    };
+    const Split splits[] = {{2, 1}, {3, 997}, {7, 211}, {64, 1}};
+    // Random runs of three codes, one of them the level, so that states wait across the parts' starts.
+    std::mt19937 rng(67);
+    std::uniform_int_distribution<int> runLength(1, 400), which(0, 2);
+    std::vector<std::int16_t> runs;
+    while (runs.size() < 30000)
+        runs.insert(runs.end(), static_cast<std::size_t>(runLength(rng)),
+                    static_cast<std::int16_t>(which(rng) == 0 ? -100 : which(rng) == 0 ? 0 : 100));
+    OpenCodes(runs);
+    for (int filter : {0, 1, 37, 250, 5000}) {
+        for (const Split& split : splits) {
+            SCOPED_TRACE("runs, filter " + std::to_string(filter) + ", threads " + std::to_string(split.workers) +
+                         ", parts of " + std::to_string(split.partSamples));
+            const CalcJob c{ChannelKindAnalog, 0, 3, static_cast<std::uint32_t>(runs.size() - 2), 0, filter, 0, 10.0};
+            ExpectCalcAgrees(*doc_, profile_, c, 0.0, split.workers, split.partSamples);
+        }
+    }
+    const CalcJob jobs[] = {
+        {ChannelKindAnalog, 0, 0, kSamples - 1, 0, 0, 0, 10.0},
+        {ChannelKindAnalog, 0, kSamples - 2, 3, 150, 5, 1, 20.0},
+        {ChannelKindAnalog, 0, 9001, 30013, -19900, 5000, 0, 5.0},
+        {ChannelKindAnalog, 0, 0, kSamples - 1, 32767, 3, 0, 10.0},
+    };
+    unsigned seed = 90;
+    for (bool alone : {true, false}) {
+        for (const Variant& v : kVariants) {
+            Open(v, seed++, kSamples, alone);
+            for (const CalcJob& c : jobs) {
+                for (const Split& split : splits) {
+                    SCOPED_TRACE(std::string(v.name) + (alone ? ", alone" : ", beside another") + ", from " +
+                                 std::to_string(c.start) + ", threads " + std::to_string(split.workers) +
+                                 ", parts of " + std::to_string(split.partSamples));
+                    ExpectCalcAgrees(*doc_, profile_, c, Value(0, c.levelCode), split.workers, split.partSamples);
+                }
+            }
+        }
+    }
 }
 
 // The statistics of channel 0 against sums of its codes taken in 128-bit integers by the test.
