@@ -3,6 +3,8 @@
 // mapping and copies prepared texts.
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <memory>
 #include <cstring>
 #include <limits>
 #include <type_traits>
@@ -77,6 +79,21 @@ void AddRunAnalogFields(ExportRecordRows& rows, const CWaveHeadInfo& head, int c
 }
 
 namespace {
+
+// The caches of the wide fields of one run on one thread, by the fields' places in ExportRecordRows::Analog
+// (none for 16-bit fields). Each run has a number of its own: a thread that meets a new number starts afresh.
+struct WideFieldCaches {
+    std::uint64_t Run = 0;
+    std::vector<std::unique_ptr<CWideValueTexts>> Fields;
+};
+
+WideFieldCaches& ThreadWideFieldCaches()
+{
+    thread_local WideFieldCaches caches;
+    return caches;
+}
+
+std::atomic<std::uint64_t> g_wideFieldRuns{0};
 
 // Rows of `rows` over the records from `data`, for the conversion settings of `head`. Samples beyond the
 // mapping are not read: the range ends at the last record that holds every field.
@@ -198,14 +215,34 @@ CExportRowWriter::Outcome WriteRows(CReplaceFile& file, IProgressSink& progress,
 
     // A 32-bit value, in one record or over a pair of records: the even record of a pair holds the high
     // half, the odd one the low half, so both samples of a pair give the same value.
+    const std::uint64_t wideRun = threading.PerRow ? 0 : ++g_wideFieldRuns;
     auto putPair = [&](char* p, const AnalogField* f, std::uint64_t s) {
-        if (f->Width == FieldWidth::Word32)
-            return WriteValueField(p, f->Key, static_cast<double>(GetBigEndianSample32(data + s * recordSize + f->Offset)));
-        const std::uint64_t even = s & ~std::uint64_t{1};
-        const std::uint8_t* high = data + even * recordSize + f->Offset;
-        const std::uint32_t low = even + 1 < pairLimit ? GetBigEndianSample16(high + recordSize) : 0u;
-        return WriteValueField(p, f->Key, static_cast<double>(static_cast<std::uint32_t>(GetBigEndianSample16(high)) * 65536u + low));
+        std::uint32_t raw = 0;
+        if (f->Width == FieldWidth::Word32) {
+            raw = GetBigEndianSample32(data + s * recordSize + f->Offset);
+        } else {
+            const std::uint64_t even = s & ~std::uint64_t{1};
+            const std::uint8_t* high = data + even * recordSize + f->Offset;
+            const std::uint32_t low = even + 1 < pairLimit ? GetBigEndianSample16(high + recordSize) : 0u;
+            raw = static_cast<std::uint32_t>(GetBigEndianSample16(high)) * 65536u + low;
+        }
+        if (wideRun == 0)
+            return WriteValueField(p, f->Key, static_cast<double>(raw));
+        WideFieldCaches& caches = ThreadWideFieldCaches();
+        if (caches.Run != wideRun) {
+            caches.Run = wideRun;
+            caches.Fields.clear();
+            caches.Fields.resize(rows.Analog.size());
+        }
+        auto& cache = caches.Fields[static_cast<std::size_t>(f - analog)];
+        if (!cache)
+            cache = std::make_unique<CWideValueTexts>(f->Key);
+        return cache->Put(p, raw);
     };
+    // The calling thread's caches go with the run (the workers' go with their threads).
+    struct ReleaseWideCaches {
+        ~ReleaseWideCaches() { ThreadWideFieldCaches() = WideFieldCaches{}; }
+    } releaseWideCaches;
     const AnalogField* trailing = rows.Trailing.data();
     const AnalogField* trailingEnd = trailing + rows.Trailing.size();
     const std::size_t trailingRecord = rows.TrailingRecordSize;

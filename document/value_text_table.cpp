@@ -65,6 +65,19 @@ char* CValueTextTable::Fill(char* out, char* entry, std::uint16_t code)
     return out + n;
 }
 
+char* CWideValueTexts::Fill(char* out, char* entry, std::uint32_t raw)
+{
+    char* end = WriteValueField(out, key_, static_cast<double>(raw));
+    const auto n = static_cast<std::size_t>(end - out);
+    // A field too long for an entry is written each time.
+    if (n <= 27) {
+        std::memcpy(entry, out, n);
+        entry[27] = static_cast<char>(n);
+        std::memcpy(entry + 28, &raw, 4);
+    }
+    return end;
+}
+
 CValueTextTables::CValueTextTables(std::size_t budget)
 {
     constexpr std::size_t kLargePage = std::size_t{2} << 20;

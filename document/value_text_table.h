@@ -60,6 +60,36 @@ inline double ReadCode(const ValueTextKey& key, std::uint16_t code)
 char* WriteValueField(char* out, const ValueTextKey& key, double raw);
 inline constexpr std::size_t kValueFieldRoom = 512;
 
+// Texts of 32-bit raw values (wide codes, values over a pair of words): far too many for a table, but a
+// channel's values mostly stay close to the last ones, so a thread keeps the fields of the values it met
+// last in entries indexed by the value's low bits, each tagged with the whole value. One cache serves one
+// field on one thread.
+class CWideValueTexts {
+public:
+    static constexpr std::size_t kEntries = 8192;
+    static constexpr std::size_t kEntrySize = 32;  // the field's text, its length at [27], the value at [28]
+    explicit CWideValueTexts(const ValueTextKey& key) : key_(key), entries_(new char[kEntries * kEntrySize]()) {}
+
+    // The field of the value `raw` at `out` (which needs kValueFieldRoom bytes of room); returns its end.
+    char* Put(char* out, std::uint32_t raw)
+    {
+        char* entry = entries_.get() + (raw % kEntries) * kEntrySize;
+        std::uint32_t tag;
+        std::memcpy(&tag, entry + 28, 4);
+        const auto n = static_cast<unsigned char>(entry[27]);
+        if (tag != raw || n == 0) [[unlikely]]
+            return Fill(out, entry, raw);
+        std::memcpy(out, entry, kEntrySize);
+        return out + n;
+    }
+
+private:
+    char* Fill(char* out, char* entry, std::uint32_t raw);
+
+    ValueTextKey key_;
+    std::unique_ptr<char[]> entries_;
+};
+
 class CValueTextTable {
 public:
     // `entries` holds 65,536 x Stride(key) zero bytes that the table keeps using; see CValueTextTables.
