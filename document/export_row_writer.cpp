@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 
@@ -237,50 +238,92 @@ bool RunExportBlocks(int threads, std::uint64_t blocks, const std::function<void
     // them meanwhile.
     const std::uint64_t batch = 4 * static_cast<std::uint64_t>(threads);
     const std::uint64_t ring = 6 * static_cast<std::uint64_t>(threads);
+    // The writer never sleeps for a block: when the next one is not ready (its worker has not begun it,
+    // or has been put aside by the system halfway, which on a busy machine holds up every block after it
+    // for a whole time slice), the writer formats it itself into a block of its own and goes on. A slot
+    // tells in its state which block may use it and how far that block is: 4 k + kFree (block k may begin
+    // in it), 4 k + kBusy (a worker formats block k), 4 k + kDone (block k is ready), 4 k + kLeft (a
+    // worker formats block k, which the writer has already written: the worker hands the slot on).
+    enum : std::uint64_t { kFree = 0, kBusy = 1, kDone = 2, kLeft = 3 };
     struct Slot {
         ExportBlock Block;
-        std::atomic<std::uint64_t> Holds{UINT64_MAX};  // the block formatted into it, once done
+        std::atomic<std::uint64_t> State{0};
+        std::atomic<std::int64_t> Began{0};  // when its worker began the block (nanoseconds, steady clock)
+    };
+    // How long a worker took for its last block: one that takes much longer has been put aside.
+    std::atomic<std::int64_t> blockNanos{0};
+    const auto now = [] {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
     };
     std::vector<Slot> slots(ring);
+    for (std::uint64_t i = 0; i < ring; ++i)
+        slots[i].State.store(4 * i + kFree);
     std::atomic<std::uint64_t> claimed{0};  // blocks handed to workers
-    std::atomic<std::uint64_t> written{0};  // blocks consumed
     std::atomic<bool> stop{false};
     std::atomic<bool> failed{false};
-    // What the threads sleep on: a count bumped by every event that may end a wait of theirs.
-    std::atomic<std::uint32_t> roomEvents{0};   // slots freed (workers wait)
-    std::atomic<std::uint32_t> blockEvents{0};  // blocks formatted, or a failure (the writer waits)
+    // What the workers sleep on: a count bumped by every event that may end a wait of theirs.
+    std::atomic<std::uint32_t> roomEvents{0};
+    const auto wakeWorkers = [&] {
+        roomEvents.fetch_add(1);
+        roomEvents.notify_all();
+    };
+    // What the writer sleeps on (rarely: see below).
+    std::atomic<std::uint32_t> blockEvents{0};
+    const auto wakeWriter = [&] {
+        blockEvents.fetch_add(1);
+        blockEvents.notify_one();
+    };
+    const auto fail = [&] {
+        failed.store(true);
+        stop.store(true);
+        wakeWorkers();
+        wakeWriter();
+    };
 
     const auto work = [&] {
         for (;;) {
             const std::uint64_t k = claimed.fetch_add(1);
             if (k >= blocks)
                 return;
-            // Room in the ring: block k goes where block k - ring was, once that is written.
+            Slot& slot = slots[k % ring];
+            // Block k goes where block k - ring was, once that is written; the writer may have written
+            // block k itself meanwhile, and then moved the slot on past it.
+            bool mine = false;
             for (;;) {
                 const std::uint32_t seen = roomEvents.load();
                 if (stop.load())
                     return;
-                if (k < written.load() + ring)
+                std::uint64_t state = slot.State.load();
+                if (state >= 4 * (k + 1))
                     break;
+                if (state == 4 * k + kFree) {
+                    slot.Began.store(now());
+                    if (slot.State.compare_exchange_strong(state, 4 * k + kBusy)) {
+                        mine = true;
+                        break;
+                    }
+                }
+                if (state == 4 * k + kFree)
+                    continue;
                 roomEvents.wait(seen);
             }
-            Slot& slot = slots[k % ring];
-            bool ok = true;
+            if (!mine)
+                continue;
+            const std::int64_t began = slot.Began.load();
             try {
                 format(k, slot.Block);
             } catch (...) {
-                ok = false;
+                fail();
+                return;
             }
-            if (!ok) {
-                failed.store(true);
-                stop.store(true);
-                roomEvents.fetch_add(1);
-                roomEvents.notify_all();
-            } else {
-                slot.Holds.store(k);
+            blockNanos.store(now() - began);
+            std::uint64_t busy = 4 * k + kBusy;
+            if (!slot.State.compare_exchange_strong(busy, 4 * k + kDone)) {
+                // Written by the writer meanwhile: the slot is free for the block after.
+                slot.State.store(4 * (k + ring) + kFree);
+                wakeWorkers();
+                wakeWriter();
             }
-            blockEvents.fetch_add(1);
-            blockEvents.notify_one();
         }
     };
     std::vector<std::thread> workers;
@@ -288,36 +331,61 @@ bool RunExportBlocks(int threads, std::uint64_t blocks, const std::function<void
     for (int i = 0; i < threads; ++i)
         workers.emplace_back(work);
 
-    for (std::uint64_t k = 0; k < blocks; ++k) {
+    ExportBlock own;
+    for (std::uint64_t k = 0; k < blocks && !stop.load(); ++k) {
         Slot& slot = slots[k % ring];
-        bool ready = false;
+        const ExportBlock* ready = nullptr;
         for (;;) {
             const std::uint32_t seen = blockEvents.load();
             if (stop.load())
                 break;
-            if (slot.Holds.load() == k) {
-                ready = true;
+            std::uint64_t state = slot.State.load();
+            if (state == 4 * k + kDone) {
+                ready = &slot.Block;  // the writer's until it hands the slot on
                 break;
             }
+            // Begun: the writer looks again shortly, unless its worker has taken twice as long as the last
+            // block took.
+            if (state == 4 * k + kBusy) {
+                const std::int64_t usual = blockNanos.load();
+                if (usual == 0 || now() - slot.Began.load() < 2 * usual) {
+                    std::this_thread::yield();
+                    continue;
+                }
+            }
+            // Not begun: moved on at once, so that a worker may fill it with the block after while the
+            // writer formats this one. Put aside: left to its worker, who hands it on when done.
+            if (state == 4 * k + kFree || state == 4 * k + kBusy) {
+                const std::uint64_t next = state == 4 * k + kFree ? 4 * (k + ring) + kFree : 4 * k + kLeft;
+                if (!slot.State.compare_exchange_strong(state, next))
+                    continue;
+                try {
+                    format(k, own);
+                } catch (...) {
+                    fail();
+                    break;
+                }
+                ready = &own;
+                break;
+            }
+            // The block before in this slot, which the writer wrote itself, is still with its worker (put
+            // aside by the system for a whole turn of the ring): the worker hands the slot on when done.
             blockEvents.wait(seen);
         }
         if (!ready)
             break;
-        // The slot is the writer's until `written` passes k: no worker formats block k + ring before.
-        const bool more = consume(slot.Block);
-        written.store(k + 1);
+        const bool more = consume(*ready);
+        if (ready == &slot.Block)
+            slot.State.store(4 * (k + ring) + kFree);
         if (!more) {
             stop.store(true);
             break;
         }
-        if ((k + 1) % batch == 0) {
-            roomEvents.fetch_add(1);
-            roomEvents.notify_all();
-        }
+        if ((k + 1) % batch == 0)
+            wakeWorkers();
     }
     stop.store(true);
-    roomEvents.fetch_add(1);
-    roomEvents.notify_all();
+    wakeWorkers();
     for (std::thread& t : workers)
         t.join();
     return !failed.load();

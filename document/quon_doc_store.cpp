@@ -85,7 +85,9 @@ namespace {
 struct WideFieldCaches {
     std::uint64_t Run = 0;
     std::vector<std::unique_ptr<CWideValueTexts>> Fields;
+    int Made = 0;
 };
+constexpr int kWideCachesPerThread = 8;
 
 WideFieldCaches& ThreadWideFieldCaches()
 {
@@ -233,10 +235,16 @@ CExportRowWriter::Outcome WriteRows(CReplaceFile& file, IProgressSink& progress,
             caches.Run = wideRun;
             caches.Fields.clear();
             caches.Fields.resize(rows.Analog.size());
+            caches.Made = 0;
         }
         auto& cache = caches.Fields[static_cast<std::size_t>(f - analog)];
-        if (!cache)
+        if (!cache) [[unlikely]] {
+            // A few fields a thread: further ones format each value.
+            if (caches.Made == kWideCachesPerThread)
+                return WriteValueField(p, f->Key, static_cast<double>(raw));
             cache = std::make_unique<CWideValueTexts>(f->Key);
+            ++caches.Made;
+        }
         return cache->Put(p, raw);
     };
     // The calling thread's caches go with the run (the workers' go with their threads).

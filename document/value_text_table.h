@@ -61,12 +61,12 @@ char* WriteValueField(char* out, const ValueTextKey& key, double raw);
 inline constexpr std::size_t kValueFieldRoom = 512;
 
 // Texts of 32-bit raw values (wide codes, values over a pair of words): far too many for a table, but a
-// channel's values mostly stay close to the last ones, so a thread keeps the fields of the values it met
-// last in entries indexed by the value's low bits, each tagged with the whole value. One cache serves one
-// field on one thread.
+// channel's values mostly keep within a range of some ten thousand codes, so a thread keeps the fields of
+// the values it met last in entries indexed by the value's low 16 bits, each tagged with the whole value
+// (2 MiB a field). One cache serves one field on one thread.
 class CWideValueTexts {
 public:
-    static constexpr std::size_t kEntries = 8192;
+    static constexpr std::size_t kEntries = 65536;
     static constexpr std::size_t kEntrySize = 32;  // the field's text, its length at [27], the value at [28]
     explicit CWideValueTexts(const ValueTextKey& key) : key_(key), entries_(new char[kEntries * kEntrySize]()) {}
 
