@@ -238,9 +238,10 @@ bool RunExportBlocks(int threads, std::uint64_t blocks, const std::function<void
     // them meanwhile.
     const std::uint64_t batch = 4 * static_cast<std::uint64_t>(threads);
     const std::uint64_t ring = 6 * static_cast<std::uint64_t>(threads);
-    // The writer never sleeps for a block: when the next one is not ready (its worker has not begun it,
-    // or has been put aside by the system halfway, which on a busy machine holds up every block after it
-    // for a whole time slice), the writer formats it itself into a block of its own and goes on. A slot
+    // The writer does not sleep on a late block: when the next one is not ready because its worker has
+    // not begun it, or has taken twice the usual time (put aside by the system halfway, which on a busy
+    // machine would hold up every block after it for a whole time slice), the writer formats it itself
+    // into a block of its own and goes on; a block just under way it looks at again shortly. A slot
     // tells in its state which block may use it and how far that block is: 4 k + kFree (block k may begin
     // in it), 4 k + kBusy (a worker formats block k), 4 k + kDone (block k is ready), 4 k + kLeft (a
     // worker formats block k, which the writer has already written: the worker hands the slot on).
@@ -302,9 +303,8 @@ bool RunExportBlocks(int threads, std::uint64_t blocks, const std::function<void
                         mine = true;
                         break;
                     }
+                    continue;  // taken by the writer meanwhile
                 }
-                if (state == 4 * k + kFree)
-                    continue;
                 roomEvents.wait(seen);
             }
             if (!mine)
