@@ -218,16 +218,16 @@ CExportRowWriter::Outcome WriteRows(CReplaceFile& file, IProgressSink& progress,
     // A 32-bit value, in one record or over a pair of records: the even record of a pair holds the high
     // half, the odd one the low half, so both samples of a pair give the same value.
     const std::uint64_t wideRun = threading.PerRow ? 0 : ++g_wideFieldRuns;
+    auto wideRaw = [&](const AnalogField* f, std::uint64_t s) {
+        if (f->Width == FieldWidth::Word32)
+            return GetBigEndianSample32(data + s * recordSize + f->Offset);
+        const std::uint64_t even = s & ~std::uint64_t{1};
+        const std::uint8_t* high = data + even * recordSize + f->Offset;
+        const std::uint32_t low = even + 1 < pairLimit ? GetBigEndianSample16(high + recordSize) : 0u;
+        return static_cast<std::uint32_t>(GetBigEndianSample16(high)) * 65536u + low;
+    };
     auto putPair = [&](char* p, const AnalogField* f, std::uint64_t s) {
-        std::uint32_t raw = 0;
-        if (f->Width == FieldWidth::Word32) {
-            raw = GetBigEndianSample32(data + s * recordSize + f->Offset);
-        } else {
-            const std::uint64_t even = s & ~std::uint64_t{1};
-            const std::uint8_t* high = data + even * recordSize + f->Offset;
-            const std::uint32_t low = even + 1 < pairLimit ? GetBigEndianSample16(high + recordSize) : 0u;
-            raw = static_cast<std::uint32_t>(GetBigEndianSample16(high)) * 65536u + low;
-        }
+        const std::uint32_t raw = wideRaw(f, s);
         if (wideRun == 0)
             return WriteValueField(p, f->Key, static_cast<double>(raw));
         WideFieldCaches& caches = ThreadWideFieldCaches();
@@ -245,6 +245,8 @@ CExportRowWriter::Outcome WriteRows(CReplaceFile& file, IProgressSink& progress,
             cache = std::make_unique<CWideValueTexts>(f->Key);
             ++caches.Made;
         }
+        if (s < aheadEnd)
+            cache->Prefetch(wideRaw(f, s + ahead));
         return cache->Put(p, raw);
     };
     // The calling thread's caches go with the run (the workers' go with their threads).

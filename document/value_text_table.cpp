@@ -1,6 +1,8 @@
 #include "document/value_text_table.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <new>
 #include <thread>
 
 #include <cstdint>
@@ -63,6 +65,25 @@ char* CValueTextTable::Fill(char* out, char* entry, std::uint16_t code)
         std::atomic_ref<char>(entry[stride_ - 1]).store(static_cast<char>(n), std::memory_order_release);
     }
     return out + n;
+}
+
+CWideValueTexts::CWideValueTexts(const ValueTextKey& key) : key_(key)
+{
+    constexpr std::size_t kBytes = kEntries * kEntrySize;
+    static_assert(kBytes % (std::size_t{2} << 20) == 0);
+    auto* p = static_cast<char*>(std::aligned_alloc(std::size_t{2} << 20, kBytes));
+    if (!p)
+        throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    ::madvise(p, kBytes, MADV_HUGEPAGE);
+#endif
+    std::memset(p, 0, kBytes);
+    entries_.reset(p);
+}
+
+void CWideValueTexts::Release::operator()(char* p) const
+{
+    std::free(p);
 }
 
 char* CWideValueTexts::Fill(char* out, char* entry, std::uint32_t raw)

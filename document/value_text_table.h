@@ -68,7 +68,13 @@ class CWideValueTexts {
 public:
     static constexpr std::size_t kEntries = 65536;
     static constexpr std::size_t kEntrySize = 32;  // the field's text, its length at [27], the value at [28]
-    explicit CWideValueTexts(const ValueTextKey& key) : key_(key), entries_(new char[kEntries * kEntrySize]()) {}
+    explicit CWideValueTexts(const ValueTextKey& key);
+    CWideValueTexts(const CWideValueTexts&) = delete;
+    CWideValueTexts& operator=(const CWideValueTexts&) = delete;
+
+    // Asks for the entry of `raw` ahead of its use (the values sweep the entries faster than the
+    // processor's caches keep them).
+    void Prefetch(std::uint32_t raw) const { __builtin_prefetch(entries_.get() + (raw % kEntries) * kEntrySize); }
 
     // The field of the value `raw` at `out` (which needs kValueFieldRoom bytes of room); returns its end.
     char* Put(char* out, std::uint32_t raw)
@@ -86,8 +92,12 @@ public:
 private:
     char* Fill(char* out, char* entry, std::uint32_t raw);
 
+    struct Release {
+        void operator()(char* p) const;
+    };
     ValueTextKey key_;
-    std::unique_ptr<char[]> entries_;
+    // On a large page where the system gives one: the entries are met all over.
+    std::unique_ptr<char[], Release> entries_;
 };
 
 class CValueTextTable {
