@@ -66,8 +66,9 @@ TEST(ExportBlocksTest, BlocksArriveWholeAndInOrderWhenWorkersAreHeldUp)
             expected += ExpectedBlockText(k);
         EXPECT_TRUE(text == expected) << c.threads << " threads, " << c.blocks << " blocks";
         // The writer did not sit out a held-up worker: it formatted that block itself.
-        if (!c.slow.empty())
+        if (!c.slow.empty()) {
             EXPECT_GE(byWriter.load(), 1) << c.threads << " threads, " << c.blocks << " blocks";
+        }
     }
 }
 
