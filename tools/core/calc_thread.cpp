@@ -1,6 +1,7 @@
 #include "tools/core/calc_thread.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <climits>
 #include <cstring>
@@ -870,13 +871,42 @@ bool CCalcThread::FindCrossing(std::uint32_t from, std::uint32_t to, std::int32_
     return false;
 }
 
+namespace {
+
+// The first index from `j` on, below `n`, whose bit is `set`; n when there is none.
+std::size_t NextHoldBit(const std::uint64_t* bits, std::size_t j, std::size_t n, bool set)
+{
+    while (j < n) {
+        std::uint64_t word = set ? bits[j / 64] : ~bits[j / 64];
+        word &= ~std::uint64_t{0} << (j % 64);
+        if (word)
+            return std::min<std::size_t>(j / 64 * 64 + static_cast<std::size_t>(std::countr_zero(word)), n);
+        j = (j / 64 + 1) * 64;
+    }
+    return n;
+}
+
+// Packs predicate bytes into bits, bit j % 64 of out[j / 64] for byte j.
+void PackHoldBytes(const std::uint8_t* bytes, std::size_t n, std::uint64_t* out)
+{
+    for (std::size_t j = 0; j < n; j += 64) {
+        const std::size_t m = std::min<std::size_t>(64, n - j);
+        std::uint64_t word = 0;
+        for (std::size_t k = 0; k < m; ++k)
+            word |= std::uint64_t{bytes[j + k] != 0} << k;
+        out[j / 64] = word;
+    }
+}
+
+}  // namespace
+
 template <typename Fill>
 bool CCalcThread::FindCrossingBlocks(std::uint32_t from, std::uint32_t to, std::int32_t hold, Fill fill,
                                      std::uint32_t& found)
 {
-    const std::int64_t need = std::max<std::int32_t>(hold, 0);
-    std::int64_t count = 0;
-    std::vector<std::uint8_t> holds(kBlockSamples);
+    const auto need = static_cast<std::uint64_t>(std::max<std::int32_t>(hold, 0));
+    std::uint64_t count = 0;
+    std::vector<std::uint64_t> holds(kBlockSamples / 64);
     // The first stop test follows the first sample, as it does one sample at a time: a crossing that the
     // first sample completes is still found after a stop.
     std::uint64_t size = 1;
@@ -884,13 +914,27 @@ bool CCalcThread::FindCrossingBlocks(std::uint32_t from, std::uint32_t to, std::
         const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(size, to - k));
         EnterBlock(k);
         fill(static_cast<std::int64_t>(k), static_cast<std::int64_t>(n), holds.data());
-        for (std::size_t j = 0; j < n; ++j) {
-            count = holds[j] ? count + 1 : 0;
-            if (count > need) {
-                m_currentSample.store(static_cast<std::uint32_t>(k + j), std::memory_order_relaxed);
-                found = static_cast<std::uint32_t>(static_cast<std::int64_t>(k + j) - need);
+        // Only the ends of the runs of holding samples are looked at.
+        std::size_t j = 0;
+        while (j < n) {
+            if (count == 0) {
+                j = NextHoldBit(holds.data(), j, n, true);
+                if (j == n)
+                    break;
+            }
+            const std::size_t z = NextHoldBit(holds.data(), j, n, false);
+            if (count + (z - j) > need) {
+                // The sample that makes the run need + 1 long.
+                const std::uint64_t at = k + j + (need - count);
+                m_currentSample.store(static_cast<std::uint32_t>(at), std::memory_order_relaxed);
+                found = static_cast<std::uint32_t>(at - need);
                 return true;
             }
+            count += z - j;
+            if (z == n)
+                break;
+            count = 0;
+            j = z + 1;
         }
         if (StopRequested())
             return false;
@@ -914,15 +958,29 @@ bool CCalcThread::FindAnalogCrossing(std::uint32_t from, std::uint32_t to, int d
     DescribeAnalogValueCodes(*Doc, ch, codes);
     const AnalogCodeBlocks reader(*Doc, ch, which, codes.Raw, true);
     std::vector<std::uint8_t> holds(kCodeCount);
+    std::vector<std::uint64_t> holdBits(kCodeCount / 64, 0);
     for (std::size_t c = 0; c < kCodeCount; ++c) {
         const double v = (*table)[c];
         holds[c] = direction == 0 ? v > level : direction == 1 && v < level;
+        holdBits[c / 64] |= std::uint64_t{holds[c]} << (c % 64);
     }
+    // On a scale that grows or falls with the code the holding codes are one range of words, compared where
+    // the words lie in the mapping, a vector at a time.
+    const std::uint16_t flip = codes.Signed ? 0 : 0x8000;
+    const WordRange range = RangeOfCodes(holdBits.data(), flip);
     std::vector<std::uint16_t> buf(kBlockSamples);
-    return FindCrossingBlocks(from, to, hold, [&](std::int64_t k, std::int64_t n, std::uint8_t* out) {
+    std::vector<std::uint8_t> bytes(kBlockSamples);
+    return FindCrossingBlocks(from, to, hold, [&](std::int64_t k, std::int64_t n, std::uint64_t* out) {
+        StoredWords words;
+        words.count = static_cast<std::size_t>(n);
+        if (range.exact && reader.Stored(k, n, words.first, words.stride)) {
+            WordRangeBits(words, flip, range.lo, range.hi, range.outside, out);
+            return;
+        }
         reader.Read(k, n, buf.data());
         for (std::int64_t j = 0; j < n; ++j)
-            out[j] = holds[buf[static_cast<std::size_t>(j)]];
+            bytes[static_cast<std::size_t>(j)] = holds[buf[static_cast<std::size_t>(j)]];
+        PackHoldBytes(bytes.data(), static_cast<std::size_t>(n), out);
     }, found);
 }
 
@@ -941,10 +999,12 @@ bool CCalcThread::FindLogicCrossing(std::uint32_t from, std::uint32_t to, int di
                                     std::uint32_t& found)
 {
     const LogicBitBlocks bits(*Doc, static_cast<int>(Channel / 4), static_cast<int>(Channel % 4), CrossingMember());
-    return FindCrossingBlocks(from, to, hold, [&](std::int64_t k, std::int64_t n, std::uint8_t* out) {
-        bits.Read(k, n, out);
-        for (std::int64_t j = 0; j < n; ++j)
-            out[j] = direction == 0 ? out[j] == 1 : direction == 1 && out[j] == 0;
+    std::vector<std::uint8_t> bytes(kBlockSamples);
+    return FindCrossingBlocks(from, to, hold, [&](std::int64_t k, std::int64_t n, std::uint64_t* out) {
+        bits.Read(k, n, bytes.data());
+        for (std::size_t j = 0; j < static_cast<std::size_t>(n); ++j)
+            bytes[j] = direction == 0 ? bytes[j] == 1 : direction == 1 && bytes[j] == 0;
+        PackHoldBytes(bytes.data(), static_cast<std::size_t>(n), out);
     }, found);
 }
 

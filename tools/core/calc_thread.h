@@ -103,7 +103,7 @@ private:
     void EnterBlock(std::uint64_t index);
     // The values of the 65536 codes of the channel's value readers, made when first needed.
     const std::vector<double>* ValueTable();
-    // A crossing search over predicate bytes filled a block at a time by `fill`.
+    // A crossing search over predicate bits (bit j % 64 of word j / 64) filled a block at a time by `fill`.
     template <typename Fill>
     bool FindCrossingBlocks(std::uint32_t from, std::uint32_t to, std::int32_t hold, Fill fill, std::uint32_t& found);
     int AnalogBin(std::int64_t index) const;

@@ -339,46 +339,9 @@ enum ConditionKind { KindAnalog = 0, KindPulse = 1, KindLogic = 2 };
 using CodeBits = std::vector<std::uint64_t>;
 inline bool Bit(const CodeBits& bits, std::uint16_t c) { return (bits[c >> 6] >> (c & 63)) & 1; }
 
-// A set of codes that is one range of w = code ^ flip (or all but one range), as a value threshold or a
-// window on a scale that grows or falls with the code gives; tested on the words with a vector compare.
-struct CodeRange {
-    bool exact = false;
-    std::int16_t lo = 0;
-    std::int16_t hi = 0;
-    bool outside = false;
-};
+using CodeRange = WordRange;
 
-CodeRange RangeOf(const CodeBits& set, std::uint16_t flip)
-{
-    const auto in = [&](std::int32_t w) { return Bit(set, static_cast<std::uint16_t>(static_cast<std::uint16_t>(w) ^ flip)); };
-    // The runs of equal membership along w: one run of members, or one run of non-members, between others.
-    int changes = 0;
-    std::int32_t firstChange = 0, secondChange = 0;
-    for (std::int32_t w = -32767; w <= 32767; ++w) {
-        if (in(w) != in(w - 1)) {
-            (changes == 0 ? firstChange : secondChange) = w;
-            if (++changes > 2)
-                return {};
-        }
-    }
-    CodeRange r;
-    r.exact = true;
-    const bool startsIn = in(-32768);
-    if (changes == 0) {
-        // All codes or none: none is everything outside the whole range.
-        r.lo = -32768;
-        r.hi = 32767;
-        r.outside = !startsIn;
-    } else if (changes == 1) {
-        r.lo = static_cast<std::int16_t>(startsIn ? -32768 : firstChange);
-        r.hi = static_cast<std::int16_t>(startsIn ? firstChange - 1 : 32767);
-    } else {
-        r.lo = static_cast<std::int16_t>(firstChange);
-        r.hi = static_cast<std::int16_t>(secondChange - 1);
-        r.outside = startsIn;
-    }
-    return r;
-}
+inline CodeRange RangeOf(const CodeBits& set, std::uint16_t flip) { return RangeOfCodes(set.data(), flip); }
 
 // Bit j of out: whether the code of word j is in the set.
 void CodeSetBits(const StoredWords& words, const CodeBits& set, const CodeRange& range, std::uint16_t flip,

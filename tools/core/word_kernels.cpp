@@ -444,4 +444,39 @@ void WordRangeBits(const StoredWords& words, std::uint16_t flip, std::int16_t lo
     }
 }
 
+WordRange RangeOfCodes(const std::uint64_t* set, std::uint16_t flip)
+{
+    const auto in = [&](std::int32_t w) {
+        const auto c = static_cast<std::uint16_t>(static_cast<std::uint16_t>(w) ^ flip);
+        return ((set[c >> 6] >> (c & 63)) & 1) != 0;
+    };
+    // The runs of equal membership along w: one run of members, or one run of non-members, between others.
+    int changes = 0;
+    std::int32_t firstChange = 0, secondChange = 0;
+    for (std::int32_t w = -32767; w <= 32767; ++w) {
+        if (in(w) != in(w - 1)) {
+            (changes == 0 ? firstChange : secondChange) = w;
+            if (++changes > 2)
+                return {};
+        }
+    }
+    WordRange r;
+    r.exact = true;
+    const bool startsIn = in(-32768);
+    if (changes == 0) {
+        // All codes or none: none is everything outside the whole range.
+        r.lo = -32768;
+        r.hi = 32767;
+        r.outside = !startsIn;
+    } else if (changes == 1) {
+        r.lo = static_cast<std::int16_t>(startsIn ? -32768 : firstChange);
+        r.hi = static_cast<std::int16_t>(startsIn ? firstChange - 1 : 32767);
+    } else {
+        r.lo = static_cast<std::int16_t>(firstChange);
+        r.hi = static_cast<std::int16_t>(secondChange - 1);
+        r.outside = startsIn;
+    }
+    return r;
+}
+
 }  // namespace quon

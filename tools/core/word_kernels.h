@@ -56,6 +56,18 @@ std::size_t FindWord(const StoredWords& words, std::size_t j, std::uint16_t word
 void WordRangeBits(const StoredWords& words, std::uint16_t flip, std::int16_t lo, std::int16_t hi, bool outside,
                    std::uint64_t* out);
 
+// A set of codes that is one range of w = code ^ flip (or all but one range), as a value threshold or a
+// window on a scale that grows or falls with the code gives; tested on the words with a vector compare.
+struct WordRange {
+    bool exact = false;  // false: the set is no such range
+    std::int16_t lo = 0;
+    std::int16_t hi = 0;
+    bool outside = false;
+};
+
+// The range of a set of codes given as 65536 bits, bit c % 64 of set[c / 64] for code c.
+WordRange RangeOfCodes(const std::uint64_t* set, std::uint16_t flip);
+
 // For tests: 0 keeps to the plain loops, 1 to SSE2, 2 (the default) takes AVX2 where the processor has it.
 void LimitWordVectors(int level);
 
