@@ -4,8 +4,9 @@
 //    the calculation (statistics, period, rise and fall), Max Value, and a level search whose one Level Up
 //    condition never holds (duration 1000);
 //  - 16 analog channels: Maximal Value on a rising staircase with filter widths 10,000 and 10 (the moving
-//    average must not cost more with the wider window), and an AND of 16 level conditions (15 hold
-//    throughout, one never) with durations 1,000 and 0;
+//    average must not cost more with the wider window), and an AND of 16 Level Up conditions with durations
+//    1,000 and 0: 15 on the noisy sines at their middle, each true for half of every period and chattering
+//    where its sine crosses, and one above the staircase's highest code, so that the AND never holds;
 //  - how long each engine takes to end after Stop, set 50 ms into a run;
 //  - the anonymous resident memory a run adds.
 // Each engine takes turns with its baseline, so that both meet the same load on the machine, and each
@@ -322,7 +323,7 @@ void SearchPeak(benchmark::State& state)
     }
 }
 
-// 15 conditions above the sines' lowest value, one above the staircase's highest.
+// 15 conditions at the sines' middle, one above the staircase's highest code.
 struct LevelJob {
     explicit LevelJob(std::uint32_t duration)
     {
@@ -332,7 +333,7 @@ struct LevelJob {
             c.Channel = ch;
             c.Enabled = ch < kWide ? 1 : 0;
             c.Method = SrchLevelUp;
-            c.Level = rec.Doc()->RawToPhysical(0, ch, ch < kWide - 1 ? -25000.0 : 32000.0, 0, false, false, false);
+            c.Level = rec.Doc()->RawToPhysical(0, ch, ch < kWide - 1 ? 0.0 : 32000.0, 0, false, false, false);
             c.Duration = duration;
         }
         srch = std::make_unique<CSrchThread>(rec.Doc());
