@@ -6,7 +6,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <type_traits>
 #include <utility>
 
@@ -633,7 +632,6 @@ std::uint32_t CSrchThread::SearchLevel(std::uint32_t start, std::uint32_t end)
     std::vector<LevelStream> streams;
     const std::vector<SrchCondition*>* lists[] = {&analogConditions_, &pulseConditions_, &logicConditions_};
     Index longest = 0;
-    bool allConcurrent = true;
     for (int kind = KindAnalog; kind <= KindLogic; ++kind) {
         for (SrchCondition* c : *lists[kind]) {
             if (!c)
@@ -645,9 +643,7 @@ std::uint32_t CSrchThread::SearchLevel(std::uint32_t start, std::uint32_t end)
             LevelStream& stream = streams.emplace_back();
             stream.condition = c;
             stream.duration = c->Duration;
-            bool concurrent = false;
-            stream.fill = PredicateBits(*c, kind, concurrent);
-            allConcurrent = allConcurrent && concurrent;
+            stream.fill = PredicateBits(*c, kind);
             longest = std::max(longest, stream.duration);
         }
     }
@@ -682,69 +678,19 @@ std::uint32_t CSrchThread::SearchLevel(std::uint32_t start, std::uint32_t end)
                 return false;
         return true;
     };
-    // Where every predicate reads the mapping in place, the bits of the blocks ahead are filled on the
-    // machine's cores, a round of blocks at a time; the rounds grow from one block per core, so that a hit
-    // near the start reads little ahead. The bits are then taken block by block as before.
-    const unsigned cores = Workers > 0 ? static_cast<unsigned>(Workers) : std::thread::hardware_concurrency();
-    const unsigned lanes = allConcurrent ? std::clamp(cores, 1u, 16u) : 1u;
-    // At most 4 MiB of bits ahead.
-    const Index widest = std::max<Index>(
-        kBlockSamples * lanes, (Index{1} << 25) / static_cast<Index>(streams.size()) / kBlockSamples * kBlockSamples);
-    Index roundSamples = kBlockSamples * lanes;
-    std::vector<std::vector<std::uint64_t>> ahead(lanes > 1 ? streams.size() : 0);
-    Index aheadFrom = 0;
-    Index aheadTo = 0;
-    const auto fillAhead = [&]() {
-        const Index size = std::min(roundSamples, readEnd - next + 1);
-        const Index blocks = (size + kBlockSamples - 1) / kBlockSamples;
-        aheadFrom = next;
-        aheadTo = next + size;
-        roundSamples = std::min(widest, roundSamples * 2);
-        std::vector<std::size_t> active;
-        for (std::size_t s = 0; s < streams.size(); ++s) {
-            const LevelStream& st = streams[s];
-            ahead[s].clear();
-            if ((hit != kOpen && st.armed) || (!andConditions && !st.spans.empty()))
-                continue;
-            ahead[s].resize(static_cast<std::size_t>(blocks * (kBlockSamples / 64)));
-            active.push_back(s);
-        }
-        const Index used = std::min<Index>(lanes, blocks);
-        const auto lane = [&](Index l) {
-            for (Index b = blocks * l / used; b < blocks * (l + 1) / used; ++b) {
-                const Index from = aheadFrom + b * kBlockSamples;
-                const Index n = std::min(kBlockSamples, aheadTo - from);
-                for (std::size_t s : active)
-                    streams[s].fill(from, n, ahead[s].data() + b * (kBlockSamples / 64));
-            }
-        };
-        std::vector<std::thread> threads;
-        for (Index l = 1; l < used; ++l)
-            threads.emplace_back(lane, l);
-        lane(0);
-        for (std::thread& t : threads)
-            t.join();
-    };
     while (next <= readEnd) {
         if (hit != kOpen && armingKnown(hit))
             break;
         if (EnterBlock(next))
             return 0;
         const Index n = std::min(kBlockSamples, readEnd - next + 1);
-        if (lanes > 1 && next >= aheadTo)
-            fillAhead();
-        for (std::size_t s = 0; s < streams.size(); ++s) {
-            LevelStream& st = streams[s];
+        for (LevelStream& st : streams) {
             if (hit != kOpen && st.armed)
                 continue;
             if (!andConditions && !st.spans.empty())
                 continue;  // its first span is all OR needs
-            const std::uint64_t* filled = bits.data();
-            if (lanes > 1 && !ahead[s].empty())
-                filled = ahead[s].data() + (next - aheadFrom) / 64;
-            else
-                st.fill(next, n, bits.data());
-            st.Take(filled, next, n, first, last, length);
+            st.fill(next, n, bits.data());
+            st.Take(bits.data(), next, n, first, last, length);
         }
         next += n;
         if (hit != kOpen)
@@ -821,10 +767,8 @@ std::uint32_t CSrchThread::SearchLevel(std::uint32_t start, std::uint32_t end)
 }
 
 std::function<void(std::int64_t, std::int64_t, std::uint64_t*)> CSrchThread::PredicateBits(const SrchCondition& c,
-                                                                                             int kind,
-                                                                                             bool& concurrent) const
+                                                                                             int kind) const
 {
-    concurrent = false;
     const CQuonDoc& doc = *doc_;
     const int ch = c.Channel & 0xFFFF;
     AnalogValueCodes codes;
@@ -899,11 +843,7 @@ std::function<void(std::int64_t, std::int64_t, std::uint64_t*)> CSrchThread::Pre
     std::shared_ptr<Member> lo;
     if (pairs)
         lo = std::make_shared<Member>(Member{minBits, RangeOf(minBits, flip), AnalogCodeBlocks(doc, ch, 1, codes.Raw, true), {}, {}});
-    // Codes read in place need none of the members' buffers.
-    const Index length = doc.Header(0).DataLength;
-    const std::uint8_t* at = nullptr;
-    std::size_t stride = 0;
-    concurrent = !known || (hi->reader.Stored(0, length, at, stride) && (!lo || lo->reader.Stored(0, length, at, stride)));
+    auto other = std::make_shared<std::vector<std::uint64_t>>();
     return [=](Index from, Index n, std::uint64_t* out) {
         const auto words = static_cast<std::size_t>((n + 63) / 64);
         if (!known) {
@@ -913,10 +853,10 @@ std::function<void(std::int64_t, std::int64_t, std::uint64_t*)> CSrchThread::Pre
         CodeSetBits(hi->Words(from, n), hi->set, hi->range, flip, out);
         if (!lo)
             return;
-        std::vector<std::uint64_t> other(words);
-        CodeSetBits(lo->Words(from, n), lo->set, lo->range, flip, other.data());
+        other->resize(words);
+        CodeSetBits(lo->Words(from, n), lo->set, lo->range, flip, other->data());
         for (std::size_t w = 0; w < words; ++w)
-            out[w] = either ? out[w] | other[w] : out[w] & other[w];
+            out[w] = either ? out[w] | (*other)[w] : out[w] & (*other)[w];
     };
 }
 

@@ -90,8 +90,6 @@ public:
     // Called on the worker thread before each block of indexes a search examines, with the block's first
     // index; set before the search starts.
     std::function<void(std::uint32_t index)> OnBlock;
-    // Threads a level search may fill its conditions' bits on (0: one per core); set before the search starts.
-    std::int32_t Workers = 0;
 
     // Runs the search on the calling thread; the result is a hit only when Found() is true afterwards.
     std::uint32_t Search();
@@ -120,11 +118,9 @@ private:
     // Fills whether a condition's predicate holds at `n` indexes from `from` on.
     std::function<void(std::int64_t from, std::int64_t n, std::uint8_t* out)> PredicateReader(const SrchCondition& c,
                                                                                              int kind) const;
-    // The same as bits: bit j % 64 of out[j / 64] for index from + j. `concurrent` tells whether the reader
-    // may be called from several threads at once.
+    // The same as bits: bit j % 64 of out[j / 64] for index from + j.
     std::function<void(std::int64_t from, std::int64_t n, std::uint64_t* out)> PredicateBits(const SrchCondition& c,
-                                                                                            int kind,
-                                                                                            bool& concurrent) const;
+                                                                                            int kind) const;
     void SetCurrent(std::int64_t index) { currentIndex_.store(static_cast<std::uint32_t>(index), std::memory_order_relaxed); }
 
     std::atomic<std::uint32_t> currentIndex_{0};

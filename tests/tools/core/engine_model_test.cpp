@@ -555,12 +555,11 @@ struct Conditions {
 // Runs the level search with both engines on copies of the same conditions; the hits and the conditions'
 // armed and was-true states must agree.
 void ExpectSameLevelSearch(const CQuonDoc& doc, const Conditions& conditions, std::uint32_t start, std::uint32_t end,
-                           bool andConditions, int workers = 0)
+                           bool andConditions)
 {
     Conditions mine = conditions;
     Conditions theirs = conditions;
     CSrchThread srch(&doc);
-    srch.Workers = workers;
     SrchReference model(&doc);
     srch.SetLevelSearch(start, end, andConditions);
     model.SetLevelSearch(start, end, andConditions);
@@ -710,43 +709,6 @@ TEST_F(EngineModelTest, LevelSearchesAgreeWithTheModel)
                 SCOPED_TRACE(std::string(v.name) + ", round " + std::to_string(round) + (andConditions ? ", AND" : ", OR"));
                 ExpectSameLevelSearch(*doc_, conditions, from, kSamples - 1, andConditions);
                 ExpectSameLevelSearch(*doc_, conditions, from, to, andConditions);
-            }
-        }
-    }
-}
-
-// Analog conditions alone have their bits filled ahead on several threads, in rounds of blocks that grow:
-// hits, armed and held states must not depend on where a round ends, nor on the number of threads, with
-// durations that reach over the rounds' ends.
-TEST_F(EngineModelTest, LevelSearchesFilledAheadOnThreadsAgreeWithTheModel)
-{
-    constexpr int kLong = 80000;  // two rounds: 2 and 3 blocks with two threads, 3 and 2 with three
-    std::mt19937 rng(67);
-    unsigned seed = 300;
-    for (const Variant& v : {kVariants[3], kVariants[5]}) {
-        Open(v, seed++, kLong);
-        for (int round = 0; round < 4; ++round) {
-            Conditions conditions;
-            std::uniform_int_distribution<int> method(0, 3), code(-22000, 22000), duration(0, 3), start(0, kLong - 1);
-            const std::uint32_t durations[] = {0, 7, 300, 1000};
-            for (int ch = 0; ch < 2; ++ch) {
-                SrchCondition& c = conditions.analog[static_cast<std::size_t>(ch)];
-                c.Enabled = (round + ch) % 3 != 0;
-                c.Method = method(rng);
-                const int a = code(rng), b = code(rng);
-                c.Level = Value(ch, a);
-                c.Lower = Value(ch, std::min(a, b));
-                c.Upper = Value(ch, std::max(a, b));
-                c.Duration = durations[duration(rng)];
-            }
-            const auto from = static_cast<std::uint32_t>(start(rng));
-            for (int workers : {2, 3}) {
-                for (bool andConditions : {false, true}) {
-                    SCOPED_TRACE(std::string(v.name) + ", round " + std::to_string(round) + ", threads " +
-                                 std::to_string(workers) + (andConditions ? ", AND" : ", OR"));
-                    ExpectSameLevelSearch(*doc_, conditions, from, kLong - 1, andConditions, workers);
-                    ExpectSameLevelSearch(*doc_, conditions, 0, kLong / 2, andConditions, workers);
-                }
             }
         }
     }
