@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -632,8 +633,14 @@ bool CCalcThread::CodeStatistics(int binRule)
             }
         };
         std::vector<std::thread> threads;
-        for (unsigned p = 1; p < parts; ++p)
-            threads.emplace_back(runSlice, p);
+        for (unsigned p = 1; p < parts; ++p) {
+            try {
+                threads.emplace_back(runSlice, p);
+            } catch (const std::system_error&) {
+                // No thread to be had: the part is read here.
+                runSlice(p);
+            }
+        }
         runSlice(0);
         for (std::thread& t : threads)
             t.join();
