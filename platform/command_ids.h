@@ -468,7 +468,80 @@ enum CommandId : int {
     ID_LOGGING_TO_POST_TRIGGER = 33830,
 
     // The tool windows' own menus.
-    ID_COPY_CELL = 33711,   // every tool window's list and the logging table
+    ID_INFO_COPY_ALL = 33334,
+    ID_INFO_COPY = 33335,
+    ID_CSR_COPY_SELECT = 33390,
+    ID_CSR_COPY_ALL = 33391,
+    ID_CSR_COPY_TIME = 33392,
+    ID_CSR_NOTATION_DATE = 33393,
+    ID_CSR_NOTATION_SECOND = 33394,
+    ID_CSR_NOTATION_NUMBER = 33395,
+    ID_CSR_FORMAT_EXPONENT = 33396,
+    ID_CSR_FORMAT_FIXED = 33397,
+    ID_CSR_FORMAT_SI = 33398,
+    ID_CSR_REC_MAXMIN = 33399,
+    ID_CSR_REC_AVERAGE = 33400,
+    ID_CSR_SEARCH_TO_A = 33415,
+    ID_CSR_SEARCH_TO_B = 33416,
+    ID_CALC_COPY = 33423,
+    ID_CALC_COPY_ALL = 33424,
+    ID_VOLT_COPY = 33452,
+    ID_VOLT_FORMAT_EXPONENT = 33453,
+    ID_VOLT_FORMAT_FIXED = 33454,
+    ID_VOLT_FORMAT_SI = 33455,
+    ID_CSR_SHOW_UNIT = 33458,
+    ID_VOLT_SHOW_UNIT = 33459,
+    ID_XY_COPY_ALL = 33499,
+    ID_XY_DATE = 33500,
+    ID_XY_SECOND = 33501,
+    ID_XY_NUMBER = 33502,
+    ID_XY_TRIGGER = 33503,
+    ID_XY_EXPONENT = 33504,
+    ID_XY_FIXED = 33505,
+    ID_XY_SI = 33506,
+    ID_XY_SHOW_UNIT = 33507,
+    ID_CALC_RANGE_COPY = 33666,
+    ID_COPY_CELL = 33711,              // every tool window's list and the logging table
+    ID_CALC_FORMAT_FIXED = 33722,
+    ID_CALC_FORMAT_EXPONENT = 33723,
+    ID_CALC_FORMAT_SI = 33724,
+    ID_RNG_TO_CURSOR_A = 33832,
+    ID_RNG_TO_CURSOR_B = 33833,
+    ID_RNG_TO_START = 33834,
+    ID_RNG_TO_END = 33835,
+    ID_RNG_TO_TRIGGER = 33836,
+    ID_RNG_TO_POST_TRIGGER = 33837,
+    ID_RNG_TO_SEARCH = 33838,
+
+    // The waveform control's menus.
+    ID_CH_GRAPH_FIRST = 15148,            // the graph is id - ID_CH_GRAPH_FIRST
+    ID_CH_GRAPH_LAST = 15163,
+    ID_CH_EDIT_COMMENT = 32821,
+    ID_CH_FORMAT_FIXED = 33307,
+    ID_CH_FORMAT_EXPONENT = 33308,
+    ID_COPY_CH_SETTINGS = 33328,
+    ID_PASTE_CH_SETTINGS = 33650,
+    ID_CH_DUMMY_BEGIN = 34999,
+    ID_CH_XY_ANALOG_FIRST = 35000,        // the analog channel is id - ID_CH_XY_ANALOG_FIRST
+    ID_CH_XY_ANALOG_LAST = 35271,
+    ID_CH_LOGIC_POSITION_FIRST = 35600,   // the position is id - ID_CH_LOGIC_POSITION_FIRST
+    ID_CH_LOGIC_POSITION_LAST = 35615,
+    ID_CH_XY_PULSE_FIRST = 35700,         // the pulse channel is id - ID_CH_XY_PULSE_FIRST
+    ID_CH_XY_PULSE_LAST = 35715,
+
+    // The calculation settings' menu.
+    ID_SHOW_ALL_ANALOG = 33651,
+    ID_HIDE_ALL_ANALOG = 33652,
+    ID_SHOW_ALL_LOGIC = 33653,
+    ID_HIDE_ALL_LOGIC = 33654,
+    ID_ITEMS_ON = 33655,
+    ID_ITEMS_OFF = 33656,
+    ID_CALC_INTEGRAL = 33657,
+    ID_CALC_AREA = 33658,
+
+    // The phrase menu of the comment edits.
+    ID_PHRASE_HISTORY_FIRST = 35100,   // + the history position
+    ID_PHRASE_FIRST = 35200,           // + 20 x group + phrase
 };
 
 // Values the settings and the templates store are counted from these ids.

@@ -462,7 +462,7 @@ QMenu* CCalcDlg::BuildContextMenu(QPoint pos, Qt::KeyboardModifiers keys, bool k
         const QModelIndex index = m_list->indexAt(m_list->viewport()->mapFromGlobal(global));
         m_menuRow = index.isValid() ? index.row() : -1;
         m_menuColumn = index.isValid() ? index.column() : -1;
-        add(ID_CALC_COPY_CELL, "&Copy Cell")->setEnabled(m_menuRow >= 0);
+        add(ID_COPY_CELL, "&Copy Cell")->setEnabled(m_menuRow >= 0);
         return menu;
     }
     add(ID_CALC_COPY, "&Copy");
@@ -501,7 +501,7 @@ void CCalcDlg::Copy(int id)
                m_list->GetRowsAsText(CColorListCtrl::AllRows, CColorListCtrl::TabSeparator);
         break;
     case ID_CALC_RANGE_COPY: text = m_rangeText->text(); break;
-    case ID_CALC_COPY_CELL:
+    case ID_COPY_CELL:
         if (m_menuRow < 0 || m_menuColumn < 0)
             return;
         text = m_list->GetRowText(m_menuRow, m_menuColumn);
@@ -518,7 +518,7 @@ void CCalcDlg::OnCommand(int id)
     case ID_CALC_COPY:
     case ID_CALC_COPY_ALL:
     case ID_CALC_RANGE_COPY:
-    case ID_CALC_COPY_CELL: Copy(id); break;
+    case ID_COPY_CELL: Copy(id); break;
     case ID_CALC_FORMAT_FIXED:
     case ID_CALC_FORMAT_EXPONENT:
     case ID_CALC_FORMAT_SI:

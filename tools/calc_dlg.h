@@ -4,6 +4,7 @@
 // window and lists one row per channel and one column per enabled item; Set edits the view's calculation
 // settings. The list copies, sorts and shows its numbers in three formats.
 #include "document/tool_dlg_services.h"
+#include "platform/command_ids.h"
 #include "platform/progress_dlg.h"
 #include "tools/core/calc_run.h"
 #include "tools/float_dlg.h"
@@ -33,15 +34,6 @@ public:
         IDC_RANGE_AB = 1131,
         IDC_LIST = 1677,
         IDC_RANGE_TEXT = 1552,
-    };
-    enum Command : int {
-        ID_CALC_COPY = 33423,
-        ID_CALC_COPY_ALL = 33424,
-        ID_CALC_RANGE_COPY = 33666,
-        ID_CALC_COPY_CELL = 33711,
-        ID_CALC_FORMAT_FIXED = 33722,
-        ID_CALC_FORMAT_EXPONENT = 33723,
-        ID_CALC_FORMAT_SI = 33724,
     };
     enum Range : int { RangeAll = 0, RangeSelection = 1, RangeAb = 2 };
 

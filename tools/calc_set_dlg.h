@@ -2,6 +2,7 @@
 // "Calculation Settings": which items the calculation window computes, which channels it calculates and
 // each channel's slope, filter, level and rise/fall percentage; saving, loading and resetting whole
 // settings blocks. "Load calculation settings" lists the saved blocks to load or delete one.
+#include "platform/command_ids.h"
 #include "tools/core/calc_settings.h"
 
 #include <QDialog>
@@ -70,16 +71,6 @@ private:
 class CCalcSetDlg final : public QDialog {
     Q_OBJECT
 public:
-    enum Command : int {
-        ID_SHOW_ALL_ANALOG = 33651,
-        ID_HIDE_ALL_ANALOG = 33652,
-        ID_SHOW_ALL_LOGIC = 33653,
-        ID_HIDE_ALL_LOGIC = 33654,
-        ID_ITEMS_ON = 33655,
-        ID_ITEMS_OFF = 33656,
-        ID_CALC_INTEGRAL = 33657,
-        ID_CALC_AREA = 33658,
-    };
 
     // Starts on a copy of `settings`; OK leaves the edited copy in GetSettings.
     CCalcSetDlg(const CalcSettings& settings, CalcSetDlgContext context, QWidget* parent = nullptr);

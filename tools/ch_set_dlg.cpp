@@ -157,7 +157,7 @@ void CChSetDlg::SetExp(int exp)
 
 void CChSetDlg::OnNumberFormat(int id)
 {
-    SetExp(id == ID_FORMAT_EXPONENT ? 1 : 0);
+    SetExp(id == ID_CH_FORMAT_EXPONENT ? 1 : 0);
     if (WaveView()) {
         RefreshWaveRows();
         if (m_channelList->GetSelectedRow(0) >= 0)

@@ -4,6 +4,7 @@
 // and vertical scale; beside the list, the channel display page of the selected channel.
 #include "common/color.h"
 #include "document/tool_dlg_services.h"
+#include "platform/command_ids.h"
 #include "tools/float_dlg.h"
 
 #include <array>
@@ -28,22 +29,6 @@ class CChSetDlg final : public CFloatDlg, public IChSetDlg {
     Q_OBJECT
 public:
     enum ControlId : int { IDC_CHANNEL_LIST = 1097, IDC_XY_LIST = 1258, IDC_GROUP = 1556 };
-    enum Command : int {
-        ID_FORMAT_FIXED = 33307,
-        ID_FORMAT_EXPONENT = 33308,
-        ID_COPY_CH_SETTINGS = 33328,
-        ID_PASTE_CH_SETTINGS = 33650,
-        ID_EDIT_COMMENT = 32821,
-        ID_GRAPH_FIRST = 15148,  // .. 15163, graph id - 15148
-        ID_GRAPH_LAST = 15163,
-        ID_LOGIC_POSITION_FIRST = 35600,  // .. 35615, position id - 35600
-        ID_LOGIC_POSITION_LAST = 35615,
-        ID_XY_ANALOG_FIRST = 35000,  // .. 35271, analog channel id - 35000
-        ID_XY_ANALOG_LAST = 35271,
-        ID_XY_PULSE_FIRST = 35700,  // .. 35715, pulse channel id - 35700
-        ID_XY_PULSE_LAST = 35715,
-        ID_DUMMY_BEGIN = 34999,
-    };
     static constexpr int kChannelColumns = 7;
     static constexpr int kXyColumns = 8;
 

@@ -114,15 +114,15 @@ QMenu* CChSetDlg::NewListMenu()
     add(menu, ID_COPY_CH_SETTINGS, QStringLiteral("&Copy CH Settings"));
     add(menu, ID_PASTE_CH_SETTINGS, QStringLiteral("&Paste CH Settings"));
     menu->addSeparator();
-    add(menu, ID_EDIT_COMMENT, QStringLiteral("&Edit Comment"));
+    add(menu, ID_CH_EDIT_COMMENT, QStringLiteral("&Edit Comment"));
     QMenu* graphs = menu->addMenu(QStringLiteral("&Graph"));
     for (int g = 0; g < kGraphItems; ++g)
-        add(graphs, ID_GRAPH_FIRST + g, GraphItemText(g), true);
+        add(graphs, ID_CH_GRAPH_FIRST + g, GraphItemText(g), true);
     QMenu* positions = menu->addMenu(QStringLiteral("&Logic Position"));
     for (int k = 0; k < kLogicPositionItems; ++k)
-        add(positions, ID_LOGIC_POSITION_FIRST + k, QStringLiteral("Posn &%1").arg(k + 1), true);
+        add(positions, ID_CH_LOGIC_POSITION_FIRST + k, QStringLiteral("Posn &%1").arg(k + 1), true);
     QMenu* sources = menu->addMenu(QStringLiteral("C&H Select"));
-    add(sources, ID_DUMMY_BEGIN, QStringLiteral("Dummy Begin"));
+    add(sources, ID_CH_DUMMY_BEGIN, QStringLiteral("Dummy Begin"));
     return menu;
 }
 
@@ -140,7 +140,7 @@ QMenu* CChSetDlg::BuildChannelListMenu()
         return menu;
     const int kind = m_channelList->GetRowKind(row);
     const int graphs = view->GetGraphCount();
-    QAction* edit = FindItem(menu, ID_EDIT_COMMENT);
+    QAction* edit = FindItem(menu, ID_CH_EDIT_COMMENT);
     edit->setEnabled(CanEditComment(row, nullptr, nullptr));
     if (kind == ChannelKindLogic) {
         const int unit = id / kLogicBitsPerUnit;
@@ -181,7 +181,7 @@ QMenu* CChSetDlg::BuildXyListMenu()
     const CWaveHeadInfo& head = view->GetDocument()->Header(0);
     QMenu* menu = NewListMenu();
     RemoveAt(menu, kPosLogicPosition);
-    menu->removeAction(FindItem(menu, ID_EDIT_COMMENT));
+    menu->removeAction(FindItem(menu, ID_CH_EDIT_COMMENT));
     const int pair = m_xyList->GetRowId(row);
     if (pair == -1)
         return menu;
@@ -198,7 +198,7 @@ QMenu* CChSetDlg::BuildXyListMenu()
             (a->menu()->title() == QStringLiteral("&Graph") ? graphs : sources) = a->menu();
     CheckAndCut(graphs, view->GetPairGraph(pair), view->GetPairGraphCount());
     if (sources) {
-        QAction* dummy = FindItem(sources, ID_DUMMY_BEGIN);
+        QAction* dummy = FindItem(sources, ID_CH_DUMMY_BEGIN);
         const auto insert = [&](int id, const std::string& name, bool checked) {
             auto* a = new QAction(QString::fromStdString(name), sources);
             a->setData(id);
@@ -209,10 +209,10 @@ QMenu* CChSetDlg::BuildXyListMenu()
         };
         for (int ch = 0; ch < kAnalogSlotCount; ++ch)
             if (const AnalogChInfo* r = head.Analog(ch); r && r->Saved && r->UsableFlag1)
-                insert(ID_XY_ANALOG_FIRST + ch, head.GetAnalogChannelName(0, ch, 0), key == ch);
+                insert(ID_CH_XY_ANALOG_FIRST + ch, head.GetAnalogChannelName(0, ch, 0), key == ch);
         for (int p = 0; p < kPulseChannelCount; ++p)
             if (const PulseChInfo* r = head.Pulse(p); r && r->Saved)
-                insert(ID_XY_PULSE_FIRST + p, head.GetPulseChannelName(0, p, 0), key == (ChannelKindPulse << 16 | p));
+                insert(ID_CH_XY_PULSE_FIRST + p, head.GetPulseChannelName(0, p, 0), key == (ChannelKindPulse << 16 | p));
         sources->removeAction(dummy);
     }
     return menu;
@@ -236,17 +236,17 @@ bool CChSetDlg::OnListCommand(int id)
         OnCopyChSettings();
     else if (id == ID_PASTE_CH_SETTINGS)
         OnPasteChSettings();
-    else if (id == ID_EDIT_COMMENT)
+    else if (id == ID_CH_EDIT_COMMENT)
         OnEditComment();
-    else if (id >= ID_GRAPH_FIRST && id <= ID_GRAPH_LAST)
-        SetGraphOfSelection(id - ID_GRAPH_FIRST);
-    else if (id >= ID_LOGIC_POSITION_FIRST && id <= ID_LOGIC_POSITION_LAST)
-        SetLogicPosition(id - ID_LOGIC_POSITION_FIRST);
-    else if (id >= ID_XY_ANALOG_FIRST && id <= ID_XY_ANALOG_LAST)
-        OnXySourceAnalog(id - ID_XY_ANALOG_FIRST);
-    else if (id >= ID_XY_PULSE_FIRST && id <= ID_XY_PULSE_LAST)
-        OnXySourcePulse(id - ID_XY_PULSE_FIRST);
-    else if (id == ID_FORMAT_FIXED || id == ID_FORMAT_EXPONENT)
+    else if (id >= ID_CH_GRAPH_FIRST && id <= ID_CH_GRAPH_LAST)
+        SetGraphOfSelection(id - ID_CH_GRAPH_FIRST);
+    else if (id >= ID_CH_LOGIC_POSITION_FIRST && id <= ID_CH_LOGIC_POSITION_LAST)
+        SetLogicPosition(id - ID_CH_LOGIC_POSITION_FIRST);
+    else if (id >= ID_CH_XY_ANALOG_FIRST && id <= ID_CH_XY_ANALOG_LAST)
+        OnXySourceAnalog(id - ID_CH_XY_ANALOG_FIRST);
+    else if (id >= ID_CH_XY_PULSE_FIRST && id <= ID_CH_XY_PULSE_LAST)
+        OnXySourcePulse(id - ID_CH_XY_PULSE_FIRST);
+    else if (id == ID_CH_FORMAT_FIXED || id == ID_CH_FORMAT_EXPONENT)
         OnNumberFormat(id);
     else
         return false;

@@ -494,8 +494,8 @@ QMenu* CChSetWavePage::BuildContextMenu()
         action->setChecked(checked);
         connect(action, &QAction::triggered, this, [this, id] { m_owner.OnNumberFormat(id); });
     };
-    add(CChSetDlg::ID_FORMAT_FIXED, "&Floating-point", m_owner.GetExp() == 0);
-    add(CChSetDlg::ID_FORMAT_EXPONENT, "&Exponential", m_owner.GetExp() != 0);
+    add(ID_CH_FORMAT_FIXED, "&Floating-point", m_owner.GetExp() == 0);
+    add(ID_CH_FORMAT_EXPONENT, "&Exponential", m_owner.GetExp() != 0);
     return menu;
 }
 

@@ -484,7 +484,7 @@ QMenu* CCsrDlg::BuildContextMenu(bool cellMenu, QPoint listPos)
         const QModelIndex index = m_list->indexAt(listPos);
         m_menuRow = index.isValid() ? index.row() : -1;
         m_menuColumn = index.isValid() ? index.column() : -1;
-        add(menu, ID_CSR_COPY_CELL, "&Copy Cell")->setEnabled(m_menuRow >= 0);
+        add(menu, ID_COPY_CELL, "&Copy Cell")->setEnabled(m_menuRow >= 0);
         return menu;
     }
     IWaveView* view = CursorView();
@@ -534,7 +534,7 @@ void CCsrDlg::Copy(int id)
     if (id == ID_CSR_COPY_ALL || id == ID_CSR_COPY_SELECT)
         text += m_list->GetRowsAsText(id == ID_CSR_COPY_ALL ? CColorListCtrl::AllRows : CColorListCtrl::SelectedRows,
                                       CColorListCtrl::TabSeparator);
-    if (id == ID_CSR_COPY_CELL)
+    if (id == ID_COPY_CELL)
         text = m_list->GetRowText(m_menuRow, m_menuColumn);
     m_lastCopied = text;
     CopyTextToClipboard(text);
@@ -559,7 +559,7 @@ void CCsrDlg::OnCommand(int id)
     case ID_CSR_COPY_TIME:
     case ID_CSR_COPY_SELECT:
     case ID_CSR_COPY_ALL:
-    case ID_CSR_COPY_CELL: Copy(id); break;
+    case ID_COPY_CELL: Copy(id); break;
     case ID_CSR_NOTATION_DATE:
     case ID_CSR_NOTATION_SECOND:
     case ID_CSR_NOTATION_NUMBER:

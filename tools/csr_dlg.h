@@ -5,6 +5,7 @@
 // to the search point, picks the number format and copies the contents. The view it works on is the
 // active pane of the active time-axis window, looked up afresh for every operation.
 #include "document/tool_dlg_services.h"
+#include "platform/command_ids.h"
 #include "tools/float_dlg.h"
 
 #include <array>
@@ -38,23 +39,6 @@ public:
         IDC_LABEL_A = 1157,
         IDC_LABEL_B = 1158,
         IDC_LABEL_BA = 1159,
-    };
-    enum Command : int {
-        ID_CSR_COPY_SELECT = 33390,
-        ID_CSR_COPY_ALL = 33391,
-        ID_CSR_COPY_TIME = 33392,
-        ID_CSR_NOTATION_DATE = 33393,
-        ID_CSR_NOTATION_SECOND = 33394,
-        ID_CSR_NOTATION_NUMBER = 33395,
-        ID_CSR_FORMAT_EXPONENT = 33396,
-        ID_CSR_FORMAT_FIXED = 33397,
-        ID_CSR_FORMAT_SI = 33398,
-        ID_CSR_REC_MAXMIN = 33399,
-        ID_CSR_REC_AVERAGE = 33400,
-        ID_CSR_SEARCH_TO_A = 33415,
-        ID_CSR_SEARCH_TO_B = 33416,
-        ID_CSR_SHOW_UNIT = 33458,
-        ID_CSR_COPY_CELL = 33711,
     };
 
     explicit CCsrDlg(IFloatDlgHost& host, QWidget* parent = nullptr);

@@ -371,7 +371,7 @@ QMenu* CInfoDlg::BuildContextMenu(bool cellCopy, QPoint at)
         const QModelIndex index = list->indexAt(list->viewport()->mapFrom(this, at));
         m_menuRow = index.isValid() ? index.row() : -1;
         m_menuColumn = index.isValid() ? index.column() : -1;
-        add(ID_INFO_COPY_CELL, "&Copy Cell", m_menuRow >= 0);
+        add(ID_COPY_CELL, "&Copy Cell", m_menuRow >= 0);
     } else {
         add(ID_INFO_COPY, "&Copy", true);
         add(ID_INFO_COPY_ALL, "Copy &All", true);
@@ -388,7 +388,7 @@ void CInfoDlg::OnCommand(int id)
     switch (id) {
     case ID_INFO_COPY: text = list->GetRowsAsText(CColorListCtrl::SelectedRows, CColorListCtrl::TabSeparator); break;
     case ID_INFO_COPY_ALL: text = list->GetRowsAsText(CColorListCtrl::AllRows, CColorListCtrl::TabSeparator); break;
-    case ID_INFO_COPY_CELL:
+    case ID_COPY_CELL:
         if (m_menuRow < 0)
             return;
         text = list->GetRowText(m_menuRow, m_menuColumn);

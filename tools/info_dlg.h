@@ -2,6 +2,7 @@
 // The "Waveform Information" window: what the active recording's header says, on four tabs: its settings,
 // its analog and logic channels and, for a joined recording, the files it was joined from.
 #include "document/tool_dlg_services.h"
+#include "platform/command_ids.h"
 #include "tools/float_dlg.h"
 
 #include <QPointer>
@@ -29,7 +30,6 @@ public:
         IDC_PULSE_LIST = 1276,
         IDC_TAB = 1672,
     };
-    enum Command : int { ID_INFO_COPY_ALL = 33334, ID_INFO_COPY = 33335, ID_INFO_COPY_CELL = 33711 };
     enum Tab : int { TabStatus = 0, TabAnalog = 1, TabLogic = 2, TabFile = 3 };
 
     explicit CInfoDlg(IFloatDlgHost& host, QWidget* parent = nullptr);

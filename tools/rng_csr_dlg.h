@@ -3,6 +3,7 @@
 // The spins step the start, the end or both; the context menu of a field moves that end to a cursor, the
 // search point, the start, the end or the trigger point of the recording.
 #include "document/tool_dlg_services.h"
+#include "platform/command_ids.h"
 #include "tools/float_dlg.h"
 
 #include <QMenu>
@@ -34,15 +35,6 @@ public:
         IDC_ICON_START = 1013,
         IDC_ICON_END = 1015,
         IDC_LABEL_DIFF = 1268,
-    };
-    enum Command : int {
-        ID_RNG_TO_CURSOR_A = 33832,
-        ID_RNG_TO_CURSOR_B = 33833,
-        ID_RNG_TO_START = 33834,
-        ID_RNG_TO_END = 33835,
-        ID_RNG_TO_TRIGGER = 33836,
-        ID_RNG_TO_POST_TRIGGER = 33837,
-        ID_RNG_TO_SEARCH = 33838,
     };
 
     explicit CRngCsrDlg(IFloatDlgHost& host, QWidget* parent = nullptr);

@@ -3,6 +3,7 @@
 // difference B-A. The user picks each cursor's channel, steps the cursors with the spins, picks the number
 // format and copies the values. It works only while a time-axis window is the active child window.
 #include "document/tool_dlg_services.h"
+#include "platform/command_ids.h"
 #include "tools/float_dlg.h"
 
 #include <array>
@@ -37,13 +38,6 @@ public:
         IDC_LABEL_VOLTAGE = 1267,
         IDC_LABEL_TITLE = 1319,
         IDC_LABEL_CH = 1320,
-    };
-    enum Command : int {
-        ID_VOLT_COPY = 33452,
-        ID_VOLT_FORMAT_EXPONENT = 33453,
-        ID_VOLT_FORMAT_FIXED = 33454,
-        ID_VOLT_FORMAT_SI = 33455,
-        ID_VOLT_SHOW_UNIT = 33459,
     };
 
     explicit CVoltCsrDlg(IFloatDlgHost& host, QWidget* parent = nullptr);

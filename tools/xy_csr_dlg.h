@@ -4,6 +4,7 @@
 // cursors with the spins (the Time spins speed up while held), chooses the time notation and the number
 // format from the context menu and copies the whole table.
 #include "document/tool_dlg_services.h"
+#include "platform/command_ids.h"
 #include "tools/float_dlg.h"
 
 #include <array>
@@ -50,17 +51,6 @@ public:
         IDC_GRAPH_LABEL = 1315,
         IDC_EMPTY_LABEL = 1318,
         IDC_CH_LABEL = 1319,
-    };
-    enum Command : int {
-        ID_XY_COPY_ALL = 33499,
-        ID_XY_DATE = 33500,
-        ID_XY_SECOND = 33501,
-        ID_XY_NUMBER = 33502,
-        ID_XY_TRIGGER = 33503,
-        ID_XY_EXPONENT = 33504,
-        ID_XY_FIXED = 33505,
-        ID_XY_SI = 33506,
-        ID_XY_SHOW_UNIT = 33507,
     };
 
     explicit CXyCsrDlg(IFloatDlgHost& host, QWidget* parent = nullptr);

@@ -24,7 +24,7 @@ PhraseMenuModel BuildPhraseMenu(const std::vector<std::string>* history, const s
     if (history) {
         const std::size_t n = std::min(history->size(), static_cast<std::size_t>(kHistoryMax));
         for (std::size_t i = 0; i < n; ++i)
-            menu.history.push_back({kHistoryCommandFirst + static_cast<int>(i), (*history)[i]});
+            menu.history.push_back({ID_PHRASE_HISTORY_FIRST + static_cast<int>(i), (*history)[i]});
     }
     if (!phrases || phrases->empty())
         return menu;
@@ -39,19 +39,19 @@ PhraseMenuModel BuildPhraseMenu(const std::vector<std::string>* history, const s
         if (group == menu.groups.size())
             menu.groups.push_back({static_cast<int>(group) + 1, group < named ? (*groupNames)[group] : std::string(), {}});
         if (!(*phrases)[index].empty())
-            menu.groups.back().items.push_back({kPhraseCommandFirst + static_cast<int>(index), (*phrases)[index]});
+            menu.groups.back().items.push_back({ID_PHRASE_FIRST + static_cast<int>(index), (*phrases)[index]});
     }
     return menu;
 }
 
 const std::string* HistoryOfCommand(int command, const std::vector<std::string>* history)
 {
-    return EntryOfCommand(command, kHistoryCommandFirst, kHistoryMax, history);
+    return EntryOfCommand(command, ID_PHRASE_HISTORY_FIRST, kHistoryMax, history);
 }
 
 const std::string* PhraseOfCommand(int command, const std::vector<std::string>* phrases)
 {
-    return EntryOfCommand(command, kPhraseCommandFirst, kPhraseGroupMax * kPhrasesPerGroup, phrases);
+    return EntryOfCommand(command, ID_PHRASE_FIRST, kPhraseGroupMax * kPhrasesPerGroup, phrases);
 }
 
 }  // namespace quon

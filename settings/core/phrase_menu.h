@@ -1,13 +1,12 @@
 #pragma once
 // What the phrase edit's right-click menu holds: the history submenu and the "&Fix" phrases by group, with the
 // command number of every entry. The widget turns this into a menu.
+#include "platform/command_ids.h"
+
 #include <string>
 #include <vector>
 
 namespace quon {
-
-inline constexpr int kHistoryCommandFirst = 35100;  // + history position
-inline constexpr int kPhraseCommandFirst = 35200;   // + 20 x group + phrase
 
 struct PhraseMenuItem {
     int command = 0;

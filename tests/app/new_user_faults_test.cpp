@@ -179,8 +179,8 @@ TEST_F(CutValuesTest, TimeAxisCursorShowsChannelsAndSearchValuesWhole)
     dlg->UpdateValues();
     EXPECT_EQ(cutFields(), std::vector<std::string>{});
     // Units on and the SI format: the texts change and still fit.
-    dlg->OnCommand(CCsrDlg::ID_CSR_FORMAT_SI);
-    dlg->OnCommand(CCsrDlg::ID_CSR_SHOW_UNIT);
+    dlg->OnCommand(ID_CSR_FORMAT_SI);
+    dlg->OnCommand(ID_CSR_SHOW_UNIT);
     EXPECT_EQ(test::CutCells(list), std::vector<std::string>{});
     ExpectBordersFit(list);
 }

@@ -518,22 +518,22 @@ TEST_F(XyDialogsTest, CursorValueFormsAndUnits)
         bool exponent;
     };
     const Case cases[] = {
-        {1.5e12, CXyCsrDlg::ID_XY_FIXED, true},
-        {1.5e11, CXyCsrDlg::ID_XY_FIXED, false},
-        {1.5e21, CXyCsrDlg::ID_XY_SI, false},
-        {1.5e22, CXyCsrDlg::ID_XY_SI, true},
+        {1.5e12, ID_XY_FIXED, true},
+        {1.5e11, ID_XY_FIXED, false},
+        {1.5e21, ID_XY_SI, false},
+        {1.5e22, ID_XY_SI, true},
     };
     for (const Case& c : cases) {
         ch->ScalingRatio = c.target / plain;
         RunMenuCommand(*dlg, c.command);
         const double value = doc.GetAnalogValueByRecState(channel, 500, 0);
         const std::string text = dlg->FieldText(CXyCsrDlg::RowX, 0);
-        EXPECT_EQ(text, VoltCsrValueText(value, c.command - CXyCsrDlg::ID_XY_EXPONENT)) << c.target;
+        EXPECT_EQ(text, VoltCsrValueText(value, c.command - ID_XY_EXPONENT)) << c.target;
         EXPECT_EQ(text.find("E+") != std::string::npos, c.exponent) << text;
     }
 
     // Show Unit: each value its unit; B-A of two units none.
-    RunMenuCommand(*dlg, CXyCsrDlg::ID_XY_SHOW_UNIT);
+    RunMenuCommand(*dlg, ID_XY_SHOW_UNIT);
     ASSERT_TRUE(dlg->GetShowUnit());
     const CWaveHeadInfo& head = doc.Header(0);
     const std::string unitA = head.GetChannelUnit(0, channel);
@@ -612,8 +612,8 @@ TEST_F(XyDialogsTest, CopyAllRowsInVoltAndTraceMode)
                      dlg->PairList(row, 1)->currentText().toStdString() + dlg->ChannelLabel(row, 1)->text().toStdString()});
     };
     const std::string captions = line({"", "A cursor", "B cursor", "B-A"});
-    RunMenuCommand(*dlg, CXyCsrDlg::ID_XY_SHOW_UNIT);
-    RunMenuCommand(*dlg, CXyCsrDlg::ID_XY_COPY_ALL);
+    RunMenuCommand(*dlg, ID_XY_SHOW_UNIT);
+    RunMenuCommand(*dlg, ID_XY_COPY_ALL);
     ASSERT_NE(dlg->FieldText(CXyCsrDlg::RowX, 0).find("\r\n"), std::string::npos) << "values with their units";
     const std::string volt =
         captions + values("X-axis", CXyCsrDlg::RowX) + pairs(CXyCsrDlg::RowX) + values("Y-axis", CXyCsrDlg::RowY) + pairs(CXyCsrDlg::RowY);
@@ -624,7 +624,7 @@ TEST_F(XyDialogsTest, CopyAllRowsInVoltAndTraceMode)
 
     SetMode(kXyModeTrace);
     m_view->GetDocument()->UpdateXyCsrDlg();
-    RunMenuCommand(*dlg, CXyCsrDlg::ID_XY_COPY_ALL);
+    RunMenuCommand(*dlg, ID_XY_COPY_ALL);
     EXPECT_EQ(dlg->LastCopiedText().toStdString(),
               captions + values("Time", CXyCsrDlg::RowTime) + values("X-axis", CXyCsrDlg::RowX) + pairs(CXyCsrDlg::RowX) +
                   values("Y-axis", CXyCsrDlg::RowY) + pairs(CXyCsrDlg::RowY));
@@ -637,11 +637,11 @@ TEST_F(XyDialogsTest, CursorWindowSettingsGoToTheProfileAndComeBack)
     CXyCsrDlg* dlg = PressCtrlY();
     ASSERT_TRUE(dlg);
     EXPECT_EQ(dlg->FieldText(CXyCsrDlg::RowTime, 0), m_xy->Document().FormatDateTimeText(0, 0));
-    RunMenuCommand(*dlg, CXyCsrDlg::ID_XY_NUMBER);
+    RunMenuCommand(*dlg, ID_XY_NUMBER);
     EXPECT_EQ(dlg->FieldText(CXyCsrDlg::RowTime, 0),
               m_xy->Document().FormatPositionText(0, PositionSampleNumber, false, true, 0));
-    RunMenuCommand(*dlg, CXyCsrDlg::ID_XY_SI);
-    RunMenuCommand(*dlg, CXyCsrDlg::ID_XY_SHOW_UNIT);
+    RunMenuCommand(*dlg, ID_XY_SI);
+    RunMenuCommand(*dlg, ID_XY_SHOW_UNIT);
     PressCtrlY();
     ASSERT_FALSE(dlg->IsCreated());
     EXPECT_EQ(m_profile.GetInt("XyCsrDlg", "TimeNotation", -1), 3);

@@ -79,15 +79,15 @@ TEST_F(ChSetCommandsTest, CopyThenPasteTakesTheScaleOnlyOntoAChannelOfTheSameKin
     to.graph = 2, to.show = 0, to.gauge = 0, to.invert = 0;
     const ColorRef colour = to.color;
     Open();
-    Run(ListMenu(1).get(), CChSetDlg::ID_COPY_CH_SETTINGS);  // CH3
+    Run(ListMenu(1).get(), ID_COPY_CH_SETTINGS);  // CH3
     EXPECT_EQ(dlg.GetPasteSource(), 2);
     EXPECT_EQ(dlg.GetPasteKind(), 0);
 
     // Greyed on the copied channel itself and on a pulse row; named after the copied channel elsewhere.
-    EXPECT_FALSE(Item(ListMenu(1).get(), CChSetDlg::ID_PASTE_CH_SETTINGS)->isEnabled());
-    EXPECT_FALSE(Item(ListMenu(3).get(), CChSetDlg::ID_PASTE_CH_SETTINGS)->isEnabled());
+    EXPECT_FALSE(Item(ListMenu(1).get(), ID_PASTE_CH_SETTINGS)->isEnabled());
+    EXPECT_FALSE(Item(ListMenu(3).get(), ID_PASTE_CH_SETTINGS)->isEnabled());
     auto menu = ListMenu(2);
-    QAction* paste = Item(menu.get(), CChSetDlg::ID_PASTE_CH_SETTINGS);
+    QAction* paste = Item(menu.get(), ID_PASTE_CH_SETTINGS);
     ASSERT_TRUE(paste->isEnabled());
     EXPECT_EQ(paste->text().toStdString(), doc.Header(0).GetAnalogChannelName(0, 2, 0) + " &Paste");
     EXPECT_EQ(menu->actions().indexOf(paste), 1);
@@ -117,7 +117,7 @@ TEST_F(ChSetCommandsTest, CopyThenPasteTakesTheScaleOnlyOntoAChannelOfTheSameKin
     host.wave = &wave;
     dlg.UpdateChannelList(false);
     EXPECT_EQ(dlg.GetPasteSource(), -1);
-    EXPECT_FALSE(Item(ListMenu(2).get(), CChSetDlg::ID_PASTE_CH_SETTINGS)->isEnabled());
+    EXPECT_FALSE(Item(ListMenu(2).get(), ID_PASTE_CH_SETTINGS)->isEnabled());
 }
 
 TEST_F(ChSetCommandsTest, GraphSubmenuHoldsTheViewsGraphsWithTheChannelsMarked)
@@ -141,7 +141,7 @@ TEST_F(ChSetCommandsTest, GraphSubmenuHoldsTheViewsGraphsWithTheChannelsMarked)
     EXPECT_EQ(wave.refreshes, std::vector<int>{12});
     EXPECT_EQ(Cell(1, 1), "G4");
     // A graph past the view's count is ignored.
-    dlg.OnListCommand(CChSetDlg::ID_GRAPH_FIRST + 4);
+    dlg.OnListCommand(ID_CH_GRAPH_FIRST + 4);
     EXPECT_EQ(wave.R(0, 2).graph, 3);
 }
 
@@ -156,7 +156,7 @@ TEST_F(ChSetCommandsTest, LogicRowMenuChoosesTheUnitsGraphAndStackingPosition)
     QMenu* positions = SubMenu(menu.get(), "&Logic Position");
     ASSERT_EQ(positions->actions().size(), 4);
     EXPECT_TRUE(positions->actions()[2]->isChecked());
-    Run(menu.get(), CChSetDlg::ID_GRAPH_FIRST + 1);
+    Run(menu.get(), ID_CH_GRAPH_FIRST + 1);
     EXPECT_EQ(wave.unitGraph[0], 1);
     EXPECT_EQ(Cell(5, 1), "G2");  // the unit's other channel
 
@@ -167,7 +167,7 @@ TEST_F(ChSetCommandsTest, LogicRowMenuChoosesTheUnitsGraphAndStackingPosition)
     for (QAction* a : positions->actions())
         EXPECT_FALSE(a->isChecked());
     ClearRedraws();
-    Run(menu.get(), CChSetDlg::ID_LOGIC_POSITION_FIRST + 1);
+    Run(menu.get(), ID_CH_LOGIC_POSITION_FIRST + 1);
     EXPECT_EQ(wave.unitPosition[0], 53);
     EXPECT_EQ(wave.refreshes, std::vector<int>{0});
     EXPECT_EQ(Cell(4, 4), "53%");
@@ -180,8 +180,8 @@ TEST_F(ChSetCommandsTest, XyListChoosesSourceChannelsGraphsAndKeepsPasteWithinAK
     host.xy = &xy;
     Open();
     auto menu = XyMenu(0);  // pair 1, X: analog channel 0
-    EXPECT_EQ(Item(menu.get(), CChSetDlg::ID_EDIT_COMMENT), nullptr);
-    EXPECT_EQ(Item(menu.get(), CChSetDlg::ID_LOGIC_POSITION_FIRST), nullptr);
+    EXPECT_EQ(Item(menu.get(), ID_CH_EDIT_COMMENT), nullptr);
+    EXPECT_EQ(Item(menu.get(), ID_CH_LOGIC_POSITION_FIRST), nullptr);
     QMenu* sources = SubMenu(menu.get(), "C&H Select");
     ASSERT_TRUE(sources);
     std::vector<int> ids;
@@ -210,15 +210,15 @@ TEST_F(ChSetCommandsTest, XyListChoosesSourceChannelsGraphsAndKeepsPasteWithinAK
     EXPECT_EQ(dlg.XyList()->GetRowText(2, 1).toStdString(), "G3");
 
     // An analog channel copied: greyed and refused on a pulse axis.
-    Run(XyMenu(2).get(), CChSetDlg::ID_COPY_CH_SETTINGS);  // pair 2, X: analog channel 1
+    Run(XyMenu(2).get(), ID_COPY_CH_SETTINGS);  // pair 2, X: analog channel 1
     EXPECT_EQ(dlg.GetPasteSource(), 1);
     xy.R(0, 1).upper = 7.0;
     menu = XyMenu(3);  // pair 2, Y: pulse channel 1
-    EXPECT_FALSE(Item(menu.get(), CChSetDlg::ID_PASTE_CH_SETTINGS)->isEnabled());
+    EXPECT_FALSE(Item(menu.get(), ID_PASTE_CH_SETTINGS)->isEnabled());
     dlg.OnPasteChSettings();
     EXPECT_NE(xy.R(2, 1).upper, 7.0);
     menu = XyMenu(4);  // pair 3, X: analog channel 2
-    QAction* paste = Item(menu.get(), CChSetDlg::ID_PASTE_CH_SETTINGS);
+    QAction* paste = Item(menu.get(), ID_PASTE_CH_SETTINGS);
     ASSERT_TRUE(paste->isEnabled());
     paste->trigger();
     EXPECT_EQ(xy.R(0, 2).upper, 7.0);
@@ -237,7 +237,7 @@ TEST_F(ChSetCommandsTest, CommentEditOverTheChCell)
     dlg.show();
     CColorListCtrl* list = dlg.ChannelList();
     const std::string full = ChannelRowName(doc.Header(0), 0, 2);
-    Run(ListMenu(1).get(), CChSetDlg::ID_EDIT_COMMENT);
+    Run(ListMenu(1).get(), ID_CH_EDIT_COMMENT);
     QLineEdit* edit = list->LabelEdit();
     ASSERT_TRUE(edit);
     EXPECT_EQ(edit->text(), "old");
@@ -249,7 +249,7 @@ TEST_F(ChSetCommandsTest, CommentEditOverTheChCell)
     EXPECT_EQ(Cell(1, 0), full);
     EXPECT_TRUE(docView.hints.empty());
 
-    Run(ListMenu(1).get(), CChSetDlg::ID_EDIT_COMMENT);
+    Run(ListMenu(1).get(), ID_CH_EDIT_COMMENT);
     edit = list->LabelEdit();
     ASSERT_TRUE(edit);
     edit->selectAll();
@@ -261,7 +261,7 @@ TEST_F(ChSetCommandsTest, CommentEditOverTheChCell)
     EXPECT_FALSE(docView.hints.empty());
 
     // A click in the list ends a running edit with its text.
-    Run(ListMenu(4).get(), CChSetDlg::ID_EDIT_COMMENT);
+    Run(ListMenu(4).get(), ID_CH_EDIT_COMMENT);
     ASSERT_TRUE(list->LabelEdit());
     QTest::keyClicks(list->LabelEdit(), "bit");
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 3)).center());
@@ -281,13 +281,13 @@ TEST_F(ChSetCommandsTest, NumberFormatSwitchesOnlyVariableModeCells)
     SelectRow(1);
     auto menu = std::unique_ptr<QMenu>(dlg.Page()->BuildContextMenu());
     ASSERT_TRUE(menu);
-    EXPECT_TRUE(Item(menu.get(), CChSetDlg::ID_FORMAT_EXPONENT)->isChecked());
-    Item(menu.get(), CChSetDlg::ID_FORMAT_FIXED)->trigger();
+    EXPECT_TRUE(Item(menu.get(), ID_CH_FORMAT_EXPONENT)->isChecked());
+    Item(menu.get(), ID_CH_FORMAT_FIXED)->trigger();
     EXPECT_EQ(Cell(1, 5), "1234.500000");
     EXPECT_EQ(Cell(1, 6), "-0.500000");
     for (int c = 3; c <= 6; ++c)
         EXPECT_EQ(Cell(0, c), zoomCells[c - 3]) << c;
-    dlg.OnListCommand(CChSetDlg::ID_FORMAT_EXPONENT);
+    dlg.OnListCommand(ID_CH_FORMAT_EXPONENT);
     EXPECT_EQ(Cell(1, 6), "-5.0000E-01");
 
     // The window's own context menu (from the keyboard) offers the same two formats.
@@ -297,7 +297,7 @@ TEST_F(ChSetCommandsTest, NumberFormatSwitchesOnlyVariableModeCells)
     auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_TRUE(popup);
     EXPECT_EQ(Texts(popup), (std::vector<std::string>{"&Floating-point", "&Exponential"}));
-    EXPECT_TRUE(Item(popup, CChSetDlg::ID_FORMAT_EXPONENT)->isChecked());
+    EXPECT_TRUE(Item(popup, ID_CH_FORMAT_EXPONENT)->isChecked());
     popup->close();
 }
 

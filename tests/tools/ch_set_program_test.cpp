@@ -158,7 +158,7 @@ TEST_F(ChSetProgramTest, RightClickOnARowOpensItsMenuAndTheCommentGoesToTheHeade
     ASSERT_TRUE(menu);
     QAction* edit = nullptr;
     for (QAction* a : menu->actions())
-        if (a->data().toInt() == CChSetDlg::ID_EDIT_COMMENT)
+        if (a->data().toInt() == ID_CH_EDIT_COMMENT)
             edit = a;
     ASSERT_TRUE(edit);
     const std::string path = m_view->Document()->GetPathName();

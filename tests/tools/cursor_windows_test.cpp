@@ -132,8 +132,8 @@ TEST_F(CursorWindowTest, TimeCursorWindowShowsPositionsFrequenciesAndValues)
     EXPECT_EQ(Row(*dlg, 5), (std::vector<std::string>{"LA4:", "0", "0", "0", "---"}));
 
     // The format and unit commands rewrite the cells.
-    dlg->OnCommand(CCsrDlg::ID_CSR_FORMAT_SI);
-    dlg->OnCommand(CCsrDlg::ID_CSR_SHOW_UNIT);
+    dlg->OnCommand(ID_CSR_FORMAT_SI);
+    dlg->OnCommand(ID_CSR_SHOW_UNIT);
     EXPECT_EQ(Row(*dlg, 1)[1], "-1mA");
     EXPECT_EQ(Row(*dlg, 0)[3], "5V");
 
@@ -202,7 +202,7 @@ TEST_F(CursorWindowTest, ValueSettingsReachThePrintEngine)
     ASSERT_TRUE(trigger("", "Show &Unit"));
     EXPECT_EQ(m_print.showUnit, 1);
     EXPECT_EQ(m_print.valFormat, 1);
-    dlg->OnCommand(CCsrDlg::ID_CSR_REC_AVERAGE);
+    dlg->OnCommand(ID_CSR_REC_AVERAGE);
     EXPECT_EQ(m_print.recState, 1);
 }
 
@@ -282,11 +282,11 @@ TEST_F(CursorWindowTest, SearchPointAndCopy)
     EXPECT_EQ(dlg->FieldText(3), "350\r\npoint\r\n[28.571Hz]");
     EXPECT_EQ(Row(*dlg, 0)[4], "4.500000e+00");
 
-    dlg->OnCommand(CCsrDlg::ID_CSR_SEARCH_TO_B);
+    dlg->OnCommand(ID_CSR_SEARCH_TO_B);
     EXPECT_EQ(m_view->GetTimeCursor(1), 450);
     EXPECT_EQ(Row(*dlg, 0)[2], "4.500000e+00");
 
-    dlg->OnCommand(CCsrDlg::ID_CSR_COPY_TIME);
+    dlg->OnCommand(ID_CSR_COPY_TIME);
     EXPECT_EQ(dlg->LastCopiedText().toStdString(),
               "Cursor Pos.\tA cursor\tB cursor\tB-A\tSearch\r\n"
               " \t200 point\t350 point\t150 point\t350 point\r\n"
@@ -315,13 +315,13 @@ TEST_F(CursorWindowTest, WithoutATimeAxisWindowTheWindowsClear)
         EXPECT_EQ(volt->FieldText(i), "---") << i;
     // Commands, spins and values do nothing without a view, and nothing breaks.
     csr->OnSpinDelta(CCsrDlg::IDC_SPIN_BA, 1, false);
-    csr->OnCommand(CCsrDlg::ID_CSR_SEARCH_TO_A);
+    csr->OnCommand(ID_CSR_SEARCH_TO_A);
     csr->UpdateValues();
     csr->UpdateRowColors();
     csr->UpdateRowLabels();
     volt->OnSpinDelta(CVoltCsrDlg::IDC_SPIN_BA, 1);
     volt->OnChannelSelected(0, 0);
-    volt->OnCommand(CVoltCsrDlg::ID_VOLT_COPY);
+    volt->OnCommand(ID_VOLT_COPY);
     EXPECT_TRUE(volt->LastCopiedText().isEmpty());
     EXPECT_FALSE(volt->findChild<QWidget*>(QString::number(CVoltCsrDlg::IDC_SPIN_A))->isEnabled());
 }
@@ -355,14 +355,14 @@ TEST_F(CursorWindowTest, VoltCursorWindowShowsValuesOfTheChannels)
     dlg->ChannelList(1)->setCurrentIndex(1);
     emit dlg->ChannelList(1)->activated(1);
     EXPECT_EQ(m_view->GetVoltCursorChannel(1), 1);
-    dlg->OnCommand(CVoltCsrDlg::ID_VOLT_SHOW_UNIT);
-    dlg->OnCommand(CVoltCsrDlg::ID_VOLT_FORMAT_SI);
+    dlg->OnCommand(ID_VOLT_SHOW_UNIT);
+    dlg->OnCommand(ID_VOLT_FORMAT_SI);
     const double b2 = m_view->GetVoltCursorValue(1);
     EXPECT_EQ(dlg->FieldText(0), VoltCsrValueText(a, CsrFormatSiPrefix) + "\r\nV");
     EXPECT_EQ(dlg->FieldText(1), VoltCsrValueText(b2, CsrFormatSiPrefix) + "\r\nmA");
     EXPECT_EQ(dlg->FieldText(2), VoltCsrValueText(b2 - a, CsrFormatSiPrefix));
 
-    dlg->OnCommand(CVoltCsrDlg::ID_VOLT_COPY);
+    dlg->OnCommand(ID_VOLT_COPY);
     const QString copied = dlg->LastCopiedText();
     EXPECT_TRUE(copied.startsWith("Voltage\tA cursor\tB cursor\tB-A\r\nVoltage\t")) << copied.toStdString();
     EXPECT_TRUE(copied.endsWith("\r\nCH\tCH1\tCH2\r\n")) << copied.toStdString();

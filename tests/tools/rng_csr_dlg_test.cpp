@@ -108,7 +108,7 @@ TEST_F(RngCsrDlgTest, KeyAndButtonOpenTheWindowWhichClearsWithoutAWaveformWindow
     EXPECT_FALSE(dlg->findChild<QWidget*>(QString::number(CRngCsrDlg::IDC_SPIN_BOTH))->isEnabled());
     // Spins, commands and the menu do nothing without a view.
     dlg->OnSpinDelta(CRngCsrDlg::IDC_SPIN_START, 1);
-    dlg->OnCommand(CRngCsrDlg::ID_RNG_TO_START);
+    dlg->OnCommand(ID_RNG_TO_START);
     EXPECT_EQ(dlg->BuildContextMenu(0), nullptr);
 }
 
@@ -239,9 +239,9 @@ TEST_F(RngCsrDlgTest, MenuMovesTheChosenEnd)
         std::int64_t start, end;
     };
     const Case cases[] = {
-        {0, CRngCsrDlg::ID_RNG_TO_START, 0, 200},
-        {1, CRngCsrDlg::ID_RNG_TO_END, 0, kSamples - 1},
-        {0, CRngCsrDlg::ID_RNG_TO_TRIGGER, 0, kSamples - 1},  // the trigger is sample 0
+        {0, ID_RNG_TO_START, 0, 200},
+        {1, ID_RNG_TO_END, 0, kSamples - 1},
+        {0, ID_RNG_TO_TRIGGER, 0, kSamples - 1},  // the trigger is sample 0
     };
     for (const Case& c : cases) {
         dlg->BuildContextMenu(c.target)->deleteLater();
@@ -275,7 +275,7 @@ TEST_F(RngCsrDlgTest, TriggerOutsideTheRecordDoesNothing)
     ASSERT_TRUE(dlg);
     Section(100, 200, dlg);
     dlg->BuildContextMenu(0)->deleteLater();
-    dlg->OnCommand(CRngCsrDlg::ID_RNG_TO_TRIGGER);
+    dlg->OnCommand(ID_RNG_TO_TRIGGER);
     EXPECT_EQ(ViewSection(), Sec(100, 200));
 }
 
