@@ -4,7 +4,7 @@
 #include "common/window_maths.h"
 #include "platform/qt_color.h"
 #include "platform/screen_font.h"
-#include "resources/icons/command_icons.h"
+#include "resources/icons/line_icons.h"
 #include "resources/string_table.h"
 
 #include <QClipboard>

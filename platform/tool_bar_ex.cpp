@@ -1,6 +1,6 @@
 #include "platform/tool_bar_ex.h"
 
-#include "resources/icons/command_icons.h"
+#include "platform/command_icons.h"
 
 #include <QMainWindow>
 

@@ -2,7 +2,8 @@
 // they read on dark themes), disabled pictures are one grey, the desktop theme wins where it has the icon,
 // and without a theme every command still has its picture.
 #include "platform/system_helpers.h"
-#include "resources/icons/command_icons.h"
+#include "platform/command_icons.h"
+#include "resources/icons/line_icons.h"
 
 #include <QDir>
 #include <QFile>

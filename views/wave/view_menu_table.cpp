@@ -1,6 +1,6 @@
 #include "views/wave/view_menu_table.h"
 
-#include "resources/icons/command_icons.h"
+#include "platform/command_icons.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,6 +1,5 @@
-#include "resources/icons/command_icons.h"
+#include "resources/icons/line_icons.h"
 
-#include <QAction>
 #include <QFile>
 #include <QGuiApplication>
 #include <QIconEngine>
@@ -13,75 +12,6 @@
 
 namespace quon {
 namespace {
-
-constexpr CommandIconEntry kCommandIcons[] = {
-    // The main toolbar
-    {57601, "document-open", "open"},
-    {32951, nullptr, "convert_all"},
-    {32952, nullptr, "convert_cursors"},
-    {33306, nullptr, "batch_convert"},
-    {33754, nullptr, "template_auto"},
-    {33704, nullptr, "template_load"},
-    {33705, nullptr, "template_save"},
-    {33411, nullptr, "screen_print"},
-    {33409, nullptr, "detail_print"},
-    {32775, nullptr, "wave_window"},
-    {32776, nullptr, "logging_window"},
-    {32777, nullptr, "xy_window"},
-    {32778, nullptr, "fft_window"},
-    {32788, nullptr, "time_cursor"},
-    {33445, nullptr, "volt_cursor"},
-    {33495, nullptr, "xy_cursor"},
-    {32795, nullptr, "section_cursor"},
-    {32797, nullptr, "wave_info"},
-    {32819, nullptr, "search"},
-    {32820, nullptr, "calculation"},
-    {32818, nullptr, "wave_control"},
-    {33661, nullptr, "execute_tool"},
-    {57665, "application-exit", "exit"},
-    // The time-axis window's toolbar
-    {33108, "zoom-out", "zoom_out"},
-    {33107, "zoom-in", "zoom_in"},
-    {32826, nullptr, "mode_cursor_a"},
-    {32827, nullptr, "mode_cursor_b"},
-    {32828, nullptr, "mode_section_start"},
-    {32829, nullptr, "mode_section_end"},
-    {32831, nullptr, "mode_comment"},
-    {32834, nullptr, "mode_arrow_comment"},
-    {32832, nullptr, "mode_zoom"},
-    {32962, nullptr, "show_cursor_a"},
-    {32963, nullptr, "show_cursor_b"},
-    {33436, nullptr, "show_volt_cursor_a"},
-    {33437, nullptr, "show_volt_cursor_b"},
-    {33579, nullptr, "graph_settings"},
-    {32823, nullptr, "split_window"},
-    {32878, "view-refresh", "refresh"},
-    // The XY window's toolbar
-    {33444, nullptr, "xy_volt_cursors"},
-    {33443, nullptr, "xy_trace_cursors"},
-    {33442, nullptr, "xy_hide_cursors"},
-    {33460, nullptr, "synthesis_range"},
-    // The logging window's toolbar
-    {33372, nullptr, "show_channels"},
-    {33583, nullptr, "reference_window"},
-    {33514, nullptr, "jump_cursor_a"},
-    {33515, nullptr, "jump_cursor_b"},
-    {33516, nullptr, "jump_section_start"},
-    {33517, nullptr, "jump_section_end"},
-    {33518, nullptr, "jump_search_point"},
-    // Usual actions of the menus
-    {33412, "document-print-preview", "print_preview"},
-    {33410, "document-print-preview", "print_preview"},
-    {33498, "document-page-setup", "page_setup"},
-    {33448, "document-page-setup", "page_setup"},
-    {33449, "document-page-setup", "page_setup"},
-    {57606, "printer", "printer"},
-    {33077, "document-save", "save"},
-    {33175, "zoom-fit-best", "zoom_fit"},
-    {33116, "window-close", "window_close"},
-    {33757, "help-contents", "help"},
-    {57664, "help-about", "about"},
-};
 
 struct ResourceIconEntry {
     int id;
@@ -206,33 +136,12 @@ private:
 
 }  // namespace
 
-std::span<const CommandIconEntry> CommandIconTable() { return kCommandIcons; }
-
 QIcon LineIcon(const char* file)
 {
     const QString path = QStringLiteral(":/icons/%1.svg").arg(QLatin1String(file));
     if (!QFile::exists(path))
         return {};
     return QIcon(new CLineIconEngine(path));
-}
-
-QIcon CommandIcon(int commandId)
-{
-    const auto* end = std::end(kCommandIcons);
-    const auto* it = std::find_if(std::begin(kCommandIcons), end, [commandId](const auto& e) { return e.id == commandId; });
-    if (it == end)
-        return {};
-    const QIcon own = LineIcon(it->file);
-    return it->themeName ? QIcon::fromTheme(QLatin1String(it->themeName), own) : own;
-}
-
-void ApplyCommandIcon(QAction& action, int commandId)
-{
-    const QIcon icon = CommandIcon(commandId);
-    if (icon.isNull())
-        return;
-    action.setIcon(icon);
-    action.setIconVisibleInMenu(true);
 }
 
 QIcon ResourceIcon(int resourceId)

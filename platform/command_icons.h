@@ -1,8 +1,6 @@
 #pragma once
-// The program's icons, in one table keyed by command id: a usual action takes the desktop theme's icon by
+// The commands' icons, in one table keyed by command id: a usual action takes the desktop theme's icon by
 // its freedesktop name and falls back to our own drawing of it; the program's own tools have only ours.
-// Our drawings are line icons whose ink follows the palette's text colour, so they read on light and dark
-// themes alike, at any size and scale.
 #include <QIcon>
 
 #include <span>
@@ -25,15 +23,5 @@ QIcon CommandIcon(int commandId);
 
 // Gives `action` the icon of `commandId`, shown in menus too; an action without one is left as it is.
 void ApplyCommandIcon(QAction& action, int commandId);
-
-// Our own drawing of `file`, never the theme's.
-QIcon LineIcon(const char* file);
-
-// The icon of a resource id (the window icon 90 and the About box's 436, the status bars' pane pictures,
-// the value table's row marks); null for an id without one.
-QIcon ResourceIcon(int resourceId);
-
-// The program's window icon, from its picture at the sizes a desktop asks for.
-QIcon AppIcon();
 
 }  // namespace quon
