@@ -3,7 +3,8 @@
 // plotting core, as dots and as 1-pixel lines: the noise makes neighbouring points lie up to twenty pixels
 // apart, which is what a measured signal does. In the same run a plain scan reads the same X and Y
 // big-endian values into a sum.
-//  - xy-dot-vs-scan, xy-line-vs-scan: plot seconds / scan seconds (each the fastest of its turns);
+//  - xy-dot-vs-scan, xy-line-vs-scan: plot seconds / scan seconds, each the median of its turns (a scan, dots
+//    and lines take turns, so that a spell of load on the machine falls on all three alike);
 //  - xy-event-gap: the same dots through an offscreen 1200 x 1100 XY view with a ticker running: the
 //    longest gap between two ticks divided by 10 ms. The view holds timers back while it plots (they fire
 //    once the pass is over), so the ticker is an event of its own, re-posted at every event pass.
@@ -91,7 +92,8 @@ double PlotSeconds(int style)
     return seconds;
 }
 
-double g_scan = 1e300, g_dot = 1e300, g_line = 1e300, g_gap = 0;
+std::vector<double> g_scan, g_dot, g_line;
+double g_gap = 0;
 
 void PlotAndScan(benchmark::State& state)
 {
@@ -100,10 +102,10 @@ void PlotAndScan(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        g_scan = std::min(g_scan, ScanSeconds());
-        g_dot = std::min(g_dot, PlotSeconds(kXyStyleDot));
+        g_scan.push_back(ScanSeconds());
+        g_dot.push_back(PlotSeconds(kXyStyleDot));
         const double line = PlotSeconds(kXyStyleLine);
-        g_line = std::min(g_line, line);
+        g_line.push_back(line);
         state.SetIterationTime(line);
     }
 }
@@ -169,17 +171,18 @@ void Report(benchmark::State& state)
 {
     for (auto _ : state) {
     }
-    if (g_scan <= 0 || g_scan >= 1e300)
+    const double scan = bench::Median(g_scan), dot = bench::Median(g_dot), line = bench::Median(g_line);
+    if (scan <= 0)
         return;
-    bench::ReportNote("scan " + std::to_string(g_scan * 1e3) + " ms, dots " + std::to_string(g_dot * 1e3) +
-                      " ms, lines " + std::to_string(g_line * 1e3) + " ms for " + std::to_string(kSamples) + " samples");
-    bench::ReportResult("xy-dot-vs-scan", g_dot / g_scan);
-    bench::ReportResult("xy-line-vs-scan", g_line / g_scan);
+    bench::ReportNote("scan " + std::to_string(scan * 1e3) + " ms, dots " + std::to_string(dot * 1e3) +
+                      " ms, lines " + std::to_string(line * 1e3) + " ms for " + std::to_string(kSamples) + " samples");
+    bench::ReportResult("xy-dot-vs-scan", dot / scan);
+    bench::ReportResult("xy-line-vs-scan", line / scan);
     if (g_gap > 0)
         bench::ReportResult("xy-event-gap", g_gap);
 }
 
-BENCHMARK(PlotAndScan)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(PlotAndScan)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(ViewEventGap)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(Report)->Iterations(1);
 

@@ -646,6 +646,9 @@ public:
         if (cx < static_cast<unsigned>(width_) && cy < static_cast<unsigned>(height_))
             bits_[cy * static_cast<std::size_t>(words_) + (cx >> 6)] |= std::uint64_t{1} << (cx & 63);
     }
+    const Rect& Area() const { return area_; }
+    int Words() const { return words_; }
+    std::uint64_t* Bits() { return bits_.data(); }
     bool Inside(int x, int y) const
     {
         return static_cast<unsigned>(x - area_.left) < static_cast<unsigned>(width_) &&
@@ -739,19 +742,18 @@ public:
         for (std::size_t i = 0; i < bits_.size(); ++i)
             bits_[i] |= other.bits_[i];
     }
-    void Clear()
-    {
-        std::fill(bits_.begin(), bits_.end(), 0);
-        std::fill(full_.begin(), full_.end(), 0);
-        std::fill(depth_.begin(), depth_.end(), 0);
-    }
+    // Takes another mask's pixels (of the same area) in place of its own; what it knew of full tiles stays
+    // true, since pixels are only ever added.
+    void CopyPixels(const XyCoverage& other) { bits_ = other.bits_; }
     // Notes which tiles of kTile x kTile pixels are wholly set, and each tile's depth: one more than the
     // number of rings of full tiles around it (up to kDeepest), 0 when it is not full itself. Pixels are only
-    // ever added between two clears, so what is noted stays true until the next clear.
+    // ever added, so what is noted stays true. Only tiles newly full are looked for, and the depths are worked out again only when there are some: once
+    // a plot's figure is full inside, a note costs a pass over the pixels.
     void NoteFullTiles()
     {
         static_assert(kTile == 4);
         const auto wide = static_cast<std::size_t>(tilesWide_);
+        bool added = false;
         for (int tr = 0; tr < tilesHigh_; ++tr) {
             std::uint8_t* const flags = full_.data() + static_cast<std::size_t>(tr) * wide;
             const std::uint64_t* const first = bits_.data() + static_cast<std::size_t>(tr) * kTile * static_cast<std::size_t>(words_);
@@ -759,13 +761,20 @@ public:
                 std::uint64_t all = first[w];
                 for (int r = 1; r < kTile && all; ++r)
                     all &= first[static_cast<std::size_t>(r) * static_cast<std::size_t>(words_) + static_cast<std::size_t>(w)];
-                for (int b = 0; b < 16 && all; ++b) {
-                    const int t = w * 16 + b;
-                    if (t < tilesWide_ && ((all >> (4 * b)) & 0xF) == 0xF)
+                // One bit a tile whose four columns are all set: the lowest of its nibble.
+                all &= all >> 1;
+                all &= all >> 2;
+                for (all &= 0x1111111111111111ull; all; all &= all - 1) {
+                    const int t = w * 16 + __builtin_ctzll(all) / 4;
+                    if (t < tilesWide_ && !flags[t]) {
                         flags[t] = 1;
+                        added = true;
+                    }
                 }
             }
         }
+        if (!added)
+            return;
         // Along each row: the distance to the nearest tile that is not full (the row's ends count as such),
         // up to kDeepest.
         for (int tr = 0; tr < tilesHigh_; ++tr) {
@@ -845,6 +854,8 @@ private:
     int penX_ = 0, penY_ = 0;
 };
 
+constexpr std::uint32_t kOffDots = 0x80000000u;
+
 // What every worker of one mask plot shares.
 struct MaskPlot {
     const XyPlotInput* in = nullptr;
@@ -852,6 +863,28 @@ struct MaskPlot {
     std::vector<int> tableX, tableY;  // empty unless the channel holds 16-bit codes and the range is long
     Rect dots;                        // where dots may land: the graph within the raster's clip
     std::int64_t first = 0;
+    // For dots of two looked-up channels: per code, the mask's column (X) or the first word of its row (Y),
+    // or kOffDots where the dot would fall outside `dots`.
+    std::vector<std::uint32_t> dotColumns, dotRows;
+
+    void MakeDotTables(const XyCoverage& mask)
+    {
+        if (tableX.empty() || tableY.empty())
+            return;
+        dotColumns.resize(tableX.size());
+        dotRows.resize(tableY.size());
+        const Rect& area = mask.Area();
+        for (std::size_t c = 0; c < tableX.size(); ++c) {
+            const int x = tableX[c];
+            dotColumns[c] = x >= dots.left && x < dots.right ? static_cast<std::uint32_t>(x - area.left) : kOffDots;
+        }
+        for (std::size_t c = 0; c < tableY.size(); ++c) {
+            const int y = tableY[c];
+            dotRows[c] = y >= dots.top && y < dots.bottom
+                             ? static_cast<std::uint32_t>(y - area.top) * static_cast<std::uint32_t>(mask.Words())
+                             : kOffDots;
+        }
+    }
 
     void Points(std::int64_t s, int n, int* bx, int* by) const
     {
@@ -874,14 +907,14 @@ void MaskDotsLookedUp(const MaskPlot& plot, XyCoverage& mask, std::int64_t a, st
     const std::uint8_t* px = cx.first + a * static_cast<std::int64_t>(cx.stride);
     const std::uint8_t* py = cy.first + a * static_cast<std::int64_t>(cy.stride);
     const auto sx = static_cast<std::ptrdiff_t>(cx.stride), sy = static_cast<std::ptrdiff_t>(cy.stride);
-    const int* tx = plot.tableX.data();
-    const int* ty = plot.tableY.data();
-    const Rect d = plot.dots;
+    const std::uint32_t* tx = plot.dotColumns.data();
+    const std::uint32_t* ty = plot.dotRows.data();
+    std::uint64_t* const bits = mask.Bits();
     for (std::int64_t i = a; i <= b; ++i, px += sx, py += sy) {
-        const int x = tx[BigX ? LoadBigEndian<std::uint16_t>(px) : LoadLittleEndian<std::uint16_t>(px)];
-        const int y = ty[BigY ? LoadBigEndian<std::uint16_t>(py) : LoadLittleEndian<std::uint16_t>(py)];
-        if (x >= d.left && x < d.right && y >= d.top && y < d.bottom)
-            mask.Set(x, y);
+        const std::uint32_t column = tx[BigX ? LoadBigEndian<std::uint16_t>(px) : LoadLittleEndian<std::uint16_t>(px)];
+        const std::uint32_t row = ty[BigY ? LoadBigEndian<std::uint16_t>(py) : LoadLittleEndian<std::uint16_t>(py)];
+        if (((column | row) & kOffDots) == 0)
+            bits[row + (column >> 6)] |= std::uint64_t{1} << (column & 63);
     }
 }
 
@@ -889,7 +922,7 @@ void MaskDotsLookedUp(const MaskPlot& plot, XyCoverage& mask, std::int64_t a, st
 void MaskRange(const MaskPlot& plot, XyCoverage& mask, std::int64_t a, std::int64_t b)
 {
     const XyPlotInput& in = *plot.in;
-    if (in.style != kXyStyleLine && !plot.tableX.empty() && !plot.tableY.empty()) {
+    if (in.style != kXyStyleLine && !plot.dotColumns.empty()) {
         const bool bigX = plot.in->x.channel.bigEndian, bigY = plot.in->y.channel.bigEndian;
         if (bigX && bigY)
             MaskDotsLookedUp<true, true>(plot, mask, a, b);
@@ -1019,16 +1052,20 @@ bool PlotXyPairMasked(CWaveRaster& raster, const XyPlotInput& in, const XyPlotHo
     constexpr std::int64_t kLeast = 1 << 16;
     const int threads = static_cast<int>(std::clamp<std::int64_t>(count / kLeast, 1, MaskThreads()));
     std::vector<XyCoverage> masks(static_cast<std::size_t>(threads), XyCoverage(area));
+    if (in.style != kXyStyleLine)
+        plot.MakeDotTables(masks[0]);
     // Esc, progress and the picture are served between stretches; progress steps as the plot point by point
     // would, once per 1001 samples and once at the end. The stretches start short, so that Esc is seen at
     // once, and double up to a few million samples.
     constexpr std::int64_t kLongest = std::int64_t{kCheckPeriod} * 4096;
     std::int64_t stretch = hooks.stretch > 0 ? hooks.stretch : kCheckPeriod;
+    // Every worker then goes on from the whole picture so far: the more of the figure a mask holds, the more
+    // of its segments are found to add nothing.
     const auto colour = [&] {
-        for (std::size_t t = 1; t < masks.size(); ++t) {
+        for (std::size_t t = 1; t < masks.size(); ++t)
             masks[0].Or(masks[t]);
-            masks[t].Clear();
-        }
+        for (std::size_t t = 1; t < masks.size(); ++t)
+            masks[t].CopyPixels(masks[0]);
         masks[0].Paint(raster, color);
     };
     bool stopped = false;

@@ -346,7 +346,7 @@ TEST_F(XyPlot, LongMaskPlotStepsProgressAsOftenAsTheDirectOneAndShowsItsPicture)
 
 // The mask plot against the direct one, pixel for pixel: dots and 1-pixel lines, inside and across the
 // graph's edges, on the screen and on paper, with an image that cuts the graph, and long random plots
-// split over several threads.
+// split over several threads, in one go and coloured stretch by stretch.
 TEST(XyMaskPlot, DrawsTheDirectPlotsPixels)
 {
     struct Case {
@@ -421,10 +421,21 @@ TEST(XyMaskPlot, DrawsTheDirectPlotsPixels)
                 CWaveRaster rd(direct.data(), t.width, t.height, t.width), rm(masked.data(), t.width, t.height, t.width);
                 EXPECT_TRUE(PlotXyPairDirect(rd, in, {}));
                 EXPECT_TRUE(PlotXyPairMasked(rm, in, {}));
-                int differ = 0;
-                for (std::size_t i = 0; i < direct.size(); ++i)
+                // Shown while it grows: the workers' masks are merged and coloured between stretches and go
+                // on from the merged picture.
+                std::vector<std::uint32_t> grown(direct.size(), CWaveRaster::ToPixel(back));
+                CWaveRaster rg(grown.data(), t.width, t.height, t.width);
+                XyPlotHooks shown;
+                shown.stretch = 140000;
+                shown.pictureDue = [] { return true; };
+                EXPECT_TRUE(PlotXyPairMasked(rg, in, shown));
+                int differ = 0, differGrown = 0;
+                for (std::size_t i = 0; i < direct.size(); ++i) {
                     differ += direct[i] != masked[i];
+                    differGrown += direct[i] != grown[i];
+                }
                 EXPECT_EQ(differ, 0);
+                EXPECT_EQ(differGrown, 0);
                 if (c.points.size() > 1000) {
                     EXPECT_GT(std::count_if(direct.begin(), direct.end(), [&](std::uint32_t p) { return p != CWaveRaster::ToPixel(back); }), 1000);
                 }
