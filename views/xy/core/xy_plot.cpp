@@ -852,6 +852,9 @@ private:
     std::vector<std::uint8_t> across_;  // per tile: its depth along its row alone
     std::vector<std::uint8_t> depth_;   // per tile: see Depth
     int penX_ = 0, penY_ = 0;
+
+public:
+    int blocksSinceNote = 0;  // blocks of lines drawn since the last NoteFullTiles
 };
 
 constexpr std::uint32_t kOffDots = 0x80000000u;
@@ -943,7 +946,6 @@ void MaskRange(const MaskPlot& plot, XyCoverage& mask, std::int64_t a, std::int6
     }
     const Rect& g = in.graph;
     const Rect& d = plot.dots;
-    int blocks = 0;
     int prevDepth = mask.Depth(prevX, prevY);
     for (std::int64_t s = a; s <= b; s += kBlock) {
         const int n = static_cast<int>(std::min<std::int64_t>(kBlock, b - s + 1));
@@ -956,7 +958,8 @@ void MaskRange(const MaskPlot& plot, XyCoverage& mask, std::int64_t a, std::int6
             }
             continue;
         }
-        if (++blocks % 16 == 0) {
+        if (++mask.blocksSinceNote >= 16) {
+            mask.blocksSinceNote = 0;
             mask.NoteFullTiles();
             prevDepth = mask.Depth(prevX, prevY);
         }
@@ -1078,13 +1081,22 @@ bool PlotXyPairMasked(CWaveRaster& raster, const XyPlotInput& in, const XyPlotHo
         if (threads == 1 || n < 2 * kLeast) {
             MaskRange(plot, masks[0], s, e);
         } else {
+            // The workers take pieces of the stretch in turn, each into its own mask, so that one held back by
+            // a busy machine leaves its share to the others instead of keeping them all waiting.
             const int parts = static_cast<int>(std::min<std::int64_t>(threads, n / kLeast));
+            std::atomic<std::int64_t> next{s};
+            const auto work = [&plot, &next, e](XyCoverage& mask) {
+                for (;;) {
+                    const std::int64_t a = next.fetch_add(kLeast, std::memory_order_relaxed);
+                    if (a > e)
+                        return;
+                    MaskRange(plot, mask, a, std::min(e, a + kLeast - 1));
+                }
+            };
             workers.clear();
-            for (int t = 1; t < parts; ++t) {
-                const std::int64_t a = s + n * t / parts, b = s + n * (t + 1) / parts - 1;
-                workers.emplace_back([&plot, &masks, t, a, b] { MaskRange(plot, masks[static_cast<std::size_t>(t)], a, b); });
-            }
-            MaskRange(plot, masks[0], s, s + n / parts - 1);
+            for (int t = 1; t < parts; ++t)
+                workers.emplace_back([&work, &masks, t] { work(masks[static_cast<std::size_t>(t)]); });
+            work(masks[0]);
             for (std::thread& w : workers)
                 w.join();
         }
