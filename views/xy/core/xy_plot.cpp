@@ -753,7 +753,7 @@ public:
     {
         static_assert(kTile == 4);
         const auto wide = static_cast<std::size_t>(tilesWide_);
-        bool added = false;
+        int added = 0;
         for (int tr = 0; tr < tilesHigh_; ++tr) {
             std::uint8_t* const flags = full_.data() + static_cast<std::size_t>(tr) * wide;
             const std::uint64_t* const first = bits_.data() + static_cast<std::size_t>(tr) * kTile * static_cast<std::size_t>(words_);
@@ -768,13 +768,18 @@ public:
                     const int t = w * 16 + __builtin_ctzll(all) / 4;
                     if (t < tilesWide_ && !flags[t]) {
                         flags[t] = 1;
-                        added = true;
+                        ++added;
                     }
                 }
             }
         }
-        if (!added)
+        // Depths noted earlier stay true (they can only grow), so a few new tiles wait for more before the
+        // depths are worked out again.
+        newTiles_ += added;
+        if (newTiles_ == 0 || (newTiles_ < kTilesForDepths && ++notesWaiting_ < kNotesForDepths))
             return;
+        newTiles_ = 0;
+        notesWaiting_ = 0;
         // Along each row: the distance to the nearest tile that is not full (the row's ends count as such),
         // up to kDeepest.
         for (int tr = 0; tr < tilesHigh_; ++tr) {
@@ -852,6 +857,9 @@ private:
     std::vector<std::uint8_t> across_;  // per tile: its depth along its row alone
     std::vector<std::uint8_t> depth_;   // per tile: see Depth
     int penX_ = 0, penY_ = 0;
+    static constexpr int kTilesForDepths = 64, kNotesForDepths = 8;
+    int newTiles_ = 0;      // tiles found full since the depths were last worked out
+    int notesWaiting_ = 0;  // notes since then that found some
 
 public:
     int blocksSinceNote = 0;  // blocks of lines drawn since the last NoteFullTiles
