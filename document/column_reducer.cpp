@@ -3,7 +3,9 @@
 #include "document/wave_envelope.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -471,6 +473,64 @@ std::size_t CColumnReducer::Reduce(std::span<const ColumnRun> runs, const CWaveE
         }
     }
     return k;
+}
+
+std::size_t CColumnReducer::ReduceOnCores(std::span<const ColumnRun> runs, const CWaveEnvelope* envelope,
+                                          std::span<RunExtremes> out, const std::function<bool()>& abort,
+                                          int threads) const
+{
+    const std::size_t k = runs.size();
+    // Records read raw: with a ready envelope only the partial blocks at the ends of each run are.
+    const bool useEnvelope = envelope && envelope->IsReady();
+    std::int64_t records = 0;
+    if (!useEnvelope)
+        for (const ColumnRun& run : runs)
+            records += run.count;
+    // Below a few million records one thread is done before others would have started.
+    constexpr std::int64_t kLeastRecords = std::int64_t{1} << 21;
+    constexpr std::size_t kStretch = 8;  // columns a thread takes at a time
+    const int cores = threads > 0 ? threads : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    const int parts = static_cast<int>(std::clamp<std::int64_t>(
+        std::min<std::int64_t>(records / kLeastRecords, static_cast<std::int64_t>(k / kStretch)), 1, cores));
+    if (parts == 1)
+        return Reduce(runs, envelope, out, abort);
+
+    const std::size_t n = channels_.size();
+    const std::size_t stretches = (k + kStretch - 1) / kStretch;
+    std::vector<std::atomic<bool>> done(stretches);
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> stop{false};
+    const auto work = [&](bool caller) {
+        // Each thread its own reducer: the lane buffers are a reducer's scratch.
+        const CColumnReducer reducer(channels_);
+        std::vector<RunExtremes> part(n * kStretch);
+        for (;;) {
+            if (caller && abort && abort())
+                stop.store(true, std::memory_order_relaxed);
+            if (stop.load(std::memory_order_relaxed))
+                return;
+            const std::size_t s = next.fetch_add(1, std::memory_order_relaxed);
+            if (s >= stretches)
+                return;
+            const std::size_t a = s * kStretch, b = std::min(k, a + kStretch);
+            const std::span<RunExtremes> table(part.data(), n * (b - a));
+            reducer.Reduce(runs.subspan(a, b - a), envelope, table);
+            for (std::size_t c = 0; c < n; ++c)
+                std::copy_n(part.begin() + static_cast<std::ptrdiff_t>(c * (b - a)), b - a,
+                            out.begin() + static_cast<std::ptrdiff_t>(c * k + a));
+            done[s].store(true, std::memory_order_release);
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < parts; ++t)
+        helpers.emplace_back(work, false);
+    work(true);
+    for (std::thread& t : helpers)
+        t.join();
+    std::size_t s = 0;
+    while (s < stretches && done[s].load(std::memory_order_acquire))
+        ++s;
+    return std::min(k, s * kStretch);
 }
 
 }  // namespace quon

@@ -41,6 +41,13 @@ public:
     std::size_t Reduce(std::span<const ColumnRun> runs, const CWaveEnvelope* envelope, std::span<RunExtremes> out,
                        const std::function<bool()>& abort = {}) const;
 
+    // The same, with runs that read many records raw shared among up to `threads` threads (0: the cores,
+    // at most 8) that take stretches of columns in turn. `abort` is asked on the calling thread only,
+    // between its stretches; the others stop with it. Returns the columns done from the first on.
+    std::size_t ReduceOnCores(std::span<const ColumnRun> runs, const CWaveEnvelope* envelope,
+                              std::span<RunExtremes> out, const std::function<bool()>& abort = {},
+                              int threads = 0) const;
+
 private:
     struct LaneGroup {
         const std::uint8_t* start = nullptr;

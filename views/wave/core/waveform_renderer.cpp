@@ -225,7 +225,8 @@ bool CWaveformRenderer::DrawAll(CWaveRaster& raster, const WaveGroup& group, con
     std::vector<RunExtremes> results(items.size() * k);
     std::size_t done = k;
     if (!items.empty())
-        done = reducer.Reduce(plan.runs, envelope, results, plan.reduction ? cb.checkEscape : std::function<bool()>{});
+        done = reducer.ReduceOnCores(plan.runs, envelope, results,
+                                     plan.reduction ? cb.checkEscape : std::function<bool()>{});
     const bool aborted = done < k;
     for (std::size_t i = 0; i < items.size(); ++i) {
         const CChDispInfo& r = *items[i].record;

@@ -246,6 +246,42 @@ TEST(ColumnReductionTest, AbortStopsAfterTheColumnInWork)
     EXPECT_EQ(reducer.Reduce(runs, nullptr, out, [&] { return ++asked > 7; }), 7u);
 }
 
+TEST(ColumnReductionTest, ColumnsSharedAmongThreadsMatchOneThread)
+{
+    // Enough records read raw (runs may overlap) that three threads share the columns.
+    constexpr int kChannels = 3;
+    constexpr std::int64_t kRecords = 100000;
+    std::mt19937 rng(5);
+    Bytes data(static_cast<std::size_t>(kRecords * 2 * kChannels));
+    for (auto& b : data)
+        b = static_cast<std::uint8_t>(rng());
+    std::vector<SampleChannel> chans;
+    for (int c = 0; c < kChannels; ++c) {
+        CChDispInfo r;
+        r.dataOffset = {c, 0};
+        chans.push_back(MakeAnalogChannel({data.data(), data.size(), 0, false, {6, 6, 6, 6}}, r));
+    }
+    const CColumnReducer reducer(chans);
+    std::vector<ColumnRun> runs;
+    for (int k = 0; k < 203; ++k)
+        runs.push_back({static_cast<std::int64_t>(rng() % 1000), 50000 + static_cast<std::int64_t>(rng() % 49000)});
+    std::vector<RunExtremes> one(chans.size() * runs.size()), shared(one.size());
+    ASSERT_EQ(reducer.Reduce(runs, nullptr, one), runs.size());
+    ASSERT_EQ(reducer.ReduceOnCores(runs, nullptr, shared, {}, 3), runs.size());
+    EXPECT_EQ(one, shared);
+
+    // Stopped at the first question: the calling thread takes no more columns, and the columns it reports
+    // done (the others may have gone on for a while) are done.
+    std::vector<RunExtremes> part(one.size());
+    int asked = 0;
+    const std::size_t done = reducer.ReduceOnCores(runs, nullptr, part, [&] { return ++asked > 0; }, 3);
+    EXPECT_EQ(asked, 1);
+    EXPECT_LE(done, runs.size());
+    for (std::size_t c = 0; c < chans.size(); ++c)
+        for (std::size_t k = 0; k < done; ++k)
+            ASSERT_EQ(part[c * runs.size() + k], one[c * runs.size() + k]) << c << " " << k;
+}
+
 TEST(ColumnPlanTest, ModesAndColumns)
 {
     ColumnPlanInput in;
