@@ -51,7 +51,14 @@ bool CPrintColumnTable::Build(const CGraphDC& dc, double firstX, double step, Sa
         runs[static_cast<std::size_t>(p)] = {m_starts[static_cast<std::size_t>(p)],
                                              m_starts[static_cast<std::size_t>(p) + 1] - m_starts[static_cast<std::size_t>(p)]};
     m_table.assign(m_channels.size() * runs.size(), RunExtremes{});
-    auto abort = [ctx]() {
+    // The poller lets the window's events through each time it is asked, which costs more than reducing a
+    // narrow column: it is asked at the first column and then once every few.
+    constexpr int kPollColumns = 16;
+    int sincePoll = kPollColumns;
+    auto abort = [ctx, &sincePoll]() {
+        if (++sincePoll < kPollColumns)
+            return false;
+        sincePoll = 0;
         if (!ctx || !ctx->poller || !ctx->poller->PollAbort())
             return false;
         if (ctx->hookArgument == 1 && ctx->drawer)

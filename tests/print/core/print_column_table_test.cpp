@@ -203,7 +203,7 @@ TEST(PrintColumnTable, ReducedTracesDrawAsWithThePlainReaderAtEveryColumnWidth)
     }
 }
 
-TEST(PrintColumnTable, OnePassServesEveryTraceOfTheBlockAndPollsPerColumn)
+TEST(PrintColumnTable, OnePassServesEveryTraceOfTheBlockAndPollsEveryFewColumns)
 {
     // Two channels of one record: the first reduced trace reduces both.
     SampleBytes bytes = RandomBytes(5);
@@ -229,7 +229,7 @@ TEST(PrintColumnTable, OnePassServesEveryTraceOfTheBlockAndPollsPerColumn)
     t.lastX = 2999.0;
     ASSERT_EQ(draw.PlotAnalogMinMax(t, table.Reader(first, draw, 0.0, 1.0, ctx)), 1);
     const int polls = poller.polls;
-    EXPECT_GE(polls, table.ColumnCount()) << "once per reduced column";
+    EXPECT_GE(polls, table.ColumnCount() / 16) << "once every few reduced columns";
     EXPECT_EQ(table.ColumnCount(), 201);
     ASSERT_EQ(draw.PlotAnalogMinMax(t, table.Reader(second, draw, 0.0, 1.0, ctx)), 1);
     EXPECT_LE(poller.polls, polls + 3) << "the second trace reads the table, not the records";
