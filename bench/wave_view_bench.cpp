@@ -4,9 +4,10 @@
 //  - first-picture-vs-read: from the open to the first complete picture at the initial zoom, the fastest
 //    of three turns in this process;
 //  - first-picture-widest-vs-read: the same with the whole recording on the screen (the widest zoom), which
-//    reads every sample;
+//    reads every sample (over the cores until the recording's envelope is ready);
 //  - first-open-cold-vs-read: a new process of this program started, the recording opened and its first
-//    picture drawn, until the process says so: what a user waits for after starting the program;
+//    picture drawn, until the process says so: what a user waits for after starting the program (the
+//    fastest of three; a new process that only starts the application is timed beside it, as a note);
 //  - the private memory a document with one view of the window's size holds once the envelope is ready,
 //    against four views of a quarter of that size each (a window split into four panes): the panes share
 //    the recording's one envelope.
@@ -48,6 +49,9 @@ constexpr int kHeight = 900;
 constexpr int kWholeRecordCommand = 33175;
 // Set in the new process of the cold-open figure: the recording it opens.
 constexpr const char* kColdOpenVariable = "QUON_BENCH_COLD_OPEN";
+// Set as well in a new process that only starts the application and says so: what starting any Qt
+// program costs here, stated beside the figure.
+constexpr const char* kBareStartVariable = "QUON_BENCH_BARE_START";
 
 QApplication& App()
 {
@@ -131,7 +135,7 @@ double SequentialReadSeconds()
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-double g_readSeconds = 1e300, g_pictureSeconds = 0, g_widestSeconds = 0, g_coldSeconds = 0;
+double g_readSeconds = 1e300, g_pictureSeconds = 0, g_widestSeconds = 0, g_coldSeconds = 0, g_bareStartSeconds = 0;
 
 // Seconds from the open to the first complete picture of a window; negative when it never came.
 double PictureSeconds(bool widest)
@@ -170,7 +174,7 @@ void FirstPicture(benchmark::State& state)
 
 // A new process of this program, which opens the recording, draws its first picture and says so on its
 // standard output; the seconds until it does.
-double ColdOpenSeconds()
+double ColdOpenSeconds(bool bare = false)
 {
     int out[2];
     if (::pipe(out) != 0)
@@ -184,6 +188,9 @@ double ColdOpenSeconds()
     for (char** e = environ; *e; ++e)
         env.push_back(*e);
     env.push_back(const_cast<char*>(variable.c_str()));
+    std::string bareVariable = std::string(kBareStartVariable) + "=1";
+    if (bare)
+        env.push_back(bareVariable.data());
     env.push_back(nullptr);
     char self[] = "/proc/self/exe";
     char filter[] = "--benchmark_filter=ColdOpenChild";
@@ -217,7 +224,7 @@ void FirstOpenCold(benchmark::State& state)
         state.SkipWithError("the recording could not be written");
         return;
     }
-    double best = 1e300;
+    double best = 1e300, bare = 1e300;
     for (auto _ : state) {
         g_readSeconds = std::min(g_readSeconds, SequentialReadSeconds());
         const double seconds = ColdOpenSeconds();
@@ -227,9 +234,11 @@ void FirstOpenCold(benchmark::State& state)
         }
         state.SetIterationTime(seconds);
         best = std::min(best, seconds);
+        bare = std::min(bare, ColdOpenSeconds(true));
     }
     // The fastest of the new processes: each maps the recording afresh; the files stay in the page cache.
     g_coldSeconds = best;
+    g_bareStartSeconds = bare;
 }
 
 // The new process's side: open, draw, say so, and leave without tearing down.
@@ -238,6 +247,11 @@ void ColdOpenChild(benchmark::State& state)
     for (auto _ : state) {
     }
     App();
+    if (std::getenv(kBareStartVariable)) {
+        std::printf("FIRST PICTURE\n");
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
     Window window(1);
     if (WaitFor([&] { return window.Drawn(); }))
         std::printf("FIRST PICTURE\n");
@@ -294,7 +308,8 @@ void Report(benchmark::State& state)
     if (g_pictureSeconds > 0) {
         bench::ReportNote("first picture: " + std::to_string(g_pictureSeconds * 1e3) + " ms, at the widest zoom " +
                           std::to_string(g_widestSeconds * 1e3) + " ms; in a new process " +
-                          std::to_string(g_coldSeconds * 1e3) + " ms; read of " +
+                          std::to_string(g_coldSeconds * 1e3) + " ms (a new process that only starts the application: " +
+                          std::to_string(g_bareStartSeconds * 1e3) + " ms); read of " +
                           std::to_string(Recording().FileSize() >> 20) + " MiB: " + std::to_string(g_readSeconds * 1e3) + " ms");
         bench::ReportResult("first-picture-vs-read", g_pictureSeconds / g_readSeconds);
         bench::ReportResult("first-picture-widest-vs-read", g_widestSeconds / g_readSeconds);
