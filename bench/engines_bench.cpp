@@ -82,12 +82,14 @@ public:
             doc_.reset();
             return;
         }
-        // Half a millivolt a code, as a recorder's 10 V range stores it.
+        // Half a millivolt a code, as a recorder's 10 V range stores it. Every channel is shown: a level
+        // condition on a hidden channel takes no part in a search.
         for (int ch = 0; ch < channels; ++ch) {
             AnalogChInfo& info = doc_->Header(0).AnalogCh[static_cast<std::size_t>(ch)];
             info.ConvertRatio = 0.0005;
             info.ConvertOffset = 0.0;
             info.Vernier = 1.0;
+            info.DisplayOn = 1;
         }
         // Touch every page once, so that no figure below pays the mapping's first faults.
         const std::uint8_t* data = doc_->GetSampleData(0);
