@@ -1,3 +1,15 @@
+# quon_precompile(<target> <headers>...)
+# Compiles the headers once, ahead of the target's sources, which then start from them.
+function(quon_precompile name)
+  target_precompile_headers(${name} PRIVATE ${ARGN})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # Without its time stamp a precompiled header built anew is the same file, and the cache still hits.
+    target_compile_options(${name} PRIVATE -Xclang -fno-pch-timestamp)
+  elseif(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${name} PRIVATE -fpch-preprocess)
+  endif()
+endfunction()
+
 # quon_library(<target> [QT] [DEPS <targets>...])
 # One static library per source folder, made of every .cpp in that folder. Includes are written from the
 # project root ("common/number_text.h"). A folder with no .cpp yet gives an interface target.
@@ -11,6 +23,12 @@ function(quon_library name)
     target_link_libraries(${name} PUBLIC ${Q_DEPS})
     if(Q_QT)
       set_target_properties(${name} PROPERTIES AUTOMOC ON)
+      # Qt's widget headers are most of what a Qt source compiles; where several sources share them they
+      # are compiled once, ahead.
+      list(LENGTH srcs count)
+      if(QUON_PCH AND count GREATER_EQUAL 4)
+        quon_precompile(${name} ${QUON_QT_PCH})
+      endif()
     endif()
   else()
     add_library(${name} INTERFACE)
@@ -19,11 +37,19 @@ function(quon_library name)
   endif()
 endfunction()
 
-# quon_test(<target> [QT] [DEPS <targets>...])
+# quon_test(<target> [QT] [ONE_PROCESS] [DEPS <targets>...] [ALONE <sources>...])
 # One GoogleTest program per test folder, made of every .cpp in it. QT tests get a QApplication
-# (offscreen) before the tests run.
+# (offscreen) before the tests run. ctest lists and reports each test by its name; each runs in a process
+# of its own, except with ONE_PROCESS: all tests of the program run in one process, once per ctest run,
+# and each ctest test reports its own result from that run (cmake/gtest_one_process.sh). Only for plain
+# C++ programs whose tests change no process-wide state (locale, limits, switches of a library).
+# A few sources are compiled as one unit; ALONE names the sources that define a name another one defines
+# too, which are compiled on their own.
+set(QUON_QT_PCH <QtWidgets> <string> <vector> <memory> <functional>)
+set(QUON_TEST_PCH <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <memory> <functional> <cstdint>)
+
 function(quon_test name)
-  cmake_parse_arguments(T "QT" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(T "QT;ONE_PROCESS" "" "DEPS;ALONE" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
     return()
@@ -35,8 +61,30 @@ function(quon_test name)
   else()
     target_link_libraries(${name} PRIVATE ${T_DEPS} testsupport GTest::gtest_main GTest::gmock)
   endif()
+  # GoogleTest's and Qt's headers are compiled once per program, ahead; a few sources make one unit.
+  if(QUON_PCH)
+    if(T_QT)
+      quon_precompile(${name} ${QUON_TEST_PCH} <QtWidgets> <QTest>)
+    else()
+      quon_precompile(${name} ${QUON_TEST_PCH})
+    endif()
+  endif()
+  if(QUON_UNITY_BATCH GREATER 0)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QUON_UNITY_BATCH})
+    list(TRANSFORM T_ALONE PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+    set_source_files_properties(${T_ALONE} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
+  set(one_process)
+  if(T_ONE_PROCESS)
+    set(results ${CMAKE_CURRENT_BINARY_DIR}/${name}-results.xml)
+    set_target_properties(${name} PROPERTIES
+      CROSSCOMPILING_EMULATOR "${PROJECT_SOURCE_DIR}/cmake/gtest_one_process.sh;${results}")
+    add_test(NAME ${name}.results COMMAND ${CMAKE_COMMAND} -E rm -f ${results})
+    set_tests_properties(${name}.results PROPERTIES FIXTURES_SETUP ${name}.results)
+    set(one_process FIXTURES_REQUIRED ${name}.results)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${one_process}
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
@@ -45,4 +93,5 @@ function(quon_bench name)
   cmake_parse_arguments(B "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${B_SOURCES})
   target_link_libraries(${name} PRIVATE ${B_DEPS} benchsupport benchmark::benchmark)
+  add_dependencies(benches ${name})
 endfunction()

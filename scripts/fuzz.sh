@@ -3,14 +3,23 @@
 # corpus it grew before. A finding stops the run with a failure and stays in build-fuzz/fuzz/findings/.
 #   scripts/fuzz.sh [SECONDS_PER_TARGET] [TARGET...]     (default 20 seconds, every target)
 # A longer run of one target:  scripts/fuzz.sh 3600 fuzz_recording
+#   scripts/fuzz.sh --build     builds everything in build-fuzz, the test programs too, and runs nothing:
+# every library there is checked by AddressSanitizer and UndefinedBehaviorSanitizer, so scripts/test.sh runs
+# the tests of this one build and then its fuzz targets.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
 shift || true
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=/usr/bin/clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+# Asserts stay on; -O1 and line tables only keep the compile short while the fuzzer still runs fast and a
+# report still names file and line.
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=/usr/bin/clang++ -DCMAKE_BUILD_TYPE=Debug \
+      -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" \
       -DQUON_BUILD_FUZZ=ON -DQUON_BUILD_GUI=ON -DQUON_BUILD_BENCH=OFF >/dev/null
+if [ "$seconds" = --build ]; then
+  exec cmake --build build-fuzz -j "$(nproc)"
+fi
 cmake --build build-fuzz -j "$(nproc)" --target fuzz_all
 
 dir=build-fuzz/fuzz

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: first a normal build, then once more with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and the worker-thread tests under ThreadSanitizer; last every file reader's
-# fuzz target for a bounded time.
+# Builds everything and runs every test: the program and the benchmarks in a normal build; every test and
+# every fuzz target in one build with AddressSanitizer and UndefinedBehaviorSanitizer, where the tests run;
+# the worker-thread tests under ThreadSanitizer; last every file reader's fuzz target for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM=offscreen
@@ -53,11 +53,11 @@ stage deps
 scripts/install-deps.sh
 jobs=$(nproc)
 
+# The program and the benchmarks as a user builds them; the benchmarks are built, not run. The tests are
+# built and run once, in the sanitizer build below.
 stage build
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$jobs"
-stage test
-ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
+cmake --build build -j "$jobs" --target quonview benches
 
 # The README's first command as a user runs it, the program quitting after start-up; the bundled recording
 # must open with its header loaded.
@@ -66,12 +66,12 @@ started=$(XDG_CONFIG_HOME="$(mktemp -d)" QUON_INSTANCE_NAME="quonview-ci-$$" QUO
 echo "$started"
 grep -qx "opened $PWD/samples/demo.MEM load status 1" <<<"$started"
 
-stage asan-build
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUON_SANITIZE=address,undefined \
-      -DQUON_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS="-O1" >/dev/null
-cmake --build build-asan -j "$jobs"
-stage asan-test
-ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 900
+# One clang build in build-fuzz, every library checked by AddressSanitizer and UndefinedBehaviorSanitizer
+# and instrumented for the fuzzer: every test program and every fuzz target. Every test runs there.
+stage san-build
+scripts/fuzz.sh --build
+stage san-test
+ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-fuzz --output-on-failure -j "$jobs" --timeout 900
 
 # The worker-thread tests, the measurement engines, the shared envelope and the text conversion's row
 # threads once more under ThreadSanitizer; only the plain C++ tests are built, without Qt.
@@ -83,7 +83,7 @@ stage tsan-test
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j "$jobs" --timeout 300 \
       -R '^(WorkerThread|CalcThreadTest|SrchTest|EnvelopeStoreTest|ConvertThreadsTest)\.|^ChunkDocTest\.EveryThreadCount'
 
-# Every file reader's libFuzzer target (clang, AddressSanitizer and UndefinedBehaviorSanitizer) for 20
-# seconds on its seeds; a finding fails the run and its input stays in build-fuzz/fuzz/findings/.
+# Every file reader's libFuzzer target for 20 seconds on its seeds; a finding fails the run and its input
+# stays in build-fuzz/fuzz/findings/.
 stage fuzz
 scripts/fuzz.sh 20

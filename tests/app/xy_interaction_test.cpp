@@ -558,7 +558,7 @@ TEST_F(XyInteractionTest, ViewCommands)
         SCOPED_TRACE(typed);
         view->SetGaugeMultiNum(true, 5, false);
         m_messages.texts.clear();
-        view->runDialog = [typed](QDialog& dialog) {
+        view->runDialog = [typed = typed](QDialog& dialog) {
             auto* dlg = qobject_cast<CInputNumDlg*>(&dialog);
             if (!dlg)
                 return false;
