@@ -23,10 +23,11 @@ function(quon_library name)
     target_link_libraries(${name} PUBLIC ${Q_DEPS})
     if(Q_QT)
       set_target_properties(${name} PROPERTIES AUTOMOC ON)
-      # Qt's widget headers are most of what a Qt source compiles; where several sources share them they
-      # are compiled once, ahead.
+      # Qt's widget headers are most of what a Qt source compiles; where several sources share them clang
+      # compiles them once, ahead (a fifth of the time per source). gcc's precompiled Qt headers are a file
+      # of some 370 MB that costs each source more to load than the headers cost to compile.
       list(LENGTH srcs count)
-      if(QUON_PCH AND count GREATER_EQUAL 4)
+      if(QUON_PCH AND count GREATER_EQUAL 4 AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
         quon_precompile(${name} ${QUON_QT_PCH})
       endif()
     endif()
@@ -61,9 +62,10 @@ function(quon_test name)
   else()
     target_link_libraries(${name} PRIVATE ${T_DEPS} testsupport GTest::gtest_main GTest::gmock)
   endif()
-  # GoogleTest's and Qt's headers are compiled once per program, ahead; a few sources make one unit.
+  # GoogleTest's headers, and with clang Qt's too, are compiled once per program, ahead; a few sources
+  # make one unit.
   if(QUON_PCH)
-    if(T_QT)
+    if(T_QT AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
       quon_precompile(${name} ${QUON_TEST_PCH} <QtWidgets> <QTest>)
     else()
       quon_precompile(${name} ${QUON_TEST_PCH})
