@@ -6,6 +6,13 @@
 #include <string>
 #include <vector>
 
+// gcc says so by __SANITIZE_ADDRESS__ and __SANITIZE_THREAD__, clang by __has_feature.
+#if defined(__has_feature)
+#define QUON_CLANG_SANITIZER (__has_feature(address_sanitizer) || __has_feature(thread_sanitizer))
+#else
+#define QUON_CLANG_SANITIZER 0
+#endif
+
 namespace quon {
 namespace {
 
@@ -27,7 +34,7 @@ TEST(AllocateBuffer, GivesTheBytesOrSaysMemoryError)
     b[259999] = 1;
     EXPECT_TRUE(sink.texts.empty());
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || QUON_CLANG_SANITIZER
     GTEST_SKIP() << "sanitizer allocators stop the program on an impossible size";
 #else
     auto none = AllocateBuffer(std::numeric_limits<std::size_t>::max() / 2, sink);
