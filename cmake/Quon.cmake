@@ -10,17 +10,32 @@ function(quon_precompile name)
   endif()
 endfunction()
 
-# quon_library(<target> [QT] [DEPS <targets>...])
+# quon_unity(<target> <sources compiled alone>...)
+# The target's sources compiled QUON_UNITY_BATCH at a time as one unit, except the ones named.
+function(quon_unity name)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QUON_UNITY_BATCH})
+  set(alone ${ARGN})
+  list(TRANSFORM alone PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+  set_source_files_properties(${alone} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
+# quon_library(<target> [QT] [DEPS <targets>...] [ALONE <sources>...])
 # One static library per source folder, made of every .cpp in that folder. Includes are written from the
 # project root ("common/number_text.h"). A folder with no .cpp yet gives an interface target.
+# With QUON_UNITY_LIBS a few sources are compiled as one unit (CI builds everything once, so the shared
+# headers count most there); ALONE names the sources that define a name another one defines too, which
+# are compiled on their own.
 function(quon_library name)
-  cmake_parse_arguments(Q "QT" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(Q "QT" "" "DEPS;ALONE" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB hdrs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   if(srcs)
     add_library(${name} STATIC ${srcs} ${hdrs})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${Q_DEPS})
+    if(QUON_UNITY_LIBS AND QUON_UNITY_BATCH GREATER 0)
+      quon_unity(${name} ${Q_ALONE})
+    endif()
     if(Q_QT)
       set_target_properties(${name} PROPERTIES AUTOMOC ON)
       # Qt's widget headers are most of what a Qt source compiles; where several sources share them clang
@@ -72,9 +87,7 @@ function(quon_test name)
     endif()
   endif()
   if(QUON_UNITY_BATCH GREATER 0)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QUON_UNITY_BATCH})
-    list(TRANSFORM T_ALONE PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
-    set_source_files_properties(${T_ALONE} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    quon_unity(${name} ${T_ALONE})
   endif()
   set(one_process)
   if(T_ONE_PROCESS)

@@ -12,10 +12,10 @@ seconds=${1:-20}
 shift || true
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 
-# Asserts stay on; -O1 and line tables only keep the compile short while the fuzzer still runs fast and a
-# report still names file and line.
+# Asserts stay on; -O1, line tables only and a few library sources as one unit keep the compile short while
+# the fuzzer still runs fast and a report still names file and line.
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=/usr/bin/clang++ -DCMAKE_BUILD_TYPE=Debug \
-      -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" \
+      -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DQUON_UNITY_LIBS=ON \
       -DQUON_BUILD_FUZZ=ON -DQUON_BUILD_GUI=ON -DQUON_BUILD_BENCH=OFF >/dev/null
 if [ "$seconds" = --build ]; then
   exec cmake --build build-fuzz -j "$(nproc)"

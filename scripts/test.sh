@@ -54,9 +54,10 @@ scripts/install-deps.sh
 jobs=$(nproc)
 
 # The program and the benchmarks as a user builds them; the benchmarks are built, not run. The tests are
-# built and run once, in the sanitizer build below.
+# built and run once, in the sanitizer build below. Each build here is made once, so the libraries too
+# compile a few sources as one unit (QUON_UNITY_LIBS): their shared Qt headers are most of the work.
 stage build
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUON_UNITY_LIBS=ON >/dev/null
 cmake --build build -j "$jobs" --target quonview benches
 
 # The README's first command as a user runs it, the program quitting after start-up; the bundled recording
@@ -77,7 +78,7 @@ ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-fuzz --output-on-failure -j "
 # threads once more under ThreadSanitizer; only the plain C++ tests are built, without Qt.
 stage tsan-build
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUON_SANITIZE=thread \
-      -DQUON_BUILD_GUI=OFF -DQUON_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS="-O1" >/dev/null
+      -DQUON_BUILD_GUI=OFF -DQUON_BUILD_BENCH=OFF -DQUON_UNITY_LIBS=ON -DCMAKE_CXX_FLAGS="-O1" >/dev/null
 cmake --build build-tsan -j "$jobs" --target test_common test_tools_core test_document
 stage tsan-test
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j "$jobs" --timeout 300 \
