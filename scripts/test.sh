@@ -74,15 +74,17 @@ scripts/fuzz.sh --build
 stage san-test
 ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-fuzz --output-on-failure -j "$jobs" --timeout 900
 
-# The worker-thread tests, the measurement engines, the shared envelope and the text conversion's row
-# threads once more under ThreadSanitizer; only the plain C++ tests are built, without Qt.
+# The worker-thread tests, the measurement engines, the shared envelope, the text conversion's row
+# threads and block hand-over, the picture's column reduction and the XY plot's workers once more under
+# ThreadSanitizer; only the plain C++ tests are built, without Qt.
 stage tsan-build
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUON_SANITIZE=thread \
       -DQUON_BUILD_GUI=OFF -DQUON_BUILD_BENCH=OFF -DQUON_UNITY_LIBS=ON -DCMAKE_CXX_FLAGS="-O1" >/dev/null
-cmake --build build-tsan -j "$jobs" --target test_common test_tools_core test_document
+cmake --build build-tsan -j "$jobs" --target test_common test_tools_core test_document \
+      test_views_wave_core test_views_xy_core
 stage tsan-test
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j "$jobs" --timeout 300 \
-      -R '^(WorkerThread|CalcThreadTest|SrchTest|EnvelopeStoreTest|ConvertThreadsTest)\.|^ChunkDocTest\.EveryThreadCount'
+      -R '^(WorkerThread|CalcThreadTest|SrchTest|EnvelopeStoreTest|ConvertThreadsTest|ExportBlocksTest|ColumnReductionTest|XyMaskPlot)\.|^ChunkDocTest\.EveryThreadCount|^EngineModelTest\.StatisticsSplit'
 
 # Every file reader's libFuzzer target for 20 seconds on its seeds; a finding fails the run and its input
 # stays in build-fuzz/fuzz/findings/.
