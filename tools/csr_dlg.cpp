@@ -31,8 +31,8 @@
 namespace quon {
 namespace {
 
-constexpr const char* kSection = "CsrDlg";
-constexpr int kTemplateId = 183;
+constexpr const char* kCsrSection = "CsrDlg";
+constexpr int kCsrTemplateId = 183;
 constexpr int kKindAnalog = 0, kKindLogic = 1, kKindPulse = 2;
 constexpr const char* kColumnTitles[5] = {"CH", "A", "B", "B-A", "Search"};
 // Room a value cell keeps beside its text: the cell's margins and the list's spare pixels.
@@ -45,17 +45,14 @@ bool IsDigitKey(int key) { return key >= Qt::Key_0 && key <= Qt::Key_9; }
 }  // namespace
 
 CCsrDlg::CCsrDlg(IFloatDlgHost& host, QWidget* parent)
-    : CFloatDlg(host, kTemplateId, kSection, QStringLiteral("Time-Axis Cursor"), parent)
+    : CCursorDlg(host, kCsrTemplateId, kCsrSection, QStringLiteral("Time-Axis Cursor"), true, parent)
 {
-    auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(4, 4, 4, 4);
-    grid->setHorizontalSpacing(2);
+    QGridLayout* grid = Grid();
     const char* labelTexts[4] = {"A cursor", "B cursor", "B-A", "Search"};
     const int labelIds[4] = {IDC_LABEL_A, IDC_LABEL_B, IDC_LABEL_BA, IDC_LABEL_SEARCH};
     const int spinIds[3] = {IDC_SPIN_A, IDC_SPIN_B, IDC_SPIN_BA};
     for (int i = 0; i < 4; ++i) {
-        m_labels[i] = new QLabel(QString::fromLatin1(labelTexts[i]), this);
-        m_labels[i]->setObjectName(QString::number(labelIds[i]));
+        m_labels[i] = NewLabel(labelIds[i], labelTexts[i]);
         grid->addWidget(m_labels[i], 0, 2 * i, 1, 2);
         auto* field = new QPlainTextEdit(this);
         field->setObjectName(QString::number(kFieldIds[i]));
@@ -71,13 +68,8 @@ CCsrDlg::CCsrDlg(IFloatDlgHost& host, QWidget* parent)
         field->installEventFilter(this);
         m_fields[i] = field;
         grid->addWidget(field, 1, 2 * i);
-        if (i < 3) {
-            m_spins[i] = new CCursorSpin(spinIds[i], this);
-            connect(m_spins[i], &CCursorSpin::deltaPos, this, [this](int id, int delta) {
-                OnSpinDelta(id, delta, QApplication::keyboardModifiers().testFlag(Qt::ControlModifier));
-            });
-            grid->addWidget(m_spins[i], 1, 2 * i + 1);
-        }
+        if (i < 3)
+            m_spins[i] = NewSpin(spinIds[i], 1, 2 * i + 1);
     }
     m_list = new CColorListCtrl(this);
     m_list->setObjectName(QString::number(IDC_LIST));
@@ -89,6 +81,8 @@ CCsrDlg::CCsrDlg(IFloatDlgHost& host, QWidget* parent)
                                                                 : CColorListCtrl::SortNumber;
         m_list->SortByColumn(method, column);
     });
+    SetViewControls({m_labels[0], m_labels[1], m_labels[2], m_labels[3], m_fields[0], m_fields[1], m_fields[2],
+                     m_fields[3], m_spins[0], m_spins[1], m_spins[2]});
     resize(440, 260);
 }
 
@@ -97,11 +91,10 @@ CCsrDlg::CCsrDlg(IFloatDlgHost& host, QWidget* parent)
 void CCsrDlg::OnCreateWindow()
 {
     Profile& profile = Host().GetToolDlgProfile();
-    m_timeNotation = profile.GetInt(kSection, "TimeNotaion", 0);
-    m_valueFormat = profile.GetInt(kSection, "ValFormat", 0);
-    m_recState = profile.GetInt(kSection, "RecState", 0);
-    m_showUnit = profile.GetInt(kSection, "ShowUnit", 0);
-    if (!GetProfileColumnWidths(profile, kSection, "Col", m_columnWidths, 60)) {
+    m_timeNotation = profile.GetInt(kCsrSection, "TimeNotaion", 0);
+    m_recState = profile.GetInt(kCsrSection, "RecState", 0);
+    CCursorDlg::OnCreateWindow();
+    if (!GetProfileColumnWidths(profile, kCsrSection, "Col", m_columnWidths, 60)) {
         // Without stored widths the value columns fit a whole value in exponent form at the list's font.
         const int valueWidth = m_list->fontMetrics().horizontalAdvance(QStringLiteral("-8.888888e+88")) + kValueCellReserve;
         for (int i = 1; i < 5; ++i)
@@ -115,58 +108,32 @@ void CCsrDlg::OnCreateWindow()
     for (int i = 0; i < 5; ++i)
         m_list->header()->resizeSection(i, m_columnWidths[i]);
     m_sourceView = nullptr;
-    m_cleared = false;
 }
 
 void CCsrDlg::OnCloseWindow()
 {
     Profile& profile = Host().GetToolDlgProfile();
-    profile.WriteInt(kSection, "TimeNotaion", m_timeNotation);
-    profile.WriteInt(kSection, "ValFormat", m_valueFormat);
-    profile.WriteInt(kSection, "RecState", m_recState);
-    profile.WriteInt(kSection, "ShowUnit", m_showUnit);
+    profile.WriteInt(kCsrSection, "TimeNotaion", m_timeNotation);
+    profile.WriteInt(kCsrSection, "RecState", m_recState);
+    CCursorDlg::OnCloseWindow();
     for (int i = 0; i < 5 && i < m_list->GetColumnCount(); ++i)
         m_columnWidths[i] = m_list->header()->sectionSize(i);
-    WriteProfileIntArray(profile, kSection, "Col", m_columnWidths);
+    WriteProfileIntArray(profile, kCsrSection, "Col", m_columnWidths);
 }
 
 // ---- The cursor view ----
-
-IWaveView* CCsrDlg::CursorView() const
-{
-    IWaveView* view = const_cast<CCsrDlg*>(this)->Host().GetActiveWaveView();
-    return view && view->GetDocument() ? view : nullptr;
-}
-
-void CCsrDlg::EnableControls(bool enable)
-{
-    for (QLabel* label : m_labels)
-        label->setEnabled(enable);
-    for (QPlainTextEdit* field : m_fields)
-        field->setEnabled(enable);
-    for (CCursorSpin* spin : m_spins)
-        spin->setEnabled(enable);
-}
 
 // ---- Refresh ----
 
 void CCsrDlg::UpdateContents(bool force)
 {
-    if (!IsCreated())
-        return;
-    IWaveView* view = CursorView();
-    if (!view) {
-        UpdateTitle(false);
-        EnableControls(false);
+    IWaveView* view = ActiveWaveView();
+    if (!view)
         m_sourceView = nullptr;
-        ClearContents();
+    if (!BeginRefresh(view))
         return;
-    }
-    UpdateTitle(true);
-    EnableControls(true);
     const bool same = m_sourceView == view;
     m_sourceView = view;
-    m_cleared = false;
     const CQuonDoc& doc = *view->GetDocument();
     if (!same || force)
         RebuildRows(*view, doc);
@@ -176,9 +143,7 @@ void CCsrDlg::UpdateContents(bool force)
 
 void CCsrDlg::UpdateValues()
 {
-    if (!IsCreated())
-        return;
-    IWaveView* view = CursorView();
+    IWaveView* view = CreatedWaveView();
     if (!view)
         return;
     const CQuonDoc& doc = *view->GetDocument();
@@ -186,16 +151,12 @@ void CCsrDlg::UpdateValues()
     UpdateCells(*view, doc);
 }
 
-void CCsrDlg::ClearContents()
+void CCsrDlg::ClearCells()
 {
-    if (m_cleared)
-        return;
-    m_cleared = true;
     m_list->DeleteAllRows();
     m_list->setEnabled(false);
     for (int i = 0; i < 4; ++i)
         SetField(i, std::string(kNoValueText));
-    CFloatDlg::ClearContents();
 }
 
 std::string CCsrDlg::RowLabel(const CQuonDoc& doc, int kind, int channel, int mode) const
@@ -335,9 +296,7 @@ void CCsrDlg::UpdateCells(IWaveView& view, const CQuonDoc& doc)
 
 void CCsrDlg::UpdateRowColors()
 {
-    if (!IsCreated())
-        return;
-    IWaveView* view = CursorView();
+    IWaveView* view = CreatedWaveView();
     if (!view)
         return;
     m_list->setUpdatesEnabled(false);
@@ -354,9 +313,7 @@ void CCsrDlg::UpdateRowColors()
 
 void CCsrDlg::UpdateRowLabels()
 {
-    if (!IsCreated())
-        return;
-    IWaveView* view = CursorView();
+    IWaveView* view = CreatedWaveView();
     if (!view)
         return;
     for (int row = 0; row < m_list->GetRowCount(); ++row) {
@@ -369,11 +326,10 @@ void CCsrDlg::UpdateRowLabels()
 
 void CCsrDlg::SetField(int field, const std::string& text)
 {
-    const QString shown = FieldTextToDisplay(text);
     QPlainTextEdit* edit = m_fields[field];
-    if (edit->toPlainText() == shown)
+    if (!SetCellText(edit, text))
         return;
-    edit->setPlainText(shown);
+    const QString shown = FieldTextToDisplay(text);
     // The field grows to its widest line; it never shrinks, so that the window does not jump.
     const QFontMetrics metrics(edit->font());
     int widest = 0;
@@ -384,16 +340,13 @@ void CCsrDlg::SetField(int field, const std::string& text)
         edit->setMinimumWidth(widest + margins);
 }
 
-std::string CCsrDlg::FieldText(int field) const
-{
-    return FieldTextFromDisplay(m_fields[field]->toPlainText());
-}
+std::string CCsrDlg::FieldText(int field) const { return CellText(m_fields[field]); }
 
 // ---- Moving the cursors ----
 
 void CCsrDlg::SetCursorPosition(int which, std::int64_t position, bool update)
 {
-    IWaveView* view = CursorView();
+    IWaveView* view = ActiveWaveView();
     if (!view || !view->IsCursorShown(which))
         return;
     view->SetTimeCursor(which, position, true, true);
@@ -405,7 +358,7 @@ void CCsrDlg::SetCursorPosition(int which, std::int64_t position, bool update)
 
 void CCsrDlg::ApplyTypedField(int which)
 {
-    IWaveView* view = CursorView();
+    IWaveView* view = ActiveWaveView();
     if (!view)
         return;
     const auto trigger = static_cast<std::int64_t>(view->GetDocument()->Header(0).GetStoredTriggerPosition());
@@ -415,9 +368,14 @@ void CCsrDlg::ApplyTypedField(int which)
     SetCursorPosition(which, position, true);
 }
 
+void CCsrDlg::StepSpin(int id, int delta)
+{
+    OnSpinDelta(id, delta, QApplication::keyboardModifiers().testFlag(Qt::ControlModifier));
+}
+
 void CCsrDlg::OnSpinDelta(int id, int delta, bool ctrl)
 {
-    IWaveView* view = CursorView();
+    IWaveView* view = ActiveWaveView();
     if (!view)
         return;
     const ViewRecordRange range = view->GetRecordRange();
@@ -451,7 +409,7 @@ bool CCsrDlg::eventFilter(QObject* watched, QEvent* event)
     const bool navigation = k == Qt::Key_Left || k == Qt::Key_Right || k == Qt::Key_Up || k == Qt::Key_Down ||
                             k == Qt::Key_Home || k == Qt::Key_End || k == Qt::Key_Tab || k == Qt::Key_Backtab ||
                             k == Qt::Key_Escape;
-    IWaveView* view = CursorView();
+    IWaveView* view = ActiveWaveView();
     if (!view)
         return !navigation && k != Qt::Key_Backspace && !IsDigitKey(k) && k != Qt::Key_Plus && k != Qt::Key_Minus;
     // Only the data-number notation lets the user type a position; otherwise the fields only show.
@@ -472,14 +430,8 @@ bool CCsrDlg::eventFilter(QObject* watched, QEvent* event)
 
 QMenu* CCsrDlg::BuildContextMenu(bool cellMenu, QPoint listPos)
 {
-    auto* menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    const auto add = [this](QMenu* to, int id, const char* text) {
-        QAction* action = to->addAction(QString::fromLatin1(text));
-        action->setData(id);
-        connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
-        return action;
-    };
+    QMenu* menu = NewMenu();
+    const auto add = [this](QMenu* to, int id, const char* text) { return AddCommand(to, id, text); };
     if (cellMenu) {
         const QModelIndex index = m_list->indexAt(listPos);
         m_menuRow = index.isValid() ? index.row() : -1;
@@ -487,21 +439,13 @@ QMenu* CCsrDlg::BuildContextMenu(bool cellMenu, QPoint listPos)
         add(menu, ID_COPY_CELL, "&Copy Cell")->setEnabled(m_menuRow >= 0);
         return menu;
     }
-    IWaveView* view = CursorView();
+    IWaveView* view = ActiveWaveView();
     add(menu, ID_CSR_COPY_TIME, "&Copy Time Value");
     add(menu, ID_CSR_COPY_SELECT, "Copy &Select CH");
     add(menu, ID_CSR_COPY_ALL, "Copy &All");
     menu->addSeparator();
-    QMenu* format = menu->addMenu(QStringLiteral("&Numeric Format"));
-    const char* formats[3] = {"&Exponential", "&Floating-point", "&Auxiliary Unit"};
-    for (int i = 0; i < 3; ++i) {
-        QAction* a = add(format, ID_CSR_FORMAT_EXPONENT + i, formats[i]);
-        a->setCheckable(true);
-        a->setChecked(view && m_valueFormat == i);
-    }
-    QAction* unit = add(menu, ID_CSR_SHOW_UNIT, "Show &Unit");
-    unit->setCheckable(true);
-    unit->setChecked(view && m_showUnit);
+    AddFormatToggles(menu->addMenu(QStringLiteral("&Numeric Format")), ID_CSR_FORMAT_EXPONENT, view != nullptr);
+    AddToggle(menu, ID_CSR_SHOW_UNIT, "Show &Unit", view && m_showUnit);
     QMenu* search = menu->addMenu(QStringLiteral("&Move to Search Position"));
     add(search, ID_CSR_SEARCH_TO_A, "Cursor &A");
     add(search, ID_CSR_SEARCH_TO_B, "Cursor &B");
@@ -512,12 +456,11 @@ QMenu* CCsrDlg::BuildContextMenu(bool cellMenu, QPoint listPos)
     return menu;
 }
 
-void CCsrDlg::contextMenuEvent(QContextMenuEvent* event)
+QMenu* CCsrDlg::WindowMenu(QPoint global)
 {
-    const QPoint global = event->reason() == QContextMenuEvent::Keyboard ? mapToGlobal(QPoint(5, 5)) : event->globalPos();
     const Qt::KeyboardModifiers mods = QApplication::keyboardModifiers();
     const bool cell = mods.testFlag(Qt::ControlModifier) && !mods.testFlag(Qt::ShiftModifier);
-    BuildContextMenu(cell, m_list->viewport()->mapFromGlobal(global))->popup(global);
+    return BuildContextMenu(cell, m_list->viewport()->mapFromGlobal(global));
 }
 
 void CCsrDlg::Copy(int id)
@@ -536,8 +479,7 @@ void CCsrDlg::Copy(int id)
                                       CColorListCtrl::TabSeparator);
     if (id == ID_COPY_CELL)
         text = m_list->GetRowText(m_menuRow, m_menuColumn);
-    m_lastCopied = text;
-    CopyTextToClipboard(text);
+    CopyText(text);
 }
 
 void CCsrDlg::PassValueSettings()
@@ -550,9 +492,9 @@ void CCsrDlg::PassValueSettings()
     }
 }
 
-void CCsrDlg::OnCommand(int id)
+void CCsrDlg::RunCommand(int id)
 {
-    IWaveView* view = CursorView();
+    IWaveView* view = ActiveWaveView();
     if (!view)
         return;
     switch (id) {
@@ -570,12 +512,8 @@ void CCsrDlg::OnCommand(int id)
     case ID_CSR_FORMAT_EXPONENT:
     case ID_CSR_FORMAT_FIXED:
     case ID_CSR_FORMAT_SI:
-        m_valueFormat = id - ID_CSR_FORMAT_EXPONENT;
-        PassValueSettings();
-        UpdateValues();
-        break;
     case ID_CSR_SHOW_UNIT:
-        m_showUnit = !m_showUnit;
+        ApplyValueCommand(id, ID_CSR_FORMAT_EXPONENT, ID_CSR_SHOW_UNIT);
         PassValueSettings();
         UpdateValues();
         break;

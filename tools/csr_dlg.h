@@ -5,25 +5,15 @@
 // to the search point, picks the number format and copies the contents. The view it works on is the
 // active pane of the active time-axis window, looked up afresh for every operation.
 #include "document/tool_dlg_services.h"
-#include "platform/command_ids.h"
-#include "tools/float_dlg.h"
-
-#include <array>
-#include <cstdint>
-#include <string>
-
-class QLabel;
-class QMenu;
-class QPlainTextEdit;
+#include "tools/cursor_dlg.h"
 
 namespace quon {
 
 class CColorListCtrl;
-class CCursorSpin;
 class CQuonDoc;
 class IWaveView;
 
-class CCsrDlg final : public CFloatDlg, public ICsrDlg {
+class CCsrDlg final : public CCursorDlg, public ICsrDlg {
     Q_OBJECT
 public:
     enum ControlId : int {
@@ -49,14 +39,11 @@ public:
     void UpdateRowColors() override;
     void UpdateRowLabels() override;
 
-    void ClearContents() override;
-
-    // The context menu's commands; nothing without a cursor view.
-    void OnCommand(int id);
     // The "_CSR" menu as it would show now (Ctrl: the cell menu for the list cell at `listPos`).
     QMenu* BuildContextMenu(bool cellMenu, QPoint listPos);
 
-    // A spin's proposal, as its arrows give it (upper -1, lower +1); Ctrl steps A and B by their distance.
+    // Ctrl steps A and B by their distance.
+    using CCursorDlg::OnSpinDelta;
     void OnSpinDelta(int id, int delta, bool ctrl);
     // Moves cursor 0 (A) or 1 (B) of the cursor view, when it is shown; with update the values follow
     // (and with Shift held the view centres on the position).
@@ -65,23 +52,21 @@ public:
     // The text of value field 0 A, 1 B, 2 B-A, 3 Search, with "\r\n" between its lines.
     std::string FieldText(int field) const;
     CColorListCtrl* List() const { return m_list; }
-    int GetValueFormat() const { return m_valueFormat; }
     int GetRecState() const { return m_recState; }
-    bool GetShowUnit() const { return m_showUnit != 0; }
     int GetTimeNotation() const { return m_timeNotation; }
-    // Text put on the clipboard by the last copy command.
-    const QString& LastCopiedText() const { return m_lastCopied; }
 
 protected:
     bool TakesStoredSize() const override { return true; }
     void OnCreateWindow() override;
     void OnCloseWindow() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
+    QMenu* WindowMenu(QPoint global) override;
+    // The list empties and greys, the fields show "---".
+    void ClearCells() override;
+    void RunCommand(int id) override;
+    void StepSpin(int id, int delta) override;
 
 private:
-    IWaveView* CursorView() const;
-    void EnableControls(bool enable);
     void RebuildRows(IWaveView& view, const CQuonDoc& doc);
     void UpdateFields(IWaveView& view, const CQuonDoc& doc);
     void UpdateCells(IWaveView& view, const CQuonDoc& doc);
@@ -95,14 +80,10 @@ private:
 
     const IWaveView* m_sourceView = nullptr;
     int m_timeNotation = 0;
-    int m_valueFormat = 0;
     int m_recState = 0;
-    int m_showUnit = 0;
     std::array<int, 5> m_columnWidths{60, 60, 60, 60, 60};
     int m_menuRow = -1;
     int m_menuColumn = -1;
-    bool m_cleared = false;
-    QString m_lastCopied;
 
     std::array<QLabel*, 4> m_labels{};
     std::array<QPlainTextEdit*, 4> m_fields{};

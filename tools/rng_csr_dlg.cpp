@@ -26,19 +26,17 @@
 namespace quon {
 namespace {
 
-constexpr const char* kSection = "RngCsrDlg";
-constexpr int kTemplateId = 186;
+constexpr const char* kRngSection = "RngCsrDlg";
+constexpr int kRngTemplateId = 186;
 
 std::int64_t SampleCount(const CQuonDoc& doc) { return doc.Header(0).GetDataLength(); }
 
 }  // namespace
 
 CRngCsrDlg::CRngCsrDlg(IFloatDlgHost& host, QWidget* parent)
-    : CFloatDlg(host, kTemplateId, kSection, QStringLiteral("Section Cursor"), parent)
+    : CCursorDlg(host, kRngTemplateId, kRngSection, QStringLiteral("Section Cursor"), false, parent)
 {
-    auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(4, 4, 4, 4);
-    grid->setHorizontalSpacing(2);
+    QGridLayout* grid = Grid();
     const int fieldIds[3] = {IDC_FIELD_START, IDC_FIELD_END, IDC_FIELD_DIFF};
     const int spinIds[3] = {IDC_SPIN_START, IDC_SPIN_END, IDC_SPIN_BOTH};
     const int iconIds[2] = {IDC_ICON_START, IDC_ICON_END};
@@ -51,29 +49,23 @@ CRngCsrDlg::CRngCsrDlg(IFloatDlgHost& host, QWidget* parent)
             m_icons[i]->installEventFilter(this);
             grid->addWidget(m_icons[i], 0, 3 * i, Qt::AlignLeft);
         } else {
-            m_diffLabel = new QLabel(QStringLiteral("Diff"), this);
-            m_diffLabel->setObjectName(QString::number(IDC_LABEL_DIFF));
+            m_diffLabel = NewLabel(IDC_LABEL_DIFF, "Diff");
             grid->addWidget(m_diffLabel, 0, 3 * i, Qt::AlignLeft);
         }
-        auto* field = NewCursorField(this, fieldIds[i], 130);
+        QPlainTextEdit* field = NewCell(fieldIds[i], spinIds[i], 130, 1, 3 * i, 2, &m_spins[i]);
         field->setContextMenuPolicy(Qt::NoContextMenu);
         UseCursorFieldColors(field);
         field->installEventFilter(this);
         field->viewport()->installEventFilter(this);
         m_fields[i] = field;
-        grid->addWidget(field, 1, 3 * i, 1, 2);
-        m_spins[i] = new CCursorSpin(spinIds[i], this);
-        connect(m_spins[i], &CCursorSpin::deltaPos, this, [this](int id, int delta) { OnSpinDelta(id, delta); });
-        grid->addWidget(m_spins[i], 1, 3 * i + 2);
     }
-    m_count = new QLabel(QStringLiteral("---"), this);
-    m_count->setObjectName(QString::number(IDC_COUNT));
+    m_count = NewLabel(IDC_COUNT, "---");
     m_count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     grid->addWidget(m_count, 2, 6, 1, 3);
+    SetViewControls({m_fields[0], m_fields[1], m_fields[2], m_spins[0], m_spins[1], m_spins[2], m_icons[0], m_icons[1],
+                     m_count, m_diffLabel});
     setFixedSize(sizeHint());
 }
-
-void CRngCsrDlg::OnCreateWindow() { m_cleared = false; }
 
 IWaveView* CRngCsrDlg::CursorView() const
 {
@@ -87,27 +79,11 @@ IWaveView* CRngCsrDlg::CursorView() const
     return view && view->GetDocument() ? view : nullptr;
 }
 
-void CRngCsrDlg::EnableControls(bool enable)
-{
-    for (QWidget* w : std::initializer_list<QWidget*>{m_fields[0], m_fields[1], m_fields[2], m_spins[0], m_spins[1],
-                                                      m_spins[2], m_icons[0], m_icons[1], m_count, m_diffLabel})
-        w->setEnabled(enable);
-}
-
 void CRngCsrDlg::UpdateContents()
 {
-    if (!IsCreated())
-        return;
     IWaveView* view = CursorView();
-    if (!view) {
-        UpdateTitle(false);
-        EnableControls(false);
-        ClearContents();
+    if (!BeginRefresh(view))
         return;
-    }
-    UpdateTitle(true);
-    EnableControls(true);
-    m_cleared = false;
     const CQuonDoc& doc = *view->GetDocument();
     const ViewRecordRange r = view->GetRecordRange();
     const int notation = view->GetTimeNotation();
@@ -123,31 +99,26 @@ void CRngCsrDlg::UpdateContents()
     SetField(3, std::to_string(r.sectionEnd - r.sectionStart + 1) + " data");
 }
 
-void CRngCsrDlg::ClearContents()
+void CRngCsrDlg::ClearCells()
 {
-    if (m_cleared)
-        return;
-    m_cleared = true;
     for (int i = 0; i < 4; ++i)
         SetField(i, std::string(kNoValueText));
-    CFloatDlg::ClearContents();
 }
 
 void CRngCsrDlg::SetField(int field, const std::string& text)
 {
-    const QString shown = FieldTextToDisplay(text);
-    if (field == 3) {
-        if (m_count->text() != shown)
-            m_count->setText(shown);
+    if (field != 3) {
+        SetCellText(m_fields[field], text);
         return;
     }
-    if (m_fields[field]->toPlainText() != shown)
-        m_fields[field]->setPlainText(shown);
+    const QString shown = FieldTextToDisplay(text);
+    if (m_count->text() != shown)
+        m_count->setText(shown);
 }
 
 std::string CRngCsrDlg::FieldText(int field) const
 {
-    return FieldTextFromDisplay(field == 3 ? m_count->text() : m_fields[field]->toPlainText());
+    return field == 3 ? FieldTextFromDisplay(m_count->text()) : CellText(m_fields[field]);
 }
 
 void CRngCsrDlg::ApplySection(IWaveView& view, std::int64_t start, std::int64_t end)
@@ -157,7 +128,7 @@ void CRngCsrDlg::ApplySection(IWaveView& view, std::int64_t start, std::int64_t 
     UpdateContents();
 }
 
-void CRngCsrDlg::OnSpinDelta(int id, int delta)
+void CRngCsrDlg::StepSpin(int id, int delta)
 {
     IWaveView* view = CursorView();
     if (!view)
@@ -197,7 +168,7 @@ void CRngCsrDlg::OnSpinDelta(int id, int delta)
     }
 }
 
-void CRngCsrDlg::OnCommand(int id)
+void CRngCsrDlg::RunCommand(int id)
 {
     IWaveView* view = CursorView();
     if (!view)
@@ -244,14 +215,8 @@ QMenu* CRngCsrDlg::BuildContextMenu(int target)
     if (!view)
         return nullptr;
     m_menuTarget = target;
-    auto* menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    const auto add = [this, menu](int id, const char* text, bool enabled) {
-        QAction* action = menu->addAction(QString::fromLatin1(text));
-        action->setData(id);
-        action->setEnabled(enabled);
-        connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
-    };
+    QMenu* menu = NewMenu();
+    const auto add = [this, menu](int id, const char* text, bool enabled) { AddCommand(menu, id, text)->setEnabled(enabled); };
     add(ID_RNG_TO_CURSOR_A, "To Cursor &A", view->IsCursorShown(0));
     add(ID_RNG_TO_CURSOR_B, "To Cursor &B", view->IsCursorShown(1));
     add(ID_RNG_TO_SEARCH, "To Sea&rch point", view->IsSearchPointShown());
@@ -278,7 +243,7 @@ bool CRngCsrDlg::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    return CFloatDlg::eventFilter(watched, event);
+    return CCursorDlg::eventFilter(watched, event);
 }
 
 }  // namespace quon

@@ -3,25 +3,16 @@
 // The spins step the start, the end or both; the context menu of a field moves that end to a cursor, the
 // search point, the start, the end or the trigger point of the recording.
 #include "document/tool_dlg_services.h"
-#include "platform/command_ids.h"
-#include "tools/float_dlg.h"
+#include "tools/cursor_dlg.h"
 
 #include <QMenu>
 #include <QPointer>
 
-#include <array>
-#include <cstdint>
-#include <string>
-
-class QLabel;
-class QPlainTextEdit;
-
 namespace quon {
 
-class CCursorSpin;
 class IWaveView;
 
-class CRngCsrDlg final : public CFloatDlg, public IRngCsrDlg {
+class CRngCsrDlg final : public CCursorDlg, public IRngCsrDlg {
     Q_OBJECT
 public:
     enum ControlId : int {
@@ -41,12 +32,7 @@ public:
 
     // IRngCsrDlg
     void UpdateContents() override;
-    void ClearContents() override;
 
-    // A spin's proposal (upper arrow -1, lower +1).
-    void OnSpinDelta(int id, int delta);
-    // Moves the end chosen by the menu target (0 start, 1 end).
-    void OnCommand(int id);
     // The "_RNG_CSR" menu for end `target`; null without a cursor view.
     QMenu* BuildContextMenu(int target);
     // The menu the last right click opened, while it exists.
@@ -57,17 +43,18 @@ public:
     std::string FieldText(int field) const;
 
 protected:
-    void OnCreateWindow() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void ClearCells() override;
+    // Moves the end chosen by the menu target (0 start, 1 end).
+    void RunCommand(int id) override;
+    void StepSpin(int id, int delta) override;
 
 private:
     IWaveView* CursorView() const;
-    void EnableControls(bool enable);
     void SetField(int field, const std::string& text);
     void ApplySection(IWaveView& view, std::int64_t start, std::int64_t end);
 
     int m_menuTarget = 0;
-    bool m_cleared = false;
     QPointer<QMenu> m_lastMenu;
     std::array<QPlainTextEdit*, 3> m_fields{};
     std::array<CCursorSpin*, 3> m_spins{};

@@ -1,32 +1,23 @@
 #include "tools/volt_csr_dlg.h"
 
-#include "tools/cursor_field.h"
-#include "tools/cursor_field_text.h"
-
-#include "common/file_path.h"
-#include "common/profile.h"
 #include "document/quon_doc.h"
 #include "formats/wave_head_info.h"
-#include "platform/system_helpers.h"
 #include "tools/core/cursor_texts.h"
 #include "tools/cursor_spin.h"
 #include "views/core/wave_view_services.h"
 
 #include <QComboBox>
-#include <QContextMenuEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 
-#include <cstdlib>
-
 namespace quon {
 namespace {
 
-constexpr const char* kSection = "VoltCsrDlg";
-constexpr int kTemplateId = 262;
+constexpr const char* kVoltSection = "VoltCsrDlg";
+constexpr int kVoltTemplateId = 262;
 constexpr int kPulseFlag = 0x10000;
 
 struct VoltChannel {
@@ -35,7 +26,7 @@ struct VoltChannel {
     bool pulse;
 };
 
-VoltChannel Unpack(int packed)
+VoltChannel UnpackVoltChannel(int packed)
 {
     return {(packed >> 24) & 0xFF, packed & 0xFFFF, (packed & kPulseFlag) != 0};
 }
@@ -43,21 +34,13 @@ VoltChannel Unpack(int packed)
 }  // namespace
 
 CVoltCsrDlg::CVoltCsrDlg(IFloatDlgHost& host, QWidget* parent)
-    : CFloatDlg(host, kTemplateId, kSection, QStringLiteral("Volt Cursor"), parent)
+    : CCursorDlg(host, kVoltTemplateId, kVoltSection, QStringLiteral("Volt Cursor"), true, parent)
 {
-    auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(4, 4, 4, 4);
-    grid->setHorizontalSpacing(2);
-    const auto label = [this](int id, const char* text) {
-        auto* l = new QLabel(QString::fromLatin1(text), this);
-        l->setObjectName(QString::number(id));
-        return l;
-    };
     // Hidden: only the copy reads them.
-    m_titleLabel = label(IDC_LABEL_TITLE, "Voltage");
-    m_voltageLabel = label(IDC_LABEL_VOLTAGE, "Voltage");
-    m_chLabel = label(IDC_LABEL_CH, "CH");
-    m_emptyLabel = label(IDC_LABEL_EMPTY, "");
+    m_titleLabel = NewLabel(IDC_LABEL_TITLE, "Voltage");
+    m_voltageLabel = NewLabel(IDC_LABEL_VOLTAGE, "Voltage");
+    m_chLabel = NewLabel(IDC_LABEL_CH, "CH");
+    m_emptyLabel = NewLabel(IDC_LABEL_EMPTY, "");
     for (QLabel* hidden : {m_titleLabel, m_voltageLabel, m_chLabel, m_emptyLabel})
         hidden->hide();
     const char* texts[3] = {"A cursor", "B cursor", "B-A"};
@@ -65,52 +48,20 @@ CVoltCsrDlg::CVoltCsrDlg(IFloatDlgHost& host, QWidget* parent)
     const int fieldIds[3] = {IDC_FIELD_A, IDC_FIELD_B, IDC_FIELD_BA};
     const int spinIds[3] = {IDC_SPIN_A, IDC_SPIN_B, IDC_SPIN_BA};
     for (int i = 0; i < 3; ++i) {
-        m_labels[i] = label(labelIds[i], texts[i]);
-        grid->addWidget(m_labels[i], 0, 2 * i, 1, 2);
-        auto* field = NewCursorField(this, fieldIds[i], 110);
-        m_fields[i] = field;
-        grid->addWidget(field, 1, 2 * i);
-        m_spins[i] = new CCursorSpin(spinIds[i], this);
-        connect(m_spins[i], &CCursorSpin::deltaPos, this, [this](int id, int delta) { OnSpinDelta(id, delta); });
-        grid->addWidget(m_spins[i], 1, 2 * i + 1);
+        m_labels[i] = NewLabel(labelIds[i], texts[i]);
+        Grid()->addWidget(m_labels[i], 0, 2 * i, 1, 2);
+        m_fields[i] = NewCell(fieldIds[i], spinIds[i], 110, 1, 2 * i, 1, &m_spins[i]);
     }
     const int listIds[2] = {IDC_CHANNEL_A, IDC_CHANNEL_B};
     for (int i = 0; i < 2; ++i) {
         m_channels[i] = new QComboBox(this);
         m_channels[i]->setObjectName(QString::number(listIds[i]));
         connect(m_channels[i], &QComboBox::activated, this, [this, i](int index) { OnChannelSelected(i, index); });
-        grid->addWidget(m_channels[i], 2, 2 * i);
+        Grid()->addWidget(m_channels[i], 2, 2 * i);
     }
+    SetViewControls({m_labels[0], m_labels[1], m_labels[2], m_chLabel, m_voltageLabel, m_fields[0], m_fields[1],
+                     m_fields[2], m_spins[0], m_spins[1], m_spins[2], m_channels[0], m_channels[1], m_emptyLabel});
     setFixedSize(sizeHint());
-}
-
-void CVoltCsrDlg::OnCreateWindow()
-{
-    Profile& profile = Host().GetToolDlgProfile();
-    m_valueFormat = profile.GetInt(kSection, "ValFormat", 0);
-    m_showUnit = profile.GetInt(kSection, "ShowUnit", 0);
-    m_cleared = false;
-}
-
-void CVoltCsrDlg::OnCloseWindow()
-{
-    Profile& profile = Host().GetToolDlgProfile();
-    profile.WriteInt(kSection, "ValFormat", m_valueFormat);
-    profile.WriteInt(kSection, "ShowUnit", m_showUnit);
-}
-
-IWaveView* CVoltCsrDlg::ActiveView() const
-{
-    IWaveView* view = const_cast<CVoltCsrDlg*>(this)->Host().GetActiveWaveView();
-    return view && view->GetDocument() ? view : nullptr;
-}
-
-void CVoltCsrDlg::EnableControls(bool enable)
-{
-    for (QWidget* w : std::initializer_list<QWidget*>{m_labels[0], m_labels[1], m_labels[2], m_chLabel, m_voltageLabel,
-                                                      m_fields[0], m_fields[1], m_fields[2], m_spins[0], m_spins[1],
-                                                      m_spins[2], m_channels[0], m_channels[1], m_emptyLabel})
-        w->setEnabled(enable);
 }
 
 void CVoltCsrDlg::FillChannelList(QComboBox* list, const IWaveView& view)
@@ -129,18 +80,9 @@ void CVoltCsrDlg::FillChannelList(QComboBox* list, const IWaveView& view)
 
 void CVoltCsrDlg::UpdateContents()
 {
-    if (!IsCreated())
+    IWaveView* view = ActiveWaveView();
+    if (!BeginRefresh(view))
         return;
-    IWaveView* view = ActiveView();
-    if (!view) {
-        UpdateTitle(false);
-        EnableControls(false);
-        ClearContents();
-        return;
-    }
-    UpdateTitle(true);
-    EnableControls(true);
-    m_cleared = false;
     for (QComboBox* list : m_channels)
         FillChannelList(list, *view);
     if (m_channels[0]->count() == 0) {
@@ -162,64 +104,39 @@ void CVoltCsrDlg::UpdateContents()
     UpdateValues();
 }
 
-void CVoltCsrDlg::UpdateValues()
+CursorReading CVoltCsrDlg::Read(const IWaveView& view, int which) const
 {
-    if (!IsCreated())
-        return;
-    IWaveView* view = ActiveView();
-    if (!view)
-        return;
-    const CWaveHeadInfo& head = view->GetDocument()->Header(0);
-    bool available[2];
-    double values[2];
-    std::string units[2];
-    for (int which = 0; which < 2; ++which) {
-        const VoltChannel ch = Unpack(view->GetVoltCursorChannel(which));
-        available[which] = view->IsVoltCursorShown(which) &&
-                           (ch.pulse ? view->GetPulseShow(ch.block, ch.channel) : view->GetAnalogShow(ch.block, ch.channel));
-        values[which] = view->GetVoltCursorValue(which);
-        units[which] = ch.pulse ? head.GetPulseUnit(ch.block, ch.channel) : head.GetChannelUnit(ch.block, ch.channel);
-        std::string text = available[which] ? VoltCsrValueText(values[which], m_valueFormat) : std::string(kNoValueText);
-        if (m_showUnit)
-            text += "\r\n" + units[which];
-        SetField(which, text);
-    }
-    std::string difference = available[0] && available[1] ? VoltCsrValueText(values[1] - values[0], m_valueFormat)
-                                                          : std::string(kNoValueText);
-    if (m_showUnit && units[0] == units[1])
-        difference += "\r\n" + units[0];
-    SetField(2, difference);
+    const CWaveHeadInfo& head = view.GetDocument()->Header(0);
+    const VoltChannel ch = UnpackVoltChannel(view.GetVoltCursorChannel(which));
+    CursorReading r;
+    r.available = view.IsVoltCursorShown(which) &&
+                  (ch.pulse ? view.GetPulseShow(ch.block, ch.channel) : view.GetAnalogShow(ch.block, ch.channel));
+    r.value = view.GetVoltCursorValue(which);
+    r.unit = ch.pulse ? head.GetPulseUnit(ch.block, ch.channel) : head.GetChannelUnit(ch.block, ch.channel);
+    return r;
 }
 
-void CVoltCsrDlg::ClearContents()
+void CVoltCsrDlg::UpdateValues()
 {
-    if (m_cleared)
-        return;
-    m_cleared = true;
-    for (int i = 0; i < 3; ++i)
-        SetField(i, std::string(kNoValueText));
+    if (const IWaveView* view = CreatedWaveView())
+        ShowReadings(m_fields, Read(*view, 0), Read(*view, 1));
+}
+
+void CVoltCsrDlg::ClearCells()
+{
+    for (QPlainTextEdit* field : m_fields)
+        SetCellText(field, std::string(kNoValueText));
     for (QComboBox* list : m_channels) {
         const QSignalBlocker block(list);
         list->setCurrentIndex(list->count() > 0 ? 0 : -1);
     }
-    CFloatDlg::ClearContents();
 }
 
-void CVoltCsrDlg::SetField(int field, const std::string& text)
-{
-    const QString shown = FieldTextToDisplay(text);
-    if (m_fields[field]->toPlainText() != shown)
-        m_fields[field]->setPlainText(shown);
-}
-
-std::string CVoltCsrDlg::FieldText(int field) const
-{
-    return FieldTextFromDisplay(m_fields[field]->toPlainText());
-}
+std::string CVoltCsrDlg::FieldText(int field) const { return CellText(m_fields[field]); }
 
 void CVoltCsrDlg::OnChannelSelected(int which, int index)
 {
-    IWaveView* view = ActiveView();
+    IWaveView* view = ActiveWaveView();
     if (!view || index < 0 || index >= m_channels[which]->count())
         return;
     view->SetVoltCursorChannel(which, m_channels[which]->itemData(index).toInt());
@@ -228,9 +145,9 @@ void CVoltCsrDlg::OnChannelSelected(int which, int index)
     UpdateValues();
 }
 
-void CVoltCsrDlg::OnSpinDelta(int id, int delta)
+void CVoltCsrDlg::StepSpin(int id, int delta)
 {
-    IWaveView* view = ActiveView();
+    IWaveView* view = ActiveWaveView();
     if (!view)
         return;
     if (id == IDC_SPIN_A || id == IDC_SPIN_B) {
@@ -244,80 +161,44 @@ void CVoltCsrDlg::OnSpinDelta(int id, int delta)
     }
     if (id != IDC_SPIN_BA)
         return;
-    if (view->IsVoltCursorShown(0) && view->IsVoltCursorShown(1)) {
-        const std::int64_t a = view->GetVoltCursor(0), b = view->GetVoltCursor(1);
-        const std::int64_t d = std::llabs(a - b);
-        const int lead = LeadingCursor(a, b, delta);
-        const int follow = 1 - lead;
-        view->SetVoltCursor(lead, view->GetVoltCursor(lead) - delta, true, true);
-        UpdateValues();
-        const std::int64_t held = view->GetVoltCursor(lead);
-        view->SetVoltCursor(follow, delta < 0 ? held - d : held + d, true, true);
-        UpdateValues();
-    }
+    if (view->IsVoltCursorShown(0) && view->IsVoltCursorShown(1))
+        StepBoth(
+            delta, [view](int which) { return std::int64_t{view->GetVoltCursor(which)}; },
+            [this, view](int which, std::int64_t to) {
+                view->SetVoltCursor(which, to, true, true);
+                UpdateValues();
+            });
     m_fields[2]->setFocus(Qt::OtherFocusReason);
 }
 
-QMenu* CVoltCsrDlg::BuildContextMenu()
+QMenu* CVoltCsrDlg::WindowMenu(QPoint)
 {
-    auto* menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    const bool active = ActiveView() != nullptr;
-    const auto add = [this, menu, active](int id, const char* text, bool checked) {
-        QAction* action = menu->addAction(QString::fromLatin1(text));
-        action->setData(id);
-        action->setCheckable(true);
-        action->setChecked(active && checked);
-        action->setEnabled(active);
-        connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
-    };
-    add(ID_VOLT_COPY, "&Copy", false);
-    menu->actions().back()->setCheckable(false);
-    menu->addSeparator();
-    add(ID_VOLT_FORMAT_EXPONENT, "&Exponential", m_valueFormat == 0);
-    add(ID_VOLT_FORMAT_FIXED, "&Floating-point", m_valueFormat == 1);
-    add(ID_VOLT_FORMAT_SI, "&Auxiliary Unit", m_valueFormat == 2);
-    menu->addSeparator();
-    add(ID_VOLT_SHOW_UNIT, "Show &Unit", m_showUnit != 0);
+    QMenu* menu = NewMenu();
+    const bool active = ActiveWaveView() != nullptr;
+    AddCommand(menu, ID_VOLT_COPY, "&Copy");
+    EndValueMenu(menu, ID_VOLT_FORMAT_EXPONENT, ID_VOLT_SHOW_UNIT, active);
     return menu;
 }
 
-void CVoltCsrDlg::contextMenuEvent(QContextMenuEvent* event)
+void CVoltCsrDlg::RunCommand(int id)
 {
-    const QPoint global = event->reason() == QContextMenuEvent::Keyboard ? mapToGlobal(QPoint(5, 5)) : event->globalPos();
-    BuildContextMenu()->popup(global);
-}
-
-void CVoltCsrDlg::OnCommand(int id)
-{
-    if (!ActiveView())
+    if (!ActiveWaveView())
         return;
-    switch (id) {
-    case ID_VOLT_COPY: {
-        const auto strip = [](QString s) { return s.remove(QLatin1Char('\n')); };
-        QString text = m_titleLabel->text() + '\t' + m_labels[0]->text() + '\t' + m_labels[1]->text() + '\t' +
-                       m_labels[2]->text() + "\r\n";
-        text += m_voltageLabel->text();
-        for (QPlainTextEdit* field : m_fields)
-            text += '\t' + strip(field->toPlainText());
-        text += "\r\n" + m_chLabel->text() + '\t' + m_channels[0]->currentText() + '\t' + m_channels[1]->currentText() +
-                "\r\n";
-        m_lastCopied = text;
-        CopyTextToClipboard(text);
-        break;
-    }
-    case ID_VOLT_FORMAT_EXPONENT:
-    case ID_VOLT_FORMAT_FIXED:
-    case ID_VOLT_FORMAT_SI:
-        m_valueFormat = id - ID_VOLT_FORMAT_EXPONENT;
+    if (ApplyValueCommand(id, ID_VOLT_FORMAT_EXPONENT, ID_VOLT_SHOW_UNIT)) {
         UpdateValues();
-        break;
-    case ID_VOLT_SHOW_UNIT:
-        m_showUnit = !m_showUnit;
-        UpdateValues();
-        break;
-    default: break;
+        return;
     }
+    if (id != ID_VOLT_COPY)
+        return;
+    const auto strip = [](QString s) { return s.remove(QLatin1Char('\n')); };
+    QString text = m_titleLabel->text() + '\t' + m_labels[0]->text() + '\t' + m_labels[1]->text() + '\t' +
+                   m_labels[2]->text() + "\r\n";
+    text += m_voltageLabel->text();
+    for (QPlainTextEdit* field : m_fields)
+        text += '\t' + strip(field->toPlainText());
+    text += "\r\n" + m_chLabel->text() + '\t' + m_channels[0]->currentText() + '\t' + m_channels[1]->currentText() +
+            "\r\n";
+    CopyText(text);
 }
 
 }  // namespace quon

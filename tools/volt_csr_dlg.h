@@ -3,23 +3,15 @@
 // difference B-A. The user picks each cursor's channel, steps the cursors with the spins, picks the number
 // format and copies the values. It works only while a time-axis window is the active child window.
 #include "document/tool_dlg_services.h"
-#include "platform/command_ids.h"
-#include "tools/float_dlg.h"
-
-#include <array>
-#include <string>
+#include "tools/cursor_dlg.h"
 
 class QComboBox;
-class QLabel;
-class QMenu;
-class QPlainTextEdit;
 
 namespace quon {
 
-class CCursorSpin;
 class IWaveView;
 
-class CVoltCsrDlg final : public CFloatDlg, public IVoltCsrDlg {
+class CVoltCsrDlg final : public CCursorDlg, public IVoltCsrDlg {
     Q_OBJECT
 public:
     enum ControlId : int {
@@ -46,37 +38,23 @@ public:
     void UpdateContents() override;
     void UpdateValues() override;
 
-    void ClearContents() override;
-
-    void OnCommand(int id);
-    QMenu* BuildContextMenu();
-    // A spin's proposal (upper arrow -1, lower +1).
-    void OnSpinDelta(int id, int delta);
     // The channel list of cursor 0 (A) or 1 (B) changed its selection to `index`.
     void OnChannelSelected(int which, int index);
 
     // The text of value field 0 A, 1 B, 2 B-A, with "\r\n" between its lines.
     std::string FieldText(int field) const;
     QComboBox* ChannelList(int which) const { return m_channels[which]; }
-    int GetValueFormat() const { return m_valueFormat; }
-    bool GetShowUnit() const { return m_showUnit != 0; }
-    const QString& LastCopiedText() const { return m_lastCopied; }
 
 protected:
-    void OnCreateWindow() override;
-    void OnCloseWindow() override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
+    // "Copy", the value forms and "Show Unit"; every item greyed without a time-axis window.
+    QMenu* WindowMenu(QPoint global) override;
+    void ClearCells() override;
+    void RunCommand(int id) override;
+    void StepSpin(int id, int delta) override;
 
 private:
-    IWaveView* ActiveView() const;
-    void EnableControls(bool enable);
     void FillChannelList(QComboBox* list, const IWaveView& view);
-    void SetField(int field, const std::string& text);
-
-    int m_valueFormat = 0;
-    int m_showUnit = 0;
-    bool m_cleared = false;
-    QString m_lastCopied;
+    CursorReading Read(const IWaveView& view, int which) const;
 
     std::array<QLabel*, 3> m_labels{};
     QLabel* m_titleLabel = nullptr;

@@ -1,20 +1,17 @@
 #include "tools/xy_csr_dlg.h"
 
 #include "tools/cursor_field.h"
-#include "tools/cursor_field_text.h"
 
 #include "common/clock.h"
 #include "common/profile.h"
 #include "document/quon_doc.h"
 #include "formats/wave_head_info.h"
-#include "platform/system_helpers.h"
 #include "tools/core/cursor_texts.h"
 #include "tools/cursor_spin.h"
 #include "views/core/tool_view_host.h"
 #include "views/core/xy_view_services.h"
 
 #include <QComboBox>
-#include <QContextMenuEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,13 +20,12 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace quon {
 namespace {
 
-constexpr const char* kSection = "XyCsrDlg";
-constexpr int kTemplateId = 263;
+constexpr const char* kXySection = "XyCsrDlg";
+constexpr int kXyTemplateId = 263;
 constexpr int kPairCount = 16;
 constexpr int kModeVolt = 0;
 constexpr int kModeTrace = 1;
@@ -49,7 +45,7 @@ struct ChannelKey {
     int channel;
 };
 
-ChannelKey Unpack(int key) { return {(key >> 24) & 0xFF, (key >> 16) & 0xFF, key & 0xFFFF}; }
+ChannelKey UnpackXyKey(int key) { return {(key >> 24) & 0xFF, (key >> 16) & 0xFF, key & 0xFFFF}; }
 
 // The notation of the time cells: Date, Trigger Time, Second, Data Number.
 int PositionNotationOf(int timeNotation)
@@ -65,16 +61,10 @@ int PositionNotationOf(int timeNotation)
 }  // namespace
 
 CXyCsrDlg::CXyCsrDlg(IFloatDlgHost& host, QWidget* parent)
-    : CFloatDlg(host, kTemplateId, kSection, QStringLiteral("XY Cursor"), parent)
+    : CCursorDlg(host, kXyTemplateId, kXySection, QStringLiteral("XY Cursor"), true, parent)
 {
-    auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(4, 4, 4, 4);
-    grid->setHorizontalSpacing(2);
-    const auto label = [this](int id, const char* text) {
-        auto* l = new QLabel(QString::fromLatin1(text), this);
-        l->setObjectName(QString::number(id));
-        return l;
-    };
+    QGridLayout* grid = Grid();
+    const auto label = [this](int id, const char* text) { return NewLabel(id, text); };
     // Hidden: only the copy reads them.
     m_emptyLabel = label(IDC_EMPTY_LABEL, "");
     m_graphLabel = label(IDC_GRAPH_LABEL, "Graph");
@@ -93,13 +83,8 @@ CXyCsrDlg::CXyCsrDlg(IFloatDlgHost& host, QWidget* parent)
         m_rowLabels[r] = label(rowLabelIds[r], rowTexts[r]);
         grid->addWidget(m_rowLabels[r], line, 0);
         for (int c = 0; c < 3; ++c) {
-            auto* field = NewCursorField(this, kFieldIds[r][c], 120);
-            UseCursorFieldColors(field);
-            m_fields[r][c] = field;
-            grid->addWidget(field, line, 1 + 2 * c);
-            m_spins[r][c] = new CCursorSpin(kSpinIds[r][c], this);
-            connect(m_spins[r][c], &CCursorSpin::deltaPos, this, [this](int id, int delta) { OnSpinDelta(id, delta); });
-            grid->addWidget(m_spins[r][c], line, 2 + 2 * c);
+            m_fields[r][c] = NewCell(kFieldIds[r][c], kSpinIds[r][c], 120, line, 1 + 2 * c, 1, &m_spins[r][c]);
+            UseCursorFieldColors(m_fields[r][c]);
         }
         for (int c = 0; c < 2; ++c) {
             auto* list = new QComboBox(this);
@@ -139,20 +124,15 @@ QLabel* CXyCsrDlg::ChannelLabel(int row, int column) const
 
 void CXyCsrDlg::OnCreateWindow()
 {
-    Profile& profile = Host().GetToolDlgProfile();
-    m_valueFormat = profile.GetInt(kSection, "ValFormat", 0);
-    m_showUnit = profile.GetInt(kSection, "ShowUnit", 0);
-    m_timeNotation = profile.GetInt(kSection, "TimeNotation", 0);
-    m_cleared = false;
+    CCursorDlg::OnCreateWindow();
+    m_timeNotation = Host().GetToolDlgProfile().GetInt(kXySection, "TimeNotation", 0);
     m_lastMode = -1;
 }
 
 void CXyCsrDlg::OnCloseWindow()
 {
-    Profile& profile = Host().GetToolDlgProfile();
-    profile.WriteInt(kSection, "ValFormat", m_valueFormat);
-    profile.WriteInt(kSection, "ShowUnit", m_showUnit);
-    profile.WriteInt(kSection, "TimeNotation", m_timeNotation);
+    CCursorDlg::OnCloseWindow();
+    Host().GetToolDlgProfile().WriteInt(kXySection, "TimeNotation", m_timeNotation);
 }
 
 IXyView* CXyCsrDlg::ActiveView() const
@@ -162,7 +142,9 @@ IXyView* CXyCsrDlg::ActiveView() const
     return view && view->GetDocument() ? view : nullptr;
 }
 
-void CXyCsrDlg::EnableControls(const IXyView* view)
+void CXyCsrDlg::EnableControls(bool enable) { EnableForView(enable ? ActiveView() : nullptr); }
+
+void CXyCsrDlg::EnableForView(const IXyView* view)
 {
     const int mode = view ? view->GetCursorMode() : -1;
     const bool trace = view && mode == kModeTrace;
@@ -186,19 +168,10 @@ void CXyCsrDlg::EnableControls(const IXyView* view)
 
 void CXyCsrDlg::UpdateFromActiveView()
 {
-    if (!IsCreated())
-        return;
     IXyView* view = ActiveView();
-    if (!view) {
-        UpdateTitle(false);
-        EnableControls(nullptr);
-        ClearContents();
+    if (!BeginRefresh(view))
         return;
-    }
-    UpdateTitle(true);
     m_lastMode = view->GetCursorMode();
-    EnableControls(view);
-    m_cleared = false;
     SelectCursorPairs(*view);
     ShowValues(*view);
     if (isActiveWindow()) {
@@ -209,17 +182,15 @@ void CXyCsrDlg::UpdateFromActiveView()
 
 void CXyCsrDlg::RefreshValues()
 {
-    if (!IsCreated())
-        return;
-    IXyView* view = ActiveView();
+    IXyView* view = IsCreated() ? ActiveView() : nullptr;
     if (!view)
         return;
     if (view->GetCursorMode() != m_lastMode) {
         m_lastMode = view->GetCursorMode();
-        EnableControls(view);
+        EnableForView(view);
         SelectCursorPairs(*view);
     }
-    m_cleared = false;
+    ResetEmptyState();
     ShowValues(*view);
 }
 
@@ -227,18 +198,15 @@ void CXyCsrDlg::ShowValues(const IXyView& view)
 {
     UpdatePairLabels(view);
     UpdateTimeValues(view);
-    UpdateAxisValues(view, 0);
-    UpdateAxisValues(view, 1);
+    for (int axis = 0; axis < 2; ++axis)
+        ShowReadings(m_fields[axis == 0 ? RowX : RowY], ReadAxis(view, axis, ColA), ReadAxis(view, axis, ColB));
 }
 
-void CXyCsrDlg::ClearContents()
+void CXyCsrDlg::ClearCells()
 {
-    if (m_cleared)
-        return;
-    m_cleared = true;
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            SetField(r, c, std::string(kNoValueText));
+    for (const auto& row : m_fields)
+        for (QPlainTextEdit* field : row)
+            SetCellText(field, std::string(kNoValueText));
     for (const auto& row : m_channels)
         for (QLabel* l : row)
             l->clear();
@@ -247,7 +215,6 @@ void CXyCsrDlg::ClearContents()
             const QSignalBlocker block(list);
             list->setCurrentIndex(0);
         }
-    CFloatDlg::ClearContents();
 }
 
 void CXyCsrDlg::SelectCursorPairs(const IXyView& view)
@@ -267,7 +234,7 @@ void CXyCsrDlg::SelectCursorPairs(const IXyView& view)
 std::string CXyCsrDlg::ChannelLabelText(const IXyView& view, int key) const
 {
     const CWaveHeadInfo& head = view.GetDocument()->Header(0);
-    const ChannelKey k = Unpack(key);
+    const ChannelKey k = UnpackXyKey(key);
     return k.kind == 1 ? head.GetPulseChannelName(k.unit, k.channel, 0) : head.GetAnalogChannelName(k.unit, k.channel, 0);
 }
 
@@ -295,55 +262,34 @@ void CXyCsrDlg::UpdateTimeValues(const IXyView& view)
             text = notation == PositionDateTime
                        ? doc.FormatDateTimeText(static_cast<std::uint32_t>(std::max<std::int64_t>(0, samples[c])), 0)
                        : doc.FormatPositionText(samples[c], notation, false, true, 0);
-        SetField(RowTime, c, text);
+        SetCellText(m_fields[RowTime][c], text);
     }
     std::string difference(kNoValueText);
     if (available[0] && available[1])
         difference = doc.FormatPositionText(samples[1] - samples[0],
                                             notation == PositionDateTime ? PositionRelativeTime : notation, true, true, 0);
-    SetField(RowTime, ColBA, difference);
+    SetCellText(m_fields[RowTime][ColBA], difference);
 }
 
-void CXyCsrDlg::UpdateAxisValues(const IXyView& view, int axis)
+CursorReading CXyCsrDlg::ReadAxis(const IXyView& view, int axis, int column) const
 {
     const CQuonDoc& doc = *view.GetDocument();
     const CWaveHeadInfo& head = doc.Header(0);
     const int mode = view.GetCursorMode();
-    const int row = axis == 0 ? RowX : RowY;
-    bool available[2];
-    double values[2] = {0.0, 0.0};
-    std::string units[2];
-    for (int c = 0; c < 2; ++c) {
-        const int pair = view.GetCursorPair(axis, c);
-        const ChannelKey k = Unpack(view.GetPairChannel(pair, axis));
-        available[c] = (mode == kModeVolt || mode == kModeTrace) && view.IsCursorShown(axis, c) && view.IsPairShown(pair);
-        if (available[c]) {
-            if (mode == kModeVolt)
-                values[c] = view.GetVoltCursorValue(axis, c);
-            else if (k.kind == 1)
-                values[c] = doc.GetPulseChValueByRecState(k.channel, view.GetCursorPosition(axis, c), 0);
-            else
-                values[c] = doc.GetAnalogValueByRecState(k.channel, view.GetCursorPosition(axis, c), 0);
-        }
-        units[c] = k.kind == 1 ? head.GetPulseUnit(k.unit, k.channel) : head.GetChannelUnit(k.unit, k.channel);
-        std::string text = available[c] ? VoltCsrValueText(values[c], m_valueFormat) : std::string(kNoValueText);
-        if (m_showUnit)
-            text += "\r\n" + units[c];
-        SetField(row, c, text);
+    const int pair = view.GetCursorPair(axis, column);
+    const ChannelKey k = UnpackXyKey(view.GetPairChannel(pair, axis));
+    CursorReading r;
+    r.available = (mode == kModeVolt || mode == kModeTrace) && view.IsCursorShown(axis, column) && view.IsPairShown(pair);
+    if (r.available) {
+        if (mode == kModeVolt)
+            r.value = view.GetVoltCursorValue(axis, column);
+        else if (k.kind == 1)
+            r.value = doc.GetPulseChValueByRecState(k.channel, view.GetCursorPosition(axis, column), 0);
+        else
+            r.value = doc.GetAnalogValueByRecState(k.channel, view.GetCursorPosition(axis, column), 0);
     }
-    std::string difference = available[0] && available[1] ? VoltCsrValueText(values[1] - values[0], m_valueFormat)
-                                                           : std::string(kNoValueText);
-    // A difference of two units has none.
-    if (m_showUnit && units[0] == units[1])
-        difference += "\r\n" + units[0];
-    SetField(row, ColBA, difference);
-}
-
-void CXyCsrDlg::SetField(int row, int column, const std::string& text)
-{
-    const QString shown = FieldTextToDisplay(text);
-    if (m_fields[row][column]->toPlainText() != shown)
-        m_fields[row][column]->setPlainText(shown);
+    r.unit = k.kind == 1 ? head.GetPulseUnit(k.unit, k.channel) : head.GetChannelUnit(k.unit, k.channel);
+    return r;
 }
 
 void CXyCsrDlg::SetLabel(QLabel* label, const QString& text)
@@ -352,10 +298,7 @@ void CXyCsrDlg::SetLabel(QLabel* label, const QString& text)
         label->setText(text);
 }
 
-std::string CXyCsrDlg::FieldText(int row, int column) const
-{
-    return FieldTextFromDisplay(m_fields[row][column]->toPlainText());
-}
+std::string CXyCsrDlg::FieldText(int row, int column) const { return CellText(m_fields[row][column]); }
 
 void CXyCsrDlg::OnPairSelected(int row, int column, int index)
 {
@@ -367,7 +310,7 @@ void CXyCsrDlg::OnPairSelected(int row, int column, int index)
     RefreshValues();
 }
 
-void CXyCsrDlg::OnSpinDelta(int id, int delta)
+void CXyCsrDlg::StepSpin(int id, int delta)
 {
     IXyView* view = ActiveView();
     if (!view)
@@ -401,50 +344,28 @@ void CXyCsrDlg::OnSpinDelta(int id, int delta)
             if (view->IsCursorShown(axis, column))
                 view->SetCursorPosition(axis, column, view->GetCursorPosition(axis, column) - delta, true);
         } else if (view->IsCursorShown(axis, 0) && view->IsCursorShown(axis, 1)) {
-            const int a = view->GetCursorPosition(axis, 0);
-            const int b = view->GetCursorPosition(axis, 1);
-            const int distance = std::abs(a - b);
-            const int lead = LeadingCursor(a, b, delta);
-            view->SetCursorPosition(axis, lead, view->GetCursorPosition(axis, lead) - delta, true);
-            const int held = view->GetCursorPosition(axis, lead);
-            view->SetCursorPosition(axis, 1 - lead, delta < 0 ? held - distance : held + distance, true);
+            StepBoth(
+                delta, [view, axis](int which) { return std::int64_t{view->GetCursorPosition(axis, which)}; },
+                [view, axis](int which, std::int64_t to) {
+                    view->SetCursorPosition(axis, which, static_cast<int>(to), true);
+                });
         }
     }
     RefreshValues();
 }
 
-QMenu* CXyCsrDlg::BuildContextMenu()
+QMenu* CXyCsrDlg::WindowMenu(QPoint)
 {
-    auto* menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QMenu* menu = NewMenu();
     const bool active = ActiveView() != nullptr;
-    const auto add = [this, menu, active](int id, const char* text, bool checkable, bool checked) {
-        QAction* action = menu->addAction(QString::fromLatin1(text));
-        action->setData(id);
-        action->setCheckable(checkable);
-        action->setChecked(active && checked);
-        action->setEnabled(active);
-        connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
-    };
-    add(ID_XY_COPY_ALL, "&Copy All", false, false);
+    AddCommand(menu, ID_XY_COPY_ALL, "&Copy All");
     menu->addSeparator();
-    add(ID_XY_DATE, "&Date", true, m_timeNotation == 0);
-    add(ID_XY_TRIGGER, "&Trigger Time", true, m_timeNotation == 1);
-    add(ID_XY_SECOND, "&Second", true, m_timeNotation == 2);
-    add(ID_XY_NUMBER, "Data &Number", true, m_timeNotation == 3);
-    menu->addSeparator();
-    add(ID_XY_EXPONENT, "&Exponential", true, m_valueFormat == 0);
-    add(ID_XY_FIXED, "&Floating-point", true, m_valueFormat == 1);
-    add(ID_XY_SI, "&Auxiliary Unit", true, m_valueFormat == 2);
-    menu->addSeparator();
-    add(ID_XY_SHOW_UNIT, "Show &Unit", true, m_showUnit != 0);
+    AddToggle(menu, ID_XY_DATE, "&Date", active && m_timeNotation == 0);
+    AddToggle(menu, ID_XY_TRIGGER, "&Trigger Time", active && m_timeNotation == 1);
+    AddToggle(menu, ID_XY_SECOND, "&Second", active && m_timeNotation == 2);
+    AddToggle(menu, ID_XY_NUMBER, "Data &Number", active && m_timeNotation == 3);
+    EndValueMenu(menu, ID_XY_EXPONENT, ID_XY_SHOW_UNIT, active);
     return menu;
-}
-
-void CXyCsrDlg::contextMenuEvent(QContextMenuEvent* event)
-{
-    const QPoint global = event->reason() == QContextMenuEvent::Keyboard ? mapToGlobal(QPoint(5, 5)) : event->globalPos();
-    BuildContextMenu()->popup(global);
 }
 
 QString CXyCsrDlg::CopyAllText() const
@@ -475,25 +396,21 @@ QString CXyCsrDlg::CopyAllText() const
     return text;
 }
 
-void CXyCsrDlg::OnCommand(int id)
+void CXyCsrDlg::RunCommand(int id)
 {
     IXyView* view = ActiveView();
     if (!view)
         return;
     switch (id) {
-    case ID_XY_COPY_ALL:
-        m_lastCopied = CopyAllText();
-        CopyTextToClipboard(m_lastCopied);
-        return;
+    case ID_XY_COPY_ALL: CopyText(CopyAllText()); return;
     case ID_XY_DATE: m_timeNotation = 0; break;
     case ID_XY_TRIGGER: m_timeNotation = 1; break;
     case ID_XY_SECOND: m_timeNotation = 2; break;
     case ID_XY_NUMBER: m_timeNotation = 3; break;
-    case ID_XY_EXPONENT:
-    case ID_XY_FIXED:
-    case ID_XY_SI: m_valueFormat = id - ID_XY_EXPONENT; break;
-    case ID_XY_SHOW_UNIT: m_showUnit = !m_showUnit; break;
-    default: return;
+    default:
+        if (!ApplyValueCommand(id, ID_XY_EXPONENT, ID_XY_SHOW_UNIT))
+            return;
+        break;
     }
     RefreshValues();
 }

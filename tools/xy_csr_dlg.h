@@ -4,24 +4,16 @@
 // cursors with the spins (the Time spins speed up while held), chooses the time notation and the number
 // format from the context menu and copies the whole table.
 #include "document/tool_dlg_services.h"
-#include "platform/command_ids.h"
-#include "tools/float_dlg.h"
-
-#include <array>
-#include <string>
+#include "tools/cursor_dlg.h"
 
 class QComboBox;
-class QLabel;
-class QMenu;
-class QPlainTextEdit;
 
 namespace quon {
 
-class CCursorSpin;
 class IClock;
 class IXyView;
 
-class CXyCsrDlg final : public CFloatDlg, public IXyCsrDlg {
+class CXyCsrDlg final : public CCursorDlg, public IXyCsrDlg {
     Q_OBJECT
 public:
     // Rows of the table and its columns.
@@ -58,14 +50,7 @@ public:
     // IXyCsrDlg
     void UpdateFromActiveView() override;
     void RefreshValues() override;
-    // Once until the next refresh: every value "---", the [CH] labels empty, item 0 in the pair lists.
-    void ClearContents() override;
 
-    void OnCommand(int id);
-    // The "_XY_CSR" menu; every item greyed without an XY view.
-    QMenu* BuildContextMenu();
-    // A spin's proposal (upper arrow -1, lower +1; larger while a Time spin is held).
-    void OnSpinDelta(int id, int delta);
     // The user chose `index` in the pair list of `row` (Time, X or Y) and column A or B.
     void OnPairSelected(int row, int column, int index);
     // The clock of the Time spins' acceleration; tests set their own.
@@ -78,35 +63,35 @@ public:
     CCursorSpin* Spin(int row, int column) const;
     QLabel* ChannelLabel(int row, int column) const;
     QLabel* RowLabel(int row) const { return m_rowLabels[static_cast<std::size_t>(row)]; }
-    int GetValueFormat() const { return m_valueFormat; }
     int GetTimeNotation() const { return m_timeNotation; }
-    bool GetShowUnit() const { return m_showUnit != 0; }
-    const QString& LastCopiedText() const { return m_lastCopied; }
 
 protected:
     void OnCreateWindow() override;
     void OnCloseWindow() override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
+    // The "_XY_CSR" menu; every item greyed without an XY view.
+    QMenu* WindowMenu(QPoint global) override;
+    void EnableControls(bool enable) override;
+    // The empty state: every value "---", the [CH] labels empty, item 0 in the pair lists.
+    void ClearCells() override;
+    void RunCommand(int id) override;
+    // Larger proposals while a Time spin is held.
+    void StepSpin(int id, int delta) override;
 
 private:
     IXyView* ActiveView() const;
-    void EnableControls(const IXyView* view);
+    // Without a view all grey; otherwise the rows the view's cursor mode uses.
+    void EnableForView(const IXyView* view);
     void SelectCursorPairs(const IXyView& view);
     void UpdatePairLabels(const IXyView& view);
     void UpdateTimeValues(const IXyView& view);
-    void UpdateAxisValues(const IXyView& view, int axis);
+    CursorReading ReadAxis(const IXyView& view, int axis, int column) const;
     void ShowValues(const IXyView& view);
-    void SetField(int row, int column, const std::string& text);
     void SetLabel(QLabel* label, const QString& text);
     std::string ChannelLabelText(const IXyView& view, int key) const;
     QString CopyAllText() const;
 
-    int m_valueFormat = 0;
-    int m_showUnit = 0;
     int m_timeNotation = 0;
     int m_lastMode = -1;
-    bool m_cleared = false;
-    QString m_lastCopied;
 
     std::array<QLabel*, 3> m_captions{};
     std::array<QLabel*, 3> m_rowLabels{};
