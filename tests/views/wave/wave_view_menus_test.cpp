@@ -648,6 +648,90 @@ TEST_F(WaveMenusTest, EachItemOfACommentsPopupIsReachedByARightClickOnIt)
     EXPECT_EQ(view->Comments().size(), before - 1);
 }
 
+// Every item of the title's popup and of a graph name's popup, reached as a user does: a right-click on the
+// title band or on a graph name, then the item. Before each pick the title is framed and opaque, so that
+// every colour item is enabled.
+TEST_F(WaveMenusTest, EachItemOfTheTitleAndGraphNamePopupsIsReachedByARightClick)
+{
+    OpenRecording(3000);
+    int colours = 0, fonts = 0, dialogs = 0;
+    view->pickColor = [&colours](ColorRef& c) {
+        ++colours;
+        c = Rgb(0, 255, 0);
+        return true;
+    };
+    view->pickFont = [&fonts](LogFont&) {
+        ++fonts;
+        return false;
+    };
+    view->runDialog = [&dialogs](QDialog&) {
+        ++dialogs;
+        return false;
+    };
+    // Two graphs, so that each carries its name.
+    view->OnViewCommand(ID_DIVIDE_2);
+    Settle();
+
+    enum Effect { Toggle, Colour, Font, Dialog, Edit, Resize, Position };
+    const struct {
+        int part;
+        const char* popup;
+        const char* item;
+        int id;
+        Effect effect;
+    } cases[] = {
+        {kHitTitle, "__TITLE__", "&Edit...", ID_TITLE_EDIT, Edit},
+        {kHitTitle, "__TITLE__", "&Property...", ID_TITLE_PROPERTY, Dialog},
+        {kHitTitle, "__TITLE__", "&Transparent", ID_TITLE_TRANSPARENT, Toggle},
+        {kHitTitle, "__TITLE__", "&Border", ID_TITLE_BORDER, Toggle},
+        {kHitTitle, "__TITLE__", "Text &Color...", ID_TITLE_TEXT_COLOR, Colour},
+        {kHitTitle, "__TITLE__", "Bac&kground Color...", ID_TITLE_BKG_COLOR, Colour},
+        {kHitTitle, "__TITLE__", "Border Color &1...", ID_TITLE_BORDER_COLOR1, Colour},
+        {kHitTitle, "__TITLE__", "Border Color &2...", ID_TITLE_BORDER_COLOR2, Colour},
+        {kHitTitle, "__TITLE__", "&Font...", ID_TITLE_FONT, Font},
+        {kHitTitle, "__TITLE__", "&Resize...", ID_TITLE_RESIZE, Resize},
+        {kHitGraphName, "__GRAPH_NAME__", "&Transparent", ID_GRAPH_NAME_TRANSPARENT, Toggle},
+        {kHitGraphName, "__GRAPH_NAME__", "&Border", ID_GRAPH_NAME_BORDER, Toggle},
+        {kHitGraphName, "__GRAPH_NAME__", "Text &Color...", ID_GRAPH_NAME_TEXT_COLOR, Colour},
+        {kHitGraphName, "__GRAPH_NAME__", "Bac&kground Color...", ID_GRAPH_NAME_BKG_COLOR, Colour},
+        {kHitGraphName, "__GRAPH_NAME__", "B&order Color 1...", ID_GRAPH_NAME_BORDER_COLOR1, Colour},
+        {kHitGraphName, "__GRAPH_NAME__", "Bo&rder Color 2...", ID_GRAPH_NAME_BORDER_COLOR2, Colour},
+        {kHitGraphName, "__GRAPH_NAME__", "&Font...", ID_GRAPH_NAME_FONT, Font},
+        {kHitGraphName, "__GRAPH_NAME__", "&Position > Left-Bottom(&B)", ID_GRAPH_NAME_LEFT_BOTTOM, Position},
+        {kHitGraphName, "__GRAPH_NAME__", "&Position > Right-Top(&C)", ID_GRAPH_NAME_RIGHT_TOP, Position},
+        {kHitGraphName, "__GRAPH_NAME__", "&Position > Right-Bottom(&D)", ID_GRAPH_NAME_RIGHT_BOTTOM, Position},
+        {kHitGraphName, "__GRAPH_NAME__", "&Position > Upper Center(&E)", ID_GRAPH_NAME_UPPER_CENTER, Position},
+        {kHitGraphName, "__GRAPH_NAME__", "&Position > Lower Center(&F)", ID_GRAPH_NAME_LOWER_CENTER, Position},
+        {kHitGraphName, "__GRAPH_NAME__", "&Position > Left-Top(&A)", ID_GRAPH_NAME_LEFT_TOP, Position},
+        // Last: the names it hides can be clicked no more.
+        {kHitGraphName, "__GRAPH_NAME__", "&Graph Name", ID_GRAPH_NAME, Toggle},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.item);
+        if (view->TitleEdit())
+            view->EndTitleEdit();
+        view->Settings().titleTransparent = false;
+        view->Settings().titleBorder = true;
+        const std::optional<QPoint> at = PointOf(k.part);
+        ASSERT_TRUE(at.has_value());
+        const bool checked = view->CommentCommandState(k.id).checked;
+        const int coloursBefore = colours, fontsBefore = fonts, dialogsBefore = dialogs;
+        const Shown shown = RightClick(*at, Qt::NoModifier, QString::fromLatin1(k.item));
+        ASSERT_EQ(shown.name.toStdString(), k.popup);
+        ASSERT_TRUE(shown.picked);
+        switch (k.effect) {
+        case Toggle: EXPECT_NE(view->CommentCommandState(k.id).checked, checked); break;
+        case Colour: EXPECT_EQ(colours, coloursBefore + 1); break;
+        case Font: EXPECT_EQ(fonts, fontsBefore + 1); break;
+        case Dialog: EXPECT_EQ(dialogs, dialogsBefore + 1); break;
+        case Edit: EXPECT_NE(view->TitleEdit(), nullptr); break;
+        case Resize: EXPECT_TRUE(view->GetResizeTracker(kTrackerTitle).armed); break;
+        case Position: EXPECT_EQ(view->Settings().graphNamePos, k.id - ID_GRAPH_NAME_LEFT_TOP); break;
+        }
+    }
+    EXPECT_FALSE(view->Settings().graphName);
+}
+
 }  // namespace
 }  // namespace quon
 
