@@ -3,20 +3,124 @@
 #include "common/color_font.h"
 #include "common/profile.h"
 #include "common/profile_values.h"
-#include "views/wave/core/profile_section.h"
+#include "views/wave/core/profile_keys.h"
 
 namespace quon {
 namespace {
 
-class Reader : public ProfileSectionReader {
-public:
-    Reader(const Profile& p) : ProfileSectionReader(p, kWaveSection) {}
+using WaveKey = ProfileKey<WaveViewSettings>;
+#define WAVE_FIELD(member) +[](WaveViewSettings& s) -> auto& { return s.member; }
+
+constexpr auto kSysText = &SystemColors::windowText;
+constexpr auto kSysWindow = &SystemColors::window;
+constexpr auto kSysShadow = &SystemColors::buttonShadow;
+constexpr auto kSysHighlight = &SystemColors::buttonHighlight;
+constexpr auto kSysDarkShadow = &SystemColors::darkShadow;
+
+// Every key of the section in the order Save writes them; "CsrLineType" is read only, the two
+// magnifications and the window colour are written only.
+const WaveKey kWaveKeys[] = {
+    {"TimeHeight", WAVE_FIELD(timeHeight), 30},
+    {"TimeMag", WAVE_FIELD(timeMag), 0, 0, nullptr, KeyUse::WriteOnly},
+    {"TimeType", WAVE_FIELD(timeType), 1},
+    {"TimeNotation", WAVE_FIELD(timeNotation), 2},
+    {"TimeNotationBackup", WAVE_FIELD(timeNotationBackup), -1},
+    {"ChMarkerType", WAVE_FIELD(chMarkerType), 0},
+    {"ChMarkerRegionWidth", WAVE_FIELD(chMarkerRegionWidth), 49},
+    {"VoltMag", WAVE_FIELD(voltMag), 0, 0, nullptr, KeyUse::WriteOnly},
+    {"GridType", WAVE_FIELD(gridType), 15},
+    {"GridAuxLineType", WAVE_FIELD(gridAuxLineTypeH), 0},
+    {"Remark", WAVE_FIELD(remark), 1},
+    {"RemarkRegionWidth", WAVE_FIELD(remarkRegionWidth), 120},
+    {"RemarkType", WAVE_FIELD(remarkType), 0},
+    {"GageType", WAVE_FIELD(gauges[0].type), 1},
+    {"GageDrawInfo", WAVE_FIELD(gauges[0].drawInfo), 15},
+    {"GageMultiNum", WAVE_FIELD(gauges[0].multiNum), 2},
+    {"GageMultiWidth", WAVE_FIELD(gageMultiWidth), 30},
+    {"GageNumStyle", WAVE_FIELD(gageNumStyle), 0},
+    {"GageRegionWidth", WAVE_FIELD(gageRegionWidth), 68},
+    {"CommentStyle", WAVE_FIELD(commentStyle), 12},
+    {"CommentFormat", WAVE_FIELD(commentFormat), 2085},
+    {"CommentDrawKind", WAVE_FIELD(commentDrawKind), 0},
+    {"CommentDrawLineWidth", WAVE_FIELD(commentDrawLineWidth), 1},
+    {"CommentEllipseFill", WAVE_FIELD(commentEllipseFill), 0},
+    {"CommentRectFill", WAVE_FIELD(commentRectFill), 0},
+    {"CommentRectCorner", WAVE_FIELD(commentRectCorner), 0},
+    {"CommentArrowDir", WAVE_FIELD(commentArrowDir), 0},
+    {"CommentArrowSide", WAVE_FIELD(commentArrowSide), 0},
+    {"CommentStarVertex", WAVE_FIELD(commentStarVertex), 5},
+    {"CommentStarDeflate", WAVE_FIELD(commentStarDeflate), 60},
+    {"CommentHexRotate", WAVE_FIELD(commentHexRotate), 0},
+    {"CommentCrossDeflate", WAVE_FIELD(commentCrossDeflate), 50},
+    {"GraphNamePos", WAVE_FIELD(graphNamePos), 0},
+    {"TitleHeight", WAVE_FIELD(titleHeight), 24},
+    {"CsrLineStyle", WAVE_FIELD(timeCursor.style), 0},
+    {"CsrLineWidth", WAVE_FIELD(timeCursor.width), 1},
+    {"CsrLineType", WAVE_FIELD(timeCursor.type), 1, 0, nullptr, KeyUse::ReadOnly},
+
+    {"Time", WAVE_FIELD(time), 1},
+    {"TimeMilliSec", WAVE_FIELD(timeMilliSec), 0},
+    {"ChMarker", WAVE_FIELD(chMarker), 1},
+    {"ChMarkerAnalog", WAVE_FIELD(chMarkerAnalog), 1},
+    {"ChMarkerPulse", WAVE_FIELD(chMarkerPulse), 1},
+    {"ChMarkerLogic", WAVE_FIELD(chMarkerLogic), 1},
+    {"Title", WAVE_FIELD(title), 1},
+    {"TitleBorder", WAVE_FIELD(titleBorder), 1},
+    {"TitleTransparent", WAVE_FIELD(titleTransparent), 1},
+    {"TitleAddSub", WAVE_FIELD(titleAddSub), 0},
+    {"WaveStatus", WAVE_FIELD(waveStatus), 1},
+    {"ShowTimeScrollBar", WAVE_FIELD(showTimeScrollBar), 1},
+    {"ZoomMode", WAVE_FIELD(zoomMode), 0},
+    {"ShowSubTitle", WAVE_FIELD(showSubTitle), 1},
+    {"GraphName", WAVE_FIELD(graphName), 1},
+    {"GraphNameBorder", WAVE_FIELD(graphNameBorder), 1},
+    {"GraphNameTransparent", WAVE_FIELD(graphNameTransparent), 1},
+    {"GageZeroPosY", WAVE_FIELD(gageZeroPosY), 0},
+    {"EnableWaveToolTip", WAVE_FIELD(enableWaveToolTip), 0},
+    {"TrigMarker", WAVE_FIELD(trigMarker), 1},
+    {"SaveMarker", WAVE_FIELD(saveMarker), 1},
+    {"EventMark", WAVE_FIELD(eventMark), 1},
+
+    {"WaveBkgColor", WAVE_FIELD(waveBkgColor), 0, kBlack},
+    {"WndBkgColor", WAVE_FIELD(wndBkgColor), 0, 0, nullptr, KeyUse::WriteOnly},
+    {"TimeTextColor", WAVE_FIELD(timeTextColor), 0, 0, kSysText},
+    {"GridAuxLineColor", WAVE_FIELD(gridAuxLineColor), 0, kWhite},
+    {"GridEmpLineColor", WAVE_FIELD(gridEmpLineColor), 0, kWhite},
+    {"GridDotColor", WAVE_FIELD(gridDotColor), 0, kWhite},
+    {"RemarkTextColor", WAVE_FIELD(remarkTextColor), 0, 0, kSysText},
+    {"ABCsrLineColor", WAVE_FIELD(timeCursor.color), 0, Rgb(255, 255, 0)},
+    {"ReferLineColor", WAVE_FIELD(referLineColor), 0, Rgb(255, 255, 0)},
+    {"TitleTextColor", WAVE_FIELD(titleTextColor), 0, 0, kSysText},
+    {"TitleBkgColor", WAVE_FIELD(titleBkgColor), 0, 0, kSysWindow},
+    {"TitleBorderColor1", WAVE_FIELD(titleBorderColor1), 0, 0, kSysHighlight},
+    {"TitleBorderColor2", WAVE_FIELD(titleBorderColor2), 0, 0, kSysDarkShadow},
+    {"GageTextColor", WAVE_FIELD(gageTextColor), 0, 0, kSysText},
+    {"GageLineColor", WAVE_FIELD(gageLineColor), 0, 0, kSysText},
+    {"CommentTextColor", WAVE_FIELD(commentTextColor), 0, 0, kSysText},
+    {"CommentBkgColor", WAVE_FIELD(commentBkgColor), 0, 0, kSysWindow},
+    {"CommentBorderColor1", WAVE_FIELD(commentBorderColor1), 0, 0, kSysShadow},
+    {"CommentBorderColor2", WAVE_FIELD(commentBorderColor2), 0, 0, kSysHighlight},
+    {"CommentDrawColor", WAVE_FIELD(commentDrawColor), 0, 0, kSysWindow},
+    {"ChMarkerTextColor", WAVE_FIELD(chMarkerTextColor), 0, 0, kSysText},
+    {"ChMarkerBorderColor", WAVE_FIELD(chMarkerBorderColor), 0, 0, kSysText},
+    {"CsrRangeColor", WAVE_FIELD(csrRangeColor), 0, Rgb(0, 255, 0)},
+    {"SaveRangeColor", WAVE_FIELD(saveRangeColor), 0, Rgb(0, 0, 255)},
+    {"GraphNameTextColor", WAVE_FIELD(graphNameTextColor), 0, kWhite},
+    {"GraphNameBkgColor", WAVE_FIELD(graphNameBkgColor), 0, kBlack},
+    {"GraphNameBorderColor1", WAVE_FIELD(graphNameBorderColor1), 0, 0, kSysHighlight},
+    {"GraphNameBorderColor2", WAVE_FIELD(graphNameBorderColor2), 0, 0, kSysHighlight},
+
+    {"TimeFont", WAVE_FIELD(timeFont), 10},
+    {"ChMarkerFont", WAVE_FIELD(chMarkerFont), 9},
+    {"GageFont", WAVE_FIELD(gageFont), 9},
+    {"GageVertFont", WAVE_FIELD(gageVertFont), 11},
+    {"TitleFont", WAVE_FIELD(titleFont), 11},
+    {"RemarkFont", WAVE_FIELD(remarkFont), 9},
+    {"CommentFont", WAVE_FIELD(commentFont), 11},
+    {"GraphNameFont", WAVE_FIELD(graphNameFont), 9},
 };
 
-class Writer : public ProfileSectionWriter {
-public:
-    Writer(Profile& p) : ProfileSectionWriter(p, kWaveSection) {}
-};
+#undef WAVE_FIELD
 
 }  // namespace
 
@@ -40,219 +144,36 @@ void WaveViewSettings::SetGridFlag(int bit, bool on)
 
 void WaveViewSettings::Load(const Profile& profile, const SystemColors& sys, int dpi)
 {
-    const Reader r(profile);
-    waveBkgColor = r.Color("WaveBkgColor", kBlack);
-    graphName = r.Bool("GraphName", true);
-    graphNameBorder = r.Bool("GraphNameBorder", true);
-    graphNameTransparent = r.Bool("GraphNameTransparent", true);
-    graphNameTextColor = r.Color("GraphNameTextColor", kWhite);
-    graphNameBkgColor = r.Color("GraphNameBkgColor", kBlack);
-    graphNameBorderColor1 = r.Color("GraphNameBorderColor1", sys.buttonHighlight);
-    graphNameBorderColor2 = r.Color("GraphNameBorderColor2", sys.buttonHighlight);
-    graphNamePos = r.Int("GraphNamePos", 0);
-    time = r.Bool("Time", true);
-    timeMilliSec = r.Bool("TimeMilliSec", false);
-    timeHeight = r.Int("TimeHeight", 30);
-    timeType = r.Int("TimeType", 1);
-    timeNotation = r.Int("TimeNotation", 2);
-    timeNotationBackup = r.Int("TimeNotationBackup", -1);
+    ReadProfileKeys<WaveViewSettings>(ProfileSectionReader(profile, kWaveSection), kWaveKeys, *this, sys, dpi);
     // A view of an externally sampled file saved its notation here; the next view returns to it.
     if (timeNotationBackup != -1) {
         timeNotation = timeNotationBackup;
         timeNotationBackup = -1;
     }
-    timeTextColor = r.Color("TimeTextColor", sys.windowText);
-    SetGridType(r.Int("GridType", 15));
-    gridAuxLineTypeH = gridAuxLineTypeV = r.Int("GridAuxLineType", 0);
-    gridAuxLineColor = r.Color("GridAuxLineColor", kWhite);
-    gridEmpLineColor = r.Color("GridEmpLineColor", kWhite);
-    gridDotColor = r.Color("GridDotColor", kWhite);
-    remark = r.Bool("Remark", true);
-    remarkRegionWidth = r.Int("RemarkRegionWidth", 120);
-    remarkType = r.Int("RemarkType", 0);
-    remarkTextColor = r.Color("RemarkTextColor", sys.windowText);
-    showTimeScrollBar = r.Bool("ShowTimeScrollBar", true);
-    zoomMode = r.Bool("ZoomMode", false);
+    SetGridType(gridType);
+    gridAuxLineTypeV = gridAuxLineTypeH;
     // Time and volt cursors start from the same keys.
-    for (CursorLineSettings* c : {&timeCursor, &voltCursor}) {
-        c->color = r.Color("ABCsrLineColor", Rgb(255, 255, 0));
-        c->type = r.Int("CsrLineType", 1);
-        c->style = r.Int("CsrLineStyle", 0);
-        c->width = r.Int("CsrLineWidth", 1);
-    }
-    waveStatus = r.Bool("WaveStatus", true);
-    csrRangeColor = r.Color("CsrRangeColor", Rgb(0, 255, 0));
-    saveRangeColor = r.Color("SaveRangeColor", Rgb(0, 0, 255));
+    voltCursor = timeCursor;
+    // The three gauge sets start alike.
     for (GaugeSet& g : gauges) {
-        g.multiNum = r.Int("GageMultiNum", 2);
-        g.type = r.Int("GageType", 1);
-        g.drawInfo = r.Int("GageDrawInfo", 15);
+        g.multiNum = gauges[0].multiNum;
+        g.type = gauges[0].type;
+        g.drawInfo = gauges[0].drawInfo;
         g.bandShown = true;
         g.mode = 1;
     }
-    gageNumStyle = r.Int("GageNumStyle", 0);
-    gageMultiWidth = r.Int("GageMultiWidth", 30);
-    gageRegionWidth = r.Int("GageRegionWidth", 68);
     if (gageRegionWidth < 10)
         gageRegionWidth = 68;
-    gageZeroPosY = r.Bool("GageZeroPosY", false);
-    gageTextColor = r.Color("GageTextColor", sys.windowText);
-    gageLineColor = r.Color("GageLineColor", sys.windowText);
-    trigMarker = r.Bool("TrigMarker", true);
-    saveMarker = r.Bool("SaveMarker", true);
-    referLineColor = r.Color("ReferLineColor", Rgb(255, 255, 0));
-    eventMark = r.Bool("EventMark", true);
-    commentStyle = r.Int("CommentStyle", 12);
-    commentFormat = r.Int("CommentFormat", 2085);
-    commentDrawKind = r.Int("CommentDrawKind", 0);
-    commentDrawLineWidth = r.Int("CommentDrawLineWidth", 1);
-    commentTextColor = r.Color("CommentTextColor", sys.windowText);
-    commentBkgColor = r.Color("CommentBkgColor", sys.window);
-    commentBorderColor1 = r.Color("CommentBorderColor1", sys.buttonShadow);
-    commentBorderColor2 = r.Color("CommentBorderColor2", sys.buttonHighlight);
-    commentDrawColor = r.Color("CommentDrawColor", sys.window);
-    commentEllipseFill = r.Int("CommentEllipseFill", 0);
-    commentRectFill = r.Int("CommentRectFill", 0);
-    commentRectCorner = r.Int("CommentRectCorner", 0);
-    commentArrowDir = r.Int("CommentArrowDir", 0);
-    commentArrowSide = r.Int("CommentArrowSide", 0);
-    commentStarVertex = r.Int("CommentStarVertex", 5);
-    commentStarDeflate = r.Int("CommentStarDeflate", 60);
-    commentHexRotate = r.Int("CommentHexRotate", 0);
-    commentCrossDeflate = r.Int("CommentCrossDeflate", 50);
-    commentFont = r.Font("CommentFont", 11, dpi);
-    chMarker = r.Bool("ChMarker", true);
-    chMarkerType = r.Int("ChMarkerType", 0);
-    chMarkerAnalog = r.Bool("ChMarkerAnalog", true);
-    chMarkerPulse = r.Bool("ChMarkerPulse", true);
-    chMarkerLogic = r.Bool("ChMarkerLogic", true);
-    chMarkerRegionWidth = r.Int("ChMarkerRegionWidth", 49);
-    chMarkerTextColor = r.Color("ChMarkerTextColor", sys.windowText);
-    chMarkerBorderColor = r.Color("ChMarkerBorderColor", sys.windowText);
-    titleTextColor = r.Color("TitleTextColor", sys.windowText);
-    titleBkgColor = r.Color("TitleBkgColor", sys.window);
-    titleBorderColor1 = r.Color("TitleBorderColor1", sys.buttonHighlight);
-    titleBorderColor2 = r.Color("TitleBorderColor2", sys.darkShadow);
-    title = r.Bool("Title", true);
-    titleBorder = r.Bool("TitleBorder", true);
-    titleTransparent = r.Bool("TitleTransparent", true);
-    titleAddSub = r.Bool("TitleAddSub", false);
-    titleHeight = r.Int("TitleHeight", 24);
-    showSubTitle = r.Bool("ShowSubTitle", true);
-    enableWaveToolTip = r.Bool("EnableWaveToolTip", false);
-    titleFont = r.Font("TitleFont", 11, dpi);
-    chMarkerFont = r.Font("ChMarkerFont", 9, dpi);
-    timeFont = r.Font("TimeFont", 10, dpi);
-    gageFont = r.Font("GageFont", 9, dpi);
     gageFont.escapement = 0;
-    gageVertFont = r.Font("GageVertFont", 11, dpi);
     gageVertFont.escapement = 900;  // text rotated 90 degrees
-    remarkFont = r.Font("RemarkFont", 9, dpi);
-    graphNameFont = r.Font("GraphNameFont", 9, dpi);
     wndBkgColor = sys.buttonFace;
     timeDetailLabels = time && timeType != 0 && timeType != 2;
 }
 
 void WaveViewSettings::Save(Profile& profile) const
 {
-    Writer w(profile);
-    w.Int("TimeHeight", timeHeight);
-    w.Int("TimeMag", timeMag);
-    w.Int("TimeType", timeType);
-    w.Int("TimeNotation", timeNotation);
-    w.Int("TimeNotationBackup", timeNotationBackup);
-    w.Int("ChMarkerType", chMarkerType);
-    w.Int("ChMarkerRegionWidth", chMarkerRegionWidth);
-    w.Int("VoltMag", voltMag);
-    w.Int("GridType", gridType);
-    w.Int("GridAuxLineType", gridAuxLineTypeH);
-    w.Int("Remark", remark);
-    w.Int("RemarkRegionWidth", remarkRegionWidth);
-    w.Int("RemarkType", remarkType);
-    w.Int("GageType", gauges[0].type);
-    w.Int("GageDrawInfo", gauges[0].drawInfo);
-    w.Int("GageMultiNum", gauges[0].multiNum);
-    w.Int("GageMultiWidth", gageMultiWidth);
-    w.Int("GageNumStyle", gageNumStyle);
-    w.Int("GageRegionWidth", gageRegionWidth);
-    w.Int("CommentStyle", commentStyle);
-    w.Int("CommentFormat", commentFormat);
-    w.Int("CommentDrawKind", commentDrawKind);
-    w.Int("CommentDrawLineWidth", commentDrawLineWidth);
-    w.Int("CommentEllipseFill", commentEllipseFill);
-    w.Int("CommentRectFill", commentRectFill);
-    w.Int("CommentRectCorner", commentRectCorner);
-    w.Int("CommentArrowDir", commentArrowDir);
-    w.Int("CommentArrowSide", commentArrowSide);
-    w.Int("CommentStarVertex", commentStarVertex);
-    w.Int("CommentStarDeflate", commentStarDeflate);
-    w.Int("CommentHexRotate", commentHexRotate);
-    w.Int("CommentCrossDeflate", commentCrossDeflate);
-    w.Int("GraphNamePos", graphNamePos);
-    w.Int("TitleHeight", titleHeight);
-    w.Int("CsrLineStyle", timeCursor.style);
-    w.Int("CsrLineWidth", timeCursor.width);
-
-    w.Bool("Time", time);
-    w.Bool("TimeMilliSec", timeMilliSec);
-    w.Bool("ChMarker", chMarker);
-    w.Bool("ChMarkerAnalog", chMarkerAnalog);
-    w.Bool("ChMarkerPulse", chMarkerPulse);
-    w.Bool("ChMarkerLogic", chMarkerLogic);
-    w.Bool("Title", title);
-    w.Bool("TitleBorder", titleBorder);
-    w.Bool("TitleTransparent", titleTransparent);
-    w.Bool("TitleAddSub", titleAddSub);
-    w.Bool("WaveStatus", waveStatus);
-    w.Bool("ShowTimeScrollBar", showTimeScrollBar);
-    w.Bool("ZoomMode", zoomMode);
-    w.Bool("ShowSubTitle", showSubTitle);
-    w.Bool("GraphName", graphName);
-    w.Bool("GraphNameBorder", graphNameBorder);
-    w.Bool("GraphNameTransparent", graphNameTransparent);
-    w.Bool("GageZeroPosY", gageZeroPosY);
-    w.Bool("EnableWaveToolTip", enableWaveToolTip);
-    w.Bool("TrigMarker", trigMarker);
-    w.Bool("SaveMarker", saveMarker);
-    w.Bool("EventMark", eventMark);
-
-    w.Color("WaveBkgColor", waveBkgColor);
-    w.Color("WndBkgColor", wndBkgColor);
-    w.Color("TimeTextColor", timeTextColor);
-    w.Color("GridAuxLineColor", gridAuxLineColor);
-    w.Color("GridEmpLineColor", gridEmpLineColor);
-    w.Color("GridDotColor", gridDotColor);
-    w.Color("RemarkTextColor", remarkTextColor);
-    w.Color("ABCsrLineColor", timeCursor.color);
-    w.Color("ReferLineColor", referLineColor);
-    w.Color("TitleTextColor", titleTextColor);
-    w.Color("TitleBkgColor", titleBkgColor);
-    w.Color("TitleBorderColor1", titleBorderColor1);
-    w.Color("TitleBorderColor2", titleBorderColor2);
-    w.Color("GageTextColor", gageTextColor);
-    w.Color("GageLineColor", gageLineColor);
-    w.Color("CommentTextColor", commentTextColor);
-    w.Color("CommentBkgColor", commentBkgColor);
-    w.Color("CommentBorderColor1", commentBorderColor1);
-    w.Color("CommentBorderColor2", commentBorderColor2);
-    w.Color("CommentDrawColor", commentDrawColor);
-    w.Color("ChMarkerTextColor", chMarkerTextColor);
-    w.Color("ChMarkerBorderColor", chMarkerBorderColor);
-    w.Color("CsrRangeColor", csrRangeColor);
-    w.Color("SaveRangeColor", saveRangeColor);
-    w.Color("GraphNameTextColor", graphNameTextColor);
-    w.Color("GraphNameBkgColor", graphNameBkgColor);
-    w.Color("GraphNameBorderColor1", graphNameBorderColor1);
-    w.Color("GraphNameBorderColor2", graphNameBorderColor2);
-
-    w.Font("TimeFont", timeFont);
-    w.Font("ChMarkerFont", chMarkerFont);
-    w.Font("GageFont", gageFont);
-    w.Font("GageVertFont", gageVertFont);
-    w.Font("TitleFont", titleFont);
-    w.Font("RemarkFont", remarkFont);
-    w.Font("CommentFont", commentFont);
-    w.Font("GraphNameFont", graphNameFont);
+    ProfileSectionWriter w(profile, kWaveSection);
+    WriteProfileKeys<WaveViewSettings>(w, kWaveKeys, *this);
 }
 
 void CopyFirstPaneSettings(const WaveViewSettings& from, WaveViewSettings& to)

@@ -1,6 +1,6 @@
 #include "views/xy/core/xy_view_settings.h"
 
-#include "views/wave/core/profile_section.h"
+#include "views/wave/core/profile_keys.h"
 
 namespace quon {
 namespace {
@@ -16,178 +16,130 @@ int Within(int value, int lo, int hi, int def)
     return value < lo || value > hi ? def : value;
 }
 
+using XyKey = ProfileKey<XyViewSettings>;
+#define XY_FIELD(member) +[](XyViewSettings& s) -> auto& { return s.member; }
+
+constexpr auto kXySysText = &SystemColors::windowText;
+constexpr auto kXySysWindow = &SystemColors::window;
+constexpr auto kXySysShadow = &SystemColors::buttonShadow;
+constexpr auto kXySysHighlight = &SystemColors::buttonHighlight;
+constexpr auto kXySysDarkShadow = &SystemColors::darkShadow;
+
+// Every key of the section in the order Save writes them. The keys the second Y gauge and the Y cursors
+// share with the first ones fill the first ones; Load copies them on. The window colour is written only.
+const XyKey kXyKeys[] = {
+    {"GridType", XY_FIELD(gridType), 15},
+    {"GridAuxLineType", XY_FIELD(gridAuxLineTypeH), 0},
+    {"Remark", XY_FIELD(remark), 1},
+    {"RemarkType", XY_FIELD(remarkType), 0},
+    {"RemarkRegionWidth", XY_FIELD(remarkRegionWidth), 120},
+    {"GageTypeY", XY_FIELD(gauges[kXyGaugeY].type), 1},
+    {"GageTypeX", XY_FIELD(gauges[kXyGaugeX].type), 1},
+    {"GageDrawInfo", XY_FIELD(gauges[kXyGaugeY].drawInfo), 15},
+    {"GageMultiNumY", XY_FIELD(gauges[kXyGaugeY].multiNum), 2},
+    {"GageMultiNumX", XY_FIELD(gauges[kXyGaugeX].multiNum), 2},
+    {"GageMultiWidth", XY_FIELD(gauges[kXyGaugeY].multiWidth), 30},
+    {"GageMultiHeight", XY_FIELD(gauges[kXyGaugeX].multiHeight), 30},
+    {"GageNumStyle", XY_FIELD(gageNumStyle), 0},
+    {"GageRegionWidth", XY_FIELD(gageRegionWidth), 68},
+    {"GageRegionHeight", XY_FIELD(gageRegionHeight), 50},
+    {"CommentStyle", XY_FIELD(comment.style), 12, 0, nullptr, KeyUse::Both, true},
+    {"CommentFormat", XY_FIELD(comment.format), 2085, 0, nullptr, KeyUse::Both, true},
+    {"CommentDrawKind", XY_FIELD(comment.figureKind), 0},
+    {"CommentDrawLineWidth", XY_FIELD(comment.figureWidth), 1},
+    {"CommentEllipseFill", XY_FIELD(comment.ellipseFill), 0},
+    {"CommentRectFill", XY_FIELD(comment.rectFill), 0},
+    {"CommentRectCorner", XY_FIELD(comment.rectCorner), 0},
+    {"CommentArrowDir", XY_FIELD(comment.arrowDir), 0},
+    {"CommentArrowSide", XY_FIELD(comment.arrowSide), 0},
+    {"CommentStarVertex", XY_FIELD(comment.starVertex), 5},
+    {"CommentStarDeflate", XY_FIELD(comment.starDeflate), 60},
+    {"CommentHexRotate", XY_FIELD(comment.hexRotate), 0},
+    {"CommentCrossDeflate", XY_FIELD(comment.crossDeflate), 50},
+    {"GraphNamePos", XY_FIELD(graphNamePos), 0},
+    // The cursor line look and the title height as well, so that what the next view reads is what was
+    // last set.
+    {"CsrLineType", XY_FIELD(cursor[0].type), 1},
+    {"CsrLineStyle", XY_FIELD(cursor[0].style), 0},
+    {"CsrLineWidth", XY_FIELD(cursor[0].width), 1},
+    {"TitleHeight", XY_FIELD(titleHeight), 24},
+
+    {"Title", XY_FIELD(title), 1},
+    {"TitleBorder", XY_FIELD(titleBorder), 1},
+    {"TitleTransparent", XY_FIELD(titleTransparent), 1},
+    {"TitleAddSub", XY_FIELD(titleAddSub), 0},
+    {"GageDualX", XY_FIELD(gauges[kXyGaugeY2].shown), 1},
+    {"GraphName", XY_FIELD(graphName), 1},
+    {"GraphNameBorder", XY_FIELD(graphNameBorder), 1},
+    {"GraphNameTransparent", XY_FIELD(graphNameTransparent), 1},
+    {"GageZeroPosY", XY_FIELD(gauges[kXyGaugeY].zeroPos), 0},
+    {"PenChange", XY_FIELD(penChange), 0},
+    {"PenChangeOffset", XY_FIELD(penChangeOffset), 1},
+
+    {"WaveBkgColor", XY_FIELD(waveBkgColor), 0, kBlack},
+    {"WndBkgColor", XY_FIELD(wndBkgColor), 0, 0, nullptr, KeyUse::WriteOnly},
+    {"GridAuxLineColor", XY_FIELD(gridAuxLineColor), 0, kWhite},
+    {"GridEmpLineColor", XY_FIELD(gridEmpLineColor), 0, kWhite},
+    {"GridDotColor", XY_FIELD(gridDotColor), 0, kWhite},
+    {"RemarkTextColor", XY_FIELD(remarkTextColor), 0, 0, kXySysText},
+    {"ABCsrLineColor", XY_FIELD(cursor[0].color), 0, Rgb(255, 255, 0)},
+    {"TitleTextColor", XY_FIELD(titleTextColor), 0, 0, kXySysText},
+    {"TitleBkgColor", XY_FIELD(titleBkgColor), 0, 0, kXySysWindow},
+    {"TitleBorderColor1", XY_FIELD(titleBorderColor1), 0, 0, kXySysHighlight},
+    {"TitleBorderColor2", XY_FIELD(titleBorderColor2), 0, 0, kXySysDarkShadow},
+    {"GageTextColor", XY_FIELD(gageTextColor), 0, 0, kXySysText},
+    {"GageLineColor", XY_FIELD(gageLineColor), 0, 0, kXySysText},
+    {"CommentTextColor", XY_FIELD(comment.textColor), 0, 0, kXySysText},
+    {"CommentBkgColor", XY_FIELD(comment.bkgColor), 0, 0, kXySysWindow},
+    {"CommentBorderColor1", XY_FIELD(comment.borderColor1), 0, 0, kXySysShadow},
+    {"CommentBorderColor2", XY_FIELD(comment.borderColor2), 0, 0, kXySysHighlight},
+    {"CommentDrawColor", XY_FIELD(comment.figureColor), 0, 0, kXySysWindow},
+    {"GraphNameTextColor", XY_FIELD(graphNameTextColor), 0, kWhite},
+    {"GraphNameBkgColor", XY_FIELD(graphNameBkgColor), 0, kBlack},
+    {"GraphNameBorderColor1", XY_FIELD(graphNameBorderColor1), 0, 0, kXySysHighlight},
+    {"GraphNameBorderColor2", XY_FIELD(graphNameBorderColor2), 0, 0, kXySysHighlight},
+
+    {"GageFont", XY_FIELD(gageFont), 9},
+    {"GageVertFont", XY_FIELD(gageVertFont), 11},
+    {"TitleFont", XY_FIELD(titleFont), 11},
+    {"RemarkFont", XY_FIELD(remarkFont), 9},
+    {"CommentFont", XY_FIELD(comment.font), 9},
+    {"GraphNameFont", XY_FIELD(graphNameFont), 9},
+};
+
+#undef XY_FIELD
+
 }  // namespace
 
 void XyViewSettings::Load(const Profile& profile, const SystemColors& sys, int dpi)
 {
-    const ProfileSectionReader r(profile, kXySection);
-    waveBkgColor = r.Color("WaveBkgColor", kBlack);
-    penChange = r.Bool("PenChange", false);
-    penChangeOffset = r.Bool("PenChangeOffset", true);
-    graphName = r.Bool("GraphName", true);
-    graphNameBorder = r.Bool("GraphNameBorder", true);
-    graphNameTransparent = r.Bool("GraphNameTransparent", true);
-    graphNameTextColor = r.Color("GraphNameTextColor", kWhite);
-    graphNameBkgColor = r.Color("GraphNameBkgColor", kBlack);
-    graphNameBorderColor1 = r.Color("GraphNameBorderColor1", sys.buttonHighlight);
-    graphNameBorderColor2 = r.Color("GraphNameBorderColor2", sys.buttonHighlight);
-    graphNamePos = r.Int("GraphNamePos", 0);
-    gridType = r.Int("GridType", 15);
-    gridAuxLineTypeH = gridAuxLineTypeV = r.Int("GridAuxLineType", 0);
-    gridAuxLineColor = r.Color("GridAuxLineColor", kWhite);
-    gridEmpLineColor = r.Color("GridEmpLineColor", kWhite);
-    gridDotColor = r.Color("GridDotColor", kWhite);
-    remark = r.Int("Remark", 1) != 0;
-    remarkRegionWidth = Within(r.Int("RemarkRegionWidth", 120), 0, kMaxBandSize, 120);
-    remarkType = r.Int("RemarkType", 0);
-    remarkTextColor = r.Color("RemarkTextColor", sys.windowText);
-    // One key each for both axes: read once per axis, as they were written from the X cursors.
-    for (CursorLineSettings& c : cursor)
-        c.color = r.Color("ABCsrLineColor", Rgb(255, 255, 0));
-    for (CursorLineSettings& c : cursor)
-        c.type = r.Int("CsrLineType", 1);
-    for (CursorLineSettings& c : cursor)
-        c.style = r.Int("CsrLineStyle", 0);
-    for (CursorLineSettings& c : cursor)
-        c.width = r.Int("CsrLineWidth", 1);
     gauges = {};
-    gauges[kXyGaugeY2].shown = r.Int("GageDualX", 1) != 0;
-    gauges[kXyGaugeY].multiNum = r.Int("GageMultiNumY", 2);
-    gauges[kXyGaugeY2].multiNum = r.Int("GageMultiNumY", 2);
-    gauges[kXyGaugeX].multiNum = r.Int("GageMultiNumX", 2);
-    gauges[kXyGaugeY].type = r.Int("GageTypeY", 1);
-    gauges[kXyGaugeY2].type = r.Int("GageTypeY", 1);
-    gauges[kXyGaugeX].type = r.Int("GageTypeX", 1);
-    gauges[kXyGaugeY].multiWidth = r.Int("GageMultiWidth", 30);
-    gauges[kXyGaugeY2].multiWidth = r.Int("GageMultiWidth", 30);
-    gauges[kXyGaugeX].multiHeight = r.Int("GageMultiHeight", 30);
-    gageRegionWidth = Within(r.Int("GageRegionWidth", 68), kMinRegionSize, kMaxBandSize, 68);
-    gageRegionHeight = Within(r.Int("GageRegionHeight", 50), kMinRegionSize, kMaxBandSize, 50);
+    ReadProfileKeys<XyViewSettings>(ProfileSectionReader(profile, kXySection), kXyKeys, *this, sys, dpi);
+    gridAuxLineTypeV = gridAuxLineTypeH;
+    remarkRegionWidth = Within(remarkRegionWidth, 0, kMaxBandSize, 120);
+    titleHeight = Within(titleHeight, 0, kMaxBandSize, 24);
+    // One key each for both axes: the Y cursors and the second Y gauge take what the first ones read.
+    for (CursorLineSettings& c : cursor)
+        c = cursor[0];
+    gauges[kXyGaugeY2].multiNum = gauges[kXyGaugeY].multiNum;
+    gauges[kXyGaugeY2].type = gauges[kXyGaugeY].type;
+    gauges[kXyGaugeY2].multiWidth = gauges[kXyGaugeY].multiWidth;
+    gageRegionWidth = Within(gageRegionWidth, kMinRegionSize, kMaxBandSize, 68);
+    gageRegionHeight = Within(gageRegionHeight, kMinRegionSize, kMaxBandSize, 50);
     // Counts and row sizes within the limits a header's gauges are held to, so that no band overflows.
     for (XyGaugeSlot& g : gauges) {
         g.multiNum = Within(g.multiNum, 2, 16, 2);
         g.multiWidth = Within(g.multiWidth, 5, 200, 30);
         g.multiHeight = Within(g.multiHeight, 5, 200, 30);
     }
-    gageNumStyle = r.Int("GageNumStyle", 0);
-    gauges[kXyGaugeY].drawInfo = r.Int("GageDrawInfo", 15);
-    gauges[kXyGaugeY].zeroPos = r.Bool("GageZeroPosY", false);
-    gageTextColor = r.Color("GageTextColor", sys.windowText);
-    gageLineColor = r.Color("GageLineColor", sys.windowText);
-    comment.style = static_cast<std::uint32_t>(r.Int("CommentStyle", 12));
-    comment.format = static_cast<std::uint32_t>(r.Int("CommentFormat", 2085));
-    comment.figureKind = r.Int("CommentDrawKind", 0);
-    comment.figureWidth = r.Int("CommentDrawLineWidth", 1);
-    comment.textColor = r.Color("CommentTextColor", sys.windowText);
-    comment.bkgColor = r.Color("CommentBkgColor", sys.window);
-    comment.borderColor1 = r.Color("CommentBorderColor1", sys.buttonShadow);
-    comment.borderColor2 = r.Color("CommentBorderColor2", sys.buttonHighlight);
-    comment.figureColor = r.Color("CommentDrawColor", sys.window);
-    comment.ellipseFill = r.Int("CommentEllipseFill", 0);
-    comment.rectFill = r.Int("CommentRectFill", 0);
-    comment.rectCorner = r.Int("CommentRectCorner", 0);
-    comment.arrowDir = r.Int("CommentArrowDir", 0);
-    comment.arrowSide = r.Int("CommentArrowSide", 0);
-    comment.starVertex = r.Int("CommentStarVertex", 5);
-    comment.starDeflate = r.Int("CommentStarDeflate", 60);
-    comment.hexRotate = r.Int("CommentHexRotate", 0);
-    comment.crossDeflate = r.Int("CommentCrossDeflate", 50);
-    comment.font = r.Font("CommentFont", 9, dpi);
-    titleTextColor = r.Color("TitleTextColor", sys.windowText);
-    titleBkgColor = r.Color("TitleBkgColor", sys.window);
-    titleBorderColor1 = r.Color("TitleBorderColor1", sys.buttonHighlight);
-    titleBorderColor2 = r.Color("TitleBorderColor2", sys.darkShadow);
-    title = r.Int("Title", 1) != 0;
-    titleBorder = r.Int("TitleBorder", 1) != 0;
-    titleTransparent = r.Int("TitleTransparent", 1) != 0;
-    titleAddSub = r.Int("TitleAddSub", 0) != 0;
-    titleHeight = Within(r.Int("TitleHeight", 24), 0, kMaxBandSize, 24);
-    titleFont = r.Font("TitleFont", 11, dpi);
-    gageFont = r.Font("GageFont", 9, dpi);
     gageFont.escapement = 0;
-    gageVertFont = r.Font("GageVertFont", 11, dpi);
     gageVertFont.escapement = 900;  // text rotated 90 degrees
-    remarkFont = r.Font("RemarkFont", 9, dpi);
-    graphNameFont = r.Font("GraphNameFont", 9, dpi);
 }
 
 void XyViewSettings::Save(Profile& profile) const
 {
     ProfileSectionWriter w(profile, kXySection);
-    w.Int("GridType", gridType);
-    w.Int("GridAuxLineType", gridAuxLineTypeH);
-    w.Int("Remark", remark ? 1 : 0);
-    w.Int("RemarkType", remarkType);
-    w.Int("RemarkRegionWidth", remarkRegionWidth);
-    w.Int("GageTypeY", gauges[kXyGaugeY].type);
-    w.Int("GageTypeX", gauges[kXyGaugeX].type);
-    w.Int("GageDrawInfo", gauges[kXyGaugeY].drawInfo);
-    w.Int("GageMultiNumY", gauges[kXyGaugeY].multiNum);
-    w.Int("GageMultiNumX", gauges[kXyGaugeX].multiNum);
-    w.Int("GageMultiWidth", gauges[kXyGaugeY].multiWidth);
-    w.Int("GageMultiHeight", gauges[kXyGaugeX].multiHeight);
-    w.Int("GageNumStyle", gageNumStyle);
-    w.Int("GageRegionWidth", gageRegionWidth);
-    w.Int("GageRegionHeight", gageRegionHeight);
-    w.Int("CommentStyle", static_cast<int>(comment.style));
-    w.Int("CommentFormat", static_cast<int>(comment.format));
-    w.Int("CommentDrawKind", comment.figureKind);
-    w.Int("CommentDrawLineWidth", comment.figureWidth);
-    w.Int("CommentEllipseFill", comment.ellipseFill);
-    w.Int("CommentRectFill", comment.rectFill);
-    w.Int("CommentRectCorner", comment.rectCorner);
-    w.Int("CommentArrowDir", comment.arrowDir);
-    w.Int("CommentArrowSide", comment.arrowSide);
-    w.Int("CommentStarVertex", comment.starVertex);
-    w.Int("CommentStarDeflate", comment.starDeflate);
-    w.Int("CommentHexRotate", comment.hexRotate);
-    w.Int("CommentCrossDeflate", comment.crossDeflate);
-    w.Int("GraphNamePos", graphNamePos);
-    // The cursor line look and the title height as well, so that what the next view reads is what was
-    // last set.
-    w.Int("CsrLineType", cursor[0].type);
-    w.Int("CsrLineStyle", cursor[0].style);
-    w.Int("CsrLineWidth", cursor[0].width);
-    w.Int("TitleHeight", titleHeight);
-    w.Bool("Title", title);
-    w.Bool("TitleBorder", titleBorder);
-    w.Bool("TitleTransparent", titleTransparent);
-    w.Bool("TitleAddSub", titleAddSub);
-    w.Bool("GageDualX", gauges[kXyGaugeY2].shown);
-    w.Bool("GraphName", graphName);
-    w.Bool("GraphNameBorder", graphNameBorder);
-    w.Bool("GraphNameTransparent", graphNameTransparent);
-    w.Bool("GageZeroPosY", gauges[kXyGaugeY].zeroPos);
-    w.Bool("PenChange", penChange);
-    w.Bool("PenChangeOffset", penChangeOffset);
-    w.Color("WaveBkgColor", waveBkgColor);
-    w.Color("WndBkgColor", wndBkgColor);
-    w.Color("GridAuxLineColor", gridAuxLineColor);
-    w.Color("GridEmpLineColor", gridEmpLineColor);
-    w.Color("GridDotColor", gridDotColor);
-    w.Color("RemarkTextColor", remarkTextColor);
-    w.Color("ABCsrLineColor", cursor[0].color);
-    w.Color("TitleTextColor", titleTextColor);
-    w.Color("TitleBkgColor", titleBkgColor);
-    w.Color("TitleBorderColor1", titleBorderColor1);
-    w.Color("TitleBorderColor2", titleBorderColor2);
-    w.Color("GageTextColor", gageTextColor);
-    w.Color("GageLineColor", gageLineColor);
-    w.Color("CommentTextColor", comment.textColor);
-    w.Color("CommentBkgColor", comment.bkgColor);
-    w.Color("CommentBorderColor1", comment.borderColor1);
-    w.Color("CommentBorderColor2", comment.borderColor2);
-    w.Color("CommentDrawColor", comment.figureColor);
-    w.Color("GraphNameTextColor", graphNameTextColor);
-    w.Color("GraphNameBkgColor", graphNameBkgColor);
-    w.Color("GraphNameBorderColor1", graphNameBorderColor1);
-    w.Color("GraphNameBorderColor2", graphNameBorderColor2);
-    w.Font("GageFont", gageFont);
-    w.Font("GageVertFont", gageVertFont);
-    w.Font("TitleFont", titleFont);
-    w.Font("RemarkFont", remarkFont);
-    w.Font("CommentFont", comment.font);
-    w.Font("GraphNameFont", graphNameFont);
+    WriteProfileKeys<XyViewSettings>(w, kXyKeys, *this);
 }
 
 }  // namespace quon
