@@ -35,7 +35,9 @@ struct GaugeSet {
 // Bits of "GridType" kept also as separate flags.
 constexpr int kGridFlagCount = 5;
 
-struct WaveViewSettings {
+// What the time-axis and XY views' looks have in common: the graph area, graph names, grid, legend, gauge
+// text and title, and their fonts.
+struct ViewLookSettings {
     ColorRef waveBkgColor = kBlack;
     bool graphName = true;
     bool graphNameBorder = true;
@@ -45,15 +47,7 @@ struct WaveViewSettings {
     ColorRef graphNameBorderColor1 = 0;
     ColorRef graphNameBorderColor2 = 0;
     int graphNamePos = 0;
-    bool time = true;
-    bool timeMilliSec = false;
-    int timeHeight = 30;
-    int timeType = 1;      // 0 none, 1 detail, 2 upper/lower
-    int timeNotation = 2;  // 0 date, 1 trigger time, 2 seconds, 3 DIV, 4 data number
-    int timeNotationBackup = -1;
-    ColorRef timeTextColor = 0;
     int gridType = 15;
-    std::array<bool, kGridFlagCount> gridFlags{true, true, true, true, false};
     int gridAuxLineTypeH = 0;  // 0 dotted, otherwise solid
     int gridAuxLineTypeV = 0;
     ColorRef gridAuxLineColor = kWhite;
@@ -63,6 +57,36 @@ struct WaveViewSettings {
     int remarkRegionWidth = 120;
     int remarkType = 0;
     ColorRef remarkTextColor = 0;
+    int gageRegionWidth = 68;
+    int gageNumStyle = 0;  // 0 auxiliary unit, 1 floating point, 2 exponential
+    ColorRef gageTextColor = 0;
+    ColorRef gageLineColor = 0;
+    ColorRef titleTextColor = 0;
+    ColorRef titleBkgColor = kWhite;
+    ColorRef titleBorderColor1 = 0;
+    ColorRef titleBorderColor2 = 0;
+    bool title = true;
+    bool titleBorder = true;
+    bool titleTransparent = true;
+    bool titleAddSub = false;
+    int titleHeight = 24;
+    LogFont titleFont;
+    LogFont gageFont;
+    LogFont gageVertFont;
+    LogFont remarkFont;
+    LogFont graphNameFont;
+    ColorRef wndBkgColor = 0;  // written, never read
+};
+
+struct WaveViewSettings : ViewLookSettings {
+    bool time = true;
+    bool timeMilliSec = false;
+    int timeHeight = 30;
+    int timeType = 1;      // 0 none, 1 detail, 2 upper/lower
+    int timeNotation = 2;  // 0 date, 1 trigger time, 2 seconds, 3 DIV, 4 data number
+    int timeNotationBackup = -1;
+    ColorRef timeTextColor = 0;
+    std::array<bool, kGridFlagCount> gridFlags{true, true, true, true, false};
     bool showTimeScrollBar = true;
     bool zoomMode = false;
     CursorLineSettings timeCursor;
@@ -71,12 +95,8 @@ struct WaveViewSettings {
     ColorRef csrRangeColor = Rgb(0, 255, 0);
     ColorRef saveRangeColor = Rgb(0, 0, 255);
     std::array<GaugeSet, 3> gauges{};
-    int gageNumStyle = 0;  // 0 auxiliary unit, 1 floating point, 2 exponential
     int gageMultiWidth = 30;
-    int gageRegionWidth = 68;
     bool gageZeroPosY = false;
-    ColorRef gageTextColor = 0;
-    ColorRef gageLineColor = 0;
     bool trigMarker = true;
     bool saveMarker = true;
     ColorRef referLineColor = Rgb(255, 255, 0);
@@ -108,28 +128,13 @@ struct WaveViewSettings {
     int chMarkerRegionWidth = 49;
     ColorRef chMarkerTextColor = 0;
     ColorRef chMarkerBorderColor = 0;
-    ColorRef titleTextColor = 0;
-    ColorRef titleBkgColor = kWhite;
-    ColorRef titleBorderColor1 = 0;
-    ColorRef titleBorderColor2 = 0;
-    bool title = true;
-    bool titleBorder = true;
-    bool titleTransparent = true;
-    bool titleAddSub = false;
-    int titleHeight = 24;
     bool showSubTitle = true;
     bool enableWaveToolTip = false;
-    LogFont titleFont;
     LogFont chMarkerFont;
     LogFont timeFont;
-    LogFont gageFont;
-    LogFont gageVertFont;
-    LogFont remarkFont;
-    LogFont graphNameFont;
     // Written, never read: the view's current steps and the window background of the last view.
     int timeMag = 0;
     int voltMag = 0;
-    ColorRef wndBkgColor = 0;
     // Derived after reading: the time axis uses detail labels.
     bool timeDetailLabels = true;
 

@@ -39,53 +39,17 @@ struct XyGaugeSlot {
     int drawInfo = 15;
 };
 
-struct XyViewSettings {
-    ColorRef waveBkgColor = kBlack;
+struct XyViewSettings : ViewLookSettings {
+    XyViewSettings() { graphNameBorderColor1 = graphNameBorderColor2 = titleBorderColor1 = kWhite; }
+
     bool penChange = false;
     bool penChangeOffset = true;
-    bool graphName = true;
-    bool graphNameBorder = true;
-    bool graphNameTransparent = true;
-    ColorRef graphNameTextColor = kWhite;
-    ColorRef graphNameBkgColor = kBlack;
-    ColorRef graphNameBorderColor1 = kWhite;
-    ColorRef graphNameBorderColor2 = kWhite;
-    int graphNamePos = 0;
-    int gridType = 15;
-    int gridAuxLineTypeH = 0;  // 0 dotted, otherwise solid
-    int gridAuxLineTypeV = 0;
-    ColorRef gridAuxLineColor = kWhite;
-    ColorRef gridEmpLineColor = kWhite;
-    ColorRef gridDotColor = kWhite;
-    bool remark = true;
-    int remarkRegionWidth = 120;
-    int remarkType = 0;
-    ColorRef remarkTextColor = 0;
     // Cursor lines of the X cursors (vertical lines) and the Y cursors.
     std::array<CursorLineSettings, 2> cursor{};
     std::array<XyGaugeSlot, kXyGaugeSlots> gauges{};
-    int gageRegionWidth = 68;
     int gageRegionHeight = 50;
-    int gageNumStyle = 0;
     int gageCarriedByte = 0;
-    ColorRef gageTextColor = 0;
-    ColorRef gageLineColor = 0;
     CommentDefaults comment;  // defaults of new comments
-    ColorRef titleTextColor = 0;
-    ColorRef titleBkgColor = kWhite;
-    ColorRef titleBorderColor1 = kWhite;
-    ColorRef titleBorderColor2 = 0;
-    bool title = true;
-    bool titleBorder = true;
-    bool titleTransparent = true;
-    bool titleAddSub = false;
-    int titleHeight = 24;
-    LogFont titleFont;
-    LogFont gageFont;
-    LogFont gageVertFont;
-    LogFont remarkFont;
-    LogFont graphNameFont;
-    ColorRef wndBkgColor = 0;  // written, never read
 
     // Reads the section in the constructor's order; a missing entry gives its default.
     void Load(const Profile& profile, const SystemColors& system, int dpi);
