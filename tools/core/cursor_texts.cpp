@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace quon {
 
@@ -82,7 +83,10 @@ std::int64_t ParseTypedCursorPosition(std::string_view text, std::int64_t trigge
     constexpr std::int64_t kLimit = std::int64_t(1) << 52;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
         number = std::min(kLimit, number * 10 + (text[i] - '0'));
-    const std::int64_t position = (negative ? -number : number) + triggerPosition;
+    // A damaged header can put the trigger anywhere: the sum saturates instead of overflowing.
+    std::int64_t position = 0;
+    if (__builtin_add_overflow(negative ? -number : number, triggerPosition, &position))
+        position = triggerPosition < 0 ? 0 : std::numeric_limits<std::int64_t>::max();
     return std::max<std::int64_t>(0, position);
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace quon {
 namespace {
 
@@ -76,6 +78,9 @@ TEST(CursorTextsTest, TypedPositionCountsFromTheTriggerAndNeverBelowZero)
         {"25", 3, 28},  {"-5", 3, 0},     {"-2", 3, 1},  {"+7", 0, 7},
         {"12ab", 0, 12}, {"abc", 3, 3},   {"", 10, 10},  {"-", 10, 10},
         {"99999999999999999999999", 0, std::int64_t(1) << 52},  // too many digits stop at a bound
+        // A trigger at the ends of the range (a damaged header) saturates instead of overflowing.
+        {"12", std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::max()},
+        {"-5", std::numeric_limits<std::int64_t>::min(), 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ParseTypedCursorPosition(c.text, c.trigger), c.expected) << c.text;
