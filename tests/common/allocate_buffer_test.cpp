@@ -6,12 +6,19 @@
 #include <string>
 #include <vector>
 
-// gcc says so by __SANITIZE_ADDRESS__ and __SANITIZE_THREAD__, clang by __has_feature.
+// gcc says so by __SANITIZE_THREAD__, clang by __has_feature.
 #if defined(__has_feature)
-#define QUON_CLANG_SANITIZER (__has_feature(address_sanitizer) || __has_feature(thread_sanitizer))
+#define QUON_CLANG_TSAN __has_feature(thread_sanitizer)
 #else
-#define QUON_CLANG_SANITIZER 0
+#define QUON_CLANG_TSAN 0
 #endif
+
+// AddressSanitizer's allocator stops the program on an impossible size unless told to fail the allocation as
+// the C++ library does; this program's tests want the failure.
+extern "C" const char* __asan_default_options()
+{
+    return "allocator_may_return_null=1";
+}
 
 namespace quon {
 namespace {
@@ -34,8 +41,8 @@ TEST(AllocateBuffer, GivesTheBytesOrSaysMemoryError)
     b[259999] = 1;
     EXPECT_TRUE(sink.texts.empty());
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || QUON_CLANG_SANITIZER
-    GTEST_SKIP() << "sanitizer allocators stop the program on an impossible size";
+#if defined(__SANITIZE_THREAD__) || QUON_CLANG_TSAN
+    GTEST_SKIP() << "ThreadSanitizer's allocator stops the program on an impossible size";
 #else
     auto none = AllocateBuffer(std::numeric_limits<std::size_t>::max() / 2, sink);
     EXPECT_FALSE(none);
