@@ -91,11 +91,11 @@ void CDocCommands::OnViewSwitch(int id)
     if (m_doc) {
         IWaveView* view = ActiveWavePaneView(m_app);
         if (id == ID_VIEW_XY && view && !m_doc->HasMaxMinPairs())
-            view->StoreSaveRangeToHeader(m_doc->Header(0));
+            view->StoreSaveRangeToHeader(m_doc->Header(0), m_doc->ViewState());
         // The new window starts as a copy of the active one, unless Shift asks for the recording's own.
         if (id == ID_VIEW_WAVE && view && !m_app.IsShiftKeyDown()) {
-            view->StoreViewSettingsToHeader(m_doc->Header(0));
-            view->StoreCursorsToHeader(m_doc->Header(0));
+            view->StoreViewSettingsToHeader(m_doc->Header(0), m_doc->ViewState());
+            view->StoreCursorsToHeader(m_doc->ViewState());
         }
     }
     m_app.OpenNewFrame(kind, m_document, nullptr);

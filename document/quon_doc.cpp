@@ -120,6 +120,7 @@ bool CQuonDoc::OnOpenDocument(const std::string& path)
     // reported once: the loader may have said why already.
     CountingMessageSink loadMessages(messages);
     host_.LoadHeader(LoadArchive{loaded, path, &loadMessages, mapping.Size(), host_.HackMode()}, head);
+    ResetViewState(head);
     if (!head.LoadStatus) {
         UnmappingWaveFile(0);
         if (loadMessages.Shown() == 0)
@@ -183,19 +184,26 @@ void CQuonDoc::OnCloseDocument()
     }
 }
 
+void CQuonDoc::ResetViewState(const CWaveHeadInfo& head)
+{
+    viewState_ = HeadViewState{};
+    viewState_.WaveFirstSample = head.SheetFirstSample;
+    viewState_.WaveLastSample = head.SheetLastSample;
+}
+
 bool CQuonDoc::LoadWaveSettingFile(const std::string& path, const std::string& secondPath, bool check)
 {
     CWaveHeadInfo& head = Header(0);
     if (check && !CheckWaveSettingFile(head, path, host_.Messages()))
         return false;
-    return ReadWaveSettingFile(head, path, false, host_.Messages());
+    return ReadWaveSettingFile(head, viewState_, path, false, host_.Messages());
 }
 
 bool CQuonDoc::SaveWaveSettingFile(const std::string& path)
 {
     // At quit the main window is gone: a box then would stand alone on the screen.
     NullMessageSink quiet;
-    WriteWaveSettingFile(Header(0), path, false, host_.IsQuitting() ? quiet : host_.Messages());
+    WriteWaveSettingFile(Header(0), viewState_, path, false, host_.IsQuitting() ? quiet : host_.Messages());
     return true;
 }
 

@@ -152,6 +152,10 @@ public:
 
     CWaveHeadInfo& Header(int slot = 0);
     const CWaveHeadInfo& Header(int slot = 0) const;
+    // What the views show of slot 0's recording, beside its header: fresh at every load (with the range a
+    // chunked recording's sheet gives), then as the view-settings file and the views leave it.
+    HeadViewState& ViewState() { return viewState_; }
+    const HeadViewState& ViewState() const { return viewState_; }
 
     std::string GetSettingsFileName() const { return SettingsFileName; }
     // The view-settings file name of a recording: "/x/run.rec" gives "/x/run_rec.HPS".
@@ -357,6 +361,8 @@ private:
     bool WriteRecordRows(CReplaceFile& file, const CWaveHeadInfo& head, const std::uint8_t* data, ExportRecordRows& rows);
     // Shows "The disk is full." for a write that failed for want of room, once per run.
     void ReportWriteFailure(const CReplaceFile& file);
+    // The view state of a recording just loaded into slot 0.
+    void ResetViewState(const CWaveHeadInfo& head);
 
     struct FileSlot {
         CMappedFile Mapping;
@@ -375,6 +381,7 @@ private:
     CWaveHeadInfo& SlotHeader(int slot) const;
     mutable std::array<std::unique_ptr<CWaveHeadInfo>, kFileSlotCount> headers_;
     mutable std::array<std::once_flag, kFileSlotCount> headerMade_;
+    HeadViewState viewState_;
     std::array<FileSlot, kFileSlotCount> slots_;
     std::uint64_t mappedFileSize_ = 0;
     HeaderFingerprint headerFingerprint_;  // slot 0's header as loaded or last rewritten

@@ -200,6 +200,7 @@ bool CQuonDoc::LoadAndConvert(CsvConvertInfo& info, bool show)
         CWaveHeadInfo& head = Header(0);
         head.AcceptSecondTimeAxis = 1;
         host_.LoadHeader(LoadArchive{slots_[0].Mapping.Bytes(), info.SourcePath, show ? &messages : nullptr, 0, host_.HackMode()}, head);
+        ResetViewState(head);
         // A header that did not load would be converted from its defaults: refused instead.
         if (head.LoadStatus) {
             SetDataOffset(0, head.GetDataOffset());

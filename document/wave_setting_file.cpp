@@ -510,14 +510,14 @@ int PrepareFileBaseBuffer(const CWaveHeadInfo& head, std::span<std::uint8_t> des
     return size;
 }
 
-int PrepareFileFoundationBuffer(const CWaveHeadInfo& head, std::span<std::uint8_t> dest)
+int PrepareFileFoundationBuffer(const CWaveHeadInfo& head, const HeadViewState& view, std::span<std::uint8_t> dest)
 {
     const int size = Prepare(dest, SettingBlockFoundation, kFoundationVersion);
     if (size < 0)
         return -1;
     FieldWriter w(dest.data());
     w.Text(head.Title, 81, head.GetTitleMaxLength());
-    w.Text(head.InPlaceEditText, 21, kInPlaceEditMaxLength);
+    w.Text(view.InPlaceEditText, 21, kInPlaceEditMaxLength);
     return size;
 }
 
@@ -548,27 +548,27 @@ int PrepareFileMachineBuffer(const CWaveHeadInfo& head, std::span<std::uint8_t> 
     return size;
 }
 
-int PrepareFileWaveViewBuffer(const CWaveHeadInfo& head, std::span<std::uint8_t> dest)
+int PrepareFileWaveViewBuffer(const CWaveHeadInfo& head, const HeadViewState& view, std::span<std::uint8_t> dest)
 {
     const int size = Prepare(dest, SettingBlockWaveView, kWaveViewVersion);
     if (size < 0)
         return -1;
     FieldWriter w(dest.data());
-    w.Byte(head.ViewSettingsByte);
-    w.Byte(head.WaveGraphCount);
-    w.Byte(head.WaveMagnificationStep);
-    w.I32(head.WaveScrollPosition);
-    w.I32(head.WaveFirstSample);
-    w.I32(head.WaveLastSample);
-    w.Byte(head.XyGraphLayout);
-    w.I32(head.DisplayRangeFirst);
-    w.I32(head.DisplayRangeLast);
-    w.Byte(head.XyCursorMode);
-    for (const CursorEntry& c : head.Cursors)
+    w.Byte(view.ViewSettingsByte);
+    w.Byte(view.WaveGraphCount);
+    w.Byte(view.WaveMagnificationStep);
+    w.I32(view.WaveScrollPosition);
+    w.I32(view.WaveFirstSample);
+    w.I32(view.WaveLastSample);
+    w.Byte(view.XyGraphLayout);
+    w.I32(view.DisplayRangeFirst);
+    w.I32(view.DisplayRangeLast);
+    w.Byte(view.XyCursorMode);
+    for (const CursorEntry& c : view.Cursors)
         WriteCursor(w, c);
-    w.I32(head.SectionStart);
-    w.I32(head.SectionEnd);
-    w.I32(head.SearchPoint);
+    w.I32(view.SectionStart);
+    w.I32(view.SectionEnd);
+    w.I32(view.SearchPoint);
     w.I32(kAnalogSlotCount);
     for (const AnalogChInfo& ch : head.AnalogCh)
         WriteAnalogDisplay(w, ch);
@@ -583,39 +583,39 @@ int PrepareFileWaveViewBuffer(const CWaveHeadInfo& head, std::span<std::uint8_t>
     w.Byte(kXyPairCount);
     for (const XyGraphPair& pair : head.XyPairs[0])
         WriteXyPair(w, pair);
-    for (const GaugeRecord& g : head.Gauges)
+    for (const GaugeRecord& g : view.Gauges)
         WriteGauge(w, g);
     return size;
 }
 
-int PrepareFileSearchBuffer(const CWaveHeadInfo& head, std::span<std::uint8_t> dest)
+int PrepareFileSearchBuffer(const HeadViewState& view, std::span<std::uint8_t> dest)
 {
     const int size = Prepare(dest, SettingBlockSearch, kSearchVersion);
     if (size < 0)
         return -1;
     FieldWriter w(dest.data());
-    for (const SearchEntry& e : head.AnalogSearch)
+    for (const SearchEntry& e : view.AnalogSearch)
         WriteSearch(w, e);
-    for (const SearchEntry& e : head.PulseSearch)
+    for (const SearchEntry& e : view.PulseSearch)
         WriteSearch(w, e);
-    for (const SearchEntry& e : head.LogicSearch)
+    for (const SearchEntry& e : view.LogicSearch)
         WriteSearch(w, e);
     return size;
 }
 
-int PrepareFileMeasureBuffer(const CWaveHeadInfo& head, std::span<std::uint8_t> dest)
+int PrepareFileMeasureBuffer(const HeadViewState& view, std::span<std::uint8_t> dest)
 {
     const int size = Prepare(dest, SettingBlockMeasure, kMeasureVersion);
     if (size < 0)
         return -1;
     FieldWriter w(dest.data());
-    for (std::uint8_t b : head.CalcSettings)
+    for (std::uint8_t b : view.CalcSettings)
         w.Byte(b);
-    for (const CalcEntry& e : head.AnalogCalc)
+    for (const CalcEntry& e : view.AnalogCalc)
         WriteCalc(w, e);
-    for (const CalcEntry& e : head.PulseCalc)
+    for (const CalcEntry& e : view.PulseCalc)
         WriteCalc(w, e);
-    for (const LogicCalcEntry& e : head.LogicCalc) {
+    for (const LogicCalcEntry& e : view.LogicCalc) {
         w.Flag(e.Enabled);
         w.I32(e.Value1);
         w.I32(e.Value2);
@@ -643,13 +643,13 @@ bool ExtractFileBaseBuffer(const CWaveHeadInfo& head, std::span<const std::uint8
            size == static_cast<std::uint32_t>(head.FileSize);
 }
 
-bool ExtractFileFoundationBuffer(CWaveHeadInfo& head, std::span<const std::uint8_t> payload, int version)
+bool ExtractFileFoundationBuffer(CWaveHeadInfo& head, HeadViewState& view, std::span<const std::uint8_t> payload, int version)
 {
     if (!PayloadFits(payload, SettingBlockFoundation, version))
         return false;
     FieldReader r(payload.data());
     head.Title = r.Text(version == 0 ? 41 : 81, head.GetTitleMaxLength());
-    head.InPlaceEditText = r.Text(21, kInPlaceEditMaxLength);
+    view.InPlaceEditText = r.Text(21, kInPlaceEditMaxLength);
     return true;
 }
 
@@ -700,36 +700,36 @@ bool ExtractFileMachineBuffer(CWaveHeadInfo& head, std::span<const std::uint8_t>
     return true;
 }
 
-bool ExtractFileWaveViewBuffer(CWaveHeadInfo& head, std::span<const std::uint8_t> payload, int version,
-                               bool isTemplate)
+bool ExtractFileWaveViewBuffer(CWaveHeadInfo& head, HeadViewState& view, std::span<const std::uint8_t> payload,
+                               int version, bool isTemplate)
 {
     if (!PayloadFits(payload, SettingBlockWaveView, version))
         return false;
     const bool keep = isTemplate;  // what a template leaves as the header has it
     const std::uint8_t* p = payload.data();
     FieldReader r(p);
-    head.ViewSettingsByte = r.Byte();
-    head.WaveGraphCount = r.Byte();
+    view.ViewSettingsByte = r.Byte();
+    view.WaveGraphCount = r.Byte();
     // Signed, so that "not set" (-1) survives the round trip.
-    FieldReader::Apply(head.WaveMagnificationStep, r.SignedByte(), keep);
-    FieldReader::Apply(head.WaveScrollPosition, r.I32(), keep);
-    FieldReader::Apply(head.WaveFirstSample, r.I32(), keep);
-    FieldReader::Apply(head.WaveLastSample, r.I32(), keep);
-    FieldReader::Apply(head.XyGraphLayout, r.Byte(), keep);
+    FieldReader::Apply(view.WaveMagnificationStep, r.SignedByte(), keep);
+    FieldReader::Apply(view.WaveScrollPosition, r.I32(), keep);
+    FieldReader::Apply(view.WaveFirstSample, r.I32(), keep);
+    FieldReader::Apply(view.WaveLastSample, r.I32(), keep);
+    FieldReader::Apply(view.XyGraphLayout, r.Byte(), keep);
     if (!keep)
-        head.XyLayoutValid = 1;
-    FieldReader::Apply(head.DisplayRangeFirst, r.I32(), keep);
-    FieldReader::Apply(head.DisplayRangeLast, r.I32(), keep);
-    head.XyCursorMode = r.Byte();
+        view.XyLayoutValid = 1;
+    FieldReader::Apply(view.DisplayRangeFirst, r.I32(), keep);
+    FieldReader::Apply(view.DisplayRangeLast, r.I32(), keep);
+    view.XyCursorMode = r.Byte();
     for (int i = 0; i < CursorEntriesOf(version); ++i) {
-        CursorEntry& c = head.Cursors[static_cast<std::size_t>(i)];
+        CursorEntry& c = view.Cursors[static_cast<std::size_t>(i)];
         FieldReader::Apply(c.Shown, r.Flag(), keep);
         FieldReader::Apply(c.Position, r.I32(), keep);
         FieldReader::Apply(c.Value, r.I32(), keep);
     }
-    FieldReader::Apply(head.SectionStart, r.I32(), keep);
-    FieldReader::Apply(head.SectionEnd, r.I32(), keep);
-    FieldReader::Apply(head.SearchPoint, r.I32(), keep);
+    FieldReader::Apply(view.SectionStart, r.I32(), keep);
+    FieldReader::Apply(view.SectionEnd, r.I32(), keep);
+    FieldReader::Apply(view.SearchPoint, r.I32(), keep);
 
     const int analogCount = std::clamp(r.I32(), 0, AnalogCountOf(version));
     const int analogSize = version >= 3 ? kAnalogDisplaySize : kAnalogDisplaySize - 1;
@@ -769,40 +769,40 @@ bool ExtractFileWaveViewBuffer(CWaveHeadInfo& head, std::span<const std::uint8_t
     if (version >= 2) {
         for (int g = 0; g < kGaugeRecordCount; ++g) {
             FieldReader e(p + at + g * kGaugeRecordSize);
-            ReadGauge(e, head.Gauges[static_cast<std::size_t>(g)]);
+            ReadGauge(e, view.Gauges[static_cast<std::size_t>(g)]);
         }
     }
-    head.SettingsLoaded = 1;
+    view.SettingsLoaded = 1;
     return true;
 }
 
-bool ExtractFileSearchBuffer(CWaveHeadInfo& head, std::span<const std::uint8_t> payload, int version)
+bool ExtractFileSearchBuffer(HeadViewState& view, std::span<const std::uint8_t> payload, int version)
 {
     if (!PayloadFits(payload, SettingBlockSearch, version))
         return false;
     FieldReader r(payload.data());
     for (int i = 0; i < AnalogCountOf(version); ++i)
-        ReadSearch(r, head.AnalogSearch[static_cast<std::size_t>(i)]);
+        ReadSearch(r, view.AnalogSearch[static_cast<std::size_t>(i)]);
     for (int i = 0; i < PulseCountOf(version); ++i)
-        ReadSearch(r, head.PulseSearch[static_cast<std::size_t>(i)]);
+        ReadSearch(r, view.PulseSearch[static_cast<std::size_t>(i)]);
     for (int i = 0; i < LogicChannelsOf(version); ++i)
-        ReadSearch(r, head.LogicSearch[static_cast<std::size_t>(i)]);
+        ReadSearch(r, view.LogicSearch[static_cast<std::size_t>(i)]);
     return true;
 }
 
-bool ExtractFileMeasureBuffer(CWaveHeadInfo& head, std::span<const std::uint8_t> payload, int version)
+bool ExtractFileMeasureBuffer(HeadViewState& view, std::span<const std::uint8_t> payload, int version)
 {
     if (!PayloadFits(payload, SettingBlockMeasure, version))
         return false;
     FieldReader r(payload.data());
-    for (std::uint8_t& b : head.CalcSettings)
+    for (std::uint8_t& b : view.CalcSettings)
         b = r.Flag();
     for (int i = 0; i < AnalogCountOf(version); ++i)
-        ReadCalc(r, head.AnalogCalc[static_cast<std::size_t>(i)]);
+        ReadCalc(r, view.AnalogCalc[static_cast<std::size_t>(i)]);
     for (int i = 0; i < PulseCountOf(version); ++i)
-        ReadCalc(r, head.PulseCalc[static_cast<std::size_t>(i)]);
+        ReadCalc(r, view.PulseCalc[static_cast<std::size_t>(i)]);
     for (int i = 0; i < LogicChannelsOf(version); ++i) {
-        LogicCalcEntry& e = head.LogicCalc[static_cast<std::size_t>(i)];
+        LogicCalcEntry& e = view.LogicCalc[static_cast<std::size_t>(i)];
         e.Enabled = r.Flag();
         e.Value1 = r.I32();
         e.Value2 = r.I32();
@@ -812,7 +812,8 @@ bool ExtractFileMeasureBuffer(CWaveHeadInfo& head, std::span<const std::uint8_t>
 
 // ---- Images ----
 
-int PrepareFileBuffer(const CWaveHeadInfo& head, std::span<std::uint8_t> buffer, bool isTemplate)
+int PrepareFileBuffer(const CWaveHeadInfo& head, const HeadViewState& view, std::span<std::uint8_t> buffer,
+                      bool isTemplate)
 {
     if (buffer.size() < 4)
         return -1;
@@ -841,11 +842,11 @@ int PrepareFileBuffer(const CWaveHeadInfo& head, std::span<std::uint8_t> buffer,
         int payload = -1;
         switch (step.type) {
         case SettingBlockBase: payload = PrepareFileBaseBuffer(head, room, isTemplate); break;
-        case SettingBlockFoundation: payload = PrepareFileFoundationBuffer(head, room); break;
+        case SettingBlockFoundation: payload = PrepareFileFoundationBuffer(head, view, room); break;
         case SettingBlockMachine: payload = PrepareFileMachineBuffer(head, room); break;
-        case SettingBlockWaveView: payload = PrepareFileWaveViewBuffer(head, room); break;
-        case SettingBlockSearch: payload = PrepareFileSearchBuffer(head, room); break;
-        case SettingBlockMeasure: payload = PrepareFileMeasureBuffer(head, room); break;
+        case SettingBlockWaveView: payload = PrepareFileWaveViewBuffer(head, view, room); break;
+        case SettingBlockSearch: payload = PrepareFileSearchBuffer(view, room); break;
+        case SettingBlockMeasure: payload = PrepareFileMeasureBuffer(view, room); break;
         }
         if (payload < 0)
             return -1;
@@ -853,7 +854,7 @@ int PrepareFileBuffer(const CWaveHeadInfo& head, std::span<std::uint8_t> buffer,
         at += static_cast<std::size_t>(payload) + kSettingBlockHeaderSize;
     }
     for (int n = 0; n < kCommentBufferCount; ++n) {
-        const auto data = head.GetWaveCommentBuf(n);
+        const auto data = view.GetWaveCommentBuf(n);
         if (data.empty())
             continue;
         if (buffer.size() - at < data.size() + kSettingBlockHeaderSize)
@@ -869,7 +870,7 @@ int PrepareFileBuffer(const CWaveHeadInfo& head, std::span<std::uint8_t> buffer,
     return static_cast<int>(at + kSettingBlockHeaderSize);
 }
 
-int ExtractFileBuffer(CWaveHeadInfo& head, std::span<const std::uint8_t> image, bool isTemplate)
+int ExtractFileBuffer(CWaveHeadInfo& head, HeadViewState& view, std::span<const std::uint8_t> image, bool isTemplate)
 {
     if (image.size() < 4 || std::memcmp(image.data(), isTemplate ? kTemplateMagic : kSettingsMagic, 3) != 0)
         return -1;
@@ -889,14 +890,14 @@ int ExtractFileBuffer(CWaveHeadInfo& head, std::span<const std::uint8_t> image, 
         switch (block.Type) {
         case SettingBlockBase: ok = ExtractFileBaseBuffer(head, payload, block.Version, false); break;
         case SettingBlockFoundation:
-            ok = isTemplate || ExtractFileFoundationBuffer(head, payload, block.Version);
+            ok = isTemplate || ExtractFileFoundationBuffer(head, view, payload, block.Version);
             break;
         case SettingBlockMachine: ok = isTemplate || ExtractFileMachineBuffer(head, payload, block.Version); break;
-        case SettingBlockSearch: ok = isTemplate || ExtractFileSearchBuffer(head, payload, block.Version); break;
-        case SettingBlockMeasure: ok = isTemplate || ExtractFileMeasureBuffer(head, payload, block.Version); break;
-        case SettingBlockWaveView: ok = ExtractFileWaveViewBuffer(head, payload, block.Version, isTemplate); break;
+        case SettingBlockSearch: ok = isTemplate || ExtractFileSearchBuffer(view, payload, block.Version); break;
+        case SettingBlockMeasure: ok = isTemplate || ExtractFileMeasureBuffer(view, payload, block.Version); break;
+        case SettingBlockWaveView: ok = ExtractFileWaveViewBuffer(head, view, payload, block.Version, isTemplate); break;
         case SettingBlockComment:
-            ok = block.Index >= 0 && block.Index < kCommentBufferCount && head.SetWaveCommentBuf(block.Index, payload);
+            ok = block.Index >= 0 && block.Index < kCommentBufferCount && view.SetWaveCommentBuf(block.Index, payload);
             break;
         case SettingBlockSkipped: break;
         default: ok = false; break;
@@ -930,8 +931,8 @@ int SearchFileBlock(std::span<const std::uint8_t> image, int type)
 
 // ---- Files ----
 
-bool WriteWaveSettingFile(const CWaveHeadInfo& head, const std::string& path, bool isTemplate,
-                          IMessageSink& messages)
+bool WriteWaveSettingFile(const CWaveHeadInfo& head, const HeadViewState& view, const std::string& path,
+                          bool isTemplate, IMessageSink& messages)
 {
     // The temporary file lies beside the target, so the rename never crosses file systems.
     std::string temp = path + ".XXXXXX";
@@ -949,7 +950,7 @@ bool WriteWaveSettingFile(const CWaveHeadInfo& head, const std::string& path, bo
     auto buffer = NewImageBuffer();
     if (!buffer)
         return discard();
-    const int size = PrepareFileBuffer(head, std::span(buffer.get(), kSettingFileMaxSize), isTemplate);
+    const int size = PrepareFileBuffer(head, view, std::span(buffer.get(), kSettingFileMaxSize), isTemplate);
     if (size < 0 || !WriteAll(file.fd, buffer.get(), static_cast<std::size_t>(size)) || ::fsync(file.fd) != 0)
         return discard();
     // mkstemp made the file private; give it the permissions an ordinary new file gets.
@@ -970,7 +971,8 @@ bool WriteWaveSettingFile(const CWaveHeadInfo& head, const std::string& path, bo
     return true;
 }
 
-bool ReadWaveSettingFile(CWaveHeadInfo& head, const std::string& path, bool isTemplate, IMessageSink& messages)
+bool ReadWaveSettingFile(CWaveHeadInfo& head, HeadViewState& view, const std::string& path, bool isTemplate,
+                         IMessageSink& messages)
 {
     FileCloser file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
     if (file.fd < 0) {
@@ -984,7 +986,7 @@ bool ReadWaveSettingFile(CWaveHeadInfo& head, const std::string& path, bool isTe
     if (n <= 0)
         return false;
     // Blocks before a faulty one stay applied; the result of the parse is not a failure of the read.
-    ExtractFileBuffer(head, std::span<const std::uint8_t>(buffer.get(), static_cast<std::size_t>(n)), isTemplate);
+    ExtractFileBuffer(head, view, std::span<const std::uint8_t>(buffer.get(), static_cast<std::size_t>(n)), isTemplate);
     return true;
 }
 

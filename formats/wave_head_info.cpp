@@ -124,11 +124,6 @@ void CWaveHeadInfo::SetComputedDefaults()
             pair.GraphByLayout[static_cast<std::size_t>(k)] = i % (((k % 4) + 1) * (k / 4 + 1));
     }
 
-    // The time-axis view's volt cursors A and B start at +/- 400.
-    Cursors[6].Position = 400;
-    Cursors[7].Position = -400;
-    CalcSettings.fill(1);
-
     for (auto& pair : ValuePositions)
         pair = {-1, -1};
     PositionSlots.fill(-1);
@@ -184,63 +179,6 @@ int CWaveHeadInfo::GetDivisionCount() const
     if (WideGrid && Machine == MachineType3)
         return 24;
     return LayoutSets[0].TimeDivisions;
-}
-
-// ---- Display range ----
-
-void CWaveHeadInfo::GetDisplayRange(std::uint32_t& first, std::uint32_t& last) const
-{
-    if (DisplayRangeFirst != -1 && DisplayRangeLast != -1) {
-        first = static_cast<std::uint32_t>(DisplayRangeFirst);
-        last = static_cast<std::uint32_t>(DisplayRangeLast);
-        return;
-    }
-    first = 0;
-    last = DataLength > 0 ? DataLength - 1 : 0;
-}
-
-void CWaveHeadInfo::SetDisplayRange(std::uint32_t first, std::uint32_t last)
-{
-    if (first == kNoRange && last == kNoRange)
-        return;
-    const std::uint32_t end = DataLength > 0 ? DataLength - 1 : 0;
-    first = std::min(first, end);
-    last = std::min(last, end);
-    DisplayRangeFirst = static_cast<std::int32_t>(std::min(first, last));
-    DisplayRangeLast = static_cast<std::int32_t>(std::max(first, last));
-}
-
-void CWaveHeadInfo::SetInPlaceEditText(const std::string& text)
-{
-    InPlaceEditText = text;
-}
-
-// ---- Comment buffers ----
-
-bool CWaveHeadInfo::SetWaveCommentBuf(int number, std::span<const std::uint8_t> data)
-{
-    return SetWaveCommentBuf(number, std::vector<std::uint8_t>(data.begin(), data.end()));
-}
-
-bool CWaveHeadInfo::SetWaveCommentBuf(int number, std::vector<std::uint8_t>&& data)
-{
-    if (number < 0 || number >= kCommentBufferCount)
-        return false;
-    CommentBuffers[static_cast<std::size_t>(number)] = std::move(data);
-    return true;
-}
-
-void CWaveHeadInfo::FreeWaveCommentBuf(int number)
-{
-    if (number >= 0 && number < kCommentBufferCount)
-        CommentBuffers[static_cast<std::size_t>(number)] = {};
-}
-
-std::span<const std::uint8_t> CWaveHeadInfo::GetWaveCommentBuf(int number) const
-{
-    if (number < 0 || number >= kCommentBufferCount)
-        return {};
-    return CommentBuffers[static_cast<std::size_t>(number)];
 }
 
 // ---- Checked record access ----

@@ -1,6 +1,7 @@
 #pragma once
 // The header model of one recording: identification, time base, trigger, the per-channel records, the
-// sample-record layout, the raw header blocks, the user's edits and the per-file view state.
+// sample-record layout, the raw header blocks and the user's edits. What the views show of the recording
+// is kept beside it (formats/head_view_state.h).
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -13,33 +14,23 @@
 #include "common/color.h"
 #include "common/date_time.h"
 #include "common/zoom_tables.h"
+#include "formats/channel_counts.h"
+#include "formats/head_view_state.h"
 #include "formats/header_block_store.h"
 #include "formats/load_archive.h"
 
 namespace quon {
 
-inline constexpr int kAnalogSlotCount = 272;
-inline constexpr int kPulseChannelCount = 16;
-inline constexpr int kLogicUnitCount = 32;
-inline constexpr int kLogicBitsPerUnit = 4;        // bits the loaders fill per unit
 inline constexpr int kLogicItemsPerUnit = 128;     // LogicChInfo records per unit
-inline constexpr int kLogicChannelCount = 128;     // logic channels of the view state (32 units x 4)
 inline constexpr int kXyPairCount = 16;
 inline constexpr int kXyPairSetCount = 16;
-inline constexpr int kPenUpMax = 1000;
 inline constexpr int kGraphCount = 16;
 inline constexpr int kGraphNameMaxLength = 20;
-inline constexpr int kInPlaceEditMaxLength = 20;
 inline constexpr int kEventMarkMax = 1000;
 inline constexpr int kEventCommentSize = 80;
 inline constexpr int kSegmentMax = 1000;
 inline constexpr int kLayoutSetMax = 1;            // only layout set 0 exists
-inline constexpr int kCommentBufferCount = 4;
-inline constexpr int kCursorEntryCount = 48;
-inline constexpr int kGaugeRecordCount = 4;
-inline constexpr int kCalcSettingCount = 30;
 inline constexpr int kFunctionSlots = 5;           // MEM, REC, RMS, XYC, HAR
-inline constexpr std::uint32_t kNoRange = 0xFFFFFFFFu;
 inline constexpr int kXyPulseFlag = 0x10000;       // GetXyChannelRef: the reference is a pulse channel
 inline constexpr int kNoInputModule = 128;         // GetInputModuleIndex: no known module
 inline constexpr int kLogicChannelBase = 272;      // GetChannelDataOffset: logic unit u is 272 + u
@@ -394,52 +385,6 @@ struct TriggerSettingsRecord {
     std::int32_t G = 0;
 };
 
-// View state exchanged with the view-settings files.
-struct CursorEntry {
-    std::uint8_t Shown = 0;
-    std::int32_t Position = 0;
-    std::int32_t Value = 0;
-};
-
-struct GaugeItem {
-    std::uint8_t Flag1 = 0;
-    std::uint8_t Flag2 = 0;
-    std::array<std::int32_t, 8> Values = {0, 0, 0, 0, 0, 0, 0, 15};
-};
-
-struct GaugeRecord {
-    std::uint8_t Present = 0;
-    std::array<GaugeItem, 3> Gauges{};
-    std::int32_t Value1 = 0;
-    std::uint8_t Flag = 0;
-    std::int32_t Value2 = 0;
-    std::int32_t Value3 = 0;
-};
-
-struct SearchEntry {
-    std::int32_t Value1 = 0;
-    std::uint8_t Flag1 = 0;
-    std::int32_t Value2 = 0;
-    std::array<double, 3> Levels{};
-    std::int32_t Value3 = 0;
-    std::int32_t Value4 = 0;
-    std::uint8_t Flag2 = 0;
-};
-
-struct CalcEntry {
-    std::uint8_t Enabled = 1;
-    double Value1 = 0.0;
-    double Value2 = 10.0;
-    std::int32_t Value3 = 0;
-    std::int32_t Value4 = 0;
-};
-
-struct LogicCalcEntry {
-    std::uint8_t Enabled = 1;
-    std::int32_t Value1 = 0;
-    std::int32_t Value2 = 0;
-};
-
 class CWaveHeadInfo {
 public:
     CWaveHeadInfo();
@@ -447,21 +392,11 @@ public:
     // Resets every field to its default and clears the raw block store; the first step of every load.
     void Init();
 
-    // ---- Graph names, graph division, display range (wave_head_info.cpp) ----
+    // ---- Graph names, graph division (wave_head_info.cpp) ----
     std::string GetGraphName(int graph) const;
     bool SetGraphName(int graph, const std::string& name);
     int GetWaveDivideNum(int sheet) const;
     int GetDivisionCount() const;
-    void GetDisplayRange(std::uint32_t& first, std::uint32_t& last) const;
-    void SetDisplayRange(std::uint32_t first, std::uint32_t last);
-    void SetInPlaceEditText(const std::string& text);
-    const std::string& GetInPlaceEditText() const { return InPlaceEditText; }
-
-    // View comment buffers handed over for the view-settings file.
-    bool SetWaveCommentBuf(int number, std::span<const std::uint8_t> data);
-    bool SetWaveCommentBuf(int number, std::vector<std::uint8_t>&& data);
-    void FreeWaveCommentBuf(int number);
-    std::span<const std::uint8_t> GetWaveCommentBuf(int number) const;
 
     // ---- Raw block access and cell conversions (wave_head_info_cells.cpp) ----
     std::span<const std::uint8_t> FirstBlock() const { return Blocks.Block(BlockGroup::First, 0); }
@@ -971,7 +906,6 @@ public:
     std::string Title;
     std::int32_t PanelSetting3 = 0;
     std::int32_t PanelSpare = 0;
-    std::string InPlaceEditText;
     std::int32_t MagnificationNumerator = 5;
     std::int32_t MagnificationDenominator = 1;
     std::int32_t ChunkSetting1 = 0;
@@ -996,34 +930,9 @@ public:
     DateTime TimerStop;
     TimeSpan TimerInterval;
 
-    // View state
-    std::int32_t ViewSettingsByte = 0;
-    std::int32_t WaveGraphCount = 1;
-    std::int32_t WaveMagnificationStep = -1;
-    std::int32_t WaveScrollPosition = -1;
-    std::int32_t WaveFirstSample = -1;
-    std::int32_t WaveLastSample = -1;
-    std::int32_t XyGraphLayout = 0;
-    // Set when a view-settings file (not a template) supplied XyGraphLayout.
-    std::uint8_t XyLayoutValid = 0;
-    std::int32_t DisplayRangeFirst = -1;
-    std::int32_t DisplayRangeLast = -1;
-    std::int32_t XyCursorMode = 2;  // 0 volt, 1 trace, 2 hidden
-    // Pen-up marks of XY plots: sample positions in the recorder's order; no loader fills them yet.
-    std::int32_t PenUpCount = 0;
-    std::array<std::int64_t, kPenUpMax> PenUpPositions{};
-    std::array<CursorEntry, kCursorEntryCount> Cursors{};
-    std::int32_t SectionStart = -1;
-    std::int32_t SectionEnd = -1;
-    std::int32_t SearchPoint = -1;
-    std::array<GaugeRecord, kGaugeRecordCount> Gauges{};
-    std::array<SearchEntry, kAnalogSlotCount> AnalogSearch{};
-    std::array<SearchEntry, kPulseChannelCount> PulseSearch{};
-    std::array<SearchEntry, kLogicChannelCount> LogicSearch{};
-    std::array<std::uint8_t, kCalcSettingCount> CalcSettings{};
-    std::array<CalcEntry, kAnalogSlotCount> AnalogCalc{};
-    std::array<CalcEntry, kPulseChannelCount> PulseCalc{};
-    std::array<LogicCalcEntry, kLogicChannelCount> LogicCalc{};
+    // Format 9: the samples its sheet shows (-1 when it states none), which the time-axis view starts at.
+    std::int32_t SheetFirstSample = -1;
+    std::int32_t SheetLastSample = -1;
 
     // Segments and event marks
     std::int32_t SegmentCount = 0;
@@ -1048,7 +957,6 @@ public:
     std::int32_t SampleSpare = 0;
     std::string FileName;         // compared with a view-settings file's base block
     std::uint64_t FileSize = 0;
-    std::uint8_t SettingsLoaded = 0;
     std::array<std::string, kGraphCount> GraphNames{};
 
     // Sample-record layout tables
@@ -1101,7 +1009,6 @@ public:
     std::uint8_t ExportTimeColumnTitle = 1;
     std::int32_t ConvertTimeNotation = 0;
 
-    std::array<std::vector<std::uint8_t>, kCommentBufferCount> CommentBuffers{};
     std::string SpareText;
     std::string FilePath;
 

@@ -457,8 +457,8 @@ void ReadSheetView(CWaveHeadInfo& head, Bytes sheet)
     const Payload view(SheetPart(sheet, "SXFSSHTW", 0));
     if (view.bytes.size() < 8)
         return;
-    head.WaveFirstSample = view.S32(0);
-    head.WaveLastSample = view.S32(4);
+    head.SheetFirstSample = view.S32(0);
+    head.SheetLastSample = view.S32(4);
 }
 
 // After the completion of the records, which gives every channel the graph of its text block.

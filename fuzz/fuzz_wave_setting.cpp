@@ -49,21 +49,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Set up once: the headers and the images of the round trip are reused input after input, so that a
     // run allocates no large buffers of its own.
     static CWaveHeadInfo head, fresh;
+    static HeadViewState view, freshView;
     static std::vector<std::uint8_t> saved(kSettingFileMaxSize), again(kSettingFileMaxSize);
     for (const bool isTemplate : {false, true}) {
         head = Pristine();
+        view = HeadViewState{};
         CheckWaveSettingFile(head, path, quiet);
-        if (!ReadWaveSettingFile(head, path, isTemplate, quiet))
+        if (!ReadWaveSettingFile(head, view, path, isTemplate, quiet))
             continue;
         // A template never marks the XY layout; neither kind touches the pen-up list.
-        QUON_FUZZ_CHECK(!isTemplate || head.XyLayoutValid == 0);
-        QUON_FUZZ_CHECK(head.PenUpCount == 0);
+        QUON_FUZZ_CHECK(!isTemplate || view.XyLayoutValid == 0);
+        QUON_FUZZ_CHECK(view.PenUpCount == 0);
         // What the writer would write, read back into a fresh header, written again: the same bytes.
-        const int n = PrepareFileBuffer(head, saved, isTemplate);
+        const int n = PrepareFileBuffer(head, view, saved, isTemplate);
         QUON_FUZZ_CHECK(n > 0);
         fresh = Pristine();
-        ExtractFileBuffer(fresh, std::span(saved).first(static_cast<std::size_t>(n)), isTemplate);
-        const int m = PrepareFileBuffer(fresh, again, isTemplate);
+        freshView = HeadViewState{};
+        ExtractFileBuffer(fresh, freshView, std::span(saved).first(static_cast<std::size_t>(n)), isTemplate);
+        const int m = PrepareFileBuffer(fresh, freshView, again, isTemplate);
         QUON_FUZZ_CHECK(m == n && std::equal(saved.begin(), saved.begin() + n, again.begin()));
     }
     return 0;

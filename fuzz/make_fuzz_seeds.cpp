@@ -196,21 +196,22 @@ int main(int argc, char** argv)
     // View settings and templates as the program writes them for the "mem" recording.
     {
         CWaveHeadInfo head;
+        HeadViewState view;
         NullMessageSink quiet;
         head.Serialize(LoadArchive{recordings[1].second, "rec.MEM", &quiet});
         const std::string tmp = (g_root / "settings.tmp").string();
         for (const bool isTemplate : {false, true}) {
-            if (!WriteWaveSettingFile(head, tmp, isTemplate, quiet))
+            if (!WriteWaveSettingFile(head, view, tmp, isTemplate, quiet))
                 return 1;
             std::filesystem::create_directories(g_root / "fuzz_wave_setting");
             std::filesystem::rename(tmp, g_root / "fuzz_wave_setting" / (isTemplate ? "template.HPT" : "settings.HPS"));
         }
         // An XY window's state: a 2 x 2 layout, pairs spread over its graphs, volt cursors and the XY
         // gauge record.
-        head.XyGraphLayout = 5;
-        head.DisplayRangeFirst = 1;
-        head.DisplayRangeLast = 3;
-        head.XyCursorMode = 0;
+        view.XyGraphLayout = 5;
+        view.DisplayRangeFirst = 1;
+        view.DisplayRangeLast = 3;
+        view.XyCursorMode = 0;
         for (int i = 0; i < kXyPairCount; ++i) {
             XyGraphPair& pair = head.XyPairs[0][static_cast<std::size_t>(i)];
             pair.Show = i % 3 == 0 ? 1 : 0;
@@ -220,11 +221,11 @@ int main(int argc, char** argv)
             pair.PairIndex = kXyPairCount - 1 - i;
         }
         for (int entry : {12, 13, 18, 19})
-            head.Cursors[static_cast<std::size_t>(entry)] = {1, entry * 10 - 300, entry % 4};
-        head.Gauges[1].Present = 1;
-        head.Gauges[1].Gauges[2].Values[0] = 3;
-        head.Gauges[1].Gauges[2].Values[3] = 16;
-        if (!WriteWaveSettingFile(head, tmp, false, quiet))
+            view.Cursors[static_cast<std::size_t>(entry)] = {1, entry * 10 - 300, entry % 4};
+        view.Gauges[1].Present = 1;
+        view.Gauges[1].Gauges[2].Values[0] = 3;
+        view.Gauges[1].Gauges[2].Values[3] = 16;
+        if (!WriteWaveSettingFile(head, view, tmp, false, quiet))
             return 1;
         std::filesystem::rename(tmp, g_root / "fuzz_wave_setting" / "xy_settings.HPS");
 

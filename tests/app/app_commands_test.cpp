@@ -46,9 +46,9 @@ public:
 // A time-axis view that records what it is asked to store into the header.
 class RecordingWaveView final : public FakeWaveView {
 public:
-    void StoreSaveRangeToHeader(CWaveHeadInfo&) const override { stored.push_back("range"); }
-    void StoreViewSettingsToHeader(CWaveHeadInfo&) const override { stored.push_back("settings"); }
-    void StoreCursorsToHeader(CWaveHeadInfo&) const override { stored.push_back("cursors"); }
+    void StoreSaveRangeToHeader(const CWaveHeadInfo&, HeadViewState&) const override { stored.push_back("range"); }
+    void StoreViewSettingsToHeader(CWaveHeadInfo&, HeadViewState&) const override { stored.push_back("settings"); }
+    void StoreCursorsToHeader(HeadViewState&) const override { stored.push_back("cursors"); }
 
     mutable std::vector<std::string> stored;
 };

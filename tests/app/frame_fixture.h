@@ -91,10 +91,10 @@ public:
     void ResetFromHeader(int, bool, bool) override {}
     void SetupViewFromHeader() override {}
     void RefreshFrameTitle() override {}
-    void StoreSaveRangeToHeader(CWaveHeadInfo&) const override {}
-    void StoreViewSettingsToHeader(CWaveHeadInfo&) const override {}
-    void StoreCursorsToHeader(CWaveHeadInfo&) const override {}
-    void FeedbackWaveCommentInfoToHead(CWaveHeadInfo&) override {}
+    void StoreSaveRangeToHeader(const CWaveHeadInfo&, HeadViewState&) const override {}
+    void StoreViewSettingsToHeader(CWaveHeadInfo&, HeadViewState&) const override {}
+    void StoreCursorsToHeader(HeadViewState&) const override {}
+    void FeedbackWaveCommentInfoToHead(HeadViewState&) override {}
     void OnTemplateLoad() override {}
     void OnTemplateSave() override {}
     std::int32_t GetDisplayStartIndex() const override { return displayStart; }

@@ -132,10 +132,11 @@ TEST_F(XyWindowTest, ClosingStoresTheViewIntoTheHeaderAndTheNextRecordingOpensAs
     xy->close();
     QCoreApplication::processEvents();
     const CWaveHeadInfo& h = doc.Header(0);
+    const HeadViewState& v = doc.ViewState();
     EXPECT_EQ(h.XyPairs[0][3].Color, Rgb(10, 20, 30));
-    EXPECT_EQ(h.XyCursorMode, kXyModeVolt);
-    EXPECT_EQ(h.Cursors[13].Position, -123);
-    EXPECT_FALSE(h.GetWaveCommentBuf(1).empty());
+    EXPECT_EQ(v.XyCursorMode, kXyModeVolt);
+    EXPECT_EQ(v.Cursors[13].Position, -123);
+    EXPECT_FALSE(v.GetWaveCommentBuf(1).empty());
     EXPECT_EQ(m_app->Settings().FrameType, FrameXy);
 
     // The next recording comes up in an XY window.
@@ -280,9 +281,10 @@ TEST_F(XyWindowTest, MainToolbarTemplateButtonsActOnTheXyWindow)
     m_dialogAnswer = m_dir.filePath(QStringLiteral("saved.HPT")).toStdString();
     QTest::mouseClick(MainButton(ID_TEMPLATE_SAVE), Qt::LeftButton);
     CWaveHeadInfo read;
+    HeadViewState readView;
     read.XyPairs[0][0].Color = 0;
     NullMessageSink quiet;
-    ASSERT_TRUE(ReadWaveSettingFile(read, m_dialogAnswer, true, quiet));
+    ASSERT_TRUE(ReadWaveSettingFile(read, readView, m_dialogAnswer, true, quiet));
     EXPECT_EQ(read.XyPairs[0][0].Color, Rgb(7, 7, 7));
 }
 

@@ -173,7 +173,7 @@ TEST(FileCheck, APipeIsRefusedWithoutWaiting)
     TestHost host;
     CQuonDoc doc(host);
     EXPECT_FALSE(doc.MappingWaveFile(path, 0));
-    EXPECT_FALSE(ReadWaveSettingFile(doc.Header(0), path, false, silent));
+    EXPECT_FALSE(ReadWaveSettingFile(doc.Header(0), doc.ViewState(), path, false, silent));
 }
 
 TEST(FileCheck, WaveFileFunctionAndMode)

@@ -160,7 +160,7 @@ TEST_F(DocumentLifecycleTest, OpenAppliesOnlyTheRecordingsOwnSettingsFile)
     {
         CQuonDoc doc(host_);
         ASSERT_TRUE(doc.OnOpenDocument(path_));
-        doc.Header(0).WaveGraphCount = 4;
+        doc.ViewState().WaveGraphCount = 4;
         doc.OnCloseDocument();
         ASSERT_TRUE(std::filesystem::exists(SettingsPath()));
     }
@@ -178,7 +178,7 @@ TEST_F(DocumentLifecycleTest, OpenAppliesOnlyTheRecordingsOwnSettingsFile)
         host_.autoSave = false;
         CQuonDoc doc(host_);
         ASSERT_TRUE(doc.OnOpenDocument(path_));
-        EXPECT_EQ(doc.Header(0).WaveGraphCount, c.graphCount);
+        EXPECT_EQ(doc.ViewState().WaveGraphCount, c.graphCount);
         EXPECT_TRUE(host_.messages.texts.empty());
         doc.OnCloseDocument();
     }

@@ -8,19 +8,20 @@
 
 #include "common/byte_order.h"
 #include "document_fixture.h"
+#include "support/header_and_view.h"
 
 namespace quon::test {
 namespace {
 
-std::unique_ptr<CWaveHeadInfo> NewHeader()
+std::unique_ptr<HeaderAndView> NewHeader()
 {
-    return std::make_unique<CWaveHeadInfo>();
+    return std::make_unique<HeaderAndView>();
 }
 
-Bytes Image(const CWaveHeadInfo& head, bool isTemplate)
+Bytes Image(const HeaderAndView& head, bool isTemplate)
 {
     Bytes image(kSettingFileMaxSize);
-    const int size = PrepareFileBuffer(head, image, isTemplate);
+    const int size = PrepareFileBuffer(head, head, image, isTemplate);
     image.resize(static_cast<std::size_t>(std::max(size, 0)));
     return image;
 }
@@ -86,7 +87,7 @@ TEST(WaveSettingFile, CommentBuffersGetBlocksOfTheirOwn)
 }
 
 // Values in every block, at the far end of each table so that a wrong offset shows.
-void FillSettings(CWaveHeadInfo& h)
+void FillSettings(HeaderAndView& h)
 {
     h.Title = "Run 7";
     h.InPlaceEditText = "edit";
@@ -160,10 +161,10 @@ TEST(WaveSettingFile, WriteThenReadRestoresEveryBlock)
     RecordingMessages messages;
     const auto written = NewHeader();
     FillSettings(*written);
-    ASSERT_TRUE(WriteWaveSettingFile(*written, dir.Path("run_MEM.HPS"), false, messages));
+    ASSERT_TRUE(WriteWaveSettingFile(*written, *written, dir.Path("run_MEM.HPS"), false, messages));
 
     const auto h = NewHeader();
-    ASSERT_TRUE(ReadWaveSettingFile(*h, dir.Path("run_MEM.HPS"), false, messages));
+    ASSERT_TRUE(ReadWaveSettingFile(*h, *h, dir.Path("run_MEM.HPS"), false, messages));
     EXPECT_TRUE(messages.texts.empty());
     EXPECT_EQ(h->SettingsLoaded, 1);
     EXPECT_EQ(h->Title, "Run 7");
@@ -244,10 +245,10 @@ TEST(WaveSettingFile, TemplateCarriesDisplaySettingsOnly)
     RecordingMessages messages;
     const auto written = NewHeader();
     FillSettings(*written);
-    ASSERT_TRUE(WriteWaveSettingFile(*written, dir.Path("t.HPT"), true, messages));
+    ASSERT_TRUE(WriteWaveSettingFile(*written, *written, dir.Path("t.HPT"), true, messages));
 
     const auto h = NewHeader();
-    ASSERT_TRUE(ReadWaveSettingFile(*h, dir.Path("t.HPT"), true, messages));
+    ASSERT_TRUE(ReadWaveSettingFile(*h, *h, dir.Path("t.HPT"), true, messages));
     // Applied: graph count, XY cursor mode, display entries, pairs, gauges, comments.
     EXPECT_EQ(h->WaveGraphCount, 4);
     EXPECT_EQ(h->XyCursorMode, 1);
@@ -279,12 +280,12 @@ TEST(WaveSettingFile, OtherMagicAppliesNothingButReadsFine)
     RecordingMessages messages;
     const auto written = NewHeader();
     FillSettings(*written);
-    ASSERT_TRUE(WriteWaveSettingFile(*written, dir.Path("a.HPS"), false, messages));
-    ASSERT_TRUE(WriteWaveSettingFile(*written, dir.Path("a.HPT"), true, messages));
+    ASSERT_TRUE(WriteWaveSettingFile(*written, *written, dir.Path("a.HPS"), false, messages));
+    ASSERT_TRUE(WriteWaveSettingFile(*written, *written, dir.Path("a.HPT"), true, messages));
 
     const auto h = NewHeader();
-    EXPECT_TRUE(ReadWaveSettingFile(*h, dir.Path("a.HPS"), true, messages));
-    EXPECT_TRUE(ReadWaveSettingFile(*h, dir.Path("a.HPT"), false, messages));
+    EXPECT_TRUE(ReadWaveSettingFile(*h, *h, dir.Path("a.HPS"), true, messages));
+    EXPECT_TRUE(ReadWaveSettingFile(*h, *h, dir.Path("a.HPT"), false, messages));
     EXPECT_EQ(h->WaveGraphCount, 1);
     EXPECT_EQ(h->SettingsLoaded, 0);
     EXPECT_TRUE(h->GetWaveCommentBuf(0).empty());
@@ -321,7 +322,7 @@ TEST(WaveSettingFile, ParsingStopsAtAFaultyBlockKeepingWhatCameBefore)
         if (c.length >= 0)
             PutLittleEndianLong(&image[c.offset + 2], c.length);
         const auto h = NewHeader();
-        ExtractFileBuffer(*h, image, false);
+        ExtractFileBuffer(*h, *h, image, false);
         EXPECT_EQ(h->Title == "Run 7", c.titleApplied);
         EXPECT_EQ(h->WaveGraphCount == 4, c.displayApplied);
     }
@@ -372,7 +373,7 @@ TEST(WaveSettingFile, TitleKeepsTheInstrumentsLength)
         h->Title = title;
         const Bytes image = Image(*h, false);
         h->Title.clear();
-        ExtractFileBuffer(*h, image, false);
+        ExtractFileBuffer(*h, *h, image, false);
         EXPECT_EQ(h->Title, title.substr(0, c.kept));
     }
 }
@@ -387,7 +388,7 @@ TEST(WaveSettingFile, CheckComparesTheBaseBlockWithTheRecording)
     recording->FileName = "Run.MEM";
     recording->FileSize = 513000;
     const std::string path = dir.Path("run_MEM.HPS");
-    ASSERT_TRUE(WriteWaveSettingFile(*recording, path, false, messages));
+    ASSERT_TRUE(WriteWaveSettingFile(*recording, *recording, path, false, messages));
 
     EXPECT_TRUE(CheckWaveSettingFile(*recording, dir.Path("none.HPS"), messages));
     EXPECT_TRUE(CheckWaveSettingFile(*recording, path, messages));
@@ -414,7 +415,7 @@ TEST(WaveSettingFile, CheckComparesTheBaseBlockWithTheRecording)
     }
 
     // A template, or a file too short to hold the Base block, is no view-settings file.
-    ASSERT_TRUE(WriteWaveSettingFile(*recording, dir.Path("t.HPS"), true, messages));
+    ASSERT_TRUE(WriteWaveSettingFile(*recording, *recording, dir.Path("t.HPS"), true, messages));
     EXPECT_FALSE(CheckWaveSettingFile(*recording, dir.Path("t.HPS"), messages));
     Bytes shortFile = ReadAll(path);
     shortFile.resize(1003);
@@ -429,27 +430,27 @@ TEST(WaveSettingFile, FailuresNeverDamageTheFileInPlace)
     RecordingMessages messages;
     const auto h = NewHeader();
     const std::string path = dir.Path("run_MEM.HPS");
-    ASSERT_TRUE(WriteWaveSettingFile(*h, path, false, messages));
+    ASSERT_TRUE(WriteWaveSettingFile(*h, *h, path, false, messages));
     const Bytes before = ReadAll(path);
 
     // An image beyond 1 MiB cannot be built: the old file stays, no temporary file is left.
     h->SetWaveCommentBuf(0, Bytes(kSettingFileMaxSize, 1));
-    EXPECT_FALSE(WriteWaveSettingFile(*h, path, false, messages));
+    EXPECT_FALSE(WriteWaveSettingFile(*h, *h, path, false, messages));
     EXPECT_EQ(ReadAll(path), before);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path("")), {}), 1);
     EXPECT_TRUE(messages.texts.empty());
 
     // A folder that does not exist: the open failure with the path.
     const std::string nowhere = dir.Path("no/such.HPS");
-    EXPECT_FALSE(WriteWaveSettingFile(*h, nowhere, false, messages));
-    EXPECT_FALSE(ReadWaveSettingFile(*h, nowhere, false, messages));
+    EXPECT_FALSE(WriteWaveSettingFile(*h, *h, nowhere, false, messages));
+    EXPECT_FALSE(ReadWaveSettingFile(*h, *h, nowhere, false, messages));
     ASSERT_EQ(messages.texts.size(), 2u);
     EXPECT_EQ(messages.texts[0], "Failed to open the file.\n\n" + nowhere);
     EXPECT_EQ(messages.texts[1], "Failed to open the file.\n\n" + nowhere);
 
     // An empty file reads as nothing, quietly.
     ASSERT_TRUE(WriteFile(dir.Path("empty.HPS"), {}));
-    EXPECT_FALSE(ReadWaveSettingFile(*h, dir.Path("empty.HPS"), false, messages));
+    EXPECT_FALSE(ReadWaveSettingFile(*h, *h, dir.Path("empty.HPS"), false, messages));
     EXPECT_EQ(messages.texts.size(), 2u);
 }
 

@@ -372,17 +372,17 @@ TEST(ChunkSheet, XyPairsPresentAbsentAndShort)
 TEST(ChunkSheet, ShownRangePresentAbsentAndShort)
 {
     const auto full = WithSheet({SubChunk("SXFSSHTW", 0, 0, 8).S32(0, 5).S32(4, 20)});
-    EXPECT_EQ(full->WaveFirstSample, 5);
-    EXPECT_EQ(full->WaveLastSample, 20);
+    EXPECT_EQ(full->SheetFirstSample, 5);
+    EXPECT_EQ(full->SheetLastSample, 20);
     for (const auto& head : {WithSheet({}), WithSheet({SubChunk("SXFSSHTW", 0, 0, 0)})}) {
-        EXPECT_EQ(head->WaveFirstSample, -1);
-        EXPECT_EQ(head->WaveLastSample, -1);
+        EXPECT_EQ(head->SheetFirstSample, -1);
+        EXPECT_EQ(head->SheetLastSample, -1);
     }
     // Parts of a sheet outside it are not the sheet's.
     ChunkRecording rec = SampleChunkRecording();
     rec.info.push_back(SubChunk("SXFSSHET", 0, 0, 32).U8(18, 4));
     rec.info.push_back(SubChunk("SXFSSHTW", 0, 0, 8).S32(0, 5).S32(4, 20));
-    EXPECT_EQ(Load(MakeChunkRecording(rec), true)->WaveFirstSample, -1);
+    EXPECT_EQ(Load(MakeChunkRecording(rec), true)->SheetFirstSample, -1);
 }
 
 TEST(ChunkLoad, DamagedChunksAreSkippedAndLookupsAnswerDefaults)

@@ -27,34 +27,11 @@ TEST(WaveHeadInfoInit, GivesTheDocumentedDefaults)
     EXPECT_EQ(h->DataLength, 0u);
     EXPECT_EQ(h->MagnificationNumerator, 5);
     EXPECT_EQ(h->MagnificationDenominator, 1);
-    EXPECT_EQ(h->DisplayRangeFirst, -1);
-    EXPECT_EQ(h->DisplayRangeLast, -1);
     EXPECT_EQ(h->LoadStatus, 0);
     EXPECT_EQ(h->Joined, 0);
     EXPECT_TRUE(h->EventMarks.empty());
     EXPECT_EQ(h->NextEventId, 0);
     EXPECT_EQ(h->SegmentStarts[0], ~std::uint64_t{0});
-
-    // View state
-    EXPECT_EQ(h->WaveGraphCount, 1);
-    EXPECT_EQ(h->WaveMagnificationStep, -1);
-    EXPECT_EQ(h->WaveScrollPosition, -1);
-    EXPECT_EQ(h->WaveFirstSample, -1);
-    EXPECT_EQ(h->WaveLastSample, -1);
-    EXPECT_EQ(h->XyCursorMode, 2);
-    EXPECT_EQ(h->Cursors[6].Position, 400);
-    EXPECT_EQ(h->Cursors[7].Position, -400);
-    EXPECT_EQ(h->Cursors[5].Position, 0);
-    EXPECT_EQ(h->SectionStart, -1);
-    EXPECT_EQ(h->SectionEnd, -1);
-    EXPECT_EQ(h->SearchPoint, -1);
-    EXPECT_EQ(h->Gauges[3].Gauges[2].Values[7], 15);
-    EXPECT_EQ(h->Gauges[3].Gauges[2].Values[6], 0);
-    EXPECT_EQ(h->CalcSettings[29], 1);
-    EXPECT_EQ(h->AnalogCalc[271].Enabled, 1);
-    EXPECT_EQ(h->AnalogCalc[271].Value2, 10.0);
-    EXPECT_EQ(h->LogicCalc[127].Enabled, 1);
-    EXPECT_EQ(h->SettingsLoaded, 0);
 
     // Export switches: title, channel table, column titles, event list, unused, time-column title
     EXPECT_EQ(h->ExportTitleBlock, 1);
@@ -106,6 +83,34 @@ TEST(WaveHeadInfoInit, ChannelRecordDefaults)
     EXPECT_EQ(h->XyPairs[0][5].XChannel, -1);
 }
 
+// The view state beside the header starts as a recording's views first show it.
+TEST(HeadViewStateInit, GivesTheDocumentedDefaults)
+{
+    const auto v = std::make_unique<HeadViewState>();
+    EXPECT_EQ(v->DisplayRangeFirst, -1);
+    EXPECT_EQ(v->DisplayRangeLast, -1);
+    EXPECT_EQ(v->WaveGraphCount, 1);
+    EXPECT_EQ(v->WaveMagnificationStep, -1);
+    EXPECT_EQ(v->WaveScrollPosition, -1);
+    EXPECT_EQ(v->WaveFirstSample, -1);
+    EXPECT_EQ(v->WaveLastSample, -1);
+    EXPECT_EQ(v->XyCursorMode, 2);
+    EXPECT_EQ(v->Cursors[6].Position, 400);
+    EXPECT_EQ(v->Cursors[7].Position, -400);
+    EXPECT_EQ(v->Cursors[5].Position, 0);
+    EXPECT_EQ(v->SectionStart, -1);
+    EXPECT_EQ(v->SectionEnd, -1);
+    EXPECT_EQ(v->SearchPoint, -1);
+    EXPECT_EQ(v->Gauges[3].Gauges[2].Values[7], 15);
+    EXPECT_EQ(v->Gauges[3].Gauges[2].Values[6], 0);
+    EXPECT_EQ(v->CalcSettings[29], 1);
+    EXPECT_EQ(v->AnalogCalc[271].Enabled, 1);
+    EXPECT_EQ(v->AnalogCalc[271].Value2, 10.0);
+    EXPECT_EQ(v->LogicCalc[127].Enabled, 1);
+    EXPECT_EQ(v->SettingsLoaded, 0);
+
+}
+
 TEST(WaveHeadInfoInit, ForgetsTheLastLoad)
 {
     auto h = NewHeader();
@@ -116,7 +121,6 @@ TEST(WaveHeadInfoInit, ForgetsTheLastLoad)
     h->Title = "old";
     h->AnalogCh[3].Comment = "x";
     h->EventMarks.emplace_back();
-    h->SetWaveCommentBuf(1, std::vector<std::uint8_t>{1, 2, 3});
     h->Format = 14;
     h->Init();
     EXPECT_FALSE(h->Blocks.Has(BlockGroup::First, 0));
@@ -124,7 +128,6 @@ TEST(WaveHeadInfoInit, ForgetsTheLastLoad)
     EXPECT_EQ(h->Title, "");
     EXPECT_EQ(h->AnalogCh[3].Comment, "");
     EXPECT_TRUE(h->EventMarks.empty());
-    EXPECT_TRUE(h->GetWaveCommentBuf(1).empty());
     EXPECT_EQ(h->Format, 1);
     EXPECT_EQ(h->AnalogCh[3].ChannelNumber, 3);
 }
@@ -235,13 +238,12 @@ class DisplayRangeTest : public ::testing::TestWithParam<RangeCase> {};
 TEST_P(DisplayRangeTest, StoresTheOrderedLimitedRange)
 {
     const RangeCase& c = GetParam();
-    auto h = NewHeader();
-    h->DataLength = 1000;
-    h->DisplayRangeFirst = 10;
-    h->DisplayRangeLast = 20;
-    h->SetDisplayRange(c.first, c.last);
-    EXPECT_EQ(h->DisplayRangeFirst, c.storedFirst);
-    EXPECT_EQ(h->DisplayRangeLast, c.storedLast);
+    HeadViewState v;
+    v.DisplayRangeFirst = 10;
+    v.DisplayRangeLast = 20;
+    v.SetDisplayRange(1000, c.first, c.last);
+    EXPECT_EQ(v.DisplayRangeFirst, c.storedFirst);
+    EXPECT_EQ(v.DisplayRangeLast, c.storedLast);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -252,46 +254,45 @@ INSTANTIATE_TEST_SUITE_P(
                       RangeCase{"PastTheEnd", 5, 5000, 5, 999}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(WaveHeadInfoDisplayRange, MissingRangeGivesTheWholeRecord)
+TEST(HeadViewStateDisplayRange, MissingRangeGivesTheWholeRecord)
 {
-    auto h = NewHeader();
-    h->DataLength = 1000;
+    HeadViewState v;
     std::uint32_t first = 7, last = 7;
-    h->GetDisplayRange(first, last);
+    v.GetDisplayRange(1000, first, last);
     EXPECT_EQ(first, 0u);
     EXPECT_EQ(last, 999u);
-    h->DisplayRangeFirst = 100;
-    h->GetDisplayRange(first, last);  // one bound missing is still no range
+    v.DisplayRangeFirst = 100;
+    v.GetDisplayRange(1000, first, last);  // one bound missing is still no range
     EXPECT_EQ(last, 999u);
-    h->DisplayRangeLast = 300;
-    h->GetDisplayRange(first, last);
+    v.DisplayRangeLast = 300;
+    v.GetDisplayRange(1000, first, last);
     EXPECT_EQ(first, 100u);
     EXPECT_EQ(last, 300u);
 }
 
-TEST(WaveHeadInfoDisplayRange, EmptyRecordingHasNoWrappedLastSample)
+TEST(HeadViewStateDisplayRange, EmptyRecordingHasNoWrappedLastSample)
 {
-    auto h = NewHeader();
+    HeadViewState v;
     std::uint32_t first = 7, last = 7;
-    h->GetDisplayRange(first, last);
+    v.GetDisplayRange(0, first, last);
     EXPECT_EQ(first, 0u);
     EXPECT_EQ(last, 0u);
-    h->SetDisplayRange(5, kNoRange);
-    EXPECT_EQ(h->DisplayRangeFirst, 0);
-    EXPECT_EQ(h->DisplayRangeLast, 0);
+    v.SetDisplayRange(0, 5, kNoRange);
+    EXPECT_EQ(v.DisplayRangeFirst, 0);
+    EXPECT_EQ(v.DisplayRangeLast, 0);
 }
 
-TEST(WaveHeadInfoCommentBuffers, OwnedAndCheckedByNumber)
+TEST(HeadViewStateCommentBuffers, OwnedAndCheckedByNumber)
 {
-    auto h = NewHeader();
+    HeadViewState v;
     const std::uint8_t data[] = {9, 8, 7};
-    EXPECT_TRUE(h->SetWaveCommentBuf(0, std::span<const std::uint8_t>(data)));
-    ASSERT_EQ(h->GetWaveCommentBuf(0).size(), 3u);
-    EXPECT_EQ(h->GetWaveCommentBuf(0)[2], 7);
-    EXPECT_FALSE(h->SetWaveCommentBuf(4, std::span<const std::uint8_t>(data)));
-    EXPECT_TRUE(h->GetWaveCommentBuf(4).empty());
-    h->FreeWaveCommentBuf(0);
-    EXPECT_TRUE(h->GetWaveCommentBuf(0).empty());
+    EXPECT_TRUE(v.SetWaveCommentBuf(0, std::span<const std::uint8_t>(data)));
+    ASSERT_EQ(v.GetWaveCommentBuf(0).size(), 3u);
+    EXPECT_EQ(v.GetWaveCommentBuf(0)[2], 7);
+    EXPECT_FALSE(v.SetWaveCommentBuf(4, std::span<const std::uint8_t>(data)));
+    EXPECT_TRUE(v.GetWaveCommentBuf(4).empty());
+    v.FreeWaveCommentBuf(0);
+    EXPECT_TRUE(v.GetWaveCommentBuf(0).empty());
 }
 
 TEST(WaveHeadInfoRecords, IndexesOutsideTheArraysGiveNoRecord)

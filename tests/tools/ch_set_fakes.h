@@ -161,9 +161,9 @@ public:
     std::uint8_t GetPulseShow(int, int) const override { return 1; }
     std::uint8_t GetLogicShow(int, int) const override { return 1; }
     void ReloadFromHeader(int, bool) override {}
-    void StoreCursorSettingsToHeader(CWaveHeadInfo&) const override {}
-    void StoreGraphSettingsToHeader(CWaveHeadInfo&) const override {}
-    void FeedbackWaveCommentInfoToHead(CWaveHeadInfo&) override {}
+    void StoreCursorSettingsToHeader(HeadViewState&) const override {}
+    void StoreGraphSettingsToHeader(CWaveHeadInfo&, HeadViewState&) const override {}
+    void FeedbackWaveCommentInfoToHead(HeadViewState&) override {}
     void SetupViewFromHeader() override {}
     void OnTemplateLoad() override {}
     void OnTemplateSave() override {}

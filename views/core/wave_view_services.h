@@ -13,6 +13,7 @@ namespace quon {
 
 class CQuonDoc;
 class CWaveHeadInfo;
+struct HeadViewState;
 struct CalcSettings;
 
 // Hints of RefreshView.
@@ -94,11 +95,13 @@ public:
     virtual void ResetFromHeader(int first, bool relayout, bool redraw) = 0;
     virtual void SetupViewFromHeader() = 0;
     virtual void RefreshFrameTitle() = 0;
-    virtual void StoreSaveRangeToHeader(CWaveHeadInfo& header) const = 0;
-    virtual void StoreViewSettingsToHeader(CWaveHeadInfo& header) const = 0;
-    virtual void StoreCursorsToHeader(CWaveHeadInfo& header) const = 0;
-    // Comment buffer 0 of the header, or freed when the view has no comments.
-    virtual void FeedbackWaveCommentInfoToHead(CWaveHeadInfo& header) = 0;
+    // The range an XY window is to show, within the recording of `header`.
+    virtual void StoreSaveRangeToHeader(const CWaveHeadInfo& header, HeadViewState& view) const = 0;
+    // The channels' display records into the header; graph count, time step, range and gauges into the view state.
+    virtual void StoreViewSettingsToHeader(CWaveHeadInfo& header, HeadViewState& view) const = 0;
+    virtual void StoreCursorsToHeader(HeadViewState& view) const = 0;
+    // Comment buffer 0 of the view state, or freed when the view has no comments.
+    virtual void FeedbackWaveCommentInfoToHead(HeadViewState& view) = 0;
     virtual void OnTemplateLoad() = 0;
     virtual void OnTemplateSave() = 0;
     virtual std::int32_t GetDisplayStartIndex() const = 0;

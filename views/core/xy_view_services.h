@@ -10,11 +10,11 @@ class IXyView : public IWaveBaseView {
 public:
     // Initialises the view again from header slot 0 after a view-settings file was loaded.
     virtual void ReloadFromHeader(int first, bool redraw) = 0;
-    // Cursor entries 12-15 and 18-21 of the header.
-    virtual void StoreCursorSettingsToHeader(CWaveHeadInfo& header) const = 0;
-    virtual void StoreGraphSettingsToHeader(CWaveHeadInfo& header) const = 0;
-    // Comment buffer 1 of the header.
-    virtual void FeedbackWaveCommentInfoToHead(CWaveHeadInfo& header) = 0;
+    // Cursor entries 12-15 and 18-21 of the view state.
+    virtual void StoreCursorSettingsToHeader(HeadViewState& view) const = 0;
+    virtual void StoreGraphSettingsToHeader(CWaveHeadInfo& header, HeadViewState& view) const = 0;
+    // Comment buffer 1 of the view state.
+    virtual void FeedbackWaveCommentInfoToHead(HeadViewState& view) = 0;
     virtual void SetupViewFromHeader() = 0;
     virtual void OnTemplateLoad() = 0;
     virtual void OnTemplateSave() = 0;

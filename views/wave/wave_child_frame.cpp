@@ -379,8 +379,8 @@ void CWaveChildFrame::OnSplitWindow()
     if (rows * columns == 1) {
         if (CWaveView* first = GetPaneView(0)) {
             ActivatePane(first);
-            first->StoreViewSettingsToHeader(doc_.Header(0));
-            first->StoreCursorsToHeader(doc_.Header(0));
+            first->StoreViewSettingsToHeader(doc_.Header(0), doc_.ViewState());
+            first->StoreCursorsToHeader(doc_.ViewState());
         }
         splitter_->DoKeyboardSplit();
         UpdateCommandUI();
@@ -399,10 +399,10 @@ void CWaveChildFrame::OnSplitWindow()
 void CWaveChildFrame::closeEvent(QCloseEvent* event)
 {
     if (CWaveView* view = ActivePaneView()) {
-        CWaveHeadInfo& header = doc_.Header(0);
-        view->StoreCursorsToHeader(header);
-        view->StoreViewSettingsToHeader(header);
-        view->FeedbackWaveCommentInfoToHead(header);
+        HeadViewState& state = doc_.ViewState();
+        view->StoreCursorsToHeader(state);
+        view->StoreViewSettingsToHeader(doc_.Header(0), state);
+        view->FeedbackWaveCommentInfoToHead(state);
         view->SetSizing(true);
     }
     Profile& profile = host_.GetProfile();

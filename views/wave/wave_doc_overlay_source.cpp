@@ -33,7 +33,7 @@ std::string DocOverlaySource::PositionText(std::int64_t index, int notation, boo
     return doc_.FormatPositionText64(index, notation, triggerRelative, lineBreak, 0, fraction);
 }
 
-std::string DocOverlaySource::InPlaceEditText() const { return doc_.Header(0).GetInPlaceEditText(); }
+std::string DocOverlaySource::InPlaceEditText() const { return doc_.ViewState().GetInPlaceEditText(); }
 
 std::int64_t DocOverlaySource::TriggerSample() const
 {

@@ -278,10 +278,10 @@ public:
     void ResetFromHeader(int first, bool relayout, bool redraw) override;
     void SetupViewFromHeader() override;
     void RefreshFrameTitle() override { UpdateFrameTitle(); }
-    void StoreSaveRangeToHeader(CWaveHeadInfo& header) const override;
-    void StoreViewSettingsToHeader(CWaveHeadInfo& header) const override;
-    void StoreCursorsToHeader(CWaveHeadInfo& header) const override;
-    void FeedbackWaveCommentInfoToHead(CWaveHeadInfo& header) override;
+    void StoreSaveRangeToHeader(const CWaveHeadInfo& header, HeadViewState& view) const override;
+    void StoreViewSettingsToHeader(CWaveHeadInfo& header, HeadViewState& view) const override;
+    void StoreCursorsToHeader(HeadViewState& view) const override;
+    void FeedbackWaveCommentInfoToHead(HeadViewState& view) override;
     void OnTemplateLoad() override;
     void OnTemplateSave() override;
     std::int32_t GetDisplayStartIndex() const override;
@@ -350,7 +350,7 @@ public:
     int GetNameGraphCount() const override { return laidOut_ ? layout_.graphCount : 0; }
     Rect GetGraphArea(int graph) const override;
     LogFont GetValueEditFont() const override { return settings_.gageFont; }
-    void TakeCommentsFromHeader(const CWaveHeadInfo& header);
+    void TakeCommentsFromHeader(const HeadViewState& view);
 
     // --- Cursors and markers. Positions are absolute samples; volt positions hundredths of a division.
     // Setters with propagation make the same change in the sibling panes.
@@ -488,7 +488,7 @@ public:
     void SetViewHost(IWaveViewHost* host) { viewHost_ = host; }
     IWaveViewHost* ViewHost() const { return viewHost_; }
     // Settings, cursors, comments and the save range, as before a template is read or written.
-    void StoreStateToHeader(CWaveHeadInfo& header);
+    void StoreStateToHeader(CWaveHeadInfo& header, HeadViewState& view);
     // The template commands with a path chosen: the state goes into the header first, so that a template
     // overrides only what it holds; then the file is read and the view set up again, or the file written.
     bool LoadTemplateFile(const std::string& path);

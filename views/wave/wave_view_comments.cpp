@@ -41,20 +41,20 @@ void CWaveView::ExtractFileCommentBuffer(const std::vector<std::uint8_t>& buffer
     CWaveBaseView::ExtractFileCommentBuffer(buffer.data(), static_cast<int>(buffer.size()), 0);
 }
 
-void CWaveView::FeedbackWaveCommentInfoToHead(CWaveHeadInfo& header)
+void CWaveView::FeedbackWaveCommentInfoToHead(HeadViewState& view)
 {
     std::vector<std::uint8_t> buffer = BuildFileCommentBuffer();
     if (buffer.empty())
-        header.FreeWaveCommentBuf(0);
+        view.FreeWaveCommentBuf(0);
     else
-        header.SetWaveCommentBuf(0, std::move(buffer));
+        view.SetWaveCommentBuf(0, std::move(buffer));
 }
 
-void CWaveView::TakeCommentsFromHeader(const CWaveHeadInfo& header)
+void CWaveView::TakeCommentsFromHeader(const HeadViewState& view)
 {
     // The view wrote its comments into the header before a template or a split set it up again, so the
     // buffer replaces the list rather than adding to it.
-    const auto buffer = header.GetWaveCommentBuf(0);
+    const auto buffer = view.GetWaveCommentBuf(0);
     if (!buffer.empty())
         ReplaceCommentsFromBuffer(buffer.data(), static_cast<int>(buffer.size()));
 }

@@ -25,12 +25,12 @@ public:
 
 }  // namespace
 
-void CWaveView::StoreStateToHeader(CWaveHeadInfo& header)
+void CWaveView::StoreStateToHeader(CWaveHeadInfo& header, HeadViewState& view)
 {
-    StoreViewSettingsToHeader(header);
-    StoreCursorsToHeader(header);
-    FeedbackWaveCommentInfoToHead(header);
-    StoreSaveRangeToHeader(header);
+    StoreViewSettingsToHeader(header, view);
+    StoreCursorsToHeader(view);
+    FeedbackWaveCommentInfoToHead(view);
+    StoreSaveRangeToHeader(header, view);
 }
 
 bool CWaveView::LoadTemplateFile(const std::string& path)
@@ -38,10 +38,11 @@ bool CWaveView::LoadTemplateFile(const std::string& path)
     if (!doc_ || path.empty())
         return false;
     CWaveHeadInfo& header = doc_->Header(0);
-    StoreStateToHeader(header);
+    HeadViewState& view = doc_->ViewState();
+    StoreStateToHeader(header, view);
     WaitCursor wait;
     NullMessageSink quiet;
-    if (!ReadWaveSettingFile(header, path, true, messages_ ? *messages_ : quiet))
+    if (!ReadWaveSettingFile(header, view, path, true, messages_ ? *messages_ : quiet))
         return false;
     SetupViewFromHeader();
     state_.NormaliseSection();
@@ -55,9 +56,10 @@ bool CWaveView::SaveTemplateFile(const std::string& path)
     if (!doc_ || path.empty())
         return false;
     CWaveHeadInfo& header = doc_->Header(0);
-    StoreStateToHeader(header);
+    HeadViewState& view = doc_->ViewState();
+    StoreStateToHeader(header, view);
     NullMessageSink quiet;
-    return WriteWaveSettingFile(header, path, true, messages_ ? *messages_ : quiet);
+    return WriteWaveSettingFile(header, view, path, true, messages_ ? *messages_ : quiet);
 }
 
 void CWaveView::OnTemplateLoad()
@@ -91,7 +93,7 @@ void CWaveView::ReapplyHeaderSettings()
 {
     if (!doc_)
         return;
-    StoreViewSettingsToHeader(doc_->Header(0));
+    StoreViewSettingsToHeader(doc_->Header(0), doc_->ViewState());
     SetupFromDocumentHeader(false);
     UpdateLayout(true, true);
 }
@@ -155,7 +157,7 @@ void CWaveView::TakeHeaderSettings()
 {
     // A file or the first pane gave the settings; the header's copy must not replace them.
     if (doc_ && !calcSettingsLoaded_)
-        TakeCalcSettingsFromHeader(doc_->Header(0), calcSettings_);
+        TakeCalcSettingsFromHeader(doc_->ViewState(), calcSettings_);
 }
 
 void CWaveView::AutoLoadCalcSettings()

@@ -215,7 +215,7 @@ bool CWaveView::BeginTimeCaptionEdit()
     edit->setObjectName(QString::number(kIdTimeCaptionEdit));
     edit->setAlignment(Qt::AlignCenter);
     edit->setMaxLength(kCaptionEditLength);
-    edit->setText(QString::fromStdString(doc_->Header(0).GetInPlaceEditText()));
+    edit->setText(QString::fromStdString(doc_->ViewState().GetInPlaceEditText()));
     edit->setFont(FontFromLogFont(settings_.timeFont));
     const QFontMetrics metrics(edit->font());
     const int height = std::max(box.Height(), metrics.height() + 6);
@@ -232,7 +232,7 @@ void CWaveView::CommitTimeCaptionEdit()
     if (!captionEdit_)
         return;
     if (doc_)
-        doc_->Header(0).SetInPlaceEditText(captionEdit_->text().toStdString());
+        doc_->ViewState().SetInPlaceEditText(captionEdit_->text().toStdString());
     EndTimeCaptionEdit(true);
 }
 

@@ -60,9 +60,9 @@ void CWaveView::SetupFromDocumentHeader(bool takeSection)
     WaveSetupOptions options;
     options.takeSection = takeSection;
     options.restoreGauges = viewHost_ && viewHost_->GetRestoreWaveGageSetting();
-    const HeadInfoSetupSource source(doc_->Header(0));
+    const HeadInfoSetupSource source(doc_->Header(0), doc_->ViewState());
     SetupFromHeader(source, options);
-    TakeCommentsFromHeader(doc_->Header(0));
+    TakeCommentsFromHeader(doc_->ViewState());
     TakeHeaderSettings();
     UpdateRangeText();
     doc_->UpdateToolDlgs(0);
@@ -97,7 +97,7 @@ void CWaveView::AutoLoadTemplate(bool split)
     if (!viewHost_->GetAutoLoadWaveTemplate() || path.empty() || split || views > 1)
         return;
     NullMessageSink quiet;
-    if (!ReadWaveSettingFile(doc_->Header(0), path, true, messages_ ? *messages_ : quiet))
+    if (!ReadWaveSettingFile(doc_->Header(0), doc_->ViewState(), path, true, messages_ ? *messages_ : quiet))
         viewHost_->SetWaveTemplateFile({});
 }
 
@@ -452,17 +452,17 @@ std::uint8_t CWaveView::GetAnalogShow(int block, int channel) const { return Wav
 std::uint8_t CWaveView::GetPulseShow(int block, int channel) const { return WaveDisplayRecords::GetPulseShow(block, channel); }
 std::uint8_t CWaveView::GetLogicShow(int block, int channel) const { return WaveDisplayRecords::GetLogicShow(block, channel); }
 
-void CWaveView::StoreSaveRangeToHeader(CWaveHeadInfo& header) const
+void CWaveView::StoreSaveRangeToHeader(const CWaveHeadInfo& header, HeadViewState& view) const
 {
-    quon::StoreSaveRangeToHeader(state_, settings_.saveMarker, header);
+    quon::StoreSaveRangeToHeader(state_, settings_.saveMarker, header.DataLength, view);
 }
 
-void CWaveView::StoreViewSettingsToHeader(CWaveHeadInfo& header) const
+void CWaveView::StoreViewSettingsToHeader(CWaveHeadInfo& header, HeadViewState& view) const
 {
-    quon::StoreViewSettingsToHeader(state_, settings_, *this, header);
+    quon::StoreViewSettingsToHeader(state_, settings_, *this, header, view);
 }
 
-void CWaveView::StoreCursorsToHeader(CWaveHeadInfo& header) const { quon::StoreCursorsToHeader(state_, header); }
+void CWaveView::StoreCursorsToHeader(HeadViewState& view) const { quon::StoreCursorsToHeader(state_, view); }
 
 std::int32_t CWaveView::GetDisplayStartIndex() const
 {

@@ -47,7 +47,7 @@ void CWaveView::RefreshView(int hint)
     case 12: DrawParts(0x236, 0x36); break;
     case 13:
         if (doc_) {
-            const HeadInfoSetupSource source(doc_->Header(0));
+            const HeadInfoSetupSource source(doc_->Header(0), doc_->ViewState());
             quon::ApplyHeaderInvertFlags(source, state_.MappingInput(), *this);
         }
         DrawParts(0x206, 0x6);

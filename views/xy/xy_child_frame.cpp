@@ -268,10 +268,10 @@ void CXyChildFrame::OnStatusBar()
 void CXyChildFrame::closeEvent(QCloseEvent* event)
 {
     if (view_) {
-        CWaveHeadInfo& header = doc_.Header(0);
-        view_->StoreGraphSettingsToHeader(header);
-        view_->StoreCursorSettingsToHeader(header);
-        view_->FeedbackWaveCommentInfoToHead(header);
+        HeadViewState& state = doc_.ViewState();
+        view_->StoreGraphSettingsToHeader(doc_.Header(0), state);
+        view_->StoreCursorSettingsToHeader(state);
+        view_->FeedbackWaveCommentInfoToHead(state);
         view_->SetSizing(true);
     }
     Profile& profile = host_.GetProfile();

@@ -121,7 +121,7 @@ void CXyView::AutoLoadTemplate()
     if (!host_->GetAutoLoadWaveTemplate() || path.empty() || views > 1)
         return;
     NullMessageSink quiet;
-    if (!ReadWaveSettingFile(doc_->Header(0), path, true, messages_ ? *messages_ : quiet))
+    if (!ReadWaveSettingFile(doc_->Header(0), doc_->ViewState(), path, true, messages_ ? *messages_ : quiet))
         host_->SetWaveTemplateFile({});
 }
 
@@ -132,7 +132,7 @@ void CXyView::OnInitialUpdate()
     if (doc_) {
         std::uint32_t first = 0;
         std::uint32_t last = 0;
-        doc_->Header(0).GetDisplayRange(first, last);
+        doc_->ViewState().GetDisplayRange(doc_->Header(0).DataLength, first, last);
         state_.rangeFirst = first;
         state_.rangeLast = last;
     }
@@ -152,9 +152,9 @@ void CXyView::SetupViewFromHeader()
     XySetupOptions options;
     options.fileCount = std::max(1, doc_->ComposeCount);
     options.restoreGauges = host_ && host_->GetRestoreWaveGageSetting();
-    SetupXyViewFromHeader(header, options, state_, settings_, *this);
+    SetupXyViewFromHeader(header, doc_->ViewState(), options, state_, settings_, *this);
     ApplyPens();
-    const auto buffer = header.GetWaveCommentBuf(1);
+    const auto buffer = doc_->ViewState().GetWaveCommentBuf(1);
     if (!buffer.empty())
         ReplaceCommentsFromBuffer(buffer.data(), static_cast<int>(buffer.size()));
     UpdateRangeText();
@@ -188,14 +188,14 @@ void CXyView::ReloadInvertFlags()
     RecomputeChannelScales();
 }
 
-void CXyView::StoreGraphSettingsToHeader(CWaveHeadInfo& header) const
+void CXyView::StoreGraphSettingsToHeader(CWaveHeadInfo& header, HeadViewState& view) const
 {
-    StoreXyGraphSettingsToHeader(state_, settings_, *this, header);
+    StoreXyGraphSettingsToHeader(state_, settings_, *this, header, view);
 }
 
-void CXyView::StoreCursorSettingsToHeader(CWaveHeadInfo& header) const
+void CXyView::StoreCursorSettingsToHeader(HeadViewState& view) const
 {
-    StoreXyCursorSettingsToHeader(state_, header);
+    StoreXyCursorSettingsToHeader(state_, view);
 }
 
 std::vector<std::uint8_t> CXyView::BuildFileCommentBuffer() const { return quon::BuildFileCommentBuffer(Comments()); }
@@ -205,13 +205,13 @@ void CXyView::ExtractFileCommentBuffer(const std::vector<std::uint8_t>& buffer)
     CWaveBaseView::ExtractFileCommentBuffer(buffer.data(), static_cast<int>(buffer.size()), 0);
 }
 
-void CXyView::FeedbackWaveCommentInfoToHead(CWaveHeadInfo& header)
+void CXyView::FeedbackWaveCommentInfoToHead(HeadViewState& view)
 {
     std::vector<std::uint8_t> buffer = BuildFileCommentBuffer();
     if (buffer.empty())
-        header.FreeWaveCommentBuf(1);
+        view.FreeWaveCommentBuf(1);
     else
-        header.SetWaveCommentBuf(1, std::move(buffer));
+        view.SetWaveCommentBuf(1, std::move(buffer));
 }
 
 void CXyView::UpdateRangeText()
@@ -233,32 +233,30 @@ ViewRecordRange CXyView::GetRecordRange() const
 // ---------------------------------------------------------------------------------------------------------
 // Templates
 
-void CXyView::StoreStateToHeader(CWaveHeadInfo& header)
+void CXyView::StoreStateToHeader(CWaveHeadInfo& header, HeadViewState& view)
 {
-    StoreGraphSettingsToHeader(header);
-    StoreCursorSettingsToHeader(header);
-    FeedbackWaveCommentInfoToHead(header);
-    header.DisplayRangeFirst = static_cast<std::int32_t>(state_.rangeFirst);
-    header.DisplayRangeLast = static_cast<std::int32_t>(state_.rangeLast);
+    StoreGraphSettingsToHeader(header, view);
+    StoreCursorSettingsToHeader(view);
+    FeedbackWaveCommentInfoToHead(view);
+    view.DisplayRangeFirst = static_cast<std::int32_t>(state_.rangeFirst);
+    view.DisplayRangeLast = static_cast<std::int32_t>(state_.rangeLast);
 }
 
-CWaveHeadInfo* CXyView::StoreForTemplate(const std::string& path)
+bool CXyView::StoreForTemplate(const std::string& path)
 {
     if (!doc_ || path.empty())
-        return nullptr;
-    CWaveHeadInfo& header = doc_->Header(0);
-    StoreStateToHeader(header);
-    return &header;
+        return false;
+    StoreStateToHeader(doc_->Header(0), doc_->ViewState());
+    return true;
 }
 
 bool CXyView::LoadTemplateFile(const std::string& path)
 {
-    CWaveHeadInfo* header = StoreForTemplate(path);
-    if (!header)
+    if (!StoreForTemplate(path))
         return false;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     NullMessageSink quiet;
-    const bool read = ReadWaveSettingFile(*header, path, true, messages_ ? *messages_ : quiet);
+    const bool read = ReadWaveSettingFile(doc_->Header(0), doc_->ViewState(), path, true, messages_ ? *messages_ : quiet);
     QGuiApplication::restoreOverrideCursor();
     if (!read)
         return false;
@@ -269,12 +267,11 @@ bool CXyView::LoadTemplateFile(const std::string& path)
 
 bool CXyView::SaveTemplateFile(const std::string& path)
 {
-    const CWaveHeadInfo* header = StoreForTemplate(path);
-    if (!header)
+    if (!StoreForTemplate(path))
         return false;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     NullMessageSink quiet;
-    const bool written = WriteWaveSettingFile(*header, path, true, messages_ ? *messages_ : quiet);
+    const bool written = WriteWaveSettingFile(doc_->Header(0), doc_->ViewState(), path, true, messages_ ? *messages_ : quiet);
     QGuiApplication::restoreOverrideCursor();
     return written;
 }

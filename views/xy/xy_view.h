@@ -213,9 +213,9 @@ public:
     std::uint8_t GetPulseShow(int block, int channel) const override;
     std::uint8_t GetLogicShow(int, int) const override { return 0; }
     void ReloadFromHeader(int first, bool redraw) override;
-    void StoreCursorSettingsToHeader(CWaveHeadInfo& header) const override;
-    void StoreGraphSettingsToHeader(CWaveHeadInfo& header) const override;
-    void FeedbackWaveCommentInfoToHead(CWaveHeadInfo& header) override;
+    void StoreCursorSettingsToHeader(HeadViewState& view) const override;
+    void StoreGraphSettingsToHeader(CWaveHeadInfo& header, HeadViewState& view) const override;
+    void FeedbackWaveCommentInfoToHead(HeadViewState& view) override;
     void SetupViewFromHeader() override;
     void OnTemplateLoad() override;
     void OnTemplateSave() override;
@@ -403,9 +403,9 @@ private:
     SampleArea Area() const;
     const DocOverlaySource* Overlay() const;
     void AutoLoadTemplate();
-    void StoreStateToHeader(CWaveHeadInfo& header);
+    void StoreStateToHeader(CWaveHeadInfo& header, HeadViewState& view);
     // The document's header with this view's state stored in it; null without a document or a path.
-    CWaveHeadInfo* StoreForTemplate(const std::string& path);
+    bool StoreForTemplate(const std::string& path);
 
     Qt::KeyboardModifiers Keys() const;
     IToolDlgOpener* ToolDlgOpener() const;

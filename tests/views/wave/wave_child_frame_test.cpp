@@ -278,10 +278,10 @@ TEST_F(WaveFrameTest, SplitWindowStoresPaneZeroAndSplitsByTheKeyboard)
     first->State().timeCursors[0] = {true, 1234, 0};
     first->State().sectionStart = 100;
     first->State().sectionEnd = 900;
-    doc->Header(0).WaveGraphCount = 7;
+    doc->ViewState().WaveGraphCount = 7;
     Split();
     // Stored before the split: the view block and the cursor block.
-    const CWaveHeadInfo& h = doc->Header(0);
+    const HeadViewState& h = doc->ViewState();
     EXPECT_EQ(h.WaveGraphCount, first->State().graphCount);
     EXPECT_EQ(h.Cursors[2].Shown, 1);
     EXPECT_EQ(h.Cursors[2].Position, 1234);
@@ -368,7 +368,7 @@ TEST_F(WaveFrameTest, ClosingStoresTheActivePaneOnly)
     frame->ToolBar()->hide();
     host.frameType = 2;
     ASSERT_TRUE(frame->close());
-    EXPECT_EQ(doc->Header(0).Cursors[3].Position, 0);
+    EXPECT_EQ(doc->ViewState().Cursors[3].Position, 0);
     EXPECT_EQ(host.profile.GetInt("Wave", "ShowToolBar", -1), 0);
     EXPECT_EQ(host.profile.GetInt("Wave", "ShowStatusBar", -1), 1);
     EXPECT_EQ(host.frameType, FrameWave);
@@ -383,7 +383,7 @@ TEST_F(WaveFrameTest, ClosingStoresTheActivePaneOnly)
     EXPECT_FALSE(frame->ToolBar()->isVisible()) << "the stored bar state";
     frame->GetPaneView(0)->State().timeCursors[1] = {true, 2222, 0};
     ASSERT_TRUE(frame->close());
-    EXPECT_EQ(doc->Header(0).Cursors[3].Position, 2222);
+    EXPECT_EQ(doc->ViewState().Cursors[3].Position, 2222);
 }
 
 TEST_F(WaveFrameTest, SettersReachEverySiblingPane)

@@ -3,6 +3,7 @@
 #include "document/wave_setting_file.h"
 #include "formats/wave_head_info.h"
 #include "platform/qt_color.h"
+#include "support/header_and_view.h"
 #include "views/wave/core/bare_settings.h"
 #include "views/wave/core/fake_setup_source.h"
 #include "views/wave/wave_comment_dlg.h"
@@ -481,14 +482,14 @@ TEST(WaveViewCommentBuffer, CommentsSurviveTheHeaderAndATemplateFile)
     a.view.PlaceNewComment(70, 10, 120, 40, kPlaceArrowComment, 9, 0, 0, 0, 0);
     a.view.CurrentComment()->text2 = "second";
 
-    auto head = std::make_unique<CWaveHeadInfo>();
+    auto head = std::make_unique<test::HeaderAndView>();
     a.view.FeedbackWaveCommentInfoToHead(*head);
     ASSERT_EQ(head->GetWaveCommentBuf(0).size(), static_cast<std::size_t>(a.view.BuildFileCommentBuffer(nullptr, 0, 0)));
 
     std::vector<std::uint8_t> image(kSettingFileMaxSize);
-    image.resize(static_cast<std::size_t>(std::max(PrepareFileBuffer(*head, image, true), 0)));
-    auto read = std::make_unique<CWaveHeadInfo>();
-    ASSERT_GT(ExtractFileBuffer(*read, image, true), 0);
+    image.resize(static_cast<std::size_t>(std::max(PrepareFileBuffer(*head, *head, image, true), 0)));
+    auto read = std::make_unique<test::HeaderAndView>();
+    ASSERT_GT(ExtractFileBuffer(*read, *read, image, true), 0);
 
     Fixture b(1);
     b.view.PlaceNewComment(1, 1, 5, 5, 0, 0, 0, 0, 0, 0);  // replaced, not kept beside
@@ -510,7 +511,7 @@ TEST(WaveViewCommentBuffer, CommentsSurviveTheHeaderAndATemplateFile)
 TEST(WaveViewCommentBuffer, NoCommentsFreeTheHeaderBufferAndADamagedOneIsRefused)
 {
     Fixture f(1);
-    auto head = std::make_unique<CWaveHeadInfo>();
+    auto head = std::make_unique<HeadViewState>();
     head->SetWaveCommentBuf(0, std::vector<std::uint8_t>{1, 0, 0, 0, 9});
     f.view.PlaceNewComment(10, 10, 60, 40, 0, 0, 0, 0, 0, 0);
     f.view.TakeCommentsFromHeader(*head);

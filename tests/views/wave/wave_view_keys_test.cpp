@@ -227,7 +227,7 @@ TEST_F(WaveKeysTest, GaugeLimitEditTakesSiValuesSwapsAndIgnoresEqualLimits)
 TEST_F(WaveKeysTest, TimeCaptionEditOnlyWithUpperLowerTimeAxis)
 {
     Open(3000);
-    doc->Header(0).SetInPlaceEditText("Time");
+    doc->ViewState().SetInPlaceEditText("Time");
     const auto captionCentre = [&] {
         const Rect box = view->TimeAxisTextRect();
         return At((box.left + box.right) / 2, (box.top + box.bottom) / 2);
@@ -254,14 +254,14 @@ TEST_F(WaveKeysTest, TimeCaptionEditOnlyWithUpperLowerTimeAxis)
     edit->setText(QStringLiteral("Elapsed"));
     QTest::keyClick(edit, Qt::Key_Escape);
     EXPECT_EQ(view->TimeCaptionEdit(), nullptr);
-    EXPECT_EQ(doc->Header(0).GetInPlaceEditText(), "Time") << "Esc changes nothing";
+    EXPECT_EQ(doc->ViewState().GetInPlaceEditText(), "Time") << "Esc changes nothing";
 
     QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, captionCentre());
     ASSERT_NE(view->TimeCaptionEdit(), nullptr);
     view->TimeCaptionEdit()->setText(QStringLiteral("Elapsed"));
     QTest::keyClick(view->TimeCaptionEdit(), Qt::Key_Return);
     EXPECT_EQ(view->TimeCaptionEdit(), nullptr);
-    EXPECT_EQ(doc->Header(0).GetInPlaceEditText(), "Elapsed");
+    EXPECT_EQ(doc->ViewState().GetInPlaceEditText(), "Elapsed");
 }
 
 TEST_F(WaveKeysTest, AResizeCommitsOpenEdits)

@@ -31,18 +31,18 @@ void ReadCommonDisplay(const Channel& c, int graphCount, CChDispInfo& r)
     r.lower[0] = c.LowerLimit;
 }
 
-WaveCursor CursorAt(const CWaveHeadInfo& h, int entry)
+WaveCursor CursorAt(const HeadViewState& v, int entry)
 {
-    const CursorEntry& e = h.Cursors[static_cast<std::size_t>(entry)];
+    const CursorEntry& e = v.Cursors[static_cast<std::size_t>(entry)];
     return {e.Shown != 0, e.Position, e.Value};
 }
 
 // Gauge record 0, gauge 0: shown and zero-position flags; type, mode, a value the view does not use,
 // multiple count, width and height, band width and draw-info bits; then number style, a flag and the two
 // colours.
-WaveGaugeBlock GaugeBlock(const CWaveHeadInfo& h)
+WaveGaugeBlock GaugeBlock(const HeadViewState& v)
 {
-    const GaugeRecord& rec = h.Gauges[0];
+    const GaugeRecord& rec = v.Gauges[0];
     const GaugeItem& g = rec.Gauges[0];
     WaveGaugeBlock b;
     b.valid = rec.Present != 0;
@@ -65,6 +65,7 @@ WaveGaugeBlock GaugeBlock(const CWaveHeadInfo& h)
 WaveSetupFacts HeadInfoSetupSource::Facts() const
 {
     const CWaveHeadInfo& h = header_;
+    const HeadViewState& v = view_;
     WaveSetupFacts f;
     f.file.dataCount = h.DataLength;
     f.file.storedPointCount = static_cast<std::uint32_t>(std::max(0, h.SampleCount));
@@ -88,20 +89,20 @@ WaveSetupFacts HeadInfoSetupSource::Facts() const
     f.compressionDenominator = h.MagnificationDenominator;
     f.samplingInterval = h.GetSamplingInterval();
     f.graphCount = h.GetWaveDivideNum(0);
-    f.viewBlockValid = h.SettingsLoaded != 0;
-    f.viewGraphCount = h.WaveGraphCount;
-    f.viewTimeStep = h.WaveMagnificationStep;
-    f.viewScrollPosition = h.WaveScrollPosition;
-    f.viewFirst = h.WaveFirstSample;
-    f.viewLast = h.WaveLastSample;
+    f.viewBlockValid = v.SettingsLoaded != 0;
+    f.viewGraphCount = v.WaveGraphCount;
+    f.viewTimeStep = v.WaveMagnificationStep;
+    f.viewScrollPosition = v.WaveScrollPosition;
+    f.viewFirst = v.WaveFirstSample;
+    f.viewLast = v.WaveLastSample;
     for (int c = 0; c < 2; ++c) {
-        f.timeCursors[static_cast<std::size_t>(c)] = CursorAt(h, kHeaderTimeCursorEntry + c);
-        f.voltCursors[static_cast<std::size_t>(c)] = CursorAt(h, kHeaderVoltCursorEntry + c);
+        f.timeCursors[static_cast<std::size_t>(c)] = CursorAt(v, kHeaderTimeCursorEntry + c);
+        f.voltCursors[static_cast<std::size_t>(c)] = CursorAt(v, kHeaderVoltCursorEntry + c);
     }
-    f.sectionStart = h.SectionStart;
-    f.sectionEnd = h.SectionEnd;
-    f.searchPoint = h.SearchPoint;
-    f.gauge = GaugeBlock(h);
+    f.sectionStart = v.SectionStart;
+    f.sectionEnd = v.SectionEnd;
+    f.searchPoint = v.SearchPoint;
+    f.gauge = GaugeBlock(v);
     return f;
 }
 

@@ -1,11 +1,12 @@
 #pragma once
-// The set-up's view of a recording's header model: file facts, the view-state area that view-settings and
-// template files fill, and the display values kept in the channel records.
+// The set-up's view of a recording: file facts and the display values kept in the channel records of its
+// header model, and the view state beside it that view-settings and template files fill.
 #include "views/wave/core/wave_view_setup.h"
 
 namespace quon {
 
 class CWaveHeadInfo;
+struct HeadViewState;
 
 // Cursor entries of the time-axis view in the header: time cursors A and B, volt cursors A and B.
 constexpr int kHeaderTimeCursorEntry = 2;
@@ -13,7 +14,7 @@ constexpr int kHeaderVoltCursorEntry = 6;
 
 class HeadInfoSetupSource : public IWaveSetupSource {
 public:
-    explicit HeadInfoSetupSource(const CWaveHeadInfo& header) : header_(header) {}
+    HeadInfoSetupSource(const CWaveHeadInfo& header, const HeadViewState& view) : header_(header), view_(view) {}
 
     WaveSetupFacts Facts() const override;
     int CountGraphAnalogChannels(int group) const override;
@@ -30,6 +31,7 @@ public:
 
 private:
     const CWaveHeadInfo& header_;
+    const HeadViewState& view_;
 };
 
 }  // namespace quon

@@ -1,6 +1,6 @@
 #include "views/wave/core/wave_calc_settings.h"
 
-#include "formats/wave_head_info.h"
+#include "formats/head_view_state.h"
 #include "resources/string_table.h"
 
 #include <algorithm>
@@ -10,7 +10,7 @@
 
 namespace quon {
 
-void TakeCalcSettingsFromHeader(const CWaveHeadInfo& header, CalcSettings& settings)
+void TakeCalcSettingsFromHeader(const HeadViewState& header, CalcSettings& settings)
 {
     for (int i = 0; i < kCalcItemCount && i < kCalcSettingCount; ++i)
         settings.ItemFlags[static_cast<std::size_t>(i)] = header.CalcSettings[static_cast<std::size_t>(i)];

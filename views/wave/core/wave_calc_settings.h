@@ -1,5 +1,5 @@
 #pragma once
-// The calculation settings a time-axis view keeps: taken from the header's copy at set-up, or from a
+// The calculation settings a time-axis view keeps: taken from the recording's view state at set-up, or from a
 // settings file named by the application when a document opens.
 #include "common/message_sink.h"
 #include "tools/core/calc_settings.h"
@@ -8,12 +8,12 @@
 
 namespace quon {
 
-class CWaveHeadInfo;
+struct HeadViewState;
 
 inline constexpr const char* kCalcSetFileMissingText = "Cannot find the numeric calculation setting file.";
 
-// The header's item bytes and per-channel entries; the channel numbers are the entries' positions.
-void TakeCalcSettingsFromHeader(const CWaveHeadInfo& header, CalcSettings& settings);
+// The view state's item bytes and per-channel entries; the channel numbers are the entries' positions.
+void TakeCalcSettingsFromHeader(const HeadViewState& view, CalcSettings& settings);
 
 // Reads a calculation-settings file into `settings` in place. A file that cannot be opened, has another tag
 // or a version above 2 is reported and gives false; the tag and version are checked before anything

@@ -50,34 +50,34 @@ void StoreCommonDisplay(const CChDispInfo& r, int graphCount, Channel& c, std::i
 
 }  // namespace
 
-void StoreCursorsToHeader(const WaveViewState& state, CWaveHeadInfo& header)
+void StoreCursorsToHeader(const WaveViewState& state, HeadViewState& view)
 {
     for (int c = 0; c < 2; ++c) {
         const WaveCursor& t = state.timeCursors[static_cast<std::size_t>(c)];
-        header.Cursors[static_cast<std::size_t>(kHeaderTimeCursorEntry + c)] = {static_cast<std::uint8_t>(t.shown),
+        view.Cursors[static_cast<std::size_t>(kHeaderTimeCursorEntry + c)] = {static_cast<std::uint8_t>(t.shown),
                                                                                Clamp32(t.position), 0};
         const WaveCursor& v = state.voltCursors[static_cast<std::size_t>(c)];
-        header.Cursors[static_cast<std::size_t>(kHeaderVoltCursorEntry + c)] = {static_cast<std::uint8_t>(v.shown),
+        view.Cursors[static_cast<std::size_t>(kHeaderVoltCursorEntry + c)] = {static_cast<std::uint8_t>(v.shown),
                                                                                Clamp32(v.position), v.channel};
     }
-    header.SectionStart = Clamp32(state.sectionStart);
-    header.SectionEnd = Clamp32(state.sectionEnd);
-    header.SearchPoint = Clamp32(state.searchPoint);
+    view.SectionStart = Clamp32(state.sectionStart);
+    view.SectionEnd = Clamp32(state.sectionEnd);
+    view.SearchPoint = Clamp32(state.searchPoint);
 }
 
-void StoreViewBlockToHeader(const WaveViewState& state, CWaveHeadInfo& header)
+void StoreViewBlockToHeader(const WaveViewState& state, HeadViewState& view)
 {
-    header.WaveGraphCount = state.graphCount;
-    header.WaveMagnificationStep = state.time.step;
-    header.WaveScrollPosition = Clamp32(state.scrollPosition);
-    header.WaveFirstSample = static_cast<std::int32_t>(state.displayFirst);
-    header.WaveLastSample = static_cast<std::int32_t>(state.displayLast);
+    view.WaveGraphCount = state.graphCount;
+    view.WaveMagnificationStep = state.time.step;
+    view.WaveScrollPosition = Clamp32(state.scrollPosition);
+    view.WaveFirstSample = static_cast<std::int32_t>(state.displayFirst);
+    view.WaveLastSample = static_cast<std::int32_t>(state.displayLast);
 }
 
-void StoreGaugeBlockToHeader(const WaveViewState& state, const WaveViewSettings& settings, CWaveHeadInfo& header)
+void StoreGaugeBlockToHeader(const WaveViewState& state, const WaveViewSettings& settings, HeadViewState& view)
 {
     const GaugeSet& set = settings.gauges[0];
-    GaugeRecord& rec = header.Gauges[0];
+    GaugeRecord& rec = view.Gauges[0];
     GaugeItem& g = rec.Gauges[0];
     g.Flag1 = set.bandShown ? 1 : 0;
     g.Flag2 = settings.gageZeroPosY ? 1 : 0;
@@ -134,21 +134,22 @@ void StoreDisplayRecordsToHeader(const WaveDisplayRecords& records, int graphCou
 }
 
 void StoreViewSettingsToHeader(const WaveViewState& state, const WaveViewSettings& settings,
-                               const WaveDisplayRecords& records, CWaveHeadInfo& header)
+                               const WaveDisplayRecords& records, CWaveHeadInfo& header, HeadViewState& view)
 {
-    StoreViewBlockToHeader(state, header);
-    StoreGaugeBlockToHeader(state, settings, header);
+    StoreViewBlockToHeader(state, view);
+    StoreGaugeBlockToHeader(state, settings, view);
     StoreDisplayRecordsToHeader(records, state.graphCount, header);
     header.ScreenMode = state.volt.logicSize;
 }
 
-void StoreSaveRangeToHeader(const WaveViewState& state, bool sectionShown, CWaveHeadInfo& header)
+void StoreSaveRangeToHeader(const WaveViewState& state, bool sectionShown, std::uint32_t dataLength,
+                            HeadViewState& view)
 {
     if (sectionShown)
-        header.SetDisplayRange(static_cast<std::uint32_t>(state.sectionStart),
-                               static_cast<std::uint32_t>(state.sectionEnd));
+        view.SetDisplayRange(dataLength, static_cast<std::uint32_t>(state.sectionStart),
+                             static_cast<std::uint32_t>(state.sectionEnd));
     else
-        header.SetDisplayRange(state.displayFirst, state.displayLast);
+        view.SetDisplayRange(dataLength, state.displayFirst, state.displayLast);
 }
 
 void SetSectionRange(WaveViewState& state, std::uint32_t start, std::uint32_t end)

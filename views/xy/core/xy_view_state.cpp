@@ -21,7 +21,7 @@ bool IsWideMachine(int machine)
     return machine == 14 || machine == 16 || machine == 17 || machine == 18;
 }
 
-void ApplyHeaderLayout(const CWaveHeadInfo& h, XyViewState& state)
+void ApplyHeaderLayout(const CWaveHeadInfo& h, const HeadViewState& v, XyViewState& state)
 {
     const int n = std::clamp(h.GetWaveDivideNum(1), 1, kXyGraphMaxCount);
     if (n > 1) {
@@ -33,15 +33,15 @@ void ApplyHeaderLayout(const CWaveHeadInfo& h, XyViewState& state)
     }
     state.graphCount = n;
     state.layoutIndex = XyViewState::LayoutIndexOf(state.rows, state.columns);
-    if (h.XyLayoutValid && h.XyGraphLayout >= 0 && h.XyGraphLayout <= 15) {
-        state.rows = h.XyGraphLayout / 4 + 1;
-        state.columns = h.XyGraphLayout % 4 + 1;
+    if (v.XyLayoutValid && v.XyGraphLayout >= 0 && v.XyGraphLayout <= 15) {
+        state.rows = v.XyGraphLayout / 4 + 1;
+        state.columns = v.XyGraphLayout % 4 + 1;
         state.graphCount = state.rows * state.columns;
-        state.layoutIndex = h.XyGraphLayout;
+        state.layoutIndex = v.XyGraphLayout;
     }
 }
 
-void ApplyHeaderRange(const CWaveHeadInfo& h, XyViewState& state)
+void ApplyHeaderRange(const HeadViewState& h, XyViewState& state)
 {
     const std::uint32_t last = state.sampleCount ? state.sampleCount - 1 : 0;
     state.rangeFirst = 0;
@@ -56,7 +56,7 @@ void ApplyHeaderRange(const CWaveHeadInfo& h, XyViewState& state)
     state.rangeLast = std::max(a, b);
 }
 
-void ApplyPenUps(const CWaveHeadInfo& h, XyViewState& state)
+void ApplyPenUps(const HeadViewState& h, XyViewState& state)
 {
     state.penUps.fill(-1);
     state.penUpCount = std::clamp(h.PenUpCount, 0, kXyPenUpMax);
@@ -64,7 +64,7 @@ void ApplyPenUps(const CWaveHeadInfo& h, XyViewState& state)
         state.penUps[static_cast<std::size_t>(i)] = h.PenUpPositions[static_cast<std::size_t>(i % kPenUpMax)];
 }
 
-void ApplyGaugeRecord(const CWaveHeadInfo& h, XyViewSettings& s)
+void ApplyGaugeRecord(const HeadViewState& h, XyViewSettings& s)
 {
     const GaugeRecord& rec = h.Gauges[kXyGaugeRecord];
     for (int k = 0; k < kXyGaugeSlots; ++k) {
@@ -93,7 +93,7 @@ void ApplyGaugeRecord(const CWaveHeadInfo& h, XyViewSettings& s)
     s.gageLineColor = static_cast<ColorRef>(rec.Value3);
 }
 
-void StoreGaugeRecord(const XyViewSettings& s, CWaveHeadInfo& h)
+void StoreGaugeRecord(const XyViewSettings& s, HeadViewState& h)
 {
     GaugeRecord& rec = h.Gauges[kXyGaugeRecord];
     for (int k = 0; k < kXyGaugeSlots; ++k) {
@@ -165,7 +165,7 @@ void FillPairs(const CWaveHeadInfo& h, XyViewState& state, WaveGroup& page, int 
     BuildPairOrder(state, page, p);
 }
 
-void ApplyHeaderCursors(const CWaveHeadInfo& h, XyViewState& state)
+void ApplyHeaderCursors(const HeadViewState& h, XyViewState& state)
 {
     if (h.XyCursorMode >= 0 && h.XyCursorMode <= 2) {
         state.cursorMode = {h.XyCursorMode, h.XyCursorMode};
@@ -279,8 +279,8 @@ bool SetDivideGraph(XyViewState& state, WaveDisplayRecords& records, int rows, i
     return true;
 }
 
-void SetupXyViewFromHeader(const CWaveHeadInfo& h, const XySetupOptions& options, XyViewState& state,
-                           XyViewSettings& settings, WaveDisplayRecords& records)
+void SetupXyViewFromHeader(const CWaveHeadInfo& h, const HeadViewState& v, const XySetupOptions& options,
+                           XyViewState& state, XyViewSettings& settings, WaveDisplayRecords& records)
 {
     state.sampleCount = h.DataLength;
     state.sampleLayout = h.GetSampleLayout();
@@ -292,15 +292,15 @@ void SetupXyViewFromHeader(const CWaveHeadInfo& h, const XySetupOptions& options
     state.recordSizes = h.RecordSize;
     state.divisions = std::max(1, h.GetDivisionCount());
     state.emphasisPhase = state.divisions % 5 / 2;
-    ApplyHeaderLayout(h, state);
-    ApplyHeaderRange(h, state);
-    ApplyPenUps(h, state);
-    if (h.Gauges[kXyGaugeRecord].Present && options.restoreGauges) {
-        ApplyGaugeRecord(h, settings);
+    ApplyHeaderLayout(h, v, state);
+    ApplyHeaderRange(v, state);
+    ApplyPenUps(v, state);
+    if (v.Gauges[kXyGaugeRecord].Present && options.restoreGauges) {
+        ApplyGaugeRecord(v, settings);
         ComputeXyGaugeSizes(settings);
     }
 
-    const HeadInfoSetupSource source(h);
+    const HeadInfoSetupSource source(h, v);
     WaveSetupOptions fill;
     fill.scaling = options.scaling;
     const int graphCount = std::clamp(h.GetWaveDivideNum(0), 1, kXyGraphMaxCount);
@@ -319,7 +319,7 @@ void SetupXyViewFromHeader(const CWaveHeadInfo& h, const XySetupOptions& options
             RestoreScale(kept, 1, page.pulse[i]);
         FillPairs(h, state, page, p);
     }
-    ApplyHeaderCursors(h, state);
+    ApplyHeaderCursors(v, state);
     RecomputeScales(state, records);
 }
 
@@ -329,12 +329,12 @@ void RecomputeXyChannelScales(XyViewState& state, WaveDisplayRecords& records)
 }
 
 void StoreXyGraphSettingsToHeader(const XyViewState& state, const XyViewSettings& settings,
-                                  const WaveDisplayRecords& records, CWaveHeadInfo& h)
+                                  const WaveDisplayRecords& records, CWaveHeadInfo& h, HeadViewState& v)
 {
-    h.XyGraphLayout = state.layoutIndex;
-    h.DisplayRangeFirst = static_cast<std::int32_t>(state.rangeFirst);
-    h.DisplayRangeLast = static_cast<std::int32_t>(state.rangeLast);
-    StoreGaugeRecord(settings, h);
+    v.XyGraphLayout = state.layoutIndex;
+    v.DisplayRangeFirst = static_cast<std::int32_t>(state.rangeFirst);
+    v.DisplayRangeLast = static_cast<std::int32_t>(state.rangeLast);
+    StoreGaugeRecord(settings, v);
     StoreDisplayRecordsToHeader(records, std::clamp(h.GetWaveDivideNum(0), 1, kXyGraphMaxCount), h);
     for (int p = 0; p < kXyPages; ++p) {
         const WaveGroup& page = records.Group(p);
@@ -363,7 +363,7 @@ void StoreXyGraphSettingsToHeader(const XyViewState& state, const XyViewSettings
     }
 }
 
-void StoreXyCursorSettingsToHeader(const XyViewState& state, CWaveHeadInfo& h)
+void StoreXyCursorSettingsToHeader(const XyViewState& state, HeadViewState& h)
 {
     h.XyCursorMode = state.cursorMode[0];
     const auto put = [&h](int e, const XyCursor& c) {

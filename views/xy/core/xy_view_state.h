@@ -12,6 +12,7 @@
 namespace quon {
 
 class CWaveHeadInfo;
+struct HeadViewState;
 class IWaveScaling;
 
 inline constexpr int kXyPages = 16;
@@ -85,19 +86,20 @@ struct XySetupOptions {
     const IWaveScaling* scaling = nullptr;
 };
 
-// Sets the view up from header slot 0's header. The channels' zoom and position in this view survive.
-void SetupXyViewFromHeader(const CWaveHeadInfo& header, const XySetupOptions& options, XyViewState& state,
-                           XyViewSettings& settings, WaveDisplayRecords& records);
+// Sets the view up from header slot 0's header and the view state beside it. The channels' zoom and position
+// in this view survive.
+void SetupXyViewFromHeader(const CWaveHeadInfo& header, const HeadViewState& view, const XySetupOptions& options,
+                           XyViewState& state, XyViewSettings& settings, WaveDisplayRecords& records);
 
 // Pixel gain and offset of every display record of every page from its zoom, position and scale.
 void RecomputeXyChannelScales(XyViewState& state, WaveDisplayRecords& records);
 
-// Layout code, range, gauge record 1, the channels' display settings and every page's pairs into the
-// pairs they came from. The layout's validity mark stays as it is.
+// Layout code, range and gauge record 1 into the view state; the channels' display settings and every
+// page's pairs into the header's records they came from. The layout's validity mark stays as it is.
 void StoreXyGraphSettingsToHeader(const XyViewState& state, const XyViewSettings& settings,
-                                  const WaveDisplayRecords& records, CWaveHeadInfo& header);
+                                  const WaveDisplayRecords& records, CWaveHeadInfo& header, HeadViewState& view);
 // The cursor mode and the volt and trace cursors of both axes.
-void StoreXyCursorSettingsToHeader(const XyViewState& state, CWaveHeadInfo& header);
+void StoreXyCursorSettingsToHeader(const XyViewState& state, HeadViewState& view);
 
 // "%s to %s " of the display range relative to the origin: times, or "(n)" sample numbers with external
 // sampling.

@@ -44,21 +44,23 @@ std::unique_ptr<CWaveHeadInfo> SmallHeader()
 TEST(HeadInfoSetupSourceTest, ChannelRecordsAndViewStateArea)
 {
     auto h = SmallHeader();
-    h->Cursors[2] = {1, 150, 0};      // time cursor A
-    h->Cursors[7] = {1, -250, 2};     // volt cursor B on slot 2
-    h->SectionStart = 100;
-    h->SectionEnd = 50;
-    h->SettingsLoaded = 1;
-    h->WaveGraphCount = 4;
+    HeadViewState view;
+    HeadViewState* v = &view;
+    v->Cursors[2] = {1, 150, 0};      // time cursor A
+    v->Cursors[7] = {1, -250, 2};     // volt cursor B on slot 2
+    v->SectionStart = 100;
+    v->SectionEnd = 50;
+    v->SettingsLoaded = 1;
+    v->WaveGraphCount = 4;
     h->ScreenMode = 0;
     h->Function = FunctionRec;
     h->MaxMinPairs = 1;
-    h->Gauges[0].Present = 1;
-    h->Gauges[0].Gauges[0].Values[0] = 2;  // detail gauges
-    h->Gauges[0].Gauges[0].Values[3] = 4;
-    h->Gauges[0].Gauges[0].Values[4] = 40;
+    v->Gauges[0].Present = 1;
+    v->Gauges[0].Gauges[0].Values[0] = 2;  // detail gauges
+    v->Gauges[0].Gauges[0].Values[3] = 4;
+    v->Gauges[0].Gauges[0].Values[4] = 40;
 
-    const HeadInfoSetupSource source(*h);
+    const HeadInfoSetupSource source(*h, view);
     WaveViewState state;
     WaveDisplayRecords records;
     WaveViewSettings settings;

@@ -4,6 +4,7 @@
 
 #include "formats/wave_head_info.h"
 #include "resources/string_table.h"
+#include "support/header_and_view.h"
 #include "support/recording_messages.h"
 #include "views/wave/core/head_info_setup_source.h"
 #include "views/wave/core/wave_calc_settings.h"
@@ -22,9 +23,9 @@ namespace quon {
 namespace {
 
 // 2000 samples; analog slots 0 and 2 in group 0, slot 3 in group 5, logic unit 1 in group 0.
-std::unique_ptr<CWaveHeadInfo> SmallHeader()
+std::unique_ptr<test::HeaderAndView> SmallHeader()
 {
-    auto h = std::make_unique<CWaveHeadInfo>();
+    auto h = std::make_unique<test::HeaderAndView>();
     h->Format = DataFormat1;
     h->Machine = MachineType0;
     h->DataLength = 2000;
@@ -50,10 +51,10 @@ struct View {
     WaveViewSettings settings;
 };
 
-std::unique_ptr<View> SetUpFrom(const CWaveHeadInfo& header)
+std::unique_ptr<View> SetUpFrom(const test::HeaderAndView& header)
 {
     auto v = std::make_unique<View>();
-    const HeadInfoSetupSource source(header);
+    const HeadInfoSetupSource source(header, header);
     SetupViewFromHeader(source, {.restoreGauges = true}, v->state, v->records, v->settings);
     return v;
 }
@@ -114,7 +115,7 @@ TEST(WaveHeaderStoreTest, ViewStateGoesIntoTheHeaderAndComesBackFieldByField)
     view->records.Group(0).logic[3].graph = 3;  // every bit writes the unit; the last bit's values remain
     view->records.Group(0).logic[3].logicPosition = 6;
 
-    StoreViewSettingsToHeader(view->state, view->settings, view->records, *header);
+    StoreViewSettingsToHeader(view->state, view->settings, view->records, *header, *header);
     StoreCursorsToHeader(view->state, *header);
 
     EXPECT_EQ(header->SettingsLoaded, 0) << "only a file marks the view block valid";
@@ -193,9 +194,9 @@ TEST(WaveHeaderStoreTest, SaveRangeIsTheSectionOnlyWhileItsMarkersAreShown)
     state.sectionEnd = 700;
     for (const bool shown : {true, false}) {
         SCOPED_TRACE(shown);
-        StoreSaveRangeToHeader(state, shown, *header);
+        StoreSaveRangeToHeader(state, shown, header->DataLength, *header);
         std::uint32_t first = 0, last = 0;
-        header->GetDisplayRange(first, last);
+        header->GetDisplayRange(header->DataLength, first, last);
         EXPECT_EQ(first, shown ? 300u : 100u);
         EXPECT_EQ(last, shown ? 700u : 1500u);
     }

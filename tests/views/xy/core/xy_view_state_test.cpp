@@ -5,6 +5,7 @@
 #include "common/message_sink.h"
 #include "formats/load_archive.h"
 #include "formats/wave_head_info.h"
+#include "support/header_and_view.h"
 #include "support/recording_builder.h"
 #include "views/xy/core/xy_pair_access.h"
 
@@ -17,7 +18,7 @@ namespace {
 
 // A 6121 recording of analog channels 0 and 1 and 20 samples: its loader makes 16 pairs of channel 0
 // against channel 1 in graph 0, pair 0 shown.
-std::unique_ptr<CWaveHeadInfo> Header()
+std::unique_ptr<HeaderAndView> Header()
 {
     Recording6121 spec;
     for (int i = 0; i < 20; ++i) {
@@ -25,7 +26,7 @@ std::unique_ptr<CWaveHeadInfo> Header()
         spec.logic.push_back(0);
     }
     static const Bytes bytes = Make6121(spec).Build();
-    auto h = std::make_unique<CWaveHeadInfo>();
+    auto h = std::make_unique<HeaderAndView>();
     NullMessageSink quiet;
     h->Serialize(LoadArchive{bytes, "rec.MEM", &quiet});
     return h;
@@ -35,11 +36,11 @@ struct View {
     XyViewState state;
     XyViewSettings settings;
     WaveDisplayRecords records;
-    void Setup(const CWaveHeadInfo& h, bool restoreGauges = false)
+    void Setup(const HeaderAndView& h, bool restoreGauges = false)
     {
         XySetupOptions options;
         options.restoreGauges = restoreGauges;
-        SetupXyViewFromHeader(h, options, state, settings, records);
+        SetupXyViewFromHeader(h, h, options, state, settings, records);
     }
     WaveGroup& Page() { return records.Group(0); }
 };
@@ -153,7 +154,7 @@ TEST(XyViewSetup, WriteBackReturnsEveryPairToItsHeaderPair)
     ASSERT_TRUE(SetDivideGraph(v.state, v.records, 2, 2, true));
     SetPairGraph(page, 5, 1, v.state.layoutIndex);
 
-    StoreXyGraphSettingsToHeader(v.state, v.settings, v.records, *h);
+    StoreXyGraphSettingsToHeader(v.state, v.settings, v.records, *h, *h);
     const XyGraphPair& dst = h->XyPairs[0][5];
     EXPECT_EQ(dst.Show, 1);
     EXPECT_EQ(dst.XGauge, 0);
