@@ -16,6 +16,13 @@
 
 namespace quon {
 
+// A condition whose bits are one range test of its channel's words where they lie in the mapping.
+struct SrchRecordPlan {
+    std::optional<AnalogCodeBlocks> reader;
+    std::uint16_t flip = 0;
+    WordRange range;
+};
+
 namespace {
 
 // Indexes are worked in 64 bits so that start - 1, i + w / 2 and i + duration cannot wrap.
@@ -385,6 +392,10 @@ struct LevelStream {
     SrchCondition* condition = nullptr;
     Index duration = 0;
     std::function<void(Index from, Index n, std::uint64_t* out)> fill;
+    // Set where the bits are a range test of the words in place.
+    SrchRecordPlan plan;
+    int group = -1;                   // the record group that fills its bits, or -1
+    std::vector<std::uint64_t> own;   // the bits its group filled for the current block
 
     bool armed = false;
     Index armedAt = 0;
@@ -449,6 +460,84 @@ struct LevelStream {
         return inRun && !counted ? runStart : next;
     }
 };
+
+// Conditions whose words lie within 32 bytes of each other in every record, their bits made together a
+// record at a time.
+struct RecordGroup {
+    std::vector<std::size_t> members;
+    std::vector<RecordTest> tests;  // in the members' order, offsets from the first member's word
+    bool filled = false;            // for the current block
+
+    // False where a member's words of the block do not all lie in place as they did at the start.
+    bool Fill(std::vector<LevelStream>& streams, Index from, Index n)
+    {
+        const std::uint8_t* base = nullptr;
+        std::size_t stride = 0;
+        for (std::size_t k = 0; k < members.size(); ++k) {
+            const std::uint8_t* at = nullptr;
+            std::size_t s = 0;
+            if (!streams[members[k]].plan.reader->Stored(from, n, at, s))
+                return false;
+            if (k == 0) {
+                base = at;
+                stride = s;
+            } else if (s != stride || at != base + tests[k].offset) {
+                return false;
+            }
+        }
+        RecordRangeBits(base, stride, static_cast<std::size_t>(n), tests.data(), tests.size());
+        return true;
+    }
+};
+
+// With two or more such conditions, each run of them whose words lie together in the records becomes a group.
+std::vector<RecordGroup> GroupByRecords(std::vector<LevelStream>& streams, Index first)
+{
+    std::vector<RecordGroup> groups;
+    if (streams.size() < 2)
+        return groups;
+    struct Placed {
+        const std::uint8_t* at;
+        std::size_t stride;
+        std::size_t stream;
+    };
+    std::vector<Placed> placed;
+    for (std::size_t s = 0; s < streams.size(); ++s) {
+        const SrchRecordPlan& plan = streams[s].plan;
+        const std::uint8_t* at = nullptr;
+        std::size_t stride = 0;
+        if (plan.reader && plan.reader->Stored(first, 1, at, stride))
+            placed.push_back({at, stride, s});
+    }
+    std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+        return a.stride != b.stride ? a.stride < b.stride : a.at < b.at;
+    });
+    for (std::size_t i = 0; i < placed.size();) {
+        std::size_t k = i + 1;
+        while (k < placed.size() && placed[k].stride == placed[i].stride && placed[k].at - placed[i].at < 32 &&
+               (placed[k].at - placed[i].at) % 2 == 0 && placed[k].at != placed[k - 1].at)
+            ++k;
+        if (k - i >= 2) {
+            RecordGroup& g = groups.emplace_back();
+            for (std::size_t m = i; m < k; ++m) {
+                LevelStream& st = streams[placed[m].stream];
+                st.group = static_cast<int>(groups.size() - 1);
+                st.own.assign(static_cast<std::size_t>(kBlockSamples / 64), 0);
+                RecordTest test;
+                test.offset = static_cast<std::size_t>(placed[m].at - placed[i].at);
+                test.flip = st.plan.flip;
+                test.lo = st.plan.range.lo;
+                test.hi = st.plan.range.hi;
+                test.outside = st.plan.range.outside;
+                test.out = st.own.data();
+                g.members.push_back(placed[m].stream);
+                g.tests.push_back(test);
+            }
+        }
+        i = k;
+    }
+    return groups;
+}
 
 }  // namespace
 
@@ -643,12 +732,13 @@ std::uint32_t CSrchThread::SearchLevel(std::uint32_t start, std::uint32_t end)
             LevelStream& stream = streams.emplace_back();
             stream.condition = c;
             stream.duration = c->Duration;
-            stream.fill = PredicateBits(*c, kind);
+            stream.fill = PredicateBits(*c, kind, &stream.plan);
             longest = std::max(longest, stream.duration);
         }
     }
     const Index first = start;
     const Index last = end;
+    std::vector<RecordGroup> groups = GroupByRecords(streams, first);
     if (streams.empty()) {
         // Nothing to test: an AND of no conditions holds at once, an OR never.
         for (Index i = first; i <= last; i += kBlockSamples) {
@@ -684,11 +774,22 @@ std::uint32_t CSrchThread::SearchLevel(std::uint32_t start, std::uint32_t end)
         if (EnterBlock(next))
             return 0;
         const Index n = std::min(kBlockSamples, readEnd - next + 1);
+        const auto wanted = [&](const LevelStream& st) {
+            // OR needs only a condition's first span.
+            return !(hit != kOpen && st.armed) && (andConditions || st.spans.empty());
+        };
+        for (RecordGroup& g : groups) {
+            g.filled = false;
+            if (std::any_of(g.members.begin(), g.members.end(), [&](std::size_t m) { return wanted(streams[m]); }))
+                g.filled = g.Fill(streams, next, n);
+        }
         for (LevelStream& st : streams) {
-            if (hit != kOpen && st.armed)
+            if (!wanted(st))
                 continue;
-            if (!andConditions && !st.spans.empty())
-                continue;  // its first span is all OR needs
+            if (st.group >= 0 && groups[static_cast<std::size_t>(st.group)].filled) {
+                st.Take(st.own.data(), next, n, first, last, length);
+                continue;
+            }
             st.fill(next, n, bits.data());
             st.Take(bits.data(), next, n, first, last, length);
         }
@@ -767,7 +868,8 @@ std::uint32_t CSrchThread::SearchLevel(std::uint32_t start, std::uint32_t end)
 }
 
 std::function<void(std::int64_t, std::int64_t, std::uint64_t*)> CSrchThread::PredicateBits(const SrchCondition& c,
-                                                                                             int kind) const
+                                                                                             int kind,
+                                                                                             SrchRecordPlan* plan) const
 {
     const CQuonDoc& doc = *doc_;
     const int ch = c.Channel & 0xFFFF;
@@ -843,6 +945,11 @@ std::function<void(std::int64_t, std::int64_t, std::uint64_t*)> CSrchThread::Pre
     std::shared_ptr<Member> lo;
     if (pairs)
         lo = std::make_shared<Member>(Member{minBits, RangeOf(minBits, flip), AnalogCodeBlocks(doc, ch, 1, codes.Raw, true), {}, {}});
+    if (plan && known && !lo && hi->range.exact) {
+        plan->reader.emplace(doc, ch, 0, codes.Raw, true);
+        plan->flip = flip;
+        plan->range = hi->range;
+    }
     auto other = std::make_shared<std::vector<std::uint64_t>>();
     return [=](Index from, Index n, std::uint64_t* out) {
         const auto words = static_cast<std::size_t>((n + 63) / 64);

@@ -12,6 +12,7 @@
 namespace quon {
 
 class CQuonDoc;
+struct SrchRecordPlan;
 
 // The job of a search thread.
 enum SrchMode : std::int32_t {
@@ -118,9 +119,10 @@ private:
     // Fills whether a condition's predicate holds at `n` indexes from `from` on.
     std::function<void(std::int64_t from, std::int64_t n, std::uint8_t* out)> PredicateReader(const SrchCondition& c,
                                                                                              int kind) const;
-    // The same as bits: bit j % 64 of out[j / 64] for index from + j.
-    std::function<void(std::int64_t from, std::int64_t n, std::uint64_t* out)> PredicateBits(const SrchCondition& c,
-                                                                                            int kind) const;
+    // The same as bits: bit j % 64 of out[j / 64] for index from + j. Where the bits are one range test of
+    // the words in place, `plan` (when given) is told how, so that they can be made beside other conditions'.
+    std::function<void(std::int64_t from, std::int64_t n, std::uint64_t* out)> PredicateBits(
+        const SrchCondition& c, int kind, SrchRecordPlan* plan = nullptr) const;
     void SetCurrent(std::int64_t index) { currentIndex_.store(static_cast<std::uint32_t>(index), std::memory_order_relaxed); }
 
     std::atomic<std::uint32_t> currentIndex_{0};

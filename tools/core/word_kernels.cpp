@@ -295,6 +295,50 @@ void RangeBits128(const std::uint8_t* p, std::size_t blocks, std::uint16_t flip,
     }
 }
 
+// 64 records to 64 bits of every test: each record's 32 bytes are compared as one vector against every
+// test's range in its own lane, and the lanes' bits are then gathered per test, 8 records a step.
+__attribute__((target("avx2"))) void RecordRangeBits256(const std::uint8_t* base, std::size_t stride,
+                                                        std::size_t blocks, const RecordTest* tests, std::size_t n)
+{
+    alignas(32) std::int16_t flips[16] = {};
+    alignas(32) std::int16_t los[16];
+    alignas(32) std::int16_t his[16];
+    alignas(32) std::int16_t inverts[16] = {};
+    std::fill(los, los + 16, std::int16_t{INT16_MIN});
+    std::fill(his, his + 16, std::int16_t{INT16_MAX});
+    for (std::size_t t = 0; t < n; ++t) {
+        const std::size_t lane = tests[t].offset / 2;
+        flips[lane] = static_cast<std::int16_t>(tests[t].flip);
+        los[lane] = tests[t].lo;
+        his[lane] = tests[t].hi;
+        inverts[lane] = tests[t].outside ? 0 : -1;
+    }
+    const __m256i swap = SwapMask256();
+    const __m256i vflip = _mm256_load_si256(reinterpret_cast<const __m256i*>(flips));
+    const __m256i vlo = _mm256_load_si256(reinterpret_cast<const __m256i*>(los));
+    const __m256i vhi = _mm256_load_si256(reinterpret_cast<const __m256i*>(his));
+    const __m256i invert = _mm256_load_si256(reinterpret_cast<const __m256i*>(inverts));
+    alignas(32) std::uint32_t masks[64];
+    for (std::size_t b = 0; b < blocks; ++b) {
+        const std::uint8_t* p = base + b * 64 * stride;
+        for (int r = 0; r < 64; ++r, p += stride) {
+            const __m256i w = Load256(p, swap, vflip);
+            const __m256i o = _mm256_or_si256(_mm256_cmpgt_epi16(vlo, w), _mm256_cmpgt_epi16(w, vhi));
+            masks[r] = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_xor_si256(o, invert)));
+        }
+        for (std::size_t t = 0; t < n; ++t) {
+            // Lane l's bit is bit 2l of each record's mask: shifted up to the sign of its 32 bits.
+            const __m128i shift = _mm_cvtsi32_si128(static_cast<int>(31 - tests[t].offset));
+            std::uint64_t bits = 0;
+            for (int q = 0; q < 8; ++q) {
+                const __m256i m = _mm256_sll_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(masks + 8 * q)), shift);
+                bits |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(m)))} << (8 * q);
+            }
+            tests[t].out[b] = bits;
+        }
+    }
+}
+
 // Most samples of a signal beyond the middle 4096 codes land in the two end bins: counted a vector at a
 // time, and only the others one by one. Words j .. n - 1 (at most kLaneWords), in whole vectors; returns
 // where it stopped.
@@ -441,6 +485,37 @@ void WordRangeBits(const StoredWords& words, std::uint16_t flip, std::int16_t lo
             bits |= std::uint64_t{in != outside} << k;
         }
         out[j / 64] = bits;
+    }
+}
+
+void RecordRangeBits(const std::uint8_t* base, std::size_t stride, std::size_t count, const RecordTest* tests,
+                     std::size_t n)
+{
+    std::size_t j = 0;
+#if defined(QUON_WORD_VECTORS)
+    if (HasAvx2() && n > 0 && count > 0) {
+        // A record's vector reads 32 bytes from its first test's word: only where they all lie before the last
+        // test word's end, so that no read passes the words the caller owns.
+        std::size_t reach = 0;
+        for (std::size_t t = 0; t < n; ++t)
+            reach = std::max(reach, tests[t].offset + 2);
+        const std::size_t lastEnd = (count - 1) * stride + reach;
+        std::size_t blocks = count / 64;
+        while (blocks > 0 && (blocks * 64 - 1) * stride + 32 > lastEnd)
+            --blocks;
+        RecordRangeBits256(base, stride, blocks, tests, n);
+        j = blocks * 64;
+    }
+#endif
+    if (j >= count)
+        return;
+    for (std::size_t t = 0; t < n; ++t) {
+        const RecordTest& test = tests[t];
+        StoredWords words;
+        words.first = base + test.offset + j * stride;
+        words.stride = stride;
+        words.count = count - j;
+        WordRangeBits(words, test.flip, test.lo, test.hi, test.outside, test.out + j / 64);
     }
 }
 

@@ -56,6 +56,22 @@ std::size_t FindWord(const StoredWords& words, std::size_t j, std::uint16_t word
 void WordRangeBits(const StoredWords& words, std::uint16_t flip, std::int16_t lo, std::int16_t hi, bool outside,
                    std::uint64_t* out);
 
+// One of up to 16 range tests made a record at a time, on words that lie within 32 bytes of each other
+// in every record: word j of the test is at base + offset + j x stride. Its bits are what WordRangeBits
+// gives for those words.
+struct RecordTest {
+    std::size_t offset = 0;  // even and below 32; no two tests of one call share it
+    std::uint16_t flip = 0;
+    std::int16_t lo = 0;
+    std::int16_t hi = 0;
+    bool outside = false;
+    std::uint64_t* out = nullptr;
+};
+
+// The tests' bits over `count` records from `base`, every record read once for all of them.
+void RecordRangeBits(const std::uint8_t* base, std::size_t stride, std::size_t count, const RecordTest* tests,
+                     std::size_t n);
+
 // A set of codes that is one range of w = code ^ flip (or all but one range), as a value threshold or a
 // window on a scale that grows or falls with the code gives; tested on the words with a vector compare.
 struct WordRange {

@@ -763,6 +763,177 @@ TEST_F(EngineModelTest, LevelSearchesOnOneChannelAgreeWithTheModelOnEveryInstruc
     }
 }
 
+// Up to 16 range tests made a record at a time: each test's bits are those of its own words, in records
+// narrower and wider than a vector, with tests at either end of the 32 bytes a record's vector reads, and
+// nothing is read past the last tested word (the words end where the buffer does).
+TEST(RecordRangeBitsTest, EachTestGetsTheBitsOfItsOwnWords)
+{
+    struct Layout {
+        std::size_t stride;
+        std::vector<std::size_t> offsets;
+        std::size_t count;
+    };
+    std::vector<std::size_t> sixteen;
+    for (std::size_t o = 0; o < 32; o += 2)
+        sixteen.push_back(o);
+    const Layout layouts[] = {
+        {32, sixteen, 1000}, {32, sixteen, 1},  {4, {0, 2}, 65},     {4, {2, 0}, 200},   {6, {2, 0, 4}, 63},
+        {40, {6, 8, 30}, 64}, {40, {6, 8, 30}, 130}, {34, {0, 30}, 129}, {64, {14, 0}, 300},
+    };
+    struct Range {
+        std::int16_t lo, hi;
+        bool outside;
+    };
+    const Range ranges[] = {{INT16_MIN, INT16_MAX, false}, {INT16_MIN, INT16_MAX, true}, {0, 0, false},
+                            {-100, 5000, false},           {-100, 5000, true},           {INT16_MIN, INT16_MIN, false},
+                            {INT16_MAX, INT16_MAX, false}, {INT16_MIN, 0, true}};
+    std::mt19937 rng(3);
+    for (int level : {2, 1, 0}) {
+        for (const Layout& layout : layouts) {
+            SCOPED_TRACE("vectors " + std::to_string(level) + ", stride " + std::to_string(layout.stride) + ", count " +
+                         std::to_string(layout.count));
+            std::size_t reach = 0;
+            for (std::size_t o : layout.offsets)
+                reach = std::max(reach, o + 2);
+            std::vector<std::uint8_t> bytes((layout.count - 1) * layout.stride + reach);
+            const std::uint16_t specials[] = {0x0000, 0x8000, 0x7FFF, 0xFFFF, 0x1388, 0xFF9C};
+            for (std::size_t k = 0; k + 1 < bytes.size(); k += 2) {
+                const auto word = rng() % 4 == 0 ? specials[rng() % 6] : static_cast<std::uint16_t>(rng());
+                bytes[k] = static_cast<std::uint8_t>(word >> 8);
+                bytes[k + 1] = static_cast<std::uint8_t>(word);
+            }
+            const std::size_t words = (layout.count + 63) / 64;
+            constexpr std::uint64_t kUntouched = 0x5A5A5A5A5A5A5A5Au;
+            std::vector<std::vector<std::uint64_t>> outs(layout.offsets.size(),
+                                                         std::vector<std::uint64_t>(words + 1, kUntouched));
+            std::vector<RecordTest> tests;
+            for (std::size_t t = 0; t < layout.offsets.size(); ++t) {
+                const Range& r = ranges[(t + layout.count) % std::size(ranges)];
+                RecordTest test;
+                test.offset = layout.offsets[t];
+                test.flip = t % 3 == 1 ? 0x8000 : 0;
+                test.lo = r.lo;
+                test.hi = r.hi;
+                test.outside = r.outside;
+                test.out = outs[t].data();
+                tests.push_back(test);
+            }
+            LimitWordVectors(level);
+            RecordRangeBits(bytes.data(), layout.stride, layout.count, tests.data(), tests.size());
+            LimitWordVectors(0);
+            for (std::size_t t = 0; t < tests.size(); ++t) {
+                std::vector<std::uint64_t> expected(words);
+                StoredWords own;
+                own.first = bytes.data() + tests[t].offset;
+                own.stride = layout.stride;
+                own.count = layout.count;
+                WordRangeBits(own, tests[t].flip, tests[t].lo, tests[t].hi, tests[t].outside, expected.data());
+                for (std::size_t w = 0; w < words; ++w)
+                    EXPECT_EQ(outs[t][w], expected[w]) << "test " << t << ", bits of word " << w;
+                EXPECT_EQ(outs[t][words], kUntouched) << "test " << t;
+            }
+            LimitWordVectors(2);
+        }
+    }
+}
+
+// Twenty channels side by side, their conditions' bits made a record at a time: one square wave with each
+// channel's own noise and offset and a few full-scale codes, one channel inverted, one with a negative
+// user ratio and one converted; Level and Window conditions of every method, some channels without one,
+// under every instruction set.
+TEST_F(EngineModelTest, LevelSearchesOverManyChannelsAgreeWithTheModelOnEveryInstructionSet)
+{
+    constexpr int kChannels = 20;
+    constexpr int kLength = 12000;
+    std::mt19937 rng(41);
+    std::uniform_int_distribution<int> noise(-400, 400);
+    Recording6121 spec;
+    spec.channels.clear();
+    for (int ch = 0; ch < kChannels; ++ch)
+        spec.channels.push_back(ch);
+    spec.channelCount = kChannels;
+    for (int i = 0; i < kLength; ++i) {
+        const int base = (i / 700) % 2 ? 15000 : -15000;
+        std::vector<std::int16_t> record;
+        for (int ch = 0; ch < kChannels; ++ch) {
+            int s = base + 100 * ch + noise(rng);
+            if ((i + 13 * ch) % 2999 == 0)
+                s = ch % 2 ? 32767 : -32768;
+            record.push_back(static_cast<std::int16_t>(s));
+        }
+        spec.records.push_back(record);
+        spec.logic.push_back(static_cast<std::uint8_t>(i));
+    }
+    OpenSpec(spec);
+    for (int ch = 0; ch < kChannels; ++ch) {
+        AnalogChInfo& info = head().AnalogCh[static_cast<std::size_t>(ch)];
+        info.ConvertRatio = 1.0;
+        info.ConvertOffset = 0.0;
+        info.Vernier = 1.0;
+        info.DisplayOn = 1;
+    }
+    head().AnalogCh[5].Inverted = 1;
+    head().AnalogCh[7].ScalingOn = 1;
+    head().AnalogCh[7].ScalingRatio = -0.5;
+    head().AnalogCh[7].ScalingOffset = 3.0;
+    head().AnalogCh[16].ConvertRatio = 0.001;
+    head().AnalogCh[16].ConvertOffset = -2.0;
+    const std::uint32_t durations[] = {0, 3, 40};
+    int hits = 0;
+    for (int round = 0; round < 6; ++round) {
+        Conditions conditions;
+        std::uniform_int_distribution<int> method(0, round % 2 ? 4 : 3), shift(-3000, 3000), duration(0, 2),
+            index(0, kLength - 1), skip(0, 9);
+        for (int ch = 0; ch < kChannels; ++ch) {
+            SrchCondition& c = conditions.analog[static_cast<std::size_t>(ch)];
+            c.Enabled = skip(rng) != 0;
+            // Mostly conditions that hold while the wave is high, so that the AND of them is found.
+            c.Method = method(rng);
+            if (c.Method == SrchLevelDown && round != 5)
+                c.Method = SrchLevelUp;
+            c.Level = Value(ch, shift(rng));
+            c.Lower = Value(ch, 8000 + shift(rng));
+            c.Upper = Value(ch, 20000 + shift(rng));
+            if (c.Method == SrchWindowOut) {
+                c.Lower = Value(ch, -20000 + shift(rng));
+                c.Upper = Value(ch, -8000 + shift(rng));
+            }
+            if (c.Lower > c.Upper)
+                std::swap(c.Lower, c.Upper);
+            c.Duration = durations[duration(rng)];
+        }
+        const auto x = static_cast<std::uint32_t>(index(rng)), y = static_cast<std::uint32_t>(index(rng));
+        for (const auto& [from, to] : {std::pair{std::min(x, y), std::max(x, y)}, std::pair{0u, kLength - 1u}}) {
+            for (bool andConditions : {false, true}) {
+                Conditions theirs = conditions;
+                SrchReference model(doc_.get());
+                model.SetLevelSearch(from, to, andConditions);
+                theirs.AddTo(model);
+                const auto expected = Outcome(model);
+                hits += expected.first ? 1 : 0;
+                for (int level : {2, 0}) {
+                    SCOPED_TRACE("vectors " + std::to_string(level) + ", round " + std::to_string(round) +
+                                 (andConditions ? ", AND" : ", OR"));
+                    LimitWordVectors(level);
+                    Conditions mine = conditions;
+                    CSrchThread srch(doc_.get());
+                    srch.SetLevelSearch(from, to, andConditions);
+                    mine.AddTo(srch);
+                    EXPECT_EQ(Outcome(srch), expected);
+                    for (int ch = 0; ch < kChannels; ++ch) {
+                        const auto k = static_cast<std::size_t>(ch);
+                        EXPECT_EQ(mine.analog[k].Armed, theirs.analog[k].Armed) << "channel " << ch;
+                        EXPECT_EQ(mine.analog[k].WasTrue, theirs.analog[k].WasTrue) << "channel " << ch;
+                    }
+                }
+                LimitWordVectors(2);
+            }
+        }
+    }
+    // The fixture is meant to find hits as well as miss.
+    EXPECT_GT(hits, 4);
+}
+
 // Max and Min read one channel's stored words in place, with vectors where the words lie side by side:
 // the first index of the extreme, from starts and ends inside, across and at the edges of blocks.
 TEST_F(EngineModelTest, MaxAndMinSearchesOnOneChannelAgreeWithTheModelOnEveryInstructionSet)
