@@ -48,6 +48,31 @@ protected:
         view->keyState = [this] { return heldKeys; };
     }
 
+    // Counts the calls of the colour, font and dialog pickers: the colour picker answers green, the font
+    // picker and every dialog are cancelled.
+    struct PickerCounts {
+        int colours = 0, fonts = 0, dialogs = 0;
+    };
+    PickerCounts pickerCounts;
+    const PickerCounts& CountPickers()
+    {
+        pickerCounts = {};
+        view->pickColor = [this](ColorRef& c) {
+            ++pickerCounts.colours;
+            c = Rgb(0, 255, 0);
+            return true;
+        };
+        view->pickFont = [this](LogFont&) {
+            ++pickerCounts.fonts;
+            return false;
+        };
+        view->runDialog = [this](QDialog&) {
+            ++pickerCounts.dialogs;
+            return false;
+        };
+        return pickerCounts;
+    }
+
     std::optional<QPoint> PointOf(int part, const std::function<bool(const WaveHitRecord&)>& accept = {}) const
     {
         return test::PointOfPart(*view, part, accept);
@@ -579,20 +604,7 @@ TEST_F(WaveMenusTest, RefreshRedrawsTheView)
 TEST_F(WaveMenusTest, EachItemOfACommentsPopupIsReachedByARightClickOnIt)
 {
     OpenRecording(3000);
-    int colours = 0, fonts = 0, dialogs = 0;
-    view->pickColor = [&colours](ColorRef& c) {
-        ++colours;
-        c = Rgb(0, 255, 0);
-        return true;
-    };
-    view->pickFont = [&fonts](LogFont&) {
-        ++fonts;
-        return false;
-    };
-    view->runDialog = [&dialogs](QDialog&) {
-        ++dialogs;
-        return false;
-    };
+    const auto& [colours, fonts, dialogs] = CountPickers();
     view->SetOperationMode(kModeComment, 0);
     const Rect& g = view->Layout().graph[0];
     ASSERT_TRUE(view->PlaceNewComment(g.left + 20, g.top + 20, g.left + 160, g.top + 70, 0, 0, 0, 0, 0, 0));
@@ -654,20 +666,7 @@ TEST_F(WaveMenusTest, EachItemOfACommentsPopupIsReachedByARightClickOnIt)
 TEST_F(WaveMenusTest, EachItemOfTheTitleAndGraphNamePopupsIsReachedByARightClick)
 {
     OpenRecording(3000);
-    int colours = 0, fonts = 0, dialogs = 0;
-    view->pickColor = [&colours](ColorRef& c) {
-        ++colours;
-        c = Rgb(0, 255, 0);
-        return true;
-    };
-    view->pickFont = [&fonts](LogFont&) {
-        ++fonts;
-        return false;
-    };
-    view->runDialog = [&dialogs](QDialog&) {
-        ++dialogs;
-        return false;
-    };
+    const auto& [colours, fonts, dialogs] = CountPickers();
     // Two graphs, so that each carries its name.
     view->OnViewCommand(ID_DIVIDE_2);
     Settle();
