@@ -587,12 +587,17 @@ bool CCalcThread::CodeStatistics(int binRule)
     const bool wholeInPlace = direction && !ownBinCodes &&
                               hiCodes.Stored(first, static_cast<std::int64_t>(length), wholeFirst, wholeStride);
     // A long range whose words lie in place is split over the machine's cores: each part after the first
-    // starts from the state its previous sample suggests, and the parts are joined in order.
+    // starts from the state its previous sample suggests, and the parts are joined in order. There are a
+    // few parts a thread, each thread taking the next part not yet taken, so that a thread held back on a
+    // busy machine leaves its share to the others.
     unsigned parts = 1;
+    unsigned lanes = 1;
     if (wholeInPlace) {
         const unsigned cores = Workers > 0 ? static_cast<unsigned>(Workers) : std::max(1u, std::thread::hardware_concurrency());
         const std::uint64_t least = std::max<std::int64_t>(MinPartSamples, 1);
-        parts = static_cast<unsigned>(std::clamp<std::uint64_t>(length / least, 1, std::min(cores, 64u)));
+        lanes = std::min(cores, 64u);
+        parts = static_cast<unsigned>(std::clamp<std::uint64_t>(length / least, 1, lanes == 1 ? 1 : std::min(4 * lanes, 64u)));
+        lanes = std::min(lanes, parts);
     }
     if (wholeInPlace) {
         std::vector<WordPart> slices;
@@ -632,16 +637,22 @@ bool CCalcThread::CodeStatistics(int binRule)
                     part.marks.push_back(part.states);
             }
         };
-        std::vector<std::thread> threads;
-        for (unsigned p = 1; p < parts; ++p) {
-            try {
-                threads.emplace_back(runSlice, p);
-            } catch (const std::system_error&) {
-                // No thread to be had: the part is read here.
+        std::atomic<unsigned> nextPart{0};
+        const auto runLane = [&]() {
+            for (unsigned p = nextPart.fetch_add(1, std::memory_order_relaxed); p < parts;
+                 p = nextPart.fetch_add(1, std::memory_order_relaxed))
                 runSlice(p);
+        };
+        std::vector<std::thread> threads;
+        for (unsigned l = 1; l < lanes; ++l) {
+            try {
+                threads.emplace_back(runLane);
+            } catch (const std::system_error&) {
+                // No thread to be had: the other lanes take its parts.
+                break;
             }
         }
-        runSlice(0);
+        runLane();
         for (std::thread& t : threads)
             t.join();
         for (const WordPart& part : slices)
