@@ -162,19 +162,24 @@ __attribute__((target("avx2"))) inline __m256i SwapMask256()
                             13, 12, 15, 14);
 }
 
+// How the picked words are told: any sense, every word, w < below, or ~w < below (that is w > ~below).
+enum class PickTest { Any, All, Below, AboveNot };
+
+template <PickTest Test>
 __attribute__((target("avx2"))) std::size_t AddWordSums256(const std::uint8_t* p, std::size_t n, std::uint16_t flip,
                                                            const WordPick& pick, WordSums& s)
 {
     const __m256i swap = SwapMask256();
     const __m256i vflip = _mm256_set1_epi16(static_cast<short>(flip));
     const __m256i sense = _mm256_set1_epi16(static_cast<short>(pick.sense));
-    const __m256i below = _mm256_set1_epi16(pick.below);
-    const __m256i all = _mm256_set1_epi16(pick.all ? -1 : 0);
+    // Below: w < below; AboveNot: w > ~below.
+    const __m256i below = _mm256_set1_epi16(Test == PickTest::AboveNot ? static_cast<short>(~pick.below) : pick.below);
     const __m256i ones = _mm256_set1_epi16(1);
     const __m256i zero = _mm256_setzero_si256();
     __m256i mx = _mm256_set1_epi16(s.max), mn = _mm256_set1_epi16(s.min);
     std::size_t j = 0;
     while (j + 16 <= n) {
+        const std::size_t from = j;
         const std::size_t end = std::min(n, j + kLaneWords) & ~std::size_t{15};
         __m256i sum = zero, sq = zero, pickedSum = zero, pickedCount = zero;
         for (; j < end; j += 16) {
@@ -184,19 +189,45 @@ __attribute__((target("avx2"))) std::size_t AddWordSums256(const std::uint8_t* p
             sum = _mm256_add_epi32(sum, _mm256_madd_epi16(w, ones));
             const __m256i q = _mm256_madd_epi16(w, w);
             sq = _mm256_add_epi64(sq, _mm256_add_epi64(_mm256_unpacklo_epi32(q, zero), _mm256_unpackhi_epi32(q, zero)));
-            const __m256i m = _mm256_or_si256(_mm256_cmpgt_epi16(below, _mm256_xor_si256(w, sense)), all);
-            pickedCount = _mm256_sub_epi16(pickedCount, m);
-            pickedSum = _mm256_add_epi32(pickedSum, _mm256_madd_epi16(_mm256_and_si256(w, m), ones));
+            if constexpr (Test != PickTest::All) {
+                __m256i m;
+                if constexpr (Test == PickTest::Below)
+                    m = _mm256_cmpgt_epi16(below, w);
+                else if constexpr (Test == PickTest::AboveNot)
+                    m = _mm256_cmpgt_epi16(w, below);
+                else
+                    m = _mm256_cmpgt_epi16(below, _mm256_xor_si256(w, sense));
+                pickedCount = _mm256_sub_epi16(pickedCount, m);
+                pickedSum = _mm256_add_epi32(pickedSum, _mm256_madd_epi16(_mm256_and_si256(w, m), ones));
+            }
         }
-        const __m256i counts = _mm256_madd_epi16(pickedCount, ones);
-        s.sum += Sum32(_mm_add_epi32(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1)));
+        const std::int64_t blockSum = Sum32(_mm_add_epi32(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1)));
+        s.sum += blockSum;
         s.squares += Sum64(_mm_add_epi64(_mm256_castsi256_si128(sq), _mm256_extracti128_si256(sq, 1)));
-        s.pickedSum += Sum32(_mm_add_epi32(_mm256_castsi256_si128(pickedSum), _mm256_extracti128_si256(pickedSum, 1)));
-        s.pickedCount += Sum32(_mm_add_epi32(_mm256_castsi256_si128(counts), _mm256_extracti128_si256(counts, 1)));
+        if constexpr (Test == PickTest::All) {
+            s.pickedSum += blockSum;
+            s.pickedCount += static_cast<std::int64_t>(j - from);
+        } else {
+            const __m256i counts = _mm256_madd_epi16(pickedCount, ones);
+            s.pickedSum += Sum32(_mm_add_epi32(_mm256_castsi256_si128(pickedSum), _mm256_extracti128_si256(pickedSum, 1)));
+            s.pickedCount += Sum32(_mm_add_epi32(_mm256_castsi256_si128(counts), _mm256_extracti128_si256(counts, 1)));
+        }
     }
     s.max = Max16(_mm_max_epi16(_mm256_castsi256_si128(mx), _mm256_extracti128_si256(mx, 1)));
     s.min = Min16(_mm_min_epi16(_mm256_castsi256_si128(mn), _mm256_extracti128_si256(mn, 1)));
     return j;
+}
+
+std::size_t AddWordSums256Picked(const std::uint8_t* p, std::size_t n, std::uint16_t flip, const WordPick& pick,
+                                 WordSums& s)
+{
+    if (pick.all)
+        return AddWordSums256<PickTest::All>(p, n, flip, pick, s);
+    if (pick.sense == 0)
+        return AddWordSums256<PickTest::Below>(p, n, flip, pick, s);
+    if (pick.sense == 0xFFFF)
+        return AddWordSums256<PickTest::AboveNot>(p, n, flip, pick, s);
+    return AddWordSums256<PickTest::Any>(p, n, flip, pick, s);
 }
 
 __attribute__((target("avx2"))) std::size_t WordExtremes256(const std::uint8_t* p, std::size_t n, std::uint16_t flip,
@@ -403,7 +434,7 @@ void AddWordSums(const StoredWords& words, std::uint16_t flip, const WordPick& p
     std::size_t j = 0;
 #if defined(QUON_WORD_VECTORS)
     if (words.stride == 2 && words.count >= 16 && HasSse2())
-        j = HasAvx2() ? AddWordSums256(words.first, words.count, flip, pick, sums)
+        j = HasAvx2() ? AddWordSums256Picked(words.first, words.count, flip, pick, sums)
                       : AddWordSums128(words.first, words.count, flip, pick, sums);
 #endif
     AddWordSumsPlain(words, j, flip, pick, sums);
