@@ -8,7 +8,6 @@
 #include "views/core/wave_view_services.h"
 #include "views/logging/logging_child_frame.h"
 #include "views/logging/logging_list_ctrl.h"
-#include "views/wave/wave_view.h"
 
 #include <QAction>
 #include <QApplication>
@@ -730,12 +729,12 @@ void CLoggingView::MoveCursorToRow(int id)
         if (!ref->IsCursorShown(which))
             ref->ShowCursor(which, true, true, false, false);
         ref->SetTimeCursor(which, sample, true, false);
-    } else if (auto* wave = dynamic_cast<CWaveView*>(ref)) {
+    } else {
         const ViewRecordRange r = ref->GetRecordRange();
         if (which == 2)
-            wave->SetSectionCursor(static_cast<std::uint32_t>(sample), static_cast<std::uint32_t>(r.sectionEnd), true, false);
+            ref->SetSectionCursor(static_cast<std::uint32_t>(sample), static_cast<std::uint32_t>(r.sectionEnd), true, false);
         else
-            wave->SetSectionCursor(static_cast<std::uint32_t>(r.sectionStart), static_cast<std::uint32_t>(sample), true, false);
+            ref->SetSectionCursor(static_cast<std::uint32_t>(r.sectionStart), static_cast<std::uint32_t>(sample), true, false);
     }
     ref->JumpTo(static_cast<std::uint32_t>(sample), 0);
     marksValid_ = false;
