@@ -16,7 +16,7 @@
 #include "settings/core/comment_manager.h"
 #include "settings/core/phrase_menu.h"
 #include "tools/core/srch_settings.h"
-#include "views/wave/core/wave_view_settings.h"
+#include "views/common/core/wave_view_settings.h"
 #include "views/xy/core/xy_layout.h"
 #include "fuzz_support.h"
 

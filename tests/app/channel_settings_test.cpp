@@ -16,7 +16,7 @@
 #include "tools/info_dlg.h"
 #include "views/wave/wave_child_frame.h"
 #include "views/wave/wave_splitter_wnd.h"
-#include "views/wave/wave_tool_bar.h"
+#include "views/common/wave_tool_bar.h"
 #include "views/wave/wave_view.h"
 #include "views/xy/xy_view.h"
 

@@ -7,7 +7,7 @@
 #include "frame_fixture.h"
 #include "print/prt_graph.h"
 #include "support/recording_messages.h"
-#include "views/wave/wave_status_bar.h"
+#include "views/common/wave_status_bar.h"
 
 #include <QTemporaryDir>
 

@@ -4,8 +4,8 @@
 // (status_icons.png) to be looked at.
 #include "frame_fixture.h"
 #include "platform/system_helpers.h"
-#include "views/wave/core/wave_frame_texts.h"
-#include "views/wave/wave_status_bar.h"
+#include "views/common/core/wave_frame_texts.h"
+#include "views/common/wave_status_bar.h"
 #include "views/xy/xy_status_bar.h"
 
 #include <QCoreApplication>

@@ -10,7 +10,7 @@
 #include "tools/float_dlg.h"
 #include "views/logging/logging_child_frame.h"
 #include "views/wave/wave_child_frame.h"
-#include "views/wave/wave_tool_bar.h"
+#include "views/common/wave_tool_bar.h"
 #include "views/wave/wave_view.h"
 #include "views/wave/wave_view_menus.h"
 #include "views/xy/xy_child_frame.h"

@@ -9,7 +9,7 @@
 #include "platform/tool_bar_ex.h"
 #include "support/recording_builder.h"
 #include "tools/csr_dlg.h"
-#include "views/wave/wave_tool_bar.h"
+#include "views/common/wave_tool_bar.h"
 #include "views/wave/wave_view.h"
 
 #include <QFileDialog>

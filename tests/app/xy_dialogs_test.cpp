@@ -16,7 +16,7 @@
 #include "tools/core/cursor_texts.h"
 #include "tools/cursor_spin.h"
 #include "tools/xy_csr_dlg.h"
-#include "views/wave/core/wave_header_store.h"
+#include "views/common/core/wave_header_store.h"
 #include "views/xy/core/xy_frame_texts.h"
 #include "views/xy/core/xy_view_state.h"
 #include "views/xy/xy_status_bar.h"

@@ -13,8 +13,8 @@
 #include "tools/ch_set_dlg.h"
 #include "views/xy/xy_tool_bar.h"
 #include "tools/float_dlg.h"
-#include "views/wave/core/wave_resize_tracker.h"
-#include "views/wave/core/xy_cursor_target.h"
+#include "views/common/core/wave_resize_tracker.h"
+#include "views/common/core/xy_cursor_target.h"
 #include "views/xy/xy_view_menus.h"
 
 #include <QContextMenuEvent>

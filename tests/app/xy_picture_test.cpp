@@ -4,7 +4,7 @@
 
 #include "formats/wave_head_info.h"
 #include "platform/qt_color.h"
-#include "views/wave/wave_tool_bar.h"
+#include "views/common/wave_tool_bar.h"
 
 #include <QImage>
 #include <QKeyEvent>

@@ -6,7 +6,7 @@
 #include "platform/tool_bar_ex.h"
 #include "tools/ch_set_dlg.h"
 #include "tools/ch_set_wave_page.h"
-#include "views/wave/wave_tool_bar.h"
+#include "views/common/wave_tool_bar.h"
 
 #include <QDir>
 #include <QApplication>

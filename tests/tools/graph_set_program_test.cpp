@@ -5,7 +5,7 @@
 #include "platform/qt_color.h"
 #include "settings/wave_graph_set_dlg.h"
 #include "support/modal_dialog.h"
-#include "views/wave/wave_tool_bar.h"
+#include "views/common/wave_tool_bar.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -6,7 +6,7 @@
 #include "platform/message_box_sink.h"
 #include "support/modal_dialog.h"
 #include "platform/screen_font.h"
-#include "views/wave/wave_status_bar.h"
+#include "views/common/wave_status_bar.h"
 
 #include <QDir>
 #include <QMessageBox>

@@ -1,7 +1,7 @@
 #pragma once
 // The FFT window's view: a waveform base view whose whole content is a fixed placeholder picture (an
 // outlined title, the digits 0 to 9 in seven segments and an empty log-log grid). No spectrum is shown.
-#include "views/wave/wave_base_view.h"
+#include "views/common/wave_base_view.h"
 
 class QPainter;
 

@@ -10,7 +10,7 @@
 #include "resources/string_table.h"
 #include "views/logging/logging_list_ctrl.h"
 #include "views/logging/logging_view.h"
-#include "views/wave/core/wave_frame_texts.h"
+#include "views/common/core/wave_frame_texts.h"
 
 #include <QAbstractItemView>
 #include <QAction>

@@ -6,11 +6,11 @@
 #include "platform/frame_sizing.h"
 #include "platform/window_placement.h"
 #include "views/wave/caption_strip_pane.h"
-#include "views/wave/core/wave_frame_texts.h"
+#include "views/common/core/wave_frame_texts.h"
 #include "views/wave/core/wave_pane_grid.h"
 #include "views/wave/wave_splitter_wnd.h"
-#include "views/wave/wave_status_bar.h"
-#include "views/wave/wave_tool_bar.h"
+#include "views/common/wave_status_bar.h"
+#include "views/common/wave_tool_bar.h"
 #include "views/wave/wave_view.h"
 
 #include <QAction>

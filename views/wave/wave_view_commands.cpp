@@ -9,8 +9,8 @@
 #include "platform/system_helpers.h"
 #include "views/wave/caption_strip_pane.h"
 #include "views/wave/core/wave_context_menu.h"
-#include "views/wave/core/wave_graph_mapping.h"
-#include "views/wave/core/wave_resize_tracker.h"
+#include "views/common/core/wave_graph_mapping.h"
+#include "views/common/core/wave_resize_tracker.h"
 #include "views/wave/wave_child_frame.h"
 
 #include <QGuiApplication>

@@ -2,8 +2,8 @@
 // the marks of the upper and side marker bands, on the screen as icons and on paper as vector glyphs.
 #include "views/wave/wave_view.h"
 
-#include "views/wave/core/wave_cursors.h"
-#include "views/wave/core/wave_gauges.h"
+#include "views/common/core/wave_cursors.h"
+#include "views/common/core/wave_gauges.h"
 
 #include <QCursor>
 #include <QPainter>

@@ -3,11 +3,11 @@
 #include "views/wave/wave_view.h"
 
 #include "common/trim_text.h"
-#include "views/wave/core/wave_sample_channel.h"
+#include "views/common/core/wave_sample_channel.h"
 #include "views/wave/core/wave_columns.h"
 #include "views/wave/core/wave_grid.h"
 #include "views/wave/core/wave_time_axis.h"
-#include "views/wave/wave_doc_overlay_source.h"
+#include "views/common/wave_doc_overlay_source.h"
 
 #include "platform/qt_color.h"
 #include "platform/screen_font.h"

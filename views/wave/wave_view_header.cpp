@@ -5,7 +5,7 @@
 #include "views/wave/wave_view.h"
 
 #include "document/wave_setting_file.h"
-#include "views/wave/core/wave_header_store.h"
+#include "views/common/core/wave_header_store.h"
 
 #include <QGuiApplication>
 

@@ -5,8 +5,8 @@
 #include "common/number_text.h"
 #include "document/quon_doc.h"
 #include "platform/screen_font.h"
-#include "views/wave/core/wave_gauges.h"
-#include "views/wave/core/wave_hit_test.h"
+#include "views/common/core/wave_gauges.h"
+#include "views/common/core/wave_hit_test.h"
 #include "views/wave/core/wave_scroll_action.h"
 #include "views/wave/wave_child_frame.h"
 

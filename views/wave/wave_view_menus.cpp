@@ -1,7 +1,7 @@
 #include "views/wave/wave_view_menus.h"
 
 #include "platform/color_menu.h"
-#include "views/wave/view_menu_table.h"
+#include "views/common/view_menu_table.h"
 #include "views/wave/wave_child_frame.h"
 #include "views/wave/wave_view.h"
 

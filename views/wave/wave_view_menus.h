@@ -4,7 +4,7 @@
 // wave_view_menus.cpp; each item carries its command id, and before a popup shows, its items (and those of
 // its submenus) take their enable and check states from the view and the built items (time steps, graphs,
 // logic positions) are made afresh.
-#include "views/wave/view_menu_table.h"
+#include "views/common/view_menu_table.h"
 
 #include <QObject>
 

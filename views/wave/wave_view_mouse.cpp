@@ -5,8 +5,8 @@
 #include "common/number_text.h"
 #include "common/trim_text.h"
 #include "views/wave/core/wave_scroll_action.h"
-#include "views/wave/core/wave_gestures.h"
-#include "views/wave/core/wave_hit_test.h"
+#include "views/common/core/wave_gestures.h"
+#include "views/common/core/wave_hit_test.h"
 
 #include <QApplication>
 #include <QScrollBar>

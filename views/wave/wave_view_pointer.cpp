@@ -3,7 +3,7 @@
 #include "views/wave/wave_view.h"
 
 #include "resources/wave_cursor_images.h"
-#include "views/wave/core/wave_hit_test.h"
+#include "views/common/core/wave_hit_test.h"
 
 #include <QApplication>
 #include <QCursor>

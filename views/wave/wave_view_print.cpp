@@ -3,8 +3,8 @@
 #include "views/wave/wave_child_frame.h"
 #include "views/wave/wave_view.h"
 
-#include "views/wave/core/head_info_setup_source.h"
-#include "views/wave/core/wave_graph_mapping.h"
+#include "views/common/core/head_info_setup_source.h"
+#include "views/common/core/wave_graph_mapping.h"
 
 #include "print/core/prt_graph_core.h"
 #include "print/detail_print_run.h"

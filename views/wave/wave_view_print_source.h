@@ -1,7 +1,7 @@
 #pragma once
 // The time-axis view as a print job reads it: cursors, ranges, time zoom and the display records of
 // waveform group 0.
-#include "views/wave/core/wave_print_records.h"
+#include "views/common/core/wave_print_records.h"
 
 namespace quon {
 

@@ -1,7 +1,7 @@
 // Magnifications, graph count, band widths and the view's profile section.
 #include "views/wave/wave_view.h"
 
-#include "views/wave/core/wave_layout.h"
+#include "views/common/core/wave_layout.h"
 
 namespace quon {
 

@@ -5,7 +5,7 @@
 
 #include "document/tool_dlg_services.h"
 #include "views/core/tool_dlg_opener.h"
-#include "views/wave/core/wave_hit_test.h"
+#include "views/common/core/wave_hit_test.h"
 #include "views/wave/wave_child_frame.h"
 
 namespace quon {

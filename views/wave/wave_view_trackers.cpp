@@ -3,7 +3,7 @@
 // Esc takes it down or the window is resized.
 #include "views/wave/wave_view.h"
 
-#include "views/wave/core/wave_hit_test.h"
+#include "views/common/core/wave_hit_test.h"
 
 #include <QPainter>
 

@@ -2,8 +2,8 @@
 // commands that drive them and the cursor show commands.
 #include "views/wave/wave_view.h"
 
-#include "views/wave/core/wave_cursors.h"
-#include "views/wave/wave_status_bar.h"
+#include "views/common/core/wave_cursors.h"
+#include "views/common/wave_status_bar.h"
 #include "document/quon_doc.h"
 #include "settings/wave_disp_range_dlg.h"
 #include "settings/wave_graph_set_dlg.h"

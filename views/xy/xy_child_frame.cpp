@@ -5,7 +5,7 @@
 #include "document/quon_doc.h"
 #include "platform/frame_sizing.h"
 #include "platform/window_placement.h"
-#include "views/wave/wave_tool_bar.h"
+#include "views/common/wave_tool_bar.h"
 #include "views/xy/core/xy_frame_texts.h"
 #include "views/xy/xy_status_bar.h"
 #include "views/xy/xy_tool_bar.h"

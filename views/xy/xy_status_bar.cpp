@@ -1,6 +1,6 @@
 #include "views/xy/xy_status_bar.h"
 
-#include "views/wave/core/wave_frame_texts.h"
+#include "views/common/core/wave_frame_texts.h"
 #include "views/xy/core/xy_frame_texts.h"
 
 #include <QMouseEvent>

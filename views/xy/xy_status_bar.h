@@ -1,7 +1,7 @@
 #pragma once
 // The status bar of an XY window: the recording's model, function, time/DIV and date with their icons,
 // the synthesis range and a progress bar over the last pane while the pairs are plotted.
-#include "views/wave/wave_status_bar.h"
+#include "views/common/wave_status_bar.h"
 
 namespace quon {
 

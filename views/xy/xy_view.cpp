@@ -6,7 +6,7 @@
 #include "views/xy/core/xy_pair_access.h"
 #include "views/xy/xy_child_frame.h"
 
-#include "views/wave/wave_doc_overlay_source.h"
+#include "views/common/wave_doc_overlay_source.h"
 
 #include <QGuiApplication>
 #include <QPainter>

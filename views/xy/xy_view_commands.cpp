@@ -19,7 +19,7 @@
 #include "views/core/tool_dlg_opener.h"
 #include "common/color_menu_colors.h"
 #include "views/core/capture_services.h"
-#include "views/wave/core/wave_gestures.h"
+#include "views/common/core/wave_gestures.h"
 #include "views/xy/xy_child_frame.h"
 
 #include <QLineEdit>

@@ -7,9 +7,9 @@
 #include "platform/qt_color.h"
 #include "platform/screen_font.h"
 #include "platform/text_codec.h"
-#include "views/wave/core/gauge_label.h"
-#include "views/wave/core/wave_gauges.h"
-#include "views/wave/wave_doc_overlay_source.h"
+#include "views/common/core/gauge_label.h"
+#include "views/common/core/wave_gauges.h"
+#include "views/common/wave_doc_overlay_source.h"
 #include "views/xy/core/xy_grid.h"
 
 #include <QFontMetrics>

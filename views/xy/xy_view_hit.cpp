@@ -5,8 +5,8 @@
 #include "common/file_path.h"
 #include "common/number_text.h"
 #include "common/trim_text.h"
-#include "views/wave/core/wave_hit_test.h"
-#include "views/wave/wave_doc_overlay_source.h"
+#include "views/common/core/wave_hit_test.h"
+#include "views/common/wave_doc_overlay_source.h"
 
 #include <algorithm>
 #include <cstdio>

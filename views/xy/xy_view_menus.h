@@ -2,7 +2,7 @@
 // The context menus of the XY view: menu 233 with one popup per part of the picture and menu 291 with the
 // pair popup, plus the 20-colour menu of a pair. Items carry their command ids; before a popup shows, its
 // items take their enable and check states from the view.
-#include "views/wave/view_menu_table.h"
+#include "views/common/view_menu_table.h"
 
 class QMenu;
 

@@ -7,7 +7,7 @@
 #include "document/tool_dlg_services.h"
 #include "resources/wave_cursor_images.h"
 #include "views/core/tool_dlg_opener.h"
-#include "views/wave/core/wave_gestures.h"
+#include "views/common/core/wave_gestures.h"
 #include "views/xy/xy_child_frame.h"
 
 #include <QGuiApplication>

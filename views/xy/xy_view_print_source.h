@@ -1,7 +1,7 @@
 #pragma once
 // The XY view as a print job reads it: besides what every view answers, the plotted range. It has no time
 // cursors: both count as shown, at the ends of the range.
-#include "views/wave/core/wave_print_records.h"
+#include "views/common/core/wave_print_records.h"
 
 namespace quon {
 

@@ -2,7 +2,7 @@
 // title's height, each armed by its "&Resize..." command, dragged by its handles and kept in "Xy".
 #include "views/xy/xy_view.h"
 
-#include "views/wave/core/wave_hit_test.h"
+#include "views/common/core/wave_hit_test.h"
 #include "views/xy/xy_child_frame.h"
 
 #include <QPainter>

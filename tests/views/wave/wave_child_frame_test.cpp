@@ -8,12 +8,12 @@
 #include "support/recording_builder.h"
 #include "support/recording_messages.h"
 #include "views/wave/caption_strip_pane.h"
-#include "views/wave/core/wave_frame_texts.h"
-#include "views/wave/core/wave_graph_mapping.h"
+#include "views/common/core/wave_frame_texts.h"
+#include "views/common/core/wave_graph_mapping.h"
 #include "views/wave/core/wave_scroll_action.h"
 #include "views/wave/wave_splitter_wnd.h"
-#include "views/wave/wave_status_bar.h"
-#include "views/wave/wave_tool_bar.h"
+#include "views/common/wave_status_bar.h"
+#include "views/common/wave_tool_bar.h"
 #include "views/wave/wave_view.h"
 
 #include <QAction>

@@ -4,7 +4,7 @@
 
 #include "settings/wave_disp_range_dlg.h"
 #include "support/modal_dialog.h"
-#include "views/wave/wave_status_bar.h"
+#include "views/common/wave_status_bar.h"
 
 #include <QLabel>
 #include <QLineEdit>

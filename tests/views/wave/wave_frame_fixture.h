@@ -8,7 +8,7 @@
 #include "support/recording_messages.h"
 #include "views/core/tool_dlg_opener.h"
 #include "views/wave/wave_splitter_wnd.h"
-#include "views/wave/wave_tool_bar.h"
+#include "views/common/wave_tool_bar.h"
 #include "views/wave/wave_view.h"
 
 #include <QApplication>

@@ -4,9 +4,9 @@
 #include "formats/wave_head_info.h"
 #include "platform/qt_color.h"
 #include "support/header_and_view.h"
-#include "views/wave/core/bare_settings.h"
-#include "views/wave/core/fake_setup_source.h"
-#include "views/wave/wave_comment_dlg.h"
+#include "views/common/core/bare_settings.h"
+#include "views/common/core/fake_setup_source.h"
+#include "views/common/wave_comment_dlg.h"
 
 #include <QComboBox>
 #include <QLineEdit>

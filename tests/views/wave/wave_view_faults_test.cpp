@@ -2,9 +2,9 @@
 // gestures and commands over a real recording.
 #include "wave_frame_fixture.h"
 
-#include "views/wave/core/wave_frame_texts.h"
-#include "views/wave/core/wave_header_store.h"
-#include "views/wave/wave_status_bar.h"
+#include "views/common/core/wave_frame_texts.h"
+#include "views/common/core/wave_header_store.h"
+#include "views/common/wave_status_bar.h"
 
 #include <QAction>
 #include <QApplication>

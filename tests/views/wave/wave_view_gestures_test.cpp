@@ -4,7 +4,7 @@
 
 #include "document/tool_dlg_services.h"
 #include "resources/wave_cursor_images.h"
-#include "views/wave/core/wave_hit_test.h"
+#include "views/common/core/wave_hit_test.h"
 #include "views/wave/wave_view.h"
 
 #include <QPixmap>

@@ -4,10 +4,10 @@
 
 #include "common/number_text.h"
 #include "document/quon_doc.h"
-#include "views/wave/core/wave_comments.h"
-#include "views/wave/core/wave_gauges.h"
+#include "views/common/core/wave_comments.h"
+#include "views/common/core/wave_gauges.h"
 #include "views/wave/wave_child_frame.h"
-#include "views/wave/wave_title_comment_dlg.h"
+#include "views/common/wave_title_comment_dlg.h"
 #include "views/wave/wave_view.h"
 
 #include <QLineEdit>

@@ -2,8 +2,8 @@
 // status bar's range text as the displayed range changes.
 #include "wave_frame_fixture.h"
 
-#include "views/wave/core/wave_frame_texts.h"
-#include "views/wave/wave_status_bar.h"
+#include "views/common/core/wave_frame_texts.h"
+#include "views/common/wave_status_bar.h"
 
 #include <QMenu>
 #include <QTimer>

@@ -1,8 +1,8 @@
 #include "views/wave/wave_view.h"
 
 #include "support/recording_messages.h"
-#include "views/wave/core/bare_settings.h"
-#include "views/wave/core/fake_setup_source.h"
+#include "views/common/core/bare_settings.h"
+#include "views/common/core/fake_setup_source.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -6,7 +6,7 @@
 
 #include "support/context_menu_probe.h"
 
-#include "views/wave/core/wave_resize_tracker.h"
+#include "views/common/core/wave_resize_tracker.h"
 #include "views/wave/wave_view.h"
 
 #include <QAction>

@@ -3,8 +3,8 @@
 // Words are 128 bits wide with bit position p stored at p + kLogicBitBias, so that recordings with more
 // than eight logic units keep every unit's bits (positions below 0 in the stored numbering) instead of
 // shifting by a negative amount.
-#include "views/wave/core/wave_sample_channel.h"
-#include "views/wave/core/wave_group.h"
+#include "views/common/core/wave_sample_channel.h"
+#include "views/common/core/wave_group.h"
 
 #include <array>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // The CH markers right of the graphs of the time-axis view and the channel rows of the remark band:
 // marker size, outline and label placement, and which channel each remark row shows.
 #include "common/rect.h"
-#include "views/wave/core/wave_group.h"
+#include "views/common/core/wave_group.h"
 
 #include <array>
 #include <string>

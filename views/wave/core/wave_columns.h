@@ -1,9 +1,9 @@
 #pragma once
 // The mapping of the displayed samples to the pixel columns of a graph, and of a sample value to a pixel
 // row. All column arithmetic is 64-bit, and every run ends at the displayed range's last sample.
-#include "views/wave/core/ch_disp_info.h"
+#include "views/common/core/ch_disp_info.h"
 #include "document/column_reducer.h"
-#include "views/wave/core/wave_sample_channel.h"
+#include "views/common/core/wave_sample_channel.h"
 
 #include <cstdint>
 #include <vector>

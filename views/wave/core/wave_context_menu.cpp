@@ -1,7 +1,7 @@
 #include "views/wave/core/wave_context_menu.h"
 
-#include "views/wave/core/wave_cursors.h"
-#include "views/wave/core/wave_pens.h"
+#include "views/common/core/wave_cursors.h"
+#include "views/common/core/wave_pens.h"
 
 namespace quon {
 

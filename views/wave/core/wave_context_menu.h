@@ -3,7 +3,7 @@
 // popups that do not need a window: the colour palette of the channel colour menu, the colour schemes and
 // the gauge-count keys.
 #include "common/color.h"
-#include "views/wave/core/wave_hit_test.h"
+#include "views/common/core/wave_hit_test.h"
 
 #include <array>
 #include <string>

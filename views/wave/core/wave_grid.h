@@ -4,8 +4,8 @@
 // waveform when the view scrolls.
 #include "common/color.h"
 #include "common/rect.h"
-#include "views/wave/core/wave_magnification.h"
-#include "views/wave/core/wave_raster.h"
+#include "views/common/core/wave_magnification.h"
+#include "views/common/core/wave_raster.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 // Where the time scroll bar's actions move the view: line steps of 100 pixel columns, pages, the ends
 // and the thumb, snapped to whole pixel columns while a column holds several samples.
-#include "views/wave/core/wave_magnification.h"
+#include "views/common/core/wave_magnification.h"
 
 #include <cstdint>
 

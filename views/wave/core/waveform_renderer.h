@@ -6,10 +6,10 @@
 #include "common/rect.h"
 #include "document/column_reducer.h"
 #include "views/wave/core/wave_columns.h"
-#include "views/wave/core/wave_group.h"
-#include "views/wave/core/wave_magnification.h"
-#include "views/wave/core/wave_pens.h"
-#include "views/wave/core/wave_raster.h"
+#include "views/common/core/wave_group.h"
+#include "views/common/core/wave_magnification.h"
+#include "views/common/core/wave_pens.h"
+#include "views/common/core/wave_raster.h"
 
 #include <array>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "views/xy/core/xy_cursor_ops.h"
 
-#include "views/wave/core/ch_disp_info.h"
+#include "views/common/core/ch_disp_info.h"
 
 #include <algorithm>
 

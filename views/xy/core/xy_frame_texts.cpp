@@ -2,7 +2,7 @@
 
 #include "formats/wave_head_info.h"
 #include "resources/string_table.h"
-#include "views/wave/core/wave_frame_texts.h"
+#include "views/common/core/wave_frame_texts.h"
 
 #include <cstdio>
 

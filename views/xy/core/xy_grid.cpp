@@ -1,7 +1,7 @@
 #include "views/xy/core/xy_grid.h"
 
 #include "common/draw_primitives.h"
-#include "views/wave/core/raster_draw_sink.h"
+#include "views/common/core/raster_draw_sink.h"
 
 #include <algorithm>
 #include <cmath>

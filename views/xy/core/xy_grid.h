@@ -3,7 +3,7 @@
 // image's raster; and which pair each gauge row shows, with the placing of the X gauge's Detail values.
 #include "common/color.h"
 #include "common/rect.h"
-#include "views/wave/core/wave_raster.h"
+#include "views/common/core/wave_raster.h"
 
 #include <array>
 #include <functional>

@@ -3,7 +3,7 @@
 // change one pair of a page. A pair at or beyond the page's count is ignored by the setters and answered
 // with the default; none of them redraws.
 #include "common/color.h"
-#include "views/wave/core/wave_group.h"
+#include "views/common/core/wave_group.h"
 
 namespace quon {
 

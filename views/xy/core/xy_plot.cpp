@@ -3,7 +3,7 @@
 #include "document/wave_envelope.h"
 
 #include "common/byte_order.h"
-#include "views/wave/core/wave_sample_channel.h"
+#include "views/common/core/wave_sample_channel.h"
 
 #include <algorithm>
 #include <atomic>

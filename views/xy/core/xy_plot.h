@@ -7,8 +7,8 @@
 #include "common/draw_sink.h"
 #include "common/rect.h"
 #include "document/sample_channel.h"
-#include "views/wave/core/ch_disp_info.h"
-#include "views/wave/core/wave_raster.h"
+#include "views/common/core/ch_disp_info.h"
+#include "views/common/core/wave_raster.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "views/xy/core/xy_view_settings.h"
 
-#include "views/wave/core/profile_keys.h"
+#include "views/common/core/profile_keys.h"
 
 namespace quon {
 namespace {

@@ -3,9 +3,9 @@
 // state; the view writes it back after each change and when it goes.
 #include "common/color.h"
 #include "common/log_font.h"
-#include "views/wave/core/wave_comments.h"
-#include "views/wave/core/wave_pens.h"
-#include "views/wave/core/wave_view_settings.h"
+#include "views/common/core/wave_comments.h"
+#include "views/common/core/wave_pens.h"
+#include "views/common/core/wave_view_settings.h"
 
 #include <array>
 

@@ -1,9 +1,9 @@
 #include "views/xy/core/xy_view_state.h"
 
 #include "formats/wave_head_info.h"
-#include "views/wave/core/head_info_setup_source.h"
-#include "views/wave/core/wave_header_store.h"
-#include "views/wave/core/wave_view_setup.h"
+#include "views/common/core/head_info_setup_source.h"
+#include "views/common/core/wave_header_store.h"
+#include "views/common/core/wave_view_setup.h"
 #include "views/xy/core/xy_layout.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // The XY view's state that comes from the recording's header: the data description, divide layout,
 // display range, pen-up list, cursors and the pair pages (kept in the display records' waveform groups,
 // one page per group), with the set-up from the header and the write-back into it.
-#include "views/wave/core/wave_display_records.h"
+#include "views/common/core/wave_display_records.h"
 #include "views/xy/core/xy_view_settings.h"
 
 #include <array>

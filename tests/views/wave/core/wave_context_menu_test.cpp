@@ -1,7 +1,7 @@
 // Which popup a right-click opens for every part and key combination, and the gauge-count keys' rules.
 #include "views/wave/core/wave_context_menu.h"
 
-#include "views/wave/core/wave_cursors.h"
+#include "views/common/core/wave_cursors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Texts of the time-axis window, its pane numbering and the time scroll bar's arithmetic.
 #include "formats/wave_head_info.h"
-#include "views/wave/core/wave_frame_texts.h"
+#include "views/common/core/wave_frame_texts.h"
 #include "views/wave/core/wave_pane_grid.h"
 #include "views/wave/core/wave_scroll_action.h"
 

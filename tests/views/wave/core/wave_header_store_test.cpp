@@ -1,14 +1,14 @@
 // The view's state written into the recording's header and taken back by the set-up, field by field; the
 // section setter, the status bar's range text and the calculation settings the view keeps.
-#include "views/wave/core/wave_header_store.h"
+#include "views/common/core/wave_header_store.h"
 
 #include "formats/wave_head_info.h"
 #include "resources/string_table.h"
 #include "support/header_and_view.h"
 #include "support/recording_messages.h"
-#include "views/wave/core/head_info_setup_source.h"
+#include "views/common/core/head_info_setup_source.h"
 #include "views/wave/core/wave_calc_settings.h"
-#include "views/wave/core/wave_view_setup.h"
+#include "views/common/core/wave_view_setup.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

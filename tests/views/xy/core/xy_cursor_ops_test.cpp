@@ -1,7 +1,7 @@
 // The XY view's cursor operations as the cursor window uses them: one mode for both axes, trace cursors
 // that are the same sample on both axes, clamping to the graph and to the plotted range, and no change
 // (so no notice to the cursor window) when a flag already holds its value or the cursors are hidden.
-#include "views/wave/core/ch_disp_info.h"
+#include "views/common/core/ch_disp_info.h"
 #include "views/xy/core/xy_cursor_ops.h"
 
 #include <gtest/gtest.h>
