@@ -205,7 +205,8 @@ std::uint16_t Load16(const SampleChannel& ch, const std::uint8_t* at)
     return ch.bigEndian ? LoadBigEndian<std::uint16_t>(at) : LoadLittleEndian<std::uint16_t>(at);
 }
 
-void LookUpXyBlock(const SampleChannel& ch, const std::vector<int>& table, std::int64_t s, int n, int* out)
+template <class Pixel>
+void LookUpXyBlock(const SampleChannel& ch, const std::vector<Pixel>& table, std::int64_t s, int n, int* out)
 {
     const std::uint8_t* p = ch.first + s * static_cast<std::int64_t>(ch.stride);
     const auto stride = static_cast<std::ptrdiff_t>(ch.stride);
@@ -636,7 +637,7 @@ public:
           words_((width_ + 63) / 64 + 1), bits_(static_cast<std::size_t>(words_) * static_cast<std::size_t>(height_)),
           tilesWide_(width_ / kTile), tilesHigh_(height_ / kTile),
           full_(static_cast<std::size_t>(tilesWide_) * static_cast<std::size_t>(tilesHigh_)), across_(full_.size()),
-          depth_(full_.size())
+          depth_(full_.size() + 1)
     {
     }
 
@@ -664,12 +665,20 @@ public:
                    ? depth_[cy * static_cast<std::size_t>(tilesWide_) + cx]
                    : 0;
     }
+    // Depth without a branch: a point off the tiles reads the 0 kept past the last tile.
+    int DepthAt(int x, int y) const
+    {
+        const auto cx = static_cast<unsigned>(x - area_.left) / kTile, cy = static_cast<unsigned>(y - area_.top) / kTile;
+        const bool on = (cx < static_cast<unsigned>(tilesWide_)) & (cy < static_cast<unsigned>(tilesHigh_));
+        const std::size_t at = cy * static_cast<std::size_t>(tilesWide_) + cx;
+        return depth_[on ? at : depth_.size() - 1];
+    }
     // Whether a segment between two points of at least the given depth, (dx, dy) apart, sets nothing new:
     // each pixel of its walk lies within half its length, rounded down, of the nearer end.
     static bool WithinDepth(int depth, int dx, int dy)
     {
         const int reach = kTile * (depth - 1);
-        return reach > 0 && 2 * (reach - 1) >= std::max(std::abs(dx), std::abs(dy));
+        return (reach > 0) & (2 * (reach - 1) >= std::max(std::abs(dx), std::abs(dy)));
     }
 
     void SetPixel(int x, int y, ColorRef) { Set(x, y); }
@@ -865,48 +874,60 @@ public:
     int blocksSinceNote = 0;  // blocks of lines drawn since the last NoteFullTiles
 };
 
-constexpr std::uint32_t kOffDots = 0x80000000u;
+constexpr std::uint16_t kOffDots = 0xFFFF;
+
+// The same table in 16 bits when every pixel fits (half the cache it takes), else empty.
+std::vector<std::int16_t> NarrowPixelTable(const std::vector<int>& table)
+{
+    const auto fits = [](int p) { return p >= INT16_MIN && p <= INT16_MAX; };
+    if (table.empty() || !std::all_of(table.begin(), table.end(), fits))
+        return {};
+    return {table.begin(), table.end()};
+}
 
 // What every worker of one mask plot shares.
 struct MaskPlot {
     const XyPlotInput* in = nullptr;
     XyAxisMap mapX, mapY;
     std::vector<int> tableX, tableY;  // empty unless the channel holds 16-bit codes and the range is long
+    std::vector<std::int16_t> narrowX, narrowY;  // the same in 16 bits, where they fit
     Rect dots;                        // where dots may land: the graph within the raster's clip
     std::int64_t first = 0;
-    // For dots of two looked-up channels: per code, the mask's column (X) or the first word of its row (Y),
-    // or kOffDots where the dot would fall outside `dots`.
-    std::vector<std::uint32_t> dotColumns, dotRows;
+    // For dots of two looked-up channels: per code, the mask's column (X) or row (Y), or kOffDots where the
+    // dot would fall outside `dots`.
+    std::vector<std::uint16_t> dotColumns, dotRows;
 
     void MakeDotTables(const XyCoverage& mask)
     {
-        if (tableX.empty() || tableY.empty())
+        if (tableX.empty() || tableY.empty() || mask.Area().Width() >= kOffDots || mask.Area().Height() >= kOffDots)
             return;
         dotColumns.resize(tableX.size());
         dotRows.resize(tableY.size());
         const Rect& area = mask.Area();
         for (std::size_t c = 0; c < tableX.size(); ++c) {
             const int x = tableX[c];
-            dotColumns[c] = x >= dots.left && x < dots.right ? static_cast<std::uint32_t>(x - area.left) : kOffDots;
+            dotColumns[c] = x >= dots.left && x < dots.right ? static_cast<std::uint16_t>(x - area.left) : kOffDots;
         }
         for (std::size_t c = 0; c < tableY.size(); ++c) {
             const int y = tableY[c];
-            dotRows[c] = y >= dots.top && y < dots.bottom
-                             ? static_cast<std::uint32_t>(y - area.top) * static_cast<std::uint32_t>(mask.Words())
-                             : kOffDots;
+            dotRows[c] = y >= dots.top && y < dots.bottom ? static_cast<std::uint16_t>(y - area.top) : kOffDots;
         }
     }
 
     void Points(std::int64_t s, int n, int* bx, int* by) const
     {
-        if (tableX.empty())
-            MapXyBlock(in->x, mapX, s, n, bx);
-        else
+        if (!narrowX.empty())
+            LookUpXyBlock(in->x.channel, narrowX, s, n, bx);
+        else if (!tableX.empty())
             LookUpXyBlock(in->x.channel, tableX, s, n, bx);
-        if (tableY.empty())
-            MapXyBlock(in->y, mapY, s, n, by);
         else
+            MapXyBlock(in->x, mapX, s, n, bx);
+        if (!narrowY.empty())
+            LookUpXyBlock(in->y.channel, narrowY, s, n, by);
+        else if (!tableY.empty())
             LookUpXyBlock(in->y.channel, tableY, s, n, by);
+        else
+            MapXyBlock(in->y, mapY, s, n, by);
     }
 };
 
@@ -918,14 +939,15 @@ void MaskDotsLookedUp(const MaskPlot& plot, XyCoverage& mask, std::int64_t a, st
     const std::uint8_t* px = cx.first + a * static_cast<std::int64_t>(cx.stride);
     const std::uint8_t* py = cy.first + a * static_cast<std::int64_t>(cy.stride);
     const auto sx = static_cast<std::ptrdiff_t>(cx.stride), sy = static_cast<std::ptrdiff_t>(cy.stride);
-    const std::uint32_t* tx = plot.dotColumns.data();
-    const std::uint32_t* ty = plot.dotRows.data();
+    const std::uint16_t* tx = plot.dotColumns.data();
+    const std::uint16_t* ty = plot.dotRows.data();
+    const auto words = static_cast<std::uint32_t>(mask.Words());
     std::uint64_t* const bits = mask.Bits();
     for (std::int64_t i = a; i <= b; ++i, px += sx, py += sy) {
         const std::uint32_t column = tx[BigX ? LoadBigEndian<std::uint16_t>(px) : LoadLittleEndian<std::uint16_t>(px)];
         const std::uint32_t row = ty[BigY ? LoadBigEndian<std::uint16_t>(py) : LoadLittleEndian<std::uint16_t>(py)];
-        if (((column | row) & kOffDots) == 0)
-            bits[row + (column >> 6)] |= std::uint64_t{1} << (column & 63);
+        if ((column != kOffDots) & (row != kOffDots))
+            bits[row * words + (column >> 6)] |= std::uint64_t{1} << (column & 63);
     }
 }
 
@@ -955,6 +977,7 @@ void MaskRange(const MaskPlot& plot, XyCoverage& mask, std::int64_t a, std::int6
     const Rect& g = in.graph;
     const Rect& d = plot.dots;
     int prevDepth = mask.Depth(prevX, prevY);
+    int startX = prevX, startY = prevY;  // the point before the block
     for (std::int64_t s = a; s <= b; s += kBlock) {
         const int n = static_cast<int>(std::min<std::int64_t>(kBlock, b - s + 1));
         plot.Points(s, n, bx.data(), by.data());
@@ -971,25 +994,39 @@ void MaskRange(const MaskPlot& plot, XyCoverage& mask, std::int64_t a, std::int6
             mask.NoteFullTiles();
             prevDepth = mask.Depth(prevX, prevY);
         }
-        for (int j = 0; j < n; ++j) {
-            const int x = bx[static_cast<std::size_t>(j)], y = by[static_cast<std::size_t>(j)];
-            // A segment of no length where the last one ended adds nothing; the range's first point is drawn.
-            if (x == prevX && y == prevY && s + j != plot.first)
-                continue;
-            // A long plot soon fills the middle of its figure: a segment short enough for the depth of its two
-            // points in what is already full adds nothing, and only the figure's rim is still drawn.
-            const int depth = mask.Depth(x, y);
-            if (XyCoverage::WithinDepth(std::min(depth, prevDepth), x - prevX, y - prevY)) {
+        // The range's first point is drawn on its own; after it, every segment runs from the point before.
+        if (s == plot.first)
+            DrawClippedLineOn(mask, g, bx[0], by[0], bx[0], by[0], in.color, in.endPixel);
+        // First, without a branch, which segments of the block may add pixels: not one of no length where
+        // the last one ended, nor (a long plot soon fills the middle of its figure) one short enough for the
+        // depth of its two points in what is already full, so that only the figure's rim is still drawn.
+        std::array<std::uint64_t, kBlock / 64> draw{};
+        for (int w = 0; w * 64 < n; ++w) {
+            std::uint64_t word = 0;
+            for (int j = w * 64, end = std::min(n, j + 64); j < end; ++j) {
+                const int x = bx[static_cast<std::size_t>(j)], y = by[static_cast<std::size_t>(j)];
+                const int depth = mask.DepthAt(x, y);
+                const int dx = x - prevX, dy = y - prevY;
+                const bool adds = ((dx | dy) != 0) & !XyCoverage::WithinDepth(std::min(depth, prevDepth), dx, dy);
+                word |= std::uint64_t{adds} << (j & 63);
                 prevX = x;
                 prevY = y;
                 prevDepth = depth;
-                continue;
             }
-            prevDepth = depth;
-            DrawClippedLineOn(mask, g, x, y, prevX, prevY, in.color, in.endPixel);
-            prevX = x;
-            prevY = y;
+            draw[static_cast<std::size_t>(w)] = word;
         }
+        // Then those segments, each from the point before it.
+        const int lastX = prevX, lastY = prevY;
+        for (std::size_t w = 0; w < draw.size(); ++w)
+            for (std::uint64_t bitsLeft = draw[w]; bitsLeft; bitsLeft &= bitsLeft - 1) {
+                const int j = static_cast<int>(w * 64) + __builtin_ctzll(bitsLeft);
+                const int x0 = j > 0 ? bx[static_cast<std::size_t>(j - 1)] : startX;
+                const int y0 = j > 0 ? by[static_cast<std::size_t>(j - 1)] : startY;
+                DrawClippedLineOn(mask, g, bx[static_cast<std::size_t>(j)], by[static_cast<std::size_t>(j)], x0, y0, in.color,
+                                  in.endPixel);
+            }
+        startX = lastX;
+        startY = lastY;
     }
 }
 
@@ -1052,6 +1089,8 @@ bool PlotXyPairMasked(CWaveRaster& raster, const XyPlotInput& in, const XyPlotHo
     if (count >= 4 * 65536) {
         plot.tableX = XyPixelTable(in.x, plot.mapX);
         plot.tableY = XyPixelTable(in.y, plot.mapY);
+        plot.narrowX = NarrowPixelTable(plot.tableX);
+        plot.narrowY = NarrowPixelTable(plot.tableY);
     }
     const ColorRef color = PenState(in, first).Color();
     // Every pixel a line may set lies in the clipping box of the graph.

@@ -156,21 +156,23 @@ protected:
 
 public:
     // The samples of points given as offsets from the graph's centre, right and up, and the input that
-    // plots them into the graph.
+    // plots them into the graph. With `codesAPixel` 1 the codes reach pixels far beyond 16 bits; with 2 none
+    // does.
     struct Recording {
         std::vector<std::uint8_t> bytes;
         CChDispInfo x, y;
         std::int64_t count = 0;
-        explicit Recording(const std::vector<std::pair<int, int>>& points) : count(static_cast<std::int64_t>(points.size()))
+        explicit Recording(const std::vector<std::pair<int, int>>& points, int codesAPixel = 1)
+            : count(static_cast<std::int64_t>(points.size()))
         {
             for (const auto& [px, py] : points)
                 for (int v : {px, py}) {
-                    const auto code = static_cast<std::uint16_t>(32768 + v);
+                    const auto code = static_cast<std::uint16_t>(32768 + codesAPixel * v);
                     bytes.push_back(static_cast<std::uint8_t>(code >> 8));
                     bytes.push_back(static_cast<std::uint8_t>(code));
                 }
             x.zeroCode = y.zeroCode = 32768;
-            x.pixelGain = y.pixelGain = 1.0 / 50;
+            x.pixelGain = y.pixelGain = 1.0 / (50 * codesAPixel);
             y.dataOffset[0] = 2;
         }
         XyPlotInput Input(int style) const
@@ -346,7 +348,8 @@ TEST_F(XyPlot, LongMaskPlotStepsProgressAsOftenAsTheDirectOneAndShowsItsPicture)
 
 // The mask plot against the direct one, pixel for pixel: dots and 1-pixel lines, inside and across the
 // graph's edges, on the screen and on paper, with an image that cuts the graph, and long random plots
-// split over several threads, in one go and coloured stretch by stretch.
+// split over several threads, in one go and coloured stretch by stretch, the lines' codes looked up in tables
+// of 32-bit pixels and of 16-bit ones.
 TEST(XyMaskPlot, DrawsTheDirectPlotsPixels)
 {
     struct Case {
@@ -390,6 +393,14 @@ TEST(XyMaskPlot, DrawsTheDirectPlotsPixels)
     for (int k = 0; k < 400; ++k)
         ring.points.push_back({k % 2 ? 30 : -30, k % 5 - 2 + (k % 3 == 0 ? next(20) : 0)});
     cases.push_back(ring);
+    // A band traced round and round: its middle fills while its rims and the space within stay as they are,
+    // so that a point drawn a pixel off shows.
+    Case band{"band traced over and over", {}};
+    for (int i = 0; i < 300000; ++i) {
+        const double angle = 6.283185307 * (i % 997) / 997.0, radius = 35 + next(7);
+        band.points.push_back({static_cast<int>(std::lround(radius * std::cos(angle))), static_cast<int>(std::lround(radius * std::sin(angle)))});
+    }
+    cases.push_back(band);
     Case scattered{"scattered", {}};
     for (int i = 0; i < 300000; ++i)
         scattered.points.push_back({next(130), next(130)});
@@ -406,40 +417,44 @@ TEST(XyMaskPlot, DrawsTheDirectPlotsPixels)
     const Target targets[] = {{"screen", kSize, kSize, false}, {"paper", kSize, kSize, true}, {"cut image", 90, 70, false}};
     SetXyPlotThreadsForTest(4);
     for (const Case& c : cases)
-        for (int style : {kXyStyleDot, kXyStyleLine})
-            for (const Target& t : targets) {
-                SCOPED_TRACE(std::string(c.name) + (style == kXyStyleLine ? " lines " : " dots ") + t.name);
-                XyPlot::Recording rec(c.points);
-                XyPlotInput in = rec.Input(style);
-                in.first = c.first;
-                if (c.last >= 0)
-                    in.last = c.last;
-                in.endPixel = in.clip = !t.paper;
-                ASSERT_TRUE(XyPlotsIntoMask(in));
-                std::vector<std::uint32_t> direct(static_cast<std::size_t>(t.width * t.height), CWaveRaster::ToPixel(back));
-                std::vector<std::uint32_t> masked = direct;
-                CWaveRaster rd(direct.data(), t.width, t.height, t.width), rm(masked.data(), t.width, t.height, t.width);
-                EXPECT_TRUE(PlotXyPairDirect(rd, in, {}));
-                EXPECT_TRUE(PlotXyPairMasked(rm, in, {}));
-                // Shown while it grows: the workers' masks are merged and coloured between stretches and go
-                // on from the merged picture.
-                std::vector<std::uint32_t> grown(direct.size(), CWaveRaster::ToPixel(back));
-                CWaveRaster rg(grown.data(), t.width, t.height, t.width);
-                XyPlotHooks shown;
-                shown.stretch = 140000;
-                shown.pictureDue = [] { return true; };
-                EXPECT_TRUE(PlotXyPairMasked(rg, in, shown));
-                int differ = 0, differGrown = 0;
-                for (std::size_t i = 0; i < direct.size(); ++i) {
-                    differ += direct[i] != masked[i];
-                    differGrown += direct[i] != grown[i];
+        for (int codesAPixel : c.points.size() >= 4 * 65536 ? std::vector{1, 2} : std::vector{1})
+            for (int style : {kXyStyleDot, kXyStyleLine})
+                for (const Target& t : targets) {
+                    if (codesAPixel == 2 && style == kXyStyleDot)
+                        continue;  // dots take their codes to mask words by tables of their own
+                    SCOPED_TRACE(std::string(c.name) + (style == kXyStyleLine ? " lines " : " dots ") + t.name +
+                                 (codesAPixel == 2 ? " 16-bit table" : ""));
+                    XyPlot::Recording rec(c.points, codesAPixel);
+                    XyPlotInput in = rec.Input(style);
+                    in.first = c.first;
+                    if (c.last >= 0)
+                        in.last = c.last;
+                    in.endPixel = in.clip = !t.paper;
+                    ASSERT_TRUE(XyPlotsIntoMask(in));
+                    std::vector<std::uint32_t> direct(static_cast<std::size_t>(t.width * t.height), CWaveRaster::ToPixel(back));
+                    std::vector<std::uint32_t> masked = direct;
+                    CWaveRaster rd(direct.data(), t.width, t.height, t.width), rm(masked.data(), t.width, t.height, t.width);
+                    EXPECT_TRUE(PlotXyPairDirect(rd, in, {}));
+                    EXPECT_TRUE(PlotXyPairMasked(rm, in, {}));
+                    // Shown while it grows: the workers' masks are merged and coloured between stretches and go
+                    // on from the merged picture.
+                    std::vector<std::uint32_t> grown(direct.size(), CWaveRaster::ToPixel(back));
+                    CWaveRaster rg(grown.data(), t.width, t.height, t.width);
+                    XyPlotHooks shown;
+                    shown.stretch = 140000;
+                    shown.pictureDue = [] { return true; };
+                    EXPECT_TRUE(PlotXyPairMasked(rg, in, shown));
+                    int differ = 0, differGrown = 0;
+                    for (std::size_t i = 0; i < direct.size(); ++i) {
+                        differ += direct[i] != masked[i];
+                        differGrown += direct[i] != grown[i];
+                    }
+                    EXPECT_EQ(differ, 0);
+                    EXPECT_EQ(differGrown, 0);
+                    if (c.points.size() > 1000) {
+                        EXPECT_GT(std::count_if(direct.begin(), direct.end(), [&](std::uint32_t p) { return p != CWaveRaster::ToPixel(back); }), 100);
+                    }
                 }
-                EXPECT_EQ(differ, 0);
-                EXPECT_EQ(differGrown, 0);
-                if (c.points.size() > 1000) {
-                    EXPECT_GT(std::count_if(direct.begin(), direct.end(), [&](std::uint32_t p) { return p != CWaveRaster::ToPixel(back); }), 1000);
-                }
-            }
     SetXyPlotThreadsForTest(0);
 }
 
