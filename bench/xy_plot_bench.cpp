@@ -4,7 +4,8 @@
 // apart, which is what a measured signal does. In the same run a plain scan reads the same X and Y
 // big-endian values into a sum.
 //  - xy-dot-vs-scan, xy-line-vs-scan: plot seconds / scan seconds, each the median of its turns (a scan, dots
-//    and lines take turns, so that a spell of load on the machine falls on all three alike);
+//    and lines take turns, so that a spell of load on the machine falls on all three alike); the note also
+//    gives the processor time of all the plot's threads, which a loaded machine stretches far less;
 //  - xy-event-gap: the same dots through an offscreen 1200 x 1100 XY view with a ticker running: the
 //    longest gap between two ticks divided by 10 ms. The view holds timers back while it plots (they fire
 //    once the pass is over), so the ticker is an event of its own, re-posted at every event pass.
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -50,18 +52,31 @@ QApplication& App()
     return app;
 }
 
-double ScanSeconds()
+double CpuSeconds();
+
+double ScanSeconds(std::vector<double>& cpu)
 {
+    const double cpuStart = CpuSeconds();
     const std::uint8_t* p = Recording().Samples();
     const auto start = Clock::now();
     std::int64_t sum = 0;
     for (std::int64_t i = 0; i < kSamples; ++i)
         sum += LoadBigEndian<std::int16_t>(p + 4 * i) + LoadBigEndian<std::int16_t>(p + 4 * i + 2);
     benchmark::DoNotOptimize(sum);
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    cpu.push_back(CpuSeconds() - cpuStart);
+    return seconds;
 }
 
-double PlotSeconds(int style)
+// Processor seconds of all threads of the process, to tell the plot's work from what the machine's load did.
+double CpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double PlotSeconds(int style, std::vector<double>& cpu)
 {
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kGraph + 8) * (kGraph + 8), 0xFF000000u);
     CWaveRaster raster(pixels.data(), kGraph + 8, kGraph + 8, kGraph + 8);
@@ -85,14 +100,16 @@ double PlotSeconds(int style)
     XyPlotHooks hooks;
     long long asked = 0;
     hooks.checkEscape = [&] { return ++asked < 0; };
+    const double cpuStart = CpuSeconds();
     const auto start = Clock::now();
     PlotXyPair(raster, in, hooks);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    cpu.push_back(CpuSeconds() - cpuStart);
     benchmark::DoNotOptimize(pixels.data());
     return seconds;
 }
 
-std::vector<double> g_scan, g_dot, g_line;
+std::vector<double> g_scan, g_dot, g_line, g_scanCpu, g_dotCpu, g_lineCpu;
 double g_gap = 0;
 
 void PlotAndScan(benchmark::State& state)
@@ -102,9 +119,9 @@ void PlotAndScan(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        g_scan.push_back(ScanSeconds());
-        g_dot.push_back(PlotSeconds(kXyStyleDot));
-        const double line = PlotSeconds(kXyStyleLine);
+        g_scan.push_back(ScanSeconds(g_scanCpu));
+        g_dot.push_back(PlotSeconds(kXyStyleDot, g_dotCpu));
+        const double line = PlotSeconds(kXyStyleLine, g_lineCpu);
         g_line.push_back(line);
         state.SetIterationTime(line);
     }
@@ -175,7 +192,9 @@ void Report(benchmark::State& state)
     if (scan <= 0)
         return;
     bench::ReportNote("scan " + std::to_string(scan * 1e3) + " ms, dots " + std::to_string(dot * 1e3) +
-                      " ms, lines " + std::to_string(line * 1e3) + " ms for " + std::to_string(kSamples) + " samples");
+                      " ms, lines " + std::to_string(line * 1e3) + " ms for " + std::to_string(kSamples) + " samples; processor time of all threads: scan " + std::to_string(bench::Median(g_scanCpu) * 1e3) + " ms, dots " +
+                      std::to_string(bench::Median(g_dotCpu) * 1e3) + " ms, lines " +
+                      std::to_string(bench::Median(g_lineCpu) * 1e3) + " ms");
     bench::ReportResult("xy-dot-vs-scan", dot / scan);
     bench::ReportResult("xy-line-vs-scan", line / scan);
     if (g_gap > 0)
