@@ -1,12 +1,10 @@
 #include "views/logging/logging_child_frame.h"
 
 #include "common/file_path.h"
-#include "common/profile_values.h"
 #include "document/quon_doc.h"
 #include "platform/status_bar_ex.h"
 #include "platform/system_helpers.h"
 #include "platform/tool_bar_ex.h"
-#include "platform/window_placement.h"
 #include "resources/string_table.h"
 #include "views/logging/logging_list_ctrl.h"
 #include "views/logging/logging_view.h"
@@ -14,7 +12,6 @@
 
 #include <QAbstractItemView>
 #include <QAction>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -80,22 +77,14 @@ private:
 
 CLoggingChildFrame::CLoggingChildFrame(IFrameHost& host, IDocumentHost* docHost, CQuonDoc& doc,
                                        std::shared_ptr<void> owner, IMessageSink* messages)
-    : host_(host), doc_(doc), owner_(std::move(owner)), messages_(messages)
+    : CChildFrameBase(host, doc, std::move(owner),
+                      {kLogging, FrameLogging, QSize(640, 400), QSize(), false, ID_LOGGING_TOOL_BAR,
+                       ID_LOGGING_STATUS_BAR}),
+      messages_(messages)
 {
-    setAttribute(Qt::WA_DeleteOnClose);
-    Rect r;
-    QSize size(640, 400);
-    if (GetProfileRect(host_.GetProfile(), kLogging, "WindowRect", r) && r.Width() > 0 && r.Height() > 0) {
-        size = QSize(r.Width(), r.Height());
-        if (host_.IsSlideOpening())
-            move(r.left, r.top);
-    }
-    resize(size);
-
-    inner_ = new QMainWindow;
-    inner_->setWindowFlags(Qt::Widget);
+    QMainWindow* inner = Inner();
     view_ = new CLoggingView(host, docHost, doc, this);
-    inner_->setCentralWidget(view_);
+    inner->setCentralWidget(view_);
 
     for (const ButtonText& b : kButtonTexts) {
         QAction* a = view_->Action(b.id);
@@ -105,9 +94,9 @@ CLoggingChildFrame::CLoggingChildFrame(IFrameHost& host, IDocumentHost* docHost,
         auto* a = new QAction(QString::fromLatin1(id == ID_LOGGING_TOOL_BAR ? "&Logging Toolbar" : "&Logging Status Bar"), this);
         a->setObjectName(QString::number(id));
         a->setCheckable(true);
-        actions_[id] = a;
+        AddFrameAction(id, a);
     }
-    toolBar_ = new CToolBarEx(inner_);
+    toolBar_ = new CToolBarEx(inner);
     toolBar_->setMovable(true);
     combo_ = new QComboBox(toolBar_);
     combo_->setObjectName(QString::number(ID_LOGGING_THIN_COMBO));
@@ -117,7 +106,7 @@ CLoggingChildFrame::CLoggingChildFrame(IFrameHost& host, IDocumentHost* docHost,
     std::vector<int> buttons;
     for (int id : kToolButtons)
         buttons.push_back(id == ID_LOGGING_THIN_COMBO ? -1 : id);
-    toolBar_->Create(inner_, 71, buttons, [this](int id) -> QAction* { return id > 0 ? view_->Action(id) : nullptr; });
+    toolBar_->Create(inner, 71, buttons, [this](int id) -> QAction* { return id > 0 ? view_->Action(id) : nullptr; });
     // The combo takes the place of the toolbar's third item.
     const QList<QAction*> items = toolBar_->actions();
     if (items.size() > 2)
@@ -128,23 +117,14 @@ CLoggingChildFrame::CLoggingChildFrame(IFrameHost& host, IDocumentHost* docHost,
 
     auto* status = new CLoggingStatusBar(this);
     statusBar_ = status;
-    statusBar_->Create(inner_, 0, kStatusIndicators);
+    statusBar_->Create(inner, 0, kStatusIndicators);
     statusBar_->LoadIcons();
     statusBar_->SetPaneIcon(6, LoadSmallIcon(kReferenceIconResource));
     SetHeaderInfo(nullptr, false);
-    setWidget(inner_);
-
-    const Profile& profile = host_.GetProfile();
-    toolBar_->setVisible(profile.GetInt(kLogging, "ShowToolBar", 1) != 0);
-    statusBar_->setVisible(profile.GetInt(kLogging, "ShowStatusBar", 1) != 0);
-    connect(actions_[ID_LOGGING_TOOL_BAR], &QAction::triggered, this, [this] {
-        toolBar_->setVisible(toolBar_->isHidden());
-        UpdateCommandUI();
-    });
-    connect(actions_[ID_LOGGING_STATUS_BAR], &QAction::triggered, this, [this] {
-        statusBar_->setVisible(statusBar_->isHidden());
-        UpdateCommandUI();
-    });
+    setWidget(inner);
+    RestoreBars(toolBar_, statusBar_);
+    connect(Action(ID_LOGGING_TOOL_BAR), &QAction::triggered, this, &CLoggingChildFrame::OnToolBar);
+    connect(Action(ID_LOGGING_STATUS_BAR), &QAction::triggered, this, &CLoggingChildFrame::OnStatusBar);
     view_->toolButtonRect = [this](int index) { return ToolButtonRect(index); };
     connect(view_, &CLoggingView::commandStateChanged, this, &CLoggingChildFrame::UpdateCommandUI);
     OnUpdateFrameTitle();
@@ -152,17 +132,14 @@ CLoggingChildFrame::CLoggingChildFrame(IFrameHost& host, IDocumentHost* docHost,
 
 CLoggingChildFrame::~CLoggingChildFrame()
 {
-    SaveFramePlacement();
-    delete inner_;
-    inner_ = nullptr;
+    TearDownFrame(nullptr);
     view_ = nullptr;
 }
 
 QAction* CLoggingChildFrame::Action(int id) const
 {
-    const auto it = actions_.find(id);
-    if (it != actions_.end())
-        return it->second;
+    if (QAction* own = CChildFrameBase::Action(id))
+        return own;
     return view_ ? view_->Action(id) : nullptr;
 }
 
@@ -175,28 +152,19 @@ void CLoggingChildFrame::InitialUpdateFrame(QMdiSubWindow* activeFrame)
 {
     view_->OnInitialUpdate(activeFrame);
     UpdateCommandUI();
-    if (host_.GetProfile().GetInt(kLogging, "CmdShow", 1) == 3)
-        showMaximized();
-    else
-        show();
+    ShowStored();
     view_->List()->setFocus();
-}
-
-void CLoggingChildFrame::SetWindowNumber(int number)
-{
-    windowNumber_ = number;
-    OnUpdateFrameTitle();
 }
 
 void CLoggingChildFrame::OnUpdateFrameTitle()
 {
-    std::string number = windowNumber_ > 1 ? ":" + std::to_string(windowNumber_) : std::string();
+    std::string number = WindowNumber() > 1 ? ":" + std::to_string(WindowNumber()) : std::string();
     const std::string& format = LoadString(20062);
     std::string title;
     int arg = 0;
     for (std::size_t i = 0; i < format.size(); ++i) {
         if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == 's') {
-            title += arg++ == 0 ? GetPathFileName(doc_.GetPathName()) : number;
+            title += arg++ == 0 ? GetPathFileName(Document().GetPathName()) : number;
             ++i;
         } else {
             title += format[i];
@@ -261,25 +229,7 @@ void CLoggingChildFrame::UpdateCommandUI()
     for (int id : kToolButtons)
         if (QAction* a = id > 0 ? view_->Action(id) : nullptr)
             a->setEnabled(view_->IsCommandEnabled(id));
-    actions_[ID_LOGGING_TOOL_BAR]->setChecked(!toolBar_->isHidden());
-    actions_[ID_LOGGING_STATUS_BAR]->setChecked(!statusBar_->isHidden());
-}
-
-void CLoggingChildFrame::SaveFramePlacement()
-{
-    SaveWindowPlacement(host_.GetProfile(), kLogging, *this);
-}
-
-void CLoggingChildFrame::closeEvent(QCloseEvent* event)
-{
-    Profile& p = host_.GetProfile();
-    p.WriteInt(kLogging, "ShowToolBar", toolBar_->isHidden() ? 0 : 1);
-    p.WriteInt(kLogging, "ShowStatusBar", statusBar_->isHidden() ? 0 : 1);
-    SaveFramePlacement();
-    host_.SetFrameType(FrameLogging);
-    QMdiSubWindow::closeEvent(event);
-    if (event->isAccepted() && onClosed)
-        onClosed();
+    UpdateBarCommands();
 }
 
 }  // namespace quon

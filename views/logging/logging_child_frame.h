@@ -4,20 +4,15 @@
 // window. It keeps its size, maximised state and bar visibility in profile section "Logging".
 #include "common/message_sink.h"
 #include "platform/command_ids.h"
-#include "views/core/child_frame.h"
+#include "views/common/child_frame_base.h"
 #include "views/core/xy_view_services.h"
 
-#include <QMdiSubWindow>
-
-#include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 class QAction;
 class QComboBox;
-class QMainWindow;
 
 namespace quon {
 
@@ -28,7 +23,7 @@ class CToolBarEx;
 class CWaveHeadInfo;
 class IDocumentHost;
 
-class CLoggingChildFrame : public QMdiSubWindow, public ILoggingChildFrame {
+class CLoggingChildFrame : public CChildFrameBase, public ILoggingChildFrame {
     Q_OBJECT
 public:
     // `owner` is kept while the frame lives (the document's holder).
@@ -40,21 +35,21 @@ public:
     // when "CmdShow" is 3.
     void InitialUpdateFrame(QMdiSubWindow* activeFrame);
     // "Logging Screen <T>", with ":n" for window number n above 1 of the document.
-    void SetWindowNumber(int number);
-    void OnUpdateFrameTitle();
-    CQuonDoc& Document() const { return doc_; }
+    void OnUpdateFrameTitle() override;
     IMessageSink* Messages() const { return messages_; }
 
     // ---- ILoggingChildFrame
     ILoggingView* GetLoggingView() const override;
-    void SaveFramePlacement() override;
+    void SaveFramePlacement() override { SavePlacement(); }
     void Close() override { close(); }
+    CQuonDoc* GetFrameDocument() const override { return &Document(); }
 
     CLoggingView* View() const { return view_; }
     CToolBarEx* ToolBar() const { return toolBar_; }
     CIconStatusBar* StatusBar() const { return statusBar_; }
     QComboBox* ThinningCombo() const { return combo_; }
-    QAction* Action(int id) const;
+    // The frame's own actions, then the view's.
+    QAction* Action(int id) const override;
 
     // With icons first the panes' icons, then the texts of panes 0-5 from the header (" - " without one).
     void SetHeaderInfo(const CWaveHeadInfo* header, bool icons);
@@ -63,34 +58,18 @@ public:
     QRect ToolButtonRect(int index) const;
     void SetThinningItems(const std::vector<std::string>& texts);
     void SetThinningIndex(int index);
-    void UpdateCommandUI();
-
-    // Called when the frame has accepted its closing and is about to go.
-    std::function<void()> onClosed;
-
-signals:
-    void commandPosted(int id);
+    void UpdateCommandUI() override;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    // The placement is stored at closing as well.
+    void OnFrameClosing() override { SavePlacement(); }
 
 private:
-    IFrameHost& host_;
-    CQuonDoc& doc_;
-
-public:
-    CQuonDoc* GetFrameDocument() const override { return &doc_; }
-
-private:
-    std::shared_ptr<void> owner_;
     IMessageSink* messages_;
-    QMainWindow* inner_ = nullptr;
     CLoggingView* view_ = nullptr;
     CToolBarEx* toolBar_ = nullptr;
     CIconStatusBar* statusBar_ = nullptr;
     QComboBox* combo_ = nullptr;
-    std::map<int, QAction*> actions_;
-    int windowNumber_ = 0;
 };
 
 }  // namespace quon

@@ -3,8 +3,6 @@
 #include "common/file_path.h"
 #include "common/profile_values.h"
 #include "document/quon_doc.h"
-#include "platform/frame_sizing.h"
-#include "platform/window_placement.h"
 #include "views/wave/caption_strip_pane.h"
 #include "views/common/core/wave_frame_texts.h"
 #include "views/wave/core/wave_pane_grid.h"
@@ -14,11 +12,10 @@
 #include "views/wave/wave_view.h"
 
 #include <QAction>
-#include <QCloseEvent>
+#include <QEvent>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMdiArea>
-#include <QResizeEvent>
 #include <QTimer>
 
 namespace quon {
@@ -56,26 +53,21 @@ constexpr CommandText kCommandTexts[] = {
 }  // namespace
 
 CWaveChildFrame::CWaveChildFrame(IFrameHost& host, CQuonDoc& doc, std::shared_ptr<void> owner, IMessageSink* messages)
-    : host_(host), doc_(doc), owner_(std::move(owner)), messages_(messages)
+    : CChildFrameBase(host, doc, std::move(owner),
+                      {kWave, FrameWave, QSize(640, 480), QSize(kMinTrackWidth, kMinTrackHeight), true,
+                       ID_WAVE_TOOL_BAR, ID_WAVE_STATUS_BAR}),
+      messages_(messages)
 {
-    setAttribute(Qt::WA_DeleteOnClose);
-    setMinimumSize(kMinTrackWidth, kMinTrackHeight);
-
-    // The stored size of the last frame; its position only for the files of the slide list.
-    ApplyStoredFrameSize(host_.GetProfile(), kWave, *this, host_.IsSlideOpening(), QSize(640, 480),
-                         QSize(kMinTrackWidth, kMinTrackHeight));
-
-    inner_ = new QMainWindow;
-    inner_->setWindowFlags(Qt::Widget);
+    QMainWindow* inner = Inner();
     for (const CommandText& c : kCommandTexts)
         AddAction(c.id, QString::fromLatin1(c.button), c.id == ID_WAVE_TOOL_BAR || c.id == ID_WAVE_STATUS_BAR);
     for (const CommandText& c : kCommandTexts)
-        actions_[c.id]->setToolTip(QString::fromLatin1(c.name).remove(QLatin1Char('&')));
+        Action(c.id)->setToolTip(QString::fromLatin1(c.name).remove(QLatin1Char('&')));
 
-    toolBar_ = new CWaveToolBar(inner_);
-    toolBar_->Create(inner_, [this](int id) { return Action(id); });
-    statusBar_ = new CWaveStatusBar(inner_);
-    statusBar_->Create(inner_);
+    toolBar_ = new CWaveToolBar(inner);
+    toolBar_->Create(inner, [this](int id) { return Action(id); });
+    statusBar_ = new CWaveStatusBar(inner);
+    statusBar_->Create(inner);
     connect(statusBar_, &CWaveStatusBar::commandPosted, this, &CWaveChildFrame::OnStatusBarCommand);
     // The range popup follows the active pane's rules, as the graph's context menu does.
     statusBar_->isCommandEnabled = [this](int id) {
@@ -86,16 +78,14 @@ CWaveChildFrame::CWaveChildFrame(IFrameHost& host, CQuonDoc& doc, std::shared_pt
 
     splitter_ = new CWaveSplitterWnd([this](int row, int column) { return CreatePane(row, column); });
     connect(splitter_, &CWaveSplitterWnd::panesChanged, this, &CWaveChildFrame::OnPanesChanged);
-    inner_->setCentralWidget(splitter_);
-    setWidget(inner_);
+    inner->setCentralWidget(splitter_);
+    setWidget(inner);
     splitter_->CreateFirstPane();
+    RestoreBars(toolBar_, statusBar_, statusBar_);
 
-    const Profile& profile = host_.GetProfile();
-    toolBar_->setVisible(profile.GetInt(kWave, "ShowToolBar", 1) != 0);
-    statusBar_->setVisible(profile.GetInt(kWave, "ShowStatusBar", 1) != 0);
-
-    sizeMove_ = new CSizeMoveTracker(
-        *this, kResizeSettleMs,
+    // The panes draw backgrounds and grids without waveforms until the resizes settle.
+    TrackSizing(
+        kResizeSettleMs,
         [this](bool sizing) {
             for (int i = 0; i < kMaxPanes; ++i)
                 if (CWaveView* view = GetPaneView(i))
@@ -113,7 +103,6 @@ CWaveChildFrame::CWaveChildFrame(IFrameHost& host, CQuonDoc& doc, std::shared_pt
         frameActive_ = active;
         UpdateStripStates();
     });
-    LeaveKeysToProgram(*this);
     OnUpdateFrameTitle();
     ConnectViewCommands();
     UpdateCommandUI();
@@ -123,16 +112,14 @@ CWaveChildFrame::~CWaveChildFrame()
 {
     // The sub-window's own destructor still reports a state change; this frame is gone by then.
     disconnect(this, &QMdiSubWindow::windowStateChanged, this, nullptr);
-    sizeMove_->Stop();
-    SaveFramePlacement();
-    // The panes' views leave the document while it still exists.
-    for (int i = 0; i < kMaxPanes; ++i)
-        if (CWaveView* view = GetPaneView(i))
-            view->AttachDocument(nullptr);
-    // Nothing looks for panes while they go (focus moving between dying views reaches the filter).
-    splitter_ = nullptr;
-    delete inner_;
-    inner_ = nullptr;
+    TearDownFrame([this] {
+        // The panes' views leave the document while it still exists.
+        for (int i = 0; i < kMaxPanes; ++i)
+            if (CWaveView* view = GetPaneView(i))
+                view->AttachDocument(nullptr);
+        // Nothing looks for panes while they go (focus moving between dying views reaches the filter).
+        splitter_ = nullptr;
+    });
 }
 
 void CWaveChildFrame::AddAction(int id, const QString& text, bool checkable)
@@ -141,7 +128,7 @@ void CWaveChildFrame::AddAction(int id, const QString& text, bool checkable)
     action->setData(id);
     action->setCheckable(checkable || id == ID_SPLIT_WINDOW);
     action->setEnabled(false);
-    actions_[id] = action;
+    AddFrameAction(id, action);
     addAction(action);
     switch (id) {
     case ID_SPLIT_WINDOW: connect(action, &QAction::triggered, this, &CWaveChildFrame::OnSplitWindow); break;
@@ -151,47 +138,21 @@ void CWaveChildFrame::AddAction(int id, const QString& text, bool checkable)
     }
 }
 
-QAction* CWaveChildFrame::Action(int id) const
-{
-    const auto it = actions_.find(id);
-    return it == actions_.end() ? nullptr : it->second;
-}
-
 void CWaveChildFrame::UpdateCommandUI()
 {
     if (QAction* split = Action(ID_SPLIT_WINDOW)) {
         split->setEnabled(splitter_ != nullptr);
         split->setChecked(GetPaneCount() > 1);
     }
-    if (QAction* a = Action(ID_WAVE_TOOL_BAR)) {
-        a->setEnabled(true);
-        a->setChecked(toolBar_ && !toolBar_->isHidden());
-    }
-    if (QAction* a = Action(ID_WAVE_STATUS_BAR)) {
-        a->setEnabled(true);
-        a->setChecked(statusBar_ && !statusBar_->isHidden());
-    }
+    UpdateBarCommands();
     UpdateViewCommandUI();
 }
 
-void CWaveChildFrame::ActivateFrame()
-{
-    FitFrameWithoutStoredSize(host_.GetProfile(), kWave, *this, QSize(kMinTrackWidth, kMinTrackHeight));
-    if (host_.GetProfile().GetInt(kWave, "CmdShow", 1) == 3)
-        showMaximized();
-    else
-        show();
-}
-
-void CWaveChildFrame::SetWindowNumber(int number)
-{
-    windowNumber_ = number;
-    OnUpdateFrameTitle();
-}
+void CWaveChildFrame::ActivateFrame() { ShowStored(); }
 
 void CWaveChildFrame::OnUpdateFrameTitle()
 {
-    setWindowTitle(QString::fromStdString(WaveFrameTitle(GetPathFileName(doc_.GetPathName()), windowNumber_)));
+    setWindowTitle(QString::fromStdString(WaveFrameTitle(GetPathFileName(Document().GetPathName()), WindowNumber())));
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -200,12 +161,13 @@ void CWaveChildFrame::OnUpdateFrameTitle()
 QWidget* CWaveChildFrame::CreatePane(int, int)
 {
     auto* view = new CWaveView;
-    view->Settings().Load(host_.GetProfile(), view->PaletteColors(), view->logicalDpiY());
+    IFrameHost& host = FrameHost();
+    view->Settings().Load(host.GetProfile(), view->PaletteColors(), view->logicalDpiY());
     view->ApplySettings();
-    view->SetProfile(&host_.GetProfile());
+    view->SetProfile(&host.GetProfile());
     view->SetMessageSink(messages_);
-    view->SetViewHost(dynamic_cast<IWaveViewHost*>(&host_));
-    CScrollSync& sync = host_.GetScrollSync();
+    view->SetViewHost(dynamic_cast<IWaveViewHost*>(&host));
+    CScrollSync& sync = host.GetScrollSync();
     view->SetScrollSync(&sync);
     sync.AddView(view);
     auto* pane = new CCaptionStripPane(view);
@@ -216,7 +178,7 @@ QWidget* CWaveChildFrame::CreatePane(int, int)
     connect(view, &CWaveView::progressShown, this, &CWaveChildFrame::DisplayProgress);
     connect(view, &CWaveView::progressRangeSet, this, &CWaveChildFrame::SetProgressRange);
     connect(view, &CWaveView::progressStepped, this, &CWaveChildFrame::StepProgress);
-    view->SetSizing(sizeMove_ && sizeMove_->IsSizing());
+    view->SetSizing(IsSizing());
     return pane;
 }
 
@@ -229,7 +191,7 @@ void CWaveChildFrame::OnPanesChanged()
         CWaveView* view = GetPaneView(i);
         // A pane made by the split takes its place in the frame before its first set-up.
         if (initialized_ && view && !view->Document()) {
-            view->AttachDocument(&doc_);
+            view->AttachDocument(&Document());
             view->OnInitialUpdate();
         }
     }
@@ -320,54 +282,6 @@ bool CWaveChildFrame::eventFilter(QObject* watched, QEvent* event)
 }
 
 // ---------------------------------------------------------------------------------------------------------
-// Bars
-
-void CWaveChildFrame::UpdateStatusBar(const CWaveHeadInfo* header, bool icons)
-{
-    if (!statusBar_)
-        return;
-    if (icons)
-        statusBar_->SetHeaderIcons(header);
-    statusBar_->SetHeaderTexts(header);
-}
-
-void CWaveChildFrame::DisplayProgress(bool show)
-{
-    if (statusBar_)
-        statusBar_->DisplayProgress(show);
-}
-
-void CWaveChildFrame::SetProgressRange(int low, int high)
-{
-    if (statusBar_)
-        statusBar_->SetProgressRange(low, high);
-}
-
-void CWaveChildFrame::StepProgress()
-{
-    if (statusBar_)
-        statusBar_->StepProgress();
-}
-
-void CWaveChildFrame::SetRangeText(const QString& text)
-{
-    if (statusBar_)
-        statusBar_->SetRangeText(text);
-}
-
-void CWaveChildFrame::OnToolBar()
-{
-    toolBar_->setVisible(toolBar_->isHidden());
-    UpdateCommandUI();
-}
-
-void CWaveChildFrame::OnStatusBar()
-{
-    statusBar_->setVisible(statusBar_->isHidden());
-    UpdateCommandUI();
-}
-
-// ---------------------------------------------------------------------------------------------------------
 // Split Window
 
 void CWaveChildFrame::OnSplitWindow()
@@ -379,8 +293,8 @@ void CWaveChildFrame::OnSplitWindow()
     if (rows * columns == 1) {
         if (CWaveView* first = GetPaneView(0)) {
             ActivatePane(first);
-            first->StoreViewSettingsToHeader(doc_.Header(0), doc_.ViewState());
-            first->StoreCursorsToHeader(doc_.ViewState());
+            first->StoreViewSettingsToHeader(Document().Header(0), Document().ViewState());
+            first->StoreCursorsToHeader(Document().ViewState());
         }
         splitter_->DoKeyboardSplit();
         UpdateCommandUI();
@@ -394,45 +308,17 @@ void CWaveChildFrame::OnSplitWindow()
 }
 
 // ---------------------------------------------------------------------------------------------------------
-// Closing, placement and sizing
+// Closing
 
-void CWaveChildFrame::closeEvent(QCloseEvent* event)
+void CWaveChildFrame::OnFrameClosing()
 {
     if (CWaveView* view = ActivePaneView()) {
-        HeadViewState& state = doc_.ViewState();
+        HeadViewState& state = Document().ViewState();
         view->StoreCursorsToHeader(state);
-        view->StoreViewSettingsToHeader(doc_.Header(0), state);
+        view->StoreViewSettingsToHeader(Document().Header(0), state);
         view->FeedbackWaveCommentInfoToHead(state);
         view->SetSizing(true);
     }
-    Profile& profile = host_.GetProfile();
-    profile.WriteInt(kWave, "ShowToolBar", toolBar_->isHidden() ? 0 : 1);
-    profile.WriteInt(kWave, "ShowStatusBar", statusBar_->isHidden() ? 0 : 1);
-    host_.SetFrameType(FrameWave);
-    QMdiSubWindow::closeEvent(event);
-    if (event->isAccepted() && onClosed)
-        onClosed();
 }
-
-void CWaveChildFrame::SaveFramePlacement()
-{
-    SaveWindowPlacement(host_.GetProfile(), kWave, *this);
-}
-
-void CWaveChildFrame::showEvent(QShowEvent* event)
-{
-    QMdiSubWindow::showEvent(event);
-    sizeMove_->OnShown();
-}
-
-void CWaveChildFrame::resizeEvent(QResizeEvent* event)
-{
-    QMdiSubWindow::resizeEvent(event);
-    sizeMove_->OnResized(*event);
-}
-
-bool CWaveChildFrame::IsSizing() const { return sizeMove_->IsSizing(); }
-
-void CWaveChildFrame::EndSizeMove() { sizeMove_->EndSizeMove(); }
 
 }  // namespace quon

@@ -5,32 +5,22 @@
 // pane that acts for the window (GetActivePaneView), and it keeps its size, maximised state and bar
 // visibility in profile section "Wave".
 #include "common/message_sink.h"
-#include "views/core/child_frame.h"
+#include "views/common/child_frame_base.h"
 #include "views/core/wave_view_services.h"
 
-#include <QMdiSubWindow>
-#include <QRect>
-
-#include <functional>
-#include <map>
 #include <memory>
-
-class QAction;
-class QMainWindow;
-class QTimer;
 
 namespace quon {
 
 class CCaptionStripPane;
 class CQuonDoc;
-class CSizeMoveTracker;
 class CWaveHeadInfo;
 class CWaveSplitterWnd;
 class CWaveStatusBar;
 class CWaveToolBar;
 class CWaveView;
 
-class CWaveChildFrame : public QMdiSubWindow, public IWaveChildFrame {
+class CWaveChildFrame : public CChildFrameBase, public IWaveChildFrame {
     Q_OBJECT
 public:
     static constexpr int kMinTrackWidth = 300;
@@ -44,15 +34,12 @@ public:
     CWaveChildFrame(IFrameHost& host, CQuonDoc& doc, std::shared_ptr<void> owner, IMessageSink* messages = nullptr);
     ~CWaveChildFrame() override;
 
-    CQuonDoc& Document() const { return doc_; }
     // The panes' first set-up from the document (until then the status bar shows its placeholders).
     void InitialUpdateFrame();
     // Shows the frame: maximised when "CmdShow" is 3, else normally.
     void ActivateFrame();
     // The caption "Waveform Screen <title>" with ":n" for window number n above 0.
-    void SetWindowNumber(int number);
-    int WindowNumber() const { return windowNumber_; }
-    void OnUpdateFrameTitle();
+    void OnUpdateFrameTitle() override;
 
     // ---- Panes
     int GetPaneCount() const;
@@ -70,42 +57,21 @@ public:
     CWaveToolBar* ToolBar() const { return toolBar_; }
     CWaveStatusBar* StatusBar() const { return statusBar_; }
     CWaveSplitterWnd* Splitter() const { return splitter_; }
-    QAction* Action(int id) const;
-    void UpdateStatusBar(const CWaveHeadInfo* header, bool icons);
-    void DisplayProgress(bool show);
-    void SetProgressRange(int low, int high);
-    void StepProgress();
-    void SetRangeText(const QString& text);
 
     // ---- Commands
     // Split Window: one pane stores pane 0's view settings and cursors into the header and starts the
     // keyboard split; two panes lose column 1 (side by side) or row 1; four panes row 1, then column 1.
     void OnSplitWindow();
-    void OnToolBar();
-    void OnStatusBar();
-    // Enable and check state of the frame's actions.
-    void UpdateCommandUI();
+    void UpdateCommandUI() override;
 
     // ---- IChildFrame
-    void SaveFramePlacement() override;
+    void SaveFramePlacement() override { SavePlacement(); }
     void Close() override { close(); }
-
-    // Sizing: the panes draw backgrounds and grids without waveforms until the resizes settle.
-    bool IsSizing() const;
-    void EndSizeMove();
-
-    // Called when the frame has accepted its closing and is about to go.
-    std::function<void()> onClosed;
-
-signals:
-    // A command for the application (GPS position, display range).
-    void commandPosted(int id);
-
+    CQuonDoc* GetFrameDocument() const override { return &Document(); }
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    // The active pane's cursors, view settings and comments go into the header.
+    void OnFrameClosing() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -119,24 +85,11 @@ private:
     // A status-bar command the active pane takes, else the application's.
     void OnStatusBarCommand(int id);
 
-    IFrameHost& host_;
-
-public:
-    CQuonDoc* GetFrameDocument() const override { return &doc_; }
-    IFrameHost& FrameHost() const { return host_; }
-
-private:
-    CQuonDoc& doc_;
-    std::shared_ptr<void> owner_;
     IMessageSink* messages_;
-    QMainWindow* inner_ = nullptr;
     CWaveToolBar* toolBar_ = nullptr;
     CWaveStatusBar* statusBar_ = nullptr;
     CWaveSplitterWnd* splitter_ = nullptr;
-    std::map<int, QAction*> actions_;
-    int windowNumber_ = 0;
     bool frameActive_ = false;
-    CSizeMoveTracker* sizeMove_ = nullptr;
     bool initialized_ = false;
 };
 

@@ -11,7 +11,7 @@ namespace quon {
 void CWaveChildFrame::ConnectViewCommands()
 {
     const auto& ids = CWaveView::ViewCommandIds();
-    for (const auto& [id, action] : actions_) {
+    for (const auto& [id, action] : FrameActions()) {
         if (std::find(ids.begin(), ids.end(), id) == ids.end())
             continue;
         action->setCheckable(CWaveView::IsViewCheckedCommand(id));
@@ -27,7 +27,7 @@ void CWaveChildFrame::UpdateViewCommandUI()
 {
     CWaveView* view = ActivePaneView();
     const auto& ids = CWaveView::ViewCommandIds();
-    for (const auto& [id, action] : actions_) {
+    for (const auto& [id, action] : FrameActions()) {
         if (std::find(ids.begin(), ids.end(), id) == ids.end())
             continue;
         CWaveView::CommandState state;
