@@ -1,5 +1,6 @@
 #include "views/common/view_menu_table.h"
 
+#include "platform/color_menu.h"
 #include "platform/command_icons.h"
 
 #include <QAction>
@@ -68,6 +69,14 @@ void CViewMenuTable::AddCommonPopups()
     AddPopup("__COMMENT__", &owner_, {kCommentMenuRows});
     AddPopup("__PATH_NAME__", &owner_, {kPathNameMenuRows});
     AddPopup("__GRAPH_NAME__", &owner_, {kGraphNameMenuRows});
+}
+
+void CViewMenuTable::AddColorMenu(std::span<const ColorRef> colors)
+{
+    colorMenu_ = new CColorMenu(ID_COLOR_SWATCH_FIRST, colors, &owner_);
+    colorMenu_->setObjectName(QStringLiteral("__COLOR__"));
+    connect(colorMenu_, &QMenu::aboutToShow, this, [this] { Prepare(colorMenu_); });
+    connect(colorMenu_, &CColorMenu::Command, this, [this](int id) { Run(id); });
 }
 
 QAction* CViewMenuTable::AddItem(QMenu* menu, int id, const char* text)

@@ -3,11 +3,15 @@
 // (as its data and object name) and runs it through the view's menus; before a popup shows, the items of it
 // and of its submenus take their enable and check states from the view, and the items a popup builds from
 // the view (graphs, time steps, ...) are made afresh.
+#include "common/color.h"
 #include "platform/command_ids.h"
 
 #include <QObject>
 #include <QString>
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -18,6 +22,8 @@ class QMenu;
 class QWidget;
 
 namespace quon {
+
+class CColorMenu;
 
 // One row of a menu table: a command with its item text (a key after a tab), a separator (id 0), or the
 // start of a submenu (kMenuPopup, the text its title) up to its kMenuEndPopup. A row without text whose id
@@ -30,6 +36,46 @@ struct MenuRow {
 using MenuRows = std::span<const MenuRow>;
 inline constexpr int kMenuPopup = -1;
 inline constexpr int kMenuEndPopup = -2;
+
+// Tables one after the other, as one table.
+template <std::size_t... N>
+constexpr std::array<MenuRow, (N + ...)> JoinRows(const MenuRow (&... parts)[N])
+{
+    std::array<MenuRow, (N + ...)> out{};
+    auto at = out.begin();
+    ((at = std::copy(parts, parts + N, at)), ...);
+    return out;
+}
+
+// The line, width and colour items of a cursor's style.
+inline constexpr MenuRow kCursorLineRows[] = {
+    {kMenuPopup, "&Line"},
+    {ID_CSR_LINE_DOT, "&Dot"},
+    {ID_CSR_LINE_SOLID, "&Solid"},
+    {kMenuEndPopup},
+    {kMenuPopup, "&Width"},
+    {ID_CSR_WIDTH_1, "&1"},
+    {ID_CSR_WIDTH_2, "&2"},
+    {ID_CSR_WIDTH_3, "&3"},
+    {kMenuEndPopup},
+    {ID_CSR_COLOR, "&Color..."},
+};
+
+// The head of a channel's or pair's popup, and its line width submenu.
+inline constexpr MenuRow kWaveformHeadRows[] = {
+    {ID_CHANNEL_CONTROL, "Waveform Cont&rol..."},
+    {0},
+    {ID_SHOW_WAVEFORM, "&Show Waveform"},
+};
+inline constexpr MenuRow kLineWidthRows[] = {
+    {kMenuPopup, "Line &Width"},
+    {ID_LINE_WIDTH_1, "&1"},
+    {ID_LINE_WIDTH_2, "&2"},
+    {ID_LINE_WIDTH_3, "&3"},
+    {ID_LINE_WIDTH_4, "&4"},
+    {ID_LINE_WIDTH_5, "&5"},
+    {kMenuEndPopup},
+};
 
 // The popups of what every waveform view has: the title, the remark band, a comment, a graph name and the
 // file name corner.
@@ -103,6 +149,9 @@ inline constexpr MenuRow kPathNameMenuRows[] = {
     {ID_COPY_FILE_PATH, "Copy File &Path"},
 };
 
+// The popup of the hidden items when nothing is under the pointer.
+inline constexpr MenuRow kGeneralSecretRows[] = {{ID_LOAD_WAVE_SETTING, "Load Waveform Setting File..."}};
+
 // The menus of one view: the view's menu classes derive from it and answer for their commands.
 class CViewMenuTable : public QObject {
 public:
@@ -121,10 +170,14 @@ public:
     QMenu* Popup(const std::vector<std::string>& path) const;
     // Built items and item states of the menu and its submenus, as the view stands now.
     void Prepare(QMenu* menu);
+    // The colour swatch popup of a channel or pair, when the view has one.
+    CColorMenu* ColorMenu() const { return colorMenu_; }
     // The command of an item.
     virtual void Run(int id) = 0;
 
 protected:
+    // The colour swatch popup "__COLOR__" of the owner: swatch i runs ID_COLOR_SWATCH_FIRST + i.
+    void AddColorMenu(std::span<const ColorRef> colors);
     // An item's state as the view stands now.
     virtual void StateOf(int id, bool& enabled, bool& checkable, bool& checked) const = 0;
     // The items a popup of that built kind makes from the view.
@@ -136,6 +189,25 @@ private:
 
     QWidget& owner_;
     std::vector<QMenu*> popups_;
+    CColorMenu* colorMenu_ = nullptr;
 };
+
+// The menus of one kind of view, with the view they answer for.
+template <class View>
+class CViewMenusOf : public CViewMenuTable {
+protected:
+    explicit CViewMenusOf(View& view) : CViewMenuTable(view), view_(view) {}
+
+    View& view_;
+};
+
+// A view's menus, made when the view first asks for them; the view owns them.
+template <class Menus, class View>
+Menus& MenusOf(Menus*& menus, View& view)
+{
+    if (!menus)
+        menus = new Menus(view);
+    return *menus;
+}
 
 }  // namespace quon

@@ -198,23 +198,14 @@ constexpr MenuRow kHorizontalCursorRows[] = {
     {ID_SHOW_VOLT_CURSOR_B, "Cursor &B"},
 };
 
-constexpr MenuRow kCursorStyleRows[] = {
+constexpr MenuRow kCursorStyleHeadRows[] = {
     {0},
     {kMenuPopup, "&Style"},
     {ID_CSR_STYLE_NORMAL, "&Normal"},
     {ID_CSR_STYLE_CUSTOM, "Custo&m"},
     {kMenuEndPopup},
-    {kMenuPopup, "&Line"},
-    {ID_CSR_LINE_DOT, "&Dot"},
-    {ID_CSR_LINE_SOLID, "&Solid"},
-    {kMenuEndPopup},
-    {kMenuPopup, "&Width"},
-    {ID_CSR_WIDTH_1, "&1"},
-    {ID_CSR_WIDTH_2, "&2"},
-    {ID_CSR_WIDTH_3, "&3"},
-    {kMenuEndPopup},
-    {ID_CSR_COLOR, "&Color..."},
 };
+constexpr auto kCursorStyleRows = JoinRows(kCursorStyleHeadRows, kCursorLineRows);
 
 constexpr MenuRow kEventMarkRows[] = {
     {0},
@@ -294,8 +285,6 @@ constexpr MenuRow kTabRows[] = {
     {ID_EDIT_GROUP_NAME, "&Edit Group Name..."},
 };
 
-constexpr MenuRow kGeneralSecretRows[] = {{ID_LOAD_WAVE_SETTING, "Load Waveform Setting File..."}};
-
 constexpr MenuRow kRangeRows[] = {
     {ID_RANGE_BETWEEN_AB, "Between &AB Cursor"},
     {ID_RANGE_BETWEEN_SECTION, "Between Range Cur&sor"},
@@ -315,23 +304,11 @@ constexpr MenuRow kTempRows[] = {
 };
 
 // Menu 276.
-constexpr MenuRow kChannelHeadRows[] = {
-    {ID_CHANNEL_CONTROL, "Waveform Cont&rol..."},
-    {0},
-    {ID_SHOW_WAVEFORM, "&Show Waveform"},
-};
 constexpr MenuRow kScaledChannelRows[] = {
     {ID_SHOW_GAUGE, "Show &Gauge"},
     {ID_WAVEFORM_COLOR, "Waveform &Color..."},
     {kMenuPopup, "Gra&ph"},
     {kGraphItems},
-    {kMenuEndPopup},
-    {kMenuPopup, "Line &Width"},
-    {ID_LINE_WIDTH_1, "&1"},
-    {ID_LINE_WIDTH_2, "&2"},
-    {ID_LINE_WIDTH_3, "&3"},
-    {ID_LINE_WIDTH_4, "&4"},
-    {ID_LINE_WIDTH_5, "&5"},
     {kMenuEndPopup},
 };
 constexpr MenuRow kTopRows[] = {{0}, {ID_TOP, "&Top"}};
@@ -349,58 +326,51 @@ constexpr MenuRow kLogicChannelRows[] = {
 
 // ---------------------------------------------------------------------------------------------------------
 
-CWaveViewMenus::CWaveViewMenus(CWaveView& view) : CViewMenuTable(view), view_(view)
+CWaveViewMenus::CWaveViewMenus(CWaveView& view) : CViewMenusOf(view)
 {
-    const auto popup = [this](const char* name, QObject* parent, std::initializer_list<MenuRows> tables) {
-        return AddPopup(name, parent, tables);
-    };
     // Menu 62 in popup order; the sub-popups the parts open belong to their popup without being items of it.
     QWidget* owner = &view_;
-    popup("__GENERAL__", owner, {kGeneralRows});
-    popup("__WAVEFORM__", owner, {kWaveformRows, kJumpRows, kWaveformColorRows});
-    popup("__CH_MARKER__", owner, {kChMarkerRows});
-    QMenu* upper = popup("__UPPER_MARKER__", owner, {kTimeMarkerRows, kJumpRows});
+    AddPopup("__GENERAL__", owner, {kGeneralRows});
+    AddPopup("__WAVEFORM__", owner, {kWaveformRows, kJumpRows, kWaveformColorRows});
+    AddPopup("__CH_MARKER__", owner, {kChMarkerRows});
+    QMenu* upper = AddPopup("__UPPER_MARKER__", owner, {kTimeMarkerRows, kJumpRows});
     for (const char* name : {"__TRIG__", "__SAVE__", "__JUNP__", "__SEARCH__"})
-        popup(name, upper, {kTimeMarkerRows, kJumpRows});
+        AddPopup(name, upper, {kTimeMarkerRows, kJumpRows});
     for (const char* name : {"__ACSR__", "__BCSR__"})
-        popup(name, upper, {kTimeMarkerRows, kCursorStyleRows, kJumpRows});
-    popup("__EVNETMARK__", upper, {kTimeMarkerRows, kEventMarkRows, kJumpRows});
-    QMenu* side = popup("__SIDE_MARKER__", owner, {kVoltMarkerRows, kJumpRows});
+        AddPopup(name, upper, {kTimeMarkerRows, kCursorStyleRows, kJumpRows});
+    AddPopup("__EVNETMARK__", upper, {kTimeMarkerRows, kEventMarkRows, kJumpRows});
+    QMenu* side = AddPopup("__SIDE_MARKER__", owner, {kVoltMarkerRows, kJumpRows});
     for (const char* name : {"__ACSR__", "__BCSR__"})
-        popup(name, side, {kVoltMarkerRows, kCursorStyleRows, kJumpRows});
-    popup("__ZEROPOS__", side, {kVoltMarkerRows, kJumpRows});
-    popup("__TIMEDIV__", owner, {kTimeDivRows});
-    popup("__GAGE__", owner, {kGaugeRows});
-    QMenu* logo = popup("__LOGO__", owner, {kGeneralRows});
-    popup("__IDLE__", logo, {kGeneralRows});
-    popup("__WAVESTATUS__", owner, {kWaveStatusRows});
-    QMenu* line = popup("__CSRLINE__", owner, {kTimeMarkerRows, kSeparatorRows, kVoltMarkerRows, kCursorStyleRows, kJumpRows});
-    QMenu* vertical = popup("__VERTICAL__", line, {kTimeMarkerRows, kCursorStyleRows, kJumpRows});
-    QMenu* horizontal = popup("__HORIZONTAL__", line, {kHorizontalCursorRows, kCursorStyleRows, kJumpRows});
+        AddPopup(name, side, {kVoltMarkerRows, kCursorStyleRows, kJumpRows});
+    AddPopup("__ZEROPOS__", side, {kVoltMarkerRows, kJumpRows});
+    AddPopup("__TIMEDIV__", owner, {kTimeDivRows});
+    AddPopup("__GAGE__", owner, {kGaugeRows});
+    QMenu* logo = AddPopup("__LOGO__", owner, {kGeneralRows});
+    AddPopup("__IDLE__", logo, {kGeneralRows});
+    AddPopup("__WAVESTATUS__", owner, {kWaveStatusRows});
+    QMenu* line = AddPopup("__CSRLINE__", owner,
+                           {kTimeMarkerRows, kSeparatorRows, kVoltMarkerRows, kCursorStyleRows, kJumpRows});
+    QMenu* vertical = AddPopup("__VERTICAL__", line, {kTimeMarkerRows, kCursorStyleRows, kJumpRows});
+    QMenu* horizontal = AddPopup("__HORIZONTAL__", line, {kHorizontalCursorRows, kCursorStyleRows, kJumpRows});
     for (const char* name : {"__ACSR__", "__BCSR__"}) {
-        popup(name, vertical, {kTimeMarkerRows, kCursorStyleRows, kJumpRows});
-        popup(name, horizontal, {kHorizontalCursorRows, kCursorStyleRows, kJumpRows});
+        AddPopup(name, vertical, {kTimeMarkerRows, kCursorStyleRows, kJumpRows});
+        AddPopup(name, horizontal, {kHorizontalCursorRows, kCursorStyleRows, kJumpRows});
     }
     AddCommonPopups();
-    QMenu* bar = popup("__SCROLLBAR__", owner, {kScrollTimeRows});
-    popup("__VOLT__", bar, {kScrollVoltRows});
-    popup("__TIME__", bar, {kScrollTimeRows});
-    popup("_TAB_", owner, {kTabRows});
-    popup("__GENERAL_SECRET__", owner, {kGeneralSecretRows});
-    popup("__STATUSBAR_RANGE__", owner, {kRangeRows});
-    popup("__WAVEFORM_SECRET__", owner, {kWaveformSecretRows});
-    popup("__TIMEDIV_SECRET__", owner, {kTimeDivRows, kTimeDivSecretRows});
-    popup("__TEMP__", owner, {kTempRows});
+    QMenu* bar = AddPopup("__SCROLLBAR__", owner, {kScrollTimeRows});
+    AddPopup("__VOLT__", bar, {kScrollVoltRows});
+    AddPopup("__TIME__", bar, {kScrollTimeRows});
+    AddPopup("_TAB_", owner, {kTabRows});
+    AddPopup("__GENERAL_SECRET__", owner, {kGeneralSecretRows});
+    AddPopup("__STATUSBAR_RANGE__", owner, {kRangeRows});
+    AddPopup("__WAVEFORM_SECRET__", owner, {kWaveformSecretRows});
+    AddPopup("__TIMEDIV_SECRET__", owner, {kTimeDivRows, kTimeDivSecretRows});
+    AddPopup("__TEMP__", owner, {kTempRows});
 
-    channelPopups_ = {popup("__Analog__", owner, {kChannelHeadRows, kScaledChannelRows, kTopRows}),
-                      popup("__Logic__", owner, {kChannelHeadRows, kLogicChannelRows}),
-                      popup("__Pulse__", owner, {kChannelHeadRows, kScaledChannelRows})};
-    const auto& palette = ChannelColorPalette();
-    colorMenu_ =
-        new CColorMenu(ID_COLOR_SWATCH_FIRST, std::span<const ColorRef>(palette.data(), palette.size()), owner);
-    colorMenu_->setObjectName(QStringLiteral("__COLOR__"));
-    connect(colorMenu_, &QMenu::aboutToShow, this, [this] { Prepare(colorMenu_); });
-    connect(colorMenu_, &CColorMenu::Command, this, [this](int id) { Run(id); });
+    channelPopups_ = {AddPopup("__Analog__", owner, {kWaveformHeadRows, kScaledChannelRows, kLineWidthRows, kTopRows}),
+                      AddPopup("__Logic__", owner, {kWaveformHeadRows, kLogicChannelRows}),
+                      AddPopup("__Pulse__", owner, {kWaveformHeadRows, kScaledChannelRows, kLineWidthRows})};
+    AddColorMenu(ChannelColorPalette());
 }
 
 QMenu* CWaveViewMenus::ChannelPopup(int kind) const
@@ -544,9 +514,7 @@ void CWaveView::InitContextMenus()
 
 CWaveViewMenus& CWaveView::Menus()
 {
-    if (!menus_)
-        menus_ = new CWaveViewMenus(*this);
-    return *menus_;
+    return MenusOf(menus_, *this);
 }
 
 void CWaveView::contextMenuEvent(QContextMenuEvent* event)

@@ -16,29 +16,23 @@ class QMenu;
 
 namespace quon {
 
-class CColorMenu;
 class CWaveView;
 
-class CWaveViewMenus : public CViewMenuTable {
+class CWaveViewMenus : public CViewMenusOf<CWaveView> {
     Q_OBJECT
 public:
     explicit CWaveViewMenus(CWaveView& view);
 
-    // Menu 276: the popup of a channel kind (0 analog, 1 logic, 2 pulse), and the colour menu.
+    // Menu 276: the popup of a channel kind (0 analog, 1 logic, 2 pulse); the colour menu is ColorMenu().
     QMenu* ChannelPopup(int kind) const;
-    CColorMenu* ColorMenu() const { return colorMenu_; }
 
+private:
     // The command of an item: the view's own, the frame's, or the application's.
     void Run(int id) override;
-
-protected:
     void FillBuiltItems(QMenu* menu, int kind) override;
     void StateOf(int id, bool& enabled, bool& checkable, bool& checked) const override;
 
-private:
-    CWaveView& view_;
     std::vector<QMenu*> channelPopups_;
-    CColorMenu* colorMenu_ = nullptr;
 };
 
 }  // namespace quon

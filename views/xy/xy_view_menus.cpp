@@ -98,23 +98,15 @@ constexpr MenuRow kGeneralRows[] = {
     {kMenuEndPopup},
 };
 
-constexpr MenuRow kCursorStyleRows[] = {
+// One "Style" submenu holds the style, line, width and colour.
+constexpr MenuRow kCursorStyleHeadRows[] = {
     {kMenuPopup, "St&yle"},
     {ID_CSR_STYLE_NORMAL, "&Normal"},
     {ID_CSR_STYLE_CUSTOM, "Custo&m"},
     {0},
-    {kMenuPopup, "&Line"},
-    {ID_CSR_LINE_DOT, "&Dot"},
-    {ID_CSR_LINE_SOLID, "&Solid"},
-    {kMenuEndPopup},
-    {kMenuPopup, "&Width"},
-    {ID_CSR_WIDTH_1, "&1"},
-    {ID_CSR_WIDTH_2, "&2"},
-    {ID_CSR_WIDTH_3, "&3"},
-    {kMenuEndPopup},
-    {ID_CSR_COLOR, "&Color..."},
-    {kMenuEndPopup},
 };
+constexpr MenuRow kEndPopupRows[] = {{kMenuEndPopup}};
+constexpr auto kCursorStyleRows = JoinRows(kCursorStyleHeadRows, kCursorLineRows, kEndPopupRows);
 constexpr MenuRow kXCursorRows[] = {{ID_XY_X_CURSOR_A, "Cursor &A"}, {ID_XY_X_CURSOR_B, "Cursor &B"}, {0}};
 constexpr MenuRow kYCursorRows[] = {{ID_XY_Y_CURSOR_A, "Cursor &A"}, {ID_XY_Y_CURSOR_B, "Cursor &B"}, {0}};
 constexpr MenuRow kUpperMarkerRows[] = {{0}, {ID_JUMP_MARKER, "&Jump Marker"}, {ID_SEARCH_MARKER, "Sea&rch Marker"}};
@@ -160,26 +152,16 @@ constexpr MenuRow kYGaugeRows[] = {
     {ID_GAUGE_VERT_FONT, "&Vertical Font..."},
 };
 
-constexpr MenuRow kGeneralSecretRows[] = {{ID_LOAD_WAVE_SETTING, "Load Waveform Setting File..."}};
-
 // Menu 291.
 constexpr MenuRow kPairRows[] = {
-    {ID_CHANNEL_CONTROL, "Waveform Cont&rol..."},
-    {0},
-    {ID_SHOW_WAVEFORM, "&Show Waveform"},
     {ID_PAIR_X_GAUGE, "Show &X Gauge"},
     {ID_PAIR_Y_GAUGE, "Show &Y Gauge"},
     {ID_WAVEFORM_COLOR, "Waveform &Color..."},
     {kMenuPopup, "Gra&ph"},
     {kPairGraphs},
     {kMenuEndPopup},
-    {kMenuPopup, "Line &Width"},
-    {ID_LINE_WIDTH_1, "&1"},
-    {ID_LINE_WIDTH_2, "&2"},
-    {ID_LINE_WIDTH_3, "&3"},
-    {ID_LINE_WIDTH_4, "&4"},
-    {ID_LINE_WIDTH_5, "&5"},
-    {kMenuEndPopup},
+};
+constexpr MenuRow kPairStyleRows[] = {
     {kMenuPopup, "St&yle"},
     {ID_PAIR_STYLE_DOT, "&Dot"},
     {ID_PAIR_STYLE_LINE, "&Line"},
@@ -198,43 +180,36 @@ constexpr MenuRow kPairRows[] = {
 
 }  // namespace
 
-CXyViewMenus::CXyViewMenus(CXyView& view) : CViewMenuTable(view), view_(view)
+CXyViewMenus::CXyViewMenus(CXyView& view) : CViewMenusOf(view)
 {
-    const auto popup = [this](const char* name, QObject* parent, std::initializer_list<MenuRows> tables) {
-        return AddPopup(name, parent, tables);
-    };
     QWidget* owner = &view_;
-    popup("__GENERAL__", owner, {kGeneralRows});
-    popup("__WAVEFORM__", owner, {kGeneralRows, kGridRows});
-    QMenu* upper = popup("__UPPER_MARKER__", owner, {kGeneralRows});
-    popup("__ACSR__", upper, {kXCursorRows, kCursorStyleRows, kUpperMarkerRows});
-    popup("__BCSR__", upper, {kXCursorRows, kCursorStyleRows, kUpperMarkerRows});
-    popup("__JUMP__", upper, {kUpperMarkerRows});
-    popup("__SEARCH__", upper, {kUpperMarkerRows});
-    QMenu* side = popup("__SIDE_MARKER__", owner, {kGeneralRows});
-    popup("__ACSR__", side, {kYCursorRows, kCursorStyleRows, kSideMarkerRows});
-    popup("__BCSR__", side, {kYCursorRows, kCursorStyleRows, kSideMarkerRows});
-    popup("__ZEROPOS__", side, {kSideMarkerRows});
-    popup("__GAGE_X__", owner, {kXGaugeRows, kGaugeCommonRows});
-    popup("__GAGE_Y__", owner, {kYGaugeRows, kGaugeCommonRows});
-    QMenu* logo = popup("__LOGO__", owner, {kGeneralRows});
-    popup("__IDLE__", logo, {kGeneralRows});
-    QMenu* line = popup("__CSRLINE__", owner, {kCursorStyleRows});
-    QMenu* vertical = popup("__VERTICAL__", line, {kXCursorRows, kCursorStyleRows});
-    QMenu* horizontal = popup("__HORIZONTAL__", line, {kYCursorRows, kCursorStyleRows});
+    AddPopup("__GENERAL__", owner, {kGeneralRows});
+    AddPopup("__WAVEFORM__", owner, {kGeneralRows, kGridRows});
+    QMenu* upper = AddPopup("__UPPER_MARKER__", owner, {kGeneralRows});
+    AddPopup("__ACSR__", upper, {kXCursorRows, kCursorStyleRows, kUpperMarkerRows});
+    AddPopup("__BCSR__", upper, {kXCursorRows, kCursorStyleRows, kUpperMarkerRows});
+    AddPopup("__JUMP__", upper, {kUpperMarkerRows});
+    AddPopup("__SEARCH__", upper, {kUpperMarkerRows});
+    QMenu* side = AddPopup("__SIDE_MARKER__", owner, {kGeneralRows});
+    AddPopup("__ACSR__", side, {kYCursorRows, kCursorStyleRows, kSideMarkerRows});
+    AddPopup("__BCSR__", side, {kYCursorRows, kCursorStyleRows, kSideMarkerRows});
+    AddPopup("__ZEROPOS__", side, {kSideMarkerRows});
+    AddPopup("__GAGE_X__", owner, {kXGaugeRows, kGaugeCommonRows});
+    AddPopup("__GAGE_Y__", owner, {kYGaugeRows, kGaugeCommonRows});
+    QMenu* logo = AddPopup("__LOGO__", owner, {kGeneralRows});
+    AddPopup("__IDLE__", logo, {kGeneralRows});
+    QMenu* line = AddPopup("__CSRLINE__", owner, {kCursorStyleRows});
+    QMenu* vertical = AddPopup("__VERTICAL__", line, {kXCursorRows, kCursorStyleRows});
+    QMenu* horizontal = AddPopup("__HORIZONTAL__", line, {kYCursorRows, kCursorStyleRows});
     for (const char* name : {"__ACSR__", "__BCSR__"}) {
-        popup(name, vertical, {kXCursorRows, kCursorStyleRows});
-        popup(name, horizontal, {kYCursorRows, kCursorStyleRows});
+        AddPopup(name, vertical, {kXCursorRows, kCursorStyleRows});
+        AddPopup(name, horizontal, {kYCursorRows, kCursorStyleRows});
     }
     AddCommonPopups();
-    popup("__GENERAL_SECRET__", owner, {kGeneralSecretRows});
-    popup("__WAVEFORM_SECRET__", owner, {kGridRows, kSchemeRows});
-    pairPopup_ = popup("__XY__", owner, {kPairRows});
-    colorMenu_ = new CColorMenu(ID_COLOR_SWATCH_FIRST,
-                                std::span<const ColorRef>(ColorMenuColors.data(), ColorMenuColors.size()), owner);
-    colorMenu_->setObjectName(QStringLiteral("__COLOR__"));
-    connect(colorMenu_, &QMenu::aboutToShow, this, [this] { Prepare(colorMenu_); });
-    connect(colorMenu_, &CColorMenu::Command, this, [this](int id) { Run(id); });
+    AddPopup("__GENERAL_SECRET__", owner, {kGeneralSecretRows});
+    AddPopup("__WAVEFORM_SECRET__", owner, {kGridRows, kSchemeRows});
+    pairPopup_ = AddPopup("__XY__", owner, {kWaveformHeadRows, kPairRows, kLineWidthRows, kPairStyleRows});
+    AddColorMenu(ColorMenuColors);
 }
 
 void CXyViewMenus::FillBuiltItems(QMenu* menu, int kind)
@@ -290,9 +265,7 @@ void CXyViewMenus::Run(int id)
 
 CXyViewMenus& CXyView::Menus()
 {
-    if (!menus_)
-        menus_ = new CXyViewMenus(*this);
-    return *menus_;
+    return MenusOf(menus_, *this);
 }
 
 void CXyView::contextMenuEvent(QContextMenuEvent* event)

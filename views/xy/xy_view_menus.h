@@ -8,28 +8,22 @@ class QMenu;
 
 namespace quon {
 
-class CColorMenu;
 class CXyView;
 
-class CXyViewMenus : public CViewMenuTable {
+class CXyViewMenus : public CViewMenusOf<CXyView> {
     Q_OBJECT
 public:
     explicit CXyViewMenus(CXyView& view);
 
     QMenu* PairPopup() const { return pairPopup_; }
-    CColorMenu* ColorMenu() const { return colorMenu_; }
 
+private:
     // The command of an item: the view's own, a dialog of the view, or the application's.
     void Run(int id) override;
-
-protected:
     void FillBuiltItems(QMenu* menu, int kind) override;
     void StateOf(int id, bool& enabled, bool& checkable, bool& checked) const override;
 
-private:
-    CXyView& view_;
     QMenu* pairPopup_ = nullptr;
-    CColorMenu* colorMenu_ = nullptr;
 };
 
 }  // namespace quon
