@@ -33,6 +33,10 @@ function(quon_library name)
     add_library(${name} STATIC ${srcs} ${hdrs})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${Q_DEPS})
+    if(QUON_BUILD_FUZZ)
+      # The code the fuzz targets reach: its coverage guides the fuzzer.
+      target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link)
+    endif()
     if(QUON_UNITY_LIBS AND QUON_UNITY_BATCH GREATER 0)
       quon_unity(${name} ${Q_ALONE})
     endif()
@@ -77,6 +81,8 @@ function(quon_test name)
   else()
     target_link_libraries(${name} PRIVATE ${T_DEPS} testsupport GTest::gtest_main GTest::gmock)
   endif()
+  # The sanitizer build compiles the tests' own code unoptimised (QUON_TEST_OPTIONS): the libraries do the work.
+  target_compile_options(${name} PRIVATE ${QUON_TEST_OPTIONS})
   # GoogleTest's headers, and with clang Qt's too, are compiled once per program, ahead; a few sources
   # make one unit.
   if(QUON_PCH)

@@ -13,9 +13,10 @@ shift || true
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 
 # Asserts stay on; -O1, line tables only and a few library sources as one unit keep the compile short while
-# the fuzzer still runs fast and a report still names file and line.
+# the fuzzer still runs fast and a report still names file and line. The test programs' own sources are
+# compiled unoptimised: the libraries do the work.
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=/usr/bin/clang++ -DCMAKE_BUILD_TYPE=Debug \
-      -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DQUON_UNITY_LIBS=ON \
+      -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DQUON_UNITY_LIBS=ON -DQUON_TEST_OPTIONS=-O0 \
       -DQUON_BUILD_FUZZ=ON -DQUON_BUILD_GUI=ON -DQUON_BUILD_BENCH=OFF >/dev/null
 if [ "$seconds" = --build ]; then
   exec cmake --build build-fuzz -j "$(nproc)"

@@ -54,10 +54,15 @@ scripts/install-deps.sh
 jobs=$(nproc)
 
 # The program and the benchmarks as a user builds them; the benchmarks are built, not run. The tests are
-# built and run once, in the sanitizer build below. Each build here is made once, so the libraries too
-# compile a few sources as one unit (QUON_UNITY_LIBS): their shared Qt headers are most of the work.
+# built and run once, in the sanitizer build below. Where build/ is new (CI's fresh clone) it is made once:
+# the libraries too compile a few sources as one unit (QUON_UNITY_LIBS), their shared Qt headers being most
+# of the work, and the debug information is line tables only. A build/ configured before keeps its options.
 stage build
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUON_UNITY_LIBS=ON >/dev/null
+once=()
+if [ ! -f build/CMakeCache.txt ]; then
+  once=(-DQUON_UNITY_LIBS=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
+fi
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${once[@]}" >/dev/null
 cmake --build build -j "$jobs" --target quonview benches
 
 # The README's first command as a user runs it, the program quitting after start-up; the bundled recording
@@ -79,7 +84,7 @@ ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-fuzz --output-on-failure -j "
 # ThreadSanitizer; only the plain C++ tests are built, without Qt.
 stage tsan-build
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUON_SANITIZE=thread \
-      -DQUON_BUILD_GUI=OFF -DQUON_BUILD_BENCH=OFF -DQUON_UNITY_LIBS=ON -DCMAKE_CXX_FLAGS="-O1" >/dev/null
+      -DQUON_BUILD_GUI=OFF -DQUON_BUILD_BENCH=OFF -DQUON_UNITY_LIBS=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" >/dev/null
 cmake --build build-tsan -j "$jobs" --target test_common test_tools_core test_document \
       test_views_wave_core test_views_xy_core
 stage tsan-test
