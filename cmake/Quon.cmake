@@ -60,8 +60,9 @@ endfunction()
 # quon_test(<target> [QT] [ONE_PROCESS] [DEPS <targets>...] [ALONE <sources>...])
 # One GoogleTest program per test folder, made of every .cpp in it. QT tests get a QApplication
 # (offscreen) before the tests run. ctest lists and reports each test by its name; each runs in a process
-# of its own, except with ONE_PROCESS: all tests of the program run in one process, once per ctest run,
-# and each ctest test reports its own result from that run (cmake/gtest_one_process.sh). Only for plain
+# of its own, except with ONE_PROCESS: all tests of the program run in one process, once per ctest run as
+# the test <target>.results, and each ctest test reports its own result from that run
+# (cmake/gtest_one_process.sh). Only for plain
 # C++ programs whose tests change no process-wide state (locale, limits, switches of a library).
 # A few sources are compiled as one unit; ALONE names the sources that define a name another one defines
 # too, which are compiled on their own.
@@ -100,7 +101,8 @@ function(quon_test name)
     set(results ${CMAKE_CURRENT_BINARY_DIR}/${name}-results.xml)
     set_target_properties(${name} PROPERTIES
       CROSSCOMPILING_EMULATOR "${PROJECT_SOURCE_DIR}/cmake/gtest_one_process.sh;${results}")
-    add_test(NAME ${name}.results COMMAND ${CMAKE_COMMAND} -E rm -f ${results})
+    add_test(NAME ${name}.results
+             COMMAND "${PROJECT_SOURCE_DIR}/cmake/gtest_one_process.sh" ${results} $<TARGET_FILE:${name}> --all)
     set_tests_properties(${name}.results PROPERTIES FIXTURES_SETUP ${name}.results)
     set(one_process FIXTURES_REQUIRED ${name}.results)
   endif()

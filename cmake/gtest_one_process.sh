@@ -2,15 +2,29 @@
 # Runs a GoogleTest program once for all of its tests and answers for each test from that run's results,
 # so that ctest still lists and reports every test by its name. ctest calls it in place of the program:
 #   gtest_one_process.sh RESULTS_FILE PROGRAM --gtest_list_tests          lists the tests (the program's own)
+#   gtest_one_process.sh RESULTS_FILE PROGRAM --all                       runs every test, keeps the results
 #   gtest_one_process.sh RESULTS_FILE PROGRAM --gtest_filter=Suite.Test   one test's result
-# The first test of a ctest run that asks runs the whole program (the others wait on the lock); the
-# results file is removed at the start of each ctest run. Only for programs whose tests hold no
+# The whole run is the program's first ctest test (a fixture that every other test of the program
+# requires), so the others only read its results and never hold a ctest slot while it runs. A test asked
+# without it runs the whole program itself, under a lock. Only for programs whose tests hold no
 # process-wide state, since here they all share one process.
 results=$1
 program=$2
 shift 2
+run_all() {
+  rm -f "$results"
+  "$program" --gtest_output="xml:$results.part" >"$results.log" 2>&1
+  if [ -s "$results.part" ]; then mv "$results.part" "$results"; else : >"$results"; fi
+}
 case "$1" in
   --gtest_filter=*) ;;
+  --all)
+    (
+      flock 9
+      run_all
+    ) 9>"$results.lock"
+    tail -n 3 "$results.log"
+    exit 0 ;;
   *) exec "$program" "$@" ;;
 esac
 full=${1#--gtest_filter=}
@@ -19,10 +33,7 @@ name=${full#*.}
 
 (
   flock 9
-  if [ ! -e "$results" ]; then
-    "$program" --gtest_output="xml:$results.part" >"$results.log" 2>&1
-    if [ -s "$results.part" ]; then mv "$results.part" "$results"; else : >"$results"; fi
-  fi
+  [ -e "$results" ] || run_all
 ) 9>"$results.lock"
 
 if [ ! -s "$results" ]; then

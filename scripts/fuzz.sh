@@ -31,12 +31,12 @@ if [ ${#targets[@]} -eq 0 ]; then
   for seeds in "$dir"/seeds/fuzz_*/; do targets+=("$(basename "$seeds")"); done
 fi
 mkdir -p "$dir/findings"
-failed=()
-for t in "${targets[@]}"; do
-  corpus="$dir/corpus/$t"
+# Each target runs as its own process, as many side by side as there are cores; each writes its own log,
+# and the logs are shown in the targets' order once every run has ended.
+run_target() {
+  local t=$1 corpus="$dir/corpus/$1" words=() dict=()
   mkdir -p "$corpus"
   # The dictionaries of a target's input, joined into one (libFuzzer takes a single file).
-  words=()
   case "$t" in
     fuzz_recording|fuzz_header_rewrite|fuzz_time_texts) words=(recording) ;;
     fuzz_batch_convert|fuzz_join|fuzz_settings_draw) words=(recording next_file) ;;
@@ -45,17 +45,28 @@ for t in "${targets[@]}"; do
     fuzz_project_file) words=(project_file) ;;
     fuzz_phrase_file) words=(phrase_file) ;;
   esac
-  dict=()
   if [ ${#words[@]} -gt 0 ]; then
-    mkdir -p "$dir/dict"
     for w in "${words[@]}"; do cat "fuzz/dict/$w.dict"; done >"$dir/dict/$t.dict"
     dict=(-dict="$dir/dict/$t.dict")
   fi
+  rm -f "$dir/$t.failed"
+  "$dir/$t" "${dict[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+      -print_final_stats=1 -artifact_prefix="$dir/findings/$t-" "$corpus" "$dir/seeds/$t" \
+      >"$dir/$t.log" 2>&1 || touch "$dir/$t.failed"
+}
+mkdir -p "$dir/dict"
+parallel=$(nproc)
+running=0
+for t in "${targets[@]}"; do
+  if [ "$running" -ge "$parallel" ]; then wait -n || true; running=$((running - 1)); fi
+  run_target "$t" &
+  running=$((running + 1))
+done
+wait || true
+failed=()
+for t in "${targets[@]}"; do
   echo "== $t: $seconds s"
-  # New inputs go to the corpus; the seeds are only read. -timeout catches a hang of one input.
-  if ! "$dir/$t" "${dict[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-        -print_final_stats=1 -artifact_prefix="$dir/findings/$t-" "$corpus" "$dir/seeds/$t" \
-        >"$dir/$t.log" 2>&1; then
+  if [ -e "$dir/$t.failed" ]; then
     tail -n 60 "$dir/$t.log"
     failed+=("$t")
   fi
