@@ -57,20 +57,22 @@ function(quon_library name)
   endif()
 endfunction()
 
-# quon_test(<target> [QT] [ONE_PROCESS] [DEPS <targets>...] [ALONE <sources>...])
+# quon_test(<target> [QT] [ONE_PROCESS] [OPTIMISED] [DEPS <targets>...] [ALONE <sources>...])
 # One GoogleTest program per test folder, made of every .cpp in it. QT tests get a QApplication
 # (offscreen) before the tests run. ctest lists and reports each test by its name; each runs in a process
 # of its own, except with ONE_PROCESS: all tests of the program run in one process, once per ctest run as
 # the test <target>.results, and each ctest test reports its own result from that run
 # (cmake/gtest_one_process.sh). Only for plain
 # C++ programs whose tests change no process-wide state (locale, limits, switches of a library).
+# OPTIMISED: the program's own sources are compiled as the libraries are, even where the other test
+# programs' are not (QUON_TEST_OPTIONS): its tests run long loops of their own, such as reference models.
 # A few sources are compiled as one unit; ALONE names the sources that define a name another one defines
 # too, which are compiled on their own.
 set(QUON_QT_PCH <QtWidgets> <string> <vector> <memory> <functional>)
 set(QUON_TEST_PCH <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <memory> <functional> <cstdint>)
 
 function(quon_test name)
-  cmake_parse_arguments(T "QT;ONE_PROCESS" "" "DEPS;ALONE" ${ARGN})
+  cmake_parse_arguments(T "QT;ONE_PROCESS;OPTIMISED" "" "DEPS;ALONE" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
     return()
@@ -83,7 +85,9 @@ function(quon_test name)
     target_link_libraries(${name} PRIVATE ${T_DEPS} testsupport GTest::gtest_main GTest::gmock)
   endif()
   # The sanitizer build compiles the tests' own code unoptimised (QUON_TEST_OPTIONS): the libraries do the work.
-  target_compile_options(${name} PRIVATE ${QUON_TEST_OPTIONS})
+  if(NOT T_OPTIMISED)
+    target_compile_options(${name} PRIVATE ${QUON_TEST_OPTIONS})
+  endif()
   # GoogleTest's headers, and with clang Qt's too, are compiled once per program, ahead; a few sources
   # make one unit.
   if(QUON_PCH)
@@ -103,7 +107,8 @@ function(quon_test name)
       CROSSCOMPILING_EMULATOR "${PROJECT_SOURCE_DIR}/cmake/gtest_one_process.sh;${results}")
     add_test(NAME ${name}.results
              COMMAND "${PROJECT_SOURCE_DIR}/cmake/gtest_one_process.sh" ${results} $<TARGET_FILE:${name}> --all)
-    set_tests_properties(${name}.results PROPERTIES FIXTURES_SETUP ${name}.results)
+    # The whole run may take as long as all of its tests did one by one.
+    set_tests_properties(${name}.results PROPERTIES FIXTURES_SETUP ${name}.results TIMEOUT 1800)
     set(one_process FIXTURES_REQUIRED ${name}.results)
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST

@@ -7,13 +7,15 @@
 # The whole run is the program's first ctest test (a fixture that every other test of the program
 # requires), so the others only read its results and never hold a ctest slot while it runs. A test asked
 # without it runs the whole program itself, under a lock. Only for programs whose tests hold no
-# process-wide state, since here they all share one process.
+# process-wide state, since here they all share one process. QUON_ONE_PROCESS_FILTER, where set, is the
+# GoogleTest filter of the whole run (a run that asks for a few tests only).
 results=$1
 program=$2
 shift 2
 run_all() {
   rm -f "$results"
-  "$program" --gtest_output="xml:$results.part" >"$results.log" 2>&1
+  "$program" ${QUON_ONE_PROCESS_FILTER:+--gtest_filter="$QUON_ONE_PROCESS_FILTER"} \
+      --gtest_output="xml:$results.part" >"$results.log" 2>&1
   if [ -s "$results.part" ]; then mv "$results.part" "$results"; else : >"$results"; fi
 }
 case "$1" in

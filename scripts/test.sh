@@ -81,15 +81,21 @@ ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-fuzz --output-on-failure -j "
 
 # The worker-thread tests, the measurement engines, the shared envelope, the text conversion's row
 # threads and block hand-over, the picture's column reduction and the XY plot's workers once more under
-# ThreadSanitizer; only the plain C++ tests are built, without Qt.
+# ThreadSanitizer; only the plain C++ tests are built, without Qt, their own sources unoptimised.
 stage tsan-build
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUON_SANITIZE=thread \
-      -DQUON_BUILD_GUI=OFF -DQUON_BUILD_BENCH=OFF -DQUON_UNITY_LIBS=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" >/dev/null
+      -DQUON_BUILD_GUI=OFF -DQUON_BUILD_BENCH=OFF -DQUON_UNITY_LIBS=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+      -DQUON_TEST_OPTIONS=-O0 >/dev/null
 cmake --build build-tsan -j "$jobs" --target test_common test_tools_core test_document \
       test_views_wave_core test_views_xy_core
 stage tsan-test
-TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j "$jobs" --timeout 300 \
-      -R '^(WorkerThread|CalcThreadTest|SrchTest|EnvelopeStoreTest|ConvertThreadsTest|ExportBlocksTest|ColumnReductionTest|XyMaskPlot)\.|^ChunkDocTest\.EveryThreadCount|^EngineModelTest\.StatisticsSplit'
+# One list of the threaded tests, as GoogleTest's filter (the programs that run all their tests in one
+# process run only these) and as ctest's pattern.
+tsan_tests='WorkerThread.*:CalcThreadTest.*:SrchTest.*:EnvelopeStoreTest.*:ConvertThreadsTest.*:ExportBlocksTest.*'
+tsan_tests+=':ColumnReductionTest.*:XyMaskPlot.*:ChunkDocTest.EveryThreadCount*:EngineModelTest.StatisticsSplit*'
+tsan_pattern="^($(sed 's/\./\\./g; s/\*/.*/g; s/:/|/g' <<<"$tsan_tests"))\$"
+QUON_ONE_PROCESS_FILTER="$tsan_tests" TSAN_OPTIONS=halt_on_error=1 \
+      ctest --test-dir build-tsan --output-on-failure -j "$jobs" --timeout 300 -R "$tsan_pattern"
 
 # Every file reader's libFuzzer target for 20 seconds on its seeds; a finding fails the run and its input
 # stays in build-fuzz/fuzz/findings/.
