@@ -56,7 +56,7 @@ public:
             r.dataOffset = {ch, 0};
             r.pixelGain = 1.0 / 32768.0;
             r.drawOrderKey = kChannels - 1 - ch;
-            r.pen = PenSpec::MakeSolid(1, Rgb(255, 255, 255));
+            r.pen = PenValue::MakeSolid(1, Rgb(255, 255, 255));
             r.color = Rgb(255, 255, 255);
         }
     }

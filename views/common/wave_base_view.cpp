@@ -123,7 +123,7 @@ private:
 
 QPen BlackOutline()
 {
-    return ToQPen(PenSpec::MakeSolid(1, kBlack));
+    return ToQPen(PenValue::MakeSolid(1, kBlack));
 }
 
 }  // namespace

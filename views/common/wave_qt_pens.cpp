@@ -6,7 +6,7 @@
 
 namespace quon {
 
-QPen ToQPen(const PenSpec& spec)
+QPen ToQPen(const PenValue& spec)
 {
     if (!spec.created)
         return QPen(Qt::NoPen);
@@ -28,7 +28,7 @@ QPen ToQPen(const PenSpec& spec)
     return pen;
 }
 
-QBrush ToQBrush(const BrushSpec& brush)
+QBrush ToQBrush(const BrushValue& brush)
 {
     return brush.created ? QBrush(ToQColor(brush.color)) : QBrush(Qt::NoBrush);
 }

@@ -140,15 +140,15 @@ TEST(WaveBaseView, NothingIsDeletedUnderADrawingPass)
 
 TEST(WaveBaseView, PensBecomeCosmeticQtPens)
 {
-    const QPen dots = ToQPen(PenSpec::MakePattern(Rgb(255, 0, 0), {2, 1, 1}));
+    const QPen dots = ToQPen(PenValue::MakePattern(Rgb(255, 0, 0), {2, 1, 1}));
     EXPECT_TRUE(dots.isCosmetic());
     EXPECT_EQ(dots.width(), 1);
     EXPECT_EQ(dots.color(), QColor(255, 0, 0));
     EXPECT_EQ(dots.dashPattern(), (QList<qreal>{2, 1, 1, 2, 1, 1}));
-    EXPECT_EQ(ToQPen(PenSpec::MakePattern(0, {2, 2})).dashPattern(), (QList<qreal>{2, 2}));
-    EXPECT_EQ(ToQPen(PenSpec::MakeSolid(3, 0)).style(), Qt::SolidLine);
-    EXPECT_EQ(ToQPen(PenSpec{}).style(), Qt::NoPen);
-    EXPECT_EQ(ToQBrush(BrushSpec{}).style(), Qt::NoBrush);
+    EXPECT_EQ(ToQPen(PenValue::MakePattern(0, {2, 2})).dashPattern(), (QList<qreal>{2, 2}));
+    EXPECT_EQ(ToQPen(PenValue::MakeSolid(3, 0)).style(), Qt::SolidLine);
+    EXPECT_EQ(ToQPen(PenValue{}).style(), Qt::NoPen);
+    EXPECT_EQ(ToQBrush(BrushValue{}).style(), Qt::NoBrush);
 }
 
 TEST(WaveBaseView, GaugeTriangleIsHalvedAtTheEnd)

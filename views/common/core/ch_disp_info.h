@@ -2,7 +2,7 @@
 // The display record of one channel in one waveform group. Every field is zero after construction; the
 // set-up fills it from the file header.
 #include "common/color.h"
-#include "views/common/core/pen_spec.h"
+#include "views/common/core/pen_values.h"
 
 #include <array>
 #include <cstdint>
@@ -16,8 +16,8 @@ struct CChDispInfo {
     std::uint8_t show = 0;
     std::uint8_t gauge = 0;
     ColorRef color = 0;
-    PenSpec pen;
-    BrushSpec brush;
+    PenValue pen;
+    BrushValue brush;
     int lineWidth = 0;
     int graph = 0;
     std::array<int, kGraphCountMax> divGraph{};  // entry n-1: graph under a division into n graphs

@@ -24,8 +24,8 @@ void BuildPens(const WavePens& pens, Records& records, std::uint32_t count)
     for (std::uint32_t i = 0; i < count && i < records.size(); ++i) {
         CChDispInfo& r = records[i];
         const ColorRef c = pens.MapColorOrBlack(r.color);
-        r.pen = PenSpec::MakeSolid(r.lineWidth, c);
-        r.brush = BrushSpec::MakeSolid(c);
+        r.pen = PenValue::MakeSolid(r.lineWidth, c);
+        r.brush = BrushValue::MakeSolid(c);
     }
 }
 
@@ -56,7 +56,7 @@ void WavePens::DeleteChannelPens(WaveGroup& group)
 
 void WavePens::CreateBkgBrush()
 {
-    bkgBrush_ = BrushSpec::MakeSolid(MapColor(waveBkgColor_, 0, kWhite));
+    bkgBrush_ = BrushValue::MakeSolid(MapColor(waveBkgColor_, 0, kWhite));
 }
 
 void WavePens::CreateCursorAndGridPens()
@@ -64,10 +64,10 @@ void WavePens::CreateCursorAndGridPens()
     const CursorLineSettings& s = cursor_[0];
     for (int i = 0; i < 2; ++i) {
         const ColorRef base = s.style ? (s.color ^ waveBkgColor_) : s.color;
-        cursorPen_[i] = PenSpec::MakeSolid(s.style ? s.width : 1, MapColorOrBlack(base));
+        cursorPen_[i] = PenValue::MakeSolid(s.style ? s.width : 1, MapColorOrBlack(base));
         const ColorRef dot = MapColorOrBlack(s.color);
-        cursorDotPen_[i][0] = PenSpec::MakePattern(dot, {2, 2});
-        cursorDotPen_[i][1] = PenSpec::MakePattern(dot, {2, 1, 1});
+        cursorDotPen_[i][0] = PenValue::MakePattern(dot, {2, 2});
+        cursorDotPen_[i][1] = PenValue::MakePattern(dot, {2, 1, 1});
     }
 }
 

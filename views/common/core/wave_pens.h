@@ -3,7 +3,7 @@
 // through it. Every colour a view draws passes through MapColor when its object is built, so a change of
 // mode takes effect when the objects are rebuilt.
 #include "common/color.h"
-#include "views/common/core/pen_spec.h"
+#include "views/common/core/pen_values.h"
 #include "views/common/core/wave_group.h"
 
 #include <array>
@@ -47,16 +47,16 @@ public:
     // Graph background: the waveform background, grey in mode 1, white in mode 2.
     void CreateBkgBrush();
     void DeleteBkgBrush() { bkgBrush_ = {}; }
-    const BrushSpec& BkgBrush() const { return bkgBrush_; }
+    const BrushValue& BkgBrush() const { return bkgBrush_; }
 
     // Window background (the system's button face); the off-screen image is cleared with it.
     ColorRef WindowBkgColor() const { return windowBkgColor_; }
     void SetWindowBkgColor(ColorRef color)
     {
         windowBkgColor_ = color;
-        windowBkgBrush_ = BrushSpec::MakeSolid(color);
+        windowBkgBrush_ = BrushValue::MakeSolid(color);
     }
-    const BrushSpec& WindowBkgBrush() const { return windowBkgBrush_; }
+    const BrushValue& WindowBkgBrush() const { return windowBkgBrush_; }
 
     // Cursor line settings: 0 the time cursors, 1 the volt cursors.
     CursorLineSettings& CursorSettings(int family) { return cursor_[family ? 1 : 0]; }
@@ -65,18 +65,18 @@ public:
     // time-cursor settings.
     void CreateCursorAndGridPens();
     void DeleteCursorAndGridPens();
-    const PenSpec& CursorPen(int cursor) const { return cursorPen_[cursor ? 1 : 0]; }
-    const PenSpec& CursorDotPen(int cursor, int which) const { return cursorDotPen_[cursor ? 1 : 0][which ? 1 : 0]; }
+    const PenValue& CursorPen(int cursor) const { return cursorPen_[cursor ? 1 : 0]; }
+    const PenValue& CursorDotPen(int cursor, int which) const { return cursorDotPen_[cursor ? 1 : 0][which ? 1 : 0]; }
 
 private:
     int colorMode_ = kColorModeColor;
     ColorRef waveBkgColor_ = 0;
     ColorRef windowBkgColor_ = 0;
-    BrushSpec bkgBrush_;
-    BrushSpec windowBkgBrush_;
+    BrushValue bkgBrush_;
+    BrushValue windowBkgBrush_;
     std::array<CursorLineSettings, 2> cursor_{};
-    std::array<PenSpec, 2> cursorPen_{};
-    std::array<std::array<PenSpec, 2>, 2> cursorDotPen_{};
+    std::array<PenValue, 2> cursorPen_{};
+    std::array<std::array<PenValue, 2>, 2> cursorDotPen_{};
 };
 
 }  // namespace quon

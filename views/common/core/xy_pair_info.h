@@ -3,7 +3,7 @@
 // group); the XY view fills and uses them.
 #include "common/color.h"
 #include "views/common/core/ch_disp_info.h"
-#include "views/common/core/pen_spec.h"
+#include "views/common/core/pen_values.h"
 
 #include <array>
 #include <cstdint>
@@ -29,8 +29,8 @@ struct XyPairInfo {
     std::array<int, kGraphCountMax> graphByLayout{};
     int orderKey = 0;  // higher keys are drawn first
     ColorRef color = 0;
-    PenSpec pen;
-    BrushSpec brush;
+    PenValue pen;
+    BrushValue brush;
     int width = 1;  // 1-5
     int style = 0;  // 0 dot, 1 line, 2-9 marker 1-8
 };

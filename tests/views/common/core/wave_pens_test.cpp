@@ -38,8 +38,8 @@ TEST(WavePens, ChannelPensFollowTheColourMode)
 
     WavePens pens;
     pens.CreateChannelPens(group);
-    EXPECT_EQ(group.analog[0].pen, PenSpec::MakeSolid(3, Rgb(0, 128, 255)));
-    EXPECT_EQ(group.analog[0].brush, BrushSpec::MakeSolid(Rgb(0, 128, 255)));
+    EXPECT_EQ(group.analog[0].pen, PenValue::MakeSolid(3, Rgb(0, 128, 255)));
+    EXPECT_EQ(group.analog[0].brush, BrushValue::MakeSolid(Rgb(0, 128, 255)));
     EXPECT_FALSE(group.analog[1].pen.created);  // past the count
 
     pens.SetColorMode(kColorModeGray);
@@ -48,10 +48,10 @@ TEST(WavePens, ChannelPensFollowTheColourMode)
 
     pens.SetColorMode(kColorModeMono);  // waveforms black on white
     pens.CreateChannelPens(group);
-    EXPECT_EQ(group.analog[0].pen, PenSpec::MakeSolid(3, kBlack));
-    EXPECT_EQ(group.logic[0].brush, BrushSpec::MakeSolid(kBlack));
+    EXPECT_EQ(group.analog[0].pen, PenValue::MakeSolid(3, kBlack));
+    EXPECT_EQ(group.logic[0].brush, BrushValue::MakeSolid(kBlack));
 
-    group.pulse[5].pen = PenSpec::MakeSolid(1, 1);  // beyond the count, still cleared
+    group.pulse[5].pen = PenValue::MakeSolid(1, 1);  // beyond the count, still cleared
     WavePens::DeleteChannelPens(group);
     EXPECT_FALSE(group.analog[0].pen.created);
     EXPECT_FALSE(group.pulse[5].pen.created);
@@ -66,7 +66,7 @@ TEST(WavePens, GraphBackground)
     for (auto [mode, expected] : cases) {
         pens.SetColorMode(mode);
         pens.CreateBkgBrush();
-        EXPECT_EQ(pens.BkgBrush(), BrushSpec::MakeSolid(expected)) << "mode " << mode;
+        EXPECT_EQ(pens.BkgBrush(), BrushValue::MakeSolid(expected)) << "mode " << mode;
     }
 }
 
@@ -77,13 +77,13 @@ TEST(WavePens, CursorPens)
     struct Case {
         const char* name;
         int mode, style, width;
-        PenSpec solid;
+        PenValue solid;
         ColorRef dotColor;
     } cases[] = {
-        {"style 0 is 1 pixel whatever the width", kColorModeColor, 0, 5, PenSpec::MakeSolid(1, yellow), yellow},
-        {"other styles XOR with the background", kColorModeColor, 1, 3, PenSpec::MakeSolid(3, Rgb(255, 255, 64)),
+        {"style 0 is 1 pixel whatever the width", kColorModeColor, 0, 5, PenValue::MakeSolid(1, yellow), yellow},
+        {"other styles XOR with the background", kColorModeColor, 1, 3, PenValue::MakeSolid(3, Rgb(255, 255, 64)),
          yellow},
-        {"monochrome draws black", kColorModeMono, 1, 2, PenSpec::MakeSolid(2, kBlack), kBlack},
+        {"monochrome draws black", kColorModeMono, 1, 2, PenValue::MakeSolid(2, kBlack), kBlack},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -94,8 +94,8 @@ TEST(WavePens, CursorPens)
         pens.CreateCursorAndGridPens();
         for (int cursor = 0; cursor < 2; ++cursor) {
             EXPECT_EQ(pens.CursorPen(cursor), c.solid);
-            EXPECT_EQ(pens.CursorDotPen(cursor, 0), PenSpec::MakePattern(c.dotColor, {2, 2}));
-            EXPECT_EQ(pens.CursorDotPen(cursor, 1), PenSpec::MakePattern(c.dotColor, {2, 1, 1}));
+            EXPECT_EQ(pens.CursorDotPen(cursor, 0), PenValue::MakePattern(c.dotColor, {2, 2}));
+            EXPECT_EQ(pens.CursorDotPen(cursor, 1), PenValue::MakePattern(c.dotColor, {2, 1, 1}));
         }
         pens.DeleteCursorAndGridPens();
         EXPECT_FALSE(pens.CursorPen(1).created);

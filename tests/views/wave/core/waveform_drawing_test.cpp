@@ -74,7 +74,7 @@ CChDispInfo AnalogRecord(double gain)
     CChDispInfo r;
     r.show = 1;
     r.pixelGain = gain;
-    r.pen = PenSpec::MakeSolid(1, kInk);
+    r.pen = PenValue::MakeSolid(1, kInk);
     r.color = kInk;
     return r;
 }
@@ -273,7 +273,7 @@ struct LogicFixture {
         r.logicBit = bit;
         r.pixelGain = 0.2;  // level 1 is 11 rows above level 0
         r.pixelOffset = 0.0;
-        r.pen = PenSpec::MakeSolid(1, kInk);
+        r.pen = PenValue::MakeSolid(1, kInk);
     }
     std::vector<std::uint8_t> data;
     WaveformFrame frame;

@@ -14,7 +14,7 @@ enum class PenStyle : std::uint8_t {
     Pattern,  // user dash pattern in pixels (on, off, on, ...)
 };
 
-struct PenSpec {
+struct PenValue {
     bool created = false;
     PenStyle style = PenStyle::Solid;
     int width = 0;
@@ -22,17 +22,17 @@ struct PenSpec {
     std::array<std::uint8_t, 4> pattern{};
     int patternLength = 0;
 
-    static PenSpec MakeSolid(int width, ColorRef color)
+    static PenValue MakeSolid(int width, ColorRef color)
     {
-        PenSpec p;
+        PenValue p;
         p.created = true;
         p.width = width;
         p.color = color;
         return p;
     }
-    static PenSpec MakePattern(ColorRef color, std::initializer_list<std::uint8_t> onOff)
+    static PenValue MakePattern(ColorRef color, std::initializer_list<std::uint8_t> onOff)
     {
-        PenSpec p;
+        PenValue p;
         p.created = true;
         p.style = PenStyle::Pattern;
         p.width = 1;
@@ -42,15 +42,15 @@ struct PenSpec {
                 p.pattern[p.patternLength++] = v;
         return p;
     }
-    friend bool operator==(const PenSpec&, const PenSpec&) = default;
+    friend bool operator==(const PenValue&, const PenValue&) = default;
 };
 
-struct BrushSpec {
+struct BrushValue {
     bool created = false;
     ColorRef color = 0;
 
-    static BrushSpec MakeSolid(ColorRef color) { return BrushSpec{true, color}; }
-    friend bool operator==(const BrushSpec&, const BrushSpec&) = default;
+    static BrushValue MakeSolid(ColorRef color) { return BrushValue{true, color}; }
+    friend bool operator==(const BrushValue&, const BrushValue&) = default;
 };
 
 }  // namespace quon
