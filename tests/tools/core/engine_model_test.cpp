@@ -547,25 +547,22 @@ struct Conditions {
         for (auto& c : logic)
             s.AddLogicCondition(&c);
     }
+    // Sets `s` up for a level search over these conditions, runs it and gives its outcome.
+    template <typename Search>
+    std::pair<bool, std::uint32_t> RunLevelSearch(Search& s, std::uint32_t start, std::uint32_t end, bool andConditions)
+    {
+        s.SetLevelSearch(start, end, andConditions);
+        AddTo(s);
+        return Outcome(s);
+    }
     std::vector<SrchCondition> analog = std::vector<SrchCondition>(272);
     std::vector<SrchCondition> pulse = std::vector<SrchCondition>(16);
     std::vector<SrchCondition> logic = std::vector<SrchCondition>(128);
 };
 
-// Runs the level search with both engines on copies of the same conditions; the hits and the conditions'
-// armed and was-true states must agree.
-void ExpectSameLevelSearch(const CQuonDoc& doc, const Conditions& conditions, std::uint32_t start, std::uint32_t end,
-                           bool andConditions)
+// The conditions' armed and was-true states after the engine's search and after the model's.
+void ExpectSameConditionStates(const Conditions& mine, const Conditions& theirs)
 {
-    Conditions mine = conditions;
-    Conditions theirs = conditions;
-    CSrchThread srch(&doc);
-    SrchReference model(&doc);
-    srch.SetLevelSearch(start, end, andConditions);
-    model.SetLevelSearch(start, end, andConditions);
-    mine.AddTo(srch);
-    theirs.AddTo(model);
-    EXPECT_EQ(Outcome(srch), Outcome(model));
     for (std::size_t k = 0; k < mine.analog.size(); ++k) {
         EXPECT_EQ(mine.analog[k].Armed, theirs.analog[k].Armed) << "analog " << k;
         EXPECT_EQ(mine.analog[k].WasTrue, theirs.analog[k].WasTrue) << "analog " << k;
@@ -574,6 +571,19 @@ void ExpectSameLevelSearch(const CQuonDoc& doc, const Conditions& conditions, st
         EXPECT_EQ(mine.logic[k].Armed, theirs.logic[k].Armed) << "logic " << k;
         EXPECT_EQ(mine.logic[k].WasTrue, theirs.logic[k].WasTrue) << "logic " << k;
     }
+}
+
+// Runs the level search with both engines on copies of the same conditions; the hits and the conditions'
+// states must agree.
+void ExpectSameLevelSearch(const CQuonDoc& doc, const Conditions& conditions, std::uint32_t start, std::uint32_t end,
+                           bool andConditions)
+{
+    Conditions mine = conditions;
+    Conditions theirs = conditions;
+    CSrchThread srch(&doc);
+    SrchReference model(&doc);
+    EXPECT_EQ(mine.RunLevelSearch(srch, start, end, andConditions), theirs.RunLevelSearch(model, start, end, andConditions));
+    ExpectSameConditionStates(mine, theirs);
 }
 
 // Recordings of other data formats, their sample bytes random: whatever codes they hold, the engines must
@@ -741,20 +751,15 @@ TEST_F(EngineModelTest, LevelSearchesOnOneChannelAgreeWithTheModelOnEveryInstruc
                 for (bool andConditions : {false, true}) {
                     Conditions theirs = conditions;
                     SrchReference model(doc_.get());
-                    model.SetLevelSearch(from, to, andConditions);
-                    theirs.AddTo(model);
-                    const auto expected = Outcome(model);
+                    const auto expected = theirs.RunLevelSearch(model, from, to, andConditions);
                     for (int level : {2, 1, 0}) {
                         SCOPED_TRACE(std::string(v.name) + ", vectors " + std::to_string(level) + ", round " +
                                      std::to_string(round) + (andConditions ? ", AND" : ", OR"));
                         LimitWordVectors(level);
                         Conditions mine = conditions;
                         CSrchThread srch(doc_.get());
-                        srch.SetLevelSearch(from, to, andConditions);
-                        mine.AddTo(srch);
-                        EXPECT_EQ(Outcome(srch), expected);
-                        EXPECT_EQ(mine.analog[0].Armed, theirs.analog[0].Armed);
-                        EXPECT_EQ(mine.analog[0].WasTrue, theirs.analog[0].WasTrue);
+                        EXPECT_EQ(mine.RunLevelSearch(srch, from, to, andConditions), expected);
+                        ExpectSameConditionStates(mine, theirs);
                     }
                     LimitWordVectors(2);
                 }
@@ -907,9 +912,7 @@ TEST_F(EngineModelTest, LevelSearchesOverManyChannelsAgreeWithTheModelOnEveryIns
             for (bool andConditions : {false, true}) {
                 Conditions theirs = conditions;
                 SrchReference model(doc_.get());
-                model.SetLevelSearch(from, to, andConditions);
-                theirs.AddTo(model);
-                const auto expected = Outcome(model);
+                const auto expected = theirs.RunLevelSearch(model, from, to, andConditions);
                 hits += expected.first ? 1 : 0;
                 for (int level : {2, 0}) {
                     SCOPED_TRACE("vectors " + std::to_string(level) + ", round " + std::to_string(round) +
@@ -917,14 +920,8 @@ TEST_F(EngineModelTest, LevelSearchesOverManyChannelsAgreeWithTheModelOnEveryIns
                     LimitWordVectors(level);
                     Conditions mine = conditions;
                     CSrchThread srch(doc_.get());
-                    srch.SetLevelSearch(from, to, andConditions);
-                    mine.AddTo(srch);
-                    EXPECT_EQ(Outcome(srch), expected);
-                    for (int ch = 0; ch < kChannels; ++ch) {
-                        const auto k = static_cast<std::size_t>(ch);
-                        EXPECT_EQ(mine.analog[k].Armed, theirs.analog[k].Armed) << "channel " << ch;
-                        EXPECT_EQ(mine.analog[k].WasTrue, theirs.analog[k].WasTrue) << "channel " << ch;
-                    }
+                    EXPECT_EQ(mine.RunLevelSearch(srch, from, to, andConditions), expected);
+                    ExpectSameConditionStates(mine, theirs);
                 }
                 LimitWordVectors(2);
             }
