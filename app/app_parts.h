@@ -4,9 +4,9 @@
 #include "common/message_sink.h"
 #include "common/profile.h"
 #include "document/tool_dlg_services.h"
+#include "ports/child_frame.h"
 #include "print/core/prt_graph.h"
 #include "print/core/screen_page_setup.h"
-#include "views/core/child_frame.h"
 
 #include <array>
 #include <cstdint>

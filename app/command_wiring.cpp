@@ -6,7 +6,7 @@
 #include "app/main_frame.h"
 #include "app/quon_app.h"
 #include "common/file_path.h"
-#include "views/core/capture_services.h"
+#include "ports/capture_services.h"
 #include "views/wave/wave_view.h"
 #include "views/xy/xy_view.h"
 

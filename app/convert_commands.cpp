@@ -9,9 +9,9 @@
 #include "common/file_path.h"
 #include "platform/system_helpers.h"
 #include "platform/worker_progress.h"
+#include "ports/wave_view_services.h"
+#include "ports/xy_view_services.h"
 #include "resources/string_table.h"
-#include "views/core/wave_view_services.h"
-#include "views/core/xy_view_services.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

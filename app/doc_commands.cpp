@@ -4,8 +4,8 @@
 #include "app/quon_app.h"
 #include "document/project_file_writer.h"
 #include "platform/system_helpers.h"
+#include "ports/wave_view_services.h"
 #include "resources/string_table.h"
-#include "views/core/wave_view_services.h"
 
 #include <QApplication>
 

@@ -7,9 +7,9 @@
 #include "document/quon_doc.h"
 #include "document/tool_dlg_services.h"
 #include "platform/command_ids.h"
+#include "ports/tool_dlg_opener.h"
+#include "ports/tool_view_host.h"
 #include "tools/float_dlg.h"
-#include "views/core/tool_dlg_opener.h"
-#include "views/core/tool_view_host.h"
 
 #include <QMainWindow>
 #include <QPoint>

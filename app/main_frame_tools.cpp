@@ -7,8 +7,8 @@
 #include "platform/density_dlg.h"
 #include "platform/input_box_dlg.h"
 #include "platform/system_helpers.h"
+#include "ports/xy_view_services.h"
 #include "resources/string_table.h"
-#include "views/core/xy_view_services.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

@@ -2,7 +2,7 @@
 // A document window that shows which recording is open until the real view of its kind exists. It shares
 // its document with the document's other windows.
 #include "app/app_parts.h"
-#include "views/core/child_frame.h"
+#include "ports/child_frame.h"
 
 #include <QMdiSubWindow>
 

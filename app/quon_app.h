@@ -9,9 +9,9 @@
 #include "app/core/recent_file_list.h"
 #include "document/quon_doc.h"
 #include "platform/worker_progress.h"
-#include "views/core/child_frame.h"
-#include "views/core/tool_dlg_opener.h"
-#include "views/core/wave_view_host.h"
+#include "ports/child_frame.h"
+#include "ports/tool_dlg_opener.h"
+#include "ports/wave_view_host.h"
 
 #include <QIcon>
 #include <QSize>

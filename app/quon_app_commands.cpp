@@ -7,10 +7,10 @@
 #include "common/file_path.h"
 #include "document/file_check.h"
 #include "platform/system_helpers.h"
-#include "print/wave_page_setup_dlg.h"
+#include "ports/wave_view_services.h"
 #include "print/printer_setup_dlg.h"
+#include "print/wave_page_setup_dlg.h"
 #include "resources/string_table.h"
-#include "views/core/wave_view_services.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

@@ -5,8 +5,8 @@
 #include "platform/column_fit.h"
 #include "platform/num_spin_ctrl.h"
 #include "platform/text_codec.h"
+#include "ports/variable_limits.h"
 #include "settings/comment_edit.h"
-#include "views/core/variable_limits.h"
 
 #include <QApplication>
 #include <QComboBox>

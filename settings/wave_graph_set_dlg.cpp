@@ -4,9 +4,9 @@
 #include "formats/wave_head_info.h"
 #include "platform/color_button.h"
 #include "platform/int_spin_edit.h"
-#include "settings/dialog_parts.h"
+#include "ports/wave_view_services.h"
 #include "resources/string_table.h"
-#include "views/core/wave_view_services.h"
+#include "settings/dialog_parts.h"
 
 #include <QCheckBox>
 #include <QComboBox>

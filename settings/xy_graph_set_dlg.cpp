@@ -4,9 +4,9 @@
 #include "formats/wave_head_info.h"
 #include "platform/color_button.h"
 #include "platform/int_spin_edit.h"
-#include "settings/dialog_parts.h"
+#include "ports/xy_view_services.h"
 #include "settings/core/graph_settings.h"
-#include "views/core/xy_view_services.h"
+#include "settings/dialog_parts.h"
 
 #include <QCheckBox>
 #include <QComboBox>

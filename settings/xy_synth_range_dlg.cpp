@@ -1,8 +1,8 @@
 #include "settings/xy_synth_range_dlg.h"
 
 #include "common/clock.h"
+#include "ports/xy_view_services.h"
 #include "settings/dialog_parts.h"
-#include "views/core/xy_view_services.h"
 
 #include <QDialogButtonBox>
 #include <QEvent>

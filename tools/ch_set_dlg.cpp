@@ -6,11 +6,11 @@
 #include "formats/wave_head_info.h"
 #include "platform/color_list_ctrl.h"
 #include "platform/system_helpers.h"
+#include "ports/tool_view_host.h"
+#include "ports/xy_view_services.h"
 #include "resources/string_table.h"
 #include "tools/ch_set_wave_page.h"
 #include "tools/core/ch_set_rows.h"
-#include "views/core/tool_view_host.h"
-#include "views/core/xy_view_services.h"
 
 #include <QEvent>
 #include <QGroupBox>

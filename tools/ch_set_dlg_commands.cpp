@@ -7,11 +7,11 @@
 #include "document/quon_doc.h"
 #include "formats/wave_head_info.h"
 #include "platform/color_list_ctrl.h"
+#include "ports/tool_view_host.h"
+#include "ports/xy_view_services.h"
 #include "resources/string_table.h"
 #include "tools/ch_set_wave_page.h"
 #include "tools/core/ch_set_rows.h"
-#include "views/core/tool_view_host.h"
-#include "views/core/xy_view_services.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>

@@ -4,10 +4,10 @@
 #include "document/quon_doc.h"
 #include "formats/wave_head_info.h"
 #include "platform/num_spin_ctrl.h"
+#include "ports/wave_view_services.h"
 #include "settings/core/zoom_text.h"
 #include "tools/ch_set_dlg.h"
 #include "tools/cursor_spin.h"
-#include "views/core/wave_view_services.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

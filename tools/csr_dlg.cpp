@@ -9,10 +9,10 @@
 #include "formats/wave_head_info.h"
 #include "platform/color_list_ctrl.h"
 #include "platform/system_helpers.h"
+#include "ports/wave_view_services.h"
 #include "print/core/prt_graph.h"
 #include "tools/core/cursor_texts.h"
 #include "tools/cursor_spin.h"
-#include "views/core/wave_view_services.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

@@ -5,9 +5,9 @@
 
 #include "common/profile.h"
 #include "platform/system_helpers.h"
+#include "ports/wave_view_services.h"
 #include "tools/core/cursor_texts.h"
 #include "tools/cursor_spin.h"
-#include "views/core/wave_view_services.h"
 
 #include <QContextMenuEvent>
 #include <QGridLayout>

@@ -4,10 +4,10 @@
 #include "common/profile_values.h"
 #include "common/window_maths.h"
 #include "document/quon_doc.h"
-#include "views/core/tool_view_host.h"
-#include "views/core/xy_view_services.h"
 #include "platform/system_helpers.h"
-#include "views/core/wave_view_services.h"
+#include "ports/tool_view_host.h"
+#include "ports/wave_view_services.h"
+#include "ports/xy_view_services.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

@@ -7,10 +7,10 @@
 #include "formats/wave_head_info.h"
 #include "platform/color_list_ctrl.h"
 #include "platform/system_helpers.h"
+#include "ports/tool_view_host.h"
+#include "ports/wave_view_services.h"
+#include "ports/xy_view_services.h"
 #include "tools/core/info_rows.h"
-#include "views/core/tool_view_host.h"
-#include "views/core/wave_view_services.h"
-#include "views/core/xy_view_services.h"
 
 #include <QContextMenuEvent>
 #include <QHeaderView>

@@ -6,11 +6,11 @@
 #include "document/quon_doc.h"
 #include "formats/wave_head_info.h"
 #include "platform/system_helpers.h"
+#include "ports/tool_view_host.h"
+#include "ports/wave_view_services.h"
+#include "ports/xy_view_services.h"
 #include "tools/core/cursor_texts.h"
 #include "tools/cursor_spin.h"
-#include "views/core/tool_view_host.h"
-#include "views/core/wave_view_services.h"
-#include "views/core/xy_view_services.h"
 
 #include <QContextMenuEvent>
 #include <QGridLayout>

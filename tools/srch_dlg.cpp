@@ -4,11 +4,11 @@
 #include "document/quon_doc.h"
 #include "formats/wave_head_info.h"
 #include "platform/color_list_ctrl.h"
+#include "ports/tool_view_host.h"
+#include "ports/wave_view_services.h"
+#include "ports/xy_view_services.h"
 #include "tools/core/srch_runner.h"
 #include "tools/core/srch_thread.h"
-#include "views/core/tool_view_host.h"
-#include "views/core/wave_view_services.h"
-#include "views/core/xy_view_services.h"
 
 #include <QEvent>
 #include <QGroupBox>

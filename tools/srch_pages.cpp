@@ -12,7 +12,7 @@
 #include "formats/wave_head_info.h"
 #include "platform/color_list_ctrl.h"
 #include "platform/text_codec.h"
-#include "views/core/wave_view_services.h"
+#include "ports/wave_view_services.h"
 
 #include <QComboBox>
 #include <QGridLayout>

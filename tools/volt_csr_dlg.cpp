@@ -2,9 +2,9 @@
 
 #include "document/quon_doc.h"
 #include "formats/wave_head_info.h"
+#include "ports/wave_view_services.h"
 #include "tools/core/cursor_texts.h"
 #include "tools/cursor_spin.h"
-#include "views/core/wave_view_services.h"
 
 #include <QComboBox>
 #include <QGridLayout>

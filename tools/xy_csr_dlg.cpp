@@ -6,10 +6,10 @@
 #include "common/profile.h"
 #include "document/quon_doc.h"
 #include "formats/wave_head_info.h"
+#include "ports/tool_view_host.h"
+#include "ports/xy_view_services.h"
 #include "tools/core/cursor_texts.h"
 #include "tools/cursor_spin.h"
-#include "views/core/tool_view_host.h"
-#include "views/core/xy_view_services.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -7,8 +7,8 @@
 #include "app/quon_app.h"
 #include "app_fakes.h"
 #include "frame_fixture.h"
+#include "ports/wave_view_services.h"
 #include "support/recording_builder.h"
-#include "views/core/wave_view_services.h"
 
 #include <QCheckBox>
 #include <QDir>

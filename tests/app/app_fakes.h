@@ -5,8 +5,8 @@
 #include "app/app_parts.h"
 #include "app/doc_template.h"
 #include "common/file_path.h"
+#include "ports/xy_view_services.h"
 #include "support/app_fixture.h"
-#include "views/core/xy_view_services.h"
 
 #include <memory>
 #include <string>

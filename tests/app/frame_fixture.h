@@ -4,10 +4,10 @@
 #include "app/main_frame.h"
 #include "app/quon_app.h"
 #include "app_fakes.h"
+#include "ports/wave_view_services.h"
+#include "ports/xy_view_services.h"
 #include "support/recording_builder.h"
 #include "tools/stub_tool_dlg.h"
-#include "views/core/wave_view_services.h"
-#include "views/core/xy_view_services.h"
 
 #include <QApplication>
 #include <QImage>

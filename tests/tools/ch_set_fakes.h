@@ -9,9 +9,9 @@
 #include "formats/wave_head_info.h"
 #include "platform/color_list_ctrl.h"
 #include "platform/num_spin_ctrl.h"
+#include "ports/tool_view_host.h"
+#include "ports/xy_view_services.h"
 #include "tools/ch_set_wave_page.h"
-#include "views/core/tool_view_host.h"
-#include "views/core/xy_view_services.h"
 
 #include <QLineEdit>
 #include <QRadioButton>

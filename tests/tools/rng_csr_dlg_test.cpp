@@ -5,8 +5,8 @@
 #include "document/quon_doc.h"
 #include "formats/wave_head_info.h"
 #include "platform/tool_bar_ex.h"
+#include "ports/xy_view_services.h"
 #include "tools/rng_csr_dlg.h"
-#include "views/core/xy_view_services.h"
 #include "views/wave/wave_view.h"
 
 #include <QApplication>

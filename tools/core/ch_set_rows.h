@@ -1,7 +1,7 @@
 #pragma once
 // The rows of the Waveform Control's channel list and the texts of their cells.
+#include "ports/wave_view_services.h"
 #include "tools/core/ch_set_values.h"
-#include "views/core/wave_view_services.h"
 
 #include <array>
 #include <string>

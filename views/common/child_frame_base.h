@@ -4,7 +4,7 @@
 // from the frame's profile section ("WindowRect", "CmdShow"), the bars' visibility ("ShowToolBar",
 // "ShowStatusBar"), the closing that stores them and tells the host the frame's kind, the user's sizing and
 // the window number of the title. Each frame adds its view, its bars and its own commands.
-#include "views/core/child_frame.h"
+#include "ports/child_frame.h"
 
 #include <QMdiSubWindow>
 #include <QSize>

@@ -1,8 +1,8 @@
 #pragma once
 // The FFT window: the placeholder view under a toolbar whose one button (Refresh) has no handler here and
 // over a one-pane status bar. Nothing is stored; closing it leaves the kind of the next window alone.
-#include "views/core/child_frame.h"
-#include "views/core/xy_view_services.h"
+#include "ports/child_frame.h"
+#include "ports/xy_view_services.h"
 
 #include <QMdiSubWindow>
 

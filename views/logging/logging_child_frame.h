@@ -4,8 +4,8 @@
 // window. It keeps its size, maximised state and bar visibility in profile section "Logging".
 #include "common/message_sink.h"
 #include "platform/command_ids.h"
+#include "ports/xy_view_services.h"
 #include "views/common/child_frame_base.h"
-#include "views/core/xy_view_services.h"
 
 #include <memory>
 #include <string>

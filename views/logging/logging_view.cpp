@@ -3,9 +3,9 @@
 #include "common/profile.h"
 #include "platform/input_num_dlg.h"
 #include "platform/system_helpers.h"
+#include "ports/wave_view_services.h"
 #include "resources/string_table.h"
 #include "settings/ch_select_dlg.h"
-#include "views/core/wave_view_services.h"
 #include "views/logging/logging_child_frame.h"
 #include "views/logging/logging_list_ctrl.h"
 

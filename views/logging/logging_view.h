@@ -6,9 +6,9 @@
 #include "document/quon_doc.h"
 #include "platform/command_ids.h"
 #include "platform/tab_view.h"
+#include "ports/child_frame.h"
+#include "ports/xy_view_services.h"
 #include "print/logging_print.h"
-#include "views/core/child_frame.h"
-#include "views/core/xy_view_services.h"
 #include "views/logging/core/logging_cells.h"
 
 #include <QMdiSubWindow>

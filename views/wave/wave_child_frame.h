@@ -5,8 +5,8 @@
 // pane that acts for the window (GetActivePaneView), and it keeps its size, maximised state and bar
 // visibility in profile section "Wave".
 #include "common/message_sink.h"
+#include "ports/wave_view_services.h"
 #include "views/common/child_frame_base.h"
-#include "views/core/wave_view_services.h"
 
 #include <memory>
 

@@ -4,7 +4,7 @@
 #include "views/wave/wave_view.h"
 
 #include "document/tool_dlg_services.h"
-#include "views/core/tool_dlg_opener.h"
+#include "ports/tool_dlg_opener.h"
 #include "views/common/core/wave_hit_test.h"
 #include "views/wave/wave_child_frame.h"
 

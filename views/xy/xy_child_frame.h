@@ -3,8 +3,8 @@
 // bar. It keeps its size, maximised state and bar visibility in profile section "Xy" and stores the view's
 // pairs, cursors and comments into the document's header when it closes.
 #include "common/message_sink.h"
+#include "ports/xy_view_services.h"
 #include "views/common/child_frame_base.h"
-#include "views/core/xy_view_services.h"
 
 #include <memory>
 

@@ -3,10 +3,10 @@
 // graphs. It keeps its pairs as pages in the base's waveform groups (it shows page 0), sets itself up from
 // the document's header, writes its state back there and its look to profile section "Xy".
 #include "document/quon_doc.h"
-#include "views/core/wave_view_host.h"
-#include "views/core/xy_view_services.h"
-#include "views/common/wave_base_view.h"
+#include "ports/wave_view_host.h"
+#include "ports/xy_view_services.h"
 #include "views/common/core/xy_cursor_target.h"
+#include "views/common/wave_base_view.h"
 #include "views/xy/core/xy_layout.h"
 #include "views/xy/core/xy_plot.h"
 #include "views/xy/core/xy_view_state.h"

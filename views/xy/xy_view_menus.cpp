@@ -2,7 +2,7 @@
 
 #include "common/color_menu_colors.h"
 #include "platform/color_menu.h"
-#include "views/core/capture_services.h"
+#include "ports/capture_services.h"
 #include "views/xy/xy_child_frame.h"
 #include "views/xy/xy_view.h"
 

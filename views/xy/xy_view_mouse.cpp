@@ -3,10 +3,10 @@
 #include "views/xy/xy_view.h"
 
 #include "common/number_text.h"
-#include "platform/text_codec.h"
 #include "document/tool_dlg_services.h"
+#include "platform/text_codec.h"
+#include "ports/tool_dlg_opener.h"
 #include "resources/wave_cursor_images.h"
-#include "views/core/tool_dlg_opener.h"
 #include "views/common/core/wave_gestures.h"
 #include "views/xy/xy_child_frame.h"
 

@@ -3,7 +3,7 @@
 #include "settings/core/channel_settings.h"
 
 #include "formats/wave_head_info.h"
-#include "views/core/variable_limits.h"
+#include "ports/variable_limits.h"
 
 #include <gtest/gtest.h>
 

@@ -4,11 +4,11 @@
 #include "views/wave/wave_child_frame.h"
 
 #include "document/quon_doc.h"
+#include "ports/tool_dlg_opener.h"
 #include "support/recording_builder.h"
 #include "support/recording_messages.h"
-#include "views/core/tool_dlg_opener.h"
-#include "views/wave/wave_splitter_wnd.h"
 #include "views/common/wave_tool_bar.h"
+#include "views/wave/wave_splitter_wnd.h"
 #include "views/wave/wave_view.h"
 
 #include <QApplication>

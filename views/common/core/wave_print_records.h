@@ -1,8 +1,8 @@
 #pragma once
 // The display records a print job reads: always those of waveform group 0, whatever group the view
 // shows, found by channel number alone (logic: unit x 4 + bit); the first match wins.
+#include "ports/wave_view_services.h"
 #include "print/core/print_view_source.h"
-#include "views/core/wave_view_services.h"
 #include "views/common/core/wave_display_records.h"
 
 #include <optional>

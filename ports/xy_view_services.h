@@ -2,7 +2,7 @@
 // What the application, the main frame, the document and the view-settings files use of the XY, logging
 // and FFT views, their child frames and the XY cursor window.
 #include "document/tool_dlg_services.h"
-#include "views/core/wave_view_services.h"
+#include "ports/wave_view_services.h"
 
 namespace quon {
 

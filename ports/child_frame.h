@@ -3,7 +3,7 @@
 // child frame may ask of the application. Plain C++: the frames are widgets, but their callers only need
 // these operations.
 #include "common/profile.h"
-#include "views/core/scroll_sync.h"
+#include "ports/scroll_sync.h"
 
 namespace quon {
 

@@ -2,8 +2,8 @@
 // What the application, the main frame, the document and the view-settings files use of the time-axis
 // waveform view, its base view and its child frame.
 #include "common/color.h"
-#include "views/core/child_frame.h"
-#include "views/core/scroll_sync.h"
+#include "ports/child_frame.h"
+#include "ports/scroll_sync.h"
 
 #include <cstdint>
 #include <string>
