@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <sched.h>
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -207,7 +208,12 @@ int ExportThreadCount(std::uint64_t rows, int requested)
 {
     // Below this a run is over before the workers pay for themselves.
     constexpr std::uint64_t kRowsPerWorker = 50000;
-    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    // The cores this process may run on, which may be fewer than the machine has.
+    int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+        cores = CPU_COUNT(&allowed);
     int threads = requested > 0 ? requested : std::min<std::uint64_t>(rows / kRowsPerWorker, 64);
     return std::clamp(threads, 1, std::max(1, requested > 0 ? requested : cores - 1));
 }

@@ -1,6 +1,7 @@
 // The blocks of a conversion formatted on worker threads reach the writer whole and in order, also when a
 // worker is held up (the writer then formats the block itself) or fails.
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <atomic>
 #include <chrono>
@@ -9,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "document/export_row_writer.h"
 
@@ -95,6 +97,32 @@ TEST(ExportBlocksTest, AFailedBlockOrAStopEndsTheRun)
         4, 500, [](std::uint64_t, ExportBlock& block) { block.Used = 0; },
         [&](const ExportBlock&) { return ++consumed < 20; }));
     EXPECT_EQ(consumed, 20u);
+}
+
+// A process held to a few cores (taskset, a container's share) gets no more workers than those cores
+// minus the writer, however many the machine has; a requested count stands as asked.
+TEST(ExportThreadCountTest, FollowsTheCoresTheProcessMayUse)
+{
+    cpu_set_t saved;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof saved, &saved), 0);
+    std::vector<int> cores;
+    for (int c = 0; c < CPU_SETSIZE && cores.size() < 3; ++c)
+        if (CPU_ISSET(c, &saved))
+            cores.push_back(c);
+    if (cores.size() < 3)
+        GTEST_SKIP() << "fewer than three cores to choose from";
+    cpu_set_t three;
+    CPU_ZERO(&three);
+    for (const int c : cores)
+        CPU_SET(c, &three);
+    ASSERT_EQ(::sched_setaffinity(0, sizeof three, &three), 0);
+    const int chosen = ExportThreadCount(std::uint64_t{1} << 30, 0);
+    const int requested = ExportThreadCount(std::uint64_t{1} << 30, 6);
+    const int shortRun = ExportThreadCount(1000, 0);
+    ::sched_setaffinity(0, sizeof saved, &saved);
+    EXPECT_EQ(chosen, 2);
+    EXPECT_EQ(requested, 6);
+    EXPECT_EQ(shortRun, 1);
 }
 
 }  // namespace
