@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cmath>
 #include <limits>
+#include <sched.h>
 #include <thread>
 #include <vector>
 
@@ -588,40 +589,47 @@ bool PlotXyPairDirect(CWaveRaster& raster, const XyPlotInput& in, const XyPlotHo
 
 namespace {
 
-// The pixels of the 1-pixel walk from (0, 0) to (dx, dy), end left out, for 1 <= dx <= kShortLine and
-// |dy| <= kShortLine, indexed by (dx - 1) x (2 kShortLine + 1) + dy + kShortLine.
+// The pixels of the 1-pixel walk from (0, 0) to (dx, dy), end left out, for 0 <= dx, dy <= kShortLine, row by
+// row: bit c of a row's word is column c. The walk only looks at the sizes of the steps, so one going up is
+// this one mirrored. Rows past the last with pixels are left out.
 constexpr int kShortLine = 31;
-struct ShortLine {
-    int count = 0;
-    std::array<std::int8_t, kShortLine + 1> dx{}, dy{};
+struct ShortLineRows {
+    struct Entry {
+        std::uint16_t first = 0;  // index of its first row in `rows`
+        std::uint8_t count = 0;
+    };
+    std::array<Entry, (kShortLine + 1) * (kShortLine + 1)> entries{};  // at dx x (kShortLine + 1) + dy
+    std::vector<std::uint32_t> rows;
 };
 
-const std::vector<ShortLine>& ShortLines()
+const ShortLineRows& ShortLines()
 {
-    static const std::vector<ShortLine> table = [] {
-        std::vector<ShortLine> t;
-        for (int x = 1; x <= kShortLine; ++x)
-            for (int y = -kShortLine; y <= kShortLine; ++y) {
-                ShortLine line;
-                const int dx = x, sx = 1;
-                const int dy = -std::abs(y), sy = y > 0 ? 1 : -1;
+    static const ShortLineRows table = [] {
+        ShortLineRows t;
+        for (int x = 0; x <= kShortLine; ++x)
+            for (int y = 0; y <= kShortLine; ++y) {
+                std::array<std::uint32_t, kShortLine + 1> rows{};
+                int count = 0;
+                const int dx = x, dy = -y;
                 int err = dx + dy;
                 int cx = 0, cy = 0;
                 while (cx != x || cy != y) {
-                    line.dx[static_cast<std::size_t>(line.count)] = static_cast<std::int8_t>(cx);
-                    line.dy[static_cast<std::size_t>(line.count)] = static_cast<std::int8_t>(cy);
-                    ++line.count;
+                    rows[static_cast<std::size_t>(cy)] |= std::uint32_t{1} << cx;
+                    count = std::max(count, cy + 1);
                     const int e2 = 2 * err;
                     if (e2 >= dy) {
                         err += dy;
-                        cx += sx;
+                        ++cx;
                     }
                     if (e2 <= dx) {
                         err += dx;
-                        cy += sy;
+                        ++cy;
                     }
                 }
-                t.push_back(line);
+                auto& entry = t.entries[static_cast<std::size_t>(x * (kShortLine + 1) + y)];
+                entry.first = static_cast<std::uint16_t>(t.rows.size());
+                entry.count = static_cast<std::uint8_t>(count);
+                t.rows.insert(t.rows.end(), rows.begin(), rows.begin() + count);
             }
         return t;
     }();
@@ -635,9 +643,10 @@ public:
     explicit XyCoverage(const Rect& area)
         : area_(area), width_(std::max(0, area.Width())), height_(std::max(0, area.Height())),
           words_((width_ + 63) / 64 + 1), bits_(static_cast<std::size_t>(words_) * static_cast<std::size_t>(height_)),
+          shortLines_(&ShortLines()),
           tilesWide_(width_ / kTile), tilesHigh_(height_ / kTile),
           full_(static_cast<std::size_t>(tilesWide_) * static_cast<std::size_t>(tilesHigh_)), across_(full_.size()),
-          depth_(full_.size() + 1)
+          depth_(full_.size()), reach_(static_cast<std::size_t>(tilesWide_ + 1) * static_cast<std::size_t>(tilesHigh_ + 1))
     {
     }
 
@@ -655,31 +664,19 @@ public:
         return static_cast<unsigned>(x - area_.left) < static_cast<unsigned>(width_) &&
                static_cast<unsigned>(y - area_.top) < static_cast<unsigned>(height_);
     }
-    // How far around (x, y) the pixels are known to be set: with depth d, every tile within d - 1 tiles of
-    // its own on both axes is full, so every pixel within kTile x (d - 1) of it is set (0: not even its own
-    // tile is known full).
-    [[gnu::always_inline]] int Depth(int x, int y) const
+    // How long a segment from (x, y) may be and still set nothing new there, as a reach: with depth d (every
+    // tile within d - 1 tiles of the point's own on both axes is full, so every pixel within kTile x (d - 1)
+    // of it is set), a segment between two points both of reach at least r whose longer side is at most r
+    // sets nothing new, as each pixel of its walk lies within half its length, rounded down, of the nearer end.
+    // 0 off the tiles or where nothing is known; a point off the tiles reads the row and column of zeros kept
+    // past the last tile, without a branch.
+    int ReachAt(int x, int y) const
     {
-        const auto cx = static_cast<unsigned>(x - area_.left) / kTile, cy = static_cast<unsigned>(y - area_.top) / kTile;
-        return cx < static_cast<unsigned>(tilesWide_) && cy < static_cast<unsigned>(tilesHigh_)
-                   ? depth_[cy * static_cast<std::size_t>(tilesWide_) + cx]
-                   : 0;
+        const unsigned cx = std::min(static_cast<unsigned>(x - area_.left) / kTile, static_cast<unsigned>(tilesWide_));
+        const unsigned cy = std::min(static_cast<unsigned>(y - area_.top) / kTile, static_cast<unsigned>(tilesHigh_));
+        return reach_[cy * static_cast<std::size_t>(tilesWide_ + 1) + cx];
     }
-    // Depth without a branch: a point off the tiles reads the 0 kept past the last tile.
-    int DepthAt(int x, int y) const
-    {
-        const auto cx = static_cast<unsigned>(x - area_.left) / kTile, cy = static_cast<unsigned>(y - area_.top) / kTile;
-        const bool on = (cx < static_cast<unsigned>(tilesWide_)) & (cy < static_cast<unsigned>(tilesHigh_));
-        const std::size_t at = cy * static_cast<std::size_t>(tilesWide_) + cx;
-        return depth_[on ? at : depth_.size() - 1];
-    }
-    // Whether a segment between two points of at least the given depth, (dx, dy) apart, sets nothing new:
-    // each pixel of its walk lies within half its length, rounded down, of the nearer end.
-    static bool WithinDepth(int depth, int dx, int dy)
-    {
-        const int reach = kTile * (depth - 1);
-        return (reach > 0) & (2 * (reach - 1) >= std::max(std::abs(dx), std::abs(dy)));
-    }
+    static constexpr int ReachOfDepth(int depth) { return depth >= 2 ? 2 * (kTile * (depth - 1) - 1) : 0; }
 
     void SetPixel(int x, int y, ColorRef) { Set(x, y); }
     void MoveTo(int x, int y)
@@ -721,18 +718,7 @@ public:
             }
             return;
         }
-        // Both ends inside: so is every pixel between. Short segments rightwards take their pixels from a
-        // table of the same walk, so that the pixels do not wait on one another.
-        if (x > x0 && dx <= kShortLine && -dy <= kShortLine) {
-            const ShortLine& pattern = ShortLines()[static_cast<std::size_t>((dx - 1) * (2 * kShortLine + 1) + (y - y0) + kShortLine)];
-            std::uint64_t* const origin = bits_.data() + static_cast<std::ptrdiff_t>(y0 - area_.top) * words_;
-            const int c0 = x0 - area_.left;
-            for (int k = 0; k < pattern.count; ++k) {
-                const int c = c0 + pattern.dx[static_cast<std::size_t>(k)];
-                origin[pattern.dy[static_cast<std::size_t>(k)] * words_ + (c >> 6)] |= std::uint64_t{1} << (c & 63);
-            }
-            return;
-        }
+        // Both ends inside: so is every pixel between.
         int err = dx + dy;
         int cx = x0 - area_.left;
         std::uint64_t* row = bits_.data() + static_cast<std::size_t>(y0 - area_.top) * static_cast<std::size_t>(words_);
@@ -745,6 +731,38 @@ public:
             cx += stepX ? sx : 0;
             row += stepY ? rowStep : 0;
         }
+    }
+    // The segment a line plot draws from the previous point to (x, y): as DrawClippedLineOn draws it, and
+    // where both ends are inside and neither side is longer than kShortLine (nearly every segment of a plot),
+    // straight into the words, a row of its walk at a time.
+    void Segment(const Rect& graph, int x, int y, int prevX, int prevY, bool endPixel)
+    {
+        const int dx = std::abs(x - prevX), dy = std::abs(y - prevY);
+        if (!Inside(x, y) || !Inside(prevX, prevY) || dx > kShortLine || dy > kShortLine) {
+            DrawClippedLineOn(*this, graph, x, y, prevX, prevY, 0, endPixel);
+            return;
+        }
+        // From the left end, or for an upright one from the new point, as the clipped line draws it.
+        const bool forward = prevX < x;
+        const int ax = forward ? prevX : x, ay = forward ? prevY : y, by = forward ? y : prevY;
+        const auto& entry = shortLines_->entries[static_cast<std::size_t>(dx * (kShortLine + 1) + dy)];
+        const std::uint32_t* masks = shortLines_->rows.data() + entry.first;
+        const int c0 = ax - area_.left;
+        std::uint64_t* row = bits_.data() + static_cast<std::ptrdiff_t>(ay - area_.top) * words_ + (c0 >> 6);
+        const std::ptrdiff_t step = by < ay ? -static_cast<std::ptrdiff_t>(words_) : words_;
+        const unsigned shift = static_cast<unsigned>(c0) & 63;
+        if (shift + static_cast<unsigned>(dx) < 64) {
+            for (int k = 0; k < entry.count; ++k, row += step)
+                row[0] |= std::uint64_t{masks[k]} << shift;
+        } else {
+            // The walk crosses into the next word (so shift is above 32).
+            for (int k = 0; k < entry.count; ++k, row += step) {
+                row[0] |= std::uint64_t{masks[k]} << shift;
+                row[1] |= std::uint64_t{masks[k]} >> (64 - shift);
+            }
+        }
+        if (endPixel)
+            Set(forward ? x : prevX, by);
     }
     void Or(const XyCoverage& other)
     {
@@ -824,6 +842,8 @@ public:
                     }
                 }
                 d[t] = static_cast<std::uint8_t>(depth);
+                reach_[static_cast<std::size_t>(tr) * (wide + 1) + static_cast<std::size_t>(t)] =
+                    static_cast<std::uint8_t>(ReachOfDepth(depth));
             }
         }
     }
@@ -860,11 +880,13 @@ private:
     Rect area_;
     int width_, height_, words_;
     std::vector<std::uint64_t> bits_;
+    const ShortLineRows* shortLines_;
     static constexpr int kDeepest = 9;
     int tilesWide_, tilesHigh_;
     std::vector<std::uint8_t> full_;    // per tile: all its pixels set
     std::vector<std::uint8_t> across_;  // per tile: its depth along its row alone
-    std::vector<std::uint8_t> depth_;   // per tile: see Depth
+    std::vector<std::uint8_t> depth_;   // per tile: see ReachAt
+    std::vector<std::uint8_t> reach_;   // per tile and one past the last on both axes: see ReachAt
     int penX_ = 0, penY_ = 0;
     static constexpr int kTilesForDepths = 64, kNotesForDepths = 8;
     int newTiles_ = 0;      // tiles found full since the depths were last worked out
@@ -976,7 +998,7 @@ void MaskRange(const MaskPlot& plot, XyCoverage& mask, std::int64_t a, std::int6
     }
     const Rect& g = in.graph;
     const Rect& d = plot.dots;
-    int prevDepth = mask.Depth(prevX, prevY);
+    int prevReach = mask.ReachAt(prevX, prevY);
     int startX = prevX, startY = prevY;  // the point before the block
     for (std::int64_t s = a; s <= b; s += kBlock) {
         const int n = static_cast<int>(std::min<std::int64_t>(kBlock, b - s + 1));
@@ -992,7 +1014,7 @@ void MaskRange(const MaskPlot& plot, XyCoverage& mask, std::int64_t a, std::int6
         if (++mask.blocksSinceNote >= 16) {
             mask.blocksSinceNote = 0;
             mask.NoteFullTiles();
-            prevDepth = mask.Depth(prevX, prevY);
+            prevReach = mask.ReachAt(prevX, prevY);
         }
         // The range's first point is drawn on its own; after it, every segment runs from the point before.
         if (s == plot.first)
@@ -1005,13 +1027,12 @@ void MaskRange(const MaskPlot& plot, XyCoverage& mask, std::int64_t a, std::int6
             std::uint64_t word = 0;
             for (int j = w * 64, end = std::min(n, j + 64); j < end; ++j) {
                 const int x = bx[static_cast<std::size_t>(j)], y = by[static_cast<std::size_t>(j)];
-                const int depth = mask.DepthAt(x, y);
-                const int dx = x - prevX, dy = y - prevY;
-                const bool adds = ((dx | dy) != 0) & !XyCoverage::WithinDepth(std::min(depth, prevDepth), dx, dy);
-                word |= std::uint64_t{adds} << (j & 63);
+                const int reach = mask.ReachAt(x, y);
+                const int length = std::max(std::abs(x - prevX), std::abs(y - prevY));
+                word |= std::uint64_t{length > std::min(reach, prevReach)} << (j & 63);
                 prevX = x;
                 prevY = y;
-                prevDepth = depth;
+                prevReach = reach;
             }
             draw[static_cast<std::size_t>(w)] = word;
         }
@@ -1022,8 +1043,7 @@ void MaskRange(const MaskPlot& plot, XyCoverage& mask, std::int64_t a, std::int6
                 const int j = static_cast<int>(w * 64) + __builtin_ctzll(bitsLeft);
                 const int x0 = j > 0 ? bx[static_cast<std::size_t>(j - 1)] : startX;
                 const int y0 = j > 0 ? by[static_cast<std::size_t>(j - 1)] : startY;
-                DrawClippedLineOn(mask, g, bx[static_cast<std::size_t>(j)], by[static_cast<std::size_t>(j)], x0, y0, in.color,
-                                  in.endPixel);
+                mask.Segment(g, bx[static_cast<std::size_t>(j)], by[static_cast<std::size_t>(j)], x0, y0, in.endPixel);
             }
         startX = lastX;
         startY = lastY;
@@ -1037,7 +1057,13 @@ int MaskThreads()
     const int set = g_maskThreads.load(std::memory_order_relaxed);
     if (set > 0)
         return set;
-    return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 16u));
+    // The cores this process may run on, which a container or a taskset may hold below the machine's.
+    unsigned cores = std::thread::hardware_concurrency();
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+        cores = static_cast<unsigned>(CPU_COUNT(&allowed));
+    return static_cast<int>(std::clamp(cores, 1u, 16u));
 }
 
 }  // namespace
@@ -1111,11 +1137,14 @@ bool PlotXyPairMasked(CWaveRaster& raster, const XyPlotInput& in, const XyPlotHo
     std::int64_t stretch = hooks.stretch > 0 ? hooks.stretch : kCheckPeriod;
     // Every worker then goes on from the whole picture so far: the more of the figure a mask holds, the more
     // of its segments are found to add nothing.
-    const auto colour = [&] {
+    const auto merge = [&] {
         for (std::size_t t = 1; t < masks.size(); ++t)
             masks[0].Or(masks[t]);
         for (std::size_t t = 1; t < masks.size(); ++t)
             masks[t].CopyPixels(masks[0]);
+    };
+    const auto colour = [&] {
+        merge();
         masks[0].Paint(raster, color);
     };
     bool stopped = false;
@@ -1146,6 +1175,10 @@ bool PlotXyPairMasked(CWaveRaster& raster, const XyPlotInput& in, const XyPlotHo
             work(masks[0]);
             for (std::thread& w : workers)
                 w.join();
+            // A mask of a few hundred kilobytes each: merging costs far less than each worker finding out
+            // for itself which parts of the figure are full.
+            if (in.style == kXyStyleLine)
+                merge();
         }
         // Steps for the whole blocks of 1001 samples this stretch completed.
         const std::int64_t before = (s - first) / kCheckPeriod, after = (e - first + 1) / kCheckPeriod;

@@ -368,6 +368,15 @@ TEST(XyMaskPlot, DrawsTheDirectPlotsPixels)
         {"a range within", {{0, 0}, {5, 5}, {-20, 10}, {30, -30}, {0, 40}}, 1, 3},
     };
     std::vector<Case> cases = small;
+    // Every step of up to 31 pixels each way, from points that move across a word of the mask.
+    Case steps{"every short step", {}};
+    for (int dx = -31, k = 0; dx <= 31; ++dx)
+        for (int dy = -31; dy <= 31; ++dy, ++k) {
+            const int x = k % 31 - 15, y = (k / 31) % 31 - 15;
+            steps.points.push_back({x, y});
+            steps.points.push_back({x + dx, y + dy});
+        }
+    cases.push_back(steps);
     std::uint32_t seed = 7;
     const auto next = [&seed](int span) {
         seed = seed * 1664525u + 1013904223u;
