@@ -12,6 +12,7 @@
 #include "support/modal_dialog.h"
 #include "support/recording_builder.h"
 #include "tools/ch_set_dlg.h"
+#include "tools/ch_set_wave_page.h"
 #include "views/common/wave_status_bar.h"
 #include "views/common/wave_tool_bar.h"
 #include "views/wave/wave_child_frame.h"
@@ -303,6 +304,39 @@ TEST_F(XyWindowTest, WaveformControlListsThePairsAsXAndYRows)
     ASSERT_EQ(list->GetRowCount(), 32);
     EXPECT_EQ(list->GetRowItem(2)->colour, Rgb(1, 2, 3));
     EXPECT_EQ(list->GetRowCheck(0), xy->View()->IsPairShown(0));
+}
+
+// The page's scale edits of an axis channel were taken by the XY view and dropped: the position edit (and
+// the paste of a channel's scale) changed nothing in an XY window.
+TEST_F(XyWindowTest, WaveformControlPositionOfAnAxisChannelMovesThePlot)
+{
+    Start();
+    auto* xy = qobject_cast<CXyChildFrame*>(Open(Write("W0001.MEM"), FrameXy));
+    ASSERT_TRUE(xy);
+    CXyView* view = xy->View();
+    ASSERT_TRUE(view->IsPairShown(0));
+    ASSERT_TRUE(QTest::qWaitFor([view] { return view->IsImageValid(); }));
+    const QImage before = view->WaveImage().copy();
+    QTest::keyClick(m_frame, Qt::Key_N, Qt::ControlModifier);
+    auto* dlg = dynamic_cast<CChSetDlg*>(m_frame->ToolDlg(ToolDlgChSet));
+    ASSERT_TRUE(dlg && dlg->IsCreated());
+    CColorListCtrl* list = dlg->XyList();
+    list->selectionModel()->select(list->model()->index(0, 0),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    const int channel = view->GetPairChannel(0, 0) & 0xFFFF;
+    ASSERT_EQ(dlg->Page()->GetChannel(), channel);
+    ChDisplayValues d;
+    ASSERT_TRUE(view->GetChannelDisplay(0, channel, d));
+    ASSERT_NE(d.positionPercent, 30);
+
+    auto* position = dlg->findChild<QLineEdit*>(QString::number(CChSetWavePage::IDC_POSITION));
+    ASSERT_TRUE(position);
+    position->setText(QStringLiteral("30"));
+    QTest::keyClick(position, Qt::Key_Return);
+    ASSERT_TRUE(view->GetChannelDisplay(0, channel, d));
+    EXPECT_EQ(d.positionPercent, 30);
+    ASSERT_TRUE(QTest::qWaitFor([view] { return view->IsImageValid(); }));
+    EXPECT_FALSE(view->WaveImage() == before);
 }
 
 // Once the recording's envelope is ready, blocks that land on one pixel are plotted without their samples:

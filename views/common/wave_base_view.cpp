@@ -524,4 +524,19 @@ bool CWaveBaseView::ChannelDisplayOf(int kind, int channel, ChDisplayValues& out
     return true;
 }
 
+CChDispInfo* CWaveBaseView::StoreChannelScaleFields(int kind, int channel, const ChDisplayValues& v)
+{
+    CChDispInfo* r = kind == 0 ? AnalogRecord(0, channel) : kind == 2 ? PulseRecord(0, channel) : nullptr;
+    if (!r)
+        return nullptr;
+    r->zoomIndex = v.zoomIndex;
+    r->positionPercent = v.positionPercent;
+    r->variable = v.variable;
+    r->variableZoom = v.variableZoom;
+    r->variablePosition = v.variablePosition;
+    r->upper[0] = v.upper;
+    r->lower[0] = v.lower;
+    return r;
+}
+
 }  // namespace quon

@@ -341,6 +341,9 @@ public:
     // The Waveform Control's values of a channel's record in the current group; kind 0 analog, 1 logic,
     // 2 pulse. False when the group holds no record of it.
     bool ChannelDisplayOf(int kind, int channel, ChDisplayValues& out) const;
+    // The Waveform Control's scale fields of an analog (0) or pulse (2) record of block 0 except the zero
+    // position and zoom factor, which the caller sets; the record, or null for another kind or none.
+    CChDispInfo* StoreChannelScaleFields(int kind, int channel, const ChDisplayValues& values);
 
     // Commands of the base.
     void OnCopyFileName();

@@ -31,18 +31,8 @@ void CWaveView::SetChannelColor(int kind, int channel, ColorRef color)
 
 void CWaveView::SetChannelScale(int kind, int channel, const ChDisplayValues& v)
 {
-    if (kind != 0 && kind != 2)
+    if (!StoreChannelScaleFields(kind, channel, v))
         return;
-    CChDispInfo* r = kind == 0 ? AnalogRecord(0, channel) : PulseRecord(0, channel);
-    if (!r)
-        return;
-    r->zoomIndex = v.zoomIndex;
-    r->positionPercent = v.positionPercent;
-    r->variable = v.variable;
-    r->variableZoom = v.variableZoom;
-    r->variablePosition = v.variablePosition;
-    r->upper[0] = v.upper;
-    r->lower[0] = v.lower;
     if (kind == 0) {
         SetAnalogPosition(0, channel, v.position);
         SetAnalogZoom(0, channel, v.zoom);

@@ -459,6 +459,16 @@ bool CXyView::GetChannelDisplay(int kind, int channel, ChDisplayValues& out) con
     return kind != 1 && ChannelDisplayOf(kind, channel, out);
 }
 
+// The Waveform Control's zoom, position and limits of an axis channel; the pixel scales follow at the
+// redraw the control asks for next.
+void CXyView::SetChannelScale(int kind, int channel, const ChDisplayValues& v)
+{
+    if (CChDispInfo* r = StoreChannelScaleFields(kind, channel, v)) {
+        r->position = v.position;
+        r->zoom = v.zoom;
+    }
+}
+
 bool CXyView::IsPairShown(int pair) const { return quon::IsPairShown(CurrentGroup(), pair); }
 void CXyView::SetPairShown(int pair, bool shown) { quon::SetPairShown(CurrentGroup(), pair, shown); }
 int CXyView::GetPairChannel(int pair, int axis) const { return quon::GetPairChannel(CurrentGroup(), pair, axis); }

@@ -204,6 +204,7 @@ public:
 
     // ---- IXyView
     bool IsActivePane() const override { return CWaveBaseView::IsActivePane() != 0; }
+    // An XY window has one pane: there is no sibling to refresh.
     void RefreshSiblingViews(int) override {}
     using CWaveBaseView::BuildFileCommentBuffer;
     using CWaveBaseView::ExtractFileCommentBuffer;
@@ -223,6 +224,8 @@ public:
     int GetGraphCount() const override { return state_.graphCount; }
     CQuonDoc* GetDocument() const override { return doc_; }
     bool GetChannelDisplay(int kind, int channel, ChDisplayValues& out) const override;
+    void SetChannelScale(int kind, int channel, const ChDisplayValues& values) override;
+    void SetChannelInvert(int channel, int invert) override { SetAnalogInvert(0, channel, invert); }
     double GetVerticalSpan() const override { return state_.divisions; }
     int GetChSetRow() const override { return state_.chSetRow; }
     void SetChSetRow(int row) override { state_.chSetRow = row; }
