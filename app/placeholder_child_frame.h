@@ -19,6 +19,8 @@ public:
     int GetFrameKind() const override { return m_kind; }
     void SaveFramePlacement() override {}
     void Close() override { close(); }
+    // Until its real view exists the window offers no document a waveform window could be joined with.
+    CQuonDoc* GetFrameDocument() const override { return nullptr; }
     IOpenDocument& Document() { return *m_document; }
     IOpenDocument& GetDocument() override { return *m_document; }
     IChildFrame& GetChildFrame() override { return *this; }

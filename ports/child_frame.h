@@ -49,7 +49,7 @@ public:
     // FrameType (not the FFT frame), then closes.
     virtual void Close() = 0;
     // The document the frame shows; null for a frame that shows none a waveform window may be joined with.
-    virtual CQuonDoc* GetFrameDocument() const { return nullptr; }
+    virtual CQuonDoc* GetFrameDocument() const = 0;
 };
 
 }  // namespace quon

@@ -17,7 +17,7 @@ public:
     virtual IWaveView* GetActiveWaveView() const = 0;
     virtual IXyView* GetActiveXyView() const = 0;
     // The view of the active logging window; null while another kind of window or none is active.
-    virtual ILoggingView* GetActiveLoggingView() const { return nullptr; }
+    virtual ILoggingView* GetActiveLoggingView() const = 0;
     virtual IMessageSink& GetToolDlgMessages() = 0;
     // Opens the time-axis cursor window (with its refresh) when it has no window.
     virtual void EnsureCsrDlgOpen() = 0;

@@ -43,9 +43,9 @@ public:
     // The print engine's detail-print job; null while there is none.
     virtual IDetailPrintJob* GetDetailPrintJob() = 0;
     // The application's printer, which every print uses; null: the view prints on a printer of its own.
-    virtual QPrinter* GetAppPrinter() { return nullptr; }
+    virtual QPrinter* GetAppPrinter() = 0;
     // The main window's Waveform Control window, opened on a channel (row kind: ChSetRowKind).
-    virtual void ShowChSetDlg(int /*rowKind*/, int /*channel*/) {}
+    virtual void ShowChSetDlg(int rowKind, int channel) = 0;
 };
 
 }  // namespace quon

@@ -60,23 +60,20 @@ public:
 
     // ---- What the Waveform Control reads and changes. `kind` is a ChannelKind (0 analog, 1 logic, 2 pulse);
     // block 0 of the current waveform group. None of these redraws. ----
-    virtual CQuonDoc* GetDocument() const { return nullptr; }
-    virtual void RefreshSiblingViews(int hint) {}
+    virtual CQuonDoc* GetDocument() const = 0;
+    virtual void RefreshSiblingViews(int hint) = 0;
     // False, with `out` untouched, when the view holds no record of the channel.
-    virtual bool GetChannelDisplay(int kind, int channel, ChDisplayValues& out) const { return false; }
-    virtual void SetChannelShow(int kind, int channel, std::uint8_t show) {}
-    // The time-axis view gives the colour to its sibling panes as well.
-    virtual void SetChannelColor(int kind, int channel, ColorRef color) {}
+    virtual bool GetChannelDisplay(int kind, int channel, ChDisplayValues& out) const = 0;
     // Analog and pulse: zoom code, position percent, Variable flag and values, limits and invert with the
     // plain setters, then zero position and zoom factor, which the time-axis view gives to its sibling panes
     // (they take over the record's scale fields from this view).
-    virtual void SetChannelScale(int kind, int channel, const ChDisplayValues& values) {}
-    virtual void SetChannelInvert(int channel, int invert) {}
+    virtual void SetChannelScale(int kind, int channel, const ChDisplayValues& values) = 0;
+    virtual void SetChannelInvert(int channel, int invert) = 0;
     // The vertical span of the screen in divisions (the current volt step's first value).
-    virtual double GetVerticalSpan() const { return 20.0; }
+    virtual double GetVerticalSpan() const = 0;
     // The Waveform Control row last selected for this view; -1 until one was.
-    virtual int GetChSetRow() const { return -1; }
-    virtual void SetChSetRow(int row) {}
+    virtual int GetChSetRow() const = 0;
+    virtual void SetChSetRow(int row) = 0;
 };
 
 // The sample range a view holds and its section cursors (the conversion commands read them).
@@ -118,79 +115,80 @@ public:
     virtual void RefreshEventMarks() = 0;
     virtual void ReapplyHeaderSettings() = 0;
 
-    // ---- What the search window uses (a view without search answers with the empty defaults) ----
+    // ---- What the search window uses ----
     // The search point as stored: valid only inside the record (Reset stores -1 as an unsigned index).
-    virtual std::int64_t GetSearchPoint() const { return -1; }
-    virtual bool SetSearchPoint(std::uint32_t /*index*/, bool /*redraw*/, bool /*propagate*/) { return false; }
+    virtual std::int64_t GetSearchPoint() const = 0;
+    virtual bool SetSearchPoint(std::uint32_t index, bool redraw, bool propagate) = 0;
     // Scrolls the sample into view; type 1 also sets the search point, 2 the jump marker.
-    virtual void JumpTo(std::uint32_t /*sample*/, int /*type*/) {}
+    virtual void JumpTo(std::uint32_t sample, int type) = 0;
     // Read by the search thread while the window waits for it.
-    virtual bool IsAnalogInverted(int /*block*/, int /*channel*/) const { return false; }
+    virtual bool IsAnalogInverted(int block, int channel) const = 0;
     // kind: 0 analog, 1 logic, 2 pulse (ChannelKind); the current group's colour as 0x00BBGGRR.
-    virtual std::uint32_t GetChannelColor(int /*kind*/, int /*block*/, int /*channel*/) const { return 0; }
+    virtual std::uint32_t GetChannelColor(int kind, int block, int channel) const = 0;
     // The level list's selected row, kept per view; -1 until a row was chosen in this view.
-    virtual int GetSrchLevelRow() const { return -1; }
-    virtual void SetSrchLevelRow(int /*row*/) {}
+    virtual int GetSrchLevelRow() const = 0;
+    virtual void SetSrchLevelRow(int row) = 0;
     // --- What the cursor tool windows read and move. Time positions are absolute samples, volt positions
     // hundredths of a division; the setters limit them to the view's range, and with propagate the sibling
     // panes follow. Volt-cursor channels are packed as set << 24 | pulse << 16 | channel.
-    virtual int GetTimeNotation() const { return 0; }
-    virtual ColorRef GetAnalogColor(int block, int channel) const { return 0; }
-    virtual ColorRef GetPulseColor(int block, int channel) const { return 0; }
-    virtual ColorRef GetLogicColor(int block, int channel) const { return 0; }
-    virtual std::int64_t GetTimeCursor(int which) const { return 0; }
-    virtual bool IsCursorShown(int which) const { return false; }
-    virtual bool SetTimeCursor(int which, std::int64_t position, bool redraw, bool propagate) { return false; }
-    virtual void ShowCursor(int which, bool show, bool redraw, bool propagate, bool transfer) {}
-    virtual bool IsSearchPointShown() const { return false; }
+    virtual int GetTimeNotation() const = 0;
+    virtual ColorRef GetAnalogColor(int block, int channel) const = 0;
+    virtual ColorRef GetPulseColor(int block, int channel) const = 0;
+    virtual ColorRef GetLogicColor(int block, int channel) const = 0;
+    virtual std::int64_t GetTimeCursor(int which) const = 0;
+    virtual bool IsCursorShown(int which) const = 0;
+    virtual bool SetTimeCursor(int which, std::int64_t position, bool redraw, bool propagate) = 0;
+    virtual void ShowCursor(int which, bool show, bool redraw, bool propagate, bool transfer) = 0;
+    virtual bool IsSearchPointShown() const = 0;
     // Sets the section in order and inside the displayed range (GetRecordRange reads it back).
-    virtual void SetSectionCursor(std::uint32_t start, std::uint32_t end, bool redraw, bool propagate) {}
-    virtual std::int64_t GetVoltCursor(int which) const { return 0; }
-    virtual int GetVoltCursorChannel(int which) const { return 0; }
-    virtual bool IsVoltCursorShown(int which) const { return false; }
-    virtual double GetVoltCursorValue(int which) const { return 0.0; }
-    virtual bool SetVoltCursor(int which, std::int64_t position, bool redraw, bool propagate) { return false; }
-    virtual bool SetVoltCursorChannel(int which, int channel) { return false; }
-    virtual void RefreshSiblingViews(int hint) {}
+    virtual void SetSectionCursor(std::uint32_t start, std::uint32_t end, bool redraw, bool propagate) = 0;
+    virtual std::int64_t GetVoltCursor(int which) const = 0;
+    virtual int GetVoltCursorChannel(int which) const = 0;
+    virtual bool IsVoltCursorShown(int which) const = 0;
+    virtual double GetVoltCursorValue(int which) const = 0;
+    virtual bool SetVoltCursor(int which, std::int64_t position, bool redraw, bool propagate) = 0;
+    virtual bool SetVoltCursorChannel(int which, int channel) = 0;
     // --- The calculation settings the calculation window copies at each run and its Set dialog edits.
     // False for a view without them.
-    virtual bool GetCalcSettings(CalcSettings& /*settings*/) const { return false; }
-    virtual void SetCalcSettings(const CalcSettings& /*settings*/) {}
+    virtual bool GetCalcSettings(CalcSettings& settings) const = 0;
+    virtual void SetCalcSettings(const CalcSettings& settings) = 0;
     // Logic units for the Waveform Control's position cells: the unit's graph and stacking position, and
     // whether positions are percentages (data format 11).
-    virtual int GetLogicUnitGraph(int unit) const { return 0; }
-    virtual int GetLogicUnitPosition(int unit) const { return 0; }
-    virtual bool IsLogicPositionPercent() const { return false; }
+    virtual int GetLogicUnitGraph(int unit) const = 0;
+    virtual int GetLogicUnitPosition(int unit) const = 0;
+    virtual bool IsLogicPositionPercent() const = 0;
 
     // ---- Graphs, gauges and drawing order, as the Waveform Control's menus and "Waveform Graph Settings"
     // change them. Block 0 of the current waveform group; none redraws. `kind` 0 analog, 2 pulse. ----
-    virtual void SetChannelGraph(int kind, int channel, int graph) {}
-    virtual void SetChannelGauge(int kind, int channel, std::uint8_t gauge) {}
-    virtual void SetChannelLineWidth(int kind, int channel, int width) {}
+    // Show flag and colour of a channel row (`kind` 1 logic too); the colour goes to the sibling panes as well.
+    virtual void SetChannelShow(int kind, int channel, std::uint8_t show) = 0;
+    virtual void SetChannelColor(int kind, int channel, ColorRef color) = 0;
+    virtual void SetChannelGraph(int kind, int channel, int graph) = 0;
+    virtual void SetChannelGauge(int kind, int channel, std::uint8_t gauge) = 0;
+    virtual void SetChannelLineWidth(int kind, int channel, int width) = 0;
     // The channel's graph under a division into k + 1 graphs.
-    virtual int GetChannelDivGraph(int kind, int channel, int k) const { return 0; }
+    virtual int GetChannelDivGraph(int kind, int channel, int k) const = 0;
     // Logic units; in data-format-14 recordings a unit above 3 stands for its block of four units.
-    virtual void SetLogicUnitGraph(int unit, int graph) {}
-    virtual void SetLogicUnitPosition(int unit, int position) {}
-    virtual int GetLogicUnitDivGraph(int unit, int k) const { return 0; }
-    virtual int GetLogicUnitDivPosition(int unit, int k) const { return 0; }
+    virtual void SetLogicUnitGraph(int unit, int graph) = 0;
+    virtual void SetLogicUnitPosition(int unit, int position) = 0;
+    virtual int GetLogicUnitDivGraph(int unit, int k) const = 0;
+    virtual int GetLogicUnitDivPosition(int unit, int k) const = 0;
     // Logic positions of a graph when the view is divided into `graphCount` graphs.
-    virtual int GetLogicPositionCountFor(int graphCount) const { return 1; }
+    virtual int GetLogicPositionCountFor(int graphCount) const = 0;
     // The analog channel drawn last, over the others.
-    virtual void BringAnalogToFront(int channel, bool redraw) {}
+    virtual void BringAnalogToFront(int channel, bool redraw) = 0;
     // Graph count 1..16 with the channels moved to their graphs for it, relaid out only with refresh.
-    virtual void ChangeGraphCount(int count, bool refresh) {}
+    virtual void ChangeGraphCount(int count, bool refresh) = 0;
     // Gauge type 0 None, 1 Upper/Lower, 2 Detail, 3 Multiple, and the gauges of Multiple (2..16).
-    virtual int GetGaugeKind() const { return 1; }
-    virtual void ChangeGaugeKind(int type, bool recount) {}
-    virtual int GetGaugeNumber() const { return 2; }
+    virtual int GetGaugeKind() const = 0;
+    virtual void ChangeGaugeKind(int type, bool recount) = 0;
+    virtual int GetGaugeNumber() const = 0;
     // Stores the number, recounts the gauges and saves the view's settings.
-    virtual void ChangeGaugeNumber(int number) {}
+    virtual void ChangeGaugeNumber(int number) = 0;
 };
 
 class IWaveChildFrame : public IChildFrame {
 public:
-    int GetFrameKind() const override { return FrameWave; }
     // The first of up to four panes whose view is the active pane; null when none is.
     virtual IWaveView* GetActivePaneView() const = 0;
 };

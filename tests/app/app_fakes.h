@@ -7,6 +7,7 @@
 #include "common/file_path.h"
 #include "ports/xy_view_services.h"
 #include "support/app_fixture.h"
+#include "support/port_fakes.h"
 
 #include <memory>
 #include <string>
@@ -119,7 +120,7 @@ inline DocTemplates MakeFakeTemplates(Log& log)
 
 // Child frames that close as the real ones do: the XY frame makes XY the kind to open next, the FFT frame
 // leaves the kind alone.
-class FakeXyFrame final : public IXyChildFrame {
+class FakeXyFrame final : public NullXyChildFrame {
 public:
     explicit FakeXyFrame(IFrameHost& host) : m_host(host) {}
     IXyView* GetXyView() const override { return nullptr; }
@@ -130,7 +131,7 @@ private:
     IFrameHost& m_host;
 };
 
-class FakeFftFrame final : public IFftChildFrame {
+class FakeFftFrame final : public NullFftChildFrame {
 public:
     void SaveFramePlacement() override {}
     void Close() override {}

@@ -6,6 +6,7 @@
 #include "app_fakes.h"
 #include "ports/wave_view_services.h"
 #include "ports/xy_view_services.h"
+#include "support/port_fakes.h"
 #include "support/recording_builder.h"
 #include "tools/stub_tool_dlg.h"
 
@@ -77,7 +78,7 @@ inline std::string WriteSmallRecording(const std::string& path, const std::strin
 
 // A time-axis view with its record range and section cursors; it shows every channel and records the
 // scroll positions it is moved to.
-class FakeWaveView : public IWaveView {
+class FakeWaveView : public NullWaveView {
 public:
     bool IsActivePane() const override { return true; }
     void RefreshView(int) override {}
@@ -122,7 +123,7 @@ public:
 
 // A child window of one kind; the time-axis kind has an active pane view when asked.
 class TestChild final : public QMdiSubWindow,
-                        public IWaveChildFrame {
+                        public NullWaveChildFrame {
 public:
     explicit TestChild(int kind) : m_kind(kind) { setAttribute(Qt::WA_DeleteOnClose); }
     int GetFrameKind() const override { return m_kind; }
@@ -135,7 +136,7 @@ private:
     int m_kind;
 };
 
-class TestXyChild final : public QMdiSubWindow, public IXyChildFrame {
+class TestXyChild final : public QMdiSubWindow, public NullXyChildFrame {
 public:
     TestXyChild() { setAttribute(Qt::WA_DeleteOnClose); }
     IXyView* GetXyView() const override { return m_view; }

@@ -11,6 +11,7 @@
 #include "platform/num_spin_ctrl.h"
 #include "ports/tool_view_host.h"
 #include "ports/xy_view_services.h"
+#include "support/port_fakes.h"
 #include "tools/ch_set_wave_page.h"
 
 #include <QLineEdit>
@@ -149,7 +150,7 @@ public:
     int gaugeNumber = 2;
 };
 
-class FakeChXyView final : public IXyView, public FakeRecords {
+class FakeChXyView final : public NullXyView, public FakeRecords {
 public:
     bool IsActivePane() const override { return true; }
     void RefreshView(int hint) override { refreshes.push_back(hint); }
@@ -222,7 +223,7 @@ public:
     int xyFromView = 0;
 };
 
-class FakeHost final : public IFloatDlgHost, public IToolViewHost, public IToolDlgSet, public IDocumentHost {
+class FakeHost final : public IFloatDlgHost, public NullToolViewHost, public IToolDlgSet, public IDocumentHost {
 public:
     // IFloatDlgHost
     void SetLastToolDlg(CFloatDlg*) override {}

@@ -23,8 +23,12 @@ public:
     explicit CFftChildFrame(std::shared_ptr<void> owner);
     ~CFftChildFrame() override;
 
+    int GetFrameKind() const override { return FrameFft; }
+    // The FFT window keeps no placement of its own.
     void SaveFramePlacement() override {}
     void Close() override { close(); }
+    // It holds no recording of its own, so no waveform window is joined with it.
+    CQuonDoc* GetFrameDocument() const override { return nullptr; }
 
     CFftView* View() const { return view_; }
     CToolBarEx* ToolBar() const { return toolBar_; }

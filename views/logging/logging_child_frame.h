@@ -39,6 +39,7 @@ public:
     IMessageSink* Messages() const { return messages_; }
 
     // ---- ILoggingChildFrame
+    int GetFrameKind() const override { return FrameLogging; }
     ILoggingView* GetLoggingView() const override;
     void SaveFramePlacement() override { SavePlacement(); }
     void Close() override { close(); }

@@ -45,6 +45,7 @@ public:
     int GetPaneCount() const;
     // The pane's view when the number is below the pane count, else null.
     CWaveView* GetPaneView(int pane) const;
+    int GetFrameKind() const override { return FrameWave; }
     IWaveView* GetActivePaneView() const override;
     CWaveView* ActivePaneView() const;
     // With two columns the first view of row 0 that is not `view`; null with one column.

@@ -49,6 +49,7 @@ public:
     void SetProgressPos(int position);
 
     // ---- IXyChildFrame
+    int GetFrameKind() const override { return FrameXy; }
     IXyView* GetXyView() const override;
     void SaveFramePlacement() override { SavePlacement(); }
     void Close() override { close(); }

@@ -3,6 +3,7 @@
 #include "views/wave/wave_child_frame.h"
 
 #include "document/quon_doc.h"
+#include "support/port_fakes.h"
 #include "support/recording_builder.h"
 #include "support/recording_messages.h"
 #include "views/wave/wave_view.h"
@@ -69,7 +70,7 @@ public:
     bool preparedBeforeFirstPage = false;
 };
 
-class FakeHost final : public IFrameHost, public IDocumentHost, public IWaveViewHost {
+class FakeHost final : public IFrameHost, public IDocumentHost, public test::NullWaveViewHost {
 public:
     Profile& GetProfile() override { return profile; }
     int GetFrameType() const override { return frameType; }
