@@ -642,7 +642,7 @@ class XyCoverage {
 public:
     explicit XyCoverage(const Rect& area)
         : area_(area), width_(std::max(0, area.Width())), height_(std::max(0, area.Height())),
-          words_((width_ + 63) / 64 + 1), bits_(static_cast<std::size_t>(words_) * static_cast<std::size_t>(height_)),
+          words_((width_ + 63) / 64 + 1), bits_(static_cast<std::size_t>(words_) * static_cast<std::size_t>(height_ + 1)),
           shortLines_(&ShortLines()),
           tilesWide_(width_ / kTile), tilesHigh_(height_ / kTile),
           full_(static_cast<std::size_t>(tilesWide_) * static_cast<std::size_t>(tilesHigh_)), across_(full_.size()),
@@ -658,6 +658,10 @@ public:
     }
     const Rect& Area() const { return area_; }
     int Words() const { return words_; }
+    // Where a dot that is not to be seen may be set without a branch: the word past the last of each row and
+    // the row past the last, neither of which is ever coloured.
+    int SinkColumn() const { return (words_ - 1) * 64; }
+    int SinkRow() const { return height_; }
     std::uint64_t* Bits() { return bits_.data(); }
     bool Inside(int x, int y) const
     {
@@ -859,10 +863,10 @@ public:
             if (y < clip.top || y >= clip.bottom)
                 continue;
             const std::uint64_t* row = bits_.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(words_);
-            for (int w = 0; w < words_; ++w)
+            for (int w = 0; w < words_ - 1; ++w)
                 for (std::uint64_t word = row[w]; word; word &= word - 1) {
                     const int x = area_.left + w * 64 + __builtin_ctzll(word);
-                    if (x >= clip.left && x < clip.right)
+                    if (x >= clip.left && x < clip.right && x < area_.right)
                         image[y * stride + x] = pixel;
                 }
         }
@@ -896,7 +900,8 @@ public:
     int blocksSinceNote = 0;  // blocks of lines drawn since the last NoteFullTiles
 };
 
-constexpr std::uint16_t kOffDots = 0xFFFF;
+// The dot tables hold columns in 16 bits.
+constexpr int kDotTableLimit = 0xFFFF;
 
 // The same table in 16 bits when every pixel fits (half the cache it takes), else empty.
 std::vector<std::int16_t> NarrowPixelTable(const std::vector<int>& table)
@@ -915,24 +920,26 @@ struct MaskPlot {
     std::vector<std::int16_t> narrowX, narrowY;  // the same in 16 bits, where they fit
     Rect dots;                        // where dots may land: the graph within the raster's clip
     std::int64_t first = 0;
-    // For dots of two looked-up channels: per code, the mask's column (X) or row (Y), or kOffDots where the
-    // dot would fall outside `dots`.
-    std::vector<std::uint16_t> dotColumns, dotRows;
+    // For dots of two looked-up channels: per code, the mask's column (X) or the first word of its row (Y);
+    // where the dot would fall outside `dots`, the mask's sink column or row.
+    std::vector<std::uint16_t> dotColumns;
+    std::vector<std::uint32_t> dotRows;
 
     void MakeDotTables(const XyCoverage& mask)
     {
-        if (tableX.empty() || tableY.empty() || mask.Area().Width() >= kOffDots || mask.Area().Height() >= kOffDots)
+        if (tableX.empty() || tableY.empty() || mask.SinkColumn() >= kDotTableLimit || mask.SinkRow() >= kDotTableLimit)
             return;
         dotColumns.resize(tableX.size());
         dotRows.resize(tableY.size());
         const Rect& area = mask.Area();
+        const auto words = static_cast<std::uint32_t>(mask.Words());
         for (std::size_t c = 0; c < tableX.size(); ++c) {
             const int x = tableX[c];
-            dotColumns[c] = x >= dots.left && x < dots.right ? static_cast<std::uint16_t>(x - area.left) : kOffDots;
+            dotColumns[c] = static_cast<std::uint16_t>(x >= dots.left && x < dots.right ? x - area.left : mask.SinkColumn());
         }
         for (std::size_t c = 0; c < tableY.size(); ++c) {
             const int y = tableY[c];
-            dotRows[c] = y >= dots.top && y < dots.bottom ? static_cast<std::uint16_t>(y - area.top) : kOffDots;
+            dotRows[c] = static_cast<std::uint32_t>(y >= dots.top && y < dots.bottom ? y - area.top : mask.SinkRow()) * words;
         }
     }
 
@@ -962,14 +969,12 @@ void MaskDotsLookedUp(const MaskPlot& plot, XyCoverage& mask, std::int64_t a, st
     const std::uint8_t* py = cy.first + a * static_cast<std::int64_t>(cy.stride);
     const auto sx = static_cast<std::ptrdiff_t>(cx.stride), sy = static_cast<std::ptrdiff_t>(cy.stride);
     const std::uint16_t* tx = plot.dotColumns.data();
-    const std::uint16_t* ty = plot.dotRows.data();
-    const auto words = static_cast<std::uint32_t>(mask.Words());
+    const std::uint32_t* ty = plot.dotRows.data();
     std::uint64_t* const bits = mask.Bits();
     for (std::int64_t i = a; i <= b; ++i, px += sx, py += sy) {
         const std::uint32_t column = tx[BigX ? LoadBigEndian<std::uint16_t>(px) : LoadLittleEndian<std::uint16_t>(px)];
         const std::uint32_t row = ty[BigY ? LoadBigEndian<std::uint16_t>(py) : LoadLittleEndian<std::uint16_t>(py)];
-        if ((column != kOffDots) & (row != kOffDots))
-            bits[row * words + (column >> 6)] |= std::uint64_t{1} << (column & 63);
+        bits[row + (column >> 6)] |= std::uint64_t{1} << (column & 63);
     }
 }
 
