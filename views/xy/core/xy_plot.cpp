@@ -645,6 +645,7 @@ public:
           words_((width_ + 63) / 64 + 1), bits_(static_cast<std::size_t>(words_) * static_cast<std::size_t>(height_ + 1)),
           shortLines_(&ShortLines()),
           tilesWide_(width_ / kTile), tilesHigh_(height_ / kTile),
+          noted_(static_cast<std::size_t>(tilesHigh_) * static_cast<std::size_t>(words_)),
           full_(static_cast<std::size_t>(tilesWide_) * static_cast<std::size_t>(tilesHigh_)), across_(full_.size()),
           depth_(full_.size()), reach_(static_cast<std::size_t>(tilesWide_ + 1) * static_cast<std::size_t>(tilesHigh_ + 1))
     {
@@ -773,9 +774,17 @@ public:
         for (std::size_t i = 0; i < bits_.size(); ++i)
             bits_[i] |= other.bits_[i];
     }
-    // Takes another mask's pixels (of the same area) in place of its own; what it knew of full tiles stays
-    // true, since pixels are only ever added.
-    void CopyPixels(const XyCoverage& other) { bits_ = other.bits_; }
+    // Takes another mask's pixels (of the same area) in place of its own, with what that one knows of its
+    // full tiles.
+    void CopyFrom(const XyCoverage& other)
+    {
+        bits_ = other.bits_;
+        noted_ = other.noted_;
+        full_ = other.full_;
+        reach_ = other.reach_;
+        newTiles_ = other.newTiles_;
+        notesWaiting_ = other.notesWaiting_;
+    }
     // Notes which tiles of kTile x kTile pixels are wholly set, and each tile's depth: one more than the
     // number of rings of full tiles around it (up to kDeepest), 0 when it is not full itself. Pixels are only
     // ever added, so what is noted stays true. Only tiles newly full are looked for, and the depths are worked out again only when there are some: once
@@ -795,13 +804,17 @@ public:
                 // One bit a tile whose four columns are all set: the lowest of its nibble.
                 all &= all >> 1;
                 all &= all >> 2;
-                for (all &= 0x1111111111111111ull; all; all &= all - 1) {
-                    const int t = w * 16 + __builtin_ctzll(all) / 4;
-                    if (t < tilesWide_ && !flags[t]) {
+                all &= 0x1111111111111111ull;
+                // Only the tiles not noted before.
+                std::uint64_t& noted = noted_[static_cast<std::size_t>(tr) * static_cast<std::size_t>(words_) + static_cast<std::size_t>(w)];
+                for (std::uint64_t fresh = all & ~noted; fresh; fresh &= fresh - 1) {
+                    const int t = w * 16 + __builtin_ctzll(fresh) / 4;
+                    if (t < tilesWide_) {
                         flags[t] = 1;
                         ++added;
                     }
                 }
+                noted |= all;
             }
         }
         // Depths noted earlier stay true (they can only grow), so a few new tiles wait for more before the
@@ -887,6 +900,7 @@ private:
     const ShortLineRows* shortLines_;
     static constexpr int kDeepest = 9;
     int tilesWide_, tilesHigh_;
+    std::vector<std::uint64_t> noted_;  // per row of tiles and word of the mask: the full tiles' bits noted
     std::vector<std::uint8_t> full_;    // per tile: all its pixels set
     std::vector<std::uint8_t> across_;  // per tile: its depth along its row alone
     std::vector<std::uint8_t> depth_;   // per tile: see ReachAt
@@ -1145,8 +1159,11 @@ bool PlotXyPairMasked(CWaveRaster& raster, const XyPlotInput& in, const XyPlotHo
     const auto merge = [&] {
         for (std::size_t t = 1; t < masks.size(); ++t)
             masks[0].Or(masks[t]);
+        // The full tiles of the merged picture are found once, for every worker.
+        if (in.style == kXyStyleLine && masks.size() > 1)
+            masks[0].NoteFullTiles();
         for (std::size_t t = 1; t < masks.size(); ++t)
-            masks[t].CopyPixels(masks[0]);
+            masks[t].CopyFrom(masks[0]);
     };
     const auto colour = [&] {
         merge();
