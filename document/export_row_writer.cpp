@@ -410,7 +410,10 @@ CExportRowWriter::Outcome CExportRowWriter::WriteBlock(const ExportBlock& block)
             outcome = Outcome::Interrupted;
             break;
         }
-    // Straight from the block: the workers meanwhile fill the others.
+    // Straight from the block: the workers meanwhile fill the others. One write call per block, and not
+    // workers formatting into a shared mapping of the output: every page of such a mapping costs a
+    // fault, which on a virtual machine takes far longer than the write's copy of the same page (a
+    // reserved, mapped file on tmpfs filled several times slower than plain writes of the same bytes).
     if (!file_.WriteThrough(std::string_view(block.Text.get(), end)))
         return Failed();
     return outcome;
