@@ -410,6 +410,21 @@ TEST(XyMaskPlot, DrawsTheDirectPlotsPixels)
         band.points.push_back({static_cast<int>(std::lround(radius * std::cos(angle))), static_cast<int>(std::lround(radius * std::sin(angle)))});
     }
     cases.push_back(band);
+    // A block traced row by row over and over, round a single pixel it never sets; then a segment through
+    // that pixel from ends deep enough in full tiles that a skip trusting a few pixels too far leaves it out.
+    Case hole{"a hole in a filled block, crossed later", {}};
+    while (hole.points.size() < 150000) {
+        for (int y = -20; y <= 20; ++y)
+            for (int k = -20; k <= 20; ++k) {
+                const int x = y % 2 ? -k : k;
+                hole.points.push_back(y == 0 && x == 0 ? std::pair{0, 1} : std::pair{x, y});
+            }
+        // Back to the start round the edge.
+        hole.points.push_back({20, -20});
+    }
+    for (int k = 0; k < 50; ++k)
+        hole.points.push_back({k % 2 ? 8 : -5, 0});
+    cases.push_back(hole);
     Case scattered{"scattered", {}};
     for (int i = 0; i < 300000; ++i)
         scattered.points.push_back({next(130), next(130)});
