@@ -11,6 +11,8 @@
 #include <thread>
 #include <utility>
 
+#include <sched.h>
+
 #include "common/profile.h"
 #include "document/quon_doc.h"
 #include "document/sample_blocks.h"
@@ -110,6 +112,29 @@ std::int32_t Saturate(std::int64_t v)
         std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
+// The first index from `j` on, below `n`, whose bit is `set`; n when there is none.
+std::size_t NextHoldBit(const std::uint64_t* bits, std::size_t j, std::size_t n, bool set)
+{
+    while (j < n) {
+        std::uint64_t word = set ? bits[j / 64] : ~bits[j / 64];
+        word &= ~std::uint64_t{0} << (j % 64);
+        if (word)
+            return std::min<std::size_t>(j / 64 * 64 + static_cast<std::size_t>(std::countr_zero(word)), n);
+        j = (j / 64 + 1) * 64;
+    }
+    return n;
+}
+
+// The cores this process may run on, which a machine shared with other work may hold to fewer than it has.
+unsigned UsableCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 bool UsesTenthOfPeak(int format)
 {
     return format == DataFormat9 || format == DataFormat11 || format == DataFormat14;
@@ -170,6 +195,7 @@ bool CCalcThread::HasValueHistogram() const
 void CCalcThread::RunCalc()
 {
     m_finished = false;
+    m_walkedPeriod.valid = false;
     m_exactSums = false;
     m_valueTableState = 0;
     m_statisticsValid = false;
@@ -402,6 +428,57 @@ std::size_t FindKeyRange(const StoredWords& words, std::size_t j, const KeyRule&
                            static_cast<std::int16_t>(whi));
 }
 
+// The period pass's four crossing searches made on the level bits of the blocks the statistics pass reads,
+// in order from the range's first sample: direction 0 holds above the level, 1 below it, any other never.
+// A search needs need + 1 holding samples in a row; the next one starts after the first of them, and as
+// the directions of two searches in turn differ, the rest of that run holds no sample for it.
+struct PeriodWalk {
+    std::uint64_t need = 0;
+    int directions[4] = {};
+    int found = 0;
+    std::uint32_t at[4] = {};
+    std::uint64_t next = 0;   // the sample the running search looks at next
+    std::uint64_t count = 0;  // holding samples in a row just before `next`
+
+    // The block of samples k .. k + n - 1 (k = next), of which those before `to` are searched.
+    void Walk(std::uint64_t k, std::size_t n, std::uint64_t to, const std::uint64_t* above, const std::uint64_t* below)
+    {
+        if (found == 4 || k >= to)
+            return;
+        const auto end = static_cast<std::size_t>(std::min<std::uint64_t>(n, to - k));
+        std::size_t j = 0;
+        while (found < 4 && j < end) {
+            const int d = directions[found];
+            const std::uint64_t* bits = d == 0 ? above : d == 1 ? below : nullptr;
+            if (!bits) {
+                j = end;
+                break;
+            }
+            if (count == 0) {
+                j = NextHoldBit(bits, j, end, true);
+                if (j == end)
+                    break;
+            }
+            const std::size_t z = NextHoldBit(bits, j, end, false);
+            if (count + (z - j) > need) {
+                // The sample that makes the run need + 1 long.
+                const std::size_t last = j + static_cast<std::size_t>(need - count);
+                at[found++] = static_cast<std::uint32_t>(k + last - need);
+                count = 0;
+                j = last + 1;
+                continue;
+            }
+            count += z - j;
+            j = z;
+            if (z == end)
+                break;
+            count = 0;
+            ++j;
+        }
+        next = k + j;
+    }
+};
+
 // What one part of the range gives the statistics pass over words read in place.
 struct WordPart {
     WordPart(bool state, std::int32_t filter) : states(state, filter) {}
@@ -420,6 +497,8 @@ struct WordPart {
     // The counter after each block. A part after the first starts from a guessed state; where the true
     // state meets one of these, the part's later counts are the ones it found.
     std::vector<StateCounter> marks;
+    // The period pass's searches, walked by the part that starts the range.
+    PeriodWalk* period = nullptr;
     bool stopped = false;
 };
 
@@ -544,9 +623,48 @@ bool CCalcThread::CodeStatistics(int binRule)
             j = p + 1;
         }
     };
+    // The words above and below the level, as the word kernels test them: key >= onFrom is on, key <
+    // offBelow off.
+    std::int64_t above = INT16_MAX, below = INT16_MIN;
+    if (direction > 0) {
+        above = std::int64_t{onFrom} - wordShift - 1;
+        below = std::int64_t{offBelow} - wordShift;
+    } else if (direction < 0) {
+        above = -std::int64_t{offBelow} - wordShift;
+        below = 1 - std::int64_t{onFrom} - wordShift;
+    }
+    const auto levelArg = [](std::int64_t v) { return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); };
+    // The level states of a block from its level bits.
+    const auto walkStateBits = [&](const StoredWords& words, bool opens, StateCounter& states, const std::uint64_t* onBits,
+                                   const std::uint64_t* offBits) {
+        std::size_t j = 0;
+        if (opens) {
+            states.Add(stateOf(words.At(0), states.previous), false);
+            j = 1;
+        }
+        while (j < words.count) {
+            const bool on = states.previous;
+            const std::size_t p = NextHoldBit(on ? offBits : onBits, j, words.count, true);
+            states.Same(static_cast<std::int64_t>(p - j));
+            if (p == words.count)
+                break;
+            states.Add(!on, true);
+            j = p + 1;
+        }
+    };
+    // The period pass's searches go along with the statistics when their samples are these words.
+    PeriodWalk period;
+    const bool walkPeriod = DoPeriod && direction && !std::isnan(Level);
+    if (walkPeriod) {
+        const int away = Slope == 0 ? 1 : 0;
+        period.need = static_cast<std::uint64_t>(std::max<std::int32_t>(Filter, 0));
+        period.directions[0] = period.directions[2] = away;
+        period.directions[1] = period.directions[3] = Slope;
+        period.next = First();
+    }
     // Everything the pass takes from a block of words of a channel whose keys are found on its codes; word 0
-    // is sample `at`.
-    const auto wordBlock = [&](const StoredWords& words, std::uint64_t at, WordPart& part) {
+    // is sample `at`. `bits` holds two blocks' level bits.
+    const auto wordBlock = [&](const StoredWords& words, std::uint64_t at, WordPart& part, std::uint64_t* bits) {
         if (!part.bins.empty()) {
             if (binRule == BinSignedCentred && codes.Signed) {
                 AddCentredBins(words, 0, part.bins.data());
@@ -556,7 +674,11 @@ bool CCalcThread::CodeStatistics(int binRule)
             }
         }
         WordSums r;
-        AddWordSums(words, wordFlip, negativePick, r);
+        std::uint64_t* high = bits;
+        std::uint64_t* low = bits + kBlockSamples / 64;
+        AddWordSumsAndLevels(words, wordFlip, negativePick, levelArg(above), levelArg(below), high, low, r);
+        const std::uint64_t* onBits = direction > 0 ? high : low;
+        const std::uint64_t* offBits = direction > 0 ? low : high;
         const auto count = static_cast<Wide>(words.count);
         part.sum += Wide{r.sum} + Wide{wordShift} * count;
         part.squares +=
@@ -575,7 +697,9 @@ bool CCalcThread::CodeStatistics(int binRule)
             part.minCode = codeOf(minW);
             part.minIndex = static_cast<std::uint32_t>(at + FindWord(words, 0, part.minCode));
         }
-        walkStates(words, at == first, part.states);
+        walkStateBits(words, at == first, part.states, onBits, offBits);
+        if (part.period)
+            part.period->Walk(at, words.count, last, onBits, offBits);
     };
     const auto storedBlock = [&](std::uint64_t k, std::uint64_t to, StoredWords& words) {
         words.count = static_cast<std::size_t>(std::min<std::uint64_t>(kBlockSamples, to - k + 1));
@@ -593,7 +717,7 @@ bool CCalcThread::CodeStatistics(int binRule)
     unsigned parts = 1;
     unsigned lanes = 1;
     if (wholeInPlace) {
-        const unsigned cores = Workers > 0 ? static_cast<unsigned>(Workers) : std::max(1u, std::thread::hardware_concurrency());
+        const unsigned cores = Workers > 0 ? static_cast<unsigned>(Workers) : UsableCores();
         const std::uint64_t least = std::max<std::int64_t>(MinPartSamples, 1);
         lanes = std::min(cores, 64u);
         parts = static_cast<unsigned>(std::clamp<std::uint64_t>(length / least, 1, lanes == 1 ? 1 : std::min(4 * lanes, 64u)));
@@ -610,8 +734,11 @@ bool CCalcThread::CodeStatistics(int binRule)
             slices.push_back(newPart(stateOf(hiCodes.At(static_cast<std::int64_t>(starts[p] - 1)), true), starts[p]));
         std::atomic<std::uint64_t> read{0};
         std::mutex hook;
+        if (walkPeriod)
+            slices[0].period = &period;
         const auto runSlice = [&](unsigned p) {
             WordPart& part = slices[p];
+            std::vector<std::uint64_t> bits(2 * kBlockSamples / 64);
             const std::uint64_t to = starts[p + 1] - 1;
             if (p > 0)
                 part.marks.push_back(part.states);
@@ -632,7 +759,7 @@ bool CCalcThread::CodeStatistics(int binRule)
                         OnBlock(static_cast<std::uint32_t>(k));
                     }
                 }
-                wordBlock(words, k, part);
+                wordBlock(words, k, part, bits.data());
                 if (p > 0)
                     part.marks.push_back(part.states);
             }
@@ -710,6 +837,9 @@ bool CCalcThread::CodeStatistics(int binRule)
     std::vector<std::uint8_t> storedBuf(direction && !wholeInPlace ? 2 * kBlockSamples : 0);
     if (bins && total.binCounts.empty())
         total.binCounts.assign(4 * (kBinCount + 1), 0);
+    std::vector<std::uint64_t> levelBits(direction && !wholeInPlace ? 2 * kBlockSamples / 64 : 0);
+    if (walkPeriod && !wholeInPlace)
+        total.period = &period;
     for (std::uint64_t k = first; !wholeInPlace && k <= last; k += kBlockSamples) {
         if (StopRequested())
             return false;
@@ -744,7 +874,7 @@ bool CCalcThread::CodeStatistics(int binRule)
                 ++total.binCounts[(j & 3) * (kBinCount + 1) + static_cast<std::size_t>(binTable[from[j]] + 1)];
         }
         if (direction) {
-            wordBlock(words, k, total);
+            wordBlock(words, k, total, levelBits.data());
             continue;
         }
         std::int64_t blockSum = 0;
@@ -807,6 +937,12 @@ bool CCalcThread::CodeStatistics(int binRule)
     m_offSamples = total.states.off;
     m_risingCount = total.states.rising;
     m_fallingCount = total.states.falling;
+    if (walkPeriod) {
+        m_walkedPeriod.valid = true;
+        m_walkedPeriod.found = period.found;
+        std::copy(std::begin(period.at), std::end(period.at), std::begin(m_walkedPeriod.at));
+        m_walkedPeriod.resume = static_cast<std::uint32_t>(period.next - period.count);
+    }
     m_exactSums = line;
     if (line) {
         // value = step x (code, or pair sum) + offset; the population figures follow from the exact sums.
@@ -890,19 +1026,6 @@ bool CCalcThread::FindCrossing(std::uint32_t from, std::uint32_t to, std::int32_
 }
 
 namespace {
-
-// The first index from `j` on, below `n`, whose bit is `set`; n when there is none.
-std::size_t NextHoldBit(const std::uint64_t* bits, std::size_t j, std::size_t n, bool set)
-{
-    while (j < n) {
-        std::uint64_t word = set ? bits[j / 64] : ~bits[j / 64];
-        word &= ~std::uint64_t{0} << (j % 64);
-        if (word)
-            return std::min<std::size_t>(j / 64 * 64 + static_cast<std::size_t>(std::countr_zero(word)), n);
-        j = (j / 64 + 1) * 64;
-    }
-    return n;
-}
 
 // Packs predicate bytes into bits, bit j % 64 of out[j / 64] for byte j.
 void PackHoldBytes(const std::uint8_t* bytes, std::size_t n, std::uint64_t* out)
@@ -1027,25 +1150,39 @@ bool CCalcThread::FindLogicCrossing(std::uint32_t from, std::uint32_t to, int di
 }
 
 template <typename Find>
-void CCalcThread::CalcPeriod(Find find)
+void CCalcThread::CalcPeriod(Find find, const WalkedPeriod* walked)
 {
     m_levelTime = m_pulseWidth = m_period = 0;
     m_dutyRatio = 0.0;
     // A cycle with slope Up: below, above (level time), below (pulse width), above again (period).
     const int away = Slope == 0 ? 1 : 0;
+    const int directions[4] = {away, Slope, away, Slope};
     const std::uint32_t last = Last();
-    std::uint32_t x1 = 0, x2 = 0, x3 = 0, x4 = 0;
-    if (!find(First(), last, away, x1) || !find(x1 + 1, last, Slope, x2))
+    std::uint32_t x[4] = {};
+    int found = 0;
+    std::uint32_t from = First();
+    if (walked) {
+        // The statistics pass found the first crossings; the search for the next goes on where it stopped.
+        found = walked->found;
+        std::copy(walked->at, walked->at + found, x);
+        from = walked->resume;
+    }
+    for (; found < 4; ++found) {
+        if (!find(from, last, directions[found], x[found]))
+            break;
+        from = x[found] + 1;
+    }
+    if (found < 2)
         return;
-    m_levelTime = x2;
+    m_levelTime = x[1];
     m_levelTimeValid = true;
-    if (!find(x2 + 1, last, away, x3))
+    if (found < 3)
         return;
-    m_pulseWidth = x3 - x2;
+    m_pulseWidth = x[2] - x[1];
     m_pulseWidthValid = true;
-    if (!find(x3 + 1, last, Slope, x4))
+    if (found < 4)
         return;
-    m_period = x4 - x2;
+    m_period = x[3] - x[1];
     m_periodValid = true;
     m_dutyRatio = static_cast<double>(m_pulseWidth) / m_period * 100.0;
     m_dutyRatioValid = true;
@@ -1055,7 +1192,7 @@ void CCalcThread::CalcAnalogPeriod()
 {
     CalcPeriod([this](std::uint32_t from, std::uint32_t to, int direction, std::uint32_t& found) {
         return FindAnalogCrossing(from, to, direction, Level, Filter, found);
-    });
+    }, m_walkedPeriod.valid && !StopRequested() ? &m_walkedPeriod : nullptr);
 }
 
 void CCalcThread::CalcPulsePeriod()

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <initializer_list>
 
 #if defined(__x86_64__) && defined(__SSE2__)
 #include <immintrin.h>
@@ -33,6 +34,23 @@ void AddWordSumsPlain(const StoredWords& words, std::size_t j, std::uint16_t fli
         }
         s.max = std::max(s.max, w);
         s.min = std::min(s.min, w);
+    }
+}
+
+// Words j .. count - 1, j a multiple of 64.
+void WordLevelsPlain(const StoredWords& words, std::size_t j, std::int16_t above, std::int16_t below,
+                     std::uint16_t flip, std::uint64_t* high, std::uint64_t* low)
+{
+    for (; j < words.count; j += 64) {
+        const std::size_t n = std::min<std::size_t>(64, words.count - j);
+        std::uint64_t h = 0, l = 0;
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::int16_t w = W(words.At(j + k), flip);
+            h |= std::uint64_t{w > above} << k;
+            l |= std::uint64_t{w < below} << k;
+        }
+        high[j / 64] = h;
+        low[j / 64] = l;
     }
 }
 
@@ -228,6 +246,94 @@ std::size_t AddWordSums256Picked(const std::uint8_t* p, std::size_t n, std::uint
     if (pick.sense == 0xFFFF)
         return AddWordSums256<PickTest::AboveNot>(p, n, flip, pick, s);
     return AddWordSums256<PickTest::Any>(p, n, flip, pick, s);
+}
+
+// AddWordSums256 with the level bits of every 64 words made from the same vectors; whole runs of 64 words.
+template <PickTest Test>
+__attribute__((target("avx2"))) std::size_t AddWordSumsAndLevels256(const std::uint8_t* p, std::size_t n,
+                                                                    std::uint16_t flip, const WordPick& pick,
+                                                                    std::int16_t above, std::int16_t below,
+                                                                    std::uint64_t* high, std::uint64_t* low,
+                                                                    WordSums& s)
+{
+    const __m256i swap = SwapMask256();
+    const __m256i vflip = _mm256_set1_epi16(static_cast<short>(flip));
+    const __m256i sense = _mm256_set1_epi16(static_cast<short>(pick.sense));
+    const __m256i pickBelow =
+        _mm256_set1_epi16(Test == PickTest::AboveNot ? static_cast<short>(~pick.below) : pick.below);
+    const __m256i vabove = _mm256_set1_epi16(above), vbelow = _mm256_set1_epi16(below);
+    const __m256i ones = _mm256_set1_epi16(1);
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i mx = _mm256_set1_epi16(s.max), mn = _mm256_set1_epi16(s.min);
+    std::size_t j = 0;
+    while (j + 64 <= n) {
+        const std::size_t from = j;
+        const std::size_t end = std::min(n, j + kLaneWords) & ~std::size_t{63};
+        __m256i sum = zero, sq = zero, pickedSum = zero, pickedCount = zero;
+        for (; j < end; j += 64) {
+            std::uint64_t h = 0, l = 0;
+            for (int half = 0; half < 2; ++half) {
+                const __m256i a = Load256(p + 2 * j + 64 * half, swap, vflip);
+                const __m256i c = Load256(p + 2 * j + 64 * half + 32, swap, vflip);
+                for (const __m256i w : {a, c}) {
+                    mx = _mm256_max_epi16(mx, w);
+                    mn = _mm256_min_epi16(mn, w);
+                    sum = _mm256_add_epi32(sum, _mm256_madd_epi16(w, ones));
+                    const __m256i q = _mm256_madd_epi16(w, w);
+                    sq = _mm256_add_epi64(sq, _mm256_add_epi64(_mm256_unpacklo_epi32(q, zero), _mm256_unpackhi_epi32(q, zero)));
+                    if constexpr (Test != PickTest::All) {
+                        __m256i m;
+                        if constexpr (Test == PickTest::Below)
+                            m = _mm256_cmpgt_epi16(pickBelow, w);
+                        else if constexpr (Test == PickTest::AboveNot)
+                            m = _mm256_cmpgt_epi16(w, pickBelow);
+                        else
+                            m = _mm256_cmpgt_epi16(pickBelow, _mm256_xor_si256(w, sense));
+                        pickedCount = _mm256_sub_epi16(pickedCount, m);
+                        pickedSum = _mm256_add_epi32(pickedSum, _mm256_madd_epi16(_mm256_and_si256(w, m), ones));
+                    }
+                }
+                // Bytes a0-7 c0-7 a8-15 c8-15, put back in order.
+                const __m256i ha = _mm256_cmpgt_epi16(a, vabove), hc = _mm256_cmpgt_epi16(c, vabove);
+                const __m256i la = _mm256_cmpgt_epi16(vbelow, a), lc = _mm256_cmpgt_epi16(vbelow, c);
+                const auto hm = static_cast<std::uint32_t>(
+                    _mm256_movemask_epi8(_mm256_permute4x64_epi64(_mm256_packs_epi16(ha, hc), 0xD8)));
+                const auto lm = static_cast<std::uint32_t>(
+                    _mm256_movemask_epi8(_mm256_permute4x64_epi64(_mm256_packs_epi16(la, lc), 0xD8)));
+                h |= std::uint64_t{hm} << (32 * half);
+                l |= std::uint64_t{lm} << (32 * half);
+            }
+            high[j / 64] = h;
+            low[j / 64] = l;
+        }
+        const std::int64_t blockSum = Sum32(_mm_add_epi32(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1)));
+        s.sum += blockSum;
+        s.squares += Sum64(_mm_add_epi64(_mm256_castsi256_si128(sq), _mm256_extracti128_si256(sq, 1)));
+        if constexpr (Test == PickTest::All) {
+            s.pickedSum += blockSum;
+            s.pickedCount += static_cast<std::int64_t>(j - from);
+        } else {
+            const __m256i counts = _mm256_madd_epi16(pickedCount, ones);
+            s.pickedSum += Sum32(_mm_add_epi32(_mm256_castsi256_si128(pickedSum), _mm256_extracti128_si256(pickedSum, 1)));
+            s.pickedCount += Sum32(_mm_add_epi32(_mm256_castsi256_si128(counts), _mm256_extracti128_si256(counts, 1)));
+        }
+    }
+    s.max = Max16(_mm_max_epi16(_mm256_castsi256_si128(mx), _mm256_extracti128_si256(mx, 1)));
+    s.min = Min16(_mm_min_epi16(_mm256_castsi256_si128(mn), _mm256_extracti128_si256(mn, 1)));
+    return j;
+}
+
+std::size_t AddWordSumsAndLevels256Picked(const std::uint8_t* p, std::size_t n, std::uint16_t flip,
+                                          const WordPick& pick, std::int16_t above, std::int16_t below,
+                                          std::uint64_t* high, std::uint64_t* low, WordSums& s)
+{
+    if (pick.all)
+        return AddWordSumsAndLevels256<PickTest::All>(p, n, flip, pick, above, below, high, low, s);
+    if (pick.sense == 0)
+        return AddWordSumsAndLevels256<PickTest::Below>(p, n, flip, pick, above, below, high, low, s);
+    if (pick.sense == 0xFFFF)
+        return AddWordSumsAndLevels256<PickTest::AboveNot>(p, n, flip, pick, above, below, high, low, s);
+    return AddWordSumsAndLevels256<PickTest::Any>(p, n, flip, pick, above, below, high, low, s);
 }
 
 __attribute__((target("avx2"))) std::size_t WordExtremes256(const std::uint8_t* p, std::size_t n, std::uint16_t flip,
@@ -438,6 +544,32 @@ void AddWordSums(const StoredWords& words, std::uint16_t flip, const WordPick& p
                       : AddWordSums128(words.first, words.count, flip, pick, sums);
 #endif
     AddWordSumsPlain(words, j, flip, pick, sums);
+}
+
+void AddWordSumsAndLevels(const StoredWords& words, std::uint16_t flip, const WordPick& pick, std::int32_t above,
+                          std::int32_t below, std::uint64_t* high, std::uint64_t* low, WordSums& sums)
+{
+    const auto a = static_cast<std::int16_t>(std::clamp<std::int32_t>(above, INT16_MIN, INT16_MAX));
+    const auto b = static_cast<std::int16_t>(std::clamp<std::int32_t>(below, INT16_MIN, INT16_MAX));
+    std::size_t j = 0;
+#if defined(QUON_WORD_VECTORS)
+    if (words.stride == 2 && HasAvx2())
+        j = AddWordSumsAndLevels256Picked(words.first, words.count, flip, pick, a, b, high, low, sums);
+#endif
+    StoredWords rest = words;
+    rest.first += j * words.stride;
+    rest.count -= j;
+    AddWordSums(rest, flip, pick, sums);
+    WordLevelsPlain(words, j, a, b, flip, high, low);
+    // A level beyond every word: every bit of the words there are.
+    const auto fill = [&words](std::uint64_t* bits) {
+        for (std::size_t k = 0; k * 64 < words.count; ++k)
+            bits[k] = words.count - k * 64 >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << (words.count - k * 64)) - 1;
+    };
+    if (above < INT16_MIN)
+        fill(high);
+    if (below > INT16_MAX)
+        fill(low);
 }
 
 void AddCentredBins(const StoredWords& words, std::uint16_t flip, std::uint32_t* bins)

@@ -38,6 +38,12 @@ struct WordPick {
 
 void AddWordSums(const StoredWords& words, std::uint16_t flip, const WordPick& pick, WordSums& sums);
 
+// AddWordSums, and besides it where the words lie against two levels: bit j % 64 of high[j / 64] is set
+// when w of word j is above `above`, of low[j / 64] when it is below `below`. A level beyond the 16-bit
+// range sets every bit or none; the bits past words.count in the last 64-bit word are 0.
+void AddWordSumsAndLevels(const StoredWords& words, std::uint16_t flip, const WordPick& pick, std::int32_t above,
+                          std::int32_t below, std::uint64_t* high, std::uint64_t* low, WordSums& sums);
+
 // The extremes of w over the words, into `min` and `max` (left as they are where a word does not pass them).
 void AddWordExtremes(const StoredWords& words, std::uint16_t flip, std::int16_t& min, std::int16_t& max);
 
