@@ -92,7 +92,7 @@ stage tsan-test
 # One list of the threaded tests, as GoogleTest's filter (the programs that run all their tests in one
 # process run only these) and as ctest's pattern.
 tsan_tests='WorkerThread.*:CalcThreadTest.*:SrchTest.*:EnvelopeStoreTest.*:ConvertThreadsTest.*:ExportBlocksTest.*'
-tsan_tests+=':ColumnReductionTest.*:XyMaskPlot.*:ChunkDocTest.EveryThreadCount*:EngineModelTest.StatisticsSplit*'
+tsan_tests+=':ColumnReductionTest.*:XyMaskPlot.*:ChunkDocTest.EveryThreadCount*:EngineModelTest.StatisticsSplit*:EngineModelTest.MaxAndMinSplit*'
 tsan_pattern="^($(sed 's/\./\\./g; s/\*/.*/g; s/:/|/g' <<<"$tsan_tests"))\$"
 QUON_ONE_PROCESS_FILTER="$tsan_tests" TSAN_OPTIONS=halt_on_error=1 \
       ctest --test-dir build-tsan --output-on-failure -j "$jobs" --timeout 300 -R "$tsan_pattern"

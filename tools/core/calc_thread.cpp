@@ -11,8 +11,6 @@
 #include <thread>
 #include <utility>
 
-#include <sched.h>
-
 #include "common/profile.h"
 #include "document/quon_doc.h"
 #include "document/sample_blocks.h"
@@ -123,16 +121,6 @@ std::size_t NextHoldBit(const std::uint64_t* bits, std::size_t j, std::size_t n,
         j = (j / 64 + 1) * 64;
     }
     return n;
-}
-
-// The cores this process may run on, which a machine shared with other work may hold to fewer than it has.
-unsigned UsableCores()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
-        return static_cast<unsigned>(CPU_COUNT(&set));
-    return std::max(1u, std::thread::hardware_concurrency());
 }
 
 bool UsesTenthOfPeak(int format)

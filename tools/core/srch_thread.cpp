@@ -5,7 +5,10 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <type_traits>
 #include <utility>
 
@@ -149,12 +152,109 @@ struct Scan {
     // Counts steps of work; every block of them the stop flag is polled. True when the search is to stop.
     mutable Index steps = 0;
     bool Step() const { return ++steps % kBlockSamples == 0 && thread.StopRequested(); }
+    // How Max and Min split a long range over threads.
+    unsigned workers = 1;
+    Index minPart = Index{1} << 20;
 };
+
+// Max and Min over a long range of words that lie in place, split over the cores: a few parts a thread,
+// each thread taking the next part not yet taken, so that a thread held back on a busy machine leaves its
+// share to the others. Each part finds its first extreme; the parts are joined in order, so that of equal
+// extremes the first counts. nullopt when there is no such split or the search was stopped.
+template <typename T, typename Better>
+std::optional<std::optional<Index>> FindExtremeSplit(const Scan& scan, const AnalogCodeBlocks& codes, Index start,
+                                                     Index end, Better better)
+{
+    const Index length = end - start + 1;
+    const unsigned lanes = std::min(scan.workers, 64u);
+    if (lanes < 2 || length < 2 * std::max<Index>(scan.minPart, 1))
+        return std::nullopt;
+    StoredWords whole;
+    if (!codes.Stored(start, length, whole.first, whole.stride))
+        return std::nullopt;
+    const auto parts = static_cast<unsigned>(
+        std::clamp<Index>(length / std::max<Index>(scan.minPart, 1), 2, std::min(4 * lanes, 64u)));
+    // w = code ^ flip orders as T does.
+    constexpr std::uint16_t flip = std::is_signed_v<T> ? 0 : 0x8000;
+    struct Part {
+        std::int16_t best = 0;
+        Index at = 0;
+        bool stopped = false;
+    };
+    std::vector<Part> results(parts);
+    std::atomic<unsigned> nextPart{0};
+    std::atomic<Index> read{0};
+    std::mutex hook;
+    const auto runPart = [&](unsigned p) {
+        const Index from = start + length * p / parts;
+        const Index to = start + length * (p + 1) / parts - 1;
+        Part& r = results[p];
+        r.best = static_cast<std::int16_t>(GetBigEndianSample16(whole.first + static_cast<std::size_t>(from - start) * whole.stride) ^ flip);
+        r.at = from;
+        for (Index k = from; k <= to; k += kBlockSamples) {
+            const Index n = std::min(kBlockSamples, to - k + 1);
+            {
+                // The progress counts the samples the parts have taken.
+                const std::lock_guard<std::mutex> lock(hook);
+                if (scan.enter(start + read.fetch_add(n, std::memory_order_relaxed))) {
+                    r.stopped = true;
+                    return;
+                }
+            }
+            StoredWords words;
+            words.first = whole.first + static_cast<std::size_t>(k - start) * whole.stride;
+            words.stride = whole.stride;
+            words.count = static_cast<std::size_t>(n);
+            std::int16_t lo = INT16_MAX, hi = INT16_MIN;
+            AddWordExtremes(words, flip, lo, hi);
+            const std::int16_t w = better(1, 0) ? hi : lo;
+            if (better(w, r.best)) {
+                r.best = w;
+                r.at = k + static_cast<Index>(FindWordInRange(words, 0, flip, w, w));
+            }
+        }
+    };
+    const auto runLane = [&]() {
+        for (unsigned p = nextPart.fetch_add(1, std::memory_order_relaxed); p < parts;
+             p = nextPart.fetch_add(1, std::memory_order_relaxed))
+            runPart(p);
+    };
+    std::vector<std::thread> threads;
+    for (unsigned l = 1; l < std::min(lanes, parts); ++l) {
+        try {
+            threads.emplace_back(runLane);
+        } catch (const std::system_error&) {
+            // No thread to be had: the other lanes take its parts.
+            break;
+        }
+    }
+    runLane();
+    for (std::thread& t : threads)
+        t.join();
+    std::optional<Index> result;
+    std::int16_t best = 0;
+    for (const Part& r : results) {
+        if (r.stopped)
+            return std::optional<Index>{};
+        if (!result || better(r.best, best)) {
+            best = r.best;
+            result = r.at;
+        }
+    }
+    scan.At(end);
+    return result;
+}
 
 template <typename Source, typename Better>
 std::optional<Index> FindExtreme(const Scan& scan, const Source& source, Index start, Index end, Better better)
 {
     using T = typename Source::Value;
+    if constexpr (sizeof(T) == 2) {
+        if (source.codes) {
+            if (const auto split = FindExtremeSplit<T>(scan, *source.codes, start, end, better))
+                return *split;
+        }
+    }
     std::vector<T> buf(static_cast<std::size_t>(kBlockSamples));
     std::vector<std::uint16_t> scratch;
     T best = source.At(start);
@@ -687,14 +787,20 @@ std::uint32_t RunChannelSearch(const CWorkerThread& thread, std::function<bool(I
 std::uint32_t CSrchThread::SearchMax(std::uint32_t start, std::uint32_t end, int which)
 {
     return RunChannelSearch(*this, [this](Index i) { return EnterBlock(i); }, currentIndex_, *doc_, channel_, which, found_, [&](const Scan& scan, const auto& source) {
-        return FindExtreme(scan, source, start, end, std::greater<>{});
+        Scan split = scan;
+        split.workers = Workers > 0 ? static_cast<unsigned>(Workers) : UsableCores();
+        split.minPart = MinPartSamples;
+        return FindExtreme(split, source, start, end, std::greater<>{});
     });
 }
 
 std::uint32_t CSrchThread::SearchMin(std::uint32_t start, std::uint32_t end, int which)
 {
     return RunChannelSearch(*this, [this](Index i) { return EnterBlock(i); }, currentIndex_, *doc_, channel_, which, found_, [&](const Scan& scan, const auto& source) {
-        return FindExtreme(scan, source, start, end, std::less<>{});
+        Scan split = scan;
+        split.workers = Workers > 0 ? static_cast<unsigned>(Workers) : UsableCores();
+        split.minPart = MinPartSamples;
+        return FindExtreme(split, source, start, end, std::less<>{});
     });
 }
 

@@ -91,6 +91,10 @@ public:
     // Called on the worker thread before each block of indexes a search examines, with the block's first
     // index; set before the search starts.
     std::function<void(std::uint32_t index)> OnBlock;
+    // Max and Min over a long range of words split it over at most `Workers` threads (0: one per core), in
+    // parts of at least `MinPartSamples` samples; OnBlock is then called from each of them in turn.
+    std::int32_t Workers = 0;
+    std::int64_t MinPartSamples = std::int64_t{1} << 20;
 
     // Runs the search on the calling thread; the result is a hit only when Found() is true afterwards.
     std::uint32_t Search();

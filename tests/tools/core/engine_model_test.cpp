@@ -4,6 +4,7 @@
 // of their formulas.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -964,6 +965,52 @@ TEST_F(EngineModelTest, MaxAndMinSearchesOnOneChannelAgreeWithTheModelOnEveryIns
             }
         }
     }
+}
+
+// Max and Min split over threads in parts of a few hundred samples: equal full-scale extremes lie in several
+// parts, and the first of them must be the hit, as the model's walk finds it; a stop in any part leaves no
+// hit.
+TEST_F(EngineModelTest, MaxAndMinSplitOverThreadsAgreeWithTheModel)
+{
+    constexpr std::uint32_t kLength = 40000;
+    const SrchChannelId ch0 = MakeSrchChannelId(SrchChannelAnalog, 0);
+    struct Split {
+        int workers;
+        std::int64_t partSamples;
+    };
+    const Split splits[] = {{2, 1}, {3, 997}, {7, 211}, {64, 1}};
+    const std::pair<std::uint32_t, std::uint32_t> ranges[] = {{0, kLength - 1}, {1235, 33000}, {9155, 9600}};
+    unsigned seed = 600;
+    for (const Variant& v : kVariants) {
+        Open(v, seed++, static_cast<int>(kLength), true);
+        for (const auto& [from, to] : ranges) {
+            for (SrchMode mode : {SrchModeMax, SrchModeMin}) {
+                SrchReference model(doc_.get());
+                mode == SrchModeMax ? model.SetMaxSearch(ch0, from, to) : model.SetMinSearch(ch0, from, to);
+                const auto expected = Outcome(model);
+                for (const Split& split : splits) {
+                    SCOPED_TRACE(std::string(v.name) + ", mode " + std::to_string(mode) + ", from " +
+                                 std::to_string(from) + ", threads " + std::to_string(split.workers) + ", parts of " +
+                                 std::to_string(split.partSamples));
+                    CSrchThread srch(doc_.get());
+                    srch.Workers = split.workers;
+                    srch.MinPartSamples = split.partSamples;
+                    mode == SrchModeMax ? srch.SetMaxSearch(ch0, from, to) : srch.SetMinSearch(ch0, from, to);
+                    EXPECT_EQ(Outcome(srch), expected);
+                }
+            }
+        }
+    }
+    CSrchThread srch(doc_.get());
+    srch.Workers = 4;
+    srch.MinPartSamples = 1000;
+    srch.SetMaxSearch(ch0, 0, kLength - 1);
+    std::atomic<int> blocks{0};
+    srch.OnBlock = [&](std::uint32_t) {
+        if (++blocks == 2)
+            srch.Stop();
+    };
+    EXPECT_FALSE(Outcome(srch).first);
 }
 
 // A condition true from index 0 with a duration of 1000, started inside its true run, at its last sample
