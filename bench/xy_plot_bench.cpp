@@ -2,10 +2,12 @@
 // channels are noisy sines of periods of about a thousand samples, plotted into a 1001 x 1001 graph by the
 // plotting core, as dots and as 1-pixel lines: the noise makes neighbouring points lie up to twenty pixels
 // apart, which is what a measured signal does. In the same run a plain scan reads the same X and Y
-// big-endian values into a sum.
-//  - xy-dot-vs-scan, xy-line-vs-scan: plot seconds / scan seconds, each the median of its turns (a scan, dots
-//    and lines take turns, so that a spell of load on the machine falls on all three alike); the note also
-//    gives the processor time of all the plot's threads, which a loaded machine stretches far less;
+// big-endian values into a sum, and the plain SIMD minimum/maximum scan of the other benchmarks reads the
+// same bytes at memory speed.
+//  - xy-dot-vs-scan, xy-line-vs-scan: plot seconds / memory-speed scan seconds, each the median of its turns
+//    (the scans, dots and lines take turns, so that a spell of load on the machine falls on all alike); the
+//    note also gives the value-summing scan and the processor time of all the plot's threads, which a loaded
+//    machine stretches far less;
 //  - xy-event-gap: the same dots through an offscreen 1200 x 1100 XY view with a ticker running: the
 //    longest gap between two ticks divided by 10 ms. The view holds timers back while it plots (they fire
 //    once the pass is over), so the ticker is an event of its own, re-posted at every event pass.
@@ -109,7 +111,7 @@ double PlotSeconds(int style, std::vector<double>& cpu)
     return seconds;
 }
 
-std::vector<double> g_scan, g_dot, g_line, g_scanCpu, g_dotCpu, g_lineCpu;
+std::vector<double> g_scan, g_plain, g_dot, g_line, g_scanCpu, g_dotCpu, g_lineCpu;
 double g_gap = 0;
 
 void PlotAndScan(benchmark::State& state)
@@ -120,6 +122,8 @@ void PlotAndScan(benchmark::State& state)
     }
     for (auto _ : state) {
         g_scan.push_back(ScanSeconds(g_scanCpu));
+        // Two 16-bit words a sample, sixteen a record of the plain scan.
+        g_plain.push_back(bench::PlainScanSeconds(Recording().Samples(), kSamples / 8));
         g_dot.push_back(PlotSeconds(kXyStyleDot, g_dotCpu));
         const double line = PlotSeconds(kXyStyleLine, g_lineCpu);
         g_line.push_back(line);
@@ -188,11 +192,13 @@ void Report(benchmark::State& state)
 {
     for (auto _ : state) {
     }
-    const double scan = bench::Median(g_scan), dot = bench::Median(g_dot), line = bench::Median(g_line);
+    const double scan = bench::Median(g_plain), sum = bench::Median(g_scan), dot = bench::Median(g_dot),
+                 line = bench::Median(g_line);
     if (scan <= 0)
         return;
-    bench::ReportNote("scan " + std::to_string(scan * 1e3) + " ms, dots " + std::to_string(dot * 1e3) +
-                      " ms, lines " + std::to_string(line * 1e3) + " ms for " + std::to_string(kSamples) + " samples; processor time of all threads: scan " + std::to_string(bench::Median(g_scanCpu) * 1e3) + " ms, dots " +
+    bench::ReportNote("memory-speed scan " + std::to_string(scan * 1e3) + " ms, value-summing scan " +
+                      std::to_string(sum * 1e3) + " ms, dots " + std::to_string(dot * 1e3) +
+                      " ms, lines " + std::to_string(line * 1e3) + " ms for " + std::to_string(kSamples) + " samples; processor time of all threads: value-summing scan " + std::to_string(bench::Median(g_scanCpu) * 1e3) + " ms, dots " +
                       std::to_string(bench::Median(g_dotCpu) * 1e3) + " ms, lines " +
                       std::to_string(bench::Median(g_lineCpu) * 1e3) + " ms");
     bench::ReportResult("xy-dot-vs-scan", dot / scan);
