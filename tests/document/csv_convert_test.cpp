@@ -275,21 +275,27 @@ TEST_F(CsvConvertTest, InterruptionKeepsTheRowsSoFarWhenConfirmed)
 TEST_F(CsvConvertTest, FullDiskStopsOnceAndKeepsWhatWasWritten)
 {
     Open(Counting6121(40000));
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = 100000;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const std::string text = Convert({});
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
-    EXPECT_FALSE(result_);
-    EXPECT_EQ(host_.answers.texts, std::vector<std::string>{"The disk is full."});
-    EXPECT_EQ(doc_.StoreFailed, 1);
-    EXPECT_EQ(text.size(), 100000u);
-    EXPECT_EQ(text.rfind("\"Run", 0), std::string::npos);
-    EXPECT_EQ(text.rfind("\"\",\"", 0), 0u);
+    // One thread, and several (the rows then reach the file in blocks formatted by workers).
+    for (const int threads : {1, 4}) {
+        doc_.ConvertThreads = threads;
+        host_.answers = {};
+        doc_.StoreFailed = 0;
+        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit saved{};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit small = saved;
+        small.rlim_cur = 100000;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        const std::string text = Convert({});
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+        EXPECT_FALSE(result_) << threads;
+        EXPECT_EQ(host_.answers.texts, std::vector<std::string>{"The disk is full."}) << threads;
+        EXPECT_EQ(doc_.StoreFailed, 1) << threads;
+        EXPECT_EQ(text.size(), 100000u) << threads;
+        EXPECT_EQ(text.rfind("\"Run", 0), std::string::npos) << threads;
+        EXPECT_EQ(text.rfind("\"\",\"", 0), 0u) << threads;
+    }
 }
 
 // The open already told the user and counts the whole records present; the conversion converts those
