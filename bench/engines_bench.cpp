@@ -7,7 +7,8 @@
 //    average must not cost more with the wider window), and an AND of 16 Level Up conditions with durations
 //    1,000 and 0: 15 on the noisy sines at their middle, each true for half of every period and chattering
 //    where its sine crosses, and one above the staircase's highest code, so that the AND never holds;
-//  - how long each engine takes to end after Stop, set 50 ms into a run;
+//  - how long each engine takes to end after Stop, set 10 ms into a run (a pass over the one-channel
+//    recording may end within 50 ms on a quiet machine);
 //  - the anonymous resident memory a run adds.
 // Each engine takes turns with its baseline, so that both meet the same load on the machine, and each
 // figure is the ratio of the medians of their turns.
@@ -177,7 +178,11 @@ Run RunEngine(CWorkerThread& engine, std::chrono::milliseconds stopAfter = std::
     engine.Join();
     const auto end = Clock::now();
     Run r;
-    r.seconds = std::chrono::duration<double>(end - (stopAfter.count() > 0 ? stopped : start)).count();
+    // An engine that ended before its stop was asked took no time to stop.
+    if (stopAfter.count() > 0)
+        r.seconds = stopped == Clock::time_point{} ? 0.0 : std::chrono::duration<double>(end - stopped).count();
+    else
+        r.seconds = std::chrono::duration<double>(end - start).count();
     r.addedKiB = peak - before;
     return r;
 }
@@ -397,10 +402,10 @@ void SearchLevelAnd(benchmark::State& state)
     }
 }
 
-// Stop, 50 ms into each kind of run.
+// Stop, 10 ms into each kind of run.
 void StopLatency(benchmark::State& state)
 {
-    const std::chrono::milliseconds after(50);
+    const std::chrono::milliseconds after(10);
     for (auto _ : state) {
         double worst = 0.0;
         for (bool fullJob : {false, true}) {
