@@ -389,6 +389,27 @@ TEST_F(WaveOpenTest, PanesAndWindowsOfARecordingShareOneEnvelopeBuild)
     EXPECT_TRUE(Messages().empty());
 }
 
+// The envelope build starts once the first picture is up: until then the window's first pass has the cores
+// and the mapping to itself.
+TEST_F(WaveOpenTest, EnvelopeBuildWaitsForTheFirstPicture)
+{
+    ASSERT_TRUE(m_app->OpenDocumentFile(Recording("A0001.MEM", Fixture(200000))));
+    auto* child = dynamic_cast<CAppWaveChildFrame*>(m_frame->GetMdiArea()->subWindowList(QMdiArea::CreationOrder).back());
+    ASSERT_TRUE(child);
+    CWaveView* view = child->GetPaneView(0);
+    ASSERT_TRUE(view);
+    CEnvelopeStore* store = view->Document()->EnvelopeStore(0);
+    ASSERT_TRUE(store);
+    // Opening lays the window out; its first pass runs from the event loop.
+    ASSERT_FALSE(view->IsImageValid());
+    EXPECT_EQ(store->BuildCount(), 0);
+    EXPECT_TRUE(view->IsEnvelopeDue());
+    ASSERT_TRUE(QTest::qWaitFor([view] { return view->IsImageValid(); }));
+    EXPECT_FALSE(view->IsEnvelopeDue());
+    EXPECT_EQ(store->BuildCount(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([store] { return store->Ready() != nullptr; }, 20000));
+}
+
 // Each pane keeps a picture of its own area, not of the largest screen: four panes hold no more image than
 // the one pane did, and a pane that grows gets a picture of its new size.
 TEST_F(WaveOpenTest, SplitPanesHoldPicturesOfTheirOwnSize)

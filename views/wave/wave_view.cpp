@@ -134,6 +134,14 @@ void CWaveView::ApplySettings()
 
 void CWaveView::StartEnvelope()
 {
+    envelopeDue_ = true;
+    if (imageValid_ && !rendering_)
+        RequestEnvelope();
+}
+
+void CWaveView::RequestEnvelope()
+{
+    envelopeDue_ = false;
     const std::uint8_t* data = source_ ? source_->GetSampleData(0) : nullptr;
     CEnvelopeStore* store = source_ ? source_->EnvelopeStore(0) : nullptr;
     if (!data || !store)
@@ -319,6 +327,8 @@ void CWaveView::DrawParts(unsigned parts, unsigned copyParts)
         const QRegion region = CopyRegion(copyParts);
         if (!region.isEmpty() && isVisible())
             repaint(region);
+        if (envelopeDue_)
+            RequestEnvelope();
     } catch (const std::exception& e) {
         if (messages_)
             messages_->Show(std::string(e.what()).substr(0, 255), MsgIcon::Error, MsgButtons::Ok);

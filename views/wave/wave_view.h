@@ -106,8 +106,12 @@ public:
 
     // Asks the source for the minimum/maximum envelope of every analog and pulse channel (the set-up and a
     // new sample source ask): built once in the background for every view of the recording; until it is
-    // ready the waveforms are read raw. The pixels are the same either way.
+    // ready the waveforms are read raw. The pixels are the same either way. The request waits for the end
+    // of the view's next drawing pass, so that the first picture does not share the cores and the mapping
+    // with the build.
     void StartEnvelope();
+    // True from a request until the pass after it has made it.
+    bool IsEnvelopeDue() const { return envelopeDue_; }
 
     // --- Draw order: the analog channel (block, channel) of the current group, or the one at a position,
     // becomes the last drawn, on top of the others; with relayout the view is laid out and drawn again.
@@ -610,6 +614,8 @@ private:
     PartRects RectsOf(unsigned bit) const;
     bool RemarkShown() const { return settings_.remark; }
     bool GaugesShown() const { return state_.gaugeBandShown; }
+    // Makes the envelope request that StartEnvelope left for after the pass.
+    void RequestEnvelope();
     WaveformFrame MakeFrame(const std::uint8_t* data, std::size_t size, int extraPixel) const;
     // Logic, pulse and analog waveforms; false when Esc stopped them.
     bool DrawWaveforms(CWaveRaster& raster, bool progress, int extraPixel);
@@ -642,6 +648,7 @@ private:
     bool imageValid_ = false;
     bool rendering_ = false;
     bool sizing_ = false;
+    bool envelopeDue_ = false;
     std::array<Rect, 2> statusBars_{};
     CQuonDoc* doc_ = nullptr;
     // The search window's level-list row in this view.
