@@ -19,6 +19,7 @@
 
 #include "common/message_sink.h"
 #include "common/progress_sink.h"
+#include "document/doc_view.h"
 #include "document/envelope_store.h"
 #include "document/mapped_file.h"
 #include "document/tool_dlg_services.h"
@@ -49,40 +50,10 @@ enum PositionNotation : int {
     PositionPlainSeconds = 5,  // seconds as a plain number
 };
 
-// Kinds of the document's views, as the view lookups count them.
-enum DocViewKind : int { DocViewWave = 0, DocViewLogging = 1, DocViewXy = 2 };
-
 // One source file of a joined recording: its path and its alignment offset in samples.
 struct ComposeFileEntry {
     std::string Path;
     std::int32_t Offset = 0;
-};
-
-// A view as the document sees it; the application's views implement it and register with AddView.
-class IDocView {
-public:
-    virtual ~IDocView() = default;
-    virtual int GetDocViewKind() const = 0;         // DocViewKind
-    virtual const void* GetParentFrame() const = 0;
-    virtual bool IsActivePane() const = 0;          // the active pane of a split window
-    // The frame's caption shows the document's title or its joined sources; refresh it.
-    virtual void RefreshFrameCaption() {}
-
-    // What the document's broadcasts ask of a view; each kind answers the calls meant for it.
-    // Time-axis and XY views:
-    virtual void RefreshView(int hint) {}
-    virtual void RedrawTitle() {}
-    // Time-axis views: set up again from header slot 0.
-    virtual void ResetFromHeader(int first, bool relayout, bool redraw) {}
-    // XY views: initialise again from header slot 0.
-    virtual void ReloadFromHeader(int first, bool redraw) {}
-    // Logging views:
-    virtual void UpdateCursorRow(int cursor) {}
-    virtual void UpdateSectionRows(int k) {}
-    virtual void UpdateColumnTitles() {}
-    virtual void RedrawAllItems() {}
-    // Invalidate the whole client area with erasing and repaint at once.
-    virtual void RepaintNow() {}
 };
 
 // What the document's broadcasts pass on with a hint: which tool windows refresh.

@@ -28,6 +28,7 @@
 #include "fuzz_qt_app.h"
 #include "views/wave/wave_view.h"
 #include "views/xy/xy_view.h"
+#include "views/common/core/wave_view_state.h"
 
 namespace {
 

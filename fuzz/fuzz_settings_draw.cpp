@@ -25,6 +25,8 @@
 #include "tools/core/calc_run.h"
 #include "views/wave/wave_view.h"
 #include "views/xy/xy_view.h"
+#include "views/common/core/wave_view_state.h"
+#include "views/wave/core/wave_calc_settings.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 #include "frame_fixture.h"
 #include "views/wave/wave_capture_dlg.h"
 #include "views/wave/wave_view.h"
+#include "views/common/core/wave_layout.h"
 
 #include <QBuffer>
 #include <QClipboard>

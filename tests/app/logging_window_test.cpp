@@ -19,6 +19,8 @@
 #include "views/logging/logging_view.h"
 #include "views/wave/wave_child_frame.h"
 #include "views/wave/wave_view.h"
+#include "document/quon_doc.h"
+#include "views/common/core/wave_view_state.h"
 
 #include <QClipboard>
 #include <QComboBox>

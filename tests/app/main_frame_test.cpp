@@ -8,6 +8,8 @@
 #include "platform/qt_color.h"
 #include "support/recording_builder.h"
 #include "views/wave/wave_view.h"
+#include "common/profile.h"
+#include "views/common/core/wave_layout.h"
 
 #include <QApplication>
 #include <QFile>

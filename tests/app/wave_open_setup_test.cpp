@@ -11,6 +11,8 @@
 #include "tools/csr_dlg.h"
 #include "views/common/wave_tool_bar.h"
 #include "views/wave/wave_view.h"
+#include "views/common/core/wave_cursors.h"
+#include "views/common/core/wave_view_state.h"
 
 #include <QFileDialog>
 #include <QMdiArea>

@@ -8,6 +8,9 @@
 #include "views/wave/wave_child_frame.h"
 #include "views/wave/wave_part_points.h"
 #include "views/wave/wave_view.h"
+#include "views/common/core/wave_hit_test.h"
+#include "views/common/core/wave_layout.h"
+#include "views/common/core/wave_view_state.h"
 
 #include <QFileDialog>
 #include <QTemporaryDir>

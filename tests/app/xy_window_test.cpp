@@ -22,6 +22,8 @@
 #include "views/xy/xy_status_bar.h"
 #include "views/xy/xy_tool_bar.h"
 #include "views/xy/xy_view.h"
+#include "views/common/core/wave_layout.h"
+#include "views/common/core/wave_view_state.h"
 
 #include <QFileDialog>
 #include <QLineEdit>

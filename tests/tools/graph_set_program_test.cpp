@@ -6,6 +6,7 @@
 #include "settings/wave_graph_set_dlg.h"
 #include "support/modal_dialog.h"
 #include "views/common/wave_tool_bar.h"
+#include "views/common/core/wave_layout.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -7,6 +7,7 @@
 #include "support/modal_dialog.h"
 #include "platform/screen_font.h"
 #include "views/common/wave_status_bar.h"
+#include "views/common/core/wave_layout.h"
 
 #include <QDir>
 #include <QMessageBox>

@@ -8,6 +8,7 @@
 #include "ports/xy_view_services.h"
 #include "tools/rng_csr_dlg.h"
 #include "views/wave/wave_view.h"
+#include "views/common/core/wave_cursors.h"
 
 #include <QApplication>
 #include <QImage>

@@ -3,6 +3,7 @@
 #include "common/file_path.h"
 #include "common/profile_values.h"
 #include "document/quon_doc.h"
+#include "ports/wave_view_host.h"
 #include "views/wave/caption_strip_pane.h"
 #include "views/common/core/wave_frame_texts.h"
 #include "views/wave/core/wave_pane_grid.h"

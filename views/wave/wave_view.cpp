@@ -1,4 +1,4 @@
-#include "views/wave/wave_view.h"
+#include "views/wave/wave_view_p.h"
 
 #include "views/wave/core/wave_scroll_action.h"
 
@@ -70,17 +70,18 @@ void ShiftColumns(QImage& image, Rect area, int dx)
 
 CWaveView::CWaveView(QWidget* parent) : CWaveView(ScreenRects(), parent) {}
 
-CWaveView::CWaveView(const std::vector<Rect>& screens, QWidget* parent) : CWaveBaseView(screens, parent)
+CWaveView::CWaveView(const std::vector<Rect>& screens, QWidget* parent)
+    : CWaveBaseView(screens, parent), d_(std::make_unique<Private>(*this))
 {
     ApplySettings();
     // The pointer shows what the left button would do where it is.
     setMouseTracking(true);
-    timeBar_ = new QScrollBar(Qt::Horizontal, this);
-    timeBar_->setObjectName(QStringLiteral("20001"));
-    timeBar_->setFocusPolicy(Qt::NoFocus);
-    timeBar_->hide();
-    connect(timeBar_, &QAbstractSlider::actionTriggered, this, [this](int action) {
-        if (syncingBar_)
+    d_->timeBar_ = new QScrollBar(Qt::Horizontal, this);
+    d_->timeBar_->setObjectName(QStringLiteral("20001"));
+    d_->timeBar_->setFocusPolicy(Qt::NoFocus);
+    d_->timeBar_->hide();
+    connect(d_->timeBar_, &QAbstractSlider::actionTriggered, this, [this](int action) {
+        if (d_->syncingBar_)
             return;
         switch (action) {
         case QAbstractSlider::SliderSingleStepSub: OnHScroll(kScrollLineLeft); break;
@@ -98,35 +99,35 @@ CWaveView::CWaveView(const std::vector<Rect>& screens, QWidget* parent) : CWaveB
 
 CWaveView::~CWaveView()
 {
-    if (doc_)
-        doc_->RemoveView(this);
-    if (scrollSync_)
-        scrollSync_->RemoveView(this);
+    if (d_->doc_)
+        d_->doc_->RemoveView(this);
+    if (d_->scrollSync_)
+        d_->scrollSync_->RemoveView(this);
     SaveViewSettings();
 }
 
 void CWaveView::SetSampleSource(const IWaveSampleSource* source)
 {
-    source_ = source;
-    imageValid_ = false;
+    d_->source_ = source;
+    d_->imageValid_ = false;
     StartEnvelope();
 }
 
 void CWaveView::SetupFromHeader(const IWaveSetupSource& header, const WaveSetupOptions& options)
 {
-    quon::SetupViewFromHeader(header, options, state_, *this, settings_);
-    SetGraphCount(state_.graphCount);
+    quon::SetupViewFromHeader(header, options, d_->state_, *this, d_->settings_);
+    SetGraphCount(d_->state_.graphCount);
     ApplySettings();
-    imageValid_ = false;
+    d_->imageValid_ = false;
     StartEnvelope();
 }
 
 void CWaveView::ApplySettings()
 {
     WavePens& pens = Pens();
-    pens.SetWaveBkgColor(settings_.waveBkgColor);
-    pens.CursorSettings(0) = settings_.timeCursor;
-    pens.CursorSettings(1) = settings_.voltCursor;
+    pens.SetWaveBkgColor(d_->settings_.waveBkgColor);
+    pens.CursorSettings(0) = d_->settings_.timeCursor;
+    pens.CursorSettings(1) = d_->settings_.voltCursor;
     pens.CreateBkgBrush();
     pens.CreateCursorAndGridPens();
     CalcChMarkerMetrics();
@@ -134,19 +135,19 @@ void CWaveView::ApplySettings()
 
 void CWaveView::StartEnvelope()
 {
-    envelopeDue_ = true;
-    if (imageValid_ && !rendering_)
+    d_->envelopeDue_ = true;
+    if (d_->imageValid_ && !d_->rendering_)
         RequestEnvelope();
 }
 
 void CWaveView::RequestEnvelope()
 {
-    envelopeDue_ = false;
-    const std::uint8_t* data = source_ ? source_->GetSampleData(0) : nullptr;
-    CEnvelopeStore* store = source_ ? source_->EnvelopeStore(0) : nullptr;
+    d_->envelopeDue_ = false;
+    const std::uint8_t* data = d_->source_ ? d_->source_->GetSampleData(0) : nullptr;
+    CEnvelopeStore* store = d_->source_ ? d_->source_->EnvelopeStore(0) : nullptr;
     if (!data || !store)
         return;
-    const SampleArea area = MakeFrame(data, source_->GetSampleDataSize(0), 1).area;
+    const SampleArea area = MakeFrame(data, d_->source_->GetSampleDataSize(0), 1).area;
     std::vector<SampleChannel> channels;
     for (int g = 0; g < kWaveGroupCount; ++g) {
         const WaveGroup& group = std::as_const(*this).Group(g);
@@ -191,27 +192,27 @@ void CWaveView::UpdateLayout(bool layout, bool redraw)
     m.maxImageWidth = MaxImageSize().width();
     m.maxImageHeight = MaxImageSize().height();
     m.scrollBarHeight = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    m.remarkTextHeight = QFontMetrics(FontFromLogFont(settings_.remarkFont)).boundingRect("[gyW]").height();
+    m.remarkTextHeight = QFontMetrics(FontFromLogFont(d_->settings_.remarkFont)).boundingRect("[gyW]").height();
     UpdateLayoutFor(m, redraw);
 }
 
 void CWaveView::UpdateLayoutFor(const WaveClientMetrics& metrics, bool redraw)
 {
-    state_.RecalcGaugeWidth(settings_);
+    d_->state_.RecalcGaugeWidth(d_->settings_);
     CalcChMarkerMetrics();
-    const WaveLayoutInput input = state_.LayoutInput(settings_, metrics, *this, layout_.remark.firstRow);
-    timeLabelMargin_ = input.timeLabelMargin;
-    const WaveLayoutResult result = state_.UpdateLayout(settings_, input);
-    layout_ = result.layout;
-    scrollBar_ = result.scrollBar;
-    laidOut_ = true;
+    const WaveLayoutInput input = d_->state_.LayoutInput(d_->settings_, metrics, *this, d_->layout_.remark.firstRow);
+    d_->timeLabelMargin_ = input.timeLabelMargin;
+    const WaveLayoutResult result = d_->state_.UpdateLayout(d_->settings_, input);
+    d_->layout_ = result.layout;
+    d_->scrollBar_ = result.scrollBar;
+    d_->laidOut_ = true;
     // The client area, or whatever the layout reaches beyond it in a very small window.
-    CreateWaveDC(QSize(std::max({metrics.width, layout_.imageExtent.right, layout_.remarkBand.right}),
-                       std::max({metrics.height, layout_.imageExtent.bottom, layout_.remarkBand.bottom})));
-    SetImageExtent(ToQRect(layout_.imageExtent));
-    SetCornerBox(ToQRect(layout_.cornerBox));
+    CreateWaveDC(QSize(std::max({metrics.width, d_->layout_.imageExtent.right, d_->layout_.remarkBand.right}),
+                       std::max({metrics.height, d_->layout_.imageExtent.bottom, d_->layout_.remarkBand.bottom})));
+    SetImageExtent(ToQRect(d_->layout_.imageExtent));
+    SetCornerBox(ToQRect(d_->layout_.cornerBox));
     PlaceTimeScrollBar();
-    imageValid_ = false;
+    d_->imageValid_ = false;
     if (redraw)
         DrawParts(kPartAll, kPartAll);
 }
@@ -222,50 +223,50 @@ void CWaveView::UpdateLayoutFor(const WaveClientMetrics& metrics, bool redraw)
 CWaveView::PartRects CWaveView::RectsOf(unsigned bit) const
 {
     PartRects p;
-    const int graphs = std::clamp(layout_.graphCount, 0, kGraphCountLimit);
+    const int graphs = std::clamp(d_->layout_.graphCount, 0, kGraphCountLimit);
     const auto perGraph = [&](const std::array<Rect, kGraphCountLimit>& rects) {
         p.rects.assign(rects.begin(), rects.begin() + graphs);
     };
     switch (bit) {
     case kPartGraphs:
     case kPartCursorLines:
-        perGraph(layout_.graph);
+        perGraph(d_->layout_.graph);
         p.eraseDy = 3;
         p.copyDy = 2;
         break;
     case kPartChMarkers:
-        perGraph(layout_.chMarkerColumn);
+        perGraph(d_->layout_.chMarkerColumn);
         p.eraseDy = 3;
         p.copyDy = 2;
         break;
     case kPartUpperMarkers:
-        p.rects = {layout_.upperMarkerBand};
+        p.rects = {d_->layout_.upperMarkerBand};
         p.copyDy = 1;
         break;
     case kPartSideMarkers:
-        perGraph(layout_.sideMarkerBand);
+        perGraph(d_->layout_.sideMarkerBand);
         p.copyDy = 1;
         break;
     case kPartGauges:
         if (GaugesShown())
-            perGraph(layout_.gaugeBand);
+            perGraph(d_->layout_.gaugeBand);
         p.copyDy = 1;
         break;
     case kPartTimeAxis:
-        p.rects = {layout_.timeAxisBand};
+        p.rects = {d_->layout_.timeAxisBand};
         break;
     case kPartActiveMark:
-        p.rects = {layout_.cornerBox};
+        p.rects = {d_->layout_.cornerBox};
         break;
     case kPartWaveStatus:
-        p.rects = {layout_.waveStatusBand};
+        p.rects = {d_->layout_.waveStatusBand};
         break;
     case kPartRemark:
         if (RemarkShown())
-            p.rects = {layout_.remarkBand};
+            p.rects = {d_->layout_.remarkBand};
         break;
     case kPartTitle:
-        p.rects = {layout_.titleBand};
+        p.rects = {d_->layout_.titleBand};
         break;
     default:
         break;
@@ -277,7 +278,7 @@ void CWaveView::ErasePartAreas(CWaveRaster& raster, unsigned parts)
 {
     const ColorRef bkg = Pens().WindowBkgColor();
     if (parts == kPartAll) {
-        raster.FillRect(layout_.imageExtent, bkg);
+        raster.FillRect(d_->layout_.imageExtent, bkg);
         return;
     }
     for (unsigned bit : {kPartGraphs, kPartActiveMark, kPartTitle, kPartWaveStatus, kPartChMarkers, kPartUpperMarkers,
@@ -294,13 +295,13 @@ void CWaveView::ErasePartAreas(CWaveRaster& raster, unsigned parts)
 QRegion CWaveView::CopyRegion(unsigned parts) const
 {
     QRegion region;
-    if (!laidOut_ || parts == 0)
+    if (!d_->laidOut_ || parts == 0)
         return region;
     const QPoint origin = ImageOrigin();
     if (parts == kPartAll) {
-        region += ToQRect(layout_.imageExtent).translated(origin);
+        region += ToQRect(d_->layout_.imageExtent).translated(origin);
         if (RemarkShown())
-            region += ToQRect(layout_.remarkBand).translated(origin);
+            region += ToQRect(d_->layout_.remarkBand).translated(origin);
         return region;
     }
     for (unsigned bit : {kPartGraphs, kPartActiveMark, kPartTitle, kPartWaveStatus, kPartChMarkers, kPartTimeAxis,
@@ -322,16 +323,16 @@ QRegion CWaveView::CopyRegion(unsigned parts) const
 void CWaveView::DrawParts(unsigned parts, unsigned copyParts)
 {
     try {
-        imageValid_ = false;
+        d_->imageValid_ = false;
         RenderParts(parts);
         const QRegion region = CopyRegion(copyParts);
         if (!region.isEmpty() && isVisible())
             repaint(region);
-        if (envelopeDue_)
+        if (d_->envelopeDue_)
             RequestEnvelope();
     } catch (const std::exception& e) {
-        if (messages_)
-            messages_->Show(std::string(e.what()).substr(0, 255), MsgIcon::Error, MsgButtons::Ok);
+        if (d_->messages_)
+            d_->messages_->Show(std::string(e.what()).substr(0, 255), MsgIcon::Error, MsgButtons::Ok);
     }
 }
 
@@ -344,14 +345,14 @@ void CWaveView::PaintOnImage(QImage& image, Fn&& draw)
 
 void CWaveView::RenderParts(unsigned parts)
 {
-    if (!IsWaveDCCreated() || !laidOut_ || imageValid_ || rendering_)
+    if (!IsWaveDCCreated() || !d_->laidOut_ || d_->imageValid_ || d_->rendering_)
         return;
     if (parts == 0) {
-        imageValid_ = true;
+        d_->imageValid_ = true;
         return;
     }
     {
-        PassGuard pass(rendering_);
+        PassGuard pass(d_->rendering_);
         SetDrawAborted(false);
         CreateChannelPens(GetWaveGroup());
         QImage& image = WaveImage();
@@ -360,17 +361,17 @@ void CWaveView::RenderParts(unsigned parts)
         if (parts == kPartAll) {
             ErasePartAreas(raster, kPartAll);
             if (RemarkShown())
-                raster.FillRect(layout_.remarkBand, Pens().WindowBkgColor());
+                raster.FillRect(d_->layout_.remarkBand, Pens().WindowBkgColor());
             cleared = true;
         }
         const auto erase = [&](unsigned bit) {
             if (!cleared)
                 ErasePartAreas(raster, bit);
         };
-        const int graphs = std::clamp(layout_.graphCount, 0, kGraphCountLimit);
+        const int graphs = std::clamp(d_->layout_.graphCount, 0, kGraphCountLimit);
 
         if (parts & kPartGraphs) {
-            if (sizing_) {
+            if (d_->sizing_) {
                 erase(kPartGraphs);
                 for (int g = 0; g < graphs; ++g)
                     DrawGrid(raster, g, true);
@@ -390,8 +391,8 @@ void CWaveView::RenderParts(unsigned parts)
         if (parts & kPartWaveStatus) {
             erase(kPartWaveStatus);
             DrawCursorStatusBar(raster);
-            if (settings_.saveMarker)
-                DrawStatusBar(raster, state_.sectionStart, state_.sectionEnd, settings_.saveRangeColor, 1);
+            if (d_->settings_.saveMarker)
+                DrawStatusBar(raster, d_->state_.sectionStart, d_->state_.sectionEnd, d_->settings_.saveRangeColor, 1);
         }
         if (parts & kPartChMarkers) {
             erase(kPartChMarkers);
@@ -434,7 +435,7 @@ void CWaveView::RenderParts(unsigned parts)
             PaintOnImage(image, [&](QPainter& p) { DrawTitleComment(p); });
         }
         DeleteChannelPens(GetWaveGroup());
-        imageValid_ = true;
+        d_->imageValid_ = true;
     }
     // The image keeps what was drawn before the abort and counts as valid.
     if (IsDrawAborted())
@@ -443,14 +444,14 @@ void CWaveView::RenderParts(unsigned parts)
 
 void CWaveView::ShowAbortMessage()
 {
-    if (messages_)
-        messages_->Show(kAbortedDrawingText, MsgIcon::Warning, MsgButtons::Ok);
+    if (d_->messages_)
+        d_->messages_->Show(kAbortedDrawingText, MsgIcon::Warning, MsgButtons::Ok);
 }
 
 WaveformFrame CWaveView::MakeFrame(const std::uint8_t* data, std::size_t size, int extraPixel) const
 {
     WaveformFrame f;
-    const WaveFileFacts& facts = state_.facts;
+    const WaveFileFacts& facts = d_->state_.facts;
     f.area.data = data;
     f.area.size = size;
     f.area.layout = facts.sampleLayout;
@@ -459,40 +460,40 @@ WaveformFrame CWaveView::MakeFrame(const std::uint8_t* data, std::size_t size, i
     f.pairFlag = facts.pairFlag;
     f.recordSetRatio = facts.recordSetRatio;
     f.logicUnits = facts.logicUnitsTotal;
-    f.columns.first = state_.displayFirst;
-    f.columns.last = state_.SampleCount() ? state_.displayLast : 0xFFFFFFFFu;
-    f.columns.scroll = state_.scrollPosition;
-    const StepRatio ratio = state_.time.Current();
+    f.columns.first = d_->state_.displayFirst;
+    f.columns.last = d_->state_.SampleCount() ? d_->state_.displayLast : 0xFFFFFFFFu;
+    f.columns.scroll = d_->state_.scrollPosition;
+    const StepRatio ratio = d_->state_.time.Current();
     f.columns.numerator = ratio.numerator;
     f.columns.denominator = ratio.denominator;
-    f.graphCount = std::clamp(layout_.graphCount, 0, kGraphCountLimit);
-    f.graphs = layout_.graph;
-    f.originY = layout_.originY;
-    f.halfHeight = layout_.halfHeight;
-    f.voltDivisions = layout_.voltDivisions;
-    f.pixelsPerVoltDiv = layout_.pixelsPerVoltDiv;
+    f.graphCount = std::clamp(d_->layout_.graphCount, 0, kGraphCountLimit);
+    f.graphs = d_->layout_.graph;
+    f.originY = d_->layout_.originY;
+    f.halfHeight = d_->layout_.halfHeight;
+    f.voltDivisions = d_->layout_.voltDivisions;
+    f.pixelsPerVoltDiv = d_->layout_.pixelsPerVoltDiv;
     f.extraPixel = extraPixel;
     return f;
 }
 
 bool CWaveView::DrawWaveforms(CWaveRaster& raster, bool progress, int extraPixel)
 {
-    const std::uint8_t* data = source_ ? source_->GetSampleData(0) : nullptr;
-    if (!data || state_.SampleCount() == 0)
+    const std::uint8_t* data = d_->source_ ? d_->source_->GetSampleData(0) : nullptr;
+    if (!data || d_->state_.SampleCount() == 0)
         return true;
-    const WaveformFrame frame = MakeFrame(data, source_->GetSampleDataSize(0), extraPixel);
+    const WaveformFrame frame = MakeFrame(data, d_->source_->GetSampleDataSize(0), extraPixel);
     WaveformCallbacks cb;
     cb.checkEscape = [this] { return CheckEscapeKey(); };
     if (progress)
         cb.stepProgress = [this] { emit progressStepped(); };
-    CEnvelopeStore* store = source_->EnvelopeStore(0);
+    CEnvelopeStore* store = d_->source_->EnvelopeStore(0);
     const std::shared_ptr<const CWaveEnvelope> envelope = store ? store->Ready() : nullptr;
     return CWaveformRenderer::DrawAll(raster, CurrentGroup(), Group(0), frame, Pens(), envelope.get(), cb);
 }
 
 void CWaveView::DrawGrid(CWaveRaster& raster, int graph, bool screen)
 {
-    const Rect& g = layout_.graph[static_cast<std::size_t>(graph)];
+    const Rect& g = d_->layout_.graph[static_cast<std::size_t>(graph)];
     if (screen)
         raster.FillRect(Intersect(Grown(g, 0, 2), raster.Clip()), Pens().WindowBkgColor());
     raster.FillRect(Intersect(g, raster.Clip()), Pens().BkgBrush().color);
@@ -501,13 +502,13 @@ void CWaveView::DrawGrid(CWaveRaster& raster, int graph, bool screen)
 
 void CWaveView::DrawStatusBar(CWaveRaster& raster, std::int64_t start, std::int64_t end, ColorRef color, int row)
 {
-    Rect& bar = statusBars_[row ? 1 : 0];
+    Rect& bar = d_->statusBars_[row ? 1 : 0];
     bar = {};
-    if (state_.SampleCount() == 0 || !settings_.waveStatus)
+    if (d_->state_.SampleCount() == 0 || !d_->settings_.waveStatus)
         return;
-    const StepRatio r = state_.time.Current();
-    const StatusBarInput in{layout_.waveStatusBand, state_.displayFirst, state_.displayLast, state_.scrollPosition,
-                            r.numerator, r.denominator, layout_.pixelsPerTimeDiv, layout_.timeDivisions};
+    const StepRatio r = d_->state_.time.Current();
+    const StatusBarInput in{d_->layout_.waveStatusBand, d_->state_.displayFirst, d_->state_.displayLast, d_->state_.scrollPosition,
+                            r.numerator, r.denominator, d_->layout_.pixelsPerTimeDiv, d_->layout_.timeDivisions};
     bar = StatusBarRect(in, start, end, row);
     if (!bar.IsEmpty())
         raster.FillRect(bar, Pens().MapColorOrBlack(color));
@@ -515,20 +516,20 @@ void CWaveView::DrawStatusBar(CWaveRaster& raster, std::int64_t start, std::int6
 
 void CWaveView::DrawCursorStatusBar(CWaveRaster& raster)
 {
-    const WaveCursor& a = state_.timeCursors[0];
-    const WaveCursor& b = state_.timeCursors[1];
+    const WaveCursor& a = d_->state_.timeCursors[0];
+    const WaveCursor& b = d_->state_.timeCursors[1];
     std::int64_t start = 0, end = 0;
-    if (!CursorBarStretch(a.shown, a.position, b.shown, b.position, state_.displayFirst, state_.displayLast, start, end)) {
-        statusBars_[0] = {};
+    if (!CursorBarStretch(a.shown, a.position, b.shown, b.position, d_->state_.displayFirst, d_->state_.displayLast, start, end)) {
+        d_->statusBars_[0] = {};
         return;
     }
-    DrawStatusBar(raster, start, end, settings_.csrRangeColor, 0);
+    DrawStatusBar(raster, start, end, d_->settings_.csrRangeColor, 0);
 }
 
 void CWaveView::TransferWaveImageToDC(QPainter* painter, unsigned parts)
 {
     // During a pass the image is partly new and otherwise as it was: still the picture to show.
-    if (!painter || !IsWaveDCCreated() || !(imageValid_ || rendering_) || parts == 0)
+    if (!painter || !IsWaveDCCreated() || !(d_->imageValid_ || d_->rendering_) || parts == 0)
         return;
     const QImage& image = WaveImage();
     const QPoint origin = ImageOrigin();
@@ -537,9 +538,9 @@ void CWaveView::TransferWaveImageToDC(QPainter* painter, unsigned parts)
             painter->drawImage(origin + QPoint(r.left, r.top), image, ToQRect(r));
     };
     if (parts == kPartAll) {
-        copy(layout_.imageExtent);
+        copy(d_->layout_.imageExtent);
         if (RemarkShown())
-            copy(layout_.remarkBand);
+            copy(d_->layout_.remarkBand);
         DrawGraphNames(*painter);
     } else {
         for (unsigned bit : {kPartGraphs, kPartActiveMark, kPartTitle, kPartWaveStatus, kPartChMarkers, kPartTimeAxis,
@@ -563,23 +564,23 @@ void CWaveView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     DrawClientFrame(painter);
-    if (!imageValid_ && rendering_ && laidOut_ && IsWaveDCCreated()) {
+    if (!d_->imageValid_ && d_->rendering_ && d_->laidOut_ && IsWaveDCCreated()) {
         // A pass is running and let this paint through (a window closed over the view, say). The image
         // still holds every part the pass does not redraw, and the pass copies only its own parts when it
         // ends: blanking here would leave the title, gauges and legend empty until the next full redraw.
         TransferWaveImageToDC(&painter, kPartAll);
         return;
     }
-    if (!imageValid_) {
+    if (!d_->imageValid_) {
         // Drawing lets events through for Esc and the progress bar, which must not happen inside a paint:
         // the pass runs right after it and copies its result.
-        if (laidOut_ && IsWaveDCCreated() && !rendering_)
+        if (d_->laidOut_ && IsWaveDCCreated() && !d_->rendering_)
             QueuePassAfterPaint([this] {
-                if (!imageValid_ && !rendering_)
+                if (!d_->imageValid_ && !d_->rendering_)
                     DrawParts(kPartAll, kPartAll);
             });
-        if (laidOut_)
-            painter.fillRect(ToQRect(layout_.imageExtent).translated(ImageOrigin()), ToQColor(Pens().WindowBkgColor()));
+        if (d_->laidOut_)
+            painter.fillRect(ToQRect(d_->layout_.imageExtent).translated(ImageOrigin()), ToQColor(Pens().WindowBkgColor()));
         return;
     }
     TransferWaveImageToDC(&painter, kPartAll);
@@ -587,27 +588,27 @@ void CWaveView::paintEvent(QPaintEvent*)
 
 void CWaveView::DrawToDC(QPainter* painter)
 {
-    if (!painter || !painter->isActive() || !laidOut_)
+    if (!painter || !painter->isActive() || !d_->laidOut_)
         return;
     SetDrawAborted(false);
     const bool paper = painter->device()->devType() == QInternal::Printer || IsDrawingMetafile();
-    const PassGuard paperPass(paperPass_);
+    const PassGuard paperPass(d_->paperPass_);
     const int extraPixel = paper ? 0 : 1;
-    const Rect extent = layout_.imageExtent;
-    QImage image(std::max(1, std::max(extent.right, layout_.remarkBand.right)),
-                 std::max(1, std::max(extent.bottom, layout_.remarkBand.bottom)), QImage::Format_RGB32);
+    const Rect extent = d_->layout_.imageExtent;
+    QImage image(std::max(1, std::max(extent.right, d_->layout_.remarkBand.right)),
+                 std::max(1, std::max(extent.bottom, d_->layout_.remarkBand.bottom)), QImage::Format_RGB32);
     image.fill(Qt::white);
     CWaveRaster raster = RasterOn(image);
-    const int graphs = std::clamp(layout_.graphCount, 0, kGraphCountLimit);
+    const int graphs = std::clamp(d_->layout_.graphCount, 0, kGraphCountLimit);
     for (int g = 0; g < graphs; ++g)
         DrawGrid(raster, g, !paper);
-    if (source_ && source_->GetSampleData(0)) {
+    if (d_->source_ && d_->source_->GetSampleData(0)) {
         DrawWaveforms(raster, false, extraPixel);
         if (!paper)
             ErasePartAreas(raster, kPartWaveStatus);
         DrawCursorStatusBar(raster);
-        if (settings_.saveMarker)
-            DrawStatusBar(raster, state_.sectionStart, state_.sectionEnd, settings_.saveRangeColor, 1);
+        if (d_->settings_.saveMarker)
+            DrawStatusBar(raster, d_->state_.sectionStart, d_->state_.sectionEnd, d_->settings_.saveRangeColor, 1);
     }
     DrawCursorLines(raster);
     PaintOnImage(image, [&](QPainter& p) {
@@ -632,19 +633,19 @@ void CWaveView::DrawToDC(QPainter* painter)
 
 void CWaveView::ScrollWaveImage(int dx, bool sync)
 {
-    if (dx == 0 || !IsWaveDCCreated() || !laidOut_ || rendering_)
+    if (dx == 0 || !IsWaveDCCreated() || !d_->laidOut_ || d_->rendering_)
         return;
     QImage& image = WaveImage();
     CWaveRaster raster = RasterOn(image);
-    const int w = std::max(1, state_.time.Current().denominator);
-    const int graphs = std::clamp(layout_.graphCount, 0, kGraphCountLimit);
+    const int w = std::max(1, d_->state_.time.Current().denominator);
+    const int graphs = std::clamp(d_->layout_.graphCount, 0, kGraphCountLimit);
     if (graphs == 0)
         return;
     Rect uncovered;
     {
-        PassGuard pass(rendering_);
+        PassGuard pass(d_->rendering_);
         for (int g = 0; g < graphs; ++g) {
-            const Rect& gr = layout_.graph[static_cast<std::size_t>(g)];
+            const Rect& gr = d_->layout_.graph[static_cast<std::size_t>(g)];
             const Rect area = Grown(gr, 0, 2);
             ShiftColumns(image, area, dx);
             uncovered = area;
@@ -660,8 +661,8 @@ void CWaveView::ScrollWaveImage(int dx, bool sync)
         }
         CreateChannelPens(GetWaveGroup());
         SetDrawAborted(false);
-        const Rect& last = layout_.graph[static_cast<std::size_t>(graphs - 1)];
-        raster.SetClip({uncovered.left - w - 1, layout_.graph[0].top - 2, uncovered.right + w - 1, last.bottom + 2});
+        const Rect& last = d_->layout_.graph[static_cast<std::size_t>(graphs - 1)];
+        raster.SetClip({uncovered.left - w - 1, d_->layout_.graph[0].top - 2, uncovered.right + w - 1, last.bottom + 2});
         DrawWaveforms(raster, false, 1);
         raster.ResetClip();
     }
@@ -669,8 +670,8 @@ void CWaveView::ScrollWaveImage(int dx, bool sync)
         ShowAbortMessage();
     DrawCursorLines(raster);
     DeleteChannelPens(GetWaveGroup());
-    if (sync && scrollSync_)
-        scrollSync_->SyncScrollAllViews(state_.scrollPosition, state_.time.step, state_.time.ratio[0].numerator);
+    if (sync && d_->scrollSync_)
+        d_->scrollSync_->SyncScrollAllViews(d_->state_.scrollPosition, d_->state_.time.step, d_->state_.time.ratio[0].numerator);
     DrawParts(kPartChMarkers | kPartUpperMarkers | kPartTimeAxis | kPartWaveStatus,
               kPartGraphs | kPartChMarkers | kPartUpperMarkers | kPartTimeAxis | kPartWaveStatus);
 }
@@ -680,21 +681,21 @@ bool CWaveView::TakeSyncStep(std::int64_t firstSample, int step, int stepKey, bo
 {
     if (stepChanged)
         *stepChanged = false;
-    if (state_.SampleCount() == 0)
+    if (d_->state_.SampleCount() == 0)
         return false;
     bool changed = false;
-    if (step != -1 && stepKey == state_.time.ratio[0].numerator) {
-        step = std::clamp(step, state_.time.lowest, state_.time.highest);
-        if (step != state_.time.step) {
-            state_.time.step = step;
+    if (step != -1 && stepKey == d_->state_.time.ratio[0].numerator) {
+        step = std::clamp(step, d_->state_.time.lowest, d_->state_.time.highest);
+        if (step != d_->state_.time.step) {
+            d_->state_.time.step = step;
             changed = true;
         }
     }
     if (stepChanged)
         *stepChanged = changed;
-    const TimeScrollFrame frame = state_.ScrollFrame();
+    const TimeScrollFrame frame = d_->state_.ScrollFrame();
     const std::int64_t perScreen = frame.SamplesPerScreen();
-    if (state_.displayLast <= perScreen && !changed)
+    if (d_->state_.displayLast <= perScreen && !changed)
         return false;
     const std::int64_t numerator = std::max(1, frame.ratio.numerator);
     std::int64_t p = ClampScrollPosition(frame, std::max<std::int64_t>(0, firstSample), false);
@@ -704,29 +705,29 @@ bool CWaveView::TakeSyncStep(std::int64_t firstSample, int step, int stepKey, bo
 
 void CWaveView::SyncScrollPosition(std::int64_t firstSample, int step, int stepKey)
 {
-    if (!laidOut_)
+    if (!d_->laidOut_)
         return;
     bool stepChanged = false;
     std::int64_t p = 0;
     if (!TakeSyncStep(firstSample, step, stepKey, &stepChanged, &p))
         return;
-    const TimeScrollFrame frame = state_.ScrollFrame();
+    const TimeScrollFrame frame = d_->state_.ScrollFrame();
     if (stepChanged) {
         // Another step: the image cannot be shifted, the graphs are drawn again at the new place.
-        state_.scrollPosition = p;
-        scrollBar_ = TimeScrollBarFor(frame, p, settings_.showTimeScrollBar);
+        d_->state_.scrollPosition = p;
+        d_->scrollBar_ = TimeScrollBarFor(frame, p, d_->settings_.showTimeScrollBar);
         PlaceTimeScrollBar();
         DrawParts(0x34E, 0x34E);
         return;
     }
-    if (p == state_.scrollPosition)
+    if (p == d_->state_.scrollPosition)
         return;
     DrawParts(kPartCursorLines, 0);
     const std::int64_t numerator = std::max(1, frame.ratio.numerator);
-    const std::int64_t dx = ((state_.scrollPosition - p) / numerator) * frame.ratio.denominator;
-    scrollBar_.value = scrollBar_.PositionToBar(p);
+    const std::int64_t dx = ((d_->state_.scrollPosition - p) / numerator) * frame.ratio.denominator;
+    d_->scrollBar_.value = d_->scrollBar_.PositionToBar(p);
     PlaceTimeScrollBar();
-    state_.scrollPosition = p;
+    d_->state_.scrollPosition = p;
     ScrollWaveImage(static_cast<int>(std::clamp<std::int64_t>(dx, -0x40000000, 0x40000000)), false);
 }
 

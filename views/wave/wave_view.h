@@ -7,53 +7,61 @@
 // The waveforms are drawn here; the overlays (grid lines, CH markers, marker bands, gauges, time axis,
 // remark band, title, graph names, comments) are drawn by the virtual hooks, in the fixed order of
 // RenderParts.
-#include "common/message_sink.h"
-#include "common/profile.h"
-#include "document/envelope_store.h"
-#include "document/quon_doc.h"
-#include "ports/capture_services.h"
+#include "document/doc_view.h"
 #include "ports/scroll_sync.h"
-#include "ports/wave_view_host.h"
 #include "ports/wave_view_services.h"
 #include "print/core/prt_graph.h"
 #include "views/common/core/channel_row_label.h"
-#include "views/common/core/wave_cursors.h"
 #include "views/common/core/wave_gauges.h"
-#include "views/common/core/wave_gestures.h"
-#include "views/common/core/wave_hit_test.h"
-#include "views/common/core/wave_overlay_source.h"
-#include "views/common/core/wave_raster.h"
-#include "views/common/core/wave_resize_tracker.h"
-#include "views/common/core/wave_view_settings.h"
-#include "views/common/core/wave_view_setup.h"
-#include "views/common/core/wave_view_state.h"
 #include "views/common/wave_base_view.h"
-#include "views/wave/core/wave_calc_settings.h"
-#include "views/wave/core/wave_ch_markers.h"
-#include "views/wave/core/wave_channel_drag.h"
-#include "views/wave/core/wave_context_menu.h"
-#include "views/wave/core/wave_sample_source.h"
-#include "views/wave/core/wave_status_bar.h"
-#include "views/wave/core/waveform_renderer.h"
-#include "views/wave/wave_view_print_source.h"
 
 #include <QRegion>
 
-#include <memory>
-
-class QPrinter;
-class QScrollBar;
-class QLineEdit;
-class QKeyEvent;
-
-#include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <string>
 #include <vector>
+
+class QKeyEvent;
+class QLineEdit;
+class QPrinter;
+class QScrollBar;
 
 namespace quon {
 
+struct CChDispInfo;
+class CDetailPrintRun;
+class CQuonDoc;
+class CWaveChildFrame;
+class CWaveHeadInfo;
+class CWaveRaster;
+class CWaveViewMenus;
+class ICaptureHost;
+class IMessageSink;
+class IPrintViewSource;
 class IToolDlgOpener;
+class IWaveOverlaySource;
+class IWaveSampleSource;
+class IWaveSetupSource;
+class IWaveViewHost;
+class Profile;
+class WaveViewCommands;
+struct CalcSettings;
+struct ChMarkerMetrics;
+struct HeadViewState;
+struct LogicStacking;
+struct SampleAxis;
+struct TimeScrollBarState;
+struct WaveClientMetrics;
+struct WaveContextState;
+struct WaveHitInput;
+struct WaveHitRecord;
+struct WaveLayout;
+struct WaveMarkerState;
+struct WaveSetupOptions;
+struct WaveViewState;
+struct WaveformFrame;
 
 // Parts of the view's picture (WaveViewPart); kPartAll renders or copies everything.
 enum WaveViewPart : unsigned {
@@ -73,11 +81,6 @@ enum WaveViewPart : unsigned {
 
 inline constexpr const char* kAbortedDrawingText = "Aborted drawing the waveform.";
 
-class CDetailPrintRun;
-class CWaveChildFrame;
-class CWaveViewMenus;
-class WaveViewCommands;
-
 class CWaveView : public CWaveBaseView, public IWaveView, public IDocView {
     Q_OBJECT
 
@@ -88,16 +91,16 @@ public:
 
     // --- What the view draws from and reports to. The source is asked for slot 0 at every pass.
     void SetSampleSource(const IWaveSampleSource* source);
-    void SetMessageSink(IMessageSink* sink) { messages_ = sink; }
-    void SetScrollSync(CScrollSync* sync) { scrollSync_ = sync; }
-    CScrollSync* GetScrollSync() const { return scrollSync_; }
+    void SetMessageSink(IMessageSink* sink);
+    void SetScrollSync(CScrollSync* sync);
+    CScrollSync* GetScrollSync() const;
 
-    WaveViewState& State() { return state_; }
-    const WaveViewState& State() const { return state_; }
-    WaveViewSettings& Settings() { return settings_; }
-    const WaveViewSettings& Settings() const { return settings_; }
-    const WaveLayout& Layout() const { return layout_; }
-    const TimeScrollBarState& ScrollBar() const { return scrollBar_; }
+    WaveViewState& State();
+    const WaveViewState& State() const;
+    WaveViewSettings& Settings();
+    const WaveViewSettings& Settings() const;
+    const WaveLayout& Layout() const;
+    const TimeScrollBarState& ScrollBar() const;
 
     // Builds the view's state and display records from the header, then the pens and brushes.
     void SetupFromHeader(const IWaveSetupSource& header, const WaveSetupOptions& options);
@@ -111,7 +114,7 @@ public:
     // with the build.
     void StartEnvelope();
     // True from a request until the pass after it has made it.
-    bool IsEnvelopeDue() const { return envelopeDue_; }
+    bool IsEnvelopeDue() const;
 
     // --- Draw order: the analog channel (block, channel) of the current group, or the one at a position,
     // becomes the last drawn, on top of the others; with relayout the view is laid out and drawn again.
@@ -141,7 +144,7 @@ public:
 
     // --- Profile section "Wave": written by SaveViewSettings (after each change of a setting and when the
     // view goes), with the current steps and window background.
-    void SetProfile(Profile* profile) { profile_ = profile; }
+    void SetProfile(Profile* profile);
     void SaveViewSettings() override;
 
     // --- Layout: the widget's size, scroll-bar height and remark text height; the image is invalid
@@ -165,11 +168,11 @@ public:
     void ScrollWaveImage(int dx, bool sync);
     void SyncScrollPosition(std::int64_t firstSample, int step, int stepKey) override;
 
-    bool IsImageValid() const { return imageValid_; }
-    bool IsRendering() const { return rendering_; }
+    bool IsImageValid() const;
+    bool IsRendering() const;
     // While the frame is moved or sized the graphs are drawn without waveforms.
-    void SetSizing(bool sizing) { sizing_ = sizing; }
-    bool IsSizing() const { return sizing_; }
+    void SetSizing(bool sizing);
+    bool IsSizing() const;
     static QPoint ImageOrigin() { return QPoint(1, 1); }
     // The window rectangles the copy of `parts` covers.
     QRegion CopyRegion(unsigned parts) const;
@@ -177,12 +180,12 @@ public:
     // --- Wave-status band: one bar of samples start..end in `row`; the rectangle kept for hit testing.
     void DrawStatusBar(CWaveRaster& raster, std::int64_t start, std::int64_t end, ColorRef color, int row);
     void DrawCursorStatusBar(CWaveRaster& raster);
-    Rect StatusBarRectOf(int row) const { return statusBars_[row ? 1 : 0]; }
+    Rect StatusBarRectOf(int row) const;
 
     // --- The document shown: its header slot 0 sets the view up, its mapping gives the samples, and the
     // view registers with it so that the document's broadcasts reach it. Null detaches.
     void AttachDocument(CQuonDoc* doc);
-    CQuonDoc* Document() const { return doc_; }
+    CQuonDoc* Document() const;
     // The frame whose panes are this view's siblings; null for a view on its own.
     CWaveChildFrame* ParentFrame() const;
     // The view's first set-up in its frame: a pane made by splitting copies pane 0's settings, cursors and
@@ -192,7 +195,7 @@ public:
 
     // --- Time scroll bar (control id 20001): an action of the bar, by its scroll code.
     void OnHScroll(int code);
-    QScrollBar* TimeScrollBar() const { return timeBar_; }
+    QScrollBar* TimeScrollBar() const;
 
     // --- Propagating setters: the change here and, with propagation, in every sibling pane of the same
     // class. None redraws; the caller does.
@@ -221,30 +224,30 @@ public:
     int GetLogicPosition(int block, int unit) const;
     int GetLogicDivPosition(int block, int unit, int k) const;
     void SetLogicPosition(int block, int unit, int position);
-    int GetTimeNotation() const override { return settings_.timeNotation; }
-    int GetTimeType() const { return settings_.timeType; }
+    int GetTimeNotation() const override;
+    int GetTimeType() const;
     void SetTimeNotation(int notation, bool redraw, bool propagate);
-    int GetRemarkType() const { return settings_.remarkType; }
+    int GetRemarkType() const;
     void SetRemarkType(int type, bool redraw, bool propagate);
     void SetTitleComment(const std::string& title, bool redraw, bool notifyAll);
     // The running title edit's text becomes the header's title, redrawn in every view of the document.
     void CommitTitleEdit() override;
-    int GetSelectedEventMark() const { return selectedEventMark_; }
+    int GetSelectedEventMark() const;
     void SetSelectedEventMark(int mark, bool redraw);
     void RedrawGraphNames() override;
     // The caption strip's text: title, time per division and ratio of the current step.
     void UpdateFrameTitle();
-    const QString& CaptionText() const { return captionText_; }
+    const QString& CaptionText() const;
     void OnDocumentNotify() {}
     void OnDocumentRefresh(int) {}
 
     // --- Gauges, time axis, grid, CH markers and remark band (wave_view_gauges.cpp). The overlay texts
     // come from the source given here, else from the attached document.
-    void SetOverlaySource(const IWaveOverlaySource* source) { overlay_ = source; }
+    void SetOverlaySource(const IWaveOverlaySource* source);
     // Marker height, width and tip from the CH-marker font and width.
     void CalcChMarkerMetrics();
-    const ChMarkerMetrics& ChMarkerSizes() const { return chMarkerMetrics_; }
-    int GetGaugeType() const { return settings_.gauges[0].type; }
+    const ChMarkerMetrics& ChMarkerSizes() const;
+    int GetGaugeType() const;
     void SetGaugeType(int type, bool recalc);
     // While a channel is dragged, gauges and CH markers show only that channel: gauge mode 2 with the
     // dragged record's gauge slot code, CH-marker mode 6 with its kind (0 analog, 1 logic, 2 pulse) and
@@ -257,11 +260,11 @@ public:
     Rect PulseChMarkerRect(int position) const;
     Rect LogicChMarkerRect(int position) const;
     // Channel codes of the remark rows shown.
-    const std::vector<int>& RemarkRowTable() const { return remarkRows_; }
+    const std::vector<int>& RemarkRowTable() const;
     // The remark rows' texts as the last drawing wrote them; one too long for the band lost its middle.
-    const std::vector<QString>& RemarkRowTexts() const { return remarkTexts_; }
+    const std::vector<QString>& RemarkRowTexts() const;
     // The middle text of end-type time labels, for the tooltip.
-    const Rect& TimeAxisTextRect() const { return timeAxisTextRect_; }
+    const Rect& TimeAxisTextRect() const;
 
     // --- What the application, the document and the tool windows use of the view.
     bool IsActivePane() const override { return CWaveBaseView::IsActivePane() != 0; }
@@ -289,15 +292,15 @@ public:
     void OnTemplateLoad() override;
     void OnTemplateSave() override;
     std::int32_t GetDisplayStartIndex() const override;
-    int GetTimeMagnification() const override { return state_.time.step; }
+    int GetTimeMagnification() const override;
     ViewRecordRange GetRecordRange() const override;
-    int GetMinRatioIndex() const override { return state_.time.lowest; }
-    int GetMaxRatioIndex() const override { return state_.time.highest; }
+    int GetMinRatioIndex() const override;
+    int GetMaxRatioIndex() const override;
     std::string GetRatioText(int index) const override;
-    int GetGraphCount() const override { return state_.graphCount; }
+    int GetGraphCount() const override;
     int GetLogicPositionCount() const override;
     void RefreshEventMarks() override;
-    CQuonDoc* GetDocument() const override { return doc_; }
+    CQuonDoc* GetDocument() const override;
     bool IsAnalogInverted(int block, int channel) const override { return GetAnalogInvert(block, channel) != 0; }
     std::uint32_t GetChannelColor(int kind, int block, int channel) const override;
     // The Waveform Control's view of the display records (wave_view_ch_set.cpp).
@@ -306,10 +309,10 @@ public:
     void SetChannelColor(int kind, int channel, ColorRef color) override;
     void SetChannelScale(int kind, int channel, const ChDisplayValues& values) override;
     void SetChannelInvert(int channel, int invert) override { SetAnalogInvert(0, channel, invert); }
-    double GetVerticalSpan() const override { return state_.volt.Current().divisions; }
-    int GetChSetRow() const override { return chSetRow_; }
+    double GetVerticalSpan() const override;
+    int GetChSetRow() const override;
 
-    void SetChSetRow(int row) override { chSetRow_ = row; }
+    void SetChSetRow(int row) override;
     void SetChannelGraph(int kind, int channel, int graph) override;
     void SetChannelGauge(int kind, int channel, std::uint8_t gauge) override;
     void SetChannelLineWidth(int kind, int channel, int width) override;
@@ -323,15 +326,15 @@ public:
     void ChangeGraphCount(int count, bool refresh) override;
     int GetGaugeKind() const override { return GetGaugeType(); }
     void ChangeGaugeKind(int type, bool recount) override { SetGaugeType(type, recount); }
-    int GetGaugeNumber() const override { return settings_.gauges[0].multiNum; }
+    int GetGaugeNumber() const override;
     void ChangeGaugeNumber(int number) override;
     // "Waveform Graph Settings" of this view (Ctrl+G, the toolbar's Graph button).
     void OnGraphSettings();
     int GetLogicUnitGraph(int unit) const override { return GetLogicGraph(0, unit); }
     int GetLogicUnitPosition(int unit) const override { return GetLogicPosition(0, unit); }
-    bool IsLogicPositionPercent() const override { return state_.facts.CalcFormat(); }
-    int GetSrchLevelRow() const override { return srchLevelRow_; }
-    void SetSrchLevelRow(int row) override { srchLevelRow_ = row; }
+    bool IsLogicPositionPercent() const override;
+    int GetSrchLevelRow() const override;
+    void SetSrchLevelRow(int row) override;
     void ReapplyHeaderSettings() override;
     int GetDocViewKind() const override { return DocViewWave; }
     const void* GetParentFrame() const override { return ParentFrame(); }
@@ -342,18 +345,18 @@ public:
     using CWaveBaseView::DrawComments;
     using CWaveBaseView::DrawGraphNames;
     using CWaveBaseView::DrawTitleComment;
-    TitleCommentLook GetTitleLook() const override { return TitleCommentLook::FromSettings(settings_); }
-    void SetTitleLook(const TitleCommentLook& look) override { look.StoreTo(settings_); }
-    GraphNameLook GetGraphNameLook() const override { return GraphNameLook::FromSettings(settings_); }
-    void SetGraphNameLook(const GraphNameLook& look) override { look.StoreTo(settings_); }
-    LegendLook GetLegendLook() const override { return {settings_.remarkTextColor, settings_.remarkFont}; }
+    TitleCommentLook GetTitleLook() const override;
+    void SetTitleLook(const TitleCommentLook& look) override;
+    GraphNameLook GetGraphNameLook() const override;
+    void SetGraphNameLook(const GraphNameLook& look) override;
+    LegendLook GetLegendLook() const override;
     void SetLegendLook(const LegendLook& look) override;
-    CommentDefaults GetCommentDefaults() const override { return CommentDefaults::FromSettings(settings_); }
-    void SetCommentDefaults(const CommentDefaults& defaults) override { defaults.StoreTo(settings_); }
-    Rect GetTitleBand() const override { return layout_.titleBand; }
-    int GetNameGraphCount() const override { return laidOut_ ? layout_.graphCount : 0; }
+    CommentDefaults GetCommentDefaults() const override;
+    void SetCommentDefaults(const CommentDefaults& defaults) override;
+    Rect GetTitleBand() const override;
+    int GetNameGraphCount() const override;
     Rect GetGraphArea(int graph) const override;
-    LogFont GetValueEditFont() const override { return settings_.gageFont; }
+    LogFont GetValueEditFont() const override;
     void TakeCommentsFromHeader(const HeadViewState& view);
 
     // --- Cursors and markers. Positions are absolute samples; volt positions hundredths of a division.
@@ -361,8 +364,8 @@ public:
     std::int64_t GetTimeCursor(int which) const override;
     std::int64_t GetVoltCursor(int which) const override;
     int GetVoltCursorChannel(int which) const override;
-    std::int64_t GetSearchPoint() const override { return state_.searchPoint; }
-    bool IsSearchPointShown() const override { return state_.searchShown; }
+    std::int64_t GetSearchPoint() const override;
+    bool IsSearchPointShown() const override;
     bool IsCursorShown(int which) const override;
     bool IsVoltCursorShown(int which) const override;
     // The physical value at the volt cursor's height in its channel; 0.0 when the channel is not shown in
@@ -378,8 +381,8 @@ public:
     bool SetJumpMarker(std::uint32_t index, bool redraw, bool propagate);
     void ClampCursors();
     bool ValidateVoltCursorChannels();
-    const WaveMarkerState& Markers() const { return markers_; }
-    WaveMarkerState& Markers() { return markers_; }
+    const WaveMarkerState& Markers() const;
+    WaveMarkerState& Markers();
     // What the left button drags, with the mouse captured and the kind's pointer while it is not none.
     void SetDragState(int kind, int value);
     // Starts dragging a channel (kind 0 analog, 2 pulse, else logic; index its list position in the group)
@@ -426,7 +429,7 @@ public:
     // --- Context menus (wave_view_menus.cpp). A right-button release at `pos` (client) opens the popup of
     // the part there and the keys held; the Menu key opens the general popup.
     void OnContextMenu(QPoint pos, Qt::KeyboardModifiers keys, Qt::MouseButtons buttons, bool keyboard);
-    const WaveContextState& ContextState() const { return context_; }
+    const WaveContextState& ContextState() const;
     CWaveViewMenus& Menus();
     // The keys held now, as the colour commands read them; tests answer in its place.
     std::function<Qt::KeyboardModifiers()> keyState;
@@ -453,7 +456,7 @@ public:
     bool BeginTimeCaptionEdit();
     void CommitTimeCaptionEdit();
     void EndTimeCaptionEdit(bool redraw);
-    QLineEdit* TimeCaptionEdit() const { return captionEdit_; }
+    QLineEdit* TimeCaptionEdit() const;
     // Every open in-place edit committed as if Enter had been pressed.
     void CommitOpenEdits();
     // Alt drag: released over another document's time-axis, XY or logging window the application joins
@@ -471,8 +474,8 @@ public:
     Rect ResizeTrackerRect(int which, QPoint point) const;
     const ResizeTracker& GetResizeTracker(int which) const;
 
-    int GetOperationMode() const { return opMode_.mode; }
-    int GetCommentKind() const { return opMode_.commentKind; }
+    int GetOperationMode() const;
+    int GetCommentKind() const;
     void SetOperationMode(int mode, int kind);
     static bool IsOperationModeCommand(int id) { return id >= ID_MODE_CURSOR_A && id <= ID_MODE_PLAIN_COMMENT; }
     bool OnOperationModeCommand(int id);
@@ -484,13 +487,13 @@ public:
     void MoveSectionCursor(int which, std::int64_t sample, bool xorLines, int phase, bool redraw, bool propagate);
     bool AddEventMarker(std::uint32_t sample, bool redraw, bool propagate, bool allViews);
     void ScrollRemarkRows(int direction, bool page, bool toEnd);
-    bool IsAutoScrolling() const { return autoScroll_ != 0; }
-    int AutoScrollSpeedIndex() const { return autoScrollSpeed_; }
+    bool IsAutoScrolling() const;
+    int AutoScrollSpeedIndex() const;
 
     // --- The view's state in the header (wave_view_header.cpp). The header is a snapshot: a set-up from it
     // loses what changed in the view since the last store.
-    void SetViewHost(IWaveViewHost* host) { viewHost_ = host; }
-    IWaveViewHost* ViewHost() const { return viewHost_; }
+    void SetViewHost(IWaveViewHost* host);
+    IWaveViewHost* ViewHost() const;
     // Settings, cursors, comments and the save range, as before a template is read or written.
     void StoreStateToHeader(CWaveHeadInfo& header, HeadViewState& view);
     // The template commands with a path chosen: the state goes into the header first, so that a template
@@ -512,14 +515,10 @@ public:
     void UpdateRangeText();
     QString RangeText() const;
     // Calculation settings: from the header at set-up unless a file or the split's first pane gave them.
-    const CalcSettings& GetCalcSettings() const { return calcSettings_; }
-    bool GetCalcSettings(CalcSettings& settings) const override
-    {
-        settings = calcSettings_;
-        return true;
-    }
-    void SetCalcSettings(const CalcSettings& settings) override { calcSettings_ = settings; }
-    bool IsCalcSettingsLoaded() const { return calcSettingsLoaded_; }
+    const CalcSettings& GetCalcSettings() const;
+    bool GetCalcSettings(CalcSettings& settings) const override;
+    void SetCalcSettings(const CalcSettings& settings) override;
+    bool IsCalcSettingsLoaded() const;
     bool LoadCalcSettingsFile(const std::string& path);
 
     // --- Printing (wave_view_print.cpp). Screen print puts the view's image on one page; detail print hands
@@ -535,11 +534,11 @@ public:
         bool twoColourPrinter = false;
         DetailPrintInfo detail;
     };
-    bool IsDetailPrint() const { return detailPrint_; }
+    bool IsDetailPrint() const;
     // What a detail-print job started from this view reads of it.
-    const IPrintViewSource& PrintSource() const { return printSource_; }
-    void SetDetailPrint(bool detail) { detailPrint_ = detail; }
-    bool IsPreviewing() const { return previewing_; }
+    const IPrintViewSource& PrintSource() const;
+    void SetDetailPrint(bool detail);
+    bool IsPreviewing() const;
     // The framework's order: prepare, begin, then per page prepare the painter and print, then end.
     // Prepare returns whether the job goes on (a detail print saved as metafiles does not).
     bool OnPreparePrinting(QPrinter& printer, PrintInfo& info);
@@ -612,8 +611,8 @@ private:
         int copyDy = 0;                // the copy rectangle grows by this up and down
     };
     PartRects RectsOf(unsigned bit) const;
-    bool RemarkShown() const { return settings_.remark; }
-    bool GaugesShown() const { return state_.gaugeBandShown; }
+    bool RemarkShown() const;
+    bool GaugesShown() const;
     // Makes the envelope request that StartEnvelope left for after the pass.
     void RequestEnvelope();
     WaveformFrame MakeFrame(const std::uint8_t* data, std::size_t size, int extraPixel) const;
@@ -628,7 +627,7 @@ private:
     void DrawSideMarker(QPainter& painter, double divisions, int type, int which, int graph);
     // The graph of a volt cursor's channel in the current group; -1 when it is not there.
     int VoltCursorGraph(int which) const;
-    bool OnPaper() const { return paperPass_ || IsDrawingMetafile(); }
+    bool OnPaper() const;
     void ShowAbortMessage();
 
     // Sibling panes of the frame with this view's class, this view left out.
@@ -636,32 +635,6 @@ private:
     // The channels of a logic unit in the current group, as record positions.
     std::vector<int> LogicUnitPositions(int block, int unit) const;
     void PlaceTimeScrollBar();
-
-    WaveViewState state_;
-    WaveViewSettings settings_;
-    WaveLayout layout_;
-    TimeScrollBarState scrollBar_;
-    const IWaveSampleSource* source_ = nullptr;
-    IMessageSink* messages_ = nullptr;
-    CScrollSync* scrollSync_ = nullptr;
-    bool laidOut_ = false;
-    bool imageValid_ = false;
-    bool rendering_ = false;
-    bool sizing_ = false;
-    bool envelopeDue_ = false;
-    std::array<Rect, 2> statusBars_{};
-    CQuonDoc* doc_ = nullptr;
-    // The search window's level-list row in this view.
-    int srchLevelRow_ = -1;
-    // The Waveform Control's row in this view.
-    int chSetRow_ = -1;
-    std::unique_ptr<IWaveSampleSource> docSource_;
-    QScrollBar* timeBar_ = nullptr;
-    bool syncingBar_ = false;
-    int selectedEventMark_ = -1;
-    QString captionText_;
-    Profile* profile_ = nullptr;
-    bool timeLabelMargin_ = false;  // as the last layout used it
 
     // Gauges, time axis, grid, CH markers and remark band.
     const IWaveOverlaySource* OverlaySource();
@@ -674,32 +647,9 @@ private:
     void DrawChMarkerAt(QPainter& painter, const CChDispInfo& record, int graph, int row, const std::string& label,
                         Rect& hitRect);
     int ChMarkerValueRow(const CChDispInfo& record, bool pulse, int graph) const;
-    const IWaveOverlaySource* overlay_ = nullptr;
-    std::unique_ptr<IWaveOverlaySource> docOverlay_;
-    const CQuonDoc* docOverlayFor_ = nullptr;
-    ChMarkerMetrics chMarkerMetrics_;
-    int chMarkerMode_ = kChMarkerModeNormal;
-    int dragKind_ = -1;
-    int dragPosition_ = -1;
-    std::array<std::array<GaugeSlots, kGraphCountLimit>, kWaveGroupCount> gaugeSlots_{};
-    std::array<Rect, kMaxAnalogRecords> analogMarkerRects_{};
-    std::array<Rect, kMaxPulseRecords> pulseMarkerRects_{};
-    std::array<Rect, kMaxLogicRecords> logicMarkerRects_{};
-    std::vector<int> remarkRows_;
-    std::vector<QString> remarkTexts_;
-    Rect timeAxisTextRect_;
-    WaveMarkerState markers_;
-    bool paperPass_ = false;  // DrawToDC draws for a printer or a capture
 
-    IWaveViewHost* viewHost_ = nullptr;
-    CalcSettings calcSettings_;
-    bool calcSettingsLoaded_ = false;
-    bool detailPrint_ = false;
-    bool previewing_ = false;
-    WaveViewPrintSource printSource_{*this};
     // The detail print of this view through the print engine's job.
     CDetailPrintRun DetailRun();
-    int screenColorType_ = 0;
     // The calculation settings from the header unless a file or the first pane gave them.
     void TakeHeaderSettings();
     // The set-up from the document's header with the application's gauge choice, then the range text and
@@ -718,7 +668,6 @@ private:
     bool TakeSyncStep(std::int64_t firstSample, int step, int stepKey, bool* stepChanged, std::int64_t* position);
     // When the document opens: the application's calculation-settings file, if it names one to load.
     void AutoLoadCalcSettings();
-    int dragTimer_ = 0;
 
     // Mouse gestures.
     WaveHitInput HitInput() const;
@@ -739,23 +688,9 @@ private:
     void StopAutoScroll();
     // The remark text of a channel row in a label style (kRowLabelFull; -1 the current "RemarkType").
     std::string RemarkTextOfRow(int row, int style = kRowLabelFull) const;
-    OperationModeState opMode_;
-    // The gauge limit being edited: kind (0 analog, 2 pulse, -1 none), record position and edge (1 upper,
-    // 2 lower).
-    struct GaugeLimitEdit {
-        int kind = -1;
-        int position = 0;
-        int edge = 0;
-    };
-    GaugeLimitEdit limitEdit_;
-    QLineEdit* captionEdit_ = nullptr;
-    int composeIndex_ = -1;
     // Esc first disarms a resize tracker; true when one was armed.
     bool DisarmFirstTracker();
     // Resize frames: a press while one is armed drags its handle or disarms it (true: the press is taken).
-    ResizeTrackers trackers_ = MakeResizeTrackers();
-    std::array<Rect, kResizeTrackerCount> trackerArmRects_{};
-    TrackerDrag trackerDrag_;
     ResizeTracker& Tracker(int which);
     int* TrackedSetting(int which);
     bool OnTrackerPress(int part, const WaveHitRecord& hit, int x, int y);
@@ -772,24 +707,18 @@ private:
     // pointer of a drag kind (the hover pointer again for none).
     void UpdatePointerShape(QPoint point, Qt::KeyboardModifiers keys);
     void ApplyDragPointer(int kind);
-    QPoint hoverPoint_;  // the pointer's client point at the last move over the view
     // Channel drags (wave_view_channel_drag.cpp): how logic units stack now, and the dragged channel put
     // into a graph at a position (a logic channel takes its unit along).
     LogicStacking LogicStackingNow() const;
     void PlaceDraggedChannel(int graph, double position);
-    int autoScroll_ = 0;
-    int autoScrollSpeed_ = kAutoScrollStartBack;
-    int autoScrollTimer_ = 0;
-    bool remarkArrowHeld_ = false;
-    int remarkArrowDirection_ = 1;
-    int remarkTimer_ = 0;
-    QPoint lastPan_;
 
     // Context menus and the commands behind them.
     friend class WaveViewCommands;
     void InitContextMenus();
-    WaveContextState context_;
-    CWaveViewMenus* menus_ = nullptr;  // a child of the view
+
+    // The view's state, in views/wave/wave_view_p.h: only the view's own files see its fields.
+    struct Private;
+    std::unique_ptr<Private> d_;
 };
 
 }  // namespace quon

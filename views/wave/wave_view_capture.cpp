@@ -1,5 +1,5 @@
 // The time-axis view's capture command.
-#include "views/wave/wave_view.h"
+#include "views/wave/wave_view_p.h"
 
 #include <filesystem>
 
@@ -33,8 +33,8 @@ void CWaveView::OnCapture(ICaptureHost& host)
     }
     const QString target = QString::fromStdString(path);
     const bool done = metafile ? CaptureInColorMode(target, settings.metaColor) : CaptureToBitmap(target);
-    if (!done && messages_)
-        messages_->Show(kCaptureFailedText);
+    if (!done && d_->messages_)
+        d_->messages_->Show(kCaptureFailedText);
 }
 
 }  // namespace quon

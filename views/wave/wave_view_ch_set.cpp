@@ -1,6 +1,6 @@
 // What the Waveform Control reads and writes of the time-axis view: one channel's display record of block 0
 // in the current waveform group. The zero position and the zoom factor go to the sibling panes as well.
-#include "views/wave/wave_view.h"
+#include "views/wave/wave_view_p.h"
 
 namespace quon {
 
@@ -71,7 +71,7 @@ int CWaveView::GetChannelDivGraph(int kind, int channel, int k) const
     return kind == 0 ? GetAnalogDivGraph(0, channel, k) : kind == 2 ? GetPulseDivGraph(0, channel, k) : 0;
 }
 
-int CWaveView::GetLogicPositionCountFor(int graphCount) const { return state_.volt.LogicRowsFor(graphCount); }
+int CWaveView::GetLogicPositionCountFor(int graphCount) const { return d_->state_.volt.LogicRowsFor(graphCount); }
 
 void CWaveView::ChangeGraphCount(int count, bool refresh)
 {
@@ -81,7 +81,7 @@ void CWaveView::ChangeGraphCount(int count, bool refresh)
 
 void CWaveView::ChangeGaugeNumber(int number)
 {
-    settings_.gauges[0].multiNum = number;
+    d_->settings_.gauges[0].multiNum = number;
     RecalcGaugeWidth(false);
     SaveViewSettings();
 }

@@ -2,7 +2,7 @@
 // under it and, unless Shift asked for the graph only, to the height of the pointer. Only the CH markers
 // and gauges follow during the drag; the drop re-renders the graphs, and a drop where the drag started
 // changes nothing.
-#include "views/wave/wave_view.h"
+#include "views/wave/wave_view_p.h"
 
 #include "common/zoom_tables.h"
 
@@ -13,13 +13,13 @@ namespace quon {
 
 LogicStacking CWaveView::LogicStackingNow() const
 {
-    return {state_.facts.CalcFormat(), std::max(1, state_.volt.LogicRowsFor(state_.graphCount))};
+    return {d_->state_.facts.CalcFormat(), std::max(1, d_->state_.volt.LogicRowsFor(d_->state_.graphCount))};
 }
 
 void CWaveView::PlaceDraggedChannel(int graph, double position)
 {
-    const int kind = markers_.dragRecordKind;
-    const auto at = static_cast<unsigned>(std::max(0, markers_.dragRecordIndex));
+    const int kind = d_->markers_.dragRecordKind;
+    const auto at = static_cast<unsigned>(std::max(0, d_->markers_.dragRecordIndex));
     if (kind == kDragKindAnalog) {
         SetAnalogPositionAtPanes(at, position, true);
         SetAnalogGraphAt(at, graph);
@@ -35,18 +35,18 @@ void CWaveView::PlaceDraggedChannel(int graph, double position)
 
 void CWaveView::TrackChannelDrag(int x, int y, bool release)
 {
-    const int kind = markers_.dragRecordKind;
+    const int kind = d_->markers_.dragRecordKind;
     const bool logic = kind == kDragKindLogic;
-    const int graphs = std::clamp(layout_.graphCount, 1, kGraphCountLimit);
+    const int graphs = std::clamp(d_->layout_.graphCount, 1, kGraphCountLimit);
     ChannelDragInput in;
-    in.graphs = std::span<const Rect>(layout_.graph.data(), static_cast<std::size_t>(graphs));
+    in.graphs = std::span<const Rect>(d_->layout_.graph.data(), static_cast<std::size_t>(graphs));
     in.clientBottom = height() - ImageOrigin().y();
     in.kind = kind;
-    in.moveMode = markers_.dragValue;
-    in.startGraph = markers_.dragGraph;
-    in.startPosition = markers_.dragSavedPosition;
-    in.startRow = markers_.dragRow;
-    in.has24Divisions = state_.facts.has24Divisions;
+    in.moveMode = d_->markers_.dragValue;
+    in.startGraph = d_->markers_.dragGraph;
+    in.startPosition = d_->markers_.dragSavedPosition;
+    in.startRow = d_->markers_.dragRow;
+    in.has24Divisions = d_->state_.facts.has24Divisions;
     in.logic = LogicStackingNow();
     // Outside the window the channel goes back to where it started.
     const bool inside = x >= 0 && y >= 0 && x < width() - ImageOrigin().x() && y < in.clientBottom;
@@ -57,14 +57,14 @@ void CWaveView::TrackChannelDrag(int x, int y, bool release)
         if (!inside)
             return;
         PlaceDraggedChannel(target.graph, target.position);
-        LayoutGraphs(*this, state_.MappingInput());
+        LayoutGraphs(*this, d_->state_.MappingInput());
         DrawParts(overlays, overlays);
         return;
     }
     SetChannelDragModes(kGaugeModeNormal, kChMarkerModeNormal, -1, 0);
-    settings_.gauges[0].mode = markers_.savedGaugeMode;
+    d_->settings_.gauges[0].mode = d_->markers_.savedGaugeMode;
     PlaceDraggedChannel(target.graph, target.position);
-    LayoutGraphs(*this, state_.MappingInput());
+    LayoutGraphs(*this, d_->state_.MappingInput());
     const bool moved = target.graph != start.graph || target.position != start.position;
     if (!moved) {
         DrawParts(overlays, overlays);
@@ -72,14 +72,14 @@ void CWaveView::TrackChannelDrag(int x, int y, bool release)
         DrawParts(0x606, 0x406);
     } else {
         DrawParts(0x626, 0x426);
-        UpdateDerivedDisplaySettings(static_cast<unsigned>(markers_.dragRecordIndex),
+        UpdateDerivedDisplaySettings(static_cast<unsigned>(d_->markers_.dragRecordIndex),
                                      kind == kDragKindPulse ? kKindPulse : kKindAnalog, ZoomFactorTable);
         RefreshSiblingViews(7);
     }
-    if (moved && doc_)
-        doc_->UpdateToolDlgs(0);
-    markers_.dragRecordKind = -1;
-    markers_.dragRecordIndex = 0;
+    if (moved && d_->doc_)
+        d_->doc_->UpdateToolDlgs(0);
+    d_->markers_.dragRecordKind = -1;
+    d_->markers_.dragRecordIndex = 0;
 }
 
 }  // namespace quon

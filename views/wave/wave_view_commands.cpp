@@ -2,7 +2,7 @@
 // and the frame's toolbar reach: each flips or sets one setting, redraws what it touches and saves the
 // "Wave" section. OnViewCommand also takes the cursor, zoom and comment commands, so that every caller has
 // one entry point.
-#include "views/wave/wave_view.h"
+#include "views/wave/wave_view_p.h"
 
 #include "common/profile_values.h"
 #include "platform/input_num_dlg.h"
@@ -41,7 +41,7 @@ constexpr ResizeCommand kResizeCommands[] = {{ID_LEGEND_RESIZE, kTrackerRemark},
 // Everything the command handlers need of the view's inner state.
 class WaveViewCommands {
 public:
-    explicit WaveViewCommands(CWaveView& v) : v_(v), s_(v.settings_) {}
+    explicit WaveViewCommands(CWaveView& v) : v_(v), s_(v.d_->settings_) {}
 
     bool Run(int id);
     bool Update(int id, CWaveView::CommandState& ui) const;
@@ -235,7 +235,7 @@ bool CWaveView::OnUpdateViewCommand(int id, CommandState& state) const
 {
     if (OnUpdateCursorZoomCommand(id, state)) {
         // Panes follow each other only while the application does not synchronise every view.
-        if (id == ID_ZOOM_MODE && scrollSync_ && scrollSync_->IsSyncMode())
+        if (id == ID_ZOOM_MODE && d_->scrollSync_ && d_->scrollSync_->IsSyncMode())
             state.enabled = false;
         return true;
     }
@@ -251,7 +251,7 @@ bool WaveViewCommands::Run(int id)
             // The gauge band has no frame of its own while no gauge is drawn.
             if (r.tracker == kTrackerGauge && s_.gauges[0].type == 0)
                 return true;
-            const QPoint at(v_.context_.x, v_.context_.y);
+            const QPoint at(v_.d_->context_.x, v_.d_->context_.y);
             v_.ArmResizeTracker(r.tracker, v_.ResizeTrackerRect(r.tracker, at));
             return true;
         }
@@ -299,19 +299,19 @@ bool WaveViewCommands::Run(int id)
     case ID_SAVE_MARKER:
         s_.saveMarker = !s_.saveMarker;
         v_.DrawParts(kPartWaveStatus, kPartWaveStatus);
-        if (v_.doc_) {
-            v_.doc_->UpdateSectionDisplays(0);
-            v_.doc_->UpdateSectionDisplays(1);
+        if (v_.d_->doc_) {
+            v_.d_->doc_->UpdateSectionDisplays(0);
+            v_.d_->doc_->UpdateSectionDisplays(1);
         }
         Draw(kPartUpperMarkers, kPartUpperMarkers);
         return true;
     case ID_EVENT_MARKER: ToggleFlag(s_.eventMark, kPartUpperMarkers); return true;
-    case ID_ZERO_MARKER: ToggleFlag(v_.markers_.referenceShown, kPartSideMarkers); return true;
-    case ID_JUMP_MARKER: ToggleFlag(v_.markers_.jumpShown, kPartUpperMarkers); return true;
+    case ID_ZERO_MARKER: ToggleFlag(v_.d_->markers_.referenceShown, kPartSideMarkers); return true;
+    case ID_JUMP_MARKER: ToggleFlag(v_.d_->markers_.jumpShown, kPartUpperMarkers); return true;
     case ID_SEARCH_MARKER:
-        v_.state_.searchShown = !v_.state_.searchShown;
-        if (v_.doc_)
-            v_.doc_->UpdateTimeCursorDisplays(2);
+        v_.d_->state_.searchShown = !v_.d_->state_.searchShown;
+        if (v_.d_->doc_)
+            v_.d_->doc_->UpdateTimeCursorDisplays(2);
         Draw(kPartUpperMarkers, kPartUpperMarkers);
         return true;
     case ID_REMOVE_EVENT_MARKER: RemoveEventMarker(); return true;
@@ -343,14 +343,14 @@ bool WaveViewCommands::Run(int id)
     }
     case ID_WAVE_STATUS: ToggleFlag(s_.waveStatus, kPartWaveStatus); return true;
     case ID_TITLE_EDIT: {
-        const CWaveHeadInfo* header = v_.doc_ ? &v_.doc_->Header(0) : nullptr;
+        const CWaveHeadInfo* header = v_.d_->doc_ ? &v_.d_->doc_->Header(0) : nullptr;
         v_.BeginTitleEdit(header ? QString::fromStdString(header->GetTitle()) : QString(),
                           header ? header->GetTitleMaxLength() : kTitleEditDefaultLength);
         return true;
     }
     case ID_TITLE_PROPERTY: {
-        std::string title = v_.doc_ ? v_.doc_->Header(0).GetTitle() : std::string();
-        const int limit = v_.doc_ ? v_.doc_->Header(0).GetTitleMaxLength() : kTitleEditDefaultLength;
+        std::string title = v_.d_->doc_ ? v_.d_->doc_->Header(0).GetTitle() : std::string();
+        const int limit = v_.d_->doc_ ? v_.d_->doc_->Header(0).GetTitleMaxLength() : kTitleEditDefaultLength;
         if (v_.EditTitleComment(&title, limit))
             v_.SetTitleComment(title, true, true);
         Saved();
@@ -359,7 +359,7 @@ bool WaveViewCommands::Run(int id)
     case ID_SCROLL_HERE: ScrollHere(); return true;
     case ID_AUTO_SCROLL_BACK:
     case ID_AUTO_SCROLL_FORWARD:
-        if (v_.scrollBar_.active)
+        if (v_.d_->scrollBar_.active)
             StartAutoScroll(id == ID_AUTO_SCROLL_BACK ? 4 : 9);
         return true;
     default: break;
@@ -421,8 +421,8 @@ bool WaveViewCommands::Run(int id)
     if (In(id, ID_TIME_NOTATION_DATE, ID_TIME_NOTATION_NUMBER)) {
         if (s_.timeNotation != id - ID_TIME_NOTATION_DATE) {
             v_.SetTimeNotation(id - ID_TIME_NOTATION_DATE, true, true);
-            if (v_.doc_)
-                v_.doc_->UpdateToolDlgs(0);
+            if (v_.d_->doc_)
+                v_.d_->doc_->UpdateToolDlgs(0);
             Saved();
         }
         return true;
@@ -444,8 +444,8 @@ bool WaveViewCommands::Run(int id)
     if (In(id, ID_REMARK_COMMENT, ID_REMARK_SETTINGS)) {
         if (v_.GetRemarkType() != id - ID_REMARK_COMMENT) {
             v_.SetRemarkType(id - ID_REMARK_COMMENT, true, true);
-            if (v_.doc_)
-                v_.doc_->UpdateToolDlgs(0);
+            if (v_.d_->doc_)
+                v_.d_->doc_->UpdateToolDlgs(0);
         }
         return true;
     }
@@ -474,7 +474,7 @@ bool WaveViewCommands::Update(int id, CWaveView::CommandState& ui) const
         ui.checkable = true;
         ui.checked = on;
     };
-    const WaveViewState& st = v_.state_;
+    const WaveViewState& st = v_.d_->state_;
     const auto inDisplay = [&st](std::int64_t p) {
         return st.SampleCount() > 0 && p >= st.displayFirst && p <= st.displayLast;
     };
@@ -502,11 +502,11 @@ bool WaveViewCommands::Update(int id, CWaveView::CommandState& ui) const
         return true;
     case ID_SAVE_MARKER: check(s_.saveMarker); return true;
     case ID_EVENT_MARKER:
-        ui.enabled = v_.doc_ && v_.doc_->Header(0).GetEventMarkCount() > 0;
+        ui.enabled = v_.d_->doc_ && v_.d_->doc_->Header(0).GetEventMarkCount() > 0;
         check(s_.eventMark);
         return true;
-    case ID_ZERO_MARKER: check(v_.markers_.referenceShown); return true;
-    case ID_JUMP_MARKER: check(v_.markers_.jumpShown); return true;
+    case ID_ZERO_MARKER: check(v_.d_->markers_.referenceShown); return true;
+    case ID_JUMP_MARKER: check(v_.d_->markers_.jumpShown); return true;
     case ID_SEARCH_MARKER:
         ui.enabled = inDisplay(st.searchPoint);
         check(st.searchShown);
@@ -516,9 +516,9 @@ bool WaveViewCommands::Update(int id, CWaveView::CommandState& ui) const
     case ID_GAUGE_ZERO: check(s_.gageZeroPosY); return true;
     case ID_GAUGE_COUNTS: ui.enabled = gaugeType == 3; return true;
     case ID_WAVE_STATUS: check(s_.waveStatus); return true;
-    case ID_SCROLL_HERE: ui.enabled = v_.scrollBar_.active && v_.timeBar_ && v_.timeBar_->isVisible(); return true;
+    case ID_SCROLL_HERE: ui.enabled = v_.d_->scrollBar_.active && v_.d_->timeBar_ && v_.d_->timeBar_->isVisible(); return true;
     case ID_AUTO_SCROLL_BACK:
-    case ID_AUTO_SCROLL_FORWARD: ui.enabled = v_.scrollBar_.active; return true;
+    case ID_AUTO_SCROLL_FORWARD: ui.enabled = v_.d_->scrollBar_.active; return true;
     default: break;
     }
     for (int bit = 0; bit < kGridFlagCount; ++bit)
@@ -580,7 +580,7 @@ bool WaveViewCommands::Update(int id, CWaveView::CommandState& ui) const
     }
     if (IsChannelCommand(id)) {
         const CChDispInfo* r = ContextRecord();
-        const int kind = v_.context_.channelKind;
+        const int kind = v_.d_->context_.channelKind;
         ui.enabled = r != nullptr;
         if (!r)
             return true;
@@ -650,8 +650,8 @@ void WaveViewCommands::ShowAll(int kinds, bool show)
     if (!changed)
         return;
     v_.DrawParts(0x626, 0x426);
-    if (v_.doc_)
-        v_.doc_->UpdateToolDlgs(1);
+    if (v_.d_->doc_)
+        v_.d_->doc_->UpdateToolDlgs(1);
 }
 
 void WaveViewCommands::ToggleChannel(int kind, int channel)
@@ -667,8 +667,8 @@ void WaveViewCommands::ToggleChannel(int kind, int channel)
         v_.DrawParts(0x626, 0x426);
     else
         v_.DrawParts(0x606, 0x406);
-    if (v_.doc_)
-        v_.doc_->UpdateToolDlgs(1);
+    if (v_.d_->doc_)
+        v_.d_->doc_->UpdateToolDlgs(1);
 }
 
 void WaveViewCommands::ToggleLogicUnit(int unit)
@@ -683,13 +683,13 @@ void WaveViewCommands::ToggleLogicUnit(int unit)
     for (int p : positions)
         g.logic[static_cast<std::size_t>(p)].show = anyShown ? 0 : 1;
     v_.DrawParts(0x606, 0x406);
-    if (v_.doc_)
-        v_.doc_->UpdateToolDlgs(1);
+    if (v_.d_->doc_)
+        v_.d_->doc_->UpdateToolDlgs(1);
 }
 
 void WaveViewCommands::DivideGraph(int n)
 {
-    if (n < 1 || n > kGraphCountLimit || n == v_.state_.graphCount)
+    if (n < 1 || n > kGraphCountLimit || n == v_.d_->state_.graphCount)
         return;
     v_.SetGraphCount(static_cast<unsigned>(n), true);
 }
@@ -699,7 +699,7 @@ void WaveViewCommands::ApplyScheme(int n)
     // Only read: the scheme's colours go into the view, the "Scheme" section stays as the user left it.
     const ColorScheme d = DefaultColorScheme(n);
     const auto read = [this, n](const char* key, ColorRef fallback) {
-        return v_.profile_ ? GetProfileColor(*v_.profile_, "Scheme", key + std::to_string(n), fallback) : fallback;
+        return v_.d_->profile_ ? GetProfileColor(*v_.d_->profile_, "Scheme", key + std::to_string(n), fallback) : fallback;
     };
     s_.waveBkgColor = read("Bkg", d.background);
     s_.gridEmpLineColor = read("GridEmp", d.gridEmp);
@@ -711,22 +711,22 @@ void WaveViewCommands::ApplyScheme(int n)
 
 void WaveViewCommands::ScrollHere()
 {
-    QScrollBar* bar = v_.timeBar_;
-    if (v_.context_.part != kHitScrollBar || !v_.scrollBar_.active || !bar || !bar->isVisible())
+    QScrollBar* bar = v_.d_->timeBar_;
+    if (v_.d_->context_.part != kHitScrollBar || !v_.d_->scrollBar_.active || !bar || !bar->isVisible())
         return;
     const QRect r = bar->geometry();
     const int arrow = bar->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar);
-    const WaveViewState& st = v_.state_;
-    v_.JumpTo(ScrollHereSample(v_.context_.x, r.left(), r.left() + r.width(), arrow, st.displayFirst, st.displayLast),
+    const WaveViewState& st = v_.d_->state_;
+    v_.JumpTo(ScrollHereSample(v_.d_->context_.x, r.left(), r.left() + r.width(), arrow, st.displayFirst, st.displayLast),
               0);
 }
 
 void WaveViewCommands::StartAutoScroll(int speedIndex)
 {
-    v_.autoScroll_ = 1;
-    v_.autoScrollSpeed_ = speedIndex;
-    if (!v_.autoScrollTimer_)
-        v_.autoScrollTimer_ = v_.startTimer(100);
+    v_.d_->autoScroll_ = 1;
+    v_.d_->autoScrollSpeed_ = speedIndex;
+    if (!v_.d_->autoScrollTimer_)
+        v_.d_->autoScrollTimer_ = v_.startTimer(100);
 }
 
 void WaveViewCommands::SetGaugeCount(int n)
@@ -745,7 +745,7 @@ void WaveViewCommands::AskGaugeCount()
     dlg.minimum = 2;
     dlg.maximum = 16;
     dlg.value = s_.gauges[0].multiNum;
-    dlg.SetMessageSink(v_.messages_);
+    dlg.SetMessageSink(v_.d_->messages_);
     const bool ok = v_.runDialog ? v_.runDialog(dlg) : dlg.exec() == QDialog::Accepted;
     if (ok && dlg.value >= dlg.minimum && dlg.value <= dlg.maximum)
         SetGaugeCount(dlg.value);
@@ -753,18 +753,18 @@ void WaveViewCommands::AskGaugeCount()
 
 void WaveViewCommands::RemoveEventMarker()
 {
-    const int position = v_.context_.eventMark;
-    if (!v_.doc_ || position < 0 || position >= v_.doc_->Header(0).GetEventMarkCount())
+    const int position = v_.d_->context_.eventMark;
+    if (!v_.d_->doc_ || position < 0 || position >= v_.d_->doc_->Header(0).GetEventMarkCount())
         return;
-    v_.doc_->Header(0).RemoveEventMark(position, true);
-    v_.context_.eventMark = -1;
+    v_.d_->doc_->Header(0).RemoveEventMark(position, true);
+    v_.d_->context_.eventMark = -1;
     v_.ReloadEventMarkers(false, -1, true, true, true);
 }
 
 CChDispInfo* WaveViewCommands::ContextRecord() const
 {
     WaveGroup& g = v_.CurrentGroup();
-    const int p = v_.context_.channelPosition;
+    const int p = v_.d_->context_.channelPosition;
     if (p < 0)
         return nullptr;
     const auto at = [p](auto& records, std::uint32_t count) -> CChDispInfo* {
@@ -772,7 +772,7 @@ CChDispInfo* WaveViewCommands::ContextRecord() const
                    ? &records[static_cast<std::size_t>(p)]
                    : nullptr;
     };
-    switch (v_.context_.channelKind) {
+    switch (v_.d_->context_.channelKind) {
     case kChAnalog: return at(g.analog, g.analogCount);
     case kChPulse: return at(g.pulse, g.pulseCount);
     case kChLogic: return at(g.logic, g.logicCount);
@@ -785,17 +785,17 @@ void WaveViewCommands::ChannelCommand(int id)
     CChDispInfo* r = ContextRecord();
     if (!r)
         return;
-    const int kind = v_.context_.channelKind;
-    const auto position = static_cast<unsigned>(v_.context_.channelPosition);
+    const int kind = v_.d_->context_.channelKind;
+    const auto position = static_cast<unsigned>(v_.d_->context_.channelPosition);
     const bool scaled = kind == kChAnalog || kind == kChPulse;
     const auto changedDisplay = [this](int hint) {
         v_.DrawParts(0x626, 0x426);
-        if (v_.doc_)
-            v_.doc_->UpdateToolDlgs(hint);
+        if (v_.d_->doc_)
+            v_.d_->doc_->UpdateToolDlgs(hint);
     };
     if (id == ID_CHANNEL_CONTROL) {
-        if (v_.viewHost_)
-            v_.viewHost_->ShowChSetDlg(kind == kChAnalog ? 0 : kind == kChPulse ? 1 : 2, r->channel);
+        if (v_.d_->viewHost_)
+            v_.d_->viewHost_->ShowChSetDlg(kind == kChAnalog ? 0 : kind == kChPulse ? 1 : 2, r->channel);
         return;
     }
     if (id == ID_SHOW_WAVEFORM) {
@@ -808,8 +808,8 @@ void WaveViewCommands::ChannelCommand(int id)
             return;
         r->gauge = r->gauge ? 0 : 1;
         v_.DrawParts(kPartGauges, kPartGauges);
-        if (v_.doc_)
-            v_.doc_->UpdateToolDlgs(6);
+        if (v_.d_->doc_)
+            v_.d_->doc_->UpdateToolDlgs(6);
         return;
     }
     if (id == ID_WAVEFORM_COLOR || id == ID_COLOR_ETC) {
@@ -835,7 +835,7 @@ void WaveViewCommands::ChannelCommand(int id)
                 return;
             kind == kChAnalog ? v_.SetAnalogGraphAt(position, graph) : v_.SetPulseGraphAt(position, graph);
         }
-        LayoutGraphs(v_, v_.state_.MappingInput());
+        LayoutGraphs(v_, v_.d_->state_.MappingInput());
         changedDisplay(1);
         return;
     }
@@ -854,14 +854,14 @@ void WaveViewCommands::ChannelCommand(int id)
     }
     if (In(id, ID_POSITION_FIRST, ID_POSITION_LAST) && kind == kChLogic) {
         int p = id - ID_POSITION_FIRST;
-        if (v_.state_.facts.CalcFormat())
+        if (v_.d_->state_.facts.CalcFormat())
             p = CWaveHeadInfo::GetStackedZeroPosition(static_cast<std::uint32_t>(v_.GetLogicPositionCount()),
                                                       static_cast<std::uint32_t>(p));
         const int unit = r->channel / 4;
         if (p == v_.GetLogicPosition(0, unit))
             return;
         v_.SetLogicPosition(0, unit, p);
-        LayoutGraphs(v_, v_.state_.MappingInput());
+        LayoutGraphs(v_, v_.d_->state_.MappingInput());
         changedDisplay(1);
     }
 }
@@ -871,8 +871,8 @@ void WaveViewCommands::SetChannelColor(ColorRef color)
     CChDispInfo* r = ContextRecord();
     if (!r)
         return;
-    const int kind = v_.context_.channelKind;
-    const auto position = static_cast<unsigned>(v_.context_.channelPosition);
+    const int kind = v_.d_->context_.channelKind;
+    const auto position = static_cast<unsigned>(v_.d_->context_.channelPosition);
     const Qt::KeyboardModifiers keys = v_.keyState ? v_.keyState() : QGuiApplication::queryKeyboardModifiers();
     if (kind == kChLogic && (keys & Qt::ControlModifier)) {
         // The whole unit takes the colour, even channels that have it already.
@@ -890,8 +890,8 @@ void WaveViewCommands::SetChannelColor(ColorRef color)
     }
     v_.DrawParts(0x626, 0x426);
     v_.RefreshSiblingViews(6);
-    if (v_.doc_)
-        v_.doc_->UpdateToolDlgs(6);
+    if (v_.d_->doc_)
+        v_.d_->doc_->UpdateToolDlgs(6);
 }
 
 }  // namespace quon

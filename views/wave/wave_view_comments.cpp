@@ -1,5 +1,5 @@
 // The time-axis view's title comment, graph names and comments, and their place in the file header.
-#include "views/wave/wave_view.h"
+#include "views/wave/wave_view_p.h"
 
 #include <QPainter>
 
@@ -10,9 +10,9 @@ namespace quon {
 void CWaveView::DrawTitleComment(QPainter& painter)
 {
     std::string title, subTitle;
-    if (doc_) {
-        title = doc_->Header(0).GetTitle();
-        subTitle = doc_->Header(0).GetGraphName(GetWaveGroup());
+    if (d_->doc_) {
+        title = d_->doc_->Header(0).GetTitle();
+        subTitle = d_->doc_->Header(0).GetGraphName(GetWaveGroup());
     }
     CWaveBaseView::DrawTitleComment(&painter, title, subTitle);
 }
@@ -23,15 +23,15 @@ void CWaveView::DrawComments(QPainter& painter) { CWaveBaseView::DrawComments(&p
 
 Rect CWaveView::GetGraphArea(int graph) const
 {
-    return graph >= 0 && graph < std::min(layout_.graphCount, kGraphCountLimit)
-               ? layout_.graph[static_cast<std::size_t>(graph)]
+    return graph >= 0 && graph < std::min(d_->layout_.graphCount, kGraphCountLimit)
+               ? d_->layout_.graph[static_cast<std::size_t>(graph)]
                : Rect{};
 }
 
 void CWaveView::SetLegendLook(const LegendLook& look)
 {
-    settings_.remarkTextColor = look.textColor;
-    settings_.remarkFont = look.font;
+    d_->settings_.remarkTextColor = look.textColor;
+    d_->settings_.remarkFont = look.font;
 }
 
 std::vector<std::uint8_t> CWaveView::BuildFileCommentBuffer() const { return quon::BuildFileCommentBuffer(Comments()); }

@@ -1,6 +1,6 @@
 // The time-axis view's cursors and markers: their getters and setters, the cursor lines in the graphs and
 // the marks of the upper and side marker bands, on the screen as icons and on paper as vector glyphs.
-#include "views/wave/wave_view.h"
+#include "views/wave/wave_view_p.h"
 
 #include "views/common/core/wave_cursors.h"
 #include "views/common/core/wave_gauges.h"
@@ -25,15 +25,15 @@ constexpr ColorRef kMagenta = Rgb(255, 0, 255);
 // ---------------------------------------------------------------------------------------------------------
 // Getters
 
-std::int64_t CWaveView::GetTimeCursor(int which) const { return state_.timeCursors[Index(which)].position; }
-std::int64_t CWaveView::GetVoltCursor(int which) const { return state_.voltCursors[Index(which)].position; }
-int CWaveView::GetVoltCursorChannel(int which) const { return state_.voltCursors[Index(which)].channel; }
-bool CWaveView::IsCursorShown(int which) const { return state_.timeCursors[Index(which)].shown; }
-bool CWaveView::IsVoltCursorShown(int which) const { return state_.voltCursors[Index(which)].shown; }
+std::int64_t CWaveView::GetTimeCursor(int which) const { return d_->state_.timeCursors[Index(which)].position; }
+std::int64_t CWaveView::GetVoltCursor(int which) const { return d_->state_.voltCursors[Index(which)].position; }
+int CWaveView::GetVoltCursorChannel(int which) const { return d_->state_.voltCursors[Index(which)].channel; }
+bool CWaveView::IsCursorShown(int which) const { return d_->state_.timeCursors[Index(which)].shown; }
+bool CWaveView::IsVoltCursorShown(int which) const { return d_->state_.voltCursors[Index(which)].shown; }
 
 double CWaveView::GetVoltCursorValue(int which) const
 {
-    const WaveCursor& c = state_.voltCursors[Index(which)];
+    const WaveCursor& c = d_->state_.voltCursors[Index(which)];
     const int block = (c.channel >> 24) & 0xFF;
     const int channel = c.channel & 0xFFFF;
     const bool pulse = (c.channel & kVoltCursorPulseKind) != 0;
@@ -43,16 +43,16 @@ double CWaveView::GetVoltCursorValue(int which) const
     const CChDispInfo* r = pulse ? PulseRecordAt(static_cast<unsigned>(index)) : AnalogRecordAt(static_cast<unsigned>(index));
     if (!r)
         return 0.0;
-    const double x = VoltCursorChannelDivisions(c.position, state_.MappingInput().scaleRatio,
-                                                state_.volt.Current().divisions, r->position, r->zoom);
-    if (!doc_)
+    const double x = VoltCursorChannelDivisions(c.position, d_->state_.MappingInput().scaleRatio,
+                                                d_->state_.volt.Current().divisions, r->position, r->zoom);
+    if (!d_->doc_)
         return x;
-    return pulse ? doc_->PulseChDivToPhysical(block, channel, x, 0) : doc_->DivToPhysical(block, channel, x, 0);
+    return pulse ? d_->doc_->PulseChDivToPhysical(block, channel, x, 0) : d_->doc_->DivToPhysical(block, channel, x, 0);
 }
 
 int CWaveView::VoltCursorGraph(int which) const
 {
-    const int packed = state_.voltCursors[Index(which)].channel;
+    const int packed = d_->state_.voltCursors[Index(which)].channel;
     const int block = (packed >> 24) & 0xFF;
     const int channel = packed & 0xFFFF;
     const bool pulse = (packed & kVoltCursorPulseKind) != 0;
@@ -60,7 +60,7 @@ int CWaveView::VoltCursorGraph(int which) const
     if (index < 0)
         return -1;
     const CChDispInfo* r = pulse ? PulseRecordAt(static_cast<unsigned>(index)) : AnalogRecordAt(static_cast<unsigned>(index));
-    if (!r || r->graph < 0 || r->graph >= std::clamp(layout_.graphCount, 0, kGraphCountLimit))
+    if (!r || r->graph < 0 || r->graph >= std::clamp(d_->layout_.graphCount, 0, kGraphCountLimit))
         return -1;
     return r->graph;
 }
@@ -73,7 +73,7 @@ bool CWaveView::SetTimeCursor(int which, std::int64_t position, bool redraw, boo
 {
     if (redraw)
         DrawParts(kPartCursorLines, 0);
-    state_.timeCursors[Index(which)].position = position;
+    d_->state_.timeCursors[Index(which)].position = position;
     ClampCursors();
     if (redraw)
         DrawParts(kPartCursorLines | kPartWaveStatus | kPartUpperMarkers,
@@ -88,27 +88,27 @@ bool CWaveView::SetVoltCursor(int which, std::int64_t position, bool redraw, boo
 {
     if (redraw)
         DrawParts(kPartCursorLines, 0);
-    state_.voltCursors[Index(which)].position = position;
+    d_->state_.voltCursors[Index(which)].position = position;
     ClampCursors();
     if (redraw)
         DrawParts(kPartCursorLines | kPartSideMarkers, kPartSideMarkers | kPartGraphs);
     if (propagate)
         for (CWaveView* pane : SiblingPanes())
             pane->SetVoltCursor(which, position, redraw, false);
-    if (doc_)
-        doc_->UpdateVoltCsrDlg();
+    if (d_->doc_)
+        d_->doc_->UpdateVoltCsrDlg();
     return true;
 }
 
 bool CWaveView::SetVoltCursorChannel(int which, int channel)
 {
-    state_.voltCursors[Index(which)].channel = channel;
+    d_->state_.voltCursors[Index(which)].channel = channel;
     return true;
 }
 
 void CWaveView::ShowCursor(int which, bool show, bool redraw, bool propagate, bool transfer)
 {
-    WaveCursor& c = state_.timeCursors[Index(which)];
+    WaveCursor& c = d_->state_.timeCursors[Index(which)];
     if (c.shown == show)
         return;
     if (redraw)
@@ -124,7 +124,7 @@ void CWaveView::ShowCursor(int which, bool show, bool redraw, bool propagate, bo
 
 void CWaveView::ShowVoltCursor(int which, bool show, bool redraw, bool propagate, bool transfer)
 {
-    WaveCursor& c = state_.voltCursors[Index(which)];
+    WaveCursor& c = d_->state_.voltCursors[Index(which)];
     if (c.shown == show)
         return;
     if (redraw)
@@ -136,14 +136,14 @@ void CWaveView::ShowVoltCursor(int which, bool show, bool redraw, bool propagate
     if (propagate)
         for (CWaveView* pane : SiblingPanes())
             pane->ShowVoltCursor(which, show, true, false, true);
-    if (doc_)
-        doc_->UpdateVoltCsrDlg();
+    if (d_->doc_)
+        d_->doc_->UpdateVoltCsrDlg();
 }
 
 bool CWaveView::SetSearchPoint(std::uint32_t index, bool redraw, bool propagate)
 {
-    state_.searchPoint = index;
-    markers_.searchValid = state_.SampleCount() > 0 && state_.displayFirst <= index && index <= state_.displayLast;
+    d_->state_.searchPoint = index;
+    d_->markers_.searchValid = d_->state_.SampleCount() > 0 && d_->state_.displayFirst <= index && index <= d_->state_.displayLast;
     if (redraw)
         DrawParts(kPartUpperMarkers, kPartUpperMarkers);
     if (propagate)
@@ -154,9 +154,9 @@ bool CWaveView::SetSearchPoint(std::uint32_t index, bool redraw, bool propagate)
 
 bool CWaveView::SetJumpMarker(std::uint32_t index, bool redraw, bool propagate)
 {
-    if (state_.facts.dataCount == 0 || index > state_.facts.dataCount - 1)
+    if (d_->state_.facts.dataCount == 0 || index > d_->state_.facts.dataCount - 1)
         return false;
-    markers_.jumpMarker = index;
+    d_->markers_.jumpMarker = index;
     if (redraw)
         DrawParts(kPartUpperMarkers, kPartUpperMarkers);
     if (propagate)
@@ -165,41 +165,41 @@ bool CWaveView::SetJumpMarker(std::uint32_t index, bool redraw, bool propagate)
     return true;
 }
 
-void CWaveView::ClampCursors() { quon::ClampCursors(state_); }
+void CWaveView::ClampCursors() { quon::ClampCursors(d_->state_); }
 
-bool CWaveView::ValidateVoltCursorChannels() { return quon::ValidateVoltCursorChannels(state_.voltCursors, *this); }
+bool CWaveView::ValidateVoltCursorChannels() { return quon::ValidateVoltCursorChannels(d_->state_.voltCursors, *this); }
 
 // ---------------------------------------------------------------------------------------------------------
 // Drags
 
 void CWaveView::SetDragState(int kind, int value)
 {
-    const int old = markers_.dragKind;
+    const int old = d_->markers_.dragKind;
     if (old != kDragNone)
         releaseMouse();
     if ((old >= kDragTimeCursorA && old <= kDragSectionEnd) || old == kDragPan) {
-        if (dragTimer_)
-            killTimer(dragTimer_);
-        dragTimer_ = 0;
+        if (d_->dragTimer_)
+            killTimer(d_->dragTimer_);
+        d_->dragTimer_ = 0;
     }
-    markers_.dragKind = kind;
-    markers_.dragValue = value;
+    d_->markers_.dragKind = kind;
+    d_->markers_.dragValue = value;
     if (kind != kDragNone && isVisible())
         grabMouse();
     if ((kind >= kDragTimeCursorA && kind <= kDragSectionEnd) || kind == kDragPan) {
         // Edge scrolling while the drag holds the mouse at a side.
-        if (!dragTimer_)
-            dragTimer_ = startTimer(100);
+        if (!d_->dragTimer_)
+            d_->dragTimer_ = startTimer(100);
     }
     ApplyDragPointer(kind);
 }
 
 bool CWaveView::BeginChannelDrag(int kind, int index, int moveMode, int x, int y)
 {
-    if (moveMode == 1 && state_.graphCount < 2)
+    if (moveMode == 1 && d_->state_.graphCount < 2)
         return false;
-    markers_.dragRecordKind = kind;
-    markers_.dragRecordIndex = index;
+    d_->markers_.dragRecordKind = kind;
+    d_->markers_.dragRecordIndex = index;
     double position = 0.0;
     int graph = 0;
     if (kind == 0 || kind == 2) {
@@ -214,15 +214,15 @@ bool CWaveView::BeginChannelDrag(int kind, int index, int moveMode, int x, int y
             graph = u->graph;
         }
     }
-    markers_.dragSavedPosition = position;
-    markers_.dragGraph = graph;
-    const Rect& r = layout_.graph[static_cast<std::size_t>(std::clamp(graph, 0, kGraphCountLimit - 1))];
-    markers_.dragRow = ChannelZeroRow(r, kind, position, LogicStackingNow());
-    QCursor::setPos(mapToGlobal(QPoint(x, markers_.dragRow) + ImageOrigin()));
-    markers_.savedGaugeMode = settings_.gauges[0].mode;
+    d_->markers_.dragSavedPosition = position;
+    d_->markers_.dragGraph = graph;
+    const Rect& r = d_->layout_.graph[static_cast<std::size_t>(std::clamp(graph, 0, kGraphCountLimit - 1))];
+    d_->markers_.dragRow = ChannelZeroRow(r, kind, position, LogicStackingNow());
+    QCursor::setPos(mapToGlobal(QPoint(x, d_->markers_.dragRow) + ImageOrigin()));
+    d_->markers_.savedGaugeMode = d_->settings_.gauges[0].mode;
     SetChannelDragModes(kGaugeModeDrag, kChMarkerModeDrag, kind, index);
-    markers_.pressX = x;
-    markers_.pressY = y;
+    d_->markers_.pressX = x;
+    d_->markers_.pressY = y;
     SetDragState(kDragChannel, moveMode);
     return true;
 }
@@ -232,59 +232,59 @@ bool CWaveView::BeginChannelDrag(int kind, int index, int moveMode, int x, int y
 
 void CWaveView::DrawCursorLines(CWaveRaster& raster)
 {
-    if (state_.SampleCount() == 0)
+    if (d_->state_.SampleCount() == 0)
         return;
-    const int graphs = std::clamp(layout_.graphCount, 0, kGraphCountLimit);
+    const int graphs = std::clamp(d_->layout_.graphCount, 0, kGraphCountLimit);
     for (int which = 0; which < 2; ++which)
         for (int g = 0; g < graphs; ++g)
-            DrawTimeCursorLine(raster, state_.timeCursors[Index(which)].position - state_.displayFirst, which, g);
-    const double r = state_.MappingInput().scaleRatio;
+            DrawTimeCursorLine(raster, d_->state_.timeCursors[Index(which)].position - d_->state_.displayFirst, which, g);
+    const double r = d_->state_.MappingInput().scaleRatio;
     for (int which = 0; which < 2; ++which) {
-        markers_.voltLineRect[Index(which)].fill({});
+        d_->markers_.voltLineRect[Index(which)].fill({});
         const int g = VoltCursorGraph(which);
         if (g >= 0)
-            DrawVoltCursorLine(raster, VoltCursorDivisions(state_.voltCursors[Index(which)].position, r), which, g);
+            DrawVoltCursorLine(raster, VoltCursorDivisions(d_->state_.voltCursors[Index(which)].position, r), which, g);
     }
 }
 
 void CWaveView::DrawTimeCursorLine(CWaveRaster& raster, std::int64_t sample, int which, int graph)
 {
-    Rect& hit = markers_.timeLineRect[Index(which)][static_cast<std::size_t>(graph)];
+    Rect& hit = d_->markers_.timeLineRect[Index(which)][static_cast<std::size_t>(graph)];
     hit = {};
-    if (!state_.timeCursors[Index(which)].shown)
+    if (!d_->state_.timeCursors[Index(which)].shown)
         return;
-    const auto x = SampleColumn(state_.ScrollFrame(), state_.scrollPosition, sample, layout_.graph[0].left, false);
+    const auto x = SampleColumn(d_->state_.ScrollFrame(), d_->state_.scrollPosition, sample, d_->layout_.graph[0].left, false);
     if (!x)
         return;
-    const Rect& g = layout_.graph[static_cast<std::size_t>(graph)];
+    const Rect& g = d_->layout_.graph[static_cast<std::size_t>(graph)];
     hit = {*x - 2, g.top + 1, *x + 2, g.bottom};
-    const CursorLineLook look = CursorLineLookFor(settings_.timeCursor, 0, which, OnPaper());
+    const CursorLineLook look = CursorLineLookFor(d_->settings_.timeCursor, 0, which, OnPaper());
     XorVerticalLine(raster, *x, g.top + 1, look.shortened ? g.bottom - 1 : g.bottom, look);
 }
 
 void CWaveView::DrawVoltCursorLine(CWaveRaster& raster, double divisions, int which, int graph)
 {
-    Rect& hit = markers_.voltLineRect[Index(which)][static_cast<std::size_t>(graph)];
+    Rect& hit = d_->markers_.voltLineRect[Index(which)][static_cast<std::size_t>(graph)];
     hit = {};
-    if (!state_.voltCursors[Index(which)].shown)
+    if (!d_->state_.voltCursors[Index(which)].shown)
         return;
-    const Rect& g = layout_.graph[static_cast<std::size_t>(graph)];
-    const auto y = VoltCursorRow(divisions, layout_.voltDivisions, layout_.pixelsPerVoltDiv, g);
+    const Rect& g = d_->layout_.graph[static_cast<std::size_t>(graph)];
+    const auto y = VoltCursorRow(divisions, d_->layout_.voltDivisions, d_->layout_.pixelsPerVoltDiv, g);
     if (!y)
         return;
     hit = {g.left, *y - 2, g.right, *y + 2};
-    const CursorLineLook look = CursorLineLookFor(settings_.voltCursor, 1, which, OnPaper());
+    const CursorLineLook look = CursorLineLookFor(d_->settings_.voltCursor, 1, which, OnPaper());
     XorHorizontalLine(raster, g.left, g.right, *y, look);
 }
 
 void CWaveView::DrawReferenceLine(CWaveRaster& raster, std::int64_t sample, int graph)
 {
-    if (graph < 0 || graph >= std::clamp(layout_.graphCount, 0, kGraphCountLimit))
+    if (graph < 0 || graph >= std::clamp(d_->layout_.graphCount, 0, kGraphCountLimit))
         return;
-    const auto x = SampleColumn(state_.ScrollFrame(), state_.scrollPosition, sample, layout_.graph[0].left, false);
+    const auto x = SampleColumn(d_->state_.ScrollFrame(), d_->state_.scrollPosition, sample, d_->layout_.graph[0].left, false);
     if (!x)
         return;
-    const Rect& g = layout_.graph[static_cast<std::size_t>(graph)];
+    const Rect& g = d_->layout_.graph[static_cast<std::size_t>(graph)];
     CursorLineLook look;
     look.dash = {1, 1};
     XorVerticalLine(raster, *x, g.top + 1, g.bottom, look);
@@ -296,55 +296,55 @@ void CWaveView::DrawReferenceLine(CWaveRaster& raster, std::int64_t sample, int 
 
 void CWaveView::DrawUpperMarkGlyph(QPainter* painter, std::int64_t index, int type, int label, int)
 {
-    if (!painter || !painter->isActive() || state_.SampleCount() == 0)
+    if (!painter || !painter->isActive() || d_->state_.SampleCount() == 0)
         return;
-    const auto x = UpperGlyphColumn(state_.ScrollFrame(), state_.scrollPosition, index, layout_.graph[0].left);
+    const auto x = UpperGlyphColumn(d_->state_.ScrollFrame(), d_->state_.scrollPosition, index, d_->layout_.graph[0].left);
     if (!x)
         return;
-    PaintMark(*painter, type, *x, layout_.upperMarkerBand.bottom - 1, label);
+    PaintMark(*painter, type, *x, d_->layout_.upperMarkerBand.bottom - 1, label);
 }
 
 void CWaveView::DrawSideMarkGlyph(QPainter* painter, double value, int type, int label, int graph)
 {
-    if (!painter || !painter->isActive() || state_.SampleCount() == 0 || type != kMarkerVoltCursor)
+    if (!painter || !painter->isActive() || d_->state_.SampleCount() == 0 || type != kMarkerVoltCursor)
         return;
     if (graph < 0 || graph >= kGraphCountLimit)
         return;
-    const Rect& g = layout_.graph[static_cast<std::size_t>(graph)];
-    const auto row = SideGlyphRow(value, layout_.voltDivisions, layout_.pixelsPerVoltDiv, g);
+    const Rect& g = d_->layout_.graph[static_cast<std::size_t>(graph)];
+    const auto row = SideGlyphRow(value, d_->layout_.voltDivisions, d_->layout_.pixelsPerVoltDiv, g);
     if (row)
-        DrawCursorFlag(painter, layout_.sideMarkerBand[static_cast<std::size_t>(graph)].left + 6, *row, label, kCyan);
+        DrawCursorFlag(painter, d_->layout_.sideMarkerBand[static_cast<std::size_t>(graph)].left + 6, *row, label, kCyan);
 }
 
 void CWaveView::DrawUpperMarker(QPainter& painter, std::int64_t sample, int type, int which, int listPosition)
 {
     Rect* hit = nullptr;
     switch (type) {
-    case kMarkerTrigger: hit = &markers_.triggerRect; break;
-    case kMarkerSecondTrigger: hit = &markers_.secondTriggerRect; break;
-    case kMarkerSectionStart: hit = &markers_.sectionStartRect; break;
-    case kMarkerSectionEnd: hit = &markers_.sectionEndRect; break;
-    case kMarkerJump: hit = &markers_.jumpRect; break;
-    case kMarkerSearch: hit = &markers_.searchRect; break;
-    case kMarkerTimeCursor: hit = &markers_.timeFlagRect[Index(which)]; break;
+    case kMarkerTrigger: hit = &d_->markers_.triggerRect; break;
+    case kMarkerSecondTrigger: hit = &d_->markers_.secondTriggerRect; break;
+    case kMarkerSectionStart: hit = &d_->markers_.sectionStartRect; break;
+    case kMarkerSectionEnd: hit = &d_->markers_.sectionEndRect; break;
+    case kMarkerJump: hit = &d_->markers_.jumpRect; break;
+    case kMarkerSearch: hit = &d_->markers_.searchRect; break;
+    case kMarkerTimeCursor: hit = &d_->markers_.timeFlagRect[Index(which)]; break;
     case kMarkerEvent:
-        if (listPosition < 0 || listPosition >= static_cast<int>(markers_.eventRect.size()))
+        if (listPosition < 0 || listPosition >= static_cast<int>(d_->markers_.eventRect.size()))
             return;
-        hit = &markers_.eventRect[static_cast<std::size_t>(listPosition)];
+        hit = &d_->markers_.eventRect[static_cast<std::size_t>(listPosition)];
         break;
     default: return;
     }
     *hit = {};
-    if (state_.SampleCount() == 0)
+    if (d_->state_.SampleCount() == 0)
         return;
     if (OnPaper()) {
         DrawUpperMarkGlyph(&painter, sample, type, which, 0);
         return;
     }
-    const auto x = SampleColumn(state_.ScrollFrame(), state_.scrollPosition, sample, layout_.graph[0].left, true);
+    const auto x = SampleColumn(d_->state_.ScrollFrame(), d_->state_.scrollPosition, sample, d_->layout_.graph[0].left, true);
     if (!x)
         return;
-    const int bottom = layout_.upperMarkerBand.bottom;
+    const int bottom = d_->layout_.upperMarkerBand.bottom;
     const MarkerPlace place = PlaceUpperMarker(type, *x, bottom);
     *hit = place.hit;
     if (type == kMarkerJump) {
@@ -362,9 +362,9 @@ void CWaveView::DrawUpperMarker(QPainter& painter, std::int64_t sample, int type
     // margin when they are drawn on their own.
     PaintMark(painter, type, *x, bottom - 3, which);
     if (type == kMarkerEvent && listPosition >= 0) {
-        const CWaveHeadInfo* header = doc_ ? &doc_->Header(0) : nullptr;
+        const CWaveHeadInfo* header = d_->doc_ ? &d_->doc_->Header(0) : nullptr;
         if (header && static_cast<std::size_t>(listPosition) < header->EventMarks.size() &&
-            header->EventMarks[static_cast<std::size_t>(listPosition)].Id == selectedEventMark_) {
+            header->EventMarks[static_cast<std::size_t>(listPosition)].Id == d_->selectedEventMark_) {
             painter.save();
             painter.setPen(QPen(Qt::red, 1));
             painter.setBrush(Qt::NoBrush);
@@ -376,65 +376,65 @@ void CWaveView::DrawUpperMarker(QPainter& painter, std::int64_t sample, int type
 
 void CWaveView::DrawUpperMarkerBand(QPainter& painter)
 {
-    markers_.triggerRect = markers_.secondTriggerRect = markers_.sectionStartRect = markers_.sectionEndRect = {};
-    markers_.jumpRect = markers_.searchRect = {};
-    markers_.timeFlagRect = {};
-    std::fill(markers_.eventRect.begin(), markers_.eventRect.end(), Rect{});
-    if (state_.SampleCount() == 0)
+    d_->markers_.triggerRect = d_->markers_.secondTriggerRect = d_->markers_.sectionStartRect = d_->markers_.sectionEndRect = {};
+    d_->markers_.jumpRect = d_->markers_.searchRect = {};
+    d_->markers_.timeFlagRect = {};
+    std::fill(d_->markers_.eventRect.begin(), d_->markers_.eventRect.end(), Rect{});
+    if (d_->state_.SampleCount() == 0)
         return;
-    const std::int64_t first = state_.displayFirst;
-    const WaveFileFacts& f = state_.facts;
-    if (settings_.saveMarker) {
-        DrawUpperMarker(painter, state_.sectionStart - first, kMarkerSectionStart, 0, 0);
-        DrawUpperMarker(painter, state_.sectionEnd - first, kMarkerSectionEnd, 1, 0);
+    const std::int64_t first = d_->state_.displayFirst;
+    const WaveFileFacts& f = d_->state_.facts;
+    if (d_->settings_.saveMarker) {
+        DrawUpperMarker(painter, d_->state_.sectionStart - first, kMarkerSectionStart, 0, 0);
+        DrawUpperMarker(painter, d_->state_.sectionEnd - first, kMarkerSectionEnd, 1, 0);
     }
-    if (settings_.trigMarker && f.hasPostTrigger)
+    if (d_->settings_.trigMarker && f.hasPostTrigger)
         DrawUpperMarker(painter, static_cast<std::int64_t>(f.postTrigger) - first, kMarkerSecondTrigger, 0, 0);
-    if (settings_.trigMarker && f.hasStartTrigger)
+    if (d_->settings_.trigMarker && f.hasStartTrigger)
         DrawUpperMarker(painter, static_cast<std::int64_t>(f.startTrigger) - first, kMarkerTrigger, 0, 0);
-    if (markers_.jumpShown && markers_.jumpMarker >= 0)
-        DrawUpperMarker(painter, markers_.jumpMarker - first, kMarkerJump, 0, 0);
+    if (d_->markers_.jumpShown && d_->markers_.jumpMarker >= 0)
+        DrawUpperMarker(painter, d_->markers_.jumpMarker - first, kMarkerJump, 0, 0);
     // A search point taken from the header has not passed the setter; its validity is the same test.
-    markers_.searchValid = state_.searchPoint >= first && state_.searchPoint <= state_.displayLast;
-    if (markers_.searchValid && state_.searchShown)
-        DrawUpperMarker(painter, state_.searchPoint - first, kMarkerSearch, 0, 0);
-    if (settings_.eventMark && doc_) {
-        const auto& marks = doc_->Header(0).EventMarks;
+    d_->markers_.searchValid = d_->state_.searchPoint >= first && d_->state_.searchPoint <= d_->state_.displayLast;
+    if (d_->markers_.searchValid && d_->state_.searchShown)
+        DrawUpperMarker(painter, d_->state_.searchPoint - first, kMarkerSearch, 0, 0);
+    if (d_->settings_.eventMark && d_->doc_) {
+        const auto& marks = d_->doc_->Header(0).EventMarks;
         const int count = std::min<int>(static_cast<int>(marks.size()), kEventMarkMax);
         for (int i = 0; i < count; ++i)
             DrawUpperMarker(painter, static_cast<std::int64_t>(marks[static_cast<std::size_t>(i)].Position) - first,
                             kMarkerEvent, 0, i);
     }
-    if (markers_.timeFlagsDrawn)
+    if (d_->markers_.timeFlagsDrawn)
         for (int which = 0; which < 2; ++which)
-            if (state_.timeCursors[Index(which)].shown)
-                DrawUpperMarker(painter, state_.timeCursors[Index(which)].position - first, kMarkerTimeCursor, which, 0);
+            if (d_->state_.timeCursors[Index(which)].shown)
+                DrawUpperMarker(painter, d_->state_.timeCursors[Index(which)].position - first, kMarkerTimeCursor, which, 0);
 }
 
 void CWaveView::DrawSideMarker(QPainter& painter, double divisions, int type, int which, int graph)
 {
-    if (graph < 0 || graph >= std::clamp(layout_.graphCount, 0, kGraphCountLimit))
+    if (graph < 0 || graph >= std::clamp(d_->layout_.graphCount, 0, kGraphCountLimit))
         return;
-    Rect* hit = type == kMarkerReference ? &markers_.referenceRect
-                                         : &markers_.voltFlagRect[Index(which)][static_cast<std::size_t>(graph)];
+    Rect* hit = type == kMarkerReference ? &d_->markers_.referenceRect
+                                         : &d_->markers_.voltFlagRect[Index(which)][static_cast<std::size_t>(graph)];
     *hit = {};
-    if (state_.SampleCount() == 0)
+    if (d_->state_.SampleCount() == 0)
         return;
     if (OnPaper()) {
         DrawSideMarkGlyph(&painter, divisions, type, which, graph);
         return;
     }
-    const Rect& g = layout_.graph[static_cast<std::size_t>(graph)];
-    const int left = layout_.sideMarkerBand[static_cast<std::size_t>(graph)].left;
-    const auto place = PlaceSideMarker(type, divisions, layout_.voltDivisions, layout_.pixelsPerVoltDiv, g, left);
+    const Rect& g = d_->layout_.graph[static_cast<std::size_t>(graph)];
+    const int left = d_->layout_.sideMarkerBand[static_cast<std::size_t>(graph)].left;
+    const auto place = PlaceSideMarker(type, divisions, d_->layout_.voltDivisions, d_->layout_.pixelsPerVoltDiv, g, left);
     if (!place)
         return;
     *hit = place->hit;
     painter.save();
     painter.setPen(Qt::black);
     if (type == kMarkerReference) {
-        painter.setBrush(QColor(RedOf(settings_.referLineColor), GreenOf(settings_.referLineColor),
-                                BlueOf(settings_.referLineColor)));
+        painter.setBrush(QColor(RedOf(d_->settings_.referLineColor), GreenOf(d_->settings_.referLineColor),
+                                BlueOf(d_->settings_.referLineColor)));
         const QPoint tip[3] = {{left + 1, place->row}, {left + 5, place->row + 4}, {left + 1, place->row + 8}};
         painter.drawPolygon(tip, 3);
     } else {
@@ -450,18 +450,18 @@ void CWaveView::DrawSideMarker(QPainter& painter, double divisions, int type, in
 
 void CWaveView::DrawSideMarkerBands(QPainter& painter)
 {
-    const double r = state_.MappingInput().scaleRatio;
-    if (markers_.voltFlagsDrawn) {
+    const double r = d_->state_.MappingInput().scaleRatio;
+    if (d_->markers_.voltFlagsDrawn) {
         for (int which = 0; which < 2; ++which) {
-            markers_.voltFlagRect[Index(which)].fill({});
-            const WaveCursor& c = state_.voltCursors[Index(which)];
+            d_->markers_.voltFlagRect[Index(which)].fill({});
+            const WaveCursor& c = d_->state_.voltCursors[Index(which)];
             const int g = VoltCursorGraph(which);
             if (c.shown && g >= 0)
                 DrawSideMarker(painter, VoltCursorDivisions(c.position, r), kMarkerVoltCursor, which, g);
         }
     }
-    markers_.referenceRect = {};
-    if (markers_.referenceShown)
+    d_->markers_.referenceRect = {};
+    if (d_->markers_.referenceShown)
         DrawSideMarker(painter, 0.0, kMarkerReference, 0, 0);
 }
 

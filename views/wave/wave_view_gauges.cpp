@@ -1,6 +1,6 @@
 // The overlays around and under the waveforms: graph grid, value gauges, time-axis labels, CH markers and
 // the remark band. The arithmetic is in core/; this file measures texts and draws.
-#include "views/wave/wave_view.h"
+#include "views/wave/wave_view_p.h"
 
 #include "common/trim_text.h"
 #include "views/common/core/wave_sample_channel.h"
@@ -39,29 +39,29 @@ std::string Trimmed(const std::string& text) { return std::string(TrimText(text)
 
 const IWaveOverlaySource* CWaveView::OverlaySource()
 {
-    if (overlay_)
-        return overlay_;
-    if (!doc_)
+    if (d_->overlay_)
+        return d_->overlay_;
+    if (!d_->doc_)
         return nullptr;
-    if (docOverlayFor_ != doc_) {
-        docOverlay_ = std::make_unique<DocOverlaySource>(*doc_);
-        docOverlayFor_ = doc_;
+    if (d_->docOverlayFor_ != d_->doc_) {
+        d_->docOverlay_ = std::make_unique<DocOverlaySource>(*d_->doc_);
+        d_->docOverlayFor_ = d_->doc_;
     }
-    return docOverlay_.get();
+    return d_->docOverlay_.get();
 }
 
 void CWaveView::CalcChMarkerMetrics()
 {
-    const QFont font = FontFromLogFont(settings_.chMarkerFont);
-    chMarkerMetrics_ = quon::CalcChMarkerMetrics(QFontMetrics(font).boundingRect(QStringLiteral("[gyW]")).height(),
-                                                 settings_.chMarkerRegionWidth);
+    const QFont font = FontFromLogFont(d_->settings_.chMarkerFont);
+    d_->chMarkerMetrics_ = quon::CalcChMarkerMetrics(QFontMetrics(font).boundingRect(QStringLiteral("[gyW]")).height(),
+                                                 d_->settings_.chMarkerRegionWidth);
 }
 
 void CWaveView::SetGaugeType(int type, bool recalc)
 {
-    if (settings_.gauges[0].type == type)
+    if (d_->settings_.gauges[0].type == type)
         return;
-    settings_.gauges[0].type = type;
+    d_->settings_.gauges[0].type = type;
     if (recalc)
         RecalcGaugeWidth(true);
     SaveViewSettings();
@@ -69,31 +69,31 @@ void CWaveView::SetGaugeType(int type, bool recalc)
 
 void CWaveView::SetChannelDragModes(int gaugeMode, int chMarkerMode, int kind, int position)
 {
-    settings_.gauges[0].mode = gaugeMode;
-    chMarkerMode_ = chMarkerMode;
-    dragKind_ = kind;
-    dragPosition_ = position;
+    d_->settings_.gauges[0].mode = gaugeMode;
+    d_->chMarkerMode_ = chMarkerMode;
+    d_->dragKind_ = kind;
+    d_->dragPosition_ = position;
 }
 
 const GaugeSlots& CWaveView::GetGaugeSlots(int graph) const
 {
     const auto g = static_cast<std::size_t>(std::clamp(GetWaveGroup(), 0, kWaveGroupCount - 1));
-    return gaugeSlots_[g][static_cast<std::size_t>(std::clamp(graph, 0, kGraphCountLimit - 1))];
+    return d_->gaugeSlots_[g][static_cast<std::size_t>(std::clamp(graph, 0, kGraphCountLimit - 1))];
 }
 
 Rect CWaveView::AnalogChMarkerRect(int position) const
 {
-    return position >= 0 && position < kMaxAnalogRecords ? analogMarkerRects_[static_cast<std::size_t>(position)] : Rect{};
+    return position >= 0 && position < kMaxAnalogRecords ? d_->analogMarkerRects_[static_cast<std::size_t>(position)] : Rect{};
 }
 
 Rect CWaveView::PulseChMarkerRect(int position) const
 {
-    return position >= 0 && position < kMaxPulseRecords ? pulseMarkerRects_[static_cast<std::size_t>(position)] : Rect{};
+    return position >= 0 && position < kMaxPulseRecords ? d_->pulseMarkerRects_[static_cast<std::size_t>(position)] : Rect{};
 }
 
 Rect CWaveView::LogicChMarkerRect(int position) const
 {
-    return position >= 0 && position < kMaxLogicRecords ? logicMarkerRects_[static_cast<std::size_t>(position)] : Rect{};
+    return position >= 0 && position < kMaxLogicRecords ? d_->logicMarkerRects_[static_cast<std::size_t>(position)] : Rect{};
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -101,30 +101,30 @@ Rect CWaveView::LogicChMarkerRect(int position) const
 
 void CWaveView::DrawGraphGrid(CWaveRaster& raster, int graph, bool screen)
 {
-    const Rect& g = layout_.graph[static_cast<std::size_t>(graph)];
+    const Rect& g = d_->layout_.graph[static_cast<std::size_t>(graph)];
     const Rect& clip = raster.Clip();
     GridInput in;
     in.graph = g;
     in.area = {std::max(g.left, clip.left), std::max(g.top, clip.top), std::min(g.right, clip.right),
                std::min(g.bottom, clip.bottom)};
-    in.voltDivisions = layout_.voltDivisions;
-    in.pixelsPerVoltDiv = layout_.pixelsPerVoltDiv;
-    in.pixelsPerTimeDiv = layout_.pixelsPerTimeDiv;
-    in.step = state_.volt.Current();
-    in.gridType = settings_.gridType;
-    in.auxSolidH = settings_.gridAuxLineTypeH != 0;
-    in.auxSolidV = settings_.gridAuxLineTypeV != 0;
+    in.voltDivisions = d_->layout_.voltDivisions;
+    in.pixelsPerVoltDiv = d_->layout_.pixelsPerVoltDiv;
+    in.pixelsPerTimeDiv = d_->layout_.pixelsPerTimeDiv;
+    in.step = d_->state_.volt.Current();
+    in.gridType = d_->settings_.gridType;
+    in.auxSolidH = d_->settings_.gridAuxLineTypeH != 0;
+    in.auxSolidV = d_->settings_.gridAuxLineTypeV != 0;
     in.screen = screen;
     in.sizing = IsSizing();
-    const StepRatio r = state_.time.Current();
-    const std::int64_t first = state_.SampleCount() ? state_.displayFirst : 0;
+    const StepRatio r = d_->state_.time.Current();
+    const std::int64_t first = d_->state_.SampleCount() ? d_->state_.displayFirst : 0;
     const IWaveOverlaySource* source = OverlaySource();
     const std::int64_t trigger = source ? source->TriggerSample() : 0;
-    in.triggerPixels = TriggerPixels(first, state_.scrollPosition, trigger, r.numerator, r.denominator);
-    in.scrollPixels = TriggerPixels(0, state_.scrollPosition, 0, r.numerator, r.denominator);
-    in.auxColor = Pens().MapColorOrBlack(settings_.gridAuxLineColor);
-    in.emphasisColor = Pens().MapColorOrBlack(settings_.gridEmpLineColor);
-    in.dotColor = Pens().MapColorOrBlack(settings_.gridDotColor);
+    in.triggerPixels = TriggerPixels(first, d_->state_.scrollPosition, trigger, r.numerator, r.denominator);
+    in.scrollPixels = TriggerPixels(0, d_->state_.scrollPosition, 0, r.numerator, r.denominator);
+    in.auxColor = Pens().MapColorOrBlack(d_->settings_.gridAuxLineColor);
+    in.emphasisColor = Pens().MapColorOrBlack(d_->settings_.gridEmpLineColor);
+    in.dotColor = Pens().MapColorOrBlack(d_->settings_.gridDotColor);
     DrawGridLines(raster, in);
 }
 
@@ -135,10 +135,10 @@ GaugeScale CWaveView::GaugeScaleOf(const GaugeColumn& gauge)
 {
     GaugeScale scale;
     const CChDispInfo& r = *gauge.record;
-    scale.voltDivisions = layout_.voltDivisions;
+    scale.voltDivisions = d_->layout_.voltDivisions;
     scale.position = r.position;
     scale.zoom = r.zoom;
-    scale.ratio = state_.MappingInput().scaleRatio;
+    scale.ratio = d_->state_.MappingInput().scaleRatio;
     const int kind = gauge.pulse ? kKindPulse : kKindAnalog;
     const int block = r.block, channel = r.channel;
     if (Scaling()) {
@@ -153,17 +153,17 @@ GaugeScale CWaveView::GaugeScaleOf(const GaugeColumn& gauge)
 
 void CWaveView::DrawGauges(QPainter& painter, int graph)
 {
-    GaugeSet& set = settings_.gauges[0];
-    if (!GaugesShown() || set.type == kGaugeNone || graph < 0 || graph >= std::clamp(layout_.graphCount, 0, kGraphCountLimit))
+    GaugeSet& set = d_->settings_.gauges[0];
+    if (!GaugesShown() || set.type == kGaugeNone || graph < 0 || graph >= std::clamp(d_->layout_.graphCount, 0, kGraphCountLimit))
         return;
-    SetGaugeNumStyle(settings_.gageNumStyle);
+    SetGaugeNumStyle(d_->settings_.gageNumStyle);
     SetGaugeLabelBits(0, set.drawInfo);
     const int n = set.type == kGaugeMultiple ? set.multiNum : 1;
-    const int dragged = dragKind_ == 0 ? dragPosition_ : dragKind_ == 2 ? (dragPosition_ | kGaugeSlotPulse) : -2;
-    GaugeSlots& gaugeSlots = gaugeSlots_[static_cast<std::size_t>(std::clamp(GetWaveGroup(), 0, kWaveGroupCount - 1))]
+    const int dragged = d_->dragKind_ == 0 ? d_->dragPosition_ : d_->dragKind_ == 2 ? (d_->dragPosition_ | kGaugeSlotPulse) : -2;
+    GaugeSlots& gaugeSlots = d_->gaugeSlots_[static_cast<std::size_t>(std::clamp(GetWaveGroup(), 0, kWaveGroupCount - 1))]
                                    [static_cast<std::size_t>(graph)];
     const std::vector<GaugeColumn> gauges =
-        ChooseGauges(CurrentGroup(), graph, n, layout_.gaugeBand[static_cast<std::size_t>(graph)], set.mode, dragged, gaugeSlots);
+        ChooseGauges(CurrentGroup(), graph, n, d_->layout_.gaugeBand[static_cast<std::size_t>(graph)], set.mode, dragged, gaugeSlots);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
@@ -177,13 +177,13 @@ void CWaveView::DrawOneGauge(QPainter& p, const GaugeColumn& gauge, int graph)
 {
     const CChDispInfo& r = *gauge.record;
     const Rect& col = gauge.rect;
-    const Rect& g = layout_.graph[static_cast<std::size_t>(graph)];
+    const Rect& g = d_->layout_.graph[static_cast<std::size_t>(graph)];
     const int top = col.top, bottom = col.bottom, left = col.left, right = col.right;
-    const int vd = layout_.voltDivisions;
-    const int ppv = layout_.pixelsPerVoltDiv;
-    const VoltStep step = state_.volt.Current();
+    const int vd = d_->layout_.voltDivisions;
+    const int ppv = d_->layout_.pixelsPerVoltDiv;
+    const VoltStep step = d_->state_.volt.Current();
     const QColor lineColor = ToQColor(Pens().MapColorOrBlack(r.color));
-    const QColor textColor = ToQColor(Pens().MapColorOrBlack(settings_.gageTextColor));
+    const QColor textColor = ToQColor(Pens().MapColorOrBlack(d_->settings_.gageTextColor));
 
     // Axis and ticks.
     const int axisBottom = IsDrawingMetafile() ? bottom - 1 : bottom;
@@ -200,18 +200,18 @@ void CWaveView::DrawOneGauge(QPainter& p, const GaugeColumn& gauge, int graph)
                                       : source->AnalogComment(r.block, r.channel, true));
         name = gauge.pulse ? source->PulseName(r.block, r.channel) : source->AnalogName(r.block, r.channel);
     }
-    name = GaugeChannelName(name, state_.facts.MultiSet(), r.block, r.channel);
+    name = GaugeChannelName(name, d_->state_.facts.MultiSet(), r.block, r.channel);
     const GaugeScale scale = GaugeScaleOf(gauge);
     const std::string unitText = GaugeUnitText(unit);
     const std::string perDiv = GaugePerDivText(scale.ValuePerDiv(), unit);
-    const int bits = settings_.gauges[0].drawInfo;
+    const int bits = d_->settings_.gauges[0].drawInfo;
     const auto valueText = [&](double k) { return ToText(FormatGaugeValue(scale.ValueAtRow(k))); };
     p.setPen(textColor);
 
-    const QFont valueFont = FontFromLogFont(settings_.gageFont);
+    const QFont valueFont = FontFromLogFont(d_->settings_.gageFont);
     const QFontMetrics vfm(valueFont);
     const int th = vfm.height();
-    const int type = settings_.gauges[0].type;
+    const int type = d_->settings_.gauges[0].type;
 
     if (type == kGaugeUpperLower) {
         p.setFont(valueFont);
@@ -226,7 +226,7 @@ void CWaveView::DrawOneGauge(QPainter& p, const GaugeColumn& gauge, int graph)
         const QRect bottomRect(left, bottom - 1 - th, (right - 8) - left, th);
         p.drawText(bottomRect, Qt::AlignRight | Qt::AlignBottom | Qt::TextSingleLine, valueText(vd));
         const int freeBottom = bottomRect.top();
-        const QFont vertFont = FontFromLogFont(settings_.gageVertFont);
+        const QFont vertFont = FontFromLogFont(d_->settings_.gageVertFont);
         const QFontMetrics hfm(vertFont);
         const int vh = hfm.height();
         p.setFont(vertFont);
@@ -313,7 +313,7 @@ void CWaveView::DrawOneGauge(QPainter& p, const GaugeColumn& gauge, int graph)
             }
         }
     } else if (type == kGaugeMultiple) {
-        QFont vertFont = FontFromLogFont(settings_.gageVertFont);
+        QFont vertFont = FontFromLogFont(d_->settings_.gageVertFont);
         const QRect area(left, top + 1, (right - 8) - left, (bottom - 1) - (top + 1));
         const QString topText = valueText(0);
         const QString bottomText = valueText(vd);
@@ -358,7 +358,7 @@ void CWaveView::DrawOneGauge(QPainter& p, const GaugeColumn& gauge, int graph)
         }
     }
 
-    if (settings_.gageZeroPosY) {
+    if (d_->settings_.gageZeroPosY) {
         const double zp = r.position;
         if (zp >= -1.0 && zp <= 1.0) {
             p.setPen(lineColor);
@@ -373,45 +373,45 @@ void CWaveView::DrawOneGauge(QPainter& p, const GaugeColumn& gauge, int graph)
 
 void CWaveView::DrawTimeAxis(QPainter& painter)
 {
-    timeAxisTextRect_ = {};
-    if (state_.SampleCount() == 0 || !settings_.time || settings_.timeType == 0)
+    d_->timeAxisTextRect_ = {};
+    if (d_->state_.SampleCount() == 0 || !d_->settings_.time || d_->settings_.timeType == 0)
         return;
     const IWaveOverlaySource* source = OverlaySource();
     if (!source)
         return;
-    const int graphs = std::clamp(layout_.graphCount, 1, kGraphCountLimit);
-    const Rect& g = layout_.graph[static_cast<std::size_t>(graphs - 1)];
-    const StepRatio r = state_.time.Current();
+    const int graphs = std::clamp(d_->layout_.graphCount, 1, kGraphCountLimit);
+    const Rect& g = d_->layout_.graph[static_cast<std::size_t>(graphs - 1)];
+    const StepRatio r = d_->state_.time.Current();
     TimeAxisInput in;
     in.graphLeft = g.left;
     in.graphRight = g.right;
-    in.top = layout_.timeAxisBand.top;
-    in.height = settings_.timeHeight;
-    in.pixelsPerTimeDiv = layout_.pixelsPerTimeDiv;
-    in.timeDivisions = layout_.timeDivisions;
+    in.top = d_->layout_.timeAxisBand.top;
+    in.height = d_->settings_.timeHeight;
+    in.pixelsPerTimeDiv = d_->layout_.pixelsPerTimeDiv;
+    in.timeDivisions = d_->layout_.timeDivisions;
     in.numerator = r.numerator;
     in.denominator = r.denominator;
-    in.first = state_.displayFirst;
-    in.scroll = state_.scrollPosition;
+    in.first = d_->state_.displayFirst;
+    in.scroll = d_->state_.scrollPosition;
     in.trigger = source->TriggerSample();
 
     painter.save();
     painter.setBackgroundMode(Qt::TransparentMode);
-    painter.setFont(FontFromLogFont(settings_.timeFont));
-    painter.setPen(ToQColor(Pens().MapColorOrBlack(settings_.timeTextColor)));
-    const int notation = settings_.timeNotation;
-    const bool ms = settings_.timeMilliSec;
-    if (settings_.timeType == 2) {
+    painter.setFont(FontFromLogFont(d_->settings_.timeFont));
+    painter.setPen(ToQColor(Pens().MapColorOrBlack(d_->settings_.timeTextColor)));
+    const int notation = d_->settings_.timeNotation;
+    const bool ms = d_->settings_.timeMilliSec;
+    if (d_->settings_.timeType == 2) {
         const TimeAxisEnds ends = EndTimeLabels(in);
         painter.drawText(ToQ(ends.left.rect), Qt::AlignLeft | Qt::AlignTop,
                          ToText(source->PositionText(ends.left.index, notation, false, true, ms)));
         painter.drawText(ToQ(ends.right.rect), Qt::AlignRight | Qt::AlignTop,
                          ToText(source->PositionText(ends.right.index, notation, false, true, ms)));
         if (!ends.middle.IsEmpty()) {
-            const auto stepIndex = static_cast<std::size_t>(std::clamp(state_.time.step, 0, kTimeStepMax - 1));
-            const std::string text = TimeAxisMiddleText(source->InPlaceEditText(), state_.time.label[stepIndex]);
+            const auto stepIndex = static_cast<std::size_t>(std::clamp(d_->state_.time.step, 0, kTimeStepMax - 1));
+            const std::string text = TimeAxisMiddleText(source->InPlaceEditText(), d_->state_.time.label[stepIndex]);
             painter.drawText(ToQ(ends.middle), Qt::AlignHCenter | Qt::AlignTop, ToText(text));
-            timeAxisTextRect_ = ends.middle;
+            d_->timeAxisTextRect_ = ends.middle;
         }
     } else {
         for (const TimeAxisLabel& label : GridTimeLabels(in))
@@ -426,28 +426,28 @@ void CWaveView::DrawTimeAxis(QPainter& painter)
 
 void CWaveView::DrawChMarkers(QPainter& painter)
 {
-    logicMarkerRects_.fill({});
-    pulseMarkerRects_.fill({});
-    analogMarkerRects_.fill({});
-    if (state_.SampleCount() == 0 || !settings_.chMarker)
+    d_->logicMarkerRects_.fill({});
+    d_->pulseMarkerRects_.fill({});
+    d_->analogMarkerRects_.fill({});
+    if (d_->state_.SampleCount() == 0 || !d_->settings_.chMarker)
         return;
     const WaveGroup& group = CurrentGroup();
-    const bool dragging = (chMarkerMode_ & kChMarkerModeDragBit) != 0;
+    const bool dragging = (d_->chMarkerMode_ & kChMarkerModeDragBit) != 0;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setBackgroundMode(Qt::TransparentMode);
-    painter.setFont(FontFromLogFont(settings_.chMarkerFont));
+    painter.setFont(FontFromLogFont(d_->settings_.chMarkerFont));
     const auto graphOf = [](const CChDispInfo& r) { return r.graph; };
-    if (settings_.chMarkerLogic) {
+    if (d_->settings_.chMarkerLogic) {
         const int count = static_cast<int>(std::min<std::uint32_t>(group.logicCount, kMaxLogicRecords));
         if (!dragging) {
             for (int i = count - 1; i >= 0; --i)
                 DrawLogicChMarker(painter, i, graphOf(group.logic[static_cast<std::size_t>(i)]));
-        } else if (dragKind_ == 1 && dragPosition_ >= 0 && dragPosition_ < count) {
+        } else if (d_->dragKind_ == 1 && d_->dragPosition_ >= 0 && d_->dragPosition_ < count) {
             // The whole unit of the dragged channel, highest bit first.
-            const CChDispInfo& d = group.logic[static_cast<std::size_t>(dragPosition_)];
+            const CChDispInfo& d = group.logic[static_cast<std::size_t>(d_->dragPosition_)];
             const int unit = d.channel / 4;
-            const bool fourUnits = state_.facts.dataFormat == 14 && unit >= 4;
+            const bool fourUnits = d_->state_.facts.dataFormat == 14 && unit >= 4;
             const int firstChannel = fourUnits ? (unit / 4) * 16 : unit * 4;
             const int channels = fourUnits ? 16 : 4;
             for (int c = firstChannel + channels - 1; c >= firstChannel; --c) {
@@ -457,15 +457,15 @@ void CWaveView::DrawChMarkers(QPainter& painter)
             }
         }
     }
-    if (settings_.chMarkerPulse) {
+    if (d_->settings_.chMarkerPulse) {
         const int count = static_cast<int>(std::min<std::uint32_t>(group.pulseCount, kMaxPulseRecords));
         for (int i = 0; i < count; ++i)
-            if (!dragging || (dragKind_ == 2 && dragPosition_ == i))
+            if (!dragging || (d_->dragKind_ == 2 && d_->dragPosition_ == i))
                 DrawPulseChMarker(painter, i, graphOf(group.pulse[static_cast<std::size_t>(i)]));
     }
-    if (settings_.chMarkerAnalog) {
+    if (d_->settings_.chMarkerAnalog) {
         for (const DrawOrderEntry& e : BuildDrawOrder(group))
-            if (!dragging || (dragKind_ == 0 && dragPosition_ == e.index))
+            if (!dragging || (d_->dragKind_ == 0 && d_->dragPosition_ == e.index))
                 DrawAnalogChMarker(painter, e.index, graphOf(group.analog[static_cast<std::size_t>(e.index)]));
     }
     painter.restore();
@@ -474,25 +474,25 @@ void CWaveView::DrawChMarkers(QPainter& painter)
 int CWaveView::ChMarkerValueRow(const CChDispInfo& r, bool pulse, int graph) const
 {
     const auto gi = static_cast<std::size_t>(graph);
-    const Rect& g = layout_.graph[gi];
-    if (ChMarkerAtZeroPosition(chMarkerMode_))
+    const Rect& g = d_->layout_.graph[gi];
+    if (ChMarkerAtZeroPosition(d_->chMarkerMode_))
         return ZeroPositionRow(g.top, g.bottom, std::clamp(r.position, -1.0, 1.0));
-    const std::uint8_t* data = source_ ? source_->GetSampleData(0) : nullptr;
+    const std::uint8_t* data = d_->source_ ? d_->source_->GetSampleData(0) : nullptr;
     if (!data)
         return ZeroPositionRow(g.top, g.bottom, std::clamp(r.position, -1.0, 1.0));
-    const WaveformFrame frame = MakeFrame(data, source_->GetSampleDataSize(0), 1);
+    const WaveformFrame frame = MakeFrame(data, d_->source_->GetSampleDataSize(0), 1);
     const SampleChannel ch = pulse ? MakePulseChannel(frame.area, r) : MakeAnalogChannel(frame.area, r);
     const RowMapping rows =
-        MakeRowMapping(r, ch.kind, g.top, layout_.originY[gi], layout_.halfHeight[gi], layout_.voltDivisions,
-                       layout_.pixelsPerVoltDiv);
+        MakeRowMapping(r, ch.kind, g.top, d_->layout_.originY[gi], d_->layout_.halfHeight[gi], d_->layout_.voltDivisions,
+                       d_->layout_.pixelsPerVoltDiv);
     if (!ch.valid || !rows.Usable())
         return ZeroPositionRow(g.top, g.bottom, std::clamp(r.position, -1.0, 1.0));
-    const StepRatio ratio = state_.time.Current();
-    const std::int64_t columns = std::int64_t{layout_.graphWidth} + 1;
+    const StepRatio ratio = d_->state_.time.Current();
+    const std::int64_t columns = std::int64_t{d_->layout_.graphWidth} + 1;
     const std::int64_t onScreen =
         (columns * ratio.numerator + std::max(1, ratio.denominator) - 1) / std::max(1, ratio.denominator);
-    const std::int64_t last = std::min<std::int64_t>(state_.displayLast,
-                                                     std::int64_t{state_.displayFirst} + state_.scrollPosition + onScreen - 1);
+    const std::int64_t last = std::min<std::int64_t>(d_->state_.displayLast,
+                                                     std::int64_t{d_->state_.displayFirst} + d_->state_.scrollPosition + onScreen - 1);
     const RunExtremes v = ReadRun(ch, last, 1);
     return rows.LimitedRow(v.max);
 }
@@ -501,19 +501,19 @@ void CWaveView::DrawChMarkerAt(QPainter& p, const CChDispInfo& r, int graph, int
                                Rect& hitRect)
 {
     const ChMarkerPlacement m =
-        PlaceChMarker(chMarkerMetrics_, layout_.chMarkerColumn[static_cast<std::size_t>(graph)], row);
+        PlaceChMarker(d_->chMarkerMetrics_, d_->layout_.chMarkerColumn[static_cast<std::size_t>(graph)], row);
     if (!m.drawn)
         return;
     QPolygon polygon;
     for (const ChMarkerPoint& pt : m.points)
         polygon << QPoint(pt.x, pt.y);
-    p.setPen(QPen(ToQColor(Pens().MapColorOrBlack(settings_.chMarkerBorderColor)), 1));
+    p.setPen(QPen(ToQColor(Pens().MapColorOrBlack(d_->settings_.chMarkerBorderColor)), 1));
     p.setBrush(ToQColor(Pens().MapColor(r.color, 1, kWhite)));
     p.drawPolygon(polygon);
     hitRect = m.rect;
     const Rect& lr = m.labelRect;
     if (!label.empty() && !lr.IsEmpty()) {
-        p.setPen(ToQColor(Pens().MapColorOrBlack(settings_.chMarkerTextColor)));
+        p.setPen(ToQColor(Pens().MapColorOrBlack(d_->settings_.chMarkerTextColor)));
         p.drawText(ToQ(lr), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, ToText(label));
     }
 }
@@ -521,47 +521,47 @@ void CWaveView::DrawChMarkerAt(QPainter& p, const CChDispInfo& r, int graph, int
 void CWaveView::DrawAnalogChMarker(QPainter& p, int position, int graph)
 {
     const CChDispInfo* r = AnalogRecordAt(static_cast<unsigned>(position));
-    if (!r || !r->show || graph < 0 || graph >= std::clamp(layout_.graphCount, 0, kGraphCountLimit))
+    if (!r || !r->show || graph < 0 || graph >= std::clamp(d_->layout_.graphCount, 0, kGraphCountLimit))
         return;
     const IWaveOverlaySource* source = OverlaySource();
-    const std::string name = state_.facts.MultiSet() ? ChMarkerChannelName(r->block, r->channel)
+    const std::string name = d_->state_.facts.MultiSet() ? ChMarkerChannelName(r->block, r->channel)
                              : source                 ? source->AnalogName(r->block, r->channel)
                                                       : std::string();
     const std::string comment = source ? Trimmed(source->AnalogComment(r->block, r->channel, true)) : std::string();
-    DrawChMarkerAt(p, *r, graph, ChMarkerValueRow(*r, false, graph), ChMarkerLabel(settings_.chMarkerType, name, comment),
-                   analogMarkerRects_[static_cast<std::size_t>(position)]);
+    DrawChMarkerAt(p, *r, graph, ChMarkerValueRow(*r, false, graph), ChMarkerLabel(d_->settings_.chMarkerType, name, comment),
+                   d_->analogMarkerRects_[static_cast<std::size_t>(position)]);
 }
 
 void CWaveView::DrawPulseChMarker(QPainter& p, int position, int graph)
 {
     const CChDispInfo* r = PulseRecordAt(static_cast<unsigned>(position));
-    if (!r || !r->show || graph < 0 || graph >= std::clamp(layout_.graphCount, 0, kGraphCountLimit))
+    if (!r || !r->show || graph < 0 || graph >= std::clamp(d_->layout_.graphCount, 0, kGraphCountLimit))
         return;
     const IWaveOverlaySource* source = OverlaySource();
-    const std::string name = state_.facts.MultiSet() ? ChMarkerChannelName(r->block, r->channel)
+    const std::string name = d_->state_.facts.MultiSet() ? ChMarkerChannelName(r->block, r->channel)
                              : source                 ? source->PulseName(r->block, r->channel)
                                                       : std::string();
     const std::string comment = source ? Trimmed(source->PulseComment(r->block, r->channel)) : std::string();
-    DrawChMarkerAt(p, *r, graph, ChMarkerValueRow(*r, true, graph), ChMarkerLabel(settings_.chMarkerType, name, comment),
-                   pulseMarkerRects_[static_cast<std::size_t>(position)]);
+    DrawChMarkerAt(p, *r, graph, ChMarkerValueRow(*r, true, graph), ChMarkerLabel(d_->settings_.chMarkerType, name, comment),
+                   d_->pulseMarkerRects_[static_cast<std::size_t>(position)]);
 }
 
 void CWaveView::DrawLogicChMarker(QPainter& p, int position, int graph)
 {
     const CChDispInfo* r = LogicRecordAt(static_cast<unsigned>(position));
-    if (!r || !r->show || graph < 0 || graph >= std::clamp(layout_.graphCount, 0, kGraphCountLimit))
+    if (!r || !r->show || graph < 0 || graph >= std::clamp(d_->layout_.graphCount, 0, kGraphCountLimit))
         return;
     const auto gi = static_cast<std::size_t>(graph);
     const int unit = r->channel / 4, bit = r->channel % 4;
     const IWaveOverlaySource* source = OverlaySource();
-    const std::string name = state_.facts.MultiSet() ? ChMarkerLogicName(r->block, unit, bit)
+    const std::string name = d_->state_.facts.MultiSet() ? ChMarkerLogicName(r->block, unit, bit)
                              : source                 ? source->LogicName(r->block, unit, bit)
                                                       : std::string();
     const std::string comment = source ? Trimmed(source->LogicComment(r->block, unit, bit)) : std::string();
-    const int half = layout_.halfHeight[gi];
-    const int row = layout_.graph[gi].top + half - TruncateHeight(r->pixelOffset * half);
-    DrawChMarkerAt(p, *r, graph, row, ChMarkerLabel(settings_.chMarkerType, name, comment),
-                   logicMarkerRects_[static_cast<std::size_t>(position)]);
+    const int half = d_->layout_.halfHeight[gi];
+    const int row = d_->layout_.graph[gi].top + half - TruncateHeight(r->pixelOffset * half);
+    DrawChMarkerAt(p, *r, graph, row, ChMarkerLabel(d_->settings_.chMarkerType, name, comment),
+                   d_->logicMarkerRects_[static_cast<std::size_t>(position)]);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -569,35 +569,35 @@ void CWaveView::DrawLogicChMarker(QPainter& p, int position, int graph)
 
 void CWaveView::DrawRemark(QPainter& painter)
 {
-    remarkRows_.clear();
-    remarkTexts_.clear();
-    if (!settings_.remark)
+    d_->remarkRows_.clear();
+    d_->remarkTexts_.clear();
+    if (!d_->settings_.remark)
         return;
-    const Rect& band = layout_.remarkBand;
-    const RemarkRows& rows = layout_.remark;
+    const Rect& band = d_->layout_.remarkBand;
+    const RemarkRows& rows = d_->layout_.remark;
     if (band.IsEmpty() || rows.rowHeight <= 0)
         return;
-    remarkRows_ = RemarkRowCodes(CurrentGroup(), rows.scrolls ? rows.firstRow : 0, rows.visibleRows);
+    d_->remarkRows_ = RemarkRowCodes(CurrentGroup(), rows.scrolls ? rows.firstRow : 0, rows.visibleRows);
     const IWaveOverlaySource* source = OverlaySource();
     const WaveGroup& group = CurrentGroup();
     const std::uint32_t analog = std::min<std::uint32_t>(group.analogCount, kMaxAnalogRecords);
     const std::uint32_t pulse = std::min<std::uint32_t>(group.pulseCount, kMaxPulseRecords);
     ChannelRowLabelInput labelInput;
-    labelInput.graphCount = layout_.graphCount;
-    labelInput.multiSet = state_.facts.MultiSet();
-    labelInput.remarkType = settings_.remarkType;
+    labelInput.graphCount = d_->layout_.graphCount;
+    labelInput.multiSet = d_->state_.facts.MultiSet();
+    labelInput.remarkType = d_->settings_.remarkType;
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setBackgroundMode(Qt::TransparentMode);
-    painter.setFont(FontFromLogFont(settings_.remarkFont));
+    painter.setFont(FontFromLogFont(d_->settings_.remarkFont));
     const QColor figureColor = ToQColor(Pens().MapColorOrBlack(PaletteColors().windowText));
-    const QColor textColor = ToQColor(Pens().MapColorOrBlack(settings_.remarkTextColor));
+    const QColor textColor = ToQColor(Pens().MapColorOrBlack(d_->settings_.remarkTextColor));
     const int h = rows.rowHeight;
     const int side = h - 3;
     int y = band.top + (rows.scrolls ? 10 : 3);
     const int x = band.left + 3;
-    for (const int code : remarkRows_) {
+    for (const int code : d_->remarkRows_) {
         const bool isLogic = (code & kRemarkRowLogic) != 0;
         const bool isPulse = (code & kRemarkRowPulse) != 0;
         const int index = code & 0xFFFF;
@@ -638,7 +638,7 @@ void CWaveView::DrawRemark(QPainter& painter)
             const QString label = painter.fontMetrics().elidedText(
                 ToText(GetChannelRowLabel(*source, group, labelInput, row, -1)), Qt::ElideMiddle, textRect.width());
             painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, label);
-            remarkTexts_.push_back(label);
+            d_->remarkTexts_.push_back(label);
         }
         y += h;
     }

@@ -2,7 +2,7 @@
 // window or the frame's close, the template commands, the section setter, the range text and the
 // calculation settings.
 #include "views/wave/wave_child_frame.h"
-#include "views/wave/wave_view.h"
+#include "views/wave/wave_view_p.h"
 
 #include "document/wave_setting_file.h"
 #include "views/common/core/wave_header_store.h"
@@ -35,17 +35,17 @@ void CWaveView::StoreStateToHeader(CWaveHeadInfo& header, HeadViewState& view)
 
 bool CWaveView::LoadTemplateFile(const std::string& path)
 {
-    if (!doc_ || path.empty())
+    if (!d_->doc_ || path.empty())
         return false;
-    CWaveHeadInfo& header = doc_->Header(0);
-    HeadViewState& view = doc_->ViewState();
+    CWaveHeadInfo& header = d_->doc_->Header(0);
+    HeadViewState& view = d_->doc_->ViewState();
     StoreStateToHeader(header, view);
     WaitCursor wait;
     NullMessageSink quiet;
-    if (!ReadWaveSettingFile(header, view, path, true, messages_ ? *messages_ : quiet))
+    if (!ReadWaveSettingFile(header, view, path, true, d_->messages_ ? *d_->messages_ : quiet))
         return false;
     SetupViewFromHeader();
-    state_.NormaliseSection();
+    d_->state_.NormaliseSection();
     UpdateLayout(true, true);
     UpdateFrameTitle();
     return true;
@@ -53,47 +53,47 @@ bool CWaveView::LoadTemplateFile(const std::string& path)
 
 bool CWaveView::SaveTemplateFile(const std::string& path)
 {
-    if (!doc_ || path.empty())
+    if (!d_->doc_ || path.empty())
         return false;
-    CWaveHeadInfo& header = doc_->Header(0);
-    HeadViewState& view = doc_->ViewState();
+    CWaveHeadInfo& header = d_->doc_->Header(0);
+    HeadViewState& view = d_->doc_->ViewState();
     StoreStateToHeader(header, view);
     NullMessageSink quiet;
-    return WriteWaveSettingFile(header, view, path, true, messages_ ? *messages_ : quiet);
+    return WriteWaveSettingFile(header, view, path, true, d_->messages_ ? *d_->messages_ : quiet);
 }
 
 void CWaveView::OnTemplateLoad()
 {
-    if (viewHost_)
-        LoadTemplateFile(viewHost_->AskTemplateLoadFileName({}));
+    if (d_->viewHost_)
+        LoadTemplateFile(d_->viewHost_->AskTemplateLoadFileName({}));
 }
 
 void CWaveView::OnTemplateSave()
 {
-    if (viewHost_)
-        SaveTemplateFile(viewHost_->AskTemplateSaveFileName({}));
+    if (d_->viewHost_)
+        SaveTemplateFile(d_->viewHost_->AskTemplateSaveFileName({}));
 }
 
 void CWaveView::OnTemplateAutoLoad()
 {
-    if (viewHost_ && !viewHost_->GetWaveTemplateFile().empty())
-        viewHost_->SetAutoLoadWaveTemplate(!viewHost_->GetAutoLoadWaveTemplate());
+    if (d_->viewHost_ && !d_->viewHost_->GetWaveTemplateFile().empty())
+        d_->viewHost_->SetAutoLoadWaveTemplate(!d_->viewHost_->GetAutoLoadWaveTemplate());
 }
 
 CWaveView::CommandState CWaveView::TemplateAutoLoadState() const
 {
     CommandState s;
     s.checkable = true;
-    s.enabled = viewHost_ && !viewHost_->GetWaveTemplateFile().empty();
-    s.checked = viewHost_ && viewHost_->GetAutoLoadWaveTemplate();
+    s.enabled = d_->viewHost_ && !d_->viewHost_->GetWaveTemplateFile().empty();
+    s.checked = d_->viewHost_ && d_->viewHost_->GetAutoLoadWaveTemplate();
     return s;
 }
 
 void CWaveView::ReapplyHeaderSettings()
 {
-    if (!doc_)
+    if (!d_->doc_)
         return;
-    StoreViewSettingsToHeader(doc_->Header(0), doc_->ViewState());
+    StoreViewSettingsToHeader(d_->doc_->Header(0), d_->doc_->ViewState());
     SetupFromDocumentHeader(false);
     UpdateLayout(true, true);
 }
@@ -104,7 +104,7 @@ void CWaveView::ReloadEventMarkers(bool keepSelection, int, bool redraw, bool ot
 {
     const auto reload = [keepSelection](CWaveView& view) {
         if (!keepSelection)
-            view.selectedEventMark_ = -1;
+            view.d_->selectedEventMark_ = -1;
         view.DrawParts(kPartUpperMarkers, kPartUpperMarkers);
     };
     if (redraw)
@@ -113,10 +113,10 @@ void CWaveView::ReloadEventMarkers(bool keepSelection, int, bool redraw, bool ot
     CWaveView* other = otherPane && frame ? frame->GetOtherPaneView(this) : nullptr;
     if (other && other != this)
         reload(*other);
-    if (!otherViews || !doc_)
+    if (!otherViews || !d_->doc_)
         return;
     for (int n = 0;; ++n) {
-        IDocView* docView = doc_->FindView(DocViewWave, n);
+        IDocView* docView = d_->doc_->FindView(DocViewWave, n);
         if (!docView)
             break;
         auto* view = dynamic_cast<CWaveView*>(docView);
@@ -127,7 +127,7 @@ void CWaveView::ReloadEventMarkers(bool keepSelection, int, bool redraw, bool ot
 
 void CWaveView::SetSectionCursor(std::uint32_t start, std::uint32_t end, bool redraw, bool propagate)
 {
-    SetSectionRange(state_, start, end);
+    SetSectionRange(d_->state_, start, end);
     if (redraw)
         DrawParts(kPartUpperMarkers, kPartUpperMarkers);
     if (propagate)
@@ -137,8 +137,8 @@ void CWaveView::SetSectionCursor(std::uint32_t start, std::uint32_t end, bool re
 
 QString CWaveView::RangeText() const
 {
-    const double interval = doc_ ? doc_->Header(0).GetSamplingInterval() : 0.0;
-    return QString::fromStdString(ComposeRangeText(state_, interval));
+    const double interval = d_->doc_ ? d_->doc_->Header(0).GetSamplingInterval() : 0.0;
+    return QString::fromStdString(ComposeRangeText(d_->state_, interval));
 }
 
 void CWaveView::UpdateRangeText()
@@ -150,27 +150,27 @@ void CWaveView::UpdateRangeText()
 bool CWaveView::LoadCalcSettingsFile(const std::string& path)
 {
     NullMessageSink quiet;
-    return quon::LoadCalcSettingsFile(calcSettings_, path, messages_ ? *messages_ : quiet);
+    return quon::LoadCalcSettingsFile(d_->calcSettings_, path, d_->messages_ ? *d_->messages_ : quiet);
 }
 
 void CWaveView::TakeHeaderSettings()
 {
     // A file or the first pane gave the settings; the header's copy must not replace them.
-    if (doc_ && !calcSettingsLoaded_)
-        TakeCalcSettingsFromHeader(doc_->ViewState(), calcSettings_);
+    if (d_->doc_ && !d_->calcSettingsLoaded_)
+        TakeCalcSettingsFromHeader(d_->doc_->ViewState(), d_->calcSettings_);
 }
 
 void CWaveView::AutoLoadCalcSettings()
 {
-    if (!viewHost_ || !viewHost_->GetAutoLoadCalcSetting())
+    if (!d_->viewHost_ || !d_->viewHost_->GetAutoLoadCalcSetting())
         return;
-    const std::string path = viewHost_->GetAutoLoadCalcFileName();
+    const std::string path = d_->viewHost_->GetAutoLoadCalcFileName();
     if (path.empty())
         return;
     if (LoadCalcSettingsFile(path))
-        calcSettingsLoaded_ = true;
+        d_->calcSettingsLoaded_ = true;
     else
-        viewHost_->ClearAutoLoadCalcFile();
+        d_->viewHost_->ClearAutoLoadCalcFile();
 }
 
 }  // namespace quon

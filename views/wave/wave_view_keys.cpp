@@ -1,6 +1,6 @@
 // The time-axis view's keys and its in-place edits of a gauge limit and of the time-axis caption: the scroll
 // keys, Esc and Delete, the keys that only stop auto-scroll, and what a resize does to open edits.
-#include "views/wave/wave_view.h"
+#include "views/wave/wave_view_p.h"
 
 #include "common/number_text.h"
 #include "document/quon_doc.h"
@@ -59,7 +59,7 @@ QWidget* WidgetAt(QPoint globalPos)
 
 void CWaveView::keyPressEvent(QKeyEvent* event)
 {
-    if (autoScroll_) {
+    if (d_->autoScroll_) {
         // While auto-scroll runs a key only stops it.
         StopAutoScroll();
         return;
@@ -71,7 +71,7 @@ void CWaveView::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (key == Qt::Key_Delete) {
-        if (opMode_.mode == kModeComment && CurrentComment()) {
+        if (d_->opMode_.mode == kModeComment && CurrentComment()) {
             DeleteComment(CurrentComment());
             SetCurrentComment(nullptr);
             update();
@@ -80,7 +80,7 @@ void CWaveView::keyPressEvent(QKeyEvent* event)
     }
     const int code = ScrollCodeOfKey(key);
     if (code >= 0) {
-        if (scrollBar_.active)
+        if (d_->scrollBar_.active)
             OnHScroll(code);
         return;
     }
@@ -88,7 +88,7 @@ void CWaveView::keyPressEvent(QKeyEvent* event)
         return;
     // Platforms differ in whether a Shift key's own event counts Shift as held.
     if (key == Qt::Key_Shift)
-        UpdatePointerShape(hoverPoint_, event->modifiers() | Qt::ShiftModifier);
+        UpdatePointerShape(d_->hoverPoint_, event->modifiers() | Qt::ShiftModifier);
     CWaveBaseView::keyPressEvent(event);
 }
 
@@ -96,7 +96,7 @@ void CWaveView::keyReleaseEvent(QKeyEvent* event)
 {
     // Shift turns the time-cursor pointer into the volt-cursor pointer while it is held.
     if (event->key() == Qt::Key_Shift)
-        UpdatePointerShape(hoverPoint_, event->modifiers() & ~Qt::ShiftModifier);
+        UpdatePointerShape(d_->hoverPoint_, event->modifiers() & ~Qt::ShiftModifier);
     CWaveBaseView::keyReleaseEvent(event);
 }
 
@@ -105,7 +105,7 @@ void CWaveView::CommitOpenEdits()
 {
     if (TitleEdit())
         CommitTitleEdit();
-    if (captionEdit_)
+    if (d_->captionEdit_)
         CommitTimeCaptionEdit();
     if (ValueEdit())
         CommitValueEdit();
@@ -146,13 +146,13 @@ bool CWaveView::BeginGaugeLimitEdit(const WaveHitRecord& hit, Qt::KeyboardModifi
     double top = 0.0;
     double bottom = 0.0;
     GetScreenValueRange(position, &top, &bottom, kind == 0 ? kKindAnalog : kKindPulse);
-    const int h = std::max(1, std::abs(settings_.gageFont.height));
-    const Rect& band = layout_.gaugeBand[static_cast<std::size_t>(hit.index)];
-    const Rect& graph = layout_.graph[static_cast<std::size_t>(hit.index)];
-    const int left = band.right + 5 - column * settings_.gageMultiWidth;
+    const int h = std::max(1, std::abs(d_->settings_.gageFont.height));
+    const Rect& band = d_->layout_.gaugeBand[static_cast<std::size_t>(hit.index)];
+    const Rect& graph = d_->layout_.graph[static_cast<std::size_t>(hit.index)];
+    const int left = band.right + 5 - column * d_->settings_.gageMultiWidth;
     const int editTop = hit.zone == 1 ? graph.top : graph.bottom - 2 * h;
     const QRect r(QPoint(left, editTop) + ImageOrigin(), QSize(10 * h, 2 * h));
-    limitEdit_ = {kind, static_cast<int>(position), hit.zone};
+    d_->limitEdit_ = {kind, static_cast<int>(position), hit.zone};
     const double value = hit.zone == 1 ? top : bottom;
     return BeginValueEdit(r, QString::fromStdString(FormatWithSiPrefixRounded(value, false, true, 6, true)));
 }
@@ -168,7 +168,7 @@ void CWaveView::CommitValueEdit()
 
 void CWaveView::CommitGaugeLimitEdit(double value)
 {
-    const GaugeLimitEdit edit = std::exchange(limitEdit_, GaugeLimitEdit{});
+    const Private::GaugeLimitEdit edit = std::exchange(d_->limitEdit_, Private::GaugeLimitEdit{});
     if (edit.kind != 0 && edit.kind != 2)
         return;
     WaveGroup& group = CurrentGroup();
@@ -193,10 +193,10 @@ void CWaveView::CommitGaugeLimitEdit(double value)
     record->lower[0] = lower;
     const int kind = edit.kind == 0 ? kKindAnalog : kKindPulse;
     ApplyUpperLowerLimits(position, kind);
-    LayoutGraphs(*this, state_.MappingInput());
+    LayoutGraphs(*this, d_->state_.MappingInput());
     DrawParts(0x236, 0x236);
-    if (doc_)
-        doc_->UpdateToolDlgs(0);
+    if (d_->doc_)
+        d_->doc_->UpdateToolDlgs(0);
     for (CWaveView* pane : SiblingPanes()) {
         CopyChannelScale(pane, position);
         pane->DrawParts(0x236, 0x236);
@@ -208,20 +208,20 @@ void CWaveView::CommitGaugeLimitEdit(double value)
 
 bool CWaveView::BeginTimeCaptionEdit()
 {
-    if (settings_.timeType != 2 || captionEdit_ || !doc_ || timeAxisTextRect_.IsEmpty())
+    if (d_->settings_.timeType != 2 || d_->captionEdit_ || !d_->doc_ || d_->timeAxisTextRect_.IsEmpty())
         return false;
-    const Rect& box = timeAxisTextRect_;
+    const Rect& box = d_->timeAxisTextRect_;
     auto* edit = new QLineEdit(this);
     edit->setObjectName(QString::number(kIdTimeCaptionEdit));
     edit->setAlignment(Qt::AlignCenter);
     edit->setMaxLength(kCaptionEditLength);
-    edit->setText(QString::fromStdString(doc_->ViewState().GetInPlaceEditText()));
-    edit->setFont(FontFromLogFont(settings_.timeFont));
+    edit->setText(QString::fromStdString(d_->doc_->ViewState().GetInPlaceEditText()));
+    edit->setFont(FontFromLogFont(d_->settings_.timeFont));
     const QFontMetrics metrics(edit->font());
     const int height = std::max(box.Height(), metrics.height() + 6);
     edit->setGeometry(QRect(QPoint(box.left, box.top) + ImageOrigin(), QSize(std::max(box.Width(), 40), height)));
     edit->installEventFilter(this);
-    captionEdit_ = edit;
+    d_->captionEdit_ = edit;
     edit->show();
     edit->setFocus();
     return true;
@@ -229,18 +229,18 @@ bool CWaveView::BeginTimeCaptionEdit()
 
 void CWaveView::CommitTimeCaptionEdit()
 {
-    if (!captionEdit_)
+    if (!d_->captionEdit_)
         return;
-    if (doc_)
-        doc_->ViewState().SetInPlaceEditText(captionEdit_->text().toStdString());
+    if (d_->doc_)
+        d_->doc_->ViewState().SetInPlaceEditText(d_->captionEdit_->text().toStdString());
     EndTimeCaptionEdit(true);
 }
 
 void CWaveView::EndTimeCaptionEdit(bool redraw)
 {
-    if (!captionEdit_)
+    if (!d_->captionEdit_)
         return;
-    DiscardEdit(std::exchange(captionEdit_, nullptr));
+    DiscardEdit(std::exchange(d_->captionEdit_, nullptr));
     if (!redraw)
         return;
     DrawParts(kPartTimeAxis, kPartTimeAxis);
@@ -250,7 +250,7 @@ void CWaveView::EndTimeCaptionEdit(bool redraw)
 
 bool CWaveView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == captionEdit_ && event->type() == QEvent::KeyPress) {
+    if (watched == d_->captionEdit_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             CommitTimeCaptionEdit();
@@ -269,16 +269,16 @@ bool CWaveView::eventFilter(QObject* watched, QEvent* event)
 
 void CWaveView::BeginDocumentDrag()
 {
-    if (!doc_)
+    if (!d_->doc_)
         return;
-    composeIndex_ = doc_->Synthesized && doc_->ComposeCount > 0 ? doc_->ComposeCount - 1 : -1;
+    d_->composeIndex_ = d_->doc_->Synthesized && d_->doc_->ComposeCount > 0 ? d_->doc_->ComposeCount - 1 : -1;
     SetDragState(kDragDocument, 0);
 }
 
 bool CWaveView::EndDocumentDrag(QPoint globalPos)
 {
     CWaveChildFrame* own = ParentFrame();
-    if (!doc_ || !own)
+    if (!d_->doc_ || !own)
         return false;
     IFrameHost& host = own->FrameHost();
     IChildFrame* target = nullptr;
@@ -287,12 +287,12 @@ bool CWaveView::EndDocumentDrag(QPoint globalPos)
         if (frame && frame->GetFrameKind() != FrameFft && frame->GetFrameDocument())
             target = frame;
     }
-    CQuonDoc* source = doc_;
+    CQuonDoc* source = d_->doc_;
     if (target) {
         CQuonDoc* other = target->GetFrameDocument();
         if (other != source && host.ComposeDocuments(other, source))
             return true;
-    } else if (composeIndex_ != -1 && host.RemoveComposeFile(source, composeIndex_)) {
+    } else if (d_->composeIndex_ != -1 && host.RemoveComposeFile(source, d_->composeIndex_)) {
         return true;
     }
     return false;

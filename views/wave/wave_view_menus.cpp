@@ -3,7 +3,7 @@
 #include "platform/color_menu.h"
 #include "views/common/view_menu_table.h"
 #include "views/wave/wave_child_frame.h"
-#include "views/wave/wave_view.h"
+#include "views/wave/wave_view_p.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -508,13 +508,13 @@ private:
 
 void CWaveView::InitContextMenus()
 {
-    timeBar_->setContextMenuPolicy(Qt::PreventContextMenu);
-    timeBar_->installEventFilter(new ScrollBarMenuFilter(*this, *timeBar_));
+    d_->timeBar_->setContextMenuPolicy(Qt::PreventContextMenu);
+    d_->timeBar_->installEventFilter(new ScrollBarMenuFilter(*this, *d_->timeBar_));
 }
 
 CWaveViewMenus& CWaveView::Menus()
 {
-    return MenusOf(menus_, *this);
+    return MenusOf(d_->menus_, *this);
 }
 
 void CWaveView::contextMenuEvent(QContextMenuEvent* event)
@@ -532,9 +532,9 @@ void CWaveView::OnContextMenu(QPoint pos, Qt::KeyboardModifiers keys, Qt::MouseB
     hit.x = pos.x();
     hit.y = pos.y();
     const int part = keyboard ? kHitNone : HitTestPart(&hit);
-    context_.part = part;
-    context_.x = pos.x();
-    context_.y = pos.y();
+    d_->context_.part = part;
+    d_->context_.x = pos.x();
+    d_->context_.y = pos.y();
     const ContextPopupChoice choice = ChooseContextPopup(part, hit, keys & Qt::ControlModifier,
                                                          keys & Qt::ShiftModifier, buttons & Qt::LeftButton);
     if (!choice.Opens())
@@ -548,35 +548,35 @@ void CWaveView::OnContextMenu(QPoint pos, Qt::KeyboardModifiers keys, Qt::MouseB
             kind = hit.subKind;
             position = hit.index;
         } else if (part == kHitGauge) {
-            const int code = settings_.gauges[0].type != 0 ? GaugeSlotCodeAt(hit) : -1;
+            const int code = d_->settings_.gauges[0].type != 0 ? GaugeSlotCodeAt(hit) : -1;
             if (code >= 0) {
                 const int k = code >> 16;
                 kind = k == 0 ? 0 : k == 2 ? 2 : -1;
                 position = code & 0xFFFF;
             }
         } else if (part == kHitRemark && hit.subKind == 0 && hit.index >= 0 &&
-                   static_cast<std::size_t>(hit.index) < remarkRows_.size()) {
-            const int code = remarkRows_[static_cast<std::size_t>(hit.index)];
+                   static_cast<std::size_t>(hit.index) < d_->remarkRows_.size()) {
+            const int code = d_->remarkRows_[static_cast<std::size_t>(hit.index)];
             kind = code & kRemarkRowLogic ? 1 : code & kRemarkRowPulse ? 2 : 0;
             position = code & 0xFFFF;
         }
         const WaveGroup& g = CurrentGroup();
         const std::uint32_t count = kind == 0 ? g.analogCount : kind == 1 ? g.logicCount : kind == 2 ? g.pulseCount : 0;
         if (kind < 0 || position < 0 || static_cast<std::uint32_t>(position) >= count) {
-            context_.channelKind = context_.channelPosition = -1;
+            d_->context_.channelKind = d_->context_.channelPosition = -1;
             return;
         }
-        context_.channelKind = kind;
-        context_.channelPosition = position;
+        d_->context_.channelKind = kind;
+        d_->context_.channelPosition = position;
         menu = keys & Qt::ControlModifier ? static_cast<QMenu*>(menus.ColorMenu()) : menus.ChannelPopup(kind);
     } else {
         if (part == kHitUpperMarker && hit.subKind == kMarkerEvent) {
-            context_.eventMark = hit.index;
-            if (doc_)
-                if (const EventMark* mark = doc_->Header(0).GetEventMark(hit.index, true))
+            d_->context_.eventMark = hit.index;
+            if (d_->doc_)
+                if (const EventMark* mark = d_->doc_->Header(0).GetEventMark(hit.index, true))
                     SetSelectedEventMark(mark->Id, true);
         } else if (part == kHitGauge) {
-            context_.selectedGauge = std::max(0, std::min(state_.graphCount - 1, hit.index));
+            d_->context_.selectedGauge = std::max(0, std::min(d_->state_.graphCount - 1, hit.index));
         } else if (part == kHitComment) {
             CWaveComment* comment = GetCommentAt(hit.index);
             if (comment && comment != CurrentComment()) {

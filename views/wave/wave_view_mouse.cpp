@@ -1,6 +1,6 @@
 // The time-axis view's mouse: what lies under a point, its tooltip, the operation modes and the gestures of
 // the left button, the wheel and the timers that scroll while a drag holds the pointer at an edge.
-#include "views/wave/wave_view.h"
+#include "views/wave/wave_view_p.h"
 
 #include "common/number_text.h"
 #include "common/trim_text.h"
@@ -36,37 +36,37 @@ constexpr std::size_t kToolTipLimit = 4095;
 WaveHitInput CWaveView::HitInput() const
 {
     WaveHitInput in;
-    in.layout = &layout_;
-    in.markers = &markers_;
+    in.layout = &d_->layout_;
+    in.markers = &d_->markers_;
     in.imageOriginX = ImageOrigin().x();
     in.imageOriginY = ImageOrigin().y();
-    in.operationMode = opMode_.mode;
+    in.operationMode = d_->opMode_.mode;
     in.currentGroup = 0;
     for (const auto& c : Comments())
         in.comments.push_back({c->rect, (c->style & 0x20) ? c->group : -1});
-    in.graphNamesShown = settings_.graphName && layout_.graphCount > 1;
+    in.graphNamesShown = d_->settings_.graphName && d_->layout_.graphCount > 1;
     for (int g = 0; g < 16; ++g)
         in.graphNameRects[static_cast<std::size_t>(g)] = GraphNameLabelRect(g);
-    in.statusBars = statusBars_;
-    in.chMarker = settings_.chMarker;
-    in.chMarkerAnalog = settings_.chMarkerAnalog;
-    in.chMarkerPulse = settings_.chMarkerPulse;
-    in.chMarkerLogic = settings_.chMarkerLogic;
+    in.statusBars = d_->statusBars_;
+    in.chMarker = d_->settings_.chMarker;
+    in.chMarkerAnalog = d_->settings_.chMarkerAnalog;
+    in.chMarkerPulse = d_->settings_.chMarkerPulse;
+    in.chMarkerLogic = d_->settings_.chMarkerLogic;
     const WaveGroup& group = CurrentGroup();
     for (const DrawOrderEntry& e : BuildDrawOrder(group))
         in.analogDrawOrder.push_back(e.index);
     const int pulses = static_cast<int>(std::min<std::uint32_t>(group.pulseCount, kMaxPulseRecords));
     for (int i = 0; i < pulses; ++i)
         in.shownPulse.push_back(i);
-    in.analogMarkerRects = analogMarkerRects_;
-    in.pulseMarkerRects = pulseMarkerRects_;
-    in.logicMarkerRects = logicMarkerRects_;
-    in.timeAxisTextRect = timeAxisTextRect_;
-    in.gaugeType = settings_.gauges[0].type;
-    in.gaugeMultiNum = settings_.gauges[0].multiNum;
-    in.gaugeMultiWidth = settings_.gageMultiWidth;
-    in.remark = settings_.remark;
-    in.scrollBarVisible = timeBar_ && timeBar_->isVisible();
+    in.analogMarkerRects = d_->analogMarkerRects_;
+    in.pulseMarkerRects = d_->pulseMarkerRects_;
+    in.logicMarkerRects = d_->logicMarkerRects_;
+    in.timeAxisTextRect = d_->timeAxisTextRect_;
+    in.gaugeType = d_->settings_.gauges[0].type;
+    in.gaugeMultiNum = d_->settings_.gauges[0].multiNum;
+    in.gaugeMultiWidth = d_->settings_.gageMultiWidth;
+    in.remark = d_->settings_.remark;
+    in.scrollBarVisible = d_->timeBar_ && d_->timeBar_->isVisible();
     return in;
 }
 
@@ -77,23 +77,23 @@ int CWaveView::HitTestPart(WaveHitRecord* hit) const { return quon::HitTestPart(
 
 std::string CWaveView::PositionTextOf(std::int64_t sample) const
 {
-    const int notation = settings_.timeNotation;
-    if (doc_) {
+    const int notation = d_->settings_.timeNotation;
+    if (d_->doc_) {
         if (notation != 0)
-            return doc_->FormatPositionText(sample, notation, false, false, 0, false);
-        return doc_->FormatDateTimeText(static_cast<std::uint32_t>(std::max<std::int64_t>(0, sample)), 2);
+            return d_->doc_->FormatPositionText(sample, notation, false, false, 0, false);
+        return d_->doc_->FormatDateTimeText(static_cast<std::uint32_t>(std::max<std::int64_t>(0, sample)), 2);
     }
-    if (const IWaveOverlaySource* source = overlay_)
+    if (const IWaveOverlaySource* source = d_->overlay_)
         return source->PositionText(sample, notation, false, false, false);
     return std::to_string(sample);
 }
 
 std::string CWaveView::GetAnalogValuesText(std::int64_t sample) const
 {
-    if (!doc_)
+    if (!d_->doc_)
         return {};
-    const CWaveHeadInfo& head = doc_->Header(0);
-    const bool pairs = doc_->HasMaxMinPairs();
+    const CWaveHeadInfo& head = d_->doc_->Header(0);
+    const bool pairs = d_->doc_->HasMaxMinPairs();
     std::string out;
     const WaveGroup& group = CurrentGroup();
     const auto count = std::min<std::uint32_t>(group.analogCount, kMaxAnalogRecords);
@@ -102,8 +102,8 @@ std::string CWaveView::GetAnalogValuesText(std::int64_t sample) const
         if (!r.show)
             continue;
         const auto value = [&](int which) {
-            const double v = doc_->GetAnalogValue(r.block, r.channel, sample, which, 0);
-            if (doc_->IsFvPulseChannel(r.channel) && v <= 0)
+            const double v = d_->doc_->GetAnalogValue(r.block, r.channel, sample, which, 0);
+            if (d_->doc_->IsFvPulseChannel(r.channel) && v <= 0)
                 return std::string("Under");
             return FormatWithSiPrefix(v, true, true, 6);
         };
@@ -121,10 +121,10 @@ std::string CWaveView::GetAnalogValuesText(std::int64_t sample) const
 
 std::string CWaveView::GetPulseValuesText(std::int64_t sample) const
 {
-    if (!doc_)
+    if (!d_->doc_)
         return {};
-    const CWaveHeadInfo& head = doc_->Header(0);
-    const bool pairs = doc_->HasMaxMinPairs();
+    const CWaveHeadInfo& head = d_->doc_->Header(0);
+    const bool pairs = d_->doc_->HasMaxMinPairs();
     std::string out;
     const WaveGroup& group = CurrentGroup();
     const auto count = std::min<std::uint32_t>(group.pulseCount, kMaxPulseRecords);
@@ -132,9 +132,9 @@ std::string CWaveView::GetPulseValuesText(std::int64_t sample) const
         const CChDispInfo& r = group.pulse[i];
         if (!r.show)
             continue;
-        std::string values = FormatWithSiPrefix(doc_->GetPulseChValue(r.block, r.channel, sample, 0, 0), true, true, 6);
+        std::string values = FormatWithSiPrefix(d_->doc_->GetPulseChValue(r.block, r.channel, sample, 0, 0), true, true, 6);
         if (pairs)
-            values += "  " + FormatWithSiPrefix(doc_->GetPulseChValue(r.block, r.channel, sample, 1, 0), true, true, 6);
+            values += "  " + FormatWithSiPrefix(d_->doc_->GetPulseChValue(r.block, r.channel, sample, 1, 0), true, true, 6);
         const std::string comment = head.GetPulseComment(r.block, r.channel);
         out += "\n " + head.GetPulseChannelName(r.block, r.channel, 0) + " : " + values + " [" +
                head.GetPulseUnit(r.block, r.channel) + "]";
@@ -148,11 +148,11 @@ std::string CWaveView::GetVoltCursorText(int which) const
 {
     const int packed = GetVoltCursorChannel(which);
     std::string name;
-    if (doc_) {
+    if (d_->doc_) {
         const int block = (packed >> 24) & 0xFF;
         const int channel = packed & 0xFFFF;
-        name = (packed & kVoltCursorPulseKind) ? doc_->Header(0).GetPulseChannelName(block, channel, 0)
-                                               : doc_->Header(0).GetAnalogChannelName(block, channel, 0);
+        name = (packed & kVoltCursorPulseKind) ? d_->doc_->Header(0).GetPulseChannelName(block, channel, 0)
+                                               : d_->doc_->Header(0).GetAnalogChannelName(block, channel, 0);
     }
     return std::string("Cursor") + static_cast<char>('A' + (which ? 1 : 0)) + " : " + name + " " +
            FormatWithSiPrefix(GetVoltCursorValue(which), true, true, 4);
@@ -171,17 +171,17 @@ std::string CWaveView::GetCursorToolTip(int which, bool volt, bool withValues) c
 
 std::string CWaveView::GetSearchToolTip(bool withValues) const
 {
-    std::string text = "Search  : " + PositionTextOf(state_.searchPoint);
+    std::string text = "Search  : " + PositionTextOf(d_->state_.searchPoint);
     if (withValues)
-        text += GetAnalogValuesText(state_.searchPoint);
+        text += GetAnalogValuesText(d_->state_.searchPoint);
     return text;
 }
 
 std::string CWaveView::GetEventMarkToolTip(int mark, bool withValues) const
 {
-    if (!doc_)
+    if (!d_->doc_)
         return {};
-    const EventMark* e = doc_->Header(0).GetEventMark(mark, true);
+    const EventMark* e = d_->doc_->Header(0).GetEventMark(mark, true);
     if (!e)
         return {};
     std::string text =
@@ -193,15 +193,15 @@ std::string CWaveView::GetEventMarkToolTip(int mark, bool withValues) const
 
 std::string CWaveView::GetWaveStatusToolTip() const
 {
-    if (!settings_.waveStatus)
+    if (!d_->settings_.waveStatus)
         return {};
     std::string section, cursors;
-    if (settings_.saveMarker)
-        section = "Section Cursor : " + PositionTextOf(state_.sectionStart) + " to " + PositionTextOf(state_.sectionEnd);
+    if (d_->settings_.saveMarker)
+        section = "Section Cursor : " + PositionTextOf(d_->state_.sectionStart) + " to " + PositionTextOf(d_->state_.sectionEnd);
     const bool a = IsCursorShown(0), b = IsCursorShown(1);
-    if (markers_.timeFlagsDrawn && (a || b) && state_.SampleCount() > 0) {
-        std::int64_t from = a ? GetTimeCursor(0) : state_.displayFirst;
-        std::int64_t to = b ? GetTimeCursor(1) : state_.displayLast;
+    if (d_->markers_.timeFlagsDrawn && (a || b) && d_->state_.SampleCount() > 0) {
+        std::int64_t from = a ? GetTimeCursor(0) : d_->state_.displayFirst;
+        std::int64_t to = b ? GetTimeCursor(1) : d_->state_.displayLast;
         if (from > to)
             std::swap(from, to);
         cursors = "Time-axis Cursor : " + PositionTextOf(from) + " to " + PositionTextOf(to);
@@ -213,7 +213,7 @@ std::string CWaveView::GetWaveStatusToolTip() const
 
 std::string CWaveView::GetFileListText(bool fullPath) const
 {
-    if (!doc_)
+    if (!d_->doc_)
         return {};
     const auto nameOf = [fullPath](const std::string& path) {
         if (fullPath)
@@ -222,9 +222,9 @@ std::string CWaveView::GetFileListText(bool fullPath) const
         return slash == std::string::npos ? path : path.substr(slash + 1);
     };
     std::array<ComposeFileEntry, 8> entries{};
-    const int n = doc_->ComposeCount > 0 ? doc_->GetComposeFiles(entries) : 0;
+    const int n = d_->doc_->ComposeCount > 0 ? d_->doc_->GetComposeFiles(entries) : 0;
     if (n <= 0)
-        return nameOf(doc_->GetPathName());
+        return nameOf(d_->doc_->GetPathName());
     std::string out;
     for (int i = 0; i < n && i < static_cast<int>(entries.size()); ++i) {
         if (i)
@@ -236,13 +236,13 @@ std::string CWaveView::GetFileListText(bool fullPath) const
 
 std::string CWaveView::RemarkTextOfRow(int row, int style) const
 {
-    const IWaveOverlaySource* source = overlay_ ? overlay_ : const_cast<CWaveView*>(this)->OverlaySource();
+    const IWaveOverlaySource* source = d_->overlay_ ? d_->overlay_ : const_cast<CWaveView*>(this)->OverlaySource();
     if (!source)
         return {};
     ChannelRowLabelInput labelInput;
-    labelInput.graphCount = layout_.graphCount;
-    labelInput.multiSet = state_.facts.MultiSet();
-    labelInput.remarkType = settings_.remarkType;
+    labelInput.graphCount = d_->layout_.graphCount;
+    labelInput.multiSet = d_->state_.facts.MultiSet();
+    labelInput.remarkType = d_->settings_.remarkType;
     return GetChannelRowLabel(*source, CurrentGroup(), labelInput, row, style);
 }
 
@@ -253,13 +253,13 @@ std::string CWaveView::GetPartToolTipText(const WaveHitRecord& hit) const
     const int pulse = static_cast<int>(group.pulseCount);
     switch (hit.type) {
     case kHitGraph: {
-        if (!settings_.enableWaveToolTip || state_.SampleCount() == 0)
+        if (!d_->settings_.enableWaveToolTip || d_->state_.SampleCount() == 0)
             return {};
-        const StepRatio r = state_.time.Current();
-        const std::int64_t x = std::max(0, hit.x - ImageOrigin().x() - layout_.graph[0].left);
-        const std::int64_t s = std::int64_t{state_.displayFirst} + state_.scrollPosition +
+        const StepRatio r = d_->state_.time.Current();
+        const std::int64_t x = std::max(0, hit.x - ImageOrigin().x() - d_->layout_.graph[0].left);
+        const std::int64_t s = std::int64_t{d_->state_.displayFirst} + d_->state_.scrollPosition +
                                std::int64_t{std::max(1, r.numerator)} * x / std::max(1, r.denominator);
-        if (s < state_.displayFirst || s > state_.displayLast)
+        if (s < d_->state_.displayFirst || s > d_->state_.displayLast)
             return {};
         return PositionTextOf(s) + GetAnalogValuesText(s) + GetPulseValuesText(s);
     }
@@ -272,12 +272,12 @@ std::string CWaveView::GetPartToolTipText(const WaveHitRecord& hit) const
     case kHitUpperMarker:
         switch (hit.subKind) {
         case kMarkerTrigger:
-            return doc_ ? "Trigger : " + doc_->Header(0).GetTriggerDateTimeText(true, true, true) : std::string();
+            return d_->doc_ ? "Trigger : " + d_->doc_->Header(0).GetTriggerDateTimeText(true, true, true) : std::string();
         case kMarkerSecondTrigger:
-            return doc_ ? "Post Trigger : " + doc_->Header(0).GetPostTriggerDateTimeText(true, true) : std::string();
-        case kMarkerSectionStart: return "Start : " + PositionTextOf(state_.sectionStart);
-        case kMarkerSectionEnd: return "End : " + PositionTextOf(state_.sectionEnd);
-        case kMarkerJump: return "Jump : " + PositionTextOf(markers_.jumpMarker);
+            return d_->doc_ ? "Post Trigger : " + d_->doc_->Header(0).GetPostTriggerDateTimeText(true, true) : std::string();
+        case kMarkerSectionStart: return "Start : " + PositionTextOf(d_->state_.sectionStart);
+        case kMarkerSectionEnd: return "End : " + PositionTextOf(d_->state_.sectionEnd);
+        case kMarkerJump: return "Jump : " + PositionTextOf(d_->markers_.jumpMarker);
         case kMarkerSearch: return GetSearchToolTip(true);
         case kMarkerTimeCursor: return GetCursorToolTip(hit.index, false, true);
         case kMarkerEvent: return GetEventMarkToolTip(hit.index, true);
@@ -300,10 +300,10 @@ std::string CWaveView::GetPartToolTipText(const WaveHitRecord& hit) const
     case kHitRemark: {
         if (hit.subKind != 0)
             return {};
-        const int shown = static_cast<int>(remarkRows_.size());
+        const int shown = static_cast<int>(d_->remarkRows_.size());
         if (hit.index < 0 || hit.index >= shown)
             return {};
-        const int code = remarkRows_[static_cast<std::size_t>(hit.index)];
+        const int code = d_->remarkRows_[static_cast<std::size_t>(hit.index)];
         const int position = code & 0xFFFF;
         // The remark band's rows read as the band shows them: in the current "RemarkType".
         constexpr int kCurrentType = -1;
@@ -313,7 +313,7 @@ std::string CWaveView::GetPartToolTipText(const WaveHitRecord& hit) const
             return RemarkTextOfRow(analog + position, kCurrentType);
         return RemarkTextOfRow(position, kCurrentType);
     }
-    case kHitTitle: return doc_ ? TrimText(doc_->Header(0).GetTitle()) : std::string();
+    case kHitTitle: return d_->doc_ ? TrimText(d_->doc_->Header(0).GetTitle()) : std::string();
     case kHitCornerBox: return GetFileListText(true);
     default: return {};
     }
@@ -339,14 +339,14 @@ bool CWaveView::event(QEvent* e)
         }
         return true;
     }
-    if (e->type() == QEvent::FocusIn && doc_) {
+    if (e->type() == QEvent::FocusIn && d_->doc_) {
         // The frame has made this the active pane; the MDI area activates the window only after the focus
         // change, and the tool windows follow the active window's view.
         QMetaObject::invokeMethod(
             this,
             [this] {
-                if (doc_)
-                    doc_->UpdateToolDlgs(8);
+                if (d_->doc_)
+                    d_->doc_->UpdateToolDlgs(8);
             },
             Qt::QueuedConnection);
     } else if (e->type() == QEvent::FocusOut && IsActivePane()) {
@@ -363,8 +363,8 @@ bool CWaveView::event(QEvent* e)
 
 void CWaveView::SetOperationMode(int mode, int kind)
 {
-    const int old = opMode_.mode;
-    opMode_ = {mode, kind};
+    const int old = d_->opMode_.mode;
+    d_->opMode_ = {mode, kind};
     if (old == kModeComment && mode != kModeComment)
         CancelCommentGesture();
     if (old == kModeComment && mode != kModeComment && CommentEdit()) {
@@ -380,7 +380,7 @@ bool CWaveView::OnOperationModeCommand(int id)
 {
     if (!IsOperationModeCommand(id))
         return false;
-    const OperationModeState next = ApplyModeCommand(id, opMode_);
+    const OperationModeState next = ApplyModeCommand(id, d_->opMode_);
     SetOperationMode(next.mode, next.commentKind);
     return true;
 }
@@ -389,7 +389,7 @@ void CWaveView::OnUpdateOperationModeCommand(int id, CommandState& state) const
 {
     state.enabled = true;
     state.checkable = true;
-    state.checked = IsModeCommandChecked(id, opMode_);
+    state.checked = IsModeCommandChecked(id, d_->opMode_);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -398,11 +398,11 @@ void CWaveView::OnUpdateOperationModeCommand(int id, CommandState& state) const
 SampleAxis CWaveView::Axis() const
 {
     SampleAxis a;
-    a.first = std::int64_t{state_.displayFirst} + state_.scrollPosition;
-    a.rangeLast = state_.displayLast;
-    a.ratio = state_.time.Current();
-    a.columns = std::int64_t{layout_.pixelsPerTimeDiv} * layout_.timeDivisions;
-    a.left = layout_.graph[0].left;
+    a.first = std::int64_t{d_->state_.displayFirst} + d_->state_.scrollPosition;
+    a.rangeLast = d_->state_.displayLast;
+    a.ratio = d_->state_.time.Current();
+    a.columns = std::int64_t{d_->layout_.pixelsPerTimeDiv} * d_->layout_.timeDivisions;
+    a.left = d_->layout_.graph[0].left;
     return a;
 }
 
@@ -411,32 +411,32 @@ int CWaveView::SampleToX(std::int64_t sample) const { return quon::SampleToX(Axi
 
 int CWaveView::YToVoltCursor(int y, int graph) const
 {
-    const Rect& g = layout_.graph[static_cast<std::size_t>(std::clamp(graph, 0, kGraphCountLimit - 1))];
-    return quon::YToVoltCursor(y, g, layout_.voltDivisions, layout_.pixelsPerVoltDiv,
-                               state_.MappingInput().scaleRatio);
+    const Rect& g = d_->layout_.graph[static_cast<std::size_t>(std::clamp(graph, 0, kGraphCountLimit - 1))];
+    return quon::YToVoltCursor(y, g, d_->layout_.voltDivisions, d_->layout_.pixelsPerVoltDiv,
+                               d_->state_.MappingInput().scaleRatio);
 }
 
 void CWaveView::MoveSectionCursor(int which, std::int64_t sample, bool, int phase, bool redraw, bool propagate)
 {
-    std::int64_t& cursor = which ? state_.sectionEnd : state_.sectionStart;
+    std::int64_t& cursor = which ? d_->state_.sectionEnd : d_->state_.sectionStart;
     if (phase == 1 && cursor == sample)
         return;
     cursor = sample;
     if (phase == 2 || phase == 3)
-        state_.NormaliseSection();
+        d_->state_.NormaliseSection();
     if (redraw)
         DrawParts(kPartUpperMarkers | kPartWaveStatus, kPartUpperMarkers | kPartWaveStatus | kPartGraphs);
     if (propagate)
         for (CWaveView* pane : SiblingPanes())
             pane->MoveSectionCursor(which, sample, true, phase, redraw, false);
-    if (doc_)
-        doc_->UpdateSectionDisplays(0);
+    if (d_->doc_)
+        d_->doc_->UpdateSectionDisplays(0);
 }
 
 bool CWaveView::AddEventMarker(std::uint32_t sample, bool redraw, bool propagate, bool allViews)
 {
     // One header holds the marks for every pane and view, so one press adds one mark.
-    if (!doc_ || doc_->Header(0).AddEventMark(sample, 0, std::string_view()) < 0)
+    if (!d_->doc_ || d_->doc_->Header(0).AddEventMark(sample, 0, std::string_view()) < 0)
         return false;
     const auto reload = [](CWaveView* v) { v->DrawParts(kPartUpperMarkers, kPartUpperMarkers); };
     if (redraw)
@@ -446,15 +446,15 @@ bool CWaveView::AddEventMarker(std::uint32_t sample, bool redraw, bool propagate
             reload(pane);
     if (allViews)
         for (int n = 0; n < 4; ++n)
-            if (auto* view = dynamic_cast<CWaveView*>(doc_->FindView(DocViewWave, n)); view && view != this)
+            if (auto* view = dynamic_cast<CWaveView*>(d_->doc_->FindView(DocViewWave, n)); view && view != this)
                 reload(view);
     return true;
 }
 
 void CWaveView::ScrollRemarkRows(int direction, bool page, bool toEnd)
 {
-    RemarkRows& rows = layout_.remark;
-    remarkArrowDirection_ = direction;
+    RemarkRows& rows = d_->layout_.remark;
+    d_->remarkArrowDirection_ = direction;
     const int step = page ? std::max(1, rows.visibleRows) : 1;
     int first = rows.firstRow;
     if (toEnd)
@@ -478,8 +478,8 @@ void CWaveView::TimeCursorGesture(int which, int x)
     ShowCursor(which, true, true, true, true);
     if (GetTimeCursor(which) != s) {
         SetTimeCursor(which, s, true, true);
-        if (doc_)
-            doc_->UpdateTimeCursorDisplays(which);
+        if (d_->doc_)
+            d_->doc_->UpdateTimeCursorDisplays(which);
     }
 }
 
@@ -495,7 +495,7 @@ void CWaveView::VoltCursorGesture(int which, int graph, int y)
 void CWaveView::SectionGesture(int which, int x)
 {
     SetDragState(kDragSectionStart + which, 0);
-    settings_.saveMarker = true;
+    d_->settings_.saveMarker = true;
     MoveSectionCursor(which, XToSample(x), true, 0, true, true);
 }
 
@@ -503,23 +503,23 @@ void CWaveView::OnGraphPress(const WaveHitRecord& hit, int x, int y, Qt::Keyboar
 {
     const bool shift = keys & Qt::ShiftModifier;
     const bool ctrl = keys & Qt::ControlModifier;
-    switch (opMode_.mode) {
+    switch (d_->opMode_.mode) {
     case kModeCursorA:
     case kModeCursorB:
         if (shift)
-            VoltCursorGesture(opMode_.mode, hit.index, y);
+            VoltCursorGesture(d_->opMode_.mode, hit.index, y);
         else
-            TimeCursorGesture(opMode_.mode, x);
+            TimeCursorGesture(d_->opMode_.mode, x);
         return;
     case kModeSectionStart:
-    case kModeSectionEnd: SectionGesture(opMode_.mode - kModeSectionStart, x); return;
+    case kModeSectionEnd: SectionGesture(d_->opMode_.mode - kModeSectionStart, x); return;
     case kModeEventMarker: AddEventMarker(static_cast<std::uint32_t>(XToSample(x)), true, true, true); return;
     case kModeZoom: {
         const std::int64_t s = XToSample(x);
-        const int step = ZoomModeStep(state_.time, shift);
-        if (step == state_.time.step)
+        const int step = ZoomModeStep(d_->state_.time, shift);
+        if (step == d_->state_.time.step)
             return;
-        SetTimeMagnification(step, s - state_.displayFirst, true);
+        SetTimeMagnification(step, s - d_->state_.displayFirst, true);
         const int nx = SampleToX(s);
         if (nx != -1)
             QCursor::setPos(mapToGlobal(QPoint(nx, y) + ImageOrigin()));
@@ -533,9 +533,9 @@ void CWaveView::OnGraphPress(const WaveHitRecord& hit, int x, int y, Qt::Keyboar
         TimeCursorGesture(0, x);
     else if (ctrl)
         TimeCursorGesture(1, x);
-    else if (scrollBar_.active) {
+    else if (d_->scrollBar_.active) {
         SetDragState(kDragPan, 0);
-        lastPan_ = QPoint(x, y);
+        d_->lastPan_ = QPoint(x, y);
     }
 }
 
@@ -548,7 +548,7 @@ void CWaveView::OnUpperMarkerPress(const WaveHitRecord& hit, Qt::KeyboardModifie
     case kMarkerSectionEnd: {
         const int which = hit.subKind - kMarkerSectionStart;
         SetDragState(kDragSectionStart + which, 0);
-        MoveSectionCursor(which, which ? state_.sectionEnd : state_.sectionStart, true, 0, true, true);
+        MoveSectionCursor(which, which ? d_->state_.sectionEnd : d_->state_.sectionStart, true, 0, true, true);
         return;
     }
     case kMarkerTimeCursor: SetDragState(hit.index, 0); return;
@@ -577,7 +577,7 @@ void CWaveView::OnGaugePress(const WaveHitRecord& hit, int x, int y, Qt::Keyboar
     if (!(keys & Qt::ControlModifier))
         return;
     const bool shift = keys & Qt::ShiftModifier;
-    if (shift && state_.graphCount < 2)
+    if (shift && d_->state_.graphCount < 2)
         return;
     const int code = GaugeSlotCodeAt(hit);
     if (code < 0)
@@ -595,8 +595,8 @@ void CWaveView::OnCursorLinePress(const WaveHitRecord& hit, int x, int y, Qt::Ke
         const std::int64_t s = XToSample(x);
         if (GetTimeCursor(k) != s) {
             SetTimeCursor(k, s, true, true);
-            if (doc_)
-                doc_->UpdateTimeCursorDisplays(k);
+            if (d_->doc_)
+                d_->doc_->UpdateTimeCursorDisplays(k);
         }
     } else {
         SetDragState(kDragVoltCursorA + k, hit.subKind);
@@ -610,16 +610,16 @@ void CWaveView::OnRemarkPress(const WaveHitRecord& hit, Qt::KeyboardModifiers ke
 {
     if (hit.subKind == 1 || hit.subKind == 2) {
         ScrollRemarkRows(hit.subKind, keys & Qt::ShiftModifier, keys & Qt::ControlModifier);
-        remarkArrowHeld_ = true;
+        d_->remarkArrowHeld_ = true;
         grabMouse();
-        if (remarkTimer_)
-            killTimer(remarkTimer_);
-        remarkTimer_ = startTimer(kRemarkArrowFirstDelayMs);
+        if (d_->remarkTimer_)
+            killTimer(d_->remarkTimer_);
+        d_->remarkTimer_ = startTimer(kRemarkArrowFirstDelayMs);
         return;
     }
     if (keys & (Qt::ShiftModifier | Qt::ControlModifier))
         return;
-    const RemarkRows& rows = layout_.remark;
+    const RemarkRows& rows = d_->layout_.remark;
     const int first = rows.scrolls ? rows.firstRow : 0;
     const int i = hit.index + first;
     if (hit.index < 0 || i >= rows.totalRows || i >= first + rows.visibleRows)
@@ -627,9 +627,9 @@ void CWaveView::OnRemarkPress(const WaveHitRecord& hit, Qt::KeyboardModifiers ke
     WaveGroup& group = CurrentGroup();
     const int analog = static_cast<int>(std::min<std::uint32_t>(group.analogCount, kMaxAnalogRecords));
     const int pulse = static_cast<int>(std::min<std::uint32_t>(group.pulseCount, kMaxPulseRecords));
-    if (static_cast<std::size_t>(hit.index) >= remarkRows_.size())
+    if (static_cast<std::size_t>(hit.index) >= d_->remarkRows_.size())
         return;
-    const int code = remarkRows_[static_cast<std::size_t>(hit.index)];
+    const int code = d_->remarkRows_[static_cast<std::size_t>(hit.index)];
     const int position = code & 0xFFFF;
     CChDispInfo* record = nullptr;
     if (code & kRemarkRowLogic)
@@ -645,13 +645,13 @@ void CWaveView::OnRemarkPress(const WaveHitRecord& hit, Qt::KeyboardModifiers ke
         DrawParts(0x606, 0x406);
     else
         DrawParts(0x626, 0x426);
-    if (doc_)
-        doc_->UpdateToolDlgs(1);
+    if (d_->doc_)
+        d_->doc_->UpdateToolDlgs(1);
 }
 
 void CWaveView::mousePressEvent(QMouseEvent* event)
 {
-    if (autoScroll_) {
+    if (d_->autoScroll_) {
         // While auto-scroll runs the first click only stops it.
         StopAutoScroll();
         return;
@@ -681,8 +681,8 @@ void CWaveView::mousePressEvent(QMouseEvent* event)
     }
     if (OnTrackerPress(part, hit, x, y))
         return;
-    if (opMode_.mode == kModeComment) {
-        OnCommentPress(hit.type == kHitComment ? hit.index : -1, x, y, opMode_.commentKind);
+    if (d_->opMode_.mode == kModeComment) {
+        OnCommentPress(hit.type == kHitComment ? hit.index : -1, x, y, d_->opMode_.commentKind);
         return;
     }
     if (keys & Qt::AltModifier) {
@@ -708,16 +708,16 @@ void CWaveView::mousePressEvent(QMouseEvent* event)
 
 void CWaveView::MoveDrag(int x, int y)
 {
-    const int kind = markers_.dragKind;
-    const Rect& g0 = layout_.graph[0];
+    const int kind = d_->markers_.dragKind;
+    const Rect& g0 = d_->layout_.graph[0];
     switch (kind) {
     case kDragTimeCursorA:
     case kDragTimeCursorB: {
         const std::int64_t s = XToSample(x);
         if (s != GetTimeCursor(kind)) {
             SetTimeCursor(kind, s, true, true);
-            if (doc_)
-                doc_->UpdateTimeCursorDisplays(kind);
+            if (d_->doc_)
+                d_->doc_->UpdateTimeCursorDisplays(kind);
         }
         break;
     }
@@ -727,13 +727,13 @@ void CWaveView::MoveDrag(int x, int y)
             MoveSectionCursor(kind - kDragSectionStart, XToSample(x), true, 1, true, true);
         break;
     case kDragPan:
-        if (scrollBar_.active && x >= g0.left && x <= g0.right && ScrollTimeAxis(lastPan_.x() - x))
-            lastPan_ = QPoint(x, y);
+        if (d_->scrollBar_.active && x >= g0.left && x <= g0.right && ScrollTimeAxis(d_->lastPan_.x() - x))
+            d_->lastPan_ = QPoint(x, y);
         break;
     case kDragVoltCursorA:
     case kDragVoltCursorB: {
         const int k = kind - kDragVoltCursorA;
-        const int v = YToVoltCursor(y, markers_.dragValue);
+        const int v = YToVoltCursor(y, d_->markers_.dragValue);
         if (v != GetVoltCursor(k))
             SetVoltCursor(k, v, true, true);
         break;
@@ -745,15 +745,15 @@ void CWaveView::MoveDrag(int x, int y)
 
 void CWaveView::mouseMoveEvent(QMouseEvent* event)
 {
-    hoverPoint_ = event->position().toPoint();
-    const QPoint p = hoverPoint_ - ImageOrigin();
-    if (TrackCommentGesture(p, opMode_.commentKind))
+    d_->hoverPoint_ = event->position().toPoint();
+    const QPoint p = d_->hoverPoint_ - ImageOrigin();
+    if (TrackCommentGesture(p, d_->opMode_.commentKind))
         return;
-    if (trackerDrag_.active) {
+    if (d_->trackerDrag_.active) {
         TrackResizeFrame(p);
         return;
     }
-    if (markers_.dragKind != kDragNone && (event->buttons() & Qt::LeftButton))
+    if (d_->markers_.dragKind != kDragNone && (event->buttons() & Qt::LeftButton))
         MoveDrag(p.x(), p.y());
     else
         UpdatePointerShape(event->position().toPoint(), event->modifiers());
@@ -764,7 +764,7 @@ void CWaveView::mouseReleaseEvent(QMouseEvent* event)
 {
     const QPoint p = event->position().toPoint() - ImageOrigin();
     if (event->button() == Qt::RightButton) {
-        const int kind = markers_.dragKind;
+        const int kind = d_->markers_.dragKind;
         if (kind == kDragSectionStart || kind == kDragSectionEnd)
             MoveSectionCursor(kind - kDragSectionStart, XToSample(p.x()), true, 2, true, true);
         if (kind <= kDragVoltCursorB)
@@ -777,20 +777,20 @@ void CWaveView::mouseReleaseEvent(QMouseEvent* event)
         CWaveBaseView::mouseReleaseEvent(event);
         return;
     }
-    if (remarkArrowHeld_) {
+    if (d_->remarkArrowHeld_) {
         releaseMouse();
-        if (remarkTimer_)
-            killTimer(remarkTimer_);
-        remarkTimer_ = 0;
-        remarkArrowHeld_ = false;
+        if (d_->remarkTimer_)
+            killTimer(d_->remarkTimer_);
+        d_->remarkTimer_ = 0;
+        d_->remarkArrowHeld_ = false;
     }
-    if (EndCommentGesture(p, opMode_.commentKind))
+    if (EndCommentGesture(p, d_->opMode_.commentKind))
         return;
-    if (trackerDrag_.active) {
+    if (d_->trackerDrag_.active) {
         EndResizeFrameDrag(p);
         return;
     }
-    const int kind = markers_.dragKind;
+    const int kind = d_->markers_.dragKind;
     if (kind == kDragDocument && EndDocumentDrag(event->globalPosition().toPoint()))
         return;  // the documents were joined or split: this view may be gone
     switch (kind) {
@@ -821,7 +821,7 @@ void CWaveView::mouseDoubleClickEvent(QMouseEvent* event)
     hit.x = event->position().toPoint().x();
     hit.y = event->position().toPoint().y();
     const int part = HitTestPart(&hit);
-    if (opMode_.mode == kModeComment) {
+    if (d_->opMode_.mode == kModeComment) {
         if (part == kHitComment && GetCommentAt(hit.index) == CurrentComment() && CurrentComment()) {
             if (shift)
                 DoWaveCommentProperty(CurrentComment());
@@ -833,12 +833,12 @@ void CWaveView::mouseDoubleClickEvent(QMouseEvent* event)
     switch (part) {
     case kHitTimeAxis:
         if (shift) {
-            const int n = settings_.timeNotation;
-            settings_.timeNotation = (n >= 0 && n <= 3) ? n + 1 : (n == 4 ? 0 : 1);
+            const int n = d_->settings_.timeNotation;
+            d_->settings_.timeNotation = (n >= 0 && n <= 3) ? n + 1 : (n == 4 ? 0 : 1);
             DrawParts(kPartTimeAxis, kPartTimeAxis);
             SaveViewSettings();
         } else if (ctrl) {
-            settings_.timeType = settings_.timeType == 1 ? 2 : 1;
+            d_->settings_.timeType = d_->settings_.timeType == 1 ? 2 : 1;
             RecalcTimeAxisMargin(true);
             SaveViewSettings();
         } else if (hit.subKind == 0) {
@@ -848,18 +848,18 @@ void CWaveView::mouseDoubleClickEvent(QMouseEvent* event)
     case kHitGauge: BeginGaugeLimitEdit(hit, keys); break;
     case kHitRemark:
         if (ctrl) {
-            SetRemarkType((settings_.remarkType + 1) % 3, true, true);
+            SetRemarkType((d_->settings_.remarkType + 1) % 3, true, true);
             SaveViewSettings();
         }
         break;
     case kHitTitle:
-        if (!doc_ || ctrl)
+        if (!d_->doc_ || ctrl)
             break;
         if (!shift) {
-            BeginTitleEdit(QString::fromStdString(doc_->Header(0).GetTitle()), doc_->Header(0).GetTitleMaxLength());
+            BeginTitleEdit(QString::fromStdString(d_->doc_->Header(0).GetTitle()), d_->doc_->Header(0).GetTitleMaxLength());
         } else {
-            std::string title = doc_->Header(0).GetTitle();
-            if (EditTitleComment(&title, doc_->Header(0).GetTitleMaxLength()))
+            std::string title = d_->doc_->Header(0).GetTitle();
+            if (EditTitleComment(&title, d_->doc_->Header(0).GetTitleMaxLength()))
                 SetTitleComment(title, true, true);
         }
         break;
@@ -873,55 +873,55 @@ void CWaveView::wheelEvent(QWheelEvent* event)
     const Qt::KeyboardModifiers keys = event->modifiers();
     const Qt::MouseButtons buttons = event->buttons();
     if (keys == Qt::NoModifier && buttons == Qt::NoButton) {
-        if (!autoScroll_) {
-            if (scrollBar_.active)
+        if (!d_->autoScroll_) {
+            if (d_->scrollBar_.active)
                 OnHScroll(delta > 0 ? kScrollLineLeft : kScrollLineRight);
-        } else if (scrollBar_.active) {
-            autoScrollSpeed_ = AutoScrollSpeedAfterWheel(autoScrollSpeed_, delta);
+        } else if (d_->scrollBar_.active) {
+            d_->autoScrollSpeed_ = AutoScrollSpeedAfterWheel(d_->autoScrollSpeed_, delta);
         }
-    } else if (keys == Qt::ControlModifier && buttons == Qt::NoButton && !autoScroll_) {
-        const int step = std::clamp(state_.time.step + (delta > 0 ? 1 : -1), state_.time.lowest, state_.time.highest);
-        if (step != state_.time.step)
+    } else if (keys == Qt::ControlModifier && buttons == Qt::NoButton && !d_->autoScroll_) {
+        const int step = std::clamp(d_->state_.time.step + (delta > 0 ? 1 : -1), d_->state_.time.lowest, d_->state_.time.highest);
+        if (step != d_->state_.time.step)
             SetTimeMagnification(step, -1, true);
-    } else if (keys == Qt::NoModifier && buttons == Qt::LeftButton && scrollBar_.active) {
-        autoScroll_ = 1;
-        autoScrollSpeed_ = delta > 0 ? kAutoScrollStartBack : kAutoScrollStartForward;
-        if (!autoScrollTimer_)
-            autoScrollTimer_ = startTimer(kAutoScrollMs);
+    } else if (keys == Qt::NoModifier && buttons == Qt::LeftButton && d_->scrollBar_.active) {
+        d_->autoScroll_ = 1;
+        d_->autoScrollSpeed_ = delta > 0 ? kAutoScrollStartBack : kAutoScrollStartForward;
+        if (!d_->autoScrollTimer_)
+            d_->autoScrollTimer_ = startTimer(kAutoScrollMs);
     }
     event->accept();
 }
 
 void CWaveView::StopAutoScroll()
 {
-    if (autoScrollTimer_)
-        killTimer(autoScrollTimer_);
-    autoScrollTimer_ = 0;
-    autoScroll_ = 0;
+    if (d_->autoScrollTimer_)
+        killTimer(d_->autoScrollTimer_);
+    d_->autoScrollTimer_ = 0;
+    d_->autoScroll_ = 0;
 }
 
 void CWaveView::timerEvent(QTimerEvent* event)
 {
     const int id = event->timerId();
-    if (id == dragTimer_ && dragTimer_) {
-        if (!scrollBar_.active)
+    if (id == d_->dragTimer_ && d_->dragTimer_) {
+        if (!d_->scrollBar_.active)
             return;
         const QPoint p = mapFromGlobal(QCursor::pos()) - ImageOrigin();
-        const int pixels = EdgeScrollPixels(p.x(), layout_.graph[0].left, layout_.graph[0].right,
-                                            markers_.dragKind == kDragPan);
+        const int pixels = EdgeScrollPixels(p.x(), d_->layout_.graph[0].left, d_->layout_.graph[0].right,
+                                            d_->markers_.dragKind == kDragPan);
         if (pixels != 0 && ScrollTimeAxis(pixels))
             MoveDrag(p.x(), p.y());
         return;
     }
-    if (id == remarkTimer_ && remarkTimer_) {
-        ScrollRemarkRows(remarkArrowDirection_, false, false);
-        killTimer(remarkTimer_);
-        remarkTimer_ = startTimer(kRemarkArrowRepeatMs);
+    if (id == d_->remarkTimer_ && d_->remarkTimer_) {
+        ScrollRemarkRows(d_->remarkArrowDirection_, false, false);
+        killTimer(d_->remarkTimer_);
+        d_->remarkTimer_ = startTimer(kRemarkArrowRepeatMs);
         return;
     }
-    if (id == autoScrollTimer_ && autoScrollTimer_) {
-        const int speed = kAutoScrollSpeeds[static_cast<std::size_t>(std::clamp(autoScrollSpeed_, 0, 13))];
-        const std::int64_t pixels = std::int64_t{std::max(1, state_.time.Current().denominator)} * speed;
+    if (id == d_->autoScrollTimer_ && d_->autoScrollTimer_) {
+        const int speed = kAutoScrollSpeeds[static_cast<std::size_t>(std::clamp(d_->autoScrollSpeed_, 0, 13))];
+        const std::int64_t pixels = std::int64_t{std::max(1, d_->state_.time.Current().denominator)} * speed;
         if (!ScrollTimeAxis(static_cast<int>(std::clamp<std::int64_t>(pixels, -0x40000000, 0x40000000))))
             StopAutoScroll();
         return;

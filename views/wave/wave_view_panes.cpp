@@ -2,7 +2,7 @@
 // the sibling panes, the caption strip's text, the time scroll bar, and what the application and the
 // document ask of a view.
 #include "views/wave/wave_child_frame.h"
-#include "views/wave/wave_view.h"
+#include "views/wave/wave_view_p.h"
 
 #include "common/file_path.h"
 #include "document/wave_setting_file.h"
@@ -27,20 +27,20 @@ namespace quon {
 
 void CWaveView::AttachDocument(CQuonDoc* doc)
 {
-    if (doc_ == doc)
+    if (d_->doc_ == doc)
         return;
-    if (doc_)
-        doc_->RemoveView(this);
-    doc_ = doc;
-    if (!doc_) {
+    if (d_->doc_)
+        d_->doc_->RemoveView(this);
+    d_->doc_ = doc;
+    if (!d_->doc_) {
         SetSampleSource(nullptr);
-        docSource_.reset();
+        d_->docSource_.reset();
         return;
     }
-    doc_->AddView(this);
-    SetDocumentPath(doc_->GetPathName());
-    docSource_ = std::make_unique<SampleSourceOf<CQuonDoc>>(*doc_);
-    SetSampleSource(docSource_.get());
+    d_->doc_->AddView(this);
+    SetDocumentPath(d_->doc_->GetPathName());
+    d_->docSource_ = std::make_unique<SampleSourceOf<CQuonDoc>>(*d_->doc_);
+    SetSampleSource(d_->docSource_.get());
 }
 
 CWaveChildFrame* CWaveView::ParentFrame() const
@@ -55,50 +55,50 @@ void CWaveView::SetupViewFromHeader() { SetupFromDocumentHeader(true); }
 
 void CWaveView::SetupFromDocumentHeader(bool takeSection)
 {
-    if (!doc_)
+    if (!d_->doc_)
         return;
     WaveSetupOptions options;
     options.takeSection = takeSection;
-    options.restoreGauges = viewHost_ && viewHost_->GetRestoreWaveGageSetting();
-    const HeadInfoSetupSource source(doc_->Header(0), doc_->ViewState());
+    options.restoreGauges = d_->viewHost_ && d_->viewHost_->GetRestoreWaveGageSetting();
+    const HeadInfoSetupSource source(d_->doc_->Header(0), d_->doc_->ViewState());
     SetupFromHeader(source, options);
-    TakeCommentsFromHeader(doc_->ViewState());
+    TakeCommentsFromHeader(d_->doc_->ViewState());
     TakeHeaderSettings();
     UpdateRangeText();
-    doc_->UpdateToolDlgs(0);
+    d_->doc_->UpdateToolDlgs(0);
 }
 
 void CWaveView::CopyFromFirstPane(const CWaveView& first)
 {
-    CopyFirstPaneSettings(first.settings_, settings_);
-    markers_.timeFlagsDrawn = first.markers_.timeFlagsDrawn;
-    markers_.voltFlagsDrawn = first.markers_.voltFlagsDrawn;
-    state_.sectionStart = first.state_.sectionStart;
-    state_.sectionEnd = first.state_.sectionEnd;
-    state_.gaugeBandShown = first.state_.gaugeBandShown;
-    state_.gaugeBandWidth = first.state_.gaugeBandWidth;
-    calcSettings_ = first.calcSettings_;
-    calcSettingsLoaded_ = true;
+    CopyFirstPaneSettings(first.d_->settings_, d_->settings_);
+    d_->markers_.timeFlagsDrawn = first.d_->markers_.timeFlagsDrawn;
+    d_->markers_.voltFlagsDrawn = first.d_->markers_.voltFlagsDrawn;
+    d_->state_.sectionStart = first.d_->state_.sectionStart;
+    d_->state_.sectionEnd = first.d_->state_.sectionEnd;
+    d_->state_.gaugeBandShown = first.d_->state_.gaugeBandShown;
+    d_->state_.gaugeBandWidth = first.d_->state_.gaugeBandWidth;
+    d_->calcSettings_ = first.d_->calcSettings_;
+    d_->calcSettingsLoaded_ = true;
     if (auto* strip = qobject_cast<CCaptionStripPane*>(parentWidget()))
-        strip->ShowCaptionStrip(settings_.showSubTitle);
+        strip->ShowCaptionStrip(d_->settings_.showSubTitle);
     ApplySettings();
 }
 
 void CWaveView::AutoLoadTemplate(bool split)
 {
-    if (!doc_ || !viewHost_)
+    if (!d_->doc_ || !d_->viewHost_)
         return;
-    if (viewHost_->IsShiftKeyDown()) {
-        viewHost_->SetWaveTemplateFile({});
+    if (d_->viewHost_->IsShiftKeyDown()) {
+        d_->viewHost_->SetWaveTemplateFile({});
         return;
     }
-    const int views = doc_->CountViews(DocViewXy) + doc_->CountViews(DocViewLogging) + doc_->CountViews(DocViewWave);
-    const std::string path = viewHost_->GetWaveTemplateFile();
-    if (!viewHost_->GetAutoLoadWaveTemplate() || path.empty() || split || views > 1)
+    const int views = d_->doc_->CountViews(DocViewXy) + d_->doc_->CountViews(DocViewLogging) + d_->doc_->CountViews(DocViewWave);
+    const std::string path = d_->viewHost_->GetWaveTemplateFile();
+    if (!d_->viewHost_->GetAutoLoadWaveTemplate() || path.empty() || split || views > 1)
         return;
     NullMessageSink quiet;
-    if (!ReadWaveSettingFile(doc_->Header(0), doc_->ViewState(), path, true, messages_ ? *messages_ : quiet))
-        viewHost_->SetWaveTemplateFile({});
+    if (!ReadWaveSettingFile(d_->doc_->Header(0), d_->doc_->ViewState(), path, true, d_->messages_ ? *d_->messages_ : quiet))
+        d_->viewHost_->SetWaveTemplateFile({});
 }
 
 void CWaveView::OnInitialUpdate()
@@ -113,47 +113,47 @@ void CWaveView::OnInitialUpdate()
     AutoLoadTemplate(split);
     if (!split)
         AutoLoadCalcSettings();
-    if (doc_) {
+    if (d_->doc_) {
         SetupFromDocumentHeader(!split);
         if (frame)
-            frame->UpdateStatusBar(&doc_->Header(0), true);
+            frame->UpdateStatusBar(&d_->doc_->Header(0), true);
     }
     // The header's cursors are pane 0's only after Split Window stored them; a pane dragged out of the
     // splitter box shows pane 0's as well.
     if (first) {
-        state_.timeCursors = first->state_.timeCursors;
-        state_.voltCursors = first->state_.voltCursors;
-        state_.searchPoint = first->state_.searchPoint;
-        state_.searchShown = first->state_.searchShown;
+        d_->state_.timeCursors = first->d_->state_.timeCursors;
+        d_->state_.voltCursors = first->d_->state_.voltCursors;
+        d_->state_.searchPoint = first->d_->state_.searchPoint;
+        d_->state_.searchShown = first->d_->state_.searchShown;
     }
     TakeRememberedSyncPosition();
     ClampCursors();
-    state_.NormaliseSection();
+    d_->state_.NormaliseSection();
     UpdateLayout(true, isVisible());
     UpdateFrameTitle();
 }
 
 void CWaveView::TakeRememberedSyncPosition()
 {
-    if (!scrollSync_ || !scrollSync_->IsSyncMode() || scrollSync_->LastPosition() == -1 ||
-        scrollSync_->LastStep() == -1 || scrollSync_->LastStepKey() == -1)
+    if (!d_->scrollSync_ || !d_->scrollSync_->IsSyncMode() || d_->scrollSync_->LastPosition() == -1 ||
+        d_->scrollSync_->LastStep() == -1 || d_->scrollSync_->LastStepKey() == -1)
         return;
     // The position a synchronisation gives depends on the samples a screen holds: the layout comes first.
     UpdateLayout(true, false);
     std::int64_t position = 0;
-    if (TakeSyncStep(scrollSync_->LastPosition(), scrollSync_->LastStep(), scrollSync_->LastStepKey(), nullptr,
+    if (TakeSyncStep(d_->scrollSync_->LastPosition(), d_->scrollSync_->LastStep(), d_->scrollSync_->LastStepKey(), nullptr,
                      &position))
-        state_.scrollPosition = position;
+        d_->state_.scrollPosition = position;
 }
 
 void CWaveView::ResetFromHeader(int, bool relayout, bool redraw)
 {
     SetupViewFromHeader();
-    if (CWaveChildFrame* frame = ParentFrame(); frame && doc_)
-        frame->UpdateStatusBar(&doc_->Header(0), true);
+    if (CWaveChildFrame* frame = ParentFrame(); frame && d_->doc_)
+        frame->UpdateStatusBar(&d_->doc_->Header(0), true);
     if (relayout) {
         ClampCursors();
-        state_.NormaliseSection();
+        d_->state_.NormaliseSection();
         UpdateLayout(true, redraw);
         UpdateFrameTitle();
     }
@@ -313,7 +313,7 @@ std::vector<int> CWaveView::LogicUnitPositions(int block, int unit) const
 {
     int first = 4 * unit;
     int count = 4;
-    if (state_.facts.dataFormat == 14 && unit > 3) {
+    if (d_->state_.facts.dataFormat == 14 && unit > 3) {
         first = 16 * (unit / 4);
         count = 16;
     }
@@ -340,7 +340,7 @@ int CWaveView::GetLogicDivGraph(int block, int unit, int k) const
 
 void CWaveView::SetLogicGraph(int block, int unit, int graph)
 {
-    const int k = std::clamp(state_.graphCount, 1, kGraphCountMax) - 1;
+    const int k = std::clamp(d_->state_.graphCount, 1, kGraphCountMax) - 1;
     for (const int p : LogicUnitPositions(block, unit))
         if (CChDispInfo* r = LogicRecordAt(static_cast<unsigned>(p))) {
             r->graph = graph;
@@ -362,7 +362,7 @@ int CWaveView::GetLogicDivPosition(int block, int unit, int k) const
 
 void CWaveView::SetLogicPosition(int block, int unit, int position)
 {
-    const int k = std::clamp(state_.graphCount, 1, kGraphCountMax) - 1;
+    const int k = std::clamp(d_->state_.graphCount, 1, kGraphCountMax) - 1;
     for (const int p : LogicUnitPositions(block, unit))
         if (CChDispInfo* r = LogicRecordAt(static_cast<unsigned>(p))) {
             r->logicPosition = position;
@@ -375,9 +375,9 @@ void CWaveView::SetLogicPosition(int block, int unit, int position)
 
 void CWaveView::SetTimeNotation(int notation, bool redraw, bool propagate)
 {
-    if (settings_.timeNotation == notation)
+    if (d_->settings_.timeNotation == notation)
         return;
-    settings_.timeNotation = notation;
+    d_->settings_.timeNotation = notation;
     if (redraw)
         DrawParts(kPartTimeAxis, kPartTimeAxis);
     if (propagate)
@@ -387,9 +387,9 @@ void CWaveView::SetTimeNotation(int notation, bool redraw, bool propagate)
 
 void CWaveView::SetRemarkType(int type, bool redraw, bool propagate)
 {
-    if (settings_.remarkType == type)
+    if (d_->settings_.remarkType == type)
         return;
-    settings_.remarkType = type;
+    d_->settings_.remarkType = type;
     if (redraw)
         DrawParts(kPartRemark, kPartRemark);
     if (propagate)
@@ -399,14 +399,14 @@ void CWaveView::SetRemarkType(int type, bool redraw, bool propagate)
 
 void CWaveView::SetTitleComment(const std::string& title, bool redraw, bool notifyAll)
 {
-    if (doc_)
-        doc_->Header(0).SetTitle(title);
+    if (d_->doc_)
+        d_->doc_->Header(0).SetTitle(title);
     if (redraw) {
         RedrawTitle();
         UpdateFrameTitle();
     }
-    if (notifyAll && doc_)
-        doc_->RedrawTitleComments();
+    if (notifyAll && d_->doc_)
+        d_->doc_->RedrawTitleComments();
 }
 
 void CWaveView::CommitTitleEdit()
@@ -420,9 +420,9 @@ void CWaveView::CommitTitleEdit()
 
 void CWaveView::SetSelectedEventMark(int mark, bool redraw)
 {
-    if (selectedEventMark_ == mark)
+    if (d_->selectedEventMark_ == mark)
         return;
-    selectedEventMark_ = mark;
+    d_->selectedEventMark_ = mark;
     if (redraw)
         DrawParts(kPartUpperMarkers, kPartUpperMarkers);
 }
@@ -435,14 +435,14 @@ void CWaveView::UpdateFrameTitle()
 {
     std::string title;
     int composeCount = 0;
-    if (doc_) {
-        title = doc_->Header(0).GetTitle();
-        composeCount = doc_->Synthesized ? doc_->ComposeCount : 0;
+    if (d_->doc_) {
+        title = d_->doc_->Header(0).GetTitle();
+        composeCount = d_->doc_->Synthesized ? d_->doc_->ComposeCount : 0;
     }
-    const int step = state_.time.step;
-    const std::string label = step >= 0 && step < kTimeStepMax ? state_.time.label[static_cast<std::size_t>(step)] : "";
-    captionText_ = QString::fromStdString(WaveViewCaption(title, label, state_.time.Current(), composeCount));
-    emit captionChanged(captionText_);
+    const int step = d_->state_.time.step;
+    const std::string label = step >= 0 && step < kTimeStepMax ? d_->state_.time.label[static_cast<std::size_t>(step)] : "";
+    d_->captionText_ = QString::fromStdString(WaveViewCaption(title, label, d_->state_.time.Current(), composeCount));
+    emit captionChanged(d_->captionText_);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -454,29 +454,29 @@ std::uint8_t CWaveView::GetLogicShow(int block, int channel) const { return Wave
 
 void CWaveView::StoreSaveRangeToHeader(const CWaveHeadInfo& header, HeadViewState& view) const
 {
-    quon::StoreSaveRangeToHeader(state_, settings_.saveMarker, header.DataLength, view);
+    quon::StoreSaveRangeToHeader(d_->state_, d_->settings_.saveMarker, header.DataLength, view);
 }
 
 void CWaveView::StoreViewSettingsToHeader(CWaveHeadInfo& header, HeadViewState& view) const
 {
-    quon::StoreViewSettingsToHeader(state_, settings_, *this, header, view);
+    quon::StoreViewSettingsToHeader(d_->state_, d_->settings_, *this, header, view);
 }
 
-void CWaveView::StoreCursorsToHeader(HeadViewState& view) const { quon::StoreCursorsToHeader(state_, view); }
+void CWaveView::StoreCursorsToHeader(HeadViewState& view) const { quon::StoreCursorsToHeader(d_->state_, view); }
 
 std::int32_t CWaveView::GetDisplayStartIndex() const
 {
-    return static_cast<std::int32_t>(DisplayStartIndex(state_.ScrollFrame(), state_.scrollPosition));
+    return static_cast<std::int32_t>(DisplayStartIndex(d_->state_.ScrollFrame(), d_->state_.scrollPosition));
 }
 
 ViewRecordRange CWaveView::GetRecordRange() const
 {
     ViewRecordRange r;
-    r.first = state_.displayFirst;
-    r.last = state_.displayLast;
-    r.sectionStart = state_.sectionStart;
-    r.sectionEnd = state_.sectionEnd;
-    r.sectionShown = settings_.saveMarker;
+    r.first = d_->state_.displayFirst;
+    r.last = d_->state_.displayLast;
+    r.sectionStart = d_->state_.sectionStart;
+    r.sectionEnd = d_->state_.sectionEnd;
+    r.sectionShown = d_->settings_.saveMarker;
     return r;
 }
 
@@ -484,61 +484,61 @@ std::string CWaveView::GetRatioText(int index) const
 {
     if (index < 0 || index >= kTimeStepMax)
         return {};
-    const StepRatio r = state_.time.ratio[static_cast<std::size_t>(index)];
+    const StepRatio r = d_->state_.time.ratio[static_cast<std::size_t>(index)];
     return std::to_string(r.denominator) + ":" + std::to_string(r.numerator);
 }
 
-int CWaveView::GetLogicPositionCount() const { return state_.volt.LogicRowsFor(state_.graphCount); }
+int CWaveView::GetLogicPositionCount() const { return d_->state_.volt.LogicRowsFor(d_->state_.graphCount); }
 
 // ---------------------------------------------------------------------------------------------------------
 // Time scroll bar
 
 void CWaveView::PlaceTimeScrollBar()
 {
-    if (!timeBar_)
+    if (!d_->timeBar_)
         return;
-    const Rect& r = layout_.timeScrollBar;
-    syncingBar_ = true;
-    timeBar_->setRange(scrollBar_.minimum, scrollBar_.LastValue());
-    timeBar_->setPageStep(std::max(1, scrollBar_.page));
-    timeBar_->setSingleStep(1);
-    timeBar_->setValue(scrollBar_.value);
-    syncingBar_ = false;
+    const Rect& r = d_->layout_.timeScrollBar;
+    d_->syncingBar_ = true;
+    d_->timeBar_->setRange(d_->scrollBar_.minimum, d_->scrollBar_.LastValue());
+    d_->timeBar_->setPageStep(std::max(1, d_->scrollBar_.page));
+    d_->timeBar_->setSingleStep(1);
+    d_->timeBar_->setValue(d_->scrollBar_.value);
+    d_->syncingBar_ = false;
     const QPoint origin = ImageOrigin();
-    timeBar_->setGeometry(r.left + origin.x(), r.top + origin.y(), r.Width(), r.Height());
-    timeBar_->setVisible(scrollBar_.visible && !r.IsEmpty());
+    d_->timeBar_->setGeometry(r.left + origin.x(), r.top + origin.y(), r.Width(), r.Height());
+    d_->timeBar_->setVisible(d_->scrollBar_.visible && !r.IsEmpty());
 }
 
 void CWaveView::OnHScroll(int code)
 {
-    if (rendering_ || !scrollBar_.active || !timeBar_)
+    if (d_->rendering_ || !d_->scrollBar_.active || !d_->timeBar_)
         return;
     TimeScrollBarInput in;
-    in.minimum = scrollBar_.minimum;
-    in.maximum = scrollBar_.maximum;
-    in.page = scrollBar_.page;
-    in.position = scrollBar_.value;
-    in.trackPosition = timeBar_->sliderPosition();
-    in.dataCount = static_cast<std::int64_t>(state_.SampleCount()) / std::max<std::int64_t>(1, scrollBar_.factor);
-    in.ratio = state_.time.Current();
+    in.minimum = d_->scrollBar_.minimum;
+    in.maximum = d_->scrollBar_.maximum;
+    in.page = d_->scrollBar_.page;
+    in.position = d_->scrollBar_.value;
+    in.trackPosition = d_->timeBar_->sliderPosition();
+    in.dataCount = static_cast<std::int64_t>(d_->state_.SampleCount()) / std::max<std::int64_t>(1, d_->scrollBar_.factor);
+    in.ratio = d_->state_.time.Current();
     const int result = static_cast<int>(TimeScrollTarget(code, in));
-    if (result == scrollBar_.value) {
+    if (result == d_->scrollBar_.value) {
         // The bar's own idea of a move is taken back.
-        syncingBar_ = true;
-        timeBar_->setSliderPosition(result);
-        syncingBar_ = false;
+        d_->syncingBar_ = true;
+        d_->timeBar_->setSliderPosition(result);
+        d_->syncingBar_ = false;
         return;
     }
-    const std::int64_t oldPosition = state_.scrollPosition;
-    const std::int64_t newPosition = scrollBar_.BarToPosition(result);
+    const std::int64_t oldPosition = d_->state_.scrollPosition;
+    const std::int64_t newPosition = d_->scrollBar_.BarToPosition(result);
     DrawParts(kPartCursorLines, 0);
-    scrollBar_.value = result;
-    syncingBar_ = true;
-    timeBar_->setSliderPosition(result);
-    timeBar_->setValue(result);
-    syncingBar_ = false;
-    state_.scrollPosition = newPosition;
-    const StepRatio ratio = state_.time.Current();
+    d_->scrollBar_.value = result;
+    d_->syncingBar_ = true;
+    d_->timeBar_->setSliderPosition(result);
+    d_->timeBar_->setValue(result);
+    d_->syncingBar_ = false;
+    d_->state_.scrollPosition = newPosition;
+    const StepRatio ratio = d_->state_.time.Current();
     const std::int64_t dx =
         (oldPosition - newPosition) / std::max(1, ratio.numerator) * std::max(1, ratio.denominator);
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);

@@ -1,6 +1,6 @@
 // The time-axis view's pointer shapes: what the left button would do at the pointer (by operation mode,
 // part and Shift), the resize pointers of the comment and band frames, and the pointer of each drag.
-#include "views/wave/wave_view.h"
+#include "views/wave/wave_view_p.h"
 
 #include "resources/wave_cursor_images.h"
 #include "views/common/core/wave_hit_test.h"
@@ -43,18 +43,18 @@ void CWaveView::ApplyDragPointer(int kind)
     case kDragVoltCursorB: setCursor(PointerOf(kPointerVoltCursorB)); break;
     case kDragChannel: setCursor(PointerOf(kPointerChannelMove)); break;
     case kDragDocument: setCursor(PointerOf(kPointerDocumentDrag)); break;
-    default: UpdatePointerShape(hoverPoint_, QApplication::keyboardModifiers()); break;
+    default: UpdatePointerShape(d_->hoverPoint_, QApplication::keyboardModifiers()); break;
     }
 }
 
 void CWaveView::UpdatePointerShape(QPoint point, Qt::KeyboardModifiers keys)
 {
-    if (markers_.dragKind != kDragNone || trackerDrag_.active || IsCommentGestureActive())
+    if (d_->markers_.dragKind != kDragNone || d_->trackerDrag_.active || IsCommentGestureActive())
         return;
     const QPoint p = point - ImageOrigin();
-    if (opMode_.mode == kModeComment && SetCommentFramePointer(p))
+    if (d_->opMode_.mode == kModeComment && SetCommentFramePointer(p))
         return;
-    for (const ResizeTracker& t : trackers_) {
+    for (const ResizeTracker& t : d_->trackers_) {
         if (!t.armed)
             continue;
         if (t.HandleAt(p.x(), p.y()) != kTrackerHandleNone) {
@@ -66,8 +66,8 @@ void CWaveView::UpdatePointerShape(QPoint point, Qt::KeyboardModifiers keys)
     hit.x = point.x();
     hit.y = point.y();
     const int part = HitTestPart(&hit);
-    if (opMode_.mode == kModeComment) {
-        setCursor(PointerOf(opMode_.commentKind == kCommentModeArrow ? kPointerArrowComment : kPointerComment));
+    if (d_->opMode_.mode == kModeComment) {
+        setCursor(PointerOf(d_->opMode_.commentKind == kCommentModeArrow ? kPointerArrowComment : kPointerComment));
         return;
     }
     if (part == kHitCursorLine) {
@@ -75,7 +75,7 @@ void CWaveView::UpdatePointerShape(QPoint point, Qt::KeyboardModifiers keys)
         return;
     }
     const std::optional<int> image =
-        part == kHitGraph ? GraphPointer(opMode_.mode, keys & Qt::ShiftModifier) : std::nullopt;
+        part == kHitGraph ? GraphPointer(d_->opMode_.mode, keys & Qt::ShiftModifier) : std::nullopt;
     if (image)
         setCursor(PointerOf(*image));
     else

@@ -1,7 +1,7 @@
 // The time-axis view's redraw hooks that other windows call, and its printing: the screen image on one
 // page, or the detail print through the print engine's job.
 #include "views/wave/wave_child_frame.h"
-#include "views/wave/wave_view.h"
+#include "views/wave/wave_view_p.h"
 
 #include "views/common/core/head_info_setup_source.h"
 #include "views/common/core/wave_graph_mapping.h"
@@ -24,11 +24,11 @@ namespace quon {
 void CWaveView::RefreshView(int hint)
 {
     // Hints arrive unsigned: a negative one is as far out of range as 14.
-    if (rendering_ || hint < 0 || hint > 13)
+    if (d_->rendering_ || hint < 0 || hint > 13)
         return;
     switch (hint) {
     case 0:
-        LayoutGraphs(*this, state_.MappingInput());
+        LayoutGraphs(*this, d_->state_.MappingInput());
         UpdateLayout(true, true);
         break;
     case 1: UpdateLayout(true, true); break;
@@ -39,16 +39,16 @@ void CWaveView::RefreshView(int hint)
     case 6: DrawParts(0x626, 0x426); break;
     case 7:
     case 8:
-        LayoutGraphs(*this, state_.MappingInput());
+        LayoutGraphs(*this, d_->state_.MappingInput());
         DrawParts(0x226, 0x26);
         break;
     case 9: DrawParts(0x420, 0x420); break;
     case 10: DrawParts(0x424, 0x424); break;
     case 12: DrawParts(0x236, 0x36); break;
     case 13:
-        if (doc_) {
-            const HeadInfoSetupSource source(doc_->Header(0), doc_->ViewState());
-            quon::ApplyHeaderInvertFlags(source, state_.MappingInput(), *this);
+        if (d_->doc_) {
+            const HeadInfoSetupSource source(d_->doc_->Header(0), d_->doc_->ViewState());
+            quon::ApplyHeaderInvertFlags(source, d_->state_.MappingInput(), *this);
         }
         DrawParts(0x206, 0x6);
         break;
@@ -74,11 +74,11 @@ void CWaveView::SetActivePane(bool active)
 
 CDetailPrintRun CWaveView::DetailRun()
 {
-    IDetailPrintJob* job = viewHost_ ? viewHost_->GetDetailPrintJob() : nullptr;
+    IDetailPrintJob* job = d_->viewHost_ ? d_->viewHost_->GetDetailPrintJob() : nullptr;
     // The envelope of the printed samples, once it is ready: taken again for each step, so that a long job
     // printed page by page picks it up when its build ends.
-    const CEnvelopeStore* store = doc_ ? doc_->EnvelopeStore(0) : nullptr;
-    return CDetailPrintRun({.job = job, .view = &printSource_, .kind = PrintJobWave, .messages = messages_,
+    const CEnvelopeStore* store = d_->doc_ ? d_->doc_->EnvelopeStore(0) : nullptr;
+    return CDetailPrintRun({.job = job, .view = &d_->printSource_, .kind = PrintJobWave, .messages = d_->messages_,
                             .envelope = store ? store->Ready() : nullptr});
 }
 
@@ -88,7 +88,7 @@ bool CWaveView::OnPreparePrinting(QPrinter& printer, PrintInfo& info)
     info.vertSizeMm = printer.heightMM();
     info.pageRect = QRect(0, 0, printer.width(), printer.height());
     info.twoColourPrinter = printer.colorMode() == QPrinter::GrayScale;
-    if (!detailPrint_) {
+    if (!d_->detailPrint_) {
         info.minPage = info.maxPage = 1;
         return true;
     }
@@ -101,16 +101,16 @@ bool CWaveView::OnPreparePrinting(QPrinter& printer, PrintInfo& info)
 
 void CWaveView::OnBeginPrinting(QPainter* painter, PrintInfo& info)
 {
-    if (detailPrint_) {
+    if (d_->detailPrint_) {
         DetailRun().Begin(painter, info.detail);
         info.maxPage = info.detail.maxPage;
         return;
     }
-    const ScreenPrintSettings s = viewHost_ ? viewHost_->GetScreenPrintSettings() : ScreenPrintSettings{};
+    const ScreenPrintSettings s = d_->viewHost_ ? d_->viewHost_->GetScreenPrintSettings() : ScreenPrintSettings{};
     SetPrintMargins(s.margin.left, s.margin.top, s.margin.right, s.margin.bottom, s.center);
     // A printer of two colours prints in black and white whatever the setting says.
-    screenColorType_ = info.twoColourPrinter ? kColorModeMono : s.colorType;
-    SetColorMode(screenColorType_);
+    d_->screenColorType_ = info.twoColourPrinter ? kColorModeMono : s.colorType;
+    SetColorMode(d_->screenColorType_);
     DeleteChannelPens(GetWaveGroup());
     CreateChannelPens(GetWaveGroup());
     ApplySettings();
@@ -118,7 +118,7 @@ void CWaveView::OnBeginPrinting(QPainter* painter, PrintInfo& info)
 
 void CWaveView::OnPrepareDC(QPainter* painter, PrintInfo& info)
 {
-    if (!detailPrint_)
+    if (!d_->detailPrint_)
         return;
     info.detail.currentPage = info.currentPage;
     DetailRun().PrepareDC(painter, info.detail);
@@ -126,7 +126,7 @@ void CWaveView::OnPrepareDC(QPainter* painter, PrintInfo& info)
 
 bool CWaveView::OnPrint(QPainter* painter, PrintInfo& info)
 {
-    if (detailPrint_)
+    if (d_->detailPrint_)
         return DetailRun().PrintPage(painter, info.detail);
     PrintPage page;
     page.horzSizeMm = info.horzSizeMm;
@@ -137,7 +137,7 @@ bool CWaveView::OnPrint(QPainter* painter, PrintInfo& info)
     // The fitting measures the picture up to the legend band's right edge; in this view the legend is the
     // remark band, which the base does not know of. Without it the picture had no width and nothing printed.
     const bool legendShown = IsLegendShown();
-    const Rect& remark = layout_.remarkBand;
+    const Rect& remark = d_->layout_.remarkBand;
     const bool remarkShown = RemarkShown() && !remark.IsEmpty();
     SetLegendShown(remarkShown);
     if (remarkShown)
@@ -149,13 +149,13 @@ bool CWaveView::OnPrint(QPainter* painter, PrintInfo& info)
 
 void CWaveView::OnEndPrinting(QPainter* painter, PrintInfo& info)
 {
-    if (detailPrint_) {
+    if (d_->detailPrint_) {
         DetailRun().End(painter, info.detail);
         return;
     }
-    screenColorType_ = kColorModeColor;
+    d_->screenColorType_ = kColorModeColor;
     SetColorMode(kColorModeColor);
-    const ScreenPrintSettings s = viewHost_ ? viewHost_->GetScreenPrintSettings() : ScreenPrintSettings{};
+    const ScreenPrintSettings s = d_->viewHost_ ? d_->viewHost_->GetScreenPrintSettings() : ScreenPrintSettings{};
     SetPrintMargins(s.margin.left, s.margin.top, s.margin.right, s.margin.bottom, false);
     DeleteChannelPens(GetWaveGroup());
     CreateChannelPens(GetWaveGroup());
@@ -164,9 +164,9 @@ void CWaveView::OnEndPrinting(QPainter* painter, PrintInfo& info)
 
 void CWaveView::OnEndPrintPreview()
 {
-    if (detailPrint_)
+    if (d_->detailPrint_)
         DetailRun().EndPreview();
-    previewing_ = false;
+    d_->previewing_ = false;
 }
 
 bool CWaveView::PrintTo(QPrinter& printer, bool preview)
@@ -176,7 +176,7 @@ bool CWaveView::PrintTo(QPrinter& printer, bool preview)
     if (!OnPreparePrinting(printer, info))
         return false;
     // The printer takes its orientation before its first page begins.
-    if (detailPrint_) {
+    if (d_->detailPrint_) {
         info.currentPage = info.minPage;
         OnPrepareDC(nullptr, info);
     }
@@ -201,21 +201,21 @@ bool CWaveView::PrintTo(QPrinter& printer, bool preview)
 
 void CWaveView::OnFilePrint(bool detail)
 {
-    detailPrint_ = detail;
+    d_->detailPrint_ = detail;
     QPrinter ownPrinter(QPrinter::HighResolution);
-    QPrinter* appPrinter = viewHost_ ? viewHost_->GetAppPrinter() : nullptr;
+    QPrinter* appPrinter = d_->viewHost_ ? d_->viewHost_->GetAppPrinter() : nullptr;
     QPrinter& printer = appPrinter ? *appPrinter : ownPrinter;
-    if (IDetailPrintJob* job = viewHost_ ? viewHost_->GetDetailPrintJob() : nullptr)
+    if (IDetailPrintJob* job = d_->viewHost_ ? d_->viewHost_->GetDetailPrintJob() : nullptr)
         job->CloseDetailPrintSettings();
     if (detail) {
-        if (!doc_)
+        if (!d_->doc_)
             return;
         DetailPrintDialogArgs args;
-        args.aShown = printSource_.IsCursorShown(0);
-        args.bShown = printSource_.IsCursorShown(1);
-        args.aPosition = printSource_.GetTimeCursor(0) - printSource_.GetDisplayFirst();
-        args.bPosition = printSource_.GetTimeCursor(1) - printSource_.GetDisplayFirst();
-        args.proposedName = QFileInfo(QString::fromStdString(doc_->GetPathName())).completeBaseName().toStdString();
+        args.aShown = d_->printSource_.IsCursorShown(0);
+        args.bShown = d_->printSource_.IsCursorShown(1);
+        args.aPosition = d_->printSource_.GetTimeCursor(0) - d_->printSource_.GetDisplayFirst();
+        args.bPosition = d_->printSource_.GetTimeCursor(1) - d_->printSource_.GetDisplayFirst();
+        args.proposedName = QFileInfo(QString::fromStdString(d_->doc_->GetPathName())).completeBaseName().toStdString();
         DetailRun().RunPrintCommand(printer, args, this);
         return;
     }
@@ -238,15 +238,15 @@ void CWaveView::OnFilePrint(bool detail)
         return OnPrint(&painter, info);
     };
     steps.end = [this, &info](QPainter& painter) { OnEndPrinting(&painter, info); };
-    RunPrintJob(printer, this, 1, 1, std::move(steps), messages_);
+    RunPrintJob(printer, this, 1, 1, std::move(steps), d_->messages_);
 }
 
 void CWaveView::OnFilePrintPreview(bool detail)
 {
-    detailPrint_ = detail;
-    previewing_ = true;
+    d_->detailPrint_ = detail;
+    d_->previewing_ = true;
     QPrinter ownPrinter(QPrinter::HighResolution);
-    QPrinter* appPrinter = viewHost_ ? viewHost_->GetAppPrinter() : nullptr;
+    QPrinter* appPrinter = d_->viewHost_ ? d_->viewHost_->GetAppPrinter() : nullptr;
     QPrinter& printer = appPrinter ? *appPrinter : ownPrinter;
     bool print = false;
     if (detail) {

@@ -1,6 +1,7 @@
 #include "views/wave/wave_view_print_source.h"
 
 #include "views/wave/wave_view.h"
+#include "views/common/core/wave_view_state.h"
 
 namespace quon {
 

@@ -1,7 +1,7 @@
 // Shift and Ctrl clicks on the time-axis view's parts that open a floating tool window of the main frame:
 // the marker flags, the wave-status bars, the cursor lines and the channels' CH markers, gauges and remark
 // rows. The main frame opens the window; without one these clicks do nothing.
-#include "views/wave/wave_view.h"
+#include "views/wave/wave_view_p.h"
 
 #include "document/tool_dlg_services.h"
 #include "ports/tool_dlg_opener.h"
@@ -92,13 +92,13 @@ bool CWaveView::OnToolDlgShortcut(int part, const WaveHitRecord& hit, Qt::Keyboa
     case kHitRemark: {
         if (hit.subKind != 0 || !shift || ctrl)
             return false;
-        const RemarkRows& rows = layout_.remark;
+        const RemarkRows& rows = d_->layout_.remark;
         const int first = rows.scrolls ? rows.firstRow : 0;
         const int i = hit.index + first;
         if (hit.index < 0 || i >= rows.totalRows || i >= first + rows.visibleRows ||
-            static_cast<std::size_t>(hit.index) >= remarkRows_.size())
+            static_cast<std::size_t>(hit.index) >= d_->remarkRows_.size())
             return true;
-        const int code = remarkRows_[static_cast<std::size_t>(hit.index)];
+        const int code = d_->remarkRows_[static_cast<std::size_t>(hit.index)];
         const int kind = (code & kRemarkRowLogic) ? 1 : (code & kRemarkRowPulse) ? 2 : 0;
         OpenChSetDlgOn(kind, code & 0xFFFF, true);
         return true;

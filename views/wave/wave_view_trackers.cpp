@@ -1,7 +1,7 @@
 // The time-axis view's resize frames: armed by the "&Resize..." commands over a band, dragged by their
 // handles, and stored as the band's size in the "Wave" settings. A frame stays up until a press decides it,
 // Esc takes it down or the window is resized.
-#include "views/wave/wave_view.h"
+#include "views/wave/wave_view_p.h"
 
 #include "views/common/core/wave_hit_test.h"
 
@@ -28,11 +28,11 @@ int TrackerPart(int which)
 
 }  // namespace
 
-ResizeTracker& CWaveView::Tracker(int which) { return trackers_[static_cast<std::size_t>(which)]; }
+ResizeTracker& CWaveView::Tracker(int which) { return d_->trackers_[static_cast<std::size_t>(which)]; }
 
 const ResizeTracker& CWaveView::GetResizeTracker(int which) const
 {
-    return trackers_[static_cast<std::size_t>(std::clamp(which, 0, kResizeTrackerCount - 1))];
+    return d_->trackers_[static_cast<std::size_t>(std::clamp(which, 0, kResizeTrackerCount - 1))];
 }
 
 void CWaveView::ArmResizeTracker(int which, const Rect& rect)
@@ -42,22 +42,22 @@ void CWaveView::ArmResizeTracker(int which, const Rect& rect)
     ResizeTracker& t = Tracker(which);
     t.armed = true;
     t.rect = rect;
-    trackerArmRects_[static_cast<std::size_t>(which)] = rect;
+    d_->trackerArmRects_[static_cast<std::size_t>(which)] = rect;
     update();
 }
 
 Rect CWaveView::ResizeTrackerRect(int which, QPoint point) const
 {
-    const int graphs = std::clamp(layout_.graphCount, 1, kGraphCountLimit);
+    const int graphs = std::clamp(d_->layout_.graphCount, 1, kGraphCountLimit);
     switch (which) {
-    case kTrackerRemark: return layout_.remarkBand;
+    case kTrackerRemark: return d_->layout_.remarkBand;
     case kTrackerChMarker: {
-        const Rect& first = layout_.chMarkerColumn[0];
-        const Rect& last = layout_.chMarkerColumn[static_cast<std::size_t>(graphs - 1)];
+        const Rect& first = d_->layout_.chMarkerColumn[0];
+        const Rect& last = d_->layout_.chMarkerColumn[static_cast<std::size_t>(graphs - 1)];
         return {first.left, first.top, last.right, last.bottom};
     }
-    case kTrackerTimeAxis: return layout_.timeAxisBand;
-    case kTrackerTitle: return layout_.titleBand;
+    case kTrackerTimeAxis: return d_->layout_.timeAxisBand;
+    case kTrackerTitle: return d_->layout_.titleBand;
     case kTrackerGauge: break;
     default: return {};
     }
@@ -65,12 +65,12 @@ Rect CWaveView::ResizeTrackerRect(int which, QPoint point) const
     hit.x = point.x();
     hit.y = point.y();
     const int graph = HitTestPart(&hit) == kHitGauge ? std::clamp(hit.index, 0, graphs - 1) : 0;
-    const Rect& band = layout_.gaugeBand[static_cast<std::size_t>(graph)];
+    const Rect& band = d_->layout_.gaugeBand[static_cast<std::size_t>(graph)];
     switch (GetGaugeType()) {
     case 1:
-    case 2: return {band.left, band.top, band.left + settings_.gageRegionWidth, band.bottom};
+    case 2: return {band.left, band.top, band.left + d_->settings_.gageRegionWidth, band.bottom};
     case 3: {
-        const int w = settings_.gageMultiWidth;
+        const int w = d_->settings_.gageMultiWidth;
         const Rect atRight{band.right - w, band.top, band.right, band.bottom};
         const QPoint p = point - ImageOrigin();
         if (p.x() >= atRight.left && p.x() < atRight.right && p.y() >= atRight.top && p.y() < atRight.bottom)
@@ -81,22 +81,22 @@ Rect CWaveView::ResizeTrackerRect(int which, QPoint point) const
     }
 }
 
-bool CWaveView::DisarmFirstTracker() { return DisarmFirstOf(trackers_); }
+bool CWaveView::DisarmFirstTracker() { return DisarmFirstOf(d_->trackers_); }
 
 void CWaveView::HideResizeTrackers()
 {
-    trackerDrag_.active = false;
-    for (ResizeTracker& t : trackers_)
+    d_->trackerDrag_.active = false;
+    for (ResizeTracker& t : d_->trackers_)
         t.armed = false;
     update();
 }
 
 bool CWaveView::OnTrackerPress(int part, const WaveHitRecord& hit, int x, int y)
 {
-    const auto armed = std::find_if(trackers_.begin(), trackers_.end(), [](const ResizeTracker& t) { return t.armed; });
-    if (armed == trackers_.end())
+    const auto armed = std::find_if(d_->trackers_.begin(), d_->trackers_.end(), [](const ResizeTracker& t) { return t.armed; });
+    if (armed == d_->trackers_.end())
         return false;
-    const int which = static_cast<int>(armed - trackers_.begin());
+    const int which = static_cast<int>(armed - d_->trackers_.begin());
     ResizeTracker& t = *armed;
     const bool onPart = which == kTrackerChMarker
                             ? x >= t.rect.left && x < t.rect.right && y >= t.rect.top && y < t.rect.bottom
@@ -109,34 +109,34 @@ bool CWaveView::OnTrackerPress(int part, const WaveHitRecord& hit, int x, int y)
     const int handle = t.HandleAt(x, y);
     if (handle == kTrackerHandleNone) {
         // Not on a handle: the frame keeps its size and stays.
-        t.rect = trackerArmRects_[static_cast<std::size_t>(which)];
+        t.rect = d_->trackerArmRects_[static_cast<std::size_t>(which)];
         update();
         return true;
     }
-    trackerDrag_ = {true, which, handle, QPoint(x, y), t.rect};
+    d_->trackerDrag_ = {true, which, handle, QPoint(x, y), t.rect};
     grabMouse();
     return true;
 }
 
 void CWaveView::TrackResizeFrame(QPoint p)
 {
-    ResizeTracker& t = Tracker(trackerDrag_.which);
-    t.rect = trackerDrag_.FrameAt(t, p);
+    ResizeTracker& t = Tracker(d_->trackerDrag_.which);
+    t.rect = d_->trackerDrag_.FrameAt(t, p);
     update();
 }
 
 int* CWaveView::TrackedSetting(int which)
 {
     switch (which) {
-    case kTrackerRemark: return &settings_.remarkRegionWidth;
-    case kTrackerChMarker: return &settings_.chMarkerRegionWidth;
-    case kTrackerTimeAxis: return &settings_.timeHeight;
-    case kTrackerTitle: return &settings_.titleHeight;
+    case kTrackerRemark: return &d_->settings_.remarkRegionWidth;
+    case kTrackerChMarker: return &d_->settings_.chMarkerRegionWidth;
+    case kTrackerTimeAxis: return &d_->settings_.timeHeight;
+    case kTrackerTitle: return &d_->settings_.titleHeight;
     case kTrackerGauge:
         switch (GetGaugeType()) {
         case 1:
-        case 2: return &settings_.gageRegionWidth;
-        case 3: return &settings_.gageMultiWidth;
+        case 2: return &d_->settings_.gageRegionWidth;
+        case 3: return &d_->settings_.gageMultiWidth;
         default: return nullptr;  // no gauges: nothing to size
         }
     default: return nullptr;
@@ -146,13 +146,13 @@ int* CWaveView::TrackedSetting(int which)
 void CWaveView::EndResizeFrameDrag(QPoint p)
 {
     TrackResizeFrame(p);
-    trackerDrag_.active = false;
+    d_->trackerDrag_.active = false;
     releaseMouse();
-    const int which = trackerDrag_.which;
+    const int which = d_->trackerDrag_.which;
     ResizeTracker& t = Tracker(which);
     int* setting = TrackedSetting(which);
     if (!setting || t.Size() == *setting) {
-        t.rect = trackerArmRects_[static_cast<std::size_t>(which)];
+        t.rect = d_->trackerArmRects_[static_cast<std::size_t>(which)];
         update();
         return;
     }
@@ -170,11 +170,11 @@ void CWaveView::DrawTrackers(QPainter& painter)
 {
     painter.save();
     painter.translate(ImageOrigin());
-    for (const ResizeTracker& t : trackers_)
+    for (const ResizeTracker& t : d_->trackers_)
         DrawResizeTracker(painter, t);
     painter.restore();
     // The comments themselves are drawn untranslated; their frame goes where they are.
-    if (opMode_.mode == kModeComment)
+    if (d_->opMode_.mode == kModeComment)
         DrawCommentTracker(painter);
 }
 

@@ -1,6 +1,6 @@
 // Zoom, scrolling, jumps, the display range and the waveform groups of the time-axis view, with the
 // commands that drive them and the cursor show commands.
-#include "views/wave/wave_view.h"
+#include "views/wave/wave_view_p.h"
 
 #include "views/common/core/wave_cursors.h"
 #include "views/common/wave_status_bar.h"
@@ -27,27 +27,27 @@ bool InRange(int id, int first, int last) { return id >= first && id <= last; }
 
 bool CWaveView::FindWholeStep(int* step) const
 {
-    const std::int64_t pixels = std::int64_t{layout_.pixelsPerTimeDiv} * layout_.timeDivisions;
-    return quon::FindWholeStep(state_.time, pixels, state_.SampleCount(), step);
+    const std::int64_t pixels = std::int64_t{d_->layout_.pixelsPerTimeDiv} * d_->layout_.timeDivisions;
+    return quon::FindWholeStep(d_->state_.time, pixels, d_->state_.SampleCount(), step);
 }
 
 bool CWaveView::ScrollTimeAxis(int pixels)
 {
     // A record that fits the screen has nothing to scroll.
-    if (pixels == 0 || !scrollBar_.active)
+    if (pixels == 0 || !d_->scrollBar_.active)
         return false;
-    const std::int64_t factor = std::max<std::int64_t>(1, scrollBar_.factor);
-    const ScrollBarSpan span{scrollBar_.minimum, static_cast<int>(std::min<std::int64_t>(scrollBar_.maximum * factor, 0x7fffffff)),
-                             static_cast<int>(std::min<std::int64_t>(scrollBar_.page * factor, 0x7fffffff))};
-    const std::int64_t p = state_.scrollPosition;
-    const StepRatio ratio = state_.time.Current();
+    const std::int64_t factor = std::max<std::int64_t>(1, d_->scrollBar_.factor);
+    const ScrollBarSpan span{d_->scrollBar_.minimum, static_cast<int>(std::min<std::int64_t>(d_->scrollBar_.maximum * factor, 0x7fffffff)),
+                             static_cast<int>(std::min<std::int64_t>(d_->scrollBar_.page * factor, 0x7fffffff))};
+    const std::int64_t p = d_->state_.scrollPosition;
+    const StepRatio ratio = d_->state_.time.Current();
     const std::int64_t q = ScrollByPixelsTarget(span, p, pixels, ratio);
-    if (q == p || rendering_)
+    if (q == p || d_->rendering_)
         return false;
     DrawParts(kPartCursorLines, 0);
-    scrollBar_.value = scrollBar_.PositionToBar(q);
+    d_->scrollBar_.value = d_->scrollBar_.PositionToBar(q);
     PlaceTimeScrollBar();
-    state_.scrollPosition = q;
+    d_->state_.scrollPosition = q;
     const std::int64_t dx = (p - q) / std::max(1, ratio.numerator) * std::max(1, ratio.denominator);
     ScrollWaveImage(static_cast<int>(std::clamp<std::int64_t>(dx, -0x40000000, 0x40000000)), true);
     CentreZoomPanes();
@@ -56,35 +56,35 @@ bool CWaveView::ScrollTimeAxis(int pixels)
 
 void CWaveView::CentreZoomPanes()
 {
-    if (!settings_.zoomMode || (scrollSync_ && scrollSync_->IsSyncMode()) || state_.SampleCount() == 0)
+    if (!d_->settings_.zoomMode || (d_->scrollSync_ && d_->scrollSync_->IsSyncMode()) || d_->state_.SampleCount() == 0)
         return;
     const std::int64_t centre =
-        std::int64_t{state_.displayFirst} + state_.scrollPosition + state_.ScrollFrame().SamplesPerScreen() / 2;
-    const auto sample = static_cast<std::uint32_t>(std::min<std::int64_t>(centre, state_.displayLast));
+        std::int64_t{d_->state_.displayFirst} + d_->state_.scrollPosition + d_->state_.ScrollFrame().SamplesPerScreen() / 2;
+    const auto sample = static_cast<std::uint32_t>(std::min<std::int64_t>(centre, d_->state_.displayLast));
     for (CWaveView* pane : SiblingPanes())
         pane->JumpTo(sample, 0);
 }
 
 void CWaveView::JumpTo(std::uint32_t sample, int type)
 {
-    if (sample >= state_.facts.dataCount)
+    if (sample >= d_->state_.facts.dataCount)
         return;
-    const std::int64_t position = JumpScrollPosition(state_.ScrollFrame(), sample, state_.scrollPosition);
-    if (position != state_.scrollPosition) {
-        state_.scrollPosition = position;
-        scrollBar_.value = scrollBar_.PositionToBar(position);
+    const std::int64_t position = JumpScrollPosition(d_->state_.ScrollFrame(), sample, d_->state_.scrollPosition);
+    if (position != d_->state_.scrollPosition) {
+        d_->state_.scrollPosition = position;
+        d_->scrollBar_.value = d_->scrollBar_.PositionToBar(position);
         PlaceTimeScrollBar();
     }
     if (type == 1) {
-        state_.searchShown = true;
+        d_->state_.searchShown = true;
         SetSearchPoint(sample, false, true);
     } else if (type == 2) {
-        markers_.jumpShown = true;
+        d_->markers_.jumpShown = true;
         SetJumpMarker(sample, false, true);
     }
     DrawParts(0x34E, 0x34E);
-    if (scrollSync_)
-        scrollSync_->SyncScrollAllViews(state_.scrollPosition, state_.time.step, state_.time.ratio[0].numerator);
+    if (d_->scrollSync_)
+        d_->scrollSync_->SyncScrollAllViews(d_->state_.scrollPosition, d_->state_.time.step, d_->state_.time.ratio[0].numerator);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -93,15 +93,15 @@ void CWaveView::JumpTo(std::uint32_t sample, int type)
 void CWaveView::SetDisplayRange(std::uint32_t first, std::uint32_t last, bool redraw, bool propagate)
 {
     std::uint32_t f = 0, l = 0;
-    if (!NormaliseDisplayRange(first, last, state_.facts.dataCount, &f, &l))
+    if (!NormaliseDisplayRange(first, last, d_->state_.facts.dataCount, &f, &l))
         return;
-    if (f == state_.displayFirst && l == state_.displayLast)
+    if (f == d_->state_.displayFirst && l == d_->state_.displayLast)
         return;
-    state_.SetDisplayRange(f, l);
+    d_->state_.SetDisplayRange(f, l);
     ClampCursors();
     // The old position may lie past the end of a shorter range.
-    state_.scrollPosition = ClampScrollPosition(state_.ScrollFrame(), state_.scrollPosition, false);
-    markers_.searchValid = state_.searchPoint >= f && state_.searchPoint <= l;
+    d_->state_.scrollPosition = ClampScrollPosition(d_->state_.ScrollFrame(), d_->state_.scrollPosition, false);
+    d_->markers_.searchValid = d_->state_.searchPoint >= f && d_->state_.searchPoint <= l;
     if (redraw) {
         UpdateLayout(true, true);
         UpdateRangeText();
@@ -109,13 +109,13 @@ void CWaveView::SetDisplayRange(std::uint32_t first, std::uint32_t last, bool re
     if (propagate)
         for (CWaveView* pane : SiblingPanes())
             pane->SetDisplayRange(f, l, redraw, false);
-    if (doc_)
-        doc_->UpdateToolDlgs(9);
+    if (d_->doc_)
+        d_->doc_->UpdateToolDlgs(9);
 }
 
 void CWaveView::OnSetDisplayRange()
 {
-    const std::uint32_t total = state_.facts.dataCount;
+    const std::uint32_t total = d_->state_.facts.dataCount;
     if (total == 0)
         return;
     CWaveDispRangeDlg dlg(this);
@@ -123,29 +123,29 @@ void CWaveView::OnSetDisplayRange()
     const auto index = [total](std::int64_t p) {
         return static_cast<std::int32_t>(std::clamp<std::int64_t>(p, 0, std::int64_t{total} - 1));
     };
-    r.start = index(state_.sectionStart);
-    r.end = index(state_.sectionEnd);
+    r.start = index(d_->state_.sectionStart);
+    r.end = index(d_->state_.sectionEnd);
     r.minimum = 0;
     r.maximum = index(std::int64_t{total} - 1);
-    r.base = -static_cast<std::int64_t>(state_.facts.startTrigger);
-    r.noTime = state_.facts.externalSampling;
-    const double interval = doc_ ? doc_->Header(0).GetSamplingInterval() : 0.0;
+    r.base = -static_cast<std::int64_t>(d_->state_.facts.startTrigger);
+    r.noTime = d_->state_.facts.externalSampling;
+    const double interval = d_->doc_ ? d_->doc_->Header(0).GetSamplingInterval() : 0.0;
     r.secondsPerSample = interval > 0.0 ? interval : 1.0;
-    dlg.SetMessageSink(messages_);
+    dlg.SetMessageSink(d_->messages_);
     if (dlg.exec() != QDialog::Accepted)
         return;
     const auto first = static_cast<std::uint32_t>(r.start);
     const auto last = static_cast<std::uint32_t>(r.end);
-    if (first != state_.displayFirst || last != state_.displayLast)
+    if (first != d_->state_.displayFirst || last != d_->state_.displayLast)
         SetDisplayRange(first, last, true, true);
 }
 
 void CWaveView::OnGraphSettings()
 {
-    if (!doc_)
+    if (!d_->doc_)
         return;
     CWaveGraphSetDlg dlg(*this, this);
-    dlg.SetMessageSink(messages_);
+    dlg.SetMessageSink(d_->messages_);
     dlg.exec();
 }
 
@@ -189,9 +189,9 @@ bool CWaveView::OnCursorZoomCommand(int id)
 {
     if (IsOperationModeCommand(id))
         return OnOperationModeCommand(id);
-    TimeMagnification& t = state_.time;
-    VoltMagnification& v = state_.volt;
-    const std::uint32_t total = state_.facts.dataCount;
+    TimeMagnification& t = d_->state_.time;
+    VoltMagnification& v = d_->state_.volt;
+    const std::uint32_t total = d_->state_.facts.dataCount;
     switch (id) {
     case ID_ZOOM_IN:
         if (t.step < t.highest)
@@ -228,46 +228,46 @@ bool CWaveView::OnCursorZoomCommand(int id)
     }
     case ID_JUMP_SECTION_START:
     case ID_JUMP_SECTION_END: {
-        const std::int64_t p = id == ID_JUMP_SECTION_START ? state_.sectionStart : state_.sectionEnd;
+        const std::int64_t p = id == ID_JUMP_SECTION_START ? d_->state_.sectionStart : d_->state_.sectionEnd;
         if (p >= 0)
             JumpTo(static_cast<std::uint32_t>(p), 0);
         return true;
     }
     case ID_JUMP_SEARCH_POINT:
-        if (state_.searchPoint >= 0)
-            JumpTo(static_cast<std::uint32_t>(state_.searchPoint), 0);
+        if (d_->state_.searchPoint >= 0)
+            JumpTo(static_cast<std::uint32_t>(d_->state_.searchPoint), 0);
         return true;
     case ID_JUMP_TRIGGER:
-        JumpTo(static_cast<std::uint32_t>(state_.facts.startTrigger), 0);
+        JumpTo(static_cast<std::uint32_t>(d_->state_.facts.startTrigger), 0);
         return true;
     case ID_JUMP_POST_TRIGGER:
-        JumpTo(static_cast<std::uint32_t>(state_.facts.postTrigger), 0);
+        JumpTo(static_cast<std::uint32_t>(d_->state_.facts.postTrigger), 0);
         return true;
     case ID_ZOOM_MODE: {
-        const bool on = !settings_.zoomMode;
-        settings_.zoomMode = on;
+        const bool on = !d_->settings_.zoomMode;
+        d_->settings_.zoomMode = on;
         for (CWaveView* pane : SiblingPanes())
-            pane->settings_.zoomMode = on;
+            pane->d_->settings_.zoomMode = on;
         return true;
     }
     case ID_RANGE_BETWEEN_AB: {
         std::uint32_t first = 0, last = 0;
-        const WaveCursor& a = state_.timeCursors[0];
-        const WaveCursor& b = state_.timeCursors[1];
+        const WaveCursor& a = d_->state_.timeCursors[0];
+        const WaveCursor& b = d_->state_.timeCursors[1];
         if (RangeBetweenCursors(a.shown, a.position, b.shown, b.position, total, &first, &last) &&
-            !(first == state_.displayFirst && last == state_.displayLast))
+            !(first == d_->state_.displayFirst && last == d_->state_.displayLast))
             SetDisplayRange(first, last, true, true);
         return true;
     }
     case ID_RANGE_BETWEEN_SECTION: {
-        const auto first = static_cast<std::uint32_t>(std::max<std::int64_t>(0, state_.sectionStart));
-        const auto last = static_cast<std::uint32_t>(std::max<std::int64_t>(0, state_.sectionEnd));
-        if (!(first == state_.displayFirst && last == state_.displayLast))
+        const auto first = static_cast<std::uint32_t>(std::max<std::int64_t>(0, d_->state_.sectionStart));
+        const auto last = static_cast<std::uint32_t>(std::max<std::int64_t>(0, d_->state_.sectionEnd));
+        if (!(first == d_->state_.displayFirst && last == d_->state_.displayLast))
             SetDisplayRange(first, last, true, true);
         return true;
     }
     case ID_RANGE_RESET:
-        if (total > 0 && !(state_.displayFirst == 0 && state_.displayLast == total - 1))
+        if (total > 0 && !(d_->state_.displayFirst == 0 && d_->state_.displayLast == total - 1))
             SetDisplayRange(0, total - 1, true, true);
         return true;
     case ID_EDIT_GROUP_NAME: return true;
@@ -277,8 +277,8 @@ bool CWaveView::OnCursorZoomCommand(int id)
     case ID_SHOW_CURSOR_B: {
         const int k = id - ID_SHOW_CURSOR_A;
         ShowCursor(k, !IsCursorShown(k), true, true, true);
-        if (doc_)
-            doc_->UpdateTimeCursorDisplays(k);
+        if (d_->doc_)
+            d_->doc_->UpdateTimeCursorDisplays(k);
         return true;
     }
     case ID_SHOW_VOLT_CURSOR_A:
@@ -300,8 +300,8 @@ bool CWaveView::OnCursorZoomCommand(int id)
         return true;
     }
     if (InRange(id, ID_JUMP_0_PERCENT, ID_JUMP_100_PERCENT)) {
-        if (state_.SampleCount() > 0)
-            JumpTo(RangeFractionSample(state_.displayFirst, state_.SampleCount(),
+        if (d_->state_.SampleCount() > 0)
+            JumpTo(RangeFractionSample(d_->state_.displayFirst, d_->state_.SampleCount(),
                                        kJumpFractions[id - ID_JUMP_0_PERCENT]),
                    0);
         return true;
@@ -312,10 +312,10 @@ bool CWaveView::OnCursorZoomCommand(int id)
 
 bool CWaveView::OnUpdateCursorZoomCommand(int id, CommandState& ui) const
 {
-    const TimeMagnification& t = state_.time;
-    const VoltMagnification& v = state_.volt;
+    const TimeMagnification& t = d_->state_.time;
+    const VoltMagnification& v = d_->state_.volt;
     const auto inDisplay = [this](std::int64_t p) {
-        return state_.SampleCount() > 0 && p >= state_.displayFirst && p <= state_.displayLast;
+        return d_->state_.SampleCount() > 0 && p >= d_->state_.displayFirst && p <= d_->state_.displayLast;
     };
     const auto check = [&ui](bool on) {
         ui.checkable = true;
@@ -340,23 +340,23 @@ bool CWaveView::OnUpdateCursorZoomCommand(int id, CommandState& ui) const
     case ID_JUMP_CURSOR_A:
     case ID_JUMP_CURSOR_B: ui.enabled = IsCursorShown(id - ID_JUMP_CURSOR_A); return true;
     case ID_JUMP_SECTION_START:
-    case ID_JUMP_SECTION_END: ui.enabled = settings_.saveMarker; return true;
-    case ID_JUMP_SEARCH_POINT: ui.enabled = state_.searchShown && inDisplay(state_.searchPoint); return true;
+    case ID_JUMP_SECTION_END: ui.enabled = d_->settings_.saveMarker; return true;
+    case ID_JUMP_SEARCH_POINT: ui.enabled = d_->state_.searchShown && inDisplay(d_->state_.searchPoint); return true;
     case ID_JUMP_TRIGGER:
-        ui.enabled = settings_.trigMarker && state_.facts.hasStartTrigger &&
-                     inDisplay(static_cast<std::int64_t>(static_cast<std::uint32_t>(state_.facts.startTrigger)));
+        ui.enabled = d_->settings_.trigMarker && d_->state_.facts.hasStartTrigger &&
+                     inDisplay(static_cast<std::int64_t>(static_cast<std::uint32_t>(d_->state_.facts.startTrigger)));
         return true;
     case ID_JUMP_POST_TRIGGER:
-        ui.enabled = settings_.trigMarker && state_.facts.hasPostTrigger &&
-                     inDisplay(static_cast<std::int64_t>(static_cast<std::uint32_t>(state_.facts.postTrigger)));
+        ui.enabled = d_->settings_.trigMarker && d_->state_.facts.hasPostTrigger &&
+                     inDisplay(static_cast<std::int64_t>(static_cast<std::uint32_t>(d_->state_.facts.postTrigger)));
         return true;
-    case ID_ZOOM_MODE: check(settings_.zoomMode); return true;
+    case ID_ZOOM_MODE: check(d_->settings_.zoomMode); return true;
     case ID_RANGE_BETWEEN_AB: ui.enabled = IsCursorShown(0) || IsCursorShown(1); return true;
     case ID_RANGE_BETWEEN_SECTION: return true;
-    case ID_SET_DISPLAY_RANGE: ui.enabled = state_.facts.dataCount > 0; return true;
-    case ID_GRAPH_SETTINGS: ui.enabled = doc_ != nullptr; return true;
+    case ID_SET_DISPLAY_RANGE: ui.enabled = d_->state_.facts.dataCount > 0; return true;
+    case ID_GRAPH_SETTINGS: ui.enabled = d_->doc_ != nullptr; return true;
     case ID_RANGE_RESET:
-        ui.enabled = !(state_.displayFirst == 0 && state_.displayLast == state_.facts.dataCount - 1);
+        ui.enabled = !(d_->state_.displayFirst == 0 && d_->state_.displayLast == d_->state_.facts.dataCount - 1);
         return true;
     case ID_EDIT_GROUP_NAME: return true;
     case ID_SHOW_CURSOR_A:

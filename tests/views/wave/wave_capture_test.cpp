@@ -3,6 +3,9 @@
 #include "views/common/core/bare_settings.h"
 #include "views/common/core/fake_setup_source.h"
 #include "views/wave/wave_view.h"
+#include "ports/capture_services.h"
+#include "views/common/core/wave_view_state.h"
+#include "views/wave/core/wave_sample_source.h"
 
 #include <QClipboard>
 #include <QCoreApplication>

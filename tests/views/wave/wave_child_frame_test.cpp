@@ -15,6 +15,11 @@
 #include "views/common/wave_status_bar.h"
 #include "views/common/wave_tool_bar.h"
 #include "views/wave/wave_view.h"
+#include "common/message_sink.h"
+#include "common/profile.h"
+#include "views/common/core/wave_layout.h"
+#include "views/common/core/wave_time_scroll.h"
+#include "views/common/core/wave_view_state.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,6 +2,7 @@
 // Where on a time-axis view a part lies, found as the user finds it: by pointing, through the view's own
 // hit test; and what its picture shows there.
 #include "views/wave/wave_view.h"
+#include "views/common/core/wave_hit_test.h"
 
 #include <functional>
 #include <optional>

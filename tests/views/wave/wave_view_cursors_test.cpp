@@ -10,6 +10,9 @@
 #include "views/common/wave_tool_bar.h"
 #include "views/common/core/wave_frame_texts.h"
 #include "views/wave/wave_view.h"
+#include "views/common/core/wave_cursors.h"
+#include "views/common/core/wave_layout.h"
+#include "views/common/core/wave_view_state.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,6 +3,10 @@
 #include "support/recording_messages.h"
 #include "views/common/core/bare_settings.h"
 #include "views/common/core/fake_setup_source.h"
+#include "views/common/core/wave_overlay_source.h"
+#include "views/common/core/wave_view_state.h"
+#include "views/wave/core/wave_ch_markers.h"
+#include "views/wave/core/wave_sample_source.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>

@@ -6,6 +6,10 @@
 #include "resources/wave_cursor_images.h"
 #include "views/common/core/wave_hit_test.h"
 #include "views/wave/wave_view.h"
+#include "views/common/core/wave_cursors.h"
+#include "views/common/core/wave_gestures.h"
+#include "views/common/core/wave_layout.h"
+#include "views/common/core/wave_view_state.h"
 
 #include <QPixmap>
 #include <QTest>

@@ -7,6 +7,11 @@
 #include "support/recording_builder.h"
 #include "support/recording_messages.h"
 #include "views/wave/wave_view.h"
+#include "common/message_sink.h"
+#include "common/profile.h"
+#include "print/core/print_view_source.h"
+#include "views/wave/core/wave_calc_settings.h"
+#include "views/common/core/wave_view_state.h"
 
 #include <QApplication>
 #include <QFile>

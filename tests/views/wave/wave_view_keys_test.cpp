@@ -9,6 +9,12 @@
 #include "views/wave/wave_child_frame.h"
 #include "views/common/wave_title_comment_dlg.h"
 #include "views/wave/wave_view.h"
+#include "views/common/core/wave_cursors.h"
+#include "views/common/core/wave_gestures.h"
+#include "views/common/core/wave_hit_test.h"
+#include "views/common/core/wave_layout.h"
+#include "views/common/core/wave_time_scroll.h"
+#include "views/common/core/wave_view_state.h"
 
 #include <QLineEdit>
 #include <QTest>

@@ -10,6 +10,13 @@
 #include "platform/int_spin_edit.h"
 #include "views/wave/caption_strip_pane.h"
 #include "views/wave/wave_view_menus.h"
+#include "views/common/core/wave_cursors.h"
+#include "views/common/core/wave_gestures.h"
+#include "views/common/core/wave_hit_test.h"
+#include "views/common/core/wave_time_scroll.h"
+#include "views/common/core/wave_view_state.h"
+#include "views/common/core/wave_layout.h"
+#include "views/wave/core/wave_context_menu.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>

@@ -4,6 +4,8 @@
 
 #include "views/common/core/wave_frame_texts.h"
 #include "views/common/wave_status_bar.h"
+#include "document/quon_doc.h"
+#include "views/wave/core/wave_calc_settings.h"
 
 #include <QMenu>
 #include <QTimer>

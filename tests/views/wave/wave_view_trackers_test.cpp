@@ -8,6 +8,9 @@
 
 #include "views/common/core/wave_resize_tracker.h"
 #include "views/wave/wave_view.h"
+#include "views/common/core/wave_gestures.h"
+#include "views/common/core/wave_hit_test.h"
+#include "views/common/core/wave_layout.h"
 
 #include <QAction>
 #include <QApplication>
