@@ -1,6 +1,5 @@
 #include "document/column_reducer.h"
 
-#include "document/allowed_cores.h"
 #include "document/wave_envelope.h"
 
 #include <algorithm>
@@ -490,7 +489,7 @@ std::size_t CColumnReducer::ReduceOnCores(std::span<const ColumnRun> runs, const
     // Below a few million records one thread is done before others would have started.
     constexpr std::int64_t kLeastRecords = std::int64_t{1} << 21;
     constexpr std::size_t kStretch = 8;  // columns a thread takes at a time
-    const int cores = threads > 0 ? threads : std::clamp(AllowedCores(), 1, 8);
+    const int cores = threads > 0 ? threads : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
     const int parts = static_cast<int>(std::clamp<std::int64_t>(
         std::min<std::int64_t>(records / kLeastRecords, static_cast<std::int64_t>(k / kStretch)), 1, cores));
     if (parts == 1)

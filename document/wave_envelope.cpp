@@ -1,7 +1,5 @@
 #include "document/wave_envelope.h"
 
-#include "document/allowed_cores.h"
-
 #include <algorithm>
 
 namespace quon {
@@ -17,11 +15,11 @@ CWaveEnvelope::~CWaveEnvelope() { Stop(); }
 
 int CWaveEnvelope::BuildThreads(std::int64_t bytes)
 {
-    // Below a few tens of megabytes one thread is done before more would pay; beyond, every core the
-    // process may use: the build starts once the window's first picture is up, and the sooner it ends
-    // the sooner every zoom draws from it.
-    constexpr std::int64_t kBytesPerThread = std::int64_t{32} << 20;
-    return static_cast<int>(std::clamp<std::int64_t>(bytes / kBytesPerThread, 1, AllowedCores()));
+    // Below a few hundred megabytes one thread is done before more would pay; beyond, a few threads,
+    // leaving most of the machine to the window and the rest of the system.
+    constexpr std::int64_t kBytesPerThread = std::int64_t{256} << 20;
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    return static_cast<int>(std::clamp<std::int64_t>(bytes / kBytesPerThread, 1, std::clamp(cores / 2, 1, 4)));
 }
 
 void CWaveEnvelope::Build(std::vector<SampleChannel> channels, const std::atomic<bool>* stop, int threads)

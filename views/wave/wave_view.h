@@ -109,9 +109,9 @@ public:
 
     // Asks the source for the minimum/maximum envelope of every analog and pulse channel (the set-up and a
     // new sample source ask): built once in the background for every view of the recording; until it is
-    // ready the waveforms are read raw. The pixels are the same either way. The request waits for the end
-    // of the view's next drawing pass, so that the first picture does not share the cores and the mapping
-    // with the build.
+    // ready the waveforms are read raw. The pixels are the same either way. Unless the view's next pass
+    // reads millions of records, the request waits for the end of that pass, so that the first picture
+    // does not share the cores and the mapping with the build.
     void StartEnvelope();
     // True from a request until the pass after it has made it.
     bool IsEnvelopeDue() const;
