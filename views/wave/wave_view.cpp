@@ -385,7 +385,7 @@ void CWaveView::RenderParts(unsigned parts)
                 // A picture that reads millions of records raw reads them beside the envelope build, which
                 // comes ready soon after; a narrower one goes first, alone.
                 if (d_->envelopeDue_ && d_->layout_.graphCount > 0 && frame.columns.denominator > 0) {
-                    constexpr std::int64_t kWideRecords = std::int64_t{1} << 22;
+                    constexpr std::int64_t kWideRecords = std::int64_t{1} << 21;
                     const std::int64_t width = d_->layout_.graph[0].right - d_->layout_.graph[0].left;
                     if (width * frame.columns.numerator / frame.columns.denominator >= kWideRecords)
                         RequestEnvelope();
