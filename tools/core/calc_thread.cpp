@@ -7,13 +7,12 @@
 #include <cstring>
 #include <limits>
 #include <mutex>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 #include "common/profile.h"
 #include "document/quon_doc.h"
 #include "document/sample_blocks.h"
+#include "tools/core/part_lanes.h"
 #include "tools/core/word_kernels.h"
 
 
@@ -752,24 +751,7 @@ bool CCalcThread::CodeStatistics(int binRule)
                     part.marks.push_back(part.states);
             }
         };
-        std::atomic<unsigned> nextPart{0};
-        const auto runLane = [&]() {
-            for (unsigned p = nextPart.fetch_add(1, std::memory_order_relaxed); p < parts;
-                 p = nextPart.fetch_add(1, std::memory_order_relaxed))
-                runSlice(p);
-        };
-        std::vector<std::thread> threads;
-        for (unsigned l = 1; l < lanes; ++l) {
-            try {
-                threads.emplace_back(runLane);
-            } catch (const std::system_error&) {
-                // No thread to be had: the other lanes take its parts.
-                break;
-            }
-        }
-        runLane();
-        for (std::thread& t : threads)
-            t.join();
+        RunPartsOnLanes(parts, lanes, runSlice);
         for (const WordPart& part : slices)
             if (part.stopped)
                 return false;

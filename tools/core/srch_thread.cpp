@@ -7,14 +7,13 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <system_error>
-#include <thread>
 #include <type_traits>
 #include <utility>
 
 #include "document/quon_doc.h"
 #include "document/sample_blocks.h"
 #include "formats/wave_head_info.h"
+#include "tools/core/part_lanes.h"
 #include "tools/core/word_kernels.h"
 
 namespace quon {
@@ -182,7 +181,6 @@ std::optional<std::optional<Index>> FindExtremeSplit(const Scan& scan, const Ana
         bool stopped = false;
     };
     std::vector<Part> results(parts);
-    std::atomic<unsigned> nextPart{0};
     std::atomic<Index> read{0};
     std::mutex hook;
     const auto runPart = [&](unsigned p) {
@@ -214,23 +212,7 @@ std::optional<std::optional<Index>> FindExtremeSplit(const Scan& scan, const Ana
             }
         }
     };
-    const auto runLane = [&]() {
-        for (unsigned p = nextPart.fetch_add(1, std::memory_order_relaxed); p < parts;
-             p = nextPart.fetch_add(1, std::memory_order_relaxed))
-            runPart(p);
-    };
-    std::vector<std::thread> threads;
-    for (unsigned l = 1; l < std::min(lanes, parts); ++l) {
-        try {
-            threads.emplace_back(runLane);
-        } catch (const std::system_error&) {
-            // No thread to be had: the other lanes take its parts.
-            break;
-        }
-    }
-    runLane();
-    for (std::thread& t : threads)
-        t.join();
+    RunPartsOnLanes(parts, lanes, runPart);
     std::optional<Index> result;
     std::int16_t best = 0;
     for (const Part& r : results) {

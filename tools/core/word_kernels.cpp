@@ -186,6 +186,34 @@ __attribute__((target("avx2"))) inline __m256i SwapMask256()
 // How the picked words are told: any sense, every word, w < below, or ~w < below (that is w > ~below).
 enum class PickTest { Any, All, Below, AboveNot };
 
+// Adds one vector of words to the running extremes and exact sums, and the picked words to their sum and
+// count (pickedCount counts down: a true compare is -1).
+template <PickTest Test>
+__attribute__((target("avx2"), always_inline)) inline void AddVector256(__m256i w, __m256i pickBelow, __m256i sense,
+                                                                       __m256i& mx, __m256i& mn, __m256i& sum,
+                                                                       __m256i& sq, __m256i& pickedSum,
+                                                                       __m256i& pickedCount)
+{
+    const __m256i ones = _mm256_set1_epi16(1);
+    const __m256i zero = _mm256_setzero_si256();
+    mx = _mm256_max_epi16(mx, w);
+    mn = _mm256_min_epi16(mn, w);
+    sum = _mm256_add_epi32(sum, _mm256_madd_epi16(w, ones));
+    const __m256i q = _mm256_madd_epi16(w, w);
+    sq = _mm256_add_epi64(sq, _mm256_add_epi64(_mm256_unpacklo_epi32(q, zero), _mm256_unpackhi_epi32(q, zero)));
+    if constexpr (Test != PickTest::All) {
+        __m256i m;
+        if constexpr (Test == PickTest::Below)
+            m = _mm256_cmpgt_epi16(pickBelow, w);
+        else if constexpr (Test == PickTest::AboveNot)
+            m = _mm256_cmpgt_epi16(w, pickBelow);
+        else
+            m = _mm256_cmpgt_epi16(pickBelow, _mm256_xor_si256(w, sense));
+        pickedCount = _mm256_sub_epi16(pickedCount, m);
+        pickedSum = _mm256_add_epi32(pickedSum, _mm256_madd_epi16(_mm256_and_si256(w, m), ones));
+    }
+}
+
 template <PickTest Test>
 __attribute__((target("avx2"))) std::size_t AddWordSums256(const std::uint8_t* p, std::size_t n, std::uint16_t flip,
                                                            const WordPick& pick, WordSums& s)
@@ -204,23 +232,7 @@ __attribute__((target("avx2"))) std::size_t AddWordSums256(const std::uint8_t* p
         const std::size_t end = std::min(n, j + kLaneWords) & ~std::size_t{15};
         __m256i sum = zero, sq = zero, pickedSum = zero, pickedCount = zero;
         for (; j < end; j += 16) {
-            const __m256i w = Load256(p + 2 * j, swap, vflip);
-            mx = _mm256_max_epi16(mx, w);
-            mn = _mm256_min_epi16(mn, w);
-            sum = _mm256_add_epi32(sum, _mm256_madd_epi16(w, ones));
-            const __m256i q = _mm256_madd_epi16(w, w);
-            sq = _mm256_add_epi64(sq, _mm256_add_epi64(_mm256_unpacklo_epi32(q, zero), _mm256_unpackhi_epi32(q, zero)));
-            if constexpr (Test != PickTest::All) {
-                __m256i m;
-                if constexpr (Test == PickTest::Below)
-                    m = _mm256_cmpgt_epi16(below, w);
-                else if constexpr (Test == PickTest::AboveNot)
-                    m = _mm256_cmpgt_epi16(w, below);
-                else
-                    m = _mm256_cmpgt_epi16(below, _mm256_xor_si256(w, sense));
-                pickedCount = _mm256_sub_epi16(pickedCount, m);
-                pickedSum = _mm256_add_epi32(pickedSum, _mm256_madd_epi16(_mm256_and_si256(w, m), ones));
-            }
+            AddVector256<Test>(Load256(p + 2 * j, swap, vflip), below, sense, mx, mn, sum, sq, pickedSum, pickedCount);
         }
         const std::int64_t blockSum = Sum32(_mm_add_epi32(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1)));
         s.sum += blockSum;
@@ -278,24 +290,8 @@ __attribute__((target("avx2"))) std::size_t AddWordSumsAndLevels256(const std::u
             for (int half = 0; half < 2; ++half) {
                 const __m256i a = Load256(p + 2 * j + 64 * half, swap, vflip);
                 const __m256i c = Load256(p + 2 * j + 64 * half + 32, swap, vflip);
-                for (const __m256i w : {a, c}) {
-                    mx = _mm256_max_epi16(mx, w);
-                    mn = _mm256_min_epi16(mn, w);
-                    sum = _mm256_add_epi32(sum, _mm256_madd_epi16(w, ones));
-                    const __m256i q = _mm256_madd_epi16(w, w);
-                    sq = _mm256_add_epi64(sq, _mm256_add_epi64(_mm256_unpacklo_epi32(q, zero), _mm256_unpackhi_epi32(q, zero)));
-                    if constexpr (Test != PickTest::All) {
-                        __m256i m;
-                        if constexpr (Test == PickTest::Below)
-                            m = _mm256_cmpgt_epi16(pickBelow, w);
-                        else if constexpr (Test == PickTest::AboveNot)
-                            m = _mm256_cmpgt_epi16(w, pickBelow);
-                        else
-                            m = _mm256_cmpgt_epi16(pickBelow, _mm256_xor_si256(w, sense));
-                        pickedCount = _mm256_sub_epi16(pickedCount, m);
-                        pickedSum = _mm256_add_epi32(pickedSum, _mm256_madd_epi16(_mm256_and_si256(w, m), ones));
-                    }
-                }
+                for (const __m256i w : {a, c})
+                    AddVector256<Test>(w, pickBelow, sense, mx, mn, sum, sq, pickedSum, pickedCount);
                 // Bytes a0-7 c0-7 a8-15 c8-15, put back in order.
                 const __m256i ha = _mm256_cmpgt_epi16(a, vabove), hc = _mm256_cmpgt_epi16(c, vabove);
                 const __m256i la = _mm256_cmpgt_epi16(vbelow, a), lc = _mm256_cmpgt_epi16(vbelow, c);
