@@ -5,7 +5,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <sched.h>
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -13,6 +12,7 @@
 
 #include "common/number_text.h"
 #include "common/time_text.h"
+#include "common/usable_cores.h"
 #include "resources/string_table.h"
 
 namespace quon {
@@ -208,12 +208,7 @@ int ExportThreadCount(std::uint64_t rows, int requested)
 {
     // Below this a run is over before the workers pay for themselves.
     constexpr std::uint64_t kRowsPerWorker = 50000;
-    // The cores this process may run on, which may be fewer than the machine has.
-    int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
-        cores = CPU_COUNT(&allowed);
+    const int cores = static_cast<int>(UsableCores());
     int threads = requested > 0 ? requested : std::min<std::uint64_t>(rows / kRowsPerWorker, 64);
     return std::clamp(threads, 1, std::max(1, requested > 0 ? requested : cores - 1));
 }

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "common/profile.h"
+#include "common/usable_cores.h"
 #include "document/quon_doc.h"
 #include "document/sample_blocks.h"
 #include "tools/core/part_lanes.h"

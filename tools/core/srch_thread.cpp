@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "common/usable_cores.h"
 #include "document/quon_doc.h"
 #include "document/sample_blocks.h"
 #include "formats/wave_head_info.h"

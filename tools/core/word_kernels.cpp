@@ -4,9 +4,7 @@
 #include <atomic>
 #include <bit>
 #include <initializer_list>
-#include <thread>
 
-#include <sched.h>
 
 #if defined(__x86_64__) && defined(__SSE2__)
 #include <immintrin.h>
@@ -531,15 +529,6 @@ std::size_t CentredBins128(const std::uint8_t* p, std::size_t j, std::size_t n, 
 #endif
 
 }  // namespace
-
-unsigned UsableCores()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
-        return static_cast<unsigned>(CPU_COUNT(&set));
-    return std::max(1u, std::thread::hardware_concurrency());
-}
 
 void LimitWordVectors(int level) { g_vectorLimit.store(level, std::memory_order_relaxed); }
 

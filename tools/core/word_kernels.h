@@ -90,10 +90,6 @@ struct WordRange {
 // The range of a set of codes given as 65536 bits, bit c % 64 of set[c / 64] for code c.
 WordRange RangeOfCodes(const std::uint64_t* set, std::uint16_t flip);
 
-// The cores this process may run on (its affinity, which a shared machine may hold below the cores there
-// are): how many threads a pass split over the cores takes.
-unsigned UsableCores();
-
 // For tests: 0 keeps to the plain loops, 1 to SSE2, 2 (the default) takes AVX2 where the processor has it.
 void LimitWordVectors(int level);
 

@@ -3,6 +3,7 @@
 #include "document/wave_envelope.h"
 
 #include "common/byte_order.h"
+#include "common/usable_cores.h"
 #include "views/common/core/wave_sample_channel.h"
 
 #include <algorithm>
@@ -11,7 +12,6 @@
 #include <cstdlib>
 #include <cmath>
 #include <limits>
-#include <sched.h>
 #include <thread>
 #include <vector>
 
@@ -1076,13 +1076,7 @@ int MaskThreads()
     const int set = g_maskThreads.load(std::memory_order_relaxed);
     if (set > 0)
         return set;
-    // The cores this process may run on, which a container or a taskset may hold below the machine's.
-    unsigned cores = std::thread::hardware_concurrency();
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
-        cores = static_cast<unsigned>(CPU_COUNT(&allowed));
-    return static_cast<int>(std::clamp(cores, 1u, 16u));
+    return static_cast<int>(std::clamp(UsableCores(), 1u, 16u));
 }
 
 }  // namespace
