@@ -81,33 +81,15 @@ inline std::string WriteSmallRecording(const std::string& path, const std::strin
 class FakeWaveView : public NullWaveView {
 public:
     bool IsActivePane() const override { return true; }
-    void RefreshView(int) override {}
-    void RedrawTitle() override {}
     std::vector<std::uint8_t> BuildFileCommentBuffer() const override { return {}; }
-    void ExtractFileCommentBuffer(const std::vector<std::uint8_t>&) override {}
     std::uint8_t GetAnalogShow(int, int) const override { return 1; }
     std::uint8_t GetPulseShow(int, int) const override { return 1; }
     std::uint8_t GetLogicShow(int, int) const override { return 1; }
     void SyncScrollPosition(std::int64_t first, int step, int key) override { synced.push_back({first, step, key}); }
-    void ResetFromHeader(int, bool, bool) override {}
-    void SetupViewFromHeader() override {}
-    void RefreshFrameTitle() override {}
-    void StoreSaveRangeToHeader(const CWaveHeadInfo&, HeadViewState&) const override {}
-    void StoreViewSettingsToHeader(CWaveHeadInfo&, HeadViewState&) const override {}
-    void StoreCursorsToHeader(HeadViewState&) const override {}
-    void FeedbackWaveCommentInfoToHead(HeadViewState&) override {}
-    void OnTemplateLoad() override {}
-    void OnTemplateSave() override {}
     std::int32_t GetDisplayStartIndex() const override { return displayStart; }
     int GetTimeMagnification() const override { return magnification; }
     ViewRecordRange GetRecordRange() const override { return range; }
-    int GetMinRatioIndex() const override { return 0; }
-    int GetMaxRatioIndex() const override { return 0; }
     std::string GetRatioText(int) const override { return {}; }
-    int GetGraphCount() const override { return 1; }
-    int GetLogicPositionCount() const override { return 1; }
-    void RefreshEventMarks() override {}
-    void ReapplyHeaderSettings() override {}
 
     struct Sync {
         std::int64_t first;

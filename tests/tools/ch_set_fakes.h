@@ -155,21 +155,11 @@ public:
     bool IsActivePane() const override { return true; }
     void RefreshView(int hint) override { refreshes.push_back(hint); }
     void RefreshSiblingViews(int hint) override { siblingRefreshes.push_back(hint); }
-    void RedrawTitle() override {}
     std::vector<std::uint8_t> BuildFileCommentBuffer() const override { return {}; }
-    void ExtractFileCommentBuffer(const std::vector<std::uint8_t>&) override {}
     std::uint8_t GetAnalogShow(int, int) const override { return 1; }
     std::uint8_t GetPulseShow(int, int) const override { return 1; }
     std::uint8_t GetLogicShow(int, int) const override { return 1; }
-    void ReloadFromHeader(int, bool) override {}
-    void StoreCursorSettingsToHeader(HeadViewState&) const override {}
-    void StoreGraphSettingsToHeader(CWaveHeadInfo&, HeadViewState&) const override {}
-    void FeedbackWaveCommentInfoToHead(HeadViewState&) override {}
-    void SetupViewFromHeader() override {}
-    void OnTemplateLoad() override {}
-    void OnTemplateSave() override {}
     ViewRecordRange GetRecordRange() const override { return {}; }
-    int GetGraphCount() const override { return 1; }
     CQuonDoc* GetDocument() const override { return doc; }
     bool GetChannelDisplay(int kind, int channel, ChDisplayValues& out) const override
     {

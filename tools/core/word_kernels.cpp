@@ -212,6 +212,26 @@ __attribute__((target("avx2"), always_inline)) inline void AddVector256(__m256i 
     }
 }
 
+// Adds a lane's vector sums of `words` words to the totals (a lane is short enough that its 32-bit lanes
+// cannot overflow).
+template <PickTest Test>
+__attribute__((target("avx2"), always_inline)) inline void AddLaneSums256(__m256i sum, __m256i sq, __m256i pickedSum,
+                                                                         __m256i pickedCount, std::size_t words,
+                                                                         WordSums& s)
+{
+    const std::int64_t laneSum = Sum32(_mm_add_epi32(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1)));
+    s.sum += laneSum;
+    s.squares += Sum64(_mm_add_epi64(_mm256_castsi256_si128(sq), _mm256_extracti128_si256(sq, 1)));
+    if constexpr (Test == PickTest::All) {
+        s.pickedSum += laneSum;
+        s.pickedCount += static_cast<std::int64_t>(words);
+    } else {
+        const __m256i counts = _mm256_madd_epi16(pickedCount, _mm256_set1_epi16(1));
+        s.pickedSum += Sum32(_mm_add_epi32(_mm256_castsi256_si128(pickedSum), _mm256_extracti128_si256(pickedSum, 1)));
+        s.pickedCount += Sum32(_mm_add_epi32(_mm256_castsi256_si128(counts), _mm256_extracti128_si256(counts, 1)));
+    }
+}
+
 template <PickTest Test>
 __attribute__((target("avx2"))) std::size_t AddWordSums256(const std::uint8_t* p, std::size_t n, std::uint16_t flip,
                                                            const WordPick& pick, WordSums& s)
@@ -221,7 +241,6 @@ __attribute__((target("avx2"))) std::size_t AddWordSums256(const std::uint8_t* p
     const __m256i sense = _mm256_set1_epi16(static_cast<short>(pick.sense));
     // Below: w < below; AboveNot: w > ~below.
     const __m256i below = _mm256_set1_epi16(Test == PickTest::AboveNot ? static_cast<short>(~pick.below) : pick.below);
-    const __m256i ones = _mm256_set1_epi16(1);
     const __m256i zero = _mm256_setzero_si256();
     __m256i mx = _mm256_set1_epi16(s.max), mn = _mm256_set1_epi16(s.min);
     std::size_t j = 0;
@@ -232,17 +251,7 @@ __attribute__((target("avx2"))) std::size_t AddWordSums256(const std::uint8_t* p
         for (; j < end; j += 16) {
             AddVector256<Test>(Load256(p + 2 * j, swap, vflip), below, sense, mx, mn, sum, sq, pickedSum, pickedCount);
         }
-        const std::int64_t blockSum = Sum32(_mm_add_epi32(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1)));
-        s.sum += blockSum;
-        s.squares += Sum64(_mm_add_epi64(_mm256_castsi256_si128(sq), _mm256_extracti128_si256(sq, 1)));
-        if constexpr (Test == PickTest::All) {
-            s.pickedSum += blockSum;
-            s.pickedCount += static_cast<std::int64_t>(j - from);
-        } else {
-            const __m256i counts = _mm256_madd_epi16(pickedCount, ones);
-            s.pickedSum += Sum32(_mm_add_epi32(_mm256_castsi256_si128(pickedSum), _mm256_extracti128_si256(pickedSum, 1)));
-            s.pickedCount += Sum32(_mm_add_epi32(_mm256_castsi256_si128(counts), _mm256_extracti128_si256(counts, 1)));
-        }
+        AddLaneSums256<Test>(sum, sq, pickedSum, pickedCount, j - from, s);
     }
     s.max = Max16(_mm_max_epi16(_mm256_castsi256_si128(mx), _mm256_extracti128_si256(mx, 1)));
     s.min = Min16(_mm_min_epi16(_mm256_castsi256_si128(mn), _mm256_extracti128_si256(mn, 1)));
@@ -275,7 +284,6 @@ __attribute__((target("avx2"))) std::size_t AddWordSumsAndLevels256(const std::u
     const __m256i pickBelow =
         _mm256_set1_epi16(Test == PickTest::AboveNot ? static_cast<short>(~pick.below) : pick.below);
     const __m256i vabove = _mm256_set1_epi16(above), vbelow = _mm256_set1_epi16(below);
-    const __m256i ones = _mm256_set1_epi16(1);
     const __m256i zero = _mm256_setzero_si256();
     __m256i mx = _mm256_set1_epi16(s.max), mn = _mm256_set1_epi16(s.min);
     std::size_t j = 0;
@@ -303,17 +311,7 @@ __attribute__((target("avx2"))) std::size_t AddWordSumsAndLevels256(const std::u
             high[j / 64] = h;
             low[j / 64] = l;
         }
-        const std::int64_t blockSum = Sum32(_mm_add_epi32(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1)));
-        s.sum += blockSum;
-        s.squares += Sum64(_mm_add_epi64(_mm256_castsi256_si128(sq), _mm256_extracti128_si256(sq, 1)));
-        if constexpr (Test == PickTest::All) {
-            s.pickedSum += blockSum;
-            s.pickedCount += static_cast<std::int64_t>(j - from);
-        } else {
-            const __m256i counts = _mm256_madd_epi16(pickedCount, ones);
-            s.pickedSum += Sum32(_mm_add_epi32(_mm256_castsi256_si128(pickedSum), _mm256_extracti128_si256(pickedSum, 1)));
-            s.pickedCount += Sum32(_mm_add_epi32(_mm256_castsi256_si128(counts), _mm256_extracti128_si256(counts, 1)));
-        }
+        AddLaneSums256<Test>(sum, sq, pickedSum, pickedCount, j - from, s);
     }
     s.max = Max16(_mm_max_epi16(_mm256_castsi256_si128(mx), _mm256_extracti128_si256(mx, 1)));
     s.min = Min16(_mm_min_epi16(_mm256_castsi256_si128(mn), _mm256_extracti128_si256(mn, 1)));
