@@ -10,8 +10,12 @@
 #include <atomic>
 #include <climits>
 #include <cstdlib>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <functional>
 #include <limits>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -769,10 +773,17 @@ public:
         if (endPixel)
             Set(forward ? x : prevX, by);
     }
-    void Or(const XyCoverage& other)
+    // ORs into this mask the other masks' rows of band `part` of `parts` (masks[0] is this one).
+    void OrRowsOf(const std::vector<XyCoverage>& masks, int part, int parts)
     {
-        for (std::size_t i = 0; i < bits_.size(); ++i)
-            bits_[i] |= other.bits_[i];
+        const std::size_t rows = static_cast<std::size_t>(height_) + 1, words = static_cast<std::size_t>(words_);
+        const std::size_t from = rows * static_cast<std::size_t>(part) / static_cast<std::size_t>(parts) * words;
+        const std::size_t to = rows * static_cast<std::size_t>(part + 1) / static_cast<std::size_t>(parts) * words;
+        for (std::size_t m = 1; m < masks.size(); ++m) {
+            const std::uint64_t* other = masks[m].bits_.data();
+            for (std::size_t i = from; i < to; ++i)
+                bits_[i] |= other[i];
+        }
     }
     // Takes another mask's pixels (of the same area) in place of its own, with what that one knows of its
     // full tiles.
@@ -1069,6 +1080,76 @@ void MaskRange(const MaskPlot& plot, XyCoverage& mask, std::int64_t a, std::int6
     }
 }
 
+// Workers that live for the whole of one plot: Run hands each a part of a job (the calling thread takes
+// part 0) and returns when every part is done.
+class MaskCrew {
+public:
+    using Job = std::function<void(int part, int parts)>;
+    explicit MaskCrew(int parts) : parts_(std::max(1, parts)) {}
+    MaskCrew(const MaskCrew&) = delete;
+    MaskCrew& operator=(const MaskCrew&) = delete;
+    ~MaskCrew()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            quit_ = true;
+        }
+        go_.notify_all();
+        for (std::thread& t : threads_)
+            t.join();
+    }
+    void Run(const Job& job)
+    {
+        if (parts_ == 1) {
+            job(0, 1);
+            return;
+        }
+        // The helpers start with the first job that needs them.
+        if (threads_.empty())
+            for (int t = 1; t < parts_; ++t)
+                threads_.emplace_back([this, t] { Serve(t); });
+        {
+            std::lock_guard lock(mutex_);
+            job_ = &job;
+            busy_ = parts_ - 1;
+            ++round_;
+        }
+        go_.notify_all();
+        job(0, parts_);
+        std::unique_lock lock(mutex_);
+        done_.wait(lock, [this] { return busy_ == 0; });
+        job_ = nullptr;
+    }
+
+private:
+    void Serve(int part)
+    {
+        std::uint64_t seen = 0;
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            go_.wait(lock, [&] { return quit_ || round_ != seen; });
+            if (quit_)
+                return;
+            seen = round_;
+            const Job* job = job_;
+            lock.unlock();
+            (*job)(part, parts_);
+            lock.lock();
+            if (--busy_ == 0)
+                done_.notify_one();
+        }
+    }
+
+    const int parts_;
+    std::vector<std::thread> threads_;
+    std::mutex mutex_;
+    std::condition_variable go_, done_;
+    const Job* job_ = nullptr;
+    std::uint64_t round_ = 0;
+    int busy_ = 0;
+    bool quit_ = false;
+};
+
 std::atomic<int> g_maskThreads{0};
 
 int MaskThreads()
@@ -1137,65 +1218,66 @@ bool PlotXyPairMasked(CWaveRaster& raster, const XyPlotInput& in, const XyPlotHo
         const Rect box = XyClipBox(g);
         return Rect{box.left, box.top, box.right + 1, box.bottom + 1};
     }();
-    // Workers get stretches of at least this many samples; short plots stay on this thread.
+    // Workers get pieces of at least this many samples; short plots stay on this thread.
     constexpr std::int64_t kLeast = 1 << 16;
     const int threads = static_cast<int>(std::clamp<std::int64_t>(count / kLeast, 1, MaskThreads()));
     std::vector<XyCoverage> masks(static_cast<std::size_t>(threads), XyCoverage(area));
     if (in.style != kXyStyleLine)
         plot.MakeDotTables(masks[0]);
-    // Esc, progress and the picture are served between stretches; progress steps as the plot point by point
-    // would, once per 1001 samples and once at the end. The stretches start short, so that Esc is seen at
-    // once, and double up to a few million samples.
-    constexpr std::int64_t kLongest = std::int64_t{kCheckPeriod} * 4096;
-    std::int64_t stretch = hooks.stretch > 0 ? hooks.stretch : kCheckPeriod;
+    MaskCrew crew(threads);
     // Every worker then goes on from the whole picture so far: the more of the figure a mask holds, the more
-    // of its segments are found to add nothing.
+    // of its segments are found to add nothing. Each worker ORs a band of rows and then takes the whole.
     const auto merge = [&] {
-        for (std::size_t t = 1; t < masks.size(); ++t)
-            masks[0].Or(masks[t]);
+        if (masks.size() > 1)
+            crew.Run([&masks](int t, int parts) { masks[0].OrRowsOf(masks, t, parts); });
         // The full tiles of the merged picture are found once, for every worker.
-        if (in.style == kXyStyleLine && masks.size() > 1)
+        if (in.style == kXyStyleLine && masks.size() > 1) {
             masks[0].NoteFullTiles();
-        for (std::size_t t = 1; t < masks.size(); ++t)
-            masks[t].CopyFrom(masks[0]);
+            crew.Run([&masks](int t, int) {
+                if (t > 0)
+                    masks[static_cast<std::size_t>(t)].CopyFrom(masks[0]);
+            });
+        }
     };
     const auto colour = [&] {
         merge();
         masks[0].Paint(raster, color);
     };
+    // Esc, progress and the picture are served between stretches; progress steps as the plot point by point
+    // would, once per 1001 samples and once at the end. The stretches start short, so that Esc is seen at
+    // once, and double up to a few million samples; past that they go on doubling while one takes no more
+    // than a few hundredths of a second, so that the workers seldom wait for each other.
+    constexpr std::int64_t kLong = std::int64_t{kCheckPeriod} * 4096;
+    constexpr double kStretchSeconds = 0.012;
+    std::int64_t stretch = hooks.stretch > 0 ? hooks.stretch : kCheckPeriod;
     bool stopped = false;
-    std::vector<std::thread> workers;
     for (std::int64_t s = first; s <= last && !stopped;) {
         const std::int64_t e = std::min(last, s + stretch - 1);
         const std::int64_t n = e - s + 1;
-        if (hooks.stretch <= 0)
-            stretch = std::min(kLongest, 2 * stretch);
+        const auto started = std::chrono::steady_clock::now();
         if (threads == 1 || n < 2 * kLeast) {
             MaskRange(plot, masks[0], s, e);
         } else {
             // The workers take pieces of the stretch in turn, each into its own mask, so that one held back by
             // a busy machine leaves its share to the others instead of keeping them all waiting.
-            const int parts = static_cast<int>(std::min<std::int64_t>(threads, n / kLeast));
             std::atomic<std::int64_t> next{s};
-            const auto work = [&plot, &next, e](XyCoverage& mask) {
+            crew.Run([&plot, &masks, &next, e](int t, int) {
                 for (;;) {
                     const std::int64_t a = next.fetch_add(kLeast, std::memory_order_relaxed);
                     if (a > e)
                         return;
-                    MaskRange(plot, mask, a, std::min(e, a + kLeast - 1));
+                    MaskRange(plot, masks[static_cast<std::size_t>(t)], a, std::min(e, a + kLeast - 1));
                 }
-            };
-            workers.clear();
-            for (int t = 1; t < parts; ++t)
-                workers.emplace_back([&work, &masks, t] { work(masks[static_cast<std::size_t>(t)]); });
-            work(masks[0]);
-            for (std::thread& w : workers)
-                w.join();
+            });
             // A mask of a few hundred kilobytes each: merging costs far less than each worker finding out
             // for itself which parts of the figure are full.
             if (in.style == kXyStyleLine)
                 merge();
         }
+        if (hooks.stretch <= 0 &&
+            (stretch < kLong ||
+             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() < kStretchSeconds))
+            stretch = std::min<std::int64_t>(stretch * 2, std::int64_t{1} << 40);
         // Steps for the whole blocks of 1001 samples this stretch completed.
         const std::int64_t before = (s - first) / kCheckPeriod, after = (e - first + 1) / kCheckPeriod;
         s = e + 1;
