@@ -39,6 +39,19 @@ void FitFrameWithoutStoredSize(const Profile& profile, const std::string& sectio
     frame.resize(QSize(room.width() * 3 / 4, room.height() * 3 / 4).expandedTo(minimum));
 }
 
+void WidenFrameWithoutStoredSize(const Profile& profile, const std::string& section, QMdiSubWindow& frame, int width)
+{
+    Rect stored;
+    QMdiArea* area = frame.mdiArea();
+    if (GetProfileRect(profile, section, "WindowRect", stored) || !area || frame.isMaximized() ||
+        frame.width() >= width)
+        return;
+    const int room = area->viewport()->width();
+    frame.resize(std::min(width, std::max(frame.width(), room)), frame.height());
+    if (frame.x() + frame.width() > room)
+        frame.move(std::max(0, room - frame.width()), frame.y());
+}
+
 namespace {
 
 // The room of the area's viewport; before the main window is first shown, an estimate from its size.

@@ -25,6 +25,9 @@ void ApplyStoredFrameSize(const Profile& profile, const std::string& section, QW
 // Without a stored size a new window takes three quarters of the main window's document area.
 void FitFrameWithoutStoredSize(const Profile& profile, const std::string& section, QMdiSubWindow& frame,
                                QSize minimum);
+// Without a stored size a shown window narrower than `width` (what its bars need to show every pane whole)
+// is widened to it, as far as the document area has room.
+void WidenFrameWithoutStoredSize(const Profile& profile, const std::string& section, QMdiSubWindow& frame, int width);
 
 // A new document window that is not maximised: one caption height below and right of the window active
 // before it, as the desktop cascades, back at the area's corner where that would run past the area; unless

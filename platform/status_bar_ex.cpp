@@ -25,6 +25,9 @@ public:
         m_icon = icon;
         update();
     }
+    bool HasIcon() const { return !m_icon.isNull(); }
+    // Whether the pane's width follows its text.
+    bool fitted = false;
     QSize sizeHint() const override
     {
         int w = fontMetrics().horizontalAdvance(m_text);
@@ -127,8 +130,13 @@ void CStatusBarEx::SetPaneTip(int pane, const QString& tip)
 void CStatusBarEx::SetPaneIcon(int pane, const QIcon& icon)
 {
     if (Pane* p = PaneAt(pane)) {
+        const bool hadIcon = p->HasIcon();
         p->SetIcon(QIcon());
         p->SetIcon(icon);
+        // A pane fitted to its text before its icon came (or went) is fitted again, so that the text's end
+        // stays inside it.
+        if (p->fitted && p->HasIcon() != hadIcon)
+            SetPaneTextFit(pane, p->Text(), p->HasIcon());
     }
 }
 
@@ -141,13 +149,16 @@ void CStatusBarEx::SetPaneTextFit(int pane, const QString& text, bool hasIcon)
     if (hasIcon && m_iconSpace)
         width += kIconSpace;
     p->setFixedWidth(width);
+    p->fitted = true;
     p->SetText(text);
 }
 
 void CStatusBarEx::SetPaneWidth(int pane, int width)
 {
-    if (Pane* p = PaneAt(pane))
+    if (Pane* p = PaneAt(pane)) {
         p->setFixedWidth(width);
+        p->fitted = false;
+    }
 }
 
 QRect CStatusBarEx::PaneRect(int pane) const

@@ -24,6 +24,9 @@
 #include "views/logging/logging_list_ctrl.h"
 #include "views/logging/logging_view.h"
 #include "views/wave/wave_view.h"
+#include "views/common/core/wave_frame_texts.h"
+#include "views/common/wave_status_bar.h"
+#include "views/wave/wave_child_frame.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -389,6 +392,46 @@ TEST_F(CutValuesTest, HeaderWriteFailureIsToldOnceWithItsReasonAndNothingAfterQu
     for (const std::string& line : m_log)
         EXPECT_EQ(line.find("Failed"), std::string::npos) << line;
     m_frame = nullptr;
+}
+
+// The displayed range was fitted to its text before its icon was set, and the icon pushed the text's end
+// out of the pane: "0s to 999.9m" on the first open of a recording.
+TEST_F(CutValuesTest, StatusPanesShowTheirTextsWhole)
+{
+    CWaveStatusBar* bar = m_child->StatusBar();
+    const QFontMetrics metrics(bar->font());
+    for (int i = 0; i < bar->PaneCount(); ++i) {
+        const QString text = bar->PaneText(i);
+        const int icon = bar->PaneIconNumber(i) != kStatusNoIcon ? CStatusBarEx::kIconSpace : 0;
+        EXPECT_GE(bar->PaneRect(i).width(), metrics.horizontalAdvance(text) + icon) << text.toStdString();
+    }
+}
+
+// A new window took three quarters of the main window's area whatever its status bar held: with the
+// desktop's own fonts the displayed range, the last pane, ran past the window's edge on the first open.
+TEST_F(CutValuesTest, NewWindowShowsEveryStatusPaneWhole)
+{
+    // What the panes need side by side, then a main window whose area is a little wider than that.
+    const int need = m_child->StatusBar()->minimumSizeHint().width();
+    m_child->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_profile.RemoveEntry("Wave", "WindowRect");
+    QMdiArea* area = m_frame->GetMdiArea();
+    m_frame->resize(m_frame->width() + need + 60 - area->viewport()->width(), m_frame->height());
+    QCoreApplication::processEvents();
+    ASSERT_LT(area->viewport()->width() * 3 / 4, need);
+
+    ASSERT_TRUE(m_app->OpenDocumentFile(m_dir.filePath(QStringLiteral("A0001.MEM")).toStdString()));
+    auto* child = dynamic_cast<CAppWaveChildFrame*>(area->activeSubWindow());
+    ASSERT_TRUE(child);
+    CWaveView* view = child->GetPaneView(0);
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(QTest::qWaitFor([view] { return view->IsImageValid(); }));
+    EXPECT_LE(child->geometry().right(), area->viewport()->width() - 1);
+    // Each pane within the window, not only within the bar: a bar wider than its window is cut by it.
+    CWaveStatusBar* bar = child->StatusBar();
+    for (int i = 0; i < bar->PaneCount(); ++i)
+        EXPECT_LT(bar->mapTo(child, bar->PaneRect(i).topRight()).x(), child->width()) << bar->PaneText(i).toStdString();
 }
 
 }  // namespace

@@ -118,6 +118,7 @@ private:
     std::map<int, QAction*> actions_;
     CSizeMoveTracker* sizeMove_ = nullptr;
     int windowNumber_ = 0;
+    bool shownOnce_ = false;
 };
 
 }  // namespace quon
