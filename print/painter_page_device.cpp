@@ -8,12 +8,14 @@
 #include <QFontMetrics>
 #include <QPageLayout>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPolygon>
 #include <QPrinter>
 #include <QVector>
 
 #include <algorithm>
+#include <utility>
 
 namespace quon {
 
@@ -51,6 +53,13 @@ CPainterPageDevice::CPainterPageDevice(QPainter& painter, const QPaintDevice* at
 {
     m_painter.setRenderHint(QPainter::Antialiasing, false);
     m_painter.setRenderHint(QPainter::TextAntialiasing, true);
+    // A PDF (a file or a printer's job) takes a dashed grid line as one line with a dash pattern instead of
+    // hundreds of short ones: far less to write and to compress. An image gets the same pixels either way.
+    const QPaintEngine* engine = painter.paintEngine();
+    const QPaintEngine::Type type = engine ? engine->type() : QPaintEngine::User;
+    m_dashedPens = type == QPaintEngine::Pdf      ? DashedPens::Pdf
+                   : type == QPaintEngine::Raster ? DashedPens::Pixels
+                                                  : DashedPens::Off;
 }
 
 CPainterPageDevice::~CPainterPageDevice()
@@ -103,12 +112,73 @@ void CPainterPageDevice::Line(DevicePoint from, DevicePoint to, int width, Color
     m_painter.drawLine(line);
 }
 
+// One dashed hairline for a dashed pen, when the device draws it so: the pen's dash and gap lengths into
+// `pattern`, the line into `line`, and a last dash the pen cannot draw into `single`. False when the dashes
+// are to be drawn one by one.
+bool CPainterPageDevice::DashedLine(const DeviceStroke& s, std::pair<int, int>& pattern, QLine& line,
+                                    std::optional<QLine>& single) const
+{
+    single.reset();
+    if (m_dashedPens == DashedPens::Off)
+        return false;
+    if (m_dashedPens == DashedPens::Pixels) {
+        // A pixel's hairline draws a dash of n units on n pixels, both end pixels of the line included.
+        pattern = {s.dash, s.gap};
+        line = QLine(s.from.x, s.from.y, s.to.x, s.to.y);
+        return true;
+    }
+    // On a PDF a line of n units covers n + 1 pixels, as each dash drawn alone did: a dash of n pixels is
+    // n - 1 units long and its gap one more. A one-pixel dash would be a dash of no length, which viewers
+    // and printers draw each their own way: those stay lines of their own.
+    if (s.dash < 2)
+        return false;
+    const bool byX = s.from.y == s.to.y;
+    const int from = byX ? s.from.x : s.from.y;
+    const int to = byX ? s.to.x : s.to.y;
+    const int step = to >= from ? 1 : -1;
+    const int pixels = (to - from) * step + 1;
+    if (pixels < 2)
+        return false;
+    pattern = {s.dash - 1, s.gap + 1};
+    int end = to;
+    if (pixels % (s.dash + s.gap) == 1) {
+        // The last dash is the end pixel alone.
+        end = to - step;
+        const QPoint at = byX ? QPoint(to, s.from.y) : QPoint(s.from.x, to);
+        single = QLine(at, at);
+    }
+    line = byX ? QLine(from, s.from.y, end, s.from.y) : QLine(s.from.x, from, s.from.x, end);
+    return true;
+}
+
 void CPainterPageDevice::Strokes(const std::vector<DeviceStroke>& strokes, int width, ColorRef color)
 {
     QVector<QLine> lines;
     QVector<QRect> ends;
+    // Dashed hairlines drawn with a dashed pen, one list per pattern.
+    std::vector<std::pair<std::pair<int, int>, QVector<QLine>>> dashed;
     lines.reserve(static_cast<qsizetype>(strokes.size()));
     for (const DeviceStroke& s : strokes) {
+        if (s.dash > 0) {
+            std::pair<int, int> pattern;
+            QLine line;
+            std::optional<QLine> single;
+            if (!DashedLine(s, pattern, line, single)) {
+                ForEachDash(s, [&](DevicePoint a, DevicePoint b) {
+                    QLine dash;
+                    if (QtLine(a, b, width, dash))
+                        lines.push_back(dash);
+                });
+                continue;
+            }
+            auto it = std::find_if(dashed.begin(), dashed.end(), [&](const auto& d) { return d.first == pattern; });
+            if (it == dashed.end())
+                it = dashed.insert(dashed.end(), {pattern, {}});
+            it->second.push_back(line);
+            if (single)
+                lines.push_back(*single);
+            continue;
+        }
         QLine line;
         if (QtLine(s.from, s.to, width, line))
             lines.push_back(line);
@@ -118,6 +188,13 @@ void CPainterPageDevice::Strokes(const std::vector<DeviceStroke>& strokes, int w
     if (!lines.isEmpty()) {
         m_painter.setPen(MakePen(width, color));
         m_painter.drawLines(lines);
+    }
+    for (const auto& [pattern, list] : dashed) {
+        // Round caps, as every hairline here: the raster engine then sets a dash's last pixel too.
+        QPen pen = MakePen(0, color);
+        pen.setDashPattern({qreal(pattern.first), qreal(pattern.second)});
+        m_painter.setPen(pen);
+        m_painter.drawLines(list);
     }
     if (!ends.isEmpty()) {
         m_painter.setPen(Qt::NoPen);

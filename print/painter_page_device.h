@@ -3,6 +3,11 @@
 // writer draws, and the attribute paint device (the printer, for a preview) measures.
 #include "print/core/graph_page_device.h"
 
+#include <QLine>
+
+#include <optional>
+#include <utility>
+
 class QPainter;
 class QPaintDevice;
 class QPrinter;
@@ -62,9 +67,19 @@ public:
     void SaveClip(const DeviceRect& clip) override;
     void RestoreClip() override;
 
+    // How dashed hairlines are drawn: dash by dash, or as one line with a dashed pen whose dashes give the
+    // same pixels, counted as an image counts them or as a PDF does. Chosen by the painter's engine: PDF for
+    // a PDF file or a printer, pixels for an image, dash by dash on anything else.
+    enum class DashedPens { Off, Pixels, Pdf };
+    void SetDashedPens(DashedPens pens) { m_dashedPens = pens; }
+
 private:
+    bool DashedLine(const DeviceStroke& s, std::pair<int, int>& pattern, QLine& line,
+                    std::optional<QLine>& single) const;
+
     QPainter& m_painter;
     int m_clipDepth = 0;
+    DashedPens m_dashedPens = DashedPens::Off;
 };
 
 }  // namespace quon

@@ -333,6 +333,15 @@ void CGraphDC::Dashes(DevicePoint a, DevicePoint b, bool byX, int dash, int gap,
     gap = std::max(gap, 1);
     const ColorRef c = ConvertColor(color);
     auto at = [&](int v) { return byX ? DevicePoint{v, nearPt.y} : DevicePoint{nearPt.x, v}; };
+    if (m_batching && width <= 1) {
+        // A hairline's dashes go to the batch as one dashed line, which a device may draw with a dashed pen.
+        if (!m_batch.empty() && (width != m_batchWidth || c != m_batchColor))
+            FlushStrokes();
+        m_batchWidth = width;
+        m_batchColor = c;
+        m_batch.push_back({at(nearC), at(farC), false, dash, gap});
+        return;
+    }
     int start = nearC;
     // A line stops short of its end point; the last, shorter dash still covers the far end.
     for (int left = farC - nearC + 1; left > 0; left -= dash + gap) {

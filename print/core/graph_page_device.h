@@ -25,13 +25,34 @@ struct DeviceRect {
     bool operator==(const DeviceRect&) const = default;
 };
 
-// One line of a batch; with `endPixel` its end point is set as well.
+// One line of a batch; with `endPixel` its end point is set as well. A stroke with a `dash` is a dashed
+// hairline along one axis from `from` to `to`, both ends included: dashes of `dash` pixels and gaps of
+// `gap`, the first dash at `from`, and a last, shorter dash that reaches `to`.
 struct DeviceStroke {
     DevicePoint from;
     DevicePoint to;
     bool endPixel = false;
+    int dash = 0;
+    int gap = 0;
     bool operator==(const DeviceStroke&) const = default;
 };
+
+// The dashes of a dashed stroke, each as the line (ending short of `to`, as a line does) that draws it.
+template <class Fn>
+void ForEachDash(const DeviceStroke& s, Fn&& fn)
+{
+    const bool byX = s.from.y == s.to.y;
+    const int from = byX ? s.from.x : s.from.y;
+    const int to = byX ? s.to.x : s.to.y;
+    const int step = to >= from ? 1 : -1;
+    auto at = [&](int v) { return byX ? DevicePoint{v, s.from.y} : DevicePoint{s.from.x, v}; };
+    int start = from;
+    for (int left = (to - from) * step + 1; left > 0; left -= s.dash + s.gap) {
+        const int end = left < s.dash ? to + step : start + step * s.dash;
+        fn(at(start), at(end));
+        start += step * (s.dash + s.gap);
+    }
+}
 
 struct GraphTextMetrics {
     int height = 0;
@@ -58,6 +79,10 @@ public:
     virtual void Strokes(const std::vector<DeviceStroke>& strokes, int width, ColorRef color)
     {
         for (const DeviceStroke& s : strokes) {
+            if (s.dash > 0) {
+                ForEachDash(s, [&](DevicePoint a, DevicePoint b) { Line(a, b, width, color); });
+                continue;
+            }
             Line(s.from, s.to, width, color);
             if (s.endPixel)
                 Pixel(s.to, color);

@@ -5,10 +5,12 @@
 #include "print/prt_graph.h"
 #include "tests/support/recording_messages.h"
 
+#include <QFileInfo>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -19,6 +21,8 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace quon {
 namespace {
@@ -103,34 +107,54 @@ TEST(PainterPageDevice, BoxOnEachRotationCoversItsPixels)
     }
 }
 
-// Hairlines and their end pixels, wide lines and dashes land on exact device pixels.
+// Hairlines and their end pixels, wide lines and dashes land on exact device pixels: dashes drawn one by
+// one, and dashed lines of a batch drawn with a dashed pen (as on a PDF), across and down the page.
 TEST(PainterPageDevice, LinesAndDashesOnExactPixels)
 {
-    QImage image(200, 100, QImage::Format_RGB32);
-    image.setDotsPerMeterX(100000);  // 2540 dpi: one page unit is one pixel
-    image.setDotsPerMeterY(100000);
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        CPainterPageDevice page(painter);
-        CGraphDC dc;
-        dc.Attach(&page);
-        dc.SetPageRect({0, 0, 200, 100});
-        dc.SetPlotArea({0, 0, 200, 100, 0.0, 1.0, 0.0, 1.0});
-        dc.DrawLine(10, 10, 20, 10, dc.AddPen(0, Rgb(0, 0, 0)));
-        dc.DrawHDash(10, 40, 30, 5, 5, 0, Rgb(0, 0, 255));
-    }
-    auto ink = [&](int x, int y) { return image.pixelColor(x, y) != QColor(Qt::white); };
-    for (int x = 10; x <= 20; ++x)
-        EXPECT_TRUE(ink(x, 10)) << x;
-    EXPECT_FALSE(ink(9, 10));
-    EXPECT_FALSE(ink(21, 10));
-    EXPECT_FALSE(ink(15, 9));
-    EXPECT_FALSE(ink(15, 11));
-    // Dashes of 5 with gaps of 5 from x 10: 10-14, 20-24, 30-34, and the last, shorter one reaches x 40.
-    for (int x = 8; x <= 42; ++x) {
-        const bool on = (x >= 10 && x <= 14) || (x >= 20 && x <= 24) || (x >= 30 && x <= 34) || x == 40;
-        EXPECT_EQ(ink(x, 30), on) << x;
+    for (const auto pens : {CPainterPageDevice::DashedPens::Off, CPainterPageDevice::DashedPens::Pixels}) {
+        SCOPED_TRACE(static_cast<int>(pens));
+        QImage image(200, 100, QImage::Format_RGB32);
+        image.setDotsPerMeterX(100000);  // 2540 dpi: one page unit is one pixel
+        image.setDotsPerMeterY(100000);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            CPainterPageDevice page(painter);
+            page.SetDashedPens(pens);
+            CGraphDC dc;
+            dc.Attach(&page);
+            dc.SetPageRect({0, 0, 200, 100});
+            dc.SetPlotArea({0, 0, 200, 100, 0.0, 1.0, 0.0, 1.0});
+            dc.DrawLine(10, 10, 20, 10, dc.AddPen(0, Rgb(0, 0, 0)));
+            std::optional<GraphStrokeBatch> batch;
+            if (pens != CPainterPageDevice::DashedPens::Off)
+                batch.emplace(dc);
+            dc.DrawHDash(10, 40, 30, 5, 5, 0, Rgb(0, 0, 255));
+            dc.DrawVDash(100, 50, 80, 5, 5, 0, Rgb(0, 0, 255));
+            dc.DrawHDash(120, 127, 60, 3, 4, 0, Rgb(0, 0, 255));
+        }
+        auto ink = [&](int x, int y) { return image.pixelColor(x, y) != QColor(Qt::white); };
+        for (int x = 10; x <= 20; ++x)
+            EXPECT_TRUE(ink(x, 10)) << x;
+        EXPECT_FALSE(ink(9, 10));
+        EXPECT_FALSE(ink(21, 10));
+        EXPECT_FALSE(ink(15, 9));
+        EXPECT_FALSE(ink(15, 11));
+        // Dashes of 5 with gaps of 5 from x 10: 10-14, 20-24, 30-34, and the last, shorter one reaches x 40.
+        for (int x = 8; x <= 42; ++x) {
+            const bool on = (x >= 10 && x <= 14) || (x >= 20 && x <= 24) || (x >= 30 && x <= 34) || x == 40;
+            EXPECT_EQ(ink(x, 30), on) << x;
+        }
+        // Down the page: 50-54, 60-64, 70-74 and 80.
+        for (int y = 48; y <= 82; ++y) {
+            const bool on = (y >= 50 && y <= 54) || (y >= 60 && y <= 64) || (y >= 70 && y <= 74) || y == 80;
+            EXPECT_EQ(ink(100, y), on) << y;
+        }
+        // Dashes of 3 with gaps of 4 from x 120 to 127: 120-122, and the last one is the single pixel 127.
+        for (int x = 118; x <= 129; ++x) {
+            const bool on = (x >= 120 && x <= 122) || x == 127;
+            EXPECT_EQ(ink(x, 60), on) << x;
+        }
     }
 }
 
@@ -235,6 +259,57 @@ TEST(PainterPageDevice, BoxOnAPdfPageThroughTheApplicationPrinter)
     EXPECT_NEAR(ink.top(), at600.top() / 2.0, 1.0);
     EXPECT_NEAR(ink.right(), at600.right() / 2.0, 1.0);
     EXPECT_NEAR(ink.bottom(), at600.bottom() / 2.0, 1.0);
+}
+
+// Dashed grid lines on a PDF go as lines with a dash pattern; a PDF viewer draws them on the pixels of their
+// dashes drawn as lines, across and down the page. (A dash of one pixel is a line of no length, which
+// viewers draw each their own way: lines of such dashes, and lines whose last dash is one pixel, are left out.)
+TEST(PainterPageDevice, DashedLinesOnAPdfPageCoverThePixelsOfTheirDashes)
+{
+    if (QStandardPaths::findExecutable("pdftoppm").isEmpty())
+        GTEST_SKIP() << "poppler-utils is not installed (scripts/install-deps.sh)";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    std::vector<DeviceStroke> strokes;
+    int i = 0;
+    for (int dash : {2, 3, 7, 12})
+        for (int gap : {1, 3, 12})
+            for (int pixels : {2, 5, 19, 20, 21, 24, 150, 377}) {
+                if (pixels % (dash + gap) == 1)
+                    continue;
+                const int y = 20 + 10 * i, x = 700 + 12 * (i % 50), top = 20 + 400 * (i / 50);
+                strokes.push_back({{20, y}, {20 + pixels - 1, y}, false, dash, gap});
+                strokes.push_back({{x, top + pixels - 1}, {x, top}, false, dash, gap});
+                ++i;
+            }
+    auto pdfPage = [&](const QString& name, CPainterPageDevice::DashedPens pens) {
+        const QString pdf = dir.filePath(name + ".pdf");
+        QPdfWriter writer(pdf);
+        writer.setResolution(kDpi);
+        writer.setPageSize(QPageSize(QSizeF(60, 90), QPageSize::Millimeter));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        {
+            QPainter painter(&writer);
+            CPainterPageDevice page(painter);
+            page.SetDashedPens(pens);
+            page.Strokes(strokes, 0, Rgb(0, 0, 0));
+        }
+        EXPECT_TRUE(RunTool("pdftoppm", {"-r", QString::number(kDpi), "-gray", "-singlefile", pdf, dir.filePath(name)}));
+        return std::pair{QImage(dir.filePath(name + ".pgm")), QFileInfo(pdf).size()};
+    };
+    const auto [oneByOne, oneByOneBytes] = pdfPage("dashes", CPainterPageDevice::DashedPens::Off);
+    const auto [pens, pensBytes] = pdfPage("pens", CPainterPageDevice::DashedPens::Pdf);
+    ASSERT_FALSE(oneByOne.isNull());
+    ASSERT_EQ(pens.size(), oneByOne.size());
+    int differ = 0, ink = 0;
+    for (int y = 0; y < pens.height(); ++y)
+        for (int x = 0; x < pens.width(); ++x) {
+            differ += pens.pixel(x, y) != oneByOne.pixel(x, y);
+            ink += qGray(oneByOne.pixel(x, y)) < 128;
+        }
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(ink, 5000);
+    EXPECT_LT(pensBytes * 2, oneByOneBytes) << "the dashes went to the file one by one";
 }
 
 }  // namespace

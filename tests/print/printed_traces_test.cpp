@@ -185,6 +185,8 @@ QImage TracesPage(int rotation, const std::vector<std::uint8_t>& bytes)
     return image;
 }
 
+// Lines as paths, and dashed grid lines drawn with a dashed pen, give the pixels of every line and dash
+// drawn one by one.
 TEST(PrintedTraces, LinesAsPathsDrawThePixelsOfLinesOneByOne)
 {
     const std::vector<std::uint8_t> bytes = Triangle(400000);
