@@ -17,6 +17,10 @@
 #include <limits>
 #include <mutex>
 #include <thread>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include <vector>
 
 namespace quon {
@@ -651,7 +655,8 @@ public:
           tilesWide_(width_ / kTile), tilesHigh_(height_ / kTile),
           noted_(static_cast<std::size_t>(tilesHigh_) * static_cast<std::size_t>(words_)),
           full_(static_cast<std::size_t>(tilesWide_) * static_cast<std::size_t>(tilesHigh_)), across_(full_.size()),
-          depth_(full_.size()), reach_(static_cast<std::size_t>(tilesWide_ + 1) * static_cast<std::size_t>(tilesHigh_ + 1))
+          depth_(full_.size()),
+          reach_(static_cast<std::size_t>(tilesWide_ + 1) * static_cast<std::size_t>(tilesHigh_ + 1) + kReachPad)
     {
     }
 
@@ -685,6 +690,18 @@ public:
         const unsigned cy = std::min(static_cast<unsigned>(y - area_.top) / kTile, static_cast<unsigned>(tilesHigh_));
         return reach_[cy * static_cast<std::size_t>(tilesWide_ + 1) + cx];
     }
+    // The reach table for a pass that reads it without the class: at tile row cy and column cx, entry
+    // cy x (wide + 1) + cx, followed by kReachPad bytes that a four-byte read of the last entry may take.
+    struct Reaches {
+        const std::uint8_t* reach;
+        int left, top;
+        unsigned wide, high;
+    };
+    Reaches ReachTable() const
+    {
+        return {reach_.data(), area_.left, area_.top, static_cast<unsigned>(tilesWide_), static_cast<unsigned>(tilesHigh_)};
+    }
+    static constexpr int kReachPad = 3;
     static constexpr int ReachOfDepth(int depth) { return depth >= 2 ? 2 * (kTile * (depth - 1) - 1) : 0; }
 
     void SetPixel(int x, int y, ColorRef) { Set(x, y); }
@@ -1003,6 +1020,89 @@ void MaskDotsLookedUp(const MaskPlot& plot, XyCoverage& mask, std::int64_t a, st
     }
 }
 
+std::atomic<bool> g_xyScalarForTest{false};
+
+// Which segments of a block of points may add pixels, as bits (point j's segment from the point before it,
+// bit j % 64 of word j / 64, which must be 0 before): those longer than the reach of either end. The previous
+// point and its reach come in and the block's last go out.
+void SegmentsToDrawScalar(const XyCoverage::Reaches& t, const int* bx, const int* by, int from, int n, int& prevX,
+                          int& prevY, int& prevReach, std::uint64_t* draw)
+{
+    for (int j = from; j < n; ++j) {
+        const int x = bx[j], y = by[j];
+        const unsigned cx = std::min(static_cast<unsigned>(x - t.left) / 4u, t.wide);
+        const unsigned cy = std::min(static_cast<unsigned>(y - t.top) / 4u, t.high);
+        const int reach = t.reach[cy * static_cast<std::size_t>(t.wide + 1) + cx];
+        const int length = std::max(std::abs(x - prevX), std::abs(y - prevY));
+        draw[j >> 6] |= std::uint64_t{length > std::min(reach, prevReach)} << (j & 63);
+        prevX = x;
+        prevY = y;
+        prevReach = reach;
+    }
+}
+
+#if defined(__x86_64__)
+// Eight points at a time; returns how many it took (a multiple of 8).
+__attribute__((target("avx2"))) int SegmentsToDrawAvx2(const XyCoverage::Reaches& t, const int* bx, const int* by,
+                                                       int n, int& prevX, int& prevY, int& prevReach,
+                                                       std::uint64_t* draw)
+{
+    const int whole = n & ~7;
+    if (whole == 0)
+        return 0;
+    // Lane k of a vector rotated one lane up; lane 0 then takes lane 7 of the vector before.
+    const __m256i up = _mm256_setr_epi32(7, 0, 1, 2, 3, 4, 5, 6);
+    const __m256i left = _mm256_set1_epi32(t.left), top = _mm256_set1_epi32(t.top);
+    const __m256i wide = _mm256_set1_epi32(static_cast<int>(t.wide)), high = _mm256_set1_epi32(static_cast<int>(t.high));
+    const __m256i rowStep = _mm256_set1_epi32(static_cast<int>(t.wide + 1));
+    const __m256i low = _mm256_set1_epi32(0xFF);
+    __m256i lastX = _mm256_set1_epi32(prevX), lastY = _mm256_set1_epi32(prevY), lastR = _mm256_set1_epi32(prevReach);
+    for (int j = 0; j < whole; j += 8) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bx + j));
+        const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(by + j));
+        // Off the tiles (below the area too, as a huge unsigned number) reads the zeros past the last tile.
+        const __m256i cx = _mm256_min_epu32(_mm256_srli_epi32(_mm256_sub_epi32(x, left), 2), wide);
+        const __m256i cy = _mm256_min_epu32(_mm256_srli_epi32(_mm256_sub_epi32(y, top), 2), high);
+        const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(cy, rowStep), cx);
+        const __m256i reach =
+            _mm256_and_si256(_mm256_i32gather_epi32(reinterpret_cast<const int*>(t.reach), at, 1), low);
+        const __m256i px = _mm256_blend_epi32(_mm256_permutevar8x32_epi32(x, up), _mm256_permutevar8x32_epi32(lastX, up), 1);
+        const __m256i py = _mm256_blend_epi32(_mm256_permutevar8x32_epi32(y, up), _mm256_permutevar8x32_epi32(lastY, up), 1);
+        const __m256i pr =
+            _mm256_blend_epi32(_mm256_permutevar8x32_epi32(reach, up), _mm256_permutevar8x32_epi32(lastR, up), 1);
+        const __m256i length = _mm256_max_epi32(_mm256_abs_epi32(_mm256_sub_epi32(x, px)),
+                                                _mm256_abs_epi32(_mm256_sub_epi32(y, py)));
+        const __m256i more = _mm256_cmpgt_epi32(length, _mm256_min_epi32(reach, pr));
+        const auto bits = static_cast<std::uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(more)));
+        draw[j >> 6] |= std::uint64_t{bits} << (j & 63);
+        lastX = x;
+        lastY = y;
+        lastR = reach;
+    }
+    prevX = bx[whole - 1];
+    prevY = by[whole - 1];
+    prevReach = _mm256_extract_epi32(lastR, 7);
+    return whole;
+}
+
+bool XyHasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2") != 0;
+    return has;
+}
+#endif
+
+void SegmentsToDraw(const XyCoverage::Reaches& t, const int* bx, const int* by, int n, int& prevX, int& prevY,
+                    int& prevReach, std::uint64_t* draw)
+{
+    int from = 0;
+#if defined(__x86_64__)
+    if (XyHasAvx2() && !g_xyScalarForTest.load(std::memory_order_relaxed))
+        from = SegmentsToDrawAvx2(t, bx, by, n, prevX, prevY, prevReach, draw);
+#endif
+    SegmentsToDrawScalar(t, bx, by, from, n, prevX, prevY, prevReach, draw);
+}
+
 // Samples a .. b into the mask. A line starts from the point before a, as the whole plot would.
 void MaskRange(const MaskPlot& plot, XyCoverage& mask, std::int64_t a, std::int64_t b)
 {
@@ -1053,19 +1153,7 @@ void MaskRange(const MaskPlot& plot, XyCoverage& mask, std::int64_t a, std::int6
         // the last one ended, nor (a long plot soon fills the middle of its figure) one short enough for the
         // depth of its two points in what is already full, so that only the figure's rim is still drawn.
         std::array<std::uint64_t, kBlock / 64> draw{};
-        for (int w = 0; w * 64 < n; ++w) {
-            std::uint64_t word = 0;
-            for (int j = w * 64, end = std::min(n, j + 64); j < end; ++j) {
-                const int x = bx[static_cast<std::size_t>(j)], y = by[static_cast<std::size_t>(j)];
-                const int reach = mask.ReachAt(x, y);
-                const int length = std::max(std::abs(x - prevX), std::abs(y - prevY));
-                word |= std::uint64_t{length > std::min(reach, prevReach)} << (j & 63);
-                prevX = x;
-                prevY = y;
-                prevReach = reach;
-            }
-            draw[static_cast<std::size_t>(w)] = word;
-        }
+        SegmentsToDraw(mask.ReachTable(), bx.data(), by.data(), n, prevX, prevY, prevReach, draw.data());
         // Then those segments, each from the point before it.
         const int lastX = prevX, lastY = prevY;
         for (std::size_t w = 0; w < draw.size(); ++w)
@@ -1163,6 +1251,7 @@ int MaskThreads()
 }  // namespace
 
 void SetXyPlotThreadsForTest(int threads) { g_maskThreads.store(threads, std::memory_order_relaxed); }
+void SetXyPlotScalarForTest(bool scalar) { g_xyScalarForTest.store(scalar, std::memory_order_relaxed); }
 
 bool XyPlotsIntoMask(const XyPlotInput& in)
 {

@@ -179,6 +179,8 @@ bool PlotXyPairMasked(CWaveRaster& raster, const XyPlotInput& in, const XyPlotHo
 
 // How many threads a mask plot uses (0: one a core); tests plot with several on small ranges.
 void SetXyPlotThreadsForTest(int threads);
+// Whether the mask plot keeps to its plain loops where the processor has vector ones.
+void SetXyPlotScalarForTest(bool scalar);
 
 // Progress steps of one pair over `first .. last`: (last - first) / 1000 + 1 in unsigned 32-bit arithmetic.
 std::uint32_t XyProgressSteps(std::uint32_t first, std::uint32_t last);

@@ -349,7 +349,7 @@ TEST_F(XyPlot, LongMaskPlotStepsProgressAsOftenAsTheDirectOneAndShowsItsPicture)
 // The mask plot against the direct one, pixel for pixel: dots and 1-pixel lines, inside and across the
 // graph's edges, on the screen and on paper, with an image that cuts the graph, and long random plots
 // split over several threads, in one go and coloured stretch by stretch, the lines' codes looked up in tables
-// of 32-bit pixels and of 16-bit ones.
+// of 32-bit pixels and of 16-bit ones, with the vector loops and the plain ones.
 TEST(XyMaskPlot, DrawsTheDirectPlotsPixels)
 {
     struct Case {
@@ -414,16 +414,24 @@ TEST(XyMaskPlot, DrawsTheDirectPlotsPixels)
     // that pixel from ends deep enough in full tiles that a skip trusting a few pixels too far leaves it out.
     Case hole{"a hole in a filled block, crossed later", {}};
     while (hole.points.size() < 150000) {
-        for (int y = -20; y <= 20; ++y)
-            for (int k = -20; k <= 20; ++k) {
+        for (int y = -30; y <= 30; ++y)
+            for (int k = -30; k <= 30; ++k) {
                 const int x = y % 2 ? -k : k;
                 hole.points.push_back(y == 0 && x == 0 ? std::pair{0, 1} : std::pair{x, y});
             }
         // Back to the start round the edge.
-        hole.points.push_back({20, -20});
+        hole.points.push_back({30, -30});
     }
     for (int k = 0; k < 50; ++k)
         hole.points.push_back({k % 2 ? 8 : -5, 0});
+    // And segments from deep in the block out into the empty space above it, one a column: their far ends
+    // are in no full tile, so that a skip trusting the deeper end alone leaves out their outer pixels. The
+    // way from one to the next runs inside the block and round by the right, clear of those pixels.
+    for (int x = -25; x <= 25; ++x) {
+        const int from = 18 + (x + 25) % 3 * 2, to = 31 + (x + 25) / 3 % 6;
+        for (std::pair<int, int> p : {std::pair{x, -20}, {x, from}, {x, to}, {x, 55}, {45, 55}, {45, -20}})
+            hole.points.push_back(p);
+    }
     cases.push_back(hole);
     Case scattered{"scattered", {}};
     for (int i = 0; i < 300000; ++i)
@@ -468,13 +476,21 @@ TEST(XyMaskPlot, DrawsTheDirectPlotsPixels)
                     shown.stretch = 140000;
                     shown.pictureDue = [] { return true; };
                     EXPECT_TRUE(PlotXyPairMasked(rg, in, shown));
-                    int differ = 0, differGrown = 0;
+                    // The plain loops where the processor has vector ones.
+                    std::vector<std::uint32_t> plain(direct.size(), CWaveRaster::ToPixel(back));
+                    CWaveRaster rp(plain.data(), t.width, t.height, t.width);
+                    SetXyPlotScalarForTest(true);
+                    EXPECT_TRUE(PlotXyPairMasked(rp, in, {}));
+                    SetXyPlotScalarForTest(false);
+                    int differ = 0, differGrown = 0, differPlain = 0;
                     for (std::size_t i = 0; i < direct.size(); ++i) {
                         differ += direct[i] != masked[i];
                         differGrown += direct[i] != grown[i];
+                        differPlain += direct[i] != plain[i];
                     }
                     EXPECT_EQ(differ, 0);
                     EXPECT_EQ(differGrown, 0);
+                    EXPECT_EQ(differPlain, 0);
                     if (c.points.size() > 1000) {
                         EXPECT_GT(std::count_if(direct.begin(), direct.end(), [&](std::uint32_t p) { return p != CWaveRaster::ToPixel(back); }), 100);
                     }
