@@ -394,6 +394,13 @@ TEST_F(CutValuesTest, HeaderWriteFailureIsToldOnceWithItsReasonAndNothingAfterQu
     m_frame = nullptr;
 }
 
+// Each pane of a frame's status bar within the frame: a bar wider than its window is cut by it.
+void ExpectPanesInside(const QWidget& frame, const CStatusBarEx& bar)
+{
+    for (int i = 0; i < bar.PaneCount(); ++i)
+        EXPECT_LT(bar.mapTo(&frame, bar.PaneRect(i).topRight()).x(), frame.width()) << bar.PaneText(i).toStdString();
+}
+
 // The displayed range was fitted to its text before its icon was set, and the icon pushed the text's end
 // out of the pane: "0s to 999.9m" on the first open of a recording.
 TEST_F(CutValuesTest, StatusPanesShowTheirTextsWhole)
@@ -428,10 +435,14 @@ TEST_F(CutValuesTest, NewWindowShowsEveryStatusPaneWhole)
     ASSERT_TRUE(view);
     ASSERT_TRUE(QTest::qWaitFor([view] { return view->IsImageValid(); }));
     EXPECT_LE(child->geometry().right(), area->viewport()->width() - 1);
-    // Each pane within the window, not only within the bar: a bar wider than its window is cut by it.
-    CWaveStatusBar* bar = child->StatusBar();
-    for (int i = 0; i < bar->PaneCount(); ++i)
-        EXPECT_LT(bar->mapTo(child, bar->PaneRect(i).topRight()).x(), child->width()) << bar->PaneText(i).toStdString();
+    ExpectPanesInside(*child, *child->StatusBar());
+
+    // The table's window: its last pane names the time-axis window it follows.
+    QTest::keyClick(m_frame, Qt::Key_L, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    auto* logging = qobject_cast<CLoggingChildFrame*>(area->currentSubWindow());
+    ASSERT_TRUE(logging);
+    ExpectPanesInside(*logging, *logging->StatusBar());
 }
 
 }  // namespace

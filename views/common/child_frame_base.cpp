@@ -169,10 +169,11 @@ void CChildFrameBase::showEvent(QShowEvent* event)
 {
     QMdiSubWindow::showEvent(event);
     // On the first show the status bar's panes have their texts and the shown bar its layout: a new window
-    // whose last panes (the displayed range) would run past its edge is made wide enough for them.
+    // whose last panes (the displayed range, the window a table follows) would run past its edge is made
+    // wide enough for them.
     if (!shownOnce_) {
         shownOnce_ = true;
-        if (spec_.fitsDocumentArea && statusBar_ && statusBar_->isVisible())
+        if (statusBar_ && statusBar_->isVisible())
             WidenFrameWithoutStoredSize(host_.GetProfile(), spec_.section, *this,
                                         statusBar_->minimumSizeHint().width() + width() - statusBar_->width());
     }
