@@ -410,6 +410,15 @@ TEST(XyMaskPlot, DrawsTheDirectPlotsPixels)
         band.points.push_back({static_cast<int>(std::lround(radius * std::cos(angle))), static_cast<int>(std::lround(radius * std::sin(angle)))});
     }
     cases.push_back(band);
+    // The same across the graph's top left corner: long enough for the tables, and its points beyond the
+    // edges (left of and above the image too) are looked up as negative pixels.
+    Case corner{"band across a corner", {}};
+    for (int i = 0; i < 270000; ++i) {
+        const double angle = 6.283185307 * (i % 997) / 997.0, radius = 30 + next(5);
+        corner.points.push_back({static_cast<int>(std::lround(radius * std::cos(angle))) - 55,
+                                 static_cast<int>(std::lround(radius * std::sin(angle))) + 55});
+    }
+    cases.push_back(corner);
     // A block traced row by row over and over, round a single pixel it never sets; then a segment through
     // that pixel from ends deep enough in full tiles that a skip trusting a few pixels too far leaves it out.
     Case hole{"a hole in a filled block, crossed later", {}};
