@@ -89,7 +89,17 @@ bool CPrintAbortPoller::eventFilter(QObject* watched, QEvent* event)
 
 bool CPrintAbortPoller::PollAbort()
 {
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // Events posted within the program go through at every poll. Taking in the window system's (a key, a
+    // click) costs a system call, and a page polls thousands of times: that is done every few milliseconds,
+    // still far sooner than a user notices.
+    const auto now = std::chrono::steady_clock::now();
+    if (!m_pumped || now - m_lastPump >= kPumpInterval) {
+        m_pumped = true;
+        m_lastPump = now;
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    } else {
+        QCoreApplication::sendPostedEvents();
+    }
     bool abort = false;
     switch (m_job) {
     case Job::Print:

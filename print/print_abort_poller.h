@@ -1,6 +1,7 @@
 #pragma once
 // How a print job on the window system notices that the user stopped it. The readers and the column
-// reduction ask it now and then while a page is drawn; each time it lets queued events through:
+// reduction ask it now and then while a page is drawn; each time it lets posted events through, and the
+// window system's (and timers') once a few milliseconds have passed since it last took them in:
 //  - printing: Esc, or the Cancel of the job's progress window;
 //  - preview: Esc; while the poller lives, clicks, keys and close requests are held back and handed on
 //    once the page is drawn, so the preview window neither closes nor scrolls in the middle of a page
@@ -13,6 +14,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -39,8 +41,12 @@ protected:
 private:
     Job m_job;
     std::function<bool()> m_cancelled;
+    static constexpr std::chrono::milliseconds kPumpInterval{5};
+
     bool m_escape = false;
     bool m_quit = false;
+    bool m_pumped = false;
+    std::chrono::steady_clock::time_point m_lastPump;
     std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> m_held;
     // Deletions asked for while a page drew, done once the job is over.
     CHeldDeletions m_deletions;

@@ -15,6 +15,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -344,6 +345,23 @@ TEST(PrintedTraces, EachJobStopsOnItsOwnSignal)
         postEsc();
         EXPECT_TRUE(preview.PollAbort());
     }
+}
+
+// A page polls thousands of times; what only the event loop delivers (the window system's input, timers)
+// still gets through while it does.
+TEST(PrintedTraces, TimersAndInputGetThroughWhileAPagePolls)
+{
+    CPrintAbortPoller poller(CPrintAbortPoller::Job::Print);
+    EXPECT_FALSE(poller.PollAbort());
+    bool fired = false;
+    QTimer::singleShot(2, [&] { fired = true; });
+    const auto start = std::chrono::steady_clock::now();
+    int polls = 0;
+    while (!fired && std::chrono::steady_clock::now() - start < std::chrono::seconds(2)) {
+        EXPECT_FALSE(poller.PollAbort());
+        ++polls;
+    }
+    EXPECT_TRUE(fired) << "after " << polls << " polls";
 }
 
 }  // namespace
