@@ -220,6 +220,47 @@ bool CReplaceFile::WriteThrough(std::string_view bytes)
     return true;
 }
 
+bool CReplaceFile::BeginPlaced(std::uint64_t& base)
+{
+    if (!Flush() || !AwaitWriter())
+        return false;
+    base = flushed_;
+    return true;
+}
+
+int CReplaceFile::WriteAt(std::uint64_t offset, std::string_view bytes, std::size_t& done) const
+{
+    done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : ENOSPC;
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+bool CReplaceFile::EndPlaced(std::uint64_t end, int error)
+{
+    if (fd_ < 0)
+        return false;
+    // Pieces placed after the end (written ahead of a failure or an interruption) are cut off.
+    struct stat st {};
+    if (::fstat(fd_, &st) == 0 && static_cast<std::uint64_t>(st.st_size) > end && ::ftruncate(fd_, static_cast<off_t>(end)) != 0 &&
+        error == 0)
+        error = errno;
+    if (::lseek(fd_, static_cast<off_t>(end), SEEK_SET) < 0 && error == 0)
+        error = errno;
+    flushed_ = end;
+    if (error != 0) {
+        Fail(error);
+        return false;
+    }
+    return error_ == Error::None;
+}
+
 bool CReplaceFile::Write(std::string_view bytes)
 {
     // Large pieces go straight to the file once the buffer is empty.

@@ -41,6 +41,15 @@ public:
     // Writes `bytes` from where they are, without a copy into the buffer (after what the buffer holds).
     // For callers that hand over large pieces they keep until the call returns.
     bool WriteThrough(std::string_view bytes);
+    // Placed writes: several threads write pieces of the file at offsets of their own (pwrite), each from
+    // memory still in its own cache, instead of one thread copying what the others made. BeginPlaced
+    // writes out what is buffered and gives the offset where the placed pieces begin; WriteAt may then be
+    // called from any thread (it answers 0 or the errno of the failed write, with the bytes that reached
+    // the file in `done`); EndPlaced makes `end` the file's length and the place of the next write, and
+    // records `error` (a WriteAt's answer) as a failure.
+    bool BeginPlaced(std::uint64_t& base);
+    int WriteAt(std::uint64_t offset, std::string_view bytes, std::size_t& done) const;
+    bool EndPlaced(std::uint64_t end, int error);
     // Bytes handed to Write or Commit so far, buffered or not.
     std::uint64_t BytesWritten() const { return flushed_ + used_; }
 

@@ -8,6 +8,8 @@
 #include <atomic>
 #include <chrono>
 #include <string>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "common/number_text.h"
@@ -228,103 +230,110 @@ char* ExportBlock::Reserve(std::size_t room)
     return Text.get() + Used;
 }
 
-bool RunExportBlocks(int threads, std::uint64_t blocks, const std::function<void(std::uint64_t, ExportBlock&)>& format,
-                     const std::function<bool(const ExportBlock&)>& consume)
+PlacedBlocks PlaceExportBlocks(int threads, std::uint64_t blocks, std::uint64_t base,
+                               const std::function<void(std::uint64_t, ExportBlock&)>& format,
+                               const std::function<int(std::uint64_t, std::string_view, std::size_t&)>& write,
+                               const std::function<PlacedAnswer(const std::vector<std::size_t>&, std::size_t)>& written)
 {
+    PlacedBlocks result;
+    result.Kept = base;
+    if (blocks == 0)
+        return result;
     threads = std::max(1, threads);
-    // The workers run ahead of the writer by at most `ring` blocks, so memory stays bounded. Waking a
-    // sleeping thread is a system call (dearer still in a virtual machine) on the writer's path, and the
-    // writer is the slower side, so the workers waiting for room are woken together once `batch` slots
-    // are free rather than one at a time; the ring holds enough besides for the writer never to wait on
-    // them meanwhile.
-    const std::uint64_t batch = 4 * static_cast<std::uint64_t>(threads);
-    const std::uint64_t ring = 6 * static_cast<std::uint64_t>(threads);
-    // The writer does not sleep on a late block: when the next one is not ready because its worker has
-    // not begun it, or has taken twice the usual time (put aside by the system halfway, which on a busy
-    // machine would hold up every block after it for a whole time slice), the writer formats it itself
-    // into a block of its own and goes on; a block just under way it looks at again shortly. A slot
-    // tells in its state which block may use it and how far that block is: 4 k + kFree (block k may begin
-    // in it), 4 k + kBusy (a worker formats block k), 4 k + kDone (block k is ready), 4 k + kLeft (a
-    // worker formats block k, which the writer has already written: the worker hands the slot on).
-    enum : std::uint64_t { kFree = 0, kBusy = 1, kDone = 2, kLeft = 3 };
-    struct Slot {
-        ExportBlock Block;
-        std::atomic<std::uint64_t> State{0};
-        std::atomic<std::int64_t> Began{0};  // when its worker began the block (nanoseconds, steady clock)
+    // The workers run ahead of the calling thread (which asks the user at the progress steps) by at most
+    // `window` blocks, so a question left open holds the run up soon; block k keeps its record in
+    // records[k % window] until the calling thread has seen it.
+    const std::uint64_t window = 4 * static_cast<std::uint64_t>(threads);
+    struct Record {
+        bool Sized = false;  // formatted: Bytes and StepEnds are set
+        bool Done = false;   // written (or left out): Written and Error are set
+        std::size_t Bytes = 0;
+        std::uint64_t Start = 0;
+        std::size_t Written = 0;
+        int Error = 0;
+        std::vector<std::size_t> StepEnds;
     };
-    // How long a worker took for its last block: one that takes much longer has been put aside.
-    std::atomic<std::int64_t> blockNanos{0};
-    const auto now = [] {
-        return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
-    };
-    std::vector<Slot> slots(ring);
-    for (std::uint64_t i = 0; i < ring; ++i)
-        slots[i].State.store(4 * i + kFree);
-    std::atomic<std::uint64_t> claimed{0};  // blocks handed to workers
-    std::atomic<bool> stop{false};
-    std::atomic<bool> failed{false};
-    // What the workers sleep on: a count bumped by every event that may end a wait of theirs.
-    std::atomic<std::uint32_t> roomEvents{0};
-    const auto wakeWorkers = [&] {
-        roomEvents.fetch_add(1);
-        roomEvents.notify_all();
-    };
-    // What the writer sleeps on (rarely: see below).
-    std::atomic<std::uint32_t> blockEvents{0};
-    const auto wakeWriter = [&] {
-        blockEvents.fetch_add(1);
-        blockEvents.notify_one();
-    };
-    const auto fail = [&] {
-        failed.store(true);
-        stop.store(true);
-        wakeWorkers();
-        wakeWriter();
-    };
+    std::vector<Record> records(static_cast<std::size_t>(window));
+    // One lock for the little bookkeeping of a block (its length, its offset, its end); the formatting and
+    // the writes run outside it.
+    std::mutex mutex;
+    std::condition_variable workersWake;  // room in the window, an offset known, the end
+    std::condition_variable callerWake;   // a block written, a worker failed
+    std::uint64_t claimed = 0;            // blocks handed to workers
+    std::uint64_t placed = 0;             // blocks whose offsets are known
+    std::uint64_t placedEnd = base;       // where block `placed` begins
+    std::uint64_t seen = 0;               // blocks the calling thread is through
+    std::uint64_t failedAt = blocks;      // the first block whose write failed
+    bool stop = false;                    // no further blocks are handed out
+    bool leaveOut = false;                // the calling thread stopped: blocks still under way need no write
+    bool broken = false;                  // a worker failed to format its block
+    int workersWaiting = 0;
+    bool callerWaiting = false;
 
     const auto work = [&] {
+        ExportBlock own;  // this worker's text, block after block: its memory stays in the worker's cache
+        std::unique_lock lock(mutex);
         for (;;) {
-            const std::uint64_t k = claimed.fetch_add(1);
-            if (k >= blocks)
-                return;
-            Slot& slot = slots[k % ring];
-            // Block k goes where block k - ring was, once that is written; the writer may have written
-            // block k itself meanwhile, and then moved the slot on past it.
-            bool mine = false;
-            for (;;) {
-                const std::uint32_t seen = roomEvents.load();
-                if (stop.load())
-                    return;
-                std::uint64_t state = slot.State.load();
-                if (state >= 4 * (k + 1))
-                    break;
-                if (state == 4 * k + kFree) {
-                    slot.Began.store(now());
-                    if (slot.State.compare_exchange_strong(state, 4 * k + kBusy)) {
-                        mine = true;
-                        break;
-                    }
-                    continue;  // taken by the writer meanwhile
-                }
-                roomEvents.wait(seen);
+            while (!stop && claimed < blocks && claimed >= seen + window) {
+                ++workersWaiting;
+                workersWake.wait(lock);
+                --workersWaiting;
             }
-            if (!mine)
-                continue;
-            const std::int64_t began = slot.Began.load();
+            if (stop || claimed >= blocks)
+                return;
+            const std::uint64_t k = claimed++;
+            Record& record = records[static_cast<std::size_t>(k % window)];
+            lock.unlock();
             try {
-                format(k, slot.Block);
+                format(k, own);
             } catch (...) {
-                fail();
+                lock.lock();
+                broken = stop = true;
+                workersWake.notify_all();
+                callerWake.notify_all();
                 return;
             }
-            blockNanos.store(now() - began);
-            std::uint64_t busy = 4 * k + kBusy;
-            if (!slot.State.compare_exchange_strong(busy, 4 * k + kDone)) {
-                // Written by the writer meanwhile: the slot is free for the block after.
-                slot.State.store(4 * (k + ring) + kFree);
-                wakeWorkers();
-                wakeWriter();
+            lock.lock();
+            record.Bytes = own.Used;
+            record.StepEnds.swap(own.StepEnds);
+            record.Sized = true;
+            // The offsets of every block formatted so far in a row from the first.
+            bool moved = false;
+            while (placed < claimed) {
+                Record& next = records[static_cast<std::size_t>(placed % window)];
+                if (!next.Sized)
+                    break;
+                next.Start = placedEnd;
+                placedEnd += next.Bytes;
+                ++placed;
+                moved = true;
             }
+            if (moved && workersWaiting > 0)
+                workersWake.notify_all();
+            while (placed <= k && !broken) {
+                ++workersWaiting;
+                workersWake.wait(lock);
+                --workersWaiting;
+            }
+            if (broken)
+                return;
+            const std::uint64_t start = record.Start;
+            // After a failed write or a stop this block's text is cut off anyway.
+            const bool needed = k < failedAt && !leaveOut;
+            lock.unlock();
+            std::size_t done = 0;
+            const int error = needed ? write(start, std::string_view(own.Text.get(), own.Used), done) : 0;
+            lock.lock();
+            record.Written = done;
+            record.Error = error;
+            record.Done = true;
+            if (error != 0) {
+                failedAt = std::min(failedAt, k);
+                stop = true;
+                workersWake.notify_all();
+            }
+            if (callerWaiting)
+                callerWake.notify_one();
         }
     };
     std::vector<std::thread> workers;
@@ -332,86 +341,51 @@ bool RunExportBlocks(int threads, std::uint64_t blocks, const std::function<void
     for (int i = 0; i < threads; ++i)
         workers.emplace_back(work);
 
-    ExportBlock own;
-    for (std::uint64_t k = 0; k < blocks && !stop.load(); ++k) {
-        Slot& slot = slots[k % ring];
-        const ExportBlock* ready = nullptr;
-        for (;;) {
-            const std::uint32_t seen = blockEvents.load();
-            if (stop.load())
-                break;
-            std::uint64_t state = slot.State.load();
-            if (state == 4 * k + kDone) {
-                ready = &slot.Block;  // the writer's until it hands the slot on
-                break;
-            }
-            // Begun: the writer looks again shortly, unless its worker has taken twice as long as the last
-            // block took.
-            if (state == 4 * k + kBusy) {
-                const std::int64_t usual = blockNanos.load();
-                if (usual == 0 || now() - slot.Began.load() < 2 * usual) {
-                    std::this_thread::yield();
-                    continue;
-                }
-            }
-            // Not begun: moved on at once, so that a worker may fill it with the block after while the
-            // writer formats this one. Put aside: left to its worker, who hands it on when done.
-            if (state == 4 * k + kFree || state == 4 * k + kBusy) {
-                const std::uint64_t next = state == 4 * k + kFree ? 4 * (k + ring) + kFree : 4 * k + kLeft;
-                if (!slot.State.compare_exchange_strong(state, next))
-                    continue;
-                try {
-                    format(k, own);
-                } catch (...) {
-                    fail();
-                    break;
-                }
-                ready = &own;
-                break;
-            }
-            // The block before in this slot, which the writer wrote itself, is still with its worker (put
-            // aside by the system for a whole turn of the ring): the worker hands the slot on when done.
-            blockEvents.wait(seen);
+    std::vector<std::size_t> stepEnds;
+    for (std::uint64_t k = 0; k < blocks; ++k) {
+        Record& record = records[static_cast<std::size_t>(k % window)];
+        std::unique_lock lock(mutex);
+        while (!record.Done && !broken) {
+            callerWaiting = true;
+            callerWake.wait(lock);
+            callerWaiting = false;
         }
-        if (!ready)
-            break;
-        const bool more = consume(*ready);
-        if (ready == &slot.Block)
-            slot.State.store(4 * (k + ring) + kFree);
-        if (!more) {
-            stop.store(true);
+        if (broken) {
+            result.How = PlacedBlocks::End::FormatFailed;
             break;
         }
-        if ((k + 1) % batch == 0)
-            wakeWorkers();
+        if (record.Error != 0) {
+            // Every block before this one was written.
+            result.How = PlacedBlocks::End::WriteFailed;
+            result.Error = record.Error;
+            result.Kept = record.Start + record.Written;
+            break;
+        }
+        stepEnds.swap(record.StepEnds);
+        const std::size_t bytes = record.Bytes;
+        const std::uint64_t start = record.Start;
+        record.Sized = record.Done = false;
+        lock.unlock();
+        const PlacedAnswer answer = written(stepEnds, bytes);
+        lock.lock();
+        ++seen;
+        if (workersWaiting > 0)
+            workersWake.notify_all();
+        result.Kept = start + std::min(answer.Kept, bytes);
+        if (!answer.More) {
+            result.How = PlacedBlocks::End::Stopped;
+            leaveOut = stop = true;
+            break;
+        }
     }
-    stop.store(true);
-    wakeWorkers();
+    {
+        std::lock_guard lock(mutex);
+        stop = true;
+        workersWake.notify_all();
+    }
     for (std::thread& t : workers)
         t.join();
-    return !failed.load();
-}
-
-CExportRowWriter::Outcome CExportRowWriter::WriteBlock(const ExportBlock& block)
-{
-    // The steps are asked first and the rows written after: an interruption keeps the rows up to the
-    // step where it was confirmed, as when each step follows its rows, and a block without one goes to
-    // the file in one write.
-    std::size_t end = block.Used;
-    Outcome outcome = Outcome::Complete;
-    for (const std::size_t stepEnd : block.StepEnds)
-        if (StepAndAsk()) {
-            end = stepEnd;
-            outcome = Outcome::Interrupted;
-            break;
-        }
-    // Straight from the block: the workers meanwhile fill the others. One write call per block, and not
-    // workers formatting into a shared mapping of the output: every page of such a mapping costs a
-    // fault, which on a virtual machine takes far longer than the write's copy of the same page (a
-    // reserved, mapped file on tmpfs filled several times slower than plain writes of the same bytes).
-    if (!file_.WriteThrough(std::string_view(block.Text.get(), end)))
-        return Failed();
-    return outcome;
+    return result;
 }
 
 void CExportRowWriter::BeginProgress(const ExportRowPlan& plan)

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 #include "common/date_time.h"
 #include "common/message_sink.h"
@@ -41,8 +42,9 @@ char* ExportTimeColumn(char* out, int notation, const DateTime& trigger, double 
                        std::int64_t point, int digits, char decimal);
 inline constexpr std::size_t kTimeFieldRoom = 512;
 
-// How the rows of one run are spread over threads: rows are formatted in blocks by `Threads` workers and
-// written in order by the thread that runs the writer (which also serves progress and questions).
+// How the rows of one run are spread over threads: rows are formatted in blocks by `Threads` workers, each
+// of which writes its blocks at their places in the file; the thread that runs the writer follows them in
+// order with progress and questions.
 struct ExportThreading {
     int Threads = 1;              // 1: every row formatted by the calling thread
     std::uint32_t BlockRows = 0;  // rows of one block; 0: a few hundred kilobytes of text
@@ -63,11 +65,32 @@ struct ExportBlock {
     char* Reserve(std::size_t room);
 };
 
-// Formats blocks 0 .. blocks - 1 on `threads` workers (a few blocks ahead of the writer) and hands each to
-// `consume` in order on the calling thread; stops when `consume` answers false. `format` is called from
-// the workers, several at once. False when a worker failed (for want of memory).
-bool RunExportBlocks(int threads, std::uint64_t blocks, const std::function<void(std::uint64_t, ExportBlock&)>& format,
-                     const std::function<bool(const ExportBlock&)>& consume);
+// What the calling thread answers for a block once it is written: how many of its bytes stay, and
+// whether the blocks after it follow.
+struct PlacedAnswer {
+    std::size_t Kept = 0;
+    bool More = true;
+};
+
+// How a run of PlaceExportBlocks ended; Kept is the offset where the text it leaves ends.
+struct PlacedBlocks {
+    enum class End { Complete, Stopped, FormatFailed, WriteFailed };
+    End How = End::Complete;
+    std::uint64_t Kept = 0;
+    int Error = 0;  // the failed write's errno
+};
+
+// Formats blocks 0 .. blocks - 1 on `threads` workers, each of which writes the block it formatted itself
+// through `write` (offset, text, bytes done) -> errno, while the text is still in its own cache, at the
+// offset where the blocks before it end (block 0 at `base`); the writes of different blocks may run at once
+// and in any order. The calling thread sees every written block in order through `written` (its progress
+// step ends and its length), a few blocks behind the workers at most. After a failed write the blocks
+// before it are all written and the text ends with the failed block's bytes that reached the file; after
+// a stop, with the bytes kept of the last block seen. `format` and `write` run on several workers at once.
+PlacedBlocks PlaceExportBlocks(int threads, std::uint64_t blocks, std::uint64_t base,
+                               const std::function<void(std::uint64_t, ExportBlock&)>& format,
+                               const std::function<int(std::uint64_t, std::string_view, std::size_t&)>& write,
+                               const std::function<PlacedAnswer(const std::vector<std::size_t>&, std::size_t)>& written);
 
 class CExportRowWriter {
 public:
@@ -91,8 +114,6 @@ public:
 private:
     template <typename Fields>
     Outcome RunBlocks(const ExportRowPlan& plan, std::size_t fieldRoom, Fields& fields, ExportThreading threading);
-    // Writes a formatted block, stepping progress at its step rows.
-    Outcome WriteBlock(const ExportBlock& block);
     void BeginProgress(const ExportRowPlan& plan);
     // A progress step; true when the user chose to interrupt.
     bool StepAndAsk();
@@ -248,16 +269,28 @@ CExportRowWriter::Outcome CExportRowWriter::RunBlocks(const ExportRowPlan& plan,
                 out.StepEnds.push_back(out.Used);
         }
     };
-    Outcome outcome = Outcome::Complete;
-    const bool ran = RunExportBlocks(threading.Threads, blocks, format, [&](const ExportBlock& block) {
-        outcome = WriteBlock(block);
-        return outcome == Outcome::Complete;
-    });
-    if (!ran)
+    // The rows reach the file from the workers that formatted them: one thread copying text that other
+    // cores made runs at half the speed of a plain write.
+    std::uint64_t base = 0;
+    if (!file_.BeginPlaced(base))
         return Failed();
-    if (outcome == Outcome::Complete)
-        progress_.SetPos(upper_);
-    return outcome;
+    const PlacedBlocks run = PlaceExportBlocks(
+        threading.Threads, blocks, base, format,
+        [this](std::uint64_t offset, std::string_view text, std::size_t& done) { return file_.WriteAt(offset, text, done); },
+        [this](const std::vector<std::size_t>& stepEnds, std::size_t bytes) {
+            // An interruption keeps the rows up to the step where it was confirmed.
+            for (const std::size_t stepEnd : stepEnds)
+                if (StepAndAsk())
+                    return PlacedAnswer{stepEnd, false};
+            return PlacedAnswer{bytes, true};
+        });
+    const bool ended = file_.EndPlaced(run.Kept, run.Error);
+    if (!ended || run.How == PlacedBlocks::End::FormatFailed || run.How == PlacedBlocks::End::WriteFailed)
+        return Failed();
+    if (run.How == PlacedBlocks::End::Stopped)
+        return Outcome::Interrupted;
+    progress_.SetPos(upper_);
+    return Outcome::Complete;
 }
 
 template <typename Body>

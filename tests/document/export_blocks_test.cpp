@@ -1,11 +1,15 @@
-// The blocks of a conversion formatted on worker threads reach the writer whole and in order, also when a
-// worker is held up (the writer then formats the block itself) or fails.
+// The blocks of a conversion formatted on worker threads, each written by its worker at its own offset,
+// make the text one thread makes, also when a worker is held up; a failed write, a stop or a failed block
+// end the run with the text up to that point.
 #include <gtest/gtest.h>
 #include <sched.h>
 
 #include <atomic>
 #include <chrono>
+#include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <string_view>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -23,7 +27,44 @@ std::string ExpectedBlockText(std::uint64_t k)
     return std::to_string(k) + ":" + std::string(3000 + k % 7, static_cast<char>('a' + k % 26)) + "\n";
 }
 
-TEST(ExportBlocksTest, BlocksArriveWholeAndInOrderWhenWorkersAreHeldUp)
+// A file for the workers' writes at offsets: pieces land anywhere, and a limit (as of a full disk) stops a
+// write partway with EFBIG.
+class PlacedFile {
+public:
+    explicit PlacedFile(std::string head, std::size_t limit = std::string::npos) : text_(std::move(head)), limit_(limit) {}
+    int Write(std::uint64_t offset, std::string_view piece, std::size_t& done)
+    {
+        std::lock_guard lock(mutex_);
+        done = offset >= limit_ ? 0 : std::min<std::size_t>(piece.size(), limit_ - offset);
+        if (text_.size() < offset + done)
+            text_.resize(offset + done, '?');
+        text_.replace(offset, done, piece.substr(0, done));
+        return done < piece.size() ? EFBIG : 0;
+    }
+    std::string Text(std::uint64_t end)
+    {
+        std::lock_guard lock(mutex_);
+        return text_.substr(0, end);
+    }
+
+private:
+    std::mutex mutex_;
+    std::string text_;
+    std::size_t limit_;
+};
+
+// Formats block k as ExpectedBlockText(k), with step ends after its first third and its second.
+void FormatPlacedBlock(std::uint64_t k, ExportBlock& block)
+{
+    block.Used = 0;
+    block.StepEnds.clear();
+    const std::string t = ExpectedBlockText(k);
+    std::memcpy(block.Reserve(t.size()), t.data(), t.size());
+    block.Used = t.size();
+    block.StepEnds = {t.size() / 3, 2 * t.size() / 3};
+}
+
+TEST(ExportBlocksTest, BlocksLandWholeAndInOrderWhenWorkersAreHeldUp)
 {
     struct Case {
         int threads;
@@ -34,69 +75,110 @@ TEST(ExportBlocksTest, BlocksArriveWholeAndInOrderWhenWorkersAreHeldUp)
     const Case cases[] = {
         {1, 40, {}, 0},
         {4, 300, {}, 0},
-        {3, 60, {0, 5, 6, 7}, 30},      // held up before and after the writer knows a block's usual time
-        {2, 50, {3}, 150},               // held up past a whole turn of the ring
+        {3, 60, {0, 5, 6, 7}, 30},      // the blocks after a held-up one wait for its length
+        {2, 50, {3}, 150},               // held up while the others fill the window
         {4, 60, {10, 11, 12, 13}, 40},  // every worker at once
     };
     for (const Case& c : cases) {
-        const std::thread::id writer = std::this_thread::get_id();
-        std::atomic<int> byWriter{0};
-        std::string text;
-        const bool ok = RunExportBlocks(
-            c.threads, c.blocks,
+        PlacedFile file("HEAD:");
+        std::string expected = "HEAD:";
+        std::vector<std::size_t> seen;
+        const PlacedBlocks run = PlaceExportBlocks(
+            c.threads, c.blocks, 5,
             [&](std::uint64_t k, ExportBlock& block) {
-                block.Used = 0;
-                const std::string t = ExpectedBlockText(k);
-                char* p = block.Reserve(t.size());
-                std::memcpy(p, t.data(), t.size() / 2);
-                // Every block takes a moment; a held-up worker far longer.
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                if (std::this_thread::get_id() == writer)
-                    ++byWriter;
-                else if (c.slow.count(k))
-                    std::this_thread::sleep_for(std::chrono::milliseconds(c.sleepMs));
-                std::memcpy(p + t.size() / 2, t.data() + t.size() / 2, t.size() - t.size() / 2);
-                block.Used = t.size();
+                FormatPlacedBlock(k, block);
+                std::this_thread::sleep_for(std::chrono::milliseconds(c.slow.count(k) ? c.sleepMs : 1));
             },
-            [&](const ExportBlock& block) {
-                text.append(block.Text.get(), block.Used);
-                return true;
+            [&](std::uint64_t offset, std::string_view text, std::size_t& done) { return file.Write(offset, text, done); },
+            [&](const std::vector<std::size_t>& stepEnds, std::size_t bytes) {
+                seen.push_back(bytes);
+                EXPECT_EQ(stepEnds, (std::vector<std::size_t>{bytes / 3, 2 * bytes / 3}));
+                return PlacedAnswer{bytes, true};
             });
-        EXPECT_TRUE(ok);
-        std::string expected;
-        for (std::uint64_t k = 0; k < c.blocks; ++k)
+        std::vector<std::size_t> lengths;
+        for (std::uint64_t k = 0; k < c.blocks; ++k) {
             expected += ExpectedBlockText(k);
-        EXPECT_TRUE(text == expected) << c.threads << " threads, " << c.blocks << " blocks";
-        // The writer did not sit out a held-up worker: it formatted that block itself.
-        if (!c.slow.empty()) {
-            EXPECT_GE(byWriter.load(), 1) << c.threads << " threads, " << c.blocks << " blocks";
+            lengths.push_back(ExpectedBlockText(k).size());
         }
+        EXPECT_EQ(run.How, PlacedBlocks::End::Complete);
+        EXPECT_EQ(run.Kept, expected.size());
+        EXPECT_TRUE(file.Text(run.Kept) == expected) << c.threads << " threads, " << c.blocks << " blocks";
+        EXPECT_EQ(seen, lengths) << "every block seen once, in order";
     }
 }
 
-TEST(ExportBlocksTest, AFailedBlockOrAStopEndsTheRun)
+TEST(ExportBlocksTest, AFailedWriteKeepsEveryBlockBeforeIt)
 {
-    // A worker that throws: the run reports the failure and ends.
-    std::uint64_t consumed = 0;
-    const bool ok = RunExportBlocks(
-        3, 200,
-        [](std::uint64_t k, ExportBlock& block) {
-            if (k == 50)
-                throw std::bad_alloc();
-            block.Used = 0;
-            block.Reserve(1)[0] = 'x';
-            block.Used = 1;
-        },
-        [&](const ExportBlock&) { return ++consumed, true; });
-    EXPECT_FALSE(ok);
-    EXPECT_LE(consumed, 50u);
+    // The limit falls inside a block some forty blocks in: whatever the order of the writes, the text ends
+    // at the limit with no hole before it.
+    std::string expected;
+    for (std::uint64_t k = 0; k < 200; ++k)
+        expected += ExpectedBlockText(k);
+    const std::size_t limit = 40 * 3010;
+    for (const int threads : {1, 4}) {
+        PlacedFile file("", limit);
+        std::uint64_t seenBytes = 0;
+        const PlacedBlocks run = PlaceExportBlocks(
+            threads, 200, 0, FormatPlacedBlock,
+            [&](std::uint64_t offset, std::string_view text, std::size_t& done) { return file.Write(offset, text, done); },
+            [&](const std::vector<std::size_t>&, std::size_t bytes) {
+                seenBytes += bytes;
+                return PlacedAnswer{bytes, true};
+            });
+        EXPECT_EQ(run.How, PlacedBlocks::End::WriteFailed) << threads;
+        EXPECT_EQ(run.Error, EFBIG) << threads;
+        EXPECT_EQ(run.Kept, limit) << threads;
+        EXPECT_TRUE(file.Text(run.Kept) == expected.substr(0, limit)) << threads;
+        EXPECT_LE(seenBytes, limit) << "a block is seen only once it is written";
+    }
+}
 
-    // The writer stops: no further block is consumed.
-    consumed = 0;
-    EXPECT_TRUE(RunExportBlocks(
-        4, 500, [](std::uint64_t, ExportBlock& block) { block.Used = 0; },
-        [&](const ExportBlock&) { return ++consumed < 20; }));
-    EXPECT_EQ(consumed, 20u);
+TEST(ExportBlocksTest, AStopOrAFailedBlockEndsTheRun)
+{
+    // Stopped inside block 20: the text ends at the bytes kept of it, and the workers were never more
+    // than a few blocks ahead of the calling thread (a question left open holds the run up).
+    for (const int threads : {1, 3}) {
+        PlacedFile file("");
+        std::atomic<std::uint64_t> formatted{0};
+        std::uint64_t seen = 0;
+        std::uint64_t start = 0;
+        const PlacedBlocks run = PlaceExportBlocks(
+            threads, 500, 0,
+            [&](std::uint64_t k, ExportBlock& block) {
+                ++formatted;
+                FormatPlacedBlock(k, block);
+            },
+            [&](std::uint64_t offset, std::string_view text, std::size_t& done) { return file.Write(offset, text, done); },
+            [&](const std::vector<std::size_t>& stepEnds, std::size_t bytes) {
+                if (seen++ < 20) {
+                    start += bytes;
+                    return PlacedAnswer{bytes, true};
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                return PlacedAnswer{stepEnds[0], false};
+            });
+        EXPECT_EQ(run.How, PlacedBlocks::End::Stopped) << threads;
+        EXPECT_EQ(seen, 21u) << threads;
+        EXPECT_EQ(run.Kept, start + ExpectedBlockText(20).size() / 3) << threads;
+        EXPECT_LE(formatted.load(), 21u + 4u * static_cast<std::uint64_t>(threads)) << threads;
+    }
+
+    // A worker that throws: the run reports the failure and ends, also with workers waiting for the
+    // offset of the failed block.
+    for (const int threads : {1, 4}) {
+        std::uint64_t seen = 0;
+        const PlacedBlocks run = PlaceExportBlocks(
+            threads, 200, 0,
+            [](std::uint64_t k, ExportBlock& block) {
+                if (k == 50)
+                    throw std::bad_alloc();
+                FormatPlacedBlock(k, block);
+            },
+            [](std::uint64_t, std::string_view text, std::size_t& done) { return done = text.size(), 0; },
+            [&](const std::vector<std::size_t>&, std::size_t bytes) { return ++seen, PlacedAnswer{bytes, true}; });
+        EXPECT_EQ(run.How, PlacedBlocks::End::FormatFailed) << threads;
+        EXPECT_LE(seen, 50u) << threads;
+    }
 }
 
 // A process held to a few cores (taskset, a container's share) gets no more workers than those cores
