@@ -200,7 +200,7 @@ void Report(benchmark::State& state)
         bench::ReportResult("print-pdf-vs-counting", g_pdf / g_counting);
 }
 
-BENCHMARK(PrintPages)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(PrintPages)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(Report)->Iterations(1);
 
 }  // namespace
