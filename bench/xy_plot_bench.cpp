@@ -171,6 +171,8 @@ void ViewEventGap(benchmark::State& state)
     view.OnInitialUpdate();
     view.SetPairStyle(0, kXyStyleDot);
     view.SetPairShown(0, true);
+    // A part is drawn alone only into an image that holds a whole picture.
+    view.DrawParts(kXyPartAll, 0);
     for (auto _ : state) {
         Ticker ticker;
         ticker.clock.start();
