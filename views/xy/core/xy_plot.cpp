@@ -1337,7 +1337,7 @@ bool PlotXyPairMasked(CWaveRaster& raster, const XyPlotInput& in, const XyPlotHo
     // once, and double up to a few million samples; past that they go on doubling while one takes no more
     // than a few hundredths of a second, so that the workers seldom wait for each other.
     constexpr std::int64_t kLong = std::int64_t{kCheckPeriod} * 4096;
-    constexpr double kStretchSeconds = 0.012;
+    constexpr double kStretchSeconds = 0.005;
     std::int64_t stretch = hooks.stretch > 0 ? hooks.stretch : kCheckPeriod;
     bool stopped = false;
     for (std::int64_t s = first; s <= last && !stopped;) {
