@@ -8,6 +8,7 @@
 #include "common/color_font.h"
 #include "common/file_path.h"
 #include "platform/painter_draw_sink.h"
+#include "platform/picture_memory.h"
 #include "platform/qt_color.h"
 #include "platform/screen_font.h"
 #include "platform/system_helpers.h"
@@ -182,7 +183,9 @@ bool CWaveBaseView::CreateWaveDC(QSize size)
     size = size.boundedTo(MaxImageSize()).expandedTo(QSize(1, 1));
     if (waveDCCreated_ && waveImage_.size() == size)
         return true;
-    QImage image(size, QImage::Format_RGB32);
+    QImage image = PictureInHugePages(size);
+    if (image.isNull())
+        image = QImage(size, QImage::Format_RGB32);
     if (image.isNull())
         return false;
     image.fill(ToQColor(pens_.WindowBkgColor()));
