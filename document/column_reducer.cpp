@@ -2,6 +2,8 @@
 
 #include "document/wave_envelope.h"
 
+#include "common/usable_cores.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -489,7 +491,7 @@ std::size_t CColumnReducer::ReduceOnCores(std::span<const ColumnRun> runs, const
     // Below a few million records one thread is done before others would have started.
     constexpr std::int64_t kLeastRecords = std::int64_t{1} << 21;
     constexpr std::size_t kStretch = 8;  // columns a thread takes at a time
-    const int cores = threads > 0 ? threads : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    const int cores = threads > 0 ? threads : static_cast<int>(std::clamp(UsableCores(), 1u, 8u));
     const int parts = static_cast<int>(std::clamp<std::int64_t>(
         std::min<std::int64_t>(records / kLeastRecords, static_cast<std::int64_t>(k / kStretch)), 1, cores));
     if (parts == 1)
