@@ -93,6 +93,9 @@ bool JobOnce(bool pdfFile, double& first, double& last, double& total)
         d.shown = true;
         d.dataOffset = {ch, ch};
         d.color = Rgb(ch * 15, 0, 255 - ch * 15);
+        // The recording's sines swing +-20000 codes with noise: 6000 codes a DIV keeps the whole trace
+        // inside its graph, as a user sets it up, so that every device column of every trace is drawn.
+        d.countsPerDiv = 6000;
         view.analog[ch] = d;
     }
 
