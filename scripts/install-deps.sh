@@ -2,7 +2,7 @@
 # Installs what the build, the tests and the program need on a Debian machine; quick when all is there.
 set -euo pipefail
 # The fonts: DejaVu and Liberation for Latin text; IPA Mincho for the kana of the FFT picture's title.
-pkgs=(cmake ninja-build g++ ccache pkg-config
+pkgs=(cmake ninja-build g++ ccache pkg-config zlib1g-dev
       qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins qt6-svg-dev libqt6svg6
       libgtest-dev libgmock-dev libbenchmark-dev
       clang libclang-rt-dev lld

@@ -284,6 +284,39 @@ TEST_F(PrtGraphPages, EscStopsAPreviewPageSilentlyAndTheCaptionComesBack)
     engine.EndPrinting(nullptr, info);
 }
 
+// Compressing a page of traces at zlib's default level took two thirds of a print to PDF: every stream of a
+// printed PDF is compressed at the fastest level, and still reads back.
+TEST_F(PrtGraphPages, PdfStreamsAreCompressedAtTheFastestLevel)
+{
+    Record(4000);
+    ASSERT_TRUE(engine.BeginPrinting(nullptr, info, header, PrintJobWave));
+    {
+        QPainter painter(&printer);
+        info.currentPage = 1;
+        ASSERT_TRUE(engine.PrintGraph(&painter, info, Samples(), nullptr)) << engine.GetErrorMessage();
+    }
+    engine.EndPrinting(nullptr, info);
+    QFile file(Path("out.pdf"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray pdf = file.readAll();
+    int streams = 0;
+    for (qsizetype at = pdf.indexOf("/FlateDecode"); at >= 0; at = pdf.indexOf("/FlateDecode", at + 1)) {
+        const qsizetype data = pdf.indexOf("stream\n", at) + 7;
+        const qsizetype end = pdf.indexOf("endstream", data);
+        ASSERT_GT(data, 6);
+        ASSERT_GT(end, data + 2);
+        // A zlib stream's second byte holds the level it was made with in its top two bits: 0 the fastest.
+        const auto flags = static_cast<unsigned char>(pdf[data + 1]);
+        EXPECT_EQ(flags >> 6, 0) << "stream at " << data;
+        QByteArray sized = QByteArray(4, '\0') + pdf.mid(data, end - data);
+        sized[0] = static_cast<char>(0x7f);  // qUncompress reads the expected size first: a generous one
+        sized[1] = static_cast<char>(0xff);
+        EXPECT_FALSE(qUncompress(sized).isEmpty()) << "stream at " << data;
+        ++streams;
+    }
+    EXPECT_GT(streams, 0);
+}
+
 TEST_F(PrtGraphTest, SettingsAreLoadedAtStartAndSavedAtExit)
 {
     MemoryProfile stored;
