@@ -27,31 +27,6 @@ void ApplyStoredFrameSize(const Profile& profile, const std::string& section, QW
     frame.resize(size.expandedTo(minimum));
 }
 
-void FitFrameWithoutStoredSize(const Profile& profile, const std::string& section, QMdiSubWindow& frame,
-                               QSize minimum)
-{
-    Rect stored;
-    QMdiArea* area = frame.mdiArea();
-    if (GetProfileRect(profile, section, "WindowRect", stored) || !area)
-        return;
-    // Before the main window is first shown its document area has no size of its own yet.
-    const QSize room = area->isVisible() ? area->viewport()->size() : area->window()->size() - QSize(0, 120);
-    frame.resize(QSize(room.width() * 3 / 4, room.height() * 3 / 4).expandedTo(minimum));
-}
-
-void WidenFrameWithoutStoredSize(const Profile& profile, const std::string& section, QMdiSubWindow& frame, int width)
-{
-    Rect stored;
-    QMdiArea* area = frame.mdiArea();
-    if (GetProfileRect(profile, section, "WindowRect", stored) || !area || frame.isMaximized() ||
-        frame.width() >= width)
-        return;
-    const int room = area->viewport()->width();
-    frame.resize(std::min(width, std::max(frame.width(), room)), frame.height());
-    if (frame.x() + frame.width() > room)
-        frame.move(std::max(0, room - frame.width()), frame.y());
-}
-
 namespace {
 
 // The room of the area's viewport; before the main window is first shown, an estimate from its size.
@@ -62,7 +37,35 @@ QSize AreaRoom(const QMdiArea& area)
     return area.window()->size() - QSize(0, 120);
 }
 
+// The frame's document area, unless the section holds a stored size for its windows.
+QMdiArea* AreaWithoutStoredSize(const Profile& profile, const std::string& section, const QMdiSubWindow& frame)
+{
+    Rect stored;
+    return GetProfileRect(profile, section, "WindowRect", stored) ? nullptr : frame.mdiArea();
+}
+
 }  // namespace
+
+void FitFrameWithoutStoredSize(const Profile& profile, const std::string& section, QMdiSubWindow& frame,
+                               QSize minimum)
+{
+    const QMdiArea* area = AreaWithoutStoredSize(profile, section, frame);
+    if (!area)
+        return;
+    const QSize room = AreaRoom(*area);
+    frame.resize(QSize(room.width() * 3 / 4, room.height() * 3 / 4).expandedTo(minimum));
+}
+
+void WidenFrameWithoutStoredSize(const Profile& profile, const std::string& section, QMdiSubWindow& frame, int width)
+{
+    const QMdiArea* area = AreaWithoutStoredSize(profile, section, frame);
+    if (!area || frame.isMaximized() || frame.width() >= width)
+        return;
+    const int room = AreaRoom(*area).width();
+    frame.resize(std::min(width, std::max(frame.width(), room)), frame.height());
+    if (frame.x() + frame.width() > room)
+        frame.move(std::max(0, room - frame.width()), frame.y());
+}
 
 void PlaceNewFrame(QMdiSubWindow& frame, bool keepPosition)
 {
