@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "common/fixed_field.h"
+#include "common/read_up_to.h"
 #include "formats/header_cells.h"
 #include "resources/string_table.h"
 
@@ -22,24 +23,6 @@ constexpr std::size_t kFirstBlockSize = 512;
 using FirstBlock = std::array<std::uint8_t, kFirstBlockSize>;
 
 using ReadResult = LeadingRead;
-
-// Reads from the file's current position into `out` until it is full or the file ends; the count read,
-// or -1 for a read error.
-std::ptrdiff_t ReadUpTo(int fd, std::span<std::uint8_t> out)
-{
-    std::size_t total = 0;
-    while (total < out.size()) {
-        const ssize_t n = ::read(fd, out.data() + total, out.size() - total);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return -1;
-        if (n == 0)
-            break;
-        total += static_cast<std::size_t>(n);
-    }
-    return static_cast<std::ptrdiff_t>(total);
-}
 
 // A folder opens for reading here, but it is no file: it counts as a file that cannot be opened.
 bool IsFolder(int fd)

@@ -11,6 +11,7 @@
 #include <new>
 
 #include "common/byte_order.h"
+#include "common/read_up_to.h"
 #include "resources/string_table.h"
 
 namespace quon {
@@ -434,24 +435,6 @@ bool WriteAll(int fd, const std::uint8_t* p, std::size_t n)
         n -= static_cast<std::size_t>(done);
     }
     return true;
-}
-
-// Up to `n` bytes; -1 for a read error.
-long ReadUpTo(int fd, std::uint8_t* p, std::size_t n)
-{
-    std::size_t total = 0;
-    while (total < n) {
-        const ssize_t done = ::read(fd, p + total, n - total);
-        if (done < 0) {
-            if (errno == EINTR)
-                continue;
-            return -1;
-        }
-        if (done == 0)
-            break;
-        total += static_cast<std::size_t>(done);
-    }
-    return static_cast<long>(total);
 }
 
 void ReportOpenFailure(IMessageSink& messages, const std::string& path)
@@ -982,7 +965,7 @@ bool ReadWaveSettingFile(CWaveHeadInfo& head, HeadViewState& view, const std::st
     auto buffer = NewImageBuffer();
     if (!buffer)
         return false;
-    const long n = ReadUpTo(file.fd, buffer.get(), kSettingFileMaxSize);
+    const std::ptrdiff_t n = ReadUpTo(file.fd, {buffer.get(), kSettingFileMaxSize});
     if (n <= 0)
         return false;
     // Blocks before a faulty one stay applied; the result of the parse is not a failure of the read.
@@ -1001,10 +984,10 @@ bool CheckWaveSettingFile(const CWaveHeadInfo& head, const std::string& path, IM
         return false;
     }
     std::uint8_t magic[4];
-    if (ReadUpTo(file.fd, magic, sizeof magic) != 4 || std::memcmp(magic, kSettingsMagic, 3) != 0)
+    if (ReadUpTo(file.fd, magic) != 4 || std::memcmp(magic, kSettingsMagic, 3) != 0)
         return false;
     std::uint8_t first[1000];
-    if (ReadUpTo(file.fd, first, sizeof first) != static_cast<long>(sizeof first))
+    if (ReadUpTo(file.fd, first) != static_cast<std::ptrdiff_t>(sizeof first))
         return false;
     if (first[0] != SettingBlockBase)
         return false;

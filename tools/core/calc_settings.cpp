@@ -11,6 +11,7 @@
 
 #include "common/byte_order.h"
 #include "common/file_path.h"
+#include "common/read_up_to.h"
 #include "document/safe_file_writer.h"
 #include "resources/string_table.h"
 
@@ -156,24 +157,6 @@ bool IsUnusableName(const std::string& name)
            name.find('\0') != std::string::npos;
 }
 
-// Up to `n` bytes; -1 for a read error.
-long ReadUpTo(int fd, std::uint8_t* p, std::size_t n)
-{
-    std::size_t total = 0;
-    while (total < n) {
-        const ssize_t done = ::read(fd, p + total, n - total);
-        if (done < 0) {
-            if (errno == EINTR)
-                continue;
-            return -1;
-        }
-        if (done == 0)
-            break;
-        total += static_cast<std::size_t>(done);
-    }
-    return static_cast<long>(total);
-}
-
 }  // namespace
 
 const char* CalcItemHeading(CalcItem item, bool inPoints)
@@ -286,7 +269,7 @@ bool LoadCalcSettings(CalcSettings& settings, const std::string& path, IMessageS
     }
     // Nothing past the longest layout is ever used.
     std::vector<std::uint8_t> image(kCalcSetFileSize[kCalcSetFileVersion]);
-    const long got = ReadUpTo(fd, image.data(), image.size());
+    const std::ptrdiff_t got = ReadUpTo(fd, image);
     ::close(fd);
     if (got < 0) {
         ShowLoadFailure(messages);
