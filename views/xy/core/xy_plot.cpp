@@ -802,16 +802,22 @@ public:
                 bits_[i] |= other[i];
         }
     }
-    // Takes another mask's pixels (of the same area) in place of its own, with what that one knows of its
-    // full tiles.
-    void CopyFrom(const XyCoverage& other)
+    // The words of a picture every worker of a plot shares: as many as a mask has, read and written only by
+    // Trade while the workers run.
+    std::vector<std::uint64_t> SharedPicture() const { return std::vector<std::uint64_t>(bits_.size(), 0); }
+    // Adds this mask's pixels to the shared picture and takes the shared picture's into this mask, at once
+    // with the other workers doing the same. Pixels are only ever added, so whatever a worker takes was drawn.
+    void Trade(std::vector<std::uint64_t>& shared)
     {
-        bits_ = other.bits_;
-        noted_ = other.noted_;
-        full_ = other.full_;
-        reach_ = other.reach_;
-        newTiles_ = other.newTiles_;
-        notesWaiting_ = other.notesWaiting_;
+        for (std::size_t i = 0; i < bits_.size(); ++i) {
+            std::atomic_ref<std::uint64_t> word(shared[i]);
+            const std::uint64_t theirs = word.load(std::memory_order_relaxed), mine = bits_[i];
+            if (mine & ~theirs)
+                word.fetch_or(mine, std::memory_order_relaxed);
+            bits_[i] = mine | theirs;
+        }
+        // The pixels taken may fill tiles: they are looked for at the next block of lines.
+        blocksSinceNote = kBlocksANote - 1;
     }
     // Notes which tiles of kTile x kTile pixels are wholly set, and each tile's depth: one more than the
     // number of rings of full tiles around it (up to kDeepest), 0 when it is not full itself. Pixels are only
@@ -939,6 +945,7 @@ private:
     int notesWaiting_ = 0;  // notes since then that found some
 
 public:
+    static constexpr int kBlocksANote = 16;
     int blocksSinceNote = 0;  // blocks of lines drawn since the last NoteFullTiles
 };
 
@@ -1141,7 +1148,7 @@ void MaskRange(const MaskPlot& plot, XyCoverage& mask, std::int64_t a, std::int6
             }
             continue;
         }
-        if (++mask.blocksSinceNote >= 16) {
+        if (++mask.blocksSinceNote >= XyCoverage::kBlocksANote) {
             mask.blocksSinceNote = 0;
             mask.NoteFullTiles();
             prevReach = mask.ReachAt(prevX, prevY);
@@ -1239,6 +1246,7 @@ private:
 };
 
 std::atomic<int> g_maskThreads{0};
+std::atomic<bool> g_tradeEveryPiece{false};
 
 int MaskThreads()
 {
@@ -1252,6 +1260,7 @@ int MaskThreads()
 
 void SetXyPlotThreadsForTest(int threads) { g_maskThreads.store(threads, std::memory_order_relaxed); }
 void SetXyPlotScalarForTest(bool scalar) { g_xyScalarForTest.store(scalar, std::memory_order_relaxed); }
+void SetXyPlotTradeEveryPieceForTest(bool every) { g_tradeEveryPiece.store(every, std::memory_order_relaxed); }
 
 bool XyPlotsIntoMask(const XyPlotInput& in)
 {
@@ -1314,75 +1323,102 @@ bool PlotXyPairMasked(CWaveRaster& raster, const XyPlotInput& in, const XyPlotHo
     if (in.style != kXyStyleLine)
         plot.MakeDotTables(masks[0]);
     MaskCrew crew(threads);
-    // Every worker then goes on from the whole picture so far: the more of the figure a mask holds, the more
-    // of its segments are found to add nothing. Each worker ORs a band of rows and then takes the whole.
-    const auto merge = [&] {
+    const auto colour = [&] {
         if (masks.size() > 1)
             crew.Run([&masks](int t, int parts) { masks[0].OrRowsOf(masks, t, parts); });
-        // The full tiles of the merged picture are found once, for every worker.
-        if (in.style == kXyStyleLine && masks.size() > 1) {
-            masks[0].NoteFullTiles();
-            crew.Run([&masks](int t, int) {
-                if (t > 0)
-                    masks[static_cast<std::size_t>(t)].CopyFrom(masks[0]);
-            });
-        }
-    };
-    const auto colour = [&] {
-        merge();
         masks[0].Paint(raster, color);
     };
-    // Esc, progress and the picture are served between stretches; progress steps as the plot point by point
-    // would, once per 1001 samples and once at the end. The stretches start short, so that Esc is seen at
-    // once, and double up to a few million samples; past that they go on doubling while one takes no more
-    // than a few hundredths of a second, so that the workers seldom wait for each other.
-    constexpr std::int64_t kLong = std::int64_t{kCheckPeriod} * 4096;
-    constexpr double kStretchSeconds = 0.005;
-    std::int64_t stretch = hooks.stretch > 0 ? hooks.stretch : kCheckPeriod;
     bool stopped = false;
-    for (std::int64_t s = first; s <= last && !stopped;) {
-        const std::int64_t e = std::min(last, s + stretch - 1);
-        const std::int64_t n = e - s + 1;
-        const auto started = std::chrono::steady_clock::now();
-        if (threads == 1 || n < 2 * kLeast) {
+    if (threads == 1) {
+        // Esc, progress and the picture are served between stretches; progress steps as the plot point by
+        // point would, once per 1001 samples and once at the end. The stretches start short, so that Esc is
+        // seen at once, and double while one takes no more than a few thousandths of a second.
+        constexpr std::int64_t kLong = std::int64_t{kCheckPeriod} * 4096;
+        constexpr double kStretchSeconds = 0.005;
+        std::int64_t stretch = hooks.stretch > 0 ? hooks.stretch : kCheckPeriod;
+        for (std::int64_t s = first; s <= last && !stopped;) {
+            const std::int64_t e = std::min(last, s + stretch - 1);
+            const auto started = std::chrono::steady_clock::now();
             MaskRange(plot, masks[0], s, e);
-        } else {
-            // The workers take pieces of the stretch in turn, each into its own mask, so that one held back by
-            // a busy machine leaves its share to the others instead of keeping them all waiting.
-            std::atomic<std::int64_t> next{s};
-            crew.Run([&plot, &masks, &next, e](int t, int) {
-                for (;;) {
-                    const std::int64_t a = next.fetch_add(kLeast, std::memory_order_relaxed);
-                    if (a > e)
-                        return;
-                    MaskRange(plot, masks[static_cast<std::size_t>(t)], a, std::min(e, a + kLeast - 1));
+            if (hooks.stretch <= 0 &&
+                (stretch < kLong ||
+                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() < kStretchSeconds))
+                stretch = std::min<std::int64_t>(stretch * 2, std::int64_t{1} << 40);
+            // Steps for the whole blocks of 1001 samples this stretch completed.
+            const std::int64_t before = (s - first) / kCheckPeriod, after = (e - first + 1) / kCheckPeriod;
+            s = e + 1;
+            if (after > before) {
+                if (hooks.checkEscape && hooks.checkEscape()) {
+                    stopped = true;
+                    break;
                 }
-            });
-            // A mask of a few hundred kilobytes each: merging costs far less than each worker finding out
-            // for itself which parts of the figure are full.
-            if (in.style == kXyStyleLine)
-                merge();
-        }
-        if (hooks.stretch <= 0 &&
-            (stretch < kLong ||
-             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() < kStretchSeconds))
-            stretch = std::min<std::int64_t>(stretch * 2, std::int64_t{1} << 40);
-        // Steps for the whole blocks of 1001 samples this stretch completed.
-        const std::int64_t before = (s - first) / kCheckPeriod, after = (e - first + 1) / kCheckPeriod;
-        s = e + 1;
-        if (after > before) {
-            if (hooks.checkEscape && hooks.checkEscape()) {
-                stopped = true;
-                break;
+                for (std::int64_t k = before; k < after; ++k)
+                    step();
             }
-            for (std::int64_t k = before; k < after; ++k)
-                step();
+            if (s <= last && hooks.pictureDue && hooks.pictureDue()) {
+                colour();
+                if (hooks.showPicture)
+                    hooks.showPicture();
+            }
         }
-        if (s <= last && hooks.pictureDue && hooks.pictureDue()) {
-            colour();
-            if (hooks.showPicture)
-                hooks.showPicture();
-        }
+    } else {
+        // Every thread takes pieces of the range in turn, each into its own mask, until none are left, so that
+        // one held back by a busy machine leaves its share to the others; nobody waits for anybody before the
+        // end. Now and then each trades pixels with a picture they share: for lines, so that each finds more
+        // of its segments drawn already (the more of the figure a mask holds, the more of its segments are
+        // found to add nothing); for a picture shown while the plot runs, so that it holds every thread's
+        // pixels. This thread serves Esc, progress and the picture between its pieces while the others go on.
+        using Clock = std::chrono::steady_clock;
+        constexpr auto kTradeEvery = std::chrono::milliseconds(2);
+        const bool trades = in.style == kXyStyleLine || static_cast<bool>(hooks.pictureDue);
+        const bool everyPiece = g_tradeEveryPiece.load(std::memory_order_relaxed);
+        std::vector<std::uint64_t> shared = trades ? masks[0].SharedPicture() : std::vector<std::uint64_t>{};
+        std::atomic<std::int64_t> next{first}, done{0};
+        std::atomic<bool> halt{false};
+        std::int64_t served = 0, stepped = 0;
+        // Progress steps once per 1001 samples done, wherever they lie, and once at the end.
+        const auto serve = [&](XyCoverage& mask) {
+            const std::int64_t d = done.load(std::memory_order_relaxed);
+            if (hooks.stretch > 0 && d - served < hooks.stretch)
+                return true;
+            served = d;
+            if (d / kCheckPeriod > stepped) {
+                if (hooks.checkEscape && hooks.checkEscape())
+                    return false;
+                for (; stepped < d / kCheckPeriod; ++stepped)
+                    step();
+            }
+            if (d < count && hooks.pictureDue && hooks.pictureDue()) {
+                mask.Trade(shared);
+                mask.Paint(raster, color);
+                if (hooks.showPicture)
+                    hooks.showPicture();
+            }
+            return true;
+        };
+        crew.Run([&](int t, int) {
+            XyCoverage& mask = masks[static_cast<std::size_t>(t)];
+            auto traded = Clock::now();
+            while (!halt.load(std::memory_order_relaxed)) {
+                const std::int64_t a = next.fetch_add(kLeast, std::memory_order_relaxed);
+                if (a > last)
+                    return;
+                const std::int64_t b = std::min(last, a + kLeast - 1);
+                MaskRange(plot, mask, a, b);
+                done.fetch_add(b - a + 1, std::memory_order_relaxed);
+                if (trades) {
+                    const auto now = Clock::now();
+                    if (everyPiece || now - traded >= kTradeEvery) {
+                        mask.Trade(shared);
+                        traded = now;
+                    }
+                }
+                if (t == 0 && !serve(mask)) {
+                    stopped = true;
+                    halt.store(true, std::memory_order_relaxed);
+                }
+            }
+        });
     }
     step();
     colour();

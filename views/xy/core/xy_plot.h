@@ -181,6 +181,8 @@ bool PlotXyPairMasked(CWaveRaster& raster, const XyPlotInput& in, const XyPlotHo
 void SetXyPlotThreadsForTest(int threads);
 // Whether the mask plot keeps to its plain loops where the processor has vector ones.
 void SetXyPlotScalarForTest(bool scalar);
+// Whether the workers of a mask plot trade pixels after every piece instead of now and then.
+void SetXyPlotTradeEveryPieceForTest(bool every);
 
 // Progress steps of one pair over `first .. last`: (last - first) / 1000 + 1 in unsigned 32-bit arithmetic.
 std::uint32_t XyProgressSteps(std::uint32_t first, std::uint32_t last);

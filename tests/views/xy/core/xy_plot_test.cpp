@@ -348,8 +348,9 @@ TEST_F(XyPlot, LongMaskPlotStepsProgressAsOftenAsTheDirectOneAndShowsItsPicture)
 
 // The mask plot against the direct one, pixel for pixel: dots and 1-pixel lines, inside and across the
 // graph's edges, on the screen and on paper, with an image that cuts the graph, and long random plots
-// split over several threads, in one go and coloured stretch by stretch, the lines' codes looked up in tables
-// of 32-bit pixels and of 16-bit ones, with the vector loops and the plain ones.
+// split over several threads, in one go, coloured stretch by stretch and with the workers trading pixels after
+// every piece, the lines' codes looked up in tables of 32-bit pixels and of 16-bit ones, with the vector loops
+// and the plain ones.
 TEST(XyMaskPlot, DrawsTheDirectPlotsPixels)
 {
     struct Case {
@@ -442,6 +443,16 @@ TEST(XyMaskPlot, DrawsTheDirectPlotsPixels)
             hole.points.push_back(p);
     }
     cases.push_back(hole);
+    // A small block traced over and over but for a point of its own either side of every multiple of 4096
+    // samples and on it, where the workers' pieces of the range meet: a piece that leaves out its last
+    // sample, or a line that does not start from the point before its piece, loses a point.
+    Case seams{"points of their own where pieces meet", {}};
+    for (int i = 0, m = 0; i < 200000; ++i) {
+        const bool own = (i + 1) % 4096 <= 2;
+        seams.points.push_back(own ? std::pair{m % 12 * 8 - 44, m / 12 * 7 - 44} : std::pair{i % 21 - 10, 6 + i / 21 % 6});
+        m += own;
+    }
+    cases.push_back(seams);
     Case scattered{"scattered", {}};
     for (int i = 0; i < 300000; ++i)
         scattered.points.push_back({next(130), next(130)});
@@ -477,28 +488,36 @@ TEST(XyMaskPlot, DrawsTheDirectPlotsPixels)
                     CWaveRaster rd(direct.data(), t.width, t.height, t.width), rm(masked.data(), t.width, t.height, t.width);
                     EXPECT_TRUE(PlotXyPairDirect(rd, in, {}));
                     EXPECT_TRUE(PlotXyPairMasked(rm, in, {}));
-                    // Shown while it grows: the workers' masks are merged and coloured between stretches and go
-                    // on from the merged picture.
+                    // Shown while it grows: the plotting thread takes the others' pixels and colours them while
+                    // they go on.
                     std::vector<std::uint32_t> grown(direct.size(), CWaveRaster::ToPixel(back));
                     CWaveRaster rg(grown.data(), t.width, t.height, t.width);
                     XyPlotHooks shown;
                     shown.stretch = 140000;
                     shown.pictureDue = [] { return true; };
                     EXPECT_TRUE(PlotXyPairMasked(rg, in, shown));
+                    // Each worker trading pixels with the others after every piece it plots.
+                    std::vector<std::uint32_t> traded(direct.size(), CWaveRaster::ToPixel(back));
+                    CWaveRaster rt(traded.data(), t.width, t.height, t.width);
+                    SetXyPlotTradeEveryPieceForTest(true);
+                    EXPECT_TRUE(PlotXyPairMasked(rt, in, {}));
+                    SetXyPlotTradeEveryPieceForTest(false);
                     // The plain loops where the processor has vector ones.
                     std::vector<std::uint32_t> plain(direct.size(), CWaveRaster::ToPixel(back));
                     CWaveRaster rp(plain.data(), t.width, t.height, t.width);
                     SetXyPlotScalarForTest(true);
                     EXPECT_TRUE(PlotXyPairMasked(rp, in, {}));
                     SetXyPlotScalarForTest(false);
-                    int differ = 0, differGrown = 0, differPlain = 0;
+                    int differ = 0, differGrown = 0, differTraded = 0, differPlain = 0;
                     for (std::size_t i = 0; i < direct.size(); ++i) {
                         differ += direct[i] != masked[i];
                         differGrown += direct[i] != grown[i];
+                        differTraded += direct[i] != traded[i];
                         differPlain += direct[i] != plain[i];
                     }
                     EXPECT_EQ(differ, 0);
                     EXPECT_EQ(differGrown, 0);
+                    EXPECT_EQ(differTraded, 0);
                     EXPECT_EQ(differPlain, 0);
                     if (c.points.size() > 1000) {
                         EXPECT_GT(std::count_if(direct.begin(), direct.end(), [&](std::uint32_t p) { return p != CWaveRaster::ToPixel(back); }), 100);
