@@ -194,10 +194,12 @@ void CWaveView::UpdateLayout(bool layout, bool redraw)
     m.scrollBarHeight = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
     m.remarkTextHeight = QFontMetrics(FontFromLogFont(d_->settings_.remarkFont)).boundingRect("[gyW]").height();
     UpdateLayoutFor(m, redraw);
+    d_->laidOutSize_ = size();
 }
 
 void CWaveView::UpdateLayoutFor(const WaveClientMetrics& metrics, bool redraw)
 {
+    d_->laidOutSize_ = QSize();
     d_->state_.RecalcGaugeWidth(d_->settings_);
     CalcChMarkerMetrics();
     const WaveLayoutInput input = d_->state_.LayoutInput(d_->settings_, metrics, *this, d_->layout_.remark.firstRow);

@@ -117,6 +117,10 @@ void CWaveView::resizeEvent(QResizeEvent* event)
     CWaveBaseView::resizeEvent(event);
     CommitOpenEdits();
     HideResizeTrackers();
+    // The resize a view gets when it is first shown, at the size it was laid out and drawn for, changes
+    // nothing: a picture drawn while it was hidden (a zoom given before it showed) is not drawn again.
+    if (d_->laidOut_ && d_->imageValid_ && event->size() == d_->laidOutSize_)
+        return;
     UpdateLayout(true, false);
 }
 

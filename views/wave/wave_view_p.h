@@ -32,6 +32,7 @@
 #include "views/wave/wave_view_print_source.h"
 
 #include <QPoint>
+#include <QSize>
 #include <QString>
 
 #include <array>
@@ -51,6 +52,7 @@ struct CWaveView::Private {
     IMessageSink* messages_ = nullptr;
     CScrollSync* scrollSync_ = nullptr;
     bool laidOut_ = false;
+    QSize laidOutSize_;  // the view's size when it was last laid out
     bool imageValid_ = false;
     bool rendering_ = false;
     bool sizing_ = false;

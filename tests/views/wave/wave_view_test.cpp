@@ -397,6 +397,30 @@ TEST(WaveViewPipeline, SecondFamilyScreenshot)
 
 
 // Layout B at 200 x 150: 10 time divisions of 16 pixels, 161 columns.
+TEST(WaveViewDraw, ShowingAPictureDrawnWhileHiddenAtItsSizeDoesNotDrawItAgain)
+{
+    // A zoom given before the view shows draws it at its size; the resize the view gets when it shows at
+    // that size must keep the picture, and a resize to another size still draws anew.
+    ViewFixture f(2, 20000, 2, Sine);
+    f.Start(-1, false);
+    f.view.UpdateLayout(true, true);
+    ASSERT_TRUE(f.view.IsImageValid());
+    const QImage hidden = f.view.WaveImage().copy();
+    const int grids = f.view.grids;
+    f.view.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(f.view.IsImageValid());
+    EXPECT_EQ(f.view.grids, grids);
+    EXPECT_EQ(f.view.WaveImage(), hidden);
+
+    f.view.resize(f.width + 42, f.height + 2);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(f.view.IsImageValid());
+    EXPECT_EQ(f.view.grids, grids + 2);
+    EXPECT_EQ(f.view.WaveImage().width(), f.width + 40);
+}
+
 TEST(WaveViewScale, TimeStepCentresOnTheSampleAndRedrawsTheGraphs)
 {
     // The synchronisation outlives the view, which leaves it when it goes.
