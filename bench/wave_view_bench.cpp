@@ -4,7 +4,10 @@
 //  - first-picture-vs-read: from the open to the first complete picture at the initial zoom, the fastest
 //    of three turns in this process;
 //  - first-picture-widest-vs-read: the same with the whole recording on the screen (the widest zoom), which
-//    reads every sample (over the cores until the recording's envelope is ready);
+//    reads every sample (over the cores until the recording's envelope is ready); a note gives the same
+//    picture of a copy of the recording written 2 MiB at a time, which the page cache holds in 2 MiB folios
+//    that a mapping takes with one page-table entry each (the recording itself is written in smaller,
+//    unaligned steps, and its mapping is set up 4 KiB at a time), and how much of each mapping was mapped whole;
 //  - first-open-cold-vs-read: a new process of this program started, the recording opened and its first
 //    picture drawn, until the process says so: what a user waits for after starting the program (the
 //    fastest of three; a new process that only starts the application is timed beside it, as a note);
@@ -22,16 +25,20 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <malloc.h>
+#include <sys/stat.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +59,9 @@ constexpr const char* kColdOpenVariable = "QUON_BENCH_COLD_OPEN";
 // Set as well in a new process that only starts the application and says so: what starting any Qt
 // program costs here, stated beside the figure.
 constexpr const char* kBareStartVariable = "QUON_BENCH_BARE_START";
+// Set in the new process to the steady clock's reading (ns) when it was spawned, so that it can say where its
+// time went: the clock is the system's monotonic one, the same in both processes.
+constexpr const char* kSpawnedVariable = "QUON_BENCH_SPAWNED";
 
 QApplication& App()
 {
@@ -76,6 +86,78 @@ const std::string& RecordingPath()
     return cold.empty() ? Recording().Path() : cold;
 }
 
+// A copy of the recording written in 2 MiB steps at 2 MiB offsets, removed at the end.
+class LargeWriteCopy {
+public:
+    LargeWriteCopy()
+    {
+        const bench::BigMemRecording& from = Recording();
+        path_ = from.Path() + ".2M";
+        const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0)
+            return;
+        constexpr std::uint64_t kStep = std::uint64_t{2} << 20;
+        // From a buffer of the process's own, so that the copy's writes do not fault the source's pages in.
+        std::vector<std::uint8_t> chunk(kStep);
+        bool ok = true;
+        for (std::uint64_t at = 0; ok && at < from.FileSize(); at += kStep) {
+            const std::size_t n = static_cast<std::size_t>(std::min(kStep, from.FileSize() - at));
+            std::memcpy(chunk.data(), from.FileData() + at, n);
+            ok = ::pwrite(fd, chunk.data(), n, static_cast<off_t>(at)) == static_cast<ssize_t>(n);
+        }
+        // Written back before any figure is taken, so that no turn shares the machine with the write-back.
+        ok = ok && ::fdatasync(fd) == 0;
+        ok = ::close(fd) == 0 && ok;
+        if (!ok) {
+            std::filesystem::remove(path_);
+            path_.clear();
+        }
+    }
+    ~LargeWriteCopy()
+    {
+        if (!path_.empty())
+            std::filesystem::remove(path_);
+    }
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+const LargeWriteCopy& LargeCopy()
+{
+    static LargeWriteCopy copy;
+    return copy;
+}
+
+// KiB of this process's mappings of `path` (but the bench's own, which starts at `skip`) that are mapped by
+// whole 2 MiB entries, and their size in KiB.
+std::pair<long, long> PmdMappedKiB(const std::string& path, const void* skip)
+{
+    long pmd = 0, size = 0;
+    std::FILE* f = std::fopen("/proc/self/smaps", "r");
+    if (!f)
+        return {0, 0};
+    char line[4096];
+    bool in = false;
+    while (std::fgets(line, sizeof line, f)) {
+        unsigned long a = 0, b = 0;
+        long kib = 0;
+        if (std::sscanf(line, "%lx-%lx ", &a, &b) == 2 && std::strchr(line, '/')) {
+            std::string text(line);
+            while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+                text.pop_back();
+            in = text.size() >= path.size() && text.compare(text.size() - path.size(), path.size(), path) == 0 &&
+                 a != reinterpret_cast<std::uintptr_t>(skip);
+            if (in)
+                size += static_cast<long>((b - a) >> 10);
+        } else if (in && std::sscanf(line, "FilePmdMapped: %ld", &kib) == 1)
+            pmd += kib;
+    }
+    std::fclose(f);
+    return {pmd, size};
+}
+
 bool WaitFor(const std::function<bool()>& done, int ms = 60000)
 {
     QElapsedTimer timer;
@@ -90,10 +172,11 @@ bool WaitFor(const std::function<bool()>& done, int ms = 60000)
 
 // A document with `panes` views of the window's size divided among them, each shown and drawn.
 struct Window {
-    explicit Window(int panes, bool widest = false) : doc(host)
+    explicit Window(int panes, bool widest = false, const std::string& path = RecordingPath()) : doc(host)
     {
-        if (!doc.OnOpenDocument(RecordingPath()))
+        if (!doc.OnOpenDocument(path))
             return;
+        opened = Clock::now();
         const int columns = panes > 1 ? 2 : 1;
         const int rows = (panes + columns - 1) / columns;
         for (int i = 0; i < panes; ++i) {
@@ -106,6 +189,7 @@ struct Window {
             view->show();
             views.push_back(std::move(view));
         }
+        shown = Clock::now();
     }
     ~Window()
     {
@@ -121,6 +205,8 @@ struct Window {
     bench::BenchHost host;
     CQuonDoc doc;
     std::vector<std::unique_ptr<CWaveView>> views;
+    // When the document was open and when its views were made and shown.
+    Clock::time_point opened, shown;
 };
 
 double SequentialReadSeconds()
@@ -136,15 +222,23 @@ double SequentialReadSeconds()
 }
 
 double g_readSeconds = 1e300, g_pictureSeconds = 0, g_widestSeconds = 0, g_coldSeconds = 0, g_bareStartSeconds = 0;
+double g_widestLargeSeconds = 0;
+// Where the fastest new processes spent their time, as they said.
+std::string g_coldPhases, g_barePhases;
+// Of the widest pictures' mappings: KiB mapped by 2 MiB entries and in all, of the recording and of its copy.
+std::pair<long, long> g_pmdRecording, g_pmdCopy;
 
 // Seconds from the open to the first complete picture of a window; negative when it never came.
-double PictureSeconds(bool widest)
+double PictureSeconds(bool widest, const std::string& path = RecordingPath(), std::pair<long, long>* pmd = nullptr)
 {
     const auto start = Clock::now();
-    Window window(1, widest);
+    Window window(1, widest, path);
     if (!WaitFor([&] { return window.Drawn(); }))
         return -1.0;
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (pmd)
+        *pmd = PmdMappedKiB(path, Recording().FileData());
+    return seconds;
 }
 
 // The read and the first pictures take turns; each keeps its fastest turn.
@@ -155,26 +249,30 @@ void FirstPicture(benchmark::State& state)
         state.SkipWithError("the recording could not be written");
         return;
     }
-    double bestPicture = 1e300, bestWidest = 1e300;
+    const std::string& copy = LargeCopy().Path();
+    double bestPicture = 1e300, bestWidest = 1e300, bestLarge = 1e300;
     for (auto _ : state) {
         g_readSeconds = std::min(g_readSeconds, SequentialReadSeconds());
         const double seconds = PictureSeconds(false);
-        const double widest = PictureSeconds(true);
-        if (seconds < 0 || widest < 0) {
+        const double widest = PictureSeconds(true, RecordingPath(), &g_pmdRecording);
+        const double large = copy.empty() ? 0.0 : PictureSeconds(true, copy, &g_pmdCopy);
+        if (seconds < 0 || widest < 0 || large < 0) {
             state.SkipWithError("the view did not draw");
             return;
         }
         state.SetIterationTime(seconds);
         bestPicture = std::min(bestPicture, seconds);
         bestWidest = std::min(bestWidest, widest);
+        bestLarge = std::min(bestLarge, large);
     }
     g_pictureSeconds = bestPicture;
     g_widestSeconds = bestWidest;
+    g_widestLargeSeconds = copy.empty() ? 0.0 : bestLarge;
 }
 
 // A new process of this program, which opens the recording, draws its first picture and says so on its
-// standard output; the seconds until it does.
-double ColdOpenSeconds(bool bare = false)
+// standard output; the seconds until it does. `phases` gets the line in which it says where the time went.
+double ColdOpenSeconds(bool bare = false, std::string* phases = nullptr)
 {
     int out[2];
     if (::pipe(out) != 0)
@@ -191,23 +289,29 @@ double ColdOpenSeconds(bool bare = false)
     std::string bareVariable = std::string(kBareStartVariable) + "=1";
     if (bare)
         env.push_back(bareVariable.data());
+    const auto start = Clock::now();
+    std::string spawned = std::string(kSpawnedVariable) + "=" +
+                          std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count());
+    env.push_back(spawned.data());
     env.push_back(nullptr);
     char self[] = "/proc/self/exe";
     char filter[] = "--benchmark_filter=ColdOpenChild";
     char* argv[] = {self, filter, nullptr};
-    const auto start = Clock::now();
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, self, &actions, nullptr, argv, env.data());
+    const int failed = posix_spawn(&pid, self, &actions, nullptr, argv, env.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
     double seconds = -1.0;
-    if (spawned == 0) {
+    if (failed == 0) {
         std::string text;
         char buffer[256];
         for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) {
             text.append(buffer, static_cast<std::size_t>(n));
             if (text.find("FIRST PICTURE") != std::string::npos) {
                 seconds = std::chrono::duration<double>(Clock::now() - start).count();
+                const std::size_t at = text.find("PHASES ");
+                if (phases && at != std::string::npos)
+                    *phases = text.substr(at + 7, text.find('\n', at) - at - 7);
                 break;
             }
         }
@@ -227,14 +331,20 @@ void FirstOpenCold(benchmark::State& state)
     double best = 1e300, bare = 1e300;
     for (auto _ : state) {
         g_readSeconds = std::min(g_readSeconds, SequentialReadSeconds());
-        const double seconds = ColdOpenSeconds();
+        std::string phases, barePhases;
+        const double seconds = ColdOpenSeconds(false, &phases);
         if (seconds < 0) {
             state.SkipWithError("the new process did not draw");
             return;
         }
         state.SetIterationTime(seconds);
+        if (seconds < best)
+            g_coldPhases = phases;
         best = std::min(best, seconds);
-        bare = std::min(bare, ColdOpenSeconds(true));
+        const double bareSeconds = ColdOpenSeconds(true, &barePhases);
+        if (bareSeconds >= 0 && bareSeconds < bare)
+            g_barePhases = barePhases;
+        bare = std::min(bare, bareSeconds < 0 ? 1e300 : bareSeconds);
     }
     // The fastest of the new processes: each maps the recording afresh; the files stay in the page cache.
     g_coldSeconds = best;
@@ -242,19 +352,47 @@ void FirstOpenCold(benchmark::State& state)
 }
 
 // The new process's side: open, draw, say so, and leave without tearing down.
+// Milliseconds from `from` to each of `points`, as "name ms" pairs.
+std::string PhaseText(Clock::time_point from, std::initializer_list<std::pair<const char*, Clock::time_point>> points)
+{
+    std::string text;
+    for (const auto& [name, at] : points) {
+        char part[64];
+        std::snprintf(part, sizeof part, "%s%s %.1f ms", text.empty() ? "" : ", ", name,
+                      std::chrono::duration<double, std::milli>(at - from).count());
+        text += part;
+        from = at;
+    }
+    return text;
+}
+
 void ColdOpenChild(benchmark::State& state)
 {
+    const auto entered = Clock::now();
     for (auto _ : state) {
     }
+    const char* spawnedText = std::getenv(kSpawnedVariable);
+    const Clock::time_point spawned{std::chrono::duration_cast<Clock::duration>(
+        std::chrono::nanoseconds(spawnedText ? std::atoll(spawnedText) : 0))};
     App();
+    const auto started = Clock::now();
     if (std::getenv(kBareStartVariable)) {
-        std::printf("FIRST PICTURE\n");
+        std::printf("PHASES %s\nFIRST PICTURE\n",
+                    PhaseText(spawned, {{"to the benchmark's start", entered}, {"application", started}}).c_str());
         std::fflush(stdout);
         std::_Exit(0);
     }
     Window window(1);
-    if (WaitFor([&] { return window.Drawn(); }))
-        std::printf("FIRST PICTURE\n");
+    if (WaitFor([&] { return window.Drawn(); })) {
+        const auto drawn = Clock::now();
+        std::printf("PHASES %s\nFIRST PICTURE\n",
+                    PhaseText(spawned, {{"to the benchmark's start", entered},
+                                        {"application", started},
+                                        {"document open", window.opened},
+                                        {"view made and shown", window.shown},
+                                        {"first picture", drawn}})
+                        .c_str());
+    }
     std::fflush(stdout);
     std::_Exit(0);
 }
@@ -311,8 +449,21 @@ void Report(benchmark::State& state)
                           std::to_string(g_coldSeconds * 1e3) + " ms (a new process that only starts the application: " +
                           std::to_string(g_bareStartSeconds * 1e3) + " ms); read of " +
                           std::to_string(Recording().FileSize() >> 20) + " MiB: " + std::to_string(g_readSeconds * 1e3) + " ms");
+        if (g_widestLargeSeconds > 0)
+            bench::ReportNote("widest first picture of a copy written 2 MiB at a time: " +
+                              std::to_string(g_widestLargeSeconds * 1e3) + " ms, " +
+                              std::to_string(g_widestLargeSeconds / g_readSeconds) +
+                              " times the read; mapped by 2 MiB entries: the copy's " +
+                              std::to_string(g_pmdCopy.first >> 10) + " of " + std::to_string(g_pmdCopy.second >> 10) +
+                              " MiB, the recording's " + std::to_string(g_pmdRecording.first >> 10) + " of " +
+                              std::to_string(g_pmdRecording.second >> 10) + " MiB");
+        else
+            bench::ReportNote("the copy of the recording written 2 MiB at a time could not be made");
         bench::ReportResult("first-picture-vs-read", g_pictureSeconds / g_readSeconds);
         bench::ReportResult("first-picture-widest-vs-read", g_widestSeconds / g_readSeconds);
+        if (!g_coldPhases.empty())
+            bench::ReportNote("the fastest new process: " + g_coldPhases + "; the fastest that only starts the application: " +
+                              g_barePhases);
         if (g_coldSeconds > 0)
             bench::ReportResult("first-open-cold-vs-read", g_coldSeconds / g_readSeconds);
     }
