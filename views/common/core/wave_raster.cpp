@@ -67,8 +67,18 @@ void CWaveRaster::LineTo(int x, int y)
     if (x0 == x) {
         const int a = y > y0 ? y0 : y + 1, b = y > y0 ? y - 1 : y0;
         const int top = std::max(a - lo, clip_.top), bottom = std::min(b - lo + penWidth_ - 1, clip_.bottom - 1);
-        for (int r = top; r <= bottom; ++r)
-            Span(x - lo, x - lo + penWidth_ - 1, r, penPixel_);
+        const int left = std::max(x - lo, clip_.left), right = std::min(x - lo + penWidth_ - 1, clip_.right - 1);
+        if (left > right || top > bottom)
+            return;
+        // Clipped once for the whole line: the widest pictures are mostly long columns of these.
+        std::uint32_t* p = bits_ + static_cast<std::ptrdiff_t>(top) * stride_ + left;
+        const std::uint32_t pixel = penPixel_;
+        if (left == right)
+            for (int r = top; r <= bottom; ++r, p += stride_)
+                *p = pixel;
+        else
+            for (int r = top; r <= bottom; ++r, p += stride_)
+                std::fill(p, p + (right - left + 1), pixel);
         return;
     }
     // Bresenham, end point left out.
