@@ -961,6 +961,21 @@ std::vector<std::int16_t> NarrowPixelTable(const std::vector<int>& table)
     return {table.begin(), table.end()};
 }
 
+// One axis of a pair of 16-bit channels read eight records at a time: a code's value mapped as the plain loop
+// maps it, in doubles, but without its limits, for the axes where that gives every code its own pixel.
+struct XyLaneMap {
+    bool keys = false;  // the value is the code's key (else the code as it stands)
+    std::uint16_t andMask = 0xFFFF, sub = 0, flip = 0;
+    double less = 0.0, fraction = 0.0;  // value = (raw - less) - fraction
+    double gain = 0.0, offset = 0.0, perUnit = 0.0;
+    int centre = 0;
+    bool upward = false;
+};
+#if defined(__x86_64__)
+// Pixels of n records (a multiple of 8) from p on, 4 bytes each, X's code in the first two and Y's in the others.
+void MapPairLanes(const XyLaneMap& mx, const XyLaneMap& my, const std::uint8_t* p, bool big, int n, int* bx, int* by);
+#endif
+
 // What every worker of one mask plot shares.
 struct MaskPlot {
     const XyPlotInput* in = nullptr;
@@ -992,8 +1007,21 @@ struct MaskPlot {
         }
     }
 
+    // Both axes read from 4-byte records by XyLaneMap, eight at a time.
+    bool lanes = false;
+    XyLaneMap laneX, laneY;
+
     void Points(std::int64_t s, int n, int* bx, int* by) const
     {
+#if defined(__x86_64__)
+        if (lanes && n >= 8) {
+            const int whole = n & ~7;
+            MapPairLanes(laneX, laneY, in->x.channel.first + 4 * s, in->x.channel.bigEndian, whole, bx, by);
+            if (whole < n)
+                Points(s + whole, n - whole, bx + whole, by + whole);
+            return;
+        }
+#endif
         if (!narrowX.empty())
             LookUpXyBlock(in->x.channel, narrowX, s, n, bx);
         else if (!tableX.empty())
@@ -1097,7 +1125,114 @@ bool XyHasAvx2()
     static const bool has = __builtin_cpu_supports("avx2") != 0;
     return has;
 }
+
+struct XyLaneConstants {
+    __m256i andMask, sub, flip, centre;
+    __m256d less, fraction, gain, offset, perUnit;
+    bool keys, upward;
+};
+
+__attribute__((target("avx2"))) XyLaneConstants LaneConstantsOf(const XyLaneMap& m)
+{
+    return {_mm256_set1_epi32(m.andMask), _mm256_set1_epi32(m.sub), _mm256_set1_epi32(m.flip), _mm256_set1_epi32(m.centre),
+            _mm256_set1_pd(m.less), _mm256_set1_pd(m.fraction), _mm256_set1_pd(m.gain), _mm256_set1_pd(m.offset),
+            _mm256_set1_pd(m.perUnit), m.keys, m.upward};
+}
+
+__attribute__((target("avx2"))) inline __m128i LaneHalf(const XyLaneConstants& k, __m128i raw)
+{
+    __m256d v = _mm256_cvtepi32_pd(raw);
+    v = _mm256_sub_pd(_mm256_sub_pd(v, k.less), k.fraction);
+    v = _mm256_mul_pd(_mm256_add_pd(_mm256_mul_pd(v, k.gain), k.offset), k.perUnit);
+    return _mm256_cvttpd_epi32(v);
+}
+
+// Pixels of eight codes (each in the low 16 bits of its lane, the rest zero).
+__attribute__((target("avx2"))) inline __m256i LanePixels(const XyLaneConstants& k, __m256i codes)
+{
+    __m256i raw = codes;
+    if (k.keys) {
+        const __m256i key = _mm256_xor_si256(_mm256_sub_epi32(_mm256_and_si256(codes, k.andMask), k.sub), k.flip);
+        raw = _mm256_srai_epi32(_mm256_slli_epi32(key, 16), 16);
+    }
+    const __m256i u = _mm256_set_m128i(LaneHalf(k, _mm256_extracti128_si256(raw, 1)), LaneHalf(k, _mm256_castsi256_si128(raw)));
+    return k.upward ? _mm256_sub_epi32(k.centre, u) : _mm256_add_epi32(k.centre, u);
+}
+
+__attribute__((target("avx2"))) void MapPairLanes(const XyLaneMap& mx, const XyLaneMap& my, const std::uint8_t* p, bool big,
+                                                  int n, int* bx, int* by)
+{
+    const XyLaneConstants kx = LaneConstantsOf(mx), ky = LaneConstantsOf(my);
+    // Big-endian codes have their two bytes swapped; then each 32-bit lane holds X's code low and Y's high.
+    const __m256i swap = _mm256_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14, 1, 0, 3, 2, 5, 4, 7, 6,
+                                          9, 8, 11, 10, 13, 12, 15, 14);
+    const __m256i low = _mm256_set1_epi32(0xFFFF);
+    for (int j = 0; j < n; j += 8) {
+        __m256i r = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 4 * static_cast<std::ptrdiff_t>(j)));
+        if (big)
+            r = _mm256_shuffle_epi8(r, swap);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(bx + j), LanePixels(kx, _mm256_and_si256(r, low)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(by + j), LanePixels(ky, _mm256_srli_epi32(r, 16)));
+    }
+}
+
+// Whether the lanes give every code of the axis the pixel of its table.
+__attribute__((target("avx2"))) bool LanesMatch(const XyLaneMap& m, const std::vector<int>& table)
+{
+    const XyLaneConstants k = LaneConstantsOf(m);
+    alignas(32) int pixels[8];
+    for (int c = 0; c < 65536; c += 8) {
+        _mm256_store_si256(reinterpret_cast<__m256i*>(pixels),
+                           LanePixels(k, _mm256_add_epi32(_mm256_set1_epi32(c), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7))));
+        for (int i = 0; i < 8; ++i)
+            if (pixels[i] != table[static_cast<std::size_t>(c + i)])
+                return false;
+    }
+    return true;
+}
 #endif
+
+XyLaneMap LaneMapOf(const XyChannelReader& rd, const XyAxisMap& map)
+{
+    XyLaneMap m;
+    const SampleChannel& ch = rd.channel;
+    m.keys = ch.kind == SampleKind::Signed16;
+    m.andMask = ch.andMask;
+    m.sub = ch.sub;
+    m.flip = ch.flip;
+    // raw + zero is raw - (-zero) in doubles, and less nothing leaves it as it is.
+    switch (rd.value) {
+    case XyValueKind::Signed: m.less = -static_cast<double>(rd.zeroCode); break;
+    case XyValueKind::Unsigned:
+        m.less = rd.zeroCode;
+        m.fraction = rd.calcZeroCode;
+        break;
+    case XyValueKind::Float: break;
+    }
+    m.gain = map.gain;
+    m.offset = map.offset;
+    m.perUnit = map.perUnit;
+    m.centre = map.centre;
+    m.upward = map.upward;
+    return m;
+}
+
+// Both axes mapped eight records at a time where the processor can, the records hold the two codes side by
+// side, X first, in the same byte order, and that maps every code as its table does.
+void ChooseLanes(MaskPlot& plot)
+{
+    plot.lanes = false;
+#if defined(__x86_64__)
+    const SampleChannel& cx = plot.in->x.channel;
+    const SampleChannel& cy = plot.in->y.channel;
+    if (!XyHasAvx2() || g_xyScalarForTest.load(std::memory_order_relaxed) || plot.tableX.empty() || plot.tableY.empty() ||
+        cx.stride != 4 || cy.stride != 4 || cy.first != cx.first + 2 || cx.bigEndian != cy.bigEndian)
+        return;
+    plot.laneX = LaneMapOf(plot.in->x, plot.mapX);
+    plot.laneY = LaneMapOf(plot.in->y, plot.mapY);
+    plot.lanes = LanesMatch(plot.laneX, plot.tableX) && LanesMatch(plot.laneY, plot.tableY);
+#endif
+}
 
 void SegmentsToDraw(const XyCoverage::Reaches& t, const int* bx, const int* by, int n, int& prevX, int& prevY,
                     int& prevReach, std::uint64_t* draw)
@@ -1309,6 +1444,7 @@ bool PlotXyPairMasked(CWaveRaster& raster, const XyPlotInput& in, const XyPlotHo
         plot.tableY = XyPixelTable(in.y, plot.mapY);
         plot.narrowX = NarrowPixelTable(plot.tableX);
         plot.narrowY = NarrowPixelTable(plot.tableY);
+        ChooseLanes(plot);
     }
     const ColorRef color = PenState(in, first).Color();
     // Every pixel a line may set lies in the clipping box of the graph.

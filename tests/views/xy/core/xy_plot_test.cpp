@@ -157,19 +157,20 @@ protected:
 public:
     // The samples of points given as offsets from the graph's centre, right and up, and the input that
     // plots them into the graph. With `codesAPixel` 1 the codes reach pixels far beyond 16 bits; with 2 none
-    // does.
+    // does. The codes are big-endian, or with `little` little-endian.
     struct Recording {
         std::vector<std::uint8_t> bytes;
         CChDispInfo x, y;
         std::int64_t count = 0;
-        explicit Recording(const std::vector<std::pair<int, int>>& points, int codesAPixel = 1)
-            : count(static_cast<std::int64_t>(points.size()))
+        bool little = false;
+        explicit Recording(const std::vector<std::pair<int, int>>& points, int codesAPixel = 1, bool littleEndian = false)
+            : count(static_cast<std::int64_t>(points.size())), little(littleEndian)
         {
             for (const auto& [px, py] : points)
                 for (int v : {px, py}) {
                     const auto code = static_cast<std::uint16_t>(32768 + codesAPixel * v);
-                    bytes.push_back(static_cast<std::uint8_t>(code >> 8));
-                    bytes.push_back(static_cast<std::uint8_t>(code));
+                    bytes.push_back(static_cast<std::uint8_t>(little ? code : code >> 8));
+                    bytes.push_back(static_cast<std::uint8_t>(little ? code >> 8 : code));
                 }
             x.zeroCode = y.zeroCode = 32768;
             x.pixelGain = y.pixelGain = 1.0 / (50 * codesAPixel);
@@ -180,7 +181,7 @@ public:
             SampleArea area;
             area.data = bytes.data();
             area.size = bytes.size();
-            area.layout = 9;
+            area.layout = little ? 7 : 9;
             area.recordSizes = {4, 4, 4, 4};
             XyPlotInput in;
             in.x = MakeXyChannelReader(area, x, false, true);
@@ -468,15 +469,22 @@ TEST(XyMaskPlot, DrawsTheDirectPlotsPixels)
     };
     const Target targets[] = {{"screen", kSize, kSize, false}, {"paper", kSize, kSize, true}, {"cut image", 90, 70, false}};
     SetXyPlotThreadsForTest(4);
+    // Long plots look their codes up in a table of each code's pixel, or map them eight records at a time;
+    // with 2 codes a pixel the tables hold 16-bit pixels, and then the codes are read in either byte order.
+    struct Codes {
+        int aPixel;
+        bool little;
+    };
     for (const Case& c : cases)
-        for (int codesAPixel : c.points.size() >= 4 * 65536 ? std::vector{1, 2} : std::vector{1})
+        for (const Codes codes : c.points.size() >= 4 * 65536 ? std::vector<Codes>{{1, false}, {2, false}, {2, true}} : std::vector<Codes>{{1, false}})
             for (int style : {kXyStyleDot, kXyStyleLine})
                 for (const Target& t : targets) {
+                    const int codesAPixel = codes.aPixel;
                     if (codesAPixel == 2 && style == kXyStyleDot)
                         continue;  // dots take their codes to mask words by tables of their own
                     SCOPED_TRACE(std::string(c.name) + (style == kXyStyleLine ? " lines " : " dots ") + t.name +
-                                 (codesAPixel == 2 ? " 16-bit table" : ""));
-                    XyPlot::Recording rec(c.points, codesAPixel);
+                                 (codesAPixel == 2 ? " 16-bit table" : "") + (codes.little ? " little-endian" : ""));
+                    XyPlot::Recording rec(c.points, codesAPixel, codes.little);
                     XyPlotInput in = rec.Input(style);
                     in.first = c.first;
                     if (c.last >= 0)
