@@ -678,12 +678,13 @@ public:
         return static_cast<unsigned>(x - area_.left) < static_cast<unsigned>(width_) &&
                static_cast<unsigned>(y - area_.top) < static_cast<unsigned>(height_);
     }
-    // How long a segment from (x, y) may be and still set nothing new there, as a reach: with depth d (every
-    // tile within d - 1 tiles of the point's own on both axes is full, so every pixel within kTile x (d - 1)
-    // of it is set), a segment between two points both of reach at least r whose longer side is at most r
-    // sets nothing new, as each pixel of its walk lies within half its length, rounded down, of the nearer end.
-    // 0 off the tiles or where nothing is known; a point off the tiles reads the row and column of zeros kept
-    // past the last tile, without a branch.
+    // How far from (x, y) every pixel is known to be set, as a reach: with depth d (every tile within d - 1
+    // tiles of the point's own on both axes is full), every pixel within r = kTile x (d - 1) of it on both
+    // axes is set, and its reach is r + 1. The k-th pixel of a segment's walk of n steps lies within k of its
+    // start and within n - k of its end on both axes, so a segment whose longer side is less than the sum of
+    // its ends' reaches sets nothing new: each of its pixels lies within the set square of one end or the
+    // other. 0 off the tiles or where nothing is known; a point off the tiles reads the row and column of
+    // zeros kept past the last tile, without a branch.
     int ReachAt(int x, int y) const
     {
         const unsigned cx = std::min(static_cast<unsigned>(x - area_.left) / kTile, static_cast<unsigned>(tilesWide_));
@@ -702,7 +703,7 @@ public:
         return {reach_.data(), area_.left, area_.top, static_cast<unsigned>(tilesWide_), static_cast<unsigned>(tilesHigh_)};
     }
     static constexpr int kReachPad = 3;
-    static constexpr int ReachOfDepth(int depth) { return depth >= 2 ? 2 * (kTile * (depth - 1) - 1) : 0; }
+    static constexpr int ReachOfDepth(int depth) { return depth >= 1 ? kTile * (depth - 1) + 1 : 0; }
 
     void SetPixel(int x, int y, ColorRef) { Set(x, y); }
     void MoveTo(int x, int y)
@@ -1058,7 +1059,7 @@ void MaskDotsLookedUp(const MaskPlot& plot, XyCoverage& mask, std::int64_t a, st
 std::atomic<bool> g_xyScalarForTest{false};
 
 // Which segments of a block of points may add pixels, as bits (point j's segment from the point before it,
-// bit j % 64 of word j / 64, which must be 0 before): those longer than the reach of either end. The previous
+// bit j % 64 of word j / 64, which must be 0 before): those of some length whose longer side is not less than the sum of its ends' reaches. The previous
 // point and its reach come in and the block's last go out.
 void SegmentsToDrawScalar(const XyCoverage::Reaches& t, const int* bx, const int* by, int from, int n, int& prevX,
                           int& prevY, int& prevReach, std::uint64_t* draw)
@@ -1069,7 +1070,7 @@ void SegmentsToDrawScalar(const XyCoverage::Reaches& t, const int* bx, const int
         const unsigned cy = std::min(static_cast<unsigned>(y - t.top) / 4u, t.high);
         const int reach = t.reach[cy * static_cast<std::size_t>(t.wide + 1) + cx];
         const int length = std::max(std::abs(x - prevX), std::abs(y - prevY));
-        draw[j >> 6] |= std::uint64_t{length > std::min(reach, prevReach)} << (j & 63);
+        draw[j >> 6] |= std::uint64_t{length > std::max(reach + prevReach - 1, 0)} << (j & 63);
         prevX = x;
         prevY = y;
         prevReach = reach;
@@ -1091,6 +1092,7 @@ __attribute__((target("avx2"))) int SegmentsToDrawAvx2(const XyCoverage::Reaches
     const __m256i wide = _mm256_set1_epi32(static_cast<int>(t.wide)), high = _mm256_set1_epi32(static_cast<int>(t.high));
     const __m256i rowStep = _mm256_set1_epi32(static_cast<int>(t.wide + 1));
     const __m256i low = _mm256_set1_epi32(0xFF);
+    const __m256i one = _mm256_set1_epi32(1), zero = _mm256_setzero_si256();
     __m256i lastX = _mm256_set1_epi32(prevX), lastY = _mm256_set1_epi32(prevY), lastR = _mm256_set1_epi32(prevReach);
     for (int j = 0; j < whole; j += 8) {
         const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bx + j));
@@ -1107,7 +1109,8 @@ __attribute__((target("avx2"))) int SegmentsToDrawAvx2(const XyCoverage::Reaches
             _mm256_blend_epi32(_mm256_permutevar8x32_epi32(reach, up), _mm256_permutevar8x32_epi32(lastR, up), 1);
         const __m256i length = _mm256_max_epi32(_mm256_abs_epi32(_mm256_sub_epi32(x, px)),
                                                 _mm256_abs_epi32(_mm256_sub_epi32(y, py)));
-        const __m256i more = _mm256_cmpgt_epi32(length, _mm256_min_epi32(reach, pr));
+        const __m256i more =
+            _mm256_cmpgt_epi32(length, _mm256_max_epi32(_mm256_sub_epi32(_mm256_add_epi32(reach, pr), one), zero));
         const auto bits = static_cast<std::uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(more)));
         draw[j >> 6] |= std::uint64_t{bits} << (j & 63);
         lastX = x;

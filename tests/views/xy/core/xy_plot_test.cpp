@@ -444,6 +444,21 @@ TEST(XyMaskPlot, DrawsTheDirectPlotsPixels)
             hole.points.push_back(p);
     }
     cases.push_back(hole);
+    // A block traced row by row over and over but for one pixel, then a diagonal through that pixel between
+    // two points whose full squares of tiles reach to just short of it, the one's by its rows and the other's
+    // by its columns: a skip that trusts the squares one pixel too far leaves it out.
+    Case diagonal{"a hole in a filled block, crossed by a diagonal", {}};
+    while (diagonal.points.size() < 90000) {
+        for (int y = -20; y <= 20; ++y)
+            for (int k = -20; k <= 20; ++k) {
+                const int x = y % 2 ? -k : k;
+                diagonal.points.push_back(x == 3 && y == 0 ? std::pair{3, 1} : std::pair{x, y});
+            }
+        diagonal.points.push_back({20, -20});
+    }
+    for (std::pair<int, int> p : {std::pair{-20, 20}, {-2, 5}, {8, -5}, {20, -20}})
+        diagonal.points.push_back(p);
+    cases.push_back(diagonal);
     // A small block traced over and over but for a point of its own either side of every multiple of 4096
     // samples and on it, where the workers' pieces of the range meet: a piece that leaves out its last
     // sample, or a line that does not start from the point before its piece, loses a point.
