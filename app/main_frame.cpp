@@ -187,19 +187,11 @@ std::vector<Accelerator> AcceleratorTable()
 
 }  // namespace
 
-CMainFrame::CMainFrame(CQuonApp& app, ToolDlgFactory makeToolDlg) : m_app(app)
+CMainFrame::CMainFrame(CQuonApp& app, ToolDlgFactory makeToolDlg) : m_app(app), m_makeToolDlg(std::move(makeToolDlg))
 {
     setObjectName(QStringLiteral("QuonMainFrameWndClass"));
-    if (!makeToolDlg)
-        makeToolDlg = [](int index, IFloatDlgHost& host) { return MakeStubToolDlg(index, host); };
-    for (int i = 0; i < kToolDlgCount; ++i) {
-        m_toolDlgs[i] = makeToolDlg(i, *this);
-        if (m_toolDlgs[i]) {
-            m_toolDlgs[i]->setParent(this, m_toolDlgs[i]->windowFlags());
-            // A tool window carries the picture of the button that opens it.
-            m_toolDlgs[i]->setWindowIcon(CommandIcon(kToolDlgCommands[i]));
-        }
-    }
+    if (!m_makeToolDlg)
+        m_makeToolDlg = [](int index, IFloatDlgHost& host) { return MakeStubToolDlg(index, host); };
     runDialog = [](QDialog& dialog) { return dialog.exec() == QDialog::Accepted; };
     // The program's folder is read-only once installed: the user's own files go to the data folder.
     const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);

@@ -129,6 +129,7 @@ public:
     int GetActiveFrameType() const;
 
     // ---- Tool windows ----
+    // The tool window, made when first asked for (a program start builds none of them).
     CFloatDlg* ToolDlg(int index) const;
     void ShowToolDlg(int index, bool open, std::optional<QPoint> position = std::nullopt);
     void ShowCsrDlg(bool open, std::optional<QPoint> position = std::nullopt) { ShowToolDlg(ToolDlgCsr, open, position); }
@@ -324,7 +325,12 @@ private:
     int m_blendActive = 80;
     int m_blendInactive = 60;
     std::array<bool, kToolDlgCount> m_showFlags{};
-    std::array<std::unique_ptr<CFloatDlg>, kToolDlgCount> m_toolDlgs;
+    // The tool window if it was made, else null: for questions about open windows, which make none.
+    CFloatDlg* MadeToolDlg(int index) const;
+    // Made by ToolDlg on first use; until then a tool window is closed and holds nothing.
+    ToolDlgFactory m_makeToolDlg;
+    mutable std::array<std::unique_ptr<CFloatDlg>, kToolDlgCount> m_toolDlgs;
+    mutable std::array<bool, kToolDlgCount> m_toolDlgMade{};
     CFloatDlg* m_lastToolDlg = nullptr;
     bool m_toolDlgsHidden = true;
 };

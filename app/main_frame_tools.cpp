@@ -4,6 +4,7 @@
 #include "app/main_frame.h"
 #include "app/quon_app.h"
 #include "common/profile_values.h"
+#include "platform/command_icons.h"
 #include "platform/density_dlg.h"
 #include "platform/input_box_dlg.h"
 #include "platform/system_helpers.h"
@@ -67,6 +68,25 @@ int CMainFrame::GetActiveChildKind() const
 // ---- Tool windows ----
 
 CFloatDlg* CMainFrame::ToolDlg(int index) const
+{
+    if (index < 0 || index >= kToolDlgCount)
+        return nullptr;
+    // Made on first use: the tool windows and their tables took a fifth of the program's start, before
+    // its first window showed, for windows most sessions never open.
+    if (!m_toolDlgMade[index]) {
+        m_toolDlgMade[index] = true;
+        auto& frame = const_cast<CMainFrame&>(*this);
+        m_toolDlgs[index] = m_makeToolDlg(index, frame);
+        if (CFloatDlg* dlg = m_toolDlgs[index].get()) {
+            dlg->setParent(&frame, dlg->windowFlags());
+            // A tool window carries the picture of the button that opens it.
+            dlg->setWindowIcon(CommandIcon(kToolDlgCommands[index]));
+        }
+    }
+    return m_toolDlgs[index].get();
+}
+
+CFloatDlg* CMainFrame::MadeToolDlg(int index) const
 {
     return index >= 0 && index < kToolDlgCount ? m_toolDlgs[index].get() : nullptr;
 }
@@ -253,7 +273,7 @@ void CMainFrame::MoveToolDlgPlacement(const std::string& section, QPoint positio
 void CMainFrame::RefreshVisibleToolDlgs()
 {
     for (int i = 0; i < kToolDlgCount; ++i) {
-        CFloatDlg* dlg = ToolDlg(i);
+        CFloatDlg* dlg = MadeToolDlg(i);
         if (!dlg || !dlg->IsCreated() || !dlg->isVisible())
             continue;
         if (i == ToolDlgCalc)
@@ -265,11 +285,12 @@ void CMainFrame::RefreshVisibleToolDlgs()
 
 void CMainFrame::FollowActiveChild()
 {
-    if (IRngCsrDlg* rng = GetRngCsrDlg())
+    // Only windows already made: one not made yet is closed, and is filled when it opens.
+    if (auto* rng = dynamic_cast<IRngCsrDlg*>(MadeToolDlg(ToolDlgRngCsr)))
         rng->UpdateContents();
-    if (IInfoDlg* info = GetInfoDlg())
+    if (auto* info = dynamic_cast<IInfoDlg*>(MadeToolDlg(ToolDlgInfo)))
         info->UpdateContents(false);
-    if (IXyCsrDlg* xyCsr = GetXyCsrDlg())
+    if (auto* xyCsr = dynamic_cast<IXyCsrDlg*>(MadeToolDlg(ToolDlgXyCsr)))
         xyCsr->UpdateFromActiveView();
 }
 
@@ -291,7 +312,7 @@ void CMainFrame::CloseToolDlgs()
 {
     m_toolDlgsHidden = true;
     for (int i = 0; i < kToolDlgCount; ++i) {
-        CFloatDlg* dlg = ToolDlg(i);
+        CFloatDlg* dlg = MadeToolDlg(i);
         m_showFlags[i] = dlg && dlg->IsCreated();
         if (m_showFlags[i])
             dlg->Close();
@@ -304,8 +325,8 @@ void CMainFrame::RestoreToolDlgs(bool focus)
         return;
     m_toolDlgsHidden = false;
     for (int i = 0; i < kToolDlgCount; ++i) {
-        CFloatDlg* dlg = ToolDlg(i);
-        if (dlg && m_showFlags[i] && !dlg->IsCreated() && dlg->Create(this))
+        CFloatDlg* dlg = m_showFlags[i] ? ToolDlg(i) : nullptr;
+        if (dlg && !dlg->IsCreated() && dlg->Create(this))
             RefreshToolDlg(i);
     }
     if (focus && m_lastToolDlg && m_lastToolDlg->IsCreated())
@@ -329,7 +350,7 @@ void CMainFrame::FocusNextToolDlg(CFloatDlg* dlg, bool forward)
     const int from = std::max(0, ToolDlgIndexOf(dlg));
     for (int step = 1; step <= kToolDlgCount; ++step) {
         const int i = (from + (forward ? step : kToolDlgCount - step)) % kToolDlgCount;
-        CFloatDlg* next = ToolDlg(i);
+        CFloatDlg* next = MadeToolDlg(i);
         if (next && next->IsCreated()) {
             FocusToolDlg(next);
             return;
@@ -387,7 +408,7 @@ std::string CMainFrame::BuildDlgStateText(const std::string& name) const
 {
     std::array<std::optional<ToolDlgPosition>, 8> windows;
     for (int i = 0; i < kToolDlgCount; ++i) {
-        CFloatDlg* dlg = ToolDlg(i);
+        CFloatDlg* dlg = MadeToolDlg(i);
         if (dlg && dlg->IsCreated()) {
             const QRect r = dlg->WindowRect();
             windows[i] = ToolDlgPosition{r.left(), r.top()};

@@ -10,6 +10,7 @@
 #include "support/recording_builder.h"
 #include "tools/stub_tool_dlg.h"
 
+#include <array>
 #include <QApplication>
 #include <QImage>
 #include <QMdiArea>
@@ -138,7 +139,12 @@ protected:
         parts.printEngine = &print;
         parts.programFolder = programFolder;
         // The window-management tests watch every tool window's calls: all of them are stand-ins here.
-        parts.createMainFrame = [](CQuonApp& app) { return std::make_unique<CMainFrame>(app, MakeStandInToolDlg); };
+        parts.createMainFrame = [this](CQuonApp& app) {
+            return std::make_unique<CMainFrame>(app, [this](int index, IFloatDlgHost& host) {
+                ++toolDlgsMade[static_cast<std::size_t>(index)];
+                return MakeStandInToolDlg(index, host);
+            });
+        };
         parts.createTemplates = [this](CQuonApp&) { return MakeFakeTemplates(log); };
         parts.checkFile = [this](const std::string& path) {
             log.push_back("check " + path);
@@ -184,6 +190,8 @@ protected:
     }
 
     CStubToolDlg* Stub(int index) { return static_cast<CStubToolDlg*>(frame->ToolDlg(index)); }
+    // How often each tool window was made.
+    std::array<int, kToolDlgCount> toolDlgsMade{};
 
     void TearDown() override
     {

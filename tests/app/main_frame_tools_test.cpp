@@ -111,6 +111,30 @@ TEST_F(MainFrameTools, CtrlF12ClosesAndReopensTheSetFocusingTheLastActive)
     EXPECT_EQ(Stub(ToolDlgInfo)->calls.back(), "RestoreFocus");
 }
 
+// A start made every tool window with its tables before the main window showed, though most sessions open
+// few of them: each is made when first asked for, once, and closing, hiding and restoring the set makes none.
+TEST_F(MainFrameTools, ToolWindowsAreMadeWhenFirstAskedForAndOnlyOnce)
+{
+    ASSERT_TRUE(Start());
+    frame->UpdateCommandUI();
+    EXPECT_EQ(toolDlgsMade, (std::array<int, kToolDlgCount>{}));
+
+    frame->OnCommand(33641);  // "Restore Settings Dialog boxes": the key opens the window without a recording
+    QTest::keyClick(frame, Qt::Key_T, Qt::ControlModifier);
+    QTest::keyClick(frame, Qt::Key_T, Qt::ControlModifier);
+    QTest::keyClick(frame, Qt::Key_T, Qt::ControlModifier);
+    QTest::keyClick(frame, Qt::Key_F12, Qt::ControlModifier);
+    QTest::keyClick(frame, Qt::Key_F12, Qt::ControlModifier);
+    std::array<int, kToolDlgCount> once{};
+    once[ToolDlgCsr] = 1;
+    EXPECT_EQ(toolDlgsMade, once);
+    CStubToolDlg* csr = Stub(ToolDlgCsr);
+    ASSERT_TRUE(csr->IsCreated());
+    // Made late, it is still the frame's own window with the picture of its button.
+    EXPECT_EQ(csr->parentWidget(), frame);
+    EXPECT_FALSE(csr->windowIcon().isNull());
+}
+
 // Closing a tool window with its button, or the end of a modal dialog, made the first recording's window the
 // active one instead of the window the user was working in.
 TEST_F(MainFrameTools, ClosedToolWindowOrModalDialogGivesBackTheActiveChild)
