@@ -11,6 +11,41 @@
 
 namespace quon {
 
+namespace {
+
+constexpr std::size_t kMappingAlignment = std::size_t{2} << 20;
+
+// Maps `size` bytes of `fd` read-only. A mapping of a large page or more starts on a large-page boundary
+// (file offset 0 there too), so that whatever of the file the page cache holds in 2 MiB folios is mapped
+// by one page-table entry per folio rather than 512: the first pass over a large recording then costs a
+// small part of its page-table work. Some file systems place such mappings so by themselves, others not.
+void* MapReadOnly(int fd, std::size_t size)
+{
+    if (size < kMappingAlignment)
+        return ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+    const std::size_t room = size + kMappingAlignment;
+    void* reserved = ::mmap(nullptr, room, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (reserved == MAP_FAILED)
+        return ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+    const auto base = reinterpret_cast<std::uintptr_t>(reserved);
+    const std::uintptr_t at = (base + kMappingAlignment - 1) & ~std::uintptr_t{kMappingAlignment - 1};
+    void* view = ::mmap(reinterpret_cast<void*>(at), size, PROT_READ, MAP_SHARED | MAP_FIXED, fd, 0);
+    if (view == MAP_FAILED) {
+        ::munmap(reserved, room);
+        return MAP_FAILED;
+    }
+    // The reserved room on either side goes back; the mapping's last page stays whole.
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const std::uintptr_t end = (at + size + page - 1) & ~(page - 1);
+    if (at > base)
+        ::munmap(reserved, at - base);
+    if (base + room > end)
+        ::munmap(reinterpret_cast<void*>(end), base + room - end);
+    return view;
+}
+
+}  // namespace
+
 CMappedFile::~CMappedFile()
 {
     Unmap();
@@ -63,7 +98,7 @@ CMappedFile::Result CMappedFile::Map(const std::string& path, int fd)
         return Result::OpenFailed;
     }
     const auto size = static_cast<std::size_t>(st.st_size);
-    void* view = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+    void* view = MapReadOnly(fd, size);
     if (view == MAP_FAILED) {
         ::close(fd);
         return Result::MapFailed;
