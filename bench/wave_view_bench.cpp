@@ -57,7 +57,8 @@ constexpr int kWholeRecordCommand = 33175;
 // Set in the new process of the cold-open figure: the recording it opens.
 constexpr const char* kColdOpenVariable = "QUON_BENCH_COLD_OPEN";
 // Set as well in a new process that only starts the application and says so: what starting any Qt
-// program costs here, stated beside the figure.
+// program costs here, stated beside the figure. Set to "window", the process also shows a plain window of
+// the view's size and waits for its first paint: what Qt's first picture of a window costs.
 constexpr const char* kBareStartVariable = "QUON_BENCH_BARE_START";
 // Set in the new process to the steady clock's reading (ns) when it was spawned, so that it can say where its
 // time went: the clock is the system's monotonic one, the same in both processes.
@@ -224,7 +225,7 @@ double SequentialReadSeconds()
 double g_readSeconds = 1e300, g_pictureSeconds = 0, g_widestSeconds = 0, g_coldSeconds = 0, g_bareStartSeconds = 0;
 double g_widestLargeSeconds = 0;
 // Where the fastest new processes spent their time, as they said.
-std::string g_coldPhases, g_barePhases;
+std::string g_coldPhases, g_barePhases, g_plainWindowPhases;
 // Of the widest pictures' mappings: KiB mapped by 2 MiB entries and in all, of the recording and of its copy.
 std::pair<long, long> g_pmdRecording, g_pmdCopy;
 
@@ -272,7 +273,7 @@ void FirstPicture(benchmark::State& state)
 
 // A new process of this program, which opens the recording, draws its first picture and says so on its
 // standard output; the seconds until it does. `phases` gets the line in which it says where the time went.
-double ColdOpenSeconds(bool bare = false, std::string* phases = nullptr)
+double ColdOpenSeconds(bool bare = false, std::string* phases = nullptr, bool plainWindow = false)
 {
     int out[2];
     if (::pipe(out) != 0)
@@ -286,7 +287,7 @@ double ColdOpenSeconds(bool bare = false, std::string* phases = nullptr)
     for (char** e = environ; *e; ++e)
         env.push_back(*e);
     env.push_back(const_cast<char*>(variable.c_str()));
-    std::string bareVariable = std::string(kBareStartVariable) + "=1";
+    std::string bareVariable = std::string(kBareStartVariable) + (plainWindow ? "=window" : "=1");
     if (bare)
         env.push_back(bareVariable.data());
     const auto start = Clock::now();
@@ -328,7 +329,7 @@ void FirstOpenCold(benchmark::State& state)
         state.SkipWithError("the recording could not be written");
         return;
     }
-    double best = 1e300, bare = 1e300;
+    double best = 1e300, bare = 1e300, plainWindow = 1e300;
     for (auto _ : state) {
         g_readSeconds = std::min(g_readSeconds, SequentialReadSeconds());
         std::string phases, barePhases;
@@ -345,6 +346,12 @@ void FirstOpenCold(benchmark::State& state)
         if (bareSeconds >= 0 && bareSeconds < bare)
             g_barePhases = barePhases;
         bare = std::min(bare, bareSeconds < 0 ? 1e300 : bareSeconds);
+        std::string windowPhases;
+        const double windowSeconds = ColdOpenSeconds(true, &windowPhases, true);
+        if (windowSeconds >= 0 && windowSeconds < plainWindow) {
+            plainWindow = windowSeconds;
+            g_plainWindowPhases = windowPhases;
+        }
     }
     // The fastest of the new processes: each maps the recording afresh; the files stay in the page cache.
     g_coldSeconds = best;
@@ -376,9 +383,24 @@ void ColdOpenChild(benchmark::State& state)
         std::chrono::nanoseconds(spawnedText ? std::atoll(spawnedText) : 0))};
     App();
     const auto started = Clock::now();
-    if (std::getenv(kBareStartVariable)) {
-        std::printf("PHASES %s\nFIRST PICTURE\n",
-                    PhaseText(spawned, {{"to the benchmark's start", entered}, {"application", started}}).c_str());
+    if (const char* bare = std::getenv(kBareStartVariable)) {
+        if (std::string(bare) == "window") {
+            struct PlainWindow : QWidget {
+                bool painted = false;
+                void paintEvent(QPaintEvent*) override { painted = true; }
+            } window;
+            window.resize(kWidth, kHeight);
+            window.show();
+            if (WaitFor([&] { return window.painted; }))
+                std::printf("PHASES %s\nFIRST PICTURE\n",
+                            PhaseText(spawned, {{"to the benchmark's start", entered},
+                                                {"application", started},
+                                                {"a plain window of the view's size shown and painted", Clock::now()}})
+                                .c_str());
+        } else {
+            std::printf("PHASES %s\nFIRST PICTURE\n",
+                        PhaseText(spawned, {{"to the benchmark's start", entered}, {"application", started}}).c_str());
+        }
         std::fflush(stdout);
         std::_Exit(0);
     }
@@ -463,7 +485,7 @@ void Report(benchmark::State& state)
         bench::ReportResult("first-picture-widest-vs-read", g_widestSeconds / g_readSeconds);
         if (!g_coldPhases.empty())
             bench::ReportNote("the fastest new process: " + g_coldPhases + "; the fastest that only starts the application: " +
-                              g_barePhases);
+                              g_barePhases + "; the fastest that starts it and shows a plain window: " + g_plainWindowPhases);
         if (g_coldSeconds > 0)
             bench::ReportResult("first-open-cold-vs-read", g_coldSeconds / g_readSeconds);
     }
