@@ -78,7 +78,9 @@ public:
     QMdiArea* GetMdiArea() override { return m_mdiArea; }
     QWidget* GetWidget() override { return this; }
     IChildFrame* GetActiveFrame() override;
-    IToolDlgSet* GetToolDlgSet() override { return this; }
+    // Only the tool windows made so far: one not made yet is closed, a broadcast would change nothing in it,
+    // and it fills itself from the active window when it opens.
+    IToolDlgSet* GetToolDlgSet() override { return &m_madeToolDlgs; }
 
     // ---- Commands ----
     // Every command the frame knows has one action, keyed by its id; null for an unknown id.
@@ -331,6 +333,24 @@ private:
     ToolDlgFactory m_makeToolDlg;
     mutable std::array<std::unique_ptr<CFloatDlg>, kToolDlgCount> m_toolDlgs;
     mutable std::array<bool, kToolDlgCount> m_toolDlgMade{};
+    class CMadeToolDlgs final : public IToolDlgSet {
+    public:
+        explicit CMadeToolDlgs(const CMainFrame& frame) : m_frame(frame) {}
+        ICsrDlg* GetCsrDlg() override { return Made<ICsrDlg>(ToolDlgCsr); }
+        IVoltCsrDlg* GetVoltCsrDlg() override { return Made<IVoltCsrDlg>(ToolDlgVoltCsr); }
+        IRngCsrDlg* GetRngCsrDlg() override { return Made<IRngCsrDlg>(ToolDlgRngCsr); }
+        IInfoDlg* GetInfoDlg() override { return Made<IInfoDlg>(ToolDlgInfo); }
+        ISrchDlg* GetSrchDlg() override { return Made<ISrchDlg>(ToolDlgSrch); }
+        ICalcDlg* GetCalcDlg() override { return Made<ICalcDlg>(ToolDlgCalc); }
+        IChSetDlg* GetChSetDlg() override { return Made<IChSetDlg>(ToolDlgChSet); }
+        IXyCsrDlg* GetXyCsrDlg() override { return Made<IXyCsrDlg>(ToolDlgXyCsr); }
+
+    private:
+        template <class T>
+        T* Made(int index) const { return dynamic_cast<T*>(m_frame.MadeToolDlg(index)); }
+        const CMainFrame& m_frame;
+    };
+    CMadeToolDlgs m_madeToolDlgs{*this};
     CFloatDlg* m_lastToolDlg = nullptr;
     bool m_toolDlgsHidden = true;
 };

@@ -112,11 +112,16 @@ TEST_F(MainFrameTools, CtrlF12ClosesAndReopensTheSetFocusingTheLastActive)
 }
 
 // A start made every tool window with its tables before the main window showed, though most sessions open
-// few of them: each is made when first asked for, once, and closing, hiding and restoring the set makes none.
+// few of them: each is made when first asked for, once, and closing, hiding and restoring the set or a
+// document's broadcast makes none.
 TEST_F(MainFrameTools, ToolWindowsAreMadeWhenFirstAskedForAndOnlyOnce)
 {
     ASSERT_TRUE(Start());
     frame->UpdateCommandUI();
+    // The documents' broadcasts reach only windows already made, and make none.
+    IToolDlgSet* broadcasts = frame->GetToolDlgSet();
+    EXPECT_EQ(broadcasts->GetCsrDlg(), nullptr);
+    EXPECT_EQ(broadcasts->GetSrchDlg(), nullptr);
     EXPECT_EQ(toolDlgsMade, (std::array<int, kToolDlgCount>{}));
 
     frame->OnCommand(33641);  // "Restore Settings Dialog boxes": the key opens the window without a recording
@@ -133,6 +138,8 @@ TEST_F(MainFrameTools, ToolWindowsAreMadeWhenFirstAskedForAndOnlyOnce)
     // Made late, it is still the frame's own window with the picture of its button.
     EXPECT_EQ(csr->parentWidget(), frame);
     EXPECT_FALSE(csr->windowIcon().isNull());
+    EXPECT_EQ(broadcasts->GetCsrDlg(), dynamic_cast<ICsrDlg*>(csr));
+    EXPECT_NE(broadcasts->GetCsrDlg(), nullptr);
 }
 
 // Closing a tool window with its button, or the end of a modal dialog, made the first recording's window the
