@@ -531,11 +531,15 @@ QAction* CMainFrame::Action(int id) const
 void CMainFrame::SetCommandHandler(int id, std::function<void()> run, std::function<bool()> enabled,
                                    std::function<bool()> checked)
 {
-    AddAction(id);
+    QAction* action = AddAction(id);
     if (checked)
-        Action(id)->setCheckable(true);
-    m_handlers[id] = Handler{std::move(run), std::move(enabled), std::move(checked)};
-    UpdateCommandUI();
+        action->setCheckable(true);
+    const Handler& h = m_handlers[id] = Handler{std::move(run), std::move(enabled), std::move(checked)};
+    // This command's state only: the program sets its table of commands one by one as it starts, and
+    // refreshing every command for each of them grew with the square of the table.
+    action->setEnabled(h.run && (!h.enabled || h.enabled()));
+    if (h.run && h.checked)
+        action->setChecked(h.checked());
 }
 
 void CMainFrame::OnCommand(int id)

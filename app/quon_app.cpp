@@ -100,6 +100,7 @@ CQuonApp::StartResult CQuonApp::InitInstance(const std::vector<std::string>& arg
         m_convertCommands->Register();
         ConnectAppCommands(*this, *frame);
         WireComposeSlide(*this, *frame);
+        frame->UpdateCommandUI();
     }
 
     // Every argument is a file; one that does not open is reported and the next one tried. No argument

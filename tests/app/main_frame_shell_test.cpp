@@ -76,6 +76,33 @@ TEST_F(MainFrameShell, ToolbarHasItsButtonsInOrderWithTwoDropDowns)
     EXPECT_EQ(plain->menu(), nullptr);
 }
 
+// Setting a command's handler sets its action's state from that handler alone: setting every command's
+// state again for each handler set made the start's command table cost the square of its size.
+TEST_F(MainFrameShell, SettingAHandlerSetsItsOwnActionsStateOnly)
+{
+    ASSERT_TRUE(Start());
+    int asked = 0;
+    frame->SetCommandHandler(57601, [] {}, [&asked] {
+        ++asked;
+        return false;
+    });
+    frame->SetCommandHandler(32952, [] {}, [&asked] {
+        ++asked;
+        return true;
+    }, [] { return true; });
+    frame->SetCommandHandler(33748, [] {}, [&asked] {
+        ++asked;
+        return true;
+    });
+    EXPECT_EQ(asked, 3);
+    EXPECT_FALSE(frame->Action(57601)->isEnabled());
+    EXPECT_TRUE(frame->Action(32952)->isEnabled());
+    EXPECT_TRUE(frame->Action(32952)->isChecked());
+    EXPECT_TRUE(frame->Action(33748)->isEnabled());
+    frame->UpdateCommandUI();
+    EXPECT_EQ(asked, 6);
+}
+
 TEST_F(MainFrameShell, AcceleratorsTriggerTheirCommands)
 {
     ASSERT_TRUE(Start());
