@@ -147,7 +147,9 @@ TEST_F(XyPictureTest, EscStopsALongPlotAndTheOtherPartsAreStillDrawn)
     QTest::qWait(40);
     const int plotted = view->PlotCount();
     m_messages.texts.clear();
-    bar->setValue(-1);
+    // Rewound, so that the refresh's first step of progress is a change the hook sees (a value below the
+    // range would be ignored and leave the bar where the last pass left it).
+    bar->reset();
     Refresh();
     QObject::disconnect(connection);
     for (int i = 0; i < 20; ++i)

@@ -242,7 +242,14 @@ public:
     // lets events through must not run inside a paint.
     void QueuePassAfterPaint(std::function<void()> pass);
     bool IsDrawAborted() const { return drawAborted_; }
-    void SetDrawAborted(bool aborted) { drawAborted_ = aborted; }
+    // Cleared as a pass starts: that pass's first poll lets pending events through whenever the last poll
+    // was, so that an Esc typed as it starts stops it however short it is.
+    void SetDrawAborted(bool aborted)
+    {
+        drawAborted_ = aborted;
+        if (!aborted)
+            escapePoll_.invalidate();
+    }
 
     // --- Colour mode, pens and brushes.
     WavePens& Pens() { return pens_; }

@@ -1558,6 +1558,16 @@ bool PlotXyPairMasked(CWaveRaster& raster, const XyPlotInput& in, const XyPlotHo
                 }
             }
         });
+        // The others may have taken the last pieces, or all of them while this thread was held up: Esc is
+        // still looked for once the samples are done, as after the last stretch of one thread, and progress
+        // steps for them.
+        if (!stopped && count / kCheckPeriod > stepped) {
+            if (hooks.checkEscape && hooks.checkEscape())
+                stopped = true;
+            else
+                for (; stepped < count / kCheckPeriod; ++stepped)
+                    step();
+        }
     }
     step();
     colour();
