@@ -1,5 +1,7 @@
 #include "document/prefaulted_buffer.h"
 
+#include "common/large_page_area.h"
+
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -12,7 +14,6 @@ namespace quon {
 namespace {
 
 constexpr std::size_t kPage = 4096;
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
 // Below this a plain allocation's few faults cost nothing worth a mapping of its own.
 constexpr std::size_t kSmall = std::size_t{256} << 10;
 
@@ -31,19 +32,13 @@ CPrefaultedKeys::CPrefaultedKeys(std::size_t count, bool prefault)
         }
         return;
     }
-    // Room to start on a huge-page boundary, so that whole huge pages can back the keys; the padding is
-    // never touched.
-    const std::size_t length = bytes + kHugePage;
-    void* base = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (base == MAP_FAILED)
+    // On a huge-page boundary, so that whole huge pages can back the keys.
+    const LargePageArea area = MapLargePageArea(bytes);
+    if (!area.start)
         return;
-    const auto aligned = (reinterpret_cast<std::uintptr_t>(base) + kHugePage - 1) & ~(kHugePage - 1);
-#if defined(MADV_HUGEPAGE)
-    ::madvise(reinterpret_cast<void*>(aligned), bytes, MADV_HUGEPAGE);
-#endif
-    base_ = base;
-    mapped_ = length;
-    data_ = reinterpret_cast<std::int16_t*>(aligned);
+    base_ = area.base;
+    mapped_ = area.length;
+    data_ = static_cast<std::int16_t*>(area.start);
     size_ = count;
     if (prefault)
         Prefault(0, count);
@@ -92,7 +87,7 @@ CPrefaultedKeys& CPrefaultedKeys::operator=(CPrefaultedKeys&& other) noexcept
 void CPrefaultedKeys::Release()
 {
     if (base_)
-        ::munmap(base_, mapped_);
+        UnmapLargePageArea({data_, base_, mapped_});
     else
         delete[] data_;
     data_ = nullptr;
