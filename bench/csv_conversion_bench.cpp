@@ -7,7 +7,8 @@
 // The text (about 8 GB) is written to tmpfs when /dev/shm exists. The conversion formats its rows on as
 // many threads as it chooses for a run of this size, and again on one thread; each conversion takes turns
 // with plain writes of the same number of bytes, so that both sides meet the same load on a shared
-// machine, and each figure is the median of its conversions' rates over the median of their writes'.
+// machine, and each figure is the median of its conversions' rates over the median of their writes'. A note
+// gives the spread of both sides' times and the fastest conversion against the fastest write.
 //
 // A recording of data format 2 (16 channels and one logic word, 3,000,000 samples, each channel a run of
 // its own) is converted the same way; its figure is its text rate over plain writes of its own text size,
@@ -183,6 +184,14 @@ struct Figure {
         const double convert = bench::Median(ConvertTimes);
         return convert > 0 ? bench::Median(WriteTimes) / convert : 0;
     }
+    // The fastest conversion against the fastest write: on a machine whose plain writes of the same bytes
+    // take twice as long from one run to the next, what the conversion can do apart from when it ran.
+    double BestRatio() const
+    {
+        if (ConvertTimes.empty() || WriteTimes.empty())
+            return 0;
+        return *std::min_element(WriteTimes.begin(), WriteTimes.end()) / *std::min_element(ConvertTimes.begin(), ConvertTimes.end());
+    }
     double TextRate() const { return static_cast<double>(TextBytes) / 1e6 / bench::Median(ConvertTimes); }
     double WriteRate() const { return static_cast<double>(TextBytes) / 1e6 / bench::Median(WriteTimes); }
 };
@@ -260,6 +269,12 @@ void ReportMain(benchmark::State& state)
                   "csv-conversion: anonymous memory held after a conversion: %ld KiB (the value texts, at most 1 MiB a "
                   "channel whatever the length, are released)",
                   g_anonGrowthKiB);
+    bench::ReportNote(line);
+    const auto [fastConvert, slowConvert] = std::minmax_element(g_main.ConvertTimes.begin(), g_main.ConvertTimes.end());
+    const auto [fastWrite, slowWrite] = std::minmax_element(g_main.WriteTimes.begin(), g_main.WriteTimes.end());
+    std::snprintf(line, sizeof line,
+                  "csv-conversion: conversions %.2f-%.2f s, plain writes %.2f-%.2f s; the fastest of each: %.3f",
+                  *fastConvert, *slowConvert, *fastWrite, *slowWrite, g_main.BestRatio());
     bench::ReportNote(line);
     bench::ReportResult("csv-conversion", g_main.Ratio());
     if (!g_oneThread.ConvertTimes.empty()) {
