@@ -184,14 +184,6 @@ struct Figure {
         const double convert = bench::Median(ConvertTimes);
         return convert > 0 ? bench::Median(WriteTimes) / convert : 0;
     }
-    // The fastest conversion against the fastest write: on a machine whose plain writes of the same bytes
-    // take twice as long from one run to the next, what the conversion can do apart from when it ran.
-    double BestRatio() const
-    {
-        if (ConvertTimes.empty() || WriteTimes.empty())
-            return 0;
-        return *std::min_element(WriteTimes.begin(), WriteTimes.end()) / *std::min_element(ConvertTimes.begin(), ConvertTimes.end());
-    }
     double TextRate() const { return static_cast<double>(TextBytes) / 1e6 / bench::Median(ConvertTimes); }
     double WriteRate() const { return static_cast<double>(TextBytes) / 1e6 / bench::Median(WriteTimes); }
 };
@@ -270,11 +262,13 @@ void ReportMain(benchmark::State& state)
                   "channel whatever the length, are released)",
                   g_anonGrowthKiB);
     bench::ReportNote(line);
+    // The fastest conversion against the fastest write as well: on a machine whose plain writes of the same
+    // bytes take twice as long from one run to the next, what the conversion can do apart from when it ran.
     const auto [fastConvert, slowConvert] = std::minmax_element(g_main.ConvertTimes.begin(), g_main.ConvertTimes.end());
     const auto [fastWrite, slowWrite] = std::minmax_element(g_main.WriteTimes.begin(), g_main.WriteTimes.end());
     std::snprintf(line, sizeof line,
                   "csv-conversion: conversions %.2f-%.2f s, plain writes %.2f-%.2f s; the fastest of each: %.3f",
-                  *fastConvert, *slowConvert, *fastWrite, *slowWrite, g_main.BestRatio());
+                  *fastConvert, *slowConvert, *fastWrite, *slowWrite, *fastWrite / *fastConvert);
     bench::ReportNote(line);
     bench::ReportResult("csv-conversion", g_main.Ratio());
     if (!g_oneThread.ConvertTimes.empty()) {
