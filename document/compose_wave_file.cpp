@@ -154,9 +154,10 @@ int OpenSource(const ComposeFileEntry& entry, ComposeSource& s)
     s.Function = Cell12(first, 4);
     s.Mode = Cell12(first, 5);
     s.TimePerDiv = Cell12(first, 11);
-    s.HeaderBlocks = CellInt64(first, 1);
+    // Counted as the recording's own loader and the joined-file loader count it.
+    s.HeaderBlocks = GetCellInt(first, 1);
     s.Samples = CellInt64(first, 6);
-    s.Trigger = CellInt64(first, 17) + entry.Offset;
+    s.Trigger = ComposeAlignmentPosition(first, entry.Offset);
     s.RecordSize = static_cast<std::size_t>(std::max(0, head->RecordSize[0]));
     s.AnalogBytes = 2 * static_cast<std::size_t>(std::max(0, head->SavedAnalogCount));
     s.LogicUnits = std::max(0, head->SavedLogicUnitCount);
@@ -439,6 +440,12 @@ bool ReadAt(int fd, std::uint8_t* data, std::size_t size, std::uint64_t offset)
 }
 
 }  // namespace
+
+std::int64_t ComposeAlignmentPosition(std::span<const std::uint8_t> firstBlock, std::int32_t offset)
+{
+    constexpr std::int64_t kFar = std::int64_t{1} << 53;
+    return std::clamp(CellInt64(firstBlock, 17), -kFar, kFar) + offset;
+}
 
 bool ComposeWaveFiles(const std::string& outputPath, std::span<const ComposeFileEntry> entries, IMessageSink& messages)
 {

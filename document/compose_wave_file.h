@@ -11,6 +11,7 @@
 // high nibble of byte number / 2, odd ones in the low nibble) - the order the joined-file loader reads.
 //
 // Plain C++; messages go to the sink.
+#include <cstdint>
 #include <span>
 #include <string>
 
@@ -25,6 +26,11 @@ namespace quon {
 // an existing file is never overwritten. Every refusal and failure shows its message, leaves no file
 // behind and gives false.
 bool ComposeWaveFiles(const std::string& outputPath, std::span<const ComposeFileEntry> entries, IMessageSink& messages);
+
+// The record of a source at which the join aligns it: its trigger position (cell 17 of its first block)
+// plus the entry's offset. Positions beyond any real recording are held within +-2^53 so that the
+// alignment's sums cannot overflow.
+std::int64_t ComposeAlignmentPosition(std::span<const std::uint8_t> firstBlock, std::int32_t offset);
 
 // The first free name "<folder>/<name>_LINK", "<folder>/<name>_LINK_0001" ... "_9999" from `firstNumber` on
 // (10000 or more counts as 0). `folder` empty: the platform's temporary folder `tempFolder` (empty when the

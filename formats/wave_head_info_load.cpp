@@ -467,48 +467,62 @@ bool CWaveHeadInfo::LoadFileHeader(const LoadArchive& archive)
         const auto rest = blockCount >= 1 ? FurtherBlocks(file, blockCount - 1) : std::nullopt;
         if (!rest)
             return false;
+        const std::size_t restBlocks = rest->size() / kBlock;
+        std::size_t at = 0;
         int names = 0;
-        int source = -1;
-        int channels = 0;
-        int units = 0;
-        bool settingsStored = false;
-        for (std::size_t i = 0; i < rest->size() / kBlock; ++i) {
-            const Bytes block = BlockAt(*rest, i);
-            const std::string_view tag = BlockTag(block);
-            if (tag == "HPWFN") {
-                StoreNext(Blocks, BlockGroup::JoinedName, names, block);
-            } else if (tag == "HW") {
-                ++source;
-                channels = 0;
-                units = 0;
-                Blocks.Store(BlockGroup::JoinedSource, source, block);
-                if (source == 0)
-                    Blocks.Store(BlockGroup::First, 0, block);
-            } else if (source < 0 || source >= BlockGroupSize(BlockGroup::JoinedSource)) {
-                // Blocks before the first source, or of a source beyond the last slot, have no place.
-            } else if (tag == "HC") {
-                // A source's channel blocks stay within its own share of the slots.
-                if (channels < Blocks.JoinedChannelStride)
-                    Blocks.Store(BlockGroup::Channel, source * Blocks.JoinedChannelStride + channels, block);
-                ++channels;
-            } else if (tag == "HL") {
-                if (units < Blocks.JoinedLogicStride)
-                    Blocks.Store(BlockGroup::Logic, source * Blocks.JoinedLogicStride + units, block);
-                ++units;
-            } else if (tag == "HS") {
-                if (!settingsStored)
-                    Blocks.Store(BlockGroup::Settings, 0, block);
-                settingsStored = true;
-            } else if (StartsWith(tag, "HPF") || StartsWith(tag, "HOF")) {
-                const int k = CharAt(block, 8) - '1';
-                if (k >= 0 && k < Blocks.JoinedParameterStride)
-                    Blocks.Store(BlockGroup::Parameter, Blocks.JoinedParameterStride * source + k, block);
-            } else if (StartsWith(tag, "HPV") || StartsWith(tag, "HOV")) {
-                const int a = CharAt(block, 8) - '1';
-                const int g = CharAt(block, 9) - '1';
-                if (a >= 0 && a < 14 && g >= 0 && g < Blocks.JoinedParameter2Stride)
-                    Blocks.Store(BlockGroup::Parameter2, a + 14 * (Blocks.JoinedParameter2Stride * source + g), block);
+        while (at < restBlocks && BlockTag(BlockAt(*rest, at)) == "HPWFN")
+            StoreNext(Blocks, BlockGroup::JoinedName, names, BlockAt(*rest, at++));
+        // Each source's header follows whole, as long as its own first block says. The sources are counted
+        // from this file's block and those counts, never from tags: a source's own header may repeat a
+        // first block's tag, and its first block need not carry exactly that tag.
+        for (int source = 0; source < JoinedFileCount; ++source) {
+            if (at >= restBlocks)
+                return false;
+            const Bytes sourceFirst = BlockAt(*rest, at);
+            const std::int32_t sourceBlocks = GetCellInt(sourceFirst, 1);
+            if (sourceBlocks < 1 || static_cast<std::size_t>(sourceBlocks) > restBlocks - at)
+                return false;
+            Blocks.Store(BlockGroup::JoinedSource, source, sourceFirst);
+            if (source == 0)
+                Blocks.Store(BlockGroup::First, 0, sourceFirst);
+            // As in the recording itself, the k-th channel or logic block describes the k-th stored channel
+            // or unit; a source's blocks stay within its own share of the slots.
+            std::vector<int> storedChannels;
+            for (int c = 0; c < Blocks.JoinedChannelStride; ++c)
+                if (IsAnalogChannelSaved(source * Blocks.JoinedChannelStride + c))
+                    storedChannels.push_back(source * Blocks.JoinedChannelStride + c);
+            std::vector<int> storedUnits;
+            for (int u = 0; u < Blocks.JoinedLogicStride; ++u)
+                if (IsLogicUnitSaved(source * Blocks.JoinedLogicStride + u, 1))
+                    storedUnits.push_back(source * Blocks.JoinedLogicStride + u);
+            std::size_t channels = 0;
+            std::size_t units = 0;
+            for (std::size_t i = at + 1; i < at + static_cast<std::size_t>(sourceBlocks); ++i) {
+                const Bytes block = BlockAt(*rest, i);
+                const std::string_view tag = BlockTag(block);
+                if (tag == "HC") {
+                    if (channels < storedChannels.size())
+                        Blocks.Store(BlockGroup::Channel, storedChannels[channels], block);
+                    ++channels;
+                } else if (tag == "HL") {
+                    if (units < storedUnits.size())
+                        Blocks.Store(BlockGroup::Logic, storedUnits[units], block);
+                    ++units;
+                } else if (tag == "HS") {
+                    if (!Blocks.Has(BlockGroup::Settings, 0))
+                        Blocks.Store(BlockGroup::Settings, 0, block);
+                } else if (StartsWith(tag, "HPF") || StartsWith(tag, "HOF")) {
+                    const int k = CharAt(block, 8) - '1';
+                    if (k >= 0 && k < Blocks.JoinedParameterStride)
+                        Blocks.Store(BlockGroup::Parameter, Blocks.JoinedParameterStride * source + k, block);
+                } else if (StartsWith(tag, "HPV") || StartsWith(tag, "HOV")) {
+                    const int a = CharAt(block, 8) - '1';
+                    const int g = CharAt(block, 9) - '1';
+                    if (a >= 0 && a < 14 && g >= 0 && g < Blocks.JoinedParameter2Stride)
+                        Blocks.Store(BlockGroup::Parameter2, a + 14 * (Blocks.JoinedParameter2Stride * source + g), block);
+                }
             }
+            at += static_cast<std::size_t>(sourceBlocks);
         }
         ParseMagnification(MagnificationNumerator, MagnificationDenominator);
         return true;

@@ -1,6 +1,7 @@
 // Joins of recordings that may differ in model, channels, time base, function and length: two to eight
 // files joined at the offsets the input gives. A refused join leaves no file behind and no source changes;
-// an accepted one opens as a recording whose samples, position texts and trigger are read at both ends.
+// an accepted one opens as a recording whose samples, position texts and trigger are read at both ends, and
+// in which every source's stored channels read that source's names and samples in its own slots.
 // Input: one offset byte per file, then the files, each after kNextFile.
 #include <algorithm>
 #include <cstdint>
@@ -38,6 +39,38 @@ void ReadEnds(const CQuonDoc& doc)
     }
 }
 
+// Every stored channel of every source reads, in its own slots of the joined file, the samples of the
+// source itself, moved by the source's trigger and offset against the earliest one; names go with them.
+void CheckSourcesInTheirSlots(const CQuonDoc& joined, std::span<const ComposeFileEntry> entries,
+                              std::span<const std::int64_t> triggers)
+{
+    const CWaveHeadInfo& jh = joined.Header(0);
+    QUON_FUZZ_CHECK(jh.JoinedFileCount == static_cast<int>(entries.size()));
+    const std::int64_t earliest = *std::min_element(triggers.begin(), triggers.end());
+    const auto length = static_cast<std::int64_t>(jh.DataLength);
+    const int stride = jh.Blocks.JoinedChannelStride;
+    fuzz::QuietHost host;
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        CQuonDoc source(host);
+        QUON_FUZZ_CHECK(source.OnOpenDocument(entries[k].Path));
+        const CWaveHeadInfo& sh = source.Header(0);
+        const std::int64_t shift = triggers[k] - earliest;
+        for (int c = 0; c < stride; ++c) {
+            const int slot = static_cast<int>(k) * stride + c;
+            QUON_FUZZ_CHECK(jh.IsAnalogChannelSaved(slot) == sh.IsAnalogChannelSaved(c));
+            if (!sh.IsAnalogChannelSaved(c))
+                continue;
+            QUON_FUZZ_CHECK(jh.AnalogCh[static_cast<std::size_t>(slot)].Comment ==
+                            sh.AnalogCh[static_cast<std::size_t>(c)].Comment);
+            for (const std::int64_t r : {std::int64_t{0}, length / 2, length - 1})
+                if (r >= 0 && r < length)
+                    QUON_FUZZ_CHECK(joined.GetAnalogRaw(0, slot, r, 0, 0, true, false) ==
+                                    source.GetAnalogRaw(0, c, r + shift, 0, 0, true, false));
+        }
+        source.OnCloseDocument();
+    }
+}
+
 std::vector<std::string> Listing(const std::string& folder)
 {
     std::vector<std::string> names;
@@ -66,6 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::vector<ComposeFileEntry> entries;
     std::vector<std::string> sources;
+    std::vector<std::int64_t> triggers;  // each source's trigger position and offset, as the join aligns them
     for (std::size_t i = 0; i < parts.size(); ++i) {
         const std::string name = "join/S" + std::to_string(i) + ".MEM";
         const std::string path = fuzz::WriteScratch(name, parts[i]);
@@ -73,6 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Offsets of -64 .. 63 samples; the first byte's top bit names one file twice.
         const std::int32_t offset = i < offsets.size() ? static_cast<std::int8_t>(offsets[i]) / 2 : 0;
         entries.push_back({path, offset});
+        const std::span<const std::uint8_t> first = parts[i].first(std::min<std::size_t>(parts[i].size(), 512));
+        triggers.push_back(ComposeAlignmentPosition(first, offset));
     }
     if (!offsets.empty() && (offsets[0] & 0x80) && entries.size() > 1)
         entries.back().Path = entries.front().Path;
@@ -94,5 +130,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CQuonDoc doc(host);
     QUON_FUZZ_CHECK(CheckFile(joined, false, quiet) == WaveFileRecording && doc.OnOpenDocument(joined));
     ReadEnds(doc);
+    CheckSourcesInTheirSlots(doc, entries, triggers);
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 
@@ -49,6 +50,8 @@ RecordingBuilder MakeSource(int id, const SourceSpec& s)
     spec.triggerPosition = s.trigger;
     spec.timePerDiv = s.timePerDiv;
     const bool pairs = s.function != "MEM";
+    for (int c : s.channels)
+        spec.comments.push_back("S" + std::to_string(id) + "C" + std::to_string(c));
     for (int r = 0; r < s.samples; ++r) {
         std::vector<std::int16_t> values;
         for (int c : s.channels) {
@@ -70,10 +73,14 @@ std::string ReadAll(const std::string& path)
 
 class ComposeTest : public ::testing::Test {
 protected:
-    std::string AddSource(const std::string& name, const SourceSpec& s)
+    std::string AddSource(const std::string& name, const SourceSpec& s,
+                          const std::function<void(RecordingBuilder&)>& edit = nullptr)
     {
         const std::string path = dir_.Path(name);
-        EXPECT_TRUE(WriteFile(path, MakeSource(static_cast<int>(paths_.size()), s).Build()));
+        RecordingBuilder rec = MakeSource(static_cast<int>(paths_.size()), s);
+        if (edit)
+            edit(rec);
+        EXPECT_TRUE(WriteFile(path, rec.Build()));
         paths_.push_back(path);
         return path;
     }
@@ -98,9 +105,15 @@ protected:
         ASSERT_TRUE(j->IsMapped(0));
         const auto& jh = j->Header(0);
         const int stride = jh.Blocks.JoinedChannelStride;
+        ASSERT_EQ(jh.JoinedFileCount, static_cast<int>(paths_.size()));
         for (std::size_t k = 0; k < paths_.size(); ++k) {
             auto src = Open(paths_[k]);
             const auto& sh = src->Header(0);
+            for (int c = 0; c < static_cast<int>(sh.AnalogChannelCount); ++c)
+                if (sh.AnalogCh[static_cast<std::size_t>(c)].Saved)
+                    EXPECT_EQ(jh.AnalogCh[k * static_cast<std::size_t>(stride) + static_cast<std::size_t>(c)].Comment,
+                              sh.AnalogCh[static_cast<std::size_t>(c)].Comment)
+                        << "source " << k << " channel " << c;
             for (std::int64_t r = 0; r < static_cast<std::int64_t>(jh.DataLength); ++r) {
                 const std::int64_t s = r + shifts[k];
                 for (int c = 0; c < static_cast<int>(sh.AnalogChannelCount); ++c)
@@ -192,6 +205,52 @@ TEST_F(ComposeTest, EveryChannelAndLogicBitReadsAsInItsSource)
         for (const SourceSpec& s : c.sources)
             shifts.push_back(s.trigger - minTrigger);
         ExpectSameSamples(out, shifts);
+    }
+}
+
+// A source whose own header repeats a first block's tag, or whose first block's tag only begins with it,
+// opens on its own; joined, every source still reads its own channels, names and samples in its slots.
+TEST_F(ComposeTest, ASourceHeaderThatRepeatsTheFirstBlocksTagKeepsEverySourceInItsSlots)
+{
+    struct Case {
+        const char* name;
+        int source;  // which of the two sources is damaged
+        std::function<void(RecordingBuilder&)> edit;
+    };
+    // A copy of the first block, tag and all, where a logic or settings block would stand.
+    const auto strayAt = [](int where) {
+        return [where](RecordingBuilder& rec) {
+            const int at = where >= 0 ? where : rec.BlockCount();
+            const Bytes first = rec.Block(0).bytes();
+            BlockBuilder& stray = rec.InsertBlock(at, "HW");
+            stray.Text(0, std::string_view(reinterpret_cast<const char*>(first.data()), first.size()));
+        };
+    };
+    const auto firstTag = [](std::string tag) {
+        return [tag](RecordingBuilder& rec) { rec.Block(0).Text(0, std::string(tag) + std::string(12 - tag.size(), '\0')); };
+    };
+    const std::vector<Case> cases = {
+        {"stray block after the first, in the first source", 0, strayAt(1)},
+        {"stray block among the channel blocks, in the first source", 0, strayAt(2)},
+        {"stray block last, in the first source", 0, strayAt(-1)},
+        {"stray block after the first, in the second source", 1, strayAt(1)},
+        {"stray block last, in the second source", 1, strayAt(-1)},
+        {"first block tagged HW<, first source", 0, firstTag("HW<")},
+        {"first block tagged HW<, second source", 1, firstTag("HW<")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        paths_.clear();
+        host_.messages.texts.clear();
+        for (int k = 0; k < 2; ++k)
+            AddSource(std::string(c.name) + std::to_string(k) + ".mem", {.trigger = 2 * k, .samples = 40},
+                      k == c.source ? c.edit : nullptr);
+        // The damaged source opens on its own.
+        Open(paths_[static_cast<std::size_t>(c.source)])->OnCloseDocument();
+        const std::string out = dir_.Path(std::string(c.name) + "_LINK");
+        ASSERT_TRUE(ComposeWaveFiles(out, Entries(), host_.messages));
+        EXPECT_TRUE(host_.messages.texts.empty());
+        ExpectSameSamples(out, {0, 2});
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -253,6 +254,14 @@ std::vector<RefusedFile> RefusedFiles()
     joinedCell.Block(0).Cell(1, "2");
     files.push_back({"joined file whose cell 1 is not 1", joinedCell.Build(), false});
 
+    RecordingBuilder joinedShort = MakeJoined6121(std::vector<Recording6121>{spec, spec}, 5, 0);
+    for (int i = joinedShort.BlockCount() - 1; i > 2; --i)
+        if (GetCellText12(joinedShort.Block(i).span(), 0) == "HW") {
+            joinedShort.Block(i).Cell(1, joinedShort.BlockCount() - i + 1);
+            break;
+        }
+    files.push_back({"joined file whose last source's header runs past its blocks", joinedShort.Build(), false});
+
     RecordingBuilder format2;
     format2.First("HW").Cell(2, "6118").Cell(9, "6118").Cell(4, "MEM");
     files.push_back({"format 2 (not loaded yet)", format2.Build(), false});
@@ -475,6 +484,53 @@ TEST(Loader, JoinedSourceKeepsItsChannelBlocksWithinItsOwnSlots)
     EXPECT_TRUE(h->HasChannelBlock(1));
     // The first source's third block would land in the second source's first slot.
     EXPECT_FALSE(h->HasChannelBlock(2));
+}
+
+// The sources of a joined file are found by its source count and each source's own block count: a
+// source's header that repeats the first block's tag, or a first block whose tag only begins with "HW", keeps every
+// source's blocks in its own slots.
+TEST(Loader, JoinedSourcesAreCountedByTheirBlockCountsNotByTags)
+{
+    Recording6121 a;
+    a.comments = {"a1", "a2"};
+    Recording6121 b;
+    b.comments = {"b1", "b2"};
+    const std::vector<Recording6121> sources = {a, b};
+    struct Case {
+        const char* name;
+        std::function<void(RecordingBuilder&)> edit;
+    };
+    // Block 2 is the first source's first block; the second source's follows that source's blocks.
+    const auto second = [](RecordingBuilder& rec) {
+        for (int i = 3; i < rec.BlockCount(); ++i)
+            if (GetCellText12(rec.Block(i).span(), 0) == "HW")
+                return i;
+        return -1;
+    };
+    const Case cases[] = {
+        {"a second HW block in the first source",
+         [](RecordingBuilder& rec) {
+             rec.InsertBlock(4, "HW").Cell(1, 1);
+             rec.Block(2).Cell(1, GetCellInt(rec.Block(2).span(), 1) + 1);
+         }},
+        {"the first source's first block tagged HW<", [](RecordingBuilder& rec) { rec.Block(2).Text(0, "HW<"); }},
+        {"the second source's first block tagged HW<",
+         [second](RecordingBuilder& rec) { rec.Block(second(rec)).Text(0, "HW<"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingBuilder rec = MakeJoined6121(sources, 9, 0);
+        c.edit(rec);
+        Loaded h(rec.Build());
+        ASSERT_EQ(h->LoadStatus, 1);
+        EXPECT_EQ(h->JoinedFileCount, 2);
+        const char* comments[] = {"a1", "a2", "b1", "b2"};
+        for (int slot = 0; slot < 4; ++slot)
+            EXPECT_EQ(h->AnalogCh[static_cast<std::size_t>(slot)].Comment, comments[slot]) << "slot " << slot;
+        // Each source's one logic unit: the first of its own logic slots.
+        EXPECT_EQ(h->LogicValuePositions[0], (Pair{4, 4}));
+        EXPECT_EQ(h->LogicValuePositions[kJoinedLogicStride], (Pair{4, 4}));
+    }
 }
 
 TEST(SampleLayout, CodeByFormatAndFunction)

@@ -156,6 +156,11 @@ void RecordingBuilder::RemoveBlock(int index)
     blocks_.erase(blocks_.begin() + index);
 }
 
+BlockBuilder& RecordingBuilder::InsertBlock(int index, std::string_view tag)
+{
+    return *blocks_.insert(blocks_.begin() + index, BlockBuilder(tag));
+}
+
 namespace {
 
 std::string UseMap(const std::vector<int>& stored, int count)
@@ -258,8 +263,11 @@ RecordingBuilder MakeJoined6121(std::span<const Recording6121> sources, int reco
     rec.First("HPW").Cell(1, 1).Cell(4, "6121").Cell(5, static_cast<long long>(sources.size())).Cell(8, dataLength).Cell(10, recordSize);
     rec.Add("HPWFN");
     for (const Recording6121& spec : sources) {
+        const int at = rec.BlockCount();
         FillFirst6121(rec.Add("HW"), spec);
         Add6121Blocks(rec, spec);
+        // Each source's header is copied whole, its first block's cell 1 counting its blocks.
+        rec.Block(at).Cell(1, static_cast<long long>(rec.BlockCount() - at));
     }
     return rec;
 }

@@ -64,6 +64,8 @@ public:
     // The first block whose tag is `tag`, or -1.
     int IndexOf(std::string_view tag) const;
     void RemoveBlock(int index);
+    // A further header block put before block `index` (the first block stays first only for index > 0).
+    BlockBuilder& InsertBlock(int index, std::string_view tag);
 
     // The file's bytes. Cell 1 of an "HW"/"HF" first block (cell 3 of an "HPW" block) gets the number of
     // header blocks unless the test set it.
