@@ -345,11 +345,14 @@ void FillRecords(std::uint8_t* out, std::size_t recordSize, std::size_t analogTo
 // would. The caller takes a free buffer, fills it and hands it over; the writes keep the order.
 class CJoinWriter {
 public:
-    CJoinWriter(CSafeFileWriter& out, std::size_t bufferSize) : out_(out)
+    // `threaded` false: each buffer is written as it is handed over, on the calling thread; for a join
+    // that fits one buffer a thread would only cost its start.
+    CJoinWriter(CSafeFileWriter& out, std::size_t bufferSize, bool threaded) : out_(out)
     {
         for (auto& b : buffers_)
             b.resize(bufferSize);
-        thread_ = std::thread([this] { Loop(); });
+        if (threaded)
+            thread_ = std::thread([this] { Loop(); });
     }
     ~CJoinWriter() { Finish(); }
     CJoinWriter(const CJoinWriter&) = delete;
@@ -365,6 +368,12 @@ public:
     // Hands the buffer Next gave, holding `size` bytes, to the writes.
     void Hand(std::size_t size)
     {
+        if (!thread_.joinable()) {
+            failed_ = failed_ || !out_.Write(buffers_[filled_ % kBuffers].data(), size);
+            ++filled_;
+            ++written_;
+            return;
+        }
         {
             std::lock_guard lock(mutex_);
             sizes_[filled_ % kBuffers] = size;
@@ -538,7 +547,7 @@ bool ComposeWaveFiles(const std::string& outputPath, std::span<const ComposeFile
     std::vector<std::vector<std::uint8_t>> rows(sources.size());
     for (std::size_t k = 0; k < sources.size(); ++k)
         rows[k].resize(group * sources[k].RecordSize);
-    CJoinWriter writes(out, group * recordSize);
+    CJoinWriter writes(out, group * recordSize, length > static_cast<std::int64_t>(group));
     for (std::int64_t r = 0; r < length;) {
         const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(group), length - r));
         for (std::size_t k = 0; k < sources.size(); ++k) {
