@@ -51,6 +51,17 @@ void CEnvelopeStore::Release()
         envelope->Stop();
 }
 
+void CEnvelopeStore::WaitForBuild()
+{
+    std::shared_ptr<CWaveEnvelope> envelope;
+    {
+        std::lock_guard lock(mutex_);
+        envelope = envelope_;
+    }
+    if (envelope)
+        envelope->Wait();
+}
+
 int CEnvelopeStore::BuildCount() const
 {
     std::lock_guard lock(mutex_);

@@ -27,6 +27,8 @@ public:
     void Release();
     // Builds started so far.
     int BuildCount() const;
+    // Waits for the build in progress, if any, to end (on the thread that requests and releases).
+    void WaitForBuild();
 
 private:
     mutable std::mutex mutex_;

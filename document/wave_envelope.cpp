@@ -111,6 +111,12 @@ void CWaveEnvelope::StartBuild(std::vector<SampleChannel> channels)
     thread_ = std::thread([this, channels = std::move(channels)]() mutable { Build(std::move(channels), &stop_); });
 }
 
+void CWaveEnvelope::Wait()
+{
+    if (thread_.joinable())
+        thread_.join();
+}
+
 void CWaveEnvelope::Stop()
 {
     stop_.store(true);

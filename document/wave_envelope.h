@@ -34,6 +34,8 @@ public:
     void StartBuild(std::vector<SampleChannel> channels);
     // Stops and joins a running build.
     void Stop();
+    // Waits for a running build to end, on the thread that started it.
+    void Wait();
 
     bool IsReady() const { return ready_.load(std::memory_order_acquire); }
     std::size_t MemoryBytes() const;

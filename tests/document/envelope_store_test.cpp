@@ -28,10 +28,9 @@ SampleChannel Channel(const std::vector<std::uint8_t>& bytes, int c)
     return ch;
 }
 
-bool WaitReady(const CEnvelopeStore& store)
+bool WaitReady(CEnvelopeStore& store)
 {
-    for (int i = 0; i < 2000 && !store.Ready(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    store.WaitForBuild();
     return store.Ready() != nullptr;
 }
 
