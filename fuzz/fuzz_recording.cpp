@@ -112,6 +112,9 @@ void DrawView(CQuonDoc& doc)
     metrics.remarkTextHeight = 14;
     view.UpdateLayoutFor(metrics, false);
     view.DrawParts(kPartAll, 0);
+    // The envelope the drawing asked for is built on a thread of its own: waiting for it keeps what this
+    // input reaches the same from run to run.
+    doc.EnvelopeStore(0)->WaitForBuild();
     view.AttachDocument(nullptr);
 }
 

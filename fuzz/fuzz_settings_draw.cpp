@@ -137,6 +137,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
     }
     Draw(view);
+    // The envelope the drawing asked for is built on a thread of its own: waiting for it keeps what this
+    // input reaches the same from run to run.
+    doc.EnvelopeStore(0)->WaitForBuild();
     xy.DrawParts(kXyPartAll, 0);
     xy.DrawPicture(true);
     xy.AttachDocument(nullptr);

@@ -21,7 +21,11 @@ const std::string& ScratchFolder()
             std::string path;
             ~Remover() { std::error_code e; std::filesystem::remove_all(path, e); }
         } remover{pattern};
-        return pattern;
+        // The files are named relative to the folder, so that the paths the readers see, store and compare
+        // are the same on every machine and in every run: the fuzzer's choices then depend only on its seed.
+        if (::chdir(pattern.c_str()) != 0)
+            std::abort();
+        return std::string(".");
     }();
     return folder;
 }

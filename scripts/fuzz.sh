@@ -1,15 +1,30 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang in build-fuzz and runs each for a bounded time on its seeds and the
-# corpus it grew before. A finding stops the run with a failure and stays in build-fuzz/fuzz/findings/.
-#   scripts/fuzz.sh [SECONDS_PER_TARGET] [TARGET...]     (default 20 seconds, every target)
-# A longer run of one target:  scripts/fuzz.sh 3600 fuzz_recording
+# Builds the fuzz targets with clang in build-fuzz and runs them.
 #   scripts/fuzz.sh --build     builds everything in build-fuzz, the test programs too, and runs nothing:
-# every library there is checked by AddressSanitizer and UndefinedBehaviorSanitizer, so scripts/test.sh runs
-# the tests of this one build and then its fuzz targets.
+#                               every library there is checked by AddressSanitizer and
+#                               UndefinedBehaviorSanitizer, so scripts/test.sh runs the tests of this one
+#                               build and then its fuzz targets.
+#   scripts/fuzz.sh --ci        what CI runs, the same answer for the same commit on any machine: each target
+#                               replays its stored inputs (the seeds and every earlier finding in
+#                               fuzz/regressions/<target>/), then runs a fixed number of new inputs from a
+#                               fixed seed, on one core.
+#   scripts/fuzz.sh [SECONDS] [TARGET...]
+#                               explores for SECONDS per target (default 20, every target) from the stored
+#                               inputs and the corpus it grew before in build-fuzz/fuzz/corpus/. Run it on
+#                               the surfaces a change touches before the change lands, e.g.
+#                               scripts/fuzz.sh 600 fuzz_join fuzz_recording
+# A finding fails the run and its input stays in build-fuzz/fuzz/findings/; once the fault is fixed, the
+# input goes to fuzz/regressions/<target>/ so that every later run replays it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds=${1:-20}
-shift || true
+mode=explore
+seconds=20
+case "${1:-}" in
+  --build) mode=build; shift ;;
+  --ci) mode=ci; shift ;;
+  ''|-*) ;;
+  *) seconds=$1; shift ;;
+esac
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 
 # Asserts stay on; -O1, line tables only and a few library sources as one unit keep the compile short while
@@ -18,24 +33,52 @@ export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=/usr/bin/clang++ -DCMAKE_BUILD_TYPE=Debug \
       -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DQUON_UNITY_LIBS=ON -DQUON_TEST_OPTIONS=-O0 \
       -DQUON_BUILD_FUZZ=ON -DQUON_BUILD_GUI=ON -DQUON_BUILD_BENCH=OFF >/dev/null
-if [ "$seconds" = --build ]; then
+if [ "$mode" = build ]; then
   exec cmake --build build-fuzz -j "$(nproc)"
 fi
 cmake --build build-fuzz -j "$(nproc)" --target fuzz_all
 
-dir=build-fuzz/fuzz
+# Absolute paths: a target works in a scratch folder of its own.
+dir="$PWD/build-fuzz/fuzz"
 # The targets write scratch files and flush them as the program does; in memory that costs nothing.
 [ -d /dev/shm ] && [ -w /dev/shm ] && export TMPDIR=/dev/shm
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   for seeds in "$dir"/seeds/fuzz_*/; do targets+=("$(basename "$seeds")"); done
 fi
-mkdir -p "$dir/findings"
-# Each target runs as its own process, as many side by side as there are cores; each writes its own log,
-# and the logs are shown in the targets' order once every run has ended.
+mkdir -p "$dir/findings" "$dir/dict"
+
+# New inputs each target runs in CI: about 20 seconds of one core of a busy machine each (the time each
+# target had when CI explored for a fixed time), so that the stage keeps within that time.
+ci_runs() {
+  case "$1" in
+    fuzz_settings_draw) echo 1100 ;;
+    fuzz_batch_convert) echo 1700 ;;
+    fuzz_profile) echo 1500 ;;
+    fuzz_recording) echo 2800 ;;
+    fuzz_print_readers) echo 3500 ;;
+    fuzz_header_rewrite) echo 3500 ;;
+    fuzz_wave_setting) echo 4000 ;;
+    fuzz_join) echo 6000 ;;
+    fuzz_time_texts) echo 11000 ;;
+    fuzz_page_template) echo 28000 ;;
+    fuzz_calc_settings) echo 50000 ;;
+    fuzz_phrase_file) echo 50000 ;;
+    fuzz_header_journal) echo 60000 ;;
+    *) echo 200000 ;;
+  esac
+}
+
+# The stored inputs of a target: the seeds written at build time and the regression inputs kept in the
+# repository.
+stored_inputs() {
+  echo "$dir/seeds/$1"
+  [ -d "fuzz/regressions/$1" ] && echo "$PWD/fuzz/regressions/$1"
+  return 0
+}
+
 run_target() {
-  local t=$1 corpus="$dir/corpus/$1" words=() dict=()
-  mkdir -p "$corpus"
+  local t=$1 core=$2 word words=() dict=() stored=()
   # The dictionaries of a target's input, joined into one (libFuzzer takes a single file).
   case "$t" in
     fuzz_recording|fuzz_header_rewrite|fuzz_time_texts) words=(recording) ;;
@@ -46,26 +89,53 @@ run_target() {
     fuzz_phrase_file) words=(phrase_file) ;;
   esac
   if [ ${#words[@]} -gt 0 ]; then
-    for w in "${words[@]}"; do cat "fuzz/dict/$w.dict"; done >"$dir/dict/$t.dict"
+    for word in "${words[@]}"; do cat "fuzz/dict/$word.dict"; done >"$dir/dict/$t.dict"
     dict=(-dict="$dir/dict/$t.dict")
   fi
+  mapfile -t stored < <(stored_inputs "$t")
   rm -f "$dir/$t.failed"
-  "$dir/$t" "${dict[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-      -print_final_stats=1 -artifact_prefix="$dir/findings/$t-" "$corpus" "$dir/seeds/$t" \
-      >"$dir/$t.log" 2>&1 || touch "$dir/$t.failed"
+  local common=(-rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$dir/findings/$t-")
+  if [ "$mode" = ci ]; then
+    # One core: a pass that splits its work by the cores it may use takes the same path on every machine.
+    # The fuzzer is steered by which edges an input reaches, not by how often (-use_counters=0) nor by the
+    # values it compares (-use_cmp=0), and it never rereads its corpus on a timer (-reload=0): the counts and
+    # values a target's own threads and timers vary from run to run then change nothing of what it tries.
+    # The new inputs it keeps go to a scratch corpus, so that nothing a run leaves behind changes the next
+    # one; the timeout is generous for slow machines.
+    local scratch
+    scratch=$(mktemp -d)
+    {
+      echo "replaying the stored inputs of $t"
+      taskset -c "$core" "$dir/$t" "${common[@]}" -timeout=60 -runs=0 "${stored[@]}" &&
+      echo "running $(ci_runs "$t") new inputs of $t from seed 1" &&
+      taskset -c "$core" "$dir/$t" "${dict[@]}" "${common[@]}" -timeout=60 -use_counters=0 -use_cmp=0 -reload=0 \
+          -seed=1 -runs="$(ci_runs "$t")" "$scratch" "${stored[@]}"
+    } >"$dir/$t.log" 2>&1 || touch "$dir/$t.failed"
+    rm -rf "$scratch"
+  else
+    local corpus="$dir/corpus/$t"
+    mkdir -p "$corpus"
+    "$dir/$t" "${dict[@]}" "${common[@]}" -timeout=10 -max_total_time="$seconds" "$corpus" "${stored[@]}" \
+        >"$dir/$t.log" 2>&1 || touch "$dir/$t.failed"
+  fi
 }
-mkdir -p "$dir/dict"
-parallel=$(nproc)
-running=0
-for t in "${targets[@]}"; do
-  if [ "$running" -ge "$parallel" ]; then wait -n || true; running=$((running - 1)); fi
-  run_target "$t" &
-  running=$((running + 1))
+
+# The targets run side by side, one worker per core this process may use, each taking every n-th target in
+# turn (in CI pinned to its core); each target writes its own log, and the logs are shown in the targets'
+# order once every run has ended.
+mapfile -t cores < <(taskset -cp $$ | sed 's/.*: //' | tr ',' '\n' |
+                     awk -F- '{ if (NF == 2) for (i = $1; i <= $2; ++i) print i; else print $1 }')
+workers=${#cores[@]}
+[ "$workers" -le ${#targets[@]} ] || workers=${#targets[@]}
+for ((w = 0; w < workers; ++w)); do
+  (
+    for ((i = w; i < ${#targets[@]}; i += workers)); do run_target "${targets[$i]}" "${cores[$w]}"; done
+  ) &
 done
-wait || true
+wait
 failed=()
 for t in "${targets[@]}"; do
-  echo "== $t: $seconds s"
+  if [ "$mode" = ci ]; then echo "== $t: stored inputs, then $(ci_runs "$t") new ones"; else echo "== $t: $seconds s"; fi
   if [ -e "$dir/$t.failed" ]; then
     tail -n 60 "$dir/$t.log"
     failed+=("$t")

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the program and the benchmarks in a normal build; every test and
 # every fuzz target in one build with AddressSanitizer and UndefinedBehaviorSanitizer, where the tests run;
-# the worker-thread tests under ThreadSanitizer; last every file reader's fuzz target for a bounded time.
+# the worker-thread tests under ThreadSanitizer; last every file reader's fuzz target replays its stored inputs
+# and runs a fixed number of new ones.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM=offscreen
@@ -97,7 +98,8 @@ tsan_pattern="^($(sed 's/\./\\./g; s/\*/.*/g; s/:/|/g' <<<"$tsan_tests"))\$"
 QUON_ONE_PROCESS_FILTER="$tsan_tests" TSAN_OPTIONS=halt_on_error=1 \
       ctest --test-dir build-tsan --output-on-failure -j "$jobs" --timeout 300 -R "$tsan_pattern"
 
-# Every file reader's libFuzzer target for 20 seconds on its seeds; a finding fails the run and its input
-# stays in build-fuzz/fuzz/findings/.
+# Every file reader's libFuzzer target replays its stored inputs (the seeds and every earlier finding) and
+# runs a fixed number of new inputs from a fixed seed on one core: the same answer for the same commit on any
+# machine. A finding fails the run and its input stays in build-fuzz/fuzz/findings/.
 stage fuzz
-scripts/fuzz.sh 20
+scripts/fuzz.sh --ci
