@@ -179,6 +179,39 @@ TEST_F(SrchDlgTest, DateAndTimeJumpsToTheSampleOfTheTime)
     EXPECT_FALSE(SaidNoResults());
 }
 
+TEST_F(SrchDlgTest, FullTriggerFieldsAtTheLargestNumberGoPastTheLastSampleNotToTheFirst)
+{
+    ChooseTab(CSrchDlg::TabTime);
+    CSrchTimePage* page = m_dlg->TimePage();
+    Type(page->TriggerEdit(2), QStringLiteral("0.00007"));
+    Next();
+    ASSERT_EQ(m_view->GetSearchPoint(), 7);
+    // Seconds a hair below 60 show as "60.000000000", so a full seconds field (and with 59 minutes a full
+    // minutes field) stands beside the largest number typed into the next field: "+ 0:2147483647:60" and
+    // "+ 2147483647:59:60".
+    const struct {
+        const char* minutes;
+        const char* large;  // typed last, into the field of `field`
+        int field;
+    } cases[] = {{"0", "2147483647", 1}, {"59", "2147483647", 0}};
+    for (const auto& c : cases) {
+        Type(page->TriggerEdit(0), QStringLiteral("0"));
+        Type(page->TriggerEdit(1), QString::fromLatin1(c.minutes));
+        Type(page->TriggerEdit(2), QStringLiteral("59.9999999999"));
+        ASSERT_EQ(page->TriggerEdit(2)->text(), "60.000000000");
+        Type(page->TriggerEdit(c.field), QString::fromLatin1(c.large));
+        Next();
+        EXPECT_EQ(m_view->GetSearchPoint(), static_cast<std::int64_t>(kChannel0.size()) - 1) << c.field;
+        // Back to the first sample between the cases.
+        Type(page->TriggerEdit(0), QStringLiteral("0"));
+        Type(page->TriggerEdit(1), QStringLiteral("0"));
+        Type(page->TriggerEdit(2), QStringLiteral("0"));
+        Next();
+        ASSERT_EQ(m_view->GetSearchPoint(), 0);
+    }
+    EXPECT_FALSE(SaidNoResults());
+}
+
 TEST_F(SrchDlgTest, DateFieldsRefuseWhatNoDateHoldsAndShowNoDateFarOff)
 {
     ChooseTab(CSrchDlg::TabTime);

@@ -139,16 +139,10 @@ SrchTriggerFields TargetToTriggerFields(double target)
 
 double TriggerFieldsToTarget(SrchTriggerFields f)
 {
-    f.seconds = std::fabs(f.seconds);
-    if (f.seconds >= 60.0) {
-        f.seconds -= 60.0;
-        ++f.minutes;
-    }
-    if (f.minutes > 59) {
-        f.minutes -= 60;
-        ++f.hours;
-    }
-    const double t = f.hours * 3600.0 + f.minutes * 60.0 + f.seconds;
+    // A full seconds or minutes field carries into the next one, which leaves the sum as it is: summed in
+    // doubles, a field the window let reach the largest int carries nowhere and cannot wrap round.
+    const double t =
+        static_cast<double>(f.hours) * 3600.0 + static_cast<double>(f.minutes) * 60.0 + std::fabs(f.seconds);
     return f.sign == 1 ? -t : t;
 }
 

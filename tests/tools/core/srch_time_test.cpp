@@ -63,6 +63,34 @@ TEST(SrchTime, TriggerFieldsCarryAndShowAgain)
     EXPECT_DOUBLE_EQ(g.seconds, 3.5);
 }
 
+TEST(SrchTime, TriggerFieldsAtTheirLargestValuesNeitherWrapNorLandBeforeTheTrigger)
+{
+    // The window takes any non-negative int in the hours and minutes fields; a full seconds or minutes
+    // field must carry without wrapping round to a time before the trigger.
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr double kMaxD = kMax;
+    const struct {
+        SrchTriggerFields fields;
+        double target;
+    } cases[] = {
+        {{0, 0, kMax, 60.0}, kMaxD * 60.0 + 60.0},
+        {{0, 0, kMax, 59.5}, kMaxD * 60.0 + 59.5},
+        {{0, kMax, 60, 0.0}, kMaxD * 3600.0 + 3600.0},
+        {{0, kMax, 59, 60.0}, kMaxD * 3600.0 + 3600.0},
+        {{0, kMax, kMax, 60.0}, kMaxD * 3600.0 + kMaxD * 60.0 + 60.0},
+        {{1, kMax, kMax, 60.0}, -(kMaxD * 3600.0 + kMaxD * 60.0 + 60.0)},
+        {{1, 0, kMax, -60.0}, -(kMaxD * 60.0 + 60.0)},
+    };
+    for (const auto& c : cases) {
+        const SrchTriggerFields& f = c.fields;
+        EXPECT_DOUBLE_EQ(TriggerFieldsToTarget(f), c.target)
+            << f.sign << " " << f.hours << ":" << f.minutes << ":" << f.seconds;
+    }
+    // Far past the last sample of a recording is its last sample, not its first.
+    EXPECT_EQ(SrchTriggerRelativeIndex(TriggerFieldsToTarget({0, 0, kMax, 60.0}), 1e-3, 10),
+              std::numeric_limits<std::int32_t>::max());
+}
+
 TEST(SrchTime, DateOneSecondAfterTheTriggerSubtractsTheTriggerFraction)
 {
     const double fraction = 0.25;
