@@ -11,6 +11,81 @@
 
 namespace quon {
 
+namespace {
+
+// The most links followed in a row, as the kernel's own path walk allows.
+constexpr int kMaxLinks = 40;
+
+bool ReadLink(const std::string& link, std::string& text)
+{
+    for (std::size_t size = 256;; size *= 2) {
+        text.resize(size);
+        const ssize_t n = ::readlink(link.c_str(), text.data(), size);
+        if (n < 0)
+            return false;
+        if (static_cast<std::size_t>(n) < size) {
+            text.resize(static_cast<std::size_t>(n));
+            return !text.empty();
+        }
+    }
+}
+
+}  // namespace
+
+int ResolveReplaceTarget(const std::string& path, std::string& target)
+{
+    target = path;
+    if (path.empty())
+        return ENOENT;
+    for (int links = 0;; ++links) {
+        struct stat st {};
+        if (::lstat(target.c_str(), &st) != 0)
+            return errno == ENOENT ? 0 : errno;  // a free name; a missing folder shows when the file is made
+        if (S_ISLNK(st.st_mode)) {
+            std::string next;
+            if (links == kMaxLinks)
+                return ELOOP;
+            if (!ReadLink(target, next))
+                return errno != 0 ? errno : EINVAL;
+            // A relative link leads on from the folder the link lies in.
+            const std::size_t slash = target.rfind('/');
+            target = next.front() == '/' || slash == std::string::npos ? next : target.substr(0, slash + 1) + next;
+            continue;
+        }
+        if (S_ISDIR(st.st_mode))
+            return EISDIR;
+        // Renaming onto a FIFO or a device would only put a plain file where it was.
+        if (!S_ISREG(st.st_mode))
+            return EOPNOTSUPP;
+        return ::access(target.c_str(), W_OK) == 0 ? 0 : EACCES;
+    }
+}
+
+int CreateReplaceTemp(const std::string& path, std::string& target, std::string& temp)
+{
+    if (const int refused = ResolveReplaceTarget(path, target)) {
+        errno = refused;
+        return -1;
+    }
+    temp = target + ".XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    // mkstemp made the file private; give it the permissions of the file it replaces, or those an
+    // ordinary new file gets.
+    struct stat st {};
+    mode_t mode = 0;
+    if (::stat(target.c_str(), &st) == 0) {
+        mode = st.st_mode & 0777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    ::fchmod(fd, mode);
+    return fd;
+}
+
 CReplaceFile::CReplaceFile(std::size_t bufferSize)
     : buffer_(new char[bufferSize > 0 ? bufferSize : 1]), capacity_(bufferSize > 0 ? bufferSize : 1)
 {
@@ -107,28 +182,15 @@ bool CReplaceFile::Create(const std::string& path)
     errno_ = 0;
     used_ = 0;
     flushed_ = 0;
-    if (path.empty()) {
-        Fail(ENOENT);
-        return false;
-    }
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || ::access(path.c_str(), W_OK) != 0)) {
-        Fail(S_ISDIR(st.st_mode) ? EISDIR : EACCES);
-        return false;
-    }
-    // The temporary file lies beside the target, so the rename never crosses file systems.
-    std::string temp = path + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
+    std::string target;
+    std::string temp;
+    const int fd = CreateReplaceTemp(path, target, temp);
     if (fd < 0) {
         Fail(errno);
         return false;
     }
-    // mkstemp made the file private; give it the permissions an ordinary new file gets.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
     fd_ = fd;
-    path_ = path;
+    path_ = std::move(target);
     temp_ = std::move(temp);
     return true;
 }

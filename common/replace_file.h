@@ -14,6 +14,18 @@
 
 namespace quon {
 
+// The file that a file written onto `path` replaces, in `target`: `path` itself for a plain file or a free
+// name, and for a symbolic link (or a chain of them) the name it leads to, so that the link stays and what
+// it points at gets the new contents (created when missing). 0, or the errno that refuses the name: EISDIR
+// for a folder, EACCES for a file the user may not write, EOPNOTSUPP for a FIFO, device or socket, ELOOP
+// for links that lead round in a circle.
+int ResolveReplaceTarget(const std::string& path, std::string& target);
+
+// Resolves `path` as above and makes the temporary file beside the target, so that the rename at the end
+// never crosses file systems. It gets the permissions of the file it replaces, or those an ordinary new
+// file gets. The open descriptor, or -1 with errno set.
+int CreateReplaceTemp(const std::string& path, std::string& target, std::string& temp);
+
 class CReplaceFile {
 public:
     enum class Error { None, DiskFull, Other };
@@ -23,8 +35,8 @@ public:
     CReplaceFile(const CReplaceFile&) = delete;
     CReplaceFile& operator=(const CReplaceFile&) = delete;
 
-    // Creates the temporary file beside `path`. False when that fails or when `path` exists and may not be
-    // written; nothing is left behind then.
+    // Creates the temporary file beside `path` (beside the file it leads to when it is a link). False when
+    // that fails or when `path` may not be replaced (ResolveReplaceTarget); nothing is left behind then.
     bool Create(const std::string& path);
     bool IsOpen() const { return fd_ >= 0; }
     // From here to Close or Abandon a full buffer is written by a thread of its own while the caller fills

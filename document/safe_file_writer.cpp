@@ -6,7 +6,32 @@
 
 #include <cerrno>
 
+#include "common/replace_file.h"
+
 namespace quon {
+
+namespace {
+
+// `path` made anew, or the empty plain file of this user's own that holds the name, never through a link
+// or onto anything else.
+int OpenClaim(const std::string& path)
+{
+    const int made = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (made >= 0 || errno != EEXIST)
+        return made;
+    // Not blocking on a FIFO that nobody reads; O_NOFOLLOW refuses a link.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_size == 0 &&
+        st.st_nlink == 1 && ::fcntl(fd, F_SETFL, 0) == 0)
+        return fd;
+    if (fd >= 0)
+        ::close(fd);
+    errno = EEXIST;
+    return -1;
+}
+
+}  // namespace
 
 bool CSafeFileWriter::Open(const std::string& path, Target target)
 {
@@ -16,25 +41,19 @@ bool CSafeFileWriter::Open(const std::string& path, Target target)
         error_ = ENOENT;
         return false;
     }
-    path_ = path;
     if (target == Target::Exclusive) {
-        const int claim = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (claim < 0)
+        fd_ = OpenClaim(path);
+        if (fd_ < 0)
             return Fail();
-        ::close(claim);
+        path_ = path;
         claimed_ = true;
+        return true;
     }
-    // Beside the target, so the rename never crosses file systems.
-    temp_ = path + ".XXXXXX";
-    fd_ = ::mkostemp(temp_.data(), O_CLOEXEC);
+    fd_ = CreateReplaceTemp(path, path_, temp_);
     if (fd_ < 0) {
         temp_.clear();
         return Fail();
     }
-    // mkstemp made the file private; give it the permissions an ordinary new file gets.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd_, 0666 & ~mask);
     return true;
 }
 
@@ -64,7 +83,8 @@ bool CSafeFileWriter::Commit()
         return Fail();
     const int fd = fd_;
     fd_ = -1;
-    if (::close(fd) != 0 || ::rename(temp_.c_str(), path_.c_str()) != 0)
+    // A claimed file was written in place; anything else is renamed onto its target.
+    if (::close(fd) != 0 || (!temp_.empty() && ::rename(temp_.c_str(), path_.c_str()) != 0))
         return Fail();
     temp_.clear();
     claimed_ = false;

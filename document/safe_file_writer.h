@@ -2,7 +2,7 @@
 // Writes a file so that its name only ever shows a complete file: the bytes go to a temporary file beside
 // the target, are flushed to the disk, and the temporary file is renamed to the target on Commit. Anything
 // short of a successful Commit (a write error, a full disk, an early return) removes the temporary file,
-// and the target keeps what it held before.
+// and the target keeps what it held before. A target that is a link is written through (ResolveReplaceTarget).
 #include <cstddef>
 #include <string>
 
@@ -12,7 +12,10 @@ class CSafeFileWriter {
 public:
     enum class Target {
         Replace,    // an existing file of the name is replaced on Commit
-        Exclusive,  // the name must be free; it is claimed at Open by an empty file, which goes again on failure
+        // A name the program made for itself, in a folder others may write too: it must be free, or hold the
+        // empty file of this user's own that claimed it, and is never followed as a link. The bytes go
+        // straight into that file, which goes again on failure.
+        Exclusive,
     };
 
     CSafeFileWriter() = default;

@@ -12,6 +12,7 @@
 
 #include "common/byte_order.h"
 #include "common/read_up_to.h"
+#include "common/replace_file.h"
 #include "resources/string_table.h"
 
 namespace quon {
@@ -917,9 +918,10 @@ int SearchFileBlock(std::span<const std::uint8_t> image, int type)
 bool WriteWaveSettingFile(const CWaveHeadInfo& head, const HeadViewState& view, const std::string& path,
                           bool isTemplate, IMessageSink& messages)
 {
-    // The temporary file lies beside the target, so the rename never crosses file systems.
-    std::string temp = path + ".XXXXXX";
-    FileCloser file{path.empty() ? -1 : ::mkstemp(temp.data())};
+    // Written beside the file the name leads to and renamed onto it, so that a link stays a link.
+    std::string target;
+    std::string temp;
+    FileCloser file{CreateReplaceTemp(path, target, temp)};
     if (file.fd < 0) {
         ReportOpenFailure(messages, path);
         return false;
@@ -936,17 +938,13 @@ bool WriteWaveSettingFile(const CWaveHeadInfo& head, const HeadViewState& view, 
     const int size = PrepareFileBuffer(head, view, std::span(buffer.get(), kSettingFileMaxSize), isTemplate);
     if (size < 0 || !WriteAll(file.fd, buffer.get(), static_cast<std::size_t>(size)) || ::fsync(file.fd) != 0)
         return discard();
-    // mkstemp made the file private; give it the permissions an ordinary new file gets.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(file.fd, 0666 & ~mask);
     if (::close(file.fd) != 0) {
         file.fd = -1;
         ::unlink(temp.c_str());
         return false;
     }
     file.fd = -1;
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
         ::unlink(temp.c_str());
         ReportOpenFailure(messages, path);
         return false;

@@ -1,6 +1,7 @@
 #include "print/print_job_output.h"
 
 #include "common/message_sink.h"
+#include "common/replace_file.h"
 #include "print/print_progress_dlg.h"
 #include "resources/string_table.h"
 
@@ -36,7 +37,15 @@ CPrintJobOutput::CPrintJobOutput(QPrinter& printer) : m_printer(printer)
     const bool pdf = printer.outputFormat() == QPrinter::PdfFormat;
     if (pdf)
         m_target = printer.outputFileName();
-    const QString folder = pdf && !m_target.isEmpty() ? QFileInfo(m_target).absolutePath() : QDir::tempPath();
+    if (!m_target.isEmpty()) {
+        // A link the user chose is written through and stays; a FIFO, a folder or a read-only file is
+        // refused before a page is drawn.
+        std::string resolved;
+        if (ResolveReplaceTarget(QFile::encodeName(m_target).toStdString(), resolved) != 0)
+            return;
+        m_renameTo = QFile::decodeName(QByteArray::fromStdString(resolved));
+    }
+    const QString folder = !m_renameTo.isEmpty() ? QFileInfo(m_renameTo).absolutePath() : QDir::tempPath();
     QTemporaryFile file(folder + QStringLiteral("/.quonprint-XXXXXX.pdf"));
     file.setAutoRemove(false);
     if (!file.open())
@@ -73,7 +82,7 @@ bool CPrintJobOutput::HandOver()
         return false;
     if (!m_target.isEmpty()) {
         // rename() replaces an existing file in one step.
-        if (std::rename(QFile::encodeName(m_temporary).constData(), QFile::encodeName(m_target).constData()) != 0)
+        if (std::rename(QFile::encodeName(m_temporary).constData(), QFile::encodeName(m_renameTo).constData()) != 0)
             return false;
         m_handed = true;
         return true;

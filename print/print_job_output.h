@@ -18,7 +18,8 @@ class IMessageSink;
 
 class CPrintJobOutput {
 public:
-    // Redirects `printer` into a temporary file beside the PDF it names, or in the temporary folder.
+    // Redirects `printer` into a temporary file beside the PDF it names (beside the file a link leads to),
+    // or in the temporary folder.
     explicit CPrintJobOutput(QPrinter& printer);
     // Restores the printer; removes the temporary file unless it was handed on.
     ~CPrintJobOutput();
@@ -39,6 +40,7 @@ public:
 private:
     QPrinter& m_printer;
     QString m_target;  // the PDF file the user chose; empty for a printer
+    QString m_renameTo;  // the file that name leads to, which the finished PDF replaces
     QString m_printerName;
     int m_format = 0;
     QString m_temporary;

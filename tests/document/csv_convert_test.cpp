@@ -1,5 +1,6 @@
 // Text conversions of 6121 recordings, checked byte for byte against text written out by hand.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <csignal>
@@ -372,13 +373,19 @@ TEST_F(CsvConvertTest, HugeLogicUnitCountConvertsTheStoredUnit)
 TEST_F(CsvConvertTest, OutputThatCannotBeCreatedFailsWithTheMessage)
 {
     Open(Counting6121(3));
-    CsvConvertInfo info;
-    info.OutputPath = dir_.Path("missing/out.csv");
-    EXPECT_FALSE(doc_.DoCsvConvert(info, 0, nullptr, true));
-    EXPECT_EQ(host_.answers.texts, std::vector<std::string>{"Failed to open the file.\n\n" + info.OutputPath});
-    host_.answers = {};
-    EXPECT_FALSE(doc_.DoCsvConvert(info, 0, nullptr, false));
-    EXPECT_TRUE(host_.answers.texts.empty());
+    // A FIFO is no file to convert into: renaming onto it would only put a plain file in its place.
+    ASSERT_EQ(::mkfifo(dir_.Path("fifo.csv").c_str(), 0600), 0);
+    for (const std::string& path : {dir_.Path("missing/out.csv"), dir_.Path("fifo.csv")}) {
+        CsvConvertInfo info;
+        info.OutputPath = path;
+        host_.answers = {};
+        EXPECT_FALSE(doc_.DoCsvConvert(info, 0, nullptr, true));
+        EXPECT_EQ(host_.answers.texts, std::vector<std::string>{"Failed to open the file.\n\n" + info.OutputPath});
+        host_.answers = {};
+        EXPECT_FALSE(doc_.DoCsvConvert(info, 0, nullptr, false));
+        EXPECT_TRUE(host_.answers.texts.empty());
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(dir_.Path("fifo.csv")));
 }
 
 TEST_F(CsvConvertTest, RealTimeRecordingReadsTwelveBitsAndTheHighByteForLogic)
