@@ -599,8 +599,16 @@ std::string CreateComposeWaveTempFileName(int firstNumber, const std::string& na
         char number[16];
         std::snprintf(number, sizeof number, "_%04d", n);
         const std::string candidate = n == 0 ? stem : stem + number;
-        if (!FileExists(candidate))
+        // The name is claimed as it is chosen: in a folder other users write too, a name that was only
+        // found free could hold their link by the time the joined file is written. Anything at all of the
+        // name, a link included, makes it taken.
+        const int claim = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (claim >= 0) {
+            ::close(claim);
             return candidate;
+        }
+        if (errno != EEXIST)
+            break;
     }
     Show(messages, 20129);
     return {};

@@ -20,11 +20,10 @@
 
 namespace quon {
 
-// Writes the joined file of `entries` (1 to 8) to `outputPath`. The sources are only read (through
-// read-only mappings); the file appears under its name only when complete: it is written beside it under a
-// temporary name and renamed at the end, and the name itself is claimed first with exclusive creation, so
-// an existing file is never overwritten. Every refusal and failure shows its message, leaves no file
-// behind and gives false.
+// Writes the joined file of `entries` (1 to 8) to `outputPath`: a free name, or the empty file that
+// CreateComposeWaveTempFileName claimed for it. The sources are only read (through read-only mappings); the
+// file is written in place, never through a link, and an existing file with contents is never overwritten.
+// Every refusal and failure shows its message, leaves no file behind and gives false.
 bool ComposeWaveFiles(const std::string& outputPath, std::span<const ComposeFileEntry> entries, IMessageSink& messages);
 
 // The record of a source at which the join aligns it: its trigger position (cell 17 of its first block)
@@ -33,8 +32,10 @@ bool ComposeWaveFiles(const std::string& outputPath, std::span<const ComposeFile
 std::int64_t ComposeAlignmentPosition(std::span<const std::uint8_t> firstBlock, std::int32_t offset);
 
 // The first free name "<folder>/<name>_LINK", "<folder>/<name>_LINK_0001" ... "_9999" from `firstNumber` on
-// (10000 or more counts as 0). `folder` empty: the platform's temporary folder `tempFolder` (empty when the
-// platform has none). Empty text after a message when the folder is missing or every name is taken.
+// (10000 or more counts as 0), claimed by an empty file of the user's alone made there; the caller writes
+// it with ComposeWaveFiles or removes it. `folder` empty: the platform's temporary folder `tempFolder`
+// (empty when the platform has none). Empty text after a message when the folder is missing or no name can
+// be claimed.
 std::string CreateComposeWaveTempFileName(int firstNumber, const std::string& name, const std::string& folder,
                                           const std::string& tempFolder, IMessageSink& messages);
 

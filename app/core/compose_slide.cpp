@@ -25,8 +25,13 @@ CQuonDoc* CComposeSlide::ComposeAndOpen(const std::vector<ComposeFileEntry>& ent
     IMessageSink& messages = host_.Messages();
     const std::string joined =
         CreateComposeWaveTempFileName(0, GetPathFileTitle(entries[0].Path), "", host_.TempFolder(), messages);
-    if (joined.empty() || !ComposeWaveFiles(joined, entries, messages))
+    if (joined.empty())
         return nullptr;
+    if (!ComposeWaveFiles(joined, entries, messages)) {
+        // A refusal before the join began leaves the empty file that claimed the name.
+        std::remove(joined.c_str());
+        return nullptr;
+    }
     composing_ = true;
     CQuonDoc* doc = host_.OpenDocumentFile(joined);
     composing_ = false;

@@ -384,6 +384,33 @@ TEST_F(ComposeTest, ClosingTheSynthesizedDocumentDeletesItsJoinedFile)
     EXPECT_TRUE(fs::exists(paths_[1]));
 }
 
+TEST_F(ComposeTest, LinksPlantedOnTheTemporaryNamesAreNeitherFollowedNorReplaced)
+{
+    AddSource("a.mem", {});
+    AddSource("b.mem", {});
+    const std::string tmp = dir_.Path("tmp");
+    const std::string victim = dir_.Path("victim");
+    fs::create_directories(tmp);
+    fs::create_directories(victim);
+    ASSERT_TRUE(WriteFile(victim + "/file", Bytes{7}));
+    // Another user's links on the names a join of "a" would take: to a file of theirs, and to no file yet.
+    fs::create_symlink(victim + "/file", tmp + "/a_LINK");
+    fs::create_symlink(victim + "/new", tmp + "/a_LINK_0001");
+    const std::string joined = CreateComposeWaveTempFileName(0, "a", "", tmp, host_.messages);
+    EXPECT_EQ(joined, tmp + "/a_LINK_0002");
+    ASSERT_TRUE(ComposeWaveFiles(joined, Entries(), host_.messages));
+    EXPECT_TRUE(host_.messages.texts.empty());
+    EXPECT_TRUE(Open(joined)->IsMapped(0));
+    // Writing onto a name that holds a link is refused and leaves the link as it was.
+    EXPECT_FALSE(ComposeWaveFiles(tmp + "/a_LINK_0001", Entries(), host_.messages));
+    EXPECT_EQ(host_.messages.texts, std::vector<std::string>{"Cannot create a temporary file."});
+    for (const char* name : {"a_LINK", "a_LINK_0001"})
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(tmp + "/" + name))) << name;
+    EXPECT_EQ(fs::read_symlink(tmp + "/a_LINK"), victim + "/file");
+    EXPECT_EQ(ReadAll(victim + "/file"), std::string("\7"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(victim + "/new")));
+}
+
 TEST(ComposeTempName, FirstFreeNumber)
 {
     ScratchDir dir;
@@ -393,7 +420,8 @@ TEST(ComposeTempName, FirstFreeNumber)
     ASSERT_TRUE(WriteFile(folder + "/a_LINK", {}));
     ASSERT_TRUE(WriteFile(folder + "/a_LINK_0001", {}));
     EXPECT_EQ(CreateComposeWaveTempFileName(0, "a", folder, "", messages), folder + "/a_LINK_0002");
-    EXPECT_EQ(CreateComposeWaveTempFileName(0, "a", "", folder + "/", messages), folder + "/a_LINK_0002");
+    // Each name is taken as it is given out.
+    EXPECT_EQ(CreateComposeWaveTempFileName(0, "a", "", folder + "/", messages), folder + "/a_LINK_0003");
     EXPECT_EQ(CreateComposeWaveTempFileName(10000, "b", folder, "", messages), folder + "/b_LINK");
     EXPECT_TRUE(messages.texts.empty());
 

@@ -151,6 +151,14 @@ TEST_F(ComposeSlideTest, JoinedDocumentAndItsSlideSteps)
     EXPECT_TRUE(host_.messages.texts.empty());
 }
 
+TEST_F(ComposeSlideTest, ARefusedJoinLeavesNothingInTheTemporaryFolder)
+{
+    const std::string a = Make("a.mem");
+    EXPECT_FALSE(compose_.ComposeAndOpen({{a, 0}, {a, 0}}));
+    EXPECT_EQ(host_.messages.texts, std::vector<std::string>{"The same waveform file cannot be synthesized."});
+    EXPECT_TRUE(fs::is_empty(dir_ / "tmp"));
+}
+
 TEST_F(ComposeSlideTest, RemovingASourceOfTwoReopensTheOtherPlainly)
 {
     const std::string a = Make("a.mem"), b = Make("b.mem");
