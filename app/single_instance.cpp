@@ -1,11 +1,17 @@
 #include "app/single_instance.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
 #include <QTimer>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <memory>
 
@@ -14,22 +20,69 @@ namespace {
 
 constexpr int kConnectTimeoutMs = 1000;
 
+// A folder nobody but this user may enter: a real folder (not a link to one), owned by the user, closed to
+// everyone else.
+bool IsPrivateFolder(const QByteArray& path)
+{
+    struct stat st {};
+    return path.startsWith('/') && ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+           (st.st_mode & 077) == 0;
+}
+
+// The user's own folder in the temporary folder, made when missing. One that another user made first, or
+// that is a link, is never used.
+QByteArray OwnTempFolder()
+{
+    const QByteArray path = QFile::encodeName(QDir::tempPath()) + "/quonview-" + QByteArray::number(::geteuid());
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+        return {};
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+        return {};
+    if ((st.st_mode & 077) != 0 && ::chmod(path.constData(), 0700) != 0)
+        return {};
+    return IsPrivateFolder(path) ? path : QByteArray();
+}
+
+// Whether the other end of a connected local socket runs as this user.
+bool PeerIsThisUser(const QLocalSocket& socket)
+{
+    ucred peer {};
+    socklen_t size = sizeof peer;
+    const auto fd = static_cast<int>(socket.socketDescriptor());
+    return fd >= 0 && ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && size == sizeof peer &&
+           peer.uid == ::geteuid();
+}
+
 }  // namespace
 
 CSingleInstance::CSingleInstance(QString name) : m_name(name.isEmpty() ? DefaultName() : std::move(name)) {}
 
 CSingleInstance::~CSingleInstance() = default;
 
+QString CSingleInstance::PrivateFolder()
+{
+    // The runtime folder the desktop gives each user; a name in the shared temporary folder could be taken
+    // by another user first, and every start of this one would then hand its files to that user's program.
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray folder = IsPrivateFolder(runtime) ? runtime : OwnTempFolder();
+    return QFile::decodeName(folder);
+}
+
 QString CSingleInstance::DefaultName()
 {
+    const QString folder = PrivateFolder();
+    if (folder.isEmpty())
+        return {};
     const QByteArray fromEnv = qgetenv("QUON_INSTANCE_NAME");
-    if (!fromEnv.isEmpty())
-        return QString::fromLocal8Bit(fromEnv);
-    return QStringLiteral("quonview-%1").arg(::getuid());
+    return folder + QLatin1Char('/') + (fromEnv.isEmpty() ? QStringLiteral("quonview") : QString::fromLocal8Bit(fromEnv));
 }
 
 CSingleInstance::Result CSingleInstance::ClaimOrHandOver(const InstanceRequest& request)
 {
+    // Without a folder of its own the program runs alone rather than listen where others could.
+    if (m_name.isEmpty())
+        return Result::Failed;
     if (SendTo(request))
         return Result::HandedOver;
     if (Listen())
@@ -46,7 +99,7 @@ bool CSingleInstance::SendTo(const InstanceRequest& request)
 {
     QLocalSocket socket;
     socket.connectToServer(m_name);
-    if (!socket.waitForConnected(kConnectTimeoutMs))
+    if (!socket.waitForConnected(kConnectTimeoutMs) || !PeerIsThisUser(socket))
         return false;
     const std::vector<std::uint8_t> bytes = EncodeInstanceRequest(request);
     socket.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
@@ -71,6 +124,12 @@ bool CSingleInstance::Listen()
 void CSingleInstance::OnNewConnection()
 {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        // Only a start of this user's own hands over its files.
+        if (!PeerIsThisUser(*socket)) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         // The decoder lives as long as the socket's connections do.
         auto decoder = std::make_shared<InstanceRequestDecoder>();
         connect(socket, &QLocalSocket::readyRead, this, [this, socket, decoder] { OnReadyRead(socket, *decoder); });

@@ -1,7 +1,8 @@
 #pragma once
-// Keeps one instance of the program per user. The first start claims a local socket under a per-user
-// name, readable by the user only; a later start connects to it, sends one request (raise, and the file
-// to open when it has one), waits for the answer that follows the open, and ends.
+// Keeps one instance of the program per user. The first start claims a local socket in a folder only the
+// user may enter; a later start connects to it, sends one request (raise, and the file to open when it has
+// one), waits for the answer that follows the open, and ends. Either side talks only to a peer of the same
+// user.
 #include "app/core/instance_request.h"
 
 #include <QLocalSocket>
@@ -19,10 +20,15 @@ namespace quon {
 class CSingleInstance : public QObject {
     Q_OBJECT
 public:
-    // `name` empty: the per-user name (QUON_INSTANCE_NAME in the environment replaces it).
+    // `name` empty: "quonview" in the user's private folder (QUON_INSTANCE_NAME in the environment replaces
+    // "quonview").
     explicit CSingleInstance(QString name = {});
     ~CSingleInstance() override;
 
+    // The runtime folder the desktop gives the user when it is private, else the user's own folder in the
+    // temporary folder, made with mode 0700; empty when neither is to be had.
+    static QString PrivateFolder();
+    // Empty when there is no private folder: the program then runs alone.
     static QString DefaultName();
     const QString& Name() const { return m_name; }
 

@@ -2,16 +2,120 @@
 // until the main window is shown, and each sender gets its answer only after its request was handled.
 #include "app/single_instance.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace quon {
 namespace {
+
+// Sets an environment variable (or removes it) for the life of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, std::optional<QByteArray> value) : m_name(name)
+    {
+        if (qEnvironmentVariableIsSet(name))
+            m_old = qgetenv(name);
+        if (value)
+            qputenv(name, *value);
+        else
+            qunsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (m_old)
+            qputenv(m_name, *m_old);
+        else
+            qunsetenv(m_name);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* m_name;
+    std::optional<QByteArray> m_old;
+};
+
+TEST(SingleInstance, ListensOnlyInAFolderNoOtherUserMayEnter)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString runtime = dir.filePath("run");
+    const QString open = dir.filePath("open");
+    const QString tmp = dir.filePath("tmp");
+    for (const QString& folder : {runtime, open, tmp})
+        ASSERT_TRUE(QDir().mkpath(folder));
+    ::chmod(QFile::encodeName(runtime).constData(), 0700);
+    ::chmod(QFile::encodeName(open).constData(), 0777);
+    const QString own = tmp + "/quonview-" + QString::number(::geteuid());
+    const QString elsewhere = dir.filePath("elsewhere");
+
+    // The runtime folder when it is private; otherwise the user's own folder in the temporary folder, made
+    // private, never one that is a link.
+    const struct {
+        std::optional<QByteArray> runtimeDir;
+        std::function<void()> prepare;
+        QString folder;
+    } cases[] = {
+        {QFile::encodeName(runtime), {}, runtime},
+        {QFile::encodeName(open), {}, own},
+        {std::nullopt, {}, own},
+        {QByteArray("relative/run"), [&] { ::chmod(QFile::encodeName(own).constData(), 0755); }, own},
+        {std::nullopt,
+         [&] {
+             QDir(own).removeRecursively();
+             ASSERT_TRUE(QDir().mkpath(elsewhere));
+             ::chmod(QFile::encodeName(elsewhere).constData(), 0700);
+             ASSERT_EQ(::symlink(QFile::encodeName(elsewhere).constData(), QFile::encodeName(own).constData()), 0);
+         },
+         QString()},
+    };
+    ScopedEnv tmpDir("TMPDIR", QFile::encodeName(tmp));
+    ScopedEnv name("QUON_INSTANCE_NAME", std::nullopt);
+    for (const auto& c : cases) {
+        const std::string label = c.runtimeDir ? c.runtimeDir->toStdString() : "(none)";
+        ScopedEnv runtimeDir("XDG_RUNTIME_DIR", c.runtimeDir);
+        if (c.prepare)
+            c.prepare();
+        EXPECT_EQ(CSingleInstance::PrivateFolder(), c.folder) << label;
+        if (c.folder.isEmpty()) {
+            EXPECT_EQ(CSingleInstance::DefaultName(), QString()) << label;
+            CSingleInstance alone;
+            EXPECT_EQ(alone.ClaimOrHandOver({}), CSingleInstance::Result::Failed) << label;
+            continue;
+        }
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(c.folder).constData(), &st), 0) << label;
+        EXPECT_TRUE(S_ISDIR(st.st_mode)) << label;
+        EXPECT_EQ(st.st_uid, ::geteuid()) << label;
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << label;
+        EXPECT_EQ(CSingleInstance::DefaultName(), c.folder + "/quonview") << label;
+        {
+            ScopedEnv named("QUON_INSTANCE_NAME", QByteArray("quonview-ci-7"));
+            EXPECT_EQ(CSingleInstance::DefaultName(), c.folder + "/quonview-ci-7") << label;
+        }
+        // The server's socket lies there.
+        CSingleInstance running;
+        ASSERT_EQ(running.ClaimOrHandOver({}), CSingleInstance::Result::Claimed) << label;
+        EXPECT_EQ(running.Name(), c.folder + "/quonview") << label;
+        EXPECT_EQ(::lstat(QFile::encodeName(running.Name()).constData(), &st), 0) << label;
+        EXPECT_TRUE(S_ISSOCK(st.st_mode)) << label;
+    }
+    EXPECT_FALSE(QFileInfo::exists(elsewhere + "/quonview"));
+}
 
 TEST(SingleInstance, RequestsDuringStartUpWaitUntilReady)
 {

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -21,6 +22,11 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         m_name = "quonview-test-" + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        // The runtime folder the desktop would give the user: the instances' socket lies in it.
+        m_runtime = m_dir.filePath("run");
+        ASSERT_TRUE(QDir().mkdir(m_runtime));
+        ASSERT_TRUE(QFile::setPermissions(m_runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                         QFileDevice::ExeOwner));
         m_file = m_dir.filePath("rec.MEM");
         ASSERT_TRUE(QFile::copy(QUON_SOURCE_DIR "/samples/demo.MEM", m_file));
     }
@@ -39,7 +45,11 @@ protected:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("QUON_TEST_MODE", "stay");
-        env.insert("QUON_INSTANCE_NAME", m_name);
+        if (m_name.isEmpty())
+            env.remove("QUON_INSTANCE_NAME");
+        else
+            env.insert("QUON_INSTANCE_NAME", m_name);
+        env.insert("XDG_RUNTIME_DIR", m_runtime);
         env.insert("XDG_CONFIG_HOME", m_dir.filePath("config"));
         p->setProcessEnvironment(env);
         p->setWorkingDirectory(m_dir.path());
@@ -73,7 +83,11 @@ protected:
         EXPECT_EQ(out, "handed over\n") << out.toStdString();
     }
 
+    // Where the running instance listens.
+    QString Socket() const { return m_runtime + "/" + (m_name.isEmpty() ? QStringLiteral("quonview") : m_name); }
+
     QTemporaryDir m_dir;
+    QString m_runtime;
     QString m_name;
     QString m_file;
     std::vector<std::unique_ptr<QProcess>> m_processes;
@@ -96,6 +110,25 @@ TEST_F(TwoInstancesTest, SecondStartHandsItsFileToTheFirst)
     out += first.readAllStandardOutput();
     EXPECT_EQ(out, "started\nraise\nopened " + m_file.toUtf8() + " load status 1\nraise\nraise\n")
         << out.toStdString();
+}
+
+TEST_F(TwoInstancesTest, TheSocketLiesInTheUsersPrivateFolderAndTheNextStartFindsItThere)
+{
+    // Without an instance name the program uses its own, "quonview", in the runtime folder.
+    for (const QString& name : {QString(), m_name}) {
+        m_name = name;
+        QProcess& first = Start({});
+        QByteArray out;
+        ASSERT_TRUE(WaitForLine(first, out, "started")) << out.toStdString();
+        const QFileInfo socket(Socket());
+        EXPECT_TRUE(socket.exists()) << Socket().toStdString();
+        EXPECT_EQ(socket.absolutePath(), m_runtime);
+        EXPECT_FALSE(QFileInfo::exists(QDir::temp().filePath(QFileInfo(Socket()).fileName())));
+        HandOver({"rec.MEM"});
+        EXPECT_TRUE(WaitForLine(first, out, "opened " + m_file.toUtf8() + " load status 1")) << out.toStdString();
+        first.kill();
+        first.waitForFinished(5000);
+    }
 }
 
 TEST_F(TwoInstancesTest, LongPathArrivesWhole)
@@ -122,7 +155,7 @@ TEST_F(TwoInstancesTest, MalformedRequestOpensNothing)
     ASSERT_TRUE(WaitForLine(first, out, "started")) << out.toStdString();
 
     QLocalSocket socket;
-    socket.connectToServer(m_name);
+    socket.connectToServer(Socket());
     ASSERT_TRUE(socket.waitForConnected(5000));
     // An unknown command with the file's path.
     QByteArray bad("\0\0\0\0", 4);
