@@ -30,10 +30,11 @@ bool IsPrivateFolder(const QByteArray& path)
 }
 
 // The user's own folder in the temporary folder, made when missing. One that another user made first, or
-// that is a link, is never used.
+// that is a link, is never used. Its name differs from "quonview-<uid>", the socket earlier versions left
+// there.
 QByteArray OwnTempFolder()
 {
-    const QByteArray path = QFile::encodeName(QDir::tempPath()) + "/quonview-" + QByteArray::number(::geteuid());
+    const QByteArray path = QFile::encodeName(QDir::tempPath()) + "/quonview-run-" + QByteArray::number(::geteuid());
     if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
         return {};
     struct stat st {};

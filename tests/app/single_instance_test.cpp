@@ -60,7 +60,9 @@ TEST(SingleInstance, ListensOnlyInAFolderNoOtherUserMayEnter)
         ASSERT_TRUE(QDir().mkpath(folder));
     ::chmod(QFile::encodeName(runtime).constData(), 0700);
     ::chmod(QFile::encodeName(open).constData(), 0777);
-    const QString own = tmp + "/quonview-" + QString::number(::geteuid());
+    const QString own = tmp + "/quonview-run-" + QString::number(::geteuid());
+    // A socket an earlier version left under the old name stands in nobody's way.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(tmp + "/quonview-" + QString::number(::geteuid())).constData(), 0600), 0);
     const QString elsewhere = dir.filePath("elsewhere");
 
     // The runtime folder when it is private; otherwise the user's own folder in the temporary folder, made
