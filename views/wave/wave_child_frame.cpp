@@ -203,6 +203,9 @@ void CWaveChildFrame::OnPanesChanged()
             if (isVisible())
                 first->setFocus(Qt::OtherFocusReason);
         }
+    // A pane set up or removed last leaves its own range in the status bar.
+    if (CWaveView* acting = ActivePaneView(); acting && acting->Document())
+        acting->UpdateRangeText();
     UpdateStripStates();
     UpdateCommandUI();
 }
@@ -262,6 +265,9 @@ void CWaveChildFrame::ActivatePane(CWaveView* view)
     for (int i = 0; i < kMaxPanes; ++i)
         if (CWaveView* pane = GetPaneView(i))
             pane->SetActivePane(pane == view);
+    // The status bar shows the range of the pane that acts for the window.
+    if (view && view->Document())
+        view->UpdateRangeText();
     UpdateStripStates();
     UpdateViewCommandUI();
 }

@@ -125,6 +125,9 @@ void CWaveView::OnInitialUpdate()
         d_->state_.voltCursors = first->d_->state_.voltCursors;
         d_->state_.searchPoint = first->d_->state_.searchPoint;
         d_->state_.searchShown = first->d_->state_.searchShown;
+        // The displayed range is the window's, not the pane's: every setter passes it to all panes. The
+        // header's view block holds it only after a settings file was read, so it is taken from pane 0.
+        SetDisplayRange(first->d_->state_.displayFirst, first->d_->state_.displayLast, false, false);
     }
     TakeRememberedSyncPosition();
     ClampCursors();
