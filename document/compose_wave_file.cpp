@@ -102,9 +102,10 @@ std::uint64_t MapBits(const std::string& map, int count)
     return bits;
 }
 
-// True when the joined-file loader, which gives every source a fixed number of channel and logic slots
-// and reads their use maps there, finds exactly the channels and units the recording's own loader saw.
-bool JoinedSlotsAgree(const CWaveHeadInfo& head, std::span<const std::uint8_t> first)
+// 0 when the joined-file loader, which gives every source a fixed number of channel and logic slots and
+// reads their use maps there, finds exactly the channels and units the recording's own loader saw; else
+// the message id: a channel or unit past the source's share has no slot to be read from.
+int JoinedSlotsAgree(const CWaveHeadInfo& head, std::span<const std::uint8_t> first)
 {
     const int channelStride = JoinedChannelStrideFor(head.Machine);
     std::uint64_t analog = 0;
@@ -112,7 +113,7 @@ bool JoinedSlotsAgree(const CWaveHeadInfo& head, std::span<const std::uint8_t> f
         if (!head.IsAnalogChannelSaved(ch))
             continue;
         if (ch >= channelStride)
-            return false;
+            return 20149;
         analog |= std::uint64_t{1} << ch;
     }
     std::uint64_t logic = 0;
@@ -120,11 +121,12 @@ bool JoinedSlotsAgree(const CWaveHeadInfo& head, std::span<const std::uint8_t> f
         if (!head.IsLogicUnitSaved(u, 1))
             continue;
         if (u >= kJoinedLogicStride)
-            return false;
+            return 20148;
         logic |= std::uint64_t{1} << u;
     }
-    return analog == MapBits(GetCellTrimmed(first, 34), channelStride) &&
-           logic == MapBits(GetCellTrimmed(first, 39), kJoinedLogicStride);
+    const bool agree = analog == MapBits(GetCellTrimmed(first, 34), channelStride) &&
+                       logic == MapBits(GetCellTrimmed(first, 39), kJoinedLogicStride);
+    return agree ? 0 : 20136;
 }
 
 // Maps a source read-only and reads what the writer needs. 0 on success, else the message id.
@@ -161,9 +163,7 @@ int OpenSource(const ComposeFileEntry& entry, ComposeSource& s)
     s.RecordSize = static_cast<std::size_t>(std::max(0, head->RecordSize[0]));
     s.AnalogBytes = 2 * static_cast<std::size_t>(std::max(0, head->SavedAnalogCount));
     s.LogicUnits = std::max(0, head->SavedLogicUnitCount);
-    if (head->Function == FunctionMem && !JoinedSlotsAgree(*head, first))
-        return 20136;
-    return 0;
+    return head->Function == FunctionMem ? JoinedSlotsAgree(*head, first) : 0;
 }
 
 // The source must hold its header and every record it claims: nothing is ever read past the mapping.
@@ -485,7 +485,7 @@ bool ComposeWaveFiles(const std::string& outputPath, std::span<const ComposeFile
     std::vector<ComposeSource> sources(entries.size());
     for (std::size_t k = 0; k < entries.size(); ++k)
         if (const int id = OpenSource(entries[k], sources[k])) {
-            Show(messages, id, id == 20136 ? entries[k].Path : std::string());
+            Show(messages, id, id == 20138 ? std::string() : entries[k].Path);
             return false;
         }
     for (const ComposeSource& s : sources)

@@ -70,9 +70,9 @@ constexpr int BlockGroupSize(BlockGroup group)
 }
 
 // Slots each source file of a joined file owns: analog channel slots (by machine type) and logic-unit
-// slots. Sixteen logic units over at most eight sources give each source two, so a source's saved units
-// keep their own nibbles in the joined records.
-inline constexpr int kJoinedLogicStride = 2;
+// slots. The header's 32 logic units over at most eight sources give each source four, so that a source's
+// units A to D keep their own slots and nibbles in the joined records.
+inline constexpr int kJoinedLogicStride = 4;
 constexpr int JoinedChannelStrideFor(int machine)
 {
     return machine == 15 ? 2 : 16;

@@ -192,7 +192,7 @@ int CWaveHeadInfo::GetLogicUnitCount() const
     case DataFormat9:
     case DataFormat10:
     case DataFormat13:
-        return Joined ? 16 : GetCellInt(first, 27);
+        return Joined ? BlockGroupSize(BlockGroup::JoinedSource) * kJoinedLogicStride : GetCellInt(first, 27);
     case DataFormat11:
         return 16;
     case DataFormat3:

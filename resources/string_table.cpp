@@ -163,6 +163,8 @@ constexpr Entry kStrings[] = {
     {20145, "The waveform synthesis by the slide function cannot be done any further."},
     {20146, "No GPS data."},
     {20147, "Waveform file in RMS Record mode cannot be synthesized."},
+    {20148, "Waveform file with logic units beyond the fourth cannot be synthesized.\n\n%s"},
+    {20149, "Waveform file with channels beyond the second cannot be synthesized.\n\n%s"},
     {20150, "Interrupt processing?"},
     {20151, "Quit Quonview for 6121?"},
     {20152, "Overwrite this file?\n\nSave contents\n  Title comment\n  CH comment\n  Scaling setting"},

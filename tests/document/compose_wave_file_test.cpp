@@ -22,6 +22,7 @@ namespace fs = std::filesystem;
 
 struct SourceSpec {
     std::vector<int> channels = {0, 1};
+    int channelCount = 2;
     std::vector<int> units = {0};
     int unitCount = 1;
     long long trigger = 0;
@@ -45,6 +46,7 @@ RecordingBuilder MakeSource(int id, const SourceSpec& s)
     Recording6121 spec;
     spec.function = s.function;
     spec.channels = s.channels;
+    spec.channelCount = s.channelCount;
     spec.logicUnits = s.units;
     spec.logicUnitCount = s.unitCount;
     spec.triggerPosition = s.trigger;
@@ -184,6 +186,7 @@ TEST_F(ComposeTest, EveryChannelAndLogicBitReadsAsInItsSource)
         {"a source without logic units",
          {{.units = {}, .unitCount = 0}, {}, {.units = {}}, {.trigger = 3}}},
         {"a source with two units", {{}, {.units = {0, 1}, .unitCount = 2}, {}}},
+        {"three units, then four", {{.units = {0, 1, 2}, .unitCount = 3}, {}, {.units = {0, 1, 2, 3}, .unitCount = 4}}},
         {"two units, then only the second unit, odd start",
          {{.units = {0, 1}, .unitCount = 2, .trigger = 2}, {.units = {1}, .unitCount = 2}, {}}},
         {"channels apart", {{.channels = {1}}, {.channels = {}}, {.channels = {0}, .units = {0, 1}, .unitCount = 2}}},
@@ -306,6 +309,11 @@ TEST_F(ComposeTest, RefusalsLeaveNoFileAndTheSourcesUntouched)
          }},
         {"truncated", {{}, {.samples = 10}}, "",
          [](auto& e, auto&) { fs::resize_file(e[1].Path, fs::file_size(e[1].Path) - 3); }},
+        // A joined file gives each source four logic units and, for this model, two channels.
+        {"fifth unit", {{}, {.units = {0, 4}, .unitCount = 5}}, "Waveform file with logic units beyond the fourth cannot be synthesized.",
+         nullptr},
+        {"third channel", {{}, {.channels = {0, 2}, .channelCount = 4}}, "Waveform file with channels beyond the second cannot be synthesized.",
+         nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -320,6 +328,8 @@ TEST_F(ComposeTest, RefusalsLeaveNoFileAndTheSourcesUntouched)
             message = "Cannot find the waveform file.\n\n" + entries.back().Path;
         if (std::string(c.name) == "truncated")
             message = "This file is not a waveform file.\n\n" + entries[1].Path;
+        if (message.find("beyond the") != std::string::npos)
+            message += "\n\n" + entries[1].Path;
         std::vector<FileState> before;
         for (const auto& p : paths_)
             before.push_back(StateOf(p));

@@ -87,8 +87,9 @@ TEST(ChannelNames, LogicUnitAndBitLabels)
         {11, false, 0, 6, 3, "LC", "C", "LC4", "C4"},
         {3, false, 0, 0, 3, "LI", "LI", "LI4", "LI4"},
         {3, false, 0, 1, 17, "ALM", "ALM", "ALM2", "ALM2"},
-        {1, true, 0, 4, 0, "L3A", "3A", "L3A1", "3A1"},  // two logic-unit slots per source file
-        {1, true, 0, 3, 1, "L2B", "2B", "L2B2", "2B2"},
+        {1, true, 0, 4, 0, "L2A", "2A", "L2A1", "2A1"},  // four logic-unit slots per source file
+        {1, true, 0, 3, 1, "L1D", "1D", "L1D2", "1D2"},
+        {1, true, 0, 9, 2, "L3B", "3B", "L3B3", "3B3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "format " << c.format << " unit " << c.unit << " bit " << c.bit);

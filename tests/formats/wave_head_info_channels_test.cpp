@@ -61,7 +61,8 @@ TEST(HeaderChannelMaps, CountsPerFormat)
     auto joined = NewHeader(DataFormat1);
     joined->Joined = 1;
     EXPECT_EQ(joined->GetAnalogChannelCount(), 32);
-    EXPECT_EQ(joined->GetLogicUnitCount(), 16);
+    // Four logic units for each of eight sources.
+    EXPECT_EQ(joined->GetLogicUnitCount(), 32);
 }
 
 TEST(HeaderChannelMaps, Format9UnitsOfSixteenSlots)
