@@ -104,9 +104,10 @@ CQuonApp::StartResult CQuonApp::InitInstance(const std::vector<std::string>& arg
     }
 
     // Every argument is a file; one that does not open is reported and the next one tried. No argument
-    // opens nothing, not even an empty document.
+    // opens nothing, not even an empty document. An open that said why it failed needs no second box.
     for (const std::string& path : arguments) {
-        if (!OpenDocumentFile(path))
+        const int shown = m_uiMessages.Shown();
+        if (!OpenDocumentFile(path) && m_uiMessages.Shown() == shown)
             m_parts.messages->Show(LoadString(IDS_ARGUMENTS_INCORRECT));
     }
 

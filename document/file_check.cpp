@@ -24,31 +24,42 @@ using FirstBlock = std::array<std::uint8_t, kFirstBlockSize>;
 
 using ReadResult = LeadingRead;
 
-// A folder opens for reading here, but it is no file: it counts as a file that cannot be opened.
+// A folder opens for reading here, but it is no file: it counts as a file that cannot be opened, and errno
+// says why.
 bool IsFolder(int fd)
 {
     struct stat st {};
-    return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+    if (::fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    errno = EISDIR;
+    return true;
 }
 
 // The first block of the file; what lies beyond the end of a shorter file reads as zero bytes. Opened
-// without waiting, so that a pipe given as a file answers at once instead of blocking the program.
-ReadResult ReadFirstBlock(const std::string& path, FirstBlock& block)
+// without waiting, so that a pipe given as a file answers at once instead of blocking the program. A failure
+// leaves the system's reason in `error`.
+ReadResult ReadFirstBlock(const std::string& path, FirstBlock& block, int& error)
 {
     block.fill(0);
+    error = 0;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
+    if (fd < 0) {
+        error = errno;
         return ReadResult::OpenFailed;
+    }
     if (IsFolder(fd)) {
+        error = errno;
         ::close(fd);
         return ReadResult::OpenFailed;
     }
     const bool failed = ReadUpTo(fd, block) < 0;
+    if (failed)
+        error = errno;
     ::close(fd);
     return failed ? ReadResult::ReadFailed : ReadResult::Read;
 }
 
-WaveFileKind CheckFirstBlock(const std::string& path, ReadResult read, const FirstBlock& block, bool show,
+WaveFileKind CheckFirstBlock(const std::string& path, ReadResult read, int error, const FirstBlock& block, bool show,
                              IMessageSink& messages);
 
 }  // namespace
@@ -79,12 +90,12 @@ LeadingRead ReadLeadingBytes(int fd, std::size_t limit, std::vector<std::uint8_t
 }
 
 WaveFileKind CheckFileBytes(const std::string& path, LeadingRead read, std::span<const std::uint8_t> leading, bool show,
-                            IMessageSink& messages)
+                            IMessageSink& messages, int error)
 {
     FirstBlock block{};
     if (read == LeadingRead::Read)
         std::copy_n(leading.begin(), std::min(leading.size(), block.size()), block.begin());
-    return CheckFirstBlock(path, read, block, show, messages);
+    return CheckFirstBlock(path, read, error, block, show, messages);
 }
 
 namespace {
@@ -94,19 +105,22 @@ bool StartsWith(const FirstBlock& block, const char* text, std::size_t n)
     return std::memcmp(block.data(), text, n) == 0;
 }
 
-WaveFileKind CheckFirstBlock(const std::string& path, ReadResult read, const FirstBlock& block, bool show,
+WaveFileKind CheckFirstBlock(const std::string& path, ReadResult read, int error, const FirstBlock& block, bool show,
                              IMessageSink& messages)
 {
     const auto say = [&](const std::string& text) {
         if (show)
             messages.Show(text, MsgIcon::Warning, MsgButtons::Ok);
     };
+    // What the system said, after the path, as a failed header rewrite says it.
+    const std::string reason = error != 0 ? "\n\n" + std::string(std::strerror(error)) : std::string();
     switch (read) {
     case ReadResult::OpenFailed:
-        say(LoadString(20100) + "\n\n" + path);
+        say(LoadString(20100) + "\n\n" + path + reason);
         return WaveFileRefused;
     case ReadResult::ReadFailed:
-        messages.Show(LoadString(20104), MsgIcon::Warning, MsgButtons::Ok);
+        messages.Show(LoadString(20104) + (reason.empty() ? std::string() : "\n\n" + path + reason), MsgIcon::Warning,
+                      MsgButtons::Ok);
         return WaveFileRefused;
     case ReadResult::Read:
         break;
@@ -149,14 +163,16 @@ WaveFileKind CheckFirstBlock(const std::string& path, ReadResult read, const Fir
 WaveFileKind CheckFile(const std::string& path, bool show, IMessageSink& messages)
 {
     FirstBlock block;
-    const ReadResult read = ReadFirstBlock(path, block);
-    return CheckFirstBlock(path, read, block, show, messages);
+    int error = 0;
+    const ReadResult read = ReadFirstBlock(path, block, error);
+    return CheckFirstBlock(path, read, error, block, show, messages);
 }
 
 std::string GetWaveFileFunction(const std::string& path, std::string& mode)
 {
     FirstBlock block;
-    if (ReadFirstBlock(path, block) != ReadResult::Read)
+    int error = 0;
+    if (ReadFirstBlock(path, block, error) != ReadResult::Read)
         return {};
     const std::span<const std::uint8_t> cells(block);
     if (StartsWith(block, "HW", 2)) {

@@ -105,7 +105,8 @@ bool CQuonDoc::OnOpenDocument(const std::string& path)
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     std::vector<std::uint8_t> leading;
     const LeadingRead read = ReadLeadingBytes(fd, kFirstHeaderRead, leading);
-    if (CheckFileBytes(path, read, leading, true, messages) != WaveFileRecording) {
+    const int error = read == LeadingRead::Read ? 0 : errno;
+    if (CheckFileBytes(path, read, leading, true, messages, error) != WaveFileRecording) {
         if (fd >= 0)
             ::close(fd);
         return false;

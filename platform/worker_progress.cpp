@@ -14,6 +14,7 @@ namespace quon {
 
 MsgAnswer CUiThreadMessages::Show(const std::string& text, MsgIcon icon, MsgButtons buttons)
 {
+    ++m_shown;
     QCoreApplication* app = QCoreApplication::instance();
     if (!app || QThread::currentThread() == app->thread())
         return m_target.Show(text, icon, buttons);

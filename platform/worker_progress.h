@@ -26,9 +26,12 @@ public:
     explicit CUiThreadMessages(IMessageSink& target) : m_target(target) {}
     MsgAnswer Show(const std::string& text, MsgIcon icon = MsgIcon::Warning,
                    MsgButtons buttons = MsgButtons::Ok) override;
+    // Messages shown so far: whether an operation has told the user something of its own.
+    int Shown() const { return m_shown.load(); }
 
 private:
     IMessageSink& m_target;
+    std::atomic<int> m_shown{0};
 };
 
 class CWorkerProgress final {

@@ -1,6 +1,8 @@
 #include "document/file_check.h"
 
 #include <fcntl.h>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <sys/stat.h>
@@ -138,7 +140,7 @@ TEST(FileCheck, MissingFileReportsOpenFailureOnlyWhenAsked)
     RecordingMessages shown, silent;
     EXPECT_EQ(CheckFile(path, true, shown), WaveFileRefused);
     ASSERT_EQ(shown.texts.size(), 1u);
-    EXPECT_EQ(shown.texts[0], "Failed to open the file.\n\n" + path);
+    EXPECT_EQ(shown.texts[0], "Failed to open the file.\n\n" + path + "\n\n" + std::strerror(ENOENT));
     EXPECT_EQ(CheckFile(path, false, silent), WaveFileRefused);
     EXPECT_TRUE(silent.texts.empty());
 }
@@ -149,7 +151,7 @@ TEST(FileCheck, ReadFailureIsReportedEvenWhenMessagesAreOff)
     RecordingMessages silent;
     EXPECT_EQ(CheckFile("/proc/self/mem", false, silent), WaveFileRefused);
     ASSERT_EQ(silent.texts.size(), 1u);
-    EXPECT_EQ(silent.texts[0], "Failed to load the file.");
+    EXPECT_EQ(silent.texts[0], std::string("Failed to load the file.\n\n/proc/self/mem\n\n") + std::strerror(EIO));
 }
 
 TEST(FileCheck, AFolderIsAFileThatCannotBeOpened)
@@ -158,7 +160,7 @@ TEST(FileCheck, AFolderIsAFileThatCannotBeOpened)
     const std::string path = dir.Path("");
     RecordingMessages shown, silent;
     EXPECT_EQ(CheckFile(path, true, shown), WaveFileRefused);
-    EXPECT_EQ(shown.texts, std::vector<std::string>{"Failed to open the file.\n\n" + path});
+    EXPECT_EQ(shown.texts, std::vector<std::string>{"Failed to open the file.\n\n" + path + "\n\n" + std::strerror(EISDIR)});
     EXPECT_EQ(CheckFile(path, false, silent), WaveFileRefused);
     EXPECT_TRUE(silent.texts.empty());
 }

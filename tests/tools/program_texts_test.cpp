@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace quon {
 namespace {
@@ -42,8 +44,8 @@ protected:
     std::vector<std::pair<QString, QString>> m_shown;
 };
 
-// Message boxes were titled with the binary's name. The program's own boxes, as it shows them: a folder on
-// the command line is no recording, and the start says so in two boxes.
+// Message boxes were titled with the binary's name. The program's own box, as it shows it: a folder on the
+// command line is no recording, and the start says so.
 TEST_F(ProgramTextsTest, MessageBoxesAreTitledWithTheProgramsName)
 {
     const std::string folder = m_dir.filePath(QStringLiteral("A0001.MEM")).toStdString();
@@ -62,10 +64,9 @@ TEST_F(ProgramTextsTest, MessageBoxesAreTitledWithTheProgramsName)
     m_frame = test::StartApp(m_app, std::move(parts), {folder});
     ASSERT_TRUE(m_frame);
     const auto& shown = m_shown;
-    ASSERT_EQ(shown.size(), 2u);
-    for (const auto& [title, text] : shown)
-        EXPECT_EQ(title, kProgramName) << text.toStdString();
-    EXPECT_EQ(shown[1].second, QStringLiteral("Arguments are incorrect."));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].first, kProgramName);
+    EXPECT_TRUE(shown[0].second.startsWith(QStringLiteral("Failed to open the file."))) << shown[0].second.toStdString();
 }
 
 // The About box was narrower than its caption, which the title bar then cut.
@@ -88,7 +89,7 @@ TEST_F(ProgramTextsTest, AboutBoxIsWideEnoughForItsWholeCaption)
 }
 
 // A folder opened for reading but failed at the first read, which gave "Failed to load the file." without
-// saying which; it cannot be opened as a recording and the message names it.
+// saying which; it cannot be opened as a recording and the one message names it and the reason.
 TEST_F(ProgramTextsTest, AFolderGivenAsARecordingIsNamedInTheMessage)
 {
     const std::string folder = m_dir.filePath(QStringLiteral("A0001.MEM")).toStdString();
@@ -96,8 +97,10 @@ TEST_F(ProgramTextsTest, AFolderGivenAsARecordingIsNamedInTheMessage)
     m_frame = test::StartApp(m_app, test::ProgramParts(m_profile, m_messages, m_print), {folder});
     ASSERT_TRUE(m_frame);
     EXPECT_TRUE(m_frame->GetMdiArea()->subWindowList().isEmpty());
-    const test::Log expected{"message Failed to open the file.\n\n" + folder, "message Arguments are incorrect."};
-    EXPECT_EQ(test::Log(m_log.begin(), m_log.begin() + std::min<std::size_t>(m_log.size(), 2)), expected);
+    const test::Log expected{"message Failed to open the file.\n\n" + folder + "\n\n" + std::strerror(EISDIR)};
+    EXPECT_EQ(test::Log(m_log.begin(), m_log.begin() + std::min<std::size_t>(m_log.size(), 1)), expected);
+    for (const std::string& line : m_log)
+        EXPECT_NE(line, "message Arguments are incorrect.");
 }
 
 // The first pane took all the room the others left, so that a maximised window showed the model far left
