@@ -14,7 +14,7 @@
 #include "ports/xy_view_services.h"
 #include "resources/icons/line_icons.h"
 #include "resources/string_table.h"
-#include "tools/stub_tool_dlg.h"
+#include "tools/tool_dlg_factory.h"
 #include "views/logging/logging_child_frame.h"
 #include "views/wave/wave_capture_dlg.h"
 #include "views/xy/xy_child_frame.h"
@@ -191,7 +191,7 @@ CMainFrame::CMainFrame(CQuonApp& app, ToolDlgFactory makeToolDlg) : m_app(app), 
 {
     setObjectName(QStringLiteral("QuonMainFrameWndClass"));
     if (!m_makeToolDlg)
-        m_makeToolDlg = [](int index, IFloatDlgHost& host) { return MakeStubToolDlg(index, host); };
+        m_makeToolDlg = MakeToolDlg;
     runDialog = [](QDialog& dialog) { return dialog.exec() == QDialog::Accepted; };
     // The program's folder is read-only once installed: the user's own files go to the data folder.
     const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);

@@ -57,7 +57,7 @@ class CMainFrame final : public QMainWindow,
     Q_OBJECT
 public:
     using ToolDlgFactory = std::function<std::unique_ptr<CFloatDlg>(int index, IFloatDlgHost& host)>;
-    // Without a factory the frame makes stand-in tool windows.
+    // Without a factory the frame makes the program's own tool windows.
     explicit CMainFrame(CQuonApp& app, ToolDlgFactory makeToolDlg = {});
     ~CMainFrame() override;
 

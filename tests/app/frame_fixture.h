@@ -7,8 +7,8 @@
 #include "ports/wave_view_services.h"
 #include "ports/xy_view_services.h"
 #include "support/port_fakes.h"
+#include "support/fake_tool_dlg.h"
 #include "support/recording_builder.h"
-#include "tools/stub_tool_dlg.h"
 
 #include <array>
 #include <QApplication>
@@ -138,11 +138,11 @@ protected:
         parts.messages = &messages;
         parts.printEngine = &print;
         parts.programFolder = programFolder;
-        // The window-management tests watch every tool window's calls: all of them are stand-ins here.
+        // The window-management tests watch every tool window's calls: all of them are fakes here.
         parts.createMainFrame = [this](CQuonApp& app) {
             return std::make_unique<CMainFrame>(app, [this](int index, IFloatDlgHost& host) {
                 ++toolDlgsMade[static_cast<std::size_t>(index)];
-                return MakeStandInToolDlg(index, host);
+                return MakeFakeToolDlg(index, host);
             });
         };
         parts.createTemplates = [this](CQuonApp&) { return MakeFakeTemplates(log); };
@@ -189,7 +189,7 @@ protected:
         return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
     }
 
-    CStubToolDlg* Stub(int index) { return static_cast<CStubToolDlg*>(frame->ToolDlg(index)); }
+    FakeToolDlg* Fake(int index) { return static_cast<FakeToolDlg*>(frame->ToolDlg(index)); }
     // How often each tool window was made.
     std::array<int, kToolDlgCount> toolDlgsMade{};
 

@@ -13,7 +13,7 @@ namespace {
 
 using MainFrameTools = FrameTest;
 
-std::vector<std::string> Calls(CStubToolDlg* dlg)
+std::vector<std::string> Calls(FakeToolDlg* dlg)
 {
     std::vector<std::string> c = dlg->calls;
     dlg->calls.clear();
@@ -26,20 +26,20 @@ TEST_F(MainFrameTools, CommandWithoutChildIsDisabledUnlessRestoreIsOn)
     frame->UpdateCommandUI();
     EXPECT_FALSE(frame->Action(32788)->isEnabled());
     QTest::keyClick(frame, Qt::Key_T, Qt::ControlModifier);
-    EXPECT_FALSE(Stub(ToolDlgCsr)->IsCreated());
+    EXPECT_FALSE(Fake(ToolDlgCsr)->IsCreated());
 
     frame->OnCommand(33641);  // "Restore Settings Dialog boxes"
     EXPECT_TRUE(frame->GetRestoreDlgState());
     QTest::keyClick(frame, Qt::Key_T, Qt::ControlModifier);
-    ASSERT_TRUE(Stub(ToolDlgCsr)->IsCreated());
-    EXPECT_TRUE(Stub(ToolDlgCsr)->isVisible());
-    EXPECT_EQ(Calls(Stub(ToolDlgCsr)), (std::vector<std::string>{"UpdateContents 1"}));
+    ASSERT_TRUE(Fake(ToolDlgCsr)->IsCreated());
+    EXPECT_TRUE(Fake(ToolDlgCsr)->isVisible());
+    EXPECT_EQ(Calls(Fake(ToolDlgCsr)), (std::vector<std::string>{"UpdateContents 1"}));
     frame->UpdateCommandUI();
     EXPECT_TRUE(frame->Action(32788)->isChecked());
     // The same key closes it again and keeps its place.
-    Stub(ToolDlgCsr)->move(210, 120);
+    Fake(ToolDlgCsr)->move(210, 120);
     QTest::keyClick(frame, Qt::Key_T, Qt::ControlModifier);
-    EXPECT_FALSE(Stub(ToolDlgCsr)->IsCreated());
+    EXPECT_FALSE(Fake(ToolDlgCsr)->IsCreated());
     EXPECT_EQ(profile.GetString("CsrDlg", "Placement", "").substr(0, 8), "210 120 ");
 }
 
@@ -65,7 +65,7 @@ TEST_F(MainFrameTools, EnableStateFollowsTheActiveWindowKind)
     // With an FFT window the waveform control item is enabled, but it opens nothing.
     AddChild(FrameFft);
     frame->OnCommand(32818);
-    EXPECT_FALSE(Stub(ToolDlgChSet)->IsCreated());
+    EXPECT_FALSE(Fake(ToolDlgChSet)->IsCreated());
 }
 
 TEST_F(MainFrameTools, ChildKindNumberingDiffersFromFrameType)
@@ -88,27 +88,27 @@ TEST_F(MainFrameTools, CtrlF12ClosesAndReopensTheSetFocusingTheLastActive)
     ASSERT_TRUE(Start());
     frame->ShowCsrDlg(true, QPoint(100, 200));
     frame->ShowInfoDlg(true, QPoint(500, 60));
-    Stub(ToolDlgCsr)->move(120, 210);
-    ASSERT_TRUE(Activate(Stub(ToolDlgInfo)));
-    EXPECT_EQ(frame->GetLastToolDlg(), Stub(ToolDlgInfo));
-    const QPoint csrAt = Stub(ToolDlgCsr)->pos();
-    const QPoint infoAt = Stub(ToolDlgInfo)->pos();
+    Fake(ToolDlgCsr)->move(120, 210);
+    ASSERT_TRUE(Activate(Fake(ToolDlgInfo)));
+    EXPECT_EQ(frame->GetLastToolDlg(), Fake(ToolDlgInfo));
+    const QPoint csrAt = Fake(ToolDlgCsr)->pos();
+    const QPoint infoAt = Fake(ToolDlgInfo)->pos();
     ASSERT_TRUE(Activate(frame));
 
     QTest::keyClick(frame, Qt::Key_F12, Qt::ControlModifier);
     for (int i = 0; i < kToolDlgCount; ++i)
-        EXPECT_FALSE(Stub(i)->IsCreated()) << i;
+        EXPECT_FALSE(Fake(i)->IsCreated()) << i;
     EXPECT_TRUE(frame->IsToolDlgsHidden());
     EXPECT_TRUE(frame->GetShowFlag(ToolDlgCsr) && frame->GetShowFlag(ToolDlgInfo));
 
     QTest::keyClick(frame, Qt::Key_F12, Qt::ControlModifier);
     for (int i = 0; i < kToolDlgCount; ++i)
-        EXPECT_EQ(Stub(i)->IsCreated(), i == ToolDlgCsr || i == ToolDlgInfo) << i;
-    EXPECT_EQ(Stub(ToolDlgCsr)->pos(), csrAt);
-    EXPECT_EQ(Stub(ToolDlgInfo)->pos(), infoAt);
+        EXPECT_EQ(Fake(i)->IsCreated(), i == ToolDlgCsr || i == ToolDlgInfo) << i;
+    EXPECT_EQ(Fake(ToolDlgCsr)->pos(), csrAt);
+    EXPECT_EQ(Fake(ToolDlgInfo)->pos(), infoAt);
     EXPECT_FALSE(frame->GetRestoreDlgState());  // set only for the moment
-    EXPECT_TRUE(IsActive(Stub(ToolDlgInfo)));
-    EXPECT_EQ(Stub(ToolDlgInfo)->calls.back(), "RestoreFocus");
+    EXPECT_TRUE(IsActive(Fake(ToolDlgInfo)));
+    EXPECT_EQ(Fake(ToolDlgInfo)->calls.back(), "RestoreFocus");
 }
 
 // A start made every tool window with its tables before the main window showed, though most sessions open
@@ -133,7 +133,7 @@ TEST_F(MainFrameTools, ToolWindowsAreMadeWhenFirstAskedForAndOnlyOnce)
     std::array<int, kToolDlgCount> once{};
     once[ToolDlgCsr] = 1;
     EXPECT_EQ(toolDlgsMade, once);
-    CStubToolDlg* csr = Stub(ToolDlgCsr);
+    FakeToolDlg* csr = Fake(ToolDlgCsr);
     ASSERT_TRUE(csr->IsCreated());
     // Made late, it is still the frame's own window with the picture of its button.
     EXPECT_EQ(csr->parentWidget(), frame);
@@ -164,10 +164,10 @@ TEST_F(MainFrameTools, ClosedToolWindowOrModalDialogGivesBackTheActiveChild)
 
     frame->UpdateCommandUI();
     frame->Action(32788)->trigger();  // the time-axis cursor window's button: open
-    ASSERT_TRUE(Stub(ToolDlgCsr)->IsCreated());
-    ASSERT_TRUE(Activate(Stub(ToolDlgCsr)));
+    ASSERT_TRUE(Fake(ToolDlgCsr)->IsCreated());
+    ASSERT_TRUE(Activate(Fake(ToolDlgCsr)));
     frame->Action(32788)->trigger();  // and closed again
-    EXPECT_FALSE(Stub(ToolDlgCsr)->IsCreated());
+    EXPECT_FALSE(Fake(ToolDlgCsr)->IsCreated());
     EXPECT_TRUE(IsActive(frame));
     QTest::qWait(20);  // the child must stay active: time for a wrong activation to arrive
     EXPECT_EQ(area->activeSubWindow(), second);
@@ -202,18 +202,18 @@ TEST_F(MainFrameTools, F6CyclesThroughOpenWindowsAndWraps)
         {ToolDlgSrch, false, ToolDlgVoltCsr},
     };
     for (const auto& c : cases) {
-        ASSERT_TRUE(Activate(Stub(c.from)));
-        Stub(c.to)->calls.clear();
-        QTest::keyClick(Stub(c.from), Qt::Key_F6, c.forward ? Qt::NoModifier : Qt::ShiftModifier);
-        EXPECT_TRUE(IsActive(Stub(c.to))) << c.from << " -> " << c.to;
-        EXPECT_EQ(Stub(c.to)->calls, (std::vector<std::string>{"RestoreFocus"}));
+        ASSERT_TRUE(Activate(Fake(c.from)));
+        Fake(c.to)->calls.clear();
+        QTest::keyClick(Fake(c.from), Qt::Key_F6, c.forward ? Qt::NoModifier : Qt::ShiftModifier);
+        EXPECT_TRUE(IsActive(Fake(c.to))) << c.from << " -> " << c.to;
+        EXPECT_EQ(Fake(c.to)->calls, (std::vector<std::string>{"RestoreFocus"}));
     }
     // Only one window open: F6 comes back to it.
     for (int i : {ToolDlgVoltCsr, ToolDlgSrch})
         frame->ShowToolDlg(i, false);
-    Stub(ToolDlgXyCsr)->calls.clear();
-    frame->FocusNextToolDlg(Stub(ToolDlgXyCsr), true);
-    EXPECT_EQ(Stub(ToolDlgXyCsr)->calls, (std::vector<std::string>{"RestoreFocus"}));
+    Fake(ToolDlgXyCsr)->calls.clear();
+    frame->FocusNextToolDlg(Fake(ToolDlgXyCsr), true);
+    EXPECT_EQ(Fake(ToolDlgXyCsr)->calls, (std::vector<std::string>{"RestoreFocus"}));
 }
 
 TEST_F(MainFrameTools, IdleRefreshEmptiesVisibleWindowsAndClearsTheCalculation)
@@ -222,15 +222,15 @@ TEST_F(MainFrameTools, IdleRefreshEmptiesVisibleWindowsAndClearsTheCalculation)
     for (int i : {ToolDlgCsr, ToolDlgCalc, ToolDlgChSet})
         frame->ShowToolDlg(i, true);
     for (int i = 0; i < kToolDlgCount; ++i)
-        Stub(i)->calls.clear();
+        Fake(i)->calls.clear();
     app->OnIdle();
-    EXPECT_EQ(Calls(Stub(ToolDlgCsr)), (std::vector<std::string>{"UpdateContents 1"}));
-    EXPECT_EQ(Calls(Stub(ToolDlgCalc)), (std::vector<std::string>{"ClearContents"}));
-    EXPECT_EQ(Calls(Stub(ToolDlgChSet)), (std::vector<std::string>{"UpdateChannelList 1"}));
-    EXPECT_TRUE(Calls(Stub(ToolDlgInfo)).empty());
+    EXPECT_EQ(Calls(Fake(ToolDlgCsr)), (std::vector<std::string>{"UpdateContents 1"}));
+    EXPECT_EQ(Calls(Fake(ToolDlgCalc)), (std::vector<std::string>{"ClearContents"}));
+    EXPECT_EQ(Calls(Fake(ToolDlgChSet)), (std::vector<std::string>{"UpdateChannelList 1"}));
+    EXPECT_TRUE(Calls(Fake(ToolDlgInfo)).empty());
     // The waveform control window opens at a channel's row.
     frame->ShowChSetDlg(true, ChSetRowLogic, 5);
-    EXPECT_EQ(Calls(Stub(ToolDlgChSet)), (std::vector<std::string>{"SelectLogicRow 5"}));
+    EXPECT_EQ(Calls(Fake(ToolDlgChSet)), (std::vector<std::string>{"SelectLogicRow 5"}));
 }
 
 TEST_F(MainFrameTools, TranslucencyIsNotOfferedWithoutACompositor)
@@ -242,7 +242,7 @@ TEST_F(MainFrameTools, TranslucencyIsNotOfferedWithoutACompositor)
     EXPECT_FALSE(frame->Action(33702)->isEnabled());
     frame->OnCommand(33701);
     EXPECT_FALSE(frame->IsLayered());
-    EXPECT_DOUBLE_EQ(Stub(ToolDlgCsr)->windowOpacity(), 1.0);
+    EXPECT_DOUBLE_EQ(Fake(ToolDlgCsr)->windowOpacity(), 1.0);
 }
 
 TEST_F(MainFrameTools, ToolWindowsMoveAlongWhileShiftOrCtrlIsHeld)
@@ -250,28 +250,28 @@ TEST_F(MainFrameTools, ToolWindowsMoveAlongWhileShiftOrCtrlIsHeld)
     ASSERT_TRUE(Start());
     frame->move(100, 100);
     frame->ShowCsrDlg(true);
-    Stub(ToolDlgCsr)->move(300, 300);
-    QTest::qWaitFor([this] { return Stub(ToolDlgCsr)->pos() == QPoint(300, 300); });
+    Fake(ToolDlgCsr)->move(300, 300);
+    QTest::qWaitFor([this] { return Fake(ToolDlgCsr)->pos() == QPoint(300, 300); });
     QCoreApplication::processEvents();
     keys = Qt::ShiftModifier;
     frame->move(130, 90);
-    QTest::qWaitFor([this] { return Stub(ToolDlgCsr)->pos() == QPoint(330, 290); });
-    EXPECT_EQ(Stub(ToolDlgCsr)->pos(), QPoint(330, 290));
+    QTest::qWaitFor([this] { return Fake(ToolDlgCsr)->pos() == QPoint(330, 290); });
+    EXPECT_EQ(Fake(ToolDlgCsr)->pos(), QPoint(330, 290));
     keys = {};
     frame->move(100, 100);
     QTest::qWaitFor([this] { return frame->pos() == QPoint(100, 100); });
     QTest::qWait(10);  // the tool window must stay: time for a wrong move to arrive
-    EXPECT_EQ(Stub(ToolDlgCsr)->pos(), QPoint(330, 290));
+    EXPECT_EQ(Fake(ToolDlgCsr)->pos(), QPoint(330, 290));
 }
 
 TEST_F(MainFrameTools, WorkingStatusRegistersAndRestoresPositions)
 {
     ASSERT_TRUE(Start());
     frame->ShowCsrDlg(true);
-    Stub(ToolDlgCsr)->move(100, 200);
+    Fake(ToolDlgCsr)->move(100, 200);
     frame->ShowInfoDlg(true);
-    Stub(ToolDlgInfo)->move(500, 60);
-    const QSize infoSize = Stub(ToolDlgInfo)->size();
+    Fake(ToolDlgInfo)->move(500, 60);
+    const QSize infoSize = Fake(ToolDlgInfo)->size();
     onDialog = [](QDialog& dialog) {
         auto* box = dynamic_cast<CInputBoxDlg*>(&dialog);
         if (box)
@@ -284,14 +284,14 @@ TEST_F(MainFrameTools, WorkingStatusRegistersAndRestoresPositions)
 
     // Restoring closes the others and opens those two there, keeping their sizes.
     frame->ShowSrchDlg(true);
-    Stub(ToolDlgCsr)->move(10, 10);
+    Fake(ToolDlgCsr)->move(10, 10);
     frame->ShowInfoDlg(false);
     frame->OnCommand(28064 + 2);
     for (int i = 0; i < kToolDlgCount; ++i)
-        EXPECT_EQ(Stub(i)->IsCreated(), i == ToolDlgCsr || i == ToolDlgInfo) << i;
-    EXPECT_EQ(Stub(ToolDlgCsr)->pos(), QPoint(100, 200));
-    EXPECT_EQ(Stub(ToolDlgInfo)->pos(), QPoint(500, 60));
-    EXPECT_EQ(Stub(ToolDlgInfo)->size(), infoSize);
+        EXPECT_EQ(Fake(i)->IsCreated(), i == ToolDlgCsr || i == ToolDlgInfo) << i;
+    EXPECT_EQ(Fake(ToolDlgCsr)->pos(), QPoint(100, 200));
+    EXPECT_EQ(Fake(ToolDlgInfo)->pos(), QPoint(500, 60));
+    EXPECT_EQ(Fake(ToolDlgInfo)->size(), infoSize);
 
     // Registering over a slot asks first; Cancel leaves it.
     messages.answers = {MsgAnswer::Cancel};

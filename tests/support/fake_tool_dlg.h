@@ -1,6 +1,7 @@
 #pragma once
-// Stand-ins for the eight floating tool windows until each has its real window: an empty window with the
-// right caption, profile section and placement, that keeps a list of the calls it received.
+// A floating tool window that records its calls instead of showing anything: an empty window with the
+// caption, profile section and placement of tool window `index`, so that the main frame's side of the tool
+// windows (making, showing, placing, broadcasting) is checked on its own.
 #include "document/tool_dlg_services.h"
 #include "tools/float_dlg.h"
 
@@ -8,22 +9,19 @@
 #include <string>
 #include <vector>
 
-class QLineEdit;
+namespace quon::test {
 
-namespace quon {
-
-class CStubToolDlg final : public CFloatDlg,
-                           public ICsrDlg,
-                           public IVoltCsrDlg,
-                           public IRngCsrDlg,
-                           public IInfoDlg,
-                           public ISrchDlg,
-                           public ICalcDlg,
-                           public IChSetDlg,
-                           public IXyCsrDlg {
-    Q_OBJECT
+class FakeToolDlg final : public CFloatDlg,
+                          public ICsrDlg,
+                          public IVoltCsrDlg,
+                          public IRngCsrDlg,
+                          public IInfoDlg,
+                          public ISrchDlg,
+                          public ICalcDlg,
+                          public IChSetDlg,
+                          public IXyCsrDlg {
 public:
-    CStubToolDlg(IFloatDlgHost& host, int index);
+    FakeToolDlg(IFloatDlgHost& host, int index);
 
     int GetIndex() const { return m_index; }
     // Every call in order, as "Name" or "Name argument".
@@ -55,12 +53,9 @@ private:
     void Put(const char* call, int arg) { calls.push_back(std::string(call) + " " + std::to_string(arg)); }
 
     int m_index;
-    QLineEdit* m_edit = nullptr;
 };
 
-// Tool window `index` (ToolDlgIndex): the real window where it exists, else its stand-in.
-std::unique_ptr<CFloatDlg> MakeStubToolDlg(int index, IFloatDlgHost& host);
-// The stand-in of tool window `index`, whatever exists: for checking the main frame's side on its own.
-std::unique_ptr<CFloatDlg> MakeStandInToolDlg(int index, IFloatDlgHost& host);
+// The fake of tool window `index` (ToolDlgIndex); null for an index outside the eight.
+std::unique_ptr<CFloatDlg> MakeFakeToolDlg(int index, IFloatDlgHost& host);
 
-}  // namespace quon
+}  // namespace quon::test
