@@ -67,7 +67,7 @@ public:
     virtual const std::string& GetPathName() const = 0;
     // 1 when the header of file slot 0 loaded completely.
     virtual int GetLoadStatus() const = 0;
-    // The document itself; null for the stand-ins of tests.
+    // The document itself; null for a test's document without a recording.
     virtual CQuonDoc* GetQuonDoc() { return nullptr; }
 };
 

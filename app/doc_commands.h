@@ -30,7 +30,7 @@ public:
 private:
     CQuonApp& m_app;
     IOpenDocument& m_document;
-    CQuonDoc* m_doc;  // null for stand-ins without a recording
+    CQuonDoc* m_doc;  // null for a test's document without a recording
 };
 
 }  // namespace quon

@@ -2,7 +2,6 @@
 
 #include "app/app_wave_child_frame.h"
 #include "app/app_view_frames.h"
-#include "app/placeholder_child_frame.h"
 #include "app/quon_app.h"
 #include "platform/frame_sizing.h"
 
@@ -66,9 +65,10 @@ IChildFrame* CDocTemplate::CreateNewFrame(IOpenDocument& document)
 {
     IMainFrame* main = m_app.GetMainFrame();
     QMdiArea* area = main ? main->GetMdiArea() : nullptr;
-    if (!area)
+    // Every window shows a recording; only a test's document has none.
+    if (!area || !document.GetQuonDoc())
         return nullptr;
-    if (m_kind == FrameWave && document.GetQuonDoc()) {
+    if (m_kind == FrameWave) {
         auto* frame = new CAppWaveChildFrame(m_app, document.shared_from_this());
         frame->setProperty(kDocumentProperty, QVariant::fromValue(static_cast<void*>(&document)));
         area->addSubWindow(frame);
@@ -78,7 +78,7 @@ IChildFrame* CDocTemplate::CreateNewFrame(IOpenDocument& document)
         KeepFramesNumbered(area, frame, document);
         return frame;
     }
-    if (m_kind == FrameLogging && document.GetQuonDoc()) {
+    if (m_kind == FrameLogging) {
         // The window active until now may be the time-axis window the table follows.
         QMdiSubWindow* active = area->currentSubWindow();
         auto* frame = new CAppLoggingChildFrame(m_app, document.shared_from_this());
@@ -90,7 +90,7 @@ IChildFrame* CDocTemplate::CreateNewFrame(IOpenDocument& document)
         KeepFramesNumbered(area, frame, document);
         return frame;
     }
-    if (m_kind == FrameXy && document.GetQuonDoc()) {
+    if (m_kind == FrameXy) {
         auto* frame = new CAppXyChildFrame(m_app, document.shared_from_this());
         frame->setProperty(kDocumentProperty, QVariant::fromValue(static_cast<void*>(&document)));
         area->addSubWindow(frame);
@@ -99,11 +99,9 @@ IChildFrame* CDocTemplate::CreateNewFrame(IOpenDocument& document)
         KeepFramesNumbered(area, frame, document);
         return frame;
     }
-    QMdiSubWindow* frame = nullptr;
-    if (m_kind == FrameFft)
-        frame = new CAppFftChildFrame(document.shared_from_this());
-    else
-        frame = new CPlaceholderChildFrame(m_app, m_kind, document.shared_from_this());
+    if (m_kind != FrameFft)
+        return nullptr;
+    auto* frame = new CAppFftChildFrame(document.shared_from_this());
     // The application's commands find the document of the active window by this mark, whatever the
     // window's kind.
     frame->setProperty(kDocumentProperty, QVariant::fromValue(static_cast<void*>(&document)));
@@ -111,7 +109,7 @@ IChildFrame* CDocTemplate::CreateNewFrame(IOpenDocument& document)
     LeaveKeysToProgram(*frame);
     frame->show();
     PlaceNewFrame(*frame, false);
-    return dynamic_cast<IChildFrame*>(frame);
+    return frame;
 }
 
 IOpenDocument* DocumentOfWindow(QObject* window)

@@ -288,6 +288,21 @@ TEST_F(OpenRoutesTest, WindowKindOfRealRecordings)
     }
 }
 
+// Every window of the program shows a recording: the templates make none, of any kind, for a document that
+// has no recording behind it.
+TEST_F(OpenRoutesTest, NoWindowForADocumentWithoutARecording)
+{
+    const std::string path = Recording("B0004.MEM");
+    ASSERT_TRUE(Start());
+    for (int kind : {FrameWave, FrameLogging, FrameXy, FrameFft}) {
+        SCOPED_TRACE(kind);
+        CDocTemplate docTemplate(*m_app, kind, 91 + kind,
+                                 [](const std::string& p) { return std::make_shared<FakeDocument>(p); });
+        EXPECT_EQ(docTemplate.OpenDocumentFile(path), nullptr);
+        EXPECT_TRUE(Windows().isEmpty());
+    }
+}
+
 TEST_F(OpenRoutesTest, ClosingAWindowChoosesTheNextKindExceptFft)
 {
     const std::string path = Recording("B0003.MEM");
