@@ -14,7 +14,6 @@
 #include "views/xy/xy_tool_bar.h"
 #include "tools/float_dlg.h"
 #include "views/common/core/wave_resize_tracker.h"
-#include "views/common/core/xy_cursor_target.h"
 #include "views/xy/xy_view_menus.h"
 
 #include <QContextMenuEvent>
@@ -381,15 +380,14 @@ TEST_F(XyInteractionTest, CursorsByMouseAndFromTheSearchWindow)
     Click(view, onTrace, Qt::ControlModifier);
     EXPECT_TRUE(ToolShown(ToolDlgSrch));
 
-    // Trace positions beyond the range store the range end; the search window moves the cursors.
+    // Trace positions beyond the range store the range end; the tool windows move and hide the cursors.
     const std::uint32_t last = view->State().rangeLast;
     view->SetCursorPosition(0, 0, static_cast<int>(last) + 1000, false);
     EXPECT_EQ(view->GetCursorPosition(0, 0), static_cast<int>(last));
     EXPECT_EQ(view->GetCursorPosition(1, 0), static_cast<int>(last));
-    IXyCursorTarget& target = *view;
-    target.SetCursorPosition(0, 1, 7LL, true, 0);
+    view->SetCursorPosition(0, 1, 7, true);
     EXPECT_EQ(view->GetCursorPosition(0, 1), 7);
-    target.ShowCursor(0, 1, false, true, 0, 0);
+    view->ShowCursor(0, 1, false, true, true);
     EXPECT_FALSE(view->IsCursorShown(0, 1));
 }
 

@@ -5,7 +5,6 @@
 #include "document/quon_doc.h"
 #include "ports/wave_view_host.h"
 #include "ports/xy_view_services.h"
-#include "views/common/core/xy_cursor_target.h"
 #include "views/common/wave_base_view.h"
 #include "views/xy/core/xy_layout.h"
 #include "views/xy/core/xy_plot.h"
@@ -98,7 +97,7 @@ inline constexpr int kXyRemarkTimerId = 1004;
 
 class CXyViewMenus;
 
-class CXyView : public CWaveBaseView, public IXyView, public IDocView, public IXyCursorTarget {
+class CXyView : public CWaveBaseView, public IXyView, public IDocView {
     Q_OBJECT
 public:
     explicit CXyView(QWidget* parent = nullptr);
@@ -176,8 +175,6 @@ public:
     // The pixel of the point of `pair` at `sample`, as an offset from the graph's left (X) or top (Y) edge.
     int TraceCursorToPixelX(int pair, std::int64_t sample) const;
     int TraceCursorToPixelY(int pair, std::int64_t sample) const;
-    // ---- IXyCursorTarget
-    int PulseToPixelY(unsigned short raw, int channel, int graph) const override;
 
     // ---- CWaveBaseView
     void RefreshView(int hint) override;
@@ -354,10 +351,6 @@ public:
     const IPrintViewSource& PrintSource() const { return printSource_; }
     // The detail print dialog's "&Meta files..." is offered up to this many shown pairs x plotted samples.
     static constexpr std::int64_t kMetaFilePointLimit = 1000000;
-
-    // ---- IXyCursorTarget: the search window moves the cursors
-    void SetCursorPosition(int axis, int cursor, long long position, bool redraw, int flag) override;
-    void ShowCursor(int axis, int cursor, bool show, bool redraw, int flag1, int flag2) override;
 
     // ---- IDocView
     int GetDocViewKind() const override { return DocViewXy; }

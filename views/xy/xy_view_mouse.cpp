@@ -469,17 +469,4 @@ void CXyView::ApplyLimitEdit(double value)
         doc_->UpdateToolDlgs(0);
 }
 
-// ---------------------------------------------------------------------------------------------------------
-// The search window's moves
-
-void CXyView::SetCursorPosition(int axis, int cursor, long long position, bool redraw, int)
-{
-    SetCursorPosition(axis, cursor, static_cast<int>(std::clamp<long long>(position, INT32_MIN, INT32_MAX)), redraw);
-}
-
-void CXyView::ShowCursor(int axis, int cursor, bool show, bool redraw, int, int)
-{
-    ShowCursor(axis, cursor, show, redraw, true);
-}
-
 }  // namespace quon

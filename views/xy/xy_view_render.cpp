@@ -683,15 +683,6 @@ int CXyView::TraceCursorToPixelY(int p, std::int64_t sample) const
     return MakeXyAxisMap(*r, centre, true).Pixel(reader.ValueOf(ReadXyRaw(reader, sample)));
 }
 
-int CXyView::PulseToPixelY(unsigned short raw, int channel, int graph) const
-{
-    const CChDispInfo* r = PulseRecordAt(static_cast<unsigned>(std::max(0, channel)));
-    if (!r)
-        return 0;
-    const int centre = layout_.graphs[static_cast<std::size_t>(std::clamp(graph, 0, kXyGraphMax - 1))].centreY;
-    return MakeXyAxisMap(*r, centre, true).Pixel((double(raw) - r->zeroCode) - r->calcZeroCode);
-}
-
 // ---------------------------------------------------------------------------------------------------------
 // Remark band and title
 
