@@ -49,20 +49,20 @@ private:
     int m_dpiY;
 };
 
-// One mock page: its frame positions in 0.01 mm on the control.
-struct MockLayout {
+// One preview page: its frame positions in 0.01 mm on the control.
+struct PreviewLayout {
     PlotRect page;
     PlotRect graph;
 };
 
-constexpr MockLayout kWaveLayout{{1700, 400, 10100, 5900}, {3200, 1200, 9200, 5200}};
-constexpr MockLayout kXyLayout{{2700, 400, 9100, 5900}, {4200, 1200, 8200, 5200}};
+constexpr PreviewLayout kWaveLayout{{1700, 400, 10100, 5900}, {3200, 1200, 9200, 5200}};
+constexpr PreviewLayout kXyLayout{{2700, 400, 9100, 5900}, {4200, 1200, 8200, 5200}};
 constexpr int kShadowOffset = 300;
 constexpr int kHeaderBottom = 1200;
 
-class MockPage {
+class PreviewPage {
 public:
-    MockPage(CPrtDraw& draw, const PrintSettings& s) : m_draw(draw), m_s(s) {}
+    PreviewPage(CPrtDraw& draw, const PrintSettings& s) : m_draw(draw), m_s(s) {}
 
     // Makes `r` the plot area with the given world ranges; returns its size in plot units.
     PlotRect Area(const PlotRect& r, double x0 = 0, double x1 = 100, double y0 = 0, double y1 = 100)
@@ -77,7 +77,7 @@ public:
         const int f = m_draw.AddFont(font, size, 0);
         m_draw.DrawText(text, color, box, flags, f);
     }
-    void Sheet(const MockLayout& l, const std::string& header)
+    void Sheet(const PreviewLayout& l, const std::string& header)
     {
         const PlotRect shadow{l.page.left + kShadowOffset, l.page.top + kShadowOffset, l.page.right + kShadowOffset,
                               l.page.bottom + kShadowOffset};
@@ -192,10 +192,10 @@ void CPrintAdvancedPreview::Render(QPainter& painter, QSize pixels, int dpiX, in
         draw.SetGrayScale();
     else if (s.colorMode == 2)
         draw.SetMonochrome();
-    MockPage page(draw, s);
+    PreviewPage page(draw, s);
 
     if (m_mode == 2) {
-        const MockLayout& l = kXyLayout;
+        const PreviewLayout& l = kXyLayout;
         page.Sheet(l, "    100ms/DIV");
         const int g = std::clamp(m_graph, 0, kPrintXyPairCount - 1);
         const bool own = s.fixedWidthColorXY;
@@ -234,7 +234,7 @@ void CPrintAdvancedPreview::Render(QPainter& painter, QSize pixels, int dpiX, in
         return;
     }
 
-    const MockLayout& l = kWaveLayout;
+    const PreviewLayout& l = kWaveLayout;
     page.Sheet(l, "    1s/DIV (100ms x1/10)");
     const int ch = std::clamp(m_analogCh, 0, kPrintAnalogChCount - 1);
     const int logic = std::clamp(m_logicCh, 0, kPrintLogicUnitCount - 1);

@@ -24,7 +24,7 @@ namespace quon {
 class CColorButton;
 class Profile;
 
-// The preview control: a mock page drawn with the dialog's settings whenever it is painted.
+// The preview control: a page drawn with the dialog's settings whenever it is painted.
 class CPrintAdvancedPreview : public QWidget {
     Q_OBJECT
 public:
@@ -36,7 +36,7 @@ public:
     void SetSelection(int analogCh, int logicCh, int graph);
     // The control's size for 120 x 64 mm at the screen's resolution.
     static QSize SizeFor(int dpiX, int dpiY);
-    // The mock page drawn on `painter` over `pixels`, at `dpiX` x `dpiY`.
+    // The page drawn on `painter` over `pixels`, at `dpiX` x `dpiY`.
     void Render(QPainter& painter, QSize pixels, int dpiX, int dpiY) const;
 
     static constexpr int kWidthMm = 120;

@@ -1,5 +1,5 @@
 #pragma once
-// The FFT window: the placeholder view under a toolbar whose one button (Refresh) has no handler here and
+// The FFT window: the view's fixed picture under a toolbar whose one button (Refresh) has no handler here and
 // over a one-pane status bar. Nothing is stored; closing it leaves the kind of the next window alone.
 #include "ports/child_frame.h"
 #include "ports/xy_view_services.h"

@@ -1,5 +1,5 @@
 #pragma once
-// The FFT window's view: a waveform base view whose whole content is a fixed placeholder picture (an
+// The FFT window's view: a waveform base view whose whole content is one fixed picture (an
 // outlined title, the digits 0 to 9 in seven segments and an empty log-log grid). No spectrum is shown.
 #include "views/common/wave_base_view.h"
 
