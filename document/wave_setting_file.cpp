@@ -193,7 +193,7 @@ void WriteCursor(FieldWriter& w, const CursorEntry& c)
 {
     w.Flag(c.Shown);
     w.I32(c.Position);
-    w.I32(c.Value);
+    w.I32(c.ChannelOrPair);
 }
 
 // The display fields that analog and pulse records share; `settings` holds the zoom code and zero position.
@@ -343,72 +343,76 @@ void WriteGauge(FieldWriter& w, const GaugeRecord& g)
 {
     w.Flag(g.Present);
     for (const GaugeItem& item : g.Gauges) {
-        w.Flag(item.Flag1);
-        w.Flag(item.Flag2);
-        for (std::int32_t v : item.Values)
+        w.Flag(item.BandShown);
+        w.Flag(item.ZeroPosY);
+        for (std::int32_t v : {item.Type, item.Mode, item.Spare, item.MultiNum, item.MultiWidth, item.MultiHeight,
+                               item.BandWidth, item.DrawInfo})
             w.I32(v);
     }
-    w.I32(g.Value1);
-    w.Byte(g.Flag);
-    w.I32(g.Value2);
-    w.I32(g.Value3);
+    w.I32(g.NumberStyle);
+    w.Byte(g.SpareFlag);
+    w.I32(g.TextColor);
+    w.I32(g.LineColor);
 }
 
 void ReadGauge(FieldReader& r, GaugeRecord& g)
 {
     g.Present = r.Flag();
     for (GaugeItem& item : g.Gauges) {
-        item.Flag1 = r.Flag();
-        item.Flag2 = r.Flag();
-        for (std::int32_t& v : item.Values)
-            v = r.I32();
+        item.BandShown = r.Flag();
+        item.ZeroPosY = r.Flag();
+        for (std::int32_t* v : {&item.Type, &item.Mode, &item.Spare, &item.MultiNum, &item.MultiWidth,
+                                &item.MultiHeight, &item.BandWidth, &item.DrawInfo})
+            *v = r.I32();
     }
-    g.Value1 = r.I32();
-    g.Flag = r.Flag();
-    g.Value2 = r.I32();
-    g.Value3 = r.I32();
+    g.NumberStyle = r.I32();
+    g.SpareFlag = r.Flag();
+    g.TextColor = r.I32();
+    g.LineColor = r.I32();
 }
 
 void WriteSearch(FieldWriter& w, const SearchEntry& e)
 {
-    w.I32(e.Value1);
-    w.Flag(e.Flag1);
-    w.I32(e.Value2);
-    for (double level : e.Levels)
-        w.F64(level);
-    w.I32(e.Value3);
-    w.I32(e.Value4);
-    w.Flag(e.Flag2);
+    w.I32(e.Channel);
+    w.Flag(e.Enabled);
+    w.I32(e.Method);
+    w.F64(e.Level);
+    w.F64(e.Upper);
+    w.F64(e.Lower);
+    w.I32(e.Duration);
+    w.I32(e.Pattern);
+    w.Flag(e.Armed);
 }
 
 void ReadSearch(FieldReader& r, SearchEntry& e)
 {
-    e.Value1 = r.I32();
-    e.Flag1 = r.Flag();
-    e.Value2 = r.I32();
-    for (double& level : e.Levels)
-        level = r.F64();
-    e.Value3 = r.I32();
-    e.Value4 = r.I32();
-    e.Flag2 = r.Flag();
+    e.Channel = r.I32();
+    e.Enabled = r.Flag();
+    e.Method = r.I32();
+    e.Level = r.F64();
+    e.Upper = r.F64();
+    e.Lower = r.F64();
+    e.Duration = r.I32();
+    e.Pattern = r.I32();
+    e.Armed = r.Flag();
 }
 
 void WriteCalc(FieldWriter& w, const CalcEntry& e)
 {
     w.Flag(e.Enabled);
-    w.F64(e.Value1);
-    w.F64(e.Value2);
-    w.I32(e.Value3);
-    w.I32(e.Value4);
+    w.F64(e.Level);
+    w.F64(e.RiseFallPercent);
+    w.I32(e.Slope);
+    w.I32(e.Filter);
 }
 
 void ReadCalc(FieldReader& r, CalcEntry& e)
 {
     e.Enabled = r.Flag();
-    e.Value1 = r.F64();
-    e.Value2 = r.F64();
-    e.Value3 = r.I32();
-    e.Value4 = r.I32();
+    e.Level = r.F64();
+    e.RiseFallPercent = r.F64();
+    e.Slope = r.I32();
+    e.Filter = r.I32();
 }
 
 // ---- Files ----
@@ -601,8 +605,8 @@ int PrepareFileMeasureBuffer(const HeadViewState& view, std::span<std::uint8_t> 
         WriteCalc(w, e);
     for (const LogicCalcEntry& e : view.LogicCalc) {
         w.Flag(e.Enabled);
-        w.I32(e.Value1);
-        w.I32(e.Value2);
+        w.I32(e.Slope);
+        w.I32(e.Filter);
     }
     return size;
 }
@@ -709,7 +713,7 @@ bool ExtractFileWaveViewBuffer(CWaveHeadInfo& head, HeadViewState& view, std::sp
         CursorEntry& c = view.Cursors[static_cast<std::size_t>(i)];
         FieldReader::Apply(c.Shown, r.Flag(), keep);
         FieldReader::Apply(c.Position, r.I32(), keep);
-        FieldReader::Apply(c.Value, r.I32(), keep);
+        FieldReader::Apply(c.ChannelOrPair, r.I32(), keep);
     }
     FieldReader::Apply(view.SectionStart, r.I32(), keep);
     FieldReader::Apply(view.SectionEnd, r.I32(), keep);
@@ -788,8 +792,8 @@ bool ExtractFileMeasureBuffer(HeadViewState& view, std::span<const std::uint8_t>
     for (int i = 0; i < LogicChannelsOf(version); ++i) {
         LogicCalcEntry& e = view.LogicCalc[static_cast<std::size_t>(i)];
         e.Enabled = r.Flag();
-        e.Value1 = r.I32();
-        e.Value2 = r.I32();
+        e.Slope = r.I32();
+        e.Filter = r.I32();
     }
     return true;
 }

@@ -21,49 +21,65 @@ inline constexpr int kCursorEntryCount = 48;
 inline constexpr int kGaugeRecordCount = 4;
 inline constexpr int kCalcSettingCount = 30;
 
+// The records below are named by what the views keep in them; the view-settings file's reader and writer
+// hold their layout on disk (WaveView, Search and Measure blocks).
+
 struct CursorEntry {
     std::uint8_t Shown = 0;
     std::int32_t Position = 0;
-    std::int32_t Value = 0;
+    // The channel a volt cursor measures; the pair an XY cursor follows.
+    std::int32_t ChannelOrPair = 0;
 };
 
+// One gauge of a view: the time-axis view keeps gauge 0 of record 0, the XY view gauges 0-2 of record 1.
 struct GaugeItem {
-    std::uint8_t Flag1 = 0;
-    std::uint8_t Flag2 = 0;
-    std::array<std::int32_t, 8> Values = {0, 0, 0, 0, 0, 0, 0, 15};
+    std::uint8_t BandShown = 0;
+    std::uint8_t ZeroPosY = 0;
+    std::int32_t Type = 0;
+    std::int32_t Mode = 0;    // the time-axis view's; the XY view keeps it as read
+    std::int32_t Spare = 0;   // read by no view; the XY view keeps it as read
+    std::int32_t MultiNum = 0;
+    std::int32_t MultiWidth = 0;
+    std::int32_t MultiHeight = 0;  // the XY view's
+    std::int32_t BandWidth = 0;
+    std::int32_t DrawInfo = 15;  // the label bits
 };
 
 struct GaugeRecord {
     std::uint8_t Present = 0;
     std::array<GaugeItem, 3> Gauges{};
-    std::int32_t Value1 = 0;
-    std::uint8_t Flag = 0;
-    std::int32_t Value2 = 0;
-    std::int32_t Value3 = 0;
+    std::int32_t NumberStyle = 0;
+    std::uint8_t SpareFlag = 0;  // read by no view; the XY view keeps it as read
+    std::int32_t TextColor = 0;
+    std::int32_t LineColor = 0;
 };
 
+// A level condition of the search (SrchCondition): its fields up to the armed flag, in their order.
 struct SearchEntry {
-    std::int32_t Value1 = 0;
-    std::uint8_t Flag1 = 0;
-    std::int32_t Value2 = 0;
-    std::array<double, 3> Levels{};
-    std::int32_t Value3 = 0;
-    std::int32_t Value4 = 0;
-    std::uint8_t Flag2 = 0;
+    std::int32_t Channel = 0;
+    std::uint8_t Enabled = 0;
+    std::int32_t Method = 0;
+    double Level = 0.0;
+    double Upper = 0.0;
+    double Lower = 0.0;
+    std::int32_t Duration = 0;
+    std::int32_t Pattern = 0;
+    std::uint8_t Armed = 0;
 };
 
+// A channel's calculation settings (CalcChannelSetting).
 struct CalcEntry {
     std::uint8_t Enabled = 1;
-    double Value1 = 0.0;
-    double Value2 = 10.0;
-    std::int32_t Value3 = 0;
-    std::int32_t Value4 = 0;
+    double Level = 0.0;
+    double RiseFallPercent = 10.0;
+    std::int32_t Slope = 0;
+    std::int32_t Filter = 0;
 };
 
 struct LogicCalcEntry {
     std::uint8_t Enabled = 1;
-    std::int32_t Value1 = 0;
-    std::int32_t Value2 = 0;
+    std::int32_t Slope = 0;
+    std::int32_t Filter = 0;
 };
 
 struct HeadViewState {

@@ -223,8 +223,8 @@ int main(int argc, char** argv)
         for (int entry : {12, 13, 18, 19})
             view.Cursors[static_cast<std::size_t>(entry)] = {1, entry * 10 - 300, entry % 4};
         view.Gauges[1].Present = 1;
-        view.Gauges[1].Gauges[2].Values[0] = 3;
-        view.Gauges[1].Gauges[2].Values[3] = 16;
+        view.Gauges[1].Gauges[2].Type = 3;
+        view.Gauges[1].Gauges[2].MultiNum = 16;
         if (!WriteWaveSettingFile(head, view, tmp, false, quiet))
             return 1;
         std::filesystem::rename(tmp, g_root / "fuzz_wave_setting" / "xy_settings.HPS");

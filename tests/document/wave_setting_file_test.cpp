@@ -72,6 +72,54 @@ TEST(WaveSettingFile, InitialHeaderImagesHaveTheirBlocksInPlace)
     EXPECT_TRUE(std::all_of(image.begin() + 16, image.begin() + 316, [](std::uint8_t b) { return b == 0; }));
 }
 
+// The view state's records field by field at their places in the file, from the documented layout: gauge
+// record 0 in the WaveView block, the first analog entry of the Search block and the first analog and logic
+// entries of the Measure block. A round trip alone would not see two fields swapped in reader and writer.
+TEST(WaveSettingFile, ViewStateRecordsLieInTheirDocumentedFieldOrder)
+{
+    const auto head = NewHeader();
+    GaugeRecord& rec = head->Gauges[0];
+    rec.Present = 1;
+    rec.Gauges[0] = {1, 1, 101, 102, 103, 104, 105, 106, 107, 108};
+    rec.Gauges[2].DrawInfo = 109;
+    rec.NumberStyle = 110;
+    rec.SpareFlag = 1;
+    rec.TextColor = 111;
+    rec.LineColor = 112;
+    head->AnalogSearch[0] = {201, 1, 202, 2.5, 3.5, 4.5, 203, 204, 1};
+    head->AnalogCalc[0] = {0, 5.5, 6.5, 301, 302};
+    head->LogicCalc[0] = {0, 401, 402};
+    const Bytes image = Image(*head, false);
+    ASSERT_EQ(image.size(), 106004u);
+
+    constexpr std::size_t gauge = 52887 + 26769, search = 80130, calc = 97612 + 30, logic = calc + 288 * 25;
+    const struct {
+        std::size_t offset;
+        int value;
+    } ints[] = {
+        {gauge + 3, 101},       {gauge + 7, 102},       {gauge + 11, 103},      {gauge + 15, 104},
+        {gauge + 19, 105},      {gauge + 23, 106},      {gauge + 27, 107},      {gauge + 31, 108},
+        {gauge + 68 + 31, 109}, {gauge + 103, 110},     {gauge + 108, 111},     {gauge + 112, 112},
+        {search, 201},          {search + 5, 202},      {search + 33, 203},     {search + 37, 204},
+        {calc + 17, 301},       {calc + 21, 302},       {logic + 1, 401},       {logic + 5, 402},
+    };
+    for (const auto& f : ints)
+        EXPECT_EQ(GetLittleEndianLong(&image[f.offset]), f.value) << f.offset;
+    const struct {
+        std::size_t offset;
+        double value;
+    } doubles[] = {{search + 9, 2.5}, {search + 17, 3.5}, {search + 25, 4.5}, {calc + 1, 5.5}, {calc + 9, 6.5}};
+    for (const auto& f : doubles)
+        EXPECT_EQ(GetLittleEndianDouble(&image[f.offset]), f.value) << f.offset;
+    const struct {
+        std::size_t offset;
+        int value;
+    } bytes[] = {{gauge, 1},      {gauge + 1, 1}, {gauge + 2, 1}, {gauge + 107, 1}, {search + 4, 1},
+                 {search + 41, 1}, {calc, 0},     {logic, 0}};
+    for (const auto& f : bytes)
+        EXPECT_EQ(image[f.offset], f.value) << f.offset;
+}
+
 TEST(WaveSettingFile, CommentBuffersGetBlocksOfTheirOwn)
 {
     const auto head = NewHeader();
@@ -144,12 +192,12 @@ void FillSettings(HeaderAndView& h)
     // The file keeps a pair's show byte only, not its gauge bytes.
     h.XyPairs[0][15].XGauge = 0;
     h.Gauges[3].Present = 1;
-    h.Gauges[3].Gauges[2].Values[7] = 99;
-    h.Gauges[3].Value3 = -5;
-    h.LogicSearch[127].Levels[2] = 0.125;
-    h.LogicSearch[127].Flag2 = 1;
-    h.PulseCalc[15].Value2 = 20.0;
-    h.LogicCalc[127].Value2 = 8;
+    h.Gauges[3].Gauges[2].DrawInfo = 99;
+    h.Gauges[3].LineColor = -5;
+    h.LogicSearch[127].Lower = 0.125;
+    h.LogicSearch[127].Armed = 1;
+    h.PulseCalc[15].RiseFallPercent = 20.0;
+    h.LogicCalc[127].Filter = 8;
     h.CalcSettings[29] = 0;
     h.SetWaveCommentBuf(0, Bytes{1, 2, 3});
     h.SetWaveCommentBuf(3, Bytes{4});
@@ -211,7 +259,7 @@ TEST(WaveSettingFile, WriteThenReadRestoresEveryBlock)
     EXPECT_EQ(h->XyCursorMode, 1);
     EXPECT_EQ(h->Cursors[47].Shown, 1);
     EXPECT_EQ(h->Cursors[47].Position, -77);
-    EXPECT_EQ(h->Cursors[47].Value, 66);
+    EXPECT_EQ(h->Cursors[47].ChannelOrPair, 66);
     EXPECT_EQ(h->Cursors[6].Position, 400);
     EXPECT_EQ(h->SectionStart, 11);
     EXPECT_EQ(h->SectionEnd, 22);
@@ -226,12 +274,12 @@ TEST(WaveSettingFile, WriteThenReadRestoresEveryBlock)
     EXPECT_EQ(h->XyPairs[0][15].XGauge, 1);
     EXPECT_EQ(h->XyLayoutValid, 1);  // a settings file marks its XY layout as valid
     EXPECT_EQ(h->Gauges[3].Present, 1);
-    EXPECT_EQ(h->Gauges[3].Gauges[2].Values[7], 99);
-    EXPECT_EQ(h->Gauges[3].Value3, -5);
-    EXPECT_EQ(h->LogicSearch[127].Levels[2], 0.125);
-    EXPECT_EQ(h->LogicSearch[127].Flag2, 1);
-    EXPECT_EQ(h->PulseCalc[15].Value2, 20.0);
-    EXPECT_EQ(h->LogicCalc[127].Value2, 8);
+    EXPECT_EQ(h->Gauges[3].Gauges[2].DrawInfo, 99);
+    EXPECT_EQ(h->Gauges[3].LineColor, -5);
+    EXPECT_EQ(h->LogicSearch[127].Lower, 0.125);
+    EXPECT_EQ(h->LogicSearch[127].Armed, 1);
+    EXPECT_EQ(h->PulseCalc[15].RiseFallPercent, 20.0);
+    EXPECT_EQ(h->LogicCalc[127].Filter, 8);
     EXPECT_EQ(h->CalcSettings[29], 0);
     EXPECT_EQ(h->CalcSettings[28], 1);
     EXPECT_EQ(h->GetWaveCommentBuf(0).size(), 3u);
@@ -256,7 +304,7 @@ TEST(WaveSettingFile, TemplateCarriesDisplaySettingsOnly)
     EXPECT_EQ(h->XyPairs[0][15].PairIndex, 3);
     EXPECT_EQ(h->XyGraphLayout, 0);  // a template leaves the XY layout and its mark alone
     EXPECT_EQ(h->XyLayoutValid, 0);
-    EXPECT_EQ(h->Gauges[3].Value3, -5);
+    EXPECT_EQ(h->Gauges[3].LineColor, -5);
     EXPECT_EQ(h->GetWaveCommentBuf(0).size(), 3u);
     EXPECT_EQ(h->SettingsLoaded, 1);
     // Kept: the header's own cursors, ranges, positions, vernier and inversion, and no channel texts.

@@ -101,11 +101,11 @@ TEST(HeadViewStateInit, GivesTheDocumentedDefaults)
     EXPECT_EQ(v->SectionStart, -1);
     EXPECT_EQ(v->SectionEnd, -1);
     EXPECT_EQ(v->SearchPoint, -1);
-    EXPECT_EQ(v->Gauges[3].Gauges[2].Values[7], 15);
-    EXPECT_EQ(v->Gauges[3].Gauges[2].Values[6], 0);
+    EXPECT_EQ(v->Gauges[3].Gauges[2].DrawInfo, 15);
+    EXPECT_EQ(v->Gauges[3].Gauges[2].BandWidth, 0);
     EXPECT_EQ(v->CalcSettings[29], 1);
     EXPECT_EQ(v->AnalogCalc[271].Enabled, 1);
-    EXPECT_EQ(v->AnalogCalc[271].Value2, 10.0);
+    EXPECT_EQ(v->AnalogCalc[271].RiseFallPercent, 10.0);
     EXPECT_EQ(v->LogicCalc[127].Enabled, 1);
     EXPECT_EQ(v->SettingsLoaded, 0);
 

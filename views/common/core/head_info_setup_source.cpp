@@ -34,29 +34,27 @@ void ReadCommonDisplay(const Channel& c, int graphCount, CChDispInfo& r)
 WaveCursor CursorAt(const HeadViewState& v, int entry)
 {
     const CursorEntry& e = v.Cursors[static_cast<std::size_t>(entry)];
-    return {e.Shown != 0, e.Position, e.Value};
+    return {e.Shown != 0, e.Position, e.ChannelOrPair};
 }
 
-// Gauge record 0, gauge 0: shown and zero-position flags; type, mode, a value the view does not use,
-// multiple count, width and height, band width and draw-info bits; then number style, a flag and the two
-// colours.
+// The time-axis view's gauge: gauge 0 of record 0.
 WaveGaugeBlock GaugeBlock(const HeadViewState& v)
 {
     const GaugeRecord& rec = v.Gauges[0];
     const GaugeItem& g = rec.Gauges[0];
     WaveGaugeBlock b;
     b.valid = rec.Present != 0;
-    b.set.bandShown = g.Flag1 != 0;
-    b.zeroPosY = g.Flag2 != 0;
-    b.set.type = g.Values[0];
-    b.set.mode = g.Values[1];
-    b.set.multiNum = g.Values[3];
-    b.multiWidth = g.Values[4];
-    b.bandWidth = g.Values[6];
-    b.set.drawInfo = g.Values[7];
-    b.numStyle = rec.Value1;
-    b.textColor = static_cast<ColorRef>(rec.Value2);
-    b.lineColor = static_cast<ColorRef>(rec.Value3);
+    b.set.bandShown = g.BandShown != 0;
+    b.zeroPosY = g.ZeroPosY != 0;
+    b.set.type = g.Type;
+    b.set.mode = g.Mode;
+    b.set.multiNum = g.MultiNum;
+    b.multiWidth = g.MultiWidth;
+    b.bandWidth = g.BandWidth;
+    b.set.drawInfo = g.DrawInfo;
+    b.numStyle = rec.NumberStyle;
+    b.textColor = static_cast<ColorRef>(rec.TextColor);
+    b.lineColor = static_cast<ColorRef>(rec.LineColor);
     return b;
 }
 

@@ -79,17 +79,17 @@ void StoreGaugeBlockToHeader(const WaveViewState& state, const WaveViewSettings&
     const GaugeSet& set = settings.gauges[0];
     GaugeRecord& rec = view.Gauges[0];
     GaugeItem& g = rec.Gauges[0];
-    g.Flag1 = set.bandShown ? 1 : 0;
-    g.Flag2 = settings.gageZeroPosY ? 1 : 0;
-    g.Values[0] = set.type;
-    g.Values[1] = set.mode;
-    g.Values[3] = set.multiNum;
-    g.Values[4] = settings.gageMultiWidth;
-    g.Values[6] = state.gaugeBandWidth;
-    g.Values[7] = set.drawInfo;
-    rec.Value1 = settings.gageNumStyle;
-    rec.Value2 = static_cast<std::int32_t>(settings.gageTextColor);
-    rec.Value3 = static_cast<std::int32_t>(settings.gageLineColor);
+    g.BandShown = set.bandShown ? 1 : 0;
+    g.ZeroPosY = settings.gageZeroPosY ? 1 : 0;
+    g.Type = set.type;
+    g.Mode = set.mode;
+    g.MultiNum = set.multiNum;
+    g.MultiWidth = settings.gageMultiWidth;
+    g.BandWidth = state.gaugeBandWidth;
+    g.DrawInfo = set.drawInfo;
+    rec.NumberStyle = settings.gageNumStyle;
+    rec.TextColor = static_cast<std::int32_t>(settings.gageTextColor);
+    rec.LineColor = static_cast<std::int32_t>(settings.gageLineColor);
     rec.Present = 1;
 }
 

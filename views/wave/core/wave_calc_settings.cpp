@@ -16,10 +16,10 @@ void TakeCalcSettingsFromHeader(const HeadViewState& header, CalcSettings& setti
         settings.ItemFlags[static_cast<std::size_t>(i)] = header.CalcSettings[static_cast<std::size_t>(i)];
     const auto takeChannel = [](const CalcEntry& e, int index, CalcChannelSetting& s) {
         s.Channel = index;
-        s.Level = e.Value1;
-        s.RiseFallPercent = e.Value2;
-        s.Slope = e.Value3;
-        s.Filter = e.Value4;
+        s.Level = e.Level;
+        s.RiseFallPercent = e.RiseFallPercent;
+        s.Slope = e.Slope;
+        s.Filter = e.Filter;
         s.Calculate = e.Enabled;
     };
     const int analog = std::min<int>(kCalcAnalogChannelCount, static_cast<int>(header.AnalogCalc.size()));
@@ -33,8 +33,8 @@ void TakeCalcSettingsFromHeader(const HeadViewState& header, CalcSettings& setti
         const LogicCalcEntry& e = header.LogicCalc[static_cast<std::size_t>(i)];
         CalcLogicSetting& s = settings.Logic[static_cast<std::size_t>(i)];
         s.Channel = i;
-        s.Slope = e.Value1;
-        s.Filter = e.Value2;
+        s.Slope = e.Slope;
+        s.Filter = e.Filter;
         s.Calculate = e.Enabled;
     }
 }

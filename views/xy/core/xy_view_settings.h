@@ -30,12 +30,12 @@ struct XyGaugeSlot {
     bool shown = true;
     int type = kXyGaugeUpperLower;
     bool zeroPos = false;
-    int carried1 = 0;  // kept for the header only
+    int mode = 0;         // the time-axis view's gauge mode, kept for the header only
     int multiNum = 2;     // 2-16
     int multiWidth = 30;  // 5-200, Y gauges
     int multiHeight = 30; // 5-200, X gauge
     int bandSize = 0;     // computed by the layout
-    int carried2 = 0;
+    int spare = 0;        // kept for the header only
     int drawInfo = 15;
 };
 
@@ -48,7 +48,7 @@ struct XyViewSettings : ViewLookSettings {
     std::array<CursorLineSettings, 2> cursor{};
     std::array<XyGaugeSlot, kXyGaugeSlots> gauges{};
     int gageRegionHeight = 50;
-    int gageCarriedByte = 0;
+    int gageSpareFlag = 0;  // kept for the header only
     CommentDefaults comment;  // defaults of new comments
 
     // Reads the section in the constructor's order; a missing entry gives its default.

@@ -70,16 +70,16 @@ void ApplyGaugeRecord(const HeadViewState& h, XyViewSettings& s)
     for (int k = 0; k < kXyGaugeSlots; ++k) {
         const GaugeItem& g = rec.Gauges[static_cast<std::size_t>(k)];
         XyGaugeSlot& slot = s.gauges[static_cast<std::size_t>(k)];
-        slot.shown = g.Flag1 != 0;
-        slot.zeroPos = g.Flag2 != 0;
-        slot.type = g.Values[0];
-        slot.carried1 = g.Values[1];
-        slot.carried2 = g.Values[2];
-        slot.multiNum = g.Values[3];
-        slot.multiWidth = g.Values[4];
-        slot.multiHeight = g.Values[5];
-        slot.bandSize = g.Values[6];
-        slot.drawInfo = g.Values[7];
+        slot.shown = g.BandShown != 0;
+        slot.zeroPos = g.ZeroPosY != 0;
+        slot.type = g.Type;
+        slot.mode = g.Mode;
+        slot.spare = g.Spare;
+        slot.multiNum = g.MultiNum;
+        slot.multiWidth = g.MultiWidth;
+        slot.multiHeight = g.MultiHeight;
+        slot.bandSize = g.BandWidth;
+        slot.drawInfo = g.DrawInfo;
         if (slot.multiNum < 2 || slot.multiNum > 16)
             slot.multiNum = 2;
         if (slot.multiWidth < 5 || slot.multiWidth > 200)
@@ -87,10 +87,10 @@ void ApplyGaugeRecord(const HeadViewState& h, XyViewSettings& s)
         if (slot.multiHeight < 5 || slot.multiHeight > 200)
             slot.multiHeight = 30;
     }
-    s.gageNumStyle = rec.Value1;
-    s.gageCarriedByte = rec.Flag;
-    s.gageTextColor = static_cast<ColorRef>(rec.Value2);
-    s.gageLineColor = static_cast<ColorRef>(rec.Value3);
+    s.gageNumStyle = rec.NumberStyle;
+    s.gageSpareFlag = rec.SpareFlag;
+    s.gageTextColor = static_cast<ColorRef>(rec.TextColor);
+    s.gageLineColor = static_cast<ColorRef>(rec.LineColor);
 }
 
 void StoreGaugeRecord(const XyViewSettings& s, HeadViewState& h)
@@ -99,15 +99,21 @@ void StoreGaugeRecord(const XyViewSettings& s, HeadViewState& h)
     for (int k = 0; k < kXyGaugeSlots; ++k) {
         GaugeItem& g = rec.Gauges[static_cast<std::size_t>(k)];
         const XyGaugeSlot& slot = s.gauges[static_cast<std::size_t>(k)];
-        g.Flag1 = slot.shown ? 1 : 0;
-        g.Flag2 = slot.zeroPos ? 1 : 0;
-        g.Values = {slot.type,       slot.carried1,    slot.carried2, slot.multiNum,
-                    slot.multiWidth, slot.multiHeight, slot.bandSize, slot.drawInfo};
+        g.BandShown = slot.shown ? 1 : 0;
+        g.ZeroPosY = slot.zeroPos ? 1 : 0;
+        g.Type = slot.type;
+        g.Mode = slot.mode;
+        g.Spare = slot.spare;
+        g.MultiNum = slot.multiNum;
+        g.MultiWidth = slot.multiWidth;
+        g.MultiHeight = slot.multiHeight;
+        g.BandWidth = slot.bandSize;
+        g.DrawInfo = slot.drawInfo;
     }
-    rec.Value1 = s.gageNumStyle;
-    rec.Flag = static_cast<std::uint8_t>(s.gageCarriedByte);
-    rec.Value2 = static_cast<std::int32_t>(s.gageTextColor);
-    rec.Value3 = static_cast<std::int32_t>(s.gageLineColor);
+    rec.NumberStyle = s.gageNumStyle;
+    rec.SpareFlag = static_cast<std::uint8_t>(s.gageSpareFlag);
+    rec.TextColor = static_cast<std::int32_t>(s.gageTextColor);
+    rec.LineColor = static_cast<std::int32_t>(s.gageLineColor);
     rec.Present = 1;
 }
 
@@ -174,7 +180,7 @@ void ApplyHeaderCursors(const HeadViewState& h, XyViewState& state)
     }
     const auto entry = [&h](int e) {
         const CursorEntry& c = h.Cursors[static_cast<std::size_t>(e)];
-        return XyCursor{c.Shown != 0, c.Position, c.Value};
+        return XyCursor{c.Shown != 0, c.Position, c.ChannelOrPair};
     };
     for (int letter = 0; letter < 2; ++letter) {
         const auto l = static_cast<std::size_t>(letter);

@@ -56,9 +56,9 @@ TEST(HeadInfoSetupSourceTest, ChannelRecordsAndViewStateArea)
     h->Function = FunctionRec;
     h->MaxMinPairs = 1;
     v->Gauges[0].Present = 1;
-    v->Gauges[0].Gauges[0].Values[0] = 2;  // detail gauges
-    v->Gauges[0].Gauges[0].Values[3] = 4;
-    v->Gauges[0].Gauges[0].Values[4] = 40;
+    v->Gauges[0].Gauges[0].Type = 2;  // detail gauges
+    v->Gauges[0].Gauges[0].MultiNum = 4;
+    v->Gauges[0].Gauges[0].MultiWidth = 40;
 
     const HeadInfoSetupSource source(*h, view);
     WaveViewState state;

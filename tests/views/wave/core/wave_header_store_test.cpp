@@ -126,7 +126,7 @@ TEST(WaveHeaderStoreTest, ViewStateGoesIntoTheHeaderAndComesBackFieldByField)
     EXPECT_EQ(slot2.LimitPosition, 0.75);
     EXPECT_EQ(slot2.GraphByLayout[3], 2);
     EXPECT_EQ(header->AnalogCh[3].Color, Rgb(99, 98, 97)) << "records of every group are written";
-    EXPECT_EQ(header->Cursors[kHeaderTimeCursorEntry].Value, 0);
+    EXPECT_EQ(header->Cursors[kHeaderTimeCursorEntry].ChannelOrPair, 0);
 
     header->SettingsLoaded = 1;  // as a settings file would leave it
     auto back = SetUpFrom(*header);

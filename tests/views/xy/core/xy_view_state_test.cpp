@@ -229,12 +229,12 @@ TEST(XyViewSetup, HeaderGaugesOnlyWhenRestoredAndWithinLimits)
     auto h = Header();
     GaugeRecord& rec = h->Gauges[1];
     rec.Present = 1;
-    rec.Gauges[0].Values[0] = kXyGaugeMultiple;
-    rec.Gauges[0].Values[3] = 40;   // count beyond 16
-    rec.Gauges[0].Values[4] = 300;  // width beyond 200
-    rec.Gauges[2].Values[3] = 5;
-    rec.Gauges[2].Values[5] = 4;    // height below 5
-    rec.Value1 = 2;
+    rec.Gauges[0].Type = kXyGaugeMultiple;
+    rec.Gauges[0].MultiNum = 40;   // count beyond 16
+    rec.Gauges[0].MultiWidth = 300;  // width beyond 200
+    rec.Gauges[2].MultiNum = 5;
+    rec.Gauges[2].MultiHeight = 4;    // height below 5
+    rec.NumberStyle = 2;
     View off;
     off.Setup(*h, false);
     EXPECT_EQ(off.settings.gauges[kXyGaugeY].type, kXyGaugeUpperLower);
