@@ -178,9 +178,9 @@ struct AnalogChInfo {
     double SpareDouble2 = 0.0;
     std::int32_t GpsMask = -1;
     std::int32_t GpsShift = 0;
-    std::uint8_t UsableFlag1 = 1;
-    std::uint8_t UsableFlag2 = 1;
-    std::uint8_t Convertible = 1;  // the conversions offer and write the channel
+    std::uint8_t WaveListed = 1;     // the graph settings and the waveform control list the channel
+    std::uint8_t LoggingListed = 1;  // the logging table offers the channel
+    std::uint8_t Convertible = 1;    // the conversions offer and write the channel
 
     std::int32_t DisplayCode() const { return ChannelSettings[kSettingDisplayCode]; }
     std::int32_t ZoomCode() const { return ChannelSettings[kSettingZoomCode]; }

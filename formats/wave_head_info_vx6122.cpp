@@ -256,9 +256,9 @@ void FinishAnalogRecords(CWaveHeadInfo& head, bool hackMode)
         return;
     for (int slot = 246; slot <= 252; ++slot) {
         AnalogChInfo& ch = head.AnalogCh[static_cast<std::size_t>(slot)];
-        ch.UsableFlag1 = 0;
+        ch.WaveListed = 0;
         if (slot != 246)
-            ch.UsableFlag2 = 0;
+            ch.LoggingListed = 0;
         if (slot != 246 && slot != 250)
             ch.Convertible = 0;
     }

@@ -80,7 +80,7 @@ void CChSelectDlg::OnInitDialog()
     };
     for (int ch = 0; ch < kAnalogSlotCount; ++ch) {
         const AnalogChInfo* r = head.Analog(ch);
-        if (r && r->Saved && r->UsableFlag2)
+        if (r && r->Saved && r->LoggingListed)
             addRow(head.GetAnalogChannelName(0, ch, 0), ch);
     }
     firstPulseRow_ = list_->count();

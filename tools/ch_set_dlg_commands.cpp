@@ -208,7 +208,7 @@ QMenu* CChSetDlg::BuildXyListMenu()
             sources->insertAction(dummy, a);
         };
         for (int ch = 0; ch < kAnalogSlotCount; ++ch)
-            if (const AnalogChInfo* r = head.Analog(ch); r && r->Saved && r->UsableFlag1)
+            if (const AnalogChInfo* r = head.Analog(ch); r && r->Saved && r->WaveListed)
                 insert(ID_CH_XY_ANALOG_FIRST + ch, head.GetAnalogChannelName(0, ch, 0), key == ch);
         for (int p = 0; p < kPulseChannelCount; ++p)
             if (const PulseChInfo* r = head.Pulse(p); r && r->Saved)

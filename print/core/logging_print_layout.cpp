@@ -59,7 +59,7 @@ void CLoggingPrintLayout::BuildColumns(const CPrtGraphCore& core)
     };
     for (int ch = 0; ch < kAnalogSlotCount; ++ch) {
         const AnalogChInfo* a = head.Analog(ch);
-        if (a && a->Saved && a->UsableFlag2 && m_view.analogShown[static_cast<std::size_t>(ch)])
+        if (a && a->Saved && a->LoggingListed && m_view.analogShown[static_cast<std::size_t>(ch)])
             add(LoggingPrintAnalog, ch, core.GetAnalogChannelName(ch), GetAnalogUnit(core, ch));
     }
     for (int n = 0; n < kLogicChannelCount; ++n) {

@@ -163,7 +163,7 @@ bool IsGraphSetChannelPresent(const CWaveHeadInfo& head, int kind, int index)
     switch (kind) {
     case kGraphSetAnalog: {
         const AnalogChInfo* r = head.Analog(index);
-        return r && r->Saved && r->UsableFlag1;
+        return r && r->Saved && r->WaveListed;
     }
     case kGraphSetPulse: {
         const PulseChInfo* r = head.Pulse(index);

@@ -221,7 +221,7 @@ TEST(Format14Loader, GpsItemsLoseTheirConversionFlagsUnlessHackModeIsOn)
     };
     const auto flags = [](const CWaveHeadInfo& h, int slot) {
         const AnalogChInfo& ch = h.AnalogCh[static_cast<std::size_t>(slot)];
-        return Flags{ch.UsableFlag1, ch.UsableFlag2, ch.Convertible};
+        return Flags{ch.WaveListed, ch.LoggingListed, ch.Convertible};
     };
     const auto off = LoadRecordingHeader(file);
     ASSERT_EQ(off->LoadStatus, 1);

@@ -44,7 +44,7 @@ std::vector<ChSetRow> BuildChannelRows(const CWaveHeadInfo& head)
 {
     std::vector<ChSetRow> rows;
     for (int ch = 0; ch < kAnalogSlotCount; ++ch)
-        if (const AnalogChInfo* r = head.Analog(ch); r && r->Saved && r->UsableFlag1)
+        if (const AnalogChInfo* r = head.Analog(ch); r && r->Saved && r->WaveListed)
             rows.push_back({ch, ChannelKindAnalog});
     for (int p = 0; p < kPulseChannelCount; ++p)
         if (const PulseChInfo* r = head.Pulse(p); r && r->Saved)

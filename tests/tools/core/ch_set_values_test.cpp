@@ -136,7 +136,7 @@ TEST(ChSetRows, AnalogPulseThenLogicInChannelOrder)
     for (const int ch : {5, 0, 2})
         head.Analog(ch)->Saved = 1;
     head.Analog(7)->Saved = 1;
-    head.Analog(7)->UsableFlag1 = 0;  // stored but not listed
+    head.Analog(7)->WaveListed = 0;  // stored but not listed
     head.Pulse(1)->Saved = 1;
     LogicUnitInfo& unit = *head.Logic(0);
     unit.Saved = 1;

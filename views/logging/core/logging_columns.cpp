@@ -41,7 +41,7 @@ void AddChannel(std::vector<LoggingColumn>& columns, int kind, int channel, bool
 bool IsLoggingAnalogListed(const CWaveHeadInfo& head, int channel)
 {
     const AnalogChInfo* ch = head.Analog(channel);
-    return ch && ch->Saved && ch->UsableFlag2;
+    return ch && ch->Saved && ch->LoggingListed;
 }
 
 bool IsLoggingPulseListed(const CWaveHeadInfo& head, int channel)
