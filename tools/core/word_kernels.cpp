@@ -528,7 +528,7 @@ std::size_t CentredBins128(const std::uint8_t* p, std::size_t j, std::size_t n, 
 
 }  // namespace
 
-void LimitWordVectors(int level) { g_vectorLimit.store(level, std::memory_order_relaxed); }
+int LimitWordVectors(int level) { return g_vectorLimit.exchange(level, std::memory_order_relaxed); }
 
 void AddWordSums(const StoredWords& words, std::uint16_t flip, const WordPick& pick, WordSums& sums)
 {

@@ -90,7 +90,8 @@ struct WordRange {
 // The range of a set of codes given as 65536 bits, bit c % 64 of set[c / 64] for code c.
 WordRange RangeOfCodes(const std::uint64_t* set, std::uint16_t flip);
 
-// For tests: 0 keeps to the plain loops, 1 to SSE2, 2 (the default) takes AVX2 where the processor has it.
-void LimitWordVectors(int level);
+// For tests, process-wide: 0 keeps to the plain loops, 1 to SSE2, 2 (the default) takes AVX2 where the
+// processor has it. Returns the previous level, for the test to put back.
+int LimitWordVectors(int level);
 
 }  // namespace quon

@@ -19,6 +19,7 @@
 #include "srch_reference.h"
 #include "support/recording_builder.h"
 #include "support/recording_document_host.h"
+#include "support/scoped_switch.h"
 #include "tools/core/calc_thread.h"
 #include "tools/core/srch_thread.h"
 #include "tools/core/word_kernels.h"
@@ -320,7 +321,7 @@ TEST_F(EngineModelTest, OneChannelAloneAgreesWithTheModelOnEveryInstructionSet)
         {ChannelKindAnalog, 0, 5, 5, 0, 0, 0, 10.0},
     };
     for (int level : {2, 1, 0}) {
-        LimitWordVectors(level);
+        const ScopedSwitch vectors(LimitWordVectors, level);
         unsigned seed = 40;
         for (const Variant& v : kVariants) {
             Open(v, seed++, kSamples, true);
@@ -331,7 +332,6 @@ TEST_F(EngineModelTest, OneChannelAloneAgreesWithTheModelOnEveryInstructionSet)
             }
         }
     }
-    LimitWordVectors(2);
 }
 
 // The statistics pass split over threads: each part after the first begins from a guessed level state,
@@ -756,13 +756,12 @@ TEST_F(EngineModelTest, LevelSearchesOnOneChannelAgreeWithTheModelOnEveryInstruc
                     for (int level : {2, 1, 0}) {
                         SCOPED_TRACE(std::string(v.name) + ", vectors " + std::to_string(level) + ", round " +
                                      std::to_string(round) + (andConditions ? ", AND" : ", OR"));
-                        LimitWordVectors(level);
+                        const ScopedSwitch vectors(LimitWordVectors, level);
                         Conditions mine = conditions;
                         CSrchThread srch(doc_.get());
                         EXPECT_EQ(mine.RunLevelSearch(srch, from, to, andConditions), expected);
                         ExpectSameConditionStates(mine, theirs);
                     }
-                    LimitWordVectors(2);
                 }
             }
         }
@@ -824,9 +823,11 @@ TEST(RecordRangeBitsTest, EachTestGetsTheBitsOfItsOwnWords)
                 test.out = outs[t].data();
                 tests.push_back(test);
             }
-            LimitWordVectors(level);
-            RecordRangeBits(bytes.data(), layout.stride, layout.count, tests.data(), tests.size());
-            LimitWordVectors(0);
+            {
+                const ScopedSwitch vectors(LimitWordVectors, level);
+                RecordRangeBits(bytes.data(), layout.stride, layout.count, tests.data(), tests.size());
+            }
+            const ScopedSwitch plain(LimitWordVectors, 0);
             for (std::size_t t = 0; t < tests.size(); ++t) {
                 std::vector<std::uint64_t> expected(words);
                 StoredWords own;
@@ -838,7 +839,6 @@ TEST(RecordRangeBitsTest, EachTestGetsTheBitsOfItsOwnWords)
                     EXPECT_EQ(outs[t][w], expected[w]) << "test " << t << ", bits of word " << w;
                 EXPECT_EQ(outs[t][words], kUntouched) << "test " << t;
             }
-            LimitWordVectors(2);
         }
     }
 }
@@ -918,13 +918,12 @@ TEST_F(EngineModelTest, LevelSearchesOverManyChannelsAgreeWithTheModelOnEveryIns
                 for (int level : {2, 0}) {
                     SCOPED_TRACE("vectors " + std::to_string(level) + ", round " + std::to_string(round) +
                                  (andConditions ? ", AND" : ", OR"));
-                    LimitWordVectors(level);
+                    const ScopedSwitch vectors(LimitWordVectors, level);
                     Conditions mine = conditions;
                     CSrchThread srch(doc_.get());
                     EXPECT_EQ(mine.RunLevelSearch(srch, from, to, andConditions), expected);
                     ExpectSameConditionStates(mine, theirs);
                 }
-                LimitWordVectors(2);
             }
         }
     }
@@ -955,12 +954,11 @@ TEST_F(EngineModelTest, MaxAndMinSearchesOnOneChannelAgreeWithTheModelOnEveryIns
                         SCOPED_TRACE(std::string(v.name) + (invert ? ", view inverts" : "") + ", vectors " +
                                      std::to_string(level) + ", mode " + std::to_string(mode) + ", from " +
                                      std::to_string(from) + " to " + std::to_string(to));
-                        LimitWordVectors(level);
+                        const ScopedSwitch vectors(LimitWordVectors, level);
                         CSrchThread srch(doc_.get(), &view);
                         mode == SrchModeMax ? srch.SetMaxSearch(ch0, from, to) : srch.SetMinSearch(ch0, from, to);
                         EXPECT_EQ(Outcome(srch), expected);
                     }
-                    LimitWordVectors(2);
                 }
             }
         }

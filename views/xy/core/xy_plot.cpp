@@ -1396,9 +1396,9 @@ int MaskThreads()
 
 }  // namespace
 
-void SetXyPlotThreadsForTest(int threads) { g_maskThreads.store(threads, std::memory_order_relaxed); }
-void SetXyPlotScalarForTest(bool scalar) { g_xyScalarForTest.store(scalar, std::memory_order_relaxed); }
-void SetXyPlotTradeEveryPieceForTest(bool every) { g_tradeEveryPiece.store(every, std::memory_order_relaxed); }
+int SetXyPlotThreadsForTest(int threads) { return g_maskThreads.exchange(threads, std::memory_order_relaxed); }
+bool SetXyPlotScalarForTest(bool scalar) { return g_xyScalarForTest.exchange(scalar, std::memory_order_relaxed); }
+bool SetXyPlotTradeEveryPieceForTest(bool every) { return g_tradeEveryPiece.exchange(every, std::memory_order_relaxed); }
 
 bool XyPlotsIntoMask(const XyPlotInput& in)
 {

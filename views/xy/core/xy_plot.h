@@ -177,12 +177,13 @@ bool XyPlotsIntoMask(const XyPlotInput& in);
 // The mask plot itself (for inputs XyPlotsIntoMask accepts).
 bool PlotXyPairMasked(CWaveRaster& raster, const XyPlotInput& in, const XyPlotHooks& hooks);
 
+// Switches for tests, each process-wide; each returns its previous setting, for the test to put back.
 // How many threads a mask plot uses (0: one a core); tests plot with several on small ranges.
-void SetXyPlotThreadsForTest(int threads);
+int SetXyPlotThreadsForTest(int threads);
 // Whether the mask plot keeps to its plain loops where the processor has vector ones.
-void SetXyPlotScalarForTest(bool scalar);
+bool SetXyPlotScalarForTest(bool scalar);
 // Whether the workers of a mask plot trade pixels after every piece instead of now and then.
-void SetXyPlotTradeEveryPieceForTest(bool every);
+bool SetXyPlotTradeEveryPieceForTest(bool every);
 
 // Progress steps of one pair over `first .. last`: (last - first) / 1000 + 1 in unsigned 32-bit arithmetic.
 std::uint32_t XyProgressSteps(std::uint32_t first, std::uint32_t last);

@@ -31,7 +31,7 @@ TEST(GaugeLabel, ComposedByTheLabelBits)
 
 TEST(GaugeLabel, NumberForms)
 {
-    SetCurrentLocale(MakeLocale('.'));
+    ScopedLocale locale('.');
     struct Case {
         double value;
         int style;

@@ -3,6 +3,7 @@
 #include "views/xy/core/xy_grid.h"
 #include "document/wave_envelope.h"
 #include "views/xy/core/xy_plot.h"
+#include "support/scoped_switch.h"
 
 #include <gtest/gtest.h>
 
@@ -483,7 +484,7 @@ TEST(XyMaskPlot, DrawsTheDirectPlotsPixels)
         bool paper;
     };
     const Target targets[] = {{"screen", kSize, kSize, false}, {"paper", kSize, kSize, true}, {"cut image", 90, 70, false}};
-    SetXyPlotThreadsForTest(4);
+    const ScopedSwitch threads(SetXyPlotThreadsForTest, 4);
     // Long plots look their codes up in a table of each code's pixel, or map them eight records at a time;
     // with 2 codes a pixel the tables hold 16-bit pixels, and then the codes are read in either byte order.
     struct Codes {
@@ -522,15 +523,17 @@ TEST(XyMaskPlot, DrawsTheDirectPlotsPixels)
                     // Each worker trading pixels with the others after every piece it plots.
                     std::vector<std::uint32_t> traded(direct.size(), CWaveRaster::ToPixel(back));
                     CWaveRaster rt(traded.data(), t.width, t.height, t.width);
-                    SetXyPlotTradeEveryPieceForTest(true);
-                    EXPECT_TRUE(PlotXyPairMasked(rt, in, {}));
-                    SetXyPlotTradeEveryPieceForTest(false);
+                    {
+                        const ScopedSwitch everyPiece(SetXyPlotTradeEveryPieceForTest, true);
+                        EXPECT_TRUE(PlotXyPairMasked(rt, in, {}));
+                    }
                     // The plain loops where the processor has vector ones.
                     std::vector<std::uint32_t> plain(direct.size(), CWaveRaster::ToPixel(back));
                     CWaveRaster rp(plain.data(), t.width, t.height, t.width);
-                    SetXyPlotScalarForTest(true);
-                    EXPECT_TRUE(PlotXyPairMasked(rp, in, {}));
-                    SetXyPlotScalarForTest(false);
+                    {
+                        const ScopedSwitch scalar(SetXyPlotScalarForTest, true);
+                        EXPECT_TRUE(PlotXyPairMasked(rp, in, {}));
+                    }
                     int differ = 0, differGrown = 0, differTraded = 0, differPlain = 0;
                     for (std::size_t i = 0; i < direct.size(); ++i) {
                         differ += direct[i] != masked[i];
@@ -546,7 +549,6 @@ TEST(XyMaskPlot, DrawsTheDirectPlotsPixels)
                         EXPECT_GT(std::count_if(direct.begin(), direct.end(), [&](std::uint32_t p) { return p != CWaveRaster::ToPixel(back); }), 100);
                     }
                 }
-    SetXyPlotThreadsForTest(0);
 }
 
 TEST(XyMaskPlot, TakesOnlyWhatItDrawsInOneColour)
