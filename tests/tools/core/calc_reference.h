@@ -1,12 +1,12 @@
 #pragma once
-// The calculation as it was first written, one sample at a time through the document's readers and with
-// double sums: the model the block-reading calculation must agree with.
-#include <array>
-#include <atomic>
+// The parameter calculation written out from its definitions, as the judge of the engine: the job's
+// samples are read one at a time through the document's readers into plain arrays, and each item is then
+// one loop over them, with no block reads, value tables, shortcuts or threads. It runs on the calling thread.
+// The hand-worked fixtures check it, and the model comparisons check the engine against it.
 #include <cstdint>
-#include <functional>
+#include <optional>
+#include <vector>
 
-#include "common/worker_thread.h"
 #include "formats/wave_head_info.h"
 
 namespace quon {
@@ -14,149 +14,82 @@ namespace quon {
 class CQuonDoc;
 class Profile;
 
-class CalcReference : public CWorkerThread {
+class CalcReference {
 public:
     // The profile is read by GetArea at each call; it must outlive the object.
-    explicit CalcReference(const Profile& profile);
-    ~CalcReference() override;
+    explicit CalcReference(const Profile& profile) : m_profile(profile) {}
 
-    // ---- The job, set before Start ----
-    const CWaveHeadInfo* Head = nullptr;  // header of the document's file slot 0
+    // The job, named as the engine names it so that a test fills both alike.
+    const CWaveHeadInfo* Head = nullptr;
     const CQuonDoc* Doc = nullptr;
-    std::int32_t Kind = ChannelKindAnalog;  // ChannelKind
-    // Analog: record index 0-271; pulse: 0-15; logic: unit x 4 + bit.
-    std::uint32_t Channel = 0;
-    // Both inclusive, in either order; the passes never write them, as the progress query reads them.
-    std::uint32_t RangeStart = 0;
+    std::int32_t Kind = ChannelKindAnalog;
+    std::uint32_t Channel = 0;       // analog record, pulse channel, or logic unit x 4 + bit
+    std::uint32_t RangeStart = 0;    // both inclusive, in either order
     std::uint32_t RangeEnd = 0;
-    double Level = 0.0;             // physical units (analog, pulse)
-    std::int32_t Filter = 0;        // samples
-    std::int32_t Slope = 0;         // 0 Up, 1 Down
-    double RiseFallPercent = 0.0;   // of the top-base span; the integer part counts
+    double Level = 0.0;
+    std::int32_t Filter = 0;
+    std::int32_t Slope = 0;          // 0 Up, 1 Down
+    double RiseFallPercent = 0.0;
     std::int32_t DoStatistics = 1;
     std::int32_t DoPeriod = 1;
     std::int32_t DoRise = 1;
     std::int32_t DoFall = 1;
-    // Called on the worker thread when the job ends, with whether a stop had been asked.
-    std::function<void(bool stopped)> OnEnd;
 
-    // ---- Control ----
-    void Stop() { RequestStop(); }
-    // Runs the requested passes on the calling thread.
     void RunCalc();
-    // Thousands of samples read so far; briefly negative between two passes.
-    std::int32_t GetCalcProgress() const;
-    void GetSortedRange(std::uint32_t& start, std::uint32_t& end);
 
-    // ---- Results: true and filled only when the job finished and the item has a value ----
-    bool GetAverage(double& value) const;
-    bool GetRms(double& value) const;
+    // Each is true and fills its arguments only when the item has a value.
+    bool GetAverage(double& value) const { return Give(m_average, value); }
+    bool GetRms(double& value) const { return Give(m_rms, value); }
     bool GetMaximum(double& value, std::uint32_t& index) const;
     bool GetMinimum(double& value, std::uint32_t& index) const;
     bool GetPeakToPeak(double& value) const;
     bool GetArea(double& value) const;
-    bool GetStdDeviation(double& value);
+    bool GetStdDeviation(double& value) const { return Give(m_deviation, value); }
     bool GetOnOffTime(std::int32_t& on, std::int32_t& off) const;
     bool GetTransitionCounts(std::int32_t& rising, std::int32_t& falling) const;
-    bool GetPeriod(std::uint32_t& period) const;
+    bool GetPeriod(std::uint32_t& samples) const { return Give(m_period, samples); }
     bool GetFrequency(double& frequency) const;
-    bool GetLevelTime(std::uint32_t& index) const;
-    bool GetPulseWidth(std::uint32_t& width) const;
-    bool GetDutyRatio(double& percent) const;
-    bool GetRiseTime(std::uint32_t& samples) const;
-    bool GetFallTime(std::uint32_t& samples) const;
-
-protected:
-    void Execute() override;
+    bool GetLevelTime(std::uint32_t& index) const { return Give(m_levelTime, index); }
+    bool GetPulseWidth(std::uint32_t& samples) const { return Give(m_pulseWidth, samples); }
+    bool GetDutyRatio(double& percent) const { return Give(m_duty, percent); }
+    bool GetRiseTime(std::uint32_t& samples) const { return Give(m_rise, samples); }
+    bool GetFallTime(std::uint32_t& samples) const { return Give(m_fall, samples); }
 
 private:
-    static constexpr int kBinCount = 4096;
+    template <typename T>
+    static bool Give(const std::optional<T>& item, T& out)
+    {
+        if (item)
+            out = *item;
+        return item.has_value();
+    }
 
-    std::uint32_t First() const { return RangeStart < RangeEnd ? RangeStart : RangeEnd; }
-    std::uint32_t Last() const { return RangeStart < RangeEnd ? RangeEnd : RangeStart; }
-    // Samples in the range, counted wide so that a range over every index does not wrap to 0.
-    std::uint64_t RangeLength() const { return std::uint64_t{Last()} - First() + 1; }
-    bool StatisticsReady() const { return m_finished && m_statisticsValid.load(std::memory_order_relaxed); }
-    bool HasValues() const { return StatisticsReady() && Kind != ChannelKindLogic; }
-    // The pair member the crossing searches and the logic reads use.
-    int CrossingMember() const;
+    void ReadSamples();
+    void Statistics();
+    void CountStates();
+    void Period();
+    void RiseAndFall();
+    std::optional<std::uint32_t> Crossing(std::uint32_t from, std::uint32_t to, int direction, double level,
+                                          std::int32_t hold) const;
+    int Bin(std::uint32_t index) const;
     bool HasValueHistogram() const;
-
-    void CalcAnalogStatistics();
-    void CalcPulseStatistics();
-    void CalcLogicStatistics();
-    template <typename ReadValue, typename ReadBin>
-    bool Statistics(ReadValue readValue, ReadBin readBin);
-    bool ValueHistogram();
-    int AnalogBin(std::int64_t index) const;
-    int PulseBin(std::int64_t index) const;
-
-    bool FindAnalogCrossing(std::uint32_t from, std::uint32_t to, int direction, double level, std::int32_t hold,
-                            std::uint32_t& found);
-    bool FindPulseCrossing(std::uint32_t from, std::uint32_t to, int direction, double level, std::int32_t hold,
-                           std::uint32_t& found);
-    bool FindLogicCrossing(std::uint32_t from, std::uint32_t to, int direction, std::int32_t hold,
-                           std::uint32_t& found);
-    template <typename Holds>
-    bool FindCrossing(std::uint32_t from, std::uint32_t to, std::int32_t hold, Holds holds, std::uint32_t& found);
-
-    template <typename Find>
-    void CalcPeriod(Find find);
-    void CalcAnalogPeriod();
-    void CalcPulsePeriod();
-    void CalcLogicPeriod();
-
-    bool FindTopBaseLevels(std::int64_t& top, std::int64_t& base) const;
-    bool FindPulseTopBaseLevels(std::int64_t& top, std::int64_t& base) const;
-    // Top and base bins of the histogram; false when it holds no sample.
-    bool FindTopBaseBins(int& top, int& base) const;
-    double CodeToValue(std::int64_t code) const;
-    // Low and high thresholds in physical units, low below high; false without a top and base.
-    bool FindThresholds(bool pulse, double& low, double& high) const;
-    void CalcAnalogRiseTime();
-    void CalcPulseRiseTime();
-    void CalcAnalogFallTime();
-    void CalcPulseFallTime();
-    template <typename Find>
-    bool Transition(bool rise, double low, double high, Find find, std::uint32_t& time);
+    std::optional<double> Threshold(std::int64_t code) const;
 
     const Profile& m_profile;
 
-    double m_maximum = 0.0;
-    double m_minimum = 0.0;
+    // The range in order, and its samples: the pair's maximum and minimum (both the value without pairs),
+    // the value the statistics use, the value the crossings read, and the histogram bin (-1 for none).
+    std::uint32_t m_first = 0;
+    std::uint32_t m_last = 0;
+    std::vector<double> m_hi, m_lo, m_v, m_crossing;
+    std::vector<int> m_bins;
+
+    std::optional<double> m_average, m_rms, m_deviation, m_maximum, m_minimum, m_sum, m_sumAbs;
     std::uint32_t m_maximumIndex = 0;
     std::uint32_t m_minimumIndex = 0;
-    // Wide, so that a range of more than 2^31 samples cannot overflow them; the getters saturate.
-    std::int64_t m_onSamples = 0;
-    std::int64_t m_offSamples = 0;
-    std::int64_t m_risingCount = 0;
-    std::int64_t m_fallingCount = 0;
-    double m_stdDeviation = 0.0;
-    double m_sumAbs = 0.0;
-    double m_sum = 0.0;
-    double m_m2 = 0.0;
-    double m_sumSquares = 0.0;
-    std::uint32_t m_levelTime = 0;
-    std::uint32_t m_pulseWidth = 0;
-    std::uint32_t m_period = 0;
-    double m_dutyRatio = 0.0;
-    std::uint32_t m_riseTime = 0;
-    std::uint32_t m_fallTime = 0;
-    std::array<std::uint32_t, kBinCount> m_histogram{};
-
-    bool m_finished = false;
-    bool m_periodValid = false;
-    bool m_levelTimeValid = false;
-    bool m_pulseWidthValid = false;
-    bool m_dutyRatioValid = false;
-    bool m_riseTimeValid = false;
-    bool m_fallTimeValid = false;
-    // Read by the progress query on the user-interface thread while the passes run.
-    std::atomic<bool> m_statisticsValid{false};
-    std::atomic<bool> m_periodPassDone{false};
-    std::atomic<bool> m_risePassDone{false};
-    std::atomic<bool> m_fallPassDone{false};
-    std::atomic<std::uint32_t> m_currentSample{0};
+    std::optional<std::int64_t> m_on, m_off, m_rising, m_falling;
+    std::optional<std::uint32_t> m_levelTime, m_pulseWidth, m_period, m_rise, m_fall;
+    std::optional<double> m_duty;
 };
 
 }  // namespace quon
