@@ -1,470 +1,329 @@
 #include "srch_reference.h"
 
 #include <algorithm>
-#include <functional>
-#include <optional>
-#include <type_traits>
-#include <utility>
+#include <cmath>
 
 #include "document/quon_doc.h"
 #include "formats/wave_head_info.h"
 
 namespace quon {
 
-namespace {
-
-// Indexes are worked in 64 bits so that start - 1, i + w / 2 and i + duration cannot wrap.
-using Index = std::int64_t;
-
-// A view that inverts a channel, or a negative scaling ratio, turns its maximum into its minimum.
-constexpr SrchMode kSwappedMode[] = {SrchModeMin, SrchModeMax, SrchModeValley, SrchModePeak, SrchModeLevel};
-
-enum class Reader { None, Raw16, Signed16, Raw32, Float, Pulse16 };
-
-// How a channel's samples are read and compared, by data format and, for analog channels, sample kind.
-Reader ChooseReader(const CWaveHeadInfo& head, SrchChannelId id)
+void SrchReference::Set(SrchMode mode, SrchChannelId channel, std::uint32_t start, std::uint32_t end,
+                        std::uint32_t filter)
 {
-    const int ch = SrchChannelNumberOf(id);
-    switch (SrchChannelKindOf(id)) {
-    case SrchChannelPulse:
-        // Only format 14 stores pulse channels.
-        return head.Pulse(ch) && head.Format == DataFormat14 ? Reader::Pulse16 : Reader::None;
-    case SrchChannelAnalog:
-        break;
-    default:
-        return Reader::None;
-    }
-    const AnalogChInfo* info = head.Analog(ch);
-    if (!info)
-        return Reader::None;
-    const int kind = info->Kind;
-    switch (head.Format) {
-    case DataFormat9:
-    case DataFormat13:
-        return Reader::Raw16;
-    case DataFormat11:
-        return kind == 2 ? Reader::Float : kind == 6 ? Reader::Raw32 : Reader::Raw16;
-    case DataFormat14:
-        switch (kind) {
-        case 1:
-        case 4: return Reader::Raw16;
-        case 3:
-        case 5: return Reader::Raw32;
-        case 2: return Reader::Float;
-        default: return Reader::Signed16;
-        }
-    default:
-        return Reader::Signed16;
-    }
-}
-
-// Calls `fn` with a function that reads the channel at an index in the reader's own type; false when the
-// channel has no reader.
-template <typename Fn>
-bool WithReader(const CQuonDoc& doc, Reader reader, int ch, int which, Fn&& fn)
-{
-    switch (reader) {
-    case Reader::Raw16:
-        fn([&doc, ch, which](Index i) -> std::uint16_t { return doc.GetAnalogRaw(0, ch, i, which, 0, true, false); });
-        return true;
-    case Reader::Signed16:
-        fn([&doc, ch, which](Index i) -> std::int16_t {
-            return static_cast<std::int16_t>(doc.GetAnalogRaw(0, ch, i, which, 0, false, false));
-        });
-        return true;
-    case Reader::Raw32:
-        fn([&doc, ch, which](Index i) -> std::uint32_t { return doc.GetAnalogRaw32(0, ch, i, which, 0); });
-        return true;
-    case Reader::Float:
-        fn([&doc, ch, which](Index i) -> float { return static_cast<float>(doc.GetAnalogRawFloat(0, ch, i, which, 0)); });
-        return true;
-    case Reader::Pulse16:
-        fn([&doc, ch, which](Index i) -> std::uint16_t { return doc.GetPulseChRaw(0, ch, i, which, 0); });
-        return true;
-    case Reader::None:
-        break;
-    }
-    return false;
-}
-
-// The stop flag and the progress index of the running search.
-struct Scan {
-    const CWorkerThread& thread;
-    std::atomic<std::uint32_t>& current;
-    bool Stopped() const { return thread.StopRequested(); }
-    void At(Index i) const { current.store(static_cast<std::uint32_t>(i), std::memory_order_relaxed); }
-};
-
-template <typename Read, typename Better>
-std::optional<Index> FindExtreme(const Scan& scan, const Read& read, Index start, Index end, Better better)
-{
-    auto best = read(start);
-    Index result = start;
-    for (Index i = start; i <= end; ++i) {
-        scan.At(i);
-        if (scan.Stopped())
-            return std::nullopt;
-        const auto v = read(i);
-        if (better(v, best)) {
-            best = v;
-            result = i;
-        }
-    }
-    return result;
-}
-
-// The moving average over at most w + 1 samples centred on i and clipped to the search range; the
-// integer readers' averages are truncated to their own type.
-template <typename Read>
-auto Average(const Read& read, Index i, Index start, Index end, Index w, Index length)
-{
-    using T = decltype(read(Index{}));
-    if (w == 0)
-        return i < length ? read(i) : T{};
-    const Index lo = std::max(start, i - w / 2);
-    const Index hi = std::min(end, i + w / 2);
-    if constexpr (std::is_same_v<T, float>) {
-        float sum = 0.0f;
-        for (Index j = lo; j <= hi; ++j)
-            sum += read(j);
-        return sum / static_cast<float>(hi - lo + 1);
-    } else {
-        double sum = 0.0;
-        for (Index j = lo; j <= hi; ++j)
-            sum += static_cast<double>(read(j));
-        return static_cast<T>(sum / static_cast<double>(hi - lo + 1));
-    }
-}
-
-// The first peak (better = greater) or valley (better = less) of the moving average strictly inside the
-// range. A plateau counts at its first sample unless it is followed by a better value.
-template <typename Read, typename Better>
-std::optional<Index> FindPeak(const Scan& scan, const Read& read, Index start, Index end, Index w, Index length,
-                              Better better)
-{
-    const auto a = [&](Index i) { return Average(read, i, start, end, w, length); };
-    for (Index b = start + 1; b <= end - 1; ++b) {
-        if (scan.Stopped())
-            return std::nullopt;
-        scan.At(b);
-        const auto ab = a(b);
-        if (!better(ab, a(b - 1)))
-            continue;
-        bool peak = true;
-        // The plateau after b may run far beyond the window; a stop must not wait for it.
-        for (Index i = b + 1; i <= end; ++i) {
-            if (scan.Stopped())
-                return std::nullopt;
-            const auto ai = a(i);
-            if (better(ai, ab)) {
-                peak = false;
-                break;
-            }
-            if (better(ab, ai))
-                break;
-        }
-        if (peak && w > 0) {
-            const Index hi = std::min(end, b + w / 2);
-            for (Index j = std::max(start, b - w / 2); j <= hi; ++j) {
-                if (scan.Stopped())
-                    return std::nullopt;
-                if (better(a(j), ab)) {
-                    peak = false;
-                    break;
-                }
-            }
-        }
-        if (peak)
-            return b;
-    }
-    return std::nullopt;
-}
-
-}  // namespace
-
-SrchReference::SrchReference(const CQuonDoc* doc, const ISrchView* view, EndCallback onEnd)
-    : onEnd_(std::move(onEnd)), doc_(doc), view_(view)
-{
-}
-
-SrchReference::~SrchReference()
-{
-    // The search reads this object's members: it must have ended before they go.
-    Stop();
-    Join();
+    m_mode = mode;
+    m_channel = channel;
+    m_start = start;
+    m_end = end;
+    m_filter = filter;
 }
 
 void SrchReference::SetMaxSearch(SrchChannelId channel, std::uint32_t start, std::uint32_t end)
 {
-    mode_ = SrchModeMax;
-    channel_ = channel;
-    start_ = start;
-    end_ = end;
+    Set(SrchModeMax, channel, start, end, 0);
 }
 
 void SrchReference::SetMinSearch(SrchChannelId channel, std::uint32_t start, std::uint32_t end)
 {
-    SetMaxSearch(channel, start, end);
-    mode_ = SrchModeMin;
+    Set(SrchModeMin, channel, start, end, 0);
 }
 
 void SrchReference::SetPeakSearch(SrchChannelId channel, std::uint32_t start, std::uint32_t end,
-                                std::uint32_t filterSamples)
+                                  std::uint32_t filterSamples)
 {
-    SetMaxSearch(channel, start, end);
-    mode_ = SrchModePeak;
-    filterSamples_ = filterSamples;
+    Set(SrchModePeak, channel, start, end, filterSamples);
 }
 
 void SrchReference::SetValleySearch(SrchChannelId channel, std::uint32_t start, std::uint32_t end,
-                                  std::uint32_t filterSamples)
+                                    std::uint32_t filterSamples)
 {
-    SetPeakSearch(channel, start, end, filterSamples);
-    mode_ = SrchModeValley;
+    Set(SrchModeValley, channel, start, end, filterSamples);
 }
 
 void SrchReference::SetLevelSearch(std::uint32_t start, std::uint32_t end, bool andConditions)
 {
-    mode_ = SrchModeLevel;
-    start_ = start;
-    end_ = end;
-    andFlag_ = andConditions ? 1 : 0;
-    analogConditions_.clear();
-    pulseConditions_.clear();
-    logicConditions_.clear();
+    Set(SrchModeLevel, 0, start, end, 0);
+    m_and = andConditions;
+    for (auto& list : m_conditions)
+        list.clear();
 }
 
 int SrchReference::AddAnalogCondition(SrchCondition* condition)
 {
-    analogConditions_.push_back(condition);
-    return static_cast<int>(analogConditions_.size()) - 1;
+    m_conditions[AnalogList].push_back(condition);
+    return static_cast<int>(m_conditions[AnalogList].size()) - 1;
 }
 
 int SrchReference::AddPulseCondition(SrchCondition* condition)
 {
-    pulseConditions_.push_back(condition);
-    return static_cast<int>(pulseConditions_.size()) - 1;
+    m_conditions[PulseList].push_back(condition);
+    return static_cast<int>(m_conditions[PulseList].size()) - 1;
 }
 
 int SrchReference::AddLogicCondition(SrchCondition* condition)
 {
-    logicConditions_.push_back(condition);
-    return static_cast<int>(logicConditions_.size()) - 1;
-}
-
-void SrchReference::Execute()
-{
-    resultIndex_ = Search();
-    if (onEnd_)
-        onEnd_(StopRequested(), found_ != 0, resultIndex_);
+    m_conditions[LogicList].push_back(condition);
+    return static_cast<int>(m_conditions[LogicList].size()) - 1;
 }
 
 std::uint32_t SrchReference::Search()
 {
-    // A second run on the same object must not report the first run's hit.
-    found_ = 0;
-    if (start_ > end_)
-        std::swap(start_, end_);
-    if (!doc_ || mode_ < SrchModeMax || mode_ > SrchModeLevel)
+    m_found = false;
+    if (!m_doc)
         return 0;
-    const CWaveHeadInfo& head = doc_->Header(0);
-    SrchMode mode = mode_;
-    if (view_ && mode != SrchModeLevel) {
-        const int ch = SrchChannelNumberOf(channel_);
-        double ratio = 1.0;
-        if (SrchChannelKindOf(channel_) == SrchChannelAnalog) {
-            if (view_->GetAnalogInvert(0, ch))
-                mode = kSwappedMode[mode];
-            if (const AnalogChInfo* info = head.Analog(ch))
-                ratio = info->ScalingRatio;
-        } else if (const PulseChInfo* info = head.Pulse(ch); info && SrchChannelKindOf(channel_) == SrchChannelPulse) {
-            ratio = info->ScalingRatio;
-        }
-        // Read as stored, whether scaling is on or not.
-        if (ratio < 0.0)
-            mode = kSwappedMode[mode];
-    }
-
-    // Samples past the data read as 0 and would be found as extremes or level crossings of their own.
-    if (head.DataLength == 0 || start_ >= head.DataLength)
+    // Indexes past the data hold no samples: a range that starts there finds nothing, one that reaches
+    // there is cut at the last sample.
+    const std::int64_t last = std::int64_t{m_doc->Header(0).DataLength} - 1;
+    const std::int64_t from = std::min(m_start, m_end);
+    const std::int64_t to = std::min<std::int64_t>(std::max(m_start, m_end), last);
+    if (from > to)
         return 0;
-    const std::uint32_t start = start_;
-    const std::uint32_t end = std::min(end_, head.DataLength - 1);
-    switch (mode) {
-    case SrchModeMax: return SearchMax(start, end, 0);
-    case SrchModeMin: return SearchMin(start, end, 1);
-    case SrchModePeak: return SearchPeak(start, end, 0);
-    case SrchModeValley: return SearchValley(start, end, 1);
-    case SrchModeLevel: return SearchLevel(start, end);
-    default: return 0;
+    std::optional<std::int64_t> hit;
+    switch (ModeAsSeen()) {
+    case SrchModeMax: hit = Extreme(from, to, true); break;
+    case SrchModeMin: hit = Extreme(from, to, false); break;
+    case SrchModePeak: hit = Turn(from, to, true); break;
+    case SrchModeValley: hit = Turn(from, to, false); break;
+    case SrchModeLevel: hit = FirstFiring(from, to); break;
+    default: break;
     }
-}
-
-std::uint32_t SrchReference::SearchMax(std::uint32_t start, std::uint32_t end, int which)
-{
-    const Scan scan{*this, currentIndex_};
-    std::optional<Index> hit;
-    WithReader(*doc_, ChooseReader(doc_->Header(0), channel_), SrchChannelNumberOf(channel_), which,
-               [&](const auto& read) { hit = FindExtreme(scan, read, start, end, std::greater<>{}); });
-    found_ = hit ? 1 : 0;
+    m_found = hit.has_value();
     return hit ? static_cast<std::uint32_t>(*hit) : 0;
 }
 
-std::uint32_t SrchReference::SearchMin(std::uint32_t start, std::uint32_t end, int which)
+// A channel drawn upside down, by the view's invert or by a negative user scaling ratio, has its largest
+// values where the stored samples have their smallest: its maximum is searched as a minimum, its peak as a
+// valley. Both together cancel.
+SrchMode SrchReference::ModeAsSeen() const
 {
-    const Scan scan{*this, currentIndex_};
-    std::optional<Index> hit;
-    WithReader(*doc_, ChooseReader(doc_->Header(0), channel_), SrchChannelNumberOf(channel_), which,
-               [&](const auto& read) { hit = FindExtreme(scan, read, start, end, std::less<>{}); });
-    found_ = hit ? 1 : 0;
-    return hit ? static_cast<std::uint32_t>(*hit) : 0;
+    if (!m_view || m_mode < SrchModeMax || m_mode > SrchModeValley)
+        return m_mode;
+    const CWaveHeadInfo& head = m_doc->Header(0);
+    const int ch = SrchChannelNumberOf(m_channel);
+    bool upsideDown = false;
+    double userRatio = 1.0;
+    if (SrchChannelKindOf(m_channel) == SrchChannelAnalog) {
+        upsideDown = m_view->GetAnalogInvert(0, ch);
+        if (head.Analog(ch))
+            userRatio = head.Analog(ch)->ScalingRatio;
+    } else if (SrchChannelKindOf(m_channel) == SrchChannelPulse && head.Pulse(ch)) {
+        userRatio = head.Pulse(ch)->ScalingRatio;
+    }
+    // The ratio counts as stored, whether the scaling is switched on or not.
+    if (userRatio < 0.0)
+        upsideDown = !upsideDown;
+    // Max and Min, Peak and Valley differ in their lowest bit.
+    return upsideDown ? static_cast<SrchMode>(m_mode ^ 1) : m_mode;
 }
 
-std::uint32_t SrchReference::SearchPeak(std::uint32_t start, std::uint32_t end, int which)
+// The stored codes as they stand, 16 or 32 bits wide; the 16-bit codes less the channel's zero code as
+// signed numbers; single-precision floats; or a pulse channel's 16-bit counts (format 14 alone has them).
+SrchReference::Sample SrchReference::SampleOf() const
 {
-    const Scan scan{*this, currentIndex_};
-    const Index length = doc_->Header(0).DataLength;
-    std::optional<Index> hit;
-    WithReader(*doc_, ChooseReader(doc_->Header(0), channel_), SrchChannelNumberOf(channel_), which,
-               [&](const auto& read) { hit = FindPeak(scan, read, start, end, filterSamples_, length, std::greater<>{}); });
-    found_ = hit ? 1 : 0;
-    return hit ? static_cast<std::uint32_t>(*hit) : 0;
+    const CWaveHeadInfo& head = m_doc->Header(0);
+    const int ch = SrchChannelNumberOf(m_channel);
+    const int format = head.Format;
+    if (SrchChannelKindOf(m_channel) == SrchChannelPulse)
+        return format == DataFormat14 && head.Pulse(ch) ? Sample::Count16 : Sample::None;
+    if (SrchChannelKindOf(m_channel) != SrchChannelAnalog || !head.Analog(ch))
+        return Sample::None;
+    const int kind = head.Analog(ch)->Kind;
+    if (format == DataFormat9 || format == DataFormat13)
+        return Sample::Stored16;
+    if (format == DataFormat11 && kind == 2)
+        return Sample::Single;
+    if (format == DataFormat11 && kind == 6)
+        return Sample::Stored32;
+    if (format == DataFormat11)
+        return Sample::Stored16;
+    if (format != DataFormat14)
+        return Sample::Signed16;
+    const Sample byKind[] = {Sample::Signed16, Sample::Stored16, Sample::Single,
+                             Sample::Stored32, Sample::Stored16, Sample::Stored32};
+    return kind >= 0 && kind <= 5 ? byKind[kind] : Sample::Signed16;
 }
 
-std::uint32_t SrchReference::SearchValley(std::uint32_t start, std::uint32_t end, int which)
+// The samples from `from` to `to` as numbers, each held exactly by a double and ordered as in its own type.
+std::vector<double> SrchReference::Samples(Sample sample, std::int64_t from, std::int64_t to, int member) const
 {
-    const Scan scan{*this, currentIndex_};
-    const Index length = doc_->Header(0).DataLength;
-    std::optional<Index> hit;
-    WithReader(*doc_, ChooseReader(doc_->Header(0), channel_), SrchChannelNumberOf(channel_), which,
-               [&](const auto& read) { hit = FindPeak(scan, read, start, end, filterSamples_, length, std::less<>{}); });
-    found_ = hit ? 1 : 0;
-    return hit ? static_cast<std::uint32_t>(*hit) : 0;
+    const int ch = SrchChannelNumberOf(m_channel);
+    std::vector<double> out;
+    for (std::int64_t i = from; i <= to; ++i) {
+        double x = 0.0;
+        if (sample == Sample::Stored16)
+            x = m_doc->GetAnalogRaw(0, ch, i, member, 0, true, false);
+        else if (sample == Sample::Signed16)
+            x = static_cast<std::int16_t>(m_doc->GetAnalogRaw(0, ch, i, member, 0, false, false));
+        else if (sample == Sample::Stored32)
+            x = m_doc->GetAnalogRaw32(0, ch, i, member, 0);
+        else if (sample == Sample::Single)
+            x = static_cast<float>(m_doc->GetAnalogRawFloat(0, ch, i, member, 0));
+        else if (sample == Sample::Count16)
+            x = m_doc->GetPulseChRaw(0, ch, i, member, 0);
+        out.push_back(x);
+    }
+    return out;
 }
 
-std::uint32_t SrchReference::SearchLevel(std::uint32_t start, std::uint32_t end)
+// The first index of the largest (smallest) sample; the maximum reads the pairs' maxima, the minimum their
+// minima.
+std::optional<std::int64_t> SrchReference::Extreme(std::int64_t from, std::int64_t to, bool largest) const
 {
-    for (auto* list : {&analogConditions_, &pulseConditions_, &logicConditions_}) {
-        for (SrchCondition* c : *list) {
-            if (c) {
-                c->Armed = 0;
-                c->WasTrue = 0;
-            }
+    const Sample sample = SampleOf();
+    if (sample == Sample::None)
+        return std::nullopt;
+    const std::vector<double> x = Samples(sample, from, to, largest ? 0 : 1);
+    std::size_t best = 0;
+    for (std::size_t k = 1; k < x.size(); ++k) {
+        if (largest ? x[k] > x[best] : x[k] < x[best])
+            best = k;
+    }
+    return from + static_cast<std::int64_t>(best);
+}
+
+// The first index strictly inside the range where the moving average rises above the index before it
+// (a peak; a valley falls below it), is not exceeded further along its plateau before the average falls
+// again (or the range ends), and is not exceeded anywhere within half the filter width of it.
+// The moving average at an index is the mean of the samples within half the filter width of it, inside
+// the range: integer samples summed in doubles and the mean truncated toward zero, floats summed and
+// divided in single precision.
+std::optional<std::int64_t> SrchReference::Turn(std::int64_t from, std::int64_t to, bool peak) const
+{
+    const Sample sample = SampleOf();
+    if (sample == Sample::None)
+        return std::nullopt;
+    const std::vector<double> x = Samples(sample, from, to, peak ? 0 : 1);
+    const auto n = static_cast<std::int64_t>(x.size());
+    const std::int64_t half = m_filter / 2;
+    std::vector<double> mean(x.size());
+    for (std::int64_t k = 0; k < n; ++k) {
+        const std::int64_t lo = m_filter == 0 ? k : std::max<std::int64_t>(0, k - half);
+        const std::int64_t hi = m_filter == 0 ? k : std::min(n - 1, k + half);
+        if (sample == Sample::Single) {
+            float sum = 0.0f;
+            for (std::int64_t j = lo; j <= hi; ++j)
+                sum += static_cast<float>(x[static_cast<std::size_t>(j)]);
+            mean[static_cast<std::size_t>(k)] = sum / static_cast<float>(hi - lo + 1);
+        } else {
+            double sum = 0.0;
+            for (std::int64_t j = lo; j <= hi; ++j)
+                sum += x[static_cast<std::size_t>(j)];
+            mean[static_cast<std::size_t>(k)] = std::trunc(sum / static_cast<double>(hi - lo + 1));
         }
     }
-    for (Index i = start; i <= static_cast<Index>(end); ++i) {
-        if (StopRequested())
-            return 0;
-        SetCurrent(i);
-        const auto index = static_cast<std::uint32_t>(i);
-        if (andFlag_ == 0 ? TestConditionsOr(index) : TestConditionsAnd(index)) {
-            found_ = 1;
-            return index;
+    const auto a = [&mean](std::int64_t k) { return mean[static_cast<std::size_t>(k)]; };
+    const auto beyond = [peak](double p, double q) { return peak ? p > q : p < q; };
+    for (std::int64_t b = 1; b < n - 1; ++b) {
+        if (!beyond(a(b), a(b - 1)))
+            continue;
+        bool beaten = false;
+        for (std::int64_t k = b + 1; k < n && !beaten; ++k) {
+            if (beyond(a(k), a(b)))
+                beaten = true;
+            else if (beyond(a(b), a(k)))
+                break;
         }
+        const std::int64_t windowEnd = std::min(n - 1, b + half);
+        for (std::int64_t k = std::max<std::int64_t>(0, b - half); k <= windowEnd && !beaten; ++k)
+            beaten = beyond(a(k), a(b));
+        if (!beaten)
+            return from + b;
     }
-    return 0;
+    return std::nullopt;
 }
 
-namespace {
-enum ConditionKind { KindAnalog = 0, KindPulse = 1, KindLogic = 2 };
-}  // namespace
-
-bool SrchReference::TestConditionsOr(std::uint32_t index)
+bool SrchReference::Shown(const SrchCondition& c, List list) const
 {
-    const std::vector<SrchCondition*>* lists[] = {&analogConditions_, &pulseConditions_, &logicConditions_};
-    for (int kind = KindAnalog; kind <= KindLogic; ++kind) {
-        for (SrchCondition* c : *lists[kind]) {
-            if (!c || !TakesPart(*c, kind))
-                continue;
-            const bool h = Holds(*c, kind, index, false);
-            if (c->Armed && h)
-                return true;
-            if (!c->Armed && !h)
-                c->Armed = 1;
-        }
+    if (c.Enabled == 0)
+        return false;
+    const CWaveHeadInfo& head = m_doc->Header(0);
+    const int ch = c.Channel & 0xFFFF;
+    if (list == AnalogList)
+        return head.Analog(ch) != nullptr && head.Analog(ch)->Saved && head.Analog(ch)->DisplayOn;
+    if (list == PulseList)
+        return head.Pulse(ch) != nullptr && head.Pulse(ch)->DisplayOn;
+    const LogicUnitInfo* unit = head.Logic(ch / kLogicBitsPerUnit);
+    return unit != nullptr && unit->Saved && unit->LogicCh[static_cast<std::size_t>(ch % kLogicBitsPerUnit)].DisplayOn;
+}
+
+// Level Up: the pair maximum above the level; Level Down: the pair minimum below it; Window In: the maximum
+// above the lower bound and the minimum below the upper; Window Out: the maximum below the lower bound or the
+// minimum above the upper. A logic High reads the pair maximum's bit as 1, a Low the minimum's as not 1.
+bool SrchReference::Met(const SrchCondition& c, List list, std::int64_t j) const
+{
+    const int ch = c.Channel & 0xFFFF;
+    if (list == LogicList) {
+        const int member = c.Pattern != 0 ? 0 : 1;
+        const int bit = m_doc->GetLogicBit(0, ch / kLogicBitsPerUnit, ch % kLogicBitsPerUnit, j, member, 0);
+        return (bit == 1) == (c.Pattern != 0);
     }
+    const bool analog = list == AnalogList;
+    const double high = analog ? m_doc->GetAnalogValue(0, ch, j, 0, 0) : m_doc->GetPulseChValue(0, ch, j, 0, 0);
+    const double low = analog ? m_doc->GetAnalogValue(0, ch, j, 1, 0) : m_doc->GetPulseChValue(0, ch, j, 1, 0);
+    if (c.Method == SrchLevelUp)
+        return high > c.Level;
+    if (c.Method == SrchLevelDown)
+        return low < c.Level;
+    if (c.Method == SrchWindowIn)
+        return high > c.Lower && low < c.Upper;
+    if (c.Method == SrchWindowOut)
+        return high < c.Lower || low > c.Upper;
     return false;
 }
 
-bool SrchReference::TestConditionsAnd(std::uint32_t index)
+// A condition holds at i when it is met at i and at the Duration samples after it (cut at the data's last
+// sample). It counts only once it has been seen not holding during this search (it is then armed), so
+// that the condition the search starts in is not found again. OR fires at the first index where an armed
+// condition holds, looking at the conditions in order and stopping at the first that fires. AND fires
+// where every condition that takes part is armed and holds; one that held at the index before needs to be
+// met at this index alone.
+std::optional<std::int64_t> SrchReference::FirstFiring(std::int64_t from, std::int64_t to)
 {
-    const std::vector<SrchCondition*>* lists[] = {&analogConditions_, &pulseConditions_, &logicConditions_};
-    bool result = true;
-    for (int kind = KindAnalog; kind <= KindLogic; ++kind) {
-        for (SrchCondition* c : *lists[kind]) {
-            if (!c || !TakesPart(*c, kind))
+    struct Taking {
+        SrchCondition* c;
+        List list;
+        std::vector<signed char> met;  // by index: -1 not read yet
+    };
+    const std::int64_t last = std::int64_t{m_doc->Header(0).DataLength} - 1;
+    std::vector<Taking> taking;
+    for (const List list : {AnalogList, PulseList, LogicList}) {
+        for (SrchCondition* c : m_conditions[list]) {
+            if (!c)
                 continue;
-            bool h = Holds(*c, kind, index, true);
-            if (!c->Armed) {
-                // A condition that already held when the search began does not count until it has been false.
-                if (!h)
-                    c->Armed = 1;
-                h = false;
-            }
-            c->WasTrue = h ? 1 : 0;
-            result = result && h;
+            c->Armed = 0;
+            c->WasTrue = 0;
+            if (Shown(*c, list))
+                taking.push_back({c, list, std::vector<signed char>(static_cast<std::size_t>(last + 1), -1)});
         }
     }
-    return result;
-}
-
-bool SrchReference::TakesPart(const SrchCondition& c, int kind) const
-{
-    if (!c.Enabled)
-        return false;
-    const CWaveHeadInfo& head = doc_->Header(0);
-    const int ch = c.Channel & 0xFFFF;
-    switch (kind) {
-    case KindAnalog: {
-        const AnalogChInfo* info = head.Analog(ch);
-        return info && info->DisplayOn && info->Saved;
-    }
-    case KindPulse: {
-        const PulseChInfo* info = head.Pulse(ch);
-        return info && info->DisplayOn;
-    }
-    default: {
-        const LogicUnitInfo* unit = head.Logic(ch / kLogicBitsPerUnit);
-        return unit && unit->Saved && unit->LogicCh[static_cast<std::size_t>(ch % kLogicBitsPerUnit)].DisplayOn;
-    }
-    }
-}
-
-bool SrchReference::Holds(const SrchCondition& c, int kind, Index index, bool andConditions) const
-{
-    // A condition that held at the previous index of an AND needs only the current sample.
-    const Index duration = andConditions && c.WasTrue ? 0 : static_cast<Index>(c.Duration);
-    const Index last = std::min(static_cast<Index>(doc_->Header(0).DataLength) - 1, index + duration);
-    if (index > last)
-        return false;
-    for (Index j = index; j <= last; ++j) {
-        // A long duration is read at every index; a stop must not wait for it.
-        if (StopRequested() || !Satisfies(c, kind, j))
-            return false;
-    }
-    return true;
-}
-
-bool SrchReference::Satisfies(const SrchCondition& c, int kind, Index j) const
-{
-    const int ch = c.Channel & 0xFFFF;
-    if (kind == KindLogic) {
-        const int unit = ch / kLogicBitsPerUnit;
-        const int bit = ch % kLogicBitsPerUnit;
-        if (c.Pattern != 0)
-            return doc_->GetLogicBit(0, unit, bit, j, 0, 0) == 1;
-        return doc_->GetLogicBit(0, unit, bit, j, 1, 0) != 1;
-    }
-    const auto value = [&](int which) {
-        return kind == KindAnalog ? doc_->GetAnalogValue(0, ch, j, which, 0) : doc_->GetPulseChValue(0, ch, j, which, 0);
+    const auto holds = [&](Taking& t, std::int64_t i, std::int64_t more) {
+        for (std::int64_t j = i; j <= std::min(last, i + more); ++j) {
+            signed char& met = t.met[static_cast<std::size_t>(j)];
+            if (met < 0)
+                met = Met(*t.c, t.list, j) ? 1 : 0;
+            if (met == 0)
+                return false;
+        }
+        return true;
     };
-    switch (c.Method) {
-    case SrchLevelUp: return value(0) > c.Level;
-    case SrchLevelDown: return value(1) < c.Level;
-    case SrchWindowIn: return value(0) > c.Lower && value(1) < c.Upper;
-    case SrchWindowOut: return value(0) < c.Lower || value(1) > c.Upper;
-    default: return false;
+    for (std::int64_t i = from; i <= to; ++i) {
+        bool all = true;
+        for (Taking& t : taking) {
+            const std::int64_t more = m_and && t.c->WasTrue ? 0 : std::int64_t{t.c->Duration};
+            const bool now = holds(t, i, more);
+            const bool counts = t.c->Armed && now;
+            if (!now)
+                t.c->Armed = 1;
+            if (!m_and && counts)
+                return i;
+            if (m_and)
+                t.c->WasTrue = counts ? 1 : 0;
+            all = all && counts;
+        }
+        if (m_and && all)
+            return i;
     }
+    return std::nullopt;
 }
 
 }  // namespace quon

@@ -1,83 +1,62 @@
 #pragma once
-// The search as it was first written, one sample at a time through the document's readers: the model
-// the block-reading search must agree with at every index, count and flag.
-#include <atomic>
+// The waveform search written out from its definitions, as the judge of the engine: each kind of search is
+// a plain loop over the indexes of the range, its samples read one at a time through the document's readers,
+// with no block reads, code sets, bits or threads. It runs on the calling thread. The hand-worked fixtures
+// check it, and the model comparisons check the engine against it, hit, index and condition states.
 #include <cstdint>
-#include <functional>
+#include <optional>
 #include <vector>
 
-#include "common/worker_thread.h"
 #include "tools/core/srch_thread.h"
 
 namespace quon {
 
 class CQuonDoc;
 
-class SrchReference : public CWorkerThread {
+class SrchReference {
 public:
-    // Called on the worker thread when Execute ends: whether the search was stopped, whether it found
-    // something, and the result index.
-    using EndCallback = std::function<void(bool stopped, bool found, std::uint32_t result)>;
+    // `view` may be null: the mode is then searched as set. Neither is owned.
+    explicit SrchReference(const CQuonDoc* doc, const ISrchView* view = nullptr) : m_doc(doc), m_view(view) {}
 
-    // `view` may be null (no view: the mode is searched as set). Neither pointer is owned.
-    explicit SrchReference(const CQuonDoc* doc, const ISrchView* view = nullptr, EndCallback onEnd = {});
-    ~SrchReference() override;
-
+    // The job, set as the engine's is.
     void SetMaxSearch(SrchChannelId channel, std::uint32_t start, std::uint32_t end);
     void SetMinSearch(SrchChannelId channel, std::uint32_t start, std::uint32_t end);
     void SetPeakSearch(SrchChannelId channel, std::uint32_t start, std::uint32_t end, std::uint32_t filterSamples);
     void SetValleySearch(SrchChannelId channel, std::uint32_t start, std::uint32_t end, std::uint32_t filterSamples);
-    // Empties the condition lists; the window then adds every condition, enabled or not, in channel order.
     void SetLevelSearch(std::uint32_t start, std::uint32_t end, bool andConditions);
     int AddAnalogCondition(SrchCondition* condition);
     int AddPulseCondition(SrchCondition* condition);
     int AddLogicCondition(SrchCondition* condition);
 
-    // From the user-interface thread.
-    void Stop() { RequestStop(); }
-
-    // Runs the search on the calling thread; the result is a hit only when Found() is true afterwards.
+    // The index found; a hit only when Found() is true afterwards.
     std::uint32_t Search();
-
-    std::uint32_t CurrentIndex() const { return currentIndex_.load(std::memory_order_relaxed); }
-    // Read once the thread has ended.
-    std::uint32_t ResultIndex() const { return resultIndex_; }
-    bool Found() const { return found_ != 0; }
-    SrchMode Mode() const { return mode_; }
-
-protected:
-    void Execute() override;
+    bool Found() const { return m_found; }
 
 private:
-    // Inputs are in order (start <= end) and inside the data.
-    std::uint32_t SearchMax(std::uint32_t start, std::uint32_t end, int which);
-    std::uint32_t SearchMin(std::uint32_t start, std::uint32_t end, int which);
-    std::uint32_t SearchPeak(std::uint32_t start, std::uint32_t end, int which);
-    std::uint32_t SearchValley(std::uint32_t start, std::uint32_t end, int which);
-    std::uint32_t SearchLevel(std::uint32_t start, std::uint32_t end);
-    bool TestConditionsOr(std::uint32_t index);
-    bool TestConditionsAnd(std::uint32_t index);
+    // How a channel's samples are read for maximum, minimum, peak and valley.
+    enum class Sample { None, Stored16, Signed16, Stored32, Single, Count16 };
+    enum List { AnalogList, PulseList, LogicList };
 
-    bool TakesPart(const SrchCondition& c, int kind) const;
-    bool Holds(const SrchCondition& c, int kind, std::int64_t index, bool andConditions) const;
-    bool Satisfies(const SrchCondition& c, int kind, std::int64_t index) const;
-    void SetCurrent(std::int64_t index) { currentIndex_.store(static_cast<std::uint32_t>(index), std::memory_order_relaxed); }
+    void Set(SrchMode mode, SrchChannelId channel, std::uint32_t start, std::uint32_t end, std::uint32_t filter);
+    SrchMode ModeAsSeen() const;
+    Sample SampleOf() const;
+    std::vector<double> Samples(Sample sample, std::int64_t from, std::int64_t to, int member) const;
+    std::optional<std::int64_t> Extreme(std::int64_t from, std::int64_t to, bool largest) const;
+    std::optional<std::int64_t> Turn(std::int64_t from, std::int64_t to, bool peak) const;
+    std::optional<std::int64_t> FirstFiring(std::int64_t from, std::int64_t to);
+    bool Shown(const SrchCondition& c, List list) const;
+    bool Met(const SrchCondition& c, List list, std::int64_t j) const;
 
-    std::atomic<std::uint32_t> currentIndex_{0};
-    std::uint32_t resultIndex_ = 0;
-    SrchMode mode_ = SrchModeNone;
-    SrchChannelId channel_ = 0;
-    std::uint32_t start_ = 0;
-    std::uint32_t end_ = 0;
-    std::int32_t andFlag_ = 0;
-    std::uint32_t filterSamples_ = 0;
-    std::int32_t found_ = 0;
-    std::vector<SrchCondition*> analogConditions_;
-    std::vector<SrchCondition*> pulseConditions_;
-    std::vector<SrchCondition*> logicConditions_;
-    EndCallback onEnd_;
-    const CQuonDoc* doc_ = nullptr;
-    const ISrchView* view_ = nullptr;
+    const CQuonDoc* m_doc;
+    const ISrchView* m_view;
+    SrchMode m_mode = SrchModeNone;
+    SrchChannelId m_channel = 0;
+    std::uint32_t m_start = 0;
+    std::uint32_t m_end = 0;
+    std::uint32_t m_filter = 0;
+    bool m_and = false;
+    std::vector<SrchCondition*> m_conditions[3];
+    bool m_found = false;
 };
 
 }  // namespace quon
