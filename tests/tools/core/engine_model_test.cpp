@@ -725,6 +725,38 @@ TEST_F(EngineModelTest, LevelSearchesAgreeWithTheModel)
     }
 }
 
+// Runs of three codes, and conditions whose levels and bounds are those codes: every comparison meets
+// samples equal to its level, where a comparison of the wrong strictness shows. Channel 1 holds 0 throughout.
+TEST_F(EngineModelTest, LevelSearchesOnTheirOwnLevelsAgreeWithTheModel)
+{
+    std::mt19937 rng(83);
+    std::uniform_int_distribution<int> runLength(1, 30), which(0, 2), method(0, 3), duration(0, 3), start(0, 2999);
+    const int codes[] = {-100, 0, 100};
+    std::vector<std::int16_t> runs;
+    while (runs.size() < 3000)
+        runs.insert(runs.end(), static_cast<std::size_t>(runLength(rng)), static_cast<std::int16_t>(codes[which(rng)]));
+    OpenCodes(runs);
+    const std::uint32_t durations[] = {0, 1, 4, 40};
+    for (int round = 0; round < 40; ++round) {
+        Conditions conditions;
+        for (int ch = 0; ch < 2; ++ch) {
+            SrchCondition& c = conditions.analog[static_cast<std::size_t>(ch)];
+            c.Enabled = ch == 0 || round % 3 == 0;
+            c.Method = method(rng);
+            c.Level = Value(ch, codes[which(rng)]);
+            const double a = Value(ch, codes[which(rng)]), b = Value(ch, codes[which(rng)]);
+            c.Lower = std::min(a, b);
+            c.Upper = std::max(a, b);
+            c.Duration = durations[duration(rng)];
+        }
+        const auto from = static_cast<std::uint32_t>(start(rng));
+        for (bool andConditions : {false, true}) {
+            SCOPED_TRACE("round " + std::to_string(round) + (andConditions ? ", AND" : ", OR"));
+            ExpectSameLevelSearch(*doc_, conditions, from, static_cast<std::uint32_t>(runs.size() - 1), andConditions);
+        }
+    }
+}
+
 // One channel alone, read in place a vector at a time (AVX2, SSE2 and the plain loops): level, window and
 // pair conditions with durations that reach over blocks, past the range's end and past the data's end.
 TEST_F(EngineModelTest, LevelSearchesOnOneChannelAgreeWithTheModelOnEveryInstructionSet)
