@@ -17,6 +17,7 @@
 #include "calc_reference.h"
 #include "common/profile.h"
 #include "document/quon_doc.h"
+#include "formats/load_archive.h"
 #include "srch_reference.h"
 #include "support/recording_builder.h"
 #include "support/recording_document_host.h"
@@ -82,6 +83,39 @@ protected:
             ASSERT_DOUBLE_EQ(doc_->Header(0).GetSamplingPeriod(), 10e-6);
         for (std::size_t k = 0; k < s.hi.size(); ++k)
             ASSERT_EQ(doc_->GetAnalogValue(0, 0, static_cast<std::int64_t>(k), 0, 0), s.hi[k]) << k;
+    }
+
+    // A VX6122 recording (format 14) of an analog channel at rest and pulse channel 0, whose counts are its
+    // values.
+    void OpenPulse(const std::vector<int>& counts)
+    {
+        RecordingVX6122 spec;
+        spec.analogMap = "1";
+        spec.unitMap = "10" "00000" "00000000" "00000000";
+        spec.unitSlots = {UnitSlotText('A', ' ', 0, 0, 0), UnitSlotText('P', ' ', 0, 0, 1)};
+        spec.recordSize = 4;
+        spec.dataLength = static_cast<long long>(counts.size());
+        for (int c : counts) {
+            const Bytes record = Words({0, c});
+            spec.data.insert(spec.data.end(), record.begin(), record.end());
+        }
+        const Bytes bytes = MakeVX6122(spec).Build();
+        const std::string path = (dir_ / "A0001.MEM").string();
+        ASSERT_TRUE(WriteFile(path, bytes));
+        doc_ = std::make_unique<CQuonDoc>(host_);
+        ASSERT_TRUE(doc_->MappingWaveFile(path, 0));
+        CWaveHeadInfo& head = doc_->Header(0);
+        head.Serialize(LoadArchive{bytes, path, nullptr});
+        ASSERT_EQ(head.LoadStatus, 1);
+        doc_->SetDataOffset(0, head.GetDataOffset());
+        PulseChInfo& pulse = head.PulseCh[0];
+        pulse.ConvertRatio = 1.0;
+        pulse.ConvertOffset = 0.0;
+        pulse.ScalingOn = 0;
+        pulse.DisplayOn = 1;
+        ASSERT_EQ(head.DataLength, counts.size());
+        for (std::size_t k = 0; k < counts.size(); ++k)
+            ASSERT_EQ(doc_->GetPulseChValue(0, 0, static_cast<std::int64_t>(k), 0, 0), counts[k]) << k;
     }
 
     std::filesystem::path dir_;
@@ -464,6 +498,122 @@ TEST_F(ByHandTest, EachLevelSearch)
         SrchReference reference(doc_.get());
         EXPECT_EQ(forEngine.Run(engine, c.from, c.to, c.andConditions), c.expected) << "engine";
         EXPECT_EQ(forReference.Run(reference, c.from, c.to, c.andConditions), c.expected) << "reference";
+    }
+}
+
+// ---- Pulse channels ----
+
+// Counts 3 7 5 7 1: average 23/5, the first 7 at 1, the 1 at 4. Level Up 4: 3 at 0 arms it, 7 at 1 fires;
+// Level Up 7 never fires.
+// A pulse channel is turned upside down by a negative user ratio alone, never by the view's invert.
+const std::vector<int> kCounts{3, 7, 5, 7, 1};
+// The square wave as counts 10 and 0, level 5, filter 1: level time 5, width 3, period 6.
+const std::vector<int> kCountSquare{10, 0, 0, 10, 0, 10, 10, 10, 0, 0, 0, 10, 10, 0, 0};
+// 0 at 0-11, rising 2000 4000 6000 at 12-14, 8000 at 15-26, falling 4000 at 27, 0 at 28-39. Format 14
+// bins a count at count / 16: bin 0 holds 24, bin 500 12, bin 250 2, bins 125 and 375 1; those of at
+// least 24/10 run from 0 to 500, middle 250: top 8000, base 0. At 10 % the thresholds are 800 and 7200.
+// Rise: below 800 from 0, above it from 12, above 7200 from 15: 3. Fall: above 7200 from 15, below it from
+// 27, below 800 from 28: 1.
+const std::vector<int> kCountEdges{[] {
+    std::vector<int> v(12, 0);
+    v.insert(v.end(), {2000, 4000, 6000});
+    v.insert(v.end(), 12, 8000);
+    v.push_back(4000);
+    v.insert(v.end(), 12, 0);
+    return v;
+}()};
+// The same between 0 and 1000: top and base closer than 1600 counts give no thresholds.
+const std::vector<int> kCountEdgesNarrow{[] {
+    std::vector<int> v(12, 0);
+    v.insert(v.end(), 12, 1000);
+    v.insert(v.end(), 12, 0);
+    return v;
+}()};
+
+TEST_F(ByHandTest, PulseChannel)
+{
+    struct CalcRow {
+        const char* what;
+        const std::vector<int>& counts;
+        double level;
+        int filter;
+        Item item;
+        double expected;  // kNone: no value
+    };
+    const CalcRow calcRows[] = {
+        {"average", kCounts, 0, 0, Item::Average, 23.0 / 5},
+        {"first index of the maximum", kCounts, 0, 0, Item::MaximumAt, 1.0},
+        {"minimum", kCounts, 0, 0, Item::Minimum, 1.0},
+        {"level time", kCountSquare, 5, 1, Item::LevelTime, 5.0},
+        {"period", kCountSquare, 5, 1, Item::Period, 6.0},
+        {"rise time", kCountEdges, 0, 0, Item::Rise, 3.0},
+        {"fall time", kCountEdges, 0, 0, Item::Fall, 1.0},
+        {"top and base too close", kCountEdgesNarrow, 0, 0, Item::Rise, kNone},
+    };
+    for (const CalcRow& c : calcRows) {
+        SCOPED_TRACE(c.what);
+        OpenPulse(c.counts);
+        const auto run = [&](auto& calc) {
+            calc.Doc = doc_.get();
+            calc.Head = &doc_->Header(0);
+            calc.Kind = ChannelKindPulse;
+            calc.Channel = 0;
+            calc.RangeStart = 0;
+            calc.RangeEnd = static_cast<std::uint32_t>(c.counts.size() - 1);
+            calc.Level = c.level;
+            calc.Filter = c.filter;
+            calc.RiseFallPercent = 10;
+            calc.RunCalc();
+            return ItemOf(calc, c.item, profile_);
+        };
+        CCalcThread engine(profile_);
+        CalcReference reference(profile_);
+        for (const auto& [who, got] : {std::pair{"engine", run(engine)}, std::pair{"reference", run(reference)}}) {
+            SCOPED_TRACE(who);
+            ASSERT_EQ(got.has_value(), !std::isnan(c.expected));
+            if (got)
+                EXPECT_DOUBLE_EQ(*got, c.expected);
+        }
+    }
+
+    OpenPulse(kCounts);
+    const SrchChannelId pulse0 = MakeSrchChannelId(SrchChannelPulse, 0);
+    const InvertView inverted;
+    struct SearchRow {
+        const char* what;
+        SrchMode mode;
+        bool invert;
+        double ratio;
+        double level;  // Level Up
+        int expected;
+    };
+    const SearchRow searchRows[] = {
+        {"max", SrchModeMax, false, 1.0, 0, 1},
+        {"min", SrchModeMin, false, 1.0, 0, 4},
+        {"max, the view's invert left alone", SrchModeMax, true, 1.0, 0, 1},
+        {"max with a negative ratio is the min", SrchModeMax, true, -1.0, 0, 4},
+        {"Level Up", SrchModeLevel, false, 1.0, 4, 1},
+        {"Level Up: 7 is not above 7", SrchModeLevel, false, 1.0, 7, -1},
+    };
+    for (const SearchRow& r : searchRows) {
+        SCOPED_TRACE(r.what);
+        doc_->Header(0).PulseCh[0].ScalingRatio = r.ratio;
+        const auto run = [&](auto& search) {
+            if (r.mode != SrchModeLevel) {
+                r.mode == SrchModeMax ? search.SetMaxSearch(pulse0, 0, 4) : search.SetMinSearch(pulse0, 0, 4);
+                return Outcome(search);
+            }
+            Page page({});
+            page.pulse[0].Enabled = 1;
+            page.pulse[0].Method = SrchLevelUp;
+            page.pulse[0].Level = r.level;
+            return page.Run(search, 0, 4, false);
+        };
+        const ISrchView* view = r.invert ? &inverted : nullptr;
+        CSrchThread engine(doc_.get(), view);
+        SrchReference reference(doc_.get(), view);
+        EXPECT_EQ(run(engine), r.expected) << "engine";
+        EXPECT_EQ(run(reference), r.expected) << "reference";
     }
 }
 
