@@ -175,6 +175,42 @@ std::optional<double> ItemOf(Calc& calc, Item item, Profile& profile)
     return std::nullopt;
 }
 
+struct Job {
+    int kind;
+    std::uint32_t start, end;
+    double level;
+    int filter, slope;
+    double percent;
+};
+
+// The item of channel 0's job as the engine and as the reference give it: each must be the hand-worked value
+// (kNone: no value).
+void ExpectItem(const CQuonDoc& doc, Profile& profile, const Job& job, Item item, double expected)
+{
+    const auto run = [&](auto& calc) {
+        calc.Doc = &doc;
+        calc.Head = &doc.Header(0);
+        calc.Kind = job.kind;
+        calc.Channel = 0;
+        calc.RangeStart = job.start;
+        calc.RangeEnd = job.end;
+        calc.Level = job.level;
+        calc.Filter = job.filter;
+        calc.Slope = job.slope;
+        calc.RiseFallPercent = job.percent;
+        calc.RunCalc();
+        return ItemOf(calc, item, profile);
+    };
+    CCalcThread engine(profile);
+    CalcReference reference(profile);
+    for (const auto& [who, got] : {std::pair{"engine", run(engine)}, std::pair{"reference", run(reference)}}) {
+        SCOPED_TRACE(who);
+        ASSERT_EQ(got.has_value(), !std::isnan(expected));
+        if (got)
+            EXPECT_DOUBLE_EQ(*got, expected);
+    }
+}
+
 // Range 1-6 of 9 | 2 5 -1 5 -1 2 | 9: the 9s outside it must not count. Sum 12, average 2; squares
 // 4+25+1+25+1+4 = 60, RMS sqrt(10); the first 5 at 2, the first -1 at 3, P-P 6; deviations 0 3 -3 3 -3 0,
 // their squares 36, deviation sqrt(36/6); absolute sum 16.
@@ -287,28 +323,7 @@ TEST_F(ByHandTest, EachCalculationItem)
     for (const CalcCase& c : cases) {
         SCOPED_TRACE(c.what);
         Open(c.samples);
-        const auto run = [&](auto& calc) {
-            calc.Doc = doc_.get();
-            calc.Head = &doc_->Header(0);
-            calc.Kind = c.kind;
-            calc.Channel = 0;
-            calc.RangeStart = c.start;
-            calc.RangeEnd = c.end;
-            calc.Level = 0.0;
-            calc.Filter = c.filter;
-            calc.Slope = c.slope;
-            calc.RiseFallPercent = c.percent;
-            calc.RunCalc();
-            return ItemOf(calc, c.item, profile_);
-        };
-        CCalcThread engine(profile_);
-        CalcReference reference(profile_);
-        for (const auto& [who, got] : {std::pair{"engine", run(engine)}, std::pair{"reference", run(reference)}}) {
-            SCOPED_TRACE(who);
-            ASSERT_EQ(got.has_value(), !std::isnan(c.expected));
-            if (got)
-                EXPECT_DOUBLE_EQ(*got, c.expected);
-        }
+        ExpectItem(*doc_, profile_, {c.kind, c.start, c.end, 0.0, c.filter, c.slope, c.percent}, c.item, c.expected);
     }
 }
 
@@ -553,27 +568,8 @@ TEST_F(ByHandTest, PulseChannel)
     for (const CalcRow& c : calcRows) {
         SCOPED_TRACE(c.what);
         OpenPulse(c.counts);
-        const auto run = [&](auto& calc) {
-            calc.Doc = doc_.get();
-            calc.Head = &doc_->Header(0);
-            calc.Kind = ChannelKindPulse;
-            calc.Channel = 0;
-            calc.RangeStart = 0;
-            calc.RangeEnd = static_cast<std::uint32_t>(c.counts.size() - 1);
-            calc.Level = c.level;
-            calc.Filter = c.filter;
-            calc.RiseFallPercent = 10;
-            calc.RunCalc();
-            return ItemOf(calc, c.item, profile_);
-        };
-        CCalcThread engine(profile_);
-        CalcReference reference(profile_);
-        for (const auto& [who, got] : {std::pair{"engine", run(engine)}, std::pair{"reference", run(reference)}}) {
-            SCOPED_TRACE(who);
-            ASSERT_EQ(got.has_value(), !std::isnan(c.expected));
-            if (got)
-                EXPECT_DOUBLE_EQ(*got, c.expected);
-        }
+        const auto last = static_cast<std::uint32_t>(c.counts.size() - 1);
+        ExpectItem(*doc_, profile_, {ChannelKindPulse, 0, last, c.level, c.filter, 0, 10.0}, c.item, c.expected);
     }
 
     OpenPulse(kCounts);
