@@ -225,19 +225,15 @@ public:
         ApplyClip();
         if (!SelectPen())
             return;
-        std::vector<QPoint> run;
+        // Lines that go on where the last one ended are one polyline; separate ones share a record.
+        std::vector<std::vector<QPoint>> runs;
         for (int i = 0; i < count; ++i) {
             const QPoint a = Map(lines[i].p1()), b = Map(lines[i].p2());
-            if (!run.empty() && run.back() != a) {
-                Poly(run, false);
-                run.clear();
-            }
-            if (run.empty())
-                run.push_back(a);
-            run.push_back(b);
+            if (runs.empty() || runs.back().back() != a)
+                runs.push_back({a});
+            runs.back().push_back(b);
         }
-        if (!run.empty())
-            Poly(run, false);
+        PolyPolyline(runs);
     }
 
     void drawRects(const QRectF* rects, int count) override
@@ -631,6 +627,33 @@ private:
             else
                 rec.I32(p.x()).I32(p.y());
         }
+        Emit(rec);
+        AddBounds(bounds);
+    }
+
+    void PolyPolyline(const std::vector<std::vector<QPoint>>& lines)
+    {
+        if (lines.size() == 1) {
+            Poly(lines.front(), false);
+            return;
+        }
+        std::vector<QPoint> all;
+        for (const auto& l : lines)
+            all.insert(all.end(), l.begin(), l.end());
+        if (all.empty())
+            return;
+        if (!FitsInt16(all)) {
+            for (const auto& l : lines)
+                Poly(l, false);
+            return;
+        }
+        const QRect bounds = BoundsOf(all, (penKey_.width + 1) / 2);
+        Record rec(emr::kPolyPolyline16);
+        rec.Rect(bounds).U32(static_cast<std::uint32_t>(lines.size())).U32(static_cast<std::uint32_t>(all.size()));
+        for (const auto& l : lines)
+            rec.U32(static_cast<std::uint32_t>(l.size()));
+        for (const QPoint& p : all)
+            rec.I16(static_cast<std::int16_t>(p.x())).I16(static_cast<std::int16_t>(p.y()));
         Emit(rec);
         AddBounds(bounds);
     }

@@ -95,6 +95,7 @@ inline constexpr std::uint32_t kExtCreateFontIndirectW = 82;
 inline constexpr std::uint32_t kExtTextOutW = 84;
 inline constexpr std::uint32_t kPolygon16 = 86;
 inline constexpr std::uint32_t kPolyline16 = 87;
+inline constexpr std::uint32_t kPolyPolyline16 = 90;
 inline constexpr std::uint32_t kPolyPolygon16 = 91;
 inline constexpr std::uint32_t kExtCreatePen = 95;
 inline constexpr std::uint32_t kAlphaBlend = 114;

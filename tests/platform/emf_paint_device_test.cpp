@@ -101,6 +101,32 @@ TEST(EmfPaintDevice, PolylineKeepsItsPointsAndPenAsVectors)
     EXPECT_EQ(emf.U32(pens[0].offset + 24), 10u | 20u << 8 | 30u << 16);
 }
 
+// Separate lines of one pen, as a trace's pixel columns are, share one record; lines that go on where the
+// last ended stay one polyline within it.
+TEST(EmfPaintDevice, SeparateLinesShareOnePolyPolylineRecord)
+{
+    const QLine lines[] = {{5, 10, 5, 20}, {5, 20, 9, 20}, {6, 30, 6, 12}, {70, 1, 80, 2}};
+    const ParsedEmf emf = Record(QSize(200, 100), [&](QPainter& p) {
+        p.setPen(QPen(QColor(10, 20, 30), 0));
+        p.drawLines(lines, 4);
+    });
+    ASSERT_TRUE(emf.wellFormed);
+    EXPECT_TRUE(emf.OfType(emr::kPolyline16).empty());
+    const auto records = emf.OfType(emr::kPolyPolyline16);
+    ASSERT_EQ(records.size(), 1u);
+    const std::size_t at = records[0].offset;
+    EXPECT_EQ(emf.RectAt(at + 8), QRect(QPoint(4, 0), QPoint(81, 31)));
+    ASSERT_EQ(emf.U32(at + 24), 3u);  // polylines
+    ASSERT_EQ(emf.U32(at + 28), 7u);  // points
+    EXPECT_EQ(emf.U32(at + 32), 3u);
+    EXPECT_EQ(emf.U32(at + 36), 2u);
+    EXPECT_EQ(emf.U32(at + 40), 2u);
+    const std::vector<QPoint> expected = {{5, 10}, {5, 20}, {9, 20}, {6, 30}, {6, 12}, {70, 1}, {80, 2}};
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(QPoint(emf.I16(at + 44 + 4 * i), emf.I16(at + 46 + 4 * i)), expected[i]) << i;
+    EXPECT_EQ(emf.RectAt(8), QRect(QPoint(4, 0), QPoint(81, 31)));  // the header's bounds take it in
+}
+
 TEST(EmfPaintDevice, CoordinatesBeyondSixteenBitsUseTheWideRecords)
 {
     const ParsedEmf emf = Record(QSize(200, 100), [](QPainter& p) {

@@ -44,7 +44,7 @@ ParsedEmf Page(int w, int h, Draw draw)
     return Parse(device.Close());
 }
 
-// The points of every polyline record, 16- or 32-bit, in page units.
+// The points of every polyline, 16- or 32-bit, in page units.
 std::vector<std::vector<QPoint>> Polylines(const ParsedEmf& emf, bool wide)
 {
     std::vector<std::vector<QPoint>> out;
@@ -56,6 +56,19 @@ std::vector<std::vector<QPoint>> Polylines(const ParsedEmf& emf, bool wide)
             pts.push_back(wide ? QPoint(emf.I32(at), emf.I32(at + 4)) : QPoint(emf.I16(at), emf.I16(at + 2)));
         }
         out.push_back(pts);
+    }
+    if (wide)
+        return out;
+    // Separate lines of one pen share a record.
+    for (const test::EmfRecord& r : emf.OfType(emr::kPolyPolyline16)) {
+        const std::uint32_t lines = emf.U32(r.offset + 24);
+        std::size_t at = r.offset + 32 + 4 * lines;
+        for (std::uint32_t l = 0; l < lines; ++l) {
+            std::vector<QPoint> pts;
+            for (std::uint32_t i = 0; i < emf.U32(r.offset + 32 + 4 * l); ++i, at += 4)
+                pts.push_back(QPoint(emf.I16(at), emf.I16(at + 2)));
+            out.push_back(pts);
+        }
     }
     return out;
 }
