@@ -57,6 +57,8 @@ void CWaveRaster::LineTo(int x, int y)
     penY_ = y;
     if (x0 == x && y0 == y)
         return;
+    if (trace_)
+        trace_->Line(x0, y0, x, y, penColor_, penWidth_, clip_);
     const int lo = (penWidth_ - 1) / 2;
     if (y0 == y) {
         const int a = x > x0 ? x0 : x + 1, b = x > x0 ? x - 1 : x0;
@@ -102,8 +104,11 @@ void CWaveRaster::LineTo(int x, int y)
 
 void CWaveRaster::SetPixel(int x, int y, ColorRef color)
 {
-    if (x >= clip_.left && x < clip_.right && y >= clip_.top && y < clip_.bottom)
+    if (x >= clip_.left && x < clip_.right && y >= clip_.top && y < clip_.bottom) {
         bits_[static_cast<std::ptrdiff_t>(y) * stride_ + x] = ToPixel(color);
+        if (trace_)
+            trace_->Pixel(x, y, color);
+    }
 }
 
 void CWaveRaster::FillRect(const Rect& r, ColorRef color)
@@ -111,6 +116,12 @@ void CWaveRaster::FillRect(const Rect& r, ColorRef color)
     const std::uint32_t p = ToPixel(color);
     for (int y = r.top; y < r.bottom; ++y)
         Span(r.left, r.right - 1, y, p);
+    if (trace_) {
+        const Rect cut{std::max(r.left, clip_.left), std::max(r.top, clip_.top), std::min(r.right, clip_.right),
+                       std::min(r.bottom, clip_.bottom)};
+        if (!cut.IsEmpty())
+            trace_->Fill(cut, color);
+    }
 }
 
 void CWaveRaster::InvertRect(const Rect& r)

@@ -9,6 +9,19 @@
 
 namespace quon {
 
+// Told what a raster draws, as pen lines, pixels and filled rectangles, for a device that keeps the drawing
+// as vectors (a metafile). Pixels written straight into the buffer pass it by.
+class IRasterTrace {
+public:
+    virtual ~IRasterTrace() = default;
+    // A pen line as LineTo draws it: (x0, y0) to (x1, y1) without the end point, to be kept inside `clip`.
+    virtual void Line(int x0, int y0, int x1, int y1, ColorRef color, int width, const Rect& clip) = 0;
+    // A pixel inside the clip.
+    virtual void Pixel(int x, int y, ColorRef color) = 0;
+    // A filled rectangle, cut at the clip already; never empty.
+    virtual void Fill(const Rect& rect, ColorRef color) = 0;
+};
+
 class CWaveRaster {
 public:
     // `stride` in pixels from one row to the next.
@@ -32,8 +45,12 @@ public:
 
     void SetPixel(int x, int y, ColorRef color);
     void FillRect(const Rect& rect, ColorRef color);
-    // Inverts every pixel of the rectangle (drawing it twice restores the image).
+    // Inverts every pixel of the rectangle (drawing it twice restores the image). A trace is not told.
     void InvertRect(const Rect& rect);
+
+    // Lines, pixels and fills drawn from now on are told to `trace` as well (null: to none).
+    void SetTrace(IRasterTrace* trace) { trace_ = trace; }
+    IRasterTrace* Trace() const { return trace_; }
     // The colour at (x, y) as a ColorRef; 0 outside the image.
     ColorRef Pixel(int x, int y) const;
     // The buffer itself, for loops that check their own bounds against the clip.
@@ -57,6 +74,7 @@ private:
     std::uint32_t penPixel_ = 0xFF000000u;
     int penWidth_ = 1;
     int penX_ = 0, penY_ = 0;
+    IRasterTrace* trace_ = nullptr;
 };
 
 }  // namespace quon
