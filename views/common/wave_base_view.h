@@ -310,6 +310,9 @@ public:
     bool CaptureToBitmap(const QString& path);
     // Set while DrawToDC draws into a metafile, which then draws for paper rather than the screen.
     bool IsDrawingMetafile() const { return drawingMetafile_; }
+    // Whether DrawToDC draws every part as lines, fills and texts with `painter` instead of one picture:
+    // for the metafile of a capture.
+    bool DrawsVectorsWith(const QPainter& painter) const;
     bool HasMetaFileDC() const { return metaFileDC_ != nullptr; }
     // Ends the metafile being recorded and gives its bytes (empty when there is none); the device goes.
     QByteArray CloseMetaFile();

@@ -90,6 +90,8 @@ bool CWaveBaseView::CaptureToMetaFile(const QString& path)
         return false;
     {
         QPainter painter(device);
+        // The picture is the whole client, as the frame says: paper where the view draws nothing.
+        painter.fillRect(QRect(QPoint(0, 0), device->Size()), Qt::white);
         drawingMetafile_ = true;
         DrawToDC(&painter);
         drawingMetafile_ = false;
@@ -105,6 +107,13 @@ bool CWaveBaseView::CaptureToMetaFile(const QString& path)
     const bool written = WriteEmfFile(path.toStdString(), metafile);
     DeleteMetaFile(metafile);
     return written;
+}
+
+bool CWaveBaseView::DrawsVectorsWith(const QPainter& painter) const
+{
+    // The PNG and SVG beside a metafile on the clipboard stay the picture as the screen has it: an SVG
+    // player would draw lines on pixel edges half a pixel wide on either side.
+    return drawingMetafile_ && dynamic_cast<const CEmfPaintDevice*>(painter.device()) != nullptr;
 }
 
 CWaveBaseView::ClipboardCompanions CWaveBaseView::DrawClipboardCompanions()

@@ -4,6 +4,8 @@
 
 #include "platform/qt_color.h"
 #include "platform/screen_font.h"
+#include "views/common/core/raster_strokes.h"
+#include "views/common/raster_strokes_painter.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -609,6 +611,11 @@ void CWaveView::DrawToDC(QPainter* painter)
                  std::max(1, std::max(extent.bottom, d_->layout_.remarkBand.bottom)), QImage::Format_RGB32);
     image.fill(Qt::white);
     CWaveRaster raster = RasterOn(image);
+    // A metafile keeps what the raster draws as lines and fills, and the rest as the painter draws it.
+    const bool vectors = DrawsVectorsWith(*painter);
+    CRasterStrokes strokes;
+    if (vectors)
+        raster.SetTrace(&strokes);
     const int graphs = std::clamp(d_->layout_.graphCount, 0, kGraphCountLimit);
     for (int g = 0; g < graphs; ++g)
         DrawGrid(raster, g, !paper);
@@ -621,7 +628,7 @@ void CWaveView::DrawToDC(QPainter* painter)
             DrawStatusBar(raster, d_->state_.sectionStart, d_->state_.sectionEnd, d_->settings_.saveRangeColor, 1);
     }
     DrawCursorLines(raster);
-    PaintOnImage(image, [&](QPainter& p) {
+    const auto overlays = [&](QPainter& p) {
         DrawChMarkers(p);
         DrawTimeAxis(p);
         if (GaugesShown())
@@ -632,8 +639,14 @@ void CWaveView::DrawToDC(QPainter* painter)
         DrawTitleComment(p);
         if (RemarkShown())
             DrawRemark(p);
-    });
-    painter->drawImage(QPoint(0, 0), image);
+    };
+    if (vectors) {
+        PaintRasterStrokes(*painter, strokes);
+        overlays(*painter);
+    } else {
+        PaintOnImage(image, overlays);
+        painter->drawImage(QPoint(0, 0), image);
+    }
     DrawGraphNames(*painter);
     DrawComments(*painter);
 }

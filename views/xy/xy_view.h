@@ -26,6 +26,7 @@ namespace quon {
 
 class CDetailPrintRun;
 class CWaveRaster;
+class CRasterStrokes;
 class CXyChildFrame;
 class DocOverlaySource;
 class IClock;
@@ -148,8 +149,9 @@ public:
     void DrawParts(unsigned render, unsigned transfer);
     void DrawToDC(QPainter* painter) override;
     // The whole current page drawn afresh, for captures and printing; `paper` draws as for a printer or a
-    // metafile (no clip, end pixels left out, dashed cursor lines).
-    QImage DrawPicture(bool paper);
+    // metafile (no clip, end pixels left out, dashed cursor lines). With `vectors` every part is drawn
+    // there as lines, fills and texts instead, and the image returned is of no use.
+    QImage DrawPicture(bool paper, QPainter* vectors = nullptr);
     bool CaptureWithColorMode(const QString& path, int mode);
     static QPoint ImageOrigin() { return QPoint(1, 1); }
     bool IsImageValid() const { return imageValid_; }
@@ -378,7 +380,8 @@ private:
     // The plot of a pair and the frame and grid of a graph, into the raster; `paper` for printers and
     // metafiles.
     XyPlotInput PlotInputOf(int pair, int graph, bool paper) const;
-    bool PlotPairs(CWaveRaster& raster, bool paper, bool progress);
+    // With `strokes`, the plots are kept there as lines as well (see PlotPairs).
+    bool PlotPairs(CWaveRaster& raster, bool paper, bool progress, CRasterStrokes* strokes = nullptr);
     void DrawGraphFrame(CWaveRaster& raster, int graph, bool paper);
     void DrawXGauge(QPainter& painter, int graph);
     void DrawYGauge(QPainter& painter, int graph);

@@ -10,7 +10,9 @@
 #include "platform/text_codec.h"
 #include "views/common/core/wave_cursors.h"
 #include "views/common/core/wave_gauges.h"
+#include "views/common/core/raster_strokes.h"
 #include "views/common/core/wave_raster.h"
+#include "views/common/raster_strokes_painter.h"
 #include "views/common/wave_doc_overlay_source.h"
 #include "views/xy/core/xy_grid.h"
 #include "views/xy/xy_child_frame.h"
@@ -166,7 +168,7 @@ XyPlotInput CXyView::PlotInputOf(int p, int graph, bool paper) const
     return in;
 }
 
-bool CXyView::PlotPairs(CWaveRaster& raster, bool paper, bool progress)
+bool CXyView::PlotPairs(CWaveRaster& raster, bool paper, bool progress, CRasterStrokes* strokes)
 {
     const WaveGroup& page = CurrentGroup();
     const int count = std::min<int>(static_cast<int>(page.xyPairCount), kXyPairsPerPage);
@@ -213,7 +215,7 @@ bool CXyView::PlotPairs(CWaveRaster& raster, bool paper, bool progress)
             ++plotCount_;
             XyPlotInput in = PlotInputOf(p, g, paper);
             in.envelope = envelope.get();
-            if (!PlotXyPair(raster, in, hooks))
+            if (!(strokes ? PlotXyPairAsStrokes(raster, in, hooks, *strokes) : PlotXyPair(raster, in, hooks)))
                 SetDrawAborted(true);
         }
     return !IsDrawAborted();
@@ -465,7 +467,7 @@ void CXyView::TransferWaveImageToDC(QPainter* painter, unsigned flags)
     DrawOverlays(*painter);
 }
 
-QImage CXyView::DrawPicture(bool paper)
+QImage CXyView::DrawPicture(bool paper, QPainter* vectors)
 {
     SetDrawAborted(false);
     const FlagGuard paperPass(paperPass_);
@@ -475,12 +477,27 @@ QImage CXyView::DrawPicture(bool paper)
                  QImage::Format_RGB32);
     image.fill(Qt::white);
     CWaveRaster raster = RasterOn(image);
+    CRasterStrokes strokes;
+    if (vectors)
+        raster.SetTrace(&strokes);
+    // What the painter draws goes over what the raster drew so far.
+    const auto paint = [&](auto draw) {
+        if (!vectors) {
+            QPainter p(&image);
+            draw(p);
+            return;
+        }
+        PaintRasterStrokes(*vectors, strokes);
+        strokes.Clear();
+        vectors->save();
+        draw(*vectors);
+        vectors->restore();
+    };
     for (int g = 0; g < layout_.graphCount; ++g)
         DrawGraphFrame(raster, g, paper);
     if (doc_ && doc_->GetSampleData(0))
-        PlotPairs(raster, paper, false);
-    {
-        QPainter p(&image);
+        PlotPairs(raster, paper, false, vectors ? &strokes : nullptr);
+    paint([&](QPainter& p) {
         if (YGaugeShown())
             for (int g = 0; g < layout_.graphCount; ++g)
                 DrawYGauge(p, g);
@@ -490,14 +507,13 @@ QImage CXyView::DrawPicture(bool paper)
         DrawMarkerIcons(p);
         DrawUpperMarkers(p);
         DrawSideMarkers(p);
-    }
+    });
     DrawCursorLines(raster);
-    {
-        QPainter p(&image);
+    paint([&](QPainter& p) {
         DrawTitle(p);
         if (settings_.remark)
             DrawRemark(p);
-    }
+    });
     SetDrawAborted(false);
     return image;
 }
@@ -507,7 +523,10 @@ void CXyView::DrawToDC(QPainter* painter)
     if (!painter || !painter->isActive() || !ready_)
         return;
     const bool paper = painter->device()->devType() == QInternal::Printer || IsDrawingMetafile();
-    painter->drawImage(QPoint(0, 0), DrawPicture(paper));
+    if (DrawsVectorsWith(*painter))
+        DrawPicture(paper, painter);
+    else
+        painter->drawImage(QPoint(0, 0), DrawPicture(paper));
     DrawGraphNames(painter);
     DrawComments(painter);
 }

@@ -1,4 +1,5 @@
 #include "platform/emf_paint_device.h"
+#include "support/emf_player.h"
 #include "support/recording_messages.h"
 #include "views/common/core/bare_settings.h"
 #include "views/common/core/fake_setup_source.h"
@@ -16,6 +17,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -107,30 +109,23 @@ bool IsGray(QRgb c)
     return qRed(c) == qGreen(c) && qGreen(c) == qBlue(c);
 }
 
-// The first DIB of a metafile, as an image.
-QImage FirstDib(const QByteArray& emf)
+// Every colour a metafile draws with: its pens, brushes, text colours and pixels.
+std::vector<QRgb> ColoursOf(const test::ParsedEmf& emf)
 {
-    qsizetype at = 0;
-    while (at + 8 <= emf.size()) {
-        const std::uint32_t type = Le32(emf, at), size = Le32(emf, at + 4);
-        if (size < 8)
-            break;
-        if (type == emr::kStretchDIBits) {
-            const qsizetype bmi = at + Le32(emf, at + 48), bits = at + Le32(emf, at + 56);
-            const int w = static_cast<int>(Le32(emf, bmi + 4)), h = static_cast<int>(Le32(emf, bmi + 8));
-            const qsizetype stride = (w * 3 + 3) & ~3;
-            QImage img(w, h, QImage::Format_RGB32);
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) {
-                    const qsizetype p = bits + (h - 1 - y) * stride + x * 3;
-                    img.setPixel(x, y, qRgb(static_cast<std::uint8_t>(emf[p + 2]), static_cast<std::uint8_t>(emf[p + 1]),
-                                            static_cast<std::uint8_t>(emf[p])));
-                }
-            return img;
+    std::vector<QRgb> out;
+    const auto add = [&](std::uint32_t ref) { out.push_back(qRgb(ref & 0xFF, ref >> 8 & 0xFF, ref >> 16 & 0xFF)); };
+    for (const test::EmfRecord& r : emf.records) {
+        const std::size_t a = r.offset + 8;
+        switch (r.type) {
+        case emr::kCreatePen: add(emf.U32(a + 16)); break;
+        case emr::kExtCreatePen: add(emf.U32(a + 32)); break;
+        case emr::kCreateBrushIndirect: add(emf.U32(a + 8)); break;
+        case emr::kSetTextColor: add(emf.U32(a)); break;
+        case emr::kSetPixelV: add(emf.U32(a + 8)); break;
+        default: break;
         }
-        at += size;
     }
-    return {};
+    return out;
 }
 
 TEST(WaveCapture, BitmapFileIsBottomUpWithPaddedRowsOfTheScreenPixels)
@@ -187,18 +182,13 @@ TEST(WaveCapture, MetafileInGrayDrawsGreyAndLeavesTheViewInColour)
     // The frame is the client's size in 0.01 mm by the screen's millimetres per pixel.
     EXPECT_GT(static_cast<std::int32_t>(Le32(gray, 32)), 0);
 
-    const QImage colourDib = FirstDib(ReadAll(colourPath));
-    const QImage grayDib = FirstDib(gray);
-    ASSERT_FALSE(grayDib.isNull());
-    ASSERT_EQ(grayDib.size(), colourDib.size());
-    int colouredPixels = 0, nonGray = 0;
-    for (int y = 0; y < grayDib.height(); ++y)
-        for (int x = 0; x < grayDib.width(); ++x) {
-            colouredPixels += !IsGray(colourDib.pixel(x, y));
-            nonGray += !IsGray(grayDib.pixel(x, y));
-        }
-    EXPECT_GT(colouredPixels, 50);  // the colour capture shows the yellow and magenta traces
-    EXPECT_EQ(nonGray, 0);
+    const std::vector<QRgb> colours = ColoursOf(test::Parse(ReadAll(colourPath)));
+    const std::vector<QRgb> grays = ColoursOf(test::Parse(gray));
+    ASSERT_FALSE(grays.empty());
+    // The colour capture draws the yellow and magenta traces; the grey one nothing but greys.
+    EXPECT_GT(std::count(colours.begin(), colours.end(), qRgb(255, 255, 0)), 0);
+    EXPECT_GT(std::count(colours.begin(), colours.end(), qRgb(255, 0, 255)), 0);
+    EXPECT_EQ(std::count_if(grays.begin(), grays.end(), [](QRgb c) { return !IsGray(c); }), 0);
 
     // The screen is drawn in colour again afterwards.
     f.view.DrawParts(kPartAll, kPartAll);
@@ -208,6 +198,53 @@ TEST(WaveCapture, MetafileInGrayDrawsGreyAndLeavesTheViewInColour)
         for (int x = 0; x < f.width; ++x)
             yellow += (image.pixel(x, y) & 0xFFFFFF) == 0xFFFF00;
     EXPECT_GT(yellow, 10);
+}
+
+// Regression: a metafile capture held the view as one bitmap the size of its picture, smaller than the
+// metafile's frame. It is the view's drawing now, lines, fills and texts over the whole frame, which a player
+// draws as the view draws its picture for paper (the PNG beside it on the clipboard).
+TEST(WaveCapture, MetafileIsTheViewDrawnAsLinesAndTextsOverItsWholeFrame)
+{
+    CaptureFixture f(300, 160);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    ASSERT_TRUE(f.view.CaptureInColorMode(QString(), kColorModeColor));
+    const QMimeData* data = clipboard->mimeData();
+    ASSERT_NE(data, nullptr);
+    const test::ParsedEmf emf = test::Parse(data->data(QStringLiteral("image/emf")));
+    ASSERT_TRUE(emf.wellFormed);
+    test::ExpectHandlesConsistent(emf);
+    EXPECT_TRUE(emf.OfType(emr::kStretchDIBits).empty());
+    EXPECT_TRUE(emf.OfType(emr::kAlphaBlend).empty());
+    EXPECT_FALSE(emf.OfType(emr::kPolyPolyline16).empty() && emf.OfType(emr::kPolyline16).empty());
+    EXPECT_FALSE(emf.OfType(emr::kExtTextOutW).empty());
+    // What is drawn covers the client, the frame's pixels, and no text reaches past it.
+    const QRect client(0, 0, 300, 160);
+    const QRect bounds = emf.RectAt(8);
+    EXPECT_EQ(bounds.topLeft(), QPoint(0, 0));
+    EXPECT_NEAR(bounds.right(), client.right(), 1);
+    EXPECT_NEAR(bounds.bottom(), client.bottom(), 1);
+    const test::PlayedEmf played = test::PlayEmf(emf);
+    EXPECT_NEAR(played.image.width(), client.width(), 1);
+    EXPECT_NEAR(played.image.height(), client.height(), 1);
+    for (const QRect& text : played.textRects)
+        EXPECT_TRUE(client.contains(text)) << text.x() << "," << text.y() << " " << text.width() << "x" << text.height();
+
+    // The grid and both traces land on the pixels of the picture for paper.
+    const QImage paper =
+        QImage::fromData(data->data(QStringLiteral("image/png")), "PNG").convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(paper.size(), client.size());
+    const Rect graph = f.view.Layout().graph[0];
+    ASSERT_TRUE(played.image.rect().contains(QRect(graph.left, graph.top, graph.Width(), graph.Height())));
+    int compared = 0, differing = 0, traced = 0;
+    for (int y = graph.top; y < graph.bottom; ++y)
+        for (int x = graph.left; x < graph.right; ++x) {
+            ++compared;
+            differing += played.image.pixel(x, y) != paper.pixel(x, y);
+            traced += (paper.pixel(x, y) & 0xFFFFFF) == 0xFFFF00;
+        }
+    EXPECT_GT(traced, 100);
+    EXPECT_EQ(differing, 0) << "of " << compared;
 }
 
 TEST(WaveCapture, ClipboardTakesTheMetafileOrTheBitmap)

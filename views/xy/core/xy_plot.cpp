@@ -1575,6 +1575,27 @@ bool PlotXyPairMasked(CWaveRaster& raster, const XyPlotInput& in, const XyPlotHo
     return !stopped;
 }
 
+bool PlotXyPairAsStrokes(CWaveRaster& raster, const XyPlotInput& in, const XyPlotHooks& hooks, CRasterStrokes& strokes)
+{
+    IRasterTrace* const trace = raster.Trace();
+    const bool lines = in.style == kXyStyleLine || (in.style >= kXyStyleMarkerFirst && in.style <= kXyStyleMarkerLast);
+    const std::int64_t points = XyReadableLast(in) - std::max<std::int64_t>(in.first, 0) + 1;
+    if (lines && points <= kXyStrokedPoints) {
+        // Point by point through the raster's pen, which tells the strokes every line.
+        raster.SetTrace(&strokes);
+        const bool done = PlotXyPairDirect(raster, in, hooks);
+        raster.SetTrace(trace);
+        return done;
+    }
+    const std::size_t size = static_cast<std::size_t>(raster.Stride()) * static_cast<std::size_t>(raster.Height());
+    const std::vector<std::uint32_t> before(raster.Bits(), raster.Bits() + size);
+    raster.SetTrace(nullptr);
+    const bool done = PlotXyPair(raster, in, hooks);
+    raster.SetTrace(trace);
+    strokes.AddChangedPixels(before.data(), raster.Bits(), raster.Stride(), {0, 0, raster.Width(), raster.Height()});
+    return done;
+}
+
 bool PlotXyPair(CWaveRaster& raster, const XyPlotInput& in, const XyPlotHooks& hooks)
 {
     if (XyPlotsIntoMask(in))

@@ -8,6 +8,7 @@
 #include "common/rect.h"
 #include "document/sample_channel.h"
 #include "views/common/core/ch_disp_info.h"
+#include "views/common/core/raster_strokes.h"
 #include "views/common/core/wave_raster.h"
 
 #include <array>
@@ -176,6 +177,13 @@ bool PlotXyPairDirect(CWaveRaster& raster, const XyPlotInput& in, const XyPlotHo
 bool XyPlotsIntoMask(const XyPlotInput& in);
 // The mask plot itself (for inputs XyPlotsIntoMask accepts).
 bool PlotXyPairMasked(CWaveRaster& raster, const XyPlotInput& in, const XyPlotHooks& hooks);
+
+// The plot for a device that keeps vectors, told to `strokes` besides drawn into the raster: lines and
+// markers of up to kXyStrokedPoints points as the lines the raster draws them with; dots, and longer plots,
+// as the runs of pixels they set, so that a long recording gives strokes as many as its picture needs rather
+// than one a sample. The raster's own trace is left as it was.
+inline constexpr std::int64_t kXyStrokedPoints = 100000;
+bool PlotXyPairAsStrokes(CWaveRaster& raster, const XyPlotInput& in, const XyPlotHooks& hooks, CRasterStrokes& strokes);
 
 // Switches for tests, each process-wide; each returns its previous setting, for the test to put back.
 // How many threads a mask plot uses (0: one a core); tests plot with several on small ranges.
