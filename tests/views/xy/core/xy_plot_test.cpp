@@ -617,6 +617,56 @@ TEST_F(XyPlot, LongPlotsDrawWhatShortOnesDraw)
     }
 }
 
+// For a metafile a plot is kept as strokes that draw its pixels again: the lines themselves for a short line
+// or marker plot, the runs of pixels it set for dots and for a long plot, whose strokes stay as many as the
+// picture needs rather than one a sample.
+TEST_F(XyPlot, StrokesOfAPlotDrawItsPixelsAgain)
+{
+    std::vector<std::pair<int, int>> longPoints;
+    for (int i = 0; i < 300000; ++i)
+        longPoints.push_back({(i * 7) % 120 - 60, (i * 13) % 110 - 55});
+    const std::vector<std::pair<int, int>> shortPoints = {{-40, -30}, {0, 35}, {25, -10}, {-10, -45}, {45, 45}};
+    struct Case {
+        const char* name;
+        const std::vector<std::pair<int, int>>* points;
+        int style;
+        bool asLines;  // the strokes are the plot's lines, not runs of pixels
+    } cases[] = {
+        {"short line plot", &shortPoints, kXyStyleLine, true},
+        {"markers", &shortPoints, 5, true},
+        {"dots", &shortPoints, kXyStyleDot, false},
+        {"long line plot", &longPoints, kXyStyleLine, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::fill(pixels_.begin(), pixels_.end(), CWaveRaster::ToPixel(kBack));
+        XyPlotInput in = Input(*c.points, c.style);
+        in.endPixel = false;
+        CRasterStrokes strokes;
+        EXPECT_TRUE(PlotXyPairAsStrokes(raster_, in, {}, strokes));
+        EXPECT_EQ(raster_.Trace(), nullptr);
+        const std::vector<std::uint32_t> plotted = pixels_;
+        std::fill(pixels_.begin(), pixels_.end(), CWaveRaster::ToPixel(kBack));
+        bool slanted = false;
+        for (const RasterStroke& s : strokes.Strokes()) {
+            ASSERT_FALSE(s.fill);
+            raster_.SetPen(s.color, s.width);
+            raster_.MoveTo(s.points[0].x, s.points[0].y);
+            for (std::size_t i = 1; i < s.points.size(); ++i) {
+                raster_.LineTo(s.points[i].x, s.points[i].y);
+                slanted |= s.points[i].x != s.points[i - 1].x && s.points[i].y != s.points[i - 1].y;
+            }
+        }
+        EXPECT_EQ(slanted, c.asLines);
+        int differing = 0;
+        for (std::size_t i = 0; i < pixels_.size(); ++i)
+            differing += pixels_[i] != plotted[i];
+        // A line's strokes are drawn each from its own start, which moves a pixel at a corner here and there.
+        EXPECT_LE(differing, c.asLines ? 6 : 0);
+        EXPECT_LT(strokes.Strokes().size(), static_cast<std::size_t>(kSize * kSize / 2));
+    }
+}
+
 TEST_F(XyPlot, TheEnvelopeDrawsWhatTheSamplesDraw)
 {
     // Plateaus of a few thousand samples (whole blocks on one pixel), a slow sweep, and a stretch that jumps
