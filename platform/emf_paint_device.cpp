@@ -631,39 +631,16 @@ private:
         AddBounds(bounds);
     }
 
-    void PolyPolyline(const std::vector<std::vector<QPoint>>& lines)
-    {
-        if (lines.size() == 1) {
-            Poly(lines.front(), false);
-            return;
-        }
-        std::vector<QPoint> all;
-        for (const auto& l : lines)
-            all.insert(all.end(), l.begin(), l.end());
-        if (all.empty())
-            return;
-        if (!FitsInt16(all)) {
-            for (const auto& l : lines)
-                Poly(l, false);
-            return;
-        }
-        const QRect bounds = BoundsOf(all, (penKey_.width + 1) / 2);
-        Record rec(emr::kPolyPolyline16);
-        rec.Rect(bounds).U32(static_cast<std::uint32_t>(lines.size())).U32(static_cast<std::uint32_t>(all.size()));
-        for (const auto& l : lines)
-            rec.U32(static_cast<std::uint32_t>(l.size()));
-        for (const QPoint& p : all)
-            rec.I16(static_cast<std::int16_t>(p.x())).I16(static_cast<std::int16_t>(p.y()));
-        Emit(rec);
-        AddBounds(bounds);
-    }
+    void PolyPolyline(const std::vector<std::vector<QPoint>>& lines) { Polys(lines, false); }
+    void PolyPolygon(const std::vector<std::vector<QPoint>>& polys) { Polys(polys, true); }
 
-    void PolyPolygon(const std::vector<std::vector<QPoint>>& polys)
+    // Several polylines or polygons in one record; each in its own when one point needs 32 bits.
+    void Polys(const std::vector<std::vector<QPoint>>& polys, bool closed)
     {
         if (polys.empty())
             return;
         if (polys.size() == 1) {
-            Poly(polys.front(), true);
+            Poly(polys.front(), closed);
             return;
         }
         std::vector<QPoint> all;
@@ -671,11 +648,11 @@ private:
             all.insert(all.end(), p.begin(), p.end());
         if (!FitsInt16(all)) {
             for (const auto& p : polys)
-                Poly(p, true);
+                Poly(p, closed);
             return;
         }
-        const QRect bounds = BoundsOf(all, 0);
-        Record rec(emr::kPolyPolygon16);
+        const QRect bounds = BoundsOf(all, closed ? 0 : (penKey_.width + 1) / 2);
+        Record rec(closed ? emr::kPolyPolygon16 : emr::kPolyPolyline16);
         rec.Rect(bounds).U32(static_cast<std::uint32_t>(polys.size())).U32(static_cast<std::uint32_t>(all.size()));
         for (const auto& p : polys)
             rec.U32(static_cast<std::uint32_t>(p.size()));
