@@ -885,8 +885,15 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
             // Taken here: no shortcut of the same key may see it.
             event->accept();
             if (event->type() == QEvent::KeyPress) {
-                if (f12)
-                    OnF12(key->modifiers() & Qt::ControlModifier);
+                const bool ctrl = key->modifiers() & Qt::ControlModifier;
+                // In a tool window F12 goes back to the main window and Ctrl+F12 closes the set; only the
+                // main window's own F12 reopens or refocuses tool windows.
+                if (f12 && toolIndex >= 0 && ctrl)
+                    CloseToolDlgs();
+                else if (f12 && toolIndex >= 0)
+                    FocusMainFrame();
+                else if (f12)
+                    OnF12(ctrl);
                 else
                     FocusNextToolDlg(m_toolDlgs[toolIndex].get(), !(key->modifiers() & Qt::ShiftModifier));
             }

@@ -111,6 +111,32 @@ TEST_F(MainFrameTools, CtrlF12ClosesAndReopensTheSetFocusingTheLastActive)
     EXPECT_EQ(Fake(ToolDlgInfo)->calls.back(), "RestoreFocus");
 }
 
+// F12 in a tool window was taken for the main window's F12 and gave the focus to the last tool window
+// again, so the keyboard never got back to the waveform.
+TEST_F(MainFrameTools, F12InAToolWindowGoesBackToTheMainWindowAndF12ThereComesBack)
+{
+    ASSERT_TRUE(Start());
+    frame->ShowCsrDlg(true, QPoint(100, 200));
+    frame->ShowInfoDlg(true, QPoint(500, 60));
+    ASSERT_TRUE(Activate(Stub(ToolDlgInfo)));
+
+    QTest::keyClick(Stub(ToolDlgInfo), Qt::Key_F12);
+    EXPECT_TRUE(IsActive(frame));
+    EXPECT_TRUE(Stub(ToolDlgCsr)->IsCreated() && Stub(ToolDlgInfo)->IsCreated());
+    QTest::qWait(20);  // no late activation may take it away again
+    EXPECT_EQ(QApplication::activeWindow(), frame);
+
+    // The main window's F12 goes to the tool window last used.
+    QTest::keyClick(frame, Qt::Key_F12);
+    EXPECT_TRUE(IsActive(Stub(ToolDlgInfo)));
+
+    // Ctrl+F12 in a tool window closes the set.
+    QTest::keyClick(Stub(ToolDlgInfo), Qt::Key_F12, Qt::ControlModifier);
+    EXPECT_FALSE(Stub(ToolDlgCsr)->IsCreated());
+    EXPECT_FALSE(Stub(ToolDlgInfo)->IsCreated());
+    EXPECT_TRUE(frame->IsToolDlgsHidden());
+}
+
 // A start made every tool window with its tables before the main window showed, though most sessions open
 // few of them: each is made when first asked for, once, and closing, hiding and restoring the set or a
 // document's broadcast makes none.
