@@ -908,6 +908,12 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
                     OnCommand(id);
                 return true;
             }
+        // A modal dialog shuts the main window's keys off; F1 in it still opens the manual, as everywhere.
+        if (event->type() == QEvent::KeyPress && key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier &&
+            QApplication::activeModalWidget()) {
+            OnCommand(ID_HELP);
+            return true;
+        }
         if (event->type() == QEvent::ShortcutOverride)
             UpdateCommandUI();  // keys see the same enable state as the menus
         break;

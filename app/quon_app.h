@@ -14,6 +14,7 @@
 #include "ports/wave_view_host.h"
 
 #include <QIcon>
+#include <QPointer>
 #include <QSize>
 
 #include <memory>
@@ -26,6 +27,7 @@ namespace quon {
 
 class CConvertCommands;
 class CDualProgressDlg;
+class CHelpWindow;
 class CProgressDlg;
 
 // Icons of one size, in order of their resource ids.
@@ -243,6 +245,8 @@ private:
     CScrollSync m_scrollSync;
     std::array<CImageList, 3> m_imageLists;
     std::string m_pendingPath;
+    // The manual's own window, made when the desktop first cannot open the manual; owned by the main window.
+    QPointer<CHelpWindow> m_helpWindow;
 };
 
 }  // namespace quon

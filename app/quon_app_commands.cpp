@@ -2,6 +2,7 @@
 #include "app/doc_commands.h"
 #include "app/doc_template.h"
 #include "app/file_dlg.h"
+#include "app/help_window.h"
 #include "app/main_frame.h"
 #include "app/quon_app.h"
 #include "common/file_path.h"
@@ -312,8 +313,16 @@ void CQuonApp::OnHelp()
 {
     const std::string folder = m_parts.programFolder.empty() ? GetProgramFolder() : m_parts.programFolder;
     const std::string path = folder + kHelpFileName;
-    if (!FileExists(path) || !OpenExternal(path))
+    if (!FileExists(path)) {
         m_parts.messages->Show(LoadString(20126), MsgIcon::Warning, MsgButtons::Ok);
+        return;
+    }
+    if (OpenExternal(path))
+        return;
+    // The desktop has no program for HTML pages (or none at all): the manual shows in our own window.
+    if (!m_helpWindow)
+        m_helpWindow = new CHelpWindow(MainWidget(*this));
+    m_helpWindow->ShowManual(QString::fromStdString(path));
 }
 
 void CQuonApp::OnClearRecentLists()

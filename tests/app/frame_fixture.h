@@ -138,6 +138,7 @@ protected:
         parts.messages = &messages;
         parts.printEngine = &print;
         parts.programFolder = programFolder;
+        parts.openExternal = openExternal;
         // The window-management tests watch every tool window's calls: all of them are fakes here.
         parts.createMainFrame = [this](CQuonApp& app) {
             return std::make_unique<CMainFrame>(app, [this](int index, IFloatDlgHost& host) {
@@ -215,6 +216,8 @@ protected:
     std::function<bool(QDialog&)> onDialog;
     // Where the application looks for its manual; empty: beside the test program.
     std::string programFolder;
+    // How the desktop opens a file or an address; null: the desktop itself.
+    std::function<bool(const std::string&)> openExternal;
 };
 
 }  // namespace quon::test

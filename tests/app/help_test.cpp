@@ -1,11 +1,15 @@
-// Help and F1: the manual that lies beside the program opens in the desktop's browser; without it the
-// program says so.
+// Help and F1: the manual that lies beside the program opens in the desktop's browser, or in a window of
+// the program's own where the desktop cannot open it; without it the program says so.
+#include "app/help_window.h"
 #include "frame_fixture.h"
 
 #include <QDesktopServices>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
 namespace quon::test {
 namespace {
@@ -35,6 +39,27 @@ protected:
         ASSERT_TRUE(Start());
     }
 
+    // Opens the About box and presses F1 in it, as a user does; `whileOpen` looks at the program with the
+    // modal dialog still open.
+    void PressF1InAModalDialog(const std::function<void(QWidget* dialog)>& whileOpen)
+    {
+        bool pressed = false;
+        onDialog = [&](QDialog& dialog) {
+            QTimer::singleShot(0, &dialog, [&] {
+                QWidget* modal = QApplication::activeModalWidget();
+                ASSERT_EQ(modal, &dialog);
+                QTest::keyClick(modal, Qt::Key_F1);
+                pressed = true;
+                whileOpen(modal);
+                dialog.reject();
+            });
+            return dialog.exec() == QDialog::Accepted;
+        };
+        ASSERT_TRUE(PickMenuBarItem(frame->menuBar(), QStringLiteral("&Help/&About Quonview for 6121...")));
+        ASSERT_TRUE(pressed);
+    }
+    CHelpWindow* HelpWindow() const { return frame->findChild<CHelpWindow*>(); }
+
     QTemporaryDir dir;
     QString manual;
     FileOpener desktop;
@@ -61,6 +86,55 @@ TEST_F(HelpTest, HelpAndF1AskTheDesktopToOpenTheManual)
     QTest::keyClick(frame, Qt::Key_F1);
     ASSERT_EQ(desktop.opened.size(), 2u) << "F1";
     EXPECT_EQ(desktop.opened[1], QUrl::fromLocalFile(manual));
+    EXPECT_TRUE(messages.texts.empty());
+}
+
+// A modal dialog shut the main window's keys off, F1 among them: it did nothing there.
+TEST_F(HelpTest, F1InAModalDialogOpensTheManual)
+{
+    PressF1InAModalDialog([this](QWidget*) {
+        ASSERT_EQ(desktop.opened.size(), 1u);
+        EXPECT_EQ(desktop.opened[0], QUrl::fromLocalFile(manual));
+    });
+    EXPECT_TRUE(messages.texts.empty());
+}
+
+// Where the desktop has no program for HTML pages, Help said "Cannot find the help file." of a manual that
+// lay beside the program: it shows in the program's own window now, one window for every request.
+TEST_F(HelpTest, WhereTheDesktopCannotOpenTheManualItShowsInTheProgramsOwnWindow)
+{
+    std::vector<std::string> asked;
+    openExternal = [&asked](const std::string& target) {
+        asked.push_back(target);
+        return false;
+    };
+    frame = nullptr;
+    app.reset();
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(PickMenuBarItem(frame->menuBar(), QStringLiteral("&Help/&Help")));
+    EXPECT_EQ(asked, std::vector<std::string>{manual.toStdString()});
+    CHelpWindow* help = HelpWindow();
+    ASSERT_TRUE(help);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_EQ(help->Browser()->source(), QUrl::fromLocalFile(manual));
+    EXPECT_TRUE(help->Browser()->toHtml().contains(QStringLiteral("tool-windows")));
+    EXPECT_FALSE(help->windowTitle().isEmpty());
+    EXPECT_TRUE(IsActive(help));
+    EXPECT_TRUE(messages.texts.empty());
+
+    // F1 in the main window, and in a modal dialog: the same window, and there one the dialog does not
+    // block (a window the modal dialog holds as its own).
+    ASSERT_TRUE(Activate(frame));
+    QTest::keyClick(frame, Qt::Key_F1);
+    EXPECT_TRUE(IsActive(help));
+    help->close();
+    PressF1InAModalDialog([&](QWidget* dialog) {
+        EXPECT_TRUE(help->isVisible());
+        ASSERT_TRUE(help->windowHandle());
+        EXPECT_TRUE(dialog->windowHandle()->isAncestorOf(help->windowHandle(), QWindow::IncludeTransients));
+    });
+    EXPECT_EQ(frame->findChildren<CHelpWindow*>().size(), 1);
+    EXPECT_EQ(asked.size(), 3u);
     EXPECT_TRUE(messages.texts.empty());
 }
 
