@@ -12,6 +12,7 @@
 #include "document/file_check.h"
 #include "platform/progress_dlg.h"
 #include "platform/qt_locale.h"
+#include "platform/screen_fit.h"
 #include "resources/string_table.h"
 
 #include <QFileInfo>
@@ -88,6 +89,9 @@ CQuonApp::StartResult CQuonApp::InitInstance(const std::vector<std::string>& arg
     m_scrollSync.SetSyncMode(m_settings.ScrollSyncMode);
     CreateImageLists();
 
+    // Every window and dialog of the program opens inside its screen, whatever the font or screen size.
+    m_screenFit = std::make_unique<CScreenFit>();
+    QCoreApplication::instance()->installEventFilter(m_screenFit.get());
     if (m_parts.createMainFrame)
         m_mainFrame = m_parts.createMainFrame(*this);
     if (!m_mainFrame || !m_mainFrame->LoadFrame()) {

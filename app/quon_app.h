@@ -28,6 +28,7 @@ namespace quon {
 class CConvertCommands;
 class CDualProgressDlg;
 class CHelpWindow;
+class CScreenFit;
 class CProgressDlg;
 
 // Icons of one size, in order of their resource ids.
@@ -247,6 +248,7 @@ private:
     std::string m_pendingPath;
     // The manual's own window, made when the desktop first cannot open the manual; owned by the main window.
     QPointer<CHelpWindow> m_helpWindow;
+    std::unique_ptr<CScreenFit> m_screenFit;
 };
 
 }  // namespace quon

@@ -31,6 +31,12 @@ Rect Inside(Rect r, const Rect& screen)
 
 }  // namespace
 
+Rect FitInto(const Rect& frame, const Rect& area)
+{
+    const int w = std::min(frame.Width(), area.Width()), h = std::min(frame.Height(), area.Height());
+    return Inside({frame.left, frame.top, frame.left + w, frame.top + h}, area);
+}
+
 WindowPos PlaceToolWindow(const Rect& anchor, int width, int height, const std::vector<Rect>& taken, const Rect& screen,
                           int step)
 {

@@ -21,6 +21,9 @@ constexpr std::size_t kMaxMonitors = 16;
 // may come from different monitors); 0 x 0 for no monitor.
 MonitorSize MaxMonitorSize(const std::vector<Rect>& monitors);
 
+// A window's frame rectangle made no larger than `area` and moved, as little as can be, to lie inside it.
+Rect FitInto(const Rect& frame, const Rect& area);
+
 // Where a tool window of `width` x `height` without a stored placement opens (its left and top): beside
 // `anchor` (the active document window), right of it, else left of it; at its top or below a window already
 // there; the first such place inside `screen` that covers none of `taken` (the tool windows open now).

@@ -4,6 +4,7 @@
 #include "common/profile_values.h"
 #include "common/window_maths.h"
 #include "document/quon_doc.h"
+#include "platform/screen_fit.h"
 #include "platform/system_helpers.h"
 #include "ports/tool_view_host.h"
 #include "ports/wave_view_services.h"
@@ -31,7 +32,7 @@ CFloatDlg::CFloatDlg(IFloatDlgHost& host, int templateId, std::string section, c
 
 QRect CFloatDlg::WindowRect() const
 {
-    return QRect(pos(), frameGeometry().size());
+    return FrameRectOf(*this);
 }
 
 bool CFloatDlg::Create(QWidget* parent)
@@ -42,22 +43,26 @@ bool CFloatDlg::Create(QWidget* parent)
         setParent(parent, windowFlags());
     m_created = true;
     m_lastFocus = nullptr;
+    m_placedBeside = false;
     OnCreateWindow();
     // A placement that cannot be read, or that lies off the primary screen, leaves the window where the
     // desktop puts it.
     Rect r;
+    m_frameGuess.reset();
+    m_storedPlacement.reset();
     if (GetProfileVisibleRect(m_host.GetToolDlgProfile(), m_section, "Placement", r) && !r.IsEmpty()) {
-        if (TakesStoredSize()) {
-            const QSize frameExtra = frameGeometry().size() - size();
-            resize(QSize(r.Width(), r.Height()) - frameExtra);
-        }
-        move(r.left, r.top);
+        // The placement is the window's frame. Before the desktop frames a window its frame is not known,
+        // and the frame of another window stands in for it; put right once its own is known.
+        m_storedPlacement = QRect(r.left, r.top, r.Width(), r.Height());
+        TakeStoredPlacement();
         show();
     } else {
-        // Placed once shown, when its frame and laid-out size are known.
+        // Placed once shown, when its laid-out size is known.
         show();
         PlaceBesideAnchor();
     }
+    if (!HasOwnFrame(*this))
+        m_frameGuess = FrameMarginsOf(*this);
     SetWindowTranslucency(this, m_host.IsToolDlgLayered(), static_cast<unsigned>(m_host.GetLayeredBlendInactive()));
     return true;
 }
@@ -75,11 +80,31 @@ void CFloatDlg::PlaceBesideAnchor()
     for (const QRect& q : m_host.OpenToolDlgRects(this))
         taken.push_back(toRect(q));
     const int step = std::max(16, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this));
-    const QRect outer = frameGeometry();
+    const QRect outer = FrameRectOf(*this);
     const WindowPos at = PlaceToolWindow(toRect(anchor), outer.width(), outer.height(), taken,
                                          toRect(screen->availableGeometry()), step);
-    // move() places the frame's top-left corner.
-    move(at.x, at.y);
+    m_placedBeside = true;
+    MoveFrameTo(*this, QPoint(at.x, at.y));
+}
+
+void CFloatDlg::TakeStoredPlacement()
+{
+    if (TakesStoredSize())
+        resize(m_storedPlacement->size().shrunkBy(FrameMarginsOf(*this)));
+    MoveFrameTo(*this, m_storedPlacement->topLeft());
+}
+
+void CFloatDlg::OnFramed()
+{
+    const QMargins guess = *m_frameGuess;
+    m_frameGuess.reset();
+    if (FrameMarginsOf(*this) == guess)
+        return;
+    // The desktop's frame for this window differs from the one it was sized and placed by.
+    if (m_storedPlacement)
+        TakeStoredPlacement();
+    else if (m_placedBeside)
+        PlaceBesideAnchor();
 }
 
 void CFloatDlg::Close()
@@ -93,6 +118,7 @@ void CFloatDlg::Close()
     m_created = false;
     m_lastFocus = nullptr;
     const bool wasActive = isActiveWindow();
+    m_frameGuess.reset();
     hide();
     // Closed while it had the activation: the main window and the child the user worked in take it back,
     // not whichever window the desktop picks.
@@ -138,7 +164,16 @@ void CFloatDlg::RestoreFocus()
 bool CFloatDlg::event(QEvent* event)
 {
     switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Paint:
+    case QEvent::UpdateRequest:
+        if (m_frameGuess && isVisible() && HasOwnFrame(*this))
+            OnFramed();
+        break;
     case QEvent::WindowActivate:
+        if (m_frameGuess && HasOwnFrame(*this))
+            OnFramed();
         m_host.SetLastToolDlg(this);
         SetWindowTranslucency(this, m_host.IsToolDlgLayered(), static_cast<unsigned>(m_host.GetLayeredBlendActive()));
         break;

@@ -4,7 +4,9 @@
 // it tells the main frame it was the last one used and takes the active translucency, on deactivation the
 // inactive one.
 #include <QDialog>
+#include <QMargins>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,7 +61,8 @@ public:
     virtual void ClearContents();
     // Focuses the control that had the focus when the window was deactivated.
     virtual void RestoreFocus();
-    // Where the window rectangle stands on the screen: left and top of its frame, the size of its frame.
+    // Where the window rectangle stands on the screen: left and top of its frame, the size of its frame (the
+    // frame of another window while the desktop has not framed this one yet).
     QRect WindowRect() const;
 
     // The caption: the window's own title, with " <" document title ">" when asked and the active time-axis
@@ -86,6 +89,10 @@ protected:
 private:
     // Without a stored placement: beside the active document window, over no other open tool window.
     void PlaceBesideAnchor();
+    // Takes the stored placement's place, and its size where the window takes that.
+    void TakeStoredPlacement();
+    // The desktop has framed the window: sized and placed again where its frame differs from the guess.
+    void OnFramed();
     IFloatDlgHost& m_host;
     QString m_templateCaption;
     const void* m_sourceView = nullptr;
@@ -93,6 +100,11 @@ private:
     std::string m_section;
     bool m_created = false;
     QWidget* m_lastFocus = nullptr;
+    // Until the desktop frames the window: the frame it was sized and placed by.
+    std::optional<QMargins> m_frameGuess;
+    // The stored placement the window took (its frame), or whether it was placed beside the anchor.
+    std::optional<QRect> m_storedPlacement;
+    bool m_placedBeside = false;
 };
 
 }  // namespace quon

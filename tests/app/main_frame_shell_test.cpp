@@ -233,15 +233,15 @@ TEST_F(MainFrameShell, CancelledQuitWritesNothing)
 
 TEST_F(MainFrameShell, ClosingMaximisedStoresShowStateAndNormalRectangle)
 {
-    profile.WriteString("Main", "WindowRect", "40 30 840 630");
+    profile.WriteString("Main", "WindowRect", "40 30 640 530");
     ASSERT_TRUE(Start());
-    EXPECT_EQ(frame->geometry(), QRect(40, 30, 800, 600));
+    EXPECT_EQ(frame->geometry(), QRect(40, 30, 600, 500));
     frame->showMaximized();
     QTest::qWaitFor([this] { return frame->isMaximized(); });
     ASSERT_TRUE(frame->isMaximized());
     ASSERT_TRUE(frame->close());
     EXPECT_EQ(profile.GetInt("Main", "CmdShow", -1), 3);
-    EXPECT_EQ(profile.GetString("Main", "WindowRect", ""), "40 30 840 630");
+    EXPECT_EQ(profile.GetString("Main", "WindowRect", ""), "40 30 640 530");
     frame = nullptr;
 }
 

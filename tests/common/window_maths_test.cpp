@@ -34,6 +34,23 @@ TEST(WindowMaths, LargestMonitorTakesWidthAndHeightApart)
 }
 
 // Screen 1000 x 800, tool windows 200 x 150 unless a case says otherwise, cascade step 20.
+TEST(WindowMaths, WindowIsFittedIntoTheAvailableArea)
+{
+    const Rect area{0, 30, 1280, 800};  // a panel above
+    const struct {
+        const char* what;
+        Rect frame, fitted;
+    } cases[] = {
+        {"inside already", {100, 100, 600, 500}, {100, 100, 600, 500}},
+        {"moved up from below the foot", {100, 500, 600, 900}, {100, 400, 600, 800}},
+        {"moved down from under the panel", {-50, 0, 450, 300}, {0, 30, 500, 330}},
+        {"taller than the area: as tall, at its top", {10, 40, 1034, 1120}, {10, 30, 1034, 800}},
+        {"wider than the area: as wide, at its left", {300, 100, 1934, 500}, {0, 100, 1280, 500}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FitInto(c.frame, area), c.fitted) << c.what;
+}
+
 TEST(WindowMaths, ToolWindowOpensBesideTheAnchorOverNoOpenToolWindow)
 {
     const Rect screen{0, 0, 1000, 800};

@@ -1,0 +1,192 @@
+#include "platform/screen_fit.h"
+
+#include "common/window_maths.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QLayout>
+#include <QMainWindow>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace quon {
+namespace {
+
+Rect ToRect(const QRect& q) { return {q.left(), q.top(), q.left() + q.width(), q.top() + q.height()}; }
+
+QMargins OwnFrameMargins(const QWidget& window)
+{
+    const QWindow* handle = window.windowHandle();
+    return handle && window.testAttribute(Qt::WA_WState_Created) ? handle->frameMargins() : QMargins();
+}
+
+// The windows the filter fits: the program's own top-level windows and dialogs, not menus, tips or the
+// desktop itself.
+bool IsFittedWindow(const QWidget& w)
+{
+    if (!w.isWindow())
+        return false;
+    switch (w.windowType()) {
+    case Qt::Window:
+    case Qt::Dialog:
+    case Qt::Sheet:
+    case Qt::Tool: return true;
+    default: return false;
+    }
+}
+
+// The dialog's contents moved into a scrolled area that fills it, so that the dialog can be smaller than
+// they are.
+void ScrollContents(QDialog& dialog)
+{
+    QLayout* contents = dialog.layout();
+    if (!contents || dialog.findChild<QScrollArea*>(QStringLiteral("ScreenFitScroll"), Qt::FindDirectChildrenOnly))
+        return;
+    auto* page = new QWidget;
+    // Taking over the laid-out layout moves the widgets it holds onto the page.
+    page->setLayout(contents);
+    auto* scroll = new QScrollArea(&dialog);
+    scroll->setObjectName(QStringLiteral("ScreenFitScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(page);
+    auto* outer = new QVBoxLayout(&dialog);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+    dialog.setMinimumSize(0, 0);
+}
+
+}  // namespace
+
+bool HasOwnFrame(const QWidget& window) { return !OwnFrameMargins(window).isNull(); }
+
+QMargins FrameMarginsOf(const QWidget& window)
+{
+    if (const QMargins own = OwnFrameMargins(window); !own.isNull())
+        return own;
+    QMargins other;
+    for (const QWidget* w : QApplication::topLevelWidgets()) {
+        if (w == &window || !w->isVisible() || !IsFittedWindow(*w))
+            continue;
+        const QMargins m = OwnFrameMargins(*w);
+        if (m.isNull())
+            continue;
+        if (w->windowType() == window.windowType())
+            return m;
+        if (other.isNull())
+            other = m;
+    }
+    return other;
+}
+
+QRect FrameRectOf(const QWidget& window) { return window.geometry().marginsAdded(FrameMarginsOf(window)); }
+
+void MoveFrameTo(QWidget& window, QPoint framePos)
+{
+    // The inside is placed, not the frame: a frame's place given before the desktop has framed the window
+    // is not kept by every desktop.
+    const QMargins m = FrameMarginsOf(window);
+    window.setGeometry(QRect(framePos + QPoint(m.left(), m.top()), window.size()));
+}
+
+QRect AvailableAreaOf(const QWidget& window)
+{
+    const QRect frame = FrameRectOf(window);
+    QScreen* screen = window.isVisible() || window.testAttribute(Qt::WA_Moved)
+                          ? QGuiApplication::screenAt(frame.center())
+                          : nullptr;
+    if (!screen && window.parentWidget())
+        screen = window.parentWidget()->window()->screen();
+    if (!screen)
+        screen = window.screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+void FitToScreen(QWidget& window)
+{
+    if (!IsFittedWindow(window) || (window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+        return;
+    const QRect area = AvailableAreaOf(window);
+    if (area.isEmpty())
+        return;
+    const QMargins m = FrameMarginsOf(window);
+    const QSize room(area.width() - m.left() - m.right(), area.height() - m.top() - m.bottom());
+    const QSize inside = window.size();
+    if (inside.width() > room.width() || inside.height() > room.height()) {
+        QSize smaller = inside.boundedTo(room);
+        const QSize least = window.minimumSize();
+        auto* dialog = qobject_cast<QDialog*>(&window);
+        if (dialog && (least.width() > smaller.width() || least.height() > smaller.height())) {
+            ScrollContents(*dialog);
+            // Room for the scroll bar across the side that was cut, so that the other side needs none.
+            const int bar = dialog->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, dialog);
+            if (inside.width() > room.width())
+                smaller.rheight() += bar;
+            if (inside.height() > room.height())
+                smaller.rwidth() += bar;
+            smaller = smaller.boundedTo(room);
+        }
+        window.resize(smaller);
+    }
+    // A dialog not placed yet is centred over its owner as it shows, a main window placed by the desktop.
+    if (!window.isVisible() && !window.testAttribute(Qt::WA_Moved))
+        return;
+    const QRect frame = FrameRectOf(window);
+    const Rect fitted = FitInto(ToRect(frame), ToRect(area));
+    if (QPoint(fitted.left, fitted.top) != frame.topLeft())
+        MoveFrameTo(window, QPoint(fitted.left, fitted.top));
+}
+
+CScreenFit::CScreenFit(QObject* parent) : QObject(parent) {}
+
+bool CScreenFit::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Show: {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || !IsFittedWindow(*w) || event->spontaneous())
+            break;
+        FitToScreen(*w);
+        // The desktop frames it later; fitted again then (the offscreen and some desktops frame it at once).
+        if (std::find(m_unframed.begin(), m_unframed.end(), w) == m_unframed.end())
+            m_unframed.emplace_back(w);
+        break;
+    }
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Paint:
+    case QEvent::UpdateRequest:
+    case QEvent::WindowActivate: {
+        if (m_unframed.empty())
+            break;
+        auto it = std::find(m_unframed.begin(), m_unframed.end(), watched);
+        if (it == m_unframed.end())
+            break;
+        QWidget* w = *it;
+        if (!w->isVisible() || !HasOwnFrame(*w))
+            break;
+        m_unframed.erase(it);
+        FitToScreen(*w);
+        break;
+    }
+    case QEvent::Hide: {
+        m_unframed.erase(std::remove_if(m_unframed.begin(), m_unframed.end(),
+                                        [watched](const QPointer<QWidget>& p) { return !p || p == watched; }),
+                         m_unframed.end());
+        break;
+    }
+    default: break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace quon
