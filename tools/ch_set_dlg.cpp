@@ -54,7 +54,7 @@ CChSetDlg::CChSetDlg(IFloatDlgHost& host, QWidget* parent)
 
     auto* top = new QHBoxLayout(this);
     top->setContentsMargins(10, 10, 10, 10);
-    auto* lists = new QStackedLayout;
+    m_lists = new QStackedLayout;
     const auto makeList = [this](int id) {
         auto* list = new CColorListCtrl(this);
         list->setObjectName(QString::number(id));
@@ -87,9 +87,9 @@ CChSetDlg::CChSetDlg(IFloatDlgHost& host, QWidget* parent)
     const int xyTitles[kXyColumns] = {15170, 15068, 15049, 15225, 15228, 15055, 15065, 15066};
     for (int c = 0; c < kXyColumns; ++c)
         m_xyList->InsertColumn(QString::fromStdString(LoadString(xyTitles[c])), c, kDefaultWidth, Qt::AlignRight);
-    lists->addWidget(m_channelList);
-    lists->addWidget(m_xyList);
-    top->addLayout(lists, 1);
+    m_lists->addWidget(m_channelList);
+    m_lists->addWidget(m_xyList);
+    top->addLayout(m_lists, 1);
 
     m_group = new QGroupBox(this);
     m_group->setObjectName(QString::number(IDC_GROUP));
@@ -98,7 +98,7 @@ CChSetDlg::CChSetDlg(IFloatDlgHost& host, QWidget* parent)
     groupLayout->addWidget(m_page);
     groupLayout->addStretch(1);
     top->addWidget(m_group, 0);
-    m_xyList->hide();
+    ShowList(m_channelList);
     resize(760, 340);
 }
 
@@ -253,8 +253,7 @@ void CChSetDlg::UpdateChannelList(bool rebuild)
         return;
     m_group->setEnabled(true);
     m_channelList->setEnabled(true);
-    m_channelList->setVisible(wave != nullptr);
-    m_xyList->setVisible(xy != nullptr);
+    ShowList(wave ? m_channelList : m_xyList);
     if (wave)
         RebuildWaveRows(*wave);
     else
@@ -442,6 +441,13 @@ int CChSetDlg::FindChannelRow(int kind, int channel) const
     return -1;
 }
 
+void CChSetDlg::ShowList(CColorListCtrl* list)
+{
+    // The stacked layout lays out only its current widget: a list merely made visible keeps the size it
+    // had before it was ever laid out.
+    m_lists->setCurrentWidget(list);
+}
+
 void CChSetDlg::SelectRow(CColorListCtrl* list, int row)
 {
     if (row < 0 || row >= list->GetRowCount())
@@ -472,9 +478,8 @@ void CChSetDlg::ClearContents()
     m_group->setTitle({});
     m_group->setEnabled(false);
     m_channelList->DeleteAllRows();
-    m_channelList->show();
+    ShowList(m_channelList);
     m_channelList->setEnabled(false);
-    m_xyList->hide();
     m_page->ResetPage();
     CFloatDlg::ClearContents();
 }

@@ -13,6 +13,7 @@
 class QContextMenuEvent;
 class QGroupBox;
 class QMenu;
+class QStackedLayout;
 
 namespace quon {
 
@@ -123,6 +124,8 @@ private:
     void OnListSwatchClicked(CColorListCtrl* list, int row);
     void OnListRowSelected(CColorListCtrl* list, int row);
     void OnLabelEditEnded(int row, const QString& text, bool confirmed);
+    // Shows the channel list or the XY list in the place both share.
+    void ShowList(CColorListCtrl* list);
     // The menu "_INFO_CH_SET_LIST_" as the resource holds it, its items' commands going to this window.
     QMenu* NewListMenu();
     // The key of an XY axis's source channel: kind (0 analog, 2 pulse) << 16 | channel.
@@ -136,6 +139,7 @@ private:
     QGroupBox* m_group = nullptr;
     CColorListCtrl* m_channelList = nullptr;
     CColorListCtrl* m_xyList = nullptr;
+    QStackedLayout* m_lists = nullptr;
     std::array<int, kChannelColumns> m_widths{};
     std::array<int, kXyColumns> m_xyWidths{};
     int m_exp = 1;
