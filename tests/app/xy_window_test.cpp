@@ -2,11 +2,13 @@
 // status texts, its frame's placement and sizing, closing into the header, the settings template at its
 // first set-up and the main toolbar's template buttons, and its pairs in the Waveform Control.
 #include "xy_window_fixture.h"
+#include "common/zoom_tables.h"
 #include "document/envelope_store.h"
 #include "document/quon_doc.h"
 #include "document/wave_setting_file.h"
 #include "formats/wave_head_info.h"
 #include "platform/color_list_ctrl.h"
+#include "platform/num_spin_ctrl.h"
 #include "ports/wave_view_host.h"
 #include "settings/wave_disp_range_dlg.h"
 #include "support/modal_dialog.h"
@@ -26,7 +28,10 @@
 #include "views/common/core/wave_view_state.h"
 
 #include <QFileDialog>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -306,6 +311,85 @@ TEST_F(XyWindowTest, WaveformControlListsThePairsAsXAndYRows)
     ASSERT_EQ(list->GetRowCount(), 32);
     EXPECT_EQ(list->GetRowItem(2)->colour, Rgb(1, 2, 3));
     EXPECT_EQ(list->GetRowCheck(0), xy->View()->IsPairShown(0));
+}
+
+// Over an XY window the list of pairs lay collapsed in a corner of the window, out of the user's reach, and
+// the page showed the header's zoom, position and limits while a new XY view draws every axis at x1 from
+// the middle: the page says what the plot draws.
+TEST_F(XyWindowTest, WaveformControlShowsThePairRowsAndTheScaleThePlotDraws)
+{
+    Start();
+    Recording6121 spec = XyRecordingSpec();
+    spec.units = {"V", "V"};
+    spec.ranges = {"1V", "1V"};
+    auto* wave = qobject_cast<CWaveChildFrame*>(Open(Write("W0001.MEM", spec), FrameWave));
+    ASSERT_TRUE(wave);
+    CWaveHeadInfo& header = wave->Document().Header(0);
+    AnalogChInfo* ch1 = header.Analog(0);
+    AnalogChInfo* ch2 = header.Analog(1);
+    ASSERT_TRUE(ch1 && ch2);
+    ch1->LimitsSet = 1;  // CH1 in Variable mode from -4 to 5
+    ch1->UpperLimit = 5.0;
+    ch1->LowerLimit = -4.0;
+    ch2->SetZoomCode(ZoomListOrder[8]);  // CH2 zoomed with its zero low on the screen
+    ch2->ChannelSettings[kSettingZeroPosition] = 30;
+    CXyChildFrame* xy = PressCtrlX();
+    ASSERT_TRUE(xy);
+    CXyView* view = xy->View();
+    ASSERT_EQ(view->GetPairChannel(0, 0), 0);
+    ASSERT_EQ(view->GetPairChannel(0, 1), 1);
+    // What the plot draws of channel `ch`: its values at the ends of the axis.
+    const auto plotted = [&](int ch, double& upper, double& lower) {
+        ChDisplayValues d;
+        ASSERT_TRUE(view->GetChannelDisplay(0, ch, d));
+        const double h = view->GetVerticalSpan() / 2.0;
+        const double z = d.zoom != 0.0 ? d.zoom : 1.0;
+        upper = xy->Document().DivToPhysical(0, ch, (h - h * d.position) / z, 0);
+        lower = xy->Document().DivToPhysical(0, ch, (-h - h * d.position) / z, 0);
+    };
+
+    for (int opening = 0; opening < 2; ++opening) {
+        QTest::keyClick(m_frame, Qt::Key_N, Qt::ControlModifier);
+        auto* dlg = dynamic_cast<CChSetDlg*>(m_frame->ToolDlg(ToolDlgChSet));
+        ASSERT_TRUE(dlg && dlg->IsCreated()) << opening;
+        dlg->resize(760, 340);
+        QCoreApplication::processEvents();
+        CColorListCtrl* list = dlg->XyList();
+        ASSERT_EQ(list->GetRowCount(), 32);
+        // The list fills the window's left part and its first rows lie inside it.
+        EXPECT_GT(list->width(), dlg->width() / 3) << opening;
+        EXPECT_GT(list->height(), dlg->height() / 2) << opening;
+        for (int row = 0; row < 4; ++row)
+            EXPECT_TRUE(list->viewport()->rect().contains(list->visualRect(list->model()->index(row, 0))))
+                << opening << " row " << row;
+
+        // The X row of pair 1 (CH1, Variable): its limits are the ends of the plot's X axis.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 2)).center());
+        ASSERT_EQ(dlg->Page()->GetChannel(), 0);
+        double upper = 0, lower = 0;
+        plotted(0, upper, lower);
+        ASSERT_NE(upper, lower);
+        EXPECT_TRUE(dlg->findChild<QRadioButton*>(QString::number(CChSetWavePage::IDC_MODE_VARIABLE))->isChecked());
+        const auto* upperSpin = dlg->findChild<CNumSpinCtrl*>(QString::number(CChSetWavePage::IDC_UPPER));
+        const auto* lowerSpin = dlg->findChild<CNumSpinCtrl*>(QString::number(CChSetWavePage::IDC_LOWER));
+        ASSERT_TRUE(upperSpin && lowerSpin);
+        EXPECT_NEAR(upperSpin->Model().GetStoredValue(), upper, 1e-6) << opening;
+        EXPECT_NEAR(lowerSpin->Model().GetStoredValue(), lower, 1e-6) << opening;
+
+        // The Y row of pair 1 (CH2, zoom mode): x1 at 50 %, and the values at the ends of the Y axis.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 2)).center());
+        ASSERT_EQ(dlg->Page()->GetChannel(), 1);
+        plotted(1, upper, lower);
+        EXPECT_TRUE(dlg->findChild<QRadioButton*>(QString::number(CChSetWavePage::IDC_MODE_ZOOM))->isChecked());
+        EXPECT_EQ(dlg->findChild<QComboBox*>(QString::number(CChSetWavePage::IDC_ZOOM_LIST))->currentText().toStdString(), "x1");
+        EXPECT_EQ(dlg->findChild<QLineEdit*>(QString::number(CChSetWavePage::IDC_POSITION))->text().toStdString(), "50");
+        EXPECT_EQ(dlg->findChild<QLabel*>(QString::number(CChSetWavePage::IDC_UPPER_TEXT))->text().toStdString(),
+                  FormatSiValue(upper));
+        EXPECT_EQ(dlg->findChild<QLabel*>(QString::number(CChSetWavePage::IDC_LOWER_TEXT))->text().toStdString(),
+                  FormatSiValue(lower));
+        if (opening == 0)
+            QTest::keyClick(m_frame, Qt::Key_N, Qt::ControlModifier);  // closes it; the next turn opens it again
+    }
 }
 
 // The page's scale edits of an axis channel were taken by the XY view and dropped: the position edit (and

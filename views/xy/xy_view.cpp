@@ -1,6 +1,7 @@
 #include "views/xy/xy_view.h"
 
 #include "common/message_sink.h"
+#include "common/zoom_tables.h"
 #include "document/wave_setting_file.h"
 #include "formats/wave_head_info.h"
 #include "views/xy/core/xy_pair_access.h"
@@ -12,6 +13,8 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QResizeEvent>
+
+#include <cmath>
 
 namespace quon {
 namespace {
@@ -153,12 +156,53 @@ void CXyView::SetupViewFromHeader()
     options.fileCount = std::max(1, doc_->ComposeCount);
     options.restoreGauges = host_ && host_->GetRestoreWaveGageSetting();
     SetupXyViewFromHeader(header, doc_->ViewState(), options, state_, settings_, *this);
+    MatchDisplayFieldsToScales();
     ApplyPens();
     const auto buffer = doc_->ViewState().GetWaveCommentBuf(1);
     if (!buffer.empty())
         ReplaceCommentsFromBuffer(buffer.data(), static_cast<int>(buffer.size()));
     UpdateRangeText();
     doc_->UpdateToolDlgs(DlgUpdateAll);
+}
+
+// A new view draws every axis at x1 from the middle, whatever zoom code, position or Variable limits the
+// header holds for the channel; the Waveform Control shows these fields, so they are made to say what is
+// drawn. Fields that already agree (set by the Waveform Control) are left as they are.
+void CXyView::MatchDisplayFieldsToScales()
+{
+    const double h = state_.divisions / 2.0;
+    const double percentPerPosition = doc_ && doc_->Header(0).GetDivisionCount() == 24 ? 60.0 : 50.0;
+    const auto match = [&](CChDispInfo& r, int pairKind) {
+        const double z = r.zoom != 0.0 ? r.zoom : 1.0;
+        if (r.variable) {
+            const double upper = AxisDivToPhysical(pairKind, r.block, r.channel, (h - h * r.position) / z);
+            const double lower = AxisDivToPhysical(pairKind, r.block, r.channel, (-h - h * r.position) / z);
+            const double tolerance = 1e-9 * std::fabs(upper - lower);
+            if (std::isfinite(upper) && std::isfinite(lower) &&
+                (std::fabs(r.upper[0] - upper) > tolerance || std::fabs(r.lower[0] - lower) > tolerance)) {
+                r.upper[0] = upper;
+                r.lower[0] = lower;
+                r.variableZoom = r.zoom;
+                r.variablePosition = r.position;
+            }
+            return;
+        }
+        for (std::size_t code = 0; code < ZoomFactorTable.size(); ++code)
+            if (ZoomFactorTable[code] == r.zoom)
+                r.zoomIndex = static_cast<int>(code);
+        const double percent = 50.0 + r.position * percentPerPosition;
+        if (std::isfinite(percent) && std::fabs(percent) < 1e9)
+            r.positionPercent = static_cast<int>(std::lround(percent));
+    };
+    for (int p = 0; p < kXyPages; ++p) {
+        WaveGroup* page = HeldGroup(p);
+        if (!page)
+            continue;
+        for (std::uint32_t i = 0; i < std::min<std::uint32_t>(page->analogCount, kMaxAnalogRecords); ++i)
+            match(page->analog[i], 0);
+        for (std::uint32_t i = 0; i < std::min<std::uint32_t>(page->pulseCount, kMaxPulseRecords); ++i)
+            match(page->pulse[i], 1);
+    }
 }
 
 void CXyView::ReloadFromHeader(int, bool redraw)

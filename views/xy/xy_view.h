@@ -386,6 +386,11 @@ private:
     void DrawXGauge(QPainter& painter, int graph);
     void DrawYGauge(QPainter& painter, int graph);
     void DrawGaugeRow(QPainter& painter, int graph, int slot, int pair, const Rect& row);
+    // The value of an axis channel (pair kind: 1 pulse, else analog) `div` divisions from its zero line, as
+    // the gauges write it.
+    double AxisDivToPhysical(int kind, int unit, int channel, double div) const;
+    // Makes each record's zoom code, position percent or Variable limits say what the record draws with.
+    void MatchDisplayFieldsToScales();
     bool XGaugeShown() const;
     bool YGaugeShown() const;
     // Offset of a cursor from the graph's centre on its axis; false when it is not drawn.

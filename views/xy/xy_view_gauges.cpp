@@ -107,6 +107,16 @@ void CXyView::DrawYGauge(QPainter& painter, int graph)
     }
 }
 
+double CXyView::AxisDivToPhysical(int kind, int unit, int channel, double div) const
+{
+    if (Scaling())
+        return RawToPhysical(unit, channel, div, kind == 1 ? kKindPulse : kKindAnalog);
+    const DocOverlaySource* overlay = Overlay();
+    if (!overlay)
+        return div;
+    return kind == 1 ? overlay->PulseDivToPhysical(unit, channel, div) : overlay->AnalogDivToPhysical(unit, channel, div);
+}
+
 void CXyView::DrawGaugeRow(QPainter& p, int graph, int slot, int pairIndex, const Rect& row)
 {
     const XyPairInfo& pair = CurrentGroup().xyPairs[static_cast<std::size_t>(pairIndex & 15)];
@@ -125,13 +135,7 @@ void CXyView::DrawGaugeRow(QPainter& p, int graph, int slot, int pairIndex, cons
     const bool screen = !OnPaper();
 
     const DocOverlaySource* overlay = Overlay();
-    const auto physical = [&](double div) {
-        if (Scaling())
-            return RawToPhysical(unit, channel, div, kind == 1 ? kKindPulse : kKindAnalog);
-        if (!overlay)
-            return div;
-        return kind == 1 ? overlay->PulseDivToPhysical(unit, channel, div) : overlay->AnalogDivToPhysical(unit, channel, div);
-    };
+    const auto physical = [&](double div) { return AxisDivToPhysical(kind, unit, channel, div); };
     GaugeTexts t;
     t.zero = r->position;
     t.zoom = r->zoom != 0.0 ? r->zoom : 1.0;
