@@ -107,6 +107,8 @@ CChSetWavePage::CChSetWavePage(CChSetDlg& owner, QWidget* parent) : QWidget(pare
         s->GetEdit()->setObjectName(QString::number(editId) + QStringLiteral("edit"));
         s->SetRange(-kValueLimit, kValueLimit);
         s->SetDecimals(6);
+        // The spin box has the focus for its edit, so keys reach it and not the edit's own filters.
+        s->installEventFilter(this);
         s->GetEdit()->installEventFilter(this);
         variable->addWidget(s, row, 1);
         return s;
@@ -516,11 +518,12 @@ bool CChSetWavePage::eventFilter(QObject* watched, QEvent* event)
                 ApplyZoomPosition(true);
                 return true;
             }
-            if (watched == m_upper->GetEdit() || watched == m_lower->GetEdit()) {
+            const auto in = [watched](const CNumSpinCtrl* spin) { return watched == spin || watched == spin->GetEdit(); };
+            if (in(m_upper) || in(m_lower)) {
                 ApplyUpperLower(true);
                 return true;
             }
-            if (watched == m_range->GetEdit() || watched == m_varPosition->GetEdit()) {
+            if (in(m_range) || in(m_varPosition)) {
                 ApplyRangePosition(true);
                 return true;
             }

@@ -392,6 +392,41 @@ TEST_F(XyWindowTest, WaveformControlShowsThePairRowsAndTheScaleThePlotDraws)
     }
 }
 
+// Enter in the Upper field did nothing over an XY window either; it applies the limit and redraws the plot.
+TEST_F(XyWindowTest, WaveformControlEnterInUpperRescalesTheAxis)
+{
+    Start();
+    Recording6121 spec = XyRecordingSpec();
+    spec.units = {"V", "V"};
+    spec.ranges = {"1V", "1V"};
+    auto* xy = qobject_cast<CXyChildFrame*>(Open(Write("W0001.MEM", spec), FrameXy));
+    ASSERT_TRUE(xy);
+    CXyView* view = xy->View();
+    ASSERT_TRUE(QTest::qWaitFor([view] { return view->IsImageValid(); }));
+    const QImage before = view->WaveImage().copy();
+    QTest::keyClick(m_frame, Qt::Key_N, Qt::ControlModifier);
+    auto* dlg = dynamic_cast<CChSetDlg*>(m_frame->ToolDlg(ToolDlgChSet));
+    ASSERT_TRUE(dlg && dlg->IsCreated());
+    ASSERT_EQ(dlg->Page()->GetChannel(), 0);
+    QTest::mouseClick(dlg->findChild<QRadioButton*>(QString::number(CChSetWavePage::IDC_MODE_VARIABLE)), Qt::LeftButton);
+    auto* upper = dlg->findChild<CNumSpinCtrl*>(QString::number(CChSetWavePage::IDC_UPPER));
+    ASSERT_TRUE(upper);
+    ChDisplayValues d;
+    ASSERT_TRUE(view->GetChannelDisplay(0, 0, d));
+    ASSERT_TRUE(d.variable);
+    const double zoomBefore = d.zoom;
+    upper->setFocus();
+    upper->GetEdit()->selectAll();
+    QTest::keyClicks(upper, QStringLiteral("2"));
+    QTest::keyClick(upper, Qt::Key_Return);
+    ASSERT_TRUE(view->GetChannelDisplay(0, 0, d));
+    EXPECT_DOUBLE_EQ(d.upper, 2.0);
+    EXPECT_NE(d.zoom, zoomBefore);
+    EXPECT_FALSE(dlg->Page()->IsViewUpdatePending()) << "drawn at once";
+    ASSERT_TRUE(QTest::qWaitFor([view] { return view->IsImageValid(); }));
+    EXPECT_FALSE(view->WaveImage() == before);
+}
+
 // The page's scale edits of an axis channel were taken by the XY view and dropped: the position edit (and
 // the paste of a channel's scale) changed nothing in an XY window.
 TEST_F(XyWindowTest, WaveformControlPositionOfAnAxisChannelMovesThePlot)

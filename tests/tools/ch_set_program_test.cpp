@@ -3,6 +3,7 @@
 #include "program_fixture.h"
 
 #include "platform/color_list_ctrl.h"
+#include "platform/num_spin_ctrl.h"
 #include "platform/tool_bar_ex.h"
 #include "tools/ch_set_dlg.h"
 #include "tools/ch_set_wave_page.h"
@@ -15,6 +16,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -83,6 +85,40 @@ TEST_F(ChSetProgramTest, CtrlNOpensTheWindowAndTheToolbarButtonClosesIt)
     m_frame->UpdateCommandUI();
     item->trigger();
     EXPECT_TRUE(dlg->IsCreated());
+}
+
+// Enter in the Upper and Lower fields did nothing: the key reaches the spin box, not its edit, and only an
+// arrow click applied the limit.
+TEST_F(ChSetProgramTest, EnterInUpperOrLowerAppliesTheLimitAtOnce)
+{
+    m_frame->ShowChSetDlg(true, ChSetRowAnalog, 0);
+    CChSetDlg* dlg = Dlg();
+    ASSERT_TRUE(dlg && dlg->IsCreated());
+    QTest::mouseClick(dlg->findChild<QRadioButton*>(QString::number(CChSetWavePage::IDC_MODE_VARIABLE)), Qt::LeftButton);
+    const CChDispInfo* record = m_view->AnalogRecord(0, 0);
+    ASSERT_TRUE(record && record->variable);
+    const struct {
+        int field;
+        const char* text;
+        double upper, lower;
+    } cases[] = {
+        {CChSetWavePage::IDC_UPPER, "8", 8.0, -1.0},
+        {CChSetWavePage::IDC_LOWER, "0", 8.0, 0.0},
+    };
+    for (const auto& c : cases) {
+        auto* spin = dlg->findChild<CNumSpinCtrl*>(QString::number(c.field));
+        ASSERT_TRUE(spin);
+        const double zoomBefore = record->zoom;
+        spin->setFocus();
+        spin->GetEdit()->selectAll();
+        QTest::keyClicks(spin, QString::fromLatin1(c.text));
+        QTest::keyClick(spin, Qt::Key_Return);
+        EXPECT_DOUBLE_EQ(record->upper[0], c.upper) << c.text;
+        EXPECT_DOUBLE_EQ(record->lower[0], c.lower) << c.text;
+        EXPECT_NE(record->zoom, zoomBefore) << c.text;
+        EXPECT_FALSE(dlg->Page()->IsViewUpdatePending()) << "drawn at once";
+    }
+    EXPECT_DOUBLE_EQ(record->zoom, 10.0 / 8.0);
 }
 
 TEST_F(ChSetProgramTest, TickAndColourReachEveryPaneOfTheWindow)
