@@ -121,6 +121,27 @@ double ConvertSpan(std::string_view t, const NumberSpan& s, char decimalChar)
     return negative ? -v : v;
 }
 
+// The factor of an SI prefix letter (case-sensitive), 0 for any other character: every letter the
+// program's own SI texts write, so that a field reads back what it showed.
+double SiPrefixFactor(char c)
+{
+    switch (c) {
+    case 'E': return 1e18;
+    case 'P': return 1e15;
+    case 'T': return 1e12;
+    case 'G': return 1e9;
+    case 'M': return 1e6;
+    case 'k': return 1e3;
+    case 'm': return 1e-3;
+    case 'u': return 1e-6;
+    case 'n': return 1e-9;
+    case 'p': return 1e-12;
+    case 'f': return 1e-15;
+    case 'a': return 1e-18;
+    default: return 0.0;
+    }
+}
+
 template <typename Int>
 bool StrictParseInteger(std::string_view text, Int& value)
 {
@@ -197,16 +218,40 @@ double ParseSiValue(std::string_view text)
     for (char c : text) {
         if (IsDigit(c) || c == '+' || c == '-' || c == ' ' || c == 'e' || c == 'E' || c == decimalChar)
             continue;
-        switch (c) {
-        case 'G': return value * 1e9;
-        case 'M': return value * 1e6;
-        case 'k': return value * 1e3;
-        case 'm': return value * 1e-3;
-        case 'u': return value * 1e-6;
-        default: return value;
-        }
+        // This older reading knows five of the letters only.
+        const bool known = std::string_view("GMkmu").find(c) != std::string_view::npos;
+        return known ? value * SiPrefixFactor(c) : value;
     }
     return value;
+}
+
+bool ParseFieldValue(std::string_view text, char decimalChar, double& value, bool siPrefix)
+{
+    std::size_t end = text.size();
+    while (end > 0 && IsCSpace(text[end - 1]))
+        --end;
+    const std::string_view t = text.substr(0, end);
+    std::size_t i = 0;
+    while (i < t.size() && IsCSpace(t[i]))
+        ++i;
+    const NumberSpan s = ScanNumber(t, i, decimalChar);
+    if (s.end == 0)
+        return false;
+    double factor = 1.0;
+    std::size_t j = s.end;
+    if (siPrefix) {
+        while (j < t.size() && t[j] == ' ')
+            ++j;
+        if (j < t.size() && (factor = SiPrefixFactor(t[j])) != 0.0)
+            ++j;
+    }
+    if (j != t.size())
+        return false;
+    const double v = ConvertSpan(t, s, decimalChar) * factor;
+    if (!std::isfinite(v))
+        return false;
+    value = v;
+    return true;
 }
 
 bool StrictParseDouble(std::string_view text, double& value)

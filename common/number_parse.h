@@ -21,6 +21,15 @@ std::int32_t ParseLeadingInt(std::string_view text, std::size_t* consumed = null
 // "G" 1e9, "u" 1e-6. Letters are case-sensitive ("4K" is 4); other letters leave the number as read.
 double ParseSiValue(std::string_view text);
 
+// The text of a number field read whole: true, and `value` set, only when the text (blanks around it
+// allowed) is one number written with `decimalChar` (sign, digits, decimal symbol, exponent) followed, with
+// `siPrefix`, by at most one SI prefix letter (E P T G M k m u n p f a, as the program writes them; a blank
+// may stand between). Anything else gives
+// false and leaves `value` untouched: an empty text, the other decimal symbol ("1.5" under a decimal comma),
+// any other trailing character ("1,5x", "4K"), a value too large for a double. A field never takes a
+// leading part of what was typed.
+bool ParseFieldValue(std::string_view text, char decimalChar, double& value, bool siPrefix = false);
+
 // True, and `value` set, only when the whole text is a number: leading blanks, an optional sign, digits
 // with an optional decimal symbol and fraction (or the symbol and at least one digit), an optional
 // exponent with at least one digit. Anything else gives false and leaves `value` untouched.

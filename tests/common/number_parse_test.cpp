@@ -36,6 +36,35 @@ TEST(ParseSiValue, ReadsTheLocalesDecimalSymbol)
     EXPECT_DOUBLE_EQ(ParseSiValue("1.5k"), 1);
 }
 
+// A number field reads the whole text as a number of the locale or refuses it: "1.5" under a decimal comma
+// was read as 1.
+TEST(ParseFieldValue, WholeTextOfTheLocaleOrNothing)
+{
+    struct Case {
+        const char* text;
+        char decimal;
+        bool si;
+        bool accepted;
+        double value;
+    };
+    const Case cases[] = {
+        {"1,5", ',', false, true, 1.5},   {"1.5", ',', false, false, 0},  {"1,5x", ',', false, false, 0},
+        {"", ',', false, false, 0},       {"1.5", '.', false, true, 1.5}, {"1,5", '.', false, false, 0},
+        {"1.5x", '.', false, false, 0},   {"", '.', false, false, 0},     {"  -2,5e1 ", ',', false, true, -25},
+        {"   ", '.', false, false, 0},    {"1.5k", '.', false, false, 0}, {"1,5k", ',', true, true, 1500},
+        {"1.5k", ',', true, false, 0},    {"2 m", '.', true, true, 0.002}, {"1e3k", '.', true, true, 1e6},
+        {"4K", '.', true, false, 0},      {"7n", '.', true, true, 7e-9},    {"k", '.', true, false, 0},
+        {"1.5 kV", '.', true, false, 0},  {"+1.2346E+02", '.', true, true, 123.46},
+        {"1e999", '.', false, false, 0},  {"inf", '.', false, false, 0},  {"1,5,", ',', false, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " with '" + c.decimal + "'");
+        double value = 42.0;
+        EXPECT_EQ(ParseFieldValue(c.text, c.decimal, value, c.si), c.accepted);
+        EXPECT_DOUBLE_EQ(value, c.accepted ? c.value : 42.0);
+    }
+}
+
 struct StrictCase {
     const char* text;
     bool accepted;
