@@ -39,7 +39,8 @@ void NumSpinModel::SetValue(double value, bool pushPartners)
 
     ShowValue(m_value);
     // The stored value is what the edit shows, so that reading it back gives the same value.
-    m_value = ParseValue(m_shownText);
+    if (const double shown = ParseValue(m_shownText); !std::isnan(shown))
+        m_value = shown;
     if (pushPartners)
         PushPartners();
 }
@@ -144,7 +145,13 @@ std::string NumSpinModel::FormatValue(double value) const
 
 double NumSpinModel::ParseValue(const std::string& text) const
 {
-    return ParseSiValue(text);
+    double value = 0.0;
+    return ParseFieldValue(text, m_decimalChar, value, true) ? value : std::nan("");
+}
+
+bool NumSpinModel::HasTypedValue() const
+{
+    return m_blank || !std::isnan(ParseValue(m_edit.GetText()));
 }
 
 bool NumSpinModel::Spin(int delta)

@@ -31,8 +31,11 @@ public:
     // shows it and stores what the edit then shows. While blank only the value is stored. With
     // `pushPartners` a lower partner is kept below and an upper partner above the new value.
     void SetValue(double value, bool pushPartners = true);
-    // Reads a typed value from the edit (unless blank), sets it and returns the stored value.
+    // Reads a typed value from the edit (unless blank), sets it and returns the stored value. A text that
+    // is not a number as a whole leaves the stored value, which the edit shows again.
     double GetValue();
+    // Whether the edit's text is a number as a whole (always while blank), so that GetValue takes it.
+    bool HasTypedValue() const;
     // The stored value, without reading the edit.
     double GetStoredValue() const { return m_value; }
 
@@ -65,6 +68,7 @@ public:
     // Writes the value into the edit and puts the caret at the spinning position.
     void ShowValue(double value);
     std::string FormatValue(double value) const;
+    // The whole text as a number with an SI prefix letter (ParseFieldValue); NaN when it is none.
     double ParseValue(const std::string& text) const;
 
     // One arrow step (up is +1): takes a typed text first, then changes the spinning digit.

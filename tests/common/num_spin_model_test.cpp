@@ -91,6 +91,39 @@ TEST_P(NumSpinDecimal, ShowsAndReadsValuesWithTheLocaleSymbol)
     }
 }
 
+// "1.5" typed under a decimal comma was read as 1: a text that is not a number of the locale as a whole
+// leaves the value, and the edit shows it again.
+TEST_P(NumSpinDecimal, TextThatIsNoWholeNumberKeepsTheValue)
+{
+    const char dp = GetParam();
+    const char other = dp == '.' ? ',' : '.';
+    ScopedLocale locale(dp);
+    struct Case {
+        std::string typed;
+        bool taken;
+        double stored;
+    };
+    const Case cases[] = {
+        {With(dp, "1.5"), true, 1.5},
+        {std::string("1") + other + "5", false, 3.0},
+        {With(dp, "1.5x"), false, 3.0},
+        {"", false, 3.0},
+        {With(dp, "1.5k"), true, 100.0},  // 1500, clamped to the range
+        {"4K", false, 3.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        FakeEdit edit;
+        NumSpinModel spin(edit);
+        spin.SetValue(3.0);
+        edit.Type(c.typed);
+        EXPECT_EQ(spin.HasTypedValue(), c.taken);
+        EXPECT_DOUBLE_EQ(spin.GetValue(), c.stored);
+        EXPECT_EQ(edit.text, spin.FormatValue(c.stored));
+        EXPECT_TRUE(spin.HasTypedValue());
+    }
+}
+
 TEST_P(NumSpinDecimal, TypedTextIsTakenBeforeTheStep)
 {
     ScopedLocale locale(GetParam());
