@@ -1,5 +1,7 @@
 #include "tools/ch_set_wave_page.h"
 
+#include "common/locale.h"
+#include "common/number_parse.h"
 #include "common/zoom_tables.h"
 #include "document/quon_doc.h"
 #include "formats/wave_head_info.h"
@@ -348,9 +350,8 @@ void CChSetWavePage::ApplyZoomPosition(bool atOnce)
     ChannelScale scale;
     if (m_modeVariable->isChecked() || !GetValues(d) || !GetScale(scale))
         return;
-    bool ok = false;
-    const double typed = m_position->text().trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(typed) || std::fabs(typed) > 1e9) {
+    double typed = 0.0;
+    if (!ParseFieldValue(m_position->text().toStdString(), LocaleDecimalChar(), typed) || std::fabs(typed) > 1e9) {
         m_owner.ShowMessage(kNotNumeric);
         m_position->setFocus(Qt::OtherFocusReason);
         m_position->selectAll();
@@ -389,11 +390,26 @@ void CChSetWavePage::RefreshChannelRow()
     m_owner.UpdateXyRowsOfChannel(m_kind, m_channel);
 }
 
+bool CChSetWavePage::TakesTypedNumbers(std::initializer_list<CNumSpinCtrl*> spins)
+{
+    for (CNumSpinCtrl* spin : spins) {
+        if (spin->Model().HasTypedValue())
+            continue;
+        m_owner.ShowMessage(kNotNumeric);
+        spin->setFocus(Qt::OtherFocusReason);
+        spin->GetEdit()->selectAll();
+        return false;
+    }
+    return true;
+}
+
 void CChSetWavePage::ApplyUpperLower(bool atOnce)
 {
     ChDisplayValues d;
     ChannelScale scale;
     if (!m_modeVariable->isChecked() || !GetValues(d) || !GetScale(scale))
+        return;
+    if (!TakesTypedNumbers({m_upper, m_lower}))
         return;
     const double U = m_upper->GetValue();
     const double L = m_lower->GetValue();
@@ -408,6 +424,8 @@ void CChSetWavePage::ApplyRangePosition(bool atOnce)
     ChDisplayValues d;
     ChannelScale scale;
     if (!m_modeVariable->isChecked() || !GetValues(d) || !GetScale(scale))
+        return;
+    if (!TakesTypedNumbers({m_range, m_varPosition}))
         return;
     const double R = m_range->GetValue();
     const double P = m_varPosition->GetValue();

@@ -8,6 +8,8 @@
 
 #include <QWidget>
 
+#include <initializer_list>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -96,6 +98,9 @@ private:
     IWaveBaseView* View() const;
     bool GetValues(ChDisplayValues& d) const;
     void StoreValues(const ChDisplayValues& d);
+    // True when every spin's text is a number; otherwise "Enter a numeric value." and the first other
+    // spin gets the focus with its text selected.
+    bool TakesTypedNumbers(std::initializer_list<CNumSpinCtrl*> spins);
     // The Variable values, limits, zero position and zoom of a Variable-mode apply, then the row and redraw.
     void StoreVariable(ChDisplayValues& d, double R, double x, double U, double L, double z, bool atOnce);
     // The window's row(s) of the page's channel.

@@ -2,6 +2,7 @@
 // window with split panes, and the window's picture.
 #include "program_fixture.h"
 
+#include "common/locale.h"
 #include "platform/color_list_ctrl.h"
 #include "platform/num_spin_ctrl.h"
 #include "platform/tool_bar_ex.h"
@@ -120,6 +121,57 @@ TEST_F(ChSetProgramTest, EnterInUpperOrLowerAppliesTheLimitAtOnce)
     }
     EXPECT_DOUBLE_EQ(record->zoom, 10.0 / 8.0);
 }
+
+// Under a decimal comma "1.5" typed into Upper became 1 with no sign of it: the field reads its whole text
+// as a number of the user's locale, or refuses it with the page's message and changes nothing.
+class ChSetLocaleTest : public ChSetProgramTest, public testing::WithParamInterface<char> {};
+
+TEST_P(ChSetLocaleTest, UpperTakesAWholeNumberOfTheLocaleOrRefusesIt)
+{
+    const char dp = GetParam();
+    const char other = dp == '.' ? ',' : '.';
+    ScopedLocale locale(dp);
+    m_frame->ShowChSetDlg(true, ChSetRowAnalog, 0);
+    CChSetDlg* dlg = Dlg();
+    ASSERT_TRUE(dlg && dlg->IsCreated());
+    QTest::mouseClick(dlg->findChild<QRadioButton*>(QString::number(CChSetWavePage::IDC_MODE_VARIABLE)), Qt::LeftButton);
+    auto* upper = dlg->findChild<CNumSpinCtrl*>(QString::number(CChSetWavePage::IDC_UPPER));
+    ASSERT_TRUE(upper);
+    const CChDispInfo* record = m_view->AnalogRecord(0, 0);
+    const struct {
+        std::string text;
+        bool taken;
+        double value;
+    } cases[] = {
+        {std::string("1") + dp + "5", true, 1.5},
+        {std::string("1") + other + "5", false, 0},
+        {std::string("1") + dp + "5x", false, 0},
+        {"", false, 0},
+        {std::string("2") + dp + "5k", true, 2500},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const double before = record->upper[0];
+        const auto messages = m_log.size();
+        upper->setFocus();
+        upper->GetEdit()->selectAll();
+        QTest::keyClick(upper, Qt::Key_Backspace);
+        QTest::keyClicks(upper, QString::fromStdString(c.text));
+        QTest::keyClick(upper, Qt::Key_Return);
+        if (c.taken) {
+            EXPECT_DOUBLE_EQ(record->upper[0], c.value);
+            EXPECT_EQ(m_log.size(), messages);
+        } else {
+            EXPECT_DOUBLE_EQ(record->upper[0], before);
+            ASSERT_EQ(m_log.size(), messages + 1);
+            EXPECT_EQ(m_log.back(), "message Enter a numeric value.");
+            EXPECT_EQ(upper->GetEdit()->text().toStdString(), c.text) << "left to be corrected";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(DecimalSymbols, ChSetLocaleTest, testing::Values('.', ','),
+                         [](const auto& info) { return info.param == '.' ? "Point" : "Comma"; });
 
 TEST_F(ChSetProgramTest, TickAndColourReachEveryPaneOfTheWindow)
 {
