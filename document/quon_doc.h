@@ -116,6 +116,8 @@ public:
     // Unmaps slot 0, saves the view settings unless told not to, deletes a joined recording's temporary
     // file. The document's windows are then the application's to destroy.
     void OnCloseDocument();
+    // Where the document's windows and dialogs show their messages.
+    IMessageSink& Messages() { return host_.Messages(); }
     bool IsModified() const { return modified_; }
     void SetModifiedFlag(bool modified = true) { modified_ = modified; }
     const std::string& GetPathName() const { return pathName_; }

@@ -1,5 +1,7 @@
 #include "settings/channel_settings_dlg.h"
 
+#include "settings/dialog_parts.h"
+
 #include "document/quon_doc.h"
 #include "formats/wave_head_info.h"
 #include "platform/column_fit.h"
@@ -7,6 +9,7 @@
 #include "platform/text_codec.h"
 #include "ports/variable_limits.h"
 #include "settings/comment_edit.h"
+#include "settings/dialog_parts.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -16,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QShortcut>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -308,9 +312,38 @@ void CChannelSettingsDlg::StoreLines()
     }
 }
 
+CNumSpinCtrl* CChannelSettingsDlg::SpinWithoutNumber(int line) const
+{
+    for (int i = 0; i < kChSetLines; ++i) {
+        if (line >= 0 && i != line)
+            continue;
+        for (CNumSpinCtrl* spin : m_lines[static_cast<std::size_t>(i)].spins)
+            if (!spin->Model().HasTypedValue())
+                return spin;
+    }
+    return nullptr;
+}
+
+bool CChannelSettingsDlg::SpinsHoldNumbers()
+{
+    CNumSpinCtrl* spin = SpinWithoutNumber();
+    if (!spin)
+        return true;
+    ShowEnterNumericValue(this, &m_doc.Messages());
+    spin->setFocus();
+    spin->GetEdit()->selectAll();
+    return false;
+}
+
 void CChannelSettingsDlg::OnTabChanged(int index)
 {
     m_ok->setFocus();
+    if (!SpinsHoldNumbers()) {
+        // The text stays where the user typed it, to be corrected.
+        const QSignalBlocker block(m_tabs);
+        m_tabs->setCurrentIndex(m_shownTab);
+        return;
+    }
     StoreLines();
     m_shownTab = index;
     ShowLines();
@@ -335,6 +368,9 @@ void CChannelSettingsDlg::OnCoupledEdit(int line, bool ratioSide)
     ChannelSettingRow* row = RowOfLine(line);
     if (!row || !row->loaded || !m_lines[static_cast<std::size_t>(line)].flags.scalingAvailable)
         return;
+    // A text that is no number waits for Apply or OK, which refuse it.
+    if (SpinWithoutNumber(line))
+        return;
     ReadSpins(line, *row);
     if (ratioSide)
         ApplyRatioRule(*row);
@@ -358,8 +394,10 @@ void CChannelSettingsDlg::OnReset(int line)
     m_apply->setEnabled(true);
 }
 
-void CChannelSettingsDlg::Apply()
+bool CChannelSettingsDlg::Apply()
 {
+    if (!SpinsHoldNumbers())
+        return false;
     StoreLines();
     std::vector<IVariableLimits*> views;
     for (int kind : {DocViewWave, DocViewXy})
@@ -373,6 +411,7 @@ void CChannelSettingsDlg::Apply()
     m_ok->setFocus();
     m_comments.SaveHistory();
     m_units.SaveHistory();
+    return true;
 }
 
 void CChannelSettingsDlg::OnApply()
@@ -385,8 +424,8 @@ void CChannelSettingsDlg::OnApply()
 void CChannelSettingsDlg::accept()
 {
     m_ok->setFocus();
-    Apply();
-    QDialog::accept();
+    if (Apply())
+        QDialog::accept();
 }
 
 void CChannelSettingsDlg::keyPressEvent(QKeyEvent* event)

@@ -78,13 +78,19 @@ private:
     void EnableLine(int line);
     void StoreLines();
     void ReadSpins(int line, ChannelSettingRow& row);
+    // The first spin of line `line` (of every line when -1) whose text is not a number, or null.
+    CNumSpinCtrl* SpinWithoutNumber(int line = -1) const;
+    // True when every spin's text is a number; otherwise "Enter a numeric value." and that spin gets the
+    // focus with its text selected.
+    bool SpinsHoldNumbers();
     void ShowSpins(int line, const ChannelSettingRow& row);
     void OnTabChanged(int index);
     void StepTab(int delta);
     void OnLineChanged(int line);
     void OnCoupledEdit(int line, bool ratioSide);
     void OnReset(int line);
-    void Apply();
+    // False, with nothing applied, when a spin's text is not a number.
+    bool Apply();
 
     CQuonDoc& m_doc;
     ChannelSettingsModel m_model;

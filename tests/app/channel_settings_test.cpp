@@ -3,6 +3,7 @@
 // profile's history and the recording file.
 #include "app/main_frame.h"
 #include "app/quon_app.h"
+#include "common/locale.h"
 #include "document/quon_doc.h"
 #include "formats/header_journal.h"
 #include "formats/wave_head_info.h"
@@ -369,6 +370,61 @@ TEST_F(ChannelSettingsKey, TinyRatioKeepsItsMagnitude)
         EXPECT_DOUBLE_EQ(Head().Analog(0)->ScalingRatio, 1.5e-12);
     }));
 }
+
+// Under a decimal comma "1.5" typed into EU/V became 1 with no sign of it: Apply takes the field's whole
+// text as a number of the user's locale, or refuses it with "Enter a numeric value." and applies nothing.
+class ChannelSettingsLocale : public ChannelSettingsKey, public testing::WithParamInterface<char> {};
+
+TEST_P(ChannelSettingsLocale, EuPerVoltTakesAWholeNumberOfTheLocaleOrRefusesIt)
+{
+    const char dp = GetParam();
+    const char other = dp == '.' ? ',' : '.';
+    ScopedLocale locale(dp);
+    const struct {
+        std::string text;
+        bool taken;
+        double value;
+    } cases[] = {
+        {std::string("1") + dp + "5", true, 1.5},
+        {std::string("2") + other + "5", false, 0},
+        {std::string("2") + dp + "5x", false, 0},
+        {"", false, 0},
+        {std::string("2") + dp + "5m", true, 0.0025},
+    };
+    ASSERT_TRUE(PressCtrlH([&](CChannelSettingsDlg& dlg) {
+        dlg.Combo(0)->setCurrentIndex(1);  // RATIO
+        dlg.ResetButton(0)->click();
+        CNumSpinCtrl* ratio = dlg.Spin(0, CChannelSettingsDlg::SpinRatio);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.text);
+            const double before = Head().GetScalingRatio(0, 0);
+            const auto shown = messages.texts.size();
+            Type(ratio->GetEdit(), QString::fromStdString(c.text));
+            if (c.text.empty())
+                QTest::keyClick(ratio->GetEdit(), Qt::Key_Backspace);
+            dlg.ApplyButton()->click();
+            if (c.taken) {
+                EXPECT_DOUBLE_EQ(Head().GetScalingRatio(0, 0), c.value);
+                EXPECT_EQ(messages.texts.size(), shown);
+            } else {
+                EXPECT_DOUBLE_EQ(Head().GetScalingRatio(0, 0), before);
+                ASSERT_EQ(messages.texts.size(), shown + 1);
+                EXPECT_EQ(messages.texts.back(), "Enter a numeric value.");
+                EXPECT_EQ(ratio->GetEdit()->text().toStdString(), c.text) << "left to be corrected";
+                EXPECT_TRUE(dlg.ApplyButton()->isEnabled());
+            }
+        }
+        // OK refuses such a text too and keeps the dialog open.
+        Type(ratio->GetEdit(), QString::fromStdString(std::string("3") + other + "5"));
+        dlg.OkButton()->click();
+        EXPECT_TRUE(dlg.isVisible());
+        dlg.CancelButton()->click();
+    }));
+    EXPECT_DOUBLE_EQ(Head().GetScalingRatio(0, 0), 0.0025);
+}
+
+INSTANTIATE_TEST_SUITE_P(DecimalSymbols, ChannelSettingsLocale, testing::Values('.', ','),
+                         [](const auto& info) { return info.param == '.' ? "Point" : "Comma"; });
 
 // The menu item opens the same dialog; its edits reach the file only through the document's Overwrite.
 TEST_F(ChannelSettingsKey, MenuItemEditsReachTheFileOnlyByOverwrite)
