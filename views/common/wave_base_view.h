@@ -166,6 +166,8 @@ public:
     virtual void CommitTitleEdit() { EndTitleEdit(); }
     QLineEdit* TitleEdit() const { return titleEdit_; }
     bool BeginValueEdit(const QRect& rect, const QString& text);
+    // The value edit's whole text as a number with an SI prefix letter; false without an edit or when the
+    // text is no such number.
     bool GetValueEditNumber(double* value) const;
     void EndValueEdit();
     // Enter in the value edit; the base view only ends it, the derived view applies the number.

@@ -3,6 +3,7 @@
 #include "views/common/wave_base_view.h"
 
 #include "common/draw_primitives.h"
+#include "common/locale.h"
 #include "common/number_parse.h"
 #include "platform/painter_draw_sink.h"
 #include "platform/qt_color.h"
@@ -411,8 +412,11 @@ bool CWaveBaseView::GetValueEditNumber(double* value) const
 {
     if (!valueEdit_)
         return false;
+    double typed = 0.0;
+    if (!ParseFieldValue(EncodeText(valueEdit_->text()), LocaleDecimalChar(), typed, true))
+        return false;
     if (value)
-        *value = ParseSiValue(EncodeText(valueEdit_->text()));
+        *value = typed;
     return true;
 }
 
