@@ -1,6 +1,7 @@
 #include "settings/core/range_edit.h"
 
 #include "common/file_path.h"
+#include "common/number_parse.h"
 #include "common/time_text.h"
 
 #include <algorithm>
@@ -9,29 +10,15 @@
 
 namespace quon {
 
-std::optional<std::int64_t> ReadLeadingNumber(std::string_view text)
+std::optional<std::int64_t> ReadWholeNumber(std::string_view text)
 {
     if (!IsNumericText(text))
         return std::nullopt;
-    const bool negative = text[0] == '-';
-    std::size_t i = (text[0] == '+' || text[0] == '-') ? 1 : 0;
-    // Accumulated as a negative number, which reaches the int64 minimum.
-    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
-    std::int64_t value = 0;
-    bool saturated = false;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        const int digit = text[i] - '0';
-        if (value < (kMin + digit) / 10) {
-            saturated = true;
-            break;
-        }
-        value = value * 10 - digit;
-    }
-    if (saturated)
-        return negative ? kMin : std::numeric_limits<std::int64_t>::max();
-    if (negative)
-        return value;
-    return value == kMin ? std::numeric_limits<std::int64_t>::max() : -value;
+    std::size_t consumed = 0;
+    const std::int64_t value = ParseLeadingInt64(text, &consumed);
+    if (consumed != text.size())
+        return std::nullopt;
+    return value;
 }
 
 std::string SampleRangeEdit::IndexText(std::int32_t index) const
@@ -66,7 +53,7 @@ std::int32_t SampleRangeEdit::IndexOf(std::int64_t shown) const
 
 bool SampleRangeEdit::SetFromText(bool isStart, std::string_view text)
 {
-    const auto number = ReadLeadingNumber(text);
+    const auto number = ReadWholeNumber(text);
     if (!number)
         return false;
     (isStart ? start : end) = IndexOf(*number);
@@ -88,8 +75,8 @@ void SampleRangeEdit::Reset()
 
 SampleRangeEdit::Check SampleRangeEdit::Validate(std::string_view startText, std::string_view endText)
 {
-    const auto first = ReadLeadingNumber(startText);
-    const auto last = ReadLeadingNumber(endText);
+    const auto first = ReadWholeNumber(startText);
+    const auto last = ReadWholeNumber(endText);
     if (!first || !last)
         return Check::NotNumeric;
     bool accepted = true;

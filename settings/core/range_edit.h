@@ -9,9 +9,9 @@
 
 namespace quon {
 
-// A leading number of the text ("12abc" is 12) as 64 bits, saturating at the int64 limits; nothing when the
-// text does not start like a number.
-std::optional<std::int64_t> ReadLeadingNumber(std::string_view text);
+// The text as a whole number (an optional sign and digits) of 64 bits, saturating at the int64 limits;
+// nothing for any other text ("12abc", "1.5", "1,5", an empty text), which is never read in part.
+std::optional<std::int64_t> ReadWholeNumber(std::string_view text);
 
 struct SampleRangeEdit {
     std::int32_t start = 0;

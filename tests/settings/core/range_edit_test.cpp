@@ -19,7 +19,8 @@ SampleRangeEdit Record1000()
     return r;
 }
 
-TEST(ReadLeadingNumber, ReadsTheLeadingNumberAndSaturates)
+// A sample number is read from the whole text: "12abc" was read as 12, and "1.5" or "1,5" as 1.
+TEST(ReadWholeNumber, ReadsTheWholeTextAndSaturates)
 {
     constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
     constexpr auto kMin = std::numeric_limits<std::int64_t>::min();
@@ -27,7 +28,10 @@ TEST(ReadLeadingNumber, ReadsTheLeadingNumberAndSaturates)
         const char* text;
         std::optional<std::int64_t> want;
     } cases[] = {
-        {"12abc", 12},
+        {"12abc", std::nullopt},
+        {"1.5", std::nullopt},
+        {"1,5", std::nullopt},
+        {"12 ", std::nullopt},
         {"-100", -100},
         {"+7", 7},
         {"0", 0},
@@ -43,7 +47,7 @@ TEST(ReadLeadingNumber, ReadsTheLeadingNumberAndSaturates)
         {" 12", std::nullopt},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ReadLeadingNumber(c.text), c.want) << c.text;
+        EXPECT_EQ(ReadWholeNumber(c.text), c.want) << c.text;
 }
 
 TEST(SampleRangeEdit, TextsAreRelativeToTheTrigger)
@@ -77,8 +81,8 @@ TEST(SampleRangeEdit, TypingAndStepsClampToTheRecord)
         std::int32_t want;
     } cases[] = {
         {true, "-100", true, 0},   {true, "-5000", true, 0},  {false, "5000", true, 999},
-        {false, "12abc", true, 112}, {true, "abc", false, 200}, {false, "-99999999999999999999", true, 0},
-        {true, "99999999999999999999", true, 999},
+        {false, "12abc", false, 700}, {true, "abc", false, 200}, {false, "-99999999999999999999", true, 0},
+        {true, "99999999999999999999", true, 999}, {true, "1,5", false, 200}, {true, "1.5", false, 200},
     };
     for (const auto& c : cases) {
         SampleRangeEdit e = r;
@@ -108,7 +112,8 @@ TEST(SampleRangeEdit, ValidateClampsSwapsAndRefusesText)
         std::int32_t wantEnd;
     } cases[] = {
         {"-100", "899", SampleRangeEdit::Check::Accepted, 0, 999},
-        {"0", "12abc", SampleRangeEdit::Check::Accepted, 100, 112},
+        {"0", "12abc", SampleRangeEdit::Check::NotNumeric, 200, 700},
+        {"1.5", "200", SampleRangeEdit::Check::NotNumeric, 200, 700},
         {"0", "5000", SampleRangeEdit::Check::Corrected, 100, 999},
         {"-101", "0", SampleRangeEdit::Check::Corrected, 0, 100},
         {"500", "200", SampleRangeEdit::Check::Corrected, 300, 600},

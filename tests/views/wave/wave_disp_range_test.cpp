@@ -115,14 +115,15 @@ TEST_F(WaveDispRange, OkCorrectsFirstThenSetsTheRangeOnEveryPane)
     }
 }
 
-TEST_F(WaveDispRange, ResetSelectsTheWholeRecordAndTwelveAbcReadsAsTwelve)
+// "12abc" was read as 12: a sample number is the whole text or it is refused with the message.
+TEST_F(WaveDispRange, ResetSelectsTheWholeRecordAndTwelveAbcIsRefused)
 {
     Open(1000, 100);
     view->SetSectionCursor(200, 700, false, false);
     frame->ActivatePane(view);
+    std::size_t messages = 0;
     ASSERT_TRUE(WithDialog([&] { DoubleClickRangePane(); }, [&](CWaveDispRangeDlg& dlg) {
         Type(dlg.EndEdit(), "12abc");
-        EXPECT_EQ(dlg.range.end, 112);
         for (auto* b : dlg.findChildren<QPushButton*>())
             if (b->text() == "&Reset")
                 b->click();
@@ -130,9 +131,16 @@ TEST_F(WaveDispRange, ResetSelectsTheWholeRecordAndTwelveAbcReadsAsTwelve)
         EXPECT_EQ(dlg.EndEdit()->text(), "899");
         Type(dlg.StartEdit(), "0");
         Type(dlg.EndEdit(), "12abc");
+        dlg.SetMessageSink(&host.messages);
+        const auto before = host.messages.texts.size();
+        dlg.accept();
+        messages = host.messages.texts.size() - before;
+        EXPECT_TRUE(dlg.isVisible());
+        Type(dlg.EndEdit(), "12");
         dlg.accept();
         EXPECT_FALSE(dlg.isVisible());
     }));
+    EXPECT_EQ(messages, 1u);
     EXPECT_EQ(view->State().displayFirst, 100u);
     EXPECT_EQ(view->State().displayLast, 112u);
 }
