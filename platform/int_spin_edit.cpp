@@ -1,5 +1,6 @@
 #include "platform/int_spin_edit.h"
 
+#include "common/number_parse.h"
 #include "platform/message_box_sink.h"
 #include "resources/string_table.h"
 
@@ -25,9 +26,18 @@ void IntSpinEdit::SetRange(int minimum, int maximum)
 
 int IntSpinEdit::Value() const
 {
-    bool ok = false;
-    const int v = lineEdit()->text().trimmed().toInt(&ok);
-    return ok ? v : 0;
+    std::int32_t v = 0;
+    return HasNumber(&v) ? v : 0;
+}
+
+bool IntSpinEdit::HasNumber(std::int32_t* value) const
+{
+    std::int32_t v = 0;
+    if (!StrictParseInt(lineEdit()->text().trimmed().toStdString(), v))
+        return false;
+    if (value)
+        *value = v;
+    return true;
 }
 
 void IntSpinEdit::SetValue(int value) { lineEdit()->setText(QString::number(value)); }
@@ -41,7 +51,9 @@ void IntSpinEdit::stepBy(int steps)
 
 bool IntSpinEdit::CheckRange(int value, int minimum, int maximum, IMessageSink* messages)
 {
-    if (value >= minimum && value <= maximum)
+    // A text that is no whole number ("1.5", "12abc") is refused as a number out of range is, not read
+    // as the 0 that Value gives for it.
+    if (HasNumber() && value >= minimum && value <= maximum)
         return true;
     MessageBoxSink boxes(window());
     (messages ? *messages : boxes).Show(FormatString(20108, minimum, maximum), MsgIcon::None, MsgButtons::Ok);

@@ -3,6 +3,8 @@
 // value outside the range and tell the user; the arrows and arrow keys keep within the range.
 #include <QAbstractSpinBox>
 
+#include <cstdint>
+
 namespace quon {
 
 class IMessageSink;
@@ -17,12 +19,14 @@ public:
     int Maximum() const { return m_max; }
     // The text read as a signed integer; a text that is not one reads as 0.
     int Value() const;
+    // Whether the text (blanks around it allowed) is a whole 32-bit integer; `value` gets it when given.
+    bool HasNumber(std::int32_t* value = nullptr) const;
     void SetValue(int value);
 
     void stepBy(int steps) override;
     QValidator::State validate(QString& input, int& pos) const override;
 
-    // True when `value` lies within minimum..maximum. Otherwise tells the user "Enter a numeric value
+    // True when the text is a whole number and `value` lies within minimum..maximum. Otherwise tells the user "Enter a numeric value
     // from %d to %d." (through `messages`, or a message box when none is given), gives this edit the focus
     // with its text selected, and returns false.
     bool CheckRange(int value, int minimum, int maximum, IMessageSink* messages);

@@ -44,8 +44,13 @@ TEST(InputNumDlg, RefusesValuesOutsideItsRange)
         {"1", 2, 16, false, 1},
         {"16", 2, 16, true, 16},
         {"2", 2, 16, true, 2},
-        {"abc", 0, 100, true, 0},   // not a number reads as 0
+        {"abc", 0, 100, false, 0},  // not a number: refused, though it reads as 0
         {"abc", 1, 10000, false, 0},
+        {"1.5", 0, 100, false, 0},  // nor is a part of a text taken, in either locale
+        {"1,5", 0, 100, false, 0},
+        {"12x", 0, 100, false, 0},
+        {"", 0, 100, false, 0},
+        {" 12 ", 0, 100, true, 12},
         {"-5", -10, 10, true, -5},
     };
     for (const auto& c : cases) {
