@@ -2,6 +2,7 @@
 // Enter/Esc rules of the comment, gauge-limit and time-axis caption edits, and what a resize does to them.
 #include "wave_frame_fixture.h"
 
+#include "common/locale.h"
 #include "common/number_text.h"
 #include "document/quon_doc.h"
 #include "views/common/core/wave_comments.h"
@@ -173,6 +174,7 @@ TEST_F(WaveKeysTest, CommentEditEnterBreaksTheLineCtrlEnterCommitsEscCancels)
 
 TEST_F(WaveKeysTest, GaugeLimitEditTakesSiValuesSwapsAndIgnoresEqualLimits)
 {
+    ScopedLocale locale('.');
     Open(3000);
     view->SetGaugeType(kGaugeUpperLower, true);
     CChDispInfo& rec = view->CurrentGroup().analog[0];
@@ -197,6 +199,8 @@ TEST_F(WaveKeysTest, GaugeLimitEditTakesSiValuesSwapsAndIgnoresEqualLimits)
     };
     const Case cases[] = {
         {upperThird, "2k", false, 2000.0, -500.0},
+        {upperThird, "1,5k", false, 2000.0, -500.0},     // not a number of the locale: nothing, not 1
+        {upperThird, "3kx", false, 2000.0, -500.0},
         {lowerThird, "-1.5k", true, 2000.0, -1500.0},   // a press elsewhere commits like Enter
         {upperThird, "-1.5k", false, 2000.0, -1500.0},  // equal limits change nothing
         {lowerThird, "3k", false, 3000.0, 2000.0},      // lower above upper: swapped
