@@ -121,27 +121,6 @@ double ConvertSpan(std::string_view t, const NumberSpan& s, char decimalChar)
     return negative ? -v : v;
 }
 
-// The factor of an SI prefix letter (case-sensitive), 0 for any other character: every letter the
-// program's own SI texts write, so that a field reads back what it showed.
-double SiPrefixFactor(char c)
-{
-    switch (c) {
-    case 'E': return 1e18;
-    case 'P': return 1e15;
-    case 'T': return 1e12;
-    case 'G': return 1e9;
-    case 'M': return 1e6;
-    case 'k': return 1e3;
-    case 'm': return 1e-3;
-    case 'u': return 1e-6;
-    case 'n': return 1e-9;
-    case 'p': return 1e-12;
-    case 'f': return 1e-15;
-    case 'a': return 1e-18;
-    default: return 0.0;
-    }
-}
-
 template <typename Int>
 bool StrictParseInteger(std::string_view text, Int& value)
 {
@@ -278,6 +257,25 @@ bool StrictParseInt(std::string_view text, std::int32_t& value)
 bool StrictParseInt64(std::string_view text, std::int64_t& value)
 {
     return StrictParseInteger(text, value);
+}
+
+double SiPrefixFactor(char c)
+{
+    switch (c) {
+    case 'E': return 1e18;
+    case 'P': return 1e15;
+    case 'T': return 1e12;
+    case 'G': return 1e9;
+    case 'M': return 1e6;
+    case 'k': return 1e3;
+    case 'm': return 1e-3;
+    case 'u': return 1e-6;
+    case 'n': return 1e-9;
+    case 'p': return 1e-12;
+    case 'f': return 1e-15;
+    case 'a': return 1e-18;
+    default: return 0.0;
+    }
 }
 
 int HexDigitValue(char c)

@@ -39,6 +39,10 @@ bool StrictParseDouble(std::string_view text, double& value);
 bool StrictParseInt(std::string_view text, std::int32_t& value);
 bool StrictParseInt64(std::string_view text, std::int64_t& value);
 
+// The factor of an SI prefix letter (case-sensitive), 0 for any other character: every letter the
+// program's own SI texts write (E P T G M k m u n p f a), so that what is shown reads back.
+double SiPrefixFactor(char c);
+
 // "0"-"9" give 0-9, "A"-"F" and "a"-"f" give 10-15, anything else 0.
 int HexDigitValue(char c);
 

@@ -28,25 +28,6 @@ struct SortKey {
     bool empty = true;
 };
 
-double SiMultiplier(char letter)
-{
-    switch (letter) {
-    case 'E': return 1e18;
-    case 'P': return 1e15;
-    case 'T': return 1e12;
-    case 'G': return 1e9;
-    case 'M': return 1e6;
-    case 'k': return 1e3;
-    case 'm': return 1e-3;
-    case 'u': return 1e-6;
-    case 'n': return 1e-9;
-    case 'p': return 1e-12;
-    case 'f': return 1e-15;
-    case 'a': return 1e-18;
-    default: return 1.0;
-    }
-}
-
 // The leading number times the prefix letter that follows it ("500 mV" is 0.5). Only the letter right
 // after the number counts, so that a unit's own letters ("Pa", "rpm") do not scale the value.
 double SiValue(const QString& text)
@@ -57,7 +38,8 @@ double SiValue(const QString& text)
     std::size_t i = consumed;
     while (i < s.size() && (s[i] == ' ' || s[i] == '\t'))
         ++i;
-    return i < s.size() ? v * SiMultiplier(s[i]) : v;
+    const double factor = i < s.size() ? SiPrefixFactor(s[i]) : 0.0;
+    return factor != 0.0 ? v * factor : v;
 }
 
 int CompareNumbers(const SortKey& a, const SortKey& b)

@@ -313,15 +313,22 @@ TEST_F(XyWindowTest, WaveformControlListsThePairsAsXAndYRows)
     EXPECT_EQ(list->GetRowCheck(0), xy->View()->IsPairShown(0));
 }
 
+// The XY fixture's two channels in volts, 1 V a division.
+Recording6121 VoltRecordingSpec()
+{
+    Recording6121 spec = XyRecordingSpec();
+    spec.units = {"V", "V"};
+    spec.ranges = {"1V", "1V"};
+    return spec;
+}
+
 // Over an XY window the list of pairs lay collapsed in a corner of the window, out of the user's reach, and
 // the page showed the header's zoom, position and limits while a new XY view draws every axis at x1 from
 // the middle: the page says what the plot draws.
 TEST_F(XyWindowTest, WaveformControlShowsThePairRowsAndTheScaleThePlotDraws)
 {
     Start();
-    Recording6121 spec = XyRecordingSpec();
-    spec.units = {"V", "V"};
-    spec.ranges = {"1V", "1V"};
+    const Recording6121 spec = VoltRecordingSpec();
     auto* wave = qobject_cast<CWaveChildFrame*>(Open(Write("W0001.MEM", spec), FrameWave));
     ASSERT_TRUE(wave);
     CWaveHeadInfo& header = wave->Document().Header(0);
@@ -396,9 +403,7 @@ TEST_F(XyWindowTest, WaveformControlShowsThePairRowsAndTheScaleThePlotDraws)
 TEST_F(XyWindowTest, WaveformControlEnterInUpperRescalesTheAxis)
 {
     Start();
-    Recording6121 spec = XyRecordingSpec();
-    spec.units = {"V", "V"};
-    spec.ranges = {"1V", "1V"};
+    const Recording6121 spec = VoltRecordingSpec();
     auto* xy = qobject_cast<CXyChildFrame*>(Open(Write("W0001.MEM", spec), FrameXy));
     ASSERT_TRUE(xy);
     CXyView* view = xy->View();
