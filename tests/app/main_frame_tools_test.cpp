@@ -118,22 +118,22 @@ TEST_F(MainFrameTools, F12InAToolWindowGoesBackToTheMainWindowAndF12ThereComesBa
     ASSERT_TRUE(Start());
     frame->ShowCsrDlg(true, QPoint(100, 200));
     frame->ShowInfoDlg(true, QPoint(500, 60));
-    ASSERT_TRUE(Activate(Stub(ToolDlgInfo)));
+    ASSERT_TRUE(Activate(Fake(ToolDlgInfo)));
 
-    QTest::keyClick(Stub(ToolDlgInfo), Qt::Key_F12);
+    QTest::keyClick(Fake(ToolDlgInfo), Qt::Key_F12);
     EXPECT_TRUE(IsActive(frame));
-    EXPECT_TRUE(Stub(ToolDlgCsr)->IsCreated() && Stub(ToolDlgInfo)->IsCreated());
+    EXPECT_TRUE(Fake(ToolDlgCsr)->IsCreated() && Fake(ToolDlgInfo)->IsCreated());
     QTest::qWait(20);  // no late activation may take it away again
     EXPECT_EQ(QApplication::activeWindow(), frame);
 
     // The main window's F12 goes to the tool window last used.
     QTest::keyClick(frame, Qt::Key_F12);
-    EXPECT_TRUE(IsActive(Stub(ToolDlgInfo)));
+    EXPECT_TRUE(IsActive(Fake(ToolDlgInfo)));
 
     // Ctrl+F12 in a tool window closes the set.
-    QTest::keyClick(Stub(ToolDlgInfo), Qt::Key_F12, Qt::ControlModifier);
-    EXPECT_FALSE(Stub(ToolDlgCsr)->IsCreated());
-    EXPECT_FALSE(Stub(ToolDlgInfo)->IsCreated());
+    QTest::keyClick(Fake(ToolDlgInfo), Qt::Key_F12, Qt::ControlModifier);
+    EXPECT_FALSE(Fake(ToolDlgCsr)->IsCreated());
+    EXPECT_FALSE(Fake(ToolDlgInfo)->IsCreated());
     EXPECT_TRUE(frame->IsToolDlgsHidden());
 }
 
