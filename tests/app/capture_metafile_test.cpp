@@ -56,6 +56,8 @@ TEST_F(CaptureMetafileTest, BothWindowKindsGiveTheirDrawingOverTheWholeFrame)
     } windows[] = {{"time-axis window", wave, waveView}, {"XY window", xy, xy->View()}};
     for (const auto& w : windows) {
         Area()->setActiveSubWindow(w.window);
+        // Wide enough for the XY legend's texts at any font: a narrower window cuts them on the screen too.
+        w.window->resize(780, 440);
         QCoreApplication::processEvents();
         for (const QString& path : {m_dir.filePath(QStringLiteral("%1.emf").arg(w.name)), QString()}) {
             SCOPED_TRACE(std::string(w.name) + (path.isEmpty() ? " to the clipboard" : " to a file"));
