@@ -540,7 +540,7 @@ TEST_F(WaveDetailPrint, PreviewDrawsOnlyThePageItShows)
         preview->findChild<QPushButton*>("next")->click();
         const QImage& page = preview->PageImage();
         // The test picture of a preview page, beside the test program.
-        page.save(QDir::temp().filePath(QStringLiteral("detail_preview.png")));
+        page.save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("detail_preview.png")));
         for (int y = 0; y < page.height() && blank; y += 2)
             for (int x = 0; x < page.width() && blank; x += 2)
                 blank = page.pixel(x, y) == qRgb(255, 255, 255);

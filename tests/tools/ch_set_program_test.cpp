@@ -220,7 +220,7 @@ TEST_F(ChSetProgramTest, PictureShowsEachSwatchInItsChannelColour)
     QCoreApplication::processEvents();
     const QImage picture = dlg->grab().toImage();
     ASSERT_FALSE(picture.isNull());
-    picture.save(QDir::temp().filePath(QStringLiteral("ch_set_dlg.png")));
+    picture.save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("ch_set_dlg.png")));
     CColorListCtrl* list = dlg->ChannelList();
     for (int row = 0; row < list->GetRowCount(); ++row) {
         const QRect swatch = list->GetRowLayout(row).swatch;
