@@ -47,25 +47,26 @@ if [ ${#targets[@]} -eq 0 ]; then
   for seeds in "$dir"/seeds/fuzz_*/; do targets+=("$(basename "$seeds")"); done
 fi
 mkdir -p "$dir/findings" "$dir/dict"
+fixed=()
+setarch -R true 2>/dev/null && fixed=(setarch -R)
 
-# New inputs each target runs in CI: about 20 seconds of one core of a busy machine each (the time each
-# target had when CI explored for a fixed time), so that the stage keeps within that time.
+# New inputs each target runs in CI: about 15 seconds of one core of a quiet development machine each, so
+# that on two cores the stage keeps within the 20 seconds a target had when CI explored for a fixed time.
 ci_runs() {
   case "$1" in
-    fuzz_settings_draw) echo 1100 ;;
-    fuzz_batch_convert) echo 1700 ;;
-    fuzz_profile) echo 1500 ;;
-    fuzz_recording) echo 2800 ;;
-    fuzz_print_readers) echo 3500 ;;
-    fuzz_header_rewrite) echo 3500 ;;
-    fuzz_wave_setting) echo 4000 ;;
-    fuzz_join) echo 6000 ;;
-    fuzz_time_texts) echo 11000 ;;
-    fuzz_page_template) echo 28000 ;;
-    fuzz_calc_settings) echo 50000 ;;
-    fuzz_phrase_file) echo 50000 ;;
-    fuzz_header_journal) echo 60000 ;;
-    *) echo 200000 ;;
+    fuzz_settings_draw) echo 1300 ;;
+    fuzz_batch_convert) echo 3500 ;;
+    fuzz_profile) echo 3700 ;;
+    fuzz_recording) echo 4200 ;;
+    fuzz_wave_setting) echo 8000 ;;
+    fuzz_header_rewrite|fuzz_join) echo 9000 ;;
+    fuzz_print_readers) echo 12000 ;;
+    fuzz_time_texts) echo 16000 ;;
+    fuzz_page_template) echo 56000 ;;
+    fuzz_calc_settings) echo 80000 ;;
+    fuzz_phrase_file) echo 150000 ;;
+    fuzz_header_journal) echo 200000 ;;
+    *) echo 700000 ;;
   esac
 }
 
@@ -97,6 +98,8 @@ run_target() {
   local common=(-rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$dir/findings/$t-")
   if [ "$mode" = ci ]; then
     # One core: a pass that splits its work by the cores it may use takes the same path on every machine.
+    # Fixed addresses (setarch -R, where the system allows it): the sanitizers' type checks cache by address,
+    # and which of their branches an input takes would otherwise change from run to run.
     # The fuzzer is steered by which edges an input reaches, not by how often (-use_counters=0) nor by the
     # values it compares (-use_cmp=0), and it never rereads its corpus on a timer (-reload=0): the counts and
     # values a target's own threads and timers vary from run to run then change nothing of what it tries.
@@ -108,7 +111,7 @@ run_target() {
       echo "replaying the stored inputs of $t"
       taskset -c "$core" "$dir/$t" "${common[@]}" -timeout=60 -runs=0 "${stored[@]}" &&
       echo "running $(ci_runs "$t") new inputs of $t from seed 1" &&
-      taskset -c "$core" "$dir/$t" "${dict[@]}" "${common[@]}" -timeout=60 -use_counters=0 -use_cmp=0 -reload=0 \
+      "${fixed[@]}" taskset -c "$core" "$dir/$t" "${dict[@]}" "${common[@]}" -timeout=60 -use_counters=0 -use_cmp=0 -reload=0 \
           -seed=1 -runs="$(ci_runs "$t")" "$scratch" "${stored[@]}"
     } >"$dir/$t.log" 2>&1 || touch "$dir/$t.failed"
     rm -rf "$scratch"
