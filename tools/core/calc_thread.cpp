@@ -13,75 +13,23 @@
 #include "common/usable_cores.h"
 #include "document/quon_doc.h"
 #include "document/sample_blocks.h"
+#include "tools/core/level_states.h"
 #include "tools/core/part_lanes.h"
 #include "tools/core/word_kernels.h"
 
 
 namespace quon {
 
+using calc::AddLevelBits;
+using calc::JoinPartStates;
+using calc::LevelBits;
+using calc::NextHoldBit;
+using calc::PassSplit;
+using calc::PeriodWalk;
+using calc::SplitPass;
+using calc::StateCounter;
+
 namespace {
-
-// Runs of a state shorter than filter + 1 samples are not confirmed; a confirmed change re-books the samples
-// of its run, counted under the old state while unconfirmed, to the new one.
-struct StateCounter {
-    StateCounter(bool state, std::int32_t filter) : confirmed(state), previous(state), filter(filter) {}
-
-    void Add(bool raw, bool counted)
-    {
-        run = raw == previous ? run + 1 : 0;
-        previous = raw;
-        if (run >= filter)
-            Confirm(raw);
-        // The first sample opens the range and is no interval of it.
-        if (counted)
-            ++(confirmed ? on : off);
-    }
-
-    // The run has reached the filter: a change of state is counted, and its run re-booked to the new state.
-    void Confirm(bool raw)
-    {
-        if (confirmed != raw) {
-            ++(raw ? rising : falling);
-            on += raw ? run : -run;
-            off -= raw ? run : -run;
-        }
-        confirmed = raw;
-        run = 0;
-    }
-
-    // Add(previous, true) `length` times, without walking the samples.
-    void Same(std::int64_t length)
-    {
-        if (length <= 0)
-            return;
-        const bool raw = previous;
-        if (confirmed != raw) {
-            // The step at which the run reaches the filter confirms the change.
-            const std::int64_t k = std::max<std::int64_t>(1, std::int64_t{filter} - run);
-            if (k > length) {
-                run += length;
-                (confirmed ? on : off) += length;
-                return;
-            }
-            (confirmed ? on : off) += k - 1;
-            run += k;
-            Confirm(raw);
-            ++(confirmed ? on : off);
-            length -= k;
-        }
-        (confirmed ? on : off) += length;
-        run = filter > 0 ? (run + length) % filter : 0;
-    }
-
-    bool confirmed;
-    bool previous;
-    std::int32_t filter;
-    std::int64_t run = 0;
-    std::int64_t on = 0;
-    std::int64_t off = 0;
-    std::int64_t rising = 0;
-    std::int64_t falling = 0;
-};
 
 // Samples read per block: small enough to stay in the first cache levels, large enough that the stop test
 // and the progress store cost nothing.
@@ -108,19 +56,6 @@ std::int32_t Saturate(std::int64_t v)
 {
     return static_cast<std::int32_t>(
         std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
-}
-
-// The first index from `j` on, below `n`, whose bit is `set`; n when there is none.
-std::size_t NextHoldBit(const std::uint64_t* bits, std::size_t j, std::size_t n, bool set)
-{
-    while (j < n) {
-        std::uint64_t word = set ? bits[j / 64] : ~bits[j / 64];
-        word &= ~std::uint64_t{0} << (j % 64);
-        if (word)
-            return std::min<std::size_t>(j / 64 * 64 + static_cast<std::size_t>(std::countr_zero(word)), n);
-        j = (j / 64 + 1) * 64;
-    }
-    return n;
 }
 
 bool UsesTenthOfPeak(int format)
@@ -416,57 +351,6 @@ std::size_t FindKeyRange(const StoredWords& words, std::size_t j, const KeyRule&
                            static_cast<std::int16_t>(whi));
 }
 
-// The period pass's four crossing searches made on the level bits of the blocks the statistics pass reads,
-// in order from the range's first sample: direction 0 holds above the level, 1 below it, any other never.
-// A search needs need + 1 holding samples in a row; the next one starts after the first of them, and as
-// the directions of two searches in turn differ, the rest of that run holds no sample for it.
-struct PeriodWalk {
-    std::uint64_t need = 0;
-    int directions[4] = {};
-    int found = 0;
-    std::uint32_t at[4] = {};
-    std::uint64_t next = 0;   // the sample the running search looks at next
-    std::uint64_t count = 0;  // holding samples in a row just before `next`
-
-    // The block of samples k .. k + n - 1 (k = next), of which those before `to` are searched.
-    void Walk(std::uint64_t k, std::size_t n, std::uint64_t to, const std::uint64_t* above, const std::uint64_t* below)
-    {
-        if (found == 4 || k >= to)
-            return;
-        const auto end = static_cast<std::size_t>(std::min<std::uint64_t>(n, to - k));
-        std::size_t j = 0;
-        while (found < 4 && j < end) {
-            const int d = directions[found];
-            const std::uint64_t* bits = d == 0 ? above : d == 1 ? below : nullptr;
-            if (!bits) {
-                j = end;
-                break;
-            }
-            if (count == 0) {
-                j = NextHoldBit(bits, j, end, true);
-                if (j == end)
-                    break;
-            }
-            const std::size_t z = NextHoldBit(bits, j, end, false);
-            if (count + (z - j) > need) {
-                // The sample that makes the run need + 1 long.
-                const std::size_t last = j + static_cast<std::size_t>(need - count);
-                at[found++] = static_cast<std::uint32_t>(k + last - need);
-                count = 0;
-                j = last + 1;
-                continue;
-            }
-            count += z - j;
-            j = z;
-            if (z == end)
-                break;
-            count = 0;
-            ++j;
-        }
-        next = k + j;
-    }
-};
-
 // What one part of the range gives the statistics pass over words read in place.
 struct WordPart {
     WordPart(bool state, std::int32_t filter) : states(state, filter) {}
@@ -489,13 +373,6 @@ struct WordPart {
     PeriodWalk* period = nullptr;
     bool stopped = false;
 };
-
-// Whether two counters go on alike over the same samples: the run length only matters while a change of
-// state waits for its confirmation.
-bool SameCourse(const StateCounter& a, const StateCounter& b)
-{
-    return a.confirmed == b.confirmed && a.previous == b.previous && (a.confirmed == a.previous || a.run == b.run);
-}
 
 }  // namespace
 
@@ -630,25 +507,13 @@ bool CCalcThread::CodeStatistics(int binRule)
             states.Add(stateOf(words.At(0), states.previous), false);
             j = 1;
         }
-        while (j < words.count) {
-            const bool on = states.previous;
-            const std::size_t p = NextHoldBit(on ? offBits : onBits, j, words.count, true);
-            states.Same(static_cast<std::int64_t>(p - j));
-            if (p == words.count)
-                break;
-            states.Add(!on, true);
-            j = p + 1;
-        }
+        AddLevelBits(LevelBits{onBits, offBits}, j, words.count, states);
     };
     // The period pass's searches go along with the statistics when their samples are these words.
     PeriodWalk period;
     const bool walkPeriod = DoPeriod && direction && !std::isnan(Level);
     if (walkPeriod) {
-        const int away = Slope == 0 ? 1 : 0;
-        period.need = static_cast<std::uint64_t>(std::max<std::int32_t>(Filter, 0));
-        period.directions[0] = period.directions[2] = away;
-        period.directions[1] = period.directions[3] = Slope;
-        period.next = First();
+        period.Start(Slope, Filter, First());
     }
     // Everything the pass takes from a block of words of a channel whose keys are found on its codes; word 0
     // is sample `at`. `bits` holds two blocks' level bits.
@@ -699,18 +564,9 @@ bool CCalcThread::CodeStatistics(int binRule)
     const bool wholeInPlace = direction && !ownBinCodes &&
                               hiCodes.Stored(first, static_cast<std::int64_t>(length), wholeFirst, wholeStride);
     // A long range whose words lie in place is split over the machine's cores: each part after the first
-    // starts from the state its previous sample suggests, and the parts are joined in order. There are a
-    // few parts a thread, each thread taking the next part not yet taken, so that a thread held back on a
-    // busy machine leaves its share to the others.
-    unsigned parts = 1;
-    unsigned lanes = 1;
-    if (wholeInPlace) {
-        const unsigned cores = Workers > 0 ? static_cast<unsigned>(Workers) : UsableCores();
-        const std::uint64_t least = std::max<std::int64_t>(MinPartSamples, 1);
-        lanes = std::min(cores, 64u);
-        parts = static_cast<unsigned>(std::clamp<std::uint64_t>(length / least, 1, lanes == 1 ? 1 : std::min(4 * lanes, 64u)));
-        lanes = std::min(lanes, parts);
-    }
+    // starts from the state its previous sample suggests, and the parts are joined in order.
+    const PassSplit split = wholeInPlace ? SplitPass(length, Workers, MinPartSamples) : PassSplit{};
+    const unsigned parts = split.parts;
     if (wholeInPlace) {
         std::vector<WordPart> slices;
         std::vector<std::uint64_t> starts;
@@ -752,7 +608,7 @@ bool CCalcThread::CodeStatistics(int binRule)
                     part.marks.push_back(part.states);
             }
         };
-        RunPartsOnLanes(parts, lanes, runSlice);
+        RunPartsOnLanes(parts, split.lanes, runSlice);
         for (const WordPart& part : slices)
             if (part.stopped)
                 return false;
@@ -761,28 +617,14 @@ bool CCalcThread::CodeStatistics(int binRule)
             WordPart& part = slices[p];
             // The true state walks the part's blocks until it goes on as the part's guess did.
             StateCounter states = total.states;
-            const StateCounter* met = SameCourse(states, part.marks[0]) ? &part.marks[0] : nullptr;
-            std::size_t m = 1;
             const std::uint64_t to = starts[p + 1] - 1;
-            for (std::uint64_t k = starts[p]; !met && k <= to; k += kBlockSamples, ++m) {
-                if (StopRequested())
-                    return false;
+            const auto walkBlock = [&](std::size_t m, StateCounter& counter) {
                 StoredWords words;
-                storedBlock(k, to, words);
-                walkStates(words, false, states);
-                if (SameCourse(states, part.marks[m]))
-                    met = &part.marks[m];
-            }
-            if (met) {
-                const StateCounter& end = part.states;
-                states.on += end.on - met->on;
-                states.off += end.off - met->off;
-                states.rising += end.rising - met->rising;
-                states.falling += end.falling - met->falling;
-                states.confirmed = end.confirmed;
-                states.previous = end.previous;
-                states.run = end.run;
-            }
+                storedBlock(starts[p] + m * kBlockSamples, to, words);
+                walkStates(words, false, counter);
+            };
+            if (!JoinPartStates(states, part.marks, part.states, walkBlock, [this] { return StopRequested(); }))
+                return false;
             total.states = states;
             total.sum += part.sum;
             total.squares += part.squares;
@@ -909,10 +751,7 @@ bool CCalcThread::CodeStatistics(int binRule)
     m_risingCount = total.states.rising;
     m_fallingCount = total.states.falling;
     if (walkPeriod) {
-        m_walkedPeriod.valid = true;
-        m_walkedPeriod.found = period.found;
-        std::copy(std::begin(period.at), std::end(period.at), std::begin(m_walkedPeriod.at));
-        m_walkedPeriod.resume = static_cast<std::uint32_t>(period.next - period.count);
+        m_walkedPeriod.Take(period);
     }
     m_exactSums = line;
     if (line) {
@@ -1121,7 +960,7 @@ bool CCalcThread::FindLogicCrossing(std::uint32_t from, std::uint32_t to, int di
 }
 
 template <typename Find>
-void CCalcThread::CalcPeriod(Find find, const WalkedPeriod* walked)
+void CCalcThread::CalcPeriod(Find find, const calc::WalkedPeriod* walked)
 {
     m_levelTime = m_pulseWidth = m_period = 0;
     m_dutyRatio = 0.0;

@@ -11,6 +11,7 @@
 
 #include "common/worker_thread.h"
 #include "formats/wave_head_info.h"
+#include "tools/core/level_states.h"
 
 namespace quon {
 
@@ -118,16 +119,8 @@ private:
     template <typename Holds>
     bool FindCrossing(std::uint32_t from, std::uint32_t to, std::int32_t hold, Holds holds, std::uint32_t& found);
 
-    // The crossings of the period pass found while the statistics pass read the samples: how many, where,
-    // and the sample from which the search for the next one goes on.
-    struct WalkedPeriod {
-        bool valid = false;
-        int found = 0;
-        std::uint32_t at[4] = {};
-        std::uint32_t resume = 0;
-    };
     template <typename Find>
-    void CalcPeriod(Find find, const WalkedPeriod* walked = nullptr);
+    void CalcPeriod(Find find, const calc::WalkedPeriod* walked = nullptr);
     void CalcAnalogPeriod();
     void CalcPulsePeriod();
     void CalcLogicPeriod();
@@ -175,7 +168,7 @@ private:
     long double m_exactAverage = 0.0L;
     long double m_exactRms = 0.0L;
     long double m_exactDeviation = 0.0L;
-    WalkedPeriod m_walkedPeriod;
+    calc::WalkedPeriod m_walkedPeriod;
     std::vector<double> m_valueTable;
     int m_valueTableState = 0;  // 0 not made, 1 made, -1 the channel has no 16-bit codes
 
