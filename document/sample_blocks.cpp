@@ -92,11 +92,65 @@ void AnalogCodeBlocks::Read(std::int64_t index, std::int64_t count, std::uint16_
 LogicBitBlocks::LogicBitBlocks(const CQuonDoc& doc, int unit, int bit, int which)
     : doc_(doc), unit_(unit), bit_(bit), which_(which)
 {
+    const CWaveHeadInfo* head = Readable(doc);
+    if (!head || (head->Format != DataFormat1 && head->Format != DataFormat10) || head->RecordSize[0] <= 0 ||
+        unit < 0 || unit >= kLogicUnitCount || bit < 0 || bit > 3)
+        return;
+    const bool pairs = head->MaxMinPairs != 0;
+    std::int64_t offset = 0;
+    // The bytes the per-sample reader needs inside the mapping.
+    std::int64_t reach = 1;
+    if (head->RealTime) {
+        // A word whose most significant bit is bit 0: the top bits of its first byte.
+        const int q = head->LogicValuePositions[static_cast<std::size_t>(unit)][0];
+        if (q < 0)
+            return;
+        offset = 2 * static_cast<std::int64_t>(q);
+        reach = 2;
+        shift_ = 7 - bit;
+    } else {
+        const std::int64_t analog = head->SavedAnalogCount;
+        const int m = head->LogicUnitIndex[static_cast<std::size_t>(unit)];
+        if (m < 0 || analog < 0)
+            return;
+        bool high = m % 2 == 0;
+        if (pairs) {
+            offset = 4 * analog + m;
+            high = which == 0;
+        } else {
+            offset = 2 * analog + m / 2;
+        }
+        shift_ = (high ? 7 : 3) - bit;
+    }
+    const auto size = static_cast<std::int64_t>(doc.GetSampleDataSize(0));
+    stride_ = head->RecordSize[0];
+    first_ = doc.GetSampleData(0) + offset;
+    directCount_ = size >= offset + reach
+                       ? std::min<std::int64_t>(head->DataLength, (size - offset - reach) / stride_ + 1)
+                       : 0;
+}
+
+bool LogicBitBlocks::Stored(std::int64_t index, std::int64_t count, const std::uint8_t*& first, std::size_t& stride,
+                            int& shift) const
+{
+    if (index < 0 || count < 0 || index > directCount_ - count)
+        return false;
+    first = first_ + index * stride_;
+    stride = static_cast<std::size_t>(stride_);
+    shift = shift_;
+    return true;
 }
 
 void LogicBitBlocks::Read(std::int64_t index, std::int64_t count, std::uint8_t* out) const
 {
-    for (std::int64_t k = 0; k < count; ++k)
+    std::int64_t k = 0;
+    const std::int64_t directEnd = std::clamp<std::int64_t>(directCount_ - index, 0, count);
+    if (index >= 0 && directEnd > 0) {
+        const std::uint8_t* p = first_ + index * stride_;
+        for (; k < directEnd; ++k, p += stride_)
+            out[k] = static_cast<std::uint8_t>((*p >> shift_) & 1);
+    }
+    for (; k < count; ++k)
         out[k] = static_cast<std::uint8_t>(doc_.GetLogicBit(0, unit_, bit_, index + k, which_, 0));
 }
 

@@ -37,17 +37,28 @@ private:
     std::uint16_t zero_ = 0;
 };
 
-// The bits of a logic channel as CQuonDoc::GetLogicBit (set 0, slot 0) gives them.
+// The bits of a logic channel as CQuonDoc::GetLogicBit (set 0, slot 0) gives them. Formats 1 and 10 keep a
+// unit's bits in one byte of each record (with pairs, both members in one byte), read straight from it.
 class LogicBitBlocks {
 public:
     LogicBitBlocks(const CQuonDoc& doc, int unit, int bit, int which);
     void Read(std::int64_t index, std::int64_t count, std::uint8_t* out) const;
+    // Where the bits of samples index .. index + count - 1 lie in the mapping, for reading them in place:
+    // bit `shift` of bytes `stride` apart from `first`. False where they are read through the per-sample
+    // reader (samples past the mapping, other formats).
+    bool Stored(std::int64_t index, std::int64_t count, const std::uint8_t*& first, std::size_t& stride,
+                int& shift) const;
 
 private:
     const CQuonDoc& doc_;
     int unit_;
     int bit_;
     int which_;
+    // The stride walk: samples [0, directCount) have their byte inside the mapping at first + i * stride.
+    const std::uint8_t* first_ = nullptr;
+    std::int64_t stride_ = 0;
+    std::int64_t directCount_ = 0;
+    int shift_ = 0;
 };
 
 // How CQuonDoc::GetAnalogValue reaches a channel's value: from a 16-bit code read with the `raw` switch

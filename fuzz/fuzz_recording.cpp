@@ -90,6 +90,28 @@ void ReadBlocks(const CQuonDoc& doc)
             }
         }
     }
+    // Every bit of every unit, read in blocks and where the mapping holds it.
+    for (int unit = 0; unit < kLogicUnitCount; ++unit) {
+        for (int variant = 0; variant < 8; ++variant) {
+            const int bit = variant / 2;
+            const int which = variant & 1;
+            const LogicBitBlocks blocks(doc, unit, bit, which);
+            for (const std::int64_t start : starts) {
+                std::array<std::uint8_t, 10> bits{};
+                const auto n = static_cast<std::int64_t>(bits.size());
+                blocks.Read(start, n, bits.data());
+                const std::uint8_t* first = nullptr;
+                std::size_t stride = 0;
+                int shift = 0;
+                const bool stored = blocks.Stored(start, n, first, stride, shift);
+                for (std::size_t k = 0; k < bits.size(); ++k) {
+                    const int expected = doc.GetLogicBit(0, unit, bit, start + static_cast<std::int64_t>(k), which, 0);
+                    QUON_FUZZ_CHECK(bits[k] == expected);
+                    QUON_FUZZ_CHECK(!stored || ((first[k * stride] >> shift) & 1) == expected);
+                }
+            }
+        }
+    }
 }
 
 
