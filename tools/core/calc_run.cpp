@@ -4,12 +4,14 @@
 #include "common/time_text.h"
 #include "document/quon_doc.h"
 #include "tools/core/calc_thread.h"
+#include "tools/core/logic_unit_pass.h"
 
 #include <algorithm>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <map>
 #include <memory>
 
 namespace quon {
@@ -260,6 +262,37 @@ std::int64_t WorkPerChannel(const CalcRunInput& input, int kind)
     return g * GetCalcPasses(input.settings.ItemFlags, kind).Count();
 }
 
+// The units of which the run calculates more than one logic channel with the statistics pass: the first job
+// of such a unit counts them all in one pass over the unit's bits.
+std::map<int, std::shared_ptr<CalcLogicShare>> ShareLogicUnits(const CalcRunInput& input,
+                                                               const std::vector<CalcChannelJob>& channels,
+                                                               std::int64_t count)
+{
+    std::map<int, std::shared_ptr<CalcLogicShare>> shares;
+    const CalcPasses passes = GetCalcPasses(input.settings.ItemFlags, ChannelKindLogic);
+    if (count <= 0 || !input.doc || !passes.statistics)
+        return shares;
+    std::map<int, std::vector<int>> units;
+    for (const CalcChannelJob& job : channels)
+        if (job.kind == ChannelKindLogic)
+            units[job.channel / kLogicBitsPerUnit].push_back(job.channel);
+    for (const auto& [unit, members] : units) {
+        if (members.size() < 2)
+            continue;
+        auto share = std::make_shared<CalcLogicShare>(*input.doc, ClampIndex(input.start, count),
+                                                      ClampIndex(input.end, count));
+        for (const int channel : members) {
+            const CalcLogicSetting& s = input.settings.Logic[static_cast<std::size_t>(channel)];
+            // As the job reads its channel: the minimum of pairs for slope Down.
+            const int which = input.doc->HasMaxMinPairs() && s.Slope == 1 ? 1 : 0;
+            share->Add(static_cast<std::uint32_t>(channel),
+                       LogicPassChannel{channel % kLogicBitsPerUnit, which, s.Filter, passes.period, s.Slope});
+        }
+        shares.emplace(unit, std::move(share));
+    }
+    return shares;
+}
+
 }  // namespace
 
 std::int64_t GetCalcTotalWork(const CalcRunInput& input, const std::vector<CalcChannelJob>& channels)
@@ -282,6 +315,7 @@ bool RunCalculation(const CalcRunInput& input, const std::vector<CalcChannelJob>
     progress.SetStatusText("Calculating...");
     const std::int64_t count = input.head ? std::int64_t{input.head->GetDataLength()} : 0;
     const auto& flags = input.settings.ItemFlags;
+    const auto shares = ShareLogicUnits(input, channels, count);
     std::int64_t done = 0;
     for (const CalcChannelJob& job : channels) {
         progress.SetDetailText(job.label);
@@ -311,6 +345,9 @@ bool RunCalculation(const CalcRunInput& input, const std::vector<CalcChannelJob>
         if (logic) {
             thread.Filter = input.settings.Logic[ch].Filter;
             thread.Slope = slope;
+            const auto share = shares.find(job.channel / kLogicBitsPerUnit);
+            if (share != shares.end())
+                thread.LogicShare = share->second;
         } else {
             const CalcChannelSetting& s =
                 job.kind == ChannelKindPulse ? input.settings.Pulse[ch] : input.settings.Analog[ch];

@@ -14,6 +14,7 @@
 #include "document/quon_doc.h"
 #include "document/sample_blocks.h"
 #include "tools/core/level_states.h"
+#include "tools/core/logic_unit_pass.h"
 #include "tools/core/part_lanes.h"
 #include "tools/core/word_kernels.h"
 
@@ -22,8 +23,10 @@ namespace quon {
 
 using calc::AddLevelBits;
 using calc::JoinPartStates;
+using calc::kBlockSamples;
 using calc::LevelBits;
 using calc::NextHoldBit;
+using calc::PackHoldBytes;
 using calc::PassSplit;
 using calc::PeriodWalk;
 using calc::SplitPass;
@@ -31,9 +34,6 @@ using calc::StateCounter;
 
 namespace {
 
-// Samples read per block: small enough to stay in the first cache levels, large enough that the stop test
-// and the progress store cost nothing.
-constexpr std::int64_t kBlockSamples = 16384;
 constexpr std::size_t kCodeCount = 65536;
 
 using Wide = __int128;
@@ -789,27 +789,33 @@ void CCalcThread::CalcPulseStatistics()
 
 void CCalcThread::CalcLogicStatistics()
 {
-    const LogicBitBlocks bits(*Doc, static_cast<int>(Channel / 4), static_cast<int>(Channel % 4), CrossingMember());
-    const std::uint32_t first = First();
-    const std::uint32_t last = Last();
-    std::vector<std::uint8_t> buf(kBlockSamples);
-    bits.Read(first, 1, buf.data());
-    StateCounter states(buf[0] != 0, Filter);
-    // This pass leaves the progress where it is.
-    for (std::uint64_t k = first; k <= last; k += kBlockSamples) {
-        if (StopRequested())
+    const LogicPassChannel own{static_cast<int>(Channel % 4), CrossingMember(), Filter, DoPeriod != 0, Slope};
+    CalcLogicShare* share = LogicShare && LogicShare->Serves(*Doc, First(), Last()) ? LogicShare.get() : nullptr;
+    LogicPassCounts counts;
+    if (!share || !share->Take(Channel, own, counts)) {
+        // The unit's other channels of the run whose counts are not made yet come along.
+        std::vector<std::uint32_t> channels{Channel};
+        std::vector<LogicPassChannel> hows{own};
+        if (share)
+            share->Pending(Channel, channels, hows);
+        LogicPassControl control;
+        control.workers = Workers;
+        control.minPartSamples = MinPartSamples;
+        control.stopped = [this] { return StopRequested(); };
+        control.onBlock = OnBlock;
+        // This pass leaves the progress where it is.
+        std::vector<LogicPassCounts> all;
+        if (!RunLogicUnitPass(*Doc, static_cast<int>(Channel / 4), First(), Last(), hows, control, all))
             return;
-        const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(kBlockSamples, std::uint64_t{last} - k + 1));
-        if (OnBlock)
-            OnBlock(static_cast<std::uint32_t>(k));
-        bits.Read(static_cast<std::int64_t>(k), static_cast<std::int64_t>(count), buf.data());
-        for (std::size_t j = 0; j < count; ++j)
-            states.Add(buf[j] != 0, k + j != first);
+        for (std::size_t c = 1; share && c < channels.size(); ++c)
+            share->Put(channels[c], hows[c], all[c]);
+        counts = all[0];
     }
-    m_onSamples = states.on;
-    m_offSamples = states.off;
-    m_risingCount = states.rising;
-    m_fallingCount = states.falling;
+    m_onSamples = counts.on;
+    m_offSamples = counts.off;
+    m_risingCount = counts.rising;
+    m_fallingCount = counts.falling;
+    m_walkedPeriod = counts.period;
     m_statisticsValid = true;
 }
 
@@ -834,22 +840,6 @@ bool CCalcThread::FindCrossing(std::uint32_t from, std::uint32_t to, std::int32_
     }
     return false;
 }
-
-namespace {
-
-// Packs predicate bytes into bits, bit j % 64 of out[j / 64] for byte j.
-void PackHoldBytes(const std::uint8_t* bytes, std::size_t n, std::uint64_t* out)
-{
-    for (std::size_t j = 0; j < n; j += 64) {
-        const std::size_t m = std::min<std::size_t>(64, n - j);
-        std::uint64_t word = 0;
-        for (std::size_t k = 0; k < m; ++k)
-            word |= std::uint64_t{bytes[j + k] != 0} << k;
-        out[j / 64] = word;
-    }
-}
-
-}  // namespace
 
 template <typename Fill>
 bool CCalcThread::FindCrossingBlocks(std::uint32_t from, std::uint32_t to, std::int32_t hold, Fill fill,
@@ -952,6 +942,16 @@ bool CCalcThread::FindLogicCrossing(std::uint32_t from, std::uint32_t to, int di
     const LogicBitBlocks bits(*Doc, static_cast<int>(Channel / 4), static_cast<int>(Channel % 4), CrossingMember());
     std::vector<std::uint8_t> bytes(kBlockSamples);
     return FindCrossingBlocks(from, to, hold, [&](std::int64_t k, std::int64_t n, std::uint64_t* out) {
+        const std::uint8_t* first = nullptr;
+        std::size_t stride = 0;
+        int shift = 0;
+        if (bits.Stored(k, n, first, stride, shift)) {
+            // Set bits hold for direction 0, clear ones for direction 1, none for any other.
+            ByteBits(first, stride, static_cast<std::size_t>(n), &shift, &out, 1);
+            for (std::size_t w = 0; direction != 0 && w * 64 < static_cast<std::size_t>(n); ++w)
+                out[w] = direction == 1 ? ~out[w] : 0;
+            return;
+        }
         bits.Read(k, n, bytes.data());
         for (std::size_t j = 0; j < static_cast<std::size_t>(n); ++j)
             bytes[j] = direction == 0 ? bytes[j] == 1 : direction == 1 && bytes[j] == 0;
@@ -1016,7 +1016,7 @@ void CCalcThread::CalcLogicPeriod()
 {
     CalcPeriod([this](std::uint32_t from, std::uint32_t to, int direction, std::uint32_t& found) {
         return FindLogicCrossing(from, to, direction, Filter, found);
-    });
+    }, m_walkedPeriod.valid && !StopRequested() ? &m_walkedPeriod : nullptr);
 }
 
 // ---- Top and base levels, rise and fall ----

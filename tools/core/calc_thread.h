@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "common/worker_thread.h"
@@ -15,6 +16,7 @@
 
 namespace quon {
 
+class CalcLogicShare;
 class CQuonDoc;
 class Profile;
 
@@ -45,6 +47,9 @@ public:
     // per core), in parts of at least `MinPartSamples` samples.
     std::int32_t Workers = 0;
     std::int64_t MinPartSamples = std::int64_t{1} << 20;
+    // Logic: the run's share of the unit's channels, whose first job counts all of them in one pass; null
+    // calculates this channel alone.
+    std::shared_ptr<CalcLogicShare> LogicShare;
     // Called on the worker thread when the job ends, with whether a stop had been asked.
     std::function<void(bool stopped)> OnEnd;
     // Called on the worker thread before each block of samples a pass reads, with the block's first index.

@@ -13,6 +13,10 @@
 // In a namespace of their own: the test programs keep a model of the pass with names of its own.
 namespace quon::calc {
 
+// Samples read per block: small enough to stay in the first cache levels, large enough that the stop test
+// and the progress store cost nothing.
+constexpr std::int64_t kBlockSamples = 16384;
+
 // Runs of a state shorter than filter + 1 samples are not confirmed; a confirmed change re-books the samples
 // of its run, counted under the old state while unconfirmed, to the new one.
 struct StateCounter {
@@ -93,6 +97,18 @@ inline std::size_t NextHoldBit(const std::uint64_t* bits, std::size_t j, std::si
         j = (j / 64 + 1) * 64;
     }
     return n;
+}
+
+// Packs predicate bytes into bits, bit j % 64 of out[j / 64] for byte j.
+inline void PackHoldBytes(const std::uint8_t* bytes, std::size_t n, std::uint64_t* out)
+{
+    for (std::size_t j = 0; j < n; j += 64) {
+        const std::size_t m = std::min<std::size_t>(64, n - j);
+        std::uint64_t word = 0;
+        for (std::size_t k = 0; k < m; ++k)
+            word |= std::uint64_t{bytes[j + k] != 0} << k;
+        out[j / 64] = word;
+    }
 }
 
 // The samples of a block above and below the level: `off` null means every sample not above is below (a

@@ -66,6 +66,18 @@ std::size_t FindWordInRangePlain(const StoredWords& words, std::size_t j, std::u
     return words.count;
 }
 
+// 64 bytes (or fewer, the rest of `bytes` 0) to a 64-bit word per output.
+void BytesToBitsPlain(const std::uint8_t* bytes, const int* shifts, std::uint64_t* const* out, std::size_t n,
+                      std::size_t word)
+{
+    for (std::size_t t = 0; t < n; ++t) {
+        std::uint64_t bits = 0;
+        for (std::size_t r = 0; r < 64; ++r)
+            bits |= std::uint64_t{(bytes[r] >> shifts[t]) & 1u} << r;
+        out[t][word] = bits;
+    }
+}
+
 #if defined(QUON_WORD_VECTORS)
 
 bool HasAvx2()
@@ -471,6 +483,36 @@ __attribute__((target("avx2"))) void RecordRangeBits256(const std::uint8_t* base
     }
 }
 
+// 64 bytes to a 64-bit word per output: each output's bit is moved to the top of its byte, whose sign the
+// byte mask gathers.
+__attribute__((target("avx2"))) void BytesToBits256(const std::uint8_t* bytes, const int* shifts,
+                                                    std::uint64_t* const* out, std::size_t n, std::size_t word)
+{
+    const __m256i a = _mm256_load_si256(reinterpret_cast<const __m256i*>(bytes));
+    const __m256i b = _mm256_load_si256(reinterpret_cast<const __m256i*>(bytes + 32));
+    for (std::size_t t = 0; t < n; ++t) {
+        const __m128i up = _mm_cvtsi32_si128(7 - shifts[t]);
+        const auto lo = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_sll_epi16(a, up)));
+        const auto hi = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_sll_epi16(b, up)));
+        out[t][word] = std::uint64_t{hi} << 32 | lo;
+    }
+}
+
+void BytesToBits128(const std::uint8_t* bytes, const int* shifts, std::uint64_t* const* out, std::size_t n,
+                    std::size_t word)
+{
+    __m128i v[4];
+    for (int q = 0; q < 4; ++q)
+        v[q] = _mm_load_si128(reinterpret_cast<const __m128i*>(bytes + 16 * q));
+    for (std::size_t t = 0; t < n; ++t) {
+        const __m128i up = _mm_cvtsi32_si128(7 - shifts[t]);
+        std::uint64_t bits = 0;
+        for (int q = 0; q < 4; ++q)
+            bits |= std::uint64_t{static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_sll_epi16(v[q], up)))} << (16 * q);
+        out[t][word] = bits;
+    }
+}
+
 // Most samples of a signal beyond the middle 4096 codes land in the two end bins: counted a vector at a
 // time, and only the others one by one. Words j .. n - 1 (at most kLaneWords), in whole vectors; returns
 // where it stopped.
@@ -674,6 +716,33 @@ void RecordRangeBits(const std::uint8_t* base, std::size_t stride, std::size_t c
         words.stride = stride;
         words.count = count - j;
         WordRangeBits(words, test.flip, test.lo, test.hi, test.outside, test.out + j / 64);
+    }
+}
+
+void ByteBits(const std::uint8_t* first, std::size_t stride, std::size_t count, const int* shifts,
+              std::uint64_t* const* out, std::size_t n)
+{
+    auto convert = BytesToBitsPlain;
+#if defined(QUON_WORD_VECTORS)
+    if (HasAvx2())
+        convert = BytesToBits256;
+    else if (HasSse2())
+        convert = BytesToBits128;
+#endif
+    // The bytes lie apart in the records: gathered 64 at a time, then turned into bits a vector at a time.
+    alignas(32) std::uint8_t bytes[64];
+    std::size_t j = 0;
+    for (; j + 64 <= count; j += 64) {
+        const std::uint8_t* p = first + j * stride;
+        for (std::size_t r = 0; r < 64; ++r)
+            bytes[r] = p[r * stride];
+        convert(bytes, shifts, out, n, j / 64);
+    }
+    if (j < count) {
+        std::fill(std::begin(bytes), std::end(bytes), std::uint8_t{0});
+        for (std::size_t r = 0; j + r < count; ++r)
+            bytes[r] = first[(j + r) * stride];
+        convert(bytes, shifts, out, n, j / 64);
     }
 }
 

@@ -90,6 +90,13 @@ struct WordRange {
 // The range of a set of codes given as 65536 bits, bit c % 64 of set[c / 64] for code c.
 WordRange RangeOfCodes(const std::uint64_t* set, std::uint16_t flip);
 
+// The bits of bytes `stride` apart from `first`, as a logic unit keeps its bits in a byte of each record:
+// bit j % 64 of out[t][j / 64] is bit shifts[t] (0-7) of byte j, for `count` bytes and n outputs (at most
+// 8). Every byte is read once for all outputs; the bits past count in the last 64-bit word are 0.
+inline constexpr std::size_t kMaxByteBits = 8;
+void ByteBits(const std::uint8_t* first, std::size_t stride, std::size_t count, const int* shifts,
+              std::uint64_t* const* out, std::size_t n);
+
 // For tests, process-wide: 0 keeps to the plain loops, 1 to SSE2, 2 (the default) takes AVX2 where the
 // processor has it. Returns the previous level, for the test to put back.
 int LimitWordVectors(int level);
