@@ -7,6 +7,9 @@
 //    average must not cost more with the wider window), and an AND of 16 Level Up conditions with durations
 //    1,000 and 0: 15 on the noisy sines at their middle, each true for half of every period and chattering
 //    where its sine crosses, and one above the staircase's highest code, so that the AND never holds;
+//  - four analog channels and one logic unit (9-byte records, the logic bits toggling as clocks, enables,
+//    data and a bouncing switch do, with a glitch now and then): every item of LA1-LA4 as the calculation
+//    window runs them, against the scan split over as many threads as the calculation's pass;
 //  - how long each engine takes to end after Stop, set 10 ms into a run (a pass over the one-channel
 //    recording may end within 50 ms on a quiet machine);
 //  - the anonymous resident memory a run adds.
@@ -17,6 +20,8 @@
 #include "common/profile.h"
 #include "document/quon_doc.h"
 #include "support/recording_builder.h"
+#include "common/usable_cores.h"
+#include "tools/core/calc_run.h"
 #include "tools/core/calc_thread.h"
 #include "tools/core/srch_thread.h"
 
@@ -27,6 +32,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -44,12 +50,14 @@ using Clock = std::chrono::steady_clock;
 constexpr std::int64_t kFileBytes = std::int64_t{1} << 30;
 constexpr int kWide = 16;
 
-// A format-1 recording of `channels` analog channels and no logic unit, written in chunks of whole records;
-// `sample(i, ch)` gives each code.
+// A format-1 recording of `channels` analog channels, written in chunks of whole records; `sample(i, ch)`
+// gives each code. With `logic` the records end in one logic byte (unit 0 in its high nibble), else
+// there is no logic unit.
 class BigRecording {
 public:
-    BigRecording(const char* name, int channels, const std::function<std::int16_t(std::int64_t, int)>& sample)
-        : channels_(channels), samples_(kFileBytes / (2 * channels))
+    BigRecording(const char* name, int channels, const std::function<std::int16_t(std::int64_t, int)>& sample,
+                 const std::function<std::uint8_t(std::int64_t)>& logic = {})
+        : channels_(channels), recordBytes_(2 * channels + (logic ? 1 : 0)), samples_(kFileBytes / recordBytes_)
     {
         path_ = (std::filesystem::temp_directory_path() /
                  ("quon-engines-bench-" + std::string(name) + "-" + std::to_string(::getpid()) + ".MEM"))
@@ -59,23 +67,31 @@ public:
         for (int ch = 0; ch < channels; ++ch)
             spec.channels.push_back(ch);
         spec.channelCount = channels;
-        spec.logicUnits.clear();
+        if (logic) {
+            spec.logicDisplay = "1111";
+            spec.logicDisplayCode = 1;
+        } else {
+            spec.logicUnits.clear();
+        }
         spec.dataLength = samples_;
         const test::Bytes header = test::Make6121(spec).Build();
         std::ofstream out(path_, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
         constexpr std::int64_t kChunkRecords = 1 << 16;
-        std::vector<std::uint8_t> chunk(static_cast<std::size_t>(kChunkRecords * 2 * channels));
+        std::vector<std::uint8_t> chunk(static_cast<std::size_t>(kChunkRecords * recordBytes_));
         for (std::int64_t done = 0; done < samples_; done += kChunkRecords) {
             const std::int64_t n = std::min(kChunkRecords, samples_ - done);
-            for (std::int64_t r = 0; r < n; ++r)
+            for (std::int64_t r = 0; r < n; ++r) {
                 for (int ch = 0; ch < channels; ++ch) {
                     const auto v = static_cast<std::uint16_t>(sample(done + r, ch));
-                    const auto at = static_cast<std::size_t>((r * channels + ch) * 2);
+                    const auto at = static_cast<std::size_t>(r * recordBytes_ + ch * 2);
                     chunk[at] = static_cast<std::uint8_t>(v >> 8);
                     chunk[at + 1] = static_cast<std::uint8_t>(v);
                 }
-            out.write(reinterpret_cast<const char*>(chunk.data()), static_cast<std::streamsize>(n * 2 * channels));
+                if (logic)
+                    chunk[static_cast<std::size_t>(r * recordBytes_ + 2 * channels)] = logic(done + r);
+            }
+            out.write(reinterpret_cast<const char*>(chunk.data()), static_cast<std::streamsize>(n * recordBytes_));
         }
         out.close();
         doc_ = std::make_unique<CQuonDoc>(host_);
@@ -110,6 +126,7 @@ public:
 
 private:
     int channels_;
+    std::int64_t recordBytes_;
     std::int64_t samples_;
     std::string path_;
     bench::BenchHost host_;
@@ -148,6 +165,56 @@ BigRecording& Wide()
             return std::int16_t{-32000};
         return static_cast<std::int16_t>(-30000 + i * 60000 / samples);
     });
+    return r;
+}
+
+// Unit 0's bits in the high nibble of its byte (bit 0 the top one): LA1 a clock of 1000 samples a period,
+// LA2 an enable high for 30 % of every 48,000 samples, LA3 data changing on a 200-sample grid, LA4 a
+// switch that turns every 100,000 samples or so and bounces a few times when it does; now and then a glitch
+// of a sample or two on any of them.
+std::uint8_t LogicByte(std::int64_t i)
+{
+    static std::uint32_t rng = 777;
+    static bool data = false, state = false;
+    static std::int64_t nextSwitch = 100000, bounceEnd = 0;
+    static std::int64_t glitchEnd[4] = {};
+    static std::uint8_t glitchBits = 0;
+    const auto next = [] {
+        rng = rng * 1664525u + 1013904223u;
+        return rng >> 8;
+    };
+    if (i % 200 == 0)
+        data = (next() & 1) != 0;
+    if (i == nextSwitch) {
+        state = !state;
+        bounceEnd = i + 20 + next() % 60;
+        nextSwitch = i + 60000 + next() % 80000;
+    }
+    bool bits[4] = {i % 1000 < 500, i % 48000 < 14400, data, state};
+    // Bouncing: the switch's contact opens again for a few samples at a time.
+    if (i < bounceEnd && next() % 8 == 0)
+        bits[3] = !bits[3];
+    for (int b = 0; b < 4; ++b) {
+        if (i >= glitchEnd[b]) {
+            glitchBits &= static_cast<std::uint8_t>(~(1u << b));
+            if (next() % 5000 == 0) {
+                glitchBits |= static_cast<std::uint8_t>(1u << b);
+                glitchEnd[b] = i + 1 + next() % 2;
+            }
+        }
+        if (glitchBits & (1u << b))
+            bits[b] = !bits[b];
+    }
+    std::uint8_t byte = 0;
+    for (int b = 0; b < 4; ++b)
+        byte |= static_cast<std::uint8_t>(bits[b] ? 0x80u >> b : 0u);
+    return byte;
+}
+
+// Four analog channels and one logic unit, as the recorder stores them: 9-byte records.
+BigRecording& WithLogic()
+{
+    static BigRecording r("logic", 4, Sine, LogicByte);
     return r;
 }
 
@@ -194,7 +261,7 @@ struct Turns {
     double Ratio() const { return bench::Median(path) > 0 ? bench::Median(scan) / bench::Median(path) : 0.0; }
 };
 
-Turns g_statistics, g_fullJob, g_max, g_level, g_and16;
+Turns g_statistics, g_fullJob, g_logic, g_max, g_level, g_and16;
 std::vector<double> g_peakWide, g_peakNarrow, g_level1000, g_level0;
 double g_worstStop = 0.0;
 long g_addedKiB = 0;
@@ -233,6 +300,41 @@ double ScanSeconds(const BigRecording& rec)
     __m128i mn = _mm_min_epi16(_mm_min_epi16(mn0, mn1), _mm_min_epi16(mn2, mn3));
     benchmark::DoNotOptimize(mx);
     benchmark::DoNotOptimize(mn);
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The same scan split over `threads` threads, each over its own slice of the sample area.
+double ThreadedScanSeconds(const BigRecording& rec, unsigned threads)
+{
+    const CQuonDoc& doc = *rec.Doc();
+    const std::uint8_t* bytes = doc.GetSampleData(0);
+    const std::size_t n = doc.GetSampleDataSize(0) / 64;
+    const auto start = Clock::now();
+    const auto slice = [&](unsigned t) {
+        const std::size_t from = n * t / threads * 64, to = n * (t + 1) / threads * 64;
+        __m128i mx0 = _mm_set1_epi16(-32768), mx1 = mx0;
+        __m128i mn0 = _mm_set1_epi16(32767), mn1 = mn0;
+        for (std::size_t i = from; i < to; i += 64) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + 16));
+            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + 32));
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + 48));
+            mx0 = _mm_max_epi16(mx0, _mm_max_epi16(a, b));
+            mn0 = _mm_min_epi16(mn0, _mm_min_epi16(a, b));
+            mx1 = _mm_max_epi16(mx1, _mm_max_epi16(c, d));
+            mn1 = _mm_min_epi16(mn1, _mm_min_epi16(c, d));
+        }
+        __m128i mx = _mm_max_epi16(mx0, mx1);
+        __m128i mn = _mm_min_epi16(mn0, mn1);
+        benchmark::DoNotOptimize(mx);
+        benchmark::DoNotOptimize(mn);
+    };
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < threads; ++t)
+        pool.emplace_back(slice, t);
+    slice(0);
+    for (std::thread& t : pool)
+        t.join();
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
@@ -286,6 +388,53 @@ void CalcFullJob(benchmark::State& state)
         std::uint32_t rise = 0;
         if (!job->GetRiseTime(rise))
             state.SkipWithError("no rise time");
+    }
+}
+
+// What the calculation window runs for every item of LA1-LA4: filters 0 and 10, slopes Up and Down.
+CalcRunInput LogicRunInput(CalcSettings& settings)
+{
+    const BigRecording& rec = WithLogic();
+    settings.ItemFlags.fill(1);
+    for (CalcChannelSetting& a : settings.Analog)
+        a.Calculate = 0;
+    for (int bit = 0; bit < 4; ++bit) {
+        CalcLogicSetting& l = settings.Logic[static_cast<std::size_t>(bit)];
+        l.Filter = bit < 2 ? 0 : 10;
+        l.Slope = bit % 2;
+    }
+    CalcRunInput input;
+    input.doc = rec.Doc();
+    input.head = &rec.Doc()->Header(0);
+    input.profile = &TheProfile();
+    input.settings = settings;
+    input.start = 0;
+    input.end = rec.Samples() - 1;
+    input.samplingPeriod = input.head->GetSamplingPeriod();
+    return input;
+}
+
+void CalcLogic(benchmark::State& state)
+{
+    CalcSettings settings;
+    const CalcRunInput input = LogicRunInput(settings);
+    const std::vector<CalcChannelJob> channels = ListCalcChannels(*input.head, settings);
+    if (channels.size() != 4)
+        state.SkipWithError("the logic channels are not listed");
+    // Turns with the scan on as many threads as the calculation splits its pass over.
+    for (auto _ : state) {
+        g_logic.scan.push_back(ThreadedScanSeconds(WithLogic(), UsableCores()));
+        NullProgressSink progress;
+        int stored = 0;
+        const auto start = Clock::now();
+        RunCalculation(input, channels, progress, [&](const CalcChannelJob&, const CalcResult& r) {
+            stored += r.has[CalcItemOnTime] && r.has[CalcItemDutyRatio];
+        });
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        g_logic.path.push_back(seconds);
+        state.SetIterationTime(seconds);
+        if (stored != 4)
+            state.SkipWithError("a logic channel has no ON time or duty ratio");
     }
 }
 
@@ -455,7 +604,21 @@ void Report(benchmark::State& state)
                   static_cast<long long>(Wide().Samples()), Median(g_and16.scan), Median(g_peakWide),
                   Median(g_peakNarrow), Median(g_level1000), Median(g_level0));
     bench::ReportNote(line);
+    double load[3] = {};
+    if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(f, "%lf %lf %lf", &load[0], &load[1], &load[2]) != 3)
+            load[0] = load[1] = load[2] = 0.0;
+        std::fclose(f);
+    }
+    std::snprintf(line, sizeof line,
+                  "engines: every item of LA1-LA4 over %lld records of 9 bytes: %.3f s, scan on %u threads %.3f s "
+                  "(%.1f GB/s); load average %.2f %.2f %.2f",
+                  static_cast<long long>(WithLogic().Samples()), Median(g_logic.path), UsableCores(),
+                  Median(g_logic.scan), static_cast<double>(WithLogic().Doc()->GetSampleDataSize(0)) / Median(g_logic.scan) / 1e9,
+                  load[0], load[1], load[2]);
+    bench::ReportNote(line);
     bench::ReportResult("calc-statistics-vs-scan", g_statistics.Ratio());
+    bench::ReportResult("calc-logic-vs-scan", g_logic.Ratio());
     bench::ReportResult("calc-full-job-vs-scan", g_fullJob.Ratio());
     bench::ReportResult("search-max-vs-scan", g_max.Ratio());
     bench::ReportResult("search-level-vs-scan", g_level.Ratio());
@@ -468,6 +631,7 @@ void Report(benchmark::State& state)
 
 BENCHMARK(CalcStatistics)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(CalcFullJob)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(CalcLogic)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(SearchMax)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(SearchLevel)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(SearchPeak)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -722,6 +722,7 @@ void RecordRangeBits(const std::uint8_t* base, std::size_t stride, std::size_t c
 void ByteBits(const std::uint8_t* first, std::size_t stride, std::size_t count, const int* shifts,
               std::uint64_t* const* out, std::size_t n)
 {
+    constexpr std::size_t kPrefetchBatches = 4;
     auto convert = BytesToBitsPlain;
 #if defined(QUON_WORD_VECTORS)
     if (HasAvx2())
@@ -732,8 +733,14 @@ void ByteBits(const std::uint8_t* first, std::size_t stride, std::size_t count, 
     // The bytes lie apart in the records: gathered 64 at a time, then turned into bits a vector at a time.
     alignas(32) std::uint8_t bytes[64];
     std::size_t j = 0;
+    const std::size_t span = 64 * stride;
     for (; j + 64 <= count; j += 64) {
         const std::uint8_t* p = first + j * stride;
+        // One byte of every few in the mapping: the loads alone keep too few cache lines in flight to read
+        // at memory speed, so the lines a few batches on are asked for ahead.
+        if (j + 64 * (kPrefetchBatches + 1) <= count)
+            for (std::size_t b = 0; b < span; b += 64)
+                __builtin_prefetch(p + kPrefetchBatches * span + b);
         for (std::size_t r = 0; r < 64; ++r)
             bytes[r] = p[r * stride];
         convert(bytes, shifts, out, n, j / 64);
