@@ -20,7 +20,9 @@
 #include "support/recording_builder.h"
 #include "support/recording_document_host.h"
 #include "support/scoped_switch.h"
+#include "tools/core/calc_run.h"
 #include "tools/core/calc_thread.h"
+#include "tools/core/logic_unit_pass.h"
 #include "tools/core/srch_thread.h"
 #include "tools/core/word_kernels.h"
 
@@ -458,6 +460,225 @@ TEST_F(EngineModelTest, StopInTheMiddleOfEachPass)
         EXPECT_GE(blocks, 2);
         EXPECT_FALSE(r.hasAverage || r.hasMax || r.hasOnOff || r.hasTransitions);
         EXPECT_FALSE(r.hasLevelTime || r.hasWidth || r.hasPeriod || r.hasDuty || r.hasRise || r.hasFall);
+    }
+}
+
+// ---- Logic channels ----
+
+// Two logic units in one byte of each record (with pairs, a byte each, maximum above minimum), their eight
+// bits toggling at rates from every other sample to every few thousand, so that runs of every length meet
+// every filter. Real time: the units' bits are the top bits of analog channel 0's word instead.
+class LogicModelTest : public EngineModelTest {
+protected:
+    void OpenLogic(bool pairs, unsigned seed, int samples = kSamples, bool realTime = false)
+    {
+        std::mt19937 rng(seed);
+        const int rates[8] = {2, 3, 9, 40, 200, 700, 3000, 20000};
+        std::uniform_int_distribution<int> any(-32768, 32767);
+        Recording6121 spec;
+        spec.function = pairs ? "RMS_REC" : "MEM";
+        spec.logicUnits = {0, 1};
+        spec.logicUnitCount = 2;
+        spec.logicDisplay = "1111";
+        std::uint8_t bits = 0x3C;
+        for (int i = 0; i < samples; ++i) {
+            // Now and then a bit changes its rate for a while: bursts of chatter in slow signals.
+            const bool burst = (i / 1500) % 7 == 3;
+            for (int b = 0; b < 8; ++b)
+                if (static_cast<int>(rng() % static_cast<unsigned>(burst ? 3 : rates[b])) == 0)
+                    bits ^= static_cast<std::uint8_t>(1u << b);
+            spec.logic.push_back(bits);
+            const auto word = static_cast<std::int16_t>(static_cast<std::uint16_t>(bits) << 8 | (any(rng) & 0xFF));
+            if (pairs)
+                spec.records.push_back({word, static_cast<std::int16_t>(any(rng)), static_cast<std::int16_t>(any(rng)),
+                                        static_cast<std::int16_t>(any(rng))});
+            else
+                spec.records.push_back({word, static_cast<std::int16_t>(any(rng))});
+        }
+        OpenSpec(spec);
+        if (realTime) {
+            head().RealTime = 1;
+            head().LogicValuePositions[0] = {0, -1};
+            head().LogicValuePositions[1] = {0, -1};
+        }
+    }
+};
+
+// Ranges that start and end inside a 64-bit word and inside a block of 16,384 samples, over every filter
+// (0 confirms each change, a negative one too, 5000 outlasts most runs) and both slopes, with each
+// instruction set of the byte-to-bit kernel: every count and crossing must be the model's.
+TEST_F(LogicModelTest, LogicChannelsAgreeWithTheModel)
+{
+    struct Range {
+        std::uint32_t start, end;
+    };
+    const Range ranges[] = {{0, kSamples - 1}, {63, 16384 + 3 * 64 + 5}, {16383, 2 * 16384 + 1},
+                            {kSamples - 2, 70}, {5, 6}, {9, 9}, {100, 2 * 16384 + 63}};
+    const int filters[] = {-1, 0, 1, 2, 3, 10, 37, 250, 5000};
+    struct Layout {
+        const char* what;
+        bool pairs;
+        bool realTime;
+    };
+    unsigned seed = 300;
+    for (const Layout& layout : {Layout{"nibbles", false, false}, Layout{"pairs", true, false},
+                                 Layout{"real time", false, true}}) {
+        OpenLogic(layout.pairs, seed++, kSamples, layout.realTime);
+        for (int level : {2, 1, 0}) {
+            const ScopedSwitch vectors(LimitWordVectors, level);
+            for (std::uint32_t channel = 0; channel < 8; ++channel) {
+                for (std::size_t f = 0; f < std::size(filters); ++f) {
+                    const Range& r = ranges[(channel + f) % std::size(ranges)];
+                    for (int slope : {0, 1}) {
+                        SCOPED_TRACE(std::string(layout.what) + ", vectors " + std::to_string(level) + ", channel " +
+                                     std::to_string(channel) + ", filter " + std::to_string(filters[f]) + ", slope " +
+                                     std::to_string(slope) + ", from " + std::to_string(r.start) + " to " +
+                                     std::to_string(r.end));
+                        ExpectCalcAgrees(*doc_, profile_,
+                                         CalcJob{ChannelKindLogic, channel, r.start, r.end, 0, filters[f], slope, 0.0},
+                                         0.0);
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The unit's pass split over 1 to 8 threads in parts of a few hundred samples to a few blocks: each part
+// after the first starts from a guessed state, which must give way to the true one (a change waiting for
+// its confirmation across a part's start, a filter longer than a part).
+TEST_F(LogicModelTest, LogicStatisticsSplitOverThreadsAgreeWithTheModel)
+{
+    const int filters[] = {0, 3, 250, 5000, 1};
+    const std::int64_t partSamples[] = {1, 211, 997, 16000};
+    unsigned seed = 400;
+    for (bool pairs : {false, true}) {
+        OpenLogic(pairs, seed++);
+        for (int workers = 1; workers <= 8; ++workers) {
+            for (std::uint32_t channel = 0; channel < 8; ++channel) {
+                const int filter = filters[(static_cast<std::size_t>(workers) + channel) % std::size(filters)];
+                const std::int64_t part = partSamples[(static_cast<std::size_t>(workers) + channel / 2) % std::size(partSamples)];
+                const int slope = static_cast<int>(channel + static_cast<std::uint32_t>(workers)) % 2;
+                const std::uint32_t start = channel % 2 ? 3 : 0;
+                const std::uint32_t end = channel % 3 ? kSamples - 1 : kSamples - 100;
+                SCOPED_TRACE(std::string(pairs ? "pairs" : "nibbles") + ", threads " + std::to_string(workers) +
+                             ", parts of " + std::to_string(part) + ", channel " + std::to_string(channel) +
+                             ", filter " + std::to_string(filter) + ", slope " + std::to_string(slope));
+                ExpectCalcAgrees(*doc_, profile_, CalcJob{ChannelKindLogic, channel, start, end, 0, filter, slope, 0.0},
+                                 0.0, workers, part);
+            }
+        }
+    }
+}
+
+// The jobs of a unit's channels that share one pass: the first job reads the unit's bits for all of them,
+// the others read nothing, and each gets the model's results for its own filter and slope (with pairs a
+// slope Down reads the minimum). A job whose settings the share does not hold counts alone.
+TEST_F(LogicModelTest, AUnitsChannelsAreCountedInOnePass)
+{
+    struct Member {
+        std::uint32_t channel;
+        int filter;
+        int slope;
+        bool period;
+    };
+    // Unit 1's channels, and last one of unit 0 that the share holds too.
+    const Member members[] = {{4, 0, 0, true}, {5, 3, 1, true}, {6, 250, 0, false}, {7, 0, 1, true}, {0, 0, 0, true}};
+    unsigned seed = 500;
+    for (bool pairs : {false, true}) {
+        OpenLogic(pairs, seed++);
+        for (int workers : {1, 3}) {
+            SCOPED_TRACE(std::string(pairs ? "pairs" : "nibbles") + ", threads " + std::to_string(workers));
+            const std::uint32_t start = 17, end = kSamples - 30;
+            auto share = std::make_shared<CalcLogicShare>(*doc_, end, start);
+            for (const Member& m : members)
+                share->Add(m.channel, LogicPassChannel{static_cast<int>(m.channel % 4), pairs && m.slope == 1 ? 1 : 0,
+                                                       m.filter, m.period, m.slope});
+            std::vector<int> blocks;
+            for (const Member& m : members) {
+                SCOPED_TRACE("channel " + std::to_string(m.channel));
+                CCalcThread job(profile_);
+                CalcReference model(profile_);
+                const CalcJob c{ChannelKindLogic, m.channel, start, end, 0, m.filter, m.slope, 0.0};
+                SetJob(job, *doc_, c, 0.0);
+                SetJob(model, *doc_, c, 0.0);
+                job.DoPeriod = model.DoPeriod = m.period;
+                job.Workers = workers;
+                job.MinPartSamples = 5000;
+                job.LogicShare = share;
+                blocks.push_back(0);
+                job.OnBlock = [&](std::uint32_t) { ++blocks.back(); };
+                job.RunCalc();
+                model.RunCalc();
+                ExpectSameResults(CalcResults<CCalcThread>(job), CalcResults<CalcReference>(model));
+            }
+            EXPECT_GE(blocks[0], 3);
+            EXPECT_EQ(blocks[1], 0);
+            EXPECT_EQ(blocks[2], 0);
+            EXPECT_EQ(blocks[3], 0);
+            // Another unit's channel is no part of unit 1's pass.
+            EXPECT_GE(blocks[4], 3);
+            // Another filter than the share holds: this job reads for itself.
+            CCalcThread other(profile_);
+            SetJob(other, *doc_, CalcJob{ChannelKindLogic, 5, start, end, 0, 4, 1, 0.0}, 0.0);
+            other.LogicShare = share;
+            int otherBlocks = 0;
+            other.OnBlock = [&](std::uint32_t) { ++otherBlocks; };
+            other.RunCalc();
+            CalcReference model(profile_);
+            SetJob(model, *doc_, CalcJob{ChannelKindLogic, 5, start, end, 0, 4, 1, 0.0}, 0.0);
+            model.RunCalc();
+            ExpectSameResults(CalcResults<CCalcThread>(other), CalcResults<CalcReference>(model));
+            EXPECT_GE(otherBlocks, 3);
+        }
+    }
+}
+
+// The calculation window's run over the logic channels of two units, with every item on: the results of
+// the channels counted together are those of each channel calculated alone.
+TEST_F(LogicModelTest, ARunCountingUnitsTogetherListsWhatEachChannelGivesAlone)
+{
+    OpenLogic(true, 600);
+    for (int bit = 0; bit < 4; ++bit) {
+        for (int unit = 0; unit < 2; ++unit) {
+            head().LogicUnit[static_cast<std::size_t>(unit)].Saved = 1;
+            head().LogicUnit[static_cast<std::size_t>(unit)].LogicCh[static_cast<std::size_t>(bit)].DisplayOn = 1;
+        }
+    }
+    CalcRunInput input;
+    input.doc = doc_.get();
+    input.head = &head();
+    input.profile = &profile_;
+    input.settings.ItemFlags.fill(1);
+    for (int ch = 0; ch < 8; ++ch) {
+        CalcLogicSetting& l = input.settings.Logic[static_cast<std::size_t>(ch)];
+        l.Filter = ch * 37 % 11;
+        l.Slope = ch % 3 == 1;
+    }
+    for (CalcChannelSetting& a : input.settings.Analog)
+        a.Calculate = 0;
+    input.start = kSamples - 5;
+    input.end = 40;
+    input.samplingPeriod = 0.001;
+    const std::vector<CalcChannelJob> channels = ListCalcChannels(head(), input.settings);
+    ASSERT_EQ(channels.size(), 8u);
+    NullProgressSink progress;
+    const auto run = [&](const std::vector<CalcChannelJob>& jobs) {
+        std::vector<CalcResult> results;
+        EXPECT_TRUE(RunCalculation(input, jobs, progress, [&](const CalcChannelJob&, const CalcResult& r) {
+            results.push_back(r);
+        }));
+        return results;
+    };
+    const std::vector<CalcResult> together = run(channels);
+    ASSERT_EQ(together.size(), channels.size());
+    for (std::size_t k = 0; k < channels.size(); ++k) {
+        SCOPED_TRACE("channel " + std::to_string(channels[k].channel));
+        const std::vector<CalcResult> alone = run({channels[k]});
+        ASSERT_EQ(alone.size(), 1u);
+        EXPECT_EQ(together[k].has, alone[0].has);
+        EXPECT_EQ(together[k].value, alone[0].value);
+        EXPECT_TRUE(together[k].has[CalcItemOnTime]);
     }
 }
 
