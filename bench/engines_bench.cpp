@@ -272,17 +272,13 @@ void Keep(std::vector<double>& times, const Run& r)
     g_addedKiB = std::max(g_addedKiB, r.addedKiB);
 }
 
-// The baseline: the running minimum and maximum of every 16-bit word of the sample area, four vectors at a
-// time, which runs at the speed the memory delivers the bytes.
-double ScanSeconds(const BigRecording& rec)
+// The baseline: the running minimum and maximum of every 16-bit word of bytes [from, to) (whole 64-byte
+// steps), four vectors at a time, which runs at the speed the memory delivers the bytes.
+void ScanBytes(const std::uint8_t* bytes, std::size_t from, std::size_t to)
 {
-    const CQuonDoc& doc = *rec.Doc();
-    const std::uint8_t* bytes = doc.GetSampleData(0);
-    const std::size_t n = doc.GetSampleDataSize(0) / 64 * 64;
-    const auto start = Clock::now();
     __m128i mx0 = _mm_set1_epi16(-32768), mx1 = mx0, mx2 = mx0, mx3 = mx0;
     __m128i mn0 = _mm_set1_epi16(32767), mn1 = mn0, mn2 = mn0, mn3 = mn0;
-    for (std::size_t i = 0; i < n; i += 64) {
+    for (std::size_t i = from; i < to; i += 64) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + 16));
         const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + 32));
@@ -300,35 +296,16 @@ double ScanSeconds(const BigRecording& rec)
     __m128i mn = _mm_min_epi16(_mm_min_epi16(mn0, mn1), _mm_min_epi16(mn2, mn3));
     benchmark::DoNotOptimize(mx);
     benchmark::DoNotOptimize(mn);
-    return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// The same scan split over `threads` threads, each over its own slice of the sample area.
-double ThreadedScanSeconds(const BigRecording& rec, unsigned threads)
+// The scan of the whole sample area, split over `threads` threads, each over its own slice.
+double ScanSeconds(const BigRecording& rec, unsigned threads = 1)
 {
     const CQuonDoc& doc = *rec.Doc();
     const std::uint8_t* bytes = doc.GetSampleData(0);
-    const std::size_t n = doc.GetSampleDataSize(0) / 64;
+    const std::size_t steps = doc.GetSampleDataSize(0) / 64;
     const auto start = Clock::now();
-    const auto slice = [&](unsigned t) {
-        const std::size_t from = n * t / threads * 64, to = n * (t + 1) / threads * 64;
-        __m128i mx0 = _mm_set1_epi16(-32768), mx1 = mx0;
-        __m128i mn0 = _mm_set1_epi16(32767), mn1 = mn0;
-        for (std::size_t i = from; i < to; i += 64) {
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + 16));
-            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + 32));
-            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + 48));
-            mx0 = _mm_max_epi16(mx0, _mm_max_epi16(a, b));
-            mn0 = _mm_min_epi16(mn0, _mm_min_epi16(a, b));
-            mx1 = _mm_max_epi16(mx1, _mm_max_epi16(c, d));
-            mn1 = _mm_min_epi16(mn1, _mm_min_epi16(c, d));
-        }
-        __m128i mx = _mm_max_epi16(mx0, mx1);
-        __m128i mn = _mm_min_epi16(mn0, mn1);
-        benchmark::DoNotOptimize(mx);
-        benchmark::DoNotOptimize(mn);
-    };
+    const auto slice = [&](unsigned t) { ScanBytes(bytes, steps * t / threads * 64, steps * (t + 1) / threads * 64); };
     std::vector<std::thread> pool;
     for (unsigned t = 1; t < threads; ++t)
         pool.emplace_back(slice, t);
@@ -423,7 +400,7 @@ void CalcLogic(benchmark::State& state)
         state.SkipWithError("the logic channels are not listed");
     // Turns with the scan on as many threads as the calculation splits its pass over.
     for (auto _ : state) {
-        g_logic.scan.push_back(ThreadedScanSeconds(WithLogic(), UsableCores()));
+        g_logic.scan.push_back(ScanSeconds(WithLogic(), UsableCores()));
         NullProgressSink progress;
         int stored = 0;
         const auto start = Clock::now();
