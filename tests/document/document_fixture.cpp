@@ -7,19 +7,6 @@
 
 namespace quon::test {
 
-ScratchDir::ScratchDir()
-{
-    std::random_device rd;
-    dir_ = std::filesystem::temp_directory_path() / ("quon-doc-" + std::to_string(rd()) + std::to_string(rd()));
-    std::filesystem::create_directories(dir_);
-}
-
-ScratchDir::~ScratchDir()
-{
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-}
-
 void TestHost::LoadHeader(const LoadArchive& archive, CWaveHeadInfo& head)
 {
     loadHackModes.push_back(archive.HackMode);

@@ -13,18 +13,9 @@
 #include "document/quon_doc.h"
 #include "support/recording_builder.h"
 #include "support/recording_messages.h"
+#include "support/scratch_dir.h"
 
 namespace quon::test {
-
-class ScratchDir {
-public:
-    ScratchDir();
-    ~ScratchDir();
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-
-private:
-    std::filesystem::path dir_;
-};
 
 // Loads headers with the header model's loader, or, when the test gives a `layout`, with a stand-in that
 // takes the first block and the data length of cell 6 as format 1 and lets the test lay out the rest.

@@ -4,12 +4,12 @@
 #include "document/quon_doc.h"
 #include "support/recording_builder.h"
 #include "support/recording_document_host.h"
+#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
-#include <random>
 
 namespace quon::test {
 namespace {
@@ -35,17 +35,9 @@ const std::vector<std::int16_t> kSquare = {0, 0, 1, 1, 1, 0, 0, 0, 1, 1, 1, 0, 0
 // Recordings whose channel values equal their codes, 1 ms a sample.
 class CalcRunTest : public ::testing::Test {
 protected:
-    CalcRunTest()
-    {
-        std::random_device rd;
-        dir_ = std::filesystem::temp_directory_path() / ("quon-calcrun-" + std::to_string(rd()) + std::to_string(rd()));
-        std::filesystem::create_directories(dir_);
-    }
     ~CalcRunTest() override
     {
         doc_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
     }
     // `channels` analog channels, each holding `values`; trigger at `trigger`.
     void Open(const std::vector<std::int16_t>& values, int channels = 1, long long trigger = 0)
@@ -60,7 +52,7 @@ protected:
         spec.triggerPosition = trigger;
         for (std::int16_t v : values)
             spec.records.emplace_back(static_cast<std::size_t>(channels), v);
-        const std::string path = (dir_ / "run.mem").string();
+        const std::string path = dir_.Path("run.mem");
         ASSERT_TRUE(WriteFile(path, Make6121(spec).Build()));
         doc_ = std::make_unique<CQuonDoc>(host_);
         ASSERT_TRUE(doc_->OnOpenDocument(path));
@@ -107,7 +99,7 @@ protected:
         return texts;
     }
 
-    std::filesystem::path dir_;
+    ScratchDir dir_;
     RecordingDocumentHost host_;
     MemoryProfile profile_;
     Progress progress_;

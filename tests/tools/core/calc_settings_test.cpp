@@ -10,11 +10,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "support/recording_messages.h"
+#include "support/scratch_dir.h"
 
 namespace quon {
 namespace {
@@ -119,21 +119,10 @@ void ExpectMix(const CalcSettings& got, const CalcSettings& file, const CalcSett
 
 class CalcSetFileTest : public ::testing::Test {
 protected:
-    CalcSetFileTest()
-    {
-        std::random_device rd;
-        dir_ = fs::temp_directory_path() / ("quon-calcset-" + std::to_string(rd()) + std::to_string(rd()));
-        fs::create_directories(dir_);
-    }
-    ~CalcSetFileTest() override
-    {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
 
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    std::string Path(const std::string& name) const { return dir_.Path(name); }
     // The program folder as GetProgramFolder gives it: with a trailing "/".
-    std::string ProgramFolder() const { return dir_.string() + "/"; }
+    std::string ProgramFolder() const { return dir_.Folder().string() + "/"; }
 
     static void WriteFile(const std::string& path, const Bytes& bytes)
     {
@@ -154,7 +143,7 @@ protected:
         return names;
     }
 
-    fs::path dir_;
+    test::ScratchDir dir_;
     test::RecordingMessages messages_;
 };
 
@@ -407,7 +396,7 @@ TEST_F(CalcSetFileTest, FailedSaveKeepsTheFileThatWasThere)
     }
     EXPECT_EQ(messages_.texts, std::vector<std::string>{kSaveFailed});
     EXPECT_EQ(ReadFile(Path("kept")), goodBytes);
-    EXPECT_EQ(Entries(dir_), std::vector<std::string>{"kept"}) << "no temporary file may stay behind";
+    EXPECT_EQ(Entries(dir_.Folder()), std::vector<std::string>{"kept"}) << "no temporary file may stay behind";
 
     messages_.texts.clear();
     EXPECT_FALSE(SaveCalcSettings(good, Path("no-such-folder/x"), messages_));
@@ -418,22 +407,22 @@ TEST_F(CalcSetFileTest, FailedSaveKeepsTheFileThatWasThere)
 
 TEST_F(CalcSetFileTest, FirstSaveCreatesTheFolderAndClaimsTheName)
 {
-    EXPECT_EQ(GetCalcSetFolder(ProgramFolder()), dir_.string() + "/CalcSet/");
+    EXPECT_EQ(GetCalcSetFolder(ProgramFolder()), dir_.Folder().string() + "/CalcSet/");
     std::string name = "Run A";
     ASSERT_EQ(CheckCalcSetName(name, ProgramFolder(), messages_), CalcSetNameUsable);
     EXPECT_TRUE(messages_.texts.empty());
-    EXPECT_EQ(name, dir_.string() + "/CalcSet/Run A");
-    EXPECT_TRUE(fs::is_directory(dir_ / "CalcSet"));
+    EXPECT_EQ(name, dir_.Folder().string() + "/CalcSet/Run A");
+    EXPECT_TRUE(fs::is_directory(dir_.Folder() / "CalcSet"));
     EXPECT_TRUE(fs::is_regular_file(name));
 
     ASSERT_TRUE(SaveCalcSettings(Distinct(1), name, messages_));
     EXPECT_EQ(fs::file_size(name), 13657u);
-    EXPECT_EQ(Entries(dir_ / "CalcSet"), std::vector<std::string>{"Run A"});
+    EXPECT_EQ(Entries(dir_.Folder() / "CalcSet"), std::vector<std::string>{"Run A"});
 }
 
 TEST_F(CalcSetFileTest, ExistingNameIsRefusedAndNotOverwritten)
 {
-    fs::create_directory(dir_ / "CalcSet");
+    fs::create_directory(dir_.Folder() / "CalcSet");
     WriteFile(Path("CalcSet/Run A"), {1, 2, 3});
     std::string name = "Run A";
     EXPECT_EQ(CheckCalcSetName(name, ProgramFolder(), messages_), CalcSetNameRejected);
@@ -444,7 +433,7 @@ TEST_F(CalcSetFileTest, ExistingNameIsRefusedAndNotOverwritten)
 
 TEST_F(CalcSetFileTest, InvalidNamesAreRefusedAndCreateNothing)
 {
-    fs::create_directories(dir_ / "CalcSet" / "sub");
+    fs::create_directories(dir_.Folder() / "CalcSet" / "sub");
     const std::string names[] = {"a/b", "sub/x", "../escape", "", ".", "..", std::string(300, 'n')};
     for (const std::string& bad : names) {
         SCOPED_TRACE("name \"" + bad.substr(0, 20) + "\"");
@@ -454,9 +443,9 @@ TEST_F(CalcSetFileTest, InvalidNamesAreRefusedAndCreateNothing)
         EXPECT_EQ(messages_.texts, std::vector<std::string>{kNameInvalid});
         EXPECT_EQ(name, bad);
     }
-    EXPECT_EQ(Entries(dir_), std::vector<std::string>{"CalcSet"});
-    EXPECT_EQ(Entries(dir_ / "CalcSet"), std::vector<std::string>{"sub"});
-    EXPECT_TRUE(fs::is_empty(dir_ / "CalcSet" / "sub"));
+    EXPECT_EQ(Entries(dir_.Folder()), std::vector<std::string>{"CalcSet"});
+    EXPECT_EQ(Entries(dir_.Folder() / "CalcSet"), std::vector<std::string>{"sub"});
+    EXPECT_TRUE(fs::is_empty(dir_.Folder() / "CalcSet" / "sub"));
 }
 
 TEST_F(CalcSetFileTest, FolderThatCannotBeMadeStopsTheSave)
@@ -466,7 +455,7 @@ TEST_F(CalcSetFileTest, FolderThatCannotBeMadeStopsTheSave)
         std::string programFolder;
     };
     WriteFile(Path("plain"), {0});
-    fs::create_directory(dir_ / "prog");
+    fs::create_directory(dir_.Folder() / "prog");
     WriteFile(Path("prog/CalcSet"), {0});
     const Case cases[] = {
         {"program folder is a file", Path("plain") + "/"},

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "document/quon_doc.h"
 #include "support/recording_builder.h"
 #include "support/recording_messages.h"
+#include "support/scratch_dir.h"
 
 namespace quon::test {
 namespace {
@@ -36,17 +36,9 @@ void PutWord(Bytes& out, std::uint16_t w)
 // code (or a maximum/minimum pair) per record, whose value is the code itself, or logic unit 0.
 class CalcThreadTest : public ::testing::Test {
 protected:
-    CalcThreadTest()
-    {
-        std::random_device rd;
-        dir_ = std::filesystem::temp_directory_path() / ("quon-calc-" + std::to_string(rd()) + std::to_string(rd()));
-        std::filesystem::create_directories(dir_);
-    }
     ~CalcThreadTest() override
     {
         doc_.UnmappingWaveFile(0);
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
     }
 
     void Map(const Bytes& records, int dataLength)
@@ -54,7 +46,7 @@ protected:
         RecordingBuilder rec;
         rec.First("HW").Cell(2, "6121").Cell(4, "MEM").Cell(6, dataLength);
         rec.Data(records);
-        const std::string path = (dir_ / "r.mem").string();
+        const std::string path = dir_.Path("r.mem");
         ASSERT_TRUE(WriteFile(path, rec.Build()));
         ASSERT_TRUE(doc_.MappingWaveFile(path, 0));
         doc_.SetDataOffset(0, kBlockSize);
@@ -118,7 +110,7 @@ protected:
 
     CWaveHeadInfo& head() { return doc_.Header(0); }
 
-    std::filesystem::path dir_;
+    ScratchDir dir_;
     Host host_;
     CQuonDoc doc_{host_};
     MemoryProfile profile_;

@@ -10,7 +10,6 @@
 #include <limits>
 #include <memory>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -21,6 +20,7 @@
 #include "srch_reference.h"
 #include "support/recording_builder.h"
 #include "support/recording_document_host.h"
+#include "support/scratch_dir.h"
 #include "tools/core/calc_thread.h"
 #include "tools/core/srch_thread.h"
 
@@ -39,17 +39,9 @@ struct Samples {
 // sample.
 class ByHandTest : public ::testing::Test {
 protected:
-    ByHandTest()
-    {
-        std::random_device rd;
-        dir_ = std::filesystem::temp_directory_path() / ("quon-by-hand-" + std::to_string(rd()) + std::to_string(rd()));
-        std::filesystem::create_directories(dir_);
-    }
     ~ByHandTest() override
     {
         doc_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
     }
 
     void Open(const Samples& s)
@@ -67,7 +59,7 @@ protected:
                 spec.records.push_back({hi, static_cast<std::int16_t>(s.lo[k])});
             spec.logic.push_back(k < s.bits.size() && s.bits[k] ? 0x80 : 0x00);
         }
-        const std::string path = (dir_ / "hand.mem").string();
+        const std::string path = dir_.Path("hand.mem");
         ASSERT_TRUE(WriteFile(path, Make6121(spec).Build()));
         doc_ = std::make_unique<CQuonDoc>(host_);
         ASSERT_TRUE(doc_->OnOpenDocument(path));
@@ -100,7 +92,7 @@ protected:
             spec.data.insert(spec.data.end(), record.begin(), record.end());
         }
         const Bytes bytes = MakeVX6122(spec).Build();
-        const std::string path = (dir_ / "A0001.MEM").string();
+        const std::string path = dir_.Path("A0001.MEM");
         ASSERT_TRUE(WriteFile(path, bytes));
         doc_ = std::make_unique<CQuonDoc>(host_);
         ASSERT_TRUE(doc_->MappingWaveFile(path, 0));
@@ -118,7 +110,7 @@ protected:
             ASSERT_EQ(doc_->GetPulseChValue(0, 0, static_cast<std::int64_t>(k), 0, 0), counts[k]) << k;
     }
 
-    std::filesystem::path dir_;
+    ScratchDir dir_;
     RecordingDocumentHost host_;
     std::unique_ptr<CQuonDoc> doc_;
     MemoryProfile profile_;

@@ -20,6 +20,7 @@
 #include "support/recording_builder.h"
 #include "support/recording_document_host.h"
 #include "support/scoped_switch.h"
+#include "support/scratch_dir.h"
 #include "tools/core/calc_run.h"
 #include "tools/core/calc_thread.h"
 #include "tools/core/logic_unit_pass.h"
@@ -54,17 +55,9 @@ constexpr int kSamples = 40000;  // a few blocks
 
 class EngineModelTest : public ::testing::Test {
 protected:
-    EngineModelTest()
-    {
-        std::random_device rd;
-        dir_ = std::filesystem::temp_directory_path() / ("quon-model-" + std::to_string(rd()) + std::to_string(rd()));
-        std::filesystem::create_directories(dir_);
-    }
     ~EngineModelTest() override
     {
         doc_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
     }
 
     // Channel 0: a slow square wave with ramps and noise and a few full-scale codes; channel 1: random
@@ -146,7 +139,7 @@ protected:
     }
     void OpenSpec(const Recording6121& spec)
     {
-        const std::string path = (dir_ / "run.mem").string();
+        const std::string path = dir_.Path("run.mem");
         ASSERT_TRUE(WriteFile(path, Make6121(spec).Build()));
         doc_ = std::make_unique<CQuonDoc>(host_);
         ASSERT_TRUE(doc_->OnOpenDocument(path));
@@ -156,7 +149,7 @@ protected:
     // The physical value of a code of channel `ch`.
     double Value(int ch, int code) const { return doc_->RawToPhysical(0, ch, code, 0, false, false, false); }
 
-    std::filesystem::path dir_;
+    ScratchDir dir_;
     RecordingDocumentHost host_;
     std::unique_ptr<CQuonDoc> doc_;
     MemoryProfile profile_;
@@ -852,7 +845,7 @@ TEST_F(EngineModelTest, OtherFormatsAgreeWithTheModel)
     }
     for (const auto& [what, bytes] : files) {
         SCOPED_TRACE(what);
-        const std::string path = (dir_ / "A0001.MEM").string();
+        const std::string path = dir_.Path("A0001.MEM");
         ASSERT_TRUE(WriteFile(path, bytes));
         doc_ = std::make_unique<CQuonDoc>(host_);
         ASSERT_TRUE(doc_->MappingWaveFile(path, 0));

@@ -3,12 +3,12 @@
 #include "document/quon_doc.h"
 #include "support/recording_builder.h"
 #include "support/recording_document_host.h"
+#include "support/scratch_dir.h"
 #include "tools/core/srch_settings.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <random>
 
 namespace quon::test {
 namespace {
@@ -29,24 +29,16 @@ public:
 
 class SrchRunnerTest : public ::testing::Test {
 protected:
-    SrchRunnerTest()
-    {
-        std::random_device rd;
-        dir_ = std::filesystem::temp_directory_path() / ("quon-srchrun-" + std::to_string(rd()) + std::to_string(rd()));
-        std::filesystem::create_directories(dir_);
-    }
     ~SrchRunnerTest() override
     {
         doc_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
     }
     void Open(const std::vector<std::int16_t>& ch0)
     {
         Recording6121 spec;
         for (std::int16_t v : ch0)
             spec.records.push_back({v, v});
-        const std::string path = (dir_ / "run.mem").string();
+        const std::string path = dir_.Path("run.mem");
         ASSERT_TRUE(WriteFile(path, Make6121(spec).Build()));
         doc_ = std::make_unique<CQuonDoc>(host_);
         ASSERT_TRUE(doc_->OnOpenDocument(path));
@@ -63,7 +55,7 @@ protected:
         };
     }
 
-    std::filesystem::path dir_;
+    ScratchDir dir_;
     RecordingDocumentHost host_;
     std::unique_ptr<CQuonDoc> doc_;
     Progress progress_;

@@ -7,7 +7,6 @@
 #include <future>
 #include <limits>
 #include <memory>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "document/quon_doc.h"
 #include "support/recording_builder.h"
 #include "support/recording_document_host.h"
+#include "support/scratch_dir.h"
 
 namespace quon::test {
 namespace {
@@ -41,17 +41,6 @@ constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();  // e
 // are their own physical values.
 class SrchTest : public ::testing::Test {
 protected:
-    SrchTest()
-    {
-        std::random_device rd;
-        dir_ = std::filesystem::temp_directory_path() / ("quon-srch-" + std::to_string(rd()) + std::to_string(rd()));
-        std::filesystem::create_directories(dir_);
-    }
-    ~SrchTest() override
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
 
     // Channel 0 holds `ch0`, channel 1 `ch1` (the negated `ch0` when empty); `logic` the logic bytes.
     void Open(const std::vector<std::int16_t>& ch0, std::vector<std::int16_t> ch1 = {},
@@ -78,7 +67,7 @@ protected:
     }
     void OpenSpec(const Recording6121& spec)
     {
-        const std::string path = (dir_ / "run.mem").string();
+        const std::string path = dir_.Path("run.mem");
         ASSERT_TRUE(WriteFile(path, Make6121(spec).Build()));
         doc_ = std::make_unique<CQuonDoc>(host_);
         ASSERT_TRUE(doc_->OnOpenDocument(path));
@@ -104,7 +93,7 @@ protected:
         return result;
     }
 
-    std::filesystem::path dir_;
+    ScratchDir dir_;
     RecordingDocumentHost host_;
     std::unique_ptr<CQuonDoc> doc_;
 };

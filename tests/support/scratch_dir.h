@@ -1,0 +1,23 @@
+#pragma once
+// A folder of its own under the system's temporary folder for one test, removed with everything in it when
+// the test ends.
+#include <filesystem>
+#include <string>
+
+namespace quon::test {
+
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+
+    const std::filesystem::path& Folder() const { return dir_; }
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+private:
+    std::filesystem::path dir_;
+};
+
+}  // namespace quon::test
