@@ -34,6 +34,13 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     for (const auto& line : bench::Notes())
         std::printf("%s\n", line.c_str());
+    // The machine may be shared: how busy it was belongs beside the figures.
+    if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
+        double load[3] = {};
+        if (std::fscanf(f, "%lf %lf %lf", &load[0], &load[1], &load[2]) == 3)
+            std::printf("load average at the end of the run: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
+        std::fclose(f);
+    }
     for (const auto& [name, ratio] : bench::Results())
         std::printf("RESULT %s: %.3f\n", name.c_str(), ratio);
     return 0;

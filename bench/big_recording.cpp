@@ -1,13 +1,12 @@
 #include "big_recording.h"
 
+#include "memory_scan.h"
 #include "support/recording_builder.h"
 
 #include <benchmark/benchmark.h>
-#include <emmintrin.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -64,25 +63,9 @@ BigMemRecording::~BigMemRecording()
     std::filesystem::remove(path_);
 }
 
-double PlainScanSeconds(const std::uint8_t* samples, std::int64_t records)
+double PlainScanSeconds(const std::uint8_t* samples, std::int64_t records, unsigned threads)
 {
-    const auto* words = reinterpret_cast<const std::int16_t*>(samples);
-    const std::size_t count = static_cast<std::size_t>(records) * 16;
-    const auto start = std::chrono::steady_clock::now();
-    __m128i mx0 = _mm_set1_epi16(-32768), mx1 = mx0, mn0 = _mm_set1_epi16(32767), mn1 = mn0;
-    for (std::size_t i = 0; i < count; i += 16) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + i));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + i + 8));
-        mx0 = _mm_max_epi16(mx0, a);
-        mn0 = _mm_min_epi16(mn0, a);
-        mx1 = _mm_max_epi16(mx1, b);
-        mn1 = _mm_min_epi16(mn1, b);
-    }
-    benchmark::DoNotOptimize(mx0);
-    benchmark::DoNotOptimize(mx1);
-    benchmark::DoNotOptimize(mn0);
-    benchmark::DoNotOptimize(mn1);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return MemoryScanSeconds(samples, static_cast<std::size_t>(records) * 32, threads);
 }
 
 }  // namespace bench

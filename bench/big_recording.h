@@ -39,7 +39,8 @@ private:
 };
 
 // The baseline of the reduction figures: the 16-bit words of `records` 16-channel records as stored (no
-// byte swap), one running minimum and maximum per lane. Returns the seconds taken.
-double PlainScanSeconds(const std::uint8_t* samples, std::int64_t records);
+// byte swap), one running minimum and maximum per lane, split over `threads` threads (memory_scan.h).
+// Returns the seconds taken.
+double PlainScanSeconds(const std::uint8_t* samples, std::int64_t records, unsigned threads = 1);
 
 }  // namespace bench
