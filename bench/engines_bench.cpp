@@ -1,5 +1,7 @@
 // The calculation and search engines over recordings of a gigabyte, against a memory-speed scan of the same
-// mapped bytes (a vectorised minimum and maximum of every 16-bit word) measured in the same run:
+// mapped bytes (a vectorised minimum and maximum of every 16-bit word) measured in the same run, split over
+// as many threads as the engine's pass (the statistics pass and Max Value run on every core, the level
+// searches on one); the figures of the split passes against the one-thread scan are stated as a note:
 //  - one analog channel (a noisy sine, converted at 0.5 mV a code): the statistics pass and the whole job of
 //    the calculation (statistics, period, rise and fall), Max Value, and a level search whose one Level Up
 //    condition never holds (duration 1000);
@@ -17,16 +19,16 @@
 // figure is the ratio of the medians of their turns.
 #include "bench_host.h"
 #include "bench_result.h"
+#include "memory_scan.h"
 #include "common/profile.h"
+#include "common/usable_cores.h"
 #include "document/quon_doc.h"
 #include "support/recording_builder.h"
-#include "common/usable_cores.h"
 #include "tools/core/calc_run.h"
 #include "tools/core/calc_thread.h"
 #include "tools/core/srch_thread.h"
 
 #include <benchmark/benchmark.h>
-#include <emmintrin.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -254,11 +256,30 @@ Run RunEngine(CWorkerThread& engine, std::chrono::milliseconds stopAfter = std::
     return r;
 }
 
-// The turns of one figure: the baseline's seconds and the engine's.
+// The baseline: the memory-speed scan of the whole sample area, split over `threads` threads.
+double ScanSeconds(const BigRecording& rec, unsigned threads = 1)
+{
+    const CQuonDoc& doc = *rec.Doc();
+    return bench::MemoryScanSeconds(doc.GetSampleData(0), doc.GetSampleDataSize(0), threads);
+}
+
+// The turns of one figure: the baseline's seconds and the engine's; for a pass split over the cores, the
+// one-thread scan's as well.
 struct Turns {
     std::vector<double> scan;
     std::vector<double> path;
+    std::vector<double> oneThreadScan;
     double Ratio() const { return bench::Median(path) > 0 ? bench::Median(scan) / bench::Median(path) : 0.0; }
+    double OneThreadRatio() const
+    {
+        return bench::Median(path) > 0 ? bench::Median(oneThreadScan) / bench::Median(path) : 0.0;
+    }
+    // The scans of a split pass's turn, on one thread and on as many as the pass.
+    void ScanOn(const BigRecording& rec, unsigned threads)
+    {
+        oneThreadScan.push_back(ScanSeconds(rec));
+        scan.push_back(ScanSeconds(rec, threads));
+    }
 };
 
 Turns g_statistics, g_fullJob, g_logic, g_max, g_level, g_and16;
@@ -272,56 +293,13 @@ void Keep(std::vector<double>& times, const Run& r)
     g_addedKiB = std::max(g_addedKiB, r.addedKiB);
 }
 
-// The baseline: the running minimum and maximum of every 16-bit word of bytes [from, to) (whole 64-byte
-// steps), four vectors at a time, which runs at the speed the memory delivers the bytes.
-void ScanBytes(const std::uint8_t* bytes, std::size_t from, std::size_t to)
-{
-    __m128i mx0 = _mm_set1_epi16(-32768), mx1 = mx0, mx2 = mx0, mx3 = mx0;
-    __m128i mn0 = _mm_set1_epi16(32767), mn1 = mn0, mn2 = mn0, mn3 = mn0;
-    for (std::size_t i = from; i < to; i += 64) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + 16));
-        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + 32));
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + 48));
-        mx0 = _mm_max_epi16(mx0, a);
-        mn0 = _mm_min_epi16(mn0, a);
-        mx1 = _mm_max_epi16(mx1, b);
-        mn1 = _mm_min_epi16(mn1, b);
-        mx2 = _mm_max_epi16(mx2, c);
-        mn2 = _mm_min_epi16(mn2, c);
-        mx3 = _mm_max_epi16(mx3, d);
-        mn3 = _mm_min_epi16(mn3, d);
-    }
-    __m128i mx = _mm_max_epi16(_mm_max_epi16(mx0, mx1), _mm_max_epi16(mx2, mx3));
-    __m128i mn = _mm_min_epi16(_mm_min_epi16(mn0, mn1), _mm_min_epi16(mn2, mn3));
-    benchmark::DoNotOptimize(mx);
-    benchmark::DoNotOptimize(mn);
-}
-
-// The scan of the whole sample area, split over `threads` threads, each over its own slice.
-double ScanSeconds(const BigRecording& rec, unsigned threads = 1)
-{
-    const CQuonDoc& doc = *rec.Doc();
-    const std::uint8_t* bytes = doc.GetSampleData(0);
-    const std::size_t steps = doc.GetSampleDataSize(0) / 64;
-    const auto start = Clock::now();
-    const auto slice = [&](unsigned t) { ScanBytes(bytes, steps * t / threads * 64, steps * (t + 1) / threads * 64); };
-    std::vector<std::thread> pool;
-    for (unsigned t = 1; t < threads; ++t)
-        pool.emplace_back(slice, t);
-    slice(0);
-    for (std::thread& t : pool)
-        t.join();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
 MemoryProfile& TheProfile()
 {
     static MemoryProfile profile;
     return profile;
 }
 
-std::unique_ptr<CCalcThread> CalcJob(bool fullJob)
+std::unique_ptr<CCalcThread> CalcJob(bool fullJob, unsigned workers = UsableCores())
 {
     const BigRecording& rec = OneChannel();
     auto job = std::make_unique<CCalcThread>(TheProfile());
@@ -335,15 +313,17 @@ std::unique_ptr<CCalcThread> CalcJob(bool fullJob)
     job->Filter = 10;
     job->RiseFallPercent = 10.0;
     job->DoPeriod = job->DoRise = job->DoFall = fullJob ? 1 : 0;
+    job->Workers = static_cast<std::int32_t>(workers);
     return job;
 }
 
 void CalcStatistics(benchmark::State& state)
 {
-    // Turns with the plain scan, so that both meet the same load on the machine.
+    // Turns with the scans, so that all meet the same load on the machine.
+    const unsigned cores = UsableCores();
     for (auto _ : state) {
-        g_statistics.scan.push_back(ScanSeconds(OneChannel()));
-        auto job = CalcJob(false);
+        g_statistics.ScanOn(OneChannel(), cores);
+        auto job = CalcJob(false, cores);
         const Run r = RunEngine(*job);
         state.SetIterationTime(r.seconds);
         Keep(g_statistics.path, r);
@@ -355,10 +335,11 @@ void CalcStatistics(benchmark::State& state)
 
 void CalcFullJob(benchmark::State& state)
 {
-    // Turns with the plain scan, so that both meet the same load on the machine.
+    // Turns with the scans, so that all meet the same load on the machine.
+    const unsigned cores = UsableCores();
     for (auto _ : state) {
-        g_fullJob.scan.push_back(ScanSeconds(OneChannel()));
-        auto job = CalcJob(true);
+        g_fullJob.ScanOn(OneChannel(), cores);
+        auto job = CalcJob(true, cores);
         const Run r = RunEngine(*job);
         state.SetIterationTime(r.seconds);
         Keep(g_fullJob.path, r);
@@ -417,11 +398,13 @@ void CalcLogic(benchmark::State& state)
 
 void SearchMax(benchmark::State& state)
 {
-    // Turns with the plain scan, so that both meet the same load on the machine.
+    // Turns with the scans, so that all meet the same load on the machine.
     const BigRecording& rec = OneChannel();
+    const unsigned cores = UsableCores();
     for (auto _ : state) {
-        g_max.scan.push_back(ScanSeconds(rec));
+        g_max.ScanOn(rec, cores);
         CSrchThread srch(rec.Doc());
+        srch.Workers = static_cast<std::int32_t>(cores);
         srch.SetMaxSearch(MakeSrchChannelId(SrchChannelAnalog, 0), 0, static_cast<std::uint32_t>(rec.Samples() - 1));
         const Run r = RunEngine(srch);
         state.SetIterationTime(r.seconds);
@@ -570,10 +553,15 @@ void Report(benchmark::State& state)
     const auto rate = [oneSamples](const std::vector<double>& t) { return oneSamples / Median(t) / 1e6; };
     char line[320];
     std::snprintf(line, sizeof line,
-                  "engines: scan %.0f M samples/s (%.1f GB/s); statistics %.0f, full job %.0f, Max Value %.0f, "
-                  "one level %.0f M samples/s",
-                  rate(g_statistics.scan), oneSamples * 2 / Median(g_statistics.scan) / 1e9, rate(g_statistics.path),
-                  rate(g_fullJob.path), rate(g_max.path), rate(g_level.path));
+                  "engines: scan on one thread %.0f M samples/s (%.1f GB/s), on %u threads %.0f M samples/s (%.1f "
+                  "GB/s); statistics %.0f, full job %.0f, Max Value %.0f, one level %.0f M samples/s",
+                  rate(g_statistics.oneThreadScan), oneSamples * 2 / Median(g_statistics.oneThreadScan) / 1e9,
+                  UsableCores(), rate(g_statistics.scan), oneSamples * 2 / Median(g_statistics.scan) / 1e9,
+                  rate(g_statistics.path), rate(g_fullJob.path), rate(g_max.path), rate(g_level.path));
+    bench::ReportNote(line);
+    std::snprintf(line, sizeof line,
+                  "engines: against the scan on one thread: statistics %.3f, full job %.3f, Max Value %.3f",
+                  g_statistics.OneThreadRatio(), g_fullJob.OneThreadRatio(), g_max.OneThreadRatio());
     bench::ReportNote(line);
     std::snprintf(line, sizeof line,
                   "engines: %lld samples x 16 channels, scan %.3f s; Maximal Value %.2f s (width 10000), %.2f s "
