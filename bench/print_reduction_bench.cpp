@@ -2,8 +2,10 @@
 // traces of a 16-channel recording of 10^8 samples per channel (3 GB) drawn reduced, one line per
 // device-pixel column, each trace's lines one path on the counting device. The block's traces are reduced
 // in one pass over the interleaved records (stretches of columns on several cores), then each is drawn
-// from that table. In the same run a plain one-thread min/max scan reads the same bytes.
-//  - print-page-vs-scan: scan seconds / page seconds (each the fastest of its turns);
+// from that table. In the same run a plain min/max scan reads the same bytes, split over as many threads
+// as the page's reduction.
+//  - print-page-vs-scan: scan seconds / page seconds (each the fastest of its turns); against the scan on
+//    one thread as a note;
 //  - the longest interval between two abort polls while the page is drawn (in the fastest turn), and how
 //    many intervals of all turns reached 100 ms, as a note: the window stays responsive while they are short.
 #include "bench_result.h"
@@ -53,7 +55,8 @@ public:
     }
 };
 
-double g_scan = 0, g_page = 0, g_longestPoll = 0;
+double g_scan = 0, g_oneThreadScan = 0, g_page = 0, g_longestPoll = 0;
+int g_threads = 0;
 long long g_columns = 0, g_polls = 0, g_slow = 0, g_lines = 0, g_paths = 0;
 
 // The whole page: the block's column table, then the 16 traces. Returns the seconds taken.
@@ -102,12 +105,15 @@ void ScanAndPage(benchmark::State& state)
         state.SkipWithError("the recording could not be written");
         return;
     }
-    double bestScan = 1e300, bestPage = 1e300;
+    double bestScan = 1e300, bestOneThread = 1e300, bestPage = 1e300;
     for (auto _ : state) {
-        bestScan = std::min(bestScan, bench::PlainScanSeconds(Recording().Samples(), kSamples));
         TimingPoller poller;
         const double seconds = PageOnce(poller);
         state.SetIterationTime(seconds);
+        // The scans after the page, which tells how many columns, hence threads, its reduction took.
+        g_threads = CPrintColumnTable::ReduceThreads(kSamples, static_cast<std::size_t>(g_columns));
+        bestOneThread = std::min(bestOneThread, bench::PlainScanSeconds(Recording().Samples(), kSamples));
+        bestScan = std::min(bestScan, bench::PlainScanSeconds(Recording().Samples(), kSamples, static_cast<unsigned>(g_threads)));
         if (seconds < bestPage) {
             bestPage = seconds;
             g_longestPoll = poller.longest;
@@ -116,6 +122,7 @@ void ScanAndPage(benchmark::State& state)
         g_slow += poller.slow;
     }
     g_scan = bestScan;
+    g_oneThreadScan = bestOneThread;
     g_page = bestPage;
     state.counters["scan_GBps"] = static_cast<double>(kSamples * kRecordSize) / bestScan / 1e9;
     state.counters["page_GBps"] = static_cast<double>(kSamples * kRecordSize) / bestPage / 1e9;
@@ -132,6 +139,10 @@ void Report(benchmark::State& state)
                       " abort polls; longest interval between two in the fastest turn " +
                       std::to_string(g_longestPoll * 1000.0) + " ms; intervals of 100 ms or more in all turns: " +
                       std::to_string(g_slow));
+    bench::ReportNote("page: reduced on " + std::to_string(g_threads) + " threads; scan on as many " +
+                      std::to_string(g_scan * 1000.0) + " ms, on one " + std::to_string(g_oneThreadScan * 1000.0) +
+                      " ms, page " + std::to_string(g_page * 1000.0) + " ms; against the scan on one thread " +
+                      std::to_string(g_oneThreadScan / g_page));
     bench::ReportResult("print-page-vs-scan", g_scan / g_page);
 }
 

@@ -1,5 +1,7 @@
 #include "print/core/print_column_table.h"
 
+#include "common/usable_cores.h"
+
 #include <algorithm>
 #include <atomic>
 #include <functional>
@@ -18,6 +20,14 @@ int CPrintColumnTable::Add(const ContextChannel& c)
     m_plain.push_back(c.plain);
     m_ready = false;
     return static_cast<int>(m_channels.size()) - 1;
+}
+
+int CPrintColumnTable::ReduceThreads(std::int64_t samples, std::size_t columns)
+{
+    constexpr std::int64_t kLeastSamples = std::int64_t{1} << 20;
+    return static_cast<int>(std::clamp<std::int64_t>(
+        std::min<std::int64_t>(samples / kLeastSamples, static_cast<std::int64_t>(columns) / 64), 1,
+        std::clamp(UsableCores(), 1u, 8u)));
 }
 
 bool CPrintColumnTable::Build(const CGraphDC& dc, double firstX, double step, SampleReaderContext* ctx)
@@ -69,11 +79,7 @@ bool CPrintColumnTable::Build(const CGraphDC& dc, double firstX, double step, Sa
     };
     // Long pages are reduced over the cores, a stretch of columns each; only this thread asks the poller
     // (it may let events through), the others stop with it.
-    constexpr std::int64_t kLeastSamples = std::int64_t{1} << 20;
-    const std::int64_t samples = m_starts.back() - m_starts.front();
-    const int threads = static_cast<int>(std::clamp<std::int64_t>(
-        std::min<std::int64_t>(samples / kLeastSamples, static_cast<std::int64_t>(runs.size()) / 64), 1,
-        std::clamp(std::thread::hardware_concurrency(), 1u, 8u)));
+    const int threads = ReduceThreads(m_starts.back() - m_starts.front(), runs.size());
     if (threads == 1) {
         const CColumnReducer reducer(m_channels);
         m_ready = reducer.Reduce(runs, m_envelope, m_table, abort) == runs.size();
