@@ -5,8 +5,8 @@
 //  - the whole waveform redraw from a ready envelope over 10^6 and over 10^8 visible samples per channel,
 //    which must grow with the pixels, not with the samples;
 //  - the envelope's memory against the file size;
-//  - the envelope's build (on the threads it takes for this size, and on one) against the plain min/max
-//    scan of the same bytes on one core.
+//  - the envelope's build on the threads it takes for this size against the plain min/max scan of the same
+//    bytes split over as many threads, and (as a note) the build on one thread against the scan on one.
 // Each figure takes the fastest of its runs, so that other work on the machine does not skew the ratios.
 // The envelope and the raw path must draw the same pixels; a difference is reported as a note.
 #include "bench_result.h"
@@ -105,7 +105,7 @@ std::vector<ColumnRun> Runs(std::int64_t visible)
 double g_scanSeconds = 0, g_reduceSeconds = 0;
 double g_redrawSmall = 0, g_redrawLarge = 0;
 
-double PlainScanOnce() { return bench::PlainScanSeconds(Recording().Area().data, kSamples); }
+double PlainScanOnce(unsigned threads = 1) { return bench::PlainScanSeconds(Recording().Area().data, kSamples, threads); }
 
 // Every sample of every channel read into 1920 columns, without the envelope. Returns the seconds taken.
 double RawReductionOnce(const CColumnReducer& reducer, const std::vector<ColumnRun>& runs,
@@ -142,9 +142,10 @@ void ScanAndReduction(benchmark::State& state)
     state.counters["reduce_GBps"] = static_cast<double>(kSamples * kRecordSize) / bestReduce / 1e9;
 }
 
-double g_buildScanSeconds = 0, g_buildSeconds = 0, g_buildOneSeconds = 0;
+double g_buildScanSeconds = 0, g_buildOneScanSeconds = 0, g_buildSeconds = 0, g_buildOneSeconds = 0;
+const int g_buildThreads = CWaveEnvelope::BuildThreads(kSamples * kRecordSize);
 
-// The scan and the envelope's build take turns; each keeps its fastest turn.
+// The scans and the envelope's builds take turns; each keeps its fastest turn.
 void EnvelopeBuild(benchmark::State& state)
 {
     if (!Recording().Ready()) {
@@ -152,9 +153,10 @@ void EnvelopeBuild(benchmark::State& state)
         return;
     }
     const std::vector<SampleChannel> chans = Recording().Channels();
-    double bestScan = 1e300, bestBuild = 1e300, bestOne = 1e300;
+    double bestScan = 1e300, bestOneScan = 1e300, bestBuild = 1e300, bestOne = 1e300;
     for (auto _ : state) {
-        bestScan = std::min(bestScan, PlainScanOnce());
+        bestOneScan = std::min(bestOneScan, PlainScanOnce());
+        bestScan = std::min(bestScan, PlainScanOnce(static_cast<unsigned>(g_buildThreads)));
         {
             CWaveEnvelope one;
             const auto start = Clock::now();
@@ -170,10 +172,12 @@ void EnvelopeBuild(benchmark::State& state)
         bestBuild = std::min(bestBuild, seconds);
     }
     g_buildScanSeconds = bestScan;
+    g_buildOneScanSeconds = bestOneScan;
     g_buildSeconds = bestBuild;
     g_buildOneSeconds = bestOne;
     state.counters["build_GBps"] = static_cast<double>(kSamples * kRecordSize) / bestBuild / 1e9;
     state.counters["scan_ms"] = bestScan * 1e3;
+    state.counters["scan1_ms"] = bestOneScan * 1e3;
     state.counters["one_ms"] = bestOne * 1e3;
     state.counters["build_ms"] = bestBuild * 1e3;
 }
@@ -256,9 +260,11 @@ void Report(benchmark::State& state)
         bench::ReportResult("reduction-vs-scan", g_scanSeconds / g_reduceSeconds);
     if (g_redrawSmall > 0)
         bench::ReportResult("redraw-growth-100x", g_redrawLarge / g_redrawSmall);
-    if (g_buildOneSeconds > 0)
-        bench::ReportNote("envelope build on one thread vs scan: " + std::to_string(g_buildScanSeconds / g_buildOneSeconds) +
-                          "; the build uses " + std::to_string(CWaveEnvelope::BuildThreads(kSamples * kRecordSize)) + " threads here");
+    if (g_buildOneSeconds > 0 && g_buildSeconds > 0)
+        bench::ReportNote("envelope build on one thread vs scan on one: " +
+                          std::to_string(g_buildOneScanSeconds / g_buildOneSeconds) + "; the build uses " +
+                          std::to_string(g_buildThreads) + " threads here, against the scan on one: " +
+                          std::to_string(g_buildOneScanSeconds / g_buildSeconds));
     if (g_buildSeconds > 0)
         bench::ReportResult("envelope-build-vs-scan", g_buildScanSeconds / g_buildSeconds);
 }
