@@ -1,5 +1,7 @@
 // Synthesis of eight recordings (1 GiB of samples together) into a joined file on tmpfs, against a plain
-// sequential copy of the same number of bytes in the same run, the two taking turns, by their medians.
+// copy of the same number of bytes in the same run, the two taking turns, by their medians. The join reads
+// and fills its records on one thread while another writes them, so the copy does the same: one thread
+// reads while the other writes (the one-thread copy is stated as a note).
 // Also watches the anonymous resident memory while the joined file is written: no buffer may grow with
 // the recordings.
 #include "bench_host.h"
@@ -12,11 +14,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -83,7 +88,7 @@ Sources& TheSources()
 }
 
 double g_joinedBytes = 0;
-std::vector<double> g_joinTimes, g_copyTimes;
+std::vector<double> g_joinTimes, g_copyTimes, g_oneThreadCopyTimes;
 long g_anonGrowthKiB = 0;
 
 // read() and write() of `bytes` bytes, from the sources in turn, flushed at the end as the joined file
@@ -112,8 +117,70 @@ double PlainCopyOnce(Sources& sources, std::int64_t bytes)
     return seconds;
 }
 
-// Each join takes turns with a plain copy of as many bytes, so that both sides meet the same load on a
-// shared machine; the figure compares their medians.
+// The same copy on two threads: the calling thread reads into a few buffers in turn, another writes them
+// in order as they fill; the seconds taken.
+double PipedCopyOnce(Sources& sources, std::int64_t bytes)
+{
+    constexpr std::size_t kBuffers = 4;
+    static std::vector<std::vector<char>> buffers(kBuffers, std::vector<char>(std::size_t{1} << 20));
+    std::array<std::size_t, kBuffers> sizes{};
+    std::uint64_t filled = 0, written = 0;
+    bool readDone = false;
+    std::mutex mutex;
+    std::condition_variable changed;
+    const std::string out = sources.Output("copy");
+    const auto start = Clock::now();
+    const int fdOut = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    std::thread writer([&] {
+        bool ok = true;  // after a failed write the buffers are still taken, so that the reads end
+        std::unique_lock lock(mutex);
+        for (;;) {
+            changed.wait(lock, [&] { return readDone || written < filled; });
+            if (written == filled)
+                return;
+            const std::vector<char>& b = buffers[written % kBuffers];
+            const std::size_t n = sizes[written % kBuffers];
+            lock.unlock();
+            ok = ok && ::write(fdOut, b.data(), n) == static_cast<ssize_t>(n);
+            lock.lock();
+            ++written;
+            changed.notify_all();
+        }
+    });
+    std::int64_t left = bytes;
+    for (std::size_t k = 0; left > 0 && k < sources.Entries().size(); ++k) {
+        const int fdIn = ::open(sources.Entries()[k].Path.c_str(), O_RDONLY | O_CLOEXEC);
+        for (;;) {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return filled - written < kBuffers; });
+            std::vector<char>& b = buffers[filled % kBuffers];
+            lock.unlock();
+            const ssize_t n = left > 0 ? ::read(fdIn, b.data(), std::min<std::int64_t>(left, static_cast<std::int64_t>(b.size()))) : 0;
+            if (n <= 0)
+                break;
+            left -= n;
+            lock.lock();
+            sizes[filled % kBuffers] = static_cast<std::size_t>(n);
+            ++filled;
+            changed.notify_all();
+        }
+        ::close(fdIn);
+    }
+    {
+        std::lock_guard lock(mutex);
+        readDone = true;
+    }
+    changed.notify_all();
+    writer.join();
+    ::fdatasync(fdOut);
+    ::close(fdOut);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    fs::remove(out);
+    return seconds;
+}
+
+// Each join takes turns with plain copies of as many bytes, so that all meet the same load on a shared
+// machine; the figure compares the medians of the joins and the two-thread copies.
 void Synthesis(benchmark::State& state)
 {
     Sources& sources = TheSources();
@@ -145,7 +212,8 @@ void Synthesis(benchmark::State& state)
         g_joinedBytes = static_cast<double>(fs::file_size(out));
         g_anonGrowthKiB = std::max(g_anonGrowthKiB, peak.load() - before);
         fs::remove(out);
-        g_copyTimes.push_back(PlainCopyOnce(sources, static_cast<std::int64_t>(g_joinedBytes)));
+        g_copyTimes.push_back(PipedCopyOnce(sources, static_cast<std::int64_t>(g_joinedBytes)));
+        g_oneThreadCopyTimes.push_back(PlainCopyOnce(sources, static_cast<std::int64_t>(g_joinedBytes)));
     }
 }
 
@@ -156,9 +224,13 @@ void Report(benchmark::State& state)
     const double mb = g_joinedBytes / 1e6;
     const double joinRate = mb / bench::Median(g_joinTimes);
     const double copyRate = mb / bench::Median(g_copyTimes);
+    const double oneThreadRate = mb / bench::Median(g_oneThreadCopyTimes);
     char line[256];
-    std::snprintf(line, sizeof line, "synthesis: %.0f MB joined from %d sources of %.0f MB at %.0f MB/s; plain copy %.0f MB/s",
-                  mb, kSources, static_cast<double>(kSourceBytes) / 1e6, joinRate, copyRate);
+    std::snprintf(line, sizeof line,
+                  "synthesis: %.0f MB joined from %d sources of %.0f MB at %.0f MB/s; plain copy on two threads %.0f "
+                  "MB/s, on one %.0f MB/s (join against it %.3f)",
+                  mb, kSources, static_cast<double>(kSourceBytes) / 1e6, joinRate, copyRate, oneThreadRate,
+                  joinRate / oneThreadRate);
     bench::ReportNote(line);
     std::snprintf(line, sizeof line, "synthesis: anonymous resident memory grew by at most %ld KiB while writing", g_anonGrowthKiB);
     bench::ReportNote(line);
