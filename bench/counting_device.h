@@ -3,6 +3,8 @@
 // measures every text at a fixed size.
 #include "print/core/graph_page_device.h"
 
+#include <map>
+
 namespace bench {
 
 class CountingDevice : public quon::IGraphPageDevice {
@@ -11,6 +13,7 @@ public:
 
     long long lines = 0;
     long long paths = 0;  // batches of lines
+    std::map<quon::ColorRef, long long> pathsByColour;  // which traces were drawn, by their colours
     int LogPixelsX() const override { return m_dpi; }
     int LogPixelsY() const override { return m_dpi; }
     bool IsTwoColour() const override { return false; }
@@ -21,10 +24,11 @@ public:
     }
     void Line(quon::DevicePoint, quon::DevicePoint, int, quon::ColorRef) override { ++lines; }
     void Pixel(quon::DevicePoint, quon::ColorRef) override {}
-    void Strokes(const std::vector<quon::DeviceStroke>& strokes, int, quon::ColorRef) override
+    void Strokes(const std::vector<quon::DeviceStroke>& strokes, int, quon::ColorRef colour) override
     {
         lines += static_cast<long long>(strokes.size());
         ++paths;
+        ++pathsByColour[colour];
     }
     void FillRect(const quon::DeviceRect&, quon::ColorRef) override {}
     void Box(const quon::DeviceRect&, int, quon::ColorRef, quon::ColorRef) override {}

@@ -1,6 +1,8 @@
 // A 100-page detail print of a large recording into a PDF file through the print engine, as the program
-// prints it: built-in layout 0 on A4 landscape, 16 channels at 4000 samples per printed DIV. Each page
-// reads only its own stretch of the recording, so the last page costs what the first does.
+// prints it: built-in layout 0 on A4 landscape, 16 channels at 4000 samples per printed DIV, each with a
+// draw-order key of its own as the views give them, so that every page draws all 16 traces (the counting
+// device's paths by colour show it). Each page reads only its own stretch of the recording, so the last
+// page costs what the first does.
 //  - print-page-100-vs-1: seconds of page 100 / seconds of page 1 (each the fastest of its turns);
 //  - print-pdf-vs-counting: seconds of the 100 pages into the PDF file / seconds of the same pages laid out
 //    on the printer and drawn on a device that only counts its lines (each the fastest of its turns): what
@@ -57,6 +59,9 @@ bench::BigMemRecording& Recording()
 double g_first = 0, g_last = 0, g_pdf = 0, g_counting = 0;
 int g_pages = 0;
 long long g_lines = 0, g_paths = 0;
+int g_tracesEveryPage = 0;  // channels whose trace the counting device got on every page
+
+ColorRef TraceColour(int ch) { return Rgb(ch * 15, 0, 255 - ch * 15); }
 
 class NeverAbort : public IPrintAbortPoller {
 public:
@@ -92,7 +97,9 @@ bool JobOnce(bool pdfFile, double& first, double& last, double& total)
         PrintChannelDisplay d;
         d.shown = true;
         d.dataOffset = {ch, ch};
-        d.color = Rgb(ch * 15, 0, 255 - ch * 15);
+        d.color = TraceColour(ch);
+        // One key a channel, as the program's views give them: the layout prints one channel per key.
+        d.drawOrderKey = kChannels - 1 - ch;
         // The recording's sines swing +-20000 codes with noise: 6000 codes a DIV keeps the whole trace
         // inside its graph, as a user sets it up, so that every device column of every trace is drawn.
         d.countsPerDiv = 6000;
@@ -152,6 +159,11 @@ bool JobOnce(bool pdfFile, double& first, double& last, double& total)
         }
         g_lines = device.lines;
         g_paths = device.paths;
+        g_tracesEveryPage = 0;
+        for (int ch = 0; ch < kChannels; ++ch) {
+            const auto it = device.pathsByColour.find(TraceColour(ch));
+            g_tracesEveryPage += it != device.pathsByColour.end() && it->second >= kPages;
+        }
     }
     total = std::chrono::duration<double>(Clock::now() - job).count();
     engine.EndPrinting(nullptr, info);
@@ -171,6 +183,10 @@ void PrintPages(benchmark::State& state)
         double first = 0, last = 0, pdf = 0, counting = 0, unused = 0;
         if (!JobOnce(false, unused, unused, counting) || !JobOnce(true, first, last, pdf)) {
             state.SkipWithError("the job did not print 100 pages");
+            return;
+        }
+        if (g_tracesEveryPage != kChannels) {
+            state.SkipWithError("not every page drew all 16 traces");
             return;
         }
         state.SetIterationTime(pdf);
@@ -198,7 +214,8 @@ void Report(benchmark::State& state)
     bench::ReportResult("print-page-100-vs-1", g_last / g_first);
     bench::ReportNote("100 pages: into the PDF file " + std::to_string(g_pdf * 1000) + " ms, on the counting device " +
                       std::to_string(g_counting * 1000) + " ms (" + std::to_string(g_lines) + " lines in " +
-                      std::to_string(g_paths) + " paths)");
+                      std::to_string(g_paths) + " paths; " + std::to_string(g_tracesEveryPage) +
+                      " traces on every page)");
     if (g_counting > 0)
         bench::ReportResult("print-pdf-vs-counting", g_pdf / g_counting);
 }
