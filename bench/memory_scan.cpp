@@ -4,6 +4,7 @@
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -41,15 +42,20 @@ double MemoryScanSeconds(const std::uint8_t* bytes, std::size_t size, unsigned t
 {
     const std::size_t groups = size / 64;
     threads = std::max(1u, threads);
-    const auto part = [&](unsigned t) {
-        ScanPart(bytes, groups * t / threads * 64, groups * (t + 1) / threads * 64);
+    // A few parts a thread, each thread taking the next part not yet taken, as the split passes do: a
+    // thread held back on a busy machine leaves its share to the others.
+    const std::size_t parts = threads == 1 ? 1 : 4 * std::size_t{threads};
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t p; (p = next.fetch_add(1, std::memory_order_relaxed)) < parts;)
+            ScanPart(bytes, groups * p / parts * 64, groups * (p + 1) / parts * 64);
     };
     const auto start = std::chrono::steady_clock::now();
     std::vector<std::thread> helpers;
     helpers.reserve(threads - 1);
     for (unsigned t = 1; t < threads; ++t)
-        helpers.emplace_back(part, t);
-    part(0);
+        helpers.emplace_back(work);
+    work();
     for (std::thread& h : helpers)
         h.join();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

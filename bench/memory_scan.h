@@ -8,9 +8,9 @@
 
 namespace bench {
 
-// Seconds taken to scan the whole 64-byte groups of [bytes, bytes + size), split into `threads` equal
-// parts that run at once (the calling thread takes the first); starting and joining the threads counts,
-// as it does for the path measured.
+// Seconds taken to scan the whole 64-byte groups of [bytes, bytes + size) on `threads` threads (the
+// calling thread one of them), which take equal parts, a few a thread, in turn; starting and joining the
+// threads counts, as it does for the path measured.
 double MemoryScanSeconds(const std::uint8_t* bytes, std::size_t size, unsigned threads = 1);
 
 }  // namespace bench
