@@ -477,6 +477,15 @@ std::size_t CColumnReducer::Reduce(std::span<const ColumnRun> runs, const CWaveE
     return k;
 }
 
+int CColumnReducer::ThreadsFor(std::int64_t records, std::size_t columns, int threads)
+{
+    // Below a few million records one thread is done before others would have started.
+    constexpr std::int64_t kLeastRecords = std::int64_t{1} << 21;
+    const int cores = threads > 0 ? threads : static_cast<int>(std::clamp(UsableCores(), 1u, 8u));
+    return static_cast<int>(std::clamp<std::int64_t>(
+        std::min<std::int64_t>(records / kLeastRecords, static_cast<std::int64_t>(columns / kStretchColumns)), 1, cores));
+}
+
 std::size_t CColumnReducer::ReduceOnCores(std::span<const ColumnRun> runs, const CWaveEnvelope* envelope,
                                           std::span<RunExtremes> out, const std::function<bool()>& abort,
                                           int threads) const
@@ -488,12 +497,8 @@ std::size_t CColumnReducer::ReduceOnCores(std::span<const ColumnRun> runs, const
     if (!useEnvelope)
         for (const ColumnRun& run : runs)
             records += run.count;
-    // Below a few million records one thread is done before others would have started.
-    constexpr std::int64_t kLeastRecords = std::int64_t{1} << 21;
-    constexpr std::size_t kStretch = 8;  // columns a thread takes at a time
-    const int cores = threads > 0 ? threads : static_cast<int>(std::clamp(UsableCores(), 1u, 8u));
-    const int parts = static_cast<int>(std::clamp<std::int64_t>(
-        std::min<std::int64_t>(records / kLeastRecords, static_cast<std::int64_t>(k / kStretch)), 1, cores));
+    constexpr std::size_t kStretch = kStretchColumns;
+    const int parts = ThreadsFor(records, k, threads);
     if (parts == 1)
         return Reduce(runs, envelope, out, abort);
 

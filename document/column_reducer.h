@@ -42,11 +42,14 @@ public:
                        const std::function<bool()>& abort = {}) const;
 
     // The same, with runs that read many records raw shared among up to `threads` threads (0: the cores,
-    // at most 8) that take stretches of columns in turn. `abort` is asked on the calling thread only,
-    // between its stretches; the others stop with it. Returns the columns done from the first on.
+    // at most 8) that take stretches of kStretchColumns columns in turn. `abort` is asked on the calling
+    // thread only, between its stretches; the others stop with it. Returns the columns done from the first on.
     std::size_t ReduceOnCores(std::span<const ColumnRun> runs, const CWaveEnvelope* envelope,
                               std::span<RunExtremes> out, const std::function<bool()>& abort = {},
                               int threads = 0) const;
+    static constexpr std::size_t kStretchColumns = 8;
+    // The threads ReduceOnCores takes for `columns` runs that read `records` records raw.
+    static int ThreadsFor(std::int64_t records, std::size_t columns, int threads = 0);
 
 private:
     struct LaneGroup {

@@ -1,11 +1,8 @@
 #include "print/core/print_column_table.h"
 
-#include "common/usable_cores.h"
+#include "document/wave_envelope.h"
 
 #include <algorithm>
-#include <atomic>
-#include <functional>
-#include <thread>
 #include <cmath>
 #include <limits>
 
@@ -24,10 +21,7 @@ int CPrintColumnTable::Add(const ContextChannel& c)
 
 int CPrintColumnTable::ReduceThreads(std::int64_t samples, std::size_t columns)
 {
-    constexpr std::int64_t kLeastSamples = std::int64_t{1} << 20;
-    return static_cast<int>(std::clamp<std::int64_t>(
-        std::min<std::int64_t>(samples / kLeastSamples, static_cast<std::int64_t>(columns) / 64), 1,
-        std::clamp(UsableCores(), 1u, 8u)));
+    return CColumnReducer::ThreadsFor(samples, columns);
 }
 
 bool CPrintColumnTable::Build(const CGraphDC& dc, double firstX, double step, SampleReaderContext* ctx)
@@ -61,12 +55,18 @@ bool CPrintColumnTable::Build(const CGraphDC& dc, double firstX, double step, Sa
         runs[static_cast<std::size_t>(p)] = {m_starts[static_cast<std::size_t>(p)],
                                              m_starts[static_cast<std::size_t>(p) + 1] - m_starts[static_cast<std::size_t>(p)]};
     m_table.assign(m_channels.size() * runs.size(), RunExtremes{});
+    // Long pages are reduced over the cores; a ready envelope leaves only the ends of each column to read
+    // raw, which one thread does.
+    const bool raw = !(m_envelope && m_envelope->IsReady());
+    const int threads = raw ? ReduceThreads(m_starts.back() - m_starts.front(), runs.size()) : 1;
     // The poller lets the window's events through each time it is asked, which costs more than reducing a
-    // narrow column: it is asked at the first column and then once every few.
+    // narrow column: it is asked at the first column and then once every few this thread reduces (a
+    // stretch of them a call when the cores share the page).
     constexpr int kPollColumns = 16;
+    const int columnsPerCall = threads == 1 ? 1 : static_cast<int>(CColumnReducer::kStretchColumns);
     int sincePoll = kPollColumns;
-    auto abort = [ctx, &sincePoll]() {
-        if (++sincePoll < kPollColumns)
+    auto abort = [ctx, &sincePoll, columnsPerCall]() {
+        if ((sincePoll += columnsPerCall) < kPollColumns)
             return false;
         sincePoll = 0;
         if (!ctx || !ctx->poller || !ctx->poller->PollAbort())
@@ -77,46 +77,12 @@ bool CPrintColumnTable::Build(const CGraphDC& dc, double firstX, double step, Sa
             ctx->aborted = 1;
         return true;
     };
-    // Long pages are reduced over the cores, a stretch of columns each; only this thread asks the poller
-    // (it may let events through), the others stop with it.
-    const int threads = ReduceThreads(m_starts.back() - m_starts.front(), runs.size());
-    if (threads == 1) {
-        const CColumnReducer reducer(m_channels);
-        m_ready = reducer.Reduce(runs, m_envelope, m_table, abort) == runs.size();
-        return m_ready;
-    }
-    const std::size_t columns = runs.size();
-    const std::size_t members = m_channels.size();
-    std::atomic<bool> stop{false};
-    std::vector<std::vector<RunExtremes>> tables(static_cast<std::size_t>(threads));
-    std::vector<std::size_t> done(static_cast<std::size_t>(threads), 0);
-    const auto part = [&](int t) {
-        const std::size_t a = columns * static_cast<std::size_t>(t) / static_cast<std::size_t>(threads);
-        const std::size_t b = columns * static_cast<std::size_t>(t + 1) / static_cast<std::size_t>(threads);
-        auto& table = tables[static_cast<std::size_t>(t)];
-        table.assign(members * (b - a), RunExtremes{});
-        const CColumnReducer reducer(m_channels);
-        const std::function<bool()> stopped = t == 0 ? std::function<bool()>([&] {
-            if (abort()) {
-                stop = true;
-                return true;
-            }
-            return stop.load();
-        })
-                                                      : std::function<bool()>([&] { return stop.load(); });
-        done[static_cast<std::size_t>(t)] =
-            reducer.Reduce(std::span<const ColumnRun>(runs).subspan(a, b - a), m_envelope, table, stopped) == b - a;
-        for (std::size_t c = 0; c < members; ++c)
-            std::copy_n(table.begin() + static_cast<std::ptrdiff_t>(c * (b - a)), b - a,
-                        m_table.begin() + static_cast<std::ptrdiff_t>(c * columns + a));
-    };
-    std::vector<std::thread> workers;
-    for (int t = 1; t < threads; ++t)
-        workers.emplace_back(part, t);
-    part(0);
-    for (std::thread& w : workers)
-        w.join();
-    m_ready = std::all_of(done.begin(), done.end(), [](std::size_t d) { return d != 0; });
+    // The cores take short stretches of columns in turn, so that a thread held back on a busy machine
+    // leaves its share to the others; only this thread asks the poller (it may let events through),
+    // between its stretches, the others stop with it.
+    const CColumnReducer reducer(m_channels);
+    m_ready = threads == 1 ? reducer.Reduce(runs, m_envelope, m_table, abort) == runs.size()
+                           : reducer.ReduceOnCores(runs, m_envelope, m_table, abort, threads) == runs.size();
     return m_ready;
 }
 

@@ -36,7 +36,7 @@ public:
     void MinMax(int member, std::int64_t first, std::int64_t last, double& mn, double& mx) const;
     // Columns reduced by the last Build; 0 while none is ready.
     int ColumnCount() const { return m_ready ? static_cast<int>(m_starts.size()) - 1 : 0; }
-    // Threads a Build of `samples` samples over `columns` columns reduces on.
+    // Threads a Build of `samples` samples read raw over `columns` columns reduces on.
     static int ReduceThreads(std::int64_t samples, std::size_t columns);
 
 private:

@@ -111,11 +111,11 @@ TEST(PrintColumnTable, AnswersEveryRunAsTheFamilyReaderDoes)
     }
 }
 
-// A page long enough to be reduced over several threads, a stretch of columns each: every column and runs
+// A page long enough to be reduced over several threads, stretches of columns in turn: every column and runs
 // across the stretches answer as the plain reader does, and Esc stops every stretch.
 TEST(PrintColumnTable, ALongPageReducedOverTheCoresAnswersAsThePlainReader)
 {
-    constexpr std::int64_t kLong = 3'000'000;
+    constexpr std::int64_t kLong = 4'500'000;  // two threads' worth of records
     SampleBytes bytes(static_cast<std::size_t>(kLong) * 4);
     std::mt19937 rng(5);
     for (auto& b : bytes.bytes())
