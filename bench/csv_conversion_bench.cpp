@@ -5,10 +5,13 @@
 // no two channels share their texts and every value prints as a real number), each a sine of its own
 // period and amplitude with noise of a few codes, as a recorder sampling well above the signal sees it.
 // The text (about 8 GB) is written to tmpfs when /dev/shm exists. The conversion formats its rows on as
-// many threads as it chooses for a run of this size, and again on one thread; each conversion takes turns
-// with plain writes of the same number of bytes, so that both sides meet the same load on a shared
-// machine, and each figure is the median of its conversions' rates over the median of their writes'. A note
-// gives the spread of both sides' times and the fastest conversion against the fastest write.
+// many threads as it chooses for a run of this size, and on one thread, the two taking turns (which goes
+// first changes from round to round); each conversion is followed by plain writes of the same number of
+// bytes, so that all meet the same load on a shared machine, and each figure is the median of its
+// conversions' rates over the median of their writes'. A note gives the spread of both sides' times and the
+// fastest conversion against the fastest write. With QUON_CSV_THREAD_COUNTS set (say "0,1,2,3,4", 0 the
+// default) the same is done for each of those thread counts in turn and a note states each: how the default
+// was chosen.
 //
 // A recording of data format 2 (16 channels and one logic word, 3,000,000 samples, each channel a run of
 // its own) is converted the same way; its figure is its text rate over plain writes of its own text size,
@@ -33,10 +36,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -188,26 +193,37 @@ struct Figure {
     double WriteRate() const { return static_cast<double>(TextBytes) / 1e6 / bench::Median(WriteTimes); }
 };
 
+// One conversion with `info`, then plain writes of as many bytes, both kept in `figure`; the conversion's
+// seconds, or a negative number when it failed.
+double ConvertAndWrite(CQuonDoc& doc, CsvConvertInfo& info, const std::string& scratch, Figure& figure,
+                       long* anonGrowthKiB = nullptr)
+{
+    const long before = AnonymousKiB();
+    const auto start = Clock::now();
+    const bool ok = doc.DoCsvConvert(info, 0, nullptr, false);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (anonGrowthKiB)
+        *anonGrowthKiB = std::max(*anonGrowthKiB, AnonymousKiB() - before);
+    if (!ok)
+        return -1;
+    figure.TextBytes = std::filesystem::file_size(info.OutputPath);
+    std::filesystem::remove(info.OutputPath);
+    figure.ConvertTimes.push_back(seconds);
+    figure.WriteTimes.push_back(PlainWriteOnce(figure.TextBytes, Scratch(scratch)));
+    return seconds;
+}
+
 // Converts with `info` on each iteration, and writes as many bytes plainly after each conversion.
 void AlternateWithPlainWrites(benchmark::State& state, CQuonDoc& doc, CsvConvertInfo& info, const std::string& scratch,
-                              Figure& figure, long* anonGrowthKiB = nullptr)
+                              Figure& figure)
 {
     for (auto _ : state) {
-        const long before = AnonymousKiB();
-        const auto start = Clock::now();
-        const bool ok = doc.DoCsvConvert(info, 0, nullptr, false);
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        if (anonGrowthKiB)
-            *anonGrowthKiB = std::max(*anonGrowthKiB, AnonymousKiB() - before);
-        if (!ok) {
+        const double seconds = ConvertAndWrite(doc, info, scratch, figure);
+        if (seconds < 0) {
             state.SkipWithError("the conversion failed");
             break;
         }
-        figure.TextBytes = std::filesystem::file_size(info.OutputPath);
-        std::filesystem::remove(info.OutputPath);
         state.SetIterationTime(seconds);
-        figure.ConvertTimes.push_back(seconds);
-        figure.WriteTimes.push_back(PlainWriteOnce(figure.TextBytes, Scratch(scratch)));
     }
     if (!figure.ConvertTimes.empty()) {
         state.counters["MB/s"] = figure.TextRate();
@@ -229,7 +245,9 @@ CsvConvertInfo EveryChannel(const std::string& name)
     return info;
 }
 
-void ConvertToCsv(benchmark::State& state, int threads, Figure& figure)
+// Each round converts the big recording on each of `threads` (0: the default) in turn, starting one further
+// along the list each round, each conversion followed by plain writes of its bytes.
+void ConvertInTurns(benchmark::State& state, const std::vector<int>& threads, const std::vector<Figure*>& figures)
 {
     BenchHost host;
     CQuonDoc doc(host);
@@ -237,13 +255,47 @@ void ConvertToCsv(benchmark::State& state, int threads, Figure& figure)
         state.SkipWithError("the recording did not open");
         return;
     }
-    doc.ConvertThreads = threads;
     CsvConvertInfo info = EveryChannel("out.csv");
-    AlternateWithPlainWrites(state, doc, info, "raw.bin", figure, threads == 0 ? &g_anonGrowthKiB : nullptr);
+    std::size_t round = 0;
+    for (auto _ : state) {
+        double seconds = 0;
+        for (std::size_t k = 0; k < threads.size(); ++k) {
+            const std::size_t c = (round + k) % threads.size();
+            doc.ConvertThreads = threads[c];
+            const double taken = ConvertAndWrite(doc, info, "raw.bin", *figures[c], threads[c] == 0 ? &g_anonGrowthKiB : nullptr);
+            if (taken < 0) {
+                state.SkipWithError("the conversion failed");
+                return;
+            }
+            seconds += taken;
+        }
+        state.SetIterationTime(seconds);
+        ++round;
+    }
 }
 
-void ConvertToCsvDefaultThreads(benchmark::State& state) { ConvertToCsv(state, 0, g_main); }
-void ConvertToCsvOneThread(benchmark::State& state) { ConvertToCsv(state, 1, g_oneThread); }
+void ConvertToCsv(benchmark::State& state) { ConvertInTurns(state, {0, 1}, {&g_main, &g_oneThread}); }
+
+// The thread counts of QUON_CSV_THREAD_COUNTS, compared the same way.
+std::vector<int> g_counts;
+std::vector<Figure> g_countFigures;
+
+void CompareThreadCounts(benchmark::State& state)
+{
+    const char* list = std::getenv("QUON_CSV_THREAD_COUNTS");
+    if (!list || !*list) {
+        state.SkipWithError("QUON_CSV_THREAD_COUNTS is not set");
+        return;
+    }
+    std::istringstream in(list);
+    for (std::string count; std::getline(in, count, ',');)
+        g_counts.push_back(std::atoi(count.c_str()));
+    g_countFigures.assign(g_counts.size(), Figure{});
+    std::vector<Figure*> figures;
+    for (Figure& f : g_countFigures)
+        figures.push_back(&f);
+    ConvertInTurns(state, g_counts, figures);
+}
 
 // The figures of the big recording.
 void ReportMain(benchmark::State& state)
@@ -276,6 +328,29 @@ void ReportMain(benchmark::State& state)
                       g_oneThread.TextRate(), g_oneThread.WriteRate());
         bench::ReportNote(line);
         bench::ReportResult("csv-conversion-1thread", g_oneThread.Ratio());
+    }
+}
+
+// The figures of QUON_CSV_THREAD_COUNTS, when it was set.
+void ReportThreadCounts(benchmark::State& state)
+{
+    for (auto _ : state) {
+    }
+    char line[256];
+    for (std::size_t c = 0; c < g_counts.size(); ++c) {
+        const Figure& f = g_countFigures[c];
+        if (f.ConvertTimes.empty())
+            continue;
+        std::string times;
+        for (std::size_t i = 0; i < f.ConvertTimes.size(); ++i) {
+            char turn[64];
+            std::snprintf(turn, sizeof turn, "%s%.2f/%.2f", i ? " " : "", f.ConvertTimes[i], f.WriteTimes[i]);
+            times += turn;
+        }
+        std::snprintf(line, sizeof line, "csv-conversion on %d threads (0: the default, %d): %.3f of plain writes; "
+                      "seconds converting/writing in turn: ",
+                      g_counts[c], ExportThreadCount(kRecords, 0), f.Ratio());
+        bench::ReportNote(line + times);
     }
 }
 
@@ -658,13 +733,14 @@ void ReportFormat14(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(ConvertToCsvDefaultThreads)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(ConvertToCsvOneThread)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(ConvertToCsv)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(CompareThreadCounts)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(ConvertFormat2ToCsv)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(ConvertFormat11ToCsv)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(ConvertFormat9ToCsv)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(ConvertFormat14ToCsv)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReportMain)->Iterations(1);
+BENCHMARK(ReportThreadCounts)->Iterations(1);
 BENCHMARK(ReportFormat2)->Iterations(1);
 BENCHMARK(ReportFormat11)->Iterations(1);
 BENCHMARK(ReportFormat9)->Iterations(1);
