@@ -210,8 +210,13 @@ int ExportThreadCount(std::uint64_t rows, int requested)
 {
     // Below this a run is over before the workers pay for themselves.
     constexpr std::uint64_t kRowsPerWorker = 50000;
+    // The writes to one file go one at a time however many threads make them: three workers format
+    // about twice as fast as a plain write takes the text, with room for one held back on a busy machine,
+    // where more only queue at the file (and wait the longer for a block that one held back has not
+    // finished); one alone formats slower than the file takes it.
+    constexpr std::uint64_t kMostWorkers = 3;
     const int cores = static_cast<int>(UsableCores());
-    int threads = requested > 0 ? requested : std::min<std::uint64_t>(rows / kRowsPerWorker, 64);
+    int threads = requested > 0 ? requested : static_cast<int>(std::min(rows / kRowsPerWorker, kMostWorkers));
     return std::clamp(threads, 1, std::max(1, requested > 0 ? requested : cores - 1));
 }
 

@@ -52,7 +52,8 @@ struct ExportThreading {
     bool PerRow = false;
 };
 
-// Workers a conversion of `rows` rows may use: one for short runs, at most the machine's cores minus one.
+// Workers a conversion of `rows` rows may use: one for short runs, at most three and at most the cores the
+// process may use minus one; a requested count stands as asked.
 int ExportThreadCount(std::uint64_t rows, int requested);
 
 // The rows of one block as formatted text, with the byte ends of the rows after which progress steps.

@@ -182,7 +182,9 @@ TEST(ExportBlocksTest, AStopOrAFailedBlockEndsTheRun)
 }
 
 // A process held to a few cores (taskset, a container's share) gets no more workers than those cores
-// minus the writer, however many the machine has; a requested count stands as asked.
+// minus the writer, however many the machine has; a requested count stands as asked. On any number of
+// cores a long run gets no more than three: the writes of one file go one at a time, and more workers
+// only queued at them (seven on eight cores converted slower than one).
 TEST(ExportThreadCountTest, FollowsTheCoresTheProcessMayUse)
 {
     cpu_set_t saved;
@@ -202,6 +204,7 @@ TEST(ExportThreadCountTest, FollowsTheCoresTheProcessMayUse)
     const int requested = ExportThreadCount(std::uint64_t{1} << 30, 6);
     const int shortRun = ExportThreadCount(1000, 0);
     ::sched_setaffinity(0, sizeof saved, &saved);
+    EXPECT_LE(ExportThreadCount(std::uint64_t{1} << 30, 0), 3);
     EXPECT_EQ(chosen, 2);
     EXPECT_EQ(requested, 6);
     EXPECT_EQ(shortRun, 1);
