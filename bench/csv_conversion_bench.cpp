@@ -213,6 +213,18 @@ double ConvertAndWrite(CQuonDoc& doc, CsvConvertInfo& info, const std::string& s
     return seconds;
 }
 
+// The seconds of each conversion of a figure and of the plain writes after it, in turn.
+std::string TurnsText(const Figure& f)
+{
+    std::string text;
+    for (std::size_t i = 0; i < f.ConvertTimes.size(); ++i) {
+        char turn[64];
+        std::snprintf(turn, sizeof turn, "%s%.2f/%.2f", i ? " " : "", f.ConvertTimes[i], f.WriteTimes[i]);
+        text += turn;
+    }
+    return text;
+}
+
 // Converts with `info` on each iteration, and writes as many bytes plainly after each conversion.
 void AlternateWithPlainWrites(benchmark::State& state, CQuonDoc& doc, CsvConvertInfo& info, const std::string& scratch,
                               Figure& figure)
@@ -322,11 +334,13 @@ void ReportMain(benchmark::State& state)
                   "csv-conversion: conversions %.2f-%.2f s, plain writes %.2f-%.2f s; the fastest of each: %.3f",
                   *fastConvert, *slowConvert, *fastWrite, *slowWrite, *fastWrite / *fastConvert);
     bench::ReportNote(line);
+    bench::ReportNote("csv-conversion: seconds converting/writing in turn: " + TurnsText(g_main));
     bench::ReportResult("csv-conversion", g_main.Ratio());
     if (!g_oneThread.ConvertTimes.empty()) {
         std::snprintf(line, sizeof line, "csv-conversion-1thread: text %.0f MB/s, plain write %.0f MB/s",
                       g_oneThread.TextRate(), g_oneThread.WriteRate());
         bench::ReportNote(line);
+        bench::ReportNote("csv-conversion-1thread: seconds converting/writing in turn: " + TurnsText(g_oneThread));
         bench::ReportResult("csv-conversion-1thread", g_oneThread.Ratio());
     }
 }
@@ -341,16 +355,10 @@ void ReportThreadCounts(benchmark::State& state)
         const Figure& f = g_countFigures[c];
         if (f.ConvertTimes.empty())
             continue;
-        std::string times;
-        for (std::size_t i = 0; i < f.ConvertTimes.size(); ++i) {
-            char turn[64];
-            std::snprintf(turn, sizeof turn, "%s%.2f/%.2f", i ? " " : "", f.ConvertTimes[i], f.WriteTimes[i]);
-            times += turn;
-        }
         std::snprintf(line, sizeof line, "csv-conversion on %d threads (0: the default, %d): %.3f of plain writes; "
                       "seconds converting/writing in turn: ",
                       g_counts[c], ExportThreadCount(kRecords, 0), f.Ratio());
-        bench::ReportNote(line + times);
+        bench::ReportNote(line + TurnsText(f));
     }
 }
 
@@ -733,7 +741,7 @@ void ReportFormat14(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(ConvertToCsv)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(ConvertToCsv)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(CompareThreadCounts)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(ConvertFormat2ToCsv)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(ConvertFormat11ToCsv)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
