@@ -193,6 +193,20 @@ __attribute__((target("avx2"))) inline __m256i SwapMask256()
                             13, 12, 15, 14);
 }
 
+// The two cache lines of 64 words, asked for this far ahead of the loop that reads them. With the work this
+// loop does on each line, the processor's own prefetch keeps too few lines coming: from memory the loop ran
+// at half the speed of a plain scan, and at about the scan's speed with the lines asked for 4 KiB ahead. A
+// prefetch is a hint that never faults, so it may point past the words (and past the mapping); its address
+// is reckoned as a number, not as a pointer beyond them.
+constexpr std::uintptr_t kPrefetchBytes = 4096;
+
+inline void PrefetchAhead(const std::uint8_t* p)
+{
+    const std::uintptr_t ahead = reinterpret_cast<std::uintptr_t>(p) + kPrefetchBytes;
+    _mm_prefetch(reinterpret_cast<const char*>(ahead), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(ahead + 64), _MM_HINT_T0);
+}
+
 // How the picked words are told: any sense, every word, w < below, or ~w < below (that is w > ~below).
 enum class PickTest { Any, All, Below, AboveNot };
 
@@ -305,6 +319,7 @@ __attribute__((target("avx2"))) std::size_t AddWordSumsAndLevels256(const std::u
         __m256i sum = zero, sq = zero, pickedSum = zero, pickedCount = zero;
         for (; j < end; j += 64) {
             std::uint64_t h = 0, l = 0;
+            PrefetchAhead(p + 2 * j);
             for (int half = 0; half < 2; ++half) {
                 const __m256i a = Load256(p + 2 * j + 64 * half, swap, vflip);
                 const __m256i c = Load256(p + 2 * j + 64 * half + 32, swap, vflip);
