@@ -277,6 +277,17 @@ void CColumnReducer::RunGroup(const LaneGroup& g, std::int64_t s, std::int64_t n
     if (n <= 0)
         return;
     const std::uint8_t* p = g.start + s * static_cast<std::int64_t>(g.stride);
+#if defined(QUON_AVX2_BLOCKS)
+    // A column's records as one block of the AVX2 kernel: a shuffle for the byte swap, and reads fetched
+    // ahead.
+    if (g.blocks % 2 == 0 && HasAvx2()) {
+        std::int16_t out[kMaxSpanBytes];  // the maximum lanes, then the minimum lanes
+        BlocksAvx2(g, p, 1, n, out);
+        std::copy_n(out, lanes, maxLanes);
+        std::copy_n(out + lanes, lanes, minLanes);
+        return;
+    }
+#endif
 #if defined(__SSE2__)
     bool transform = false;
     for (std::size_t i = 0; i < lanes; ++i)
@@ -312,26 +323,32 @@ bool CColumnReducer::Transforms(const LaneGroup& g)
     return false;
 }
 
+#if defined(QUON_AVX2_BLOCKS)
+void CColumnReducer::BlocksAvx2(const LaneGroup& g, const std::uint8_t* p, std::int64_t blocks, std::int64_t len,
+                                std::int16_t* out)
+{
+    const bool transform = Transforms(g);
+    const int ymm = g.blocks / 2;
+    const auto* a = g.andMask.data();
+    const auto* s = g.sub.data();
+    const auto* f = g.flip.data();
+    if (g.swap)
+        transform ? BlockKernelAvx2By<true, true>(ymm, p, g.stride, blocks, len, a, s, f, out)
+                  : BlockKernelAvx2By<true, false>(ymm, p, g.stride, blocks, len, a, s, f, out);
+    else
+        transform ? BlockKernelAvx2By<false, true>(ymm, p, g.stride, blocks, len, a, s, f, out)
+                  : BlockKernelAvx2By<false, false>(ymm, p, g.stride, blocks, len, a, s, f, out);
+}
+#endif
+
 void CColumnReducer::RunGroupBlocks(const LaneGroup& g, std::int64_t b0, std::int64_t blocks, std::int64_t len,
                                     std::int16_t* out)
 {
     const int lanes = g.blocks * 8;
     const std::uint8_t* p = g.start + b0 * len * static_cast<std::int64_t>(g.stride);
 #if defined(QUON_AVX2_BLOCKS)
-    if (g.blocks % 2 == 0 && HasAvx2()) {
-        const bool transform = Transforms(g);
-        const int ymm = g.blocks / 2;
-        const auto* a = g.andMask.data();
-        const auto* s = g.sub.data();
-        const auto* f = g.flip.data();
-        if (g.swap)
-            transform ? BlockKernelAvx2By<true, true>(ymm, p, g.stride, blocks, len, a, s, f, out)
-                      : BlockKernelAvx2By<true, false>(ymm, p, g.stride, blocks, len, a, s, f, out);
-        else
-            transform ? BlockKernelAvx2By<false, true>(ymm, p, g.stride, blocks, len, a, s, f, out)
-                      : BlockKernelAvx2By<false, false>(ymm, p, g.stride, blocks, len, a, s, f, out);
-        return;
-    }
+    if (g.blocks % 2 == 0 && HasAvx2())
+        return BlocksAvx2(g, p, blocks, len, out);
 #endif
     for (std::int64_t b = 0; b < blocks; ++b) {
         std::int16_t* o = out + b * 2 * lanes;

@@ -72,6 +72,9 @@ private:
     // Lane extremes of `blocks` blocks of `len` records from block b0: per block the maximum lanes, then
     // the minimum lanes.
     static void RunGroupBlocks(const LaneGroup& g, std::int64_t b0, std::int64_t blocks, std::int64_t len, std::int16_t* out);
+    // The same with the AVX2 kernel from the record at `p` (the group's lanes a whole number of ymm words).
+    static void BlocksAvx2(const LaneGroup& g, const std::uint8_t* p, std::int64_t blocks, std::int64_t len,
+                           std::int16_t* out);
     static void RunGroup(const LaneGroup& g, std::int64_t s, std::int64_t n, std::int16_t* maxLanes,
                          std::int16_t* minLanes);
 
