@@ -86,6 +86,15 @@ bool CPrintColumnTable::Build(const CGraphDC& dc, double firstX, double step, Sa
     return m_ready;
 }
 
+template <class Before>
+std::size_t CPrintColumnTable::PartitionFrom(std::size_t n, std::size_t guess, Before before) const
+{
+    const auto& v = m_starts;
+    if (guess <= n && (guess == 0 || before(v[guess - 1])) && (guess == n || !before(v[guess])))
+        return guess;
+    return static_cast<std::size_t>(std::partition_point(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(n), before) - v.begin());
+}
+
 void CPrintColumnTable::MinMax(int member, std::int64_t first, std::int64_t last, double& mn, double& mx) const
 {
     mn = mx = 0.0;
@@ -112,9 +121,12 @@ void CPrintColumnTable::MinMax(int member, std::int64_t first, std::int64_t last
     const int columns = ColumnCount();
     if (columns > 0) {
         // Whole pixel columns inside [first, last] come from the table, the ends outside them raw.
-        const auto begin = m_starts.begin();
-        const auto p = static_cast<int>(std::lower_bound(begin, begin + columns, first) - begin);
-        const auto q = static_cast<int>(std::upper_bound(begin, m_starts.end(), last + 1) - begin) - 2;
+        const auto cols = static_cast<std::size_t>(columns);
+        const auto p = static_cast<int>(PartitionFrom(cols, m_nextColumn, [first](std::int64_t s) { return s < first; }));
+        const auto after = PartitionFrom(cols + 1, static_cast<std::size_t>(p) + 2,
+                                         [last](std::int64_t s) { return s <= last + 1; });
+        const int q = static_cast<int>(after) - 2;
+        m_nextColumn = after > 0 ? after - 1 : 0;
         if (p <= q && p < columns) {
             const std::size_t base = static_cast<std::size_t>(member) * static_cast<std::size_t>(columns);
             for (int c = p; c <= q; ++c) {

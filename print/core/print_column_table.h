@@ -46,6 +46,12 @@ private:
         bool operator==(const Geometry&) const = default;
     };
 
+    // The point of m_starts[0, n) where `before` turns false, tried first at `guess`: a trace asks for
+    // its runs from left to right, so the guess taken from the last run nearly always holds and the
+    // searches over the page's columns are skipped.
+    template <class Before>
+    std::size_t PartitionFrom(std::size_t n, std::size_t guess, Before before) const;
+
     const CWaveEnvelope* m_envelope;
     std::vector<SampleChannel> m_channels;
     std::vector<double> m_zeroSub;
@@ -55,6 +61,8 @@ private:
     std::vector<RunExtremes> m_table;  // member-major
     Geometry m_geometry;
     bool m_ready = false;
+    // The column the next run likely starts at (a guess only; the readers run on one thread).
+    mutable std::size_t m_nextColumn = 0;
 };
 
 }  // namespace quon
