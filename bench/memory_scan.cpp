@@ -2,10 +2,12 @@
 
 #include <benchmark/benchmark.h>
 #include <emmintrin.h>
+#include <xmmintrin.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <thread>
 #include <vector>
 
@@ -16,7 +18,12 @@ void ScanPart(const std::uint8_t* bytes, std::size_t from, std::size_t to)
 {
     __m128i mx0 = _mm_set1_epi16(-32768), mx1 = mx0, mx2 = mx0, mx3 = mx0;
     __m128i mn0 = _mm_set1_epi16(32767), mn1 = mn0, mn2 = mn0, mn3 = mn0;
+    // Each cache line asked for 4 KiB ahead: on one thread the processor's own prefetch alone keeps too few
+    // lines coming for the scan to read at the memory's speed. (A prefetch never faults; its address is
+    // reckoned as a number, not as a pointer past the bytes.)
+    const auto base = reinterpret_cast<std::uintptr_t>(bytes);
     for (std::size_t i = from; i < to; i += 64) {
+        _mm_prefetch(reinterpret_cast<const char*>(base + i + 4096), _MM_HINT_T0);
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + 16));
         const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + 32));
