@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -348,25 +349,66 @@ TEST_F(ComposeTest, RefusalsLeaveNoFileAndTheSourcesUntouched)
     }
 }
 
+// A join of several write buffers, so that the joined records leave the calling thread to be written,
+// and every buffer is used more than once: every record in its place.
+TEST_F(ComposeTest, AJoinOfManyBuffersKeepsEveryRecordInOrder)
+{
+    constexpr int kSamples = 800000;
+    // Six bytes a joined record: a buffer does not hold a whole number of the values' repeats.
+    const SourceSpec a{.channels = {0}, .units = {}, .unitCount = 0, .trigger = 3, .samples = kSamples};
+    const SourceSpec b{.units = {}, .unitCount = 0, .samples = kSamples};
+    AddSource("a.mem", a);
+    AddSource("b.mem", b);
+    const std::string out = dir_.Path("a_LINK");
+    ASSERT_TRUE(ComposeWaveFiles(out, Entries(), host_.messages));
+    const std::string joined = ReadAll(out);
+    const std::string first = ReadAll(paths_[0]);
+    const std::string second = ReadAll(paths_[1]);
+    const std::size_t firstHeader = 512u * static_cast<std::size_t>(MakeSource(0, a).BlockCount());
+    const std::size_t secondHeader = 512u * static_cast<std::size_t>(MakeSource(1, b).BlockCount());
+    const std::size_t joinedHeader = 1024 + firstHeader + secondHeader;
+    const std::size_t length = kSamples - 3;  // the first source's records from its fourth on
+    std::string records;
+    for (std::size_t r = 0; r < length; ++r)
+        records.append(first, firstHeader + 2 * (r + 3), 2).append(second, secondHeader + 4 * r, 4);
+    ASSERT_EQ(joined.size(), joinedHeader + records.size());
+    const auto [at, expected] =
+        std::mismatch(joined.begin() + static_cast<std::ptrdiff_t>(joinedHeader), joined.end(), records.begin());
+    EXPECT_EQ(at, joined.end()) << "record " << (expected - records.begin()) / 6;
+}
+
+// A write that fails, in the first buffer on the calling thread or a later one on the writer thread while
+// the reads are ahead, ends the join with the message and no file.
 TEST_F(ComposeTest, FullDiskLeavesNoPartialFile)
 {
-    AddSource("a.mem", {.samples = 3000});
-    AddSource("b.mem", {.samples = 3000});
-    fs::create_directories(dir_.Path("out"));
-    const std::string out = dir_.Path("out/a_LINK");
-    // A file-size limit makes the writes fail as a full disk does.
-    struct rlimit old {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limit = old;
-    limit.rlim_cur = 8192;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-    const bool written = ComposeWaveFiles(out, Entries(), host_.messages);
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
-    EXPECT_FALSE(written);
-    EXPECT_EQ(host_.messages.texts, std::vector<std::string>{"The disk is full."});
-    EXPECT_TRUE(fs::is_empty(dir_.Path("out")));
+    struct Case {
+        const char* name;
+        int samples;
+        rlim_t limit;
+    };
+    for (const Case& c : {Case{"one buffer", 3000, 8192}, Case{"several buffers", 250000, rlim_t{3} << 19}}) {
+        SCOPED_TRACE(c.name);
+        paths_.clear();
+        host_.messages.texts.clear();
+        AddSource(std::string(c.name) + "a.mem", {.samples = c.samples});
+        AddSource(std::string(c.name) + "b.mem", {.samples = c.samples});
+        const std::string folder = dir_.Path(std::string(c.name) + " out");
+        fs::create_directories(folder);
+        const std::string out = folder + "/a_LINK";
+        // A file-size limit makes the writes fail as a full disk does.
+        struct rlimit old {};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = old;
+        limit.rlim_cur = c.limit;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+        const bool written = ComposeWaveFiles(out, Entries(), host_.messages);
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+        EXPECT_FALSE(written);
+        EXPECT_EQ(host_.messages.texts, std::vector<std::string>{"The disk is full."});
+        EXPECT_TRUE(fs::is_empty(folder));
+    }
 }
 
 TEST_F(ComposeTest, AnExistingFileOfTheNameIsNeverOverwritten)
