@@ -1,7 +1,7 @@
 // Synthesis of eight recordings (1 GiB of samples together) into a joined file on tmpfs, against a plain
 // copy of the same number of bytes in the same run, the two taking turns, by their medians. The join reads
-// and fills its records on one thread while another writes them, so the copy does the same: one thread
-// reads while the other writes (the one-thread copy is stated as a note).
+// its sources on one thread, fills its records on another and writes them on a third, so the copy runs
+// on three threads too: two read while the third writes (the one-thread copy is stated as a note).
 // Also watches the anonymous resident memory while the joined file is written: no buffer may grow with
 // the recordings.
 #include "bench_host.h"
@@ -117,61 +117,98 @@ double PlainCopyOnce(Sources& sources, std::int64_t bytes)
     return seconds;
 }
 
-// The same copy on two threads: the calling thread reads into a few buffers in turn, another writes them
-// in order as they fill; the seconds taken.
+// The same copy on as many threads as the join: as the join reads its sources on one thread, fills its
+// records on another and writes them on a third, two threads read the buffers in turn (each the next
+// but one) while a third writes them in order as they fill; the seconds taken.
 double PipedCopyOnce(Sources& sources, std::int64_t bytes)
 {
     constexpr std::size_t kBuffers = 4;
-    static std::vector<std::vector<char>> buffers(kBuffers, std::vector<char>(std::size_t{1} << 20));
-    std::array<std::size_t, kBuffers> sizes{};
-    std::uint64_t filled = 0, written = 0;
-    bool readDone = false;
+    constexpr std::size_t kReaders = 2;
+    constexpr std::size_t kSize = std::size_t{1} << 20;
+    static std::vector<std::vector<char>> buffers(kBuffers, std::vector<char>(kSize));
+    std::array<std::uint64_t, kBuffers> ready{};  // for each buffer, 1 + the number of the part read into it
+    std::uint64_t written = 0;
+    bool failed = false;
     std::mutex mutex;
     std::condition_variable changed;
     const std::string out = sources.Output("copy");
+    const std::uint64_t parts = (static_cast<std::uint64_t>(bytes) + kSize - 1) / kSize;
     const auto start = Clock::now();
+    std::vector<int> fds;
+    std::vector<std::int64_t> sizes;
+    for (const ComposeFileEntry& e : sources.Entries()) {
+        fds.push_back(::open(e.Path.c_str(), O_RDONLY | O_CLOEXEC));
+        sizes.push_back(static_cast<std::int64_t>(fs::file_size(e.Path)));
+    }
     const int fdOut = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    std::thread writer([&] {
-        bool ok = true;  // after a failed write the buffers are still taken, so that the reads end
-        std::unique_lock lock(mutex);
-        for (;;) {
-            changed.wait(lock, [&] { return readDone || written < filled; });
-            if (written == filled)
-                return;
-            const std::vector<char>& b = buffers[written % kBuffers];
-            const std::size_t n = sizes[written % kBuffers];
-            lock.unlock();
-            ok = ok && ::write(fdOut, b.data(), n) == static_cast<ssize_t>(n);
-            lock.lock();
-            ++written;
-            changed.notify_all();
-        }
-    });
-    std::int64_t left = bytes;
-    for (std::size_t k = 0; left > 0 && k < sources.Entries().size(); ++k) {
-        const int fdIn = ::open(sources.Entries()[k].Path.c_str(), O_RDONLY | O_CLOEXEC);
-        for (;;) {
-            std::unique_lock lock(mutex);
-            changed.wait(lock, [&] { return filled - written < kBuffers; });
-            std::vector<char>& b = buffers[filled % kBuffers];
-            lock.unlock();
-            const ssize_t n = left > 0 ? ::read(fdIn, b.data(), std::min<std::int64_t>(left, static_cast<std::int64_t>(b.size()))) : 0;
-            if (n <= 0)
-                break;
+    // The sources one after another, as the one-thread copy reads them.
+    const auto readPart = [&](std::uint64_t part, char* to) {
+        std::int64_t at = static_cast<std::int64_t>(part * kSize);
+        std::int64_t left = std::min<std::int64_t>(static_cast<std::int64_t>(kSize), bytes - at);
+        for (std::size_t k = 0; left > 0 && k < fds.size(); at -= sizes[k], ++k) {
+            if (at >= sizes[k])
+                continue;
+            const std::int64_t n = std::min(left, sizes[k] - at);
+            if (::pread(fds[k], to, static_cast<std::size_t>(n), at) != n)
+                return false;
+            to += n;
             left -= n;
-            lock.lock();
-            sizes[filled % kBuffers] = static_cast<std::size_t>(n);
-            ++filled;
-            changed.notify_all();
+            at += n;
         }
-        ::close(fdIn);
+        return true;
+    };
+    // Each side polls for a while before it sleeps, as the join's do: a wake-up can put the sleeper on
+    // the waker's core ahead of it.
+    const auto waitFor = [&](std::unique_lock<std::mutex>& lock, const auto& ready) {
+        const auto until = Clock::now() + std::chrono::microseconds(1000);
+        while (!ready() && Clock::now() < until) {
+            lock.unlock();
+            std::this_thread::yield();
+            lock.lock();
+        }
+        changed.wait(lock, ready);
+    };
+    std::vector<std::thread> readers;
+    for (std::size_t j = 0; j < kReaders; ++j)
+        readers.emplace_back([&, j] {
+            for (std::uint64_t part = j; part < parts; part += kReaders) {
+                {
+                    std::unique_lock lock(mutex);
+                    waitFor(lock, [&] { return failed || part - written < kBuffers; });
+                    if (failed)
+                        return;
+                }
+                const bool ok = readPart(part, buffers[part % kBuffers].data());
+                std::lock_guard lock(mutex);
+                failed = failed || !ok;
+                ready[part % kBuffers] = part + 1;
+                changed.notify_all();
+            }
+        });
+    for (std::uint64_t part = 0; part < parts; ++part) {
+        {
+            std::unique_lock lock(mutex);
+            waitFor(lock, [&] { return failed || ready[part % kBuffers] == part + 1; });
+            if (failed)
+                break;
+        }
+        const auto n = static_cast<std::size_t>(
+            std::min<std::int64_t>(static_cast<std::int64_t>(kSize), bytes - static_cast<std::int64_t>(part * kSize)));
+        const bool ok = ::write(fdOut, buffers[part % kBuffers].data(), n) == static_cast<ssize_t>(n);
+        std::lock_guard lock(mutex);
+        failed = failed || !ok;
+        ++written;
+        changed.notify_all();
     }
     {
         std::lock_guard lock(mutex);
-        readDone = true;
+        failed = true;  // the readers stop, if the writes ended early
     }
     changed.notify_all();
-    writer.join();
+    for (std::thread& t : readers)
+        t.join();
+    for (const int fd : fds)
+        ::close(fd);
     ::fdatasync(fdOut);
     ::close(fdOut);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -180,7 +217,7 @@ double PipedCopyOnce(Sources& sources, std::int64_t bytes)
 }
 
 // Each join takes turns with plain copies of as many bytes, so that all meet the same load on a shared
-// machine; the figure compares the medians of the joins and the two-thread copies.
+// machine; the figure compares the medians of the joins and the three-thread copies.
 void Synthesis(benchmark::State& state)
 {
     Sources& sources = TheSources();
@@ -227,7 +264,7 @@ void Report(benchmark::State& state)
     const double oneThreadRate = mb / bench::Median(g_oneThreadCopyTimes);
     char line[256];
     std::snprintf(line, sizeof line,
-                  "synthesis: %.0f MB joined from %d sources of %.0f MB at %.0f MB/s; plain copy on two threads %.0f "
+                  "synthesis: %.0f MB joined from %d sources of %.0f MB at %.0f MB/s; plain copy on three threads %.0f "
                   "MB/s, on one %.0f MB/s (join against it %.3f)",
                   mb, kSources, static_cast<double>(kSourceBytes) / 1e6, joinRate, copyRate, oneThreadRate,
                   joinRate / oneThreadRate);

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
@@ -340,9 +342,165 @@ void FillRecords(std::uint8_t* out, std::size_t recordSize, std::size_t analogTo
     }
 }
 
-// The joined records' buffers, written to the file by a thread of their own while the caller reads and
-// fills the next ones: a join then costs about what its slower half costs, as a copy through a pipe
-// would. The caller takes a free buffer, fills it and hands it over; the writes keep the order.
+// Reads `size` bytes at `offset`; false when the file ends early or cannot be read.
+bool ReadAt(int fd, std::uint8_t* data, std::size_t size, std::uint64_t offset)
+{
+    while (size > 0) {
+        const ssize_t done = ::pread(fd, data, size, static_cast<off_t>(offset));
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            return false;
+        data += done;
+        size -= static_cast<std::size_t>(done);
+        offset += static_cast<std::uint64_t>(done);
+    }
+    return true;
+}
+
+// The waits of a hand-over of buffers between two threads. A side that finds nothing to do polls for a
+// while before it sleeps, and a sleeper is woken once a batch of buffers is there for it, not for each
+// one: waking a sleeper can put it on the waker's core ahead of the waker, and on a busy machine the two
+// then take turns on one core instead of running side by side (a wake-up for each buffer cost the
+// filling about a millisecond each).
+class CHandOverWaits {
+public:
+    // Returns once `ready`, which is read without the lock while polling and under it before sleeping.
+    template <class Ready>
+    void Wait(int side, const Ready& ready)
+    {
+        const auto until = std::chrono::steady_clock::now() + kPoll;
+        while (!ready()) {
+            if (std::chrono::steady_clock::now() >= until) {
+                std::unique_lock lock(mutex_);
+                waits_[side] = true;
+                changed_.wait(lock, ready);
+                waits_[side] = false;
+                return;
+            }
+            std::this_thread::yield();
+        }
+    }
+    // Runs `change` under the lock, then wakes the other side if it sleeps and `wake` says so.
+    template <class Change, class Wake>
+    void Update(int side, const Change& change, const Wake& wake)
+    {
+        bool wakes;
+        {
+            std::lock_guard lock(mutex_);
+            change();
+            wakes = waits_[1 - side] && wake();
+        }
+        if (wakes)
+            changed_.notify_all();
+    }
+
+private:
+    static constexpr std::chrono::microseconds kPoll{1000};  // about two buffers' filling
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::array<bool, 2> waits_{};
+};
+
+// The sources' rows for each buffer of joined records, read by a thread of their own a few buffers ahead
+// of the filling: reading them costs about what filling them does, and the two then overlap.
+class CRowReads {
+public:
+    // `threaded` false: each buffer's rows are read as they are taken, on the calling thread.
+    CRowReads(const std::vector<ComposeSource>& sources, std::size_t group, std::int64_t length, bool threaded)
+        : sources_(sources), group_(group), length_(length)
+    {
+        for (auto& set : sets_) {
+            set.resize(sources.size());
+            for (std::size_t k = 0; k < sources.size(); ++k)
+                set[k].resize(group * sources[k].RecordSize);
+        }
+        if (threaded)
+            thread_ = std::thread([this] { Loop(); });
+    }
+    ~CRowReads() { Stop(); }
+    CRowReads(const CRowReads&) = delete;
+    CRowReads& operator=(const CRowReads&) = delete;
+
+    // The rows of the next buffer, source by source; null when a source could not be read (FailedSource).
+    const std::vector<std::vector<std::uint8_t>>* Take()
+    {
+        if (!thread_.joinable()) {
+            if (!ReadSet(sets_[0], static_cast<std::int64_t>(taken_ * group_)))
+                return nullptr;
+            ++read_;
+            return &sets_[0];
+        }
+        waits_.Wait(kFiller, [this] { return failed_ >= 0 || read_ > taken_; });
+        return read_ > taken_ ? &sets_[taken_ % kSets] : nullptr;
+    }
+    // Gives the rows Take gave back to the reads.
+    void Release()
+    {
+        waits_.Update(kFiller, [this] { ++taken_; }, [this] { return kSets - (read_ - taken_) >= kBatch; });
+    }
+    int FailedSource() const { return failed_; }
+    void Stop()
+    {
+        if (thread_.joinable()) {
+            waits_.Update(kFiller, [this] { stop_ = true; }, [] { return true; });
+            thread_.join();
+        }
+    }
+
+private:
+    static constexpr std::size_t kSets = 4;
+    static constexpr std::size_t kBatch = kSets / 2;
+    static constexpr int kFiller = 0;
+    static constexpr int kReader = 1;
+
+    bool ReadSet(std::vector<std::vector<std::uint8_t>>& set, std::int64_t r)
+    {
+        const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(group_), length_ - r));
+        for (std::size_t k = 0; k < sources_.size(); ++k) {
+            const ComposeSource& s = sources_[k];
+            const std::uint64_t at = static_cast<std::uint64_t>(s.HeaderBlocks) * kBlock +
+                                     static_cast<std::uint64_t>(r + s.Shift) * s.RecordSize;
+            if (!ReadAt(s.File.fd, set[k].data(), n * s.RecordSize, at)) {
+                failed_ = static_cast<int>(k);
+                return false;
+            }
+        }
+        return true;
+    }
+
+    void Loop()
+    {
+        for (std::int64_t r = 0; r < length_; r += static_cast<std::int64_t>(group_)) {
+            waits_.Wait(kReader, [this] { return stop_ || read_ - taken_ < kSets; });
+            if (stop_)
+                return;
+            const bool ok = ReadSet(sets_[read_ % kSets], r);
+            const bool last = r + static_cast<std::int64_t>(group_) >= length_;
+            waits_.Update(kReader, [this, ok] { read_ += ok ? 1 : 0; },
+                          [this, ok, last] { return !ok || last || read_ - taken_ >= kBatch; });
+            if (!ok)
+                return;
+        }
+    }
+
+    const std::vector<ComposeSource>& sources_;
+    const std::size_t group_;
+    const std::int64_t length_;
+    std::array<std::vector<std::vector<std::uint8_t>>, kSets> sets_;
+    // Changed under the waits' lock, so that a sleeper cannot miss its wake-up; read without it while polling.
+    std::atomic<std::uint64_t> read_ = 0;   // sets read
+    std::atomic<std::uint64_t> taken_ = 0;  // sets taken and given back
+    std::atomic<bool> stop_ = false;
+    std::atomic<int> failed_ = -1;          // the source that could not be read
+    CHandOverWaits waits_;
+    std::thread thread_;
+};
+
+// The joined records' buffers, written to the file by a thread of their own while the caller fills the
+// next ones: a join then costs about what its slowest part costs, as a copy through a pipe would. The
+// caller takes a free buffer, fills it and hands it over; the writes keep the order.
 class CJoinWriter {
 public:
     // `threaded` false: each buffer is written as it is handed over, on the calling thread; for a join
@@ -361,8 +519,7 @@ public:
     // The next buffer to fill, once the writes have freed it; null after a failed write.
     std::uint8_t* Next()
     {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return failed_ || filled_ - written_ < kBuffers; });
+        waits_.Wait(kFiller, [this] { return failed_ || filled_ - written_ < kBuffers; });
         return failed_ ? nullptr : buffers_[filled_ % kBuffers].data();
     }
     // Hands the buffer Next gave, holding `size` bytes, to the writes.
@@ -374,22 +531,16 @@ public:
             ++written_;
             return;
         }
-        {
-            std::lock_guard lock(mutex_);
+        waits_.Update(kFiller, [this, size] {
             sizes_[filled_ % kBuffers] = size;
             ++filled_;
-        }
-        changed_.notify_all();
+        }, [this] { return filled_ - written_ >= kBatch; });
     }
     // Waits for every handed buffer to be written and ends the thread; false when a write failed.
     bool Finish()
     {
         if (thread_.joinable()) {
-            {
-                std::lock_guard lock(mutex_);
-                stop_ = true;
-            }
-            changed_.notify_all();
+            waits_.Update(kFiller, [this] { stop_ = true; }, [] { return true; });
             thread_.join();
         }
         return !failed_;
@@ -397,56 +548,39 @@ public:
 
 private:
     static constexpr std::size_t kBuffers = 4;
+    static constexpr std::size_t kBatch = kBuffers / 2;
+    static constexpr int kFiller = 0;
+    static constexpr int kWriter = 1;
 
     void Loop()
     {
-        std::unique_lock lock(mutex_);
         for (;;) {
-            changed_.wait(lock, [this] { return stop_ || written_ < filled_; });
+            waits_.Wait(kWriter, [this] { return stop_ || written_ < filled_; });
             if (written_ == filled_)
                 return;  // stopped with nothing left
             const std::uint8_t* data = buffers_[written_ % kBuffers].data();
             const std::size_t size = sizes_[written_ % kBuffers];
-            lock.unlock();
             const bool ok = out_.Write(data, size);
-            lock.lock();
-            ++written_;
-            if (!ok) {
-                failed_ = true;
-                changed_.notify_all();
+            waits_.Update(kWriter, [this, ok] {
+                ++written_;
+                failed_ = !ok;
+            }, [this] { return failed_ || kBuffers - (filled_ - written_) >= kBatch; });
+            if (!ok)
                 return;
-            }
-            changed_.notify_all();
         }
     }
 
     CSafeFileWriter& out_;
     std::array<std::vector<std::uint8_t>, kBuffers> buffers_;
     std::array<std::size_t, kBuffers> sizes_{};
-    std::uint64_t filled_ = 0;   // buffers handed over
-    std::uint64_t written_ = 0;  // buffers written (or given up)
-    bool stop_ = false;
-    bool failed_ = false;
-    std::mutex mutex_;
-    std::condition_variable changed_;
+    // Changed under the waits' lock, so that a sleeper cannot miss its wake-up; read without it while polling.
+    std::atomic<std::uint64_t> filled_ = 0;   // buffers handed over
+    std::atomic<std::uint64_t> written_ = 0;  // buffers written (or given up)
+    std::atomic<bool> stop_ = false;
+    std::atomic<bool> failed_ = false;
+    CHandOverWaits waits_;
     std::thread thread_;
 };
-
-// Reads `size` bytes at `offset`; false when the file ends early or cannot be read.
-bool ReadAt(int fd, std::uint8_t* data, std::size_t size, std::uint64_t offset)
-{
-    while (size > 0) {
-        const ssize_t done = ::pread(fd, data, size, static_cast<off_t>(offset));
-        if (done < 0 && errno == EINTR)
-            continue;
-        if (done <= 0)
-            return false;
-        data += done;
-        size -= static_cast<std::size_t>(done);
-        offset += static_cast<std::uint64_t>(done);
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -544,32 +678,29 @@ bool ComposeWaveFiles(const std::string& outputPath, std::span<const ComposeFile
     // faulting in a fresh mapping page by page costs several times more than the copy itself.
     const std::size_t group = std::max<std::size_t>(100, kWriteChunk / recordSize);
     const std::size_t slice = std::max<std::size_t>(1, kFillSlice / recordSize);
-    std::vector<std::vector<std::uint8_t>> rows(sources.size());
-    for (std::size_t k = 0; k < sources.size(); ++k)
-        rows[k].resize(group * sources[k].RecordSize);
-    CJoinWriter writes(out, group * recordSize, length > static_cast<std::int64_t>(group));
+    const bool threaded = length > static_cast<std::int64_t>(group);
+    CRowReads reads(sources, group, length, threaded);
+    CJoinWriter writes(out, group * recordSize, threaded);
     for (std::int64_t r = 0; r < length;) {
         const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(group), length - r));
-        for (std::size_t k = 0; k < sources.size(); ++k) {
-            const ComposeSource& s = sources[k];
-            const std::uint64_t at = static_cast<std::uint64_t>(s.HeaderBlocks) * kBlock +
-                                     static_cast<std::uint64_t>(r + s.Shift) * s.RecordSize;
-            if (!ReadAt(s.File.fd, rows[k].data(), n * s.RecordSize, at)) {
-                writes.Finish();
-                out.Discard();
-                Show(messages, 20136, entries[k].Path);
-                return false;
-            }
+        const std::vector<std::vector<std::uint8_t>>* rows = reads.Take();
+        if (!rows) {
+            writes.Finish();
+            out.Discard();
+            Show(messages, 20136, entries[static_cast<std::size_t>(reads.FailedSource())].Path);
+            return false;
         }
         std::uint8_t* buffer = writes.Next();
         if (!buffer)
             break;
         // In slices that stay in the cache while every source's column goes in.
         for (std::size_t i = 0; i < n; i += slice)
-            FillRecords(buffer + i * recordSize, recordSize, analogTotal, sources, rows, i, std::min(slice, n - i));
+            FillRecords(buffer + i * recordSize, recordSize, analogTotal, sources, *rows, i, std::min(slice, n - i));
+        reads.Release();
         writes.Hand(n * recordSize);
         r += static_cast<std::int64_t>(n);
     }
+    reads.Stop();
     if (!writes.Finish())
         return fail();
     if (!out.Commit())
