@@ -176,6 +176,127 @@ TEST_F(ComposeTest, TwoRecordingsJoinAtTheirTriggers)
     ExpectSameSamples(out, {600, 0});
 }
 
+// Three sources with one logic unit each (units A, B and D of their recorders), and the joined file they
+// make laid out here by hand, byte by byte: the program's reader must read it, and its writer write it,
+// exactly so. A reader and a writer that agree with each other on some other layout would pass every other
+// test.
+TEST_F(ComposeTest, JoinedFileMatchesOneLaidOutByHand)
+{
+    // Source k: its stored channels, trigger and records (values, then the logic byte, whose high nibble is
+    // the unit and whose low nibble the join must drop).
+    struct HandSource {
+        std::vector<int> channels;
+        int unit;  // the one stored logic unit, of four
+        long long trigger;
+        std::vector<std::vector<std::int16_t>> values;
+        std::vector<std::uint8_t> logic;
+    };
+    const std::vector<HandSource> sources = {
+        {{0}, 0, 2, {{0x1000}, {0x1001}, {0x1002}, {0x1003}, {0x1004}}, {0xA5, 0x3C, 0x96, 0x5A, 0xF0}},
+        {{0, 1}, 1, 1, {{0x2000, 0x2100}, {0x2001, 0x2101}, {0x2002, 0x2102}}, {0x7E, 0xC3, 0x81}},
+        {{1}, 3, 3, {{0x3000}, {0x3001}, {0x3002}, {0x3003}, {0x3004}, {0x3005}}, {0x11, 0x22, 0x4B, 0xD7, 0x6E, 0xB9}},
+    };
+    std::vector<int> sourceBlocks;
+    for (std::size_t k = 0; k < sources.size(); ++k) {
+        Recording6121 spec;
+        spec.channels = sources[k].channels;
+        spec.logicUnits = {sources[k].unit};
+        spec.logicUnitCount = 4;
+        spec.triggerPosition = sources[k].trigger;
+        spec.records = sources[k].values;
+        spec.logic = sources[k].logic;
+        RecordingBuilder rec = Make6121(spec);
+        BlockBuilder& unit = rec.Block(rec.IndexOf("HL"));
+        for (int b = 0; b < 4; ++b)
+            unit.Cell(12 + 4 * b, "S" + std::to_string(k) + "B" + std::to_string(b));
+        sourceBlocks.push_back(rec.BlockCount());
+        const std::string path = dir_.Path("hand" + std::to_string(k) + ".mem");
+        ASSERT_TRUE(WriteFile(path, rec.Build()));
+        paths_.push_back(path);
+    }
+
+    // Triggers 2, 1 and 3: joined record 0 holds records 1, 0 and 2; 1 + min(5 - 2, 3 - 1, 6 - 3) = 3 records,
+    // the trigger at record 1. A record: the analog values of source 0, 1 and 2 (2 + 4 + 2 bytes), then the
+    // logic area of two bytes: source 0's unit in the high nibble of its first byte, source 1's in the low
+    // nibble, source 2's in the high nibble of the second.
+    constexpr int kRecordSize = 10;
+    const std::uint8_t records[3][kRecordSize] = {
+        {0x10, 0x01, 0x20, 0x00, 0x21, 0x00, 0x30, 0x02, 0x37, 0x40},
+        {0x10, 0x02, 0x20, 0x01, 0x21, 0x01, 0x30, 0x03, 0x9C, 0xD0},
+        {0x10, 0x03, 0x20, 0x02, 0x21, 0x02, 0x30, 0x04, 0x58, 0x60},
+    };
+    const int headerBlocks = 2 + sourceBlocks[0] + sourceBlocks[1] + sourceBlocks[2];
+    std::string hand(512 * 2, '\0');
+    const auto cell = [&hand](std::size_t at, const std::string& text) { hand.replace(at, text.size(), text); };
+    cell(0, "HPW");
+    cell(12, "1");
+    cell(24, "0");
+    cell(36, std::to_string(headerBlocks));
+    cell(48, "6121");
+    cell(60, "3");
+    cell(72, "MEM");
+    cell(84, "1ms");
+    cell(96, "3");
+    cell(108, "1");
+    cell(120, "10");
+    cell(512, "HPWFN");
+    for (std::size_t j = 0; j < 3; ++j) {
+        cell(512 + 12 + 60 * j, "0");
+        cell(512 + 24 + 60 * j, paths_[j].substr(0, 47));
+    }
+    for (std::size_t k = 0; k < 3; ++k)
+        hand += ReadAll(paths_[k]).substr(0, 512 * static_cast<std::size_t>(sourceBlocks[k]));
+    for (const auto& record : records)
+        hand.append(reinterpret_cast<const char*>(record), kRecordSize);
+
+    // The reader: every value and logic bit of the hand-laid file where its source had it, and the unit's
+    // block, its number and comments, with it. A source's channels take the slots from 2 k on (two a source
+    // for this model), its logic units those from 4 k on.
+    const std::string handPath = dir_.Path("hand_LINK");
+    ASSERT_TRUE(WriteFile(handPath, Bytes(hand.begin(), hand.end())));
+    {
+        auto doc = Open(handPath);
+        ASSERT_TRUE(doc->IsMapped(0));
+        const CWaveHeadInfo& h = doc->Header(0);
+        EXPECT_EQ(h.JoinedFileCount, 3);
+        EXPECT_EQ(h.DataLength, 3u);
+        EXPECT_EQ(h.TriggerPosition, 1u);
+        ASSERT_EQ(h.Blocks.JoinedChannelStride, 2);
+        const long long shifts[] = {1, 0, 2};
+        for (int r = 0; r < 3; ++r) {
+            for (int k = 0; k < 3; ++k) {
+                const HandSource& s = sources[static_cast<std::size_t>(k)];
+                const auto record = static_cast<std::size_t>(r + shifts[k]);
+                for (std::size_t i = 0; i < s.channels.size(); ++i)
+                    EXPECT_EQ(doc->GetAnalogRaw(0, 2 * k + s.channels[i], r, 0, 0, true, false),
+                              static_cast<std::uint16_t>(s.values[record][i]))
+                        << "source " << k << " channel " << s.channels[i] << " record " << r;
+                // Bit 0 is the nibble's top bit.
+                const int nibble = s.logic[record] >> 4;
+                for (int b = 0; b < 4; ++b)
+                    EXPECT_EQ(doc->GetLogicBit(0, 4 * k + s.unit, b, r, 0, 0), (nibble >> (3 - b)) & 1)
+                        << "source " << k << " bit " << b << " record " << r;
+            }
+        }
+        for (int k = 0; k < 3; ++k) {
+            const int slot = 4 * k + sources[static_cast<std::size_t>(k)].unit;
+            EXPECT_EQ(GetCellText12(h.LogicBlock(slot), 1), std::to_string(slot % 4 + 1)) << "source " << k;
+            for (int b = 0; b < 4; ++b)
+                EXPECT_EQ(h.GetLogicComment(0, slot, b), "S" + std::to_string(k) + "B" + std::to_string(b))
+                    << "source " << k << " bit " << b;
+        }
+        doc->OnCloseDocument();
+    }
+
+    // The writer: the same bytes.
+    const std::string out = dir_.Path("hand0_LINK");
+    ASSERT_TRUE(ComposeWaveFiles(out, Entries(), host_.messages));
+    const std::string joined = ReadAll(out);
+    ASSERT_EQ(joined.size(), hand.size());
+    const auto at = std::mismatch(joined.begin(), joined.end(), hand.begin()).first - joined.begin();
+    EXPECT_EQ(at, static_cast<std::ptrdiff_t>(joined.size())) << "the first byte that differs: " << at;
+}
+
 TEST_F(ComposeTest, EveryChannelAndLogicBitReadsAsInItsSource)
 {
     struct Case {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -484,6 +485,55 @@ TEST(Loader, JoinedSourceKeepsItsChannelBlocksWithinItsOwnSlots)
     EXPECT_TRUE(h->HasChannelBlock(1));
     // The first source's third block would land in the second source's first slot.
     EXPECT_FALSE(h->HasChannelBlock(2));
+}
+
+// A source's k-th logic block describes its k-th stored unit: a source that stores unit B alone has its
+// block, with the unit's name and comments, in B's slot, not in A's.
+TEST(Loader, JoinedSourceKeepsEachLogicBlockInItsStoredUnitsSlot)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> units;  // the first source's stored units of its four; the second stores A
+    };
+    const Case cases[] = {
+        {"unit B alone", {1}},
+        {"units A and C", {0, 2}},
+        {"units C and D", {2, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Recording6121 a;
+        a.logicUnitCount = 4;
+        a.logicUnits = c.units;
+        const Recording6121 b;
+        RecordingBuilder rec = MakeJoined6121(std::vector<Recording6121>{a, b}, 7, 0);
+        // Each "HL" block's comments tell its source and its unit, the number its own cell 1 holds.
+        int source = -1;
+        for (int i = 2; i < rec.BlockCount(); ++i) {
+            BlockBuilder& block = rec.Block(i);
+            const std::string tag = GetCellText12(block.span(), 0);
+            if (tag == "HW")
+                ++source;
+            if (tag != "HL")
+                continue;
+            const std::string unit = GetCellText12(block.span(), 1);
+            for (int bit = 0; bit < 4; ++bit)
+                block.Cell(12 + 4 * bit, "s" + std::to_string(source) + "u" + unit + "b" + std::to_string(bit));
+        }
+        Loaded h(rec.Build());
+        ASSERT_EQ(h->LoadStatus, 1);
+        // The first source's slots 0-3, then the second source's unit A in slot 4.
+        for (int slot = 0; slot < 5; ++slot) {
+            const bool stored = slot == 4 || std::find(c.units.begin(), c.units.end(), slot) != c.units.end();
+            const std::string unit = std::to_string(slot % 4 + 1);
+            const std::string prefix = "s" + std::to_string(slot / 4) + "u" + unit + "b";
+            EXPECT_EQ(h->Blocks.Has(BlockGroup::Logic, slot), stored) << "slot " << slot;
+            EXPECT_EQ(GetCellText12(h->LogicBlock(slot), 1), stored ? unit : "") << "slot " << slot;
+            for (int bit = 0; bit < 4; ++bit)
+                EXPECT_EQ(h->GetLogicComment(0, slot, bit), stored ? prefix + std::to_string(bit) : "")
+                    << "slot " << slot << " bit " << bit;
+        }
+    }
 }
 
 // The sources of a joined file are found by its source count and each source's own block count: a
