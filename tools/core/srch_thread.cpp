@@ -1070,55 +1070,12 @@ std::function<void(std::int64_t, std::int64_t, std::uint8_t*)> CSrchThread::Pred
                 out[k] = high ? out[k] == 1 : out[k] != 1;
         };
     }
-    AnalogValueCodes codes;
-    if (kind != KindAnalog || !DescribeAnalogValueCodes(doc, ch, codes)) {
-        const SrchCondition copy = c;
-        return [this, copy, kind](Index from, Index n, std::uint8_t* out) {
-            for (Index k = 0; k < n; ++k)
-                out[k] = Satisfies(copy, kind, from + k);
-        };
-    }
-    // The predicate on each pair member's code, from the value of every code; joined by AND or OR.
-    auto maxBits = std::make_shared<CodeBits>(1024, 0);
-    auto minBits = std::make_shared<CodeBits>(1024, 0);
-    const auto set = [](CodeBits& bits, std::uint16_t code, bool on) {
-        if (on)
-            bits[code >> 6] |= std::uint64_t{1} << (code & 63);
-    };
-    for (std::uint32_t k = 0; k < 65536; ++k) {
-        const auto code = static_cast<std::uint16_t>(k);
-        const double v = AnalogCodeValue(doc, ch, codes, code);
-        switch (c.Method) {
-        case SrchLevelUp: set(*maxBits, code, v > c.Level); set(*minBits, code, true); break;
-        case SrchLevelDown: set(*maxBits, code, true); set(*minBits, code, v < c.Level); break;
-        case SrchWindowIn: set(*maxBits, code, v > c.Lower); set(*minBits, code, v < c.Upper); break;
-        case SrchWindowOut: set(*maxBits, code, v < c.Lower); set(*minBits, code, v > c.Upper); break;
-        default: break;
-        }
-    }
-    const bool either = c.Method == SrchWindowOut;
-    const bool known = c.Method >= SrchLevelUp && c.Method <= SrchWindowOut;
-    auto maxCodes = std::make_shared<AnalogCodeBlocks>(doc, ch, 0, codes.Raw, true);
-    auto minCodes = std::make_shared<AnalogCodeBlocks>(doc, ch, 1, codes.Raw, true);
-    const bool pairs = doc.HasMaxMinPairs();
-    auto buffers = std::make_shared<std::vector<std::uint16_t>>();
-    return [=](Index from, Index n, std::uint8_t* out) {
-        if (!known) {
-            std::fill(out, out + n, std::uint8_t{0});
-            return;
-        }
-        std::vector<std::uint16_t>& buf = *buffers;
-        buf.resize(2 * static_cast<std::size_t>(n));
-        std::uint16_t* hi = buf.data();
-        std::uint16_t* lo = pairs ? buf.data() + n : hi;
-        maxCodes->Read(from, n, hi);
-        if (pairs)
-            minCodes->Read(from, n, lo);
-        for (Index k = 0; k < n; ++k) {
-            const bool a = Bit(*maxBits, hi[k]);
-            const bool b = Bit(*minBits, lo[k]);
-            out[k] = either ? a || b : a && b;
-        }
+    // Pulse channels, and analog channels whose values no table of codes gives (PredicateBits tests the
+    // others by their codes): each sample's value, tested as it is read.
+    const SrchCondition copy = c;
+    return [this, copy, kind](Index from, Index n, std::uint8_t* out) {
+        for (Index k = 0; k < n; ++k)
+            out[k] = Satisfies(copy, kind, from + k);
     };
 }
 

@@ -120,7 +120,9 @@ private:
 
     bool TakesPart(const SrchCondition& c, int kind) const;
     bool Satisfies(const SrchCondition& c, int kind, std::int64_t index) const;
-    // Fills whether a condition's predicate holds at `n` indexes from `from` on.
+    // Fills whether a condition's predicate holds at `n` indexes from `from` on, one byte a sample: for
+    // logic and pulse channels and for analog values that no table of codes gives, which PredicateBits
+    // leaves to it.
     std::function<void(std::int64_t from, std::int64_t n, std::uint8_t* out)> PredicateReader(const SrchCondition& c,
                                                                                              int kind) const;
     // The same as bits: bit j % 64 of out[j / 64] for index from + j. Where the bits are one range test of
