@@ -35,10 +35,8 @@ struct CsvConvertInfo {
     std::int32_t SetIndex = 0;
     std::int32_t TimeNotation = ConvertTimeSeconds;
     std::int32_t PointCount = 0;
-    std::int32_t Unused1 = 0;
     std::int32_t BatchIndex = 0;   // 0-based place of this file in a batch
     std::int32_t BatchCount = 1;
-    std::int32_t Unused2 = 0;
     char Separator = 0;            // between the fields (the application's CSV setting); 0: the locale's list separator
     std::array<CsvChannelEntry, kAnalogSlotCount> AnalogSelection{};
     std::array<CsvChannelEntry, kPulseChannelCount> PulseSelection{};

@@ -113,15 +113,8 @@ ColorRef GradedPaletteColor(int index);
 // One layout set: what the text parsers say about the sample record.
 struct SampleRecordLayout {
     std::int32_t AnalogCount = 0;
-    std::int32_t ChannelsPerUnit = 0;     // set by formats 11 and 14
     std::int32_t PulseCount = 0;
     std::int32_t LogicUnitCount = 0;
-    std::int32_t LogicChannelCount = 0;
-    std::int32_t Reserved1 = 0;
-    std::int32_t Reserved2 = 0;
-    std::uint8_t ReservedFlag = 0;
-    std::int32_t SizeConstant = 8388608;
-    std::array<std::uint8_t, 6> Flags = {1, 0, 0, 0, 0, 1};
     std::int32_t TimeDivisions = 10;
     std::int32_t VerticalDivisions = 10;
 };

@@ -131,7 +131,6 @@ void ReadChannel6110(CWaveHeadInfo& head, const Block& b, int slot)
 bool CWaveHeadInfo::ParseTextHeader6110()
 {
     PlaceSaveRuns(kFormat8HeaderSize);
-    LayoutSets[0].Flags = {1, 0, 1, 1, 0, 0};
     FillTexts();
     // The header's date (YY-MM-DD) and time (hh:mm:ss) texts; no fraction.
     const std::string date = GetTriggerDateText();

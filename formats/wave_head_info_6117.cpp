@@ -242,7 +242,6 @@ bool CWaveHeadInfo::ParseTextHeader6117()
     SavedLogicUnitCount = CountSavedLogicUnits();
     SavedAnalogCountCopy = SavedAnalogCount;
     ClearLayout(20);
-    LayoutSets[0].ChannelsPerUnit = 16;
 
     const std::string groups = LogicGroups(*this);
     const int g = static_cast<int>(std::count_if(groups.begin(), groups.end(), [](char c) { return c != '0'; }));

@@ -183,7 +183,6 @@ void ReadChannelGroups6118(CWaveHeadInfo& head)
 bool CWaveHeadInfo::ParseTextHeader6118()
 {
     PlaceSaveRuns(static_cast<std::uint64_t>(std::max(0, GetCellInt(FirstBlock(), 1))) * kHeaderBlockSize);
-    LayoutSets[0].Flags = {1, 0, 1, 1, 1, 1};
     FillTexts();
     // The trigger's date (cell 7, YY-MM-DD) and time (cell 8, hh:mm:ss.ff) with its hundredths.
     const std::string date = GetCellText12(FirstBlock(), 7);

@@ -10,8 +10,6 @@ namespace quon {
 
 namespace {
 
-constexpr std::int32_t kSizeConstant = 8388608;
-
 // Layout set 0 as the ordinary parsers fill it; `divisions` is both the time-axis and vertical count.
 void FillLayoutSet(CWaveHeadInfo& head, int divisions)
 {
@@ -19,12 +17,6 @@ void FillLayoutSet(CWaveHeadInfo& head, int divisions)
     set.AnalogCount = static_cast<std::int32_t>(head.AnalogChannelCount);
     set.PulseCount = 0;
     set.LogicUnitCount = static_cast<std::int32_t>(head.LogicUnitCount);
-    set.LogicChannelCount = 4 * set.LogicUnitCount;
-    set.Reserved1 = 0;
-    set.Reserved2 = 0;
-    set.ReservedFlag = 0;
-    set.SizeConstant = kSizeConstant;
-    set.Flags = {1, 0, 0, 0, 0, 1};
     set.TimeDivisions = divisions;
     set.VerticalDivisions = divisions;
 }

@@ -443,7 +443,6 @@ bool CWaveHeadInfo::ParseTextHeaderVX6122()
     ClearLayout(20);
     SampleRecordLayout& set = LayoutSets[0];
     set.PulseCount = static_cast<std::int32_t>(HjUnitCount);
-    set.Flags = {0, 0, 0, 0, 0, 1};
     for (auto& pair : PulseValuePositions)
         pair = {-1, -1};
     PulsePositionSlots.fill(-1);

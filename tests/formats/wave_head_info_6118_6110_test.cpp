@@ -59,7 +59,6 @@ TEST(Format2Loader, PositionsTriggerColoursAndScaling)
     EXPECT_EQ(h->AnalogChannelCount, 8u);
     EXPECT_EQ(h->SavedAnalogCount, 3);
     EXPECT_EQ(h->RecordSize[0], 0);
-    EXPECT_EQ(h->LayoutSets[0].Flags, (std::array<std::uint8_t, 6>{1, 0, 1, 1, 1, 1}));
 
     // Data positions in words from the first sample: (save position - header) / 2.
     const std::array<std::int32_t, 8> positions = {0, 256, -1, -1, 512, -1, -1, -1};
@@ -188,7 +187,6 @@ TEST(Format8Loader, PositionsZeroCodesAndScaling)
     EXPECT_EQ(h->DataLength, 1000u);
     EXPECT_EQ(h->MaxMinPairs, 1);
     EXPECT_EQ(h->GetDataOffset(), 2048u);
-    EXPECT_EQ(h->LayoutSets[0].Flags, (std::array<std::uint8_t, 6>{1, 0, 1, 1, 0, 0}));
     // Channel 2 starts at 2048 + 2 x 1 x 2 x 1000 = 6048: (6048 - 2048) / 2 words.
     EXPECT_EQ(h->GetChannelDataOffset(0, 0, 0), 0);
     EXPECT_EQ(h->GetChannelDataOffset(0, 1, 0), -1);
