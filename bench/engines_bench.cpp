@@ -4,7 +4,7 @@
 // searches on one); the figures of the split passes against the one-thread scan are stated as a note:
 //  - one analog channel (a noisy sine, converted at 0.5 mV a code): the statistics pass and the whole job of
 //    the calculation (statistics, period, rise and fall), Max Value, and a level search whose one Level Up
-//    condition never holds (duration 1000);
+//    condition at the sine's middle is crossed every period but never held for its duration of 1000;
 //  - 16 analog channels: Maximal Value on a rising staircase with filter widths 10,000 and 10 (the moving
 //    average must not cost more with the wider window), and an AND of 16 Level Up conditions with durations
 //    1,000 and 0: 15 on the noisy sines at their middle, each true for half of every period and chattering
@@ -20,6 +20,7 @@
 #include "bench_host.h"
 #include "bench_result.h"
 #include "memory_scan.h"
+#include "common/byte_order.h"
 #include "common/profile.h"
 #include "common/usable_cores.h"
 #include "document/quon_doc.h"
@@ -461,7 +462,12 @@ struct LevelJob {
     std::unique_ptr<CSrchThread> srch;
 };
 
-// One Level Up condition above the sine's highest value, duration 1000, over the whole one-channel recording.
+// One Level Up condition at the sine's middle (code 0), duration 1000, over the whole one-channel
+// recording: the sine rises through the level every period, chattering there with its noise, and stays
+// above it for about half its period of 1000 samples, so every crossing is tested and none holds for the
+// duration. A level that is never crossed would leave the duration nothing to do.
+constexpr std::uint32_t kOneLevelDuration = 1000;
+
 struct OneLevelJob {
     OneLevelJob()
     {
@@ -469,8 +475,8 @@ struct OneLevelJob {
         condition.Channel = 0;
         condition.Enabled = 1;
         condition.Method = SrchLevelUp;
-        condition.Level = rec.Doc()->RawToPhysical(0, 0, 30000.0, 0, false, false, false);
-        condition.Duration = 1000;
+        condition.Level = rec.Doc()->RawToPhysical(0, 0, 0.0, 0, false, false, false);
+        condition.Duration = kOneLevelDuration;
         srch = std::make_unique<CSrchThread>(rec.Doc());
         srch->SetLevelSearch(0, static_cast<std::uint32_t>(rec.Samples() - 1), false);
         srch->AddAnalogCondition(&condition);
@@ -479,8 +485,43 @@ struct OneLevelJob {
     std::unique_ptr<CSrchThread> srch;
 };
 
+// How the one-channel recording meets OneLevelJob's level (codes above 0 satisfy Level Up at code 0):
+// the rises through it and the longest run of samples above it.
+struct LevelCourse {
+    std::int64_t rises = 0;
+    std::int64_t longestAbove = 0;
+};
+
+const LevelCourse& OneLevelCourse()
+{
+    static const LevelCourse course = [] {
+        LevelCourse c;
+        const CQuonDoc& doc = *OneChannel().Doc();
+        const std::uint8_t* p = doc.GetSampleData(0);
+        const std::int64_t n = OneChannel().Samples();
+        std::int64_t run = 0;
+        for (std::int64_t i = 0; i < n; ++i) {
+            if (LoadBigEndian<std::int16_t>(p + 2 * i) > 0) {
+                c.rises += run == 0 && i > 0;
+                c.longestAbove = std::max(c.longestAbove, ++run);
+            } else {
+                run = 0;
+            }
+        }
+        return c;
+    }();
+    return course;
+}
+
 void SearchLevel(benchmark::State& state)
 {
+    // The level must be crossed in every period and never held for the duration, or the figure measures
+    // another case.
+    const LevelCourse& course = OneLevelCourse();
+    if (course.rises < OneChannel().Samples() / 1000 || course.longestAbove > kOneLevelDuration) {
+        state.SkipWithError("the level is not crossed every period, or is held for the duration");
+        return;
+    }
     for (auto _ : state) {
         g_level.scan.push_back(ScanSeconds(OneChannel()));
         OneLevelJob job;
@@ -488,7 +529,7 @@ void SearchLevel(benchmark::State& state)
         state.SetIterationTime(r.seconds);
         Keep(g_level.path, r);
         if (job.srch->Found())
-            state.SkipWithError("a level that never holds was found");
+            state.SkipWithError("a level that is never held for the duration was found");
     }
 }
 
@@ -568,6 +609,13 @@ void Report(benchmark::State& state)
                   "(width 10); AND of 16 levels %.2f s (duration 1000), %.2f s (duration 0)",
                   static_cast<long long>(Wide().Samples()), Median(g_and16.scan), Median(g_peakWide),
                   Median(g_peakNarrow), Median(g_level1000), Median(g_level0));
+    bench::ReportNote(line);
+    std::snprintf(line, sizeof line,
+                  "engines: one level: %lld samples, %lld rises through the level, longest run above it %lld "
+                  "samples (duration %u); search %.3f s, scan on one thread %.3f s",
+                  static_cast<long long>(OneChannel().Samples()), static_cast<long long>(OneLevelCourse().rises),
+                  static_cast<long long>(OneLevelCourse().longestAbove), kOneLevelDuration, Median(g_level.path),
+                  Median(g_level.scan));
     bench::ReportNote(line);
     double load[3] = {};
     if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {

@@ -3,11 +3,11 @@
 // plotting core, as dots and as 1-pixel lines: the noise makes neighbouring points lie up to twenty pixels
 // apart, which is what a measured signal does. In the same run a plain scan reads the same X and Y
 // big-endian values into a sum, and the plain SIMD minimum/maximum scan of the other benchmarks reads the
-// same bytes at memory speed.
+// same bytes at memory speed, split over as many threads as the plot takes.
 //  - xy-dot-vs-scan, xy-line-vs-scan: plot seconds / memory-speed scan seconds, each the median of its turns
 //    (the scans, dots and lines take turns, so that a spell of load on the machine falls on all alike); the
-//    note also gives the value-summing scan and the processor time of all the plot's threads, which a loaded
-//    machine stretches far less;
+//    note also gives the figures against the scan on one thread, the value-summing scan and the processor
+//    time of all the plot's threads, which a loaded machine stretches far less;
 //  - xy-event-gap: the same dots through an offscreen 1200 x 1100 XY view with a ticker running: the
 //    longest gap between two ticks divided by 10 ms. The view holds timers back while it plots (they fire
 //    once the pass is over), so the ticker is an event of its own, re-posted at every event pass.
@@ -111,8 +111,10 @@ double PlotSeconds(int style, std::vector<double>& cpu)
     return seconds;
 }
 
-std::vector<double> g_scan, g_plain, g_dot, g_line, g_scanCpu, g_dotCpu, g_lineCpu;
+std::vector<double> g_scan, g_plain, g_plainOne, g_dot, g_line, g_scanCpu, g_dotCpu, g_lineCpu;
 double g_gap = 0;
+// The threads the plot takes for the whole recording; the memory-speed scan runs on as many.
+const int g_threads = XyPlotMaskThreads(kSamples);
 
 void PlotAndScan(benchmark::State& state)
 {
@@ -123,7 +125,8 @@ void PlotAndScan(benchmark::State& state)
     for (auto _ : state) {
         g_scan.push_back(ScanSeconds(g_scanCpu));
         // Two 16-bit words a sample, sixteen a record of the plain scan.
-        g_plain.push_back(bench::PlainScanSeconds(Recording().Samples(), kSamples / 8));
+        g_plainOne.push_back(bench::PlainScanSeconds(Recording().Samples(), kSamples / 8));
+        g_plain.push_back(bench::PlainScanSeconds(Recording().Samples(), kSamples / 8, static_cast<unsigned>(g_threads)));
         g_dot.push_back(PlotSeconds(kXyStyleDot, g_dotCpu));
         const double line = PlotSeconds(kXyStyleLine, g_lineCpu);
         g_line.push_back(line);
@@ -194,13 +197,18 @@ void Report(benchmark::State& state)
 {
     for (auto _ : state) {
     }
-    const double scan = bench::Median(g_plain), sum = bench::Median(g_scan), dot = bench::Median(g_dot),
-                 line = bench::Median(g_line);
+    const double scan = bench::Median(g_plain), one = bench::Median(g_plainOne), sum = bench::Median(g_scan),
+                 dot = bench::Median(g_dot), line = bench::Median(g_line);
     if (scan <= 0)
         return;
-    bench::ReportNote("memory-speed scan " + std::to_string(scan * 1e3) + " ms, value-summing scan " +
-                      std::to_string(sum * 1e3) + " ms, dots " + std::to_string(dot * 1e3) +
-                      " ms, lines " + std::to_string(line * 1e3) + " ms for " + std::to_string(kSamples) + " samples; processor time of all threads: value-summing scan " + std::to_string(bench::Median(g_scanCpu) * 1e3) + " ms, dots " +
+    bench::ReportNote("plot on " + std::to_string(g_threads) + " threads; memory-speed scan on as many " +
+                      std::to_string(scan * 1e3) + " ms, on one " + std::to_string(one * 1e3) +
+                      " ms; against the scan on one thread: dots " + std::to_string(dot / one) + ", lines " +
+                      std::to_string(line / one));
+    bench::ReportNote("value-summing scan on one thread " + std::to_string(sum * 1e3) + " ms, dots " +
+                      std::to_string(dot * 1e3) + " ms, lines " + std::to_string(line * 1e3) + " ms for " +
+                      std::to_string(kSamples) + " samples; processor time of all threads: value-summing scan " +
+                      std::to_string(bench::Median(g_scanCpu) * 1e3) + " ms, dots " +
                       std::to_string(bench::Median(g_dotCpu) * 1e3) + " ms, lines " +
                       std::to_string(bench::Median(g_lineCpu) * 1e3) + " ms");
     bench::ReportResult("xy-dot-vs-scan", dot / scan);

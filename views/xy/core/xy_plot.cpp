@@ -1383,6 +1383,10 @@ private:
     bool quit_ = false;
 };
 
+// Samples of one piece of a mask plot, which its threads take in turn; a plot gives each of its threads at
+// least one, so that short plots stay on the calling thread.
+constexpr std::int64_t kMaskPiece = 1 << 16;
+
 std::atomic<int> g_maskThreads{0};
 std::atomic<bool> g_tradeEveryPiece{false};
 
@@ -1399,6 +1403,11 @@ int MaskThreads()
 int SetXyPlotThreadsForTest(int threads) { return g_maskThreads.exchange(threads, std::memory_order_relaxed); }
 bool SetXyPlotScalarForTest(bool scalar) { return g_xyScalarForTest.exchange(scalar, std::memory_order_relaxed); }
 bool SetXyPlotTradeEveryPieceForTest(bool every) { return g_tradeEveryPiece.exchange(every, std::memory_order_relaxed); }
+
+int XyPlotMaskThreads(std::int64_t samples)
+{
+    return static_cast<int>(std::clamp<std::int64_t>(samples / kMaskPiece, 1, MaskThreads()));
+}
 
 bool XyPlotsIntoMask(const XyPlotInput& in)
 {
@@ -1455,9 +1464,7 @@ bool PlotXyPairMasked(CWaveRaster& raster, const XyPlotInput& in, const XyPlotHo
         const Rect box = XyClipBox(g);
         return Rect{box.left, box.top, box.right + 1, box.bottom + 1};
     }();
-    // Workers get pieces of at least this many samples; short plots stay on this thread.
-    constexpr std::int64_t kLeast = 1 << 16;
-    const int threads = static_cast<int>(std::clamp<std::int64_t>(count / kLeast, 1, MaskThreads()));
+    const int threads = XyPlotMaskThreads(count);
     std::vector<XyCoverage> masks(static_cast<std::size_t>(threads), XyCoverage(area));
     if (in.style != kXyStyleLine)
         plot.MakeDotTables(masks[0]);
@@ -1539,10 +1546,10 @@ bool PlotXyPairMasked(CWaveRaster& raster, const XyPlotInput& in, const XyPlotHo
             XyCoverage& mask = masks[static_cast<std::size_t>(t)];
             auto traded = Clock::now();
             while (!halt.load(std::memory_order_relaxed)) {
-                const std::int64_t a = next.fetch_add(kLeast, std::memory_order_relaxed);
+                const std::int64_t a = next.fetch_add(kMaskPiece, std::memory_order_relaxed);
                 if (a > last)
                     return;
-                const std::int64_t b = std::min(last, a + kLeast - 1);
+                const std::int64_t b = std::min(last, a + kMaskPiece - 1);
                 MaskRange(plot, mask, a, b);
                 done.fetch_add(b - a + 1, std::memory_order_relaxed);
                 if (trades) {

@@ -177,6 +177,8 @@ bool PlotXyPairDirect(CWaveRaster& raster, const XyPlotInput& in, const XyPlotHo
 bool XyPlotsIntoMask(const XyPlotInput& in);
 // The mask plot itself (for inputs XyPlotsIntoMask accepts).
 bool PlotXyPairMasked(CWaveRaster& raster, const XyPlotInput& in, const XyPlotHooks& hooks);
+// Threads a mask plot of `samples` samples runs on (the calling thread one of them).
+int XyPlotMaskThreads(std::int64_t samples);
 
 // The plot for a device that keeps vectors, told to `strokes` besides drawn into the raster: lines and
 // markers of up to kXyStrokedPoints points as the lines the raster draws them with; dots, and longer plots,
