@@ -158,9 +158,11 @@ TEST_F(XyDetailPrint, FirstCloseOrEscWhilePageOneDrawsClosesThePreview)
             else
                 QTest::mouseClick(window->findChild<QPushButton*>("close"), Qt::LeftButton);
         });
+        // Only ends a preview that the first input left open; it counts from before the preview opens, so it
+        // allows for a slow, busy machine (five seconds were once too short there with the sanitizers).
         QTimer safety;
         safety.setSingleShot(true);
-        safety.setInterval(5000);
+        safety.setInterval(60000);
         QObject::connect(&safety, &QTimer::timeout, [&] {
             if (CPrintPreviewWnd* window = previewWindow()) {
                 forced = true;
