@@ -639,11 +639,10 @@ void CMainFrame::RegisterOwnHandlers()
 
 void CMainFrame::OnCloseAll()
 {
-    // Stops at a window that refuses to close (a question answered with Cancel).
+    // Stops at a window that refuses to close (a question answered with Cancel). A closed window leaves
+    // the area at once and is freed after the current event, which may be a key of its own.
     while (QMdiSubWindow* child = m_mdiArea->currentSubWindow()) {
-        child->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (m_mdiArea->currentSubWindow() == child)
+        if (!child->close() || m_mdiArea->currentSubWindow() == child)
             break;
     }
 }

@@ -3,7 +3,10 @@
 #include "app/app_wave_child_frame.h"
 #include "frame_fixture.h"
 #include "settings/wave_disp_range_dlg.h"
+#include "support/context_menu_probe.h"
 #include "support/modal_dialog.h"
+#include "views/common/core/wave_hit_test.h"
+#include "views/common/core/wave_layout.h"
 #include "views/common/core/wave_view_state.h"
 #include "views/common/wave_status_bar.h"
 #include "views/common/wave_tool_bar.h"
@@ -11,6 +14,7 @@
 #include "views/wave/wave_view.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QToolButton>
 
 namespace quon::test {
@@ -49,6 +53,18 @@ protected:
         auto* button = qobject_cast<QToolButton*>(child->ToolBar()->widgetForAction(child->Action(ID_SPLIT_WINDOW)));
         ASSERT_TRUE(button);
         QTest::mouseClick(button, Qt::LeftButton);
+    }
+    // The frame's Split button, then Enter at the centre: four panes.
+    void SplitIntoFour()
+    {
+        // A closed popup leaves no window active on this platform.
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+        ClickSplit();
+        ASSERT_TRUE(child->Splitter()->IsTracking());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        Settle();
+        ASSERT_EQ(child->GetPaneCount(), 4);
     }
     std::string ShownRange() const { return child->StatusBar()->PaneText(7).toStdString(); }
 
@@ -99,6 +115,49 @@ TEST_F(SplitWindowRange, NewPanesKeepTheRangeAndTheStatusBarShowsTheActingPanes)
     ASSERT_TRUE(child->GetPaneView(0)->IsActivePane());
     EXPECT_EQ(ShownRange(), child->GetPaneView(0)->RangeText().toStdString());
     EXPECT_EQ(ShownRange(), range);
+}
+
+// Fault: "Split Window" chosen in the menu of a pane other than the first (right-click left of the time
+// axis) joined the panes while that pane's menu was still running: the pane, its view and the menu were
+// freed under the menu and the mouse handler that opened it, and the program died. The pane whose menu ran
+// now lives until its click is over and goes once the events have run; pane 0 remains and acts.
+TEST_F(SplitWindowRange, JoiningFromAnotherPanesOwnMenuFreesThatPaneAfterItsClick)
+{
+    for (int pane = 1; pane < 4; ++pane) {
+        SCOPED_TRACE("pane " + std::to_string(pane));
+        SplitIntoFour();
+        CWaveView* first = child->GetPaneView(0);
+        CWaveView* view = child->GetPaneView(pane);
+        // Left of the time axis, under the gauge column, lies no part of the view: its general popup opens.
+        const Rect& axis = view->Layout().timeAxisBand;
+        const QPoint left(axis.left / 2, (axis.top + axis.bottom) / 2);
+        WaveHitRecord hit;
+        hit.x = left.x();
+        hit.y = left.y();
+        ASSERT_EQ(view->HitTestPart(&hit), kHitNone);
+        const QPointer<CWaveView> alive(view);
+        bool clicking = true;
+        bool freedInsideItsClick = false;
+        QObject watch;
+        QObject::connect(view, &QObject::destroyed, &watch, [&] { freedInsideItsClick = clicking; });
+        const ShownPopup shown = WorkPopup(
+            [&] {
+                QTest::mouseClick(view, Qt::RightButton, {}, left);
+                clicking = false;
+            },
+            "S&plit Window", {});
+        ASSERT_TRUE(shown.picked) << shown.name.toStdString();
+        EXPECT_EQ(shown.name, "__GENERAL__");
+        ASSERT_FALSE(freedInsideItsClick);
+        // The panes are joined at once; the pane's widgets go with the next events.
+        EXPECT_EQ(child->GetPaneCount(), 1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }));
+        ASSERT_EQ(child->GetPaneView(0), first);
+        EXPECT_TRUE(first->IsActivePane());
+        EXPECT_EQ(first->Document(), &child->Document());
+        Settle();
+        EXPECT_EQ(ShownRange(), first->RangeText().toStdString());
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -58,15 +59,19 @@ inline ShownPopup WorkPopup(const std::function<void()>& click, const QString& i
         shown.name = menu->objectName();
         if (menu->parent())
             shown.parent = menu->parent()->objectName();
+        // A faulty command may free the menu with the window it belongs to: the probe then reports, and
+        // touches nothing freed.
+        const QPointer<QMenu> alive(menu);
         if (inspect)
             inspect(menu);
-        if (!item.isEmpty())
+        if (alive && !item.isEmpty())
             if (QAction* a = FindMenuItem(menu, item)) {
                 shown.found = true;
                 shown.picked = a->isEnabled();
                 a->trigger();
             }
-        menu->close();
+        if (alive)
+            menu->close();
     };
     QObject::connect(&poll, &QTimer::timeout, look);
     poll.start();

@@ -78,6 +78,7 @@ CWaveChildFrame::CWaveChildFrame(IFrameHost& host, CQuonDoc& doc, std::shared_pt
     };
 
     splitter_ = new CWaveSplitterWnd([this](int row, int column) { return CreatePane(row, column); });
+    connect(splitter_, &CWaveSplitterWnd::paneRemoved, this, &CWaveChildFrame::OnPaneRemoved);
     connect(splitter_, &CWaveSplitterWnd::panesChanged, this, &CWaveChildFrame::OnPanesChanged);
     inner->setCentralWidget(splitter_);
     setWidget(inner);
@@ -181,6 +182,22 @@ QWidget* CWaveChildFrame::CreatePane(int, int)
     connect(view, &CWaveView::progressStepped, this, &CWaveChildFrame::StepProgress);
     view->SetSizing(IsSizing());
     return pane;
+}
+
+void CWaveChildFrame::OnPaneRemoved(QWidget* pane)
+{
+    // The widget is freed after the current event (the join may come from this pane's own menu); from now
+    // on its view is no pane of this frame, no view of the document and takes no part in scrolling.
+    auto* strip = qobject_cast<CCaptionStripPane*>(pane);
+    auto* view = strip ? qobject_cast<CWaveView*>(strip->View()) : nullptr;
+    if (!view)
+        return;
+    view->removeEventFilter(this);
+    disconnect(strip, nullptr, this, nullptr);
+    disconnect(view, nullptr, this, nullptr);
+    FrameHost().GetScrollSync().RemoveView(view);
+    view->SetScrollSync(nullptr);
+    view->AttachDocument(nullptr);
 }
 
 void CWaveChildFrame::OnPanesChanged()

@@ -77,6 +77,7 @@ protected:
 
 private:
     QWidget* CreatePane(int row, int column);
+    void OnPaneRemoved(QWidget* pane);
     void OnPanesChanged();
     void UpdateStripStates();
     void AddAction(int id, const QString& text, bool checkable);

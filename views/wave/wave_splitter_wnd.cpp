@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace quon {
 namespace {
@@ -125,8 +126,9 @@ void CWaveSplitterWnd::DeleteRow(int row)
 {
     if (rows_ < 2 || row != 1)
         return;
-    delete rowWidgets_[1];
-    rowWidgets_[1] = nullptr;
+    for (int c = 0; c < columns_; ++c)
+        emit paneRemoved(panes_[1][static_cast<std::size_t>(c)]);
+    RemoveLater(std::exchange(rowWidgets_[1], nullptr));
     panes_[1] = {};
     rows_ = 1;
     emit panesChanged();
@@ -137,11 +139,23 @@ void CWaveSplitterWnd::DeleteColumn(int column)
     if (columns_ < 2 || column != 1)
         return;
     for (int r = 0; r < rows_; ++r) {
-        delete panes_[static_cast<std::size_t>(r)][1];
-        panes_[static_cast<std::size_t>(r)][1] = nullptr;
+        QWidget* pane = std::exchange(panes_[static_cast<std::size_t>(r)][1], nullptr);
+        emit paneRemoved(pane);
+        RemoveLater(pane);
     }
     columns_ = 1;
     emit panesChanged();
+}
+
+void CWaveSplitterWnd::RemoveLater(QWidget* widget)
+{
+    if (!widget)
+        return;
+    // Out of the grid and the splitters' layout now; freed only once the event being handled is over,
+    // since the command may come from the removed pane's own menu or keys.
+    widget->hide();
+    widget->setParent(this);
+    widget->deleteLater();
 }
 
 void CWaveSplitterWnd::DoKeyboardSplit()

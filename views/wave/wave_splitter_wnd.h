@@ -35,7 +35,8 @@ public:
     // A second row (column) of panes, the first one `size` pixels high (wide); false when there is one.
     bool SplitRow(int size);
     bool SplitColumn(int size);
-    // Row or column 1 and its panes go; row or column 0 stays.
+    // Row or column 1 and its panes go; row or column 0 stays. The panes leave the grid at once and are
+    // freed when control returns to the event loop.
     void DeleteRow(int row);
     void DeleteColumn(int column);
 
@@ -49,6 +50,8 @@ public:
 signals:
     // Panes were added or removed.
     void panesChanged();
+    // `pane` leaves the grid (before panesChanged); its widget is freed later.
+    void paneRemoved(QWidget* pane);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -56,6 +59,7 @@ protected:
 private:
     QSplitter* NewRow();
     void MoveTracker(QPoint to);
+    void RemoveLater(QWidget* widget);
 
     PaneFactory makePane_;
     QSplitter* rowSplitter_ = nullptr;
