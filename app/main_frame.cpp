@@ -11,6 +11,7 @@
 #include "platform/system_helpers.h"
 #include "platform/tool_bar_ex.h"
 #include "platform/window_placement.h"
+#include "print/print_preview_wnd.h"
 #include "ports/xy_view_services.h"
 #include "resources/icons/line_icons.h"
 #include "resources/string_table.h"
@@ -929,6 +930,16 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
         }
         break;
     }
+    case QEvent::Show:
+    case QEvent::Hide:
+        // A print preview shows its page alone: the tool windows make way while it is open.
+        if (!event->spontaneous() && qobject_cast<CPrintPreviewWnd*>(watched)) {
+            if (event->type() == QEvent::Show)
+                HideToolDlgs();
+            else
+                ShowToolDlgs();
+        }
+        break;
     case QEvent::ContextMenu:
         if (watched == m_mdiArea->viewport()) {
             auto* menuEvent = static_cast<QContextMenuEvent*>(event);

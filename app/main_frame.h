@@ -147,6 +147,8 @@ public:
     void OpenToolDlg(int index) override { ShowToolDlg(index, true); }
     void OpenChSetDlg(int rowKind, int channel) override { ShowChSetDlg(true, rowKind, channel); }
     void MoveToolDlgPlacement(const std::string& section, QPoint position);
+    // While a print preview shows: the open tool windows hidden, and shown again (open ones that are hidden).
+    void HideToolDlgs();
     void ShowToolDlgs();
     void ApplyToolDlgTranslucency();
     void CloseToolDlgs();

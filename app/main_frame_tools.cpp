@@ -294,6 +294,13 @@ void CMainFrame::FollowActiveChild()
         xyCsr->UpdateFromActiveView();
 }
 
+void CMainFrame::HideToolDlgs()
+{
+    for (auto& dlg : m_toolDlgs)
+        if (dlg && dlg->IsCreated() && dlg->isVisible())
+            dlg->hide();
+}
+
 void CMainFrame::ShowToolDlgs()
 {
     for (auto& dlg : m_toolDlgs)

@@ -57,9 +57,10 @@ function(quon_library name)
   endif()
 endfunction()
 
-# quon_test(<target> [QT] [ONE_PROCESS] [OPTIMISED] [DEPS <targets>...] [ALONE <sources>...])
+# quon_test(<target> [QT] [ONE_PROCESS] [OPTIMISED] [PLATFORM <qpa>] [DEPS <targets>...] [ALONE <sources>...])
 # One GoogleTest program per test folder, made of every .cpp in it. QT tests get a QApplication
-# (offscreen) before the tests run. ctest lists and reports each test by its name; each runs in a process
+# (offscreen, or the Qt platform PLATFORM names, e.g. offscreen with a screen of its own) before the tests
+# run. ctest lists and reports each test by its name; each runs in a process
 # of its own, except with ONE_PROCESS: all tests of the program run in one process, once per ctest run as
 # the test <target>.results, and each ctest test reports its own result from that run
 # (cmake/gtest_one_process.sh). Only for plain
@@ -72,7 +73,10 @@ set(QUON_QT_PCH <QtWidgets> <string> <vector> <memory> <functional>)
 set(QUON_TEST_PCH <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <memory> <functional> <cstdint>)
 
 function(quon_test name)
-  cmake_parse_arguments(T "QT;ONE_PROCESS;OPTIMISED" "" "DEPS;ALONE" ${ARGN})
+  cmake_parse_arguments(T "QT;ONE_PROCESS;OPTIMISED" "PLATFORM" "DEPS;ALONE" ${ARGN})
+  if(NOT T_PLATFORM)
+    set(T_PLATFORM offscreen)
+  endif()
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
     return()
@@ -112,7 +116,7 @@ function(quon_test name)
     set(one_process FIXTURES_REQUIRED ${name}.results)
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${one_process}
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${T_PLATFORM}" ${one_process}
     DISCOVERY_TIMEOUT 60)
 endfunction()
 

@@ -60,18 +60,29 @@ WindowPos PlaceToolWindow(const Rect& anchor, int width, int height, const std::
                 if (!covers(r) && !(beside && r.Intersects(anchor)))
                     return {r.left, r.top};
             }
-    const Rect first = Inside({xs[0], anchor.top, xs[0] + width, anchor.top + height}, screen);
-    Rect r = first;
-    for (int k = 1; k < 64; ++k) {
-        const bool corner = std::any_of(taken.begin(), taken.end(),
-                                        [&](const Rect& t) { return t.left == r.left && t.top == r.top; });
-        if (!corner)
-            break;
-        r = Inside({first.left + k * step, first.top + k * step, first.left + k * step + width,
-                    first.top + k * step + height},
-                   screen);
-    }
-    return {r.left, r.top};
+    // No room: the window cascades by a caption's height from the first place, else from one of the open
+    // windows, to the first place where it covers the caption of none; failing that, of as few as can be.
+    const auto captionsCovered = [&](const Rect& r) {
+        return std::count_if(taken.begin(), taken.end(),
+                             [&](const Rect& t) { return Rect{t.left, t.top, t.right, t.top + step}.Intersects(r); });
+    };
+    std::vector<Rect> starts = {{xs[0], anchor.top, xs[0] + width, anchor.top + height}};
+    starts.insert(starts.end(), taken.begin(), taken.end());
+    Rect best = Inside(starts.front(), screen);
+    auto fewest = captionsCovered(best);
+    for (std::size_t s = 0; s < starts.size() && fewest > 0; ++s)
+        for (int k = s == 0 ? 0 : 1; k < 64; ++k) {
+            const int x = starts[s].left + k * step, y = starts[s].top + k * step;
+            const Rect r = Inside({x, y, x + width, y + height}, screen);
+            const auto covered = captionsCovered(r);
+            if (covered < fewest) {
+                best = r;
+                fewest = covered;
+                if (covered == 0)
+                    break;
+            }
+        }
+    return {best.left, best.top};
 }
 
 }  // namespace quon

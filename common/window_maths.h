@@ -28,8 +28,10 @@ Rect FitInto(const Rect& frame, const Rect& area);
 // `anchor` (the active document window), right of it, else left of it; at its top or below a window already
 // there; the first such place inside `screen` that covers none of `taken` (the tool windows open now).
 // Where the screen leaves no room beside the anchor, the same places moved into the screen over the
-// anchor's edge. When every place covers a window of `taken`, the windows cascade by `step` from the first
-// place, each at a corner of its own. Always inside `screen` as far as the window fits.
+// anchor's edge. When every place covers a window of `taken`, the window cascades by `step` (the height of
+// a caption at the top of each frame) from the first place, else from one of `taken`, to the first place
+// where it covers no caption of `taken`; where none is left, to one where it covers the fewest. Always
+// inside `screen` as far as the window fits.
 struct WindowPos {
     int x = 0;
     int y = 0;

@@ -63,6 +63,64 @@ void ScrollContents(QDialog& dialog)
     dialog.setMinimumSize(0, 0);
 }
 
+// Makes the window no larger than `area` with the desktop's frame around it; a dialog whose contents cannot
+// be made that small shows them in a scrolled area.
+void ShrinkInto(QWidget& window, const QRect& area)
+{
+    const QMargins m = FrameMarginsOf(window);
+    const QSize room(area.width() - m.left() - m.right(), area.height() - m.top() - m.bottom());
+    const QSize inside = window.size();
+    if (inside.width() <= room.width() && inside.height() <= room.height())
+        return;
+    QSize smaller = inside.boundedTo(room);
+    const QSize least = window.minimumSize();
+    auto* dialog = qobject_cast<QDialog*>(&window);
+    if (dialog && (least.width() > smaller.width() || least.height() > smaller.height())) {
+        ScrollContents(*dialog);
+        // Room for the scroll bar across the side that was cut, so that the other side needs none.
+        const int bar = dialog->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, dialog);
+        if (inside.width() > room.width())
+            smaller.rheight() += bar;
+        if (inside.height() > room.height())
+            smaller.rwidth() += bar;
+        smaller = smaller.boundedTo(room);
+    }
+    window.resize(smaller);
+}
+
+// The shown window that a window belongs to: its parent's; for one without a parent the one the desktop
+// keeps it over, else the modal dialog or the window active now, else the main window; null for the main
+// window itself.
+const QWidget* OwnerOf(const QWidget& window)
+{
+    const auto usable = [&window](const QWidget* w) { return w && w != &window && w->isVisible(); };
+    if (const QWidget* parent = window.parentWidget())
+        return usable(parent->window()) ? parent->window() : nullptr;
+    if (qobject_cast<const QMainWindow*>(&window))
+        return nullptr;
+    if (const QWindow* handle = window.windowHandle(); handle && handle->transientParent())
+        for (const QWidget* w : QApplication::topLevelWidgets())
+            if (w->windowHandle() == handle->transientParent() && usable(w))
+                return w;
+    for (const QWidget* w : {QApplication::activeModalWidget(), QApplication::activeWindow()})
+        if (usable(w))
+            return w;
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<const QMainWindow*>(w) && usable(w))
+            return w;
+    return nullptr;
+}
+
+// Centres the window's frame over the owner's, moved only as far as the available area of the owner's
+// screen asks.
+void CentreOver(QWidget& window, const QWidget& owner)
+{
+    QRect frame(QPoint(0, 0), FrameRectOf(window).size());
+    frame.moveCenter(FrameRectOf(owner).center());
+    const Rect fitted = FitInto(ToRect(frame), ToRect(AvailableAreaOf(owner)));
+    MoveFrameTo(window, QPoint(fitted.left, fitted.top));
+}
+
 }  // namespace
 
 bool HasOwnFrame(const QWidget& window) { return !OwnFrameMargins(window).isNull(); }
@@ -118,32 +176,30 @@ void FitToScreen(QWidget& window)
     const QRect area = AvailableAreaOf(window);
     if (area.isEmpty())
         return;
-    const QMargins m = FrameMarginsOf(window);
-    const QSize room(area.width() - m.left() - m.right(), area.height() - m.top() - m.bottom());
-    const QSize inside = window.size();
-    if (inside.width() > room.width() || inside.height() > room.height()) {
-        QSize smaller = inside.boundedTo(room);
-        const QSize least = window.minimumSize();
-        auto* dialog = qobject_cast<QDialog*>(&window);
-        if (dialog && (least.width() > smaller.width() || least.height() > smaller.height())) {
-            ScrollContents(*dialog);
-            // Room for the scroll bar across the side that was cut, so that the other side needs none.
-            const int bar = dialog->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, dialog);
-            if (inside.width() > room.width())
-                smaller.rheight() += bar;
-            if (inside.height() > room.height())
-                smaller.rwidth() += bar;
-            smaller = smaller.boundedTo(room);
-        }
-        window.resize(smaller);
-    }
-    // A dialog not placed yet is centred over its owner as it shows, a main window placed by the desktop.
+    ShrinkInto(window, area);
     if (!window.isVisible() && !window.testAttribute(Qt::WA_Moved))
         return;
     const QRect frame = FrameRectOf(window);
     const Rect fitted = FitInto(ToRect(frame), ToRect(area));
     if (QPoint(fitted.left, fitted.top) != frame.topLeft())
         MoveFrameTo(window, QPoint(fitted.left, fitted.top));
+}
+
+void PlaceAsShown(QWidget& window)
+{
+    if (window.testAttribute(Qt::WA_Moved)) {
+        FitToScreen(window);
+        return;
+    }
+    if (!IsFittedWindow(window) || (window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+        return;
+    const QWidget* owner = OwnerOf(window);
+    const QRect area = AvailableAreaOf(owner ? *owner : window);
+    if (area.isEmpty())
+        return;
+    ShrinkInto(window, area);
+    if (owner)
+        CentreOver(window, *owner);
 }
 
 CScreenFit::CScreenFit(QObject* parent) : QObject(parent) {}
@@ -155,7 +211,7 @@ bool CScreenFit::eventFilter(QObject* watched, QEvent* event)
         auto* w = qobject_cast<QWidget*>(watched);
         if (!w || !IsFittedWindow(*w) || event->spontaneous())
             break;
-        FitToScreen(*w);
+        PlaceAsShown(*w);
         // The desktop frames it later; fitted again then (the offscreen and some desktops frame it at once).
         if (std::find(m_unframed.begin(), m_unframed.end(), w) == m_unframed.end())
             m_unframed.emplace_back(w);

@@ -27,12 +27,18 @@ QRect AvailableAreaOf(const QWidget& window);
 
 // Makes the window no larger than the available area of its screen and moves it inside. A dialog whose
 // contents cannot be made that small shows them in a scrolled area instead. A window that has not shown
-// yet and was never placed keeps the place the desktop or its owner gives it. Maximised, full-screen and
-// minimised windows are left alone.
+// yet and was never placed is only made smaller. Maximised, full-screen and minimised windows are left
+// alone.
 void FitToScreen(QWidget& window);
+// For a window that is showing: one placed before is fitted as FitToScreen fits it. One never placed opens
+// centred over the window it belongs to (its parent's; without a parent the one it is kept over, else the
+// modal dialog or the window active now, else the main window), moved only as far as the available area of
+// that window's screen asks; the main window, which belongs to none, is only made smaller, where the
+// desktop puts it.
+void PlaceAsShown(QWidget& window);
 
-// Fits every top-level window and dialog of the program to its screen as it shows, and again once the
-// desktop has framed it. Installed on the application.
+// Places every top-level window and dialog of the program as it shows (PlaceAsShown), and fits it again
+// once the desktop has framed it. Installed on the application.
 class CScreenFit : public QObject {
 public:
     explicit CScreenFit(QObject* parent = nullptr);

@@ -79,7 +79,9 @@ void CFloatDlg::PlaceBesideAnchor()
     std::vector<Rect> taken;
     for (const QRect& q : m_host.OpenToolDlgRects(this))
         taken.push_back(toRect(q));
-    const int step = std::max(16, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this));
+    // A caption's height: the desktop's title bar where it is known, else the style's.
+    const int step = std::max({16, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this),
+                               FrameMarginsOf(*this).top()});
     const QRect outer = FrameRectOf(*this);
     const WindowPos at = PlaceToolWindow(toRect(anchor), outer.width(), outer.height(), taken,
                                          toRect(screen->availableGeometry()), step);

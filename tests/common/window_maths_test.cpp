@@ -68,6 +68,8 @@ TEST(WindowMaths, ToolWindowOpensBesideTheAnchorOverNoOpenToolWindow)
         {"over the edge where neither side has room", {0, 0, 1000, 800}, {}, 200, 150, {800, 0}},
         {"moved up into the screen", {100, 700, 600, 790}, {}, 200, 150, {600, 650}},
         {"cascaded when every place is covered", {0, 0, 1000, 800}, {{100, 0, 1000, 700}}, 900, 700, {100, 20}},
+        {"cascaded past every caption it would cover", {0, 0, 1000, 800}, {{700, 0, 1000, 300}, {700, 300, 1000, 600}},
+         900, 450, {100, 320}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(PlaceToolWindow(c.anchor, c.width, c.height, c.taken, screen, 20), c.at) << c.what;
