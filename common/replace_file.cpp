@@ -23,6 +23,7 @@ constexpr int kMaxLinks = 40;
 constexpr std::size_t kSuffixSize = 7;
 constexpr int kNameTries = 100;
 constexpr char kNameChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr char kNotRegularFileText[] = "Not a regular file";
 
 std::mt19937_64& NameRandom()
 {
@@ -103,6 +104,23 @@ int MakeNameBeside(const std::string& target, std::string& temp, const std::func
         ++taken;
     }
     return error;
+}
+
+std::string WriteFailureReason(int error)
+{
+    if (error == 0)
+        return {};
+    if (error == EOPNOTSUPP)
+        return kNotRegularFileText;
+    return std::strerror(error);
+}
+
+std::string WriteFailureText(const std::string& message, const std::string& path, int error)
+{
+    std::string text = message + "\n\n" + path;
+    if (error != 0)
+        text += "\n\n" + WriteFailureReason(error);
+    return text;
 }
 
 int CreateReplaceTemp(const std::string& path, std::string& target, std::string& temp)

@@ -33,6 +33,12 @@ int CreateReplaceTemp(const std::string& path, std::string& target, std::string&
 // the name in `temp`, or the errno of the last refusal.
 int MakeNameBeside(const std::string& target, std::string& temp, const std::function<int(const std::string&)>& make);
 
+// What the user is told after the path of a file the program could not write: the system's reason for
+// `error`, and for a target that ResolveReplaceTarget refuses as no plain file, that it is none.
+std::string WriteFailureReason(int error);
+// `message`, the path and, when `error` is not 0, its reason, each after an empty line.
+std::string WriteFailureText(const std::string& message, const std::string& path, int error);
+
 class CReplaceFile {
 public:
     enum class Error { None, DiskFull, Other };
