@@ -7,6 +7,7 @@
 #include "app/wave_batch_convert_dlg.h"
 #include "app/wave_file_save_dlg.h"
 #include "common/file_path.h"
+#include "common/replace_file.h"
 #include "platform/system_helpers.h"
 #include "platform/worker_progress.h"
 #include "ports/wave_view_services.h"
@@ -236,6 +237,12 @@ void CConvertCommands::OnSaveCsvFile(int id)
     info.OutputPath = BinaryOutputPath(info.OutputPath, head.Function, replaced);
     if (IsSameExistingFile(info.OutputPath, doc->GetPathName())) {
         messages.Show(OpenFailedText(info.OutputPath));
+        return;
+    }
+    // A name the type's extension led to, which the dialog did not see: refused before the question.
+    std::string target;
+    if (const int refused = ResolveReplaceTarget(info.OutputPath, target)) {
+        messages.Show(WriteFailureText(LoadString(kIdsOpenFailed), info.OutputPath, refused));
         return;
     }
     if (replaced && FileExists(info.OutputPath)) {

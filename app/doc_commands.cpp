@@ -172,7 +172,8 @@ void CDocCommands::OnSaveProjectFile()
     std::string error;
     switch (WriteComposeProjectFile(path, std::span(entries.data(), static_cast<std::size_t>(count)), error)) {
     case ProjectWriteResult::OpenFailed:
-        m_app.Messages().Show(LoadString(20100), MsgIcon::Warning, MsgButtons::Ok);
+        m_app.Messages().Show(LoadString(20100) + "\n\n" + path + (error.empty() ? std::string() : "\n\n" + error),
+                              MsgIcon::Warning, MsgButtons::Ok);
         return;
     case ProjectWriteResult::WriteFailed: m_app.Messages().Show(error, MsgIcon::Error, MsgButtons::Ok); break;
     case ProjectWriteResult::Written: break;

@@ -22,6 +22,13 @@ inline constexpr unsigned OFN_ALLOWMULTISELECT = 0x200;
 inline constexpr unsigned OFN_FILEMUSTEXIST = 0x1000;
 inline constexpr unsigned OFN_ENABLESIZING = 0x800000;
 
+class IMessageSink;
+
+// Save dialogs: a chosen file that cannot be written over (no regular file, one the user may not write,
+// links in a circle) is refused with the system's reason while the dialog stays open, before the dialog
+// asks whether to replace it; a folder is left to the dialog, which opens it. True when the choice stands.
+bool AcceptsSaveTarget(const QFileDialog& dialog, IMessageSink& messages);
+
 class CFileDlg : public QFileDialog {
     Q_OBJECT
 public:
@@ -43,8 +50,11 @@ public:
     // The chosen paths after OK; the first of them, or empty.
     std::vector<std::string> GetPathNames() const;
     std::string GetPathName() const;
+    // Where a save dialog tells of a refused file (AcceptsSaveTarget); unset, in a message box over it.
+    void SetMessages(IMessageSink* messages) { m_messages = messages; }
 
 protected:
+    void accept() override;
     void showEvent(QShowEvent* event) override;
     // Adds `widget` below the standard controls, across the dialog.
     void AddBelow(QWidget* widget);
@@ -52,6 +62,7 @@ protected:
 private:
     unsigned m_flags = 0;
     bool m_open;
+    IMessageSink* m_messages = nullptr;
 };
 
 class CWaveFileLoadDlg final : public CFileDlg {

@@ -168,6 +168,7 @@ std::string CQuonApp::AskFileName(const FileAsk& ask)
     if (!ask.open && ask.overwriteQuestion)
         flags |= OFN_OVERWRITEPROMPT;
     CFileDlg dialog(ask.open, ask.defExt, ask.defaultName, flags, LoadString(ask.filterId), MainWidget(*this));
+    dialog.SetMessages(&Messages());
     if (ask.titleId)
         dialog.setWindowTitle(QString::fromStdString(LoadString(ask.titleId)));
     dialog.SetFilterIndex(ask.filterIndex ? *ask.filterIndex : 1);

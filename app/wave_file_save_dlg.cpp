@@ -1,6 +1,7 @@
 #include "app/wave_file_save_dlg.h"
 
 #include "app/core/convert_options.h"
+#include "app/file_dlg.h"
 #include "common/message_sink.h"
 #include "platform/column_fit.h"
 #include "platform/int_spin_edit.h"
@@ -261,6 +262,12 @@ void CWaveFileSaveDlg::ReadBack()
     Info.TimeNotation = m_notation->currentIndex();
     ReadChannelList(*m_analog, Info.AnalogSelection.data(), kAnalogSlotCount);
     ReadChannelList(*m_logic, Info.LogicSelection.data(), kLogicChannelCount);
+}
+
+void CWaveFileSaveDlg::accept()
+{
+    if (AcceptsSaveTarget(*this, m_messages))
+        QFileDialog::accept();
 }
 
 void CWaveFileSaveDlg::done(int result)

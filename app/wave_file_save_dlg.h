@@ -67,6 +67,9 @@ public slots:
     void done(int result) override;
     int exec() override;
 
+protected:
+    void accept() override;
+
 private:
     bool IsBinary() const;
     void OnTypeChanged();

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 
 namespace quon {
@@ -71,6 +72,20 @@ std::string InsertBeforeExtension(std::string_view path, std::string_view text)
     out += text;
     out += path.substr(dot);
     return out;
+}
+
+std::size_t LongestFileName(const std::string& folder)
+{
+    const long longest = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+    return longest > 0 ? static_cast<std::size_t>(longest) : std::size_t{NAME_MAX};
+}
+
+std::string CutFileName(std::string_view name, std::size_t room)
+{
+    std::size_t keep = std::min(room, name.size());
+    while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
+        --keep;
+    return std::string(name.substr(0, keep));
 }
 
 bool FileExists(const std::string& path)

@@ -2,6 +2,7 @@
 // Splitting and rebuilding file paths, and small file checks. "/" is the only folder separator and "." the
 // extension separator; every search takes the last occurrence. A dot inside a folder name never counts as
 // the start of an extension.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,11 @@ std::string GetPathExtension(std::string_view path);
 std::string ChangePathExtension(std::string_view path, std::string_view extension);
 // `text` inserted before the dot of the extension: "a/REC01.MEM" + "_1" gives "a/REC01_1.MEM".
 std::string InsertBeforeExtension(std::string_view path, std::string_view text);
+
+// The longest file name, in bytes, that `folder` (empty: the current folder) allows.
+std::size_t LongestFileName(const std::string& folder);
+// The first `room` bytes of `name` at most, never ending inside a UTF-8 character.
+std::string CutFileName(std::string_view name, std::size_t room);
 
 // True when the path names something that exists (a file or a folder).
 bool FileExists(const std::string& path);

@@ -1,9 +1,12 @@
 #include "common/replace_file.h"
 
+#include "common/file_path.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,6 +18,18 @@ namespace {
 
 // The most links followed in a row, as the kernel's own path walk allows.
 constexpr int kMaxLinks = 40;
+
+// What a temporary name adds to the target's: a dot and six random characters.
+constexpr std::size_t kSuffixSize = 7;
+constexpr int kNameTries = 100;
+constexpr char kNameChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr char kNotRegularFileText[] = "Not a regular file";
+
+std::mt19937_64& NameRandom()
+{
+    thread_local std::mt19937_64 random{(std::uint64_t{std::random_device{}()} << 32) ^ std::random_device{}()};
+    return random;
+}
 
 bool ReadLink(const std::string& link, std::string& text)
 {
@@ -61,17 +76,69 @@ int ResolveReplaceTarget(const std::string& path, std::string& target)
     }
 }
 
+int MakeNameBeside(const std::string& target, std::string& temp, const std::function<int(const std::string&)>& make)
+{
+    const std::size_t slash = target.rfind('/');
+    const std::string prefix = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    const std::string name = target.substr(prefix.size());
+    const std::size_t allowed = LongestFileName(prefix.size() == 1 ? prefix : GetPathFolder(target));
+    std::size_t room = allowed > kSuffixSize ? allowed - kSuffixSize : 0;
+    int error = EEXIST;
+    for (int taken = 0; taken < kNameTries;) {
+        const std::string stem = CutFileName(name, room);
+        std::string candidate = prefix + stem + '.';
+        for (std::size_t i = 1; i < kSuffixSize; ++i)
+            candidate += kNameChars[NameRandom()() % (sizeof kNameChars - 1)];
+        error = make(candidate);
+        if (error == 0) {
+            temp = std::move(candidate);
+            return 0;
+        }
+        // A folder that allows less than it says, or a path too long as a whole: a shorter name.
+        if (error == ENAMETOOLONG && !stem.empty()) {
+            room = stem.size() / 2;
+            continue;
+        }
+        if (error != EEXIST)
+            return error;
+        ++taken;
+    }
+    return error;
+}
+
+std::string WriteFailureReason(int error)
+{
+    if (error == 0)
+        return {};
+    if (error == EOPNOTSUPP)
+        return kNotRegularFileText;
+    return std::strerror(error);
+}
+
+std::string WriteFailureText(const std::string& message, const std::string& path, int error)
+{
+    std::string text = message + "\n\n" + path;
+    if (error != 0)
+        text += "\n\n" + WriteFailureReason(error);
+    return text;
+}
+
 int CreateReplaceTemp(const std::string& path, std::string& target, std::string& temp)
 {
     if (const int refused = ResolveReplaceTarget(path, target)) {
         errno = refused;
         return -1;
     }
-    temp = target + ".XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
+    int fd = -1;
+    const int error = MakeNameBeside(target, temp, [&fd](const std::string& name) {
+        fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        return fd >= 0 ? 0 : errno;
+    });
+    if (error != 0) {
+        errno = error;
         return -1;
-    // mkstemp made the file private; give it the permissions of the file it replaces, or those an
+    }
+    // The file was made private; give it the permissions of the file it replaces, or those an
     // ordinary new file gets.
     struct stat st {};
     mode_t mode = 0;

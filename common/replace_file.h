@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -25,6 +26,18 @@ int ResolveReplaceTarget(const std::string& path, std::string& target);
 // never crosses file systems. It gets the permissions of the file it replaces, or those an ordinary new
 // file gets. The open descriptor, or -1 with errno set.
 int CreateReplaceTemp(const std::string& path, std::string& target, std::string& temp);
+
+// Makes a temporary name beside `target` with `make`, which is given a candidate path and answers 0, or the
+// errno that refused it: the target's name, a dot and six random characters, the name cut short where the
+// whole would not fit the folder's longest name (a target may use every byte the folder allows). 0 with
+// the name in `temp`, or the errno of the last refusal.
+int MakeNameBeside(const std::string& target, std::string& temp, const std::function<int(const std::string&)>& make);
+
+// What the user is told after the path of a file the program could not write: the system's reason for
+// `error`, and for a target that ResolveReplaceTarget refuses as no plain file, that it is none.
+std::string WriteFailureReason(int error);
+// `message`, the path and, when `error` is not 0, its reason, each after an empty line.
+std::string WriteFailureText(const std::string& message, const std::string& path, int error);
 
 class CReplaceFile {
 public:

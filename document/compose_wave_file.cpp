@@ -725,7 +725,12 @@ std::string CreateComposeWaveTempFileName(int firstNumber, const std::string& na
     }
     while (base.size() > 1 && base.back() == '/')
         base.pop_back();
-    const std::string stem = (base == "/" ? base : base + "/") + name + "_LINK";
+    // A source named as long as its folder allows leaves no room for the numbered suffix: its name is cut
+    // so that every candidate fits the temporary folder.
+    constexpr std::size_t kSuffixRoom = sizeof "_LINK_9999" - 1;
+    const std::size_t longest = LongestFileName(base);
+    const std::string title = CutFileName(name, longest > kSuffixRoom ? longest - kSuffixRoom : 0);
+    const std::string stem = (base == "/" ? base : base + "/") + title + "_LINK";
     for (int n = firstNumber >= 10000 || firstNumber < 0 ? 0 : firstNumber; n <= 9999; ++n) {
         char number[16];
         std::snprintf(number, sizeof number, "_%04d", n);

@@ -22,8 +22,8 @@ namespace quon {
 
 // Writes the joined file of `entries` (1 to 8) to `outputPath`: a free name, or the empty file that
 // CreateComposeWaveTempFileName claimed for it. The sources are only read (through read-only mappings); the
-// file is written in place, never through a link, and an existing file with contents is never overwritten.
-// Every refusal and failure shows its message, leaves no file behind and gives false.
+// file takes the name only once it is complete, never through a link, and an existing file with contents is
+// never overwritten. Every refusal and failure shows its message, leaves no file behind and gives false.
 bool ComposeWaveFiles(const std::string& outputPath, std::span<const ComposeFileEntry> entries, IMessageSink& messages);
 
 // The record of a source at which the join aligns it: its trigger position (cell 17 of its first block)

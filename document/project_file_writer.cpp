@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/replace_file.h"
 #include "document/compose_project_file.h"
 #include "document/safe_file_writer.h"
 
@@ -19,8 +20,10 @@ ProjectWriteResult WriteComposeProjectFile(const std::string& path, std::span<co
     }
     // Written beside the target and renamed into place, so an old project survives a failed write.
     CSafeFileWriter out;
-    if (!out.Open(path))
+    if (!out.Open(path)) {
+        error = WriteFailureReason(out.Error());
         return ProjectWriteResult::OpenFailed;
+    }
     if (out.Write(text.data(), text.size()) && out.Commit())
         return ProjectWriteResult::Written;
     error = std::strerror(out.Error());

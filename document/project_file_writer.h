@@ -10,7 +10,8 @@ namespace quon {
 
 enum class ProjectWriteResult { Written, OpenFailed, WriteFailed };
 
-// `error` receives the system's text of a write failure.
+// `error` receives the system's text of a write failure, or why the file could not be made
+// (WriteFailureReason).
 ProjectWriteResult WriteComposeProjectFile(const std::string& path, std::span<const ComposeFileEntry> entries,
                                            std::string& error);
 

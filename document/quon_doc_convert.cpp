@@ -17,9 +17,10 @@ namespace quon {
 
 namespace {
 
-void ShowOpenFailure(IMessageSink& messages, const std::string& path)
+// `error`: why the file could not be made, told after the path.
+void ShowOpenFailure(IMessageSink& messages, const std::string& path, int error = 0)
 {
-    messages.Show(LoadString(20100) + "\n\n" + path, MsgIcon::Warning, MsgButtons::Ok);
+    messages.Show(WriteFailureText(LoadString(20100), path, error), MsgIcon::Warning, MsgButtons::Ok);
 }
 
 // The request's selection into the header's Output bytes (to_header), or the header's into the request.
@@ -152,7 +153,7 @@ bool CQuonDoc::DoCsvConvert(CsvConvertInfo& info, int slot, CWaveHeadInfo* given
     CReplaceFile file;
     if (!file.Create(info.OutputPath)) {
         if (show)
-            ShowOpenFailure(messages, info.OutputPath);
+            ShowOpenFailure(messages, info.OutputPath, file.LastErrno());
         return false;
     }
     // Formatting the rows and writing them to the disk overlap.

@@ -133,9 +133,9 @@ bool CQuonDoc::DoExtractBinaryFile(CsvConvertInfo& info, int slot, CWaveHeadInfo
 
     bool shown = false;
     int error = 0;
-    const auto fail = [&](const std::string& path) {
+    const auto fail = [&](const std::string& path, int why = 0) {
         StoreFailed = 1;
-        messages.Show(LoadString(20100) + "\n\n" + path, MsgIcon::Warning, MsgButtons::Ok);
+        messages.Show(WriteFailureText(LoadString(20100), path, why), MsgIcon::Warning, MsgButtons::Ok);
         shown = true;
     };
     const auto finish = [&] {
@@ -166,7 +166,7 @@ bool CQuonDoc::DoExtractBinaryFile(CsvConvertInfo& info, int slot, CWaveHeadInfo
     }
     CReplaceFile out(kExtractPiece);
     if (!out.Create(destination)) {
-        fail(destination);
+        fail(destination, out.LastErrno());
         return finish();
     }
 

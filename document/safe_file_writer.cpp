@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
+#include "common/file_path.h"
 #include "common/replace_file.h"
 
 namespace quon {
@@ -31,6 +33,27 @@ int OpenClaim(const std::string& path)
     return -1;
 }
 
+// A file without a name in the folder of `path`, so that nothing of it is left when the program dies before
+// it is complete. -1 where the file system cannot make one, or where /proc is missing, through which it is
+// given a name later.
+int OpenUnnamedBeside(const std::string& path, mode_t mode)
+{
+#ifdef O_TMPFILE
+    if (::access("/proc/self/fd", X_OK) != 0)
+        return -1;
+    const std::string folder = GetPathFolder(path);
+    const int fd = ::open(folder.empty() ? (path.front() == '/' ? "/" : ".") : folder.c_str(),
+                          O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::fchmod(fd, mode);
+    return fd;
+#else
+    (void)path;
+    (void)mode;
+    return -1;
+#endif
+}
+
 }  // namespace
 
 bool CSafeFileWriter::Open(const std::string& path, Target target)
@@ -42,11 +65,29 @@ bool CSafeFileWriter::Open(const std::string& path, Target target)
         return false;
     }
     if (target == Target::Exclusive) {
-        fd_ = OpenClaim(path);
-        if (fd_ < 0)
+        const int claim = OpenClaim(path);
+        if (claim < 0)
             return Fail();
         path_ = path;
         claimed_ = true;
+        // The joined file gets the permissions of the claim, as it did when it was written into it.
+        struct stat st {};
+        const mode_t mode = ::fstat(claim, &st) == 0 ? st.st_mode & 0777 : 0600;
+        ::close(claim);
+        fd_ = OpenUnnamedBeside(path, mode);
+        unnamed_ = fd_ >= 0;
+        if (unnamed_)
+            return true;
+        const int error = MakeNameBeside(path, temp_, [this](const std::string& name) {
+            fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            return fd_ >= 0 ? 0 : errno;
+        });
+        if (error != 0) {
+            temp_.clear();
+            errno = error;
+            return Fail();
+        }
+        ::fchmod(fd_, mode);
         return true;
     }
     fd_ = CreateReplaceTemp(path, path_, temp_);
@@ -81,10 +122,22 @@ bool CSafeFileWriter::Commit()
         return false;
     if (::fdatasync(fd_) != 0)
         return Fail();
+    if (unnamed_) {
+        // Complete now: a temporary name beside the claim, for the rename onto it.
+        const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+        const int error = MakeNameBeside(path_, temp_, [&self](const std::string& name) {
+            return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+        });
+        if (error != 0) {
+            temp_.clear();
+            errno = error;
+            return Fail();
+        }
+        unnamed_ = false;
+    }
     const int fd = fd_;
     fd_ = -1;
-    // A claimed file was written in place; anything else is renamed onto its target.
-    if (::close(fd) != 0 || (!temp_.empty() && ::rename(temp_.c_str(), path_.c_str()) != 0))
+    if (::close(fd) != 0 || ::rename(temp_.c_str(), path_.c_str()) != 0)
         return Fail();
     temp_.clear();
     claimed_ = false;
@@ -97,6 +150,7 @@ void CSafeFileWriter::Discard()
         ::close(fd_);
         fd_ = -1;
     }
+    unnamed_ = false;
     if (!temp_.empty()) {
         ::unlink(temp_.c_str());
         temp_.clear();

@@ -13,8 +13,10 @@ public:
     enum class Target {
         Replace,    // an existing file of the name is replaced on Commit
         // A name the program made for itself, in a folder others may write too: it must be free, or hold the
-        // empty file of this user's own that claimed it, and is never followed as a link. The bytes go
-        // straight into that file, which goes again on failure.
+        // empty file of this user's own that claimed it, and is never followed as a link. The claim stays
+        // empty while the bytes go to a file beside it, which has no name until Commit renames it onto the
+        // claim (where the file system cannot make a file without a name, a temporary name), so that a
+        // writer that is killed leaves nothing partial under the name; the claim goes again on failure.
         Exclusive,
     };
 
@@ -43,6 +45,7 @@ private:
     std::string temp_;
     int fd_ = -1;
     bool claimed_ = false;
+    bool unnamed_ = false;  // fd_ is a file without a name yet
     int error_ = 0;
 };
 

@@ -442,9 +442,10 @@ bool WriteAll(int fd, const std::uint8_t* p, std::size_t n)
     return true;
 }
 
-void ReportOpenFailure(IMessageSink& messages, const std::string& path)
+// `error`: why a file to be written could not be made, told after the path.
+void ReportOpenFailure(IMessageSink& messages, const std::string& path, int error = 0)
 {
-    messages.Show(LoadString(20100) + "\n\n" + path, MsgIcon::Warning, MsgButtons::Ok);
+    messages.Show(WriteFailureText(LoadString(20100), path, error), MsgIcon::Warning, MsgButtons::Ok);
 }
 
 std::unique_ptr<std::uint8_t[]> NewImageBuffer()
@@ -927,7 +928,7 @@ bool WriteWaveSettingFile(const CWaveHeadInfo& head, const HeadViewState& view, 
     std::string temp;
     FileCloser file{CreateReplaceTemp(path, target, temp)};
     if (file.fd < 0) {
-        ReportOpenFailure(messages, path);
+        ReportOpenFailure(messages, path, errno);
         return false;
     }
     const auto discard = [&] {
@@ -949,8 +950,9 @@ bool WriteWaveSettingFile(const CWaveHeadInfo& head, const HeadViewState& view, 
     }
     file.fd = -1;
     if (::rename(temp.c_str(), target.c_str()) != 0) {
+        const int error = errno;
         ::unlink(temp.c_str());
-        ReportOpenFailure(messages, path);
+        ReportOpenFailure(messages, path, error);
         return false;
     }
     return true;

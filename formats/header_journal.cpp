@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "common/byte_order.h"
 #include "common/file_path.h"
@@ -133,7 +135,22 @@ std::uint64_t HashHeaderBytes(std::span<const std::uint8_t> bytes)
 
 std::string HeaderJournalPath(const std::string& recordingPath)
 {
-    return recordingPath + ".hdrjournal";
+    constexpr std::string_view kSuffix = ".hdrjournal";
+    const std::size_t slash = recordingPath.rfind('/');
+    const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+    const std::string_view name = std::string_view(recordingPath).substr(start);
+    const std::size_t longest = LongestFileName(start == 1 ? std::string("/") : recordingPath.substr(0, start > 0 ? start - 1 : 0));
+    if (name.size() + kSuffix.size() <= longest)
+        return recordingPath + std::string(kSuffix);
+    // A recording named as long as its folder allows: the name is cut, and the whole name's hash keeps the
+    // journals of two such names that begin alike apart.
+    char hash[24];
+    std::snprintf(hash, sizeof hash, "~%016llx",
+                  static_cast<unsigned long long>(HashHeaderBytes(
+                      {reinterpret_cast<const std::uint8_t*>(name.data()), name.size()})));
+    const std::size_t tail = std::strlen(hash) + kSuffix.size();
+    return recordingPath.substr(0, start) + CutFileName(name, longest > tail ? longest - tail : 0) + hash +
+           std::string(kSuffix);
 }
 
 bool ReadFileAt(int fd, std::uint64_t offset, std::span<std::uint8_t> bytes)

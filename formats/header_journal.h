@@ -33,6 +33,7 @@ struct HeaderJournal {
 // 64-bit FNV-1a of the bytes; the fingerprint of a header.
 std::uint64_t HashHeaderBytes(std::span<const std::uint8_t> bytes);
 
+// "<file>.hdrjournal"; for a name too long for the suffix, the name cut short and its hash before it.
 std::string HeaderJournalPath(const std::string& recordingPath);
 
 // Creates the journal (it must not exist yet), writes it whole and flushes it and its folder. On failure

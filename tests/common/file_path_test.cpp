@@ -47,6 +47,22 @@ TEST(FilePath, BackslashIsAnOrdinaryCharacter)
     EXPECT_EQ(GetPathFolder("C:\\DATA\\REC01.MEM"), "");
 }
 
+// Names cut to fit a folder end between characters, never inside one.
+TEST(FilePath, CutFileNameKeepsWholeCharacters)
+{
+    struct Case {
+        const char* name;
+        std::size_t room;
+        const char* cut;
+    };
+    const Case cases[] = {
+        {"abc", 2, "ab"}, {"abc", 3, "abc"}, {"abc", 9, "abc"}, {"abc", 0, ""}, {"", 4, ""},
+        {"a\xC3\xA9", 2, "a"}, {"a\xC3\xA9", 3, "a\xC3\xA9"}, {"\xE2\x82\xAC\xE2\x82\xAC", 5, "\xE2\x82\xAC"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CutFileName(c.name, c.room), c.cut) << c.name << " " << c.room;
+}
+
 TEST(FilePath, IsNumericText)
 {
     for (const char* yes : {"12", "-3", "+0.5", "7abc"})

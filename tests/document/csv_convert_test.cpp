@@ -3,10 +3,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 #include <sys/resource.h>
 
 #include "common/locale.h"
@@ -375,12 +378,15 @@ TEST_F(CsvConvertTest, OutputThatCannotBeCreatedFailsWithTheMessage)
     Open(Counting6121(3));
     // A FIFO is no file to convert into: renaming onto it would only put a plain file in its place.
     ASSERT_EQ(::mkfifo(dir_.Path("fifo.csv").c_str(), 0600), 0);
-    for (const std::string& path : {dir_.Path("missing/out.csv"), dir_.Path("fifo.csv")}) {
+    // The message says why, after the path.
+    const std::pair<std::string, std::string> cases[] = {{dir_.Path("missing/out.csv"), std::strerror(ENOENT)},
+                                                         {dir_.Path("fifo.csv"), "Not a regular file"}};
+    for (const auto& [path, reason] : cases) {
         CsvConvertInfo info;
         info.OutputPath = path;
         host_.answers = {};
         EXPECT_FALSE(doc_.DoCsvConvert(info, 0, nullptr, true));
-        EXPECT_EQ(host_.answers.texts, std::vector<std::string>{"Failed to open the file.\n\n" + info.OutputPath});
+        EXPECT_EQ(host_.answers.texts, std::vector<std::string>{"Failed to open the file.\n\n" + info.OutputPath + "\n\n" + reason});
         host_.answers = {};
         EXPECT_FALSE(doc_.DoCsvConvert(info, 0, nullptr, false));
         EXPECT_TRUE(host_.answers.texts.empty());
@@ -587,7 +593,8 @@ TEST_F(ExtractTest, RangeIsLimitedToTheRecordsAndFailuresAreShown)
     info.OutputPath = dir_.Path("missing/tail.MEM");
     EXPECT_TRUE(doc_.DoExtractBinaryFile(info, 0, nullptr));
     EXPECT_EQ(doc_.StoreFailed, 1);
-    EXPECT_EQ(host_.answers.texts, std::vector<std::string>{"Failed to open the file.\n\n" + info.OutputPath});
+    EXPECT_EQ(host_.answers.texts,
+              std::vector<std::string>{"Failed to open the file.\n\n" + info.OutputPath + "\n\n" + std::strerror(ENOENT)});
 }
 
 // A joined recording's first block lists its sources: an extract of it was offered and wrote an empty file

@@ -199,5 +199,62 @@ TEST(SaveOntoLinks, LinksAreWrittenThroughAndWhatIsNoPlainFileIsRefused)
     }
 }
 
+// Names as long as the folder allows: the temporary file made beside the target has to fit that folder
+// too, or every writer refused a name that the file system takes. A new name, a file of that name, and a
+// link of that name to a file of that name in another folder are all written.
+TEST(SaveOntoLinks, NamesAsLongAsTheFolderAllowsAreWritten)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& target, const std::string& elsewhere)> prepare;
+        // What lies at `target` and `elsewhere` afterwards besides the saved text.
+        std::function<void(const std::string& target, const std::string& elsewhere)> check;
+    };
+    const Case cases[] = {
+        {"a free name", [](const std::string&, const std::string&) {},
+         [](const std::string& target, const std::string&) { EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(target))); }},
+        {"a file of that name",
+         [](const std::string& target, const std::string&) {
+             PutText(target, "old");
+             ::chmod(target.c_str(), 0640);
+         },
+         [](const std::string& target, const std::string&) {
+             EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+         }},
+        {"a link of that name to a file of that name",
+         [](const std::string& target, const std::string& elsewhere) {
+             PutText(elsewhere, "old");
+             fs::create_symlink(elsewhere, target);
+         },
+         [](const std::string& target, const std::string& elsewhere) {
+             EXPECT_TRUE(fs::is_symlink(fs::symlink_status(target)));
+             EXPECT_EQ(fs::read_symlink(target), elsewhere);
+         }},
+    };
+    for (const Writer& writer : kWriters) {
+        const std::string text = writer.expected();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(writer.name) + " onto " + c.name);
+            ScratchDir dir;
+            const std::string out = dir.Path("out");
+            const std::string other = dir.Path("other");
+            fs::create_directories(out);
+            fs::create_directories(other);
+            const long longest = ::pathconf(out.c_str(), _PC_NAME_MAX);
+            ASSERT_GT(longest, 8);
+            const std::string name(static_cast<std::size_t>(longest), 'n');
+            c.prepare(out + "/" + name, other + "/" + name);
+            RecordingMessages messages;
+            EXPECT_TRUE(writer.save(out + "/" + name, messages));
+            EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+            c.check(out + "/" + name, other + "/" + name);
+            EXPECT_EQ(SavedText(out + "/" + name), text);
+            // Nothing is left beside it.
+            EXPECT_EQ(EntriesOf(out), std::vector<std::string>{name});
+            EXPECT_LE(EntriesOf(other).size(), 1u);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace quon::test

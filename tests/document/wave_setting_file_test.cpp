@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -493,7 +495,7 @@ TEST(WaveSettingFile, FailuresNeverDamageTheFileInPlace)
     EXPECT_FALSE(WriteWaveSettingFile(*h, *h, nowhere, false, messages));
     EXPECT_FALSE(ReadWaveSettingFile(*h, *h, nowhere, false, messages));
     ASSERT_EQ(messages.texts.size(), 2u);
-    EXPECT_EQ(messages.texts[0], "Failed to open the file.\n\n" + nowhere);
+    EXPECT_EQ(messages.texts[0], "Failed to open the file.\n\n" + nowhere + "\n\n" + std::strerror(ENOENT));
     EXPECT_EQ(messages.texts[1], "Failed to open the file.\n\n" + nowhere);
 
     // An empty file reads as nothing, quietly.

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -754,6 +755,44 @@ TEST(HeaderRewriteFile, UnmarkedRewriteWhoseDeleteIsNotFlushedLeavesLaterSavesWo
     EXPECT_TRUE(RewriteWaveFileHeader(*doc.head, file.path, doc.fingerprint, nullptr));
     const Bytes now = file.Read();
     EXPECT_EQ(HashHeaderBytes(std::span(now).first(doc.fingerprint.BlockCount * kBlock)), doc.fingerprint.Hash);
+}
+
+// A recording named as long as its folder allows left no room for the journal's suffix, so its header
+// edits were never saved. Its journal takes a shorter name that the open still finds, and two such names
+// that begin alike keep their journals apart.
+TEST(HeaderRewriteFile, RecordingNamedAsLongAsTheFolderAllowsKeepsItsJournal)
+{
+    const Bytes old = Recording6121().Build();
+    const Bytes patched = PatchedWithTheEdits(old);
+    TempRecording file(old);
+    TempRecording other(old);
+    const std::string folder = std::filesystem::path(file.path).parent_path().string();
+    const long longest = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    ASSERT_GT(longest, 40);
+    const std::string stem(static_cast<std::size_t>(longest) - 5, 'r');
+    for (TempRecording* f : {&file, &other}) {
+        const std::string renamed = folder + "/" + stem + (f == &file ? "1.MEM" : "2.MEM");
+        ASSERT_EQ(std::rename(f->path.c_str(), renamed.c_str()), 0);
+        f->path = renamed;
+    }
+    Document doc(file);
+    const HeaderFingerprint loaded = doc.fingerprint;
+    doc.head->Title = "ABC";
+    EditChannelOne(*doc.head);
+    const auto crash = [](RewriteStep step) { return step == RewriteStep::FirstBlockWritten; };
+    EXPECT_FALSE(RewriteWaveFileHeader(*doc.head, file.path, doc.fingerprint, nullptr, crash));
+    ASSERT_TRUE(file.HasJournal());
+    EXPECT_LE(std::filesystem::path(HeaderJournalPath(file.path)).filename().string().size(), static_cast<std::size_t>(longest));
+    EXPECT_NE(HeaderJournalPath(file.path), HeaderJournalPath(other.path));
+    EXPECT_EQ(RecoverHeaderJournal(other.path), JournalRecovery::None);
+    EXPECT_EQ(RecoverHeaderJournal(file.path), JournalRecovery::RolledBack);
+    EXPECT_EQ(file.Read(), old);
+    doc.fingerprint = loaded;
+    RecordingMessages messages;
+    EXPECT_TRUE(RewriteWaveFileHeader(*doc.head, file.path, doc.fingerprint, &messages));
+    EXPECT_EQ(file.Read(), patched);
+    EXPECT_FALSE(file.HasJournal());
+    EXPECT_TRUE(messages.texts.empty());
 }
 
 TEST(HeaderJournalRecovery, JournalsThatDoNotFitTheFileAreDiscarded)
