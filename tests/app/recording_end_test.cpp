@@ -1,12 +1,15 @@
-// A joined recording ends where the shortest stretch after the aligned triggers ends, often before its
-// first source does. Three sources of 300 records with triggers at 0, 50 and 100 join into 200 records:
-// the logging print, the search window's date page and every other caller that asks for the recording's
-// length take those 200, never the first source's 300.
+// Where a recording ends for everything that asks for its length: at the records it holds, which can be
+// fewer than its header's first block states. A joined recording ends where the shortest stretch after
+// the aligned triggers ends, often before its first source, whose first block it carries: three sources
+// of 300 records with triggers at 0, 50 and 100 join into 200. A recording cut short holds 200 of the 300
+// records its header states, and the program opens what it holds. The logging print, the search window's
+// date page and every other caller that asks for the length take those 200.
 #include "app/app_wave_child_frame.h"
 #include "app/main_frame.h"
 #include "app/quon_app.h"
 #include "document/compose_wave_file.h"
 #include "document/quon_doc.h"
+#include "formats/header_cells.h"
 #include "frame_fixture.h"
 #include "print/core/prt_graph_core.h"
 #include "print/logging_print.h"
@@ -35,18 +38,22 @@
 
 #include <algorithm>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 namespace quon::test {
 namespace {
 
-constexpr int kSourceRecords = 300;
-constexpr int kJoinedRecords = 200;
+constexpr int kStatedRecords = 300;
+constexpr int kHeldRecords = 200;
 constexpr long long kTriggers[] = {0, 50, 100};
 
-// Channel 0 of every source climbs from 1000 and never reads 0, so a record read past the join stands out.
-Recording6121 Source(const std::string& timePerDiv, long long trigger)
+enum class Recording { Join, CutShort };
+void PrintTo(Recording r, std::ostream* out) { *out << (r == Recording::Join ? "join" : "cut short"); }
+
+// Channel 0 climbs from 1000 and never reads 0, so a record read past the end stands out.
+Recording6121 Source(const std::string& timePerDiv, long long trigger, int records)
 {
     Recording6121 spec;
     spec.samplesPerDiv = 100;
@@ -54,28 +61,35 @@ Recording6121 Source(const std::string& timePerDiv, long long trigger)
     spec.triggerPosition = trigger;
     spec.ranges = {"1V", "1V"};
     spec.countsPerDiv = 1000;
-    for (int r = 0; r < kSourceRecords; ++r) {
+    spec.dataLength = kStatedRecords;
+    for (int r = 0; r < records; ++r) {
         spec.records.push_back({static_cast<std::int16_t>(1000 + r), static_cast<std::int16_t>(-r)});
         spec.logic.push_back(static_cast<std::uint8_t>(r & 0xF0));
     }
     return spec;
 }
 
-class JoinedLengthTest : public AppTest {
+class RecordingEndTest : public AppTest, public testing::WithParamInterface<Recording> {
 protected:
-    // Joins the three sources with the program's own synthesis and starts the program on the join, in
-    // its time-axis window.
-    void StartOnJoin(const std::string& timePerDiv = "1s")
+    // Starts the program on the recording, in its time-axis window: the join of three sources made by the
+    // program's own synthesis, or one recording cut short.
+    void StartOnRecording(const std::string& timePerDiv = "1s")
     {
-        std::vector<ComposeFileEntry> entries;
-        for (std::size_t k = 0; k < std::size(kTriggers); ++k) {
-            const std::string path = Path("S" + std::to_string(k + 1) + ".MEM");
-            ASSERT_TRUE(WriteFile(path, Make6121(Source(timePerDiv, kTriggers[k])).Build()));
-            entries.push_back({path, 0});
+        std::string path;
+        if (GetParam() == Recording::Join) {
+            std::vector<ComposeFileEntry> entries;
+            for (std::size_t k = 0; k < std::size(kTriggers); ++k) {
+                const std::string source = Path("S" + std::to_string(k + 1) + ".MEM");
+                ASSERT_TRUE(WriteFile(source, Make6121(Source(timePerDiv, kTriggers[k], kStatedRecords)).Build()));
+                entries.push_back({source, 0});
+            }
+            path = Path("S1_LINK");
+            ASSERT_TRUE(ComposeWaveFiles(path, entries, messages));
+        } else {
+            path = Path("CUT.MEM");
+            ASSERT_TRUE(WriteFile(path, Make6121(Source(timePerDiv, 0, kHeldRecords)).Build()));
         }
-        const std::string joined = Path("S1_LINK");
-        ASSERT_TRUE(ComposeWaveFiles(joined, entries, messages));
-        ASSERT_TRUE(Start({joined}));
+        ASSERT_TRUE(Start({path}));
         frame->show();
         auto* child = dynamic_cast<CAppWaveChildFrame*>(frame->GetMdiArea()->currentSubWindow());
         ASSERT_TRUE(child);
@@ -85,9 +99,13 @@ protected:
         doc = view->GetDocument();
         ASSERT_TRUE(doc);
         const CWaveHeadInfo& head = doc->Header(0);
-        ASSERT_EQ(head.Joined, 1);
-        ASSERT_EQ(head.DataLength, static_cast<std::uint32_t>(kJoinedRecords));
+        ASSERT_EQ(head.Joined, GetParam() == Recording::Join ? 1 : 0);
+        ASSERT_EQ(GetCellInt(head.FirstBlock(), 6), kStatedRecords);
+        ASSERT_EQ(head.DataLength, static_cast<std::uint32_t>(kHeldRecords));
         ASSERT_EQ(head.GetTriggerPosition(), 0);
+        // A recording cut short says so as it opens.
+        EXPECT_EQ(messages.texts.size(), GetParam() == Recording::Join ? 0u : 1u);
+        messages.texts.clear();
     }
     void Pick(const QString& path) { ASSERT_TRUE(PickMenuBarItem(frame->menuBar(), path)) << path.toStdString(); }
     // Opens the search window from the View menu and clicks its DATE/TIME tab.
@@ -121,9 +139,9 @@ protected:
     CQuonDoc* doc = nullptr;
 };
 
-TEST_F(JoinedLengthTest, LoggingPrintHasARowForEveryJoinedRecordAndNoMore)
+TEST_P(RecordingEndTest, LoggingPrintHasARowForEveryRecordHeldAndNoMore)
 {
-    StartOnJoin();
+    StartOnRecording();
     if (HasFatalFailure())
         return;
     Pick("&View/&Logging View");
@@ -152,19 +170,19 @@ TEST_F(JoinedLengthTest, LoggingPrintHasARowForEveryJoinedRecordAndNoMore)
     modals.Stop();
 
     const CLoggingPrintLayout& layout = printEngine.LoggingPrint().Layout();
-    EXPECT_EQ(layout.RowCount(), kJoinedRecords);
+    EXPECT_EQ(layout.RowCount(), kHeldRecords);
     ASSERT_GT(layout.RowsPerPage(), 0);
-    const int pages = (kJoinedRecords + layout.RowsPerPage() - 1) / layout.RowsPerPage();
+    const int pages = (kHeldRecords + layout.RowsPerPage() - 1) / layout.RowsPerPage();
     EXPECT_EQ(layout.PageCount(), pages);
     EXPECT_EQ(offeredPages, pages);
     EXPECT_EQ(PdfPageCount(dir.filePath("table.pdf")), pages);
     EXPECT_TRUE(messages.texts.empty());
 }
 
-// 10 ms a record: the join spans 0 to 1.99 s after its trigger, its first source 2.99 s.
-TEST_F(JoinedLengthTest, DatePageOffersTheJoinedRecordsAndTakesALaterTimeToTheLastOfThem)
+// 10 ms a record: the records held span 0 to 1.99 s after the trigger, the header states 2.99 s.
+TEST_P(RecordingEndTest, DatePageOffersTheRecordsHeldAndTakesALaterTimeToTheLastOfThem)
 {
-    StartOnJoin();
+    StartOnRecording();
     if (HasFatalFailure())
         return;
     CSrchDlg* dlg = OpenDatePage();
@@ -179,13 +197,13 @@ TEST_F(JoinedLengthTest, DatePageOffersTheJoinedRecordsAndTakesALaterTimeToTheLa
         return text;
     };
     EXPECT_EQ(page->DateRangeLabel()->text().toStdString(),
-              "[" + oneLine(doc->FormatDateTimeText(0, 0)) + "]-[" + oneLine(doc->FormatDateTimeText(kJoinedRecords - 1, 0)) + "]");
+              "[" + oneLine(doc->FormatDateTimeText(0, 0)) + "]-[" + oneLine(doc->FormatDateTimeText(kHeldRecords - 1, 0)) + "]");
 
-    // Within the join, past it but within the first source, and past both.
+    // Within the records held, past them but within those the header states, and past both.
     const struct {
         const char* seconds;
         std::int64_t point;
-    } targets[] = {{"1.5", 150}, {"2.5", kJoinedRecords - 1}, {"30", kJoinedRecords - 1}};
+    } targets[] = {{"1.5", 150}, {"2.5", kHeldRecords - 1}, {"30", kHeldRecords - 1}};
     for (const auto& t : targets) {
         TypeInto(page->TriggerEdit(2), QString::fromLatin1(t.seconds));
         QTest::mouseClick(dlg->NextButton(), Qt::LeftButton);
@@ -194,10 +212,10 @@ TEST_F(JoinedLengthTest, DatePageOffersTheJoinedRecordsAndTakesALaterTimeToTheLa
     EXPECT_FALSE(SaidNoResults());
 }
 
-// An externally sampled join: the page asks for a point, whose spin stops at the join's last record.
-TEST_F(JoinedLengthTest, PointSpinOfAnExternallySampledJoinStopsAtItsLastRecord)
+// An externally sampled recording: the page asks for a point, whose spin stops at the last record held.
+TEST_P(RecordingEndTest, PointSpinOfAnExternallySampledRecordingStopsAtItsLastRecord)
 {
-    StartOnJoin("EXT");
+    StartOnRecording("EXT");
     if (HasFatalFailure())
         return;
     ASSERT_TRUE(doc->Header(0).IsExternalSampling());
@@ -205,23 +223,23 @@ TEST_F(JoinedLengthTest, PointSpinOfAnExternallySampledJoinStopsAtItsLastRecord)
     ASSERT_TRUE(dlg);
     QLineEdit* point = dlg->TimePage()->PointEdit();
     ASSERT_TRUE(point->isVisible());
-    TypeInto(point, QString::number(kJoinedRecords - 2));
+    TypeInto(point, QString::number(kHeldRecords - 2));
     auto* spin = dlg->TimePage()->findChild<QWidget*>(QStringLiteral("1140"));
     ASSERT_TRUE(spin);
     for (int i = 0; i < 3; ++i)
         QTest::mouseClick(spin->findChild<QToolButton*>("up"), Qt::LeftButton);
-    EXPECT_EQ(point->text().toInt(), kJoinedRecords - 1);
+    EXPECT_EQ(point->text().toInt(), kHeldRecords - 1);
     QTest::mouseClick(dlg->NextButton(), Qt::LeftButton);
-    EXPECT_EQ(view->GetSearchPoint(), kJoinedRecords - 1);
+    EXPECT_EQ(view->GetSearchPoint(), kHeldRecords - 1);
     EXPECT_FALSE(SaidNoResults());
 }
 
-// The callers whose count limits what they read: asked for more than the join holds, each stops at its last
-// record. (The search window's range and the section cursor window take the count too, but only to cut
-// ranges of the view, which never reach past the join.)
-TEST_F(JoinedLengthTest, EveryOtherCallerEndsAtTheJoinsLastRecord)
+// The callers whose count limits what they read: asked for more than the recording holds, each stops at its
+// last record. (The search window's range, the section cursor window, the printed time axis and the print
+// sample readers take the count too, but only to cut ranges of the view, which never reach past the end.)
+TEST_P(RecordingEndTest, EveryOtherCallerEndsAtTheLastRecordHeld)
 {
-    StartOnJoin();
+    StartOnRecording();
     if (HasFatalFailure())
         return;
     const CWaveHeadInfo& head = doc->Header(0);
@@ -249,25 +267,30 @@ TEST_F(JoinedLengthTest, EveryOtherCallerEndsAtTheJoinsLastRecord)
     CPrtGraphCore print;
     print.Bind(&head, nullptr);
 
-    const std::vector<double> joinedResults = calculate(kJoinedRecords - 1);
-    ASSERT_EQ(joinedResults.size(), static_cast<std::size_t>(kCalcItemCount));
-    // Each caller's answer, and what it is on the join.
+    const std::vector<double> heldResults = calculate(kHeldRecords - 1);
+    ASSERT_EQ(heldResults.size(), static_cast<std::size_t>(kCalcItemCount));
+    // Each caller's answer, and what it is over the records held.
     const struct {
         const char* caller;
         std::function<double()> answer;
         double expected;
     } callers[] = {
-        // The range 0 .. the first source's last record gives the results of the join's records.
-        {"parameter calculation over a range past the join: minimum",
-         [&] { return calculate(kSourceRecords - 1).at(CalcItemMinimum); }, joinedResults[CalcItemMinimum]},
-        {"parameter calculation over a range past the join: average",
-         [&] { return calculate(kSourceRecords - 1).at(CalcItemAverage); }, joinedResults[CalcItemAverage]},
+        // The range 0 .. the last record the header states gives the results of the records held.
+        {"parameter calculation over a range past the end: minimum",
+         [&] { return calculate(kStatedRecords - 1).at(CalcItemMinimum); }, heldResults[CalcItemMinimum]},
+        {"parameter calculation over a range past the end: average",
+         [&] { return calculate(kStatedRecords - 1).at(CalcItemAverage); }, heldResults[CalcItemAverage]},
         {"detail print of the whole recording: points", [&] { return double(print.GetPrintPointCount()); },
-         kJoinedRecords},
+         kHeldRecords},
     };
     for (const auto& c : callers)
         EXPECT_DOUBLE_EQ(c.answer(), c.expected) << c.caller;
 }
+
+INSTANTIATE_TEST_SUITE_P(Recordings, RecordingEndTest, testing::Values(Recording::Join, Recording::CutShort),
+                         [](const testing::TestParamInfo<Recording>& info) {
+                             return info.param == Recording::Join ? "Join" : "CutShort";
+                         });
 
 }  // namespace
 }  // namespace quon::test
