@@ -426,7 +426,7 @@ public:
     std::string GetTimeDivText() const;
     double GetTimeRange() const;  // 1.0 when the header states no usable time
     int GetHeaderPointsPerDiv() const;
-    std::uint32_t GetDataLength() const;
+    std::uint32_t GetDataLength() const;  // as the header states it; see DataLength
     bool IsExternalSampling() const;
     std::string GetMagnificationText() const;
     void ParseMagnification(int& numerator, int& denominator) const;
@@ -942,6 +942,9 @@ public:
     std::uint8_t MaxMinPairs = 0;
     std::int32_t Machine = MachineType4;
     std::uint32_t LayoutSetCount = 0;
+    // Records per channel: the count the header states (GetDataLength), lowered by the loader where a
+    // chunked recording's data hold fewer and by the document to the whole records a short file holds.
+    // Whatever asks for a recording's length takes this one.
     std::uint32_t DataLength = 0;
     char ListSeparator = ',';  // the locale's after Init; a conversion puts its own separator here
     char DecimalSymbol = '.';

@@ -333,6 +333,10 @@ double CWaveHeadInfo::StatedTimeRange() const
 
 std::uint32_t CWaveHeadInfo::GetDataLength() const
 {
+    // A joined file's first block is its first source's: the join holds only the records all sources
+    // share, which its own block states.
+    if (Joined)
+        return static_cast<std::uint32_t>(std::max(0, GetCellInt(JoinedBlock(), 8)));
     if (IsOneOf(Format, {0, 1, 2, 3, 9, 10, 11, 13, 14}))
         return static_cast<std::uint32_t>(std::max(0, GetCellInt(FirstBlock(), 6)));
     if (Format == DataFormat8) {

@@ -29,7 +29,7 @@ namespace {
 constexpr const char* kRngSection = "RngCsrDlg";
 constexpr int kRngTemplateId = 186;
 
-std::int64_t SampleCount(const CQuonDoc& doc) { return doc.Header(0).GetDataLength(); }
+std::int64_t SampleCount(const CQuonDoc& doc) { return doc.Header(0).DataLength; }
 
 }  // namespace
 

@@ -310,7 +310,7 @@ std::optional<CSrchDlg::Range> CSrchDlg::SearchRange() const
     const CQuonDoc* doc = view ? view->GetDocument() : nullptr;
     if (!doc)
         return std::nullopt;
-    const std::int64_t count = doc->Header(0).GetDataLength();
+    const std::int64_t count = doc->Header(0).DataLength;
     if (count <= 0)
         return std::nullopt;
     const ViewRecordRange r = view->GetRecordRange();

@@ -726,7 +726,7 @@ std::int64_t CSrchTimePage::GetTargetIndex() const
     const CQuonDoc* doc = Document();
     if (i < 0 || !doc)
         return i;
-    const std::int64_t last = static_cast<std::int64_t>(doc->Header(0).GetDataLength()) - 1;
+    const std::int64_t last = static_cast<std::int64_t>(doc->Header(0).DataLength) - 1;
     return std::max<std::int64_t>(0, std::min(i, last));
 }
 
@@ -846,7 +846,7 @@ void CSrchTimePage::RefreshRangeLabels()
         return;
     }
     const CWaveHeadInfo& head = doc->Header(0);
-    const std::uint32_t last = head.GetDataLength() > 0 ? head.GetDataLength() - 1 : 0;
+    const std::uint32_t last = head.DataLength > 0 ? head.DataLength - 1 : 0;
     const auto oneLine = [](std::string text) {
         QString s = DecodeText(text);
         s.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
@@ -892,7 +892,7 @@ void CSrchTimePage::OnPointSpin(int delta)
     constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
     const std::int64_t trigger = head.GetTriggerPosition();
     const std::int64_t low = std::clamp<std::int64_t>(-trigger, kMin, kMax);
-    const std::int64_t high = std::clamp<std::int64_t>(static_cast<std::int64_t>(head.GetDataLength()) - trigger - 1, kMin, kMax);
+    const std::int64_t high = std::clamp<std::int64_t>(static_cast<std::int64_t>(head.DataLength) - trigger - 1, kMin, kMax);
     std::int64_t n = 0;
     if (!StrictParseInt64(m_point->text().toStdString(), n))
         n = 0;

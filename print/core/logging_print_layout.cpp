@@ -95,7 +95,7 @@ bool CLoggingPrintLayout::Begin(CPrtGraphCore& core, const LoggingPrintSettings&
     Geometry(setup);
     m_timeKind = view.timeKind >= 0 && view.timeKind <= 3 ? view.timeKind : 0;
     m_step = std::max(1, view.interval);
-    m_length = m_view.doc->Header(0).GetDataLength();
+    m_length = m_view.doc->Header(0).DataLength;
     m_rows = (m_length + m_step - 1) / m_step;
     BuildColumns(core);
 

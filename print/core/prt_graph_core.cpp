@@ -205,7 +205,7 @@ PrintStretch CPrtGraphCore::Stretch() const
         in.screenLast = view->GetDisplayEndIndex() - first;
         in.hasScreen = true;
     } else {
-        in.count = m_pHeader ? m_pHeader->GetDataLength() : 0;
+        in.count = m_pHeader ? m_pHeader->DataLength : 0;
     }
     return GetPrintStretch(in);
 }

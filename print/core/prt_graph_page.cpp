@@ -92,7 +92,7 @@ void CPrtGraphCore::SetSamples(const std::uint8_t* data, std::size_t size)
 {
     m_readers.data = data;
     m_readers.size = size;
-    m_readers.lastIndex = m_pHeader ? static_cast<std::int64_t>(m_pHeader->GetDataLength()) - 1 : -1;
+    m_readers.lastIndex = m_pHeader ? static_cast<std::int64_t>(m_pHeader->DataLength) - 1 : -1;
 }
 
 void CPrtGraphCore::SetErrorFromDrawer()

@@ -48,7 +48,7 @@ FileTimeBase TimeBaseOf(const CWaveHeadInfo* header)
     t.interval = header->GetSamplingInterval();
     const auto trigger = static_cast<double>(header->GetTriggerPosition());
     t.first = -trigger * t.interval;
-    t.last = (static_cast<double>(header->GetDataLength()) - 1.0 - trigger) * t.interval;
+    t.last = (static_cast<double>(header->DataLength) - 1.0 - trigger) * t.interval;
     return t;
 }
 

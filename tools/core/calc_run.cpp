@@ -313,7 +313,7 @@ bool RunCalculation(const CalcRunInput& input, const std::vector<CalcChannelJob>
     progress.SetRange(0, static_cast<int>(total / scale));
     progress.SetPos(0);
     progress.SetStatusText("Calculating...");
-    const std::int64_t count = input.head ? std::int64_t{input.head->GetDataLength()} : 0;
+    const std::int64_t count = input.head ? std::int64_t{input.head->DataLength} : 0;
     const auto& flags = input.settings.ItemFlags;
     const auto shares = ShareLogicUnits(input, channels, count);
     std::int64_t done = 0;
