@@ -6,6 +6,7 @@
 #include "app/quon_app.h"
 #include "app_fakes.h"
 #include "frame_fixture.h"
+#include "platform/tool_bar_ex.h"
 #include "support/recording_builder.h"
 #include "views/wave/wave_view.h"
 
