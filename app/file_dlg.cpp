@@ -2,10 +2,9 @@
 
 #include "app/core/file_filter.h"
 #include "common/file_path.h"
-#include "common/message_sink.h"
-#include "common/replace_file.h"
 #include "platform/column_fit.h"
 #include "platform/message_box_sink.h"
+#include "platform/save_target_check.h"
 #include "resources/string_table.h"
 
 #include <QCheckBox>
@@ -19,32 +18,13 @@
 #include <QGroupBox>
 #include <QLabel>
 
-#include <cerrno>
-
 namespace quon {
 namespace {
 
 // Rows a file list shows at least.
 constexpr int kMinListRows = 8;
-constexpr int kIdsFailedToOpen = 20100;
 
 }  // namespace
-
-bool AcceptsSaveTarget(const QFileDialog& dialog, IMessageSink& messages)
-{
-    if (dialog.acceptMode() != QFileDialog::AcceptSave)
-        return true;
-    const QStringList files = dialog.selectedFiles();
-    if (files.size() != 1)
-        return true;
-    const std::string path = files.front().toStdString();
-    std::string target;
-    const int refused = ResolveReplaceTarget(path, target);
-    if (refused == 0 || refused == EISDIR)
-        return true;
-    messages.Show(WriteFailureText(LoadString(kIdsFailedToOpen), path, refused), MsgIcon::Warning, MsgButtons::Ok);
-    return false;
-}
 
 CFileDlg::CFileDlg(bool open, const std::string& defExt, const std::string& fileName, unsigned flags,
                    const std::string& filter, QWidget* parent)

@@ -24,11 +24,6 @@ inline constexpr unsigned OFN_ENABLESIZING = 0x800000;
 
 class IMessageSink;
 
-// Save dialogs: a chosen file that cannot be written over (no regular file, one the user may not write,
-// links in a circle) is refused with the system's reason while the dialog stays open, before the dialog
-// asks whether to replace it; a folder is left to the dialog, which opens it. True when the choice stands.
-bool AcceptsSaveTarget(const QFileDialog& dialog, IMessageSink& messages);
-
 class CFileDlg : public QFileDialog {
     Q_OBJECT
 public:

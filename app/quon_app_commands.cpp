@@ -279,7 +279,7 @@ void CQuonApp::OnPrinterSetup()
     if (m_parts.runPrinterSetup)
         m_parts.runPrinterSetup();
     else
-        RunPrinterSetupDialog(AppPrinter(*m_parts.printEngine), MainWidget(*this));
+        RunPrinterSetupDialog(AppPrinter(*m_parts.printEngine), MainWidget(*this), &Messages());
 }
 
 void CQuonApp::OnPageSetup()

@@ -1,10 +1,10 @@
 #include "app/wave_file_save_dlg.h"
 
 #include "app/core/convert_options.h"
-#include "app/file_dlg.h"
 #include "common/message_sink.h"
 #include "platform/column_fit.h"
 #include "platform/int_spin_edit.h"
+#include "platform/save_target_check.h"
 #include "resources/string_table.h"
 
 #include <QCheckBox>

@@ -1,5 +1,8 @@
 #include "print/printer_setup_dlg.h"
 
+#include "platform/message_box_sink.h"
+#include "platform/save_target_check.h"
+
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -28,6 +31,28 @@ QString DefaultPdfPath()
 {
     return QDir::home().filePath(QStringLiteral("Quonview.pdf"));
 }
+
+// The PDF file's save dialog: a file that cannot be written over is refused before the dialog asks whether
+// to replace it, and the dialog stays open for another name.
+class CPdfFileDlg final : public QFileDialog {
+public:
+    CPdfFileDlg(QWidget* parent, const QString& caption, const QString& folder, const QString& filter,
+                IMessageSink* messages)
+        : QFileDialog(parent, caption, folder, filter), m_messages(messages)
+    {
+    }
+
+protected:
+    void accept() override
+    {
+        MessageBoxSink boxes(this);
+        if (AcceptsSaveTarget(*this, m_messages ? *m_messages : boxes))
+            QFileDialog::accept();
+    }
+
+private:
+    IMessageSink* m_messages;
+};
 
 }  // namespace
 
@@ -62,7 +87,8 @@ void FillPaperList(QComboBox* list, const QList<QPageSize>& sizes, const QPageSi
     list->setCurrentIndex(index < 0 ? 0 : index);
 }
 
-CPrinterSetupDlg::CPrinterSetupDlg(QPrinter& printer, QWidget* parent) : QDialog(parent), m_printer(printer)
+CPrinterSetupDlg::CPrinterSetupDlg(QPrinter& printer, QWidget* parent, IMessageSink* messages)
+    : QDialog(parent), m_printer(printer), m_messages(messages)
 {
     setObjectName("printerSetup");
     setWindowTitle(tr("Print Setup"));
@@ -160,8 +186,8 @@ void CPrinterSetupDlg::OnPrinterChosen()
 
 void CPrinterSetupDlg::Browse()
 {
-    QFileDialog dialog(this, tr("PDF file"), QFileInfo(m_file->text()).absolutePath(),
-                       tr("PDF files(.pdf)") + QStringLiteral(" (*.pdf)"));
+    CPdfFileDlg dialog(this, tr("PDF file"), QFileInfo(m_file->text()).absolutePath(),
+                       tr("PDF files(.pdf)") + QStringLiteral(" (*.pdf)"), m_messages);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
@@ -174,7 +200,10 @@ void CPrinterSetupDlg::accept()
 {
     if (PdfChosen()) {
         const QString path = m_file->text().trimmed();
-        if (path.isEmpty() || QFileInfo(path).isDir()) {
+        MessageBoxSink boxes(this);
+        // A typed name the print could not write is refused here, where another can still be given.
+        if (path.isEmpty() || QFileInfo(path).isDir() ||
+            !AcceptsSaveTarget(QFileInfo(path).absoluteFilePath(), m_messages ? *m_messages : boxes)) {
             m_file->setFocus();
             m_file->selectAll();
             return;
@@ -192,9 +221,9 @@ void CPrinterSetupDlg::accept()
     QDialog::accept();
 }
 
-bool RunPrinterSetupDialog(QPrinter& printer, QWidget* parent)
+bool RunPrinterSetupDialog(QPrinter& printer, QWidget* parent, IMessageSink* messages)
 {
-    CPrinterSetupDlg dialog(printer, parent);
+    CPrinterSetupDlg dialog(printer, parent, messages);
     return dialog.exec() == QDialog::Accepted;
 }
 

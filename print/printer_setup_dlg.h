@@ -1,7 +1,9 @@
 #pragma once
 // "Print Setup": the printer every print of the program goes to, and its paper and orientation. Besides the
 // system's printers it offers a PDF file, the only output a machine without printers has; the choice stays
-// in the application's printer, which the detail, screen and logging prints use.
+// in the application's printer, which the detail, screen and logging prints use. A PDF file that cannot be
+// written over (a FIFO, a device, a file the user may not write) is refused with the reason while the dialog
+// stays open for another name.
 #include <QDialog>
 #include <QList>
 #include <QPageSize>
@@ -14,10 +16,13 @@ class QPrinterInfo;
 
 namespace quon {
 
+class IMessageSink;
+
 class CPrinterSetupDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit CPrinterSetupDlg(QPrinter& printer, QWidget* parent = nullptr);
+    // `messages` tells of a PDF file that is refused; unset, a message box over the dialog does.
+    explicit CPrinterSetupDlg(QPrinter& printer, QWidget* parent = nullptr, IMessageSink* messages = nullptr);
 
     QComboBox* PrinterList() const { return m_printers; }
     QComboBox* PaperList() const { return m_paper; }
@@ -33,6 +38,7 @@ private:
     bool PdfChosen() const;
 
     QPrinter& m_printer;
+    IMessageSink* m_messages;
     QComboBox* m_printers;
     QLineEdit* m_file;
     QWidget* m_browse;
@@ -46,6 +52,6 @@ QList<QPageSize> PaperSizesOf(const QPrinterInfo& info);
 void FillPaperList(QComboBox* list, const QList<QPageSize>& sizes, const QPageSize& current);
 
 // The dialog over `printer`; true when the user chose OK.
-bool RunPrinterSetupDialog(QPrinter& printer, QWidget* parent);
+bool RunPrinterSetupDialog(QPrinter& printer, QWidget* parent, IMessageSink* messages = nullptr);
 
 }  // namespace quon

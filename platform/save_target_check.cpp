@@ -1,0 +1,38 @@
+#include "platform/save_target_check.h"
+
+#include "common/message_sink.h"
+#include "common/replace_file.h"
+#include "resources/string_table.h"
+
+#include <QFile>
+#include <QFileDialog>
+
+#include <cerrno>
+
+namespace quon {
+namespace {
+
+constexpr int kIdsSaveTargetOpenFailed = 20100;
+
+}  // namespace
+
+bool AcceptsSaveTarget(const QString& path, IMessageSink& messages)
+{
+    std::string target;
+    const int refused = ResolveReplaceTarget(QFile::encodeName(path).toStdString(), target);
+    if (refused == 0 || refused == EISDIR)
+        return true;
+    messages.Show(WriteFailureText(LoadString(kIdsSaveTargetOpenFailed), path.toStdString(), refused),
+                  MsgIcon::Warning, MsgButtons::Ok);
+    return false;
+}
+
+bool AcceptsSaveTarget(const QFileDialog& dialog, IMessageSink& messages)
+{
+    if (dialog.acceptMode() != QFileDialog::AcceptSave)
+        return true;
+    const QStringList files = dialog.selectedFiles();
+    return files.size() != 1 || AcceptsSaveTarget(files.front(), messages);
+}
+
+}  // namespace quon

@@ -1,0 +1,21 @@
+#pragma once
+// Whether a file the user chose to save onto may be written over. A FIFO, a device, a file the user may not
+// write or links that lead round in a circle are refused with "Failed to open the file.", the path and the
+// system's reason, before anyone asks whether to replace them, so that the user may choose another name.
+#include <QString>
+
+class QFileDialog;
+
+namespace quon {
+
+class IMessageSink;
+
+// True when a file written onto `path` may replace what is there: a free name, a plain file the user may
+// write, a link to one, or a folder (which the caller opens or refuses itself). Otherwise tells `messages`
+// why and gives false.
+bool AcceptsSaveTarget(const QString& path, IMessageSink& messages);
+// The same for the one file a save dialog has chosen, asked from its accept() before the dialog asks whether
+// to replace it; an open dialog, or one with several files, is left alone.
+bool AcceptsSaveTarget(const QFileDialog& dialog, IMessageSink& messages);
+
+}  // namespace quon
