@@ -303,8 +303,7 @@ TEST_F(CursorWindowTest, WithoutATimeAxisWindowTheWindowsClear)
     ASSERT_EQ(csr->List()->GetRowCount(), 6);
 
     m_child->close();
-    QTest::qWaitFor([this] { return m_frame->GetActiveWaveView() == nullptr; });
-    ASSERT_EQ(m_frame->GetActiveWaveView(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_frame->GetActiveWaveView() == nullptr; }));
     csr->UpdateContents(true);
     volt->UpdateContents();
     EXPECT_EQ(csr->windowTitle().toStdString(), "Time-Axis Cursor");
