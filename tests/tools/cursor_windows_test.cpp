@@ -446,8 +446,9 @@ TEST_F(CursorWindowTest, TimeCursorWindowsMenuItemsAreReachedByARightClick)
         ASSERT_TRUE(pick(QString::fromLatin1(f.item)));
         EXPECT_EQ(dlg->GetValueFormat(), f.format);
         EXPECT_EQ(m_print.valFormat, f.format);
-        if (f.cell)
+        if (f.cell) {
             EXPECT_EQ(Row(*dlg, 0)[1], f.cell);
+        }
     }
     const bool unit = dlg->GetShowUnit();
     ASSERT_TRUE(pick("Show &Unit"));

@@ -311,10 +311,11 @@ TEST_F(RngCsrDlgTest, PlacementTakesPositionAndOnlySomeWindowsTheSize)
         m_frame->OnCommand(kToolDlgCommands[c.index]);
         ASSERT_TRUE(tool->IsCreated()) << c.section;
         EXPECT_EQ(tool->WindowRect().topLeft(), QPoint(40, 50)) << c.section;
-        if (c.takesSize)
+        if (c.takesSize) {
             EXPECT_NE(tool->size(), own) << c.section;
-        else
+        } else {
             EXPECT_EQ(tool->size(), own) << c.section;
+        }
         m_frame->OnCommand(kToolDlgCommands[c.index]);
     }
 }

@@ -71,8 +71,9 @@ protected:
         // Shown, so that its level conditions take part.
         doc_->Header(0).LogicUnit[0].LogicCh[0].DisplayOn = 1;
         ASSERT_EQ(doc_->Header(0).DataLength, s.hi.size());
-        if (s.lo.empty())
+        if (s.lo.empty()) {
             ASSERT_DOUBLE_EQ(doc_->Header(0).GetSamplingPeriod(), 10e-6);
+        }
         for (std::size_t k = 0; k < s.hi.size(); ++k)
             ASSERT_EQ(doc_->GetAnalogValue(0, 0, static_cast<std::int64_t>(k), 0, 0), s.hi[k]) << k;
     }
@@ -197,8 +198,9 @@ void ExpectItem(const CQuonDoc& doc, Profile& profile, const Job& job, Item item
     for (const auto& [who, got] : {std::pair{"engine", run(engine)}, std::pair{"reference", run(reference)}}) {
         SCOPED_TRACE(who);
         ASSERT_EQ(got.has_value(), !std::isnan(expected));
-        if (got)
+        if (got) {
             EXPECT_DOUBLE_EQ(*got, expected);
+        }
     }
 }
 
