@@ -69,6 +69,8 @@ endfunction()
 # programs' are not (QUON_TEST_OPTIONS): its tests run long loops of their own, such as reference models.
 # A few sources are compiled as one unit; ALONE names the sources that define a name another one defines
 # too, which are compiled on their own.
+# The tests of QT programs carry the ctest label "qt", the others "plain"; the target plain_tests builds
+# every plain program (CI builds and runs them with the system's compiler too: ctest -L plain).
 set(QUON_QT_PCH <QtWidgets> <string> <vector> <memory> <functional>)
 set(QUON_TEST_PCH <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <memory> <functional> <cstdint>)
 
@@ -83,9 +85,12 @@ function(quon_test name)
   endif()
   add_executable(${name} ${srcs})
   if(T_QT)
+    set(label qt)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
     target_link_libraries(${name} PRIVATE ${T_DEPS} testsupport qttestmain GTest::gtest GTest::gmock Qt6::Test)
   else()
+    set(label plain)
+    add_dependencies(plain_tests ${name})
     target_link_libraries(${name} PRIVATE ${T_DEPS} testsupport GTest::gtest_main GTest::gmock)
   endif()
   # The sanitizer build compiles the tests' own code unoptimised (QUON_TEST_OPTIONS): the libraries do the work.
@@ -112,11 +117,11 @@ function(quon_test name)
     add_test(NAME ${name}.results
              COMMAND "${PROJECT_SOURCE_DIR}/cmake/gtest_one_process.sh" ${results} $<TARGET_FILE:${name}> --all)
     # The whole run may take as long as all of its tests did one by one.
-    set_tests_properties(${name}.results PROPERTIES FIXTURES_SETUP ${name}.results TIMEOUT 1800)
+    set_tests_properties(${name}.results PROPERTIES FIXTURES_SETUP ${name}.results TIMEOUT 1800 LABELS ${label})
     set(one_process FIXTURES_REQUIRED ${name}.results)
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${T_PLATFORM}" ${one_process}
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${T_PLATFORM}" LABELS ${label} ${one_process}
     DISCOVERY_TIMEOUT 60)
 endfunction()
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the program and the benchmarks in a normal build; every test and
-# every fuzz target in one build with AddressSanitizer and UndefinedBehaviorSanitizer, where the tests run;
-# the worker-thread tests under ThreadSanitizer; last every file reader's fuzz target replays its stored inputs
-# and runs a fixed number of new ones.
+# Builds everything and runs every test: the program, the benchmarks and the plain C++ tests in a normal
+# build with the system's compiler, where those tests run; every test and every fuzz target in one clang
+# build with AddressSanitizer and UndefinedBehaviorSanitizer, where the tests run; the worker-thread tests
+# under ThreadSanitizer; last every file reader's fuzz target replays its stored inputs and runs a fixed
+# number of new ones.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM=offscreen
@@ -54,16 +55,16 @@ stage deps
 scripts/install-deps.sh
 jobs=$(nproc)
 
-# The program and the benchmarks as a user builds them; the benchmarks are built, not run. The tests are
-# built and run once, in the sanitizer build below. Where build/ is new (CI's fresh clone) it is made once:
-# the libraries too compile a few sources as one unit (QUON_UNITY_LIBS), their shared Qt headers being most
-# of the work, and the debug information is line tables only. A build/ configured before keeps its options.
+# The program and the benchmarks as a user builds them; the benchmarks are built, not run. Where build/ is
+# new (CI's fresh clone) it is made once: the libraries too compile a few sources as one unit
+# (QUON_UNITY_LIBS), their shared Qt headers being most of the work, and the debug information is line
+# tables only. A build/ configured before keeps its options, but for the test programs, which it builds.
 stage build
 once=()
 if [ ! -f build/CMakeCache.txt ]; then
   once=(-DQUON_UNITY_LIBS=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
 fi
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${once[@]}" >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUON_BUILD_TESTS=ON "${once[@]}" >/dev/null
 cmake --build build -j "$jobs" --target quonview benches
 
 # The README's first command as a user runs it, the program quitting after start-up; the bundled recording
@@ -72,6 +73,14 @@ stage start
 started=$(XDG_CONFIG_HOME="$(mktemp -d)" QUON_INSTANCE_NAME="quonview-ci-$$" QUON_TEST_MODE=quit scripts/run.sh)
 echo "$started"
 grep -qx "opened $PWD/samples/demo.MEM load status 1" <<<"$started"
+
+# The plain C++ test programs with the system's compiler (gcc on Debian), optimised as the program is, on
+# the libraries built above; every test runs in the clang build below too. A fault that shows with one
+# compiler only (an order of evaluation that the language leaves open, a read that one optimiser moves)
+# fails in one of the two. The Qt widget tests run in the clang build only.
+stage gcc-test
+cmake --build build -j "$jobs" --target plain_tests
+ctest --test-dir build -L plain --output-on-failure -j "$jobs" --timeout 900
 
 # One clang build in build-fuzz, every library checked by AddressSanitizer and UndefinedBehaviorSanitizer
 # and instrumented for the fuzzer: every test program and every fuzz target. Every test runs there.

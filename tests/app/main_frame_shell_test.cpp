@@ -237,8 +237,7 @@ TEST_F(MainFrameShell, ClosingMaximisedStoresShowStateAndNormalRectangle)
     ASSERT_TRUE(Start());
     EXPECT_EQ(frame->geometry(), QRect(40, 30, 600, 500));
     frame->showMaximized();
-    QTest::qWaitFor([this] { return frame->isMaximized(); });
-    ASSERT_TRUE(frame->isMaximized());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return frame->isMaximized(); }));
     ASSERT_TRUE(frame->close());
     EXPECT_EQ(profile.GetInt("Main", "CmdShow", -1), 3);
     EXPECT_EQ(profile.GetString("Main", "WindowRect", ""), "40 30 640 530");
@@ -266,7 +265,7 @@ TEST_F(MainFrameShell, MouseBackAndForwardStepThroughTheSlideListUnlessADialogIs
     QWidget* area = frame->GetMdiArea()->viewport();
     QTest::mouseClick(area, Qt::BackButton);
     QTest::mouseClick(area, Qt::ForwardButton);
-    QTest::qWaitFor([&ran] { return ran.size() == 2; });
+    EXPECT_TRUE(QTest::qWaitFor([&ran] { return ran.size() == 2; }));
     EXPECT_EQ(ran, (std::vector<int>{1085, 1578}));
     QDialog modal(frame);
     modal.setModal(true);

@@ -277,15 +277,15 @@ TEST_F(MainFrameTools, ToolWindowsMoveAlongWhileShiftOrCtrlIsHeld)
     frame->move(100, 100);
     frame->ShowCsrDlg(true);
     Fake(ToolDlgCsr)->move(300, 300);
-    QTest::qWaitFor([this] { return Fake(ToolDlgCsr)->pos() == QPoint(300, 300); });
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Fake(ToolDlgCsr)->pos() == QPoint(300, 300); }));
     QCoreApplication::processEvents();
     keys = Qt::ShiftModifier;
     frame->move(130, 90);
-    QTest::qWaitFor([this] { return Fake(ToolDlgCsr)->pos() == QPoint(330, 290); });
+    EXPECT_TRUE(QTest::qWaitFor([this] { return Fake(ToolDlgCsr)->pos() == QPoint(330, 290); }));
     EXPECT_EQ(Fake(ToolDlgCsr)->pos(), QPoint(330, 290));
     keys = {};
     frame->move(100, 100);
-    QTest::qWaitFor([this] { return frame->pos() == QPoint(100, 100); });
+    ASSERT_TRUE(QTest::qWaitFor([this] { return frame->pos() == QPoint(100, 100); }));
     QTest::qWait(10);  // the tool window must stay: time for a wrong move to arrive
     EXPECT_EQ(Fake(ToolDlgCsr)->pos(), QPoint(330, 290));
 }

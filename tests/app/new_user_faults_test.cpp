@@ -308,8 +308,7 @@ TEST_F(CutValuesTest, OpenDialogShowsSizesAndDatesWholeInAListOfSeveralRows)
                 return cut;
             };
             // The columns widen once the texts are there.
-            QTest::qWaitFor([&] { return cutTexts().empty(); });
-            EXPECT_EQ(cutTexts(), std::vector<std::string>{});
+            EXPECT_TRUE(QTest::qWaitFor([&] { return cutTexts().empty(); })) << testing::PrintToString(cutTexts());
             const int rowHeight = tree->visualRect(model->index(0, 0, root)).height();
             ASSERT_GT(rowHeight, 0);
             EXPECT_GE(tree->viewport()->height() / rowHeight, 8) << tree->viewport()->height();

@@ -49,8 +49,8 @@ protected:
     static bool InsideScreen(const QWidget* window)
     {
         const QRect area = window->screen()->availableGeometry();
-        QTest::qWaitFor([window] { return HasOwnFrame(*window); });
-        return QTest::qWaitFor([&] { return area.contains(window->frameGeometry()); }, 1000);
+        const bool framed = QTest::qWaitFor([window] { return HasOwnFrame(*window); });
+        return framed && QTest::qWaitFor([&] { return area.contains(window->frameGeometry()); }, 1000);
     }
 };
 

@@ -113,10 +113,11 @@ protected:
             auto src = Open(paths_[k]);
             const auto& sh = src->Header(0);
             for (int c = 0; c < static_cast<int>(sh.AnalogChannelCount); ++c)
-                if (sh.AnalogCh[static_cast<std::size_t>(c)].Saved)
+                if (sh.AnalogCh[static_cast<std::size_t>(c)].Saved) {
                     EXPECT_EQ(jh.AnalogCh[k * static_cast<std::size_t>(stride) + static_cast<std::size_t>(c)].Comment,
                               sh.AnalogCh[static_cast<std::size_t>(c)].Comment)
                         << "source " << k << " channel " << c;
+                }
             for (std::int64_t r = 0; r < static_cast<std::int64_t>(jh.DataLength); ++r) {
                 const std::int64_t s = r + shifts[k];
                 for (int c = 0; c < static_cast<int>(sh.AnalogChannelCount); ++c)

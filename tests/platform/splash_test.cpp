@@ -49,10 +49,11 @@ TEST(Splash, InputClosesItOnlyWithFlagOne)
             QTest::keyClick(window.data(), Qt::Key_Space);
         else
             QTest::mouseClick(window.data(), Qt::RightButton);
-        if (c.closes)
+        if (c.closes) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull() && owner == nullptr; }));
-        else
+        } else {
             QTest::qWait(20);  // a window that stays gives no signal: time for a wrong close to arrive
+        }
         EXPECT_EQ(window.isNull(), c.closes);
         EXPECT_EQ(owner == nullptr, c.closes);
         delete owner;  // the owner may end it at any time

@@ -73,8 +73,9 @@ TEST(PrintJobOutput, APdfOntoALinkIsWrittenThroughAndOntoAFifoRefused)
     struct stat st {};
     ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
-    if (::geteuid() != 0)
+    if (::geteuid() != 0) {
         EXPECT_EQ(Read(readOnly), "keep");
+    }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden),
               (QStringList{"fifo.pdf", "link.pdf", "ro.pdf"}));
 }

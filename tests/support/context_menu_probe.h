@@ -14,9 +14,10 @@
 
 namespace quon::test {
 
-// What a right-click showed: the popup's name, the name of the popup it belongs to, and whether the item
-// asked for was there and enabled (it was then chosen).
+// What a right-click showed: whether a popup opened, its name, the name of the popup it belongs to, and
+// whether the item asked for was there and enabled (it was then chosen).
 struct ShownPopup {
+    bool opened = false;
     QString name;
     QString parent;
     bool found = false;
@@ -44,7 +45,7 @@ inline QAction* FindMenuItem(QMenu* menu, const QString& path)
 }
 
 // Runs `click`; `inspect` sees the popup that opens, then `item` is chosen in it when asked, and the popup
-// closes. An empty name: nothing opened.
+// closes. Not `opened`: nothing opened within the bound.
 inline ShownPopup WorkPopup(const std::function<void()>& click, const QString& item,
                             const std::function<void(QMenu*)>& inspect)
 {
@@ -80,7 +81,7 @@ inline ShownPopup WorkPopup(const std::function<void()>& click, const QString& i
     // later comes within this bound, and a click that opens nothing has only the bound to tell it.
     if (poll.isActive())
         look();
-    QTest::qWaitFor([&poll] { return !poll.isActive(); }, 20);
+    shown.opened = QTest::qWaitFor([&poll] { return !poll.isActive(); }, 20);
     poll.stop();
     return shown;
 }

@@ -303,8 +303,7 @@ TEST_F(CursorWindowTest, WithoutATimeAxisWindowTheWindowsClear)
     ASSERT_EQ(csr->List()->GetRowCount(), 6);
 
     m_child->close();
-    QTest::qWaitFor([this] { return m_frame->GetActiveWaveView() == nullptr; });
-    ASSERT_EQ(m_frame->GetActiveWaveView(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_frame->GetActiveWaveView() == nullptr; }));
     csr->UpdateContents(true);
     volt->UpdateContents();
     EXPECT_EQ(csr->windowTitle().toStdString(), "Time-Axis Cursor");
@@ -447,8 +446,9 @@ TEST_F(CursorWindowTest, TimeCursorWindowsMenuItemsAreReachedByARightClick)
         ASSERT_TRUE(pick(QString::fromLatin1(f.item)));
         EXPECT_EQ(dlg->GetValueFormat(), f.format);
         EXPECT_EQ(m_print.valFormat, f.format);
-        if (f.cell)
+        if (f.cell) {
             EXPECT_EQ(Row(*dlg, 0)[1], f.cell);
+        }
     }
     const bool unit = dlg->GetShowUnit();
     ASSERT_TRUE(pick("Show &Unit"));

@@ -109,7 +109,7 @@ TEST_F(InfoDlgTest, ShowsTheRecordingOnItsTabs)
     // Without a waveform window only the cleared, disabled status tab shows.
     dlg->SelectTab(CInfoDlg::TabAnalog);
     m_child->close();
-    QTest::qWaitFor([dlg] { return dlg->windowTitle() == QStringLiteral("Waveform Info.") && dlg->CurrentTab() == CInfoDlg::TabStatus; });
+    EXPECT_TRUE(QTest::qWaitFor([dlg] { return dlg->windowTitle() == QStringLiteral("Waveform Info.") && dlg->CurrentTab() == CInfoDlg::TabStatus; }));
     EXPECT_EQ(dlg->windowTitle().toStdString(), "Waveform Info.");
     EXPECT_EQ(dlg->CurrentTab(), CInfoDlg::TabStatus);
     EXPECT_EQ(dlg->List(CInfoDlg::TabStatus)->GetRowCount(), 0);
@@ -137,7 +137,7 @@ TEST_F(InfoDlgTest, FollowsTheActiveWindowOfEveryKind)
     ASSERT_NE(viewColours, plain);
     ASSERT_EQ(swatches(), viewColours);
     const auto settle = [dlg](const char* title) {
-        QTest::qWaitFor([dlg, title] { return dlg->windowTitle() == QLatin1String(title); });
+        return QTest::qWaitFor([dlg, title] { return dlg->windowTitle() == QLatin1String(title); });
     };
 
     struct Step {
@@ -157,8 +157,8 @@ TEST_F(InfoDlgTest, FollowsTheActiveWindowOfEveryKind)
     for (const Step& step : steps) {
         step.act();
         ASSERT_TRUE(QTest::qWaitFor(step.active)) << step.what;
-        settle("Waveform Info. <A0001.MEM>");
-        QTest::qWaitFor([&] { return swatches() == step.colours; });
+        EXPECT_TRUE(settle("Waveform Info. <A0001.MEM>")) << step.what;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return swatches() == step.colours; })) << step.what;
         EXPECT_EQ(dlg->windowTitle().toStdString(), "Waveform Info. <A0001.MEM>") << step.what;
         EXPECT_TRUE(dlg->Tabs()->isEnabled()) << step.what;
         EXPECT_EQ(dlg->List(CInfoDlg::TabStatus)->GetRowCount(), 19) << step.what;
@@ -173,8 +173,8 @@ TEST_F(InfoDlgTest, FollowsTheActiveWindowOfEveryKind)
     ASSERT_TRUE(test::WriteFile(path, test::Make6121(other).Build()));
     ASSERT_TRUE(m_app->OpenDocumentFile(path));
     ASSERT_TRUE(QTest::qWaitFor([this] { return m_frame->GetActiveWaveView() && m_frame->GetActiveWaveView() != m_view; }));
-    settle("Waveform Info. <B0001.MEM>");
-    QTest::qWaitFor([&] { return analog.GetRowText(0, 1) == QStringLiteral("Other"); });
+    EXPECT_TRUE(settle("Waveform Info. <B0001.MEM>"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return analog.GetRowText(0, 1) == QStringLiteral("Other"); }));
     EXPECT_EQ(dlg->windowTitle().toStdString(), "Waveform Info. <B0001.MEM>");
     EXPECT_EQ(analog.GetRowText(0, 1).toStdString(), "Other");
 

@@ -101,7 +101,7 @@ TEST_F(RngCsrDlgTest, KeyAndButtonOpenTheWindowWhichClearsWithoutAWaveformWindow
     ASSERT_TRUE(dlg->isVisible());
 
     m_child->close();
-    QTest::qWaitFor([this, dlg] { return m_frame->GetActiveWaveView() == nullptr && dlg->windowTitle() == QStringLiteral("Section Cursor"); });
+    EXPECT_TRUE(QTest::qWaitFor([this, dlg] { return m_frame->GetActiveWaveView() == nullptr && dlg->windowTitle() == QStringLiteral("Section Cursor"); }));
     ASSERT_EQ(m_frame->GetActiveWaveView(), nullptr);
     EXPECT_EQ(dlg->windowTitle().toStdString(), "Section Cursor");
     for (int i = 0; i < 4; ++i)
@@ -191,7 +191,7 @@ TEST_F(RngCsrDlgTest, FollowsALoggingWindowsReferenceAndClearsForAnXyWindow)
     QTest::keyClick(m_frame, Qt::Key_L, Qt::ControlModifier);
     ASSERT_TRUE(QTest::qWaitFor([this] { return m_frame->GetActiveLoggingView() != nullptr; }));
     ASSERT_EQ(m_frame->GetActiveLoggingView()->GetReferenceWaveView(), static_cast<IWaveView*>(m_view));
-    QTest::qWaitFor([dlg] { return dlg->windowTitle() == QStringLiteral("Section Cursor") && dlg->FieldText(3) == "201 data"; });
+    EXPECT_TRUE(QTest::qWaitFor([dlg] { return dlg->windowTitle() == QStringLiteral("Section Cursor") && dlg->FieldText(3) == "201 data"; }));
     // A logging window lends no document title to the caption.
     EXPECT_EQ(dlg->windowTitle().toStdString(), "Section Cursor");
     EXPECT_EQ(dlg->FieldText(0), "100\r\npoint");
@@ -207,7 +207,7 @@ TEST_F(RngCsrDlgTest, FollowsALoggingWindowsReferenceAndClearsForAnXyWindow)
 
     QTest::keyClick(m_frame, Qt::Key_X, Qt::ControlModifier);
     ASSERT_TRUE(QTest::qWaitFor([this] { return m_frame->GetActiveXyView() != nullptr; }));
-    QTest::qWaitFor([dlg] { return dlg->FieldText(0) == "---"; });
+    EXPECT_TRUE(QTest::qWaitFor([dlg] { return dlg->FieldText(0) == "---"; }));
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(dlg->FieldText(i), "---") << i;
     EXPECT_FALSE(dlg->findChild<QWidget*>(QString::number(CRngCsrDlg::IDC_SPIN_START))->isEnabled());
@@ -264,7 +264,7 @@ TEST_F(RngCsrDlgTest, MenuMovesTheChosenEnd)
     ASSERT_TRUE(menu);
     EXPECT_FALSE(Item(menu, "To Cursor &A")->isEnabled());
     menu->close();
-    QTest::qWaitFor([dlg] { return dlg->LastMenu() == nullptr; });
+    ASSERT_TRUE(QTest::qWaitFor([dlg] { return dlg->LastMenu() == nullptr; }));
     EXPECT_EQ(RightClick(*dlg, Field(*dlg, CRngCsrDlg::IDC_FIELD_DIFF)), nullptr);
     EXPECT_EQ(RightClick(*dlg, dlg), nullptr);
 }
@@ -311,10 +311,11 @@ TEST_F(RngCsrDlgTest, PlacementTakesPositionAndOnlySomeWindowsTheSize)
         m_frame->OnCommand(kToolDlgCommands[c.index]);
         ASSERT_TRUE(tool->IsCreated()) << c.section;
         EXPECT_EQ(tool->WindowRect().topLeft(), QPoint(40, 50)) << c.section;
-        if (c.takesSize)
+        if (c.takesSize) {
             EXPECT_NE(tool->size(), own) << c.section;
-        else
+        } else {
             EXPECT_EQ(tool->size(), own) << c.section;
+        }
         m_frame->OnCommand(kToolDlgCommands[c.index]);
     }
 }
@@ -333,8 +334,7 @@ TEST_F(RngCsrDlgTest, FieldsShowTheWindowColourWhenEnabled)
     ASSERT_NE(dlg->palette().color(QPalette::Active, QPalette::Base), dlg->palette().color(QPalette::Active, QPalette::Button));
     EXPECT_EQ(background(), field->palette().color(QPalette::Active, QPalette::Base));
     m_child->close();
-    QTest::qWaitFor([field] { return !field->isEnabled(); });
-    ASSERT_FALSE(field->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([field] { return !field->isEnabled(); }));
     EXPECT_EQ(background(), dlg->palette().color(QPalette::Active, QPalette::Button));
 }
 

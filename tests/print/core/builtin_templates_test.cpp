@@ -157,10 +157,11 @@ TEST(BuiltInTemplates, TextsFollowTheHouseForm)
                 GridArgs grid;
                 EXPECT_TRUE(ParseGridArgs(t.GetBlockValue("VTGRAPH", k, "GRID"), '.', false, false, grid)) << k;
                 const std::string combine = t.GetBlockValue("VTGRAPH", k, "COMBINE");
-                if (i >= 5 && i <= 8 && k > 0)
+                if (i >= 5 && i <= 8 && k > 0) {
                     EXPECT_EQ(t.ParseVtGraphRef(combine), k - 1) << k;
-                else
+                } else {
                     EXPECT_EQ(combine, "") << k;
+                }
                 EXPECT_EQ(t.GetVtFrameRoot(k), 0) << k;
             }
             for (int k = 0; k < t.XyBlockCount(); ++k) {

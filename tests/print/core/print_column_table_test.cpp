@@ -159,14 +159,32 @@ TEST(PrintColumnTable, ALongPageReducedOverTheCoresAnswersAsThePlainReader)
             ASSERT_EQ(tn, mn) << member << " " << a << ".." << b;
             ASSERT_EQ(tx, mx) << member << " " << a << ".." << b;
         }
+    // Esc at the third question stops the build. The other threads take stretches without asking: on a busy
+    // machine they may take the last one before this thread has asked three times, and the table is then
+    // whole. One of a few builds must stop.
     CPrintColumnTable stopped;
     ctx.channel.offset = 0;
     stopped.Add(ChannelFromContext(ctx, 0, false));
-    poller.polls = 0;
-    poller.abortAt = 3;
-    EXPECT_FALSE(stopped.Build(dc, 0.0, 1.0, &ctx));
-    EXPECT_EQ(poller.polls, 3) << "the other stretches stop with the polling one";
-    EXPECT_EQ(ctx.aborted, 1);
+    bool anyStopped = false;
+    for (int attempt = 0; attempt < 10 && !anyStopped; ++attempt) {
+        poller.polls = 0;
+        poller.abortAt = 3;
+        ctx.aborted = 0;
+        const bool built = stopped.Build(dc, 0.0, 1.0, &ctx);
+        ASSERT_LE(poller.polls, 3) << "no question after the stop";
+        ASSERT_EQ(ctx.aborted, poller.polls == 3 ? 1 : 0);
+        anyStopped = !built;
+        for (int k = 0; built && k < 700; ++k) {
+            const auto a = static_cast<std::int64_t>(std::ceil(k * perColumn));
+            const auto b = static_cast<std::int64_t>(std::ceil((k + 1) * perColumn)) - 1;
+            double mn = 0, mx = 0, tn = 0, tx = 0;
+            plain[0](a, b, mn, mx);
+            stopped.MinMax(0, a, b, tn, tx);
+            ASSERT_EQ(tn, mn) << "a build that says so is whole: " << a << ".." << b;
+            ASSERT_EQ(tx, mx) << "a build that says so is whole: " << a << ".." << b;
+        }
+    }
+    EXPECT_TRUE(anyStopped) << "the other stretches stop with the polling one";
 }
 
 TEST(PrintColumnTable, ReducedTracesDrawAsWithThePlainReaderAtEveryColumnWidth)

@@ -71,8 +71,9 @@ protected:
         // Shown, so that its level conditions take part.
         doc_->Header(0).LogicUnit[0].LogicCh[0].DisplayOn = 1;
         ASSERT_EQ(doc_->Header(0).DataLength, s.hi.size());
-        if (s.lo.empty())
+        if (s.lo.empty()) {
             ASSERT_DOUBLE_EQ(doc_->Header(0).GetSamplingPeriod(), 10e-6);
+        }
         for (std::size_t k = 0; k < s.hi.size(); ++k)
             ASSERT_EQ(doc_->GetAnalogValue(0, 0, static_cast<std::int64_t>(k), 0, 0), s.hi[k]) << k;
     }
@@ -126,43 +127,42 @@ enum class Item {
     OnSamples, OffSamples, Rising, Falling, LevelTime, PulseWidth, Period, Frequency, Duty, Rise, Fall,
 };
 
-std::optional<double> If(bool has, double value)
-{
-    return has ? std::optional<double>(value) : std::nullopt;
-}
+using Value = std::optional<double>;
 
+// The item as the calculation gives it. Each getter runs before its output is read (the condition of ?:
+// is evaluated first); as two arguments of one call the output could be read before the getter wrote it.
 template <typename Calc>
-std::optional<double> ItemOf(Calc& calc, Item item, Profile& profile)
+Value ItemOf(Calc& calc, Item item, Profile& profile)
 {
     double v = 0;
     std::uint32_t n = 0;
     std::int32_t a = 0, b = 0;
     switch (item) {
-    case Item::Average: return If(calc.GetAverage(v), v);
-    case Item::Rms: return If(calc.GetRms(v), v);
-    case Item::Maximum: return If(calc.GetMaximum(v, n), v);
-    case Item::MaximumAt: return If(calc.GetMaximum(v, n), n);
-    case Item::Minimum: return If(calc.GetMinimum(v, n), v);
-    case Item::MinimumAt: return If(calc.GetMinimum(v, n), n);
-    case Item::PeakToPeak: return If(calc.GetPeakToPeak(v), v);
+    case Item::Average: return calc.GetAverage(v) ? Value(v) : std::nullopt;
+    case Item::Rms: return calc.GetRms(v) ? Value(v) : std::nullopt;
+    case Item::Maximum: return calc.GetMaximum(v, n) ? Value(v) : std::nullopt;
+    case Item::MaximumAt: return calc.GetMaximum(v, n) ? Value(n) : std::nullopt;
+    case Item::Minimum: return calc.GetMinimum(v, n) ? Value(v) : std::nullopt;
+    case Item::MinimumAt: return calc.GetMinimum(v, n) ? Value(n) : std::nullopt;
+    case Item::PeakToPeak: return calc.GetPeakToPeak(v) ? Value(v) : std::nullopt;
     case Item::Area:
         profile.WriteInt("CalcDlg", "AreaIntegral", 0);
-        return If(calc.GetArea(v), v);
+        return calc.GetArea(v) ? Value(v) : std::nullopt;
     case Item::SignedArea:
         profile.WriteInt("CalcDlg", "AreaIntegral", 1);
-        return If(calc.GetArea(v), v);
-    case Item::Deviation: return If(calc.GetStdDeviation(v), v);
-    case Item::OnSamples: return If(calc.GetOnOffTime(a, b), a);
-    case Item::OffSamples: return If(calc.GetOnOffTime(a, b), b);
-    case Item::Rising: return If(calc.GetTransitionCounts(a, b), a);
-    case Item::Falling: return If(calc.GetTransitionCounts(a, b), b);
-    case Item::LevelTime: return If(calc.GetLevelTime(n), n);
-    case Item::PulseWidth: return If(calc.GetPulseWidth(n), n);
-    case Item::Period: return If(calc.GetPeriod(n), n);
-    case Item::Frequency: return If(calc.GetFrequency(v), v);
-    case Item::Duty: return If(calc.GetDutyRatio(v), v);
-    case Item::Rise: return If(calc.GetRiseTime(n), n);
-    case Item::Fall: return If(calc.GetFallTime(n), n);
+        return calc.GetArea(v) ? Value(v) : std::nullopt;
+    case Item::Deviation: return calc.GetStdDeviation(v) ? Value(v) : std::nullopt;
+    case Item::OnSamples: return calc.GetOnOffTime(a, b) ? Value(a) : std::nullopt;
+    case Item::OffSamples: return calc.GetOnOffTime(a, b) ? Value(b) : std::nullopt;
+    case Item::Rising: return calc.GetTransitionCounts(a, b) ? Value(a) : std::nullopt;
+    case Item::Falling: return calc.GetTransitionCounts(a, b) ? Value(b) : std::nullopt;
+    case Item::LevelTime: return calc.GetLevelTime(n) ? Value(n) : std::nullopt;
+    case Item::PulseWidth: return calc.GetPulseWidth(n) ? Value(n) : std::nullopt;
+    case Item::Period: return calc.GetPeriod(n) ? Value(n) : std::nullopt;
+    case Item::Frequency: return calc.GetFrequency(v) ? Value(v) : std::nullopt;
+    case Item::Duty: return calc.GetDutyRatio(v) ? Value(v) : std::nullopt;
+    case Item::Rise: return calc.GetRiseTime(n) ? Value(n) : std::nullopt;
+    case Item::Fall: return calc.GetFallTime(n) ? Value(n) : std::nullopt;
     }
     return std::nullopt;
 }
@@ -198,8 +198,9 @@ void ExpectItem(const CQuonDoc& doc, Profile& profile, const Job& job, Item item
     for (const auto& [who, got] : {std::pair{"engine", run(engine)}, std::pair{"reference", run(reference)}}) {
         SCOPED_TRACE(who);
         ASSERT_EQ(got.has_value(), !std::isnan(expected));
-        if (got)
+        if (got) {
             EXPECT_DOUBLE_EQ(*got, expected);
+        }
     }
 }
 

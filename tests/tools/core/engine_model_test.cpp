@@ -212,18 +212,20 @@ struct CalcResults {
 // Random floating samples may hold NaN: a NaN result must be NaN in both.
 void ExpectClose(double a, double b, const char* what)
 {
-    if (std::isnan(a) || std::isnan(b))
+    if (std::isnan(a) || std::isnan(b)) {
         EXPECT_EQ(std::isnan(a), std::isnan(b)) << what;
-    else
+    } else {
         EXPECT_NEAR(a, b, 1e-9 * std::max(1.0, std::fabs(b))) << what;
+    }
 }
 
 void ExpectSame(double a, double b, const char* what)
 {
-    if (std::isnan(a) || std::isnan(b))
+    if (std::isnan(a) || std::isnan(b)) {
         EXPECT_EQ(std::isnan(a), std::isnan(b)) << what;
-    else
+    } else {
         EXPECT_EQ(a, b) << what;
+    }
 }
 
 template <typename A, typename B>

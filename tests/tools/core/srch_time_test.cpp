@@ -138,8 +138,9 @@ TEST(SrchTime, SecondsOfAnySizeAreCarriedAtOnceOrRefused)
         SCOPED_TRACE(c.seconds);
         const std::optional<double> t = DateFieldsToTarget(kTrigger, 0.0, {2024, 5, 17, 0, 0, c.seconds});
         ASSERT_EQ(t.has_value(), c.target.has_value());
-        if (t)
+        if (t) {
             EXPECT_DOUBLE_EQ(*t, *c.target);
+        }
     }
     const SrchDateFields far = TargetToDateFields(kTrigger, 0.0, midnight + 1e11);
     EXPECT_TRUE(far.valid);

@@ -89,7 +89,7 @@ TEST_F(WaveViewFaults, StatusBarRangeFollowsANewDisplayRange)
     CWaveStatusBar* bar = frame->StatusBar();
     QTest::mouseClick(bar, Qt::RightButton, Qt::NoModifier, bar->PaneRect(kWaveStatusRangePane).center());
     ASSERT_TRUE(chosen);
-    QTest::qWaitFor([&] { return view->State().displayFirst == 500u; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->State().displayFirst == 500u; }));
     ASSERT_EQ(view->State().displayFirst, 500u);
     ASSERT_EQ(view->State().displayLast, 1499u);
     const QString after = frame->StatusBar()->PaneText(kWaveStatusRangePane);

@@ -323,8 +323,8 @@ TEST_F(WaveHeaderTest, RefreshHintsRedrawTheirParts)
         SCOPED_TRACE(hint);
         spy.painted = QRegion();
         view.RefreshView(hint);
-        QTest::qWaitFor([&] { return spy.painted.contains(view.rect().adjusted(1, 1, -1, -1)); });
-        EXPECT_TRUE(spy.painted.contains(view.rect().adjusted(1, 1, -1, -1))) << spy.painted.boundingRect().width();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return spy.painted.contains(view.rect().adjusted(1, 1, -1, -1)); }))
+            << spy.painted.boundingRect().width();
     }
     view.removeEventFilter(&spy);
 }

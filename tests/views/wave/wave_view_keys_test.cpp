@@ -285,16 +285,14 @@ TEST_F(WaveKeysTest, AResizeCommitsOpenEdits)
     EXPECT_EQ(view->TitleEdit()->maxLength(), 40);
     view->TitleEdit()->setText(QStringLiteral("Resized"));
     frame->resize(frame->width() - 40, frame->height() - 30);
-    QTest::qWaitFor([&] { return view->TitleEdit() == nullptr; });
-    EXPECT_EQ(view->TitleEdit(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->TitleEdit() == nullptr; }));
     EXPECT_EQ(doc->Header(0).GetTitle(), "Resized");
 
     CWaveComment* c = PlaceComment();
     ASSERT_NE(view->CommentEdit(), nullptr);
     QTest::keyClicks(view->CommentEdit(), QStringLiteral("text"));
     frame->resize(frame->width() + 40, frame->height() + 30);
-    QTest::qWaitFor([&] { return view->CommentEdit() == nullptr; });
-    EXPECT_EQ(view->CommentEdit(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->CommentEdit() == nullptr; }));
     EXPECT_EQ(c->text, "text") << "the comment edit commits without Ctrl";
 }
 

@@ -167,6 +167,7 @@ TEST_F(WaveMenusTest, RightClickOpensThePopupOfThePartUnderThePointer)
     };
     for (const auto& c : cases) {
         const Shown shown = RightClick(*c.at, c.keys);
+        EXPECT_EQ(shown.opened, *c.popup != '\0') << c.what;
         EXPECT_EQ(shown.name.toStdString(), c.popup) << c.what;
         if (*c.parent) {
             EXPECT_EQ(shown.parent.toStdString(), c.parent) << c.what;
@@ -181,7 +182,7 @@ TEST_F(WaveMenusTest, RightClickOpensThePopupOfThePartUnderThePointer)
     });
     EXPECT_EQ(swatches, 20);
     if (pastRows) {
-        EXPECT_EQ(RightClick(*pastRows, Qt::ShiftModifier).name.toStdString(), "") << "a row past the channels";
+        EXPECT_FALSE(RightClick(*pastRows, Qt::ShiftModifier).opened) << "a row past the channels";
     }
 
     // The Menu key: the general popup at the client's top-left + (5, 5).

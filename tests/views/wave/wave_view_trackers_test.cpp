@@ -165,12 +165,12 @@ TEST_F(WaveTrackerTest, EscAndAResizeTakeFramesDown)
     Arm(kTrackerTimeAxis);
     Arm(kTrackerChMarker);
     frame->resize(frame->width() - 40, frame->height() - 30);
-    QTest::qWaitFor([this] {
+    EXPECT_TRUE(QTest::qWaitFor([this] {
         for (int k = 0; k < kResizeTrackerCount; ++k)
             if (view->GetResizeTracker(k).armed)
                 return false;
         return true;
-    });
+    }));
     for (int k = 0; k < kResizeTrackerCount; ++k)
         EXPECT_FALSE(view->GetResizeTracker(k).armed) << k;
 }

@@ -145,8 +145,9 @@ TEST(RasterStrokesTest, StrokesDrawThePixelsTheRasterDrew)
         drawn.raster.SetTrace(&strokes);
         c.draw(drawn.raster);
         EXPECT_EQ(Differences(drawn.bits, Replay(strokes)), "");
-        if (c.strokes)
+        if (c.strokes) {
             EXPECT_EQ(strokes.Strokes().size(), c.strokes);
+        }
     }
 }
 

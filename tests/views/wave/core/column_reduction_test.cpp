@@ -150,10 +150,11 @@ TEST(ColumnReductionTest, EveryLayoutMatchesABruteForceReadingOfRandomData)
                 const RunExtremes plain = ReadRun(chans[ch], runs[k].start, runs[k].count);
                 SCOPED_TRACE(testing::Message() << "channel " << ch << " run " << runs[k].start << "+" << runs[k].count);
                 EXPECT_EQ(got, plain);
-                if (expected)
+                if (expected) {
                     EXPECT_EQ(got, *expected);
-                else
+                } else {
                     EXPECT_EQ(got, EmptyRun(chans[ch].kind));
+                }
             }
     }
 }
