@@ -91,14 +91,8 @@ TEST_F(SplitWindowRange, NewPanesKeepTheRangeAndTheStatusBarShowsTheActingPanes)
     const std::string range = first->RangeText().toStdString();
     ASSERT_EQ(ShownRange(), range);
 
-    // The closed dialog leaves no window active on this platform.
-    frame->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
-    ClickSplit();
-    ASSERT_TRUE(child->Splitter()->IsTracking());
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    Settle();
-    ASSERT_EQ(child->GetPaneCount(), 4);
+    SplitIntoFour();
+    ASSERT_FALSE(HasFatalFailure());
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(child->GetPaneView(i)->State().displayFirst, 300u) << "pane " << i;
         EXPECT_EQ(child->GetPaneView(i)->State().displayLast, 600u) << "pane " << i;

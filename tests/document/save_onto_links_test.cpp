@@ -45,6 +45,18 @@ std::vector<std::string> EntriesOf(const std::string& folder)
 }
 
 // A writer saves its output onto `path`; true when it says it did. `Expected` is what a saved file holds.
+// A scratch folder with two empty folders in it: "out", where the writers write, and "other".
+struct OutAndOther {
+    OutAndOther()
+    {
+        fs::create_directories(out);
+        fs::create_directories(other);
+    }
+    ScratchDir dir;
+    std::string out = dir.Path("out");
+    std::string other = dir.Path("other");
+};
+
 struct Writer {
     const char* name;
     std::function<bool(const std::string& path, RecordingMessages& messages)> save;
@@ -181,11 +193,9 @@ TEST(SaveOntoLinks, LinksAreWrittenThroughAndWhatIsNoPlainFileIsRefused)
         const std::string text = writer.expected();
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(writer.name) + " onto " + c.name);
-            ScratchDir dir;
-            const std::string out = dir.Path("out");
-            const std::string other = dir.Path("other");
-            fs::create_directories(out);
-            fs::create_directories(other);
+            const OutAndOther dir;
+            const std::string& out = dir.out;
+            const std::string& other = dir.other;
             c.prepare(out, other);
             RecordingMessages messages;
             EXPECT_EQ(writer.save(out + "/name", messages), c.saved);
@@ -235,11 +245,9 @@ TEST(SaveOntoLinks, NamesAsLongAsTheFolderAllowsAreWritten)
         const std::string text = writer.expected();
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(writer.name) + " onto " + c.name);
-            ScratchDir dir;
-            const std::string out = dir.Path("out");
-            const std::string other = dir.Path("other");
-            fs::create_directories(out);
-            fs::create_directories(other);
+            const OutAndOther dir;
+            const std::string& out = dir.out;
+            const std::string& other = dir.other;
             const long longest = ::pathconf(out.c_str(), _PC_NAME_MAX);
             ASSERT_GT(longest, 8);
             const std::string name(static_cast<std::size_t>(longest), 'n');
