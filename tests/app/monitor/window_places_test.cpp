@@ -69,33 +69,33 @@ protected:
             << "run with QT_QPA_PLATFORM=offscreen:configfile=<this folder>/monitor.json";
     }
     // The program on the demo recording, its main window over the middle of the screen, away from the
-    // screen's corner and smaller than the screen.
-    bool StartOnRecording(const std::function<void(AppParts&)>& adjust = {})
+    // screen's corner and smaller than the screen. Call with ASSERT_NO_FATAL_FAILURE.
+    void StartOnRecording(const std::function<void(AppParts&)>& adjust = {})
     {
         const std::string path = Path("demo.MEM");
-        if (!WriteFile(path, BuildDemoRecording()))
-            return false;
+        ASSERT_TRUE(WriteFile(path, BuildDemoRecording()));
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
         const QRect main(area.left() + area.width() / 5, area.top() + area.height() / 6, area.width() * 3 / 5,
                          area.height() * 3 / 5);
         WriteProfileRect(profile, "Main", "WindowRect", ToRect(main));
         const std::string folder = dir.path().toStdString() + "/";
-        if (!Start({path}, [this, folder, adjust](AppParts& parts) {
-                parts.runChannelSettings = MakeChannelSettingsRunner(profile, folder);
-                if (adjust)
-                    adjust(parts);
-            }))
-            return false;
+        ASSERT_TRUE(Start({path}, [this, folder, adjust](AppParts& parts) {
+            parts.runChannelSettings = MakeChannelSettingsRunner(profile, folder);
+            if (adjust)
+                adjust(parts);
+        }));
         frame->show();
         frame->activateWindow();
-        return QTest::qWaitForWindowActive(frame) && QTest::qWaitFor([this] { return HasOwnFrame(*frame); });
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return HasOwnFrame(*frame); })) << "the main window got no frame";
     }
     CFloatDlg* ToolWindow(int index) const { return frame->ToolDlg(index); }
-    // The recording's logging window, opened from the View menu and active.
-    bool OpenLoggingWindow()
+    // The recording's logging window, opened from the View menu and active. Call with ASSERT_NO_FATAL_FAILURE.
+    void OpenLoggingWindow()
     {
-        return PickMenuItem(frame->menuBar(), QStringLiteral("&View/&Logging View")) &&
-               QTest::qWaitFor([this] { return frame->MenuBarKind() == FrameLogging; });
+        ASSERT_TRUE(PickMenuItem(frame->menuBar(), QStringLiteral("&View/&Logging View")));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return frame->MenuBarKind() == FrameLogging; }))
+            << "no logging window became active";
     }
 
     // Where a window of `window`'s frame size opens over `owner`: centred over its frame, moved only as far
@@ -131,7 +131,7 @@ TEST_F(WindowPlacesTest, DialogsAndMessageBoxesOpenCentredOverTheMainWindow)
     std::vector<std::string> asked;
     ASSERT_TRUE(QFile::copy(QFileInfo(QStringLiteral(QUONVIEW_EXE)).dir().filePath(QStringLiteral("Quon6121.html")),
                             dir.filePath(QStringLiteral("Quon6121.html"))));
-    ASSERT_TRUE(StartOnRecording([&](AppParts& parts) {
+    ASSERT_NO_FATAL_FAILURE(StartOnRecording([&](AppParts& parts) {
         parts.messages = &boxes;
         parts.programFolder = dir.path().toStdString() + "/";
         parts.openExternal = [&asked](const std::string& target) {
@@ -198,7 +198,7 @@ TEST_F(WindowPlacesTest, DialogsAndMessageBoxesOpenCentredOverTheMainWindow)
     settings->reject();
 
     // The logging print's settings window, over the main window too.
-    ASSERT_TRUE(OpenLoggingWindow());
+    ASSERT_NO_FATAL_FAILURE(OpenLoggingWindow());
     ASSERT_TRUE(PickMenuItem(frame->menuBar(), QStringLiteral("&File/Logging Print &Settings...")));
     CLogPrintSetDlg* logging = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -241,7 +241,7 @@ TEST_F(WindowPlacesTest, ToolWindowsOpenedInTurnKeepEveryCaptionInView)
         if (stored)
             WriteProfileRect(profile, "SrchDlg", "Placement",
                              Rect{searchAt.x(), searchAt.y(), searchAt.x() + 300, searchAt.y() + 300});
-        ASSERT_TRUE(StartOnRecording());
+        ASSERT_NO_FATAL_FAILURE(StartOnRecording());
         std::vector<CFloatDlg*> opened;
         for (const auto& w : windows) {
             SCOPED_TRACE(w.item);
@@ -279,7 +279,7 @@ TEST_F(WindowPlacesTest, ToolWindowsOpenedInTurnKeepEveryCaptionInView)
 // back, where they were, when it closes.
 TEST_F(WindowPlacesTest, PrintPreviewHidesTheToolWindowsUntilItCloses)
 {
-    ASSERT_TRUE(StartOnRecording());
+    ASSERT_NO_FATAL_FAILURE(StartOnRecording());
     const int open[] = {ToolDlgCsr, ToolDlgInfo, ToolDlgChSet};
     const Qt::Key keys[] = {Qt::Key_T, Qt::Key_I, Qt::Key_N};
     for (std::size_t i = 0; i < std::size(open); ++i) {
@@ -299,7 +299,7 @@ TEST_F(WindowPlacesTest, PrintPreviewHidesTheToolWindowsUntilItCloses)
                              "&File/Logging Print Pre&view"}) {
         SCOPED_TRACE(item);
         if (QString::fromLatin1(item).contains(QStringLiteral("Logging")))
-            ASSERT_TRUE(OpenLoggingWindow());
+            ASSERT_NO_FATAL_FAILURE(OpenLoggingWindow());
         bool seen = false;
         EXPECT_TRUE(WithModalDialog<CPrintPreviewWnd>(
             [this, item] { ASSERT_TRUE(PickMenuItem(frame->menuBar(), QString::fromLatin1(item))); },
