@@ -2,6 +2,7 @@
 
 #include "app/core/gps_map_url.h"
 #include "app/quon_app.h"
+#include "common/replace_file.h"
 #include "document/project_file_writer.h"
 #include "platform/system_helpers.h"
 #include "ports/wave_view_services.h"
@@ -172,8 +173,7 @@ void CDocCommands::OnSaveProjectFile()
     std::string error;
     switch (WriteComposeProjectFile(path, std::span(entries.data(), static_cast<std::size_t>(count)), error)) {
     case ProjectWriteResult::OpenFailed:
-        m_app.Messages().Show(LoadString(20100) + "\n\n" + path + (error.empty() ? std::string() : "\n\n" + error),
-                              MsgIcon::Warning, MsgButtons::Ok);
+        m_app.Messages().Show(WriteFailureText(LoadString(20100), path, error), MsgIcon::Warning, MsgButtons::Ok);
         return;
     case ProjectWriteResult::WriteFailed: m_app.Messages().Show(error, MsgIcon::Error, MsgButtons::Ok); break;
     case ProjectWriteResult::Written: break;

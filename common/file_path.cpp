@@ -74,6 +74,14 @@ std::string InsertBeforeExtension(std::string_view path, std::string_view text)
     return out;
 }
 
+std::string FolderHolding(std::string_view path)
+{
+    const auto sep = path.rfind(kSeparator);
+    if (sep == std::string_view::npos)
+        return ".";
+    return sep == 0 ? std::string(1, kSeparator) : std::string(path.substr(0, sep));
+}
+
 std::size_t LongestFileName(const std::string& folder)
 {
     const long longest = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);

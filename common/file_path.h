@@ -21,6 +21,8 @@ std::string ChangePathExtension(std::string_view path, std::string_view extensio
 // `text` inserted before the dot of the extension: "a/REC01.MEM" + "_1" gives "a/REC01_1.MEM".
 std::string InsertBeforeExtension(std::string_view path, std::string_view text);
 
+// The folder that holds `path` as the system names it: "/" for a name in the root, "." for a bare name.
+std::string FolderHolding(std::string_view path);
 // The longest file name, in bytes, that `folder` (empty: the current folder) allows.
 std::size_t LongestFileName(const std::string& folder);
 // The first `room` bytes of `name` at most, never ending inside a UTF-8 character.

@@ -81,7 +81,7 @@ int MakeNameBeside(const std::string& target, std::string& temp, const std::func
     const std::size_t slash = target.rfind('/');
     const std::string prefix = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
     const std::string name = target.substr(prefix.size());
-    const std::size_t allowed = LongestFileName(prefix.size() == 1 ? prefix : GetPathFolder(target));
+    const std::size_t allowed = LongestFileName(FolderHolding(target));
     std::size_t room = allowed > kSuffixSize ? allowed - kSuffixSize : 0;
     int error = EEXIST;
     for (int taken = 0; taken < kNameTries;) {
@@ -117,9 +117,14 @@ std::string WriteFailureReason(int error)
 
 std::string WriteFailureText(const std::string& message, const std::string& path, int error)
 {
+    return WriteFailureText(message, path, WriteFailureReason(error));
+}
+
+std::string WriteFailureText(const std::string& message, const std::string& path, const std::string& reason)
+{
     std::string text = message + "\n\n" + path;
-    if (error != 0)
-        text += "\n\n" + WriteFailureReason(error);
+    if (!reason.empty())
+        text += "\n\n" + reason;
     return text;
 }
 

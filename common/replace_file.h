@@ -38,6 +38,8 @@ int MakeNameBeside(const std::string& target, std::string& temp, const std::func
 std::string WriteFailureReason(int error);
 // `message`, the path and, when `error` is not 0, its reason, each after an empty line.
 std::string WriteFailureText(const std::string& message, const std::string& path, int error);
+// The same with the reason as a text, none when it is empty.
+std::string WriteFailureText(const std::string& message, const std::string& path, const std::string& reason);
 
 class CReplaceFile {
 public:

@@ -41,9 +41,7 @@ int OpenUnnamedBeside(const std::string& path, mode_t mode)
 #ifdef O_TMPFILE
     if (::access("/proc/self/fd", X_OK) != 0)
         return -1;
-    const std::string folder = GetPathFolder(path);
-    const int fd = ::open(folder.empty() ? (path.front() == '/' ? "/" : ".") : folder.c_str(),
-                          O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    const int fd = ::open(FolderHolding(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (fd >= 0)
         ::fchmod(fd, mode);
     return fd;

@@ -139,7 +139,7 @@ std::string HeaderJournalPath(const std::string& recordingPath)
     const std::size_t slash = recordingPath.rfind('/');
     const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
     const std::string_view name = std::string_view(recordingPath).substr(start);
-    const std::size_t longest = LongestFileName(start == 1 ? std::string("/") : recordingPath.substr(0, start > 0 ? start - 1 : 0));
+    const std::size_t longest = LongestFileName(FolderHolding(recordingPath));
     if (name.size() + kSuffix.size() <= longest)
         return recordingPath + std::string(kSuffix);
     // A recording named as long as its folder allows: the name is cut, and the whole name's hash keeps the
@@ -183,9 +183,7 @@ bool WriteFileAt(int fd, std::uint64_t offset, std::span<const std::uint8_t> byt
 
 bool SyncFolderOf(const std::string& path)
 {
-    const std::string folder = GetPathFolder(path);
-    const char* name = !folder.empty() ? folder.c_str() : !path.empty() && path[0] == '/' ? "/" : ".";
-    ScopedFd fd(::open(name, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ScopedFd fd(::open(FolderHolding(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     return fd.get() >= 0 && ::fsync(fd.get()) == 0;
 }
 

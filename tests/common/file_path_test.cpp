@@ -47,6 +47,13 @@ TEST(FilePath, BackslashIsAnOrdinaryCharacter)
     EXPECT_EQ(GetPathFolder("C:\\DATA\\REC01.MEM"), "");
 }
 
+// The folder a file lies in, as the system takes it: a name in the root lies in "/", a bare name in ".".
+TEST(FilePath, FolderHoldingNamesTheRootAndTheCurrentFolder)
+{
+    for (const auto& [path, folder] : {std::pair{"/a.MEM", "/"}, {"a.MEM", "."}, {"/d/a.MEM", "/d"}, {"d/e/a", "d/e"}})
+        EXPECT_EQ(FolderHolding(path), folder) << path;
+}
+
 // Names cut to fit a folder end between characters, never inside one.
 TEST(FilePath, CutFileNameKeepsWholeCharacters)
 {
