@@ -15,6 +15,7 @@
 #include "support/modal_dialog.h"
 #include "tools/float_dlg.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -259,18 +260,21 @@ TEST_F(WindowPlacesTest, ToolWindowsOpenedInTurnKeepEveryCaptionInView)
             const CFloatDlg& dlg = *opened[i];
             const QRect r = dlg.frameGeometry();
             EXPECT_TRUE(area.contains(r)) << windows[i].item << " " << Where(dlg);
-            if (stored && windows[i].index == ToolDlgSrch)
+            if (stored && windows[i].index == ToolDlgSrch) {
                 EXPECT_EQ(r.topLeft(), searchAt) << "the stored place";
+            }
             // The caption: the frame's top, as high as a title bar.
             const int captionHeight = std::max(dlg.geometry().top() - r.top(),
                                                dlg.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &dlg));
             const QRect caption(r.topLeft(), QSize(r.width(), captionHeight));
             // Each opened later, without a place of its own, lies over it.
-            for (std::size_t j = i + 1; j < opened.size(); ++j)
-                if (!stored || windows[j].index != ToolDlgSrch)
+            for (std::size_t j = i + 1; j < opened.size(); ++j) {
+                if (!stored || windows[j].index != ToolDlgSrch) {
                     EXPECT_FALSE(opened[j]->frameGeometry().intersects(caption))
                         << windows[j].item << " " << Where(*opened[j]) << " covers the caption of " << windows[i].item
                         << " " << Where(dlg);
+                }
+            }
         }
     }
 }
@@ -298,8 +302,9 @@ TEST_F(WindowPlacesTest, PrintPreviewHidesTheToolWindowsUntilItCloses)
     for (const char* item : {"&File/&Screen Print/Pre&view", "&File/Waveform &Detail Print/Pre&view",
                              "&File/Logging Print Pre&view"}) {
         SCOPED_TRACE(item);
-        if (QString::fromLatin1(item).contains(QStringLiteral("Logging")))
+        if (QString::fromLatin1(item).contains(QStringLiteral("Logging"))) {
             ASSERT_NO_FATAL_FAILURE(OpenLoggingWindow());
+        }
         bool seen = false;
         EXPECT_TRUE(WithModalDialog<CPrintPreviewWnd>(
             [this, item] { ASSERT_TRUE(PickMenuItem(frame->menuBar(), QString::fromLatin1(item))); },
