@@ -84,8 +84,9 @@ TEST(ComposeClaimTest, AJoinKilledWhileWritingLeavesNothingPartialUnderItsName)
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(claimed)));
     EXPECT_EQ(fs::file_size(claimed), 0u);
     // Where the folder cannot hold a file without a name, a temporary name beside the claim holds it.
-    if (HoldsUnnamedFiles(tmp))
+    if (HoldsUnnamedFiles(tmp)) {
         EXPECT_EQ(EntriesOf(tmp), std::vector<std::string>{"a_LINK"});
+    }
 
     // The next join takes the next name and is whole.
     const std::string next = CreateComposeWaveTempFileName(0, "a", "", tmp, messages);
