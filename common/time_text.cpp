@@ -3,6 +3,7 @@
 #include "common/locale.h"
 #include "common/number_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -68,6 +69,40 @@ void AppendDaysHoursMinutes(std::string& out, const Parts& p)
 }
 
 }  // namespace
+
+MinuteAndSeconds SplitDateTime(const DateTime& base, double offset, double fraction, int decimals)
+{
+    MinuteAndSeconds out;
+    out.minute = DateTime::Invalid();
+    if (!(std::fabs(offset) <= kLargestDateOffset) || !(std::fabs(fraction) <= kLargestDateOffset))
+        return out;
+    const double whole = std::trunc(offset);
+    const DateTime at = base.AddSeconds(static_cast<std::int64_t>(whole));
+    if (!at.IsValid())
+        return out;
+    // The second `at` lies in is counted in the seconds, so that only its minute moves.
+    double seconds = at.Second() + fraction + (offset - whole);
+    double minutes = std::floor(seconds / 60.0);
+    seconds -= 60.0 * minutes;
+    // A hair below 0 borrowed up to exactly 60, or a quotient rounded up past the seconds.
+    if (seconds >= 60.0) {
+        seconds -= 60.0;
+        minutes += 1.0;
+    } else if (seconds < 0.0) {
+        seconds += 60.0;
+        minutes -= 1.0;
+    }
+    // The seconds as they will be written, so that 59.9999999999 is the next minute's 0 and not "60".
+    const double scale = std::pow(10.0, std::clamp(decimals, 0, 15));
+    seconds = std::round(seconds * scale) / scale;
+    if (seconds >= 60.0) {
+        seconds = 0.0;
+        minutes += 1.0;
+    }
+    out.minute = at.AddSeconds(static_cast<std::int64_t>(minutes) * 60 - at.Second());
+    out.seconds = seconds;
+    return out;
+}
 
 std::string FormatDateTime(const DateTime& base, double seconds, bool twoLines)
 {
