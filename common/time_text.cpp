@@ -122,25 +122,20 @@ std::string FormatDateTimeFraction(const DateTime& base, double seconds, bool tw
 {
     if (!std::isfinite(seconds))
         return {};
-    double whole = std::floor(seconds);
-    double fraction = seconds - whole;
-    if (std::fabs(fraction) < 1e-12)
-        fraction = 0.0;
-    std::string fractionText;
-    if (fraction != 0.0 && TimeFormatHasSeconds()) {
+    if (!TimeFormatHasSeconds())
+        return FormatDateTime(base, std::floor(seconds), twoLines);
+    const MinuteAndSeconds m = SplitDateTime(base, seconds, 0.0, decimals);
+    if (!m.minute.IsValid())
+        return {};
+    const double whole = std::floor(m.seconds);
+    std::string out = FormatDateTime(m.minute, whole, twoLines);
+    if (!out.empty() && m.seconds > whole) {
         char buf[kNumberTextRoom];
         const char decimalChar = LocaleDecimalChar();
-        char* end = WriteFixed(buf, fraction, decimals, false, decimalChar);
-        if (buf[0] == '1') {
-            whole += 1.0;  // rounds up to the next second: show that second, not the one before
-        } else {
-            const std::size_t n = StrippedLength(std::string_view(buf, static_cast<std::size_t>(end - buf)), decimalChar);
-            fractionText.assign(buf + 1, buf + n);  // without the leading "0"
-        }
+        char* end = WriteFixed(buf, m.seconds - whole, decimals, false, decimalChar);
+        const std::size_t n = StrippedLength(std::string_view(buf, static_cast<std::size_t>(end - buf)), decimalChar);
+        out.append(buf + 1, buf + n);  // without the leading "0"
     }
-    std::string out = FormatDateTime(base, whole, twoLines);
-    if (!out.empty())
-        out += fractionText;
     return out;
 }
 
