@@ -56,20 +56,20 @@ TEST_F(CommentEditOnClose, TheWindowKeepsTheTypedText)
     };
     struct Way {
         const char* name;
-        std::function<void(QMdiSubWindow*, QWidget* edit)> close;
+        std::function<void(QWidget* edit)> close;
     };
     const Kind kinds[] = {{"time-axis", FrameWave}, {"XY", FrameXy}};
     const Way ways[] = {
-        {"Window > Close All", [this](QMdiSubWindow*, QWidget*) {
+        {"Window > Close All", [this](QWidget*) {
              ASSERT_TRUE(PickMenuBarItem(m_frame->menuBar(), QStringLiteral("&Window/Close A&ll")));
          }},
-        {"Window > Close", [this](QMdiSubWindow*, QWidget*) {
+        {"Window > Close", [this](QWidget*) {
              ASSERT_TRUE(PickMenuBarItem(m_frame->menuBar(), QStringLiteral("&Window/Cl&ose")));
          }},
         {"the window's close key, typed into the edit",
-         [](QMdiSubWindow*, QWidget* edit) { QTest::keyClick(edit, Qt::Key_F4, Qt::ControlModifier); }},
+         [](QWidget* edit) { QTest::keyClick(edit, Qt::Key_F4, Qt::ControlModifier); }},
         // Quitting closes every window the same way; the test's program goes on to open the file again.
-        {"File > Exit", [this](QMdiSubWindow*, QWidget*) {
+        {"File > Exit", [this](QWidget*) {
              m_profile.WriteInt("Main", "ConfirmExit", 0);
              ASSERT_TRUE(PickMenuBarItem(m_frame->menuBar(), QStringLiteral("&File/E&xit")));
          }},
@@ -100,8 +100,14 @@ TEST_F(CommentEditOnClose, TheWindowKeepsTheTypedText)
             ASSERT_TRUE(edit);
             QTest::keyClicks(edit, QStringLiteral("Peak 1"));
 
+            // The edit and the window go after the event that closed them, which may be the edit's own key.
             const QPointer<QMdiSubWindow> alive(window);
-            way.close(window, edit);
+            bool closing = true, freedInside = false;
+            QObject watch;
+            QObject::connect(edit, &QObject::destroyed, &watch, [&] { freedInside = closing; });
+            way.close(edit);
+            closing = false;
+            EXPECT_FALSE(freedInside);
             ASSERT_TRUE(QTest::qWaitFor([&] { return alive.isNull() && Area()->subWindowList().isEmpty(); }));
 
             // Opened again, the recording shows the box with its text.
