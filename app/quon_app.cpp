@@ -15,6 +15,7 @@
 #include "platform/screen_fit.h"
 #include "resources/string_table.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
@@ -81,6 +82,9 @@ CQuonApp::StartResult CQuonApp::InitInstance(const std::vector<std::string>& arg
         m_parts.instance->SetHandler([this](const InstanceRequest& r) { OnInstanceRequest(r); });
     }
 
+    // What killed programs left in the temporary folder goes; this program's joins get a folder of their own.
+    m_joinFolder.Open(QDir::tempPath().toStdString());
+
     InitAppSettings();
     m_recentProjects.ReadList(*m_parts.profile);
     if (m_parts.createTemplates)
@@ -135,7 +139,14 @@ int CQuonApp::ExitInstance()
         m_recentFiles.WriteList(profile);
         m_initialized = false;
     }
+    // The documents have closed and removed their joined files; anything still there goes with the folder.
+    m_joinFolder.Close();
     return 0;
+}
+
+std::string CQuonApp::JoinFolder() const
+{
+    return m_joinFolder.Path().empty() ? QDir::tempPath().toStdString() : m_joinFolder.Path();
 }
 
 void CQuonApp::OnIdle()

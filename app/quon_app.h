@@ -7,6 +7,7 @@
 #include "app/core/command_ids.h"
 #include "app/core/instance_request.h"
 #include "app/core/recent_file_list.h"
+#include "document/join_folder.h"
 #include "document/quon_doc.h"
 #include "platform/worker_progress.h"
 #include "ports/child_frame.h"
@@ -115,6 +116,10 @@ public:
     int CheckFileKind(const std::string& path);
 
     bool IsInitialized() const { return m_initialized; }
+    // Where joins write their files: this program's own folder in the user's private join folder, made at
+    // start-up, which a later start empties should this program be killed; the temporary folder itself when
+    // no private folder can be had.
+    std::string JoinFolder() const;
     AppSettings& Settings() { return m_settings; }
     const AppSettings& Settings() const { return m_settings; }
     char GetCsvSeparator() const;
@@ -249,6 +254,7 @@ private:
     // The manual's own window, made when the desktop first cannot open the manual; owned by the main window.
     QPointer<CHelpWindow> m_helpWindow;
     std::unique_ptr<CScreenFit> m_screenFit;
+    CJoinFolder m_joinFolder;
 };
 
 }  // namespace quon
