@@ -15,10 +15,14 @@
 #include "platform/screen_fit.h"
 #include "resources/string_table.h"
 
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
+#include <QTimer>
 
 namespace quon {
 namespace {
@@ -142,6 +146,30 @@ int CQuonApp::ExitInstance()
     // The documents have closed and removed their joined files; anything still there goes with the folder.
     m_joinFolder.Close();
     return 0;
+}
+
+void CQuonApp::EndWithoutAsking()
+{
+    m_endWithoutAsking = true;
+    // A menu, dialog or message box runs a loop of its own: the main window closes only once every such
+    // loop has returned, each on a turn of the event loop after the one that cancelled it.
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+        popup->close();
+    } else if (QWidget* modal = QApplication::activeModalWidget()) {
+        // Closed as by its title bar: a dialog is cancelled, the progress window cancels its job. A message
+        // box without a cancel button refuses that and is given its rejection.
+        const QPointer<QWidget> guard(modal);
+        if (!modal->close() && guard && guard->isVisible())
+            if (auto* box = qobject_cast<QMessageBox*>(guard.data()))
+                box->reject();
+    } else {
+        QWidget* main = m_mainFrame ? m_mainFrame->GetWidget() : nullptr;
+        if (!main || !main->isVisible() || main->close()) {
+            QCoreApplication::quit();
+            return;
+        }
+    }
+    QTimer::singleShot(10, QCoreApplication::instance(), [this] { EndWithoutAsking(); });
 }
 
 std::string CQuonApp::JoinFolder() const

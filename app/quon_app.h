@@ -157,6 +157,11 @@ public:
     bool IsQuitting() const override { return m_quitting; }
     // Set by the main window once the user's quit is confirmed; cleared when a window refused to close.
     void SetQuitting(bool quitting) { m_quitting = quitting; }
+    // Ends the program as Exit does, asking nothing: an open menu, dialog or message box is cancelled (what
+    // it held unapplied is not written), then the main window closes and the event loop ends. For a signal
+    // from outside (logout, a closed terminal, Ctrl+C).
+    void EndWithoutAsking();
+    bool EndsWithoutAsking() const { return m_endWithoutAsking; }
     IToolDlgSet* GetToolDlgs() override { return m_mainFrame ? m_mainFrame->GetToolDlgSet() : nullptr; }
 
     // IToolDlgOpener: the main frame opens the window; without a main frame nothing opens.
@@ -242,6 +247,7 @@ private:
     std::unique_ptr<CDualProgressDlg> m_dualProgressDlg;
     CUiThreadMessages m_uiMessages;
     bool m_quitting = false;
+    bool m_endWithoutAsking = false;
     std::unique_ptr<CWorkerProgress> m_workerProgress;
     bool m_workerJob = false;
     std::unique_ptr<CConvertCommands> m_convertCommands;
