@@ -2,12 +2,18 @@
 // killed program left there stayed for good (a join can be hundreds of megabytes); ended from outside
 // (SIGTERM at logout, SIGHUP when its terminal goes, SIGINT for Ctrl+C) it died where it stood and left its
 // joined files and its instance socket, where it now ends as Exit does, without asking.
+#include "support/app_fixture.h"
+
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -135,6 +141,34 @@ TEST(ProgramTemporaryFilesTest, EndedBySignalItEndsAsExitDoesAndLeavesNothing)
         // Exit writes the program's own settings; so does an end from outside.
         EXPECT_TRUE(QFileInfo::exists(dir.filePath("config/TAVIK Corporation")));
     }
+}
+
+// Ended from outside while a dialog with a message box over it is open: both are cancelled as their loops
+// return, and the main window closes without the quit question, whose setting stays.
+class EndWithoutAskingTest : public test::AppTest {};
+
+TEST_F(EndWithoutAskingTest, OpenDialogsAreCancelledAndNothingIsAsked)
+{
+    const std::string recording = Path("rec.MEM");
+    ASSERT_TRUE(QFile::copy(QUON_SOURCE_DIR "/samples/demo.MEM", QString::fromStdString(recording)));
+    ASSERT_TRUE(Start({recording}));
+    ASSERT_EQ(frame->GetMdiArea()->subWindowList().size(), 1);
+    QDialog dialog(frame);
+    dialog.setModal(true);
+    int boxResult = -1;
+    QTimer::singleShot(0, &dialog, [&] {
+        // A box whose only button accepts: its title bar's close does nothing.
+        QMessageBox box(&dialog);
+        box.addButton(QStringLiteral("Go on"), QMessageBox::AcceptRole);
+        QTimer::singleShot(0, &box, [this] { app->EndWithoutAsking(); });
+        boxResult = box.exec();
+    });
+    EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+    EXPECT_EQ(boxResult, QDialog::Rejected);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !frame->isVisible(); }));
+    EXPECT_TRUE(frame->GetMdiArea()->subWindowList().isEmpty());
+    EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+    EXPECT_EQ(profile.GetInt("Main", "ConfirmExit", -1), 1);
 }
 
 }  // namespace
