@@ -53,15 +53,22 @@ void CEndSignals::OnReadable()
 {
     unsigned char bytes[16];
     ssize_t got = 0;
-    int first = 0;
-    while ((got = ::read(endPipe[0], bytes, sizeof bytes)) > 0)
-        if (first == 0)
-            first = bytes[0];
-    if (first == 0 || m_signal != 0)
-        return;
-    m_signal = first;
-    if (m_end)
-        m_end(first);
+    while ((got = ::read(endPipe[0], bytes, sizeof bytes)) > 0) {
+        for (ssize_t i = 0; i < got; ++i) {
+            const int number = bytes[i];
+            if (m_signal == 0) {
+                m_signal = number;
+                if (m_end)
+                    m_end(number);
+            } else if (number == m_signal) {
+                // The same signal once more while the end waits on something that does not close (Ctrl+C
+                // pressed again): the program ends at once, and the next start removes what it leaves. A
+                // different one (SIGHUP right after SIGTERM at logout) changes nothing.
+                std::signal(number, SIG_DFL);
+                ::raise(number);
+            }
+        }
+    }
 }
 
 }  // namespace quon

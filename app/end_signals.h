@@ -14,7 +14,8 @@ namespace quon {
 class CEndSignals : public QObject {
     Q_OBJECT
 public:
-    // `end` runs in the event loop with the number of the first signal that came; later ones are ignored.
+    // `end` runs in the event loop with the number of the first signal that came. The same signal sent
+    // again, should the end hang, ends the program at once; the others are ignored.
     explicit CEndSignals(std::function<void(int)> end, QObject* parent = nullptr);
     // The signals end the program at once again.
     ~CEndSignals() override;

@@ -16,12 +16,12 @@
 #include "resources/string_table.h"
 
 #include <QApplication>
-#include <QMessageBox>
-#include <QPointer>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
+#include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 
 namespace quon {
@@ -151,25 +151,34 @@ int CQuonApp::ExitInstance()
 void CQuonApp::EndWithoutAsking()
 {
     m_endWithoutAsking = true;
-    // A menu, dialog or message box runs a loop of its own: the main window closes only once every such
-    // loop has returned, each on a turn of the event loop after the one that cancelled it.
+    if (m_endDone)
+        return;
+    // A menu, dialog or message box runs a loop of its own, also one that the closing shows: the next step
+    // is armed first, so that it comes on a turn of that loop and cancels it.
+    QTimer::singleShot(10, &m_endSteps, [this] { EndWithoutAsking(); });
     if (QWidget* popup = QApplication::activePopupWidget()) {
         popup->close();
-    } else if (QWidget* modal = QApplication::activeModalWidget()) {
+        return;
+    }
+    if (QWidget* modal = QApplication::activeModalWidget()) {
         // Closed as by its title bar: a dialog is cancelled, the progress window cancels its job. A message
         // box without a cancel button refuses that and is given its rejection.
         const QPointer<QWidget> guard(modal);
         if (!modal->close() && guard && guard->isVisible())
             if (auto* box = qobject_cast<QMessageBox*>(guard.data()))
                 box->reject();
-    } else {
-        QWidget* main = m_mainFrame ? m_mainFrame->GetWidget() : nullptr;
-        if (!main || !main->isVisible() || main->close()) {
-            QCoreApplication::quit();
-            return;
-        }
+        return;
     }
-    QTimer::singleShot(10, QCoreApplication::instance(), [this] { EndWithoutAsking(); });
+    if (m_endClosing)
+        return;  // the main window's close is under way further up, in a loop of its own
+    QWidget* main = m_mainFrame ? m_mainFrame->GetWidget() : nullptr;
+    m_endClosing = true;
+    const bool closed = !main || !main->isVisible() || main->close();
+    m_endClosing = false;
+    if (closed) {
+        m_endDone = true;
+        QCoreApplication::quit();
+    }
 }
 
 std::string CQuonApp::JoinFolder() const

@@ -15,6 +15,7 @@
 #include "ports/wave_view_host.h"
 
 #include <QIcon>
+#include <QObject>
 #include <QPointer>
 #include <QSize>
 
@@ -248,6 +249,9 @@ private:
     CUiThreadMessages m_uiMessages;
     bool m_quitting = false;
     bool m_endWithoutAsking = false;
+    bool m_endClosing = false;  // the main window closes for EndWithoutAsking
+    bool m_endDone = false;
+    QObject m_endSteps;  // the steps of EndWithoutAsking still to come go with the application
     std::unique_ptr<CWorkerProgress> m_workerProgress;
     bool m_workerJob = false;
     std::unique_ptr<CConvertCommands> m_convertCommands;
