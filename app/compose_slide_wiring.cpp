@@ -11,7 +11,6 @@
 #include "resources/string_table.h"
 
 #include <QAction>
-#include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -147,7 +146,7 @@ public:
     bool IsDocumentOpen(const CQuonDoc* doc) const override { return doc && !Children(doc).empty(); }
     int GetActiveFrameType() const override { return frame_.GetActiveFrameType(); }
     void RemoveFirstRecentFile() override { app_.RecentFileList().Remove(0); }
-    std::string TempFolder() const override { return QDir::tempPath().toStdString(); }
+    std::string TempFolder() const override { return app_.JoinFolder(); }
     void SlidePositionChanged() override
     {
         if (!compose_.Slide().IsActive())

@@ -729,12 +729,15 @@ void CMainFrame::RestoreActiveChild()
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
-    const Qt::KeyboardModifiers keys = Keys();
-    if ((keys & Qt::ControlModifier) && (keys & Qt::AltModifier))
-        m_confirmExit = !m_confirmExit;
-    if (!ConfirmOkCancel(20151, m_confirmExit, m_app.Messages())) {
-        event->ignore();
-        return;
+    // Ended from outside (a signal): nothing is asked, and the question's setting stays as it was.
+    if (!m_app.EndsWithoutAsking()) {
+        const Qt::KeyboardModifiers keys = Keys();
+        if ((keys & Qt::ControlModifier) && (keys & Qt::AltModifier))
+            m_confirmExit = !m_confirmExit;
+        if (!ConfirmOkCancel(20151, m_confirmExit, m_app.Messages())) {
+            event->ignore();
+            return;
+        }
     }
     m_app.SetQuitting(true);
 

@@ -15,9 +15,14 @@
 #include "platform/screen_fit.h"
 #include "resources/string_table.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
 
 namespace quon {
 namespace {
@@ -81,6 +86,9 @@ CQuonApp::StartResult CQuonApp::InitInstance(const std::vector<std::string>& arg
         m_parts.instance->SetHandler([this](const InstanceRequest& r) { OnInstanceRequest(r); });
     }
 
+    // What killed programs left in the temporary folder goes; this program's joins get a folder of their own.
+    m_joinFolder.Open(QDir::tempPath().toStdString());
+
     InitAppSettings();
     m_recentProjects.ReadList(*m_parts.profile);
     if (m_parts.createTemplates)
@@ -135,7 +143,47 @@ int CQuonApp::ExitInstance()
         m_recentFiles.WriteList(profile);
         m_initialized = false;
     }
+    // The documents have closed and removed their joined files; anything still there goes with the folder.
+    m_joinFolder.Close();
     return 0;
+}
+
+void CQuonApp::EndWithoutAsking()
+{
+    m_endWithoutAsking = true;
+    if (m_endDone)
+        return;
+    // A menu, dialog or message box runs a loop of its own, also one that the closing shows: the next step
+    // is armed first, so that it comes on a turn of that loop and cancels it.
+    QTimer::singleShot(10, &m_endSteps, [this] { EndWithoutAsking(); });
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+        popup->close();
+        return;
+    }
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        // Closed as by its title bar: a dialog is cancelled, the progress window cancels its job. A message
+        // box without a cancel button refuses that and is given its rejection.
+        const QPointer<QWidget> guard(modal);
+        if (!modal->close() && guard && guard->isVisible())
+            if (auto* box = qobject_cast<QMessageBox*>(guard.data()))
+                box->reject();
+        return;
+    }
+    if (m_endClosing)
+        return;  // the main window's close is under way further up, in a loop of its own
+    QWidget* main = m_mainFrame ? m_mainFrame->GetWidget() : nullptr;
+    m_endClosing = true;
+    const bool closed = !main || !main->isVisible() || main->close();
+    m_endClosing = false;
+    if (closed) {
+        m_endDone = true;
+        QCoreApplication::quit();
+    }
+}
+
+std::string CQuonApp::JoinFolder() const
+{
+    return m_joinFolder.Path().empty() ? QDir::tempPath().toStdString() : m_joinFolder.Path();
 }
 
 void CQuonApp::OnIdle()

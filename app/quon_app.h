@@ -7,6 +7,7 @@
 #include "app/core/command_ids.h"
 #include "app/core/instance_request.h"
 #include "app/core/recent_file_list.h"
+#include "document/join_folder.h"
 #include "document/quon_doc.h"
 #include "platform/worker_progress.h"
 #include "ports/child_frame.h"
@@ -14,6 +15,7 @@
 #include "ports/wave_view_host.h"
 
 #include <QIcon>
+#include <QObject>
 #include <QPointer>
 #include <QSize>
 
@@ -115,6 +117,10 @@ public:
     int CheckFileKind(const std::string& path);
 
     bool IsInitialized() const { return m_initialized; }
+    // Where joins write their files: this program's own folder in the user's private join folder, made at
+    // start-up, which a later start empties should this program be killed; the temporary folder itself when
+    // no private folder can be had.
+    std::string JoinFolder() const;
     AppSettings& Settings() { return m_settings; }
     const AppSettings& Settings() const { return m_settings; }
     char GetCsvSeparator() const;
@@ -152,6 +158,11 @@ public:
     bool IsQuitting() const override { return m_quitting; }
     // Set by the main window once the user's quit is confirmed; cleared when a window refused to close.
     void SetQuitting(bool quitting) { m_quitting = quitting; }
+    // Ends the program as Exit does, asking nothing: an open menu, dialog or message box is cancelled (what
+    // it held unapplied is not written), then the main window closes and the event loop ends. For a signal
+    // from outside (logout, a closed terminal, Ctrl+C).
+    void EndWithoutAsking();
+    bool EndsWithoutAsking() const { return m_endWithoutAsking; }
     IToolDlgSet* GetToolDlgs() override { return m_mainFrame ? m_mainFrame->GetToolDlgSet() : nullptr; }
 
     // IToolDlgOpener: the main frame opens the window; without a main frame nothing opens.
@@ -237,6 +248,10 @@ private:
     std::unique_ptr<CDualProgressDlg> m_dualProgressDlg;
     CUiThreadMessages m_uiMessages;
     bool m_quitting = false;
+    bool m_endWithoutAsking = false;
+    bool m_endClosing = false;  // the main window closes for EndWithoutAsking
+    bool m_endDone = false;
+    QObject m_endSteps;  // the steps of EndWithoutAsking still to come go with the application
     std::unique_ptr<CWorkerProgress> m_workerProgress;
     bool m_workerJob = false;
     std::unique_ptr<CConvertCommands> m_convertCommands;
@@ -249,6 +264,7 @@ private:
     // The manual's own window, made when the desktop first cannot open the manual; owned by the main window.
     QPointer<CHelpWindow> m_helpWindow;
     std::unique_ptr<CScreenFit> m_screenFit;
+    CJoinFolder m_joinFolder;
 };
 
 }  // namespace quon

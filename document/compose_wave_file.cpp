@@ -582,6 +582,16 @@ private:
     std::thread thread_;
 };
 
+// Removes the claim of `path`: the empty plain file of this user's own that holds the name. Anything else
+// there is not the join's.
+void DropClaim(const std::string& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_size == 0 &&
+        st.st_nlink == 1)
+        ::unlink(path.c_str());
+}
+
 }  // namespace
 
 std::int64_t ComposeAlignmentPosition(std::span<const std::uint8_t> firstBlock, std::int32_t offset)
@@ -592,45 +602,45 @@ std::int64_t ComposeAlignmentPosition(std::span<const std::uint8_t> firstBlock, 
 
 bool ComposeWaveFiles(const std::string& outputPath, std::span<const ComposeFileEntry> entries, IMessageSink& messages)
 {
+    // The claim is this function's from here: every failure removes it, before its message shows.
+    const auto refuse = [&outputPath, &messages](int id, const std::string& path = {}) {
+        DropClaim(outputPath);
+        if (id != 0)
+            Show(messages, id, path);
+        return false;
+    };
     if (entries.empty())
-        return false;
+        return refuse(0);
     if (entries.size() > static_cast<std::size_t>(kComposeFileMax)) {
-        Show(messages, 20144);
-        return false;
+        return refuse(20144);
     }
     for (std::size_t i = 0; i < entries.size(); ++i)
         for (std::size_t j = i + 1; j < entries.size(); ++j)
             if (entries[i].Path == entries[j].Path) {
-                Show(messages, 20134);
-                return false;
+                return refuse(20134);
             }
     for (const ComposeFileEntry& e : entries)
         if (!FileExists(e.Path)) {
-            Show(messages, 20135, e.Path);
-            return false;
+            return refuse(20135, e.Path);
         }
     NullMessageSink quiet;
     for (const ComposeFileEntry& e : entries)
         if (CheckFile(e.Path, false, quiet) != WaveFileRecording) {
-            Show(messages, 20136, e.Path);
-            return false;
+            return refuse(20136, e.Path);
         }
 
     std::vector<ComposeSource> sources(entries.size());
     for (std::size_t k = 0; k < entries.size(); ++k)
         if (const int id = OpenSource(entries[k], sources[k])) {
-            Show(messages, id, id == 20138 ? std::string() : entries[k].Path);
-            return false;
+            return refuse(id, id == 20138 ? std::string() : entries[k].Path);
         }
     for (const ComposeSource& s : sources)
         if (const int id = CheckAgainstFirst(s, sources[0])) {
-            Show(messages, id);
-            return false;
+            return refuse(id);
         }
     for (std::size_t k = 0; k < sources.size(); ++k)
         if (!HoldsItsRecords(sources[k])) {
-            Show(messages, 20136, entries[k].Path);
-            return false;
+            return refuse(20136, entries[k].Path);
         }
 
     // Every source's trigger lands on joined record `trigger`.
@@ -651,21 +661,18 @@ bool ComposeWaveFiles(const std::string& outputPath, std::span<const ComposeFile
     const std::size_t logicBytes = static_cast<std::size_t>(units + 1) / 2;
     const std::size_t recordSize = analogTotal + logicBytes;
     if (length <= 0 || recordSize == 0) {
-        Show(messages, 20143);
-        return false;
+        return refuse(20143);
     }
     for (ComposeSource& s : sources)
         s.Shift = s.Trigger - trigger;
 
     CSafeFileWriter out;
     if (!out.Open(outputPath, CSafeFileWriter::Target::Exclusive)) {
-        Show(messages, 20137);
-        return false;
+        return refuse(20137);
     }
     const auto fail = [&] {
-        Show(messages, out.DiskFull() ? 20118 : 20137);
         out.Discard();
-        return false;
+        return refuse(out.DiskFull() ? 20118 : 20137);
     };
     const std::vector<std::uint8_t> head = JoinedBlocks(entries, sources, headerBlocks, length, trigger, recordSize);
     if (!out.Write(head.data(), head.size()))
@@ -687,8 +694,7 @@ bool ComposeWaveFiles(const std::string& outputPath, std::span<const ComposeFile
         if (!rows) {
             writes.Finish();
             out.Discard();
-            Show(messages, 20136, entries[static_cast<std::size_t>(reads.FailedSource())].Path);
-            return false;
+            return refuse(20136, entries[static_cast<std::size_t>(reads.FailedSource())].Path);
         }
         std::uint8_t* buffer = writes.Next();
         if (!buffer)
@@ -729,12 +735,12 @@ std::string CreateComposeWaveTempFileName(int firstNumber, const std::string& na
     // so that every candidate fits the temporary folder.
     constexpr std::size_t kSuffixRoom = sizeof "_LINK_9999" - 1;
     const std::size_t longest = LongestFileName(base);
-    const std::string title = CutFileName(name, longest > kSuffixRoom ? longest - kSuffixRoom : 0);
-    const std::string stem = (base == "/" ? base : base + "/") + title + "_LINK";
-    for (int n = firstNumber >= 10000 || firstNumber < 0 ? 0 : firstNumber; n <= 9999; ++n) {
+    std::string title = CutFileName(name, longest > kSuffixRoom ? longest - kSuffixRoom : 0);
+    const std::string folderPart = base == "/" ? base : base + "/";
+    for (int n = firstNumber >= 10000 || firstNumber < 0 ? 0 : firstNumber; n <= 9999;) {
         char number[16];
         std::snprintf(number, sizeof number, "_%04d", n);
-        const std::string candidate = n == 0 ? stem : stem + number;
+        const std::string candidate = folderPart + title + "_LINK" + (n == 0 ? "" : number);
         // The name is claimed as it is chosen: in a folder other users write too, a name that was only
         // found free could hold their link by the time the joined file is written. Anything at all of the
         // name, a link included, makes it taken.
@@ -743,8 +749,15 @@ std::string CreateComposeWaveTempFileName(int firstNumber, const std::string& na
             ::close(claim);
             return candidate;
         }
+        // A folder that takes shorter names than it states (vfat and exFAT state 1530 bytes and take 255
+        // characters): the same number with a shorter title.
+        if (errno == ENAMETOOLONG && !title.empty()) {
+            title = CutFileName(title, title.size() / 2);
+            continue;
+        }
         if (errno != EEXIST)
             break;
+        ++n;
     }
     Show(messages, 20129);
     return {};

@@ -23,7 +23,9 @@ namespace quon {
 // Writes the joined file of `entries` (1 to 8) to `outputPath`: a free name, or the empty file that
 // CreateComposeWaveTempFileName claimed for it. The sources are only read (through read-only mappings); the
 // file takes the name only once it is complete, never through a link, and an existing file with contents is
-// never overwritten. Every refusal and failure shows its message, leaves no file behind and gives false.
+// never overwritten. The claim is this function's alone: every refusal and failure removes it before its
+// message shows (while a message box is open another program may claim the free name, which must then stay
+// its own), leaves no file behind and gives false; on success the caller owns the joined file.
 bool ComposeWaveFiles(const std::string& outputPath, std::span<const ComposeFileEntry> entries, IMessageSink& messages);
 
 // The record of a source at which the join aligns it: its trigger position (cell 17 of its first block)
@@ -33,7 +35,8 @@ std::int64_t ComposeAlignmentPosition(std::span<const std::uint8_t> firstBlock, 
 
 // The first free name "<folder>/<name>_LINK", "<folder>/<name>_LINK_0001" ... "_9999" from `firstNumber` on
 // (10000 or more counts as 0), claimed by an empty file of the user's alone made there; the caller writes
-// it with ComposeWaveFiles or removes it. `folder` empty: the platform's temporary folder `tempFolder`
+// it with ComposeWaveFiles, which removes the claim when the join fails. A folder that refuses a name as too
+// long, whatever it states of its longest name, gets the title cut shorter. `folder` empty: the platform's temporary folder `tempFolder`
 // (empty when the platform has none). Empty text after a message when the folder is missing or no name can
 // be claimed.
 std::string CreateComposeWaveTempFileName(int firstNumber, const std::string& name, const std::string& folder,

@@ -14,6 +14,8 @@ namespace quon {
 
 namespace {
 
+CSafeFileWriter::TestProbe safeWriterProbe;
+
 // `path` made anew, or the empty plain file of this user's own that holds the name, never through a link
 // or onto anything else.
 int OpenClaim(const std::string& path)
@@ -54,6 +56,11 @@ int OpenUnnamedBeside(const std::string& path, mode_t mode)
 
 }  // namespace
 
+void CSafeFileWriter::SetTestProbe(const TestProbe& next)
+{
+    safeWriterProbe = next;
+}
+
 bool CSafeFileWriter::Open(const std::string& path, Target target)
 {
     Discard();
@@ -72,7 +79,7 @@ bool CSafeFileWriter::Open(const std::string& path, Target target)
         struct stat st {};
         const mode_t mode = ::fstat(claim, &st) == 0 ? st.st_mode & 0777 : 0600;
         ::close(claim);
-        fd_ = OpenUnnamedBeside(path, mode);
+        fd_ = safeWriterProbe.unnamed ? OpenUnnamedBeside(path, mode) : -1;
         unnamed_ = fd_ >= 0;
         if (unnamed_)
             return true;
@@ -133,6 +140,8 @@ bool CSafeFileWriter::Commit()
         }
         unnamed_ = false;
     }
+    if (claimed_ && safeWriterProbe.named)
+        safeWriterProbe.named();
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0 || ::rename(temp_.c_str(), path_.c_str()) != 0)

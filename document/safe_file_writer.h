@@ -37,6 +37,15 @@ public:
     // (a PDF printer); empty otherwise.
     const std::string& TemporaryPath() const { return temp_; }
 
+    // For tests that stop a writer where a kill could: `named` runs once the complete file of an exclusive
+    // write has its temporary name beside the target, just before it takes the target's name; `unnamed`
+    // false makes the writer name its file at once, as where the folder cannot make a file without a name.
+    struct TestProbe {
+        void (*named)() = nullptr;
+        bool unnamed = true;
+    };
+    static void SetTestProbe(const TestProbe& probe);
+
     // errno of the first failure, 0 while none happened.
     int Error() const { return error_; }
     // The failure was a full disk (or a file-size limit): the disk-full message fits it.

@@ -27,11 +27,9 @@ CQuonDoc* CComposeSlide::ComposeAndOpen(const std::vector<ComposeFileEntry>& ent
         CreateComposeWaveTempFileName(0, GetPathFileTitle(entries[0].Path), "", host_.TempFolder(), messages);
     if (joined.empty())
         return nullptr;
-    if (!ComposeWaveFiles(joined, entries, messages)) {
-        // A refusal before the join began leaves the empty file that claimed the name.
-        std::remove(joined.c_str());
+    // A join that fails has removed its claim already, before its message: the name is no longer ours.
+    if (!ComposeWaveFiles(joined, entries, messages))
         return nullptr;
-    }
     composing_ = true;
     CQuonDoc* doc = host_.OpenDocumentFile(joined);
     composing_ = false;

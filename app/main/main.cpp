@@ -2,6 +2,7 @@
 // line each, and show no message boxes: "quit" ends it after start-up, "stay" keeps it running.
 #include "app/app_document.h"
 #include "app/doc_template.h"
+#include "app/end_signals.h"
 #include "app/main_frame.h"
 #include "app/quon_app.h"
 #include "app/single_instance.h"
@@ -87,6 +88,8 @@ int main(int argc, char** argv)
     case quon::CQuonApp::StartResult::Started:
         break;
     }
+    // Ended from outside, the program ends as Exit does and tells its caller which signal ended it.
+    quon::CEndSignals endSignals([&app](int) { app.EndWithoutAsking(); });
     if (testing)
         PrintLine("started");
 
@@ -101,5 +104,5 @@ int main(int argc, char** argv)
     const int status = qtApp.exec();
     app.ExitInstance();
     profile.Sync();
-    return status;
+    return endSignals.Signal() != 0 ? 128 + endSignals.Signal() : status;
 }

@@ -221,12 +221,14 @@ TEST_F(ComposeSlideWiringTest, SynthesizeCommandJoinsTheChosenFilesOrAppendsToTh
     EXPECT_EQ(docs[0]->ComposeCount, 3);
     EXPECT_EQ(app->Settings().WaveLoadFolder, "/elsewhere");
 
-    // The joined files of the documents closed went with them; the last one goes with its window.
-    const QDir temp(m_dir.filePath(QStringLiteral("tmp")));
-    EXPECT_EQ(temp.entryList(QDir::Files), QStringList{"a_LINK_0001"});
+    // The joined files of the documents closed went with them; the last one goes with its window. They
+    // lie in the program's own folder inside the temporary folder, beside its lock.
+    const QDir temp(QString::fromStdString(app->JoinFolder()));
+    EXPECT_TRUE(temp.path().startsWith(m_dir.filePath(QStringLiteral("tmp/quonview-join-")))) << temp.path().toStdString();
+    EXPECT_EQ(temp.entryList(QDir::Files), (QStringList{"a_LINK_0001", "lock"}));
     frame->GetMdiArea()->closeAllSubWindows();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(temp.isEmpty());
+    EXPECT_EQ(temp.entryList(QDir::Files), QStringList{"lock"});
     frame->close();
     app->ExitInstance();
 }

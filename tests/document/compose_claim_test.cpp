@@ -125,5 +125,86 @@ TEST(ComposeClaimTest, ASourceNamedAsLongAsTheFolderAllowsIsJoined)
     EXPECT_EQ(EntriesOf(tmp), (std::vector<std::string>{fs::path(first).filename().string(), fs::path(second).filename().string()}));
 }
 
+// A folder that takes shorter names than it states (vfat and exFAT state 1530 bytes and take 255
+// characters) refused the claim as too long, and the join gave up with "Cannot find an effective temporary
+// file." Here the whole path runs past the system's limit, which refuses the name the same way: the title
+// is cut until the claim fits, and the join is written.
+TEST(ComposeClaimTest, AClaimRefusedAsTooLongGetsAShorterTitle)
+{
+    ScratchDir dir;
+    std::string tmp = dir.Path("t");
+    while (tmp.size() < 3900)
+        tmp += "/" + std::string(std::min<std::size_t>(200, 3900 - tmp.size()), 'd');
+    fs::create_directories(tmp);
+    const std::string title(200, 'a');
+    const std::vector<ComposeFileEntry> entries = {{dir.Path("a.MEM"), 0}, {dir.Path("b.MEM"), 0}};
+    for (const ComposeFileEntry& e : entries)
+        ASSERT_TRUE(WriteFile(e.Path, Small6121(20)));
+    RecordingMessages messages;
+    const std::string first = CreateComposeWaveTempFileName(0, title, "", tmp, messages);
+    const std::string second = CreateComposeWaveTempFileName(0, title, "", tmp, messages);
+    EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    EXPECT_EQ(fs::path(first).parent_path().string(), tmp);
+    EXPECT_EQ(fs::path(first).filename().string(), std::string(100, 'a') + "_LINK");
+    EXPECT_EQ(fs::path(second).filename().string(), std::string(100, 'a') + "_LINK_0001");
+    ASSERT_TRUE(ComposeWaveFiles(first, entries, messages));
+    EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+    TestHost host;
+    CQuonDoc doc(host);
+    ASSERT_TRUE(doc.OnOpenDocument(first));
+    EXPECT_EQ(static_cast<std::int64_t>(doc.Header(0).DataLength), 20);
+}
+
+// The claim has one owner, the join: a join that fails removes it before its message shows, so that a
+// name another program claims while the message box is open stays that program's (the caller removed the
+// name again after the box, and with it the other program's file).
+TEST(ComposeClaimTest, AFailedJoinRemovesItsClaimBeforeItsMessage)
+{
+    ScratchDir dir;
+    const std::string tmp = dir.Path("tmp");
+    fs::create_directories(tmp);
+    const std::string a = dir.Path("a.MEM"), b = dir.Path("b.MEM"), text = dir.Path("c.txt");
+    ASSERT_TRUE(WriteFile(a, Small6121(20)));
+    ASSERT_TRUE(WriteFile(b, Small6121(20)));
+    ASSERT_TRUE(WriteFile(text, Bytes(600, 'x')));
+    struct Case {
+        const char* name;
+        std::vector<ComposeFileEntry> entries;
+    };
+    const std::vector<Case> cases = {
+        {"one file twice", {{a, 0}, {a, 0}}},
+        {"a source missing", {{a, 0}, {dir.Path("missing.MEM"), 0}}},
+        {"no recording", {{a, 0}, {text, 0}}},
+        {"nothing after the alignment", {{a, 0}, {b, 100}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingMessages messages;
+        const std::string claimed = CreateComposeWaveTempFileName(0, "a", "", tmp, messages);
+        ASSERT_FALSE(claimed.empty());
+        struct WhileShown final : IMessageSink {
+            MsgAnswer Show(const std::string& text, MsgIcon, MsgButtons) override
+            {
+                texts.push_back(text);
+                claimFree = !fs::exists(fs::symlink_status(name));
+                // Another program claims the free name meanwhile and writes its join there.
+                WriteFile(name, Bytes(10, 5));
+                return MsgAnswer::Ok;
+            }
+            std::string name;
+            std::vector<std::string> texts;
+            bool claimFree = false;
+        } shown;
+        shown.name = claimed;
+        EXPECT_FALSE(ComposeWaveFiles(claimed, c.entries, shown));
+        ASSERT_EQ(shown.texts.size(), 1u);
+        EXPECT_TRUE(shown.claimFree);
+        EXPECT_EQ(fs::file_size(claimed), 10u);
+        fs::remove(claimed);
+    }
+}
+
 }  // namespace
 }  // namespace quon::test

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <random>
 
@@ -50,9 +52,12 @@ public:
         MsgAnswer Show(const std::string& text, MsgIcon, MsgButtons) override
         {
             texts.push_back(text);
+            if (whileShown)
+                whileShown();
             return MsgAnswer::Ok;
         }
         std::vector<std::string> texts;
+        std::function<void()> whileShown;  // what happens while the message box is open
     } messages;
     std::vector<std::unique_ptr<CQuonDoc>> docs;
     std::vector<Opened> opened;
@@ -157,6 +162,21 @@ TEST_F(ComposeSlideTest, ARefusedJoinLeavesNothingInTheTemporaryFolder)
     EXPECT_FALSE(compose_.ComposeAndOpen({{a, 0}, {a, 0}}));
     EXPECT_EQ(host_.messages.texts, std::vector<std::string>{"The same waveform file cannot be synthesized."});
     EXPECT_TRUE(fs::is_empty(dir_ / "tmp"));
+}
+
+// The join's claimed name had two owners: the caller removed it again after the join's message box, by
+// when another program could have claimed it and written its own join there.
+TEST_F(ComposeSlideTest, ANameTakenWhileAFailedJoinsMessageShowsStaysTheOtherProgramsFile)
+{
+    const std::string a = Make("a.mem");
+    const fs::path name = dir_ / "tmp" / "a_LINK";
+    host_.messages.whileShown = [&name] {
+        std::ofstream(name, std::ios::binary) << "another program's join";
+    };
+    EXPECT_FALSE(compose_.ComposeAndOpen({{a, 0}, {a, 0}}));
+    ASSERT_EQ(host_.messages.texts, std::vector<std::string>{"The same waveform file cannot be synthesized."});
+    ASSERT_TRUE(fs::exists(name));
+    EXPECT_EQ(fs::file_size(name), sizeof "another program's join" - 1);
 }
 
 TEST_F(ComposeSlideTest, RemovingASourceOfTwoReopensTheOtherPlainly)

@@ -1,0 +1,36 @@
+#pragma once
+// The signals that end a program from outside - SIGTERM (at logout, or from a service manager), SIGHUP (its
+// terminal gone) and SIGINT (Ctrl+C) - brought into the event loop, where the program ends as its Exit
+// command does instead of dying where it stands with its joined files and its instance socket left behind.
+// The handler only writes the signal's number into a pipe; everything else runs in the event loop.
+#include <QObject>
+
+#include <functional>
+
+class QSocketNotifier;
+
+namespace quon {
+
+class CEndSignals : public QObject {
+    Q_OBJECT
+public:
+    // `end` runs in the event loop with the number of the first signal that came. The same signal sent
+    // again, should the end hang, ends the program at once; the others are ignored.
+    explicit CEndSignals(std::function<void(int)> end, QObject* parent = nullptr);
+    // The signals end the program at once again.
+    ~CEndSignals() override;
+    CEndSignals(const CEndSignals&) = delete;
+    CEndSignals& operator=(const CEndSignals&) = delete;
+
+    // The first signal that came, 0 while none did.
+    int Signal() const { return m_signal; }
+
+private:
+    void OnReadable();
+
+    std::function<void(int)> m_end;
+    QSocketNotifier* m_notifier = nullptr;
+    int m_signal = 0;
+};
+
+}  // namespace quon
