@@ -285,7 +285,7 @@ int main(int argc, char** argv)
         seed("before_patch", 0);
         seed("half_patched", 64);
         seed("patched", kHeaderBlockSize);
-        if (!MarkHeaderJournalDone(tmp))
+        if (!MarkHeaderJournalDone(path))
             return 1;
         body = read(path);
         body.resize(body.size() - 8);
