@@ -134,9 +134,9 @@ std::vector<std::string> NamesThatFit(const std::string& path, std::size_t keep)
     return names;
 }
 
-void SetStatedNameLimitForTests(std::size_t bytes)
+std::size_t SetStatedNameLimitForTests(std::size_t bytes)
 {
-    g_statedNameLimit.store(bytes, std::memory_order_relaxed);
+    return g_statedNameLimit.exchange(bytes, std::memory_order_relaxed);
 }
 
 bool FileExists(const std::string& path)

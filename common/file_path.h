@@ -36,8 +36,9 @@ std::string CutFileName(std::string_view name, std::size_t room);
 // second, where it differs, is cut to NAME_MAX bytes. Where a name cannot be made, a lookup may also
 // answer only that it is missing, so a reader looks at every one.
 std::vector<std::string> NamesThatFit(const std::string& path, std::size_t keep);
-// For tests: every folder states `bytes` as its longest name (0: each its own again), as a vfat folder does.
-void SetStatedNameLimitForTests(std::size_t bytes);
+// For tests: every folder states `bytes` as its longest name (0: each its own again), as a vfat folder
+// does; the setting it replaces.
+std::size_t SetStatedNameLimitForTests(std::size_t bytes);
 
 // True when the path names something that exists (a file or a folder).
 bool FileExists(const std::string& path);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/scoped_switch.h"
+
 #include <climits>
 #include <cstdio>
 #include <filesystem>
@@ -93,10 +95,8 @@ TEST(FilePath, NamesThatFitKeepTheSuffixAndTellLongNamesApart)
     EXPECT_NE(a, b);
     EXPECT_EQ(NamesThatFit(longA, 4), a);
 
-    SetStatedNameLimitForTests(1530);
-    const std::vector<std::string> stated = NamesThatFit(longA, 4);
-    SetStatedNameLimitForTests(0);
-    EXPECT_EQ(stated, (std::vector<std::string>{longA, a.front()}));
+    const test::ScopedSwitch<std::size_t> vfat(SetStatedNameLimitForTests, 1530);
+    EXPECT_EQ(NamesThatFit(longA, 4), (std::vector<std::string>{longA, a.front()}));
 }
 
 TEST(FilePath, IsNumericText)

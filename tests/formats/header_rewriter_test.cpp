@@ -25,6 +25,7 @@
 #include "formats/load_archive.h"
 #include "support/chunk_recording.h"
 #include "support/recording_builder.h"
+#include "support/scoped_switch.h"
 
 namespace quon {
 namespace {
@@ -843,15 +844,6 @@ TEST(HeaderJournalRecovery, RecordingOpenedThroughALinkAndByItsOwnNameFindsItsJo
     }
 }
 
-// Makes every folder state a longer name limit than it takes for as long as it lives.
-class StatedNameLimit {
-public:
-    explicit StatedNameLimit(std::size_t bytes) { SetStatedNameLimitForTests(bytes); }
-    ~StatedNameLimit() { SetStatedNameLimitForTests(0); }
-    StatedNameLimit(const StatedNameLimit&) = delete;
-    StatedNameLimit& operator=(const StatedNameLimit&) = delete;
-};
-
 // A memory card's folder (vfat, exFAT) states 1530 bytes but takes 255 characters: a recording named 245
 // to 255 characters gets its journal under the shorter name, so its header edits are saved, and a save
 // cut short is still undone by the next open.
@@ -859,7 +851,7 @@ TEST(HeaderJournalRecovery, FolderTakingShorterNamesThanItStatesGetsTheShortJour
 {
     const Bytes old = Recording6121().Build();
     const Bytes patched = PatchedWithTheEdits(old);
-    const StatedNameLimit vfat(1530);
+    const test::ScopedSwitch<std::size_t> vfat(SetStatedNameLimitForTests, 1530);
     for (const std::size_t length : {245, 250, 255}) {
         SCOPED_TRACE(length);
         TempRecording file(old);
