@@ -215,12 +215,8 @@ std::uint64_t HashHeaderBytes(std::span<const std::uint8_t> bytes)
 
 std::string HeaderJournalPath(const std::string& recordingPath)
 {
+    // Where a folder takes shorter names than it states, a second, shorter name follows (JournalNames).
     return JournalNames(RealPath(recordingPath)).front();
-}
-
-std::vector<std::string> HeaderJournalPaths(const std::string& recordingPath)
-{
-    return JournalNames(RealPath(recordingPath));
 }
 
 bool ReadFileAt(int fd, std::uint64_t offset, std::span<std::uint8_t> bytes)

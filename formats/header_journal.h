@@ -42,9 +42,6 @@ std::uint64_t HashHeaderBytes(std::span<const std::uint8_t> bytes);
 // "<file>.hdrjournal" beside the file the path leads to; for a name too long for the suffix, the name cut
 // short and its hash before it (NamesThatFit).
 std::string HeaderJournalPath(const std::string& recordingPath);
-// Every name the journal may have, in the order they are tried: the one above, then, where the folder
-// takes shorter names than it states, the one cut to fit those.
-std::vector<std::string> HeaderJournalPaths(const std::string& recordingPath);
 
 // Creates the journal (it must not exist yet) under the first of its names the folder takes, with the
 // recording's name as its owner, writes it whole and flushes it and its folder; the name in `journalPath`.

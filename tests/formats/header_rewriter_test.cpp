@@ -935,18 +935,31 @@ TEST(HeaderJournalRecovery, RecordingNamedAsAnothersShortJournalNameLeavesThatJo
     }
 }
 
-// A journal written before journals named their recording is still undone by the next open.
+// A journal written before journals named their recording is still undone by the next open: beside the
+// recording, and beside the link it was opened through, where that layout put it.
 TEST(HeaderJournalRecovery, JournalOfTheEarlierLayoutIsStillRolledBack)
 {
     const Bytes old = Recording6121().Build();
-    TempRecording file(old);
-    CrashAfterTheFirstBlock(file.path);
-    ToEarlierLayout(HeaderJournalPath(file.path));
-    ASSERT_TRUE(ReadHeaderJournal(HeaderJournalPath(file.path)).has_value());
-    EXPECT_FALSE(ReadHeaderJournal(HeaderJournalPath(file.path))->Owner.has_value());
-    EXPECT_EQ(RecoverHeaderJournal(file.path), JournalRecovery::RolledBack);
-    EXPECT_EQ(file.Read(), old);
-    EXPECT_FALSE(file.HasJournal());
+    for (const bool besideALink : {false, true}) {
+        SCOPED_TRACE(besideALink ? "beside a link" : "beside the recording");
+        TempRecording file(old);
+        TempRecording links(old);
+        const std::string link = std::filesystem::path(links.path).parent_path().string() + "/LINK.MEM";
+        ASSERT_EQ(::symlink(file.path.c_str(), link.c_str()), 0);
+        CrashAfterTheFirstBlock(file.path);
+        std::string journal = HeaderJournalPath(file.path);
+        ToEarlierLayout(journal);
+        if (besideALink) {
+            ASSERT_EQ(std::rename(journal.c_str(), (link + ".hdrjournal").c_str()), 0);
+            journal = link + ".hdrjournal";
+        }
+        const std::optional<HeaderJournal> earlier = ReadHeaderJournal(journal);
+        ASSERT_TRUE(earlier.has_value());
+        EXPECT_FALSE(earlier->Owner.has_value());
+        EXPECT_EQ(RecoverHeaderJournal(besideALink ? link : file.path), JournalRecovery::RolledBack);
+        EXPECT_EQ(file.Read(), old);
+        EXPECT_FALSE(std::filesystem::exists(journal));
+    }
 }
 
 TEST(HeaderJournalRecovery, JournalsThatDoNotFitTheFileAreDiscarded)
