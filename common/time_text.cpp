@@ -3,6 +3,7 @@
 #include "common/locale.h"
 #include "common/number_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -69,6 +70,40 @@ void AppendDaysHoursMinutes(std::string& out, const Parts& p)
 
 }  // namespace
 
+MinuteAndSeconds SplitDateTime(const DateTime& base, double offset, double fraction, int decimals)
+{
+    MinuteAndSeconds out;
+    out.minute = DateTime::Invalid();
+    if (!(std::fabs(offset) <= kLargestDateOffset) || !(std::fabs(fraction) <= kLargestDateOffset))
+        return out;
+    const double whole = std::trunc(offset);
+    const DateTime at = base.AddSeconds(static_cast<std::int64_t>(whole));
+    if (!at.IsValid())
+        return out;
+    // The second `at` lies in is counted in the seconds, so that only its minute moves.
+    double seconds = at.Second() + fraction + (offset - whole);
+    double minutes = std::floor(seconds / 60.0);
+    seconds -= 60.0 * minutes;
+    // A hair below 0 borrowed up to exactly 60, or a quotient rounded up past the seconds.
+    if (seconds >= 60.0) {
+        seconds -= 60.0;
+        minutes += 1.0;
+    } else if (seconds < 0.0) {
+        seconds += 60.0;
+        minutes -= 1.0;
+    }
+    // The seconds as they will be written, so that 59.9999999999 is the next minute's 0 and not "60".
+    const double scale = std::pow(10.0, std::clamp(decimals, 0, 15));
+    seconds = std::round(seconds * scale) / scale;
+    if (seconds >= 60.0) {
+        seconds = 0.0;
+        minutes += 1.0;
+    }
+    out.minute = at.AddSeconds(static_cast<std::int64_t>(minutes) * 60 - at.Second());
+    out.seconds = seconds;
+    return out;
+}
+
 std::string FormatDateTime(const DateTime& base, double seconds, bool twoLines)
 {
     if (!std::isfinite(seconds) || std::fabs(seconds) > kLargestDateOffset)
@@ -87,25 +122,20 @@ std::string FormatDateTimeFraction(const DateTime& base, double seconds, bool tw
 {
     if (!std::isfinite(seconds))
         return {};
-    double whole = std::floor(seconds);
-    double fraction = seconds - whole;
-    if (std::fabs(fraction) < 1e-12)
-        fraction = 0.0;
-    std::string fractionText;
-    if (fraction != 0.0 && TimeFormatHasSeconds()) {
+    if (!TimeFormatHasSeconds())
+        return FormatDateTime(base, std::floor(seconds), twoLines);
+    const MinuteAndSeconds m = SplitDateTime(base, seconds, 0.0, decimals);
+    if (!m.minute.IsValid())
+        return {};
+    const double whole = std::floor(m.seconds);
+    std::string out = FormatDateTime(m.minute, whole, twoLines);
+    if (!out.empty() && m.seconds > whole) {
         char buf[kNumberTextRoom];
         const char decimalChar = LocaleDecimalChar();
-        char* end = WriteFixed(buf, fraction, decimals, false, decimalChar);
-        if (buf[0] == '1') {
-            whole += 1.0;  // rounds up to the next second: show that second, not the one before
-        } else {
-            const std::size_t n = StrippedLength(std::string_view(buf, static_cast<std::size_t>(end - buf)), decimalChar);
-            fractionText.assign(buf + 1, buf + n);  // without the leading "0"
-        }
+        char* end = WriteFixed(buf, m.seconds - whole, decimals, false, decimalChar);
+        const std::size_t n = StrippedLength(std::string_view(buf, static_cast<std::size_t>(end - buf)), decimalChar);
+        out.append(buf + 1, buf + n);  // without the leading "0"
     }
-    std::string out = FormatDateTime(base, whole, twoLines);
-    if (!out.empty())
-        out += fractionText;
     return out;
 }
 

@@ -11,6 +11,18 @@ namespace quon {
 // program shows; only a damaged time base gives them, and their texts say so rather than show a date.
 inline constexpr double kLargestDateOffset = 1e12;
 
+// A moment as the date-and-time texts write it: the minute it lies in and the seconds into that minute.
+struct MinuteAndSeconds {
+    DateTime minute;       // second 0 of the minute; not valid beyond the calendar
+    double seconds = 0.0;  // 0 to below 60, rounded to the decimals asked for
+};
+
+// The moment `offset` + `fraction` seconds after `base` (before it when negative). Seconds below 0 borrow
+// a minute just as seconds of 60 and more carry one, so the hour, day, month and year follow either way;
+// seconds that `decimals` digits round up to 60 are the next minute's 0. Not valid when the moment leaves
+// the calendar or either part is not a number or beyond kLargestDateOffset.
+MinuteAndSeconds SplitDateTime(const DateTime& base, double offset, double fraction, int decimals);
+
 // The date of base + seconds, then CR LF (twoLines) or a blank, then its time, in the locale's pictures.
 // The time shows the whole second the moment falls in. An invalid result gives the empty text.
 std::string FormatDateTime(const DateTime& base, double seconds, bool twoLines);

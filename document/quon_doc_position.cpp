@@ -139,15 +139,12 @@ std::string CQuonDoc::FormatLoggingDateTime(std::uint32_t index) const
     const CWaveHeadInfo& head = Header(0);
     const std::int64_t p = static_cast<std::int64_t>(index) - static_cast<std::int64_t>(head.TriggerPosition);
     const double t = static_cast<double>(p) * head.GetSamplingPeriod() + head.GetTriggerTimeFraction();
-    if (!std::isfinite(t) || std::fabs(t) > kLargestDateOffset)
+    const MinuteAndSeconds m = SplitDateTime(head.TriggerDateTime, t, 0.0, 9);
+    if (!m.minute.IsValid())
         return std::string(kNoDateText);
-    const auto whole = static_cast<std::int64_t>(std::trunc(t));
-    const DateTime date = head.TriggerDateTime.AddSeconds(whole);
-    if (!date.IsValid())
-        return std::string(kNoDateText);
-    const CivilTime c = date.Civil();
-    return StripTrailingZeros(date.Format("%x") + " " + std::to_string(c.hour) + ":" + std::to_string(c.minute) +
-                              ":" + SecondsText(c.second + (t - static_cast<double>(whole))));
+    const CivilTime c = m.minute.Civil();
+    return StripTrailingZeros(m.minute.Format("%x") + " " + std::to_string(c.hour) + ":" + std::to_string(c.minute) +
+                              ":" + SecondsText(m.seconds));
 }
 
 std::string CQuonDoc::FormatDateTimeText(std::uint32_t index, int style) const
@@ -158,23 +155,12 @@ std::string CQuonDoc::FormatDateTimeText(std::uint32_t index, int style) const
     const CWaveHeadInfo& head = Header(0);
     const std::int64_t p = static_cast<std::int64_t>(index) - static_cast<std::int64_t>(head.TriggerPosition);
     const double t = static_cast<double>(p) * head.GetSamplingPeriod();
-    if (!std::isfinite(t) || std::fabs(t) > kLargestDateOffset)
+    const MinuteAndSeconds m = SplitDateTime(head.TriggerDateTime, t, head.GetTriggerTimeFraction(), 9);
+    if (!m.minute.IsValid())
         return std::string(kNoDateText);
-    const auto whole = static_cast<std::int64_t>(std::trunc(t));
-    DateTime date = head.TriggerDateTime.AddSeconds(whole);
-    double seconds = date.Second() + head.GetTriggerTimeFraction() + (t - static_cast<double>(whole));
-    // Whole minutes of carried seconds move the date on by as many minutes: the date's own second is
-    // already counted in `seconds`, so only the minute and what it carries into change.
-    if (seconds >= 60.0) {
-        const double minutes = std::floor(seconds / 60.0);
-        seconds -= 60.0 * minutes;
-        date = date.AddSeconds(static_cast<std::int64_t>(minutes) * 60);
-    }
-    if (!date.IsValid())
-        return std::string(kNoDateText);
-    const CivilTime c = date.Civil();
+    const CivilTime c = m.minute.Civil();
     const int numbers[5] = {c.year, c.month, c.day, c.hour, c.minute};
-    return FillDateTime(LoadString(kStyleIds[style]), numbers, StripTrailingZeros(SecondsText(seconds)));
+    return FillDateTime(LoadString(kStyleIds[style]), numbers, StripTrailingZeros(SecondsText(m.seconds)));
 }
 
 }  // namespace quon

@@ -33,6 +33,10 @@ public:
     // Removes the temporary file and an exclusive claim; nothing when already committed or discarded.
     void Discard();
 
+    // The temporary file's name while a Replace writer is open, for bytes that a library writes by name
+    // (a PDF printer); empty otherwise.
+    const std::string& TemporaryPath() const { return temp_; }
+
     // errno of the first failure, 0 while none happened.
     int Error() const { return error_; }
     // The failure was a full disk (or a file-size limit): the disk-full message fits it.

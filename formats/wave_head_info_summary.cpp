@@ -127,20 +127,12 @@ std::string CWaveHeadInfo::GetPostTriggerDateTimeText(bool withDate, bool withTi
     const double s = static_cast<double>(k) * period;
     if (!std::isfinite(s) || std::fabs(s) > 1e12)
         return {};
-    const double whole = std::floor(s);
-    double fraction = std::fmod(s - whole, 1.0) + f0;
-    std::int64_t carry = fraction >= 1.0 ? 1 : 0;
-    fraction = std::fmod(fraction, 1.0);
-
+    const MinuteAndSeconds m = SplitDateTime(TriggerDateTime, s, f0, 6);
+    const double whole = std::floor(m.seconds);
     std::string fractionText;
-    if (fraction != 0.0) {
-        const std::string digits = StripTrailingZeros(FormatFixed(fraction, 6));
-        if (digits.size() > 1 && digits[0] == '0')
-            fractionText = digits.substr(1);
-        else if (digits[0] == '1')
-            ++carry;  // rounded up to a whole second
-    }
-    const DateTime point = TriggerDateTime.AddSeconds(static_cast<std::int64_t>(whole) + carry);
+    if (m.seconds > whole)
+        fractionText = StripTrailingZeros(FormatFixed(m.seconds - whole, 6)).substr(1);
+    const DateTime point = m.minute.AddSeconds(static_cast<std::int64_t>(whole));
     return JoinDateTime(point.Format("%y-%m-%d"), point.Format("%H:%M:%S") + fractionText, withDate, withTime);
 }
 

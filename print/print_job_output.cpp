@@ -1,19 +1,15 @@
 #include "print/print_job_output.h"
 
 #include "common/message_sink.h"
-#include "common/replace_file.h"
 #include "print/print_progress_dlg.h"
 #include "resources/string_table.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryFile>
-
-#include <cstdio>
 
 namespace quon {
 
@@ -39,26 +35,25 @@ CPrintJobOutput::CPrintJobOutput(QPrinter& printer) : m_printer(printer)
         m_target = printer.outputFileName();
     if (!m_target.isEmpty()) {
         // A link the user chose is written through and stays; a FIFO, a folder or a read-only file is
-        // refused before a page is drawn.
-        std::string resolved;
-        if (ResolveReplaceTarget(QFile::encodeName(m_target).toStdString(), resolved) != 0)
+        // refused before a page is drawn. Qt's engine writes the file by its name, which the writer made.
+        if (!m_pdf.Open(QFile::encodeName(m_target).toStdString()))
             return;
-        m_renameTo = QFile::decodeName(QByteArray::fromStdString(resolved));
+        m_temporary = QFile::decodeName(QByteArray::fromStdString(m_pdf.TemporaryPath()));
+    } else {
+        QTemporaryFile file(QDir::tempPath() + QStringLiteral("/.quonprint-XXXXXX.pdf"));
+        file.setAutoRemove(false);
+        if (!file.open())
+            return;
+        m_temporary = file.fileName();
     }
-    const QString folder = !m_renameTo.isEmpty() ? QFileInfo(m_renameTo).absolutePath() : QDir::tempPath();
-    QTemporaryFile file(folder + QStringLiteral("/.quonprint-XXXXXX.pdf"));
-    file.setAutoRemove(false);
-    if (!file.open())
-        return;
-    m_temporary = file.fileName();
-    file.close();
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(m_temporary);
 }
 
 CPrintJobOutput::~CPrintJobOutput()
 {
-    if (!m_temporary.isEmpty() && !m_handed)
+    // The PDF's writer removes its own file.
+    if (m_target.isEmpty() && !m_temporary.isEmpty())
         QFile::remove(m_temporary);
     if (m_format == static_cast<int>(QPrinter::NativeFormat)) {
         m_printer.setOutputFileName(QString());
@@ -80,15 +75,9 @@ bool CPrintJobOutput::HandOver()
 {
     if (m_temporary.isEmpty())
         return false;
-    if (!m_target.isEmpty()) {
-        // rename() replaces an existing file in one step.
-        if (std::rename(QFile::encodeName(m_temporary).constData(), QFile::encodeName(m_renameTo).constData()) != 0)
-            return false;
-        m_handed = true;
-        return true;
-    }
-    const bool submitted = Submitter()(m_printerName, m_temporary, m_printer.copyCount());
-    return submitted;
+    if (!m_target.isEmpty())
+        return m_pdf.Commit();
+    return Submitter()(m_printerName, m_temporary, m_printer.copyCount());
 }
 
 int RunPrintLoop(QPrinter& printer, int firstPage, int lastPage, const PrintLoopSteps& steps)

@@ -1,8 +1,11 @@
 #pragma once
 // Where a print job's pages go until every page succeeded. Qt's PDF and CUPS engines cannot take back what
 // was drawn, so a job draws into a temporary PDF file and hands it on only at the end: a PDF job's file is
-// renamed into place, a printer job's file is submitted to the printer then. A job that failed or was
+// the program's usual replace-file writer's, synced and renamed into place with the permissions every
+// written file gets; a printer job's file is submitted to the printer then. A job that failed or was
 // cancelled leaves nothing behind, and an existing file of the chosen name stays as it was.
+#include "document/safe_file_writer.h"
+
 #include <QString>
 
 #include <functional>
@@ -19,7 +22,7 @@ class IMessageSink;
 class CPrintJobOutput {
 public:
     // Redirects `printer` into a temporary file beside the PDF it names (beside the file a link leads to),
-    // or in the temporary folder.
+    // or for a printer in the temporary folder.
     explicit CPrintJobOutput(QPrinter& printer);
     // Restores the printer; removes the temporary file unless it was handed on.
     ~CPrintJobOutput();
@@ -40,11 +43,10 @@ public:
 private:
     QPrinter& m_printer;
     QString m_target;  // the PDF file the user chose; empty for a printer
-    QString m_renameTo;  // the file that name leads to, which the finished PDF replaces
+    CSafeFileWriter m_pdf;  // the PDF's writer, open while pages are drawn
     QString m_printerName;
     int m_format = 0;
     QString m_temporary;
-    bool m_handed = false;
 };
 
 // The pages of one job, in full-page mode: begin (which may set the last page), each page with a new

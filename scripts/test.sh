@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the program, the benchmarks and the plain C++ tests in a normal
-# build with the system's compiler, where those tests run; every test and every fuzz target in one clang
+# Builds everything and runs every test: the program, the benchmarks and every test program in a normal
+# build with the system's compiler, where the plain C++ tests run; every test and every fuzz target in one clang
 # build with AddressSanitizer and UndefinedBehaviorSanitizer, where the tests run; the worker-thread tests
 # under ThreadSanitizer; last every file reader's fuzz target replays its stored inputs and runs a fixed
 # number of new ones.
@@ -74,12 +74,13 @@ started=$(XDG_CONFIG_HOME="$(mktemp -d)" QUON_INSTANCE_NAME="quonview-ci-$$" QUO
 echo "$started"
 grep -qx "opened $PWD/samples/demo.MEM load status 1" <<<"$started"
 
-# The plain C++ test programs with the system's compiler (gcc on Debian), optimised as the program is, on
-# the libraries built above; every test runs in the clang build below too. A fault that shows with one
-# compiler only (an order of evaluation that the language leaves open, a read that one optimiser moves)
-# fails in one of the two. The Qt widget tests run in the clang build only.
+# Every target that the README's build-only command builds, the Qt test programs among them, with the
+# system's compiler (gcc on Debian), which has no precompiled Qt header to hide a missing include; then the
+# plain C++ test programs run here, optimised as the program is; every test runs in the clang build below
+# too. A fault that shows with one compiler only (an order of evaluation that the language leaves open, a
+# read that one optimiser moves) fails in one of the two. The Qt widget tests run in the clang build only.
 stage gcc-test
-cmake --build build -j "$jobs" --target plain_tests
+cmake --build build -j "$jobs"
 ctest --test-dir build -L plain --output-on-failure -j "$jobs" --timeout 900
 
 # One clang build in build-fuzz, every library checked by AddressSanitizer and UndefinedBehaviorSanitizer

@@ -266,14 +266,17 @@ std::string FormatTimeValue(const AxisSpec& axis, double time, char decimalChar)
         bool negative = false;
         SplitSeconds(time, s, fraction, negative);
         const bool date = !(f & (AxisTimeSeconds | AxisTimeDhms));
-        if (date && negative && fraction > 0.0) {
+        // A date before the start borrows the second the fraction lies in; the fraction then counts
+        // forward from it, so a fraction that rounds up to a whole second gives that second back.
+        const bool borrowed = date && negative && fraction > 0.0;
+        if (borrowed) {
             ++s;
             fraction = 1.0 - fraction;
         }
         bool carry = false;
         const std::string sub = FormatSubSecond(fraction, carry, decimalChar);
         if (carry)
-            ++s;
+            s += borrowed ? -1 : 1;
         if (date) {
             std::string text = DateTimeText(axis.startTime, s, negative);
             if (!text.empty() && !sub.empty())

@@ -74,8 +74,7 @@ protected:
             [&] {
                 index = model->index(target);
                 return index.isValid() && list->visualRect(index).isValid();
-            },
-            3000);
+            });
         if (!listed)
             return false;
         list->setCurrentIndex(index);

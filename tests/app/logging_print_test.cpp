@@ -13,6 +13,7 @@
 #include "views/logging/logging_view.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QMdiArea>
 #include <QMenu>
@@ -25,6 +26,8 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <sys/stat.h>
 
 namespace quon::test {
 namespace {
@@ -130,7 +133,53 @@ TEST_F(LoggingPrint, AltPWritesThePagesOfTheTableToThePdf)
     EXPECT_TRUE(out.contains(QString::fromStdString(head.GetAnalogChannelName(0, 0, 0))));
     EXPECT_TRUE(out.contains("Date")) << out.toStdString();
     EXPECT_TRUE(out.contains(QString("1/%1").arg(pages))) << out.toStdString();
-    EXPECT_EQ(QDir(dir.path()).entryList({".quonprint*"}, QDir::Files | QDir::Hidden).size(), 0);
+    EXPECT_EQ(QDir(dir.path()).entryList({".quonprint*", "table.pdf.*"}, QDir::Files | QDir::Hidden).size(), 0);
+}
+
+// A PDF is written as every other file the program writes: a new one follows the umask, one printed over
+// an existing file keeps that file's permissions, and a link stays a link to the file it names. The PDF
+// came out private (0600) in every case.
+TEST_F(LoggingPrint, AltPGivesThePdfThePermissionsOfEveryWrittenFile)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir("other"));
+    const QString real = dir.filePath("other/real.pdf");
+    struct Case {
+        const char* what;
+        QString name;  // what the printer settings name
+        mode_t umask;
+        std::function<void()> prepare;
+        QString written;  // where the pages land
+        int mode;
+    };
+    const Case cases[] = {
+        {"a new file", "new.pdf", 027, [] {}, "new.pdf", 0640},
+        {"a new file under another umask", "open.pdf", 002, [] {}, "open.pdf", 0664},
+        {"a file of mode 0644", "table.pdf", 077, [this] { WriteOldPdf(dir, "table.pdf"); }, "table.pdf", 0644},
+        {"a link to a file of mode 0644", "link.pdf", 077,
+         [&] {
+             WriteOldPdf(dir, "other/real.pdf");
+             ASSERT_TRUE(QFile::link(real, dir.filePath("link.pdf")));
+         },
+         "other/real.pdf", 0644},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(c.prepare());
+        printEngine.Printer().setOutputFileName(dir.filePath(c.name));
+        const mode_t previous = ::umask(c.umask);
+        PressAlt(Qt::Key_P);
+        const bool printed = QTest::qWaitFor([&] {
+            QFile pdf(dir.filePath(c.written));
+            return pdf.open(QIODevice::ReadOnly) && pdf.read(4) == "%PDF";
+        });
+        ::umask(previous);
+        ASSERT_TRUE(printed);
+        EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+        EXPECT_EQ(FileMode(dir.filePath(c.written)), c.mode);
+        EXPECT_EQ(QFileInfo(dir.filePath(c.name)).isSymLink(), c.name != c.written);
+        EXPECT_TRUE(QDir(dir.path()).entryList({"*.pdf.*", ".quonprint*"}, QDir::Files | QDir::Hidden).empty());
+        EXPECT_EQ(QDir(dir.filePath("other")).entryList(QDir::Files | QDir::Hidden).size(), QFile::exists(real) ? 1 : 0);
+    }
 }
 
 TEST_F(LoggingPrint, EscInThePrintingWindowLeavesTheOldFileAndSaysSo)

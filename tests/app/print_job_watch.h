@@ -19,6 +19,8 @@
 #include <functional>
 #include <utility>
 
+#include <sys/stat.h>
+
 namespace quon::test {
 
 // Every modal window, as soon as it is up, goes to `onModal`, which closes it; one that comes without a
@@ -74,21 +76,32 @@ inline void StopPrintingAt(QTimer& watch, const QString& text, bool escape)
     });
 }
 
-// Puts a file `name` holding "old" in `dir`, where a job is about to write its PDF.
+// The permission bits of the file at `path` (of the file a link leads to), or -1 when there is none.
+inline int FileMode(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
+}
+
+// Puts a file `name` holding "old" with mode 0644 in `dir`, where a job is about to write its PDF.
 inline void WriteOldPdf(const QTemporaryDir& dir, const QString& name)
 {
     QFile old(dir.filePath(name));
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("old");
+    ASSERT_EQ(::chmod(QFile::encodeName(old.fileName()).constData(), 0644), 0);
 }
 
-// The stopped job left `name` holding "old", and no other PDF or temporary file.
+// The stopped job left `name` holding "old" with its mode, and no other PDF or temporary file (a temporary
+// file is named after its target).
 inline void ExpectOldPdfAlone(const QTemporaryDir& dir, const QString& name)
 {
     QFile old(dir.filePath(name));
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), "old");
-    EXPECT_EQ(QDir(dir.path()).entryList({"*.pdf", ".quonprint*"}, QDir::Files | QDir::Hidden), QStringList{name});
+    EXPECT_EQ(FileMode(old.fileName()), 0644);
+    EXPECT_EQ(QDir(dir.path()).entryList({"*.pdf", "*.pdf.*", ".quonprint*"}, QDir::Files | QDir::Hidden),
+              QStringList{name});
 }
 
 // What `program` writes to its standard output when run with `args`; one that does not finish fails the test.

@@ -37,24 +37,15 @@
 namespace quon::test {
 namespace {
 
-class SaveOntoFifoTest : public ::testing::Test {
+class SaveOntoFifoTest : public AppTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        m_frame = StartApp(m_app, ProgramParts(m_profile, m_messages, m_print), {});
-        ASSERT_TRUE(m_frame);
-        m_frame->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame));
+        AppTest::SetUp();
+        ASSERT_TRUE(Start());
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
     }
-    void TearDown() override
-    {
-        m_profile.WriteInt("Main", "ConfirmExit", 0);
-        if (m_frame)
-            m_frame->GetMdiArea()->closeAllSubWindows();
-        m_app.reset();
-    }
-    std::string Path(const std::string& name) const { return m_dir.filePath(QString::fromStdString(name)).toStdString(); }
     // While `watch` runs, a question a dialog asks (in a loop of its own) is noted in `questions` and
     // answered No.
     static void AnswerNo(QTimer& watch, std::vector<std::string>& questions)
@@ -71,37 +62,29 @@ protected:
                 }
         });
     }
-
-    QTemporaryDir m_dir;
-    MemoryProfile m_profile;
-    ScriptedMessages m_messages;
-    Log m_log;
-    FakePrtGraph m_print{m_log};
-    std::unique_ptr<CQuonApp> m_app;
-    CMainFrame* m_frame = nullptr;
 };
 
 TEST_F(SaveOntoFifoTest, TheSaveDialogSaysItIsNoRegularFileBeforeAskingToReplaceIt)
 {
-    ASSERT_TRUE(m_app->OpenDocumentFile(WriteSmallRecording(Path("A0001.MEM"))));
-    auto* child = dynamic_cast<CAppWaveChildFrame*>(m_frame->GetMdiArea()->subWindowList().back());
+    ASSERT_TRUE(app->OpenDocumentFile(WriteSmallRecording(Path("A0001.MEM"))));
+    auto* child = dynamic_cast<CAppWaveChildFrame*>(frame->GetMdiArea()->subWindowList().back());
     ASSERT_NE(child, nullptr);
     CWaveView* view = child->GetPaneView(0);
     ASSERT_NE(view, nullptr);
-    AppSettings& settings = m_app->Settings();
-    settings.CsvSaveFolder = m_dir.path().toStdString();
+    AppSettings& settings = app->Settings();
+    settings.CsvSaveFolder = dir.path().toStdString();
     settings.CsvSaveFormat = 0;
-    settings.WaveTmplFolder = m_dir.path().toStdString();
+    settings.WaveTmplFolder = dir.path().toStdString();
     struct Case {
         const char* command;
         const char* name;
         std::function<void()> run;  // the command as the user gives it
     };
     const Case cases[] = {
-        {"Convert All from its key", "fifo.csv", [this] { QTest::keyClick(m_frame, Qt::Key_S, Qt::ControlModifier); }},
+        {"Convert All from its key", "fifo.csv", [this] { QTest::keyClick(frame, Qt::Key_S, Qt::ControlModifier); }},
         {"Save Template File from its toolbar button", "fifo.HPT",
          [this] {
-             auto* button = qobject_cast<QToolButton*>(m_frame->ToolBar()->widgetForAction(m_frame->Action(ID_TEMPLATE_SAVE)));
+             auto* button = qobject_cast<QToolButton*>(frame->ToolBar()->widgetForAction(frame->Action(ID_TEMPLATE_SAVE)));
              ASSERT_NE(button, nullptr);
              ASSERT_TRUE(button->isEnabled());
              QTest::mouseClick(button, Qt::LeftButton);
@@ -111,7 +94,7 @@ TEST_F(SaveOntoFifoTest, TheSaveDialogSaysItIsNoRegularFileBeforeAskingToReplace
         SCOPED_TRACE(c.command);
         // Input that comes while the picture is drawn waits for the drawing: the keys below would arrive late.
         ASSERT_TRUE(QTest::qWaitFor([view] { return view->IsImageValid(); }));
-        m_messages.texts.clear();
+        messages.texts.clear();
         const std::string fifo = Path(c.name);
         ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
         std::vector<std::string> questions;
@@ -121,7 +104,7 @@ TEST_F(SaveOntoFifoTest, TheSaveDialogSaysItIsNoRegularFileBeforeAskingToReplace
         bool answered = false;
         bool stayedOpen = false;
         std::vector<std::string> shownInTheDialog;
-        QTimer::singleShot(0, m_frame, [&] {
+        QTimer::singleShot(0, frame, [&] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             [&] {
                 ASSERT_NE(dialog, nullptr);
@@ -133,7 +116,7 @@ TEST_F(SaveOntoFifoTest, TheSaveDialogSaysItIsNoRegularFileBeforeAskingToReplace
                 QTest::keyClicks(name, QString::fromStdString(c.name));
                 QTest::keyClick(name, Qt::Key_Return);
                 stayedOpen = dialog->isVisible();
-                shownInTheDialog = m_messages.texts;
+                shownInTheDialog = messages.texts;
                 auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
                 ASSERT_NE(buttons, nullptr);
                 QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
@@ -148,7 +131,7 @@ TEST_F(SaveOntoFifoTest, TheSaveDialogSaysItIsNoRegularFileBeforeAskingToReplace
         EXPECT_TRUE(questions.empty()) << questions.front();
         EXPECT_EQ(shownInTheDialog, std::vector<std::string>{"Failed to open the file.\n\n" + fifo + "\n\nNot a regular file"});
         EXPECT_TRUE(stayedOpen);
-        EXPECT_EQ(m_messages.texts, shownInTheDialog) << "nothing more once the dialog was cancelled";
+        EXPECT_EQ(messages.texts, shownInTheDialog) << "nothing more once the dialog was cancelled";
         EXPECT_TRUE(std::filesystem::is_fifo(fifo));
     }
 }
@@ -226,7 +209,7 @@ TEST_F(SaveOntoFifoTest, PrinterSettingsRefuseAPdfFileThatIsNoRegularFileAndStay
         SCOPED_TRACE(c.how);
         if (c.target == readOnly && ::geteuid() == 0)
             continue;  // the superuser may write it
-        m_messages.texts.clear();
+        messages.texts.clear();
         std::vector<std::string> questions;
         QTimer answer;
         AnswerNo(answer, questions);
@@ -235,7 +218,7 @@ TEST_F(SaveOntoFifoTest, PrinterSettingsRefuseAPdfFileThatIsNoRegularFileAndStay
         bool stayedOpen = false;
         bool setupStillOpen = false;
         QString field;
-        QTimer::singleShot(0, m_frame, [&] {
+        QTimer::singleShot(0, frame, [&] {
             auto* dialog = qobject_cast<CPrinterSetupDlg*>(QApplication::activeModalWidget());
             [&] {
                 ASSERT_NE(dialog, nullptr);
@@ -254,11 +237,11 @@ TEST_F(SaveOntoFifoTest, PrinterSettingsRefuseAPdfFileThatIsNoRegularFileAndStay
             if (dialog && dialog->isVisible())
                 dialog->reject();
         });
-        ASSERT_TRUE(PickMenuBarItem(m_frame->menuBar(), "&File/P&rinter Settings..."));
+        ASSERT_TRUE(PickMenuBarItem(frame->menuBar(), "&File/P&rinter Settings..."));
         answer.stop();
         ASSERT_TRUE(handled);
         EXPECT_TRUE(questions.empty()) << questions.front();
-        EXPECT_EQ(m_messages.texts,
+        EXPECT_EQ(messages.texts,
                   std::vector<std::string>{"Failed to open the file.\n\n" + c.target + "\n\n" + c.reason});
         EXPECT_TRUE(stayedOpen);
         EXPECT_TRUE(setupStillOpen);

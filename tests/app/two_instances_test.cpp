@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <gtest/gtest.h>
@@ -106,8 +107,13 @@ TEST_F(TwoInstancesTest, SecondStartHandsItsFileToTheFirst)
     // Without an argument, or with a file that does not exist, only the raise arrives.
     HandOver({});
     HandOver({m_dir.filePath("missing.MEM")});
-    first.waitForReadyRead(500);
-    out += first.readAllStandardOutput();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            out += first.readAllStandardOutput();
+            return out.count("raise\n") >= 3;
+        },
+        15000))
+        << out.toStdString();
     EXPECT_EQ(out, "started\nraise\nopened " + m_file.toUtf8() + " load status 1\nraise\nraise\n")
         << out.toStdString();
 }

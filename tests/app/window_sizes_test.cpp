@@ -50,7 +50,7 @@ protected:
     {
         const QRect area = window->screen()->availableGeometry();
         const bool framed = QTest::qWaitFor([window] { return HasOwnFrame(*window); });
-        return framed && QTest::qWaitFor([&] { return area.contains(window->frameGeometry()); }, 1000);
+        return framed && QTest::qWaitFor([&] { return area.contains(window->frameGeometry()); });
     }
 };
 

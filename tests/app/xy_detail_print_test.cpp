@@ -36,8 +36,7 @@ protected:
         ASSERT_TRUE(Open(Write("XY0001.MEM", spec), FrameWave));
         CXyChildFrame* xy = PressCtrlX();
         ASSERT_TRUE(xy);
-        for (int i = 0; i < 100 && !xy->View()->IsImageValid(); ++i)
-            QCoreApplication::processEvents();
+        ASSERT_TRUE(QTest::qWaitFor([xy] { return xy->View()->IsImageValid(); }));
     }
     // The fixture's rising and falling pair, with ranges of 1 V and 2 V a division.
     static Recording6121 Spec()

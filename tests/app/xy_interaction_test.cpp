@@ -45,8 +45,7 @@ protected:
     }
     static void Settle(CXyView* view)
     {
-        for (int i = 0; i < 100 && !view->IsImageValid(); ++i)
-            QCoreApplication::processEvents();
+        ASSERT_TRUE(QTest::qWaitFor([view] { return view->IsImageValid(); }));
     }
     void Refresh()
     {

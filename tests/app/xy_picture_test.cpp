@@ -34,8 +34,7 @@ protected:
     // Lets the pass queued after the paint run.
     static void Settle(CXyView* view)
     {
-        for (int i = 0; i < 100 && !view->IsImageValid(); ++i)
-            QCoreApplication::processEvents();
+        ASSERT_TRUE(QTest::qWaitFor([view] { return view->IsImageValid(); }));
     }
     // The Refresh button of the XY window's toolbar.
     void Refresh()
@@ -399,7 +398,7 @@ TEST_F(XyPictureTest, AnXyWindowOpenedByTheStartShowsItsPicture)
         ASSERT_TRUE(xy);
         if (maximised)
             xy->showMaximized();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return drawn(xy->View()); }, 3000)) << "Ctrl+X";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return drawn(xy->View()); })) << "Ctrl+X";
 
         // The program closed with the XY window active, as the user quits it.
         m_profile.WriteInt("Main", "ConfirmExit", 0);
@@ -412,7 +411,7 @@ TEST_F(XyPictureTest, AnXyWindowOpenedByTheStartShowsItsPicture)
         CXyChildFrame* again = ActiveXy();
         ASSERT_TRUE(again) << "the start opens the recording in an XY window";
         EXPECT_EQ(again->isMaximized(), maximised);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return drawn(again->View()); }, 3000)) << "the start";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return drawn(again->View()); })) << "the start";
         TearDown();
     }
 }

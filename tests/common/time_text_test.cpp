@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace quon {
@@ -125,6 +126,40 @@ TEST(TimeText, DateAndTimeFollowTheLocalePictures)
     // Without seconds at the end of the time no fraction can follow them.
     EXPECT_FALSE(TimeFormatHasSeconds());
     EXPECT_EQ(FormatDateTimeFraction(base, 0.5, false, 3), "4.7.2024 1:02:03 PM");
+}
+
+TEST(TimeText, SplitDateTimeBorrowsAndCarriesWholeMinutes)
+{
+    const DateTime base = DateTime::FromParts(2024, 1, 1, 0, 0, 0);
+    const struct {
+        double offset, fraction;
+        int decimals;
+        DateTime minute;
+        double seconds;
+    } cases[] = {
+        {-0.2, 0.0, 9, DateTime::FromParts(2023, 12, 31, 23, 59), 59.8},
+        {0.2, 0.0, 9, base, 0.2},
+        // A damaged header's fraction of many minutes moves the minute by as many, either way.
+        {0.5, 130.0, 9, DateTime::FromParts(2024, 1, 1, 0, 2), 10.5},
+        {-130.5, 0.0, 9, DateTime::FromParts(2023, 12, 31, 23, 57), 49.5},
+        // A hair below the minute is the minute, as the seconds are written.
+        {-1e-17, 0.0, 9, base, 0.0},
+        {-4e-10, 0.0, 9, base, 0.0},
+        {-6e-10, 0.0, 9, DateTime::FromParts(2023, 12, 31, 23, 59), 59.999999999},
+        {-0.4, 0.0, 0, base, 0.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.offset << " + " << c.fraction);
+        const MinuteAndSeconds m = SplitDateTime(base, c.offset, c.fraction, c.decimals);
+        EXPECT_EQ(m.minute, c.minute);
+        EXPECT_DOUBLE_EQ(m.seconds, c.seconds);
+    }
+    for (const double bad : {1e13, -1e13, std::nan("")}) {
+        EXPECT_FALSE(SplitDateTime(base, bad, 0.0, 9).minute.IsValid()) << bad;
+        EXPECT_FALSE(SplitDateTime(base, 0.0, bad, 9).minute.IsValid()) << bad;
+    }
+    EXPECT_FALSE(SplitDateTime(DateTime::FromParts(100, 1, 1), -0.2, 0.0, 9).minute.IsValid());
+    EXPECT_FALSE(SplitDateTime(DateTime::Invalid(), 0.0, 0.0, 9).minute.IsValid());
 }
 
 }  // namespace

@@ -22,15 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> EntriesOf(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // Whether `folder` can hold a file without a name, which leaves nothing when its writer dies.
 bool HoldsUnnamedFiles(const std::string& folder)
 {
@@ -84,8 +75,9 @@ TEST(ComposeClaimTest, AJoinKilledWhileWritingLeavesNothingPartialUnderItsName)
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(claimed)));
     EXPECT_EQ(fs::file_size(claimed), 0u);
     // Where the folder cannot hold a file without a name, a temporary name beside the claim holds it.
-    if (HoldsUnnamedFiles(tmp))
+    if (HoldsUnnamedFiles(tmp)) {
         EXPECT_EQ(EntriesOf(tmp), std::vector<std::string>{"a_LINK"});
+    }
 
     // The next join takes the next name and is whole.
     const std::string next = CreateComposeWaveTempFileName(0, "a", "", tmp, messages);

@@ -35,15 +35,6 @@ void PutText(const std::string& path, const std::string& text)
     std::ofstream(path, std::ios::binary) << text;
 }
 
-std::vector<std::string> EntriesOf(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // A writer saves its output onto `path`; true when it says it did. `Expected` is what a saved file holds.
 // A scratch folder with two empty folders in it: "out", where the writers write, and "other".
 struct OutAndOther {
@@ -91,6 +82,21 @@ const Writer kWriters[] = {
          return image;
      }},
 };
+
+// Runs `run` for each writer on each of `cases`, each time in a fresh pair of folders, with the text the
+// writer's saved file holds.
+template <typename Case, std::size_t N, typename Run>
+void ForEveryWriterOnEveryCase(const Case (&cases)[N], const Run& run)
+{
+    for (const Writer& writer : kWriters) {
+        const std::string text = writer.expected();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(writer.name) + " onto " + c.name);
+            const OutAndOther dir;
+            run(writer, c, text, dir.out, dir.other);
+        }
+    }
+}
 
 TEST(SaveOntoLinks, LinksAreWrittenThroughAndWhatIsNoPlainFileIsRefused)
 {
@@ -189,24 +195,18 @@ TEST(SaveOntoLinks, LinksAreWrittenThroughAndWhatIsNoPlainFileIsRefused)
              EXPECT_EQ(EntriesOf(out), std::vector<std::string>{"name"});
          }},
     };
-    for (const Writer& writer : kWriters) {
-        const std::string text = writer.expected();
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(writer.name) + " onto " + c.name);
-            const OutAndOther dir;
-            const std::string& out = dir.out;
-            const std::string& other = dir.other;
-            c.prepare(out, other);
-            RecordingMessages messages;
-            EXPECT_EQ(writer.save(out + "/name", messages), c.saved);
-            c.check(out, other, text);
-            // The settings writer tells the user itself; the others leave that to their callers.
-            if (std::string_view(writer.name) == "settings" && !c.saved) {
-                ASSERT_EQ(messages.texts.size(), 1u);
-                EXPECT_NE(messages.texts[0].find(out + "/name"), std::string::npos) << messages.texts[0];
-            }
+    ForEveryWriterOnEveryCase(cases, [](const Writer& writer, const Case& c, const std::string& text,
+                                        const std::string& out, const std::string& other) {
+        c.prepare(out, other);
+        RecordingMessages messages;
+        EXPECT_EQ(writer.save(out + "/name", messages), c.saved);
+        c.check(out, other, text);
+        // The settings writer tells the user itself; the others leave that to their callers.
+        if (std::string_view(writer.name) == "settings" && !c.saved) {
+            ASSERT_EQ(messages.texts.size(), 1u);
+            EXPECT_NE(messages.texts[0].find(out + "/name"), std::string::npos) << messages.texts[0];
         }
-    }
+    });
 }
 
 // Names as long as the folder allows: the temporary file made beside the target has to fit that folder
@@ -241,27 +241,21 @@ TEST(SaveOntoLinks, NamesAsLongAsTheFolderAllowsAreWritten)
              EXPECT_EQ(fs::read_symlink(target), elsewhere);
          }},
     };
-    for (const Writer& writer : kWriters) {
-        const std::string text = writer.expected();
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(writer.name) + " onto " + c.name);
-            const OutAndOther dir;
-            const std::string& out = dir.out;
-            const std::string& other = dir.other;
-            const long longest = ::pathconf(out.c_str(), _PC_NAME_MAX);
-            ASSERT_GT(longest, 8);
-            const std::string name(static_cast<std::size_t>(longest), 'n');
-            c.prepare(out + "/" + name, other + "/" + name);
-            RecordingMessages messages;
-            EXPECT_TRUE(writer.save(out + "/" + name, messages));
-            EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
-            c.check(out + "/" + name, other + "/" + name);
-            EXPECT_EQ(SavedText(out + "/" + name), text);
-            // Nothing is left beside it.
-            EXPECT_EQ(EntriesOf(out), std::vector<std::string>{name});
-            EXPECT_LE(EntriesOf(other).size(), 1u);
-        }
-    }
+    ForEveryWriterOnEveryCase(cases, [](const Writer& writer, const Case& c, const std::string& text,
+                                        const std::string& out, const std::string& other) {
+        const long longest = ::pathconf(out.c_str(), _PC_NAME_MAX);
+        ASSERT_GT(longest, 8);
+        const std::string name(static_cast<std::size_t>(longest), 'n');
+        c.prepare(out + "/" + name, other + "/" + name);
+        RecordingMessages messages;
+        EXPECT_TRUE(writer.save(out + "/" + name, messages));
+        EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+        c.check(out + "/" + name, other + "/" + name);
+        EXPECT_EQ(SavedText(out + "/" + name), text);
+        // Nothing is left beside it.
+        EXPECT_EQ(EntriesOf(out), std::vector<std::string>{name});
+        EXPECT_LE(EntriesOf(other).size(), 1u);
+    });
 }
 
 }  // namespace

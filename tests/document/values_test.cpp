@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "common/locale.h"
+#include "document/export_row_writer.h"
 #include "document_fixture.h"
+#include "support/absolute_time_cases.h"
+
+#include <cstdio>
 
 namespace quon::test {
 namespace {
@@ -223,6 +227,46 @@ TEST_F(PositionTextTest, DateTimeTextsCarryWholeSeconds)
     head().TriggerFraction = 0;
     // 1.5 s after the trigger; hours and minutes are not padded.
     EXPECT_EQ(doc_.FormatLoggingDateTime(15100), "2026/12/01 10:5:04.5");
+}
+
+// Every date-and-time text of the document: a moment before the trigger borrows across a minute, hour,
+// day, month or year as one after it carries across.
+TEST_F(PositionTextTest, AbsoluteTimesBorrowAsTheyCarry)
+{
+    constexpr std::int64_t kTrigger = 1000000;
+    head().TimePerDiv = 10.0;  // 0.1 s a sample
+    head().TriggerPosition = kTrigger;
+    const auto text = [](const char* format, auto... values) {
+        char buf[96];
+        std::snprintf(buf, sizeof buf, format, values...);
+        return std::string(buf);
+    };
+    for (const AbsoluteTimeCase& c : kAbsoluteTimeCases) {
+        SCOPED_TRACE(c.what);
+        const auto& t = c.trigger;
+        const auto& e = c.expected;
+        head().TriggerDateTime = DateTime::FromParts(t[0], t[1], t[2], t[3], t[4], t[5]);
+        head().TriggerFraction = c.triggerFraction;
+        const auto index = static_cast<std::uint32_t>(kTrigger + c.samples);
+        const std::string date = text("%04d/%02d/%02d", e[0], e[1], e[2]);
+        const std::string time = text("%02d:%02d:", e[3], e[4]) + c.WholeSeconds();
+
+        EXPECT_EQ(doc_.FormatDateTimeText(index, 0), text("%d/%d/%d\r\n%d:%d:%s", e[0], e[1], e[2], e[3], e[4], c.seconds));
+        EXPECT_EQ(doc_.FormatDateTimeText(index, 1), date + "\r\n" + text("%02d:%02d:", e[3], e[4]) + c.seconds);
+        EXPECT_EQ(doc_.FormatDateTimeText(index, 2), date + " " + text("%02d:%02d:", e[3], e[4]) + c.seconds);
+        EXPECT_EQ(doc_.FormatLoggingDateTime(index), date + " " + text("%d:%d:", e[3], e[4]) + c.seconds);
+        const std::string fraction = c.FractionDigits().empty() ? std::string() : "." + c.FractionDigits();
+        EXPECT_EQ(doc_.FormatPositionText(c.samples, PositionDateTime, true, true, 0, true), date + "\r\n" + time + fraction);
+        EXPECT_EQ(doc_.FormatPositionText(c.samples, PositionDateTime, true, false, 0, false), date + " " + time);
+        // The logging column's and the conversion's whole seconds leave the trigger's fraction out.
+        if (c.triggerFraction != 0)
+            continue;
+        EXPECT_EQ(doc_.FormatLoggingPosition(c.samples, PositionDateTime, true, false), date + " " + time);
+        char field[kTimeFieldRoom];
+        double seconds = c.Offset();
+        char* end = ExportTimeColumn(field, 1, head().TriggerDateTime, kCaseSamplingPeriod, seconds, c.samples, 6, '.');
+        EXPECT_EQ(std::string(field, static_cast<std::size_t>(end - field)), date + " " + time);
+    }
 }
 
 }  // namespace

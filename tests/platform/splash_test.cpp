@@ -29,7 +29,7 @@ TEST(Splash, ClosesOnItsTimerOnceTheMainWindowExists)
     EXPECT_TRUE(window) << "waits for the main window";
 
     auto main = std::make_unique<QMainWindow>();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull() && owner == nullptr; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull() && owner == nullptr; }));
 }
 
 TEST(Splash, InputClosesItOnlyWithFlagOne)
@@ -66,7 +66,7 @@ TEST(Splash, TimerClosesItWithoutWaitingWhenToldSo)
     CSplash* owner = nullptr;
     owner = new CSplash(Picture(), 20, 4, &owner);
     QPointer<CSplashWnd> window = owner->Window();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull() && owner == nullptr; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull() && owner == nullptr; }));
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ protected:
                                 edit_->mapToGlobal(local), modifiers);
         QApplication::sendEvent(edit_, &event);
         // The edit's own menu is not modal: it opens once events are processed.
-        EXPECT_TRUE(QTest::qWaitFor([&seen] { return seen; }, 1000));
+        EXPECT_TRUE(QTest::qWaitFor([&seen] { return seen; }));
     }
 
     // Picks the item at `path` of the phrase menu.

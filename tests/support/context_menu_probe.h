@@ -44,10 +44,16 @@ inline QAction* FindMenuItem(QMenu* menu, const QString& path)
     return nullptr;
 }
 
+// Whether a click must open a popup. One that must is waited for as long as any answer a test expects (a
+// view that is still drawing takes the click only when its picture is done); for one that must not, a
+// short time is all a wrong popup gets to show.
+enum class Popup { Expected, Unwanted };
+inline constexpr int kNoPopupWaitMs = 50;
+
 // Runs `click`; `inspect` sees the popup that opens, then `item` is chosen in it when asked, and the popup
-// closes. Not `opened`: nothing opened within the bound.
+// closes. Not `opened`: nothing opened within the bound that `expect` sets.
 inline ShownPopup WorkPopup(const std::function<void()>& click, const QString& item,
-                            const std::function<void(QMenu*)>& inspect)
+                            const std::function<void(QMenu*)>& inspect, Popup expect = Popup::Expected)
 {
     ShownPopup shown;
     QTimer poll;
@@ -78,26 +84,29 @@ inline ShownPopup WorkPopup(const std::function<void()>& click, const QString& i
     poll.start();
     click();
     // A menu run by exec() has been seen by now, and one the click popped up is open now; one that comes
-    // later comes within this bound, and a click that opens nothing has only the bound to tell it.
+    // later comes within the bound, and a click that opens nothing has only the bound to tell it.
     if (poll.isActive())
         look();
-    shown.opened = QTest::qWaitFor([&poll] { return !poll.isActive(); }, 20);
+    const auto seen = [&poll] { return !poll.isActive(); };
+    shown.opened = expect == Popup::Expected ? QTest::qWaitFor(seen) : QTest::qWaitFor(seen, kNoPopupWaitMs);
     poll.stop();
     return shown;
 }
 
 // Right-clicks `widget` at `p` with the keys, and works the popup as WorkPopup does.
 inline ShownPopup RightClick(QWidget* widget, QPoint p, Qt::KeyboardModifiers keys = Qt::NoModifier,
-                             const QString& item = {}, const std::function<void(QMenu*)>& inspect = {})
+                             const QString& item = {}, const std::function<void(QMenu*)>& inspect = {},
+                             Popup expect = Popup::Expected)
 {
-    return WorkPopup([&] { QTest::mouseClick(widget, Qt::RightButton, keys, p); }, item, inspect);
+    return WorkPopup([&] { QTest::mouseClick(widget, Qt::RightButton, keys, p); }, item, inspect, expect);
 }
 
 // A right-click on a widget whose menu opens from the context-menu event: QTest's click reaches the widget
 // alone, so the event the window system sends after the press is sent here, passed up to the parents that
 // take it, as the desktop does.
 inline ShownPopup ContextClick(QWidget* widget, QPoint p, Qt::KeyboardModifiers keys = Qt::NoModifier,
-                               const QString& item = {}, const std::function<void(QMenu*)>& inspect = {})
+                               const QString& item = {}, const std::function<void(QMenu*)>& inspect = {},
+                               Popup expect = Popup::Expected)
 {
     return WorkPopup(
         [&] {
@@ -106,7 +115,7 @@ inline ShownPopup ContextClick(QWidget* widget, QPoint p, Qt::KeyboardModifiers 
             QApplication::sendEvent(widget, &event);
             QTest::mouseRelease(widget, Qt::RightButton, keys, p);
         },
-        item, inspect);
+        item, inspect, expect);
 }
 
 }  // namespace quon::test

@@ -61,7 +61,7 @@ inline PlayedEmf PlayEmf(const ParsedEmf& emf, int scale = 1)
     QPen pen(Qt::black, 0);
     QBrush brush(Qt::white);
     QFont font;
-    int fontHeight = 16, escapement = 0;
+    int escapement = 0;
     QColor textColor(Qt::black);
     std::vector<QRegion> savedClips;
     QRegion clip;
@@ -196,7 +196,6 @@ inline PlayedEmf PlayEmf(const ParsedEmf& emf, int scale = 1)
                 brush = o.brush;
             else if (o.kind == 2) {
                 font = o.font;
-                fontHeight = o.fontHeight;
                 escapement = o.escapement;
             }
             break;

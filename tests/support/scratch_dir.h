@@ -3,6 +3,7 @@
 // the test ends.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace quon::test {
 
@@ -19,5 +20,8 @@ public:
 private:
     std::filesystem::path dir_;
 };
+
+// The names in `folder`, sorted: what a test expects to find there, and nothing left beside it.
+std::vector<std::string> EntriesOf(const std::string& folder);
 
 }  // namespace quon::test

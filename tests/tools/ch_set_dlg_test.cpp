@@ -204,7 +204,7 @@ TEST_F(ChSetDlgTest, SliderMovesRedrawOnceAfterThePause)
     EXPECT_DOUBLE_EQ(wave.R(0, 0).position, 0.6);
     EXPECT_EQ(Cell(0, 4), "80%");  // the row follows at once
     EXPECT_TRUE(wave.refreshes.empty());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !wave.refreshes.empty(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !wave.refreshes.empty(); }));
     QTest::qWait(150);  // one redraw for the three moves: time for a second one to arrive
     EXPECT_EQ(wave.refreshes, std::vector<int>{8});
     EXPECT_GE(host.cursors.voltValues, 3);

@@ -110,9 +110,10 @@ TEST_F(ProgramTextsTest, StatusBarPanesStandSideBySideInAMaximisedWindow)
     Start();
     m_frame->resize(1600, 900);
     m_child->showMaximized();
-    QTest::qWait(50);
     CWaveStatusBar* bar = m_child->StatusBar();
     ASSERT_TRUE(bar);
+    // The bar is laid out at the maximised width once the resizes have been handled.
+    ASSERT_TRUE(QTest::qWaitFor([bar] { return bar->width() > 1200; })) << bar->width();
     const int gap = std::max(10, bar->style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing) + 6);
     EXPECT_LE(bar->PaneRect(0).left(), gap);
     for (int pane = 1; pane < bar->PaneCount(); ++pane) {

@@ -47,33 +47,21 @@ double SrchLargestDateSeconds()
 
 SrchDateFields TargetToDateFields(const DateTime& trigger, double fraction, double target)
 {
-    target = Bounded(target);
-    fraction = Bounded(fraction);
-    const double whole = std::trunc(target);
-    // Whole seconds of the fractions move the date itself, so the fields always name a real date and the
-    // seconds stay in [0, 60), also before the trigger.
-    const double rest = (target - whole) + fraction;
-    double carry = std::floor(rest);
-    double part = rest - carry;
-    // Just below a whole second (rest - floor(rest) can even round up to 1), the seconds would show 60: a
-    // part a picosecond short of the next second is that second.
-    if (part >= 1.0 - 1e-12) {
-        carry += 1.0;
-        part = 0.0;
-    }
-    const DateTime d = trigger.AddSeconds(static_cast<std::int64_t>(whole + carry));
+    // The fields name a real date with seconds in [0, 60) before the trigger as after it, as the
+    // seconds field writes them ("%.9f").
+    const MinuteAndSeconds m = SplitDateTime(trigger, Bounded(target), Bounded(fraction), 9);
     SrchDateFields f;
-    if (!trigger.IsValid() || !d.IsValid()) {
+    if (!m.minute.IsValid()) {
         f.valid = false;
         return f;
     }
-    const CivilTime c = d.Civil();
+    const CivilTime c = m.minute.Civil();
     f.year = c.year;
     f.month = c.month;
     f.day = c.day;
     f.hour = c.hour;
     f.minute = c.minute;
-    f.seconds = c.second + part;
+    f.seconds = m.seconds;
     return f;
 }
 

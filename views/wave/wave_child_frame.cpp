@@ -336,6 +336,11 @@ void CWaveChildFrame::OnSplitWindow()
 
 void CWaveChildFrame::OnFrameClosing()
 {
+    // What was typed into a comment's edit belongs to the comment before the comments go to the header, as
+    // when comment mode ends.
+    for (int pane = 0; pane < GetPaneCount(); ++pane)
+        if (CWaveView* view = GetPaneView(pane))
+            view->CommitRunningCommentEdit();
     if (CWaveView* view = ActivePaneView()) {
         HeadViewState& state = Document().ViewState();
         view->StoreCursorsToHeader(state);

@@ -191,6 +191,9 @@ void CXyChildFrame::SetProgressPos(int position)
 void CXyChildFrame::OnFrameClosing()
 {
     if (view_) {
+        // What was typed into a comment's edit belongs to the comment before the comments go to the
+        // header, as when comment mode ends.
+        view_->CommitRunningCommentEdit();
         HeadViewState& state = Document().ViewState();
         view_->StoreGraphSettingsToHeader(Document().Header(0), state);
         view_->StoreCursorSettingsToHeader(state);

@@ -2,8 +2,12 @@
 // notations.
 #include "print/core/graph_axis.h"
 #include "print/core/graph_draw.h"
+#include "support/absolute_time_cases.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
 
 namespace quon {
 namespace {
@@ -160,6 +164,31 @@ TEST(TimeTexts, Notations)
     a.flags = AxisBottom | AxisTimeDiv;
     a.divTime = 0.0;
     EXPECT_EQ(FormatTimeValue(a, 1.0, '.'), "");
+}
+
+TEST(TimeTexts, DatesBeforeTheStartBorrowAsAfterItTheyCarry)
+{
+    AxisSpec a;
+    a.flags = AxisBottom | AxisTimeDate;
+    for (const test::AbsoluteTimeCase& c : test::kAbsoluteTimeCases) {
+        SCOPED_TRACE(c.what);
+        const auto& t = c.trigger;
+        const auto& e = c.expected;
+        a.startTime = DateTime::FromParts(t[0], t[1], t[2], t[3], t[4], t[5]);
+        a.timeOffset = c.triggerFraction / 10000.0;
+        char text[64];
+        std::snprintf(text, sizeof text, "%d-%02d-%02d %02d:%02d:%s", e[0], e[1], e[2], e[3], e[4], c.WholeSeconds().c_str());
+        std::string expected = text;
+        // The fraction in milliseconds: every case's has at most three digits.
+        if (const std::string digits = c.FractionDigits(); !digits.empty())
+            expected += " " + std::to_string(std::stoi((digits + "00").substr(0, 3))) + "ms";
+        EXPECT_EQ(FormatTimeValue(a, c.Offset(), '.'), expected);
+    }
+    // A label a hair beyond a whole second before the start (ticks summed in floating point) is that
+    // second: the fraction that rounds up gives back the second it borrowed.
+    a.startTime = DateTime::FromParts(2020, 1, 1, 0, 0, 0);
+    a.timeOffset = 0.0;
+    EXPECT_EQ(FormatTimeValue(a, -1.0000000001, '.'), "2019-12-31 23:59:59");
 }
 
 TEST(TimeTexts, SplitSeconds)

@@ -134,14 +134,6 @@ protected:
         std::ifstream in(path, std::ios::binary);
         return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    std::vector<std::string> Entries(const fs::path& folder) const
-    {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(folder))
-            names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
 
     test::ScratchDir dir_;
     test::RecordingMessages messages_;
@@ -396,7 +388,7 @@ TEST_F(CalcSetFileTest, FailedSaveKeepsTheFileThatWasThere)
     }
     EXPECT_EQ(messages_.texts, std::vector<std::string>{kSaveFailed});
     EXPECT_EQ(ReadFile(Path("kept")), goodBytes);
-    EXPECT_EQ(Entries(dir_.Folder()), std::vector<std::string>{"kept"}) << "no temporary file may stay behind";
+    EXPECT_EQ(test::EntriesOf(dir_.Folder()), std::vector<std::string>{"kept"}) << "no temporary file may stay behind";
 
     messages_.texts.clear();
     EXPECT_FALSE(SaveCalcSettings(good, Path("no-such-folder/x"), messages_));
@@ -417,7 +409,7 @@ TEST_F(CalcSetFileTest, FirstSaveCreatesTheFolderAndClaimsTheName)
 
     ASSERT_TRUE(SaveCalcSettings(Distinct(1), name, messages_));
     EXPECT_EQ(fs::file_size(name), 13657u);
-    EXPECT_EQ(Entries(dir_.Folder() / "CalcSet"), std::vector<std::string>{"Run A"});
+    EXPECT_EQ(test::EntriesOf(dir_.Folder() / "CalcSet"), std::vector<std::string>{"Run A"});
 }
 
 TEST_F(CalcSetFileTest, ExistingNameIsRefusedAndNotOverwritten)
@@ -443,8 +435,8 @@ TEST_F(CalcSetFileTest, InvalidNamesAreRefusedAndCreateNothing)
         EXPECT_EQ(messages_.texts, std::vector<std::string>{kNameInvalid});
         EXPECT_EQ(name, bad);
     }
-    EXPECT_EQ(Entries(dir_.Folder()), std::vector<std::string>{"CalcSet"});
-    EXPECT_EQ(Entries(dir_.Folder() / "CalcSet"), std::vector<std::string>{"sub"});
+    EXPECT_EQ(test::EntriesOf(dir_.Folder()), std::vector<std::string>{"CalcSet"});
+    EXPECT_EQ(test::EntriesOf(dir_.Folder() / "CalcSet"), std::vector<std::string>{"sub"});
     EXPECT_TRUE(fs::is_empty(dir_.Folder() / "CalcSet" / "sub"));
 }
 

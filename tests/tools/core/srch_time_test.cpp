@@ -1,5 +1,7 @@
 #include "tools/core/srch_time.h"
 
+#include "support/absolute_time_cases.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -180,6 +182,19 @@ TEST(SrchTime, NegativeTargetWithFractionsGivesARealDate)
         const SrchDateFields e = TargetToDateFields(kTrigger, 0.0, hair);
         EXPECT_EQ(e.minute, 20) << hair;
         EXPECT_DOUBLE_EQ(e.seconds, 30.0) << hair;
+    }
+}
+
+TEST(SrchTime, DateFieldsBeforeTheTriggerBorrowAsAfterItTheyCarry)
+{
+    for (const test::AbsoluteTimeCase& c : test::kAbsoluteTimeCases) {
+        SCOPED_TRACE(c.what);
+        const auto& t = c.trigger;
+        const DateTime trigger = DateTime::FromParts(t[0], t[1], t[2], t[3], t[4], t[5]);
+        const SrchDateFields d = TargetToDateFields(trigger, c.triggerFraction / 10000.0, c.Offset());
+        ASSERT_TRUE(d.valid);
+        EXPECT_EQ((std::array<int, 5>{d.year, d.month, d.day, d.hour, d.minute}), c.expected);
+        EXPECT_NEAR(d.seconds, std::stod(c.seconds), 1e-9);
     }
 }
 

@@ -25,7 +25,6 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QStyle>
-#include <QTimer>
 #include <QToolTip>
 
 #include <functional>
@@ -87,9 +86,9 @@ protected:
 
     // Right-clicks at `p` with the keys; picks `item` in the popup that opens, when asked.
     Shown RightClick(QPoint p, Qt::KeyboardModifiers keys = Qt::NoModifier, const QString& item = {},
-                     const std::function<void(QMenu*)>& inspect = {})
+                     const std::function<void(QMenu*)>& inspect = {}, test::Popup expect = test::Popup::Expected)
     {
-        return test::RightClick(view, p, keys, item, inspect);
+        return test::RightClick(view, p, keys, item, inspect, expect);
     }
 
     // The item's state in a popup as it is about to show.
@@ -166,7 +165,7 @@ TEST_F(WaveMenusTest, RightClickOpensThePopupOfThePartUnderThePointer)
         {"Ctrl+CH marker", analogMarker, Qt::ControlModifier, "__COLOR__", ""},
     };
     for (const auto& c : cases) {
-        const Shown shown = RightClick(*c.at, c.keys);
+        const Shown shown = RightClick(*c.at, c.keys, {}, {}, *c.popup ? test::Popup::Expected : test::Popup::Unwanted);
         EXPECT_EQ(shown.opened, *c.popup != '\0') << c.what;
         EXPECT_EQ(shown.name.toStdString(), c.popup) << c.what;
         if (*c.parent) {
@@ -174,28 +173,22 @@ TEST_F(WaveMenusTest, RightClickOpensThePopupOfThePartUnderThePointer)
         }
     }
     int swatches = 0;
-    RightClick(*analogMarker, Qt::ControlModifier, {}, [&swatches](QMenu* menu) {
+    ASSERT_TRUE(RightClick(*analogMarker, Qt::ControlModifier, {}, [&swatches](QMenu* menu) {
         auto* colors = qobject_cast<CColorMenu*>(menu);
         ASSERT_NE(colors, nullptr);
         for (int id = 33519; id <= 33538; ++id)
             swatches += colors->ActionForId(id) != nullptr;
-    });
+    }).opened);
     EXPECT_EQ(swatches, 20);
     if (pastRows) {
-        EXPECT_FALSE(RightClick(*pastRows, Qt::ShiftModifier).opened) << "a row past the channels";
+        EXPECT_FALSE(RightClick(*pastRows, Qt::ShiftModifier, {}, {}, test::Popup::Unwanted).opened)
+            << "a row past the channels";
     }
 
     // The Menu key: the general popup at the client's top-left + (5, 5).
-    QString keyed;
-    QTimer::singleShot(20, [&] {
-        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-            keyed = menu->objectName();
-            menu->close();
-        }
-    });
     QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(0, 0), view->mapToGlobal(QPoint(0, 0)));
-    QApplication::sendEvent(view, &key);
-    EXPECT_EQ(keyed.toStdString(), "__GENERAL__");
+    const Shown keyed = test::WorkPopup([&] { QApplication::sendEvent(view, &key); }, {}, {});
+    EXPECT_EQ(keyed.name.toStdString(), "__GENERAL__");
     EXPECT_EQ(view->ContextState().part, kHitNone);
 }
 
@@ -266,10 +259,10 @@ TEST_F(WaveMenusTest, SettingCommandsSaveTheWaveSectionAndTickTheirItem)
         ASSERT_TRUE(shown.picked) << c.item << " in " << shown.name.toStdString();
         EXPECT_EQ(WaveInt(c.key), c.after) << c.item;
         bool ticked = !c.ticked;
-        RightClick(*c.at(), c.keys, {}, [&](QMenu* menu) {
+        ASSERT_TRUE(RightClick(*c.at(), c.keys, {}, [&](QMenu* menu) {
             if (QAction* a = FindMenuItem(menu, QString::fromLatin1(c.item)))
                 ticked = a->isChecked();
-        });
+        }).opened);
         EXPECT_EQ(ticked, c.ticked) << c.item;
         Settle();
     }
@@ -395,7 +388,7 @@ TEST_F(WaveMenusTest, ColorSchemeReadsTheSchemeSectionAndSavesNothing)
     EXPECT_EQ(host.profile.HasEntry("Wave", "WaveBkgColor"), waveWritten);
     // A stored scheme wins over the defaults.
     host.profile.WriteString("Scheme", "Bkg2", "10 20 30");
-    RightClick(*PointOf(kHitGraph), Qt::ShiftModifier, "&Color Scheme > &White Background");
+    ASSERT_TRUE(RightClick(*PointOf(kHitGraph), Qt::ShiftModifier, "&Color Scheme > &White Background").picked);
     EXPECT_EQ(view->Settings().waveBkgColor, Rgb(10, 20, 30));
 }
 
@@ -416,9 +409,9 @@ TEST_F(WaveMenusTest, ChannelMenusActOnTheChannelUnderThePointer)
     // A palette colour of the Ctrl menu reaches the analog channel in both panes.
     auto analog0 = markerOf(0, 0);
     ASSERT_TRUE(analog0.has_value());
-    RightClick(*analog0, Qt::ControlModifier, {}, [](QMenu* menu) {
+    ASSERT_TRUE(RightClick(*analog0, Qt::ControlModifier, {}, [](QMenu* menu) {
         qobject_cast<CColorMenu*>(menu)->ActionForId(33521)->trigger();
-    });
+    }).opened);
     EXPECT_EQ(view->GetAnalogColorAt(0), Rgb(255, 0, 0));
     EXPECT_EQ(other->GetAnalogColorAt(0), Rgb(255, 0, 0));
 
@@ -426,9 +419,9 @@ TEST_F(WaveMenusTest, ChannelMenusActOnTheChannelUnderThePointer)
     auto logic1 = markerOf(1, 1);
     ASSERT_TRUE(logic1.has_value());
     heldKeys = Qt::ControlModifier;
-    RightClick(*logic1, Qt::ControlModifier, {}, [](QMenu* menu) {
+    ASSERT_TRUE(RightClick(*logic1, Qt::ControlModifier, {}, [](QMenu* menu) {
         qobject_cast<CColorMenu*>(menu)->ActionForId(33523)->trigger();
-    });
+    }).opened);
     heldKeys = Qt::NoModifier;
     for (unsigned p = 0; p < 4; ++p) {
         EXPECT_EQ(view->GetLogicColorAt(p), Rgb(255, 0, 255)) << p;
@@ -471,7 +464,7 @@ TEST_F(WaveMenusTest, ChannelMenusActOnTheChannelUnderThePointer)
     analog0 = markerOf(0, 0);
     ASSERT_TRUE(analog0.has_value());
     int enabled = -1;
-    RightClick(*analog0, Qt::ShiftModifier, {}, [&](QMenu* menu) {
+    ASSERT_TRUE(RightClick(*analog0, Qt::ShiftModifier, {}, [&](QMenu* menu) {
         const std::uint32_t saved = view->CurrentGroup().analogCount;
         view->CurrentGroup().analogCount = 0;
         view->Menus().Prepare(menu);
@@ -479,7 +472,7 @@ TEST_F(WaveMenusTest, ChannelMenusActOnTheChannelUnderThePointer)
         for (QAction* a : menu->actions())
             enabled += a->isEnabled() && !a->isSeparator() && !a->menu();
         view->CurrentGroup().analogCount = saved;
-    });
+    }).opened);
     EXPECT_EQ(enabled, 0);
 }
 

@@ -1,0 +1,127 @@
+// Text typed into a comment's in-place edit and the window closed before the edit was ended: the
+// recording keeps the text, as it does when comment mode is ended with its button.
+#include "xy_window_fixture.h"
+
+#include "platform/command_ids.h"
+#include "platform/text_codec.h"
+#include "views/wave/wave_child_frame.h"
+#include "views/wave/wave_view.h"
+
+#include <QPointer>
+#include <QToolButton>
+
+#include <functional>
+#include <string>
+
+namespace quon::test {
+namespace {
+
+class CommentEditOnClose : public XyWindowTest {
+protected:
+    // The view of a time-axis or XY window, as the base both share.
+    static CWaveBaseView* ViewOf(QMdiSubWindow* window)
+    {
+        if (auto* wave = qobject_cast<CWaveChildFrame*>(window))
+            return wave->ActivePaneView();
+        if (auto* xy = qobject_cast<CXyChildFrame*>(window))
+            return xy->View();
+        return nullptr;
+    }
+    // A point inside the first graph, as the view's client point.
+    static QPoint InGraph(CWaveBaseView* view, int dx, int dy)
+    {
+        if (auto* wave = dynamic_cast<CWaveView*>(view)) {
+            const Rect g = wave->Layout().graph[0];
+            return QPoint(g.left + dx, g.top + dy) + CWaveView::ImageOrigin();
+        }
+        const Rect g = static_cast<CXyView*>(view)->Layout().graphs[0].graph;
+        return QPoint(g.left + dx, g.top + dy) + CXyView::ImageOrigin();
+    }
+    // The window's own toolbar button for a command.
+    static QToolButton* Button(QMdiSubWindow* window, int id)
+    {
+        const QAction* action = static_cast<CChildFrameBase*>(window)->Action(id);
+        for (QToolButton* b : window->findChildren<QToolButton*>())
+            if (action && b->defaultAction() == action)
+                return b;
+        return nullptr;
+    }
+};
+
+TEST_F(CommentEditOnClose, TheWindowKeepsTheTypedText)
+{
+    struct Kind {
+        const char* name;
+        int kind;
+    };
+    struct Way {
+        const char* name;
+        std::function<void(QWidget* edit)> close;
+    };
+    const Kind kinds[] = {{"time-axis", FrameWave}, {"XY", FrameXy}};
+    const Way ways[] = {
+        {"Window > Close All", [this](QWidget*) {
+             ASSERT_TRUE(PickMenuBarItem(m_frame->menuBar(), QStringLiteral("&Window/Close A&ll")));
+         }},
+        {"Window > Close", [this](QWidget*) {
+             ASSERT_TRUE(PickMenuBarItem(m_frame->menuBar(), QStringLiteral("&Window/Cl&ose")));
+         }},
+        {"the window's close key, typed into the edit",
+         [](QWidget* edit) { QTest::keyClick(edit, Qt::Key_F4, Qt::ControlModifier); }},
+        // Quitting closes every window the same way; the test's program goes on to open the file again.
+        {"File > Exit", [this](QWidget*) {
+             m_profile.WriteInt("Main", "ConfirmExit", 0);
+             ASSERT_TRUE(PickMenuBarItem(m_frame->menuBar(), QStringLiteral("&File/E&xit")));
+         }},
+    };
+    Start();
+    int n = 0;
+    for (const Kind& kind : kinds) {
+        for (const Way& way : ways) {
+            SCOPED_TRACE(std::string(kind.name) + ", " + way.name);
+            m_frame->show();  // again after File > Exit
+            const std::string path = Write("K000" + std::to_string(++n) + ".MEM");
+            QMdiSubWindow* window = Open(path, kind.kind);
+            ASSERT_TRUE(window);
+            CWaveBaseView* view = ViewOf(window);
+            ASSERT_TRUE(view);
+            ASSERT_TRUE(QTest::qWaitFor([view] { return view->isVisible(); }));
+
+            QToolButton* comment = Button(window, ID_MODE_COMMENT);
+            ASSERT_TRUE(comment);
+            QTest::mouseClick(comment, Qt::LeftButton);
+            ASSERT_TRUE(comment->isChecked());
+            const QPoint from = InGraph(view, 20, 20), to = InGraph(view, 140, 60);
+            QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, from);
+            QTest::mouseMove(view, to);
+            QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, to);
+            ASSERT_EQ(view->Comments().size(), 1u);
+            QWidget* edit = view->CommentEdit();
+            ASSERT_TRUE(edit);
+            QTest::keyClicks(edit, QStringLiteral("Peak 1"));
+
+            // The edit and the window go after the event that closed them, which may be the edit's own key.
+            const QPointer<QMdiSubWindow> alive(window);
+            bool closing = true, freedInside = false;
+            QObject watch;
+            QObject::connect(edit, &QObject::destroyed, &watch, [&] { freedInside = closing; });
+            way.close(edit);
+            closing = false;
+            EXPECT_FALSE(freedInside);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return alive.isNull() && Area()->subWindowList().isEmpty(); }));
+
+            // Opened again, the recording shows the box with its text.
+            window = Open(path, kind.kind);
+            ASSERT_TRUE(window);
+            view = ViewOf(window);
+            ASSERT_TRUE(view);
+            ASSERT_EQ(view->Comments().size(), 1u);
+            EXPECT_EQ(DecodeText(view->GetCommentAt(0)->text), QStringLiteral("Peak 1"));
+            window->close();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return Area()->subWindowList().isEmpty(); }));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace quon::test
