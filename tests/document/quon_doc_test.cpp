@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "common/file_path.h"
 #include "document/csv_convert_info.h"
@@ -12,6 +13,7 @@
 #include "formats/header_cells.h"
 #include "document_fixture.h"
 #include "support/scoped_switch.h"
+#include "support/scratch_dir.h"
 
 namespace quon::test {
 namespace {
@@ -205,10 +207,8 @@ TEST_F(DocumentLifecycleTest, RecordingNamedAsLongAsTheFolderAllowsKeepsItsViewS
                 doc.ViewState().WaveGraphCount = 4;
                 doc.OnCloseDocument();
             }
-            std::vector<std::string> written;
-            for (const auto& entry : std::filesystem::directory_iterator(dir.Folder()))
-                if (entry.path() != path)
-                    written.push_back(entry.path().filename().string());
+            std::vector<std::string> written = EntriesOf(dir.Folder().string());
+            std::erase(written, std::filesystem::path(path).filename().string());
             ASSERT_EQ(written.size(), 1u);
             EXPECT_LE(written[0].size(), std::size_t{255});
             EXPECT_TRUE(written[0].ends_with(".HPS")) << written[0];

@@ -25,6 +25,7 @@
 #include "formats/load_archive.h"
 #include "support/chunk_recording.h"
 #include "support/recording_builder.h"
+#include "support/scratch_dir.h"
 #include "support/scoped_switch.h"
 
 namespace quon {
@@ -814,15 +815,6 @@ void CrashAfterTheFirstBlock(const std::string& path)
     EXPECT_NE(Bytes(std::istreambuf_iterator<char>(after), {}), bytes);
 }
 
-std::vector<std::string> FolderEntries(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // A save cut short on a recording opened through a link (in another folder) is undone by an open by its
 // real name, and the reverse: the journal lies beside the recording, never beside the link.
 TEST(HeaderJournalRecovery, RecordingOpenedThroughALinkAndByItsOwnNameFindsItsJournal)
@@ -836,11 +828,11 @@ TEST(HeaderJournalRecovery, RecordingOpenedThroughALinkAndByItsOwnNameFindsItsJo
         const std::string link = linkFolder + "/LINK.MEM";
         ASSERT_EQ(::symlink(file.path.c_str(), link.c_str()), 0);
         CrashAfterTheFirstBlock(savedThroughTheLink ? link : file.path);
-        EXPECT_EQ(FolderEntries(linkFolder), (std::vector<std::string>{"A0001.MEM", "LINK.MEM"}));
+        EXPECT_EQ(test::EntriesOf(linkFolder), (std::vector<std::string>{"A0001.MEM", "LINK.MEM"}));
         EXPECT_EQ(RecoverHeaderJournal(savedThroughTheLink ? file.path : link), JournalRecovery::RolledBack);
         EXPECT_EQ(file.Read(), old);
         EXPECT_FALSE(file.HasJournal());
-        EXPECT_EQ(FolderEntries(std::filesystem::path(file.path).parent_path().string()), std::vector<std::string>{"A0001.MEM"});
+        EXPECT_EQ(test::EntriesOf(std::filesystem::path(file.path).parent_path().string()), std::vector<std::string>{"A0001.MEM"});
     }
 }
 
@@ -871,7 +863,7 @@ TEST(HeaderJournalRecovery, FolderTakingShorterNamesThanItStatesGetsTheShortJour
         std::string reason;
         EXPECT_TRUE(RewriteWaveFileHeader(*doc.head, file.path, doc.fingerprint, nullptr, {}, &reason)) << reason;
         EXPECT_EQ(file.Read(), patched);
-        EXPECT_EQ(FolderEntries(std::filesystem::path(file.path).parent_path().string()).size(), 1u);
+        EXPECT_EQ(test::EntriesOf(std::filesystem::path(file.path).parent_path().string()).size(), 1u);
     }
 }
 
