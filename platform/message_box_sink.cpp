@@ -13,38 +13,39 @@ namespace {
 
 constexpr QChar kZeroWidthSpace(0x200B);
 
-// A word longer than this (a path, a long file name) gets a break opportunity between its characters:
-// the box lays a word without one out on a single line, grows to its limit and cuts the rest at its edge.
-constexpr int kLongWord = 30;
+// A stretch of text longer than this that the layout may not break (a long file name in a path) gets
+// break opportunities: the box lays such a stretch out on a single line, grows to its limit and cuts the
+// rest at its edge.
+constexpr int kLongRun = 30;
+
+// `run` with a break opportunity between any two of its characters, never inside one (an accent, a
+// surrogate pair).
+QString BreakAnywhere(const QString& run)
+{
+    QString out;
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, run);
+    qsizetype from = 0;
+    for (qsizetype at = characters.toNextBoundary(); at > 0; at = characters.toNextBoundary()) {
+        out += run.mid(from, at - from);
+        if (at < run.size())
+            out += kZeroWidthSpace;
+        from = at;
+    }
+    return out;
+}
 
 QString WithBreaks(const QString& text)
 {
     QString out;
     out.reserve(text.size() * 2);
-    qsizetype i = 0;
-    while (i < text.size()) {
-        qsizetype end = i;
-        while (end < text.size() && !text[end].isSpace())
-            ++end;
-        const QString word = text.mid(i, end - i);
-        if (word.size() <= kLongWord) {
-            out += word;
-        } else {
-            // Between whole characters only, so that no accent or surrogate pair is torn apart.
-            QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, word);
-            qsizetype from = 0;
-            for (qsizetype at = characters.toNextBoundary(); at > 0; at = characters.toNextBoundary()) {
-                out += word.mid(from, at - from);
-                if (at < word.size())
-                    out += kZeroWidthSpace;
-                from = at;
-            }
-        }
-        while (end < text.size() && text[end].isSpace())
-            out += text[end++];
-        i = end;
+    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
+    qsizetype from = 0;
+    for (qsizetype at = lines.toNextBoundary(); at > 0; at = lines.toNextBoundary()) {
+        const QString run = text.mid(from, at - from);
+        out += run.size() > kLongRun ? BreakAnywhere(run) : run;
+        from = at;
     }
-    return out;
+    return out + text.mid(from);
 }
 
 // What is copied out of the box is the message as it was, without the breaks put in for the layout.
