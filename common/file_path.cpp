@@ -5,7 +5,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
+#include <cstdio>
+#include <cstring>
+
+#include "common/fnv_hash.h"
 
 namespace quon {
 namespace {
@@ -24,6 +29,21 @@ std::size_t ExtensionDot(std::string_view path)
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::atomic<std::size_t> g_statedNameLimit{0};
+
+// `name` cut to `longest` bytes with its hash before the kept tail, or whole when it fits.
+std::string FitName(std::string_view name, std::size_t keep, std::size_t longest)
+{
+    if (name.size() <= longest)
+        return std::string(name);
+    keep = std::min(keep, name.size());
+    const std::string_view stem = name.substr(0, name.size() - keep);
+    char hash[24];
+    std::snprintf(hash, sizeof hash, "~%016llx", static_cast<unsigned long long>(Fnv1a64(stem)));
+    const std::size_t tail = std::strlen(hash) + keep;
+    return CutFileName(stem, longest > tail ? longest - tail : 0) + hash + std::string(name.substr(stem.size()));
+}
 
 }  // namespace
 
@@ -84,6 +104,8 @@ std::string FolderHolding(std::string_view path)
 
 std::size_t LongestFileName(const std::string& folder)
 {
+    if (const std::size_t stated = g_statedNameLimit.load(std::memory_order_relaxed))
+        return stated;
     const long longest = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
     return longest > 0 ? static_cast<std::size_t>(longest) : std::size_t{NAME_MAX};
 }
@@ -94,6 +116,27 @@ std::string CutFileName(std::string_view name, std::size_t room)
     while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
         --keep;
     return std::string(name.substr(0, keep));
+}
+
+std::vector<std::string> NamesThatFit(const std::string& path, std::size_t keep)
+{
+    const std::size_t slash = path.rfind(kSeparator);
+    const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+    const std::string_view name = std::string_view(path).substr(start);
+    const std::string folder = path.substr(0, start);
+    const std::size_t longest = LongestFileName(FolderHolding(path));
+    std::vector<std::string> names{folder + FitName(name, keep, longest)};
+    if (longest > NAME_MAX) {
+        std::string cut = folder + FitName(name, keep, NAME_MAX);
+        if (cut != names.front())
+            names.push_back(std::move(cut));
+    }
+    return names;
+}
+
+std::size_t SetStatedNameLimitForTests(std::size_t bytes)
+{
+    return g_statedNameLimit.exchange(bytes, std::memory_order_relaxed);
 }
 
 bool FileExists(const std::string& path)

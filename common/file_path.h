@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quon {
 
@@ -27,6 +28,17 @@ std::string FolderHolding(std::string_view path);
 std::size_t LongestFileName(const std::string& folder);
 // The first `room` bytes of `name` at most, never ending inside a UTF-8 character.
 std::string CutFileName(std::string_view name, std::size_t room);
+// The paths a file of the program's own beside another may take (a journal, view settings), to try in this
+// order: `path` itself when its name fits the longest name its folder states; otherwise the name cut short,
+// with "~" and the hash of the name before its last `keep` bytes (a suffix or an extension, kept whole) put
+// before them, so that two long names that begin alike stay apart. A folder that takes fewer bytes than it
+// states (vfat and exFAT state 1530 and take 255 characters) refuses the first with ENAMETOOLONG: the
+// second, where it differs, is cut to NAME_MAX bytes. Where a name cannot be made, a lookup may also
+// answer only that it is missing, so a reader looks at every one.
+std::vector<std::string> NamesThatFit(const std::string& path, std::size_t keep);
+// For tests: every folder states `bytes` as its longest name (0: each its own again), as a vfat folder
+// does; the setting it replaces.
+std::size_t SetStatedNameLimitForTests(std::size_t bytes);
 
 // True when the path names something that exists (a file or a folder).
 bool FileExists(const std::string& path);

@@ -84,7 +84,7 @@ int MakeNameBeside(const std::string& target, std::string& temp, const std::func
     const std::size_t allowed = LongestFileName(FolderHolding(target));
     std::size_t room = allowed > kSuffixSize ? allowed - kSuffixSize : 0;
     int error = EEXIST;
-    for (int taken = 0; taken < kNameTries;) {
+    for (int tries = 0; tries < kNameTries; ++tries) {
         const std::string stem = CutFileName(name, room);
         std::string candidate = prefix + stem + '.';
         for (std::size_t i = 1; i < kSuffixSize; ++i)
@@ -101,7 +101,6 @@ int MakeNameBeside(const std::string& target, std::string& temp, const std::func
         }
         if (error != EEXIST)
             return error;
-        ++taken;
     }
     return error;
 }

@@ -29,8 +29,9 @@ int CreateReplaceTemp(const std::string& path, std::string& target, std::string&
 
 // Makes a temporary name beside `target` with `make`, which is given a candidate path and answers 0, or the
 // errno that refused it: the target's name, a dot and six random characters, the name cut short where the
-// whole would not fit the folder's longest name (a target may use every byte the folder allows). 0 with
-// the name in `temp`, or the errno of the last refusal.
+// whole would not fit the folder's longest name (a target may use every byte the folder allows), and
+// shorter after each ENAMETOOLONG. At most 100 names are tried, whatever refused them. 0 with the name in
+// `temp`, or the errno of the last refusal.
 int MakeNameBeside(const std::string& target, std::string& temp, const std::function<int(const std::string&)>& make);
 
 // What the user is told after the path of a file the program could not write: the system's reason for

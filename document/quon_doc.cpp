@@ -51,6 +51,12 @@ std::string CQuonDoc::MakeSettingsFileName(const std::string& path)
     return extension.empty() ? name : InsertBeforeExtension(name, "_" + extension);
 }
 
+std::vector<std::string> CQuonDoc::SettingsFileNames(const std::string& path)
+{
+    constexpr std::size_t kExtension = 4;  // ".HPS"
+    return NamesThatFit(MakeSettingsFileName(path), kExtension);
+}
+
 namespace {
 
 // Header bytes beyond this are loaded from the mapping instead of a copy.
@@ -146,7 +152,12 @@ bool CQuonDoc::OnOpenDocument(const std::string& path)
     }
     head.FileName = GetPathFileName(path);
     head.FileSize = mapping.Size();
-    SettingsFileName = MakeSettingsFileName(path);
+    // A recording named as long as its folder allows has its view settings under a shorter name.
+    const std::vector<std::string> settingsNames = SettingsFileNames(path);
+    SettingsFileName = settingsNames.front();
+    ShorterSettingsFileName = settingsNames.size() > 1 ? settingsNames[1] : std::string();
+    if (!ShorterSettingsFileName.empty() && !FileExists(SettingsFileName) && FileExists(ShorterSettingsFileName))
+        SettingsFileName = ShorterSettingsFileName;
     // A file made for another recording is skipped without a word.
     if (!head.Joined && host_.AutoLoadSetting() && FileExists(SettingsFileName))
         LoadWaveSettingFile(SettingsFileName, path, true);
@@ -200,11 +211,54 @@ bool CQuonDoc::LoadWaveSettingFile(const std::string& path, const std::string& s
     return ReadWaveSettingFile(head, viewState_, path, false, host_.Messages());
 }
 
+namespace {
+
+// Holds back what a first try would tell, for a second try that may make it needless.
+class HeldMessages final : public IMessageSink {
+public:
+    MsgAnswer Show(const std::string& text, MsgIcon icon, MsgButtons buttons) override
+    {
+        held_.push_back({text, icon, buttons});
+        return MsgAnswer::Ok;
+    }
+    void PassOn(IMessageSink& to) const
+    {
+        for (const Held& message : held_)
+            to.Show(message.Text, message.Icon, message.Buttons);
+    }
+
+private:
+    struct Held {
+        std::string Text;
+        MsgIcon Icon;
+        MsgButtons Buttons;
+    };
+    std::vector<Held> held_;
+};
+
+}  // namespace
+
 bool CQuonDoc::SaveWaveSettingFile(const std::string& path)
 {
     // At quit the main window is gone: a box then would stand alone on the screen.
     NullMessageSink quiet;
-    WriteWaveSettingFile(Header(0), viewState_, path, false, host_.IsQuitting() ? quiet : host_.Messages());
+    IMessageSink& messages = host_.IsQuitting() ? quiet : host_.Messages();
+    // A folder that takes shorter names than it states (vfat, exFAT) refuses the whole name as too long.
+    const bool shorter = path == SettingsFileName && !ShorterSettingsFileName.empty() && path != ShorterSettingsFileName;
+    if (!shorter) {
+        WriteWaveSettingFile(Header(0), viewState_, path, false, messages);
+        return true;
+    }
+    HeldMessages held;
+    int failure = 0;
+    if (WriteWaveSettingFile(Header(0), viewState_, path, false, held, &failure))
+        return true;
+    if (failure != ENAMETOOLONG) {
+        held.PassOn(messages);
+        return true;
+    }
+    SettingsFileName = ShorterSettingsFileName;
+    WriteWaveSettingFile(Header(0), viewState_, SettingsFileName, false, messages);
     return true;
 }
 

@@ -133,6 +133,9 @@ public:
     std::string GetSettingsFileName() const { return SettingsFileName; }
     // The view-settings file name of a recording: "/x/run.rec" gives "/x/run_rec.HPS".
     static std::string MakeSettingsFileName(const std::string& path);
+    // The names its view-settings file may have, to try in this order: that name where it fits the folder,
+    // else shortened as NamesThatFit does, keeping the ".HPS".
+    static std::vector<std::string> SettingsFileNames(const std::string& path);
     // With `check`, a file made for another recording is refused; the second path is not used.
     bool LoadWaveSettingFile(const std::string& path, const std::string& secondPath, bool check);
     // Writes the view settings of slot 0; true whatever the writer answered.
@@ -297,6 +300,8 @@ public:
 
     // ---- State ----
     std::string SettingsFileName;
+    // The shorter name the view settings take where the folder refuses SettingsFileName as too long.
+    std::string ShorterSettingsFileName;
     std::int32_t ActiveSlot = 0;        // the slot a text conversion converts
     std::uint8_t StoreFailed = 0;       // a conversion writer or the binary extract failed
     std::int32_t BatchCount = 0;        // size of the running batch conversion

@@ -921,14 +921,17 @@ int SearchFileBlock(std::span<const std::uint8_t> image, int type)
 // ---- Files ----
 
 bool WriteWaveSettingFile(const CWaveHeadInfo& head, const HeadViewState& view, const std::string& path,
-                          bool isTemplate, IMessageSink& messages)
+                          bool isTemplate, IMessageSink& messages, int* failure)
 {
     // Written beside the file the name leads to and renamed onto it, so that a link stays a link.
     std::string target;
     std::string temp;
     FileCloser file{CreateReplaceTemp(path, target, temp)};
     if (file.fd < 0) {
-        ReportOpenFailure(messages, path, errno);
+        const int error = errno;
+        if (failure)
+            *failure = error;
+        ReportOpenFailure(messages, path, error);
         return false;
     }
     const auto discard = [&] {
@@ -952,6 +955,8 @@ bool WriteWaveSettingFile(const CWaveHeadInfo& head, const HeadViewState& view, 
     if (::rename(temp.c_str(), target.c_str()) != 0) {
         const int error = errno;
         ::unlink(temp.c_str());
+        if (failure)
+            *failure = error;
         ReportOpenFailure(messages, path, error);
         return false;
     }

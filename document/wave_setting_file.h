@@ -44,9 +44,9 @@ int SettingPayloadSize(int type, int version);
 // ---- Whole files ----
 // Builds the image and puts it in place of `path`. The image goes to a temporary file beside the target
 // that is flushed and renamed over it, so a failure never leaves a damaged file where a good one was.
-// A file that cannot be created reports 20100 with the path.
+// A file that cannot be created reports 20100 with the path (and its errno in `failure`, when given).
 bool WriteWaveSettingFile(const CWaveHeadInfo& head, const HeadViewState& view, const std::string& path,
-                          bool isTemplate, IMessageSink& messages);
+                          bool isTemplate, IMessageSink& messages, int* failure = nullptr);
 // Reads the file and applies its blocks; true even when parsing stopped at a faulty block (the blocks
 // before it stay applied). False for an unreadable (with 20100) or empty file.
 bool ReadWaveSettingFile(CWaveHeadInfo& head, HeadViewState& view, const std::string& path, bool isTemplate,

@@ -4,30 +4,63 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "common/byte_order.h"
 #include "common/file_path.h"
+#include "common/fnv_hash.h"
 
 namespace quon {
 
 namespace {
 
+// The earlier layout, which does not name its recording, and the present one, which does.
 constexpr char kMagic[8] = {'Q', 'V', 'H', 'J', 'R', 'N', 'L', '1'};
-// Written over kMagic once the patched blocks are on disk: the rewrite is complete and must never be undone.
+constexpr char kMagic2[8] = {'Q', 'V', 'H', 'J', 'R', 'N', 'L', '2'};
+// Written over the magic once the patched blocks are on disk: the rewrite is complete and must never be undone.
 constexpr char kDoneMagic[8] = {'Q', 'V', 'H', 'J', 'D', 'O', 'N', 'E'};
+constexpr char kDoneMagic2[8] = {'Q', 'V', 'H', 'J', 'D', 'O', 'N', '2'};
 constexpr std::size_t kFixedSize = 8 + 8 + 4 + 8 + 4;
+// The present layout adds the owner's length and name after the fixed part.
+constexpr std::size_t kOwnerLengthSize = 4;
+constexpr std::size_t kLongestOwner = 4096;
 constexpr std::size_t kEntrySize = 4 + 2 * kHeaderBlockSize;
 constexpr std::size_t kTrailerSize = 8;
+constexpr std::string_view kJournalSuffix = ".hdrjournal";
 
-std::vector<std::uint8_t> Serialize(const HeaderJournal& journal)
+bool StartsWith(std::span<const std::uint8_t> bytes, const char (&magic)[8])
 {
-    std::vector<std::uint8_t> out(kFixedSize + journal.Blocks.size() * kEntrySize + kTrailerSize);
+    return bytes.size() >= sizeof magic && std::memcmp(bytes.data(), magic, sizeof magic) == 0;
+}
+
+// The path with every link resolved (the path itself when that fails), and its name.
+std::string RealPath(const std::string& path)
+{
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real)
+        return path;
+    std::string resolved(real);
+    std::free(real);
+    return resolved;
+}
+
+std::string NameOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::vector<std::uint8_t> Serialize(const HeaderJournal& journal, const std::string& owner)
+{
+    const std::size_t fixed = kFixedSize + kOwnerLengthSize + owner.size();
+    std::vector<std::uint8_t> out(fixed + journal.Blocks.size() * kEntrySize + kTrailerSize);
     std::uint8_t* p = out.data();
-    std::memcpy(p, kMagic, sizeof kMagic);
+    std::memcpy(p, kMagic2, sizeof kMagic2);
     p += 8;
     StoreLittleEndian(p, journal.FileSize);
     p += 8;
@@ -37,6 +70,10 @@ std::vector<std::uint8_t> Serialize(const HeaderJournal& journal)
     p += 8;
     StoreLittleEndian(p, static_cast<std::uint32_t>(journal.Blocks.size()));
     p += 4;
+    StoreLittleEndian(p, static_cast<std::uint32_t>(owner.size()));
+    p += 4;
+    std::memcpy(p, owner.data(), owner.size());
+    p += owner.size();
     for (const JournalBlock& block : journal.Blocks) {
         StoreLittleEndian(p, block.Index);
         p += 4;
@@ -49,27 +86,53 @@ std::vector<std::uint8_t> Serialize(const HeaderJournal& journal)
     return out;
 }
 
+// Whether the body's checksum holds; for a journal marked done, as it was before the mark.
+bool ChecksumHolds(std::span<const std::uint8_t> bytes, bool done)
+{
+    const std::span<const std::uint8_t> body = bytes.first(bytes.size() - kTrailerSize);
+    const auto stored = LoadLittleEndian<std::uint64_t>(bytes.data() + body.size());
+    if (stored == HashHeaderBytes(body))
+        return true;
+    if (!done)
+        return false;
+    std::vector<std::uint8_t> unmarked(body.begin(), body.end());
+    std::memcpy(unmarked.data(), kMagic2, sizeof kMagic2);
+    return stored == HashHeaderBytes(unmarked);
+}
+
 std::optional<HeaderJournal> Parse(std::span<const std::uint8_t> bytes)
 {
-    if (bytes.size() >= sizeof kDoneMagic && std::memcmp(bytes.data(), kDoneMagic, sizeof kDoneMagic) == 0) {
+    // A journal of the earlier layout marked done kept nothing it could be checked by.
+    if (StartsWith(bytes, kDoneMagic)) {
         HeaderJournal done;
         done.Completed = true;
         return done;
     }
-    if (bytes.size() < kFixedSize + kTrailerSize || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
+    const bool owned = StartsWith(bytes, kMagic2) || StartsWith(bytes, kDoneMagic2);
+    if (!owned && !StartsWith(bytes, kMagic))
         return std::nullopt;
-    const std::span<const std::uint8_t> body = bytes.first(bytes.size() - kTrailerSize);
-    if (LoadLittleEndian<std::uint64_t>(bytes.data() + body.size()) != HashHeaderBytes(body))
+    const std::size_t fixed = kFixedSize + (owned ? kOwnerLengthSize : 0);
+    if (bytes.size() < fixed + kTrailerSize || !ChecksumHolds(bytes, StartsWith(bytes, kDoneMagic2)))
         return std::nullopt;
+    const std::size_t bodySize = bytes.size() - kTrailerSize;
     const std::uint8_t* p = bytes.data() + 8;
     HeaderJournal journal;
+    journal.Completed = StartsWith(bytes, kDoneMagic2);
     journal.FileSize = LoadLittleEndian<std::uint64_t>(p);
     journal.BlockCount = LoadLittleEndian<std::uint32_t>(p + 8);
     journal.OldHash = LoadLittleEndian<std::uint64_t>(p + 12);
     const std::uint32_t count = LoadLittleEndian<std::uint32_t>(p + 20);
-    if (count > journal.BlockCount || body.size() != kFixedSize + std::size_t{count} * kEntrySize)
+    std::size_t blocksAt = kFixedSize;
+    if (owned) {
+        const std::uint32_t length = LoadLittleEndian<std::uint32_t>(p + 24);
+        if (length > kLongestOwner || length > bodySize - fixed)
+            return std::nullopt;
+        journal.Owner = std::string(reinterpret_cast<const char*>(bytes.data() + fixed), length);
+        blocksAt = fixed + length;
+    }
+    if (count > journal.BlockCount || bodySize != blocksAt + std::size_t{count} * kEntrySize)
         return std::nullopt;
-    p = bytes.data() + kFixedSize;
+    p = bytes.data() + blocksAt;
     journal.Blocks.resize(count);
     for (JournalBlock& block : journal.Blocks) {
         block.Index = LoadLittleEndian<std::uint32_t>(p);
@@ -82,10 +145,32 @@ std::optional<HeaderJournal> Parse(std::span<const std::uint8_t> bytes)
     return journal;
 }
 
-bool JournalExists(const std::string& recordingPath)
+bool Exists(const std::string& path)
 {
     struct stat st {};
-    return ::lstat(HeaderJournalPath(recordingPath).c_str(), &st) == 0;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::vector<std::string> JournalNames(const std::string& realPath)
+{
+    return NamesThatFit(realPath + std::string(kJournalSuffix), kJournalSuffix.size());
+}
+
+// Whether the journal at `journalPath` (nothing: unreadable or damaged) belongs to the recording whose real
+// path is `realPath`. A journal that names its recording says so itself. One of the earlier layout (or one
+// that cannot be read) is taken as the recording's whose whole name it bears: under a recording's own
+// uncut name it is that recording's; under a shortened one, it is the long-named recording's only while no
+// recording has that name uncut.
+bool BelongsTo(const std::string& realPath, const std::string& journalPath, const std::optional<HeaderJournal>& journal)
+{
+    if (journal && journal->Owner)
+        return *journal->Owner == NameOf(realPath);
+    if (journalPath == realPath + std::string(kJournalSuffix))
+        return true;
+    if (!journalPath.ends_with(kJournalSuffix))
+        return false;
+    struct stat st {};
+    return ::lstat(journalPath.substr(0, journalPath.size() - kJournalSuffix.size()).c_str(), &st) != 0 && errno == ENOENT;
 }
 
 // Whether the journal belongs to the file as it now is: same size, blocks outside the journal as before
@@ -125,32 +210,13 @@ bool ScopedFd::Close()
 
 std::uint64_t HashHeaderBytes(std::span<const std::uint8_t> bytes)
 {
-    std::uint64_t hash = 14695981039346656037ull;
-    for (const std::uint8_t b : bytes) {
-        hash ^= b;
-        hash *= 1099511628211ull;
-    }
-    return hash;
+    return Fnv1a64(bytes);
 }
 
 std::string HeaderJournalPath(const std::string& recordingPath)
 {
-    constexpr std::string_view kSuffix = ".hdrjournal";
-    const std::size_t slash = recordingPath.rfind('/');
-    const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
-    const std::string_view name = std::string_view(recordingPath).substr(start);
-    const std::size_t longest = LongestFileName(FolderHolding(recordingPath));
-    if (name.size() + kSuffix.size() <= longest)
-        return recordingPath + std::string(kSuffix);
-    // A recording named as long as its folder allows: the name is cut, and the whole name's hash keeps the
-    // journals of two such names that begin alike apart.
-    char hash[24];
-    std::snprintf(hash, sizeof hash, "~%016llx",
-                  static_cast<unsigned long long>(HashHeaderBytes(
-                      {reinterpret_cast<const std::uint8_t*>(name.data()), name.size()})));
-    const std::size_t tail = std::strlen(hash) + kSuffix.size();
-    return recordingPath.substr(0, start) + CutFileName(name, longest > tail ? longest - tail : 0) + hash +
-           std::string(kSuffix);
+    // Where a folder takes shorter names than it states, a second, shorter name follows (JournalNames).
+    return JournalNames(RealPath(recordingPath)).front();
 }
 
 bool ReadFileAt(int fd, std::uint64_t offset, std::span<std::uint8_t> bytes)
@@ -187,27 +253,41 @@ bool SyncFolderOf(const std::string& path)
     return fd.get() >= 0 && ::fsync(fd.get()) == 0;
 }
 
-bool WriteHeaderJournal(const std::string& recordingPath, const HeaderJournal& journal)
+bool WriteHeaderJournal(const std::string& recordingPath, const HeaderJournal& journal, std::string* journalPath)
 {
-    const std::string path = HeaderJournalPath(recordingPath);
-    const std::vector<std::uint8_t> bytes = Serialize(journal);
-    ScopedFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
-    if (fd.get() < 0)
-        return false;
-    if (WriteFileAt(fd.get(), 0, bytes) && ::fsync(fd.get()) == 0 && fd.Close() && SyncFolderOf(path))
-        return true;
-    ::unlink(path.c_str());
+    const std::string real = RealPath(recordingPath);
+    const std::vector<std::uint8_t> bytes = Serialize(journal, NameOf(real));
+    int error = ENAMETOOLONG;
+    // A folder that takes shorter names than it states refuses the first name as too long.
+    for (const std::string& path : JournalNames(real)) {
+        ScopedFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+        if (fd.get() < 0) {
+            error = errno;
+            if (error == ENAMETOOLONG)
+                continue;
+            break;
+        }
+        if (WriteFileAt(fd.get(), 0, bytes) && ::fsync(fd.get()) == 0 && fd.Close() && SyncFolderOf(path)) {
+            if (journalPath)
+                *journalPath = path;
+            return true;
+        }
+        error = errno;
+        ::unlink(path.c_str());
+        break;
+    }
+    errno = error;
     return false;
 }
 
-std::optional<HeaderJournal> ReadHeaderJournal(const std::string& recordingPath)
+std::optional<HeaderJournal> ReadHeaderJournal(const std::string& journalPath)
 {
-    ScopedFd fd(::open(HeaderJournalPath(recordingPath).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    ScopedFd fd(::open(journalPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
     struct stat st {};
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
-    // A journal holds at most every block of a header whose count is a decimal cell.
-    constexpr std::uint64_t kLargest = kFixedSize + 100000ull * kEntrySize + kTrailerSize;
+    // A journal holds at most every block of a header whose count is a decimal cell, and its owner's name.
+    constexpr std::uint64_t kLargest = kFixedSize + kOwnerLengthSize + kLongestOwner + 100000ull * kEntrySize + kTrailerSize;
     const auto size = static_cast<std::uint64_t>(st.st_size);
     if (size > kLargest)
         return std::nullopt;
@@ -217,27 +297,66 @@ std::optional<HeaderJournal> ReadHeaderJournal(const std::string& recordingPath)
     return Parse(bytes);
 }
 
-bool RemoveHeaderJournal(const std::string& recordingPath)
+bool RemoveHeaderJournal(const std::string& journalPath)
 {
-    const std::string path = HeaderJournalPath(recordingPath);
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+    if (::unlink(journalPath.c_str()) != 0 && errno != ENOENT)
         return false;
-    SyncFolderOf(path);
+    SyncFolderOf(journalPath);
     return true;
 }
 
-bool MarkHeaderJournalDone(const std::string& recordingPath)
+bool MarkHeaderJournalDone(const std::string& journalPath)
 {
     // Eight bytes inside the journal's first sector; a torn mark reads as damaged, which is never rolled
     // back either.
-    ScopedFd fd(::open(HeaderJournalPath(recordingPath).c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW));
-    const std::span mark(reinterpret_cast<const std::uint8_t*>(kDoneMagic), sizeof kDoneMagic);
+    ScopedFd fd(::open(journalPath.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW));
+    const std::span mark(reinterpret_cast<const std::uint8_t*>(kDoneMagic2), sizeof kDoneMagic2);
     return fd.get() >= 0 && WriteFileAt(fd.get(), 0, mark) && ::fsync(fd.get()) == 0 && fd.Close();
 }
 
+namespace {
+
+// The recovery from one journal of the recording (`journal` nothing when it is damaged).
+JournalRecovery Recover(const std::string& journalPath, const std::optional<HeaderJournal>& journal, int fd)
+{
+    // A rewrite marked done is on disk whole; its journal only failed to go.
+    if (journal && journal->Completed)
+        return RemoveHeaderJournal(journalPath) ? JournalRecovery::Discarded : JournalRecovery::Failed;
+    const std::optional<bool> matches = journal ? JournalMatches(fd, *journal) : std::optional<bool>(false);
+    if (!matches)
+        return JournalRecovery::Failed;
+    if (!*matches)
+        return RemoveHeaderJournal(journalPath) ? JournalRecovery::Discarded : JournalRecovery::Failed;
+    for (const JournalBlock& block : journal->Blocks)
+        if (!WriteFileAt(fd, std::uint64_t{block.Index} * kHeaderBlockSize, block.Old))
+            return JournalRecovery::Failed;
+    if (::fdatasync(fd) != 0)
+        return JournalRecovery::Failed;
+    return RemoveHeaderJournal(journalPath) ? JournalRecovery::RolledBack : JournalRecovery::Failed;
+}
+
+// The journals to look at for the recording opened as `recordingPath`, each with whether it is named from
+// the real path: those first; then, when it was opened through a link, those the earlier naming put beside
+// the link, of which only the one under the link's uncut name that does not name a recording is taken.
+std::vector<std::pair<std::string, bool>> JournalsToLookAt(const std::string& recordingPath, const std::string& real)
+{
+    std::vector<std::pair<std::string, bool>> names;
+    for (std::string& name : JournalNames(real))
+        names.emplace_back(std::move(name), true);
+    const std::string folder = RealPath(FolderHolding(recordingPath));
+    if ((folder == "/" ? folder : folder + "/") + NameOf(recordingPath) != real)
+        for (std::string& name : JournalNames(recordingPath))
+            names.emplace_back(std::move(name), false);
+    return names;
+}
+
+}  // namespace
+
 JournalRecovery RecoverHeaderJournal(const std::string& recordingPath)
 {
-    if (!JournalExists(recordingPath))
+    const std::string real = RealPath(recordingPath);
+    const auto names = JournalsToLookAt(recordingPath, real);
+    if (std::none_of(names.begin(), names.end(), [](const auto& name) { return Exists(name.first); }))
         return JournalRecovery::None;
     ScopedFd fd(::open(recordingPath.c_str(), O_RDWR | O_CLOEXEC));
     if (fd.get() < 0)
@@ -247,23 +366,23 @@ JournalRecovery RecoverHeaderJournal(const std::string& recordingPath)
 
 JournalRecovery RecoverHeaderJournal(const std::string& recordingPath, int fd)
 {
-    if (!JournalExists(recordingPath))
-        return JournalRecovery::None;
-    const std::optional<HeaderJournal> journal = ReadHeaderJournal(recordingPath);
-    // A rewrite marked done is on disk whole; its journal only failed to go.
-    if (journal && journal->Completed)
-        return RemoveHeaderJournal(recordingPath) ? JournalRecovery::Discarded : JournalRecovery::Failed;
-    const std::optional<bool> matches = journal ? JournalMatches(fd, *journal) : std::optional<bool>(false);
-    if (!matches)
-        return JournalRecovery::Failed;
-    if (!*matches)
-        return RemoveHeaderJournal(recordingPath) ? JournalRecovery::Discarded : JournalRecovery::Failed;
-    for (const JournalBlock& block : journal->Blocks)
-        if (!WriteFileAt(fd, std::uint64_t{block.Index} * kHeaderBlockSize, block.Old))
-            return JournalRecovery::Failed;
-    if (::fdatasync(fd) != 0)
-        return JournalRecovery::Failed;
-    return RemoveHeaderJournal(recordingPath) ? JournalRecovery::RolledBack : JournalRecovery::Failed;
+    const std::string real = RealPath(recordingPath);
+    JournalRecovery result = JournalRecovery::None;
+    for (const auto& [journalPath, ownName] : JournalsToLookAt(recordingPath, real)) {
+        if (!Exists(journalPath))
+            continue;
+        const std::optional<HeaderJournal> journal = ReadHeaderJournal(journalPath);
+        const bool belongs = ownName ? BelongsTo(real, journalPath, journal)
+                                     : !(journal && journal->Owner) && journalPath == recordingPath + std::string(kJournalSuffix);
+        if (!belongs)
+            continue;
+        const JournalRecovery recovery = Recover(journalPath, journal, fd);
+        if (recovery == JournalRecovery::Failed)
+            return recovery;
+        if (result != JournalRecovery::RolledBack)
+            result = recovery;
+    }
+    return result;
 }
 
 }  // namespace quon

@@ -4,6 +4,9 @@
 // flushed to disk with the folder entry; once the patched blocks are on disk the journal is marked done and
 // deleted. A journal found later that is not marked done means the rewrite was interrupted: rolling it back
 // restores the old header exactly, so a recording never keeps a header that is part old and part new.
+// The journal is named from the recording's real path, so that a recording opened through a link and
+// later by its own name (or the reverse) finds it, and it names the recording it belongs to, so that a
+// recording whose name happens to be another's shortened journal name never takes that journal.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -28,25 +31,31 @@ struct HeaderJournal {
     std::uint64_t OldHash = 0;     // HashHeaderBytes of the whole header before the rewrite
     std::vector<JournalBlock> Blocks;
     bool Completed = false;        // marked done: the new header is on disk and stays
+    // The name of the recording (its real name, without the folder) the journal belongs to; none in a
+    // journal of the earlier layout, which did not say.
+    std::optional<std::string> Owner;
 };
 
 // 64-bit FNV-1a of the bytes; the fingerprint of a header.
 std::uint64_t HashHeaderBytes(std::span<const std::uint8_t> bytes);
 
-// "<file>.hdrjournal"; for a name too long for the suffix, the name cut short and its hash before it.
+// "<file>.hdrjournal" beside the file the path leads to; for a name too long for the suffix, the name cut
+// short and its hash before it (NamesThatFit).
 std::string HeaderJournalPath(const std::string& recordingPath);
 
-// Creates the journal (it must not exist yet), writes it whole and flushes it and its folder. On failure
-// nothing is left behind and the answer is false.
-bool WriteHeaderJournal(const std::string& recordingPath, const HeaderJournal& journal);
-// The journal beside the recording; nothing when there is none or it is incomplete or damaged (a journal
-// is only relied on once it was wholly on disk, so a damaged one means no block was patched yet).
-std::optional<HeaderJournal> ReadHeaderJournal(const std::string& recordingPath);
-// Deletes the journal and flushes the folder; true when no journal is left.
-bool RemoveHeaderJournal(const std::string& recordingPath);
-// Once the patched blocks are on disk: marks the journal done and flushes it. A journal so marked that a
-// lost folder flush brings back after its delete is discarded, never rolled back.
-bool MarkHeaderJournalDone(const std::string& recordingPath);
+// Creates the journal (it must not exist yet) under the first of its names the folder takes, with the
+// recording's name as its owner, writes it whole and flushes it and its folder; the name in `journalPath`.
+// On failure nothing is left behind and the answer is false.
+bool WriteHeaderJournal(const std::string& recordingPath, const HeaderJournal& journal,
+                        std::string* journalPath = nullptr);
+// The journal of that name; nothing when there is none or it is incomplete or damaged (a journal is only
+// relied on once it was wholly on disk, so a damaged one means no block was patched yet).
+std::optional<HeaderJournal> ReadHeaderJournal(const std::string& journalPath);
+// Deletes the journal of that name and flushes the folder; true when no journal is left.
+bool RemoveHeaderJournal(const std::string& journalPath);
+// Once the patched blocks are on disk: marks the journal of that name done and flushes it. A journal so
+// marked that a lost folder flush brings back after its delete is discarded, never rolled back.
+bool MarkHeaderJournalDone(const std::string& journalPath);
 
 // Owns an open file descriptor and closes it when it goes.
 class ScopedFd {
@@ -76,9 +85,10 @@ enum class JournalRecovery {
     Failed,      // the file could not be restored; the journal is kept for the next try
 };
 
-// Undoes an interrupted rewrite of the recording, if a journal is left. The journal is applied only when
-// the file has its size, every block outside the journal still has the old header's bytes, and every
-// journaled block holds, byte by byte, either its old or its new contents.
+// Undoes an interrupted rewrite of the recording, if a journal of its own is left; another recording's
+// journal under one of its names is neither applied nor removed. The journal is applied only when the file
+// has its size, every block outside the journal still has the old header's bytes, and every journaled
+// block holds, byte by byte, either its old or its new contents.
 JournalRecovery RecoverHeaderJournal(const std::string& recordingPath);
 // The same on a file already open for reading and writing.
 JournalRecovery RecoverHeaderJournal(const std::string& recordingPath, int fd);

@@ -196,13 +196,13 @@ std::uint64_t HeaderBlockCount(const CWaveHeadInfo& header)
 }
 
 // Puts the journaled blocks back after a failed write; the journal goes only once they are on disk.
-void Undo(int fd, const std::string& path, const HeaderJournal& journal)
+void Undo(int fd, const std::string& journalPath, const HeaderJournal& journal)
 {
     for (const JournalBlock& block : journal.Blocks)
         if (!WriteFileAt(fd, std::uint64_t{block.Index} * kHeaderBlockSize, block.Old))
             return;
     if (::fdatasync(fd) == 0)
-        RemoveHeaderJournal(path);
+        RemoveHeaderJournal(journalPath);
 }
 
 bool Interrupted(const RewriteInterruption& interrupt, RewriteStep step)
@@ -376,14 +376,15 @@ bool RewriteWaveFileHeader(const CWaveHeadInfo& header, const std::string& path,
     if (journal.Blocks.empty()) {
         // The header already holds the edits; a journal delete an earlier rewrite left unflushed must still
         // reach the disk, or a crash could bring the journal back and undo them.
-        if (fingerprint.DeleteUnflushed && !SyncFolderOf(path))
+        if (fingerprint.DeleteUnflushed && !SyncFolderOf(HeaderJournalPath(path)))
             return false;
         fingerprint.DeleteUnflushed = false;
         return true;
     }
 
     // Write: journal first, then the blocks, then flush; the journal goes only once the blocks are on disk.
-    if (!WriteHeaderJournal(path, journal))
+    std::string journalPath;
+    if (!WriteHeaderJournal(path, journal, &journalPath))
         return failed(errno);
     if (Interrupted(interrupt, RewriteStep::JournalWritten))
         return false;
@@ -391,7 +392,7 @@ bool RewriteWaveFileHeader(const CWaveHeadInfo& header, const std::string& path,
         const JournalBlock& block = journal.Blocks[i];
         if (!WriteFileAt(fd.get(), std::uint64_t{block.Index} * kHeaderBlockSize, block.New)) {
             const int error = errno;
-            Undo(fd.get(), path, journal);
+            Undo(fd.get(), journalPath, journal);
             return failed(error);
         }
         if (i == 0 && Interrupted(interrupt, RewriteStep::FirstBlockWritten))
@@ -399,23 +400,23 @@ bool RewriteWaveFileHeader(const CWaveHeadInfo& header, const std::string& path,
     }
     if (::fdatasync(fd.get()) != 0) {
         const int error = errno;
-        Undo(fd.get(), path, journal);
+        Undo(fd.get(), journalPath, journal);
         return failed(error);
     }
     // Until the journal is marked done (or its delete is on disk) the next open would restore the old
     // header, so only then is it a success.
     if (Interrupted(interrupt, RewriteStep::BlocksWritten))
         return false;
-    const bool marked = MarkHeaderJournalDone(path);
+    const bool marked = MarkHeaderJournalDone(journalPath);
     if (marked && Interrupted(interrupt, RewriteStep::JournalMarkedDone))
         return false;
     // Marked done, the new header stays whatever becomes of the journal (a leftover one is discarded).
     // Unmarked, only a delete that reached the disk keeps the next open from undoing the edit.
-    const bool removed = RemoveHeaderJournal(path);
+    const bool removed = RemoveHeaderJournal(journalPath);
     if (!marked) {
         if (!removed)
             return failed(errno);  // the journal stays; the next open or rewrite rolls the old header back
-        if (Interrupted(interrupt, RewriteStep::UnmarkedJournalRemoved) || !SyncFolderOf(path)) {
+        if (Interrupted(interrupt, RewriteStep::UnmarkedJournalRemoved) || !SyncFolderOf(journalPath)) {
             // The file holds the new header, and keeps it unless the process goes before the folder
             // reaches the disk: the fingerprint follows the file, so that a later save is not refused
             // as if someone else had changed it, and that save finishes the flush.

@@ -2,7 +2,8 @@
 // by an interrupted rewrite, damaged or made by hand. The input holds the recording and the journal's body;
 // the checksum that ends a journal is computed here, so that mutations reach past it. The oracle: a
 // recovery never fails on a readable file, never changes the file's size or any byte outside the journaled
-// blocks, leaves no journal behind, and a roll-back restores exactly the header the journal fingerprints.
+// blocks, leaves no journal behind (but one that names another recording, which it leaves as it is), and a
+// roll-back restores exactly the header the journal fingerprints.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -30,13 +31,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::string path = fuzz::WriteScratch("rec.MEM", file);
     fuzz::WriteScratch("rec.MEM.hdrjournal", journal);
-    const std::optional<HeaderJournal> parsed = ReadHeaderJournal(path);
+    const std::optional<HeaderJournal> parsed = ReadHeaderJournal(HeaderJournalPath(path));
     const JournalRecovery recovery = RecoverHeaderJournal(path);
     const std::string after = fuzz::ReadScratch(path);
-    QUON_FUZZ_CHECK(recovery != JournalRecovery::Failed && recovery != JournalRecovery::None);
-    QUON_FUZZ_CHECK(fuzz::ReadScratch(HeaderJournalPath(path)).empty());
-    QUON_FUZZ_CHECK(after.size() == file.size());
     const std::string before(file.begin(), file.end());
+    QUON_FUZZ_CHECK(recovery != JournalRecovery::Failed);
+    QUON_FUZZ_CHECK(after.size() == file.size());
+    // A journal that names another recording stays, and the file is not touched.
+    if (parsed && parsed->Owner && *parsed->Owner != "rec.MEM") {
+        QUON_FUZZ_CHECK(recovery == JournalRecovery::None);
+        QUON_FUZZ_CHECK(!fuzz::ReadScratch(HeaderJournalPath(path)).empty() && after == before);
+        return 0;
+    }
+    QUON_FUZZ_CHECK(recovery != JournalRecovery::None);
+    QUON_FUZZ_CHECK(fuzz::ReadScratch(HeaderJournalPath(path)).empty());
     if (recovery != JournalRecovery::RolledBack) {
         QUON_FUZZ_CHECK(after == before);
         return 0;

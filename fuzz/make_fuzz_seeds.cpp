@@ -263,7 +263,8 @@ int main(int argc, char** argv)
         block.New = block.Old;
         std::fill_n(block.New.begin() + 32, 64, std::uint8_t{'x'});
         journal.Blocks.push_back(block);
-        const std::string tmp = (g_root / "journal.MEM").string();
+        // Named as the target names its recording, whose journals these then are.
+        const std::string tmp = (g_root / "rec.MEM").string();
         if (!test::WriteFile(tmp, rec) || !WriteHeaderJournal(tmp, journal))
             return 1;
         const std::string path = HeaderJournalPath(tmp);
@@ -285,7 +286,7 @@ int main(int argc, char** argv)
         seed("before_patch", 0);
         seed("half_patched", 64);
         seed("patched", kHeaderBlockSize);
-        if (!MarkHeaderJournalDone(tmp))
+        if (!MarkHeaderJournalDone(path))
             return 1;
         body = read(path);
         body.resize(body.size() - 8);

@@ -2,9 +2,62 @@
 
 #include "resources/string_table.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QTextBoundaryFinder>
 
 namespace quon {
+
+namespace {
+
+constexpr QChar kZeroWidthSpace(0x200B);
+
+// A stretch of text longer than this that the layout may not break (a long file name in a path) gets
+// break opportunities: the box lays such a stretch out on a single line, grows to its limit and cuts the
+// rest at its edge.
+constexpr int kLongRun = 30;
+
+// `run` with a break opportunity between any two of its characters, never inside one (an accent, a
+// surrogate pair).
+QString BreakAnywhere(const QString& run)
+{
+    QString out;
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, run);
+    qsizetype from = 0;
+    for (qsizetype at = characters.toNextBoundary(); at > 0; at = characters.toNextBoundary()) {
+        out += run.mid(from, at - from);
+        if (at < run.size())
+            out += kZeroWidthSpace;
+        from = at;
+    }
+    return out;
+}
+
+QString WithBreaks(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() * 2);
+    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
+    qsizetype from = 0;
+    for (qsizetype at = lines.toNextBoundary(); at > 0; at = lines.toNextBoundary()) {
+        const QString run = text.mid(from, at - from);
+        out += run.size() > kLongRun ? BreakAnywhere(run) : run;
+        from = at;
+    }
+    return out + text.mid(from);
+}
+
+// What is copied out of the box is the message as it was, without the breaks put in for the layout.
+void DropBreaks(QClipboard::Mode mode)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    QString copied = clipboard->text(mode);
+    if (copied.contains(kZeroWidthSpace))
+        clipboard->setText(copied.remove(kZeroWidthSpace), mode);
+}
+
+}  // namespace
 
 MsgAnswer MessageBoxSink::Show(const std::string& text, MsgIcon icon, MsgButtons buttons)
 {
@@ -25,8 +78,11 @@ MsgAnswer MessageBoxSink::Show(const std::string& text, MsgIcon icon, MsgButtons
     }
     // Titled with the program's name, as its main window is.
     constexpr int kProgramTitle = 90;
-    QMessageBox box(qicon, QString::fromStdString(LoadString(kProgramTitle)), QString::fromStdString(text), qbuttons,
-                    m_parent);
+    QMessageBox box(qicon, QString::fromStdString(LoadString(kProgramTitle)), WithBreaks(QString::fromStdString(text)),
+                    qbuttons, m_parent);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    QObject::connect(clipboard, &QClipboard::dataChanged, &box, [] { DropBreaks(QClipboard::Clipboard); });
+    QObject::connect(clipboard, &QClipboard::selectionChanged, &box, [] { DropBreaks(QClipboard::Selection); });
     switch (box.exec()) {
     case QMessageBox::Cancel: return MsgAnswer::Cancel;
     case QMessageBox::Yes: return MsgAnswer::Yes;

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "support/scoped_switch.h"
+
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace quon {
 namespace {
@@ -68,6 +72,31 @@ TEST(FilePath, CutFileNameKeepsWholeCharacters)
     };
     for (const Case& c : cases)
         EXPECT_EQ(CutFileName(c.name, c.room), c.cut) << c.name << " " << c.room;
+}
+
+// A name of the program's own beside a file: whole where it fits, else cut with its hash before the kept
+// suffix; a folder that states more than NAME_MAX (as vfat does) also gets the name cut to NAME_MAX.
+TEST(FilePath, NamesThatFitKeepTheSuffixAndTellLongNamesApart)
+{
+    const std::string folder = "/no-such-folder-for-names/";
+    const std::string fits = folder + "A0001_MEM.HPS";
+    EXPECT_EQ(NamesThatFit(fits, 4), std::vector<std::string>{fits});
+
+    const std::string longA = folder + std::string(252, 'a') + "_MEM.HPS";
+    const std::string longB = folder + std::string(251, 'a') + "b_MEM.HPS";
+    const std::vector<std::string> a = NamesThatFit(longA, 4);
+    const std::vector<std::string> b = NamesThatFit(longB, 4);
+    ASSERT_EQ(a.size(), 1u);
+    const std::string nameA = std::filesystem::path(a.front()).filename().string();
+    EXPECT_EQ(nameA.size(), std::size_t{NAME_MAX});
+    EXPECT_TRUE(a.front().starts_with(folder + std::string(100, 'a')));
+    EXPECT_TRUE(nameA.ends_with(".HPS"));
+    EXPECT_NE(nameA.find('~'), std::string::npos);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(NamesThatFit(longA, 4), a);
+
+    const test::ScopedSwitch<std::size_t> vfat(SetStatedNameLimitForTests, 1530);
+    EXPECT_EQ(NamesThatFit(longA, 4), (std::vector<std::string>{longA, a.front()}));
 }
 
 TEST(FilePath, IsNumericText)

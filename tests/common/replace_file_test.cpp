@@ -156,5 +156,34 @@ TEST_F(ReplaceFileTest, CreateRefusesWhatCannotBeWritten)
     EXPECT_EQ(Read("ro.txt"), "keep");
 }
 
+// A folder that refuses long names as too long and every other name as taken: each refusal is a try, and
+// no more than the hundred tries are made, however the two refusals mix.
+TEST_F(ReplaceFileTest, NamesBesideATargetStopAfterAHundredTriesOfAnyRefusal)
+{
+    struct Case {
+        const char* name;
+        std::size_t takes;  // the longest name taken; longer ones are too long
+        int takenFirst;     // tries answered "taken" before the first "too long"
+    };
+    const Case cases[] = {
+        {"too long, then taken", 12, 0},
+        {"taken, then too long", 0, 99},
+    };
+    const std::string target = Path(std::string(200, 't'));
+    for (const Case& c : cases) {
+        int tries = 0;
+        std::string temp;
+        const int error = MakeNameBeside(target, temp, [&](const std::string& name) {
+            ++tries;
+            if (tries <= c.takenFirst)
+                return EEXIST;
+            return std::filesystem::path(name).filename().string().size() > c.takes ? ENAMETOOLONG : EEXIST;
+        });
+        EXPECT_NE(error, 0) << c.name;
+        EXPECT_TRUE(temp.empty()) << c.name;
+        EXPECT_EQ(tries, 100) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace quon

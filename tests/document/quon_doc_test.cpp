@@ -5,11 +5,15 @@
 #include <filesystem>
 #include <thread>
 #include <utility>
+#include <vector>
 
+#include "common/file_path.h"
 #include "document/csv_convert_info.h"
 #include "document/wave_setting_file.h"
 #include "formats/header_cells.h"
 #include "document_fixture.h"
+#include "support/scoped_switch.h"
+#include "support/scratch_dir.h"
 
 namespace quon::test {
 namespace {
@@ -181,6 +185,39 @@ TEST_F(DocumentLifecycleTest, OpenAppliesOnlyTheRecordingsOwnSettingsFile)
         EXPECT_EQ(doc.ViewState().WaveGraphCount, c.graphCount);
         EXPECT_TRUE(host_.messages.texts.empty());
         doc.OnCloseDocument();
+    }
+}
+
+// A recording named 252-255 bytes left no room for the settings file's four more bytes: closing said
+// "File name too long" and the view settings were lost. They go under a shorter name the next open finds,
+// also where the folder takes shorter names than it states (vfat, exFAT).
+TEST_F(DocumentLifecycleTest, RecordingNamedAsLongAsTheFolderAllowsKeepsItsViewSettings)
+{
+    for (const std::size_t statedLimit : {std::size_t{0}, std::size_t{1530}}) {
+        for (const std::size_t length : {252, 255}) {
+            SCOPED_TRACE(std::to_string(length) + (statedLimit ? " bytes, folder stating 1530" : " bytes"));
+            ScratchDir dir;
+            const std::string path = dir.Path(std::string(length - 4, 'n') + ".MEM");
+            ASSERT_TRUE(WriteFile(path, file_));
+            const ScopedSwitch<std::size_t> stated(SetStatedNameLimitForTests, statedLimit);
+            host_.messages.texts.clear();
+            {
+                CQuonDoc doc(host_);
+                ASSERT_TRUE(doc.OnOpenDocument(path));
+                doc.ViewState().WaveGraphCount = 4;
+                doc.OnCloseDocument();
+            }
+            std::vector<std::string> written = EntriesOf(dir.Folder().string());
+            std::erase(written, std::filesystem::path(path).filename().string());
+            ASSERT_EQ(written.size(), 1u);
+            EXPECT_LE(written[0].size(), std::size_t{255});
+            EXPECT_TRUE(written[0].ends_with(".HPS")) << written[0];
+            CQuonDoc doc(host_);
+            ASSERT_TRUE(doc.OnOpenDocument(path));
+            EXPECT_EQ(doc.ViewState().WaveGraphCount, 4);
+            doc.OnCloseDocument();
+            EXPECT_EQ(host_.messages.texts, std::vector<std::string>{});
+        }
     }
 }
 

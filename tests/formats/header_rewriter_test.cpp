@@ -7,9 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,11 +19,14 @@
 #include <string>
 #include <vector>
 
+#include "common/file_path.h"
 #include "formats/header_journal.h"
 #include "formats/header_rewriter.h"
 #include "formats/load_archive.h"
 #include "support/chunk_recording.h"
 #include "support/recording_builder.h"
+#include "support/scratch_dir.h"
+#include "support/scoped_switch.h"
 
 namespace quon {
 namespace {
@@ -793,6 +798,160 @@ TEST(HeaderRewriteFile, RecordingNamedAsLongAsTheFolderAllowsKeepsItsJournal)
     EXPECT_EQ(file.Read(), patched);
     EXPECT_FALSE(file.HasJournal());
     EXPECT_TRUE(messages.texts.empty());
+}
+
+// A rewrite cut short after its first block, leaving a header part old and part new and its journal.
+void CrashAfterTheFirstBlock(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const Bytes bytes(std::istreambuf_iterator<char>(in), {});
+    const std::unique_ptr<CWaveHeadInfo> head = Load(bytes);
+    HeaderFingerprint fingerprint = TakeHeaderFingerprint(*head, bytes);
+    head->Title = "ABC";
+    EditChannelOne(*head);
+    const auto crash = [](RewriteStep step) { return step == RewriteStep::FirstBlockWritten; };
+    EXPECT_FALSE(RewriteWaveFileHeader(*head, path, fingerprint, nullptr, crash));
+    std::ifstream after(path, std::ios::binary);
+    EXPECT_NE(Bytes(std::istreambuf_iterator<char>(after), {}), bytes);
+}
+
+// A save cut short on a recording opened through a link (in another folder) is undone by an open by its
+// real name, and the reverse: the journal lies beside the recording, never beside the link.
+TEST(HeaderJournalRecovery, RecordingOpenedThroughALinkAndByItsOwnNameFindsItsJournal)
+{
+    const Bytes old = Recording6121().Build();
+    for (const bool savedThroughTheLink : {true, false}) {
+        SCOPED_TRACE(savedThroughTheLink ? "saved through the link" : "saved by its own name");
+        TempRecording file(old);
+        TempRecording links(old);
+        const std::string linkFolder = std::filesystem::path(links.path).parent_path().string();
+        const std::string link = linkFolder + "/LINK.MEM";
+        ASSERT_EQ(::symlink(file.path.c_str(), link.c_str()), 0);
+        CrashAfterTheFirstBlock(savedThroughTheLink ? link : file.path);
+        EXPECT_EQ(test::EntriesOf(linkFolder), (std::vector<std::string>{"A0001.MEM", "LINK.MEM"}));
+        EXPECT_EQ(RecoverHeaderJournal(savedThroughTheLink ? file.path : link), JournalRecovery::RolledBack);
+        EXPECT_EQ(file.Read(), old);
+        EXPECT_FALSE(file.HasJournal());
+        EXPECT_EQ(test::EntriesOf(std::filesystem::path(file.path).parent_path().string()), std::vector<std::string>{"A0001.MEM"});
+    }
+}
+
+// A memory card's folder (vfat, exFAT) states 1530 bytes but takes 255 characters: a recording named 245
+// to 255 characters gets its journal under the shorter name, so its header edits are saved, and a save
+// cut short is still undone by the next open.
+TEST(HeaderJournalRecovery, FolderTakingShorterNamesThanItStatesGetsTheShortJournalName)
+{
+    const Bytes old = Recording6121().Build();
+    const Bytes patched = PatchedWithTheEdits(old);
+    const test::ScopedSwitch<std::size_t> vfat(SetStatedNameLimitForTests, 1530);
+    for (const std::size_t length : {245, 250, 255}) {
+        SCOPED_TRACE(length);
+        TempRecording file(old);
+        const std::string renamed = std::filesystem::path(file.path).parent_path().string() + "/" +
+                                    std::string(length - 4, 'v') + ".MEM";
+        ASSERT_EQ(std::rename(file.path.c_str(), renamed.c_str()), 0);
+        file.path = renamed;
+        ASSERT_GT(std::filesystem::path(HeaderJournalPath(file.path)).filename().string().size(), std::size_t{255});
+
+        CrashAfterTheFirstBlock(file.path);
+        EXPECT_EQ(RecoverHeaderJournal(file.path), JournalRecovery::RolledBack);
+        EXPECT_EQ(file.Read(), old);
+
+        Document doc(file);
+        doc.head->Title = "ABC";
+        EditChannelOne(*doc.head);
+        std::string reason;
+        EXPECT_TRUE(RewriteWaveFileHeader(*doc.head, file.path, doc.fingerprint, nullptr, {}, &reason)) << reason;
+        EXPECT_EQ(file.Read(), patched);
+        EXPECT_EQ(test::EntriesOf(std::filesystem::path(file.path).parent_path().string()).size(), 1u);
+    }
+}
+
+// The journal of a recording in the layout written before journals named their recording.
+void ToEarlierLayout(const std::string& journalPath)
+{
+    std::ifstream in(journalPath, std::ios::binary);
+    Bytes bytes(std::istreambuf_iterator<char>(in), {});
+    in.close();
+    ASSERT_GT(bytes.size(), 44u);
+    ASSERT_EQ(std::string(bytes.begin(), bytes.begin() + 8), "QVHJRNL2");
+    bytes[7] = '1';
+    const std::uint32_t owner = bytes[32] | bytes[33] << 8 | bytes[34] << 16 | std::uint32_t{bytes[35]} << 24;
+    bytes.erase(bytes.begin() + 32, bytes.begin() + 36 + owner);
+    bytes.resize(bytes.size() - 8);
+    const std::uint64_t hash = HashHeaderBytes(bytes);
+    for (int i = 0; i < 8; ++i)
+        bytes.push_back(static_cast<std::uint8_t>(hash >> (8 * i)));
+    ASSERT_TRUE(test::WriteFile(journalPath, bytes));
+}
+
+// A recording named as another's shortened journal name (the long name cut, then its hash) shares that
+// journal's name. The journal says whose it is: opening the one never undoes nor deletes the other's,
+// and each still finds its own.
+TEST(HeaderJournalRecovery, RecordingNamedAsAnothersShortJournalNameLeavesThatJournalAlone)
+{
+    const Bytes old = Recording6121().Build();
+    TempRecording longNamed(old);
+    TempRecording shortNamed(old);
+    const std::string folder = std::filesystem::path(longNamed.path).parent_path().string();
+    const long longest = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    ASSERT_GT(longest, 40);
+    const std::string longPath = folder + "/" + std::string(static_cast<std::size_t>(longest) - 4, 'L') + ".MEM";
+    ASSERT_EQ(std::rename(longNamed.path.c_str(), longPath.c_str()), 0);
+    longNamed.path = longPath;
+    const std::string journal = HeaderJournalPath(longNamed.path);
+    ASSERT_TRUE(journal.ends_with(".hdrjournal"));
+    const std::string collider = journal.substr(0, journal.size() - std::strlen(".hdrjournal"));
+    ASSERT_EQ(std::rename(shortNamed.path.c_str(), collider.c_str()), 0);
+    shortNamed.path = collider;
+    ASSERT_EQ(HeaderJournalPath(shortNamed.path), journal);
+
+    for (TempRecording* crashed : {&longNamed, &shortNamed}) {
+        TempRecording* other = crashed == &longNamed ? &shortNamed : &longNamed;
+        SCOPED_TRACE(crashed == &longNamed ? "the long-named recording's save cut short" : "the other's cut short");
+        CrashAfterTheFirstBlock(crashed->path);
+        const Bytes mixed = crashed->Read();
+        ASSERT_TRUE(std::filesystem::exists(journal));
+        EXPECT_EQ(RecoverHeaderJournal(other->path), JournalRecovery::None);
+        EXPECT_TRUE(std::filesystem::exists(journal));
+        EXPECT_EQ(other->Read(), old);
+        EXPECT_EQ(crashed->Read(), mixed);
+        // Neither does a save of the other: it fails while the name is taken, and touches nothing.
+        Document doc(*other);
+        doc.head->Title = "XYZ";
+        EXPECT_FALSE(RewriteWaveFileHeader(*doc.head, other->path, doc.fingerprint, nullptr));
+        EXPECT_EQ(other->Read(), old);
+        EXPECT_EQ(RecoverHeaderJournal(crashed->path), JournalRecovery::RolledBack);
+        EXPECT_EQ(crashed->Read(), old);
+        EXPECT_FALSE(std::filesystem::exists(journal));
+    }
+}
+
+// A journal written before journals named their recording is still undone by the next open: beside the
+// recording, and beside the link it was opened through, where that layout put it.
+TEST(HeaderJournalRecovery, JournalOfTheEarlierLayoutIsStillRolledBack)
+{
+    const Bytes old = Recording6121().Build();
+    for (const bool besideALink : {false, true}) {
+        SCOPED_TRACE(besideALink ? "beside a link" : "beside the recording");
+        TempRecording file(old);
+        TempRecording links(old);
+        const std::string link = std::filesystem::path(links.path).parent_path().string() + "/LINK.MEM";
+        ASSERT_EQ(::symlink(file.path.c_str(), link.c_str()), 0);
+        CrashAfterTheFirstBlock(file.path);
+        std::string journal = HeaderJournalPath(file.path);
+        ToEarlierLayout(journal);
+        if (besideALink) {
+            ASSERT_EQ(std::rename(journal.c_str(), (link + ".hdrjournal").c_str()), 0);
+            journal = link + ".hdrjournal";
+        }
+        const std::optional<HeaderJournal> earlier = ReadHeaderJournal(journal);
+        ASSERT_TRUE(earlier.has_value());
+        EXPECT_FALSE(earlier->Owner.has_value());
+        EXPECT_EQ(RecoverHeaderJournal(besideALink ? link : file.path), JournalRecovery::RolledBack);
+        EXPECT_EQ(file.Read(), old);
+        EXPECT_FALSE(std::filesystem::exists(journal));
+    }
 }
 
 TEST(HeaderJournalRecovery, JournalsThatDoNotFitTheFileAreDiscarded)
