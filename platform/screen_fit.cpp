@@ -211,6 +211,11 @@ bool CScreenFit::eventFilter(QObject* watched, QEvent* event)
         auto* w = qobject_cast<QWidget*>(watched);
         if (!w || !IsFittedWindow(*w) || event->spontaneous())
             break;
+        // The children shown with the window may want more room than its layout gave them when it was
+        // polished (a file dialog's list); their request is taken now, so that the window is placed at the
+        // size it opens with instead of growing from its place afterwards.
+        if (QLayout* layout = w->layout())
+            layout->activate();
         PlaceAsShown(*w);
         // The desktop frames it later; fitted again then (the offscreen and some desktops frame it at once).
         if (std::find(m_unframed.begin(), m_unframed.end(), w) == m_unframed.end())

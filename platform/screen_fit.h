@@ -37,8 +37,9 @@ void FitToScreen(QWidget& window);
 // desktop puts it.
 void PlaceAsShown(QWidget& window);
 
-// Places every top-level window and dialog of the program as it shows (PlaceAsShown), and fits it again
-// once the desktop has framed it. Installed on the application.
+// Places every top-level window and dialog of the program as it shows (PlaceAsShown), at the size its layout
+// gives it with the children shown, and fits it again once the desktop has framed it. Installed on the
+// application.
 class CScreenFit : public QObject {
 public:
     explicit CScreenFit(QObject* parent = nullptr);

@@ -1,6 +1,7 @@
 // Where the program's windows open on a monitor of 1600 x 1000 pixels, as a user met them: dialogs and
 // message boxes at the screen's corner instead of over the main window, tool windows over each other's
 // captions, and tool windows over the print preview.
+#include "app/file_dlg.h"
 #include "common/profile_values.h"
 #include "common/rect.h"
 #include "common/window_maths.h"
@@ -17,6 +18,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QDir>
@@ -65,9 +67,10 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        // The monitor that the test runs give the program (monitor.json beside this file).
-        ASSERT_EQ(QGuiApplication::primaryScreen()->size(), QSize(1600, 1000))
-            << "run with QT_QPA_PLATFORM=offscreen:configfile=<this folder>/monitor.json";
+        // One of the monitors that the test runs give the program (monitor-*.json beside this file).
+        const QSize screen = QGuiApplication::primaryScreen()->size();
+        ASSERT_TRUE(screen == QSize(1600, 1000) || screen == QSize(1600, 960) || screen == QSize(1024, 600))
+            << "run with QT_QPA_PLATFORM=offscreen:configfile=<this folder>/monitor-<width>x<height>.json";
     }
     // The program on the demo recording, its main window over the middle of the screen, away from the
     // screen's corner and smaller than the screen. Call with ASSERT_NO_FATAL_FAILURE.
@@ -219,10 +222,41 @@ TEST_F(WindowPlacesTest, DialogsAndMessageBoxesOpenCentredOverTheMainWindow)
     EXPECT_TRUE(IsCentredOver(*manual, *frame)) << "manual " << Where(*manual);
 }
 
+// The Open and Synthesize Waveform Files dialogs were placed at the height they had before their file list
+// took its rows and then grew by 110 pixels under their place: on a screen of 1024 x 600 their foot (the
+// header preview's last rows and the check box "Synthesize with displayed waveform file") lay below the
+// screen's edge, and on larger screens they opened 55 pixels below the main window's centre. Each opens at
+// its final size, centred over the main window as far as the screen allows, inside the available area.
+TEST_F(WindowPlacesTest, OpenDialogsArePlacedAtTheirFinalSize)
+{
+    ASSERT_NO_FATAL_FAILURE(StartOnRecording());
+    const QRect area = frame->screen()->availableGeometry();
+    for (const char* item : {"&File/&Open Waveform File...", "&File/Synthesize Wavefor&m Files..."}) {
+        SCOPED_TRACE(item);
+        bool seen = false;
+        EXPECT_TRUE(WithModalDialog<CWaveFileLoadDlg>(
+            [this, item] { ASSERT_TRUE(PickMenuItem(frame->menuBar(), QString::fromLatin1(item))); },
+            [&](CWaveFileLoadDlg& dialog) {
+                ASSERT_TRUE(QTest::qWaitFor([&dialog] { return HasOwnFrame(dialog); }));
+                // What the dialog asked for as it showed has been done.
+                QCoreApplication::sendPostedEvents();
+                QCoreApplication::processEvents();
+                seen = true;
+                EXPECT_TRUE(area.contains(dialog.frameGeometry())) << Where(dialog);
+                EXPECT_TRUE(IsCentredOver(dialog, *frame)) << Where(dialog) << " over " << Where(*frame);
+                EXPECT_TRUE(dialog.SynthesizeBox()->isVisibleTo(&dialog));
+                const QRect box(dialog.SynthesizeBox()->mapToGlobal(QPoint(0, 0)), dialog.SynthesizeBox()->size());
+                EXPECT_TRUE(area.contains(box)) << "the check box at " << box.y() << ".." << box.bottom();
+            }));
+        EXPECT_TRUE(seen);
+    }
+}
+
 // With all seven tool windows of a time-axis window open on a fresh profile, opened in turn, the Waveform
-// Control hid Waveform Info. and covered the caption of Parameter Calculation. Placed without a stored
-// place, each keeps every caption in view: side by side while the screen has room, cascaded when not. A
-// window with a stored place takes it.
+// Control hid Waveform Info. and covered the caption of Parameter Calculation; on a screen of 1024 x 600
+// Parameter Calculation lay over the whole caption of Volt Cursor and the Waveform Control over Section
+// Cursor's. Placed without a stored place, each keeps every caption in view: side by side while the screen
+// has room, cascaded when not. A window with a stored place takes it.
 TEST_F(WindowPlacesTest, ToolWindowsOpenedInTurnKeepEveryCaptionInView)
 {
     const struct {
@@ -232,13 +266,14 @@ TEST_F(WindowPlacesTest, ToolWindowsOpenedInTurnKeepEveryCaptionInView)
                    {"&View/Section C&ursor", ToolDlgRngCsr},     {"&View/Waveform &Info", ToolDlgInfo},
                    {"&View/S&earch", ToolDlgSrch},               {"&View/&Parameter Calculation", ToolDlgCalc},
                    {"&View/W&aveform Control", ToolDlgChSet}};
-    // Fresh, and with the search window's place stored at the left, halfway down the screen.
+    // Fresh, and with the search window's place stored at the left, a quarter of the way down the screen
+    // (where it fits on every screen the test runs on).
     for (const bool stored : {false, true}) {
         SCOPED_TRACE(stored ? "search window placed before" : "fresh profile");
         StopApp(app, frame, profile);
         profile = MemoryProfile();
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-        const QPoint searchAt(area.left() + 10, area.top() + area.height() / 2);
+        const QPoint searchAt(area.left() + 10, area.top() + area.height() / 4);
         if (stored)
             WriteProfileRect(profile, "SrchDlg", "Placement",
                              Rect{searchAt.x(), searchAt.y(), searchAt.x() + 300, searchAt.y() + 300});
