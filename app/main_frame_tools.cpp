@@ -7,6 +7,7 @@
 #include "platform/command_icons.h"
 #include "platform/density_dlg.h"
 #include "platform/input_box_dlg.h"
+#include "platform/screen_fit.h"
 #include "platform/system_helpers.h"
 #include "ports/xy_view_services.h"
 #include "resources/string_table.h"
@@ -118,7 +119,7 @@ std::vector<QRect> CMainFrame::OpenToolDlgRects(const CFloatDlg* except) const
     std::vector<QRect> rects;
     for (const auto& dlg : m_toolDlgs)
         if (dlg && dlg.get() != except && dlg->IsCreated() && dlg->isVisible())
-            rects.push_back(dlg->frameGeometry());
+            rects.push_back(FrameRectOf(*dlg));
     return rects;
 }
 

@@ -5,6 +5,7 @@
 // inactive one.
 #include <QDialog>
 #include <QMargins>
+#include <QPoint>
 
 #include <optional>
 #include <string>
@@ -102,9 +103,9 @@ private:
     QWidget* m_lastFocus = nullptr;
     // Until the desktop frames the window: the frame it was sized and placed by.
     std::optional<QMargins> m_frameGuess;
-    // The stored placement the window took (its frame), or whether it was placed beside the anchor.
+    // The stored placement the window took (its frame), or where its frame was placed beside the anchor.
     std::optional<QRect> m_storedPlacement;
-    bool m_placedBeside = false;
+    std::optional<QPoint> m_placedBeside;
 };
 
 }  // namespace quon
