@@ -217,6 +217,11 @@ bool CScreenFit::eventFilter(QObject* watched, QEvent* event)
         if (QLayout* layout = w->layout())
             layout->activate();
         PlaceAsShown(*w);
+        // Shown again (a tool window after a print preview): its frame is known from before. While the
+        // desktop frames it again it reports the frame's corner as the window's place for a moment; fitted
+        // by that, the window would stay at the screen's top-left corner.
+        if (std::find(m_framed.begin(), m_framed.end(), w) != m_framed.end())
+            break;
         // The desktop frames it later; fitted again then (the offscreen and some desktops frame it at once).
         if (std::find(m_unframed.begin(), m_unframed.end(), w) == m_unframed.end())
             m_unframed.emplace_back(w);
@@ -236,6 +241,8 @@ bool CScreenFit::eventFilter(QObject* watched, QEvent* event)
         if (!w->isVisible() || !HasOwnFrame(*w))
             break;
         m_unframed.erase(it);
+        m_framed.erase(std::remove(m_framed.begin(), m_framed.end(), nullptr), m_framed.end());
+        m_framed.emplace_back(w);
         FitToScreen(*w);
         break;
     }

@@ -46,8 +46,10 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Windows shown and not framed yet, fitted again once they are.
+    // Windows shown and not framed yet, fitted again once they are; windows framed once, not fitted again
+    // when they show again.
     std::vector<QPointer<QWidget>> m_unframed;
+    std::vector<QPointer<QWidget>> m_framed;
 };
 
 }  // namespace quon
