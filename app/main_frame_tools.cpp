@@ -15,6 +15,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include <utility>
+
 namespace quon {
 namespace {
 
@@ -297,16 +299,22 @@ void CMainFrame::FollowActiveChild()
 
 void CMainFrame::HideToolDlgs()
 {
-    for (auto& dlg : m_toolDlgs)
-        if (dlg && dlg->IsCreated() && dlg->isVisible())
+    for (int i = 0; i < kToolDlgCount; ++i) {
+        CFloatDlg* dlg = MadeToolDlg(i);
+        m_hiddenForPreview[i] = dlg && dlg->IsCreated() && dlg->isVisible();
+        if (m_hiddenForPreview[i])
             dlg->hide();
+    }
 }
 
 void CMainFrame::ShowToolDlgs()
 {
-    for (auto& dlg : m_toolDlgs)
-        if (dlg && dlg->IsCreated() && dlg->isHidden())
+    for (int i = 0; i < kToolDlgCount; ++i) {
+        CFloatDlg* dlg = MadeToolDlg(i);
+        // Closed while the preview showed: it stays closed.
+        if (std::exchange(m_hiddenForPreview[i], false) && dlg && dlg->IsCreated() && dlg->isHidden())
             dlg->show();
+    }
 }
 
 void CMainFrame::ApplyToolDlgTranslucency()

@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QDir>
+#include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -315,52 +316,83 @@ TEST_F(WindowPlacesTest, ToolWindowsOpenedInTurnKeepEveryCaptionInView)
 }
 
 // During a print preview the open tool windows stayed over it. They are hidden while it shows and come
-// back, where they were, when it closes.
+// back, where they were, when it closes: every time, over many previews (on a desktop that frames them
+// again, Waveform Info. came back at the screen's top-left corner after some), and only those the preview
+// hid (the volt cursor window, closed before, stays closed; the search window, hidden, stays hidden).
 TEST_F(WindowPlacesTest, PrintPreviewHidesTheToolWindowsUntilItCloses)
 {
     ASSERT_NO_FATAL_FAILURE(StartOnRecording());
     const int open[] = {ToolDlgCsr, ToolDlgInfo, ToolDlgChSet};
-    const Qt::Key keys[] = {Qt::Key_T, Qt::Key_I, Qt::Key_N};
-    for (std::size_t i = 0; i < std::size(open); ++i) {
-        const int index = open[i];
-        const Qt::Key key = keys[i];
+    const struct {
+        int index;
+        Qt::Key key;
+    } keys[] = {{ToolDlgCsr, Qt::Key_T},  {ToolDlgVoltCsr, Qt::Key_U}, {ToolDlgInfo, Qt::Key_I},
+                {ToolDlgChSet, Qt::Key_N}, {ToolDlgSrch, Qt::Key_F}};
+    for (const auto& k : keys) {
         frame->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
-        QTest::keyClick(frame, key, Qt::ControlModifier);
+        QTest::keyClick(frame, k.key, Qt::ControlModifier);
+        const int index = k.index;
         ASSERT_TRUE(ToolWindow(index) && ToolWindow(index)->IsCreated()) << index;
         ASSERT_TRUE(QTest::qWaitFor([this, index] { return HasOwnFrame(*ToolWindow(index)); })) << index;
     }
+    // The volt cursor window closed again with its key.
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    QTest::keyClick(frame, Qt::Key_U, Qt::ControlModifier);
+    ASSERT_FALSE(ToolWindow(ToolDlgVoltCsr)->IsCreated());
+    // The search window open but hidden, as no preview hid it: the end of a preview leaves it so.
+    ToolWindow(ToolDlgSrch)->hide();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     std::vector<QRect> places;
     for (int index : open)
         places.push_back(ToolWindow(index)->frameGeometry());
 
-    for (const char* item : {"&File/&Screen Print/Pre&view", "&File/Waveform &Detail Print/Pre&view",
-                             "&File/Logging Print Pre&view"}) {
-        SCOPED_TRACE(item);
-        if (QString::fromLatin1(item).contains(QStringLiteral("Logging"))) {
-            ASSERT_NO_FATAL_FAILURE(OpenLoggingWindow());
-        }
-        bool seen = false;
-        EXPECT_TRUE(WithModalDialog<CPrintPreviewWnd>(
-            [this, item] { ASSERT_TRUE(PickMenuItem(frame->menuBar(), QString::fromLatin1(item))); },
-            [&](CPrintPreviewWnd&) {
-                seen = true;
-                for (int index : open) {
-                    EXPECT_FALSE(ToolWindow(index)->isVisible()) << index << " over the preview";
-                    EXPECT_TRUE(ToolWindow(index)->IsCreated()) << index;
-                }
-            }));
-        EXPECT_TRUE(seen);
-        for (std::size_t i = 0; i < std::size(open); ++i) {
-            CFloatDlg* dlg = ToolWindow(open[i]);
-            EXPECT_TRUE(dlg->isVisible()) << open[i] << " back after the preview";
-            EXPECT_EQ(dlg->frameGeometry(), places[i]) << open[i];
+    ASSERT_NO_FATAL_FAILURE(OpenLoggingWindow());
+    auto* area = frame->findChild<QMdiArea*>();
+    ASSERT_TRUE(area);
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        for (const char* item : {"&File/Logging Print Pre&view", "&File/&Screen Print/Pre&view",
+                                 "&File/Waveform &Detail Print/Pre&view"}) {
+            SCOPED_TRACE(item);
+            // The logging window's preview from the logging window, the others from the time-axis window.
+            const int kind = QString::fromLatin1(item).contains(QStringLiteral("Logging")) ? FrameLogging : FrameWave;
+            if (frame->MenuBarKind() != kind) {
+                area->activateNextSubWindow();
+                ASSERT_TRUE(QTest::qWaitFor([this, kind] { return frame->MenuBarKind() == kind; }));
+            }
+            bool seen = false;
+            EXPECT_TRUE(WithModalDialog<CPrintPreviewWnd>(
+                [this, item] { ASSERT_TRUE(PickMenuItem(frame->menuBar(), QString::fromLatin1(item))); },
+                [&](CPrintPreviewWnd&) {
+                    seen = true;
+                    for (int index : open) {
+                        EXPECT_FALSE(ToolWindow(index)->isVisible()) << index << " over the preview";
+                        EXPECT_TRUE(ToolWindow(index)->IsCreated()) << index;
+                    }
+                }));
+            ASSERT_TRUE(seen);
+            for (std::size_t i = 0; i < std::size(open); ++i) {
+                CFloatDlg* dlg = ToolWindow(open[i]);
+                ASSERT_TRUE(QTest::qWaitFor([dlg] { return dlg->isVisible() && HasOwnFrame(*dlg); }))
+                    << open[i] << " back after the preview";
+            }
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            for (std::size_t i = 0; i < std::size(open); ++i)
+                EXPECT_EQ(ToolWindow(open[i])->frameGeometry(), places[i]) << open[i] << " " << Where(*ToolWindow(open[i]));
+            EXPECT_FALSE(ToolWindow(ToolDlgVoltCsr)->isVisible()) << "closed before the preview";
+            EXPECT_FALSE(ToolWindow(ToolDlgVoltCsr)->IsCreated()) << "closed before the preview";
+            EXPECT_FALSE(ToolWindow(ToolDlgSrch)->isVisible()) << "hidden before the preview";
         }
     }
     // Closed as a group afterwards, the same set is recorded as open.
     QTest::keyClick(frame, Qt::Key_F12, Qt::ControlModifier);
     for (int index : open)
         EXPECT_TRUE(frame->GetShowFlag(index)) << index;
+    EXPECT_FALSE(frame->GetShowFlag(ToolDlgVoltCsr));
 }
 
 }  // namespace
