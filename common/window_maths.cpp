@@ -54,8 +54,9 @@ WindowPos PlaceToolWindow(const Rect& anchor, int width, int height, const std::
         for (int y : ys) {
             if (y < anchor.top)
                 continue;
+            // Beside the anchor, not below it: that room is the cascade's.
             const Rect r = Inside({x, y, x + width, y + height}, screen);
-            if (!covers(r) && !r.Intersects(anchor))
+            if (r.top < anchor.bottom && !covers(r) && !r.Intersects(anchor))
                 return {r.left, r.top};
         }
     // No room beside the anchor: a cascade, each window a caption's height right of and below the last, from
@@ -82,6 +83,25 @@ WindowPos PlaceToolWindow(const Rect& anchor, int width, int height, const std::
                 fewest = covered;
                 if (covered == 0)
                     break;
+            }
+        }
+    // Off the cascades, any place clear of the captions: at the screen's edges or an open window's, and
+    // under a caption or a window.
+    std::vector<int> gx = {screen.left, screen.right - width, anchor.left};
+    std::vector<int> gy = {screen.top, anchor.top};
+    for (const Rect& t : taken) {
+        gx.insert(gx.end(), {t.left, t.right, t.left - width, t.right - width});
+        gy.insert(gy.end(), {t.top + step, t.bottom});
+    }
+    std::sort(gy.begin(), gy.end());
+    for (int y : gy)
+        for (int x : gx) {
+            if (fewest == 0)
+                return {best.left, best.top};
+            const Rect r = Inside({x, y, x + width, y + height}, screen);
+            if (const auto covered = captionsCovered(r); covered < fewest) {
+                best = r;
+                fewest = covered;
             }
         }
     return {best.left, best.top};

@@ -12,6 +12,7 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QPointer>
 #include <QScreen>
 #include <QStyle>
@@ -57,9 +58,15 @@ bool CFloatDlg::Create(QWidget* parent)
         TakeStoredPlacement();
         show();
     } else {
-        // Placed once shown, when its laid-out size is known.
-        show();
+        // Placed at its laid-out size before it shows, so that the desktop shows it there: moved once
+        // shown, it was sometimes left where it first showed, over the captions of others.
+        ensurePolished();
+        if (QLayout* contents = layout())
+            contents->activate();
+        if (!testAttribute(Qt::WA_Resized))
+            adjustSize();
         PlaceBesideAnchor();
+        show();
     }
     if (!HasOwnFrame(*this))
         m_frameGuess = FrameMarginsOf(*this);
