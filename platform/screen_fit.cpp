@@ -222,7 +222,13 @@ bool CScreenFit::eventFilter(QObject* watched, QEvent* event)
         // by that, the window would stay at the screen's top-left corner.
         if (std::find(m_framed.begin(), m_framed.end(), w) != m_framed.end())
             break;
-        // The desktop frames it later; fitted again then (the offscreen and some desktops frame it at once).
+        // Framed at once (the offscreen and some desktops): placed by its own frame already.
+        if (HasOwnFrame(*w)) {
+            m_framed.erase(std::remove(m_framed.begin(), m_framed.end(), nullptr), m_framed.end());
+            m_framed.emplace_back(w);
+            break;
+        }
+        // The desktop frames it later; fitted again then.
         if (std::find(m_unframed.begin(), m_unframed.end(), w) == m_unframed.end())
             m_unframed.emplace_back(w);
         break;
