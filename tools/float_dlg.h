@@ -36,7 +36,8 @@ public:
     // Where the cursor window's value settings go for printed cursor values; null when nothing prints.
     virtual ICursorValuePrint* GetCursorValuePrint() { return nullptr; }
     // For a tool window without a stored placement, in screen coordinates: the window it opens beside (the
-    // active document window; empty for none) and the other tool windows open now, which it must not cover.
+    // active document window; empty for none) and the other tool windows open now, whose captions it must
+    // not cover.
     virtual QRect ToolDlgAnchor() const { return {}; }
     virtual std::vector<QRect> OpenToolDlgRects(const CFloatDlg* except) const { return {}; }
 };
@@ -88,7 +89,8 @@ protected:
     void reject() override;
 
 private:
-    // Without a stored placement: beside the active document window, over no other open tool window.
+    // Without a stored placement: beside the active document window over no other open tool window, else
+    // cascaded over none of their captions (PlaceToolWindow).
     void PlaceBesideAnchor();
     // Takes the stored placement's place, and its size where the window takes that.
     void TakeStoredPlacement();
