@@ -217,10 +217,6 @@ void ConnectAppCommands(CQuonApp& app, CMainFrame& frame)
                     channels.emplace_back(ch, header.GetAnalogChannelName(0, ch, 0));
             return channels;
         };
-        host.showToolWindows = [&frame] {
-            if (frame.IsToolDlgsHidden())
-                frame.ShowToolDlgs();
-        };
         engine->SetSettingsHost(std::move(host));
     }
     for (const int id : {ID_DETAIL_PRINT, ID_DETAIL_PRINT_PREVIEW})

@@ -59,12 +59,14 @@ void CFileDlg::SetFilter(const std::string& filter)
     setNameFilters(filters);
 }
 
-void CFileDlg::showEvent(QShowEvent* event)
+void CFileDlg::setVisible(bool visible)
 {
-    // The file types show whole, whatever set them.
-    if (auto* types = findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
-        FitComboToItems(*types);
-    QFileDialog::showEvent(event);
+    // The file types show whole, whatever set them; fitted before the dialog shows, so that it is placed at
+    // the width it opens with.
+    if (visible)
+        if (auto* types = findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+            FitComboToItems(*types);
+    QFileDialog::setVisible(visible);
 }
 
 void CFileDlg::accept()

@@ -47,10 +47,10 @@ public:
     std::string GetPathName() const;
     // Where a save dialog tells of a refused file (AcceptsSaveTarget); unset, in a message box over it.
     void SetMessages(IMessageSink* messages) { m_messages = messages; }
+    void setVisible(bool visible) override;
 
 protected:
     void accept() override;
-    void showEvent(QShowEvent* event) override;
     // Adds `widget` below the standard controls, across the dialog.
     void AddBelow(QWidget* widget);
 

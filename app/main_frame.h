@@ -147,9 +147,6 @@ public:
     void OpenToolDlg(int index) override { ShowToolDlg(index, true); }
     void OpenChSetDlg(int rowKind, int channel) override { ShowChSetDlg(true, rowKind, channel); }
     void MoveToolDlgPlacement(const std::string& section, QPoint position);
-    // While a print preview shows: the open tool windows hidden, and shown again (open ones that are hidden).
-    void HideToolDlgs();
-    void ShowToolDlgs();
     void ApplyToolDlgTranslucency();
     void CloseToolDlgs();
     bool IsToolDlgsHidden() const { return m_toolDlgsHidden; }
@@ -329,6 +326,12 @@ private:
     int m_blendActive = 80;
     int m_blendInactive = 60;
     std::array<bool, kToolDlgCount> m_showFlags{};
+    // A print preview shows its page alone: the main frame's key filter hides the open tool windows as it
+    // shows and shows again, as it closes, those it hid (not a window closed or hidden otherwise). The only
+    // place that hides them for a preview.
+    void HideToolDlgs();
+    void ShowToolDlgs();
+    std::array<bool, kToolDlgCount> m_hiddenForPreview{};
     // The tool window if it was made, else null: for questions about open windows, which make none.
     CFloatDlg* MadeToolDlg(int index) const;
     // Made by ToolDlg on first use; until then a tool window is closed and holds nothing.

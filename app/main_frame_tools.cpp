@@ -7,12 +7,15 @@
 #include "platform/command_icons.h"
 #include "platform/density_dlg.h"
 #include "platform/input_box_dlg.h"
+#include "platform/screen_fit.h"
 #include "platform/system_helpers.h"
 #include "ports/xy_view_services.h"
 #include "resources/string_table.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+
+#include <utility>
 
 namespace quon {
 namespace {
@@ -118,7 +121,7 @@ std::vector<QRect> CMainFrame::OpenToolDlgRects(const CFloatDlg* except) const
     std::vector<QRect> rects;
     for (const auto& dlg : m_toolDlgs)
         if (dlg && dlg.get() != except && dlg->IsCreated() && dlg->isVisible())
-            rects.push_back(dlg->frameGeometry());
+            rects.push_back(FrameRectOf(*dlg));
     return rects;
 }
 
@@ -296,16 +299,22 @@ void CMainFrame::FollowActiveChild()
 
 void CMainFrame::HideToolDlgs()
 {
-    for (auto& dlg : m_toolDlgs)
-        if (dlg && dlg->IsCreated() && dlg->isVisible())
+    for (int i = 0; i < kToolDlgCount; ++i) {
+        CFloatDlg* dlg = MadeToolDlg(i);
+        m_hiddenForPreview[i] = dlg && dlg->IsCreated() && dlg->isVisible();
+        if (m_hiddenForPreview[i])
             dlg->hide();
+    }
 }
 
 void CMainFrame::ShowToolDlgs()
 {
-    for (auto& dlg : m_toolDlgs)
-        if (dlg && dlg->IsCreated() && dlg->isHidden())
+    for (int i = 0; i < kToolDlgCount; ++i) {
+        CFloatDlg* dlg = MadeToolDlg(i);
+        // Closed while the preview showed: it stays closed.
+        if (std::exchange(m_hiddenForPreview[i], false) && dlg && dlg->IsCreated() && dlg->isHidden())
             dlg->show();
+    }
 }
 
 void CMainFrame::ApplyToolDlgTranslucency()

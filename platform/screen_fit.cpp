@@ -211,8 +211,24 @@ bool CScreenFit::eventFilter(QObject* watched, QEvent* event)
         auto* w = qobject_cast<QWidget*>(watched);
         if (!w || !IsFittedWindow(*w) || event->spontaneous())
             break;
+        // The children shown with the window may want more room than its layout gave them when it was
+        // polished (a file dialog's list); their request is taken now, so that the window is placed at the
+        // size it opens with instead of growing from its place afterwards.
+        if (QLayout* layout = w->layout())
+            layout->activate();
         PlaceAsShown(*w);
-        // The desktop frames it later; fitted again then (the offscreen and some desktops frame it at once).
+        // Shown again (a tool window after a print preview): its frame is known from before. While the
+        // desktop frames it again it reports the frame's corner as the window's place for a moment; fitted
+        // by that, the window would stay at the screen's top-left corner.
+        if (std::find(m_framed.begin(), m_framed.end(), w) != m_framed.end())
+            break;
+        // Framed at once (the offscreen and some desktops): placed by its own frame already.
+        if (HasOwnFrame(*w)) {
+            m_framed.erase(std::remove(m_framed.begin(), m_framed.end(), nullptr), m_framed.end());
+            m_framed.emplace_back(w);
+            break;
+        }
+        // The desktop frames it later; fitted again then.
         if (std::find(m_unframed.begin(), m_unframed.end(), w) == m_unframed.end())
             m_unframed.emplace_back(w);
         break;
@@ -231,6 +247,8 @@ bool CScreenFit::eventFilter(QObject* watched, QEvent* event)
         if (!w->isVisible() || !HasOwnFrame(*w))
             break;
         m_unframed.erase(it);
+        m_framed.erase(std::remove(m_framed.begin(), m_framed.end(), nullptr), m_framed.end());
+        m_framed.emplace_back(w);
         FitToScreen(*w);
         break;
     }

@@ -37,16 +37,19 @@ void FitToScreen(QWidget& window);
 // desktop puts it.
 void PlaceAsShown(QWidget& window);
 
-// Places every top-level window and dialog of the program as it shows (PlaceAsShown), and fits it again
-// once the desktop has framed it. Installed on the application.
+// Places every top-level window and dialog of the program as it shows (PlaceAsShown), at the size its layout
+// gives it with the children shown, and fits it again once the desktop has framed it. Installed on the
+// application.
 class CScreenFit : public QObject {
 public:
     explicit CScreenFit(QObject* parent = nullptr);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Windows shown and not framed yet, fitted again once they are.
+    // Windows shown and not framed yet, fitted again once they are; windows framed once, not fitted again
+    // when they show again.
     std::vector<QPointer<QWidget>> m_unframed;
+    std::vector<QPointer<QWidget>> m_framed;
 };
 
 }  // namespace quon

@@ -91,8 +91,6 @@ void CPrtGraph::RefreshDetailPrintSettings()
 {
     if (!m_detailSetDlg || !m_detailSetDlg->IsOpen())
         return;
-    if (m_host.showToolWindows)
-        m_host.showToolWindows();
     m_detailSetDlg->SetPrintSettings(*m_core.Store().GetPrintSettings());
     m_detailSetDlg->Reactivate();
 }

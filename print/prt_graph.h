@@ -76,8 +76,6 @@ public:
         std::function<bool(bool& aShown, bool& bShown, long long& aPosition, long long& bPosition)> waveCursors;
         // The analog channels of the active recording, number and name.
         std::function<std::vector<std::pair<int, std::string>>()> analogChannels;
-        // Brings back the tool windows a preview hid.
-        std::function<void()> showToolWindows;
     };
     void SetSettingsHost(SettingsHost host) { m_host = std::move(host); }
 

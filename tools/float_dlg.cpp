@@ -12,6 +12,7 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QPointer>
 #include <QScreen>
 #include <QStyle>
@@ -43,7 +44,7 @@ bool CFloatDlg::Create(QWidget* parent)
         setParent(parent, windowFlags());
     m_created = true;
     m_lastFocus = nullptr;
-    m_placedBeside = false;
+    m_placedBeside.reset();
     OnCreateWindow();
     // A placement that cannot be read, or that lies off the primary screen, leaves the window where the
     // desktop puts it.
@@ -57,9 +58,15 @@ bool CFloatDlg::Create(QWidget* parent)
         TakeStoredPlacement();
         show();
     } else {
-        // Placed once shown, when its laid-out size is known.
-        show();
+        // Placed at its laid-out size before it shows, so that the desktop shows it there: moved once
+        // shown, it was sometimes left where it first showed, over the captions of others.
+        ensurePolished();
+        if (QLayout* contents = layout())
+            contents->activate();
+        if (!testAttribute(Qt::WA_Resized))
+            adjustSize();
         PlaceBesideAnchor();
+        show();
     }
     if (!HasOwnFrame(*this))
         m_frameGuess = FrameMarginsOf(*this);
@@ -85,8 +92,8 @@ void CFloatDlg::PlaceBesideAnchor()
     const QRect outer = FrameRectOf(*this);
     const WindowPos at = PlaceToolWindow(toRect(anchor), outer.width(), outer.height(), taken,
                                          toRect(screen->availableGeometry()), step);
-    m_placedBeside = true;
-    MoveFrameTo(*this, QPoint(at.x, at.y));
+    m_placedBeside = QPoint(at.x, at.y);
+    MoveFrameTo(*this, *m_placedBeside);
 }
 
 void CFloatDlg::TakeStoredPlacement()
@@ -103,10 +110,12 @@ void CFloatDlg::OnFramed()
     if (FrameMarginsOf(*this) == guess)
         return;
     // The desktop's frame for this window differs from the one it was sized and placed by.
+    // The place found for it is kept: found again now, it would dodge the windows opened since, which
+    // the desktop may have framed sooner.
     if (m_storedPlacement)
         TakeStoredPlacement();
     else if (m_placedBeside)
-        PlaceBesideAnchor();
+        MoveFrameTo(*this, *m_placedBeside);
 }
 
 void CFloatDlg::Close()

@@ -5,6 +5,7 @@
 // inactive one.
 #include <QDialog>
 #include <QMargins>
+#include <QPoint>
 
 #include <optional>
 #include <string>
@@ -35,7 +36,8 @@ public:
     // Where the cursor window's value settings go for printed cursor values; null when nothing prints.
     virtual ICursorValuePrint* GetCursorValuePrint() { return nullptr; }
     // For a tool window without a stored placement, in screen coordinates: the window it opens beside (the
-    // active document window; empty for none) and the other tool windows open now, which it must not cover.
+    // active document window; empty for none) and the other tool windows open now, whose captions it must
+    // not cover.
     virtual QRect ToolDlgAnchor() const { return {}; }
     virtual std::vector<QRect> OpenToolDlgRects(const CFloatDlg* except) const { return {}; }
 };
@@ -87,7 +89,8 @@ protected:
     void reject() override;
 
 private:
-    // Without a stored placement: beside the active document window, over no other open tool window.
+    // Without a stored placement: beside the active document window over no other open tool window, else
+    // cascaded over none of their captions (PlaceToolWindow).
     void PlaceBesideAnchor();
     // Takes the stored placement's place, and its size where the window takes that.
     void TakeStoredPlacement();
@@ -102,9 +105,9 @@ private:
     QWidget* m_lastFocus = nullptr;
     // Until the desktop frames the window: the frame it was sized and placed by.
     std::optional<QMargins> m_frameGuess;
-    // The stored placement the window took (its frame), or whether it was placed beside the anchor.
+    // The stored placement the window took (its frame), or where its frame was placed beside the anchor.
     std::optional<QRect> m_storedPlacement;
-    bool m_placedBeside = false;
+    std::optional<QPoint> m_placedBeside;
 };
 
 }  // namespace quon

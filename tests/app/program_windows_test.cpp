@@ -14,9 +14,11 @@
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QScreen>
+#include <QStyle>
 #include <QTest>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -222,18 +224,23 @@ TEST_F(ProgramWindowsTest, ToolWindowsOpenBesideTheActiveWindowEachAtItsOwnPlace
         for (const QRect& other : placed)
             EXPECT_NE(r.topLeft(), other.topLeft()) << "opened at the place of another";
         if (i == 0) {
-            // The first one stands beside the active window where the screen has room for it, else over its
-            // right edge; at its top as far as the screen allows.
+            // The first one stands beside the active window, at its top as far as the screen allows, where
+            // the screen has room for it; else it starts the cascade at the screen's top over its left edge.
             const bool room = child.right() + r.width() <= screen.right() || child.left() - r.width() >= screen.left();
             if (room) {
                 EXPECT_FALSE(r.intersects(child));
+                EXPECT_EQ(r.top(), std::max(screen.top(), std::min(child.top(), screen.bottom() + 1 - r.height())));
             } else {
-                EXPECT_EQ(r.left(), screen.right() + 1 - r.width());
+                EXPECT_EQ(r.left(), std::min(child.left(), screen.right() + 1 - r.width()));
+                EXPECT_EQ(r.top(), screen.top());
             }
-            EXPECT_EQ(r.top(), std::max(screen.top(), std::min(child.top(), screen.bottom() + 1 - r.height())));
         }
         if (i == 1) {
-            EXPECT_FALSE(r.intersects(placed.front())) << "the second covers the first";
+            // Beside the first, or cascaded under its caption.
+            const int captionHeight = std::max(dlg->geometry().top() - r.top(),
+                                               dlg->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, dlg));
+            const QRect caption(placed.front().topLeft(), QSize(placed.front().width(), captionHeight));
+            EXPECT_FALSE(r.intersects(caption)) << "the second covers the first's caption";
         }
         placed.push_back(r);
     }

@@ -11,9 +11,11 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <map>
 
 namespace quon::test {
@@ -130,19 +132,22 @@ TEST_F(WindowSizesTest, ToolWindowsKeepTheirSizesFromStartToStart)
 }
 
 // Without stored places the tool windows open beside the recording's window, inside the screen, none over
-// another while the screen has room.
+// another while the screen has room beside it; where it has none, cascaded, none over another's caption.
 TEST_F(WindowSizesTest, ToolWindowsWithoutStoredPlacesOpenInsideTheScreenApart)
 {
     ASSERT_TRUE(StartOnRecording());
-    std::vector<QRect> open;
+    std::vector<QRect> captions;
     for (const auto& [index, key] : {std::pair{ToolDlgCsr, Qt::Key_T}, std::pair{ToolDlgInfo, Qt::Key_I}}) {
         QTest::keyClick(frame, key, Qt::ControlModifier);
         CFloatDlg* dlg = ToolWindow(index);
         ASSERT_TRUE(dlg && dlg->IsCreated()) << index;
         EXPECT_TRUE(InsideScreen(dlg)) << index;
-        for (const QRect& other : open)
-            EXPECT_FALSE(other.intersects(dlg->frameGeometry())) << index;
-        open.push_back(dlg->frameGeometry());
+        const QRect r = dlg->frameGeometry();
+        for (const QRect& other : captions)
+            EXPECT_FALSE(other.intersects(r)) << index;
+        const int captionHeight = std::max(dlg->geometry().top() - r.top(),
+                                           dlg->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, dlg));
+        captions.emplace_back(r.topLeft(), QSize(r.width(), captionHeight));
     }
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace quon {
 namespace {
 
@@ -65,14 +68,42 @@ TEST(WindowMaths, ToolWindowOpensBesideTheAnchorOverNoOpenToolWindow)
         {"below the one already there", {100, 100, 600, 500}, {{600, 100, 800, 250}}, 200, 150, {600, 250}},
         {"right of the one already there", {100, 100, 500, 800}, {{500, 100, 700, 700}}, 200, 150, {700, 100}},
         {"left where the right has no room", {300, 100, 950, 500}, {}, 200, 150, {100, 100}},
-        {"over the edge where neither side has room", {0, 0, 1000, 800}, {}, 200, 150, {800, 0}},
+        {"cascaded from the top where neither side has room", {100, 100, 950, 800}, {}, 200, 150, {100, 0}},
         {"moved up into the screen", {100, 700, 600, 790}, {}, 200, 150, {600, 650}},
-        {"cascaded when every place is covered", {0, 0, 1000, 800}, {{100, 0, 1000, 700}}, 900, 700, {100, 20}},
+        {"cascaded under the caption it would cover", {0, 0, 1000, 800}, {{100, 0, 1000, 700}}, 900, 700, {20, 20}},
         {"cascaded past every caption it would cover", {0, 0, 1000, 800}, {{700, 0, 1000, 300}, {700, 300, 1000, 600}},
          900, 450, {100, 320}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(PlaceToolWindow(c.anchor, c.width, c.height, c.taken, screen, 20), c.at) << c.what;
+}
+
+// Seven tool windows opened in turn on screens of 1024 x 600 and 800 x 600 beside a document window with no
+// room beside it, at their sizes on two desktops. Placed over the document window's edges, in columns, the
+// first ones left captions across the screen's middle, and the tall search and waveform control windows
+// found no place that kept them clear. None covers the caption of one opened before it.
+TEST(WindowMaths, ToolWindowsOpenedInTurnOnASmallScreenCoverNoCaption)
+{
+    const std::vector<std::pair<int, int>> desktops[] = {
+        {{456, 285}, {398, 115}, {458, 109}, {422, 345}, {462, 445}, {622, 285}, {762, 365}},
+        {{458, 264}, {400, 98}, {460, 92}, {424, 324}, {464, 424}, {624, 264}, {764, 344}},
+    };
+    const int step = 24;
+    for (const Rect& screen : {Rect{0, 0, 1024, 600}, Rect{0, 0, 800, 600}})
+        for (const auto& sizes : desktops) {
+            const Rect anchor{screen.Width() / 5, 150, screen.Width() / 5 + screen.Width() * 3 / 5, 510};
+            std::vector<Rect> open;
+            for (const auto& [width, height] : sizes) {
+                const WindowPos at = PlaceToolWindow(anchor, width, height, open, screen, step);
+                const Rect r{at.x, at.y, at.x + width, at.y + height};
+                EXPECT_EQ(FitInto(r, screen), r) << screen.Width() << " " << width << "x" << height;
+                for (const Rect& o : open)
+                    EXPECT_FALSE(r.Intersects({o.left, o.top, o.right, o.top + step}))
+                        << screen.Width() << ": " << width << "x" << height << " at " << at.x << "," << at.y
+                        << " covers the caption of the one at " << o.left << "," << o.top;
+                open.push_back(r);
+            }
+        }
 }
 
 }  // namespace

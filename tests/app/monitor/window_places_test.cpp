@@ -1,6 +1,7 @@
 // Where the program's windows open on a monitor of 1600 x 1000 pixels, as a user met them: dialogs and
 // message boxes at the screen's corner instead of over the main window, tool windows over each other's
 // captions, and tool windows over the print preview.
+#include "app/file_dlg.h"
 #include "common/profile_values.h"
 #include "common/rect.h"
 #include "common/window_maths.h"
@@ -17,9 +18,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QDir>
+#include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -65,9 +68,10 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        // The monitor that the test runs give the program (monitor.json beside this file).
-        ASSERT_EQ(QGuiApplication::primaryScreen()->size(), QSize(1600, 1000))
-            << "run with QT_QPA_PLATFORM=offscreen:configfile=<this folder>/monitor.json";
+        // One of the monitors that the test runs give the program (monitor-*.json beside this file).
+        const QSize screen = QGuiApplication::primaryScreen()->size();
+        ASSERT_TRUE(screen == QSize(1600, 1000) || screen == QSize(1600, 960) || screen == QSize(1024, 600))
+            << "run with QT_QPA_PLATFORM=offscreen:configfile=<this folder>/monitor-<width>x<height>.json";
     }
     // The program on the demo recording, its main window over the middle of the screen, away from the
     // screen's corner and smaller than the screen. Call with ASSERT_NO_FATAL_FAILURE.
@@ -219,10 +223,41 @@ TEST_F(WindowPlacesTest, DialogsAndMessageBoxesOpenCentredOverTheMainWindow)
     EXPECT_TRUE(IsCentredOver(*manual, *frame)) << "manual " << Where(*manual);
 }
 
+// The Open and Synthesize Waveform Files dialogs were placed at the height they had before their file list
+// took its rows and then grew by 110 pixels under their place: on a screen of 1024 x 600 their foot (the
+// header preview's last rows and the check box "Synthesize with displayed waveform file") lay below the
+// screen's edge, and on larger screens they opened 55 pixels below the main window's centre. Each opens at
+// its final size, centred over the main window as far as the screen allows, inside the available area.
+TEST_F(WindowPlacesTest, OpenDialogsArePlacedAtTheirFinalSize)
+{
+    ASSERT_NO_FATAL_FAILURE(StartOnRecording());
+    const QRect area = frame->screen()->availableGeometry();
+    for (const char* item : {"&File/&Open Waveform File...", "&File/Synthesize Wavefor&m Files..."}) {
+        SCOPED_TRACE(item);
+        bool seen = false;
+        EXPECT_TRUE(WithModalDialog<CWaveFileLoadDlg>(
+            [this, item] { ASSERT_TRUE(PickMenuItem(frame->menuBar(), QString::fromLatin1(item))); },
+            [&](CWaveFileLoadDlg& dialog) {
+                ASSERT_TRUE(QTest::qWaitFor([&dialog] { return HasOwnFrame(dialog); }));
+                // What the dialog asked for as it showed has been done.
+                QCoreApplication::sendPostedEvents();
+                QCoreApplication::processEvents();
+                seen = true;
+                EXPECT_TRUE(area.contains(dialog.frameGeometry())) << Where(dialog);
+                EXPECT_TRUE(IsCentredOver(dialog, *frame)) << Where(dialog) << " over " << Where(*frame);
+                EXPECT_TRUE(dialog.SynthesizeBox()->isVisibleTo(&dialog));
+                const QRect box(dialog.SynthesizeBox()->mapToGlobal(QPoint(0, 0)), dialog.SynthesizeBox()->size());
+                EXPECT_TRUE(area.contains(box)) << "the check box at " << box.y() << ".." << box.bottom();
+            }));
+        EXPECT_TRUE(seen);
+    }
+}
+
 // With all seven tool windows of a time-axis window open on a fresh profile, opened in turn, the Waveform
-// Control hid Waveform Info. and covered the caption of Parameter Calculation. Placed without a stored
-// place, each keeps every caption in view: side by side while the screen has room, cascaded when not. A
-// window with a stored place takes it.
+// Control hid Waveform Info. and covered the caption of Parameter Calculation; on a screen of 1024 x 600
+// Parameter Calculation lay over the whole caption of Volt Cursor and the Waveform Control over Section
+// Cursor's. Placed without a stored place, each keeps every caption in view: side by side while the screen
+// has room, cascaded when not. A window with a stored place takes it.
 TEST_F(WindowPlacesTest, ToolWindowsOpenedInTurnKeepEveryCaptionInView)
 {
     const struct {
@@ -232,13 +267,14 @@ TEST_F(WindowPlacesTest, ToolWindowsOpenedInTurnKeepEveryCaptionInView)
                    {"&View/Section C&ursor", ToolDlgRngCsr},     {"&View/Waveform &Info", ToolDlgInfo},
                    {"&View/S&earch", ToolDlgSrch},               {"&View/&Parameter Calculation", ToolDlgCalc},
                    {"&View/W&aveform Control", ToolDlgChSet}};
-    // Fresh, and with the search window's place stored at the left, halfway down the screen.
+    // Fresh, and with the search window's place stored at the left, a quarter of the way down the screen
+    // (where it fits on every screen the test runs on).
     for (const bool stored : {false, true}) {
         SCOPED_TRACE(stored ? "search window placed before" : "fresh profile");
         StopApp(app, frame, profile);
         profile = MemoryProfile();
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-        const QPoint searchAt(area.left() + 10, area.top() + area.height() / 2);
+        const QPoint searchAt(area.left() + 10, area.top() + area.height() / 4);
         if (stored)
             WriteProfileRect(profile, "SrchDlg", "Placement",
                              Rect{searchAt.x(), searchAt.y(), searchAt.x() + 300, searchAt.y() + 300});
@@ -280,52 +316,83 @@ TEST_F(WindowPlacesTest, ToolWindowsOpenedInTurnKeepEveryCaptionInView)
 }
 
 // During a print preview the open tool windows stayed over it. They are hidden while it shows and come
-// back, where they were, when it closes.
+// back, where they were, when it closes: every time, over many previews (on a desktop that frames them
+// again, Waveform Info. came back at the screen's top-left corner after some), and only those the preview
+// hid (the volt cursor window, closed before, stays closed; the search window, hidden, stays hidden).
 TEST_F(WindowPlacesTest, PrintPreviewHidesTheToolWindowsUntilItCloses)
 {
     ASSERT_NO_FATAL_FAILURE(StartOnRecording());
     const int open[] = {ToolDlgCsr, ToolDlgInfo, ToolDlgChSet};
-    const Qt::Key keys[] = {Qt::Key_T, Qt::Key_I, Qt::Key_N};
-    for (std::size_t i = 0; i < std::size(open); ++i) {
-        const int index = open[i];
-        const Qt::Key key = keys[i];
+    const struct {
+        int index;
+        Qt::Key key;
+    } keys[] = {{ToolDlgCsr, Qt::Key_T},  {ToolDlgVoltCsr, Qt::Key_U}, {ToolDlgInfo, Qt::Key_I},
+                {ToolDlgChSet, Qt::Key_N}, {ToolDlgSrch, Qt::Key_F}};
+    for (const auto& k : keys) {
         frame->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
-        QTest::keyClick(frame, key, Qt::ControlModifier);
+        QTest::keyClick(frame, k.key, Qt::ControlModifier);
+        const int index = k.index;
         ASSERT_TRUE(ToolWindow(index) && ToolWindow(index)->IsCreated()) << index;
         ASSERT_TRUE(QTest::qWaitFor([this, index] { return HasOwnFrame(*ToolWindow(index)); })) << index;
     }
+    // The volt cursor window closed again with its key.
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    QTest::keyClick(frame, Qt::Key_U, Qt::ControlModifier);
+    ASSERT_FALSE(ToolWindow(ToolDlgVoltCsr)->IsCreated());
+    // The search window open but hidden, as no preview hid it: the end of a preview leaves it so.
+    ToolWindow(ToolDlgSrch)->hide();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     std::vector<QRect> places;
     for (int index : open)
         places.push_back(ToolWindow(index)->frameGeometry());
 
-    for (const char* item : {"&File/&Screen Print/Pre&view", "&File/Waveform &Detail Print/Pre&view",
-                             "&File/Logging Print Pre&view"}) {
-        SCOPED_TRACE(item);
-        if (QString::fromLatin1(item).contains(QStringLiteral("Logging"))) {
-            ASSERT_NO_FATAL_FAILURE(OpenLoggingWindow());
-        }
-        bool seen = false;
-        EXPECT_TRUE(WithModalDialog<CPrintPreviewWnd>(
-            [this, item] { ASSERT_TRUE(PickMenuItem(frame->menuBar(), QString::fromLatin1(item))); },
-            [&](CPrintPreviewWnd&) {
-                seen = true;
-                for (int index : open) {
-                    EXPECT_FALSE(ToolWindow(index)->isVisible()) << index << " over the preview";
-                    EXPECT_TRUE(ToolWindow(index)->IsCreated()) << index;
-                }
-            }));
-        EXPECT_TRUE(seen);
-        for (std::size_t i = 0; i < std::size(open); ++i) {
-            CFloatDlg* dlg = ToolWindow(open[i]);
-            EXPECT_TRUE(dlg->isVisible()) << open[i] << " back after the preview";
-            EXPECT_EQ(dlg->frameGeometry(), places[i]) << open[i];
+    ASSERT_NO_FATAL_FAILURE(OpenLoggingWindow());
+    auto* area = frame->findChild<QMdiArea*>();
+    ASSERT_TRUE(area);
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        for (const char* item : {"&File/Logging Print Pre&view", "&File/&Screen Print/Pre&view",
+                                 "&File/Waveform &Detail Print/Pre&view"}) {
+            SCOPED_TRACE(item);
+            // The logging window's preview from the logging window, the others from the time-axis window.
+            const int kind = QString::fromLatin1(item).contains(QStringLiteral("Logging")) ? FrameLogging : FrameWave;
+            if (frame->MenuBarKind() != kind) {
+                area->activateNextSubWindow();
+                ASSERT_TRUE(QTest::qWaitFor([this, kind] { return frame->MenuBarKind() == kind; }));
+            }
+            bool seen = false;
+            EXPECT_TRUE(WithModalDialog<CPrintPreviewWnd>(
+                [this, item] { ASSERT_TRUE(PickMenuItem(frame->menuBar(), QString::fromLatin1(item))); },
+                [&](CPrintPreviewWnd&) {
+                    seen = true;
+                    for (int index : open) {
+                        EXPECT_FALSE(ToolWindow(index)->isVisible()) << index << " over the preview";
+                        EXPECT_TRUE(ToolWindow(index)->IsCreated()) << index;
+                    }
+                }));
+            ASSERT_TRUE(seen);
+            for (std::size_t i = 0; i < std::size(open); ++i) {
+                CFloatDlg* dlg = ToolWindow(open[i]);
+                ASSERT_TRUE(QTest::qWaitFor([dlg] { return dlg->isVisible() && HasOwnFrame(*dlg); }))
+                    << open[i] << " back after the preview";
+            }
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            for (std::size_t i = 0; i < std::size(open); ++i)
+                EXPECT_EQ(ToolWindow(open[i])->frameGeometry(), places[i]) << open[i] << " " << Where(*ToolWindow(open[i]));
+            EXPECT_FALSE(ToolWindow(ToolDlgVoltCsr)->isVisible()) << "closed before the preview";
+            EXPECT_FALSE(ToolWindow(ToolDlgVoltCsr)->IsCreated()) << "closed before the preview";
+            EXPECT_FALSE(ToolWindow(ToolDlgSrch)->isVisible()) << "hidden before the preview";
         }
     }
     // Closed as a group afterwards, the same set is recorded as open.
     QTest::keyClick(frame, Qt::Key_F12, Qt::ControlModifier);
     for (int index : open)
         EXPECT_TRUE(frame->GetShowFlag(index)) << index;
+    EXPECT_FALSE(frame->GetShowFlag(ToolDlgVoltCsr));
 }
 
 }  // namespace
