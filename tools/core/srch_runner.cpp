@@ -26,6 +26,13 @@ std::optional<std::uint32_t> CSrchRunner::RunOnce(std::uint32_t start, std::uint
     cancelled = t.StopRequested();
     if (!ended || !t.Found())
         return std::nullopt;
+    // A Cancel pressed while the search ran but seen only now still discards it: a short search may end
+    // before its first poll.
+    m_progress.PumpMessages();
+    if (m_progress.FetchCancel()) {
+        cancelled = true;
+        return std::nullopt;
+    }
     return t.ResultIndex();
 }
 

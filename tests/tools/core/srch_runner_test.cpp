@@ -102,18 +102,27 @@ TEST_F(SrchRunnerTest, BackwardEndsWhenARunFiresAtItsOwnStart)
     EXPECT_EQ(runner.Backward({0, 11, 6}), 0u);
 }
 
+// A Cancel finds nothing whether the search sees it at a poll while it reads or only after it ended: on a
+// busy machine the long search too may end before its first poll.
 TEST_F(SrchRunnerTest, CancelOfAForwardSearchFindsNothing)
 {
-    // Long enough that the search, reading blocks, is still running at the first poll.
-    Open(std::vector<std::int16_t>(2000000, 3));
-    CSrchRunner runner = Runner([](CSrchThread& t, std::uint32_t s, std::uint32_t e) {
-        t.SetMaxSearch(MakeSrchChannelId(SrchChannelAnalog, 0), s, e);
-        return true;
-    });
-    runner.pollInterval = std::chrono::milliseconds(0);
-    progress_.cancel = true;
-    EXPECT_EQ(runner.Forward({0, 1999999, 0}, false), std::nullopt);
-    EXPECT_EQ(progress_.range, (std::pair<int, int>{0, 1999}));
+    struct Case {
+        std::size_t samples;
+        std::chrono::milliseconds poll;
+    };
+    for (const Case c : {Case{2000000, std::chrono::milliseconds(0)}, Case{12, std::chrono::milliseconds(60000)}}) {
+        SCOPED_TRACE(c.samples);
+        Open(std::vector<std::int16_t>(c.samples, 3));
+        CSrchRunner runner = Runner([](CSrchThread& t, std::uint32_t s, std::uint32_t e) {
+            t.SetMaxSearch(MakeSrchChannelId(SrchChannelAnalog, 0), s, e);
+            return true;
+        });
+        runner.pollInterval = c.poll;
+        progress_.cancel = true;
+        const std::uint32_t last = static_cast<std::uint32_t>(c.samples - 1);
+        EXPECT_EQ(runner.Forward({0, last, 0}, false), std::nullopt);
+        EXPECT_EQ(progress_.range, (std::pair<int, int>{0, static_cast<int>(last / 1000)}));
+    }
 }
 
 TEST_F(SrchRunnerTest, AFailedSetUpFindsNothing)
