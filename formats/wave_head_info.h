@@ -426,7 +426,6 @@ public:
     std::string GetTimeDivText() const;
     double GetTimeRange() const;  // 1.0 when the header states no usable time
     int GetHeaderPointsPerDiv() const;
-    std::uint32_t GetDataLength() const;  // as the header states it; see DataLength
     bool IsExternalSampling() const;
     std::string GetMagnificationText() const;
     void ParseMagnification(int& numerator, int& denominator) const;
@@ -942,7 +941,7 @@ public:
     std::uint8_t MaxMinPairs = 0;
     std::int32_t Machine = MachineType4;
     std::uint32_t LayoutSetCount = 0;
-    // Records per channel: the count the header states (GetDataLength), lowered by the loader where a
+    // Records per channel: the count the header states, lowered by the loader where a
     // chunked recording's data hold fewer and by the document to the whole records a short file holds.
     // Whatever asks for a recording's length takes this one.
     std::uint32_t DataLength = 0;
@@ -1013,6 +1012,10 @@ public:
 private:
     // The per-format dispatch of the load steps reaches the parsers below (data_format_table.cpp).
     friend struct DataFormatTable;
+
+    // The records per channel the header states: the loader's alone. It starts DataLength, which the loader
+    // and the document lower to the records the file holds; every other reader takes DataLength.
+    std::uint32_t GetDataLength() const;
 
     // Load steps per format (wave_head_info_text_parse.cpp, wave_head_info_binary.cpp, and one file per
     // recorder family: wave_head_info_6118.cpp for format 2, wave_head_info_6110.cpp for format 8,

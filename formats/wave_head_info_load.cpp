@@ -87,9 +87,13 @@ struct StoredLists {
     std::vector<int> units;
     std::vector<int> hjUnits;
 
-    static int At(const std::vector<int>& list, int k)
+    // The k-th stored one; none for a block beyond them, which describes nothing the file stores and must
+    // not take the place of a stored one's description (the joined-file loader drops it the same way).
+    static std::optional<int> At(const std::vector<int>& list, int k)
     {
-        return k >= 0 && static_cast<std::size_t>(k) < list.size() ? list[static_cast<std::size_t>(k)] : 0;
+        if (k >= 0 && static_cast<std::size_t>(k) < list.size())
+            return list[static_cast<std::size_t>(k)];
+        return std::nullopt;
     }
 };
 
@@ -114,6 +118,14 @@ StoredLists MakeStoredLists(const CWaveHeadInfo& head)
 void StoreNext(HeaderBlockStore& store, BlockGroup group, int& counter, Bytes block)
 {
     store.Store(group, counter, block);
+    ++counter;
+}
+
+// The block goes to the counter's stored channel or unit, when there is one; the counter moves on either way.
+void StoreAtStored(HeaderBlockStore& store, BlockGroup group, const std::vector<int>& stored, int& counter, Bytes block)
+{
+    if (const std::optional<int> slot = StoredLists::At(stored, counter))
+        store.Store(group, *slot, block);
     ++counter;
 }
 
@@ -251,13 +263,11 @@ void PlaceBlock(CWaveHeadInfo& head, const StoredLists& stored, WalkCounters& c,
             const int channel = id.size() > 2 ? static_cast<int>(LeadingInt(id.substr(2, 2))) : 0;
             store.Store(BlockGroup::Channel, channel == 99 ? 256 + unit - 1 : (unit - 1) * 16 + channel - 1, block);
         } else {
-            store.Store(BlockGroup::Channel, StoredLists::At(stored.analog, c.channel), block);
-            ++c.channel;
+            StoreAtStored(store, BlockGroup::Channel, stored.analog, c.channel, block);
         }
     } else if (tag == "HC_02") {
         if (head.Format == DataFormat13) {
-            store.Store(BlockGroup::Channel2, StoredLists::At(stored.analog, c.channel2), block);
-            ++c.channel2;
+            StoreAtStored(store, BlockGroup::Channel2, stored.analog, c.channel2, block);
         }
     } else if (tag == "HU") {
         StoreNext(store, BlockGroup::Channel, c.channel, block);
@@ -266,15 +276,14 @@ void PlaceBlock(CWaveHeadInfo& head, const StoredLists& stored, WalkCounters& c,
         if (n >= 1 && n <= 16)
             store.Store(BlockGroup::Channel, 256 + n - 1, block);
     } else if (tag == "HJ") {
-        store.Store(BlockGroup::Unit, StoredLists::At(stored.hjUnits, c.unit), block);
-        ++c.unit;
+        StoreAtStored(store, BlockGroup::Unit, stored.hjUnits, c.unit, block);
     } else if (tag == "HK") {
         StoreNext(store, BlockGroup::Unit, c.unit, block);
     } else if (tag == "HL" || tag == "HG") {
         if (machine == MachineType16)
             store.Store(BlockGroup::Logic, Machine16LogicSlot(block), block);
         else if (tag == "HL")
-            store.Store(BlockGroup::Logic, StoredLists::At(stored.units, c.logic++), block);
+            StoreAtStored(store, BlockGroup::Logic, stored.units, c.logic, block);
         else
             StoreNext(store, BlockGroup::Logic, c.logic, block);
     } else if (StartsWith(tag, "HX")) {

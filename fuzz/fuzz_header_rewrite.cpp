@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::unique_ptr<CWaveHeadInfo> again = Load(reread);
     QUON_FUZZ_CHECK(again->LoadStatus == 1);
     QUON_FUZZ_CHECK(again->GetDataOffset() == head->GetDataOffset());
-    QUON_FUZZ_CHECK(again->GetDataLength() == head->GetDataLength());
+    QUON_FUZZ_CHECK(again->DataLength == head->DataLength);
     QUON_FUZZ_CHECK(again->RecordSize[0] == head->RecordSize[0]);
     QUON_FUZZ_CHECK(again->Format == head->Format);
     QUON_FUZZ_CHECK(again->AnalogChannelCount == head->AnalogChannelCount);

@@ -24,7 +24,7 @@ using namespace quon;
 void ReadEnds(const CQuonDoc& doc)
 {
     const CWaveHeadInfo& head = doc.Header(0);
-    const std::int64_t length = head.GetDataLength();
+    const std::int64_t length = head.DataLength;
     for (const std::int64_t i : {std::int64_t{0}, length / 2, length - 1, length}) {
         for (int ch = 0; ch < kAnalogSlotCount; ++ch) {
             if (!head.AnalogCh[static_cast<std::size_t>(ch)].Saved)

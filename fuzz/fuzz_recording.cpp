@@ -38,7 +38,7 @@ using namespace quon;
 void ReadSamples(const CQuonDoc& doc)
 {
     const CWaveHeadInfo& head = doc.Header(0);
-    const std::int64_t length = head.GetDataLength();
+    const std::int64_t length = head.DataLength;
     const std::int64_t indexes[] = {0, 1, 2, length / 2, length - 2, length - 1, length, -1};
     for (const std::int64_t i : indexes) {
         for (int which = 0; which < 2; ++which) {
@@ -71,7 +71,7 @@ void ReadSamples(const CQuonDoc& doc)
 void ReadBlocks(const CQuonDoc& doc)
 {
     const CWaveHeadInfo& head = doc.Header(0);
-    const std::int64_t length = head.GetDataLength();
+    const std::int64_t length = head.DataLength;
     const std::int64_t starts[] = {-2, 0, length / 2, length - 5};
     for (int ch = 0; ch < kAnalogSlotCount; ++ch) {
         if (!head.AnalogCh[static_cast<std::size_t>(ch)].Saved)
@@ -161,7 +161,7 @@ void Convert(CQuonDoc& doc, const std::string& folder, std::uint8_t choice)
     info.SourcePath = doc.GetSlotPath(0);
     info.OutputPath = folder + "/out.csv";
     // A short range keeps each run quick; where it starts comes from the input.
-    info.RangeFirst = choice & 1 ? 0 : std::max<std::int32_t>(0, static_cast<std::int32_t>(head.GetDataLength()) - 64);
+    info.RangeFirst = choice & 1 ? 0 : std::max<std::int32_t>(0, static_cast<std::int32_t>(head.DataLength) - 64);
     info.RangeLast = info.RangeFirst + 63;
     info.ThinOut = 1 + (choice >> 4 & 3);
     info.TimeNotation = choice >> 1 & 3;

@@ -69,7 +69,7 @@ void Calculate(const CQuonDoc& doc, const CalcSettings& settings, const MemoryPr
     input.profile = &profile;
     input.settings = settings;
     input.start = 0;
-    input.end = std::min<std::int64_t>(255, std::int64_t{head.GetDataLength()} - 1);
+    input.end = std::min<std::int64_t>(255, std::int64_t{head.DataLength} - 1);
     input.samplingPeriod = head.GetSamplingPeriod();
     input.trigger = head.GetTriggerPosition();
     if (input.end < 0)

@@ -127,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const double fraction = doc.GetTriggerTimeFraction();
     const double period = head.GetSamplingPeriod();
     const std::int64_t triggerSample = head.GetTriggerPosition();
-    const std::int64_t last = std::max<std::int64_t>(0, std::int64_t{head.GetDataLength()} - 1);
+    const std::int64_t last = std::max<std::int64_t>(0, std::int64_t{head.DataLength} - 1);
 
     // The page shows the target in both forms; typed fields set a target that is shown again.
     CheckDateForm(trigger, fraction, v.target);

@@ -29,7 +29,21 @@ namespace {
 constexpr const char* kRngSection = "RngCsrDlg";
 constexpr int kRngTemplateId = 186;
 
-std::int64_t SampleCount(const CQuonDoc& doc) { return doc.Header(0).DataLength; }
+// The records the view shows, from its first to its last: the section cannot leave them (the view puts an
+// end it is given outside them at the range's other side), so the window's spins and commands stay inside
+// them. Empty (last below first) while the recording holds no record.
+struct ShownRecords {
+    std::int64_t first = 0;
+    std::int64_t last = -1;
+};
+
+ShownRecords RecordsShown(const IWaveView& view)
+{
+    const ViewRecordRange r = view.GetRecordRange();
+    if (view.GetDocument()->Header(0).DataLength == 0 || r.last < r.first)
+        return {};
+    return {r.first, r.last};
+}
 
 }  // namespace
 
@@ -134,8 +148,10 @@ void CRngCsrDlg::StepSpin(int id, int delta)
     if (!view)
         return;
     CQuonDoc& doc = *view->GetDocument();
-    const std::int64_t n = SampleCount(doc);
-    const auto limit = [n](std::int64_t v) { return n > 0 ? std::clamp<std::int64_t>(v, 0, n - 1) : 0; };
+    const ShownRecords shown = RecordsShown(*view);
+    const auto limit = [shown](std::int64_t v) {
+        return shown.last >= shown.first ? std::clamp<std::int64_t>(v, shown.first, shown.last) : 0;
+    };
     const ViewRecordRange r = view->GetRecordRange();
     std::int64_t start = r.sectionStart, end = r.sectionEnd;
     switch (id) {
@@ -174,7 +190,7 @@ void CRngCsrDlg::RunCommand(int id)
     if (!view)
         return;
     const CWaveHeadInfo& head = view->GetDocument()->Header(0);
-    const std::int64_t last = SampleCount(*view->GetDocument()) - 1;
+    const ShownRecords shown = RecordsShown(*view);
     std::int64_t position = -1;
     switch (id) {
     case ID_RNG_TO_CURSOR_A:
@@ -184,23 +200,21 @@ void CRngCsrDlg::RunCommand(int id)
             position = view->GetTimeCursor(which);
         break;
     }
-    case ID_RNG_TO_START: position = 0; break;
-    case ID_RNG_TO_END: position = last; break;
+    case ID_RNG_TO_START: position = shown.first; break;
+    case ID_RNG_TO_END: position = shown.last; break;
     case ID_RNG_TO_TRIGGER:
-    case ID_RNG_TO_POST_TRIGGER: {
-        const std::int64_t t =
-            head.GetTriggerPosition() + (id == ID_RNG_TO_POST_TRIGGER ? head.GetPostTriggerSampleOffset() : 0);
-        if (t >= 0 && t <= last)
-            position = t;
+    case ID_RNG_TO_POST_TRIGGER:
+        position = head.GetTriggerPosition() + (id == ID_RNG_TO_POST_TRIGGER ? head.GetPostTriggerSampleOffset() : 0);
         break;
-    }
     case ID_RNG_TO_SEARCH:
         if (view->IsSearchPointShown())
             position = view->GetSearchPoint();
         break;
     default: break;
     }
-    if (position < 0 || last < 0)
+    // A point outside the records shown (a trigger past the records a recording cut short holds, a search
+    // point outside a narrowed display range) leaves the section as it is.
+    if (position < shown.first || position > shown.last)
         return;
     const ViewRecordRange r = view->GetRecordRange();
     if (m_menuTarget == 0)

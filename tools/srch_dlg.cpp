@@ -310,20 +310,20 @@ std::optional<CSrchDlg::Range> CSrchDlg::SearchRange() const
     const CQuonDoc* doc = view ? view->GetDocument() : nullptr;
     if (!doc)
         return std::nullopt;
-    const std::int64_t count = doc->Header(0).DataLength;
-    if (count <= 0)
-        return std::nullopt;
     const ViewRecordRange r = view->GetRecordRange();
+    if (doc->Header(0).DataLength == 0 || r.last < r.first)
+        return std::nullopt;
     std::int64_t start = m_selection->isChecked() ? r.sectionStart : r.first;
     std::int64_t end = m_selection->isChecked() ? r.sectionEnd : r.last;
-    // The engine reads only inside the record: a range reaching past it is cut at its ends.
-    start = std::clamp<std::int64_t>(start, 0, count - 1);
-    end = std::clamp<std::int64_t>(end, 0, count - 1);
+    // The search acts on the records the view shows: a section reaching past them (one a settings file
+    // restored) is cut at their ends, and a search point outside them counts as none, as the view shows it.
+    start = std::clamp<std::int64_t>(start, r.first, r.last);
+    end = std::clamp<std::int64_t>(end, r.first, r.last);
     const std::int64_t point = view->GetSearchPoint();
     Range range;
     range.start = static_cast<std::uint32_t>(start);
     range.end = static_cast<std::uint32_t>(end);
-    range.position = point >= 0 && point < count ? static_cast<std::uint32_t>(point) : 0;
+    range.position = point >= r.first && point <= r.last ? static_cast<std::uint32_t>(point) : 0;
     return range;
 }
 

@@ -235,8 +235,9 @@ TEST_P(RecordingEndTest, PointSpinOfAnExternallySampledRecordingStopsAtItsLastRe
 }
 
 // The callers whose count limits what they read: asked for more than the recording holds, each stops at its
-// last record. (The search window's range, the section cursor window, the printed time axis and the print
-// sample readers take the count too, but only to cut ranges of the view, which never reach past the end.)
+// last record. (The printed time axis and the print sample readers take the count too, but only to cut ranges
+// of the view, which never reach past the end; the search window and the section cursor window keep to the
+// records their view shows.)
 TEST_P(RecordingEndTest, EveryOtherCallerEndsAtTheLastRecordHeld)
 {
     StartOnRecording();

@@ -304,7 +304,7 @@ TEST_F(DocumentLifecycleTest, AbsurdTimeBaseGivesNoDateRatherThanHanging)
     CQuonDoc doc(host_);
     ASSERT_TRUE(doc.OnOpenDocument(path_));
     const std::uint32_t last = kFarTimeBaseSamples - 1;
-    ASSERT_EQ(doc.Header(0).GetDataLength(), kFarTimeBaseSamples);
+    ASSERT_EQ(doc.Header(0).DataLength, kFarTimeBaseSamples);
     ASSERT_GT(doc.Header(0).GetSamplingPeriod() * last, 9.3e18);
 
     for (const bool fraction : {false, true})

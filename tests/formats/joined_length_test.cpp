@@ -29,7 +29,6 @@ TEST(JoinedLength, AJoinedFileHasTheRecordsOfTheJoinNotThoseOfItsFirstSource)
     ASSERT_EQ(head->LoadStatus, 1);
     ASSERT_EQ(head->Joined, 1);
     ASSERT_EQ(GetCellInt(head->FirstBlock(), 6), 1000);
-    EXPECT_EQ(head->GetDataLength(), 900u);
     EXPECT_EQ(head->DataLength, 900u);
 }
 

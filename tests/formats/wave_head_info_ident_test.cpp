@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "formats/wave_head_info.h"
 #include "header_test_support.h"
 
@@ -9,6 +14,7 @@ namespace {
 using test::BlockBuilder;
 using test::NewHeader;
 using test::Put;
+using test::RecordingBuilder;
 
 std::unique_ptr<CWaveHeadInfo> WithFirst(const BlockBuilder& first, int format = DataFormat1, int machine = MachineType4)
 {
@@ -212,31 +218,39 @@ TEST(HeaderTimeBase, Format13HighSpeedHasAHundredPointsPerDivision)
 
 TEST(HeaderTimeBase, Format8TimeAndLength)
 {
-    auto h = NewHeader(DataFormat8);
+    // The length a format-8 header states counts words: a REC recording's maximum-minimum pairs halve it.
     std::vector<std::uint8_t> header(2048, 0);
-    const std::string length = "2001";
-    std::copy(length.begin(), length.end(), header.begin() + 83);
-    const std::string time = "5ms/DIV";
-    std::copy(time.begin(), time.end(), header.begin() + 93);
-    h->Blocks.StoreFormat8Header(header);
-    h->Function = FunctionRec;
-    EXPECT_EQ(h->GetDataLength(), 1000u);
-    h->Function = FunctionMem;
-    EXPECT_EQ(h->GetDataLength(), 2001u);
-    EXPECT_DOUBLE_EQ(h->GetTimeRange(), 0.005);
-    const std::string ext = "EXT      ";
-    std::copy(ext.begin(), ext.end(), header.begin() + 93);
-    h->Blocks.StoreFormat8Header(header);
-    EXPECT_EQ(h->GetTimeRange(), 100.0);
+    const auto put = [&header](std::size_t at, const std::string& text) {
+        std::copy(text.begin(), text.end(), header.begin() + static_cast<std::ptrdiff_t>(at));
+    };
+    put(0, "TAVIK6110");
+    put(83, "2001");
+    put(93, "5ms/DIV");
+    put(17, "REC");
+    CWaveHeadInfo rec;
+    ASSERT_TRUE(rec.LoadFileHeader(LoadArchive{header, "x", nullptr}));
+    ASSERT_EQ(rec.Function, FunctionRec);
+    EXPECT_EQ(rec.DataLength, 1000u);
+    put(17, "MEM");
+    CWaveHeadInfo h;
+    ASSERT_TRUE(h.LoadFileHeader(LoadArchive{header, "x", nullptr}));
+    ASSERT_EQ(h.Function, FunctionMem);
+    EXPECT_EQ(h.DataLength, 2001u);
+    EXPECT_DOUBLE_EQ(h.GetTimeRange(), 0.005);
+    put(93, "EXT      ");
+    h.Blocks.StoreFormat8Header(header);
+    EXPECT_EQ(h.GetTimeRange(), 100.0);
 }
 
 TEST(HeaderTimeBase, DataLengthFromCell6)
 {
-    auto h = WithFirst(BlockBuilder("HW").Cell(6, "12000"));
-    EXPECT_EQ(h->GetDataLength(), 12000u);
-    auto negative = WithFirst(BlockBuilder("HW").Cell(6, "-5"));
-    EXPECT_EQ(negative->GetDataLength(), 0u);
-    EXPECT_EQ(NewHeader(DataFormat5)->GetDataLength(), 1u);
+    for (const auto& [cell6, length] : {std::pair<const char*, std::uint32_t>{"12000", 12000u}, {"-5", 0u}}) {
+        RecordingBuilder rec;
+        rec.First("HW").Cell(1, 1).Cell(2, "6112").Cell(9, "6112").Cell(6, cell6);
+        CWaveHeadInfo h;
+        ASSERT_TRUE(h.LoadFileHeader(LoadArchive{rec.Build(), "x", nullptr})) << cell6;
+        EXPECT_EQ(h.DataLength, length) << cell6;
+    }
 }
 
 struct MagnificationCase {

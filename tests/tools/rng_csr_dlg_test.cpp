@@ -41,9 +41,10 @@ test::Recording6121 Fixture(long long trigger)
 
 class RngCsrDlgTest : public test::ProgramFixture {
 protected:
-    void Start(long long trigger = 0)
+    void Start(long long trigger = 0) { StartOn(Fixture(trigger)); }
+    void StartOn(const test::Recording6121& spec)
     {
-        StartProgram(test::Make6121(Fixture(trigger)).Build());
+        StartProgram(test::Make6121(spec).Build());
         if (HasFatalFailure())
             return;
         m_view->SetTimeNotation(PositionSampleNumber, true, true);
@@ -85,6 +86,16 @@ protected:
         return nullptr;
     }
     QWidget* Field(CRngCsrDlg& dlg, int id) { return dlg.findChild<QPlainTextEdit*>(QString::number(id))->viewport(); }
+    // Right-clicks the start or end field and chooses `text` from its menu.
+    void Choose(CRngCsrDlg& dlg, int field, const char* text)
+    {
+        QMenu* menu = RightClick(dlg, Field(dlg, field));
+        ASSERT_TRUE(menu);
+        QAction* item = Item(menu, text);
+        ASSERT_TRUE(item);
+        item->trigger();
+        menu->close();
+    }
 };
 
 TEST_F(RngCsrDlgTest, KeyAndButtonOpenTheWindowWhichClearsWithoutAWaveformWindow)
@@ -336,6 +347,65 @@ TEST_F(RngCsrDlgTest, FieldsShowTheWindowColourWhenEnabled)
     m_child->close();
     ASSERT_TRUE(QTest::qWaitFor([field] { return !field->isEnabled(); }));
     EXPECT_EQ(background(), dlg->palette().color(QPalette::Active, QPalette::Button));
+}
+
+// The section stays within the records the view shows. A recording cut short holds 600 of the 1000 records
+// its header states, its trigger at 800 among those it lost: the trigger lies past the last record, and
+// choosing it moves neither end, while the end point is the last record held.
+TEST_F(RngCsrDlgTest, TriggerPastTheRecordsOfARecordingCutShortDoesNothing)
+{
+    test::Recording6121 spec = Fixture(800);
+    spec.records.resize(600);
+    spec.logic.resize(600);
+    spec.dataLength = kSamples;
+    StartOn(spec);
+    const CWaveHeadInfo& head = m_view->GetDocument()->Header(0);
+    ASSERT_EQ(head.DataLength, 600u);
+    ASSERT_EQ(head.GetTriggerPosition(), 800);
+    CRngCsrDlg* dlg = Open();
+    ASSERT_TRUE(dlg);
+    Section(100, 200, dlg);
+    for (const int field : {CRngCsrDlg::IDC_FIELD_START, CRngCsrDlg::IDC_FIELD_END}) {
+        Choose(*dlg, field, "To &Trigger point");
+        EXPECT_EQ(ViewSection(), Sec(100, 200)) << field;
+    }
+    Choose(*dlg, CRngCsrDlg::IDC_FIELD_END, "To &End point");
+    EXPECT_EQ(ViewSection(), Sec(100, 599));
+    EXPECT_EQ(dlg->FieldText(3), "500 data");
+    ClickSpin(*dlg, CRngCsrDlg::IDC_SPIN_END, true);
+    EXPECT_EQ(ViewSection(), Sec(100, 599));
+}
+
+// With the display range narrowed to 100-500, the trigger at 800 and a search point at 700 lie outside the
+// records shown: choosing either leaves the section as it is, where the view would have put the moved end at
+// the range's far side. The start and end points are those of the range.
+TEST_F(RngCsrDlgTest, PointsOutsideANarrowedDisplayRangeDoNothing)
+{
+    Start(800);
+    m_view->JumpTo(700, 1);
+    ASSERT_TRUE(m_view->IsSearchPointShown());
+    m_view->SetDisplayRange(100, 500, true, true);
+    ASSERT_EQ(m_view->GetRecordRange().first, 100);
+    ASSERT_EQ(m_view->GetRecordRange().last, 500);
+    CRngCsrDlg* dlg = Open();
+    ASSERT_TRUE(dlg);
+    Section(200, 300, dlg);
+    const struct {
+        int field;
+        const char* item;
+        std::pair<std::int64_t, std::int64_t> section;
+    } cases[] = {
+        {CRngCsrDlg::IDC_FIELD_START, "To &Trigger point", Sec(200, 300)},
+        {CRngCsrDlg::IDC_FIELD_END, "To &Trigger point", Sec(200, 300)},
+        {CRngCsrDlg::IDC_FIELD_START, "To Sea&rch point", Sec(200, 300)},
+        {CRngCsrDlg::IDC_FIELD_END, "To Sea&rch point", Sec(200, 300)},
+        {CRngCsrDlg::IDC_FIELD_END, "To &End point", Sec(200, 500)},
+        {CRngCsrDlg::IDC_FIELD_START, "To &Start point", Sec(100, 500)},
+    };
+    for (const auto& c : cases) {
+        Choose(*dlg, c.field, c.item);
+        EXPECT_EQ(ViewSection(), c.section) << c.item << " " << c.field;
+    }
 }
 
 }  // namespace

@@ -377,5 +377,45 @@ TEST_F(SrchDlgPointTest, PointSpinStepsWithinTheRecordingAndNextGoesThere)
     EXPECT_EQ(m_view->GetSearchPoint(), 101);
 }
 
+// The search acts on the records its view shows. A recording cut short holds 12 of the 24 records its header
+// states; its view shows records 0 to 7 once the display range is narrowed, and a search point at 9 lies
+// outside them: it counts as none, as the view shows none. Back then finds nothing, whatever count of
+// records the recording has, and Next starts at the first record shown.
+class SrchDlgShownRecordsTest : public SrchDlgTest {
+protected:
+    test::Recording6121 Spec() const override
+    {
+        test::Recording6121 spec = SrchDlgTest::Spec();
+        spec.dataLength = 2 * static_cast<long long>(spec.records.size());
+        return spec;
+    }
+};
+
+TEST_F(SrchDlgShownRecordsTest, ASearchPointOutsideTheRecordsShownCountsAsNone)
+{
+    const CWaveHeadInfo& head = m_view->GetDocument()->Header(0);
+    ASSERT_EQ(head.DataLength, static_cast<std::uint32_t>(kChannel0.size()));
+    ChooseTab(CSrchDlg::TabMax);
+    ChooseMethod(m_dlg->MaxPage()->MethodCombo(), SrchModePeak);
+    for (int i = 0; i < 4; ++i)
+        Next();
+    ASSERT_EQ(m_view->GetSearchPoint(), 9);
+    m_view->SetDisplayRange(0, 7, true, true);
+    ASSERT_EQ(m_view->GetRecordRange().last, 7);
+    m_log.clear();
+
+    Back();
+    EXPECT_TRUE(SaidNoResults());
+    EXPECT_EQ(m_view->GetSearchPoint(), 9);
+    m_log.clear();
+    Next();
+    EXPECT_EQ(m_view->GetSearchPoint(), 2);
+    Next();
+    EXPECT_EQ(m_view->GetSearchPoint(), 4);
+    Back();
+    EXPECT_EQ(m_view->GetSearchPoint(), 2);
+    EXPECT_FALSE(SaidNoResults());
+}
+
 }  // namespace
 }  // namespace quon

@@ -32,7 +32,7 @@ TEST(DemoSample, LoadsAsASineAndARampWithEventMarks)
     CWaveHeadInfo head;
     head.Serialize(LoadArchive{bytes, "demo.MEM", nullptr});
     ASSERT_EQ(head.LoadStatus, 1);
-    EXPECT_EQ(head.GetDataLength(), static_cast<std::uint32_t>(test::kDemoSamples));
+    EXPECT_EQ(head.DataLength, static_cast<std::uint32_t>(test::kDemoSamples));
     ASSERT_EQ(head.GetEventMarkCount(), static_cast<int>(std::size(test::kDemoEventMarks)));
     for (int i = 0; i < head.GetEventMarkCount(); ++i)
         EXPECT_EQ(head.GetEventMark(i, true)->Position, static_cast<std::uint32_t>(test::kDemoEventMarks[i]));

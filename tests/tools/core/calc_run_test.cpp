@@ -196,7 +196,7 @@ TEST_F(CalcRunTest, AnEmptyRecordingRunsNoJobAndListsEveryChannelWithoutValues)
     CalcRunInput in = Input(0, 0);
     const std::vector<CalcChannelJob> channels = ListCalcChannels(*in.head, in.settings);
     const CWaveHeadInfo empty;  // a header that reports no samples
-    ASSERT_EQ(empty.GetDataLength(), 0u);
+    ASSERT_EQ(empty.DataLength, 0u);
     in.head = &empty;
     int stored = 0;
     EXPECT_TRUE(RunCalculation(in, channels, progress_, [&](const CalcChannelJob&, const CalcResult& r) {
