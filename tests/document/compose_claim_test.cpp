@@ -37,6 +37,32 @@ bool HoldsUnnamedFiles(const std::string& folder)
 #endif
 }
 
+// Writes the sources, 20 records each, and claims `title` twice in `tmp`, both times without a message.
+void ClaimTwice(const std::vector<ComposeFileEntry>& entries, const std::string& title, const std::string& tmp,
+                std::string& first, std::string& second)
+{
+    for (const ComposeFileEntry& e : entries)
+        ASSERT_TRUE(WriteFile(e.Path, Small6121(20)));
+    RecordingMessages messages;
+    first = CreateComposeWaveTempFileName(0, title, "", tmp, messages);
+    second = CreateComposeWaveTempFileName(0, title, "", tmp, messages);
+    EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+}
+
+// The join onto `joined` is written without a message and opens with the sources' 20 records.
+void ExpectJoinedWhole(const std::string& joined, const std::vector<ComposeFileEntry>& entries)
+{
+    RecordingMessages messages;
+    ASSERT_TRUE(ComposeWaveFiles(joined, entries, messages));
+    EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+    TestHost host;
+    CQuonDoc doc(host);
+    ASSERT_TRUE(doc.OnOpenDocument(joined));
+    EXPECT_EQ(static_cast<std::int64_t>(doc.Header(0).DataLength), 20);
+}
+
 // A join killed while it writes (93 of 200 kills left a partial joined file under the claimed name, which
 // opened as a recording with zeros after the cut and which nothing removed). Here the writes of a join of
 // several buffers, made on the writer thread, meet a file-size limit whose signal ends the process part
@@ -103,24 +129,13 @@ TEST(ComposeClaimTest, ASourceNamedAsLongAsTheFolderAllowsIsJoined)
     ASSERT_GT(longest, 20);
     const std::string title(static_cast<std::size_t>(longest) - 4, 'a');
     const std::vector<ComposeFileEntry> entries = {{dir.Path(title + ".MEM"), 0}, {dir.Path("b.MEM"), 0}};
-    for (const ComposeFileEntry& e : entries)
-        ASSERT_TRUE(WriteFile(e.Path, Small6121(20)));
-    RecordingMessages messages;
-    const std::string first = CreateComposeWaveTempFileName(0, title, "", tmp, messages);
-    const std::string second = CreateComposeWaveTempFileName(0, title, "", tmp, messages);
-    EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
-    ASSERT_FALSE(first.empty());
-    ASSERT_FALSE(second.empty());
+    std::string first, second;
+    ASSERT_NO_FATAL_FAILURE(ClaimTwice(entries, title, tmp, first, second));
     EXPECT_EQ(fs::path(first).filename().string().substr(0, 10), title.substr(0, 10));
     EXPECT_EQ(fs::path(second).filename().string().size(), static_cast<std::size_t>(longest));
     for (const std::string& joined : {first, second}) {
         SCOPED_TRACE(joined);
-        ASSERT_TRUE(ComposeWaveFiles(joined, entries, messages));
-        EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
-        TestHost host;
-        CQuonDoc doc(host);
-        ASSERT_TRUE(doc.OnOpenDocument(joined));
-        EXPECT_EQ(static_cast<std::int64_t>(doc.Header(0).DataLength), 20);
+        ASSERT_NO_FATAL_FAILURE(ExpectJoinedWhole(joined, entries));
     }
     EXPECT_EQ(EntriesOf(tmp), (std::vector<std::string>{fs::path(first).filename().string(), fs::path(second).filename().string()}));
 }
@@ -138,23 +153,12 @@ TEST(ComposeClaimTest, AClaimRefusedAsTooLongGetsAShorterTitle)
     fs::create_directories(tmp);
     const std::string title(200, 'a');
     const std::vector<ComposeFileEntry> entries = {{dir.Path("a.MEM"), 0}, {dir.Path("b.MEM"), 0}};
-    for (const ComposeFileEntry& e : entries)
-        ASSERT_TRUE(WriteFile(e.Path, Small6121(20)));
-    RecordingMessages messages;
-    const std::string first = CreateComposeWaveTempFileName(0, title, "", tmp, messages);
-    const std::string second = CreateComposeWaveTempFileName(0, title, "", tmp, messages);
-    EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
-    ASSERT_FALSE(first.empty());
-    ASSERT_FALSE(second.empty());
+    std::string first, second;
+    ASSERT_NO_FATAL_FAILURE(ClaimTwice(entries, title, tmp, first, second));
     EXPECT_EQ(fs::path(first).parent_path().string(), tmp);
     EXPECT_EQ(fs::path(first).filename().string(), std::string(100, 'a') + "_LINK");
     EXPECT_EQ(fs::path(second).filename().string(), std::string(100, 'a') + "_LINK_0001");
-    ASSERT_TRUE(ComposeWaveFiles(first, entries, messages));
-    EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
-    TestHost host;
-    CQuonDoc doc(host);
-    ASSERT_TRUE(doc.OnOpenDocument(first));
-    EXPECT_EQ(static_cast<std::int64_t>(doc.Header(0).DataLength), 20);
+    ASSERT_NO_FATAL_FAILURE(ExpectJoinedWhole(first, entries));
 }
 
 // The claim has one owner, the join: a join that fails removes it before its message shows, so that a

@@ -74,6 +74,19 @@ protected:
                 return true;
         return false;
     }
+    // From no search point the searches of channel 0 find 2, then 4, and Back goes to 2 again, none of them
+    // saying that nothing was found.
+    void StepToTwoFourAndBackToTwo()
+    {
+        m_log.clear();
+        Next();
+        EXPECT_EQ(m_view->GetSearchPoint(), 2);
+        Next();
+        EXPECT_EQ(m_view->GetSearchPoint(), 4);
+        Back();
+        EXPECT_EQ(m_view->GetSearchPoint(), 2);
+        EXPECT_FALSE(SaidNoResults());
+    }
 
     CSrchDlg* m_dlg = nullptr;
 };
@@ -139,14 +152,7 @@ TEST_F(SrchDlgTest, LevelUpFiresWhereTheValueRisesAboveTheLevel)
     // From no search point: armed at 0 (0 <= 4.5), fires at 2 (5 > 4.5).
     Back();
     EXPECT_TRUE(SaidNoResults());
-    m_log.clear();
-    Next();
-    EXPECT_EQ(m_view->GetSearchPoint(), 2);
-    Next();
-    EXPECT_EQ(m_view->GetSearchPoint(), 4);
-    Back();
-    EXPECT_EQ(m_view->GetSearchPoint(), 2);
-    EXPECT_FALSE(SaidNoResults());
+    StepToTwoFourAndBackToTwo();
 
     // A malformed level is refused in place; the condition keeps its level.
     Type(page->LevelEdit(), QStringLiteral("4,x"));
@@ -407,14 +413,7 @@ TEST_F(SrchDlgShownRecordsTest, ASearchPointOutsideTheRecordsShownCountsAsNone)
     Back();
     EXPECT_TRUE(SaidNoResults());
     EXPECT_EQ(m_view->GetSearchPoint(), 9);
-    m_log.clear();
-    Next();
-    EXPECT_EQ(m_view->GetSearchPoint(), 2);
-    Next();
-    EXPECT_EQ(m_view->GetSearchPoint(), 4);
-    Back();
-    EXPECT_EQ(m_view->GetSearchPoint(), 2);
-    EXPECT_FALSE(SaidNoResults());
+    StepToTwoFourAndBackToTwo();
 }
 
 }  // namespace
