@@ -26,12 +26,12 @@ Rect FitInto(const Rect& frame, const Rect& area);
 
 // Where a tool window of `width` x `height` without a stored placement opens (its left and top): beside
 // `anchor` (the active document window), right of it, else left of it; at its top or below a window already
-// there, still beside the anchor; the first such place inside `screen` that covers neither the anchor nor
-// any of `taken` (the tool windows open now). Where there is none, the windows cascade by `step` (the height of a caption at the top
-// of each frame): from the top of `screen` over the anchor's left edge, else from one of `taken`, the last
-// first, to the first place where the window covers no caption of `taken`; off the cascades, a place at an
-// edge of `screen` or of `taken` that covers none; where none is left, one where it covers the fewest.
-// Always inside `screen` as far as the window fits.
+// there, still beside the anchor; the first such place inside `screen` that covers neither the anchor nor any
+// of `taken` (the tool windows open now). Where there is none, the windows cascade by `step` (the height of a
+// caption at the top of each frame): from the top of `screen` over the anchor's left edge, else from one of
+// `taken`, the last first, to the first place where the window covers no caption of `taken`; off the
+// cascades, a place at an edge of `screen` or of `taken` that covers none; where none is left, one where it
+// covers the fewest. Always inside `screen` as far as the window fits.
 struct WindowPos {
     int x = 0;
     int y = 0;
