@@ -1,12 +1,16 @@
-// Text typed into a comment's in-place edit and the window closed before the edit was ended: the
-// recording keeps the text, as it does when comment mode is ended with its button.
+// Text typed into a comment's or the title's in-place edit and the window closed before the edit was
+// ended: the recording keeps the text, as it does when comment mode is ended with its button.
 #include "xy_window_fixture.h"
 
+#include "common/rect.h"
+#include "document/quon_doc.h"
 #include "platform/command_ids.h"
 #include "platform/text_codec.h"
 #include "views/wave/wave_child_frame.h"
 #include "views/wave/wave_view.h"
+#include "views/xy/xy_view.h"
 
+#include <QLineEdit>
 #include <QPointer>
 #include <QToolButton>
 
@@ -120,6 +124,51 @@ TEST_F(CommentEditOnClose, TheWindowKeepsTheTypedText)
             window->close();
             ASSERT_TRUE(QTest::qWaitFor([&] { return Area()->subWindowList().isEmpty(); }));
         }
+    }
+}
+
+// The same for the title's in-place edit: the recording keeps the title typed into it, as a resize of the
+// window or Enter keeps it.
+TEST_F(CommentEditOnClose, TheWindowKeepsATypedTitle)
+{
+    Start();
+    int n = 0;
+    for (const int kind : {FrameWave, FrameXy}) {
+        SCOPED_TRACE(kind == FrameWave ? "time-axis" : "XY");
+        const std::string path = Write("T000" + std::to_string(++n) + ".MEM");
+        QMdiSubWindow* window = Open(path, kind);
+        ASSERT_TRUE(window);
+        CWaveBaseView* view = ViewOf(window);
+        ASSERT_TRUE(view);
+        ASSERT_TRUE(QTest::qWaitFor([view] { return view->isVisible(); }));
+        Rect title;
+        if (auto* wave = dynamic_cast<CWaveView*>(view))
+            title = wave->Layout().titleBand;
+        else
+            title = static_cast<CXyView*>(view)->Layout().title;
+        ASSERT_FALSE(title.IsEmpty());
+        QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier,
+                           QPoint((title.left + title.right) / 2, (title.top + title.bottom) / 2) +
+                               CWaveView::ImageOrigin());
+        QLineEdit* edit = view->TitleEdit();
+        ASSERT_TRUE(edit);
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("Run 7"));
+
+        const QPointer<QMdiSubWindow> alive(window);
+        ASSERT_TRUE(PickMenuBarItem(m_frame->menuBar(), QStringLiteral("&Window/Close A&ll")));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return alive.isNull() && Area()->subWindowList().isEmpty(); }));
+
+        window = Open(path, kind);
+        ASSERT_TRUE(window);
+        view = ViewOf(window);
+        ASSERT_TRUE(view);
+        const CQuonDoc* doc = kind == FrameWave ? static_cast<CWaveView*>(view)->GetDocument()
+                                                : static_cast<CXyView*>(view)->GetDocument();
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(doc->Header(0).GetTitle(), "Run 7");
+        window->close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Area()->subWindowList().isEmpty(); }));
     }
 }
 

@@ -336,11 +336,11 @@ void CWaveChildFrame::OnSplitWindow()
 
 void CWaveChildFrame::OnFrameClosing()
 {
-    // What was typed into a comment's edit belongs to the comment before the comments go to the header, as
-    // when comment mode ends.
+    // What was typed into an open edit (a comment's, the title, a gauge limit, the time caption) is taken
+    // before the view's state goes to the header, as when comment mode ends or the window is resized.
     for (int pane = 0; pane < GetPaneCount(); ++pane)
         if (CWaveView* view = GetPaneView(pane))
-            view->CommitRunningCommentEdit();
+            view->CommitOpenEdits();
     if (CWaveView* view = ActivePaneView()) {
         HeadViewState& state = Document().ViewState();
         view->StoreCursorsToHeader(state);

@@ -191,9 +191,9 @@ void CXyChildFrame::SetProgressPos(int position)
 void CXyChildFrame::OnFrameClosing()
 {
     if (view_) {
-        // What was typed into a comment's edit belongs to the comment before the comments go to the
-        // header, as when comment mode ends.
-        view_->CommitRunningCommentEdit();
+        // What was typed into an open edit (a comment's, the title, a gauge limit) is taken before the
+        // view's state goes to the header, as when comment mode ends or the window is resized.
+        view_->CommitOpenEdits();
         HeadViewState& state = Document().ViewState();
         view_->StoreGraphSettingsToHeader(Document().Header(0), state);
         view_->StoreCursorSettingsToHeader(state);

@@ -439,15 +439,20 @@ void CXyView::paintEvent(QPaintEvent*)
     TransferWaveImageToDC(&painter, kXyPartAll);
 }
 
-void CXyView::resizeEvent(QResizeEvent* event)
+void CXyView::CommitOpenEdits()
 {
-    CWaveBaseView::resizeEvent(event);
-    // The open edits are taken as they stand and the resize frames go: their places move.
     if (TitleEdit())
         CommitTitleEdit();
     if (ValueEdit())
         CommitValueEdit();
     CommitRunningCommentEdit();
+}
+
+void CXyView::resizeEvent(QResizeEvent* event)
+{
+    CWaveBaseView::resizeEvent(event);
+    // The open edits are taken as they stand and the resize frames go: their places move.
+    CommitOpenEdits();
     HideTrackers();
     if (ready_ && !sizing_)
         UpdateLayout(true, true);

@@ -307,6 +307,8 @@ public:
     void ApplyLimitEdit(double value);
     void CommitTitleEdit() override;
     void CommitValueEdit() override;
+    // Every open in-place edit committed as if Enter had been pressed.
+    void CommitOpenEdits();
 
     // ---- Comment mode and the resize frames (xy_view_trackers.cpp)
     // The operation mode with its comment kind (0 text, 0x10000 arrow, 0x20000 without font); leaving
