@@ -97,9 +97,9 @@ void FirstAndLastPage(benchmark::State& state)
                       std::to_string(bench::Median(first) * 1e3) + " ms, last page " + std::to_string(bench::Median(last) * 1e3) +
                       " ms");
     bench::ReportResult("logging-page-last-vs-first", bench::Median(last) / bench::Median(first),
-                        bench::Milliseconds(bench::Median(last), "drawing page " + std::to_string(job.layout.PageCount()) +
+                        bench::Microseconds(bench::Median(last), "drawing page " + std::to_string(job.layout.PageCount()) +
                                                                      ", the last, median of its turns"),
-                        bench::Milliseconds(bench::Median(first), "drawing page 1, median of its turns"),
+                        bench::Microseconds(bench::Median(first), "drawing page 1, median of its turns"),
                         bench::AtMost(1.5));
 }
 

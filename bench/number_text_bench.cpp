@@ -61,7 +61,7 @@ void WriteFixedComma(benchmark::State& state)
     });
     if (g_snprintfNs > 0)
         bench::ReportResult("fixed_text_vs_snprintf", ns / g_snprintfNs,
-                            {ns, "ns", "one \"%.6f\" text with a decimal comma, mean over the run"},
+                            {ns, "ns", "one text of 6 decimals with a decimal comma by the conversion's writer, mean over the run"},
                             {g_snprintfNs, "ns", "one snprintf \"%.6f\" text of the same values, mean over the run"},
                             bench::NoGoal("below 1 is faster"));
 }
