@@ -8,7 +8,11 @@
 //   GOAL <name>: <relation> <bound> (<where the bound comes from>)   or   GOAL <name>: none (<why>)
 // and last the figures themselves, one a line:
 //   RESULT <name>: <ratio>
-// <value> and <bound> are plain decimal numbers; the parenthesised text is left out when empty.
+// <value> and <bound> are plain decimal numbers; the parenthesised text is left out when empty. A ratio
+// of two times is the measured one over the baseline's, except where the goal is "at least", where it is
+// the baseline's over the measured; a ratio of two rates or sizes is the measured one over the baseline's.
+// A figure that is an absolute number has a fixed unit as its baseline (such as 1 ms). A bound worked out
+// in the run prints to the figure's own three decimals.
 #include <algorithm>
 #include <string>
 #include <utility>
