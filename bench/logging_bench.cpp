@@ -229,7 +229,8 @@ void Report(benchmark::State& state)
     // Memory figures of a few pages are small: both are counted from at least one page of 4 KiB.
     const double memory[2] = {static_cast<double>(std::max(4L, g_memory[0])), static_cast<double>(std::max(4L, g_memory[1]))};
     bench::ReportResult("logging-memory-1e9-vs-1e6", memory[1] / memory[0],
-                        {memory[1], "KiB", "anonymous memory the table adds over 100 random pages, 10^9 samples, counted as at least 4"},
+                        {memory[1], "KiB",
+                         "anonymous memory the table adds over 100 random pages, 10^9 samples, counted as at least 4"},
                         {memory[0], "KiB", "the same with 10^6 samples, counted as at least 4"}, bench::AtMost(1.25));
     if (g_scan > 0)
         bench::ReportResult("logging-mean-page-vs-scan", g_meanPage / g_scan,
