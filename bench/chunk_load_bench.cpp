@@ -113,7 +113,11 @@ void ScanBytes(benchmark::State& state)
     char line[160];
     std::snprintf(line, sizeof line, "chunk-load: %zu bytes; load %.3f ms, scan %.3f ms", file.size(), g_load * 1e3, g_scan * 1e3);
     bench::ReportNote(line);
-    bench::ReportResult("chunk-load-vs-scan", g_load / g_scan);
+    bench::ReportResult("chunk-load-vs-scan", g_load / g_scan,
+                        bench::Microseconds(g_load, "load of the header's two full information chunks, the fastest of 50"),
+                        bench::Microseconds(g_scan, "one-thread byte-by-byte sum of the same " + std::to_string(file.size()) +
+                                                        " bytes in memory, the fastest of 50"),
+                        bench::NoGoal());
 }
 
 }  // namespace

@@ -191,6 +191,18 @@ struct Figure {
     }
     double TextRate() const { return static_cast<double>(TextBytes) / 1e6 / bench::Median(ConvertTimes); }
     double WriteRate() const { return static_cast<double>(TextBytes) / 1e6 / bench::Median(WriteTimes); }
+    // The two rates the ratio compares, for the figure's lines.
+    bench::Side Text(const std::string& what) const
+    {
+        char size[32];
+        std::snprintf(size, sizeof size, "%.0f MB", static_cast<double>(TextBytes) / 1e6);
+        return {TextRate(), "MB/s", what + ": " + size + " of text, median of " + std::to_string(ConvertTimes.size())};
+    }
+    bench::Side Writes() const
+    {
+        return {WriteRate(), "MB/s", "plain write() calls of as many bytes to the same folder after each conversion, median of " +
+                                         std::to_string(WriteTimes.size())};
+    }
 };
 
 // One conversion with `info`, then plain writes of as many bytes, both kept in `figure`; the conversion's
@@ -335,13 +347,23 @@ void ReportMain(benchmark::State& state)
                   *fastConvert, *slowConvert, *fastWrite, *slowWrite, *fastWrite / *fastConvert);
     bench::ReportNote(line);
     bench::ReportNote("csv-conversion: seconds converting/writing in turn: " + TurnsText(g_main));
-    bench::ReportResult("csv-conversion", g_main.Ratio());
-    if (!g_oneThread.ConvertTimes.empty()) {
+    // Held to 0.8, and to the one-thread figure: more threads must pay.
+    const bool oneThread = !g_oneThread.ConvertTimes.empty();
+    bench::Goal goal = bench::AtLeast(0.8);
+    if (oneThread) {
+        std::snprintf(line, sizeof line, "0.8, and at least this run's csv-conversion-1thread %.3f", g_oneThread.Ratio());
+        goal = bench::AtLeast(std::max(0.8, g_oneThread.Ratio()), line);
+    }
+    std::snprintf(line, sizeof line, "conversion of the 1 GiB recording on the default %d threads", ExportThreadCount(kRecords, 0));
+    bench::ReportResult("csv-conversion", g_main.Ratio(), g_main.Text(line), g_main.Writes(), goal);
+    if (oneThread) {
         std::snprintf(line, sizeof line, "csv-conversion-1thread: text %.0f MB/s, plain write %.0f MB/s",
                       g_oneThread.TextRate(), g_oneThread.WriteRate());
         bench::ReportNote(line);
         bench::ReportNote("csv-conversion-1thread: seconds converting/writing in turn: " + TurnsText(g_oneThread));
-        bench::ReportResult("csv-conversion-1thread", g_oneThread.Ratio());
+        bench::ReportResult("csv-conversion-1thread", g_oneThread.Ratio(),
+                            g_oneThread.Text("conversion of the 1 GiB recording on one thread"), g_oneThread.Writes(),
+                            bench::NoGoal("csv-conversion must beat it"));
     }
 }
 
@@ -467,7 +489,7 @@ void ConvertLoaded(benchmark::State& state, const std::string& path, std::size_t
 }
 
 // A figure's RESULT line, and its share of the main figure's.
-void ReportLoaded(benchmark::State& state, const std::string& name, const Figure& figure)
+void ReportLoaded(benchmark::State& state, const std::string& name, const std::string& what, const Figure& figure)
 {
     for (auto _ : state) {
     }
@@ -479,7 +501,13 @@ void ReportLoaded(benchmark::State& state, const std::string& name, const Figure
                   name.c_str(), static_cast<double>(figure.TextBytes) / 1e6, figure.TextRate(), figure.WriteRate(),
                   main > 0 ? figure.Ratio() / main : 0.0);
     bench::ReportNote(line);
-    bench::ReportResult(name, figure.Ratio());
+    // Held to a share of the big recording's figure of the same run.
+    bench::Goal goal = bench::NoGoal("0.8 x csv-conversion, which did not run");
+    if (main > 0) {
+        std::snprintf(line, sizeof line, "0.8 x this run's csv-conversion %.3f", main);
+        goal = bench::AtLeast(0.8 * main, line);
+    }
+    bench::ReportResult(name, figure.Ratio(), figure.Text("conversion of " + what), figure.Writes(), goal);
 }
 
 Figure g_format2;
@@ -492,7 +520,7 @@ void ConvertFormat2ToCsv(benchmark::State& state)
 
 void ReportFormat2(benchmark::State& state)
 {
-    ReportLoaded(state, "csv-conversion-format2", g_format2);
+    ReportLoaded(state, "csv-conversion-format2", "the data-format-2 recording", g_format2);
 }
 
 // ---- Data format 11: interleaved records with a 32-bit channel ----
@@ -565,7 +593,7 @@ void ConvertFormat11ToCsv(benchmark::State& state)
 
 void ReportFormat11(benchmark::State& state)
 {
-    ReportLoaded(state, "csv-conversion-format11", g_format11);
+    ReportLoaded(state, "csv-conversion-format11", "the data-format-11 recording", g_format11);
 }
 
 // ---- Data format 9: records in the blocks of a data chunk ----
@@ -654,7 +682,7 @@ void ConvertFormat9ToCsv(benchmark::State& state)
 
 void ReportFormat9(benchmark::State& state)
 {
-    ReportLoaded(state, "csv-conversion-format9", g_format9);
+    ReportLoaded(state, "csv-conversion-format9", "the data-format-9 recording", g_format9);
 }
 
 // ---- Data format 14: records placed by unit slots, with 32-bit channels ----
@@ -736,7 +764,7 @@ void ConvertFormat14ToCsv(benchmark::State& state)
 
 void ReportFormat14(benchmark::State& state)
 {
-    ReportLoaded(state, "csv-conversion-format14", g_format14);
+    ReportLoaded(state, "csv-conversion-format14", "the data-format-14 recording", g_format14);
 }
 
 }  // namespace

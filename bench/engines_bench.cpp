@@ -630,16 +630,37 @@ void Report(benchmark::State& state)
                   Median(g_logic.scan), static_cast<double>(WithLogic().Doc()->GetSampleDataSize(0)) / Median(g_logic.scan) / 1e9,
                   load[0], load[1], load[2]);
     bench::ReportNote(line);
-    bench::ReportResult("calc-statistics-vs-scan", g_statistics.Ratio());
-    bench::ReportResult("calc-logic-vs-scan", g_logic.Ratio());
-    bench::ReportResult("calc-full-job-vs-scan", g_fullJob.Ratio());
-    bench::ReportResult("search-max-vs-scan", g_max.Ratio());
-    bench::ReportResult("search-level-vs-scan", g_level.Ratio());
-    bench::ReportResult("search-and16-vs-scan", g_and16.Ratio());
-    bench::ReportResult("search-peak-10000-vs-10", Median(g_peakWide) / Median(g_peakNarrow));
-    bench::ReportResult("search-and-duration-1000-vs-0", Median(g_level1000) / Median(g_level0));
-    bench::ReportResult("stop-to-end-ms", g_worstStop * 1000.0);
-    bench::ReportResult("resident-added-mb", static_cast<double>(g_addedKiB) / 1024.0);
+    // A figure against the memory-speed scan: the engine's median and the scan's, the scan's speed beside it.
+    const auto againstScan = [](const char* name, const Turns& turns, const BigRecording& rec, unsigned threads,
+                                const std::string& what, double atLeast) {
+        const double bytes = static_cast<double>(rec.Doc()->GetSampleDataSize(0));
+        const double scan = Median(turns.scan);
+        bench::ReportResult(name, turns.Ratio(), bench::Milliseconds(Median(turns.path), what + ", median of its turns"),
+                            bench::Milliseconds(scan, "memory-speed min/max scan of the same " +
+                                                          std::to_string(std::lround(bytes / 1e6)) + " MB on " +
+                                                          std::to_string(threads) + (threads == 1 ? " thread" : " threads") +
+                                                          ", median of its turns: " + bench::GigabytesPerSecond(bytes, scan)),
+                            bench::AtLeast(atLeast));
+    };
+    againstScan("calc-statistics-vs-scan", g_statistics, OneChannel(), UsableCores(), "statistics pass over one channel", 0.5);
+    againstScan("calc-logic-vs-scan", g_logic, WithLogic(), UsableCores(), "every item of LA1-LA4", 0.5);
+    againstScan("calc-full-job-vs-scan", g_fullJob, OneChannel(), UsableCores(),
+                "statistics, period, rise and fall of one channel", 0.25);
+    againstScan("search-max-vs-scan", g_max, OneChannel(), UsableCores(), "Max Value over one channel", 0.5);
+    againstScan("search-level-vs-scan", g_level, OneChannel(), 1, "one Level Up condition, duration 1000", 0.5);
+    againstScan("search-and16-vs-scan", g_and16, Wide(), 1, "AND of 16 Level Up conditions, duration 1000", 0.3);
+    bench::ReportResult("search-peak-10000-vs-10", Median(g_peakWide) / Median(g_peakNarrow),
+                        bench::Milliseconds(Median(g_peakWide), "Maximal Value with filter width 10000, median of 3"),
+                        bench::Milliseconds(Median(g_peakNarrow), "the same with width 10, median of 3"), bench::AtMost(2));
+    bench::ReportResult("search-and-duration-1000-vs-0", Median(g_level1000) / Median(g_level0),
+                        bench::Milliseconds(Median(g_level1000), "AND of 16 Level Up conditions with duration 1000, median of 3"),
+                        bench::Milliseconds(Median(g_level0), "the same with duration 0, median of 3"), bench::AtMost(2));
+    bench::ReportResult("stop-to-end-ms", g_worstStop * 1000.0,
+                        bench::Milliseconds(g_worstStop, "the slowest end of any engine after Stop set 10 ms into its run"),
+                        {1, "ms", "a fixed unit: the figure is the time itself"}, bench::AtMost(100));
+    bench::ReportResult("resident-added-mb", static_cast<double>(g_addedKiB) / 1024.0,
+                        {static_cast<double>(g_addedKiB) / 1024.0, "MiB", "the most anonymous resident memory any run added"},
+                        {1, "MiB", "a fixed unit: the figure is the memory itself"}, bench::Below(16));
 }
 
 BENCHMARK(CalcStatistics)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);

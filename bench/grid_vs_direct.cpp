@@ -95,7 +95,10 @@ void Report(benchmark::State& state)
     bench::ReportNote("grid frame: adapter " + std::to_string(g_adapterSeconds * 1e6) + " us, direct " +
                       std::to_string(g_directSeconds * 1e6) + " us");
     if (g_directSeconds > 0)
-        bench::ReportResult("grid-vs-direct", g_adapterSeconds / g_directSeconds);
+        bench::ReportResult("grid-vs-direct", g_adapterSeconds / g_directSeconds,
+                            bench::Microseconds(g_adapterSeconds, "a 1920 x 1080 dotted grid through the painter adapter, mean a frame"),
+                            bench::Microseconds(g_directSeconds, "the same pixels written straight into the scanlines, mean a frame"),
+                            bench::NoGoal());
 }
 
 BENCHMARK(GridThroughAdapter)->Unit(benchmark::kMicrosecond);

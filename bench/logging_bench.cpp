@@ -223,12 +223,20 @@ void Report(benchmark::State& state)
     bench::ReportNote("logging-mean-page: " + std::to_string(g_meanPage * 1e6) + " us, scan: " +
                       std::to_string(g_scan * 1e6) + " us");
     if (g_jump[0] > 0)
-        bench::ReportResult("logging-jump-1e9-vs-1e6", g_jump[1] / g_jump[0]);
+        bench::ReportResult("logging-jump-1e9-vs-1e6", g_jump[1] / g_jump[0],
+                            bench::Milliseconds(g_jump[1], "jump to a random row and paint of a 60-row page, 10^9 samples, mean"),
+                            bench::Milliseconds(g_jump[0], "the same with 10^6 samples, mean"), bench::AtMost(1.5));
     // Memory figures of a few pages are small: both are counted from at least one page of 4 KiB.
-    bench::ReportResult("logging-memory-1e9-vs-1e6",
-                        static_cast<double>(std::max(4L, g_memory[1])) / static_cast<double>(std::max(4L, g_memory[0])));
+    const double memory[2] = {static_cast<double>(std::max(4L, g_memory[0])), static_cast<double>(std::max(4L, g_memory[1]))};
+    bench::ReportResult("logging-memory-1e9-vs-1e6", memory[1] / memory[0],
+                        {memory[1], "KiB",
+                         "anonymous memory the table adds over 100 random pages, 10^9 samples, counted as at least 4"},
+                        {memory[0], "KiB", "the same with 10^6 samples, counted as at least 4"}, bench::AtMost(1.25));
     if (g_scan > 0)
-        bench::ReportResult("logging-mean-page-vs-scan", g_meanPage / g_scan);
+        bench::ReportResult("logging-mean-page-vs-scan", g_meanPage / g_scan,
+                            bench::Microseconds(g_meanPage, "a 60-row page of means over 1000 samples a row, mean"),
+                            bench::Microseconds(g_scan, "one-thread plain loop summing the same 60,000 records' codes, mean"),
+                            bench::AtMost(3));
 }
 
 BENCHMARK(JumpSmall)->UseManualTime()->Unit(benchmark::kMicrosecond);

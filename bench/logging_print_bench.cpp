@@ -96,7 +96,11 @@ void FirstAndLastPage(benchmark::State& state)
                       std::to_string(job.layout.RowsPerPage()) + " rows of " + std::to_string(job.layout.ColumnCount()) + " value columns; first page " +
                       std::to_string(bench::Median(first) * 1e3) + " ms, last page " + std::to_string(bench::Median(last) * 1e3) +
                       " ms");
-    bench::ReportResult("logging-page-last-vs-first", bench::Median(last) / bench::Median(first));
+    bench::ReportResult("logging-page-last-vs-first", bench::Median(last) / bench::Median(first),
+                        bench::Microseconds(bench::Median(last), "drawing page " + std::to_string(job.layout.PageCount()) +
+                                                                     ", the last, median of its turns"),
+                        bench::Microseconds(bench::Median(first), "drawing page 1, median of its turns"),
+                        bench::AtMost(1.5));
 }
 
 BENCHMARK(FirstAndLastPage)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);

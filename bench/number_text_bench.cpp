@@ -60,7 +60,10 @@ void WriteFixedComma(benchmark::State& state)
         return static_cast<std::size_t>(quon::WriteFixed(buf, v, 6, false, ',') - buf);
     });
     if (g_snprintfNs > 0)
-        bench::ReportResult("fixed_text_vs_snprintf", ns / g_snprintfNs);
+        bench::ReportResult("fixed_text_vs_snprintf", ns / g_snprintfNs,
+                            {ns, "ns", "one text of 6 decimals with a decimal comma by the conversion's writer, mean over the run"},
+                            {g_snprintfNs, "ns", "one snprintf \"%.6f\" text of the same values, mean over the run"},
+                            bench::NoGoal("below 1 is faster"));
 }
 BENCHMARK(WriteFixedComma);
 

@@ -227,7 +227,11 @@ void Report(benchmark::State& state)
         bench::ReportNote("open: " + std::to_string(g_openSeconds * 1e6) + " us, header read: " +
                           std::to_string(g_headerSeconds * 1e6) + " us");
     if (g_openSmallSeconds > 0)
-        bench::ReportResult("open-1GiB-vs-4MiB", g_openSeconds / g_openSmallSeconds);
+        bench::ReportResult("open-1GiB-vs-4MiB", g_openSeconds / g_openSmallSeconds,
+                            bench::Microseconds(g_openSeconds, "open of the 1 GiB recording, mean of the opens"),
+                            bench::Microseconds(g_openSmallSeconds,
+                                                "open of a recording of the same header with 4 MiB of samples, mean of the opens"),
+                            bench::AtMost(1.2));
 }
 
 BENCHMARK(OpenDocument)->UseManualTime()->Unit(benchmark::kMicrosecond);

@@ -211,13 +211,20 @@ void Report(benchmark::State& state)
         return;
     bench::ReportNote("job of " + std::to_string(g_pages) + " pages; page 1 " + std::to_string(g_first * 1000) +
                       " ms, page 100 " + std::to_string(g_last * 1000) + " ms");
-    bench::ReportResult("print-page-100-vs-1", g_last / g_first);
+    bench::ReportResult("print-page-100-vs-1", g_last / g_first,
+                        bench::Milliseconds(g_last, "page 100 with all 16 traces into the PDF file, the fastest of 5 jobs"),
+                        bench::Milliseconds(g_first, "page 1 of the same jobs, the fastest of 5"), bench::AtMost(1.5));
     bench::ReportNote("100 pages: into the PDF file " + std::to_string(g_pdf * 1000) + " ms, on the counting device " +
                       std::to_string(g_counting * 1000) + " ms (" + std::to_string(g_lines) + " lines in " +
                       std::to_string(g_paths) + " paths; " + std::to_string(g_tracesEveryPage) +
                       " traces on every page)");
     if (g_counting > 0)
-        bench::ReportResult("print-pdf-vs-counting", g_pdf / g_counting);
+        bench::ReportResult("print-pdf-vs-counting", g_pdf / g_counting,
+                            bench::Milliseconds(g_pdf / kPages, "a page with all 16 traces into the PDF file: the job of 100 "
+                                                                "pages over 100, the fastest of 5 jobs"),
+                            bench::Milliseconds(g_counting / kPages, "a page of the same job laid out on the printer and drawn "
+                                                                     "on a device that only counts its lines, the fastest of 5"),
+                            bench::AtMost(5));
 }
 
 BENCHMARK(PrintPages)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -143,7 +143,14 @@ void Report(benchmark::State& state)
                       std::to_string(g_scan * 1000.0) + " ms, on one " + std::to_string(g_oneThreadScan * 1000.0) +
                       " ms, page " + std::to_string(g_page * 1000.0) + " ms; against the scan on one thread " +
                       std::to_string(g_oneThreadScan / g_page));
-    bench::ReportResult("print-page-vs-scan", g_scan / g_page);
+    const double bytes = static_cast<double>(kSamples * kRecordSize);
+    bench::ReportResult("print-page-vs-scan", g_scan / g_page,
+                        bench::Milliseconds(g_page, "one 1200 dpi page of all 16 traces reduced to device-pixel columns, "
+                                                    "the fastest of 5"),
+                        bench::Milliseconds(g_scan, "SIMD min/max scan of the same " + std::to_string(kSamples * kRecordSize / 1000000) +
+                                                        " MB on " + std::to_string(g_threads) + " threads, the fastest of 5: " +
+                                                        bench::GigabytesPerSecond(bytes, g_scan)),
+                        bench::AtLeast(0.6));
 }
 
 BENCHMARK(ScanAndPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

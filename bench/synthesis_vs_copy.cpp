@@ -17,6 +17,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
@@ -271,7 +272,12 @@ void Report(benchmark::State& state)
     bench::ReportNote(line);
     std::snprintf(line, sizeof line, "synthesis: anonymous resident memory grew by at most %ld KiB while writing", g_anonGrowthKiB);
     bench::ReportNote(line);
-    bench::ReportResult("synthesis-vs-copy", joinRate / copyRate);
+    bench::ReportResult("synthesis-vs-copy", joinRate / copyRate,
+                        {joinRate, "MB/s", "join of 8 recordings into one file of " + std::to_string(std::lround(mb)) +
+                                               " MB beside them, median of 5"},
+                        {copyRate, "MB/s", "plain copy of as many bytes from the sources to a file beside them on three "
+                                           "threads (two read, one writes), median of 5"},
+                        bench::AtLeast(0.8));
 }
 
 BENCHMARK(Synthesis)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);

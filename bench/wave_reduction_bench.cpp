@@ -255,18 +255,37 @@ void Report(benchmark::State& state)
     const double file = static_cast<double>(Recording().FileSize());
     bench::ReportNote("envelope: " + std::to_string(Envelope().MemoryBytes() >> 20) + " MiB for a " +
                       std::to_string(Recording().FileSize() >> 20) + " MiB recording");
-    bench::ReportResult("envelope-memory-vs-file", static_cast<double>(Envelope().MemoryBytes()) / file);
+    const double envelope = static_cast<double>(Envelope().MemoryBytes());
+    bench::ReportResult("envelope-memory-vs-file", envelope / file,
+                        {envelope / 1048576.0, "MiB", "memory of the recording's min/max envelope"},
+                        {file / 1048576.0, "MiB", "size of the recording's file"}, bench::AtMost(0.15));
+    const double bytes = static_cast<double>(kSamples * kRecordSize);
+    const std::string sameBytes = "SIMD min/max scan of the same " + std::to_string(kSamples * kRecordSize / 1000000) + " MB on ";
     if (g_reduceSeconds > 0)
-        bench::ReportResult("reduction-vs-scan", g_scanSeconds / g_reduceSeconds);
+        bench::ReportResult("reduction-vs-scan", g_scanSeconds / g_reduceSeconds,
+                            bench::Milliseconds(g_reduceSeconds, "one-pass reduction of all 16 channels to 1920 columns, "
+                                                                 "the fastest of 9"),
+                            bench::Milliseconds(g_scanSeconds, sameBytes + "1 thread, the fastest of 9: " +
+                                                                   bench::GigabytesPerSecond(bytes, g_scanSeconds)),
+                            bench::AtLeast(0.8));
     if (g_redrawSmall > 0)
-        bench::ReportResult("redraw-growth-100x", g_redrawLarge / g_redrawSmall);
+        bench::ReportResult("redraw-growth-100x", g_redrawLarge / g_redrawSmall,
+                            bench::Milliseconds(g_redrawLarge, "redraw from the envelope over 10^8 visible samples a channel, "
+                                                               "the fastest of its runs"),
+                            bench::Milliseconds(g_redrawSmall, "the same over 10^6, the fastest of its runs"), bench::AtMost(2));
     if (g_buildOneSeconds > 0 && g_buildSeconds > 0)
         bench::ReportNote("envelope build on one thread vs scan on one: " +
                           std::to_string(g_buildOneScanSeconds / g_buildOneSeconds) + "; the build uses " +
                           std::to_string(g_buildThreads) + " threads here, against the scan on one: " +
                           std::to_string(g_buildOneScanSeconds / g_buildSeconds));
     if (g_buildSeconds > 0)
-        bench::ReportResult("envelope-build-vs-scan", g_buildScanSeconds / g_buildSeconds);
+        bench::ReportResult("envelope-build-vs-scan", g_buildScanSeconds / g_buildSeconds,
+                            bench::Milliseconds(g_buildSeconds, "envelope build on its " + std::to_string(g_buildThreads) +
+                                                                    " threads, the fastest of 7"),
+                            bench::Milliseconds(g_buildScanSeconds, sameBytes + std::to_string(g_buildThreads) +
+                                                                        " threads, the fastest of 7: " +
+                                                                        bench::GigabytesPerSecond(bytes, g_buildScanSeconds)),
+                            bench::AtLeast(0.8));
 }
 
 BENCHMARK(ScanAndReduction)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);

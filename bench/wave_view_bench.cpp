@@ -481,19 +481,38 @@ void Report(benchmark::State& state)
                               std::to_string(g_pmdRecording.second >> 10) + " MiB");
         else
             bench::ReportNote("the copy of the recording written 2 MiB at a time could not be made");
-        bench::ReportResult("first-picture-vs-read", g_pictureSeconds / g_readSeconds);
-        bench::ReportResult("first-picture-widest-vs-read", g_widestSeconds / g_readSeconds);
+        // The read is every figure's baseline here: its speed says how much of a figure is the machine's.
+        const double fileBytes = static_cast<double>(Recording().FileSize());
+        const bench::Side read = bench::Milliseconds(
+            g_readSeconds, "sequential read() of the " + std::to_string(Recording().FileSize() >> 20) +
+                               " MiB file from the page cache, 1 MiB a call, the fastest of its turns: " +
+                               bench::GigabytesPerSecond(fileBytes, g_readSeconds));
+        bench::ReportResult("first-picture-vs-read", g_pictureSeconds / g_readSeconds,
+                            bench::Milliseconds(g_pictureSeconds, "open to the first complete picture at the initial "
+                                                                  "zoom, the fastest of 3"),
+                            read, bench::AtMost(0.3));
+        bench::ReportResult("first-picture-widest-vs-read", g_widestSeconds / g_readSeconds,
+                            bench::Milliseconds(g_widestSeconds, "open to the first complete picture at the widest zoom, "
+                                                                 "the fastest of 3"),
+                            read, bench::AtMost(0.3));
         if (!g_coldPhases.empty())
             bench::ReportNote("the fastest new process: " + g_coldPhases + "; the fastest that only starts the application: " +
                               g_barePhases + "; the fastest that starts it and shows a plain window: " + g_plainWindowPhases);
         if (g_coldSeconds > 0)
-            bench::ReportResult("first-open-cold-vs-read", g_coldSeconds / g_readSeconds);
+            bench::ReportResult("first-open-cold-vs-read", g_coldSeconds / g_readSeconds,
+                                bench::Milliseconds(g_coldSeconds, "a new process started, the recording opened and its "
+                                                                   "first picture drawn, the fastest of 3"),
+                                read, bench::AtMost(1.0));
     }
     if (g_oneKiB > 0) {
         bench::ReportNote("private memory, one pane: " + std::to_string(g_oneKiB) + " KiB, four panes: " +
                           std::to_string(g_fourKiB) + " KiB; a view without a recording: " +
                           std::to_string(g_bareViewKiB) + " KiB");
-        bench::ReportResult("envelope-panes-4-vs-1", static_cast<double>(g_fourKiB) / static_cast<double>(g_oneKiB));
+        bench::ReportResult("envelope-panes-4-vs-1", static_cast<double>(g_fourKiB) / static_cast<double>(g_oneKiB),
+                            {static_cast<double>(g_fourKiB), "KiB", "private memory of four panes of one document, "
+                                                                    "envelope ready"},
+                            {static_cast<double>(g_oneKiB), "KiB", "the same of one pane of the window's size"},
+                            bench::AtMost(1.1));
     }
 }
 

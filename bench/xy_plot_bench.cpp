@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <string>
 #include <vector>
 
 namespace {
@@ -211,10 +212,19 @@ void Report(benchmark::State& state)
                       std::to_string(bench::Median(g_scanCpu) * 1e3) + " ms, dots " +
                       std::to_string(bench::Median(g_dotCpu) * 1e3) + " ms, lines " +
                       std::to_string(bench::Median(g_lineCpu) * 1e3) + " ms");
-    bench::ReportResult("xy-dot-vs-scan", dot / scan);
-    bench::ReportResult("xy-line-vs-scan", line / scan);
+    const double bytes = static_cast<double>(kSamples) * 4;
+    const std::string scanned = "SIMD min/max scan of the same 1 GiB on " + std::to_string(g_threads) +
+                                " threads, median of its turns: " + bench::GigabytesPerSecond(bytes, scan);
+    bench::ReportResult("xy-dot-vs-scan", dot / scan,
+                        bench::Milliseconds(dot, "plot of the pair as dots into a 1001 x 1001 graph, median of its turns"),
+                        bench::Milliseconds(scan, scanned), bench::AtMost(2));
+    bench::ReportResult("xy-line-vs-scan", line / scan,
+                        bench::Milliseconds(line, "plot of the pair as 1-pixel lines, median of its turns"),
+                        bench::Milliseconds(scan, scanned), bench::AtMost(5));
     if (g_gap > 0)
-        bench::ReportResult("xy-event-gap", g_gap);
+        bench::ReportResult("xy-event-gap", g_gap,
+                            {g_gap * 10, "ms", "longest gap between two ticker events while an offscreen XY view plots the dots"},
+                            {10, "ms", "a fixed unit: the figure is the gap in tens of milliseconds"}, bench::NoGoal());
 }
 
 BENCHMARK(PlotAndScan)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
