@@ -345,7 +345,9 @@ TEST(JoinFolderTest, AProgramFolderLeftHalfMadeGoes)
     CJoinFolder folder;
     ASSERT_TRUE(folder.Open(tmp));
     ::close(held);
-    EXPECT_EQ(EntriesOf(priv), (std::vector<std::string>{"run-Alive1", fs::path(folder.Path()).filename().string()}));
+    std::vector<std::string> expected = {"run-Alive1", fs::path(folder.Path()).filename().string()};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(EntriesOf(priv), expected);
 }
 
 // The program's folder removed while it runs (a temporary-folder cleaner), or its name taken by another
