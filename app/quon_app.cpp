@@ -181,9 +181,10 @@ void CQuonApp::EndWithoutAsking()
     }
 }
 
-std::string CQuonApp::JoinFolder() const
+std::string CQuonApp::JoinFolder()
 {
-    return m_joinFolder.Path().empty() ? QDir::tempPath().toStdString() : m_joinFolder.Path();
+    const std::string& folder = m_joinFolder.Current();
+    return folder.empty() ? QDir::tempPath().toStdString() : folder;
 }
 
 void CQuonApp::OnIdle()

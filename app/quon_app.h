@@ -118,9 +118,9 @@ public:
 
     bool IsInitialized() const { return m_initialized; }
     // Where joins write their files: this program's own folder in the user's private join folder, made at
-    // start-up, which a later start empties should this program be killed; the temporary folder itself when
-    // no private folder can be had.
-    std::string JoinFolder() const;
+    // start-up and again when it has gone, which a later start empties should this program be killed; the
+    // temporary folder itself only when no folder at all can be made there.
+    std::string JoinFolder();
     AppSettings& Settings() { return m_settings; }
     const AppSettings& Settings() const { return m_settings; }
     char GetCsvSeparator() const;

@@ -25,6 +25,7 @@
 #include "document/safe_file_writer.h"
 #include "formats/header_block_store.h"
 #include "formats/header_cells.h"
+#include "formats/header_journal.h"
 #include "formats/load_archive.h"
 #include "formats/wave_head_info.h"
 #include "resources/string_table.h"
@@ -623,6 +624,9 @@ bool ComposeWaveFiles(const std::string& outputPath, std::span<const ComposeFile
         if (!FileExists(e.Path)) {
             return refuse(20135, e.Path);
         }
+    // A source whose header save was cut short is joined as opening it alone shows it: rolled back first.
+    for (const ComposeFileEntry& e : entries)
+        RecoverHeaderJournal(e.Path);
     NullMessageSink quiet;
     for (const ComposeFileEntry& e : entries)
         if (CheckFile(e.Path, false, quiet) != WaveFileRecording) {
@@ -722,7 +726,8 @@ std::string CreateComposeWaveTempFileName(int firstNumber, const std::string& na
     if (base.empty()) {
         base = tempFolder;
         if (base.empty() || base.size() > 4000 || ::stat(base.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-            Show(messages, 20127);
+            messages.Show(base.empty() ? LoadString(20127) : LoadString(20127) + "\n\n" + base, MsgIcon::Warning,
+                          MsgButtons::Ok);
             return {};
         }
     } else if (::stat(base.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {

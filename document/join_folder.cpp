@@ -8,9 +8,10 @@
 
 #include <cctype>
 #include <cerrno>
-#include <cstdlib>
+#include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quon {
@@ -19,8 +20,29 @@ namespace {
 
 constexpr char kProgramFolderPrefix[] = "run-";
 constexpr char kLockName[] = "lock";
-// The lock before it holds its lock: a start never sees "lock" unlocked while its program lives.
+// The lock of the earlier layout before it held its lock.
 constexpr char kNewLockName[] = "lock.new";
+
+void (*g_probe)(const std::string&) = nullptr;
+
+class Fd {
+public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    ~Fd() { Reset(); }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int Get() const { return fd_; }
+    int Release() { return std::exchange(fd_, -1); }
+    void Reset(int fd = -1)
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = fd;
+    }
+
+private:
+    int fd_;
+};
 
 // A joined file ("<title>_LINK", "<title>_LINK_0001") or the temporary name of one being written beside
 // it (its name, perhaps cut, a dot and six letters or digits).
@@ -48,54 +70,197 @@ bool IsJoinFileName(std::string_view name)
     return false;
 }
 
-// A real folder (not a link to one) of this user's that nobody else may enter.
-bool IsOwnPrivateFolder(const std::string& path)
+std::string RandomSuffix()
 {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
-           (st.st_mode & 077) == 0;
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    // Seeded anew each time: a forked child must not pick its parent's next name.
+    std::mt19937 random{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
+    std::string suffix(6, ' ');
+    for (char& c : suffix)
+        c = kLetters[pick(random)];
+    return suffix;
 }
 
-// Removes the joined files and temporaries of one program folder, its lock and the folder itself (which
-// stays when something else is in it).
-void EmptyProgramFolder(const std::string& folder)
+bool SameFile(const struct stat& a, const struct stat& b)
 {
-    if (DIR* dir = ::opendir(folder.c_str())) {
-        std::vector<std::string> names;
-        while (const dirent* e = ::readdir(dir)) {
-            const std::string name = e->d_name;
-            if (IsJoinFileName(name))
-                names.push_back(name);
-        }
-        ::closedir(dir);
-        for (const std::string& name : names) {
-            // Only files: a folder of the pattern is nobody's join.
-            struct stat st {};
-            const std::string path = folder + "/" + name;
-            if (::lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
-                ::unlink(path.c_str());
-        }
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The names in the folder open as `folder`.
+std::vector<std::string> NamesIn(int folder)
+{
+    std::vector<std::string> names;
+    const int fd = ::dup(folder);
+    if (fd < 0)
+        return names;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return names;
     }
-    ::unlink((folder + "/" + kNewLockName).c_str());
-    ::unlink((folder + "/" + kLockName).c_str());
-    ::rmdir(folder.c_str());
+    // The copy shares its position with the descriptor, which an earlier listing may have moved.
+    ::rewinddir(dir);
+    while (const dirent* e = ::readdir(dir))
+        names.emplace_back(e->d_name);
+    ::closedir(dir);
+    return names;
 }
 
-// The descriptor of `folder`'s lock when no running program holds it (the caller then holds it), else -1.
-// A folder without its lock belongs to a program still making it (one killed just then leaves an empty
-// folder and nothing of a join).
-int LockOfStaleFolder(const std::string& folder)
+// The folder `name` in the folder open as `parent`, opened without following a link, when it is a folder
+// of this user's that nobody else may enter; else -1. With `fix`, one of the user's own that others may
+// enter is closed to them first.
+int OpenOwnFolder(int parent, const std::string& name, bool fix)
 {
-    const int fd = ::open((folder + "/" + kLockName).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return -1;
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+        ((st.st_mode & 077) == 0 || (fix && ::fchmod(fd, 0700) == 0)))
         return fd;
     ::close(fd);
     return -1;
 }
 
+// Whether `name` in `parent` is the file open as `fd`, not followed when it is a link.
+bool NamesFile(int parent, const std::string& name, int fd)
+{
+    struct stat named {};
+    struct stat open {};
+    return ::fstatat(parent, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(fd, &open) == 0 &&
+           SameFile(named, open);
+}
+
+// Removes the joined files and temporaries of the program folder open as `folder`, its lock, and the folder
+// itself (`name` in `parent`) while it is that folder and nothing else is left in it.
+void EmptyProgramFolder(int parent, const std::string& name, int folder)
+{
+    for (const std::string& entry : NamesIn(folder)) {
+        // Only files: a folder of the pattern is nobody's join.
+        struct stat st {};
+        if (IsJoinFileName(entry) && ::fstatat(folder, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(st.st_mode))
+            ::unlinkat(folder, entry.c_str(), 0);
+    }
+    ::unlinkat(folder, kNewLockName, 0);
+    ::unlinkat(folder, kLockName, 0);
+    if (NamesFile(parent, name, folder))
+        ::unlinkat(parent, name.c_str(), AT_REMOVEDIR);
+}
+
+// Whether a running program holds the lock of the program folder open as `folder`. When none does, `lock`
+// is given the lock, which the caller then holds; it stays unset for a folder without a lock.
+bool HeldByARunningProgram(int folder, Fd& lock)
+{
+    for (const char* name : {kLockName, kNewLockName}) {
+        const int fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            return true;
+        }
+        lock.Reset(fd);
+        return false;
+    }
+    return false;
+}
+
+// Removes every program folder in the private folder open as `privateFolder` that no running program
+// holds, with the joined files and temporaries in it. A program folder is made with its lock held before
+// the lock has its name, so an unheld lock is a dead program's; a folder without a lock is removed only
+// while it is empty (its program, if still making it, then makes another).
+void SweepPrivateFolder(int privateFolder)
+{
+    for (const std::string& name : NamesIn(privateFolder)) {
+        if (name.compare(0, sizeof kProgramFolderPrefix - 1, kProgramFolderPrefix) != 0)
+            continue;
+        const Fd folder(OpenOwnFolder(privateFolder, name, false));
+        if (folder.Get() < 0)
+            continue;
+        Fd lock;
+        if (HeldByARunningProgram(folder.Get(), lock))
+            continue;
+        if (lock.Get() < 0) {
+            if (NamesFile(privateFolder, name, folder.Get()))
+                ::unlinkat(privateFolder, name.c_str(), AT_REMOVEDIR);
+            continue;
+        }
+        // The lock is held until the folder has gone: a program making it waits for it, then sees it gone.
+        EmptyProgramFolder(privateFolder, name, folder.Get());
+    }
+}
+
+// Sweeps the fallback private folders (`prefix` and six letters) in the temporary folder open as `temp`,
+// and removes those left empty. A program that made one a moment ago and finds it gone makes another.
+void SweepFallbacks(int temp, const std::string& prefix)
+{
+    for (const std::string& name : NamesIn(temp)) {
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const Fd folder(OpenOwnFolder(temp, name, false));
+        if (folder.Get() < 0)
+            continue;
+        SweepPrivateFolder(folder.Get());
+        if (NamesFile(temp, name, folder.Get()))
+            ::unlinkat(temp, name.c_str(), AT_REMOVEDIR);
+    }
+}
+
+// Makes a program folder in the private folder open as `privateFolder`, locked: its name in `name`, the
+// folder and its held lock in `folder` and `lock`.
+bool MakeProgramFolder(int privateFolder, std::string& name, Fd& folder, Fd& lock)
+{
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        name = kProgramFolderPrefix + RandomSuffix();
+        if (::mkdirat(privateFolder, name.c_str(), 0700) != 0) {
+            if (errno == EEXIST)
+                continue;
+            return false;
+        }
+        folder.Reset(OpenOwnFolder(privateFolder, name, false));
+        if (folder.Get() < 0)
+            continue;
+        lock.Reset(::openat(folder.Get(), kLockName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (lock.Get() >= 0 && ::flock(lock.Get(), LOCK_EX) == 0) {
+            // A start sweeping meanwhile may have taken the lock first and removed the folder.
+            struct stat st {};
+            if (NamesFile(folder.Get(), kLockName, lock.Get()) && ::fstat(folder.Get(), &st) == 0 && st.st_nlink > 0)
+                return true;
+        }
+        lock.Reset();
+        EmptyProgramFolder(privateFolder, name, folder.Get());
+    }
+    return false;
+}
+
+// Whether `path`, followed as the joins follow it, leads to the folder open as `fd`, which is still there.
+bool LeadsTo(const std::string& path, int fd)
+{
+    struct stat named {};
+    struct stat open {};
+    return fd >= 0 && ::stat(path.c_str(), &named) == 0 && ::fstat(fd, &open) == 0 && open.st_nlink > 0 &&
+           SameFile(named, open);
+}
+
+std::string NameOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
 }  // namespace
+
+void CJoinFolder::SetTestProbe(void (*probe)(const std::string&))
+{
+    g_probe = probe;
+}
 
 std::string CJoinFolder::PrivateFolderOf(const std::string& tempFolder)
 {
@@ -105,76 +270,115 @@ std::string CJoinFolder::PrivateFolderOf(const std::string& tempFolder)
     return (base == "/" ? base : base + "/") + "quonview-join-" + std::to_string(::geteuid());
 }
 
-int CJoinFolder::RemoveStale(const std::string& privateFolder)
-{
-    if (!IsOwnPrivateFolder(privateFolder))
-        return 0;
-    std::vector<std::string> folders;
-    if (DIR* dir = ::opendir(privateFolder.c_str())) {
-        while (const dirent* e = ::readdir(dir)) {
-            const std::string_view name = e->d_name;
-            if (name.substr(0, sizeof kProgramFolderPrefix - 1) == kProgramFolderPrefix)
-                folders.push_back(privateFolder + "/" + std::string(name));
-        }
-        ::closedir(dir);
-    }
-    int removed = 0;
-    for (const std::string& folder : folders) {
-        if (!IsOwnPrivateFolder(folder))
-            continue;
-        const int lock = LockOfStaleFolder(folder);
-        if (lock < 0)
-            continue;
-        EmptyProgramFolder(folder);
-        ::close(lock);
-        ++removed;
-    }
-    return removed;
-}
-
 bool CJoinFolder::Open(const std::string& tempFolder)
 {
     Close();
-    if (tempFolder.empty())
-        return false;
-    const std::string folder = PrivateFolderOf(tempFolder);
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        return false;
-    struct stat st {};
-    if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
-        return false;
-    if ((st.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0)
-        return false;
-    if (!IsOwnPrivateFolder(folder))
-        return false;
-    RemoveStale(folder);
+    temp_ = tempFolder;
+    return Make();
+}
 
-    std::string own = folder + "/" + kProgramFolderPrefix + "XXXXXX";
-    if (!::mkdtemp(own.data()))
+bool CJoinFolder::Make()
+{
+    if (temp_.empty())
         return false;
-    const std::string newLock = own + "/" + kNewLockName;
-    const int fd = ::open(newLock.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0 || ::flock(fd, LOCK_EX) != 0 || ::rename(newLock.c_str(), (own + "/" + kLockName).c_str()) != 0) {
-        if (fd >= 0)
-            ::close(fd);
-        EmptyProgramFolder(own);
+    const Fd temp(::open(temp_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (temp.Get() < 0)
+        return false;
+    const std::string usual = PrivateFolderOf(temp_);
+    const std::string name = NameOf(usual);
+    // The usual name, unless it holds anything but the user's own folder.
+    if (::mkdirat(temp.Get(), name.c_str(), 0700) == 0 || errno == EEXIST) {
+        Fd own(OpenOwnFolder(temp.Get(), name, true));
+        if (own.Get() >= 0) {
+            if (g_probe)
+                g_probe(usual);
+            SweepPrivateFolder(own.Get());
+            SweepFallbacks(temp.Get(), name + "-");
+            if (Settle(own.Get(), usual)) {
+                own.Release();
+                return true;
+            }
+        } else {
+            SweepFallbacks(temp.Get(), name + "-");
+        }
+    }
+    // A folder of the user's own under another name, which every start sweeps as well.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const std::string fallback = name + "-" + RandomSuffix();
+        if (::mkdirat(temp.Get(), fallback.c_str(), 0700) != 0) {
+            if (errno == EEXIST)
+                continue;
+            return false;
+        }
+        Fd own(OpenOwnFolder(temp.Get(), fallback, false));
+        if (own.Get() < 0)
+            continue;
+        if (Settle(own.Get(), FolderOf(usual) + "/" + fallback)) {
+            own.Release();
+            fallback_ = fallback;
+            return true;
+        }
+        if (NamesFile(temp.Get(), fallback, own.Get()))
+            ::unlinkat(temp.Get(), fallback.c_str(), AT_REMOVEDIR);
+    }
+    return false;
+}
+
+bool CJoinFolder::Settle(int privateFd, const std::string& privatePath)
+{
+    std::string name;
+    Fd folder;
+    Fd lock;
+    if (!MakeProgramFolder(privateFd, name, folder, lock))
+        return false;
+    // The joins reach the folder by its path, which must lead there.
+    const std::string path = privatePath + "/" + name;
+    if (!LeadsTo(path, folder.Get())) {
+        EmptyProgramFolder(privateFd, name, folder.Get());
         return false;
     }
-    lock_ = fd;
-    path_ = own;
+    privateFd_ = privateFd;
+    folderFd_ = folder.Release();
+    lock_ = lock.Release();
+    name_ = name;
+    path_ = path;
     return true;
+}
+
+const std::string& CJoinFolder::Current()
+{
+    if (temp_.empty() || LeadsTo(path_, folderFd_))
+        return path_;
+    // Gone, or its name leads elsewhere: what the name leads to now is not this program's to remove.
+    Release();
+    Make();
+    return path_;
 }
 
 void CJoinFolder::Close()
 {
-    if (path_.empty())
-        return;
-    EmptyProgramFolder(path_);
-    path_.clear();
-    if (lock_ >= 0) {
-        ::close(lock_);
-        lock_ = -1;
+    if (folderFd_ >= 0) {
+        EmptyProgramFolder(privateFd_, name_, folderFd_);
+        if (!fallback_.empty()) {
+            const Fd temp(::open(temp_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            if (temp.Get() >= 0 && NamesFile(temp.Get(), fallback_, privateFd_))
+                ::unlinkat(temp.Get(), fallback_.c_str(), AT_REMOVEDIR);
+        }
     }
+    Release();
+    temp_.clear();
+}
+
+void CJoinFolder::Release()
+{
+    for (int* fd : {&lock_, &folderFd_, &privateFd_})
+        if (*fd >= 0) {
+            ::close(*fd);
+            *fd = -1;
+        }
+    path_.clear();
+    name_.clear();
+    fallback_.clear();
 }
 
 }  // namespace quon

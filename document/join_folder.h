@@ -5,6 +5,12 @@
 // (joined files of hundreds of megabytes, and the temporaries beside their names) and remove it, while the
 // files of every program still running stay. Nothing outside the private folder is ever removed.
 //
+// The temporary folder may be one that others write and that is not sticky: the private folder is opened
+// once, checked through its descriptor, and every later step is taken relative to that descriptor, so a
+// name swapped for a link meanwhile leads nowhere. Where the name is held by something not the user's own
+// (anyone may set one up in advance for every uid), the program uses a fallback private folder of its
+// own, "quonview-join-<uid>-XXXXXX", which every start considers as well.
+//
 // Plain C++.
 #include <string>
 
@@ -17,24 +23,38 @@ public:
     CJoinFolder(const CJoinFolder&) = delete;
     CJoinFolder& operator=(const CJoinFolder&) = delete;
 
-    // Removes what programs that no longer run left in the private join folder of `tempFolder`, then makes
-    // and locks this program's own folder there. False (and Path() empty) when the private folder cannot be
-    // had: one of another user's, or a link, is never used.
+    // Removes what programs that no longer run left in the private join folders of `tempFolder`, then makes
+    // and locks this program's own folder there. False (and Path() empty) when no private folder can be
+    // had at all.
     bool Open(const std::string& tempFolder);
     // This program's folder; empty before Open and after Close.
     const std::string& Path() const { return path_; }
+    // This program's folder, made again (owned, 0700, locked) when it has gone or its name no longer leads
+    // to it, as when a temporary-folder cleaner removed it; empty when none can be had.
+    const std::string& Current();
     // Removes the joined files still in this program's folder, the folder and its lock.
     void Close();
 
     // The private join folder of `tempFolder`.
     static std::string PrivateFolderOf(const std::string& tempFolder);
-    // Removes the joined files and temporaries of every program folder in `privateFolder` whose lock no
-    // running program holds, with the folder. The number of program folders removed.
-    static int RemoveStale(const std::string& privateFolder);
+
+    // Called once the private folder is opened and checked, before anything is done in it: a test swaps
+    // its name for a link there.
+    static void SetTestProbe(void (*probe)(const std::string& privateFolder));
 
 private:
+    bool Make();
+    bool Settle(int privateFd, const std::string& privatePath);
+    // Lets go of the folder without removing anything.
+    void Release();
+
+    std::string temp_;      // the temporary folder Open was given
     std::string path_;
+    int privateFd_ = -1;    // the private folder this program's folder is in
+    int folderFd_ = -1;     // this program's folder
     int lock_ = -1;
+    std::string name_;      // this program's folder's name in the private folder
+    std::string fallback_;  // the fallback private folder's name in the temporary folder, when one is used
 };
 
 }  // namespace quon

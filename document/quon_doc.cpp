@@ -188,11 +188,12 @@ void CQuonDoc::OnCloseDocument()
     if (!host_.IsShiftKeyDown() && host_.AutoSaveSetting() && !Synthesized && !SettingsFileName.empty())
         SaveWaveSettingFile(SettingsFileName);
     host_.DocumentClosing(*this);
-    if (Synthesized && !JoinedFilePath.empty() && std::remove(JoinedFilePath.c_str()) != 0) {
+    // A joined file already gone (a temporary-folder cleaner) is nothing to report.
+    if (Synthesized && !JoinedFilePath.empty() && std::remove(JoinedFilePath.c_str()) != 0 && errno != ENOENT) {
         std::string text = std::strerror(errno);
         if (text.size() > 128)
             text.resize(128);
-        host_.Messages().Show(text, MsgIcon::Error, MsgButtons::Ok);
+        host_.Messages().Show(text + "\n\n" + JoinedFilePath, MsgIcon::Error, MsgButtons::Ok);
     }
 }
 

@@ -1,11 +1,13 @@
 #include "formats/header_journal.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -19,15 +21,20 @@ namespace quon {
 
 namespace {
 
-// The earlier layout, which does not name its recording, and the present one, which does.
+// The earliest layout, which does not name its recording; the next, which does; and the present one, which
+// also records the file's identity.
 constexpr char kMagic[8] = {'Q', 'V', 'H', 'J', 'R', 'N', 'L', '1'};
 constexpr char kMagic2[8] = {'Q', 'V', 'H', 'J', 'R', 'N', 'L', '2'};
+constexpr char kMagic3[8] = {'Q', 'V', 'H', 'J', 'R', 'N', 'L', '3'};
 // Written over the magic once the patched blocks are on disk: the rewrite is complete and must never be undone.
 constexpr char kDoneMagic[8] = {'Q', 'V', 'H', 'J', 'D', 'O', 'N', 'E'};
 constexpr char kDoneMagic2[8] = {'Q', 'V', 'H', 'J', 'D', 'O', 'N', '2'};
+constexpr char kDoneMagic3[8] = {'Q', 'V', 'H', 'J', 'D', 'O', 'N', '3'};
 constexpr std::size_t kFixedSize = 8 + 8 + 4 + 8 + 4;
-// The present layout adds the owner's length and name after the fixed part.
+// The later layouts add the owner's length and name after the fixed part, the present one then the
+// file's device and inode numbers.
 constexpr std::size_t kOwnerLengthSize = 4;
+constexpr std::size_t kIdentitySize = 8 + 8;
 constexpr std::size_t kLongestOwner = 4096;
 constexpr std::size_t kEntrySize = 4 + 2 * kHeaderBlockSize;
 constexpr std::size_t kTrailerSize = 8;
@@ -55,12 +62,12 @@ std::string NameOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::vector<std::uint8_t> Serialize(const HeaderJournal& journal, const std::string& owner)
+std::vector<std::uint8_t> Serialize(const HeaderJournal& journal, const std::string& owner, const FileIdentity& identity)
 {
-    const std::size_t fixed = kFixedSize + kOwnerLengthSize + owner.size();
+    const std::size_t fixed = kFixedSize + kOwnerLengthSize + owner.size() + kIdentitySize;
     std::vector<std::uint8_t> out(fixed + journal.Blocks.size() * kEntrySize + kTrailerSize);
     std::uint8_t* p = out.data();
-    std::memcpy(p, kMagic2, sizeof kMagic2);
+    std::memcpy(p, kMagic3, sizeof kMagic3);
     p += 8;
     StoreLittleEndian(p, journal.FileSize);
     p += 8;
@@ -74,6 +81,10 @@ std::vector<std::uint8_t> Serialize(const HeaderJournal& journal, const std::str
     p += 4;
     std::memcpy(p, owner.data(), owner.size());
     p += owner.size();
+    StoreLittleEndian(p, identity.Device);
+    p += 8;
+    StoreLittleEndian(p, identity.Inode);
+    p += 8;
     for (const JournalBlock& block : journal.Blocks) {
         StoreLittleEndian(p, block.Index);
         p += 4;
@@ -86,17 +97,18 @@ std::vector<std::uint8_t> Serialize(const HeaderJournal& journal, const std::str
     return out;
 }
 
-// Whether the body's checksum holds; for a journal marked done, as it was before the mark.
-bool ChecksumHolds(std::span<const std::uint8_t> bytes, bool done)
+// Whether the body's checksum holds; for a journal marked done (`unmarked` its magic before the mark), as
+// it was before the mark.
+bool ChecksumHolds(std::span<const std::uint8_t> bytes, const char* unmarkedMagic)
 {
     const std::span<const std::uint8_t> body = bytes.first(bytes.size() - kTrailerSize);
     const auto stored = LoadLittleEndian<std::uint64_t>(bytes.data() + body.size());
     if (stored == HashHeaderBytes(body))
         return true;
-    if (!done)
+    if (!unmarkedMagic)
         return false;
     std::vector<std::uint8_t> unmarked(body.begin(), body.end());
-    std::memcpy(unmarked.data(), kMagic2, sizeof kMagic2);
+    std::memcpy(unmarked.data(), unmarkedMagic, 8);
     return stored == HashHeaderBytes(unmarked);
 }
 
@@ -108,16 +120,19 @@ std::optional<HeaderJournal> Parse(std::span<const std::uint8_t> bytes)
         done.Completed = true;
         return done;
     }
-    const bool owned = StartsWith(bytes, kMagic2) || StartsWith(bytes, kDoneMagic2);
+    const bool identified = StartsWith(bytes, kMagic3) || StartsWith(bytes, kDoneMagic3);
+    const bool owned = identified || StartsWith(bytes, kMagic2) || StartsWith(bytes, kDoneMagic2);
     if (!owned && !StartsWith(bytes, kMagic))
         return std::nullopt;
+    const bool done = StartsWith(bytes, kDoneMagic2) || StartsWith(bytes, kDoneMagic3);
     const std::size_t fixed = kFixedSize + (owned ? kOwnerLengthSize : 0);
-    if (bytes.size() < fixed + kTrailerSize || !ChecksumHolds(bytes, StartsWith(bytes, kDoneMagic2)))
+    if (bytes.size() < fixed + kTrailerSize ||
+        !ChecksumHolds(bytes, !done ? nullptr : identified ? kMagic3 : kMagic2))
         return std::nullopt;
     const std::size_t bodySize = bytes.size() - kTrailerSize;
     const std::uint8_t* p = bytes.data() + 8;
     HeaderJournal journal;
-    journal.Completed = StartsWith(bytes, kDoneMagic2);
+    journal.Completed = done;
     journal.FileSize = LoadLittleEndian<std::uint64_t>(p);
     journal.BlockCount = LoadLittleEndian<std::uint32_t>(p + 8);
     journal.OldHash = LoadLittleEndian<std::uint64_t>(p + 12);
@@ -129,6 +144,13 @@ std::optional<HeaderJournal> Parse(std::span<const std::uint8_t> bytes)
             return std::nullopt;
         journal.Owner = std::string(reinterpret_cast<const char*>(bytes.data() + fixed), length);
         blocksAt = fixed + length;
+    }
+    if (identified) {
+        if (bodySize - blocksAt < kIdentitySize)
+            return std::nullopt;
+        journal.Identity = FileIdentity{LoadLittleEndian<std::uint64_t>(bytes.data() + blocksAt),
+                                        LoadLittleEndian<std::uint64_t>(bytes.data() + blocksAt + 8)};
+        blocksAt += kIdentitySize;
     }
     if (count > journal.BlockCount || bodySize != blocksAt + std::size_t{count} * kEntrySize)
         return std::nullopt;
@@ -143,6 +165,11 @@ std::optional<HeaderJournal> Parse(std::span<const std::uint8_t> bytes)
         p += kEntrySize;
     }
     return journal;
+}
+
+FileIdentity IdentityOf(const struct stat& st)
+{
+    return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
 bool Exists(const std::string& path)
@@ -256,11 +283,15 @@ bool SyncFolderOf(const std::string& path)
 bool WriteHeaderJournal(const std::string& recordingPath, const HeaderJournal& journal, std::string* journalPath)
 {
     const std::string real = RealPath(recordingPath);
-    const std::vector<std::uint8_t> bytes = Serialize(journal, NameOf(real));
+    struct stat st {};
+    if (::stat(real.c_str(), &st) != 0)
+        return false;
+    const std::vector<std::uint8_t> bytes = Serialize(journal, NameOf(real), IdentityOf(st));
     int error = ENAMETOOLONG;
-    // A folder that takes shorter names than it states refuses the first name as too long.
+    // A folder that takes shorter names than it states refuses the first name as too long. The journal
+    // holds the header's titles and comments: for the user's eyes only, whatever the recording's mode.
     for (const std::string& path : JournalNames(real)) {
-        ScopedFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+        ScopedFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
         if (fd.get() < 0) {
             error = errno;
             if (error == ENAMETOOLONG)
@@ -310,7 +341,7 @@ bool MarkHeaderJournalDone(const std::string& journalPath)
     // Eight bytes inside the journal's first sector; a torn mark reads as damaged, which is never rolled
     // back either.
     ScopedFd fd(::open(journalPath.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW));
-    const std::span mark(reinterpret_cast<const std::uint8_t*>(kDoneMagic2), sizeof kDoneMagic2);
+    const std::span mark(reinterpret_cast<const std::uint8_t*>(kDoneMagic3), sizeof kDoneMagic3);
     return fd.get() >= 0 && WriteFileAt(fd.get(), 0, mark) && ::fsync(fd.get()) == 0 && fd.Close();
 }
 
@@ -335,18 +366,43 @@ JournalRecovery Recover(const std::string& journalPath, const std::optional<Head
     return RemoveHeaderJournal(journalPath) ? JournalRecovery::RolledBack : JournalRecovery::Failed;
 }
 
-// The journals to look at for the recording opened as `recordingPath`, each with whether it is named from
-// the real path: those first; then, when it was opened through a link, those the earlier naming put beside
-// the link, of which only the one under the link's uncut name that does not name a recording is taken.
-std::vector<std::pair<std::string, bool>> JournalsToLookAt(const std::string& recordingPath, const std::string& real)
+// Where a journal to look at was found.
+enum class Found {
+    OwnName,     // under a name of the recording's real path
+    BesideLink,  // under the earlier naming, beside the link the recording was opened through
+    InFolder,    // elsewhere in the recording's folder: another hard link's name
+};
+
+// The journals to look at for the recording opened as `recordingPath`: those named from the real path
+// first; then, when it was opened through a link, those the earlier naming put beside the link, of which
+// only the one under the link's uncut name that does not name a recording is taken; then, for a file with
+// more than one hard link, every other journal in its folder.
+std::vector<std::pair<std::string, Found>> JournalsToLookAt(const std::string& recordingPath, const std::string& real,
+                                                            bool hardLinked)
 {
-    std::vector<std::pair<std::string, bool>> names;
+    std::vector<std::pair<std::string, Found>> names;
     for (std::string& name : JournalNames(real))
-        names.emplace_back(std::move(name), true);
+        names.emplace_back(std::move(name), Found::OwnName);
     const std::string folder = RealPath(FolderHolding(recordingPath));
     if ((folder == "/" ? folder : folder + "/") + NameOf(recordingPath) != real)
         for (std::string& name : JournalNames(recordingPath))
-            names.emplace_back(std::move(name), false);
+            names.emplace_back(std::move(name), Found::BesideLink);
+    if (!hardLinked)
+        return names;
+    const std::string realFolder = FolderHolding(real);
+    if (DIR* dir = ::opendir(realFolder.c_str())) {
+        const std::size_t listed = names.size();
+        while (const dirent* e = ::readdir(dir)) {
+            const std::string_view name = e->d_name;
+            if (name.size() <= kJournalSuffix.size() || !name.ends_with(kJournalSuffix))
+                continue;
+            std::string path = (realFolder == "/" ? realFolder : realFolder + "/") + std::string(name);
+            if (std::none_of(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(listed),
+                             [&path](const auto& n) { return n.first == path; }))
+                names.emplace_back(std::move(path), Found::InFolder);
+        }
+        ::closedir(dir);
+    }
     return names;
 }
 
@@ -355,8 +411,10 @@ std::vector<std::pair<std::string, bool>> JournalsToLookAt(const std::string& re
 JournalRecovery RecoverHeaderJournal(const std::string& recordingPath)
 {
     const std::string real = RealPath(recordingPath);
-    const auto names = JournalsToLookAt(recordingPath, real);
-    if (std::none_of(names.begin(), names.end(), [](const auto& name) { return Exists(name.first); }))
+    struct stat st {};
+    const bool hardLinked = ::stat(recordingPath.c_str(), &st) == 0 && st.st_nlink > 1;
+    const auto names = JournalsToLookAt(recordingPath, real, false);
+    if (!hardLinked && std::none_of(names.begin(), names.end(), [](const auto& name) { return Exists(name.first); }))
         return JournalRecovery::None;
     ScopedFd fd(::open(recordingPath.c_str(), O_RDWR | O_CLOEXEC));
     if (fd.get() < 0)
@@ -367,13 +425,20 @@ JournalRecovery RecoverHeaderJournal(const std::string& recordingPath)
 JournalRecovery RecoverHeaderJournal(const std::string& recordingPath, int fd)
 {
     const std::string real = RealPath(recordingPath);
+    struct stat st {};
+    const bool known = ::fstat(fd, &st) == 0;
+    const FileIdentity identity = known ? IdentityOf(st) : FileIdentity{};
     JournalRecovery result = JournalRecovery::None;
-    for (const auto& [journalPath, ownName] : JournalsToLookAt(recordingPath, real)) {
+    for (const auto& [journalPath, found] : JournalsToLookAt(recordingPath, real, known && st.st_nlink > 1)) {
         if (!Exists(journalPath))
             continue;
         const std::optional<HeaderJournal> journal = ReadHeaderJournal(journalPath);
-        const bool belongs = ownName ? BelongsTo(real, journalPath, journal)
-                                     : !(journal && journal->Owner) && journalPath == recordingPath + std::string(kJournalSuffix);
+        // A journal that records the file's identity is the file's, under whichever of its names it lies.
+        bool belongs = known && journal && journal->Identity == identity;
+        if (!belongs && found == Found::OwnName)
+            belongs = BelongsTo(real, journalPath, journal);
+        else if (!belongs && found == Found::BesideLink)
+            belongs = !(journal && journal->Owner) && journalPath == recordingPath + std::string(kJournalSuffix);
         if (!belongs)
             continue;
         const JournalRecovery recovery = Recover(journalPath, journal, fd);

@@ -6,7 +6,9 @@
 // restores the old header exactly, so a recording never keeps a header that is part old and part new.
 // The journal is named from the recording's real path, so that a recording opened through a link and
 // later by its own name (or the reverse) finds it, and it names the recording it belongs to, so that a
-// recording whose name happens to be another's shortened journal name never takes that journal.
+// recording whose name happens to be another's shortened journal name never takes that journal. It also
+// records the file's identity (device and inode), so that a recording with another hard link in the same
+// folder finds the journal a save through the other name left.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -17,6 +19,13 @@
 #include "formats/header_block_store.h"
 
 namespace quon {
+
+// A file as the system knows it, whatever its name: its device and inode numbers.
+struct FileIdentity {
+    std::uint64_t Device = 0;
+    std::uint64_t Inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
 
 // One header block a rewrite changes: its index and its bytes before and after.
 struct JournalBlock {
@@ -32,8 +41,10 @@ struct HeaderJournal {
     std::vector<JournalBlock> Blocks;
     bool Completed = false;        // marked done: the new header is on disk and stays
     // The name of the recording (its real name, without the folder) the journal belongs to; none in a
-    // journal of the earlier layout, which did not say.
+    // journal of the earliest layout, which did not say.
     std::optional<std::string> Owner;
+    // The recording's file when the journal was written; none in the layouts before.
+    std::optional<FileIdentity> Identity;
 };
 
 // 64-bit FNV-1a of the bytes; the fingerprint of a header.
@@ -43,8 +54,9 @@ std::uint64_t HashHeaderBytes(std::span<const std::uint8_t> bytes);
 // short and its hash before it (NamesThatFit).
 std::string HeaderJournalPath(const std::string& recordingPath);
 
-// Creates the journal (it must not exist yet) under the first of its names the folder takes, with the
-// recording's name as its owner, writes it whole and flushes it and its folder; the name in `journalPath`.
+// Creates the journal (it must not exist yet, mode 0600: it holds the header's texts) under the first of
+// its names the folder takes, with the recording's name as its owner and the recording's identity, writes
+// it whole and flushes it and its folder; the name in `journalPath`.
 // On failure nothing is left behind and the answer is false.
 bool WriteHeaderJournal(const std::string& recordingPath, const HeaderJournal& journal,
                         std::string* journalPath = nullptr);
@@ -85,8 +97,9 @@ enum class JournalRecovery {
     Failed,      // the file could not be restored; the journal is kept for the next try
 };
 
-// Undoes an interrupted rewrite of the recording, if a journal of its own is left; another recording's
-// journal under one of its names is neither applied nor removed. The journal is applied only when the file
+// Undoes an interrupted rewrite of the recording, if a journal of its own is left: under one of its names,
+// or, for a file with more than one hard link, any journal in its folder that records its identity.
+// Another recording's journal is neither applied nor removed. The journal is applied only when the file
 // has its size, every block outside the journal still has the old header's bytes, and every journaled
 // block holds, byte by byte, either its old or its new contents.
 JournalRecovery RecoverHeaderJournal(const std::string& recordingPath);

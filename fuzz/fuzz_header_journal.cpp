@@ -1,9 +1,13 @@
 // The undo journal of a header rewrite, as the open of a recording finds it beside the file: a journal left
 // by an interrupted rewrite, damaged or made by hand. The input holds the recording and the journal's body;
-// the checksum that ends a journal is computed here, so that mutations reach past it. The oracle: a
-// recovery never fails on a readable file, never changes the file's size or any byte outside the journaled
-// blocks, leaves no journal behind (but one that names another recording, which it leaves as it is), and a
-// roll-back restores exactly the header the journal fingerprints.
+// the checksum that ends a journal is computed here, so that mutations reach past it, and so is, where the
+// input asks for it, the file identity a journal records (the recording's own, which the input cannot
+// know). The oracle: a recovery never fails on a readable file, never changes the file's size or any byte
+// outside the journaled blocks, leaves no journal behind (but one that is another recording's by its name
+// and its identity, which it leaves as it is), and a roll-back restores exactly the header the journal
+// fingerprints.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -19,17 +23,33 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace quon;
-    // The first four bytes give the recording's length (little-endian), cut to the input.
+    // The first four bytes give the recording's length (little-endian), cut to the input; their top bit
+    // asks for the recording's identity in the journal, where its layout has one.
     if (size < 4)
         return 0;
-    const std::size_t fileSize = std::min<std::size_t>(LoadLittleEndian<std::uint32_t>(data), size - 4);
+    const std::uint32_t lead = LoadLittleEndian<std::uint32_t>(data);
+    const bool stampIdentity = (lead & 0x80000000u) != 0;
+    const std::size_t fileSize = std::min<std::size_t>(lead & 0x7FFFFFFFu, size - 4);
     const std::span<const std::uint8_t> file(data + 4, fileSize);
-    const std::span<const std::uint8_t> body(data + 4 + fileSize, size - 4 - fileSize);
-    std::vector<std::uint8_t> journal(body.begin(), body.end());
-    journal.resize(journal.size() + 8);
-    StoreLittleEndian(journal.data() + body.size(), HashHeaderBytes(body));
+    const std::span<const std::uint8_t> input(data + 4 + fileSize, size - 4 - fileSize);
+    std::vector<std::uint8_t> journal(input.begin(), input.end());
 
     const std::string path = fuzz::WriteScratch("rec.MEM", file);
+    struct stat st {};
+    QUON_FUZZ_CHECK(::stat(path.c_str(), &st) == 0);
+    const FileIdentity identity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    const bool identified = journal.size() >= 36 && (std::memcmp(journal.data(), "QVHJRNL3", 8) == 0 ||
+                                                      std::memcmp(journal.data(), "QVHJDON3", 8) == 0);
+    if (stampIdentity && identified) {
+        const std::size_t at = 36 + std::size_t{LoadLittleEndian<std::uint32_t>(journal.data() + 32)};
+        if (at <= journal.size() && journal.size() - at >= 16) {
+            StoreLittleEndian(journal.data() + at, identity.Device);
+            StoreLittleEndian(journal.data() + at + 8, identity.Inode);
+        }
+    }
+    const std::size_t bodySize = journal.size();
+    journal.resize(bodySize + 8);
+    StoreLittleEndian(journal.data() + bodySize, HashHeaderBytes(std::span(journal.data(), bodySize)));
     fuzz::WriteScratch("rec.MEM.hdrjournal", journal);
     const std::optional<HeaderJournal> parsed = ReadHeaderJournal(HeaderJournalPath(path));
     const JournalRecovery recovery = RecoverHeaderJournal(path);
@@ -37,8 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string before(file.begin(), file.end());
     QUON_FUZZ_CHECK(recovery != JournalRecovery::Failed);
     QUON_FUZZ_CHECK(after.size() == file.size());
-    // A journal that names another recording stays, and the file is not touched.
-    if (parsed && parsed->Owner && *parsed->Owner != "rec.MEM") {
+    // A journal that names another recording and does not record this file stays, and the file is not
+    // touched.
+    const bool sameFile = parsed && parsed->Identity && *parsed->Identity == identity;
+    if (parsed && parsed->Owner && *parsed->Owner != "rec.MEM" && !sameFile) {
         QUON_FUZZ_CHECK(recovery == JournalRecovery::None);
         QUON_FUZZ_CHECK(!fuzz::ReadScratch(HeaderJournalPath(path)).empty() && after == before);
         return 0;

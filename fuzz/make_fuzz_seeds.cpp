@@ -274,23 +274,27 @@ int main(int argc, char** argv)
         };
         Bytes body = read(path);
         body.resize(body.size() - 8);  // the checksum, which the target computes
-        const auto seed = [&](const std::string& name, std::size_t patched) {
+        // `sameFile`: the target puts the recording's own identity into the journal.
+        const auto seed = [&](const std::string& name, std::size_t patched, bool sameFile = false) {
             Bytes file = rec;
             std::copy_n(block.New.begin(), patched, file.begin() + kHeaderBlockSize);
             Bytes input = {static_cast<std::uint8_t>(file.size()), static_cast<std::uint8_t>(file.size() >> 8),
-                           static_cast<std::uint8_t>(file.size() >> 16), static_cast<std::uint8_t>(file.size() >> 24)};
+                           static_cast<std::uint8_t>(file.size() >> 16),
+                           static_cast<std::uint8_t>((file.size() >> 24) | (sameFile ? 0x80 : 0))};
             input.insert(input.end(), file.begin(), file.end());
             input.insert(input.end(), body.begin(), body.end());
             Put("fuzz_header_journal", name, input);
         };
         seed("before_patch", 0);
         seed("half_patched", 64);
+        seed("half_patched_same_file", 64, true);
         seed("patched", kHeaderBlockSize);
         if (!MarkHeaderJournalDone(path))
             return 1;
         body = read(path);
         body.resize(body.size() - 8);
         seed("marked_done", kHeaderBlockSize);
+        seed("marked_done_same_file", kHeaderBlockSize, true);
         std::filesystem::remove(path);
         std::filesystem::remove(tmp);
     }

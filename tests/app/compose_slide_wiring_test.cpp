@@ -30,7 +30,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace quon {
 namespace {
@@ -229,6 +234,71 @@ TEST_F(ComposeSlideWiringTest, SynthesizeCommandJoinsTheChosenFilesOrAppendsToTh
     frame->GetMdiArea()->closeAllSubWindows();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(temp.entryList(QDir::Files), QStringList{"lock"});
+    frame->close();
+    app->ExitInstance();
+}
+
+// A temporary-folder cleaner removes the join folder while a joined document is open: its window closes
+// without a word about the file already gone, and the next join makes the folder again (the user's own,
+// private, locked) and opens. A joined file that cannot be removed is reported with its path.
+TEST_F(ComposeSlideWiringTest, AJoinFolderRemovedWhileTheProgramRunsIsMadeAgain)
+{
+    namespace fs = std::filesystem;
+    Make("a.mem");
+    Make("b.mem");
+    MemoryProfile profile;
+    auto app = MakeApp(profile);
+    ASSERT_EQ(app->InitInstance({}), CQuonApp::StartResult::Started);
+    auto* frame = static_cast<CMainFrame*>(app->GetMainFrame());
+    QAction* synthesize = frame->Action(33789);
+    ASSERT_NE(synthesize, nullptr);
+    EXPECT_EQ(synthesize->text(), QStringLiteral("Synthesize Wavefor&m Files..."));
+    const auto messages = [this] {
+        return std::count_if(m_log.begin(), m_log.end(), [](const std::string& l) { return l.starts_with("message "); });
+    };
+    const auto closeAll = [frame] {
+        frame->GetMdiArea()->closeAllSubWindows();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    const std::string privateFolder = m_dir.filePath(QStringLiteral("tmp/quonview-join-%1").arg(::geteuid())).toStdString();
+
+    ChooseFiles({"a.mem", "b.mem"});
+    synthesize->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(Documents(frame).size(), 1u);
+    const std::string first = Documents(frame)[0]->JoinedFilePath;
+    ASSERT_TRUE(first.starts_with(privateFolder + "/")) << first;
+    fs::remove_all(privateFolder);
+    closeAll();
+    EXPECT_EQ(messages(), 0) << m_log.back();
+
+    synthesize->trigger();
+    QApplication::processEvents();
+    auto docs = Documents(frame);
+    ASSERT_EQ(docs.size(), 1u);
+    EXPECT_EQ(messages(), 0) << m_log.back();
+    EXPECT_TRUE(docs[0]->Synthesized);
+    const std::string second = docs[0]->JoinedFilePath;
+    EXPECT_TRUE(second.starts_with(privateFolder + "/")) << second;
+    ASSERT_TRUE(fs::exists(second));
+    for (const std::string& folder : {privateFolder, fs::path(second).parent_path().string()}) {
+        struct stat st {};
+        ASSERT_EQ(::lstat(folder.c_str(), &st), 0) << folder;
+        EXPECT_TRUE(S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 0777) == 0700) << folder;
+    }
+    QFile lock(QString::fromStdString(fs::path(second).parent_path().string() + "/lock"));
+    ASSERT_TRUE(lock.open(QIODevice::ReadOnly));
+    EXPECT_NE(::flock(lock.handle(), LOCK_EX | LOCK_NB), 0) << "the folder is not locked";
+    lock.close();
+
+    // Its name taken by a folder that holds something: that failure is shown with the path.
+    fs::remove(second);
+    fs::create_directories(second + "/kept");
+    closeAll();
+    ASSERT_EQ(messages(), 1);
+    EXPECT_TRUE(m_log.back().starts_with("message ")) << m_log.back();
+    EXPECT_TRUE(m_log.back().ends_with("\n\n" + second)) << m_log.back();
+    fs::remove_all(second);
     frame->close();
     app->ExitInstance();
 }

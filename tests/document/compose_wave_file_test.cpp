@@ -15,6 +15,8 @@
 #include "document/compose_wave_file.h"
 #include "document_fixture.h"
 #include "formats/header_cells.h"
+#include "formats/header_journal.h"
+#include "formats/header_rewriter.h"
 
 namespace quon::test {
 namespace {
@@ -556,6 +558,57 @@ TEST_F(ComposeTest, ClosingTheSynthesizedDocumentDeletesItsJoinedFile)
     EXPECT_FALSE(fs::exists(out));
     EXPECT_TRUE(fs::exists(paths_[0]));
     EXPECT_TRUE(fs::exists(paths_[1]));
+    EXPECT_TRUE(host_.messages.texts.empty());
+
+    // A joined file already gone (a temporary-folder cleaner) is nothing to report; a file that cannot be
+    // removed is reported with its path.
+    for (const bool removable : {true, false}) {
+        SCOPED_TRACE(removable ? "already gone" : "cannot be removed");
+        ASSERT_TRUE(ComposeWaveFiles(out, Entries(), host_.messages));
+        auto joined = Open(out);
+        joined->SetComposeFiles(out, Entries());
+        fs::remove(out);
+        if (!removable)
+            fs::create_directories(out + "/kept");
+        joined->OnCloseDocument();
+        if (removable) {
+            EXPECT_TRUE(host_.messages.texts.empty());
+        } else {
+            ASSERT_EQ(host_.messages.texts.size(), 1u);
+            EXPECT_TRUE(host_.messages.texts[0].ends_with("\n\n" + out)) << host_.messages.texts[0];
+        }
+        fs::remove_all(out);
+    }
+}
+
+// A source whose header save was cut short, its journal beside it, is joined as opening it alone shows
+// it: rolled back to its old header, never half old and half new.
+TEST_F(ComposeTest, ASourceWhoseHeaderSaveWasCutShortIsJoinedRolledBack)
+{
+    AddSource("a.mem", {});
+    AddSource("b.mem", {});
+    const std::string old = ReadAll(paths_[1]);
+    {
+        auto doc = Open(paths_[1]);
+        CWaveHeadInfo& head = doc->Header(0);
+        HeaderFingerprint fingerprint = TakeHeaderFingerprint(head, std::span(reinterpret_cast<const std::uint8_t*>(old.data()), old.size()));
+        head.Title = "A NEW TITLE";
+        head.AnalogCh[0].Comment = "A NEW COMMENT";
+        const auto cut = [](RewriteStep step) { return step == RewriteStep::FirstBlockWritten; };
+        ASSERT_FALSE(RewriteWaveFileHeader(head, paths_[1], fingerprint, nullptr, cut));
+        doc->OnCloseDocument();
+    }
+    ASSERT_NE(ReadAll(paths_[1]), old);
+    ASSERT_TRUE(fs::exists(HeaderJournalPath(paths_[1])));
+
+    const std::string out = dir_.Path("a_LINK");
+    ASSERT_TRUE(ComposeWaveFiles(out, Entries(), host_.messages));
+    const int sourceBlocks = MakeSource(0, {}).BlockCount();
+    const std::size_t at = 1024 + 512 * static_cast<std::size_t>(sourceBlocks);
+    const std::size_t header = 512 * static_cast<std::size_t>(sourceBlocks);
+    EXPECT_EQ(ReadAll(out).substr(at, header), old.substr(0, header));
+    EXPECT_EQ(ReadAll(paths_[1]), old);
+    EXPECT_FALSE(fs::exists(HeaderJournalPath(paths_[1])));
 }
 
 TEST_F(ComposeTest, LinksPlantedOnTheTemporaryNamesAreNeitherFollowedNorReplaced)

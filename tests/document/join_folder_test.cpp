@@ -4,13 +4,18 @@
 // running program's files or a file of the user's that shares their names.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -121,24 +126,17 @@ TEST(JoinFolderTest, AStartRemovesWhatDeadProgramsLeftAndNothingElse)
     EXPECT_EQ(EntriesOf(CJoinFolder::PrivateFolderOf(tmp)), std::vector<std::string>{fs::path(next.Path()).filename().string()});
 }
 
-TEST(JoinFolderTest, APrivateFolderOfAnotherKindIsNeverUsed)
+// The user's own private folder that others may enter is closed to them first.
+TEST(JoinFolderTest, APrivateFolderOthersMayEnterIsClosedToThemFirst)
 {
     ScratchDir dir;
     const std::string tmp = dir.Path("tmp");
     fs::create_directories(tmp);
-    const std::string elsewhere = dir.Path("elsewhere");
-    fs::create_directories(elsewhere);
-    fs::create_directory_symlink(elsewhere, CJoinFolder::PrivateFolderOf(tmp));
-    CJoinFolder folder;
-    EXPECT_FALSE(folder.Open(tmp));
-    EXPECT_TRUE(folder.Path().empty());
-    EXPECT_TRUE(fs::is_empty(elsewhere));
-
-    // One that others may enter is closed to them first.
-    fs::remove(CJoinFolder::PrivateFolderOf(tmp));
     fs::create_directory(CJoinFolder::PrivateFolderOf(tmp));
     fs::permissions(CJoinFolder::PrivateFolderOf(tmp), fs::perms::all);
+    CJoinFolder folder;
     ASSERT_TRUE(folder.Open(tmp));
+    EXPECT_EQ(fs::path(folder.Path()).parent_path().string(), CJoinFolder::PrivateFolderOf(tmp));
     EXPECT_EQ(fs::status(CJoinFolder::PrivateFolderOf(tmp)).permissions() & fs::perms::all, fs::perms::owner_all);
 }
 
@@ -200,6 +198,201 @@ TEST(JoinFolderTest, AJoinKilledAtAnyPointLeavesNothingTheNextStartKeeps)
         ASSERT_TRUE(next.Open(tmp));
         EXPECT_EQ(EntriesOf(CJoinFolder::PrivateFolderOf(tmp)), std::vector<std::string>{fs::path(next.Path()).filename().string()});
         EXPECT_EQ(EntriesOf(next.Path()), std::vector<std::string>{"lock"});
+    }
+}
+
+
+// A folder of this user's alone: a directory (not a link), owned, mode 0700.
+::testing::AssertionResult IsOwnPrivateFolder(const std::string& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return ::testing::AssertionFailure() << path << " is missing";
+    if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 0777) != 0700)
+        return ::testing::AssertionFailure() << path << " has mode " << std::oct << st.st_mode << " and owner " << std::dec
+                                             << st.st_uid;
+    return ::testing::AssertionSuccess();
+}
+
+// Whether a running program holds the lock of the program folder `folder`.
+bool LockIsHeld(const std::string& folder)
+{
+    const int fd = ::open((folder + "/lock").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd);
+    return held;
+}
+
+std::string g_swapTarget;
+
+// Swaps the private folder for a link to another folder, as another user may in a temporary folder that all
+// may write and that is not sticky.
+void SwapForALink(const std::string& privateFolder)
+{
+    std::rename(privateFolder.c_str(), (privateFolder + ".moved").c_str());
+    [[maybe_unused]] const int made = ::symlink(g_swapTarget.c_str(), privateFolder.c_str());
+}
+
+// The private folder's name swapped for a link once the folder was checked: nothing is removed or made in
+// the folder the link leads to, and the program's folder is one of the user's own that its name leads to.
+TEST(JoinFolderTest, APrivateFolderSwappedForALinkAfterItsCheckLeadsNowhere)
+{
+    ScratchDir dir;
+    const std::string tmp = dir.Path("tmp");
+    const std::string victim = dir.Path("victim");
+    fs::create_directories(victim + "/run-Victim");
+    ASSERT_TRUE(WriteFile(victim + "/run-Victim/lock", {}));
+    ASSERT_TRUE(WriteFile(victim + "/run-Victim/a_LINK", Bytes{1, 2, 3}));
+    ASSERT_TRUE(WriteFile(victim + "/b_LINK", Bytes{4, 5, 6}));
+    fs::permissions(victim + "/run-Victim", fs::perms::owner_all);
+    fs::create_directories(tmp);
+    ASSERT_EQ(::mkdir(CJoinFolder::PrivateFolderOf(tmp).c_str(), 0700), 0);
+
+    g_swapTarget = victim;
+    CJoinFolder::SetTestProbe(SwapForALink);
+    CJoinFolder folder;
+    const bool opened = folder.Open(tmp);
+    CJoinFolder::SetTestProbe(nullptr);
+
+    EXPECT_EQ(EntriesOf(victim), (std::vector<std::string>{"b_LINK", "run-Victim"}));
+    EXPECT_EQ(EntriesOf(victim + "/run-Victim"), (std::vector<std::string>{"a_LINK", "lock"}));
+    EXPECT_EQ(fs::file_size(victim + "/run-Victim/a_LINK"), 3u);
+    ASSERT_TRUE(opened);
+    EXPECT_FALSE(fs::weakly_canonical(folder.Path()).string().starts_with(victim)) << folder.Path();
+    EXPECT_TRUE(IsOwnPrivateFolder(folder.Path()));
+    EXPECT_TRUE(LockIsHeld(folder.Path()));
+}
+
+// Whatever holds the private folder's name and is not the user's own folder (anyone may set one up in
+// advance for every uid): the joins go to a fallback private folder of the user's own, never to the
+// temporary folder itself, and the next start removes what a killed program left there.
+TEST(JoinFolderTest, ANameHeldByAnythingElseGivesAFallbackFolderThatStartsSweep)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& at, const std::string& elsewhere)> plant;
+    };
+    std::vector<Case> cases = {
+        {"a link to a folder", [](const std::string& at, const std::string& elsewhere) { fs::create_directory_symlink(elsewhere, at); }},
+        {"a plain file", [](const std::string& at, const std::string&) { WriteFile(at, Bytes{1}); }},
+        {"a FIFO", [](const std::string& at, const std::string&) { ::mkfifo(at.c_str(), 0666); }},
+    };
+    // A folder of another user's can be made only by root; the cases above hold for every user.
+    if (::geteuid() == 0)
+        cases.push_back({"another user's folder", [](const std::string& at, const std::string&) {
+                             ::mkdir(at.c_str(), 0777);
+                             [[maybe_unused]] const int owned = ::chown(at.c_str(), 54321, 54321);
+                         }});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        const std::string tmp = dir.Path("tmp");
+        const std::string elsewhere = dir.Path("elsewhere");
+        fs::create_directories(tmp);
+        fs::create_directories(elsewhere);
+        const std::string name = fs::path(CJoinFolder::PrivateFolderOf(tmp)).filename().string();
+        c.plant(CJoinFolder::PrivateFolderOf(tmp), elsewhere);
+        const auto planted = fs::symlink_status(CJoinFolder::PrivateFolderOf(tmp)).type();
+
+        const ChildRun dead = RunChild([&tmp](const auto& report) {
+            CJoinFolder folder;
+            if (!folder.Open(tmp))
+                ::_exit(1);
+            WriteFile(folder.Path() + "/a_LINK", Bytes(100, 7));
+            report(folder.Path());
+            ::raise(SIGKILL);
+        });
+        ASSERT_TRUE(WIFSIGNALED(dead.status)) << dead.status;
+        const fs::path fallback = fs::path(dead.folder).parent_path();
+        EXPECT_EQ(fallback.parent_path().string(), tmp);
+        EXPECT_TRUE(fallback.filename().string().starts_with(name + "-")) << fallback;
+        EXPECT_TRUE(IsOwnPrivateFolder(fallback.string()));
+        EXPECT_EQ(EntriesOf(dead.folder), (std::vector<std::string>{"a_LINK", "lock"}));
+
+        CJoinFolder next;
+        ASSERT_TRUE(next.Open(tmp));
+        EXPECT_FALSE(fs::exists(fallback)) << "what the killed program left stayed";
+        const fs::path own = fs::path(next.Path()).parent_path();
+        EXPECT_EQ(EntriesOf(tmp), (std::vector<std::string>{name, own.filename().string()}));
+        EXPECT_EQ(fs::symlink_status(CJoinFolder::PrivateFolderOf(tmp)).type(), planted);
+        EXPECT_TRUE(fs::is_empty(elsewhere));
+        EXPECT_TRUE(LockIsHeld(next.Path()));
+        // A fallback folder goes with the program that made it.
+        next.Close();
+        EXPECT_FALSE(fs::exists(own));
+    }
+}
+
+// A program killed while it made its folder left it empty, or holding only the lock it had not yet named;
+// a start removes both. A folder whose unnamed lock is held belongs to a program making it, and stays.
+TEST(JoinFolderTest, AProgramFolderLeftHalfMadeGoes)
+{
+    ScratchDir dir;
+    const std::string tmp = dir.Path("tmp");
+    const std::string priv = CJoinFolder::PrivateFolderOf(tmp);
+    fs::create_directories(tmp);
+    ASSERT_EQ(::mkdir(priv.c_str(), 0700), 0);
+    for (const char* name : {"run-Dead01", "run-Dead02", "run-Alive1"})
+        ASSERT_EQ(::mkdir((priv + "/" + name).c_str(), 0700), 0);
+    ASSERT_TRUE(WriteFile(priv + "/run-Dead01/lock.new", {}));
+    ASSERT_TRUE(WriteFile(priv + "/run-Alive1/lock.new", {}));
+    const int held = ::open((priv + "/run-Alive1/lock.new").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    CJoinFolder folder;
+    ASSERT_TRUE(folder.Open(tmp));
+    ::close(held);
+    std::vector<std::string> expected = {"run-Alive1", fs::path(folder.Path()).filename().string()};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(EntriesOf(priv), expected);
+}
+
+// The program's folder removed while it runs (a temporary-folder cleaner), or its name taken by another
+// folder: the next join gets it made again, the user's own, private and locked, and the join is written.
+TEST(JoinFolderTest, AFolderRemovedWhileTheProgramRunsIsMadeAgain)
+{
+    struct Case {
+        const char* name;
+        void (*remove)(const std::string& tmp, const std::string& own);
+    };
+    const Case cases[] = {
+        {"the private folder removed", [](const std::string& tmp, const std::string&) {
+             fs::remove_all(CJoinFolder::PrivateFolderOf(tmp));
+         }},
+        {"the program's folder removed", [](const std::string&, const std::string& own) { fs::remove_all(own); }},
+        {"another folder in its place", [](const std::string&, const std::string& own) {
+             fs::remove_all(own);
+             fs::create_directory(own);
+         }},
+        {"the temporary folder emptied and made again", [](const std::string& tmp, const std::string&) {
+             fs::remove_all(tmp);
+             fs::create_directory(tmp);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        const std::string tmp = dir.Path("tmp");
+        fs::create_directories(tmp);
+        CJoinFolder folder;
+        ASSERT_TRUE(folder.Open(tmp));
+        const std::string first = folder.Path();
+        EXPECT_EQ(folder.Current(), first) << "a folder still there is kept";
+        c.remove(tmp, first);
+
+        const std::string now = folder.Current();
+        ASSERT_FALSE(now.empty());
+        EXPECT_TRUE(IsOwnPrivateFolder(now));
+        EXPECT_TRUE(IsOwnPrivateFolder(fs::path(now).parent_path().string()));
+        EXPECT_TRUE(LockIsHeld(now));
+        NullMessageSink quiet;
+        const std::string claimed = CreateComposeWaveTempFileName(0, "a", "", folder.Current(), quiet);
+        EXPECT_EQ(claimed, now + "/a_LINK");
+        folder.Close();
+        EXPECT_FALSE(fs::exists(now));
     }
 }
 

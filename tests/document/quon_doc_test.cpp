@@ -260,12 +260,11 @@ TEST_F(DocumentLifecycleTest, ClosingAJoinedRecordingDeletesItsTemporaryFile)
         EXPECT_TRUE(host_.messages.texts.empty());
     }
     {
-        // The file is gone already: the system's reason is shown and the document still closes.
+        // The file is gone already (a temporary-folder cleaner): nothing to report, and the document closes.
         CQuonDoc doc(host_);
         doc.SetComposeFiles(joined, sources);
         doc.OnCloseDocument();
-        ASSERT_EQ(host_.messages.texts.size(), 1u);
-        EXPECT_EQ(host_.messages.texts[0], "No such file or directory");
+        EXPECT_TRUE(host_.messages.texts.empty());
         EXPECT_EQ(host_.closed.size(), 2u);
     }
 }

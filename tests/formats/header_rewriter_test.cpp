@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -867,17 +868,18 @@ TEST(HeaderJournalRecovery, FolderTakingShorterNamesThanItStatesGetsTheShortJour
     }
 }
 
-// The journal of a recording in the layout written before journals named their recording.
-void ToEarlierLayout(const std::string& journalPath)
+// The journal of a recording in an earlier layout: 1, before journals named their recording; 2, before
+// they recorded its identity.
+void ToEarlierLayout(const std::string& journalPath, int layout)
 {
     std::ifstream in(journalPath, std::ios::binary);
     Bytes bytes(std::istreambuf_iterator<char>(in), {});
     in.close();
-    ASSERT_GT(bytes.size(), 44u);
-    ASSERT_EQ(std::string(bytes.begin(), bytes.begin() + 8), "QVHJRNL2");
-    bytes[7] = '1';
+    ASSERT_GT(bytes.size(), 60u);
+    ASSERT_EQ(std::string(bytes.begin(), bytes.begin() + 8), "QVHJRNL3");
+    bytes[7] = static_cast<std::uint8_t>('0' + layout);
     const std::uint32_t owner = bytes[32] | bytes[33] << 8 | bytes[34] << 16 | std::uint32_t{bytes[35]} << 24;
-    bytes.erase(bytes.begin() + 32, bytes.begin() + 36 + owner);
+    bytes.erase(bytes.begin() + (layout == 1 ? 32 : 36 + owner), bytes.begin() + 36 + owner + 16);
     bytes.resize(bytes.size() - 8);
     const std::uint64_t hash = HashHeaderBytes(bytes);
     for (int i = 0; i < 8; ++i)
@@ -927,30 +929,88 @@ TEST(HeaderJournalRecovery, RecordingNamedAsAnothersShortJournalNameLeavesThatJo
     }
 }
 
-// A journal written before journals named their recording is still undone by the next open: beside the
-// recording, and beside the link it was opened through, where that layout put it.
-TEST(HeaderJournalRecovery, JournalOfTheEarlierLayoutIsStillRolledBack)
+// A journal written before journals named their recording, or before they recorded its identity, is still
+// undone by the next open: beside the recording, and (the first layout) beside the link it was opened
+// through, where that layout put it.
+TEST(HeaderJournalRecovery, JournalOfAnEarlierLayoutIsStillRolledBack)
 {
     const Bytes old = Recording6121().Build();
-    for (const bool besideALink : {false, true}) {
-        SCOPED_TRACE(besideALink ? "beside a link" : "beside the recording");
-        TempRecording file(old);
-        TempRecording links(old);
-        const std::string link = std::filesystem::path(links.path).parent_path().string() + "/LINK.MEM";
-        ASSERT_EQ(::symlink(file.path.c_str(), link.c_str()), 0);
-        CrashAfterTheFirstBlock(file.path);
-        std::string journal = HeaderJournalPath(file.path);
-        ToEarlierLayout(journal);
-        if (besideALink) {
-            ASSERT_EQ(std::rename(journal.c_str(), (link + ".hdrjournal").c_str()), 0);
-            journal = link + ".hdrjournal";
+    for (const int layout : {1, 2}) {
+        for (const bool besideALink : {false, true}) {
+            if (layout == 2 && besideALink)
+                continue;  // that layout was always named from the real path
+            SCOPED_TRACE(std::string("layout ") + std::to_string(layout) + (besideALink ? ", beside a link" : ""));
+            TempRecording file(old);
+            TempRecording links(old);
+            const std::string link = std::filesystem::path(links.path).parent_path().string() + "/LINK.MEM";
+            ASSERT_EQ(::symlink(file.path.c_str(), link.c_str()), 0);
+            CrashAfterTheFirstBlock(file.path);
+            std::string journal = HeaderJournalPath(file.path);
+            ToEarlierLayout(journal, layout);
+            if (besideALink) {
+                ASSERT_EQ(std::rename(journal.c_str(), (link + ".hdrjournal").c_str()), 0);
+                journal = link + ".hdrjournal";
+            }
+            const std::optional<HeaderJournal> earlier = ReadHeaderJournal(journal);
+            ASSERT_TRUE(earlier.has_value());
+            EXPECT_EQ(earlier->Owner.has_value(), layout == 2);
+            EXPECT_FALSE(earlier->Identity.has_value());
+            EXPECT_EQ(RecoverHeaderJournal(besideALink ? link : file.path), JournalRecovery::RolledBack);
+            EXPECT_EQ(file.Read(), old);
+            EXPECT_FALSE(std::filesystem::exists(journal));
         }
-        const std::optional<HeaderJournal> earlier = ReadHeaderJournal(journal);
-        ASSERT_TRUE(earlier.has_value());
-        EXPECT_FALSE(earlier->Owner.has_value());
-        EXPECT_EQ(RecoverHeaderJournal(besideALink ? link : file.path), JournalRecovery::RolledBack);
+    }
+}
+
+// The journal holds the header's titles and comments: only the user may read it, whatever the recording's
+// mode and the process's file mask.
+TEST(HeaderJournalRecovery, OnlyTheUserMayReadTheJournal)
+{
+    TempRecording file(Recording6121().Build());
+    ASSERT_EQ(::chmod(file.path.c_str(), 0600), 0);
+    const mode_t mask = ::umask(0);
+    CrashAfterTheFirstBlock(file.path);
+    ::umask(mask);
+    struct stat st {};
+    ASSERT_EQ(::stat(HeaderJournalPath(file.path).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// A recording with two hard links in one folder: a save cut short through either name is undone by an
+// open through the other, which finds the journal by the file identity it records. A journal in the
+// folder that records another file is left alone, even by a file of the same bytes.
+TEST(HeaderJournalRecovery, RecordingWithTwoHardLinksFindsItsJournalThroughEitherName)
+{
+    const Bytes old = Recording6121().Build();
+    for (const bool throughTheSecond : {false, true}) {
+        SCOPED_TRACE(throughTheSecond ? "saved through the second name" : "saved through the first name");
+        TempRecording file(old);
+        const std::string folder = std::filesystem::path(file.path).parent_path().string();
+        const std::string second = folder + "/SECOND.MEM";
+        ASSERT_EQ(::link(file.path.c_str(), second.c_str()), 0);
+        const std::string saved = throughTheSecond ? second : file.path;
+        const std::string opened = throughTheSecond ? file.path : second;
+        CrashAfterTheFirstBlock(saved);
+        const Bytes mixed = file.Read();
+        const std::string journal = HeaderJournalPath(saved);
+        const std::optional<HeaderJournal> written = ReadHeaderJournal(journal);
+        ASSERT_TRUE(written && written->Identity);
+        struct stat st {};
+        ASSERT_EQ(::stat(saved.c_str(), &st), 0);
+        EXPECT_EQ(*written->Identity, (FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)}));
+
+        // Another file of the same bytes, itself with two names, in the same folder.
+        const std::string copy = folder + "/COPY.MEM";
+        ASSERT_TRUE(test::WriteFile(copy, mixed));
+        ASSERT_EQ(::link(copy.c_str(), (folder + "/COPY2.MEM").c_str()), 0);
+        EXPECT_EQ(RecoverHeaderJournal(copy), JournalRecovery::None);
+        EXPECT_TRUE(std::filesystem::exists(journal));
+
+        EXPECT_EQ(RecoverHeaderJournal(opened), JournalRecovery::RolledBack);
         EXPECT_EQ(file.Read(), old);
         EXPECT_FALSE(std::filesystem::exists(journal));
+        EXPECT_EQ(RecoverHeaderJournal(saved), JournalRecovery::None);
+        EXPECT_EQ(file.Read(), old);
     }
 }
 
