@@ -162,6 +162,7 @@ void MarkLost(int ticket)
 
 int LostNoticeFd()
 {
+    std::call_once(g_installed, InstallGuard);
     return g_notice[0];
 }
 

@@ -25,7 +25,8 @@ bool IsLost(int ticket);
 void MarkLost(int ticket);
 
 // The read end of a pipe that gets a byte each time the handler marks a mapping lost, so that the
-// interface thread can look at its documents at once; -1 before the first registration. Nonblocking.
+// interface thread can look at its documents at once (the guard is installed with the first call); -1
+// when no pipe could be had. Nonblocking.
 int LostNoticeFd();
 // Empties the pipe.
 void DrainLostNotices();

@@ -407,7 +407,7 @@ bool CQuonDoc::RecordingLostFlag(int slot) const
     return s && s->Mapping.Lost();
 }
 
-bool CQuonDoc::ReportRecordingLost(int slot)
+bool CQuonDoc::ReportRecordingLost(int slot) const
 {
     if (lostReported_.exchange(true))
         return true;

@@ -94,7 +94,7 @@ public:
     virtual void DocumentClosing(const CQuonDoc& doc) {}
     // The document's recording was lost under it and the user told so: its windows close, once the
     // running command is over. Called on any thread.
-    virtual void RecordingLost(CQuonDoc& doc) {}
+    virtual void RecordingLost(const CQuonDoc& doc) {}
     // The main frame's tool windows; null while the program has no main window.
     virtual IToolDlgSet* GetToolDlgs() { return nullptr; }
     // The program-wide progress window, shown over the main window for a conversion or an extract and
@@ -194,7 +194,7 @@ public:
     bool RecordingLostFlag(int slot = 0) const;
     // Tells the user, once for the document, that the recording changed on disk or can no longer be read,
     // and has the host close its windows. Any thread; true (for a caller's early return).
-    bool ReportRecordingLost(int slot = 0);
+    bool ReportRecordingLost(int slot = 0) const;
 
     // ---- Raw sample readers (quon_doc_samples.cpp) ----
     // Codes as stored. Every reader answers 0 for an unmapped slot, an empty recording, an index outside
@@ -390,7 +390,7 @@ private:
     IProgressSink* progress_ = nullptr;
     bool showMessages_ = true;
     bool writeFailureShown_ = false;
-    std::atomic<bool> lostReported_{false};
+    mutable std::atomic<bool> lostReported_{false};
     GpsExport gpsExport_ = GpsExport::None;
 };
 

@@ -36,7 +36,7 @@ public:
         autoLoad = false;
         autoSave = false;
     }
-    void RecordingLost(CQuonDoc& doc) override { lost.push_back(&doc); }
+    void RecordingLost(const CQuonDoc& doc) override { lost.push_back(&doc); }
     std::vector<const CQuonDoc*> lost;
 };
 
