@@ -3,6 +3,7 @@
 #include "app/command_wiring.h"
 #include "app/compose_slide_wiring.h"
 #include "app/convert_commands.h"
+#include "app/doc_template.h"
 #include "app/main_frame.h"
 #include "app/core/open_route.h"
 #include "app/single_instance.h"
@@ -10,6 +11,7 @@
 #include "common/locale.h"
 #include "document/compose_project_file.h"
 #include "document/file_check.h"
+#include "document/mapping_guard.h"
 #include "platform/progress_dlg.h"
 #include "platform/qt_locale.h"
 #include "platform/screen_fit.h"
@@ -21,8 +23,13 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QMessageBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace quon {
 namespace {
@@ -55,6 +62,58 @@ CQuonApp::~CQuonApp()
     m_convertCommands.reset();
     if (g_app == this)
         g_app = nullptr;
+}
+
+void CQuonApp::RecordingLost(const CQuonDoc& doc)
+{
+    // Looked up again when it runs: the document may be gone by then.
+    QMetaObject::invokeMethod(&m_lostChecks, [this, lost = &doc] {
+        QMdiArea* area = m_mainFrame ? m_mainFrame->GetMdiArea() : nullptr;
+        if (!area)
+            return;
+        for (QMdiSubWindow* window : area->subWindowList())
+            if (IOpenDocument* open = DocumentOfWindow(window); open && open->GetQuonDoc() == lost) {
+                CloseDocumentFrames(*open);
+                return;
+            }
+    }, Qt::QueuedConnection);
+}
+
+void CQuonApp::CheckLostRecordings()
+{
+    QMdiArea* area = m_mainFrame ? m_mainFrame->GetMdiArea() : nullptr;
+    if (!area)
+        return;
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
+        if (!m_lostCheckQueued) {
+            m_lostCheckQueued = true;
+            QTimer::singleShot(250, &m_lostChecks, [this] {
+                m_lostCheckQueued = false;
+                CheckLostRecordings();
+            });
+        }
+        return;
+    }
+    const auto openDocs = [area] {
+        std::vector<CQuonDoc*> docs;
+        for (QMdiSubWindow* window : area->subWindowList()) {
+            IOpenDocument* open = DocumentOfWindow(window);
+            CQuonDoc* doc = open ? open->GetQuonDoc() : nullptr;
+            if (doc && std::find(docs.begin(), docs.end(), doc) == docs.end())
+                docs.push_back(doc);
+        }
+        return docs;
+    };
+    std::vector<CQuonDoc*> lost;
+    for (CQuonDoc* doc : openDocs())
+        if (doc->RecordingLost())
+            lost.push_back(doc);
+    // A message box runs events, in which a document told of before may close: each is looked up again.
+    for (CQuonDoc* doc : lost) {
+        const std::vector<CQuonDoc*> still = openDocs();
+        if (std::find(still.begin(), still.end(), doc) != still.end())
+            doc->ReportRecordingLost();
+    }
 }
 
 CQuonApp* CQuonApp::Instance()
@@ -114,6 +173,20 @@ CQuonApp::StartResult CQuonApp::InitInstance(const std::vector<std::string>& arg
         WireComposeSlide(*this, *frame);
         frame->UpdateCommandUI();
     }
+    if (const int fd = mapping_guard::LostNoticeFd(); fd >= 0) {
+        m_lostNotice = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+        QObject::connect(m_lostNotice.get(), &QSocketNotifier::activated, &m_lostChecks, [this] {
+            mapping_guard::DrainLostNotices();
+            CheckLostRecordings();
+        });
+    }
+    // A recording shortened on disk is found by its size as its window comes to the front, before any
+    // read of it faults.
+    if (QMdiArea* area = m_mainFrame->GetMdiArea())
+        QObject::connect(area, &QMdiArea::subWindowActivated, &m_lostChecks, [this](QMdiSubWindow* child) {
+            if (child)
+                CheckLostRecordings();
+        });
 
     // Every argument is a file; one that does not open is reported and the next one tried. No argument
     // opens nothing, not even an empty document. An open that said why it failed needs no second box.

@@ -24,6 +24,7 @@
 #include <vector>
 
 class QFileDialog;
+class QSocketNotifier;
 
 namespace quon {
 
@@ -85,6 +86,10 @@ public:
     void OnOpenRecentFile(int index);
     // Every window of the document stores its placement and closes after the current command.
     void CloseDocumentFrames(IOpenDocument& document);
+    // Looks for open recordings lost under the program (shrunk on disk, unreadable): each is reported
+    // once and its windows close. Put off while a modal window runs: the job behind it reports its own
+    // recording as it ends, and a document is not closed under it.
+    void CheckLostRecordings();
     // The document of the active window, or null.
     IOpenDocument* GetActiveDocument();
 
@@ -151,6 +156,8 @@ public:
     // shown over the main window.
     IProgressSink& BeginProgress() override;
     void EndProgress() override;
+    // Closes the document's windows on the interface thread, once the running command is over.
+    void RecordingLost(const CQuonDoc& doc) override;
     bool AutoLoadSetting() const override { return m_settings.AutoLoadSetting; }
     bool AutoSaveSetting() const override { return m_settings.AutoSaveSetting; }
     bool HackMode() const override { return m_settings.HackMode; }
@@ -252,6 +259,10 @@ private:
     bool m_endClosing = false;  // the main window closes for EndWithoutAsking
     bool m_endDone = false;
     QObject m_endSteps;  // the steps of EndWithoutAsking still to come go with the application
+    // Wakes when a read met a lost part of a recording (document/mapping_guard.h).
+    std::unique_ptr<QSocketNotifier> m_lostNotice;
+    QObject m_lostChecks;  // a check put off goes with the application
+    bool m_lostCheckQueued = false;
     std::unique_ptr<CWorkerProgress> m_workerProgress;
     bool m_workerJob = false;
     std::unique_ptr<CConvertCommands> m_convertCommands;

@@ -169,17 +169,22 @@ int OpenSource(const ComposeFileEntry& entry, ComposeSource& s)
     return head->Function == FunctionMem ? JoinedSlotsAgree(*head, first) : 0;
 }
 
+// Message ids of a source's own failures beside the string table's.
+constexpr int kFewerSamples = -1;  // ends before the records its header states
+constexpr int kUnreadable = -2;    // cannot be read
+
 // The source must hold its header and every record it claims: nothing is ever read past the mapping.
-bool HoldsItsRecords(const ComposeSource& s)
+// 0, or why not: 20136 for a header that does not add up, kFewerSamples for records missing.
+int CheckHoldsItsRecords(const ComposeSource& s)
 {
     const auto size = static_cast<std::uint64_t>(s.Map.Size());
     if (s.HeaderBlocks < 1 || s.Samples < 0 || s.AnalogBytes + (s.LogicUnits + 1) / 2 > s.RecordSize)
-        return false;
+        return 20136;
     const auto header = static_cast<std::uint64_t>(s.HeaderBlocks) * kBlock;
     if (header > size)
-        return false;
+        return kFewerSamples;
     const auto records = static_cast<std::uint64_t>(s.Samples);
-    return s.RecordSize == 0 || records <= (size - header) / s.RecordSize;
+    return s.RecordSize == 0 || records <= (size - header) / s.RecordSize ? 0 : kFewerSamples;
 }
 
 std::span<const std::uint8_t> AsBytes(const std::string& cell)
@@ -205,6 +210,17 @@ int CheckAgainstFirst(const ComposeSource& s, const ComposeSource& first)
 void Show(IMessageSink& messages, int id, const std::string& path = {})
 {
     messages.Show(path.empty() ? LoadString(id) : FormatString(id, path), MsgIcon::Warning, MsgButtons::Ok);
+}
+
+// A source that ends before the records its header states (cut short before or during the join) is told
+// as the open tells it, and one that cannot be read as an open recording lost under the program is.
+void ShowSourceFailure(IMessageSink& messages, int id, const std::string& path)
+{
+    if (id == kFewerSamples || id == kUnreadable)
+        messages.Show(std::string(id == kFewerSamples ? kFewerSamplesText : kRecordingLostText) + "\n\n" + path,
+                      MsgIcon::Warning, MsgButtons::Ok);
+    else
+        Show(messages, id, path);
 }
 
 // The two leading blocks of the joined file.
@@ -343,13 +359,14 @@ void FillRecords(std::uint8_t* out, std::size_t recordSize, std::size_t analogTo
     }
 }
 
-// Reads `size` bytes at `offset`; false when the file ends early or cannot be read.
-bool ReadAt(int fd, std::uint8_t* data, std::size_t size, std::uint64_t offset)
+// Reads `size` bytes at `offset`; false when the file ends early or (`unreadable` set) cannot be read.
+bool ReadAt(int fd, std::uint8_t* data, std::size_t size, std::uint64_t offset, bool& unreadable)
 {
     while (size > 0) {
         const ssize_t done = ::pread(fd, data, size, static_cast<off_t>(offset));
         if (done < 0 && errno == EINTR)
             continue;
+        unreadable = done < 0;
         if (done <= 0)
             return false;
         data += done;
@@ -442,6 +459,8 @@ public:
         waits_.Update(kFiller, [this] { ++taken_; }, [this] { return kSets - (read_ - taken_) >= kBatch; });
     }
     int FailedSource() const { return failed_; }
+    // The failed source could not be read at all, rather than ending before its records.
+    bool FailedUnreadable() const { return unreadable_; }
     void Stop()
     {
         if (thread_.joinable()) {
@@ -463,7 +482,9 @@ private:
             const ComposeSource& s = sources_[k];
             const std::uint64_t at = static_cast<std::uint64_t>(s.HeaderBlocks) * kBlock +
                                      static_cast<std::uint64_t>(r + s.Shift) * s.RecordSize;
-            if (!ReadAt(s.File.fd, set[k].data(), n * s.RecordSize, at)) {
+            bool unreadable = false;
+            if (!ReadAt(s.File.fd, set[k].data(), n * s.RecordSize, at, unreadable)) {
+                unreadable_ = unreadable;
                 failed_ = static_cast<int>(k);
                 return false;
             }
@@ -495,6 +516,7 @@ private:
     std::atomic<std::uint64_t> taken_ = 0;  // sets taken and given back
     std::atomic<bool> stop_ = false;
     std::atomic<int> failed_ = -1;          // the source that could not be read
+    std::atomic<bool> unreadable_ = false;
     CHandOverWaits waits_;
     std::thread thread_;
 };
@@ -607,7 +629,7 @@ bool ComposeWaveFiles(const std::string& outputPath, std::span<const ComposeFile
     const auto refuse = [&outputPath, &messages](int id, const std::string& path = {}) {
         DropClaim(outputPath);
         if (id != 0)
-            Show(messages, id, path);
+            ShowSourceFailure(messages, id, path);
         return false;
     };
     if (entries.empty())
@@ -643,8 +665,8 @@ bool ComposeWaveFiles(const std::string& outputPath, std::span<const ComposeFile
             return refuse(id);
         }
     for (std::size_t k = 0; k < sources.size(); ++k)
-        if (!HoldsItsRecords(sources[k])) {
-            return refuse(20136, entries[k].Path);
+        if (const int id = CheckHoldsItsRecords(sources[k])) {
+            return refuse(id, entries[k].Path);
         }
 
     // Every source's trigger lands on joined record `trigger`.
@@ -698,7 +720,8 @@ bool ComposeWaveFiles(const std::string& outputPath, std::span<const ComposeFile
         if (!rows) {
             writes.Finish();
             out.Discard();
-            return refuse(20136, entries[static_cast<std::size_t>(reads.FailedSource())].Path);
+            return refuse(reads.FailedUnreadable() ? kUnreadable : kFewerSamples,
+                          entries[static_cast<std::size_t>(reads.FailedSource())].Path);
         }
         std::uint8_t* buffer = writes.Next();
         if (!buffer)

@@ -1,5 +1,6 @@
 #include "document/mapped_file.h"
 
+#include "document/mapping_guard.h"
 #include "formats/header_journal.h"
 
 #include <fcntl.h>
@@ -53,6 +54,7 @@ CMappedFile::~CMappedFile()
 
 CMappedFile::CMappedFile(CMappedFile&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
+      guard_(std::exchange(other.guard_, -1)),
       data_(std::exchange(other.data_, nullptr)),
       size_(std::exchange(other.size_, 0)),
       path_(std::move(other.path_))
@@ -65,6 +67,7 @@ CMappedFile& CMappedFile::operator=(CMappedFile&& other) noexcept
     if (this != &other) {
         Unmap();
         fd_ = std::exchange(other.fd_, -1);
+        guard_ = std::exchange(other.guard_, -1);
         data_ = std::exchange(other.data_, nullptr);
         size_ = std::exchange(other.size_, 0);
         path_ = std::move(other.path_);
@@ -76,6 +79,7 @@ CMappedFile& CMappedFile::operator=(CMappedFile&& other) noexcept
 void CMappedFile::Reset()
 {
     fd_ = -1;
+    guard_ = -1;
     data_ = nullptr;
     size_ = 0;
     path_.clear();
@@ -107,6 +111,7 @@ CMappedFile::Result CMappedFile::Map(const std::string& path, int fd)
     data_ = static_cast<const std::uint8_t*>(view);
     size_ = size;
     path_ = path;
+    guard_ = mapping_guard::Register(data_, size_);
     return Result::Mapped;
 }
 
@@ -115,11 +120,31 @@ bool CMappedFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) cons
     return fd_ >= 0 && ReadFileAt(fd_, offset, out);
 }
 
+bool CMappedFile::Lost() const
+{
+    return mapping_guard::IsLost(guard_);
+}
+
+bool CMappedFile::CheckLost() const
+{
+    if (data_ == nullptr)
+        return false;
+    if (Lost())
+        return true;
+    struct stat st {};
+    if (::fstat(fd_, &st) == 0 && st.st_size >= 0 && static_cast<std::uint64_t>(st.st_size) >= size_)
+        return false;
+    mapping_guard::MarkLost(guard_);
+    return true;
+}
+
 bool CMappedFile::Unmap()
 {
     if (data_ == nullptr && fd_ < 0)
         return true;
     if (data_ != nullptr) {
+        mapping_guard::Unregister(guard_);
+        guard_ = -1;
         if (::munmap(const_cast<std::uint8_t*>(data_), size_) != 0)
             return false;
         data_ = nullptr;

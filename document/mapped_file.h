@@ -1,6 +1,7 @@
 #pragma once
 // A whole file mapped read-only into memory. The mapping's size bounds every read made through it; the
-// file stays open with others free to read and write it, so an in-place header edit shows at once.
+// file stays open with others free to read and write it, so an in-place header edit shows at once. The
+// mapping is guarded (document/mapping_guard.h): a part lost under it reads as zeros and marks it lost.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -36,6 +37,14 @@ public:
     // the mapping's pages untouched; false for a read error or a file that ends before them.
     bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) const;
 
+    // Whether part of the file was lost under the mapping (it shrank or could no longer be read), as far as
+    // a read has met it: an atomic flag, cheap enough for every block of a long job.
+    bool Lost() const;
+    // The same, and also true (marking it) when the file is now shorter than the mapping or cannot be
+    // asked for its size: a job asks at its end, since the bytes past a shortened file's end on its last
+    // page read as zeros without a fault.
+    bool CheckLost() const;
+
     bool IsMapped() const { return data_ != nullptr; }
     const std::uint8_t* Data() const { return data_; }
     std::size_t Size() const { return size_; }
@@ -46,6 +55,7 @@ private:
     void Reset();
 
     int fd_ = -1;
+    int guard_ = -1;  // the mapping's ticket with the guard
     const std::uint8_t* data_ = nullptr;
     std::size_t size_ = 0;
     std::string path_;

@@ -321,6 +321,8 @@ bool CQuonDoc::MappingWaveFile(const std::string& path, int slot, int fd)
     switch (s->Mapping.Map(path, fd)) {
     case CMappedFile::Result::Mapped:
         mappedFileSize_ = s->Mapping.Size();
+        // A batch conversion maps file after file into one document: each may be lost once.
+        lostReported_ = false;
         return true;
     case CMappedFile::Result::OpenFailed:
         return false;
@@ -392,6 +394,32 @@ std::size_t CQuonDoc::GetSampleDataSize(int slot) const
     if (!s || !s->Mapping.IsMapped() || s->DataOffset >= s->Mapping.Size())
         return 0;
     return s->Mapping.Size() - s->DataOffset;
+}
+
+bool CQuonDoc::RecordingLost(int slot) const
+{
+    const FileSlot* s = SlotAt(slot);
+    return s && s->Mapping.CheckLost();
+}
+
+bool CQuonDoc::RecordingLostFlag(int slot) const
+{
+    const FileSlot* s = SlotAt(slot);
+    return s && s->Mapping.Lost();
+}
+
+bool CQuonDoc::ReportRecordingLost(int slot) const
+{
+    if (lostReported_.exchange(true))
+        return true;
+    // The slot's path: a batch conversion maps its sources into a document of its own.
+    std::string path = GetSlotPath(slot);
+    if (path.empty())
+        path = pathName_;
+    if (!host_.IsQuitting())
+        host_.Messages().Show(std::string(kRecordingLostText) + "\n\n" + path, MsgIcon::Warning, MsgButtons::Ok);
+    host_.RecordingLost(*this);
+    return true;
 }
 
 const CWaveHeadInfo* CQuonDoc::ReadableHeader(int slot) const

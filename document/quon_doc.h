@@ -8,6 +8,7 @@
 // Plain C++: the application wires the framework side (message boxes, profile, key state, the header
 // loader, the views) through IDocumentHost and IDocView.
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -31,6 +32,8 @@ namespace quon {
 
 // Shown at open, with the path, when the data area ends before the records the header states.
 inline constexpr char kFewerSamplesText[] = "The file holds fewer samples than its header states.";
+// Shown once, with the path, when an open recording shrank on disk or could no longer be read.
+inline constexpr char kRecordingLostText[] = "The file has changed on disk or can no longer be read.";
 
 class CQuonDoc;
 class CReplaceFile;
@@ -89,6 +92,9 @@ public:
     virtual bool IsQuitting() const { return false; }
     // The document closes: the application forgets it wherever it keeps it (the slide list's document).
     virtual void DocumentClosing(const CQuonDoc& doc) {}
+    // The document's recording was lost under it and the user told so: its windows close, once the
+    // running command is over. Called on any thread.
+    virtual void RecordingLost(const CQuonDoc& doc) {}
     // The main frame's tool windows; null while the program has no main window.
     virtual IToolDlgSet* GetToolDlgs() { return nullptr; }
     // The program-wide progress window, shown over the main window for a conversion or an extract and
@@ -178,6 +184,17 @@ public:
     const std::uint8_t* GetSampleData(int slot) const;
     // Bytes from GetSampleData to the end of the mapping: no reader reads beyond them.
     std::size_t GetSampleDataSize(int slot) const;
+
+    // ---- A recording lost under the program (quon_doc.cpp) ----
+    // A file that shrank on disk or could no longer be read reads as zeros where it was lost (the guard of
+    // document/mapping_guard.h), so nothing read from it may be shown, printed or written as its values:
+    // a job asks at its end and discards what it made. RecordingLost also asks the file's size (one system
+    // call); RecordingLostFlag only reads the flag a read set, cheap enough for every block.
+    bool RecordingLost(int slot = 0) const;
+    bool RecordingLostFlag(int slot = 0) const;
+    // Tells the user, once for the document, that the recording changed on disk or can no longer be read,
+    // and has the host close its windows. Any thread; true (for a caller's early return).
+    bool ReportRecordingLost(int slot = 0) const;
 
     // ---- Raw sample readers (quon_doc_samples.cpp) ----
     // Codes as stored. Every reader answers 0 for an unmapped slot, an empty recording, an index outside
@@ -373,6 +390,7 @@ private:
     IProgressSink* progress_ = nullptr;
     bool showMessages_ = true;
     bool writeFailureShown_ = false;
+    mutable std::atomic<bool> lostReported_{false};
     GpsExport gpsExport_ = GpsExport::None;
 };
 

@@ -166,7 +166,12 @@ bool CQuonDoc::DoCsvConvert(CsvConvertInfo& info, int slot, CWaveHeadInfo* given
     bool result = false;
     try {
         SerializeStore(file, head, GetPathFileName(info.OutputPath));
-        if (StoreFailed) {
+        if (RecordingLost(slot)) {
+            // Rows read past what is left of the file are zeros, not the recording's values.
+            file.Abandon(false);
+            StoreFailed = 1;
+            ReportRecordingLost(slot);
+        } else if (StoreFailed) {
             // What reached the file stays; the rows still buffered are dropped. A run that wrote nothing
             // leaves the destination as it was.
             file.Abandon(file.BytesWritten() > 0);

@@ -29,6 +29,12 @@ CDetailPrintRun::CDetailPrintRun(const DetailPrintSource& source) : m_source(sou
         m_samples = {doc->GetSampleData(0), doc->GetSampleDataSize(0)};
 }
 
+bool CDetailPrintRun::RecordingIntact() const
+{
+    const CQuonDoc* doc = m_source.view ? m_source.view->GetDocument() : nullptr;
+    return !doc || !doc->RecordingLost() || !doc->ReportRecordingLost();
+}
+
 void CDetailPrintRun::ReportError() const
 {
     const std::string text = m_source.job->GetErrorMessage();
@@ -132,6 +138,7 @@ bool CDetailPrintRun::PrintPages(QPrinter& printer, QWidget* parent)
         return PrintPage(&painter, info);
     };
     steps.end = [this, &info](QPainter& painter) { End(&painter, info); };
+    steps.intact = [this] { return RecordingIntact(); };
     return RunPrintJob(printer, parent, first, info.maxPage, std::move(steps), m_source.messages,
                        [&job](std::function<bool()> cancelled) { job.SetCancelQuery(std::move(cancelled)); });
 }
@@ -166,7 +173,7 @@ bool CDetailPrintRun::Preview(QPrinter& printer, QWidget* parent, const std::fun
         print = window.PrintRequested();
     }
     End(nullptr, info);
-    return print;
+    return print && RecordingIntact();
 }
 
 }  // namespace quon

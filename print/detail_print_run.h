@@ -61,6 +61,9 @@ public:
 
 private:
     void ReportError() const;
+    // False, once the user is told, when the recording was lost under the job (pages drawn from it are
+    // not its values).
+    bool RecordingIntact() const;
 
     DetailPrintSource m_source;
     const CWaveHeadInfo* m_header = nullptr;

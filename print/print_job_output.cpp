@@ -141,6 +141,8 @@ bool RunPrintJob(QPrinter& printer, QWidget* parent, int firstPage, int lastPage
     progress.DestroyWindow();
     if (printed <= 0)
         return false;
+    if (steps.intact && !steps.intact())
+        return false;
     if (output.HandOver())
         return true;
     if (messages)

@@ -57,6 +57,9 @@ struct PrintLoopSteps {
     std::function<void(QPainter&)> end;
     // Told before each page is drawn.
     std::function<void(int page)> onPage;
+    // Asked once the pages are drawn: false (having told the user) when what they were drawn from can no
+    // longer be trusted, and the job is then discarded.
+    std::function<bool()> intact;
 };
 
 // Runs the loop into `output`; the number of pages printed, or -1 when a page failed (nothing is handed

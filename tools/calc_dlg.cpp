@@ -290,6 +290,16 @@ void CCalcDlg::CalculateAll()
         });
     }
     m_running = false;
+    // Values calculated over what was lost of the recording are not its values: none is listed.
+    if (doc->RecordingLost()) {
+        for (CalcResult& r : m_analog)
+            r.valid = false;
+        for (CalcResult& r : m_pulse)
+            r.valid = false;
+        for (CalcResult& r : m_logic)
+            r.valid = false;
+        doc->ReportRecordingLost();
+    }
 }
 
 void CCalcDlg::OnCalc()

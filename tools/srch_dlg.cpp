@@ -418,6 +418,11 @@ void CSrchDlg::DoSearch(bool backward)
         hit = SearchBackward();
     }
     m_searching = false;
+    // A hit (or none) in what was lost of the recording says nothing of it.
+    if (const CQuonDoc* doc = view->GetDocument(); tab != TabTime && doc->RecordingLost()) {
+        doc->ReportRecordingLost();
+        return;
+    }
     // The view the search started from must still be the active one to take its result.
     if (hit && ActiveWaveView() == view) {
         view->SetSearchPoint(*hit, true, true);

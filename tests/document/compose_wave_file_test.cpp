@@ -451,8 +451,9 @@ TEST_F(ComposeTest, RefusalsLeaveNoFileAndTheSourcesUntouched)
         std::string message = c.message;
         if (std::string(c.name) == "missing")
             message = "Cannot find the waveform file.\n\n" + entries.back().Path;
+        // Told as the open tells a recording cut short.
         if (std::string(c.name) == "truncated")
-            message = "This file is not a waveform file.\n\n" + entries[1].Path;
+            message = std::string(kFewerSamplesText) + "\n\n" + entries[1].Path;
         if (message.find("beyond the") != std::string::npos)
             message += "\n\n" + entries[1].Path;
         std::vector<FileState> before;

@@ -1,0 +1,262 @@
+// A recording that shrinks on disk or can no longer be read while it is open: every reader, on any
+// thread, goes on over zeros where it was lost instead of ending the program, the document knows it, a
+// conversion leaves its target as it was, and the user is told once.
+#include <gtest/gtest.h>
+
+#include <sys/mman.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "document/csv_convert_info.h"
+#include "document/mapped_file.h"
+#include "document/quon_doc.h"
+#include "document/sample_blocks.h"
+#include "document_fixture.h"
+#include "support/lost_recording.h"
+
+namespace quon::test {
+namespace {
+
+constexpr int kRecords = 6000;  // several pages of records
+
+class LostHost final : public TestHost {
+public:
+    LostHost()
+    {
+        autoLoad = false;
+        autoSave = false;
+    }
+    void RecordingLost(const CQuonDoc& doc) override { lost.push_back(&doc); }
+    std::vector<const CQuonDoc*> lost;
+};
+
+// What a reader of the document read: channel 0's codes of every record, as it saw them (16 bits).
+using Reader = std::function<std::vector<std::int64_t>(CQuonDoc&)>;
+
+std::vector<std::int64_t> PerSample(CQuonDoc& doc)
+{
+    std::vector<std::int64_t> codes;
+    for (int k = 0; k < kRecords; ++k) {
+        codes.push_back(doc.GetAnalogRaw(0, 0, k, 0, 0, false, false));
+        doc.GetLogicBit(0, 0, 0, k, 0, 0);
+    }
+    return codes;
+}
+
+std::vector<std::int64_t> RecordWalk(CQuonDoc& doc)
+{
+    CQuonDoc::RecordCodeSlot slot;
+    EXPECT_TRUE(doc.GetAnalogCodeSlot(0, 0, slot));
+    std::vector<std::int64_t> codes;
+    for (int k = 0; k < kRecords; ++k) {
+        std::int64_t sum = 0;
+        doc.SumRecordCodes(k, 1, std::span(&slot, 1), std::span(&sum, 1));
+        codes.push_back(static_cast<std::uint16_t>(sum));
+    }
+    return codes;
+}
+
+std::vector<std::int64_t> CodeBlocks(CQuonDoc& doc)
+{
+    std::vector<std::uint16_t> raw(kRecords);
+    AnalogCodeBlocks(doc, 0, 0, false, false).Read(0, kRecords, raw.data());
+    return {raw.begin(), raw.end()};
+}
+
+// The per-sample readers on two threads at once, each meeting the lost part.
+std::vector<std::int64_t> TwoThreads(CQuonDoc& doc)
+{
+    std::vector<std::int64_t> first, second;
+    std::thread a([&] { first = PerSample(doc); });
+    std::thread b([&] { second = CodeBlocks(doc); });
+    a.join();
+    b.join();
+    EXPECT_EQ(first, second);
+    return first;
+}
+
+std::string TestName(std::string text)
+{
+    for (char& c : text)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return text;
+}
+
+struct ReaderCase {
+    const char* name;
+    Reader read;
+};
+const ReaderCase kReaders[] = {
+    {"per-sample readers", PerSample},
+    {"record walk", RecordWalk},
+    {"code blocks", CodeBlocks},
+    {"two threads at once", TwoThreads},
+};
+
+class RecordingLostTest : public ::testing::TestWithParam<std::tuple<LostBy, int>> {
+protected:
+    void SetUp() override
+    {
+        path_ = dir_.Path("A0001.MEM");
+        ASSERT_TRUE(WriteFile(path_, Small6121(kRecords)));
+        ASSERT_TRUE(doc_.OnOpenDocument(path_));
+        ASSERT_EQ(doc_.Header(0).DataLength, static_cast<std::uint32_t>(kRecords));
+        ASSERT_FALSE(doc_.RecordingLost());
+    }
+    void Lose()
+    {
+        const auto size = std::filesystem::file_size(path_);
+        ASSERT_TRUE(LoseRecording(std::get<0>(GetParam()), path_, doc_.GetDataOffset(0), size,
+                                  doc_.GetSampleData(0) - doc_.GetDataOffset(0)));
+    }
+    // The first record of the file cut short: past it, codes read as zeros.
+    std::int64_t HeldRecords() const
+    {
+        switch (std::get<0>(GetParam())) {
+        case LostBy::CutInData:
+            return kRecords / 2;
+        default:
+            return 0;
+        }
+    }
+    // The one message names the file, whoever asks how often.
+    void ExpectToldOnce()
+    {
+        doc_.ReportRecordingLost();
+        doc_.ReportRecordingLost();
+        ASSERT_EQ(host_.messages.texts.size(), 1u);
+        EXPECT_EQ(host_.messages.texts[0], std::string(kRecordingLostText) + "\n\n" + path_);
+        EXPECT_EQ(host_.lost, std::vector<const CQuonDoc*>{&doc_});
+    }
+
+    ScratchDir dir_;
+    LostHost host_;
+    CQuonDoc doc_{host_};
+    std::string path_;
+};
+
+TEST_P(RecordingLostTest, ReadersGoOnOverZerosAndTheDocumentKnows)
+{
+    const ReaderCase& reader = kReaders[std::get<1>(GetParam())];
+    SCOPED_TRACE(reader.name);
+    const std::vector<std::int64_t> before = reader.read(doc_);
+    ASSERT_EQ(before.size(), static_cast<std::size_t>(kRecords));
+    EXPECT_EQ(before[kRecords - 1], static_cast<std::uint16_t>(10 * (kRecords - 1)));
+    Lose();
+    const std::vector<std::int64_t> after = reader.read(doc_);
+    ASSERT_EQ(after.size(), static_cast<std::size_t>(kRecords));
+    EXPECT_TRUE(doc_.RecordingLost());
+    // Nothing of the lost part reads as the recording's values; the last record is surely lost.
+    EXPECT_EQ(after[kRecords - 1], 0);
+    if (std::get<0>(GetParam()) != LostBy::Unreadable) {
+        for (std::int64_t k = HeldRecords() + 1; k < kRecords; ++k)
+            ASSERT_EQ(after[static_cast<std::size_t>(k)], 0) << "record " << k;
+    }
+    EXPECT_TRUE(host_.messages.texts.empty());
+    ExpectToldOnce();
+}
+
+// The conversion writes rows from zeros while it goes on, but never takes the target's name with them:
+// the file that was there stays, and no temporary file is left.
+using RecordingLostConversionTest = RecordingLostTest;
+TEST_P(RecordingLostConversionTest, LeavesItsTargetAsItWas)
+{
+    const std::string target = dir_.Path("out.csv");
+    ASSERT_TRUE(WriteFile(target, Bytes{'o', 'l', 'd'}));
+    Lose();
+    CsvConvertInfo info;
+    info.OutputPath = target;
+    SelectStored(doc_.Header(0), info);
+    EXPECT_FALSE(doc_.DoCsvConvert(info, 0, nullptr, true));
+    EXPECT_EQ(std::filesystem::file_size(target), 3u);
+    EXPECT_EQ(EntriesOf(dir_.Folder().string()), (std::vector<std::string>{"A0001.MEM", "out.csv"}));
+    ExpectToldOnce();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, RecordingLostTest,
+                         ::testing::Combine(::testing::Values(LostBy::CutToHeader, LostBy::CutInData, LostBy::Unreadable),
+                                            ::testing::Range(0, static_cast<int>(std::size(kReaders)))),
+                         [](const auto& info) {
+                             return TestName(std::string(LostByName(std::get<0>(info.param))) + " " +
+                                             kReaders[std::get<1>(info.param)].name);
+                         });
+
+INSTANTIATE_TEST_SUITE_P(Ways, RecordingLostConversionTest,
+                         ::testing::Combine(::testing::Values(LostBy::CutToHeader, LostBy::CutInData, LostBy::Unreadable),
+                                            ::testing::Values(0)),
+                         [](const auto& info) { return TestName(LostByName(std::get<0>(info.param))); });
+
+// A new open of the same file after a loss reads it whole again; the guard forgets a mapping it closes.
+TEST(RecordingLostGuard, AMappingAfterALossIsWholeAgain)
+{
+    ScratchDir dir;
+    const std::string path = dir.Path("r.bin");
+    ASSERT_TRUE(WriteFile(path, Bytes(3 * 4096, 7)));
+    {
+        CMappedFile file;
+        ASSERT_EQ(file.Map(path), CMappedFile::Result::Mapped);
+        ASSERT_EQ(::truncate(path.c_str(), 4096), 0);
+        EXPECT_EQ(file.Data()[2 * 4096], 0);
+        EXPECT_TRUE(file.Lost());
+    }
+    ASSERT_TRUE(WriteFile(path, Bytes(3 * 4096, 7)));
+    CMappedFile file;
+    ASSERT_EQ(file.Map(path), CMappedFile::Result::Mapped);
+    EXPECT_FALSE(file.Lost());
+    EXPECT_FALSE(file.CheckLost());
+    EXPECT_EQ(file.Data()[2 * 4096], 7);
+}
+
+// A file shortened within its last page faults nowhere (the rest of that page reads as zeros), so only
+// its size tells.
+TEST(RecordingLostGuard, AFileCutWithinItsLastPageIsFoundByItsSize)
+{
+    ScratchDir dir;
+    const std::string path = dir.Path("r.bin");
+    ASSERT_TRUE(WriteFile(path, Bytes(4000, 7)));
+    CMappedFile file;
+    ASSERT_EQ(file.Map(path), CMappedFile::Result::Mapped);
+    ASSERT_EQ(::truncate(path.c_str(), 2000), 0);
+    EXPECT_EQ(file.Data()[3000], 0);
+    EXPECT_FALSE(file.Lost());
+    EXPECT_TRUE(file.CheckLost());
+    EXPECT_TRUE(file.Lost());
+}
+
+// A fault at an address outside the program's file mappings still ends the program as it always did:
+// a file mapped by other means, cut short and read.
+TEST(RecordingLostGuardDeathTest, AFaultOutsideTheGuardedMappingsStillEndsTheProgram)
+{
+    ScratchDir dir;
+    const std::string guarded = dir.Path("guarded.bin");
+    const std::string other = dir.Path("other.bin");
+    ASSERT_TRUE(WriteFile(guarded, Bytes(3 * 4096, 7)));
+    ASSERT_TRUE(WriteFile(other, Bytes(3 * 4096, 7)));
+    CMappedFile file;  // the guard is in place
+    ASSERT_EQ(file.Map(guarded), CMappedFile::Result::Mapped);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            const int fd = ::open(other.c_str(), O_RDONLY);
+            auto* bytes = static_cast<volatile std::uint8_t*>(::mmap(nullptr, 3 * 4096, PROT_READ, MAP_SHARED, fd, 0));
+            (void)::ftruncate(::open(other.c_str(), O_WRONLY), 0);
+            std::printf("%d\n", bytes[2 * 4096]);
+        },
+        "");
+    // And a SIGBUS sent from outside, at no address at all.
+    EXPECT_DEATH(::kill(::getpid(), SIGBUS), "");
+}
+
+}  // namespace
+}  // namespace quon::test
