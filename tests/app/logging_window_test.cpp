@@ -726,7 +726,8 @@ TEST(LoggingHeaderTest, ATitleTooLongForItsColumnEndsInAnEllipsis)
     QCoreApplication::processEvents();
     QHeaderView& header = *list.Header();
     const int whole = header.sectionSizeHint(1);
-    for (const int width : {whole, whole / 2, whole - 12}) {
+    const int advance = header.fontMetrics().horizontalAdvance(title);
+    for (const int width : {whole, advance / 2, advance - 4}) {
         SCOPED_TRACE(width);
         header.resizeSection(1, width);
         TextRecorder device(header.size());
