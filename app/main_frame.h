@@ -332,6 +332,7 @@ private:
     void HideToolDlgs();
     void ShowToolDlgs();
     std::array<bool, kToolDlgCount> m_hiddenForPreview{};
+    int m_previewsShown = 0;  // previews showing now
     // The tool window if it was made, else null: for questions about open windows, which make none.
     CFloatDlg* MadeToolDlg(int index) const;
     // Made by ToolDlg on first use; until then a tool window is closed and holds nothing.

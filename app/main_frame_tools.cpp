@@ -299,16 +299,21 @@ void CMainFrame::FollowActiveChild()
 
 void CMainFrame::HideToolDlgs()
 {
+    // A preview that shows while another does adds what it hides; all come back when the last one ends.
+    ++m_previewsShown;
     for (int i = 0; i < kToolDlgCount; ++i) {
         CFloatDlg* dlg = MadeToolDlg(i);
-        m_hiddenForPreview[i] = dlg && dlg->IsCreated() && dlg->isVisible();
-        if (m_hiddenForPreview[i])
+        if (dlg && dlg->IsCreated() && dlg->isVisible()) {
+            m_hiddenForPreview[i] = true;
             dlg->hide();
+        }
     }
 }
 
 void CMainFrame::ShowToolDlgs()
 {
+    if (m_previewsShown == 0 || --m_previewsShown > 0)
+        return;
     for (int i = 0; i < kToolDlgCount; ++i) {
         CFloatDlg* dlg = MadeToolDlg(i);
         // Closed while the preview showed: it stays closed.

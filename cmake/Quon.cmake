@@ -70,7 +70,8 @@ endfunction()
 # A few sources are compiled as one unit; ALONE names the sources that define a name another one defines
 # too, which are compiled on their own.
 # The tests of QT programs carry the ctest label "qt", the others "plain"; the target plain_tests builds
-# every plain program (CI builds and runs them with the system's compiler too: ctest -L plain).
+# every plain program (CI builds and runs them with the system's compiler too: ctest -L plain). A QT program
+# is also run whole once, as <target>.whole (label "whole", quon_whole_run).
 set(QUON_QT_PCH <QtWidgets> <string> <vector> <memory> <functional>)
 set(QUON_TEST_PCH <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <memory> <functional> <cstdint>)
 
@@ -123,6 +124,18 @@ function(quon_test name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${T_PLATFORM}" LABELS ${label} ${one_process}
     DISCOVERY_TIMEOUT 60)
+  if(T_QT)
+    quon_whole_run(${name} ${name}.whole ${T_PLATFORM})
+  endif()
+endfunction()
+
+# quon_whole_run(<target> <test name> <qpa>)
+# The Qt test program run whole, all its tests in one process in their own order, as the ctest test named,
+# label "whole": a test that fails only after another one (a button left pressed, a window left open) fails
+# there. CI runs these in the gcc build (ctest -L whole) and each test alone in the sanitizer build.
+function(quon_whole_run name test platform)
+  add_test(NAME ${test} COMMAND ${name} --gtest_brief=1)
+  set_tests_properties(${test} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${platform}" LABELS whole TIMEOUT 1800)
 endfunction()
 
 # quon_bench(<target> SOURCES <files> DEPS <targets>)

@@ -55,16 +55,12 @@ stage deps
 scripts/install-deps.sh
 jobs=$(nproc)
 
-# The program and the benchmarks as a user builds them; the benchmarks are built, not run. Where build/ is
-# new (CI's fresh clone) it is made once: the libraries too compile a few sources as one unit
-# (QUON_UNITY_LIBS), their shared Qt headers being most of the work, and the debug information is line
-# tables only. A build/ configured before keeps its options, but for the test programs, which it builds.
+# The program and the benchmarks as a user builds them, the benchmarks built, not run: build/ is configured
+# by the README's build-only command, with the project's defaults and no option of CI's own, so that what
+# fails a new user's build (an include that only another source brought in) fails here. A build/ configured
+# before keeps its options, as it does for that command.
 stage build
-once=()
-if [ ! -f build/CMakeCache.txt ]; then
-  once=(-DQUON_UNITY_LIBS=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
-fi
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUON_BUILD_TESTS=ON "${once[@]}" >/dev/null
+cmake -S . -B build -G Ninja >/dev/null
 cmake --build build -j "$jobs" --target quonview benches
 
 # The README's first command as a user runs it, the program quitting after start-up; the bundled recording
@@ -76,19 +72,23 @@ grep -qx "opened $PWD/samples/demo.MEM load status 1" <<<"$started"
 
 # Every target that the README's build-only command builds, the Qt test programs among them, with the
 # system's compiler (gcc on Debian), which has no precompiled Qt header to hide a missing include; then the
-# plain C++ test programs run here, optimised as the program is; every test runs in the clang build below
-# too. A fault that shows with one compiler only (an order of evaluation that the language leaves open, a
-# read that one optimiser moves) fails in one of the two. The Qt widget tests run in the clang build only.
+# plain C++ test programs run here, optimised as the program is, and each Qt test program runs whole, all its
+# tests in one process in their own order (ctest label "whole"), where a test that leaves a button pressed
+# or a window open fails the tests after it. Every test runs alone in the clang build below too. A fault
+# that shows with one compiler only (an order of evaluation that the language leaves open, a read that one
+# optimiser moves) fails in one of the two.
 stage gcc-test
 cmake --build build -j "$jobs"
 ctest --test-dir build -L plain --output-on-failure -j "$jobs" --timeout 900
+ctest --test-dir build -L whole --output-on-failure -j "$jobs"
 
 # One clang build in build-fuzz, every library checked by AddressSanitizer and UndefinedBehaviorSanitizer
-# and instrumented for the fuzzer: every test program and every fuzz target. Every test runs there.
+# and instrumented for the fuzzer: every test program and every fuzz target. Every test runs there, each in
+# a process of its own (the whole runs are the gcc build's).
 stage san-build
 scripts/fuzz.sh --build
 stage san-test
-ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-fuzz --output-on-failure -j "$jobs" --timeout 900
+ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-fuzz -LE whole --output-on-failure -j "$jobs" --timeout 900
 
 # The worker-thread tests, the measurement engines, the shared envelope, the text conversion's row
 # threads and block hand-over, the picture's column reduction, the XY plot's workers and the joins of

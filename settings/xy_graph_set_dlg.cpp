@@ -57,7 +57,7 @@ CXyGraphSetDlg::CXyGraphSetDlg(IXyView& view, QWidget* parent)
 
     auto* gauges = new QGroupBox(QStringLiteral("Gauge"), this);
     auto* gaugeGrid = new QGridLayout(gauges);
-    const auto makeType = [this, gauges](int id) {
+    const auto makeType = [gauges](int id) {
         auto* combo = new QComboBox(gauges);
         combo->setObjectName(QString::number(id));
         const char* names[] = {"None", "Upper/Lower", "Detail", "Multiple"};

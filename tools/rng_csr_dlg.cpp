@@ -45,6 +45,37 @@ ShownRecords RecordsShown(const IWaveView& view)
     return {r.first, r.last};
 }
 
+// The record a "To ..." command moves an end of the section to, or -1 where it has none among the records
+// shown: a hidden cursor or search point, a trigger past the records a recording cut short holds, a search
+// point outside a narrowed display range. The menu greys what this refuses, and the command does nothing.
+std::int64_t CommandPoint(const IWaveView& view, int id)
+{
+    const CWaveHeadInfo& head = view.GetDocument()->Header(0);
+    const ShownRecords shown = RecordsShown(view);
+    std::int64_t position = -1;
+    switch (id) {
+    case ID_RNG_TO_CURSOR_A:
+    case ID_RNG_TO_CURSOR_B: {
+        const int which = id - ID_RNG_TO_CURSOR_A;
+        if (view.IsCursorShown(which))
+            position = view.GetTimeCursor(which);
+        break;
+    }
+    case ID_RNG_TO_START: position = shown.first; break;
+    case ID_RNG_TO_END: position = shown.last; break;
+    case ID_RNG_TO_TRIGGER:
+    case ID_RNG_TO_POST_TRIGGER:
+        position = head.GetTriggerPosition() + (id == ID_RNG_TO_POST_TRIGGER ? head.GetPostTriggerSampleOffset() : 0);
+        break;
+    case ID_RNG_TO_SEARCH:
+        if (view.IsSearchPointShown())
+            position = view.GetSearchPoint();
+        break;
+    default: break;
+    }
+    return position < shown.first || position > shown.last ? -1 : position;
+}
+
 }  // namespace
 
 CRngCsrDlg::CRngCsrDlg(IFloatDlgHost& host, QWidget* parent)
@@ -189,32 +220,8 @@ void CRngCsrDlg::RunCommand(int id)
     IWaveView* view = CursorView();
     if (!view)
         return;
-    const CWaveHeadInfo& head = view->GetDocument()->Header(0);
-    const ShownRecords shown = RecordsShown(*view);
-    std::int64_t position = -1;
-    switch (id) {
-    case ID_RNG_TO_CURSOR_A:
-    case ID_RNG_TO_CURSOR_B: {
-        const int which = id - ID_RNG_TO_CURSOR_A;
-        if (view->IsCursorShown(which))
-            position = view->GetTimeCursor(which);
-        break;
-    }
-    case ID_RNG_TO_START: position = shown.first; break;
-    case ID_RNG_TO_END: position = shown.last; break;
-    case ID_RNG_TO_TRIGGER:
-    case ID_RNG_TO_POST_TRIGGER:
-        position = head.GetTriggerPosition() + (id == ID_RNG_TO_POST_TRIGGER ? head.GetPostTriggerSampleOffset() : 0);
-        break;
-    case ID_RNG_TO_SEARCH:
-        if (view->IsSearchPointShown())
-            position = view->GetSearchPoint();
-        break;
-    default: break;
-    }
-    // A point outside the records shown (a trigger past the records a recording cut short holds, a search
-    // point outside a narrowed display range) leaves the section as it is.
-    if (position < shown.first || position > shown.last)
+    const std::int64_t position = CommandPoint(*view, id);
+    if (position < 0)
         return;
     const ViewRecordRange r = view->GetRecordRange();
     if (m_menuTarget == 0)
@@ -230,14 +237,16 @@ QMenu* CRngCsrDlg::BuildContextMenu(int target)
         return nullptr;
     m_menuTarget = target;
     QMenu* menu = NewMenu();
-    const auto add = [this, menu](int id, const char* text, bool enabled) { AddCommand(menu, id, text)->setEnabled(enabled); };
-    add(ID_RNG_TO_CURSOR_A, "To Cursor &A", view->IsCursorShown(0));
-    add(ID_RNG_TO_CURSOR_B, "To Cursor &B", view->IsCursorShown(1));
-    add(ID_RNG_TO_SEARCH, "To Sea&rch point", view->IsSearchPointShown());
+    const auto add = [this, menu, view](int id, const char* text) {
+        AddCommand(menu, id, text)->setEnabled(CommandPoint(*view, id) >= 0);
+    };
+    add(ID_RNG_TO_CURSOR_A, "To Cursor &A");
+    add(ID_RNG_TO_CURSOR_B, "To Cursor &B");
+    add(ID_RNG_TO_SEARCH, "To Sea&rch point");
     menu->addSeparator();
-    add(ID_RNG_TO_START, "To &Start point", true);
-    add(ID_RNG_TO_END, "To &End point", true);
-    add(ID_RNG_TO_TRIGGER, "To &Trigger point", true);
+    add(ID_RNG_TO_START, "To &Start point");
+    add(ID_RNG_TO_END, "To &End point");
+    add(ID_RNG_TO_TRIGGER, "To &Trigger point");
     return menu;
 }
 

@@ -9,6 +9,7 @@
 #include "views/wave/wave_child_frame.h"
 #include "views/wave/wave_view.h"
 #include "views/xy/xy_view.h"
+#include "support/double_click.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -147,7 +148,7 @@ TEST_F(CommentEditOnClose, TheWindowKeepsATypedTitle)
         else
             title = static_cast<CXyView*>(view)->Layout().title;
         ASSERT_FALSE(title.IsEmpty());
-        QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier,
+        test::DoubleClick(view, Qt::LeftButton, Qt::NoModifier,
                            QPoint((title.left + title.right) / 2, (title.top + title.bottom) / 2) +
                                CWaveView::ImageOrigin());
         QLineEdit* edit = view->TitleEdit();

@@ -8,6 +8,7 @@
 #include "print/prt_graph.h"
 #include "support/recording_messages.h"
 #include "views/common/wave_status_bar.h"
+#include "support/double_click.h"
 
 #include <QTemporaryDir>
 
@@ -40,7 +41,7 @@ protected:
         ASSERT_NE(window, nullptr);
         auto* bar = window->findChild<CWaveStatusBar*>();
         ASSERT_NE(bar, nullptr);
-        QTest::mouseDClick(bar, Qt::LeftButton, {}, bar->PaneRect(4).center());
+        test::DoubleClick(bar, Qt::LeftButton, {}, bar->PaneRect(4).center());
         QCoreApplication::processEvents();
     }
 

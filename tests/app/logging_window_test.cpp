@@ -34,6 +34,8 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPainter>
+#include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainterPath>
 #include <QScrollBar>
 #include <QTabBar>
@@ -41,6 +43,9 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -656,6 +661,99 @@ TEST(FftPictureTest, RenderedPictureHasItsLinesDigitsAndAnOutlinedTitle)
         }
     EXPECT_GT(solid, 0);
     EXPECT_LT(stroked, solid);
+}
+
+// The texts a widget paints and where: a paint engine that keeps each text drawn and draws nothing.
+class TextRecorder final : public QPaintDevice {
+public:
+    explicit TextRecorder(QSize size) : size_(size) {}
+    struct Drawn {
+        QPointF at;
+        QString text;
+    };
+    const std::vector<Drawn>& Texts() const { return engine_.texts; }
+    QPaintEngine* paintEngine() const override { return &engine_; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth: return size_.width();
+        case PdmHeight: return size_.height();
+        case PdmDepth: return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return 96;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
+        default: return QPaintDevice::metric(m);
+        }
+    }
+
+private:
+    class Engine final : public QPaintEngine {
+    public:
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState& state) override
+        {
+            if (state.state() & DirtyTransform)
+                transform = state.transform();
+        }
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+        void drawTextItem(const QPointF& p, const QTextItem& item) override { texts.push_back({transform.map(p), item.text()}); }
+        Type type() const override { return User; }
+        QTransform transform;
+        std::vector<Drawn> texts;
+    };
+    QSize size_;
+    mutable Engine engine_;
+};
+
+// A title too long for its column showed cut without a mark ("CH1[V]:Sine 50" for "CH1[V]:Sine 50 Hz"): it
+// ends in an ellipsis, on one line within the column; a column as wide as its title shows it whole.
+TEST(LoggingHeaderTest, ATitleTooLongForItsColumnEndsInAnEllipsis)
+{
+    const QString title = QStringLiteral("CH1[V]:Sine 50 Hz");
+    CLoggingListCtrl list;
+    list.resize(700, 200);
+    list.SetColumns({"Date", title.toStdString(), "CH2[V]:Ramp"}, {100, 100, 100});
+    list.show();
+    QCoreApplication::processEvents();
+    QHeaderView& header = *list.Header();
+    const int whole = header.sectionSizeHint(1);
+    const int advance = header.fontMetrics().horizontalAdvance(title);
+    for (const int width : {whole, advance / 2, advance - 4}) {
+        SCOPED_TRACE(width);
+        header.resizeSection(1, width);
+        TextRecorder device(header.size());
+        header.render(&device);
+        // The column's texts from left to right (a glyph from another font comes as a text of its own), on
+        // one line.
+        std::vector<TextRecorder::Drawn> inColumn;
+        const int left = header.sectionViewportPosition(1);
+        for (const auto& t : device.Texts())
+            if (t.at.x() >= left && t.at.x() < left + width)
+                inColumn.push_back(t);
+        ASSERT_FALSE(inColumn.empty());
+        std::sort(inColumn.begin(), inColumn.end(), [](const auto& a, const auto& b) { return a.at.x() < b.at.x(); });
+        QString shown;
+        for (const auto& t : inColumn) {
+            EXPECT_EQ(t.at.y(), inColumn[0].at.y()) << "one line";
+            shown += t.text;
+        }
+        if (width == whole) {
+            EXPECT_EQ(shown, title);
+        } else {
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+            EXPECT_TRUE(title.startsWith(shown.chopped(1))) << shown.toStdString();
+            EXPECT_LE(header.fontMetrics().horizontalAdvance(shown), width) << shown.toStdString();
+        }
+    }
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "app/set_tools_dlg.h"
 #include "frame_fixture.h"
 #include "platform/input_box_dlg.h"
+#include "print/print_preview_wnd.h"
 
 #include <QDialog>
+#include <QImage>
 #include <QLineEdit>
 #include <QTimer>
 #include <QMenu>
@@ -109,6 +111,30 @@ TEST_F(MainFrameTools, CtrlF12ClosesAndReopensTheSetFocusingTheLastActive)
     EXPECT_FALSE(frame->GetRestoreDlgState());  // set only for the moment
     EXPECT_TRUE(IsActive(Fake(ToolDlgInfo)));
     EXPECT_EQ(Fake(ToolDlgInfo)->calls.back(), "RestoreFocus");
+}
+
+// A preview hides the open tool windows until it closes. A second preview that showed before the first
+// closed forgot what the first had hidden, and none came back: they come back when the last one closes.
+TEST_F(MainFrameTools, ToolWindowsComeBackWhenTheLastOfTwoPreviewsCloses)
+{
+    ASSERT_TRUE(Start());
+    frame->ShowCsrDlg(true, QPoint(100, 200));
+    frame->ShowInfoDlg(true, QPoint(500, 60));
+    ASSERT_TRUE(Fake(ToolDlgCsr)->isVisible() && Fake(ToolDlgInfo)->isVisible());
+    const auto blank = [](QImage& image, int) {
+        image = QImage(20, 20, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        return true;
+    };
+    CPrintPreviewWnd first(1, blank, frame), second(1, blank, frame);
+    first.show();
+    EXPECT_FALSE(Fake(ToolDlgCsr)->isVisible());
+    second.show();
+    second.hide();
+    EXPECT_FALSE(Fake(ToolDlgCsr)->isVisible()) << "the first preview still shows";
+    first.hide();
+    for (int index : {ToolDlgCsr, ToolDlgInfo})
+        EXPECT_TRUE(Fake(index)->isVisible()) << index;
 }
 
 // F12 in a tool window was taken for the main window's F12 and gave the focus to the last tool window

@@ -27,6 +27,7 @@
 #include "views/common/core/wave_frame_texts.h"
 #include "views/common/wave_status_bar.h"
 #include "views/wave/wave_child_frame.h"
+#include "support/double_click.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -109,7 +110,7 @@ protected:
     {
         QHeaderView* header = list.header();
         const int x = header->sectionViewportPosition(column) + header->sectionSize(column) - 1;
-        QTest::mouseDClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x, header->height() / 2));
+        test::DoubleClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x, header->height() / 2));
     }
     // Narrows every column, fits each with a double click on its border and expects nothing cut.
     static void ExpectBordersFit(CColorListCtrl& list)
@@ -229,7 +230,7 @@ TEST_F(CutValuesTest, LoggingWindowShowsDatesAndValuesWhole)
     EXPECT_FALSE(CutLoggingCells(list).empty());
     for (int c = 2; c >= 0; --c) {
         const int x = header.sectionViewportPosition(c) + header.sectionSize(c) - 1;
-        QTest::mouseDClick(header.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x, header.height() / 2));
+        test::DoubleClick(header.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x, header.height() / 2));
     }
     EXPECT_EQ(CutLoggingCells(list), std::vector<std::string>{});
 }

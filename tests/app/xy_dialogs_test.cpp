@@ -22,6 +22,7 @@
 #include "views/xy/xy_status_bar.h"
 #include "views/xy/xy_tool_bar.h"
 #include "views/xy/xy_view.h"
+#include "support/double_click.h"
 
 #include <QDir>
 #include <QCheckBox>
@@ -153,7 +154,7 @@ TEST_F(XyDialogsTest, KeysButtonsAndTheRangePaneOpenTheDialogs)
     expectRange([rangeButton] { QTest::mouseClick(rangeButton, Qt::LeftButton); });
     CXyStatusBar* bar = m_xy->StatusBar();
     expectRange([bar] {
-        QTest::mouseDClick(bar, Qt::LeftButton, {}, bar->PaneRect(kXyStatusRangePane).center());
+        test::DoubleClick(bar, Qt::LeftButton, {}, bar->PaneRect(kXyStatusRangePane).center());
         QCoreApplication::processEvents();
     });
     // Settings menu items of the XY window.

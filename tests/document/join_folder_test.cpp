@@ -23,20 +23,12 @@
 #include "document/join_folder.h"
 #include "document/safe_file_writer.h"
 #include "document_fixture.h"
+#include "support/scratch_dir.h"
 
 namespace quon::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<std::string> EntriesOf(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // Runs `body` in a child process, which ends as `body` ends it (a kill) or with status 0; the child's
 // program folder comes back through a pipe, written by `body` with `report`.

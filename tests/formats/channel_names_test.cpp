@@ -212,7 +212,9 @@ TEST(ChannelComments, SettersCutToTheMachinesWidthWithoutSplittingCharacters)
 
     // 39 single bytes and a two-byte character at the limit of 40: the character goes whole.
     auto h = MakeHeader(DataFormat1);
-    h->SetChannelComment(0, 0, std::string(39, 'a') + "\x88\x9F" + "bcd");
+    std::string straddling(39, 'a');
+    straddling.append("\x88\x9F" "bcd");
+    h->SetChannelComment(0, 0, straddling);
     EXPECT_EQ(h->GetChannelComment(0, 0, false), std::string(39, 'a'));
     h->SetChannelComment(0, 0, "short");
     EXPECT_EQ(h->GetChannelComment(0, 0, false), "short");

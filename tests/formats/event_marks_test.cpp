@@ -42,7 +42,8 @@ TEST(EventMarks, CommentIsCutToEightyBytesWithoutSplittingACharacter)
     EXPECT_EQ(h->GetEventMark(0, true)->CommentText(), std::string(80, 'x'));
 
     // 79 single bytes, then a two-byte character that would straddle the limit.
-    const std::string mixed = std::string(79, 'a') + "\x82\xA0" + "b";
+    std::string mixed(79, 'a');
+    mixed.append("\x82\xA0" "b");
     h->AddEventMark(0, 0, mixed);
     EXPECT_EQ(h->GetEventMark(1, true)->CommentText(), std::string(79, 'a'));
 }

@@ -36,8 +36,9 @@ std::unique_ptr<CWaveHeadInfo> WithInfo(std::initializer_list<SubChunk> subs, co
 TEST(ContentsTable, EntriesAndTheirHexFields)
 {
     BlockBuilder hm("HM");
-    hm.Text(12, std::string("LWBBWINF", 8) + "01" + "0A" + "00ff" + "0001F400");
-    hm.Text(12 + 24, std::string("LXOTHER\0", 8) + "00000000zz");
+    // Each entry one literal: gcc 12 takes the sum of strings here for a write past the string (-Warray-bounds).
+    hm.Text(12, "LWBBWINF" "01" "0A" "00ff" "0001F400");
+    hm.Text(12 + 24, std::string_view("LXOTHER\0" "00000000zz", 18));
     ContentsEntry entry;
     ASSERT_TRUE(RetrieveContentsInfo(hm.span(), 0, entry));
     EXPECT_EQ(entry.Tag, "LWBBWINF");

@@ -1,6 +1,7 @@
 #include "platform/sample_file_dlg.h"
 
 #include "platform/list_ctrl_ex.h"
+#include "support/double_click.h"
 
 #include <QDir>
 #include <QPushButton>
@@ -94,7 +95,7 @@ TEST(SampleFileDlg, DoubleClickAcceptsWithThePathOfTheSample)
     CListCtrlEx* list = dlg.List();
     const QPoint at = list->visualItemRect(list->topLevelItem(0)).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    test::DoubleClick(list->viewport(), Qt::LeftButton, {}, at);
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(dlg.GetChosenPath(), folder.path + "WAVE/SAMPLE3.REC");
 }

@@ -4,6 +4,7 @@
 #include "ch_set_fakes.h"
 
 #include "tools/core/ch_set_rows.h"
+#include "support/double_click.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -309,7 +310,7 @@ TEST_F(ChSetCommandsTest, DoubleClickBringsAnAnalogChannelToTheTopOnly)
     const auto doubleClick = [list](int row) {
         const QPoint at = list->visualRect(list->model()->index(row, 3)).center();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+        test::DoubleClick(list->viewport(), Qt::LeftButton, {}, at);
     };
     doubleClick(2);
     EXPECT_EQ(wave.front, (std::vector<std::pair<int, bool>>{{5, true}}));

@@ -9,6 +9,7 @@
 #include "tools/ch_set_dlg.h"
 #include "tools/ch_set_wave_page.h"
 #include "views/common/wave_tool_bar.h"
+#include "support/double_click.h"
 
 #include <QDir>
 #include <QApplication>
@@ -283,7 +284,7 @@ TEST_F(ChSetProgramTest, DoubleClickOnAnAnalogRowDrawsThatChannelLast)
     ASSERT_LT(key(0), key(1));
     const QPoint at = list->visualRect(list->model()->index(1, 2)).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    test::DoubleClick(list->viewport(), Qt::LeftButton, {}, at);
     EXPECT_LT(key(1), key(0));
 }
 

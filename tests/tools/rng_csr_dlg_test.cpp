@@ -96,6 +96,23 @@ protected:
         item->trigger();
         menu->close();
     }
+    // A point outside the records shown: its item was enabled and then did nothing. It is greyed on either
+    // end's menu, and the command leaves the section as it is.
+    void ExpectGreyedAndIdle(CRngCsrDlg& dlg, const char* item, int command)
+    {
+        const auto section = ViewSection();
+        for (int target = 0; target < 2; ++target) {
+            SCOPED_TRACE(target);
+            QMenu* menu = dlg.BuildContextMenu(target);
+            ASSERT_TRUE(menu);
+            ASSERT_TRUE(Item(menu, item));
+            EXPECT_FALSE(Item(menu, item)->isEnabled());
+            EXPECT_TRUE(Item(menu, "To &Start point")->isEnabled());
+            menu->deleteLater();
+            dlg.OnCommand(command);
+            EXPECT_EQ(ViewSection(), section);
+        }
+    }
 };
 
 TEST_F(RngCsrDlgTest, KeyAndButtonOpenTheWindowWhichClearsWithoutAWaveformWindow)
@@ -280,15 +297,28 @@ TEST_F(RngCsrDlgTest, MenuMovesTheChosenEnd)
     EXPECT_EQ(RightClick(*dlg, dlg), nullptr);
 }
 
-TEST_F(RngCsrDlgTest, TriggerOutsideTheRecordDoesNothing)
+// The trigger lies past the records: the header puts it at 2000 of 1000.
+TEST_F(RngCsrDlgTest, TriggerOutsideTheRecordIsGreyedAndDoesNothing)
 {
     Start(2000);
     CRngCsrDlg* dlg = Open();
     ASSERT_TRUE(dlg);
     Section(100, 200, dlg);
-    dlg->BuildContextMenu(0)->deleteLater();
-    dlg->OnCommand(ID_RNG_TO_TRIGGER);
-    EXPECT_EQ(ViewSection(), Sec(100, 200));
+    ExpectGreyedAndIdle(*dlg, "To &Trigger point", ID_RNG_TO_TRIGGER);
+}
+
+// The search point lies past a narrowed display range.
+TEST_F(RngCsrDlgTest, SearchPointOutsideTheDisplayRangeIsGreyedAndDoesNothing)
+{
+    Start();
+    CRngCsrDlg* dlg = Open();
+    ASSERT_TRUE(dlg);
+    m_view->JumpTo(450, 1);
+    m_view->SetDisplayRange(0, 300, true, true);
+    ASSERT_EQ(m_view->GetRecordRange().last, 300);
+    ASSERT_TRUE(m_view->IsSearchPointShown());
+    Section(100, 200, dlg);
+    ExpectGreyedAndIdle(*dlg, "To Sea&rch point", ID_RNG_TO_SEARCH);
 }
 
 // A stored placement off the screen is ignored; on screen, the section cursor, volt cursor and search

@@ -11,18 +11,45 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStandardItemModel>
+#include <QStyle>
+#include <QStyleOptionHeaderV2>
 
 #include <algorithm>
 #include <climits>
 
 namespace quon {
+namespace {
+
+// A title too long for its column ends in an ellipsis within the room the style gives the label. The header's
+// own elision showed such a title cut without one ("CH1[V]:Sine 50" for "CH1[V]:Sine 50 Hz").
+class ElidingHeader final : public QHeaderView {
+public:
+    using QHeaderView::QHeaderView;
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override
+    {
+        if (!rect.isValid())
+            return;
+        QStyleOptionHeaderV2 opt;
+        initStyleOption(&opt);
+        initStyleOptionForIndex(&opt, logicalIndex);
+        opt.rect = rect;
+        const QRect label = style()->subElementRect(QStyle::SE_HeaderLabel, &opt, this);
+        opt.text = opt.fontMetrics.elidedText(opt.text, Qt::ElideRight, label.width());
+        opt.textElideMode = Qt::ElideNone;
+        style()->drawControl(QStyle::CE_Header, &opt, painter, this);
+    }
+};
+
+}  // namespace
 
 CLoggingListCtrl::CLoggingListCtrl(QWidget* parent) : QAbstractScrollArea(parent)
 {
     setObjectName(QStringLiteral("504"));
     setFocusPolicy(Qt::StrongFocus);
     columns_ = new QStandardItemModel(this);
-    header_ = new QHeaderView(Qt::Horizontal, this);
+    header_ = new ElidingHeader(Qt::Horizontal, this);
     header_->setModel(columns_);
     header_->setSectionsClickable(false);
     header_->setSortIndicatorShown(false);

@@ -71,7 +71,7 @@ TEST(WaveFilePreview, SavedChannelLines)
 {
     EXPECT_EQ(SavedChannelList("1010000000000000", 1, 16), " 1,3");
     EXPECT_EQ(SavedChannelList("1010000000000000", 17, 32), "");
-    const std::string only17 = std::string(16, '0') + "1" + std::string(15, '0');
+    const std::string only17 = "0000000000000000" "1" "000000000000000";
     EXPECT_EQ(SavedChannelList(only17, 1, 16), "");
     EXPECT_EQ(SavedChannelList(only17, 17, 32), " 17");
     EXPECT_EQ(SavedChannelList("1100100000000000", 1, 16), " 1,2,5");

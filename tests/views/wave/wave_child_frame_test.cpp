@@ -20,6 +20,7 @@
 #include "views/common/core/wave_layout.h"
 #include "views/common/core/wave_time_scroll.h"
 #include "views/common/core/wave_view_state.h"
+#include "support/double_click.h"
 
 #include <QAction>
 #include <QApplication>
@@ -153,7 +154,7 @@ TEST_F(WaveFrameTest, StatusBarShowsPlaceholdersThenTheHeader)
     frame->ActivateFrame();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
     for (const int pane : {4, 2})
-        QTest::mouseDClick(bar, Qt::LeftButton, {}, bar->PaneRect(pane).center());
+        test::DoubleClick(bar, Qt::LeftButton, {}, bar->PaneRect(pane).center());
     EXPECT_EQ(posted, (std::vector<int>{ID_SHOW_GPS_POSITION}));
 
     frame->UpdateStatusBar(nullptr, true);

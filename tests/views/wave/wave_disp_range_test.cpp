@@ -5,6 +5,7 @@
 #include "settings/wave_disp_range_dlg.h"
 #include "support/modal_dialog.h"
 #include "views/common/wave_status_bar.h"
+#include "support/double_click.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -26,7 +27,7 @@ protected:
     void DoubleClickRangePane()
     {
         CWaveStatusBar* bar = frame->StatusBar();
-        QTest::mouseDClick(bar, Qt::LeftButton, {}, bar->PaneRect(7).center());
+        test::DoubleClick(bar, Qt::LeftButton, {}, bar->PaneRect(7).center());
     }
     static void Type(QLineEdit* edit, const QString& text)
     {

@@ -5,6 +5,7 @@
 #include "views/common/core/wave_frame_texts.h"
 #include "views/common/core/wave_header_store.h"
 #include "views/common/wave_status_bar.h"
+#include "support/double_click.h"
 
 #include <QAction>
 #include <QApplication>
@@ -39,7 +40,7 @@ TEST_F(WaveViewFaults, TitleDoubleClickEditsTheTitleInsteadOfErasingIt)
     doc->Header(0).SetTitle("Pump test");
     ASSERT_FALSE(view->Layout().titleBand.IsEmpty());
 
-    QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, TitleCentre());
+    test::DoubleClick(view, Qt::LeftButton, Qt::NoModifier, TitleCentre());
     QLineEdit* edit = view->TitleEdit();
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->text(), QStringLiteral("Pump test"));
@@ -50,14 +51,14 @@ TEST_F(WaveViewFaults, TitleDoubleClickEditsTheTitleInsteadOfErasingIt)
     EXPECT_EQ(view->TitleEdit(), nullptr);
     EXPECT_EQ(doc->Header(0).GetTitle(), "Pump test 2") << "Enter commits";
 
-    QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, TitleCentre());
+    test::DoubleClick(view, Qt::LeftButton, Qt::NoModifier, TitleCentre());
     ASSERT_NE(view->TitleEdit(), nullptr);
     QTest::keyClicks(view->TitleEdit(), QStringLiteral("xyz"));
     QTest::keyClick(view->TitleEdit(), Qt::Key_Escape);
     EXPECT_EQ(view->TitleEdit(), nullptr);
     EXPECT_EQ(doc->Header(0).GetTitle(), "Pump test 2") << "Esc cancels";
 
-    QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, TitleCentre());
+    test::DoubleClick(view, Qt::LeftButton, Qt::NoModifier, TitleCentre());
     ASSERT_NE(view->TitleEdit(), nullptr);
     view->TitleEdit()->end(false);
     QTest::keyClicks(view->TitleEdit(), QStringLiteral("!"));

@@ -16,6 +16,7 @@
 #include "views/common/core/wave_layout.h"
 #include "views/common/core/wave_time_scroll.h"
 #include "views/common/core/wave_view_state.h"
+#include "support/double_click.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -160,7 +161,7 @@ TEST_F(WaveKeysTest, CommentEditEnterBreaksTheLineCtrlEnterCommitsEscCancels)
     EXPECT_EQ(view->GetOperationMode(), kModeComment) << "the edit took the Esc, not the view";
 
     c->style |= kCommentMultiLine;
-    QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, At(c->rect.left + 10, c->rect.top + 10));
+    test::DoubleClick(view, Qt::LeftButton, Qt::NoModifier, At(c->rect.left + 10, c->rect.top + 10));
     auto* edit = qobject_cast<QTextEdit*>(view->CommentEdit());
     ASSERT_NE(edit, nullptr);
     QTest::keyClicks(edit, QStringLiteral("ab"));
@@ -206,7 +207,7 @@ TEST_F(WaveKeysTest, GaugeLimitEditTakesSiValuesSwapsAndIgnoresEqualLimits)
         {lowerThird, "3k", false, 3000.0, 2000.0},      // lower above upper: swapped
     };
     for (const Case& k : cases) {
-        QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, k.where);
+        test::DoubleClick(view, Qt::LeftButton, Qt::NoModifier, k.where);
         QLineEdit* edit = view->ValueEdit();
         ASSERT_NE(edit, nullptr) << k.text;
         edit->setText(QString::fromLatin1(k.text));
@@ -221,7 +222,7 @@ TEST_F(WaveKeysTest, GaugeLimitEditTakesSiValuesSwapsAndIgnoresEqualLimits)
 
     double top = 0.0, bottom = 0.0;
     view->GetScreenValueRange(0, &top, &bottom, kKindAnalog);
-    QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, upperThird);
+    test::DoubleClick(view, Qt::LeftButton, Qt::NoModifier, upperThird);
     ASSERT_NE(view->ValueEdit(), nullptr);
     EXPECT_EQ(view->ValueEdit()->text().toStdString(), FormatWithSiPrefixRounded(top, false, true, 6, true))
         << "the edit opens with the graph's top value";
@@ -230,7 +231,7 @@ TEST_F(WaveKeysTest, GaugeLimitEditTakesSiValuesSwapsAndIgnoresEqualLimits)
     EXPECT_DOUBLE_EQ(rec.upper[0], 3000.0) << "Esc changes nothing";
 
     rec.variable = 0;
-    QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, upperThird);
+    test::DoubleClick(view, Qt::LeftButton, Qt::NoModifier, upperThird);
     EXPECT_EQ(view->ValueEdit(), nullptr) << "only in Variable mode";
 }
 
@@ -244,19 +245,19 @@ TEST_F(WaveKeysTest, TimeCaptionEditOnlyWithUpperLowerTimeAxis)
     };
     if (view->Settings().timeType != 1) {
         const Rect axis = view->Layout().timeAxisBand;
-        QTest::mouseDClick(view, Qt::LeftButton, Qt::ControlModifier, At(axis.left + 5, (axis.top + axis.bottom) / 2));
+        test::DoubleClick(view, Qt::LeftButton, Qt::ControlModifier, At(axis.left + 5, (axis.top + axis.bottom) / 2));
     }
     ASSERT_EQ(view->Settings().timeType, 1);
     Settle();
     const Rect axis = view->Layout().timeAxisBand;
-    QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, At((axis.left + axis.right) / 2, (axis.top + axis.bottom) / 2));
+    test::DoubleClick(view, Qt::LeftButton, Qt::NoModifier, At((axis.left + axis.right) / 2, (axis.top + axis.bottom) / 2));
     EXPECT_EQ(view->TimeCaptionEdit(), nullptr) << "TimeType 1 has no caption to edit";
 
-    QTest::mouseDClick(view, Qt::LeftButton, Qt::ControlModifier, At(axis.left + 5, (axis.top + axis.bottom) / 2));
+    test::DoubleClick(view, Qt::LeftButton, Qt::ControlModifier, At(axis.left + 5, (axis.top + axis.bottom) / 2));
     ASSERT_EQ(view->Settings().timeType, 2);
     Settle();
     ASSERT_FALSE(view->TimeAxisTextRect().IsEmpty());
-    QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, captionCentre());
+    test::DoubleClick(view, Qt::LeftButton, Qt::NoModifier, captionCentre());
     QLineEdit* edit = view->TimeCaptionEdit();
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->text(), QStringLiteral("Time"));
@@ -266,7 +267,7 @@ TEST_F(WaveKeysTest, TimeCaptionEditOnlyWithUpperLowerTimeAxis)
     EXPECT_EQ(view->TimeCaptionEdit(), nullptr);
     EXPECT_EQ(doc->ViewState().GetInPlaceEditText(), "Time") << "Esc changes nothing";
 
-    QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, captionCentre());
+    test::DoubleClick(view, Qt::LeftButton, Qt::NoModifier, captionCentre());
     ASSERT_NE(view->TimeCaptionEdit(), nullptr);
     view->TimeCaptionEdit()->setText(QStringLiteral("Elapsed"));
     QTest::keyClick(view->TimeCaptionEdit(), Qt::Key_Return);
@@ -279,7 +280,7 @@ TEST_F(WaveKeysTest, AResizeCommitsOpenEdits)
     Open(3000);
     doc->Header(0).SetTitle("My Title");
     const Rect band = view->Layout().titleBand;
-    QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier,
+    test::DoubleClick(view, Qt::LeftButton, Qt::NoModifier,
                        At((band.left + band.right) / 2, (band.top + band.bottom) / 2));
     ASSERT_NE(view->TitleEdit(), nullptr);
     EXPECT_EQ(view->TitleEdit()->maxLength(), 40);
@@ -309,7 +310,7 @@ TEST_F(WaveKeysTest, ShiftDoubleClickOnTheTitleOpensTheTitleDialog)
             dlg.findChild<QLineEdit*>(QStringLiteral("1041"))->setText(QStringLiteral("From dialog"));
             return ok;
         };
-        QTest::mouseDClick(view, Qt::LeftButton, Qt::ShiftModifier, centre);
+        test::DoubleClick(view, Qt::LeftButton, Qt::ShiftModifier, centre);
         EXPECT_EQ(shown, QStringLiteral("Edit Title Comment"));
         EXPECT_EQ(view->TitleEdit(), nullptr);
         EXPECT_EQ(doc->Header(0).GetTitle(), ok ? "From dialog" : "My Title") << ok;

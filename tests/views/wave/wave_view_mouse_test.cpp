@@ -15,6 +15,7 @@
 #include "views/common/core/wave_layout.h"
 #include "views/common/core/wave_time_scroll.h"
 #include "views/common/core/wave_view_state.h"
+#include "support/double_click.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -225,7 +226,7 @@ TEST_F(WaveMouseTest, CommentDialogLabelsUnderlineTheirKeys)
         return false;
     };
     const QPoint on = At(g.left + 70, g.top + 40);
-    QTest::mouseDClick(view, Qt::LeftButton, Qt::ShiftModifier, on);
+    test::DoubleClick(view, Qt::LeftButton, Qt::ShiftModifier, on);
     view->runDialog = nullptr;
     EXPECT_GT(labelled, 0) << "the dialog did not open";
     EXPECT_TRUE(literal.empty()) << literal.front();

@@ -79,7 +79,7 @@ Rect CommentFrame::HandleRect(int handle) const
     const int cx = rect.left + (rect.Width() - s) / 2;
     const int cy = rect.top + (rect.Height() - s) / 2;
     const int l = rect.left, t = rect.top, r = rect.right - s, b = rect.bottom - s;
-    const auto at = [s](int x, int y) { return Rect{x, y, x + s, y + s}; };
+    const auto at = [](int x, int y) { return Rect{x, y, x + kHandleSize, y + kHandleSize}; };
     switch (handle) {
     case kCommentFrameTopLeft: return at(l, t);
     case kCommentFrameTopRight: return at(r, t);
