@@ -158,10 +158,12 @@ void CSingleInstance::OnReadyRead(QLocalSocket* socket, InstanceRequestDecoder& 
     }
     if (state != InstanceRequestDecoder::State::Complete)
         return;
+    // Handled on a turn of the event loop of its own, never inside the socket's signal: the handler may
+    // show a message box, whose loop may see the sender go away and its socket deleted, and the signal's
+    // emission would then return into the deleted socket.
+    m_pending.push_back({socket, decoder.Request()});
     if (m_ready)
-        Handle(socket, decoder.Request());
-    else
-        m_pending.push_back({socket, decoder.Request()});
+        QTimer::singleShot(0, this, &CSingleInstance::HandlePending);
 }
 
 void CSingleInstance::Handle(QLocalSocket* socket, const InstanceRequest& request)
@@ -169,7 +171,7 @@ void CSingleInstance::Handle(QLocalSocket* socket, const InstanceRequest& reques
     QPointer<QLocalSocket> guard(socket);
     if (m_handler)
         m_handler(request);
-    // The handler may have run a message box loop in which the sender went away.
+    // The handler may have run a message box loop in which the sender went away; it needs no answer then.
     if (!guard)
         return;
     const char answer = static_cast<char>(kAnswerHandled);
