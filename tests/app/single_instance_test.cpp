@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
@@ -203,32 +204,38 @@ TEST_F(HandOverRefusal, ASenderThatGoesAwayWhileTheBoxIsOpenIsHarmless)
     ASSERT_TRUE(test::WriteFile(cut, bytes));
 
     std::unique_ptr<QLocalSocket> sender = Send(instance.Name(), cut);
-    // Runs in the box's loop: the sender goes; once the program has seen it go, OK closes the box.
+    // Runs in the box's loop: the sender goes; once the box's loop has seen it go (the program's end of the
+    // connection is deleted there), OK closes the box.
     QString refusal;
+    bool senderGone = false;
+    bool closed = false;
+    QElapsedTimer since;
     QTimer poll;
     poll.setInterval(10);
     QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !refusal.isEmpty())
+        if (!box || closed)
             return;
-        refusal = box->text();
-        sender.reset();
-        EXPECT_TRUE(QTest::qWaitFor(
-            [this] {
-                const auto sockets = instance.findChildren<QLocalSocket*>();
-                return sockets.isEmpty() || sockets.front()->state() == QLocalSocket::UnconnectedState;
-            },
-            5000));
+        if (refusal.isEmpty()) {
+            refusal = box->text();
+            sender.reset();
+            since.start();
+            return;
+        }
+        senderGone = instance.findChildren<QLocalSocket*>().isEmpty();
+        if (!senderGone && since.elapsed() < 5000)
+            return;
+        closed = true;
         QAbstractButton* ok = box->button(QMessageBox::Ok);
         ASSERT_TRUE(ok);
         ok->click();
     });
     poll.start();
-    QTRY_VERIFY_WITH_TIMEOUT(!refusal.isEmpty() && !QApplication::activeModalWidget(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(closed && !QApplication::activeModalWidget(), 10000);
     poll.stop();
+    EXPECT_TRUE(senderGone);
     EXPECT_EQ(raised, 1);
     EXPECT_TRUE(refusal.contains(QStringLiteral("CUT.MEM"))) << refusal.toStdString();
-    QTRY_VERIFY_WITH_TIMEOUT(instance.findChildren<QLocalSocket*>().isEmpty(), 10000);
 
     // Still serving: the next start's raise is handled and answered.
     std::unique_ptr<QLocalSocket> next = Send(instance.Name(), {});
