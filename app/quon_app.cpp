@@ -273,8 +273,11 @@ IDocTemplate* CQuonApp::GetTemplate(int kind)
     return m_templates[kind].get();
 }
 
-IOpenDocument* CQuonApp::OpenProjectFile(const std::string& path)
+IOpenDocument* CQuonApp::OpenProjectFile(const std::string& given)
 {
+    // By its whole path, as recordings are: the recent list is chosen from later starts in other folders.
+    const std::string path =
+        given.empty() ? given : QFileInfo(QString::fromStdString(given)).absoluteFilePath().toStdString();
     const std::vector<ComposeFileEntry> entries = LoadComposeProjectFile(path, kComposeFileMax, Messages());
     if (entries.empty())
         return nullptr;

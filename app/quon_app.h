@@ -73,7 +73,7 @@ public:
     // the file and "FrameType" choose. Null when it cannot be opened (the reason has been shown).
     IOpenDocument* OpenDocumentFile(const std::string& path);
     // Joins the recordings a synthetic project file lists (at most 8); null when it gives none or the join
-    // fails. A file that gave recordings goes to the recent project list either way.
+    // fails. A file that gave recordings goes to the recent project list either way, by its whole path.
     IOpenDocument* OpenProjectFile(const std::string& path);
     // A further window of `kind` on an open document, given its first update; null (after "Cannot create
     // new frame window.") when none can be made.

@@ -2,16 +2,18 @@
 
 #include <QDir>
 #include <QFile>
-#include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include <memory>
 
@@ -55,11 +57,20 @@ bool PeerIsThisUser(const QLocalSocket& socket)
            peer.uid == ::geteuid();
 }
 
+// The socket file of `name` as a local socket finds it: a name without a folder lies in the temporary folder.
+QByteArray SocketPath(const QString& name)
+{
+    return QFile::encodeName(name.startsWith(QLatin1Char('/')) ? name : QDir::tempPath() + QLatin1Char('/') + name);
+}
+
 }  // namespace
 
 CSingleInstance::CSingleInstance(QString name) : m_name(name.isEmpty() ? DefaultName() : std::move(name)) {}
 
-CSingleInstance::~CSingleInstance() = default;
+CSingleInstance::~CSingleInstance()
+{
+    StopListening();
+}
 
 QString CSingleInstance::PrivateFolder()
 {
@@ -92,7 +103,7 @@ CSingleInstance::Result CSingleInstance::ClaimOrHandOver(const InstanceRequest& 
     // socket nobody serves.
     if (SendTo(request))
         return Result::HandedOver;
-    QLocalServer::removeServer(m_name);
+    ::unlink(SocketPath(m_name).constData());
     return Listen() ? Result::Claimed : Result::Failed;
 }
 
@@ -111,20 +122,75 @@ bool CSingleInstance::SendTo(const InstanceRequest& request)
     return true;
 }
 
+// The socket is made here rather than by QLocalServer, which removes whatever lies at its name when it
+// closes: after our socket was removed, a later start that runs on its own listens there.
 bool CSingleInstance::Listen()
 {
-    auto server = std::make_unique<QLocalServer>(this);
-    server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server->listen(m_name))
+    const QByteArray path = SocketPath(m_name);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    if (path.isEmpty() || static_cast<std::size_t>(path.size()) >= sizeof address.sun_path)
         return false;
-    m_server = server.release();
-    connect(m_server, &QLocalServer::newConnection, this, &CSingleInstance::OnNewConnection);
+    std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return false;
+    // The file takes the socket's mode when it is bound: for this user only.
+    ::fchmod(fd, 0600);
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return false;
+    }
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0) {
+        ::close(fd);
+        return false;
+    }
+    if (::listen(fd, SOMAXCONN) != 0) {
+        ::unlink(path.constData());
+        ::close(fd);
+        return false;
+    }
+    m_listenFd = fd;
+    m_socketDevice = static_cast<std::uint64_t>(st.st_dev);
+    m_socketInode = static_cast<std::uint64_t>(st.st_ino);
+    m_notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &CSingleInstance::OnNewConnection);
     return true;
+}
+
+void CSingleInstance::StopListening()
+{
+    if (m_listenFd < 0)
+        return;
+    delete m_notifier;
+    m_notifier = nullptr;
+    // The file is ours while its identity is the one it had when we bound it. The open socket keeps that
+    // file's inode in use, so no other file can have taken its number meanwhile.
+    const QByteArray path = SocketPath(m_name);
+    struct stat st {};
+    if (::lstat(path.constData(), &st) == 0 && S_ISSOCK(st.st_mode) &&
+        static_cast<std::uint64_t>(st.st_dev) == m_socketDevice && static_cast<std::uint64_t>(st.st_ino) == m_socketInode)
+        ::unlink(path.constData());
+    ::close(m_listenFd);
+    m_listenFd = -1;
 }
 
 void CSingleInstance::OnNewConnection()
 {
-    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+    for (;;) {
+        const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            return;
+        }
+        auto* socket = new QLocalSocket(this);
+        if (!socket->setSocketDescriptor(fd)) {
+            ::close(fd);
+            delete socket;
+            continue;
+        }
         // Only a start of this user's own hands over its files.
         if (!PeerIsThisUser(*socket)) {
             socket->abort();
@@ -158,10 +224,12 @@ void CSingleInstance::OnReadyRead(QLocalSocket* socket, InstanceRequestDecoder& 
     }
     if (state != InstanceRequestDecoder::State::Complete)
         return;
+    // Handled on a turn of the event loop of its own, never inside the socket's signal: the handler may
+    // show a message box, whose loop may see the sender go away and its socket deleted, and the signal's
+    // emission would then return into the deleted socket.
+    m_pending.push_back({socket, decoder.Request()});
     if (m_ready)
-        Handle(socket, decoder.Request());
-    else
-        m_pending.push_back({socket, decoder.Request()});
+        QTimer::singleShot(0, this, &CSingleInstance::HandlePending);
 }
 
 void CSingleInstance::Handle(QLocalSocket* socket, const InstanceRequest& request)
@@ -169,7 +237,7 @@ void CSingleInstance::Handle(QLocalSocket* socket, const InstanceRequest& reques
     QPointer<QLocalSocket> guard(socket);
     if (m_handler)
         m_handler(request);
-    // The handler may have run a message box loop in which the sender went away.
+    // The handler may have run a message box loop in which the sender went away; it needs no answer then.
     if (!guard)
         return;
     const char answer = static_cast<char>(kAnswerHandled);

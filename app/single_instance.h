@@ -10,10 +10,11 @@
 #include <QPointer>
 #include <QString>
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 
-class QLocalServer;
+class QSocketNotifier;
 
 namespace quon {
 
@@ -34,7 +35,8 @@ public:
 
     enum class Result { Claimed, HandedOver, Failed };
     // Hands `request` to a running instance, or claims the name when none answers. A socket left behind by
-    // an instance that was killed is removed and the name claimed again.
+    // an instance that was killed is removed and the name claimed again. The socket claimed is removed at
+    // the end only while it is still the one this instance made: a later start may have put its own there.
     Result ClaimOrHandOver(const InstanceRequest& request);
 
     // Requests are held until the program is ready for them (its main window shown).
@@ -48,13 +50,18 @@ public:
 private:
     bool SendTo(const InstanceRequest& request);
     bool Listen();
+    void StopListening();
     void OnNewConnection();
     void OnReadyRead(QLocalSocket* socket, InstanceRequestDecoder& decoder);
     void Handle(QLocalSocket* socket, const InstanceRequest& request);
     void HandlePending();
 
     QString m_name;
-    QLocalServer* m_server = nullptr;
+    // The listening socket, and the identity of the file it made at the name.
+    int m_listenFd = -1;
+    QSocketNotifier* m_notifier = nullptr;
+    std::uint64_t m_socketDevice = 0;
+    std::uint64_t m_socketInode = 0;
     std::function<void(const InstanceRequest&)> m_handler;
     bool m_ready = false;
     struct Pending {

@@ -4,24 +4,42 @@
 #include <fstream>
 #include <limits>
 
-#include "common/file_path.h"
 #include "common/number_parse.h"
+#include "common/replace_file.h"
 #include "resources/string_table.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace quon {
 
 std::vector<ComposeFileEntry> LoadComposeProjectFile(const std::string& path, int capacity, IMessageSink& messages)
 {
     std::vector<ComposeFileEntry> entries;
-    if (!FileExists(path)) {
-        messages.Show(LoadString(20130), MsgIcon::Warning, MsgButtons::Ok);
+    // Every refusal names the file and the system's reason, as the opens of recordings do. A FIFO would
+    // hold the open until someone writes it, so a file that is no plain file is refused unread.
+    const auto refuse = [&](int id, int error) {
+        messages.Show(WriteFailureText(LoadString(id), path, error), MsgIcon::Warning, MsgButtons::Ok);
         return entries;
+    };
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        const int error = errno;
+        return refuse(error == ENOENT || error == ENOTDIR ? 20130 : 20131, error);
     }
+    struct stat st {};
+    int error = ::fstat(fd, &st) != 0 ? errno : 0;
+    ::close(fd);
+    if (error == 0 && !S_ISREG(st.st_mode))
+        error = S_ISDIR(st.st_mode) ? EISDIR : EOPNOTSUPP;
+    if (error != 0)
+        return refuse(20131, error);
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        messages.Show(LoadString(20131), MsgIcon::Warning, MsgButtons::Ok);
-        return entries;
-    }
+    if (!in)
+        return refuse(20131, errno);
     bool tagSeen = false;
     std::string line;
     while (std::getline(in, line)) {
@@ -31,7 +49,7 @@ std::vector<ComposeFileEntry> LoadComposeProjectFile(const std::string& path, in
             continue;
         if (!tagSeen) {
             if (line != kComposeProjectTag) {
-                messages.Show(LoadString(20132), MsgIcon::Warning, MsgButtons::Ok);
+                messages.Show(LoadString(20132) + "\n\n" + path, MsgIcon::Warning, MsgButtons::Ok);
                 break;
             }
             tagSeen = true;

@@ -17,6 +17,10 @@
 namespace quon {
 namespace {
 
+// The last page number the detail print dialog offers, and so the last page of a job of "All".
+constexpr int kLastDialogPage = 65535;
+constexpr int kIdsPrintCut = 28091;
+
 }  // namespace
 
 CDetailPrintRun::CDetailPrintRun(const DetailPrintSource& source) : m_source(source)
@@ -53,7 +57,7 @@ bool CDetailPrintRun::Prepare(QPrinter& printer, DetailPrintInfo& info, bool pre
     info.orientationSet = false;
     info.preview = preview;
     info.minPage = 1;
-    info.maxPage = job.IsSinglePage(info) ? 1 : 65535;
+    info.maxPage = job.IsSinglePage(info) ? 1 : kLastDialogPage;
     if (!job.IsSaveToMetaFile())
         return true;
     // Saving the pages as metafiles replaces the print job. The printer serves only as the metafiles'
@@ -118,18 +122,26 @@ bool CDetailPrintRun::PrintPages(QPrinter& printer, QWidget* parent)
     info.currentPage = info.minPage;
     PrepareDC(nullptr, info);
     IDetailPrintJob& job = *m_source.job;
-    // The pages the dialog asked for, within those the job has.
+    // The pages the dialog asked for, within those the job has. "All" stops at the dialog's last page number:
+    // a job the engine counts longer says so before its first page, and Cancel there prints nothing.
     int first = info.minPage;
-    int lastAsked = 0xFFFF;
-    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+    int lastAsked = kLastDialogPage;
+    const bool all = printer.printRange() != QPrinter::PageRange || printer.fromPage() <= 0;
+    if (!all) {
         first = std::max(first, printer.fromPage());
         lastAsked = printer.toPage() > 0 ? printer.toPage() : lastAsked;
     }
     PrintLoopSteps steps;
-    steps.begin = [this, &info, lastAsked](QPainter& painter, int& last) {
+    steps.begin = [this, &info, lastAsked, all](QPainter& painter, int& last) {
         if (!Begin(&painter, info))
             return false;
         last = std::min(info.maxPage, lastAsked);
+        if (all && info.maxPage > lastAsked && m_source.messages &&
+            m_source.messages->Show(FormatString(kIdsPrintCut, info.maxPage, lastAsked), MsgIcon::Warning,
+                                    MsgButtons::OkCancel) != MsgAnswer::Ok) {
+            End(&painter, info);
+            return false;
+        }
         return info.maxPage >= info.minPage;
     };
     steps.page = [this, &info](QPainter& painter, int page) {

@@ -317,6 +317,7 @@ constexpr Entry kStrings[] = {
     {28079, "Working status%d"},
     {28080, "Registered : %s"},
     {28090, "Failed to send the printout to the printer."},
+    {28091, "The print has %d pages, more than one print can hold.\nOnly pages 1 to %d will be printed."},
     {29000, "&History"},
     {29001, "&Fix"},
     {29002, "Group%d"},

@@ -5,10 +5,14 @@
 #include "app/quon_app.h"
 #include "document/quon_doc.h"
 #include "frame_fixture.h"
+#include "platform/command_ids.h"
 
+#include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QMdiSubWindow>
+#include <QMenu>
 
 #include <cerrno>
 #include <cstring>
@@ -157,6 +161,61 @@ TEST_F(OpenReasons, AStartOnAnUnreadableRecordingNamesItAndTheSystemsReason)
         expected.push_back("Failed to open the file.\n\n" + c.path + "\n\n" + std::strerror(c.error));
     EXPECT_EQ(messages.texts, expected);
     EXPECT_TRUE(Documents().empty());
+}
+
+// Sets the program's current folder for the life of the object.
+class CurrentFolder {
+public:
+    explicit CurrentFolder(const QString& folder) : m_old(QDir::currentPath()) { EXPECT_TRUE(QDir::setCurrent(folder)); }
+    ~CurrentFolder() { QDir::setCurrent(m_old); }
+    CurrentFolder(const CurrentFolder&) = delete;
+    CurrentFolder& operator=(const CurrentFolder&) = delete;
+
+private:
+    QString m_old;
+};
+
+// A project given on the command line by a relative path went into the recent list relative; chosen from the
+// list by a start in another folder it was "not found", without a path. It is listed by its whole path now,
+// and one that is gone is named with the reason.
+TEST_F(OpenReasons, AProjectGivenByARelativePathIsListedByItsWholePath)
+{
+    const std::string project = Project("p.hpj", {Recording("a.mem", {0}, 1), Recording("b.mem", {0}, 1)});
+    {
+        CurrentFolder here(dir.path());
+        ASSERT_TRUE(Start({"p.hpj"}));
+    }
+    EXPECT_EQ(messages.texts, std::vector<std::string>{});
+    EXPECT_EQ(Documents().size(), 1u);
+    EXPECT_EQ(app->RecentProjectList().Paths(), std::vector<std::string>{project});
+    // The program ends: its windows are gone before Exit writes the lists.
+    frame->GetMdiArea()->closeAllSubWindows();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    app->ExitInstance();
+    StopApp(app, frame, profile);
+    frame = nullptr;
+
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("elsewhere")));
+    CurrentFolder elsewhere(dir.filePath(QStringLiteral("elsewhere")));
+    ASSERT_TRUE(Start({}));
+    const auto chooseFirstRecentProject = [this] {
+        QMenu* file = frame->TopMenu(QStringLiteral("&File"));
+        ASSERT_TRUE(file);
+        emit file->aboutToShow();
+        QAction* first = frame->Action(ID_PROJECT_MRU_FIRST);
+        ASSERT_TRUE(first && first->isEnabled());
+        first->trigger();
+        QApplication::processEvents();
+    };
+    chooseFirstRecentProject();
+    EXPECT_EQ(messages.texts, std::vector<std::string>{});
+    EXPECT_EQ(Documents().size(), 1u);
+
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(project)));
+    chooseFirstRecentProject();
+    EXPECT_EQ(messages.texts, std::vector<std::string>{"Cannot find the synthetic project file.\n\n" + project +
+                                                       "\n\n" + std::strerror(ENOENT)});
+    EXPECT_TRUE(app->RecentProjectList().Paths().empty());
 }
 
 }  // namespace

@@ -1,12 +1,22 @@
 // The running instance's side of a hand-over, in one process: requests that arrive during start-up wait
-// until the main window is shown, and each sender gets its answer only after its request was handled.
+// until the main window is shown, each sender gets its answer only after its request was handled, and a
+// sender that goes away while its request is being handled leaves the program running.
 #include "app/single_instance.h"
 
+#include "platform/message_box_sink.h"
+#include "support/app_fixture.h"
+#include "support/recording_builder.h"
+
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 #include <QUuid>
 #include <gtest/gtest.h>
@@ -150,6 +160,88 @@ TEST(SingleInstance, RequestsDuringStartUpWaitUntilReady)
         ASSERT_TRUE(QTest::qWaitFor([&] { return s->bytesAvailable() > 0; }, 5000));
         EXPECT_EQ(s->readAll(), QByteArray(1, static_cast<char>(kAnswerHandled)));
     }
+}
+
+// A second start hands over a recording that the program refuses (cut to its header). While the refusal's box
+// is open the second start goes away (killed, or tired of waiting for its answer); OK on the box then killed
+// the program, which had handled the request inside the socket's signal and returned into the socket that
+// the box's loop had deleted.
+class HandOverRefusal : public test::AppTest {
+protected:
+    // Sends `path` as a later start does; the sender stays connected, waiting for its answer.
+    static std::unique_ptr<QLocalSocket> Send(const QString& name, const std::string& path)
+    {
+        auto socket = std::make_unique<QLocalSocket>();
+        socket->connectToServer(name);
+        EXPECT_TRUE(socket->waitForConnected(5000));
+        const std::vector<std::uint8_t> bytes = EncodeInstanceRequest({path});
+        socket->write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+        EXPECT_TRUE(socket->waitForBytesWritten(5000));
+        return socket;
+    }
+
+    CSingleInstance instance{"quonview-test-" + QUuid::createUuid().toString(QUuid::WithoutBraces)};
+    MessageBoxSink boxes;
+};
+
+TEST_F(HandOverRefusal, ASenderThatGoesAwayWhileTheBoxIsOpenIsHarmless)
+{
+    ASSERT_TRUE(Start({}, [this](AppParts& parts) {
+        parts.instance = &instance;
+        parts.messages = &boxes;
+    }));
+    int raised = 0;
+    app->onRaiseRequest = [&raised] { ++raised; };
+    test::Recording6121 spec;
+    spec.channels = {0};
+    for (int i = 0; i < 100; ++i)
+        spec.records.push_back({static_cast<std::int16_t>(i)});
+    spec.logic = {0};
+    const test::RecordingBuilder recording = test::Make6121(spec);
+    test::Bytes bytes = recording.Build();
+    bytes.resize(static_cast<std::size_t>(recording.BlockCount()) * test::kBlockSize);
+    const std::string cut = Path("CUT.MEM");
+    ASSERT_TRUE(test::WriteFile(cut, bytes));
+
+    std::unique_ptr<QLocalSocket> sender = Send(instance.Name(), cut);
+    // Runs in the box's loop: the sender goes; once the box's loop has seen it go (the program's end of the
+    // connection is deleted there), OK closes the box.
+    QString refusal;
+    bool senderGone = false;
+    bool closed = false;
+    QElapsedTimer since;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || closed)
+            return;
+        if (refusal.isEmpty()) {
+            refusal = box->text();
+            sender.reset();
+            since.start();
+            return;
+        }
+        senderGone = instance.findChildren<QLocalSocket*>().isEmpty();
+        if (!senderGone && since.elapsed() < 5000)
+            return;
+        closed = true;
+        QAbstractButton* ok = box->button(QMessageBox::Ok);
+        ASSERT_TRUE(ok);
+        ok->click();
+    });
+    poll.start();
+    QTRY_VERIFY_WITH_TIMEOUT(closed && !QApplication::activeModalWidget(), 10000);
+    poll.stop();
+    EXPECT_TRUE(senderGone);
+    EXPECT_EQ(raised, 1);
+    EXPECT_TRUE(refusal.contains(QStringLiteral("CUT.MEM"))) << refusal.toStdString();
+
+    // Still serving: the next start's raise is handled and answered.
+    std::unique_ptr<QLocalSocket> next = Send(instance.Name(), {});
+    QTRY_VERIFY_WITH_TIMEOUT(next->bytesAvailable() > 0, 10000);
+    EXPECT_EQ(next->readAll(), QByteArray(1, static_cast<char>(kAnswerHandled)));
+    EXPECT_EQ(raised, 2);
 }
 
 }  // namespace

@@ -194,5 +194,30 @@ TEST_F(TwoInstancesTest, NextStartRunsAloneAfterTheFirstWasKilled)
     EXPECT_EQ(nextOut, "opened " + m_file.toUtf8() + " load status 1\nstarted\n");
 }
 
+// The first program's socket was removed while it ran: the next start runs as a program of its own, listening
+// at the same name. The first program's end removed that socket too, so a third start made a third program.
+TEST_F(TwoInstancesTest, AnEndRemovesOnlyTheSocketItMade)
+{
+    QProcess& first = Start({});
+    QByteArray out;
+    ASSERT_TRUE(WaitForLine(first, out, "started")) << out.toStdString();
+    ASSERT_TRUE(QFile::remove(Socket()));
+
+    QProcess& second = Start({});
+    QByteArray secondOut;
+    ASSERT_TRUE(WaitForLine(second, secondOut, "started")) << secondOut.toStdString();
+    // Ended from outside, the first program ends as Exit does.
+    first.terminate();
+    ASSERT_TRUE(first.waitForFinished(15000));
+    EXPECT_TRUE(QFileInfo::exists(Socket()));
+
+    HandOver({"rec.MEM"});
+    EXPECT_TRUE(WaitForLine(second, secondOut, "opened " + m_file.toUtf8() + " load status 1")) << secondOut.toStdString();
+    // Its own socket goes with it.
+    second.terminate();
+    ASSERT_TRUE(second.waitForFinished(15000));
+    EXPECT_FALSE(QFileInfo::exists(Socket()));
+}
+
 }  // namespace
 }  // namespace quon

@@ -653,6 +653,55 @@ TEST_F(WaveDetailPrint, CancelDuringPageTwoLeavesTheOldFileAndSaysSo)
     ExpectOldPdfAlone(dir, "wave.pdf");
 }
 
+// A job of "All" that the engine counts at more pages than the dialog's last page number stopped at page
+// 65535 without a word, and the PDF took its name as a whole job. It says so before its first page now:
+// Cancel prints nothing, OK prints from page 1 on.
+TEST_F(WaveDetailPrint, AllOfMorePagesThanTheDialogOffersSaysWhereItStopsBeforeTheFirstPage)
+{
+    // Records of zeros, cheap to print: only their number matters.
+    constexpr long long kRecords = 2000000;
+    Recording6121 spec;
+    spec.channels = {0};
+    spec.records = {{0}};
+    spec.logic = {0};
+    spec.dataLength = kRecords;
+    RecordingBuilder recording = Make6121(spec);
+    const std::size_t recordSize = recording.Build().size() - static_cast<std::size_t>(recording.BlockCount()) * kBlockSize;
+    recording.Data(Bytes(static_cast<std::size_t>(kRecords - 1) * recordSize, 0));
+    const std::string path = Path("HUGE.MEM");
+    ASSERT_TRUE(WriteFile(path, recording.Build()));
+    ASSERT_TRUE(app->OpenDocumentFile(path));
+    ASSERT_TRUE(QTest::qWaitFor([this, &path] { return ActiveView() && ActiveView()->GetDocument() &&
+                                                       ActiveView()->GetDocument()->GetPathName() == path; }));
+    const int pages = PreviewPages();
+    ASSERT_GT(pages, 65535);
+    const std::string cut = "The print has " + std::to_string(pages) +
+                            " pages, more than one print can hold.\nOnly pages 1 to 65535 will be printed.";
+    WriteOldPdf(dir, "wave.pdf");
+    // A job that starts without asking is stopped on its second page.
+    QTimer watch;
+    CancelOnPageTwo(watch);
+    watch.start();
+    const struct {
+        MsgAnswer answer;
+        std::vector<std::string> texts;
+    } cases[] = {
+        {MsgAnswer::Cancel, {cut}},
+        {MsgAnswer::Ok, {cut, "Print processing has been interrupted."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.texts.size());
+        messages.texts.clear();
+        messages.answers = {c.answer};
+        AcceptPrintDialog();
+        PressCtrlShift(Qt::Key_P);
+        QTRY_VERIFY_WITH_TIMEOUT(messages.texts.size() >= c.texts.size(), 10000);
+        EXPECT_EQ(messages.texts, c.texts);
+        ExpectOldPdfAlone(dir, "wave.pdf");
+    }
+    watch.stop();
+}
+
 TEST_F(WaveDetailPrint, PrintedPagesNameEveryChannelAtItsMarkerAndInItsInformationLine)
 {
     Recording6121 spec;

@@ -2,6 +2,10 @@
 // appended to a synthesis.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 
 #include "document/compose_project_file.h"
@@ -39,20 +43,21 @@ TEST(ComposeProjectFile, ReadsEntries)
         if (i < 8)
             eight.push_back({"/d/f" + std::to_string(i) + ".mem", 0});
     }
+    ScratchDir dir;
+    const std::string path = dir.Path("p.hpj");
+    const std::string notProject = "This file is not a synthetic project file.\n\n" + path;
     const std::vector<Case> cases = {
         {"comments and empty lines",
          "; made by hand\r\n\r\n[TQUON_PROJECT]\r\n;/d/skipped.mem\r\n/d/a.mem\r\n\r\n/d/b c.mem\t-50\r\n",
          {{"/d/a.mem", 0}, {"/d/b c.mem", -50}}, {}},
         {"LF line ends and a bad number", "[TQUON_PROJECT]\n/d/a.mem\tabc\n/d/b.mem\t7\n",
          {{"/d/a.mem", 0}, {"/d/b.mem", 7}}, {}},
-        {"tag in lower case", "[tquon_project]\r\n/d/a.mem\r\n", {}, {"This file is not a synthetic project file."}},
-        {"blank before the tag", " [TQUON_PROJECT]\r\n/d/a.mem\r\n", {}, {"This file is not a synthetic project file."}},
+        {"tag in lower case", "[tquon_project]\r\n/d/a.mem\r\n", {}, {notProject}},
+        {"blank before the tag", " [TQUON_PROJECT]\r\n/d/a.mem\r\n", {}, {notProject}},
         {"nine entries", nine, eight, {tooMany}},
     };
-    ScratchDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = dir.Path("p.hpj");
         WriteText(path, c.text);
         RecordingMessages messages;
         EXPECT_EQ(LoadComposeProjectFile(path, 8, messages), c.entries);
@@ -60,12 +65,29 @@ TEST(ComposeProjectFile, ReadsEntries)
     }
 }
 
-TEST(ComposeProjectFile, MissingFile)
+// A file that cannot be read is named with the system's reason.
+TEST(ComposeProjectFile, UnreadableFilesAreNamedWithTheReason)
 {
     ScratchDir dir;
-    RecordingMessages messages;
-    EXPECT_TRUE(LoadComposeProjectFile(dir.Path("none.hpj"), 8, messages).empty());
-    EXPECT_EQ(messages.texts, std::vector<std::string>{"Cannot find the synthetic project file."});
+    const std::string fifo = dir.Path("fifo.hpj");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        std::string text;
+    } cases[] = {
+        {dir.Path("none.hpj"), "Cannot find the synthetic project file.\n\n" + dir.Path("none.hpj") + "\n\n" +
+                                   std::strerror(ENOENT)},
+        {dir.Path("none.hpj/p.hpj"), "Cannot find the synthetic project file.\n\n" + dir.Path("none.hpj/p.hpj") +
+                                         "\n\n" + std::strerror(ENOENT)},
+        {dir.Path(""), "Cannot open the synthetic project file.\n\n" + dir.Path("") + "\n\n" + std::strerror(EISDIR)},
+        {fifo, "Cannot open the synthetic project file.\n\n" + fifo + "\n\nNot a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        RecordingMessages messages;
+        EXPECT_TRUE(LoadComposeProjectFile(c.path, 8, messages).empty());
+        EXPECT_EQ(messages.texts, std::vector<std::string>{c.text});
+    }
 }
 
 TEST(ComposeFiles, AppendingPastEightIsRefused)
