@@ -567,16 +567,16 @@ protected:
             timerId_ = frame_->startTimer(1);
             return Accept(d, output, 1);
         };
-        Watched(Qt::Key_S);
+        Watched([this] { QTest::keyClick(frame_, Qt::Key_S, Qt::ControlModifier); });
         return ReadText(output);
     }
-    // The command of Ctrl+`key`, with the progress window and the main window watched.
-    void Watched(Qt::Key key)
+    // `command` run with the progress window and the main window watched.
+    void Watched(const std::function<void()>& command)
     {
         Filter filter{*this};
         frame_->installEventFilter(&filter);
         app_->ProgressDlg().installEventFilter(&filter);
-        QTest::keyClick(frame_, key, Qt::ControlModifier);
+        command();
         app_->ProgressDlg().removeEventFilter(&filter);
         frame_->removeEventFilter(&filter);
         if (timerId_)
@@ -703,11 +703,27 @@ TEST_F(EndDuringConversionTest, EndStopsABatchInItsFirstFileAndBeginsNoOther)
     app_->Settings().CsvSaveTimeNotation = ConvertTimePoint;
     Answer({"A.MEM", "B.MEM"}, out, 0);
     onShow_ = [this] { app_->EndWithoutAsking(); };
-    Watched(Qt::Key_B);
+    Watched([this] { QTest::keyClick(frame_, Qt::Key_B, Qt::ControlModifier); });
     EXPECT_TRUE(messages_.texts.empty()) << messages_.texts.front();
     ExpectInterruptedRows(ReadText(out + "/A.CSV"));
     EXPECT_EQ(QDir(QString::fromStdString(out)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{"A.CSV"});
+    ExpectTheProgramEnds();
+}
+
+// A binary extract has no Cancel of its own; the end stops it all the same, and the destination stays as
+// it was.
+TEST_F(EndDuringConversionTest, EndStopsABinaryExtractAndLeavesTheDestinationAsItWas)
+{
+    ShowSection(Write("A0001.MEM", Counting6121(kRecords)), 0, kRecords - 1);
+    ASSERT_TRUE(WriteFile(Path("PART.MEM"), {'o', 'l', 'd'}));
+    messages_.answers = {MsgAnswer::Ok};  // replace it
+    onDialog_ = [this](QFileDialog& d) { return Accept(d, Path("PART.$_$"), 4); };
+    onShow_ = [this] { app_->EndWithoutAsking(); };
+    Watched([this] { commands_->OnSaveCsvFile(ID_SAVE_CSV_CURSORS); });
+    EXPECT_EQ(messages_.texts.size(), 1u);  // only the question before it began
+    EXPECT_TRUE(ReadText(Path("PART.MEM")) == "old") << "replaced";
+    EXPECT_EQ(Others({"A0001.MEM", "PART.MEM"}), QStringList());
     ExpectTheProgramEnds();
 }
 

@@ -215,31 +215,30 @@ public:
         process.start(QUONVIEW_EXE, folder.Arguments());
         if (!process.waitForStarted(15000))
             return false;
-        return WaitFor([this] { return Wchan().contains("pipe_write"); });
+        return WaitFor([this] { return Held(); });
+    }
+    // Whether the program waits to write its line.
+    bool Held() const
+    {
+        QFile wchan(QStringLiteral("/proc/%1/wchan").arg(Pid()));
+        return wchan.open(QIODevice::ReadOnly) && wchan.readAll().contains("pipe_write");
     }
     pid_t Pid() const { return static_cast<pid_t>(process.processId()); }
-    // Whether `number` waits for the program to take it.
-    bool Pending(int number) const
-    {
-        QFile status(QStringLiteral("/proc/%1/status").arg(Pid()));
-        if (!status.open(QIODevice::ReadOnly))
-            return false;
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("ShdPnd:") || line.startsWith("SigPnd:"))
-                if ((line.mid(7).trimmed().toULongLong(nullptr, 16) >> (number - 1)) & 1)
-                    return true;
-        return false;
-    }
     // Reads what the program writes until it ends; false when it did not end.
     bool ReleaseUntilEnd()
     {
-        return WaitFor([this] {
+        const auto take = [this] {
             char bytes[4096];
             ssize_t got = 0;
             while ((got = ::read(pipe[0], bytes, sizeof bytes)) > 0)
                 out.append(bytes, got);
+        };
+        const bool ended = WaitFor([&] {
+            take();
             return process.waitForFinished(20);
         });
+        take();
+        return ended;
     }
     static bool WaitFor(const std::function<bool()>& done)
     {
@@ -256,14 +255,32 @@ public:
     QProcess process;
     int pipe[2] = {-1, -1};
     QByteArray out;
-
-private:
-    QByteArray Wchan() const
-    {
-        QFile wchan(QStringLiteral("/proc/%1/wchan").arg(Pid()));
-        return wchan.open(QIODevice::ReadOnly) ? wchan.readAll() : QByteArray();
-    }
 };
+
+// What a process does with each signal, one bit each (signal n is bit n - 1), as the system reports it.
+struct SignalActions {
+    unsigned long long ignored = 0;
+    unsigned long long caught = 0;
+    unsigned long long pending = 0;
+};
+
+SignalActions SignalActionsOf(pid_t pid)
+{
+    SignalActions actions;
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return actions;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        const unsigned long long bits = line.mid(line.indexOf(':') + 1).trimmed().toULongLong(nullptr, 16);
+        if (line.startsWith("SigIgn:"))
+            actions.ignored = bits;
+        else if (line.startsWith("SigCgt:"))
+            actions.caught = bits;
+        else if (line.startsWith("SigPnd:") || line.startsWith("ShdPnd:"))
+            actions.pending |= bits;
+    }
+    return actions;
+}
 
 // A signal while the start joins the project on the command line: it used to kill the program where it
 // stood; now the start goes on, and the program then ends as Exit does.
@@ -295,9 +312,10 @@ TEST(ProgramTemporaryFilesTest, TheSameSignalAgainEndsTheProgramAtOnce)
     // Each signal is taken before the next is sent: two of one kind that wait together are one.
     for (const int number : {SIGTERM, SIGHUP}) {
         ASSERT_EQ(::kill(pid, number), 0);
-        ASSERT_TRUE(HeldStart::WaitFor([&] { return !held.Pending(number); }));
+        ASSERT_TRUE(HeldStart::WaitFor([&] { return !(SignalActionsOf(pid).pending & (1ull << (number - 1))); }));
     }
-    EXPECT_EQ(held.process.state(), QProcess::Running);
+    // Still held where it was: the first signal waits for the loop, and the other changed nothing.
+    ASSERT_TRUE(held.Held());
     ASSERT_EQ(::kill(pid, SIGTERM), 0);
     ASSERT_TRUE(held.process.waitForFinished(15000));
     EXPECT_EQ(held.process.exitStatus(), QProcess::CrashExit);
@@ -317,7 +335,11 @@ TEST(ProgramTemporaryFilesTest, ASignalIgnoredAtTheStartStaysIgnored)
         p.start(QUONVIEW_EXE, folder.Arguments());
         QByteArray out;
         ASSERT_TRUE(WaitForLine(p, out, "started")) << out.toStdString();
-        // Sent together, the lower number would be taken first; the ignored one is not taken at all.
+        const SignalActions actions = SignalActionsOf(static_cast<pid_t>(p.processId()));
+        EXPECT_TRUE(actions.ignored & (1ull << (ignored - 1)));
+        EXPECT_FALSE(actions.caught & (1ull << (ignored - 1)));
+        EXPECT_TRUE(actions.caught & (1ull << (SIGTERM - 1)));
+        // It comes to nothing; the end is SIGTERM's.
         ASSERT_EQ(::kill(static_cast<pid_t>(p.processId()), ignored), 0);
         ASSERT_EQ(::kill(static_cast<pid_t>(p.processId()), SIGTERM), 0);
         ASSERT_TRUE(p.waitForFinished(15000));
