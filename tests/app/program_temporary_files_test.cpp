@@ -314,8 +314,9 @@ TEST(ProgramTemporaryFilesTest, TheSameSignalAgainEndsTheProgramAtOnce)
         ASSERT_EQ(::kill(pid, number), 0);
         ASSERT_TRUE(HeldStart::WaitFor([&] { return !(SignalActionsOf(pid).pending & (1ull << (number - 1))); }));
     }
-    // Still held where it was: the first signal waits for the loop, and the other changed nothing.
-    ASSERT_TRUE(held.Held());
+    // Held where it was again once the handlers have run: the first signal waits for the loop, and the
+    // other changed nothing.
+    ASSERT_TRUE(HeldStart::WaitFor([&] { return held.Held(); }));
     ASSERT_EQ(::kill(pid, SIGTERM), 0);
     ASSERT_TRUE(held.process.waitForFinished(15000));
     EXPECT_EQ(held.process.exitStatus(), QProcess::CrashExit);
