@@ -3,8 +3,8 @@
 // terminal gone) and SIGINT (Ctrl+C) - brought into the event loop, where the program ends as its Exit
 // command does instead of dying where it stands with its joined files and its instance socket left behind.
 // The handler only writes the signal's number into a pipe; everything else runs in the event loop. Only a
-// second coming of the first signal is the handler's own: the end hangs (or runs in the window thread
-// without letting events through), so the handler restores the default action and raises it. A signal
+// signal's second coming is the handler's own: the end hangs, or the window thread is busy and lets no
+// event through, so the handler restores the default action and raises it. A signal
 // ignored when the program starts (nohup) stays ignored.
 #include <QObject>
 
