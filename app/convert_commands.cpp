@@ -7,6 +7,7 @@
 #include "app/wave_batch_convert_dlg.h"
 #include "app/wave_file_save_dlg.h"
 #include "common/file_path.h"
+#include "common/program_end.h"
 #include "common/replace_file.h"
 #include "platform/system_helpers.h"
 #include "platform/worker_progress.h"
@@ -224,7 +225,7 @@ void CConvertCommands::OnSaveCsvFile(int id)
         progress.Begin(owner);
         const bool converted = RunJob([doc, &info] { return doc->DoCsvConvert(info, 0, nullptr, true); });
         progress.End();
-        if (converted && settings.CsvExecute) {
+        if (converted && settings.CsvExecute && !ProgramEnding()) {
             const bool opened = openExternal ? openExternal(info.OutputPath)
                                              : ShellOpen(QString::fromStdString(info.OutputPath));
             if (!opened)
@@ -314,9 +315,12 @@ void CConvertCommands::OnBatchConvert()
         auto doc = std::make_unique<CQuonDoc>(m_app);
         const bool converted = RunJob([&doc, &info] { return doc->LoadAndConvert(info, true); });
         failed = failed || !converted;
+        // Ended from outside: the file in hand was interrupted, the others are not begun.
+        if (ProgramEnding())
+            break;
     }
     progress.End();
-    if (endedEarly || failed)
+    if ((endedEarly || failed) && !ProgramEnding())
         messages.Show(LoadString(IDS_CONVERT_FAILED_ANY));
 }
 

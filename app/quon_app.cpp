@@ -9,6 +9,7 @@
 #include "app/single_instance.h"
 #include "common/file_path.h"
 #include "common/locale.h"
+#include "common/program_end.h"
 #include "document/compose_project_file.h"
 #include "document/file_check.h"
 #include "document/mapping_guard.h"
@@ -62,6 +63,7 @@ CQuonApp::~CQuonApp()
     m_convertCommands.reset();
     if (g_app == this)
         g_app = nullptr;
+    ClearProgramEnd();
 }
 
 void CQuonApp::RecordingLost(const CQuonDoc& doc)
@@ -224,6 +226,8 @@ int CQuonApp::ExitInstance()
 void CQuonApp::EndWithoutAsking()
 {
     m_endWithoutAsking = true;
+    // Every job's next cancel poll sees a confirmed Cancel.
+    RequestProgramEnd();
     if (m_endDone)
         return;
     // A menu, dialog or message box runs a loop of its own, also one that the closing shows: the next step
@@ -242,6 +246,12 @@ void CQuonApp::EndWithoutAsking()
                 box->reject();
         return;
     }
+    // A job that lets events through stops at its next poll; its windows close once it has returned.
+    if (LongWorkRunning())
+        return;
+    // The start goes on to its end; the window it shows then closes.
+    if (!m_initialized)
+        return;
     if (m_endClosing)
         return;  // the main window's close is under way further up, in a loop of its own
     QWidget* main = m_mainFrame ? m_mainFrame->GetWidget() : nullptr;

@@ -166,8 +166,9 @@ public:
     // Set by the main window once the user's quit is confirmed; cleared when a window refused to close.
     void SetQuitting(bool quitting) { m_quitting = quitting; }
     // Ends the program as Exit does, asking nothing: an open menu, dialog or message box is cancelled (what
-    // it held unapplied is not written), then the main window closes and the event loop ends. For a signal
-    // from outside (logout, a closed terminal, Ctrl+C).
+    // it held unapplied is not written), long work stops as a confirmed Cancel stops it, then the main window
+    // closes and the event loop ends. For a signal from outside (logout, a closed terminal, Ctrl+C). Called
+    // during the start, it lets the start finish (cancelling what it shows) and ends the program after it.
     void EndWithoutAsking();
     bool EndsWithoutAsking() const { return m_endWithoutAsking; }
     IToolDlgSet* GetToolDlgs() override { return m_mainFrame ? m_mainFrame->GetToolDlgSet() : nullptr; }

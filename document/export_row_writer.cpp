@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "common/number_text.h"
+#include "common/program_end.h"
 #include "common/time_text.h"
 #include "common/usable_cores.h"
 #include "resources/string_table.h"
@@ -406,7 +407,12 @@ bool CExportRowWriter::StepAndAsk()
     progress_.StepIt();
     if (!progress_.FetchCancel())
         return false;
-    return messages_.Show(LoadString(20150), MsgIcon::Question, MsgButtons::OkCancel) == MsgAnswer::Ok;
+    // The program ended from outside has confirmed the interruption: nothing is asked, and the question open
+    // when the end came (which the end cancels) counts as answered OK.
+    if (ProgramEnding())
+        return true;
+    return messages_.Show(LoadString(20150), MsgIcon::Question, MsgButtons::OkCancel) == MsgAnswer::Ok ||
+           ProgramEnding();
 }
 
 CExportRowWriter::Outcome CExportRowWriter::Failed()

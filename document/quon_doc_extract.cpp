@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "common/program_end.h"
 #include "common/replace_file.h"
 #include "document/binary_extract.h"
 #include "document/csv_convert_info.h"
@@ -88,6 +89,9 @@ bool CopyExtractHeaderBlocks(ExtractJob& job, void (*rewrite)(ExtractJob&, std::
 bool CopyExtractBytes(ExtractJob& job, std::uint64_t offset, std::uint64_t count)
 {
     while (count > 0) {
+        // Ended from outside: the copy stops and is not kept.
+        if (ProgramEnding())
+            return false;
         const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(count, kExtractPiece));
         if (!ExtractReadAt(job.In, job.Buffer.data(), piece, offset) || !job.Out.Write(job.Buffer.data(), piece))
             return false;
@@ -187,6 +191,13 @@ bool CQuonDoc::DoExtractBinaryFile(CsvConvertInfo& info, int slot, CWaveHeadInfo
         return finish();
     }
     bool ok = outcome == ExtractOutcome::Written;
+    if (!ok && ProgramEnding()) {
+        // The copy the end stopped leaves the destination as it was, and there is nobody to tell.
+        out.Abandon(false);
+        StoreFailed = 1;
+        host_.EndProgress();
+        return true;
+    }
     if (!ok) {
         error = out.LastErrno() != 0 ? out.LastErrno() : errno;
         out.Abandon(false);

@@ -1,5 +1,6 @@
 #include "platform/progress_dlg.h"
 
+#include "common/program_end.h"
 #include "resources/string_table.h"
 
 #include <QCloseEvent>
@@ -82,8 +83,10 @@ bool ProgressWindow::Create(QWidget* parent)
     winId();  // makes the native window so that it can stay above its owner
     if (m_owner && m_owner->windowHandle() && windowHandle())
         windowHandle()->setTransientParent(m_owner->windowHandle());
-    show();
+    // Counted before it shows: an end that comes in with the show must already wait for the job.
+    BeginLongWork();
     m_created = true;
+    show();
     return true;
 }
 
@@ -99,12 +102,15 @@ void ProgressWindow::DestroyWindow()
     ReEnableOwner();
     m_owner = nullptr;
     hide();
+    if (m_created)
+        EndLongWork();
     m_created = false;
 }
 
 bool ProgressWindow::FetchCancel()
 {
-    const bool cancelled = m_cancelled;
+    // The program ending from outside cancels every job, whichever window it shows.
+    const bool cancelled = m_cancelled || ProgramEnding();
     m_cancelled = false;
     return cancelled;
 }

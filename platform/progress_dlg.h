@@ -32,7 +32,8 @@ public:
     // Enables the owner again without hiding the window.
     void ReEnableOwner();
 
-    // Whether Cancel was pressed since the last call; clears the flag.
+    // Whether Cancel was pressed since the last call; clears the flag. Always true once the program is
+    // ended from outside. A shown window counts as long work, which the end waits for.
     bool FetchCancel();
     void PumpMessages();
 

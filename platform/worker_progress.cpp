@@ -1,5 +1,6 @@
 #include "platform/worker_progress.h"
 
+#include "common/program_end.h"
 #include "common/worker_thread.h"
 #include "platform/progress_dlg.h"
 
@@ -61,6 +62,12 @@ void CWorkerProgress::Bridge::StepIt()
         ++ops.back().a;
     else
         ops.push_back({Op::Steps, 1, 0, {}});
+}
+
+bool CWorkerProgress::Bridge::FetchCancel()
+{
+    // The program ending from outside is seen at the job's next check, not at the window's next poll.
+    return cancelled.exchange(false) || ProgramEnding();
 }
 
 std::vector<CWorkerProgress::Bridge::Op> CWorkerProgress::Bridge::Take()

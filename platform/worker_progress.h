@@ -65,7 +65,7 @@ private:
         void SetRange(int lower, int upper) override;
         void SetPos(int position) override;
         void StepIt() override;
-        bool FetchCancel() override { return cancelled.exchange(false); }
+        bool FetchCancel() override;
 
         struct Op {
             enum Kind { Status, Detail, Range, Pos, Steps } kind;

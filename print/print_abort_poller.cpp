@@ -1,5 +1,7 @@
 #include "print/print_abort_poller.h"
 
+#include "common/program_end.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
@@ -113,7 +115,8 @@ bool CPrintAbortPoller::PollAbort()
         break;
     }
     m_escape = false;
-    return abort;
+    // The program ending from outside stops every page being drawn, a preview's too.
+    return abort || ProgramEnding();
 }
 
 }  // namespace quon

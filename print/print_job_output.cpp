@@ -1,6 +1,7 @@
 #include "print/print_job_output.h"
 
 #include "common/message_sink.h"
+#include "common/program_end.h"
 #include "print/print_progress_dlg.h"
 #include "resources/string_table.h"
 
@@ -129,7 +130,8 @@ bool RunPrintJob(QPrinter& printer, QWidget* parent, int firstPage, int lastPage
     steps.page = [&progress, &drawPage, messages](QPainter& painter, int page) {
         // Cancel between two pages stops the job as Cancel within a page does.
         if (progress.FetchCancel()) {
-            if (messages)
+            // The end of the program stops a print as Cancel does, without telling anyone.
+            if (messages && !ProgramEnding())
                 messages->Show(LoadString(kIdsPrintInterrupted));
             return false;
         }

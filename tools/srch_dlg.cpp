@@ -1,6 +1,7 @@
 #include "tools/srch_dlg.h"
 
 #include "common/profile.h"
+#include "common/program_end.h"
 #include "document/quon_doc.h"
 #include "formats/wave_head_info.h"
 #include "platform/color_list_ctrl.h"
@@ -432,7 +433,8 @@ void CSrchDlg::DoSearch(bool backward)
         view->GetDocument()->UpdateCsrDlg();
         return;
     }
-    if (m_views)
+    // A search the end of the program stopped found nothing to tell anyone about.
+    if (m_views && !ProgramEnding())
         m_views->GetToolDlgMessages().Show(kNoResults, MsgIcon::Warning, MsgButtons::Ok);
 }
 

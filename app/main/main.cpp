@@ -78,18 +78,20 @@ int main(int argc, char** argv)
         app.onRaiseRequest = [] { PrintLine("raise"); };
     }
 
+    // Ended from outside, the program ends as Exit does and tells its caller which signal ended it; also
+    // from within the start (a project on the command line joins), which then ends first.
+    quon::CEndSignals endSignals([&app](int) { app.EndWithoutAsking(); });
     switch (app.InitInstance(arguments)) {
     case quon::CQuonApp::StartResult::HandedOver:
+        endSignals.Poll();
         if (testing)
             PrintLine("handed over");
-        return 0;
+        return endSignals.Signal() != 0 ? 128 + endSignals.Signal() : 0;
     case quon::CQuonApp::StartResult::Failed:
         return 1;
     case quon::CQuonApp::StartResult::Started:
         break;
     }
-    // Ended from outside, the program ends as Exit does and tells its caller which signal ended it.
-    quon::CEndSignals endSignals([&app](int) { app.EndWithoutAsking(); });
     if (testing)
         PrintLine("started");
 

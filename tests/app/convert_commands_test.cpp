@@ -12,6 +12,7 @@
 #include "support/conversion_fixture.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QApplication>
 #include <QCheckBox>
 #include <QTimer>
@@ -21,12 +22,15 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimerEvent>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <sstream>
 
 namespace quon::test {
@@ -90,6 +94,26 @@ protected:
         frame_->GetMdiArea()->setActiveSubWindow(child);
         commands_->activeDocument = [this] { return sectionDoc_.get(); };
     }
+    // The batch dialog answered with `names` from the recordings' folder into `folder`.
+    void Answer(const std::vector<std::string>& names, const std::string& folder, int format,
+                const QString& thinOut = QStringLiteral("1"))
+    {
+        onDialog_ = [=, this](QFileDialog& d) {
+            auto& batch = static_cast<CWaveBatchConvertDlg&>(d);
+            shownFormat_ = batch.FormatList()->currentText().toStdString();
+            shownTitle_ = batch.windowTitle().toStdString() + "|" + batch.labelText(QFileDialog::Accept).toStdString();
+            batch.setDirectory(dir_.path());
+            QString typed;
+            for (const std::string& n : names)
+                typed += QStringLiteral("\"%1\" ").arg(QString::fromStdString(n));
+            batch.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(typed);
+            batch.FolderEdit()->setText(QString::fromStdString(folder));
+            batch.FormatList()->setCurrentIndex(format);
+            batch.ThinOutEdit()->findChild<QLineEdit*>()->setText(thinOut);
+            batch.done(QDialog::Accepted);
+            return batch.result();
+        };
+    }
     // The dialog answered with `path` and the type `filterIndex`.
     static int Accept(QFileDialog& d, const std::string& path, int filterIndex)
     {
@@ -115,6 +139,8 @@ protected:
     bool openResult_ = true;
     FakeWaveView view_;
     std::shared_ptr<CAppDocument> sectionDoc_;
+    std::string shownFormat_;
+    std::string shownTitle_;
 };
 
 TEST_F(ConvertCommandsTest, CommandStatesFollowTheActiveWindow)
@@ -440,31 +466,7 @@ TEST_F(ConvertCommandsTest, JoinedFileOpenedFromDiskOffersNoBinaryType)
 
 // ---- Batch ----
 
-class BatchCommandTest : public ConvertCommandsTest {
-protected:
-    // The dialog answered with `names` from the recordings' folder into `folder`.
-    void Answer(const std::vector<std::string>& names, const std::string& folder, int format,
-                const QString& thinOut = QStringLiteral("1"))
-    {
-        onDialog_ = [=, this](QFileDialog& d) {
-            auto& batch = static_cast<CWaveBatchConvertDlg&>(d);
-            shownFormat_ = batch.FormatList()->currentText().toStdString();
-            shownTitle_ = batch.windowTitle().toStdString() + "|" + batch.labelText(QFileDialog::Accept).toStdString();
-            batch.setDirectory(dir_.path());
-            QString typed;
-            for (const std::string& n : names)
-                typed += QStringLiteral("\"%1\" ").arg(QString::fromStdString(n));
-            batch.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(typed);
-            batch.FolderEdit()->setText(QString::fromStdString(folder));
-            batch.FormatList()->setCurrentIndex(format);
-            batch.ThinOutEdit()->findChild<QLineEdit*>()->setText(thinOut);
-            batch.done(QDialog::Accepted);
-            return batch.result();
-        };
-    }
-    std::string shownFormat_;
-    std::string shownTitle_;
-};
+class BatchCommandTest : public ConvertCommandsTest {};
 
 TEST_F(BatchCommandTest, TakenNamesGetTheNextFreeNumber)
 {
@@ -534,9 +536,13 @@ class InterruptTest : public ConvertCommandsTest {
 protected:
     bool eventFilter(QObject* watched, QEvent* event)
     {
-        // Cancel clicked the moment the window shows, before the job has written its first row.
+        // Cancel clicked the moment the window shows, before the job has written its first row (or what
+        // the test does instead).
         if (watched == &app_->ProgressDlg() && event->type() == QEvent::Show) {
-            app_->ProgressDlg().findChild<QAbstractButton*>(QStringLiteral("cancel"))->click();
+            if (onShow_)
+                onShow_();
+            else
+                app_->ProgressDlg().findChild<QAbstractButton*>(QStringLiteral("cancel"))->click();
             return false;
         }
         if (event->type() == QEvent::Timer && static_cast<QTimerEvent*>(event)->timerId() == timerId_) {
@@ -561,14 +567,20 @@ protected:
             timerId_ = frame_->startTimer(1);
             return Accept(d, output, 1);
         };
+        Watched([this] { QTest::keyClick(frame_, Qt::Key_S, Qt::ControlModifier); });
+        return ReadText(output);
+    }
+    // `command` run with the progress window and the main window watched.
+    void Watched(const std::function<void()>& command)
+    {
         Filter filter{*this};
         frame_->installEventFilter(&filter);
         app_->ProgressDlg().installEventFilter(&filter);
-        QTest::keyClick(frame_, Qt::Key_S, Qt::ControlModifier);
+        command();
         app_->ProgressDlg().removeEventFilter(&filter);
         frame_->removeEventFilter(&filter);
-        frame_->killTimer(timerId_);
-        return ReadText(output);
+        if (timerId_)
+            frame_->killTimer(timerId_);
     }
     static std::vector<std::string> Rows(const std::string& text)
     {
@@ -586,6 +598,7 @@ protected:
     };
 
     static constexpr int kRecords = 300000;
+    std::function<void()> onShow_;
     int timerId_ = 0;
     int ticks_ = 0;
     int ticksWhileRunning_ = 0;
@@ -616,6 +629,102 @@ TEST_F(InterruptTest, CancelLetsTheConversionFinish)
     // The other windows' timers ran while the rows were written, and no input reached them meanwhile.
     EXPECT_GT(ticksWhileRunning_, 0);
     EXPECT_EQ(ticksBehindModal_, ticksWhileRunning_);
+}
+
+// ---- Ended from outside ----
+
+// A signal (the end without asking) while a conversion runs stops it as Cancel confirmed with OK does:
+// nothing is asked, the header and the rows written so far are kept, nothing else is left beside the
+// output, and the program then ends. It went on to the last row before.
+class EndDuringConversionTest : public InterruptTest {
+protected:
+    void SetUp() override
+    {
+        InterruptTest::SetUp();
+        // A question the end meets is cancelled with its box.
+        messages_.answers = {MsgAnswer::Cancel, MsgAnswer::Cancel};
+    }
+    // The rows of an interrupted conversion: some, numbered from 0 without a gap, and not all.
+    static void ExpectInterruptedRows(const std::string& text)
+    {
+        const std::vector<std::string> rows = Rows(text);
+        ASSERT_GT(rows.size(), 1000u);
+        EXPECT_LT(rows.size(), static_cast<std::size_t>(kRecords));
+        for (std::size_t k : {std::size_t{0}, rows.size() - 1})
+            EXPECT_EQ(rows[k].substr(0, rows[k].find(',')), std::to_string(k)) << rows[k];
+        EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+    }
+    // What the folder holds besides `kept` and the recordings' view settings.
+    QStringList Others(const QStringList& kept) const
+    {
+        QStringList others;
+        for (const QString& name : QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+            if (!kept.contains(name) && !name.endsWith(QStringLiteral(".HPS")))
+                others << name;
+        return others;
+    }
+    void ExpectTheProgramEnds()
+    {
+        EXPECT_FALSE(app_->ProgressDlg().isVisible());
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !frame_->isVisible(); }, 10000));
+    }
+};
+
+TEST_F(EndDuringConversionTest, EndWhileItRunsStopsItWithoutAsking)
+{
+    onShow_ = [this] { app_->EndWithoutAsking(); };
+    const std::string text = ConvertWithCancel(MsgAnswer::Cancel);
+    EXPECT_TRUE(messages_.texts.empty()) << messages_.texts.front();
+    ExpectInterruptedRows(text);
+    EXPECT_EQ(Others({"LONG.MEM", "LONG.CSV"}), QStringList());
+    ExpectTheProgramEnds();
+}
+
+TEST_F(EndDuringConversionTest, EndWhileInterruptProcessingIsAskedAnswersItOk)
+{
+    // Cancel pressed; the end comes while the question shows and cancels its box.
+    messages_.context = [this] {
+        app_->EndWithoutAsking();
+        return std::string();
+    };
+    const std::string text = ConvertWithCancel(MsgAnswer::Cancel);
+    EXPECT_EQ(messages_.texts, std::vector<std::string>{"Interrupt processing?"});
+    ExpectInterruptedRows(text);
+    EXPECT_EQ(Others({"LONG.MEM", "LONG.CSV"}), QStringList());
+    ExpectTheProgramEnds();
+}
+
+TEST_F(EndDuringConversionTest, EndStopsABatchInItsFirstFileAndBeginsNoOther)
+{
+    Write("A.MEM", Counting6121(kRecords));
+    Write("B.MEM", Counting6121(kRecords));
+    const std::string out = Path("out");
+    QDir().mkpath(QString::fromStdString(out));
+    app_->Settings().CsvSaveTimeNotation = ConvertTimePoint;
+    Answer({"A.MEM", "B.MEM"}, out, 0);
+    onShow_ = [this] { app_->EndWithoutAsking(); };
+    Watched([this] { QTest::keyClick(frame_, Qt::Key_B, Qt::ControlModifier); });
+    EXPECT_TRUE(messages_.texts.empty()) << messages_.texts.front();
+    ExpectInterruptedRows(ReadText(out + "/A.CSV"));
+    EXPECT_EQ(QDir(QString::fromStdString(out)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"A.CSV"});
+    ExpectTheProgramEnds();
+}
+
+// A binary extract has no Cancel of its own; the end stops it all the same, and the destination stays as
+// it was.
+TEST_F(EndDuringConversionTest, EndStopsABinaryExtractAndLeavesTheDestinationAsItWas)
+{
+    ShowSection(Write("A0001.MEM", Counting6121(kRecords)), 0, kRecords - 1);
+    ASSERT_TRUE(WriteFile(Path("PART.MEM"), {'o', 'l', 'd'}));
+    messages_.answers = {MsgAnswer::Ok};  // replace it
+    onDialog_ = [this](QFileDialog& d) { return Accept(d, Path("PART.$_$"), 4); };
+    onShow_ = [this] { app_->EndWithoutAsking(); };
+    Watched([this] { commands_->OnSaveCsvFile(ID_SAVE_CSV_CURSORS); });
+    EXPECT_EQ(messages_.texts.size(), 1u);  // only the question before it began
+    EXPECT_TRUE(ReadText(Path("PART.MEM")) == "old") << "replaced";
+    EXPECT_EQ(Others({"A0001.MEM", "PART.MEM"}), QStringList());
+    ExpectTheProgramEnds();
 }
 
 }  // namespace

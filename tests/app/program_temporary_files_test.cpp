@@ -2,8 +2,10 @@
 // killed program left there stayed for good (a join can be hundreds of megabytes); ended from outside
 // (SIGTERM at logout, SIGHUP when its terminal goes, SIGINT for Ctrl+C) it died where it stood and left its
 // joined files and its instance socket, where it now ends as Exit does, without asking.
+#include "app/end_signals.h"
 #include "support/app_fixture.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
@@ -11,14 +13,21 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
+#include <QSettings>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <functional>
 
 namespace quon {
 namespace {
@@ -85,25 +94,26 @@ TEST(ProgramTemporaryFilesTest, AStartRemovesWhatAKilledProgramLeftAndNotTheUser
     }
 }
 
-TEST(ProgramTemporaryFilesTest, EndedBySignalItEndsAsExitDoesAndLeavesNothing)
-{
-    for (const int number : {SIGTERM, SIGHUP, SIGINT}) {
-        SCOPED_TRACE(number);
-        QTemporaryDir dir;
-        ASSERT_TRUE(dir.isValid());
-        const QString runtime = dir.filePath("run");
-        const QString tmp = dir.filePath("tmp");
-        ASSERT_TRUE(QDir().mkdir(runtime));
-        ASSERT_TRUE(QDir().mkdir(tmp));
-        ASSERT_TRUE(QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
-        for (const char* name : {"a.MEM", "b.MEM"})
-            ASSERT_TRUE(QFile::copy(QUON_SOURCE_DIR "/samples/demo.MEM", dir.filePath(name)));
-        QFile project(dir.filePath("join.hpj"));
-        ASSERT_TRUE(project.open(QIODevice::WriteOnly));
-        project.write("[TQUON_PROJECT]\r\n" + dir.filePath("a.MEM").toUtf8() + "\r\n" + dir.filePath("b.MEM").toUtf8() + "\r\n");
-        project.close();
-
-        QProcess p;
+// A folder for a program ended from outside: two recordings and a project that joins them, a third recording
+// opened as it is, and the program's own instance socket folder, profile and temporary folder.
+class SignalRunFolder {
+public:
+    bool Make()
+    {
+        if (!dir.isValid() || !QDir().mkdir(runtime) || !QDir().mkdir(tmp) ||
+            !QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+            return false;
+        for (const char* name : {"a.MEM", "b.MEM", "c.MEM"})
+            if (!QFile::copy(QUON_SOURCE_DIR "/samples/demo.MEM", dir.filePath(name)))
+                return false;
+        QFile file(project);
+        return file.open(QIODevice::WriteOnly) &&
+               file.write("[TQUON_PROJECT]\r\n" + dir.filePath("a.MEM").toUtf8() + "\r\n" +
+                          dir.filePath("b.MEM").toUtf8() + "\r\n") > 0;
+    }
+    // The program on the offscreen platform, printing what it opens, in this folder.
+    void Prepare(QProcess& p) const
+    {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("QUON_TEST_MODE", "stay");
@@ -113,17 +123,46 @@ TEST(ProgramTemporaryFilesTest, EndedBySignalItEndsAsExitDoesAndLeavesNothing)
         env.insert("TMPDIR", tmp);
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(dir.path());
-        p.start(QUONVIEW_EXE, {project.fileName()});
+        p.setStandardErrorFile(QProcess::nullDevice());
+    }
+    QStringList Arguments() const { return {project, dir.filePath("c.MEM")}; }
+    QString Socket() const { return runtime + "/signal-test"; }
+    // What Exit writes and nothing else does: the application's settings (a key that only the program's
+    // exit writes) and the view settings of the recording it had open, beside it.
+    void ExpectWhatExitWrites() const
+    {
+        const QString profileFolder = dir.filePath("config/TAVIK Corporation");
+        const QStringList profiles = QDir(profileFolder).entryList({"*.conf"}, QDir::Files);
+        ASSERT_EQ(profiles.size(), 1) << profiles.join(' ').toStdString();
+        const QSettings profile(profileFolder + "/" + profiles.front(), QSettings::IniFormat);
+        EXPECT_TRUE(profile.contains("Save/FileExistAction"));
+        EXPECT_EQ(QDir(dir.path()).entryList({"c*.HPS"}, QDir::Files).size(), 1);
+    }
+
+    QTemporaryDir dir;
+    const QString runtime = dir.filePath("run");
+    const QString tmp = dir.filePath("tmp");
+    const QString project = dir.filePath("join.hpj");
+};
+
+TEST(ProgramTemporaryFilesTest, EndedBySignalItEndsAsExitDoesAndLeavesNothing)
+{
+    for (const int number : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(number);
+        SignalRunFolder folder;
+        ASSERT_TRUE(folder.Make());
+        QProcess p;
+        folder.Prepare(p);
+        p.start(QUONVIEW_EXE, folder.Arguments());
         QByteArray out;
         QByteArray opened;
         ASSERT_TRUE(WaitForLine(p, out, "started")) << out.toStdString();
         ASSERT_TRUE(WaitForLine(p, out, "opened ", &opened)) << out.toStdString();
         const QString joined = QString::fromUtf8(opened.mid(7, opened.indexOf(" load status") - 7));
         EXPECT_TRUE(joined.endsWith("/a_LINK")) << joined.toStdString();
-        EXPECT_TRUE(joined.startsWith(tmp + "/quonview-join-")) << joined.toStdString();
+        EXPECT_TRUE(joined.startsWith(folder.tmp + "/quonview-join-")) << joined.toStdString();
         ASSERT_TRUE(QFileInfo::exists(joined));
-        const QString socket = runtime + "/signal-test";
-        ASSERT_TRUE(QFileInfo::exists(socket));
+        ASSERT_TRUE(QFileInfo::exists(folder.Socket()));
 
         ASSERT_EQ(::kill(static_cast<pid_t>(p.processId()), number), 0);
         ASSERT_TRUE(p.waitForFinished(15000));
@@ -133,14 +172,210 @@ TEST(ProgramTemporaryFilesTest, EndedBySignalItEndsAsExitDoesAndLeavesNothing)
         // Nothing was asked: the quit question would have been printed.
         EXPECT_FALSE(out.contains("message ")) << out.toStdString();
         EXPECT_FALSE(QFileInfo::exists(joined));
-        EXPECT_FALSE(QFileInfo::exists(socket));
+        EXPECT_FALSE(QFileInfo::exists(folder.Socket()));
         // The program's own folder went with it; the private folder the joins live in stays, empty.
         EXPECT_EQ(QDir(QFileInfo(joined).absolutePath()).exists(), false);
         const QFileInfo privateFolder(QFileInfo(joined).absolutePath() + "/..");
         EXPECT_TRUE(QDir(privateFolder.absoluteFilePath()).isEmpty());
-        // Exit writes the program's own settings; so does an end from outside.
-        EXPECT_TRUE(QFileInfo::exists(dir.filePath("config/TAVIK Corporation")));
+        folder.ExpectWhatExitWrites();
     }
+}
+
+// The program held inside its start, in the window thread, where no event is handled: its standard output
+// is a pipe that is full, so that its first line (the joined project opened) waits. Reading the pipe lets
+// it go on.
+class HeldStart {
+public:
+    ~HeldStart()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(15000);
+        }
+        for (const int fd : pipe)
+            if (fd >= 0)
+                ::close(fd);
+    }
+    // Starts the program and waits until it is held.
+    bool Start(const SignalRunFolder& folder)
+    {
+        if (::pipe2(pipe, O_CLOEXEC) != 0)
+            return false;
+        ::fcntl(pipe[1], F_SETPIPE_SZ, 4096);
+        const int flags = ::fcntl(pipe[1], F_GETFL);
+        ::fcntl(pipe[1], F_SETFL, flags | O_NONBLOCK);
+        const QByteArray fill(4096, '.');
+        while (::write(pipe[1], fill.constData(), fill.size()) > 0 || errno == EINTR) {
+        }
+        ::fcntl(pipe[1], F_SETFL, flags);
+        ::fcntl(pipe[0], F_SETFL, ::fcntl(pipe[0], F_GETFL) | O_NONBLOCK);
+        folder.Prepare(process);
+        const int out = pipe[1];
+        process.setChildProcessModifier([out] { ::dup2(out, STDOUT_FILENO); });
+        process.start(QUONVIEW_EXE, folder.Arguments());
+        if (!process.waitForStarted(15000))
+            return false;
+        return WaitFor([this] { return Held(); });
+    }
+    // Whether the program waits to write its line.
+    bool Held() const
+    {
+        QFile wchan(QStringLiteral("/proc/%1/wchan").arg(Pid()));
+        return wchan.open(QIODevice::ReadOnly) && wchan.readAll().contains("pipe_write");
+    }
+    pid_t Pid() const { return static_cast<pid_t>(process.processId()); }
+    // Reads what the program writes until it ends; false when it did not end.
+    bool ReleaseUntilEnd()
+    {
+        const auto take = [this] {
+            char bytes[4096];
+            ssize_t got = 0;
+            while ((got = ::read(pipe[0], bytes, sizeof bytes)) > 0)
+                out.append(bytes, got);
+        };
+        const bool ended = WaitFor([&] {
+            take();
+            return process.waitForFinished(20);
+        });
+        take();
+        return ended;
+    }
+    static bool WaitFor(const std::function<bool()>& done)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done()) {
+            if (timer.elapsed() > 15000)
+                return false;
+            QThread::msleep(10);
+        }
+        return true;
+    }
+
+    QProcess process;
+    int pipe[2] = {-1, -1};
+    QByteArray out;
+};
+
+// What a process does with each signal, one bit each (signal n is bit n - 1), as the system reports it.
+struct SignalActions {
+    unsigned long long ignored = 0;
+    unsigned long long caught = 0;
+    unsigned long long pending = 0;
+};
+
+SignalActions SignalActionsOf(pid_t pid)
+{
+    SignalActions actions;
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return actions;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        const unsigned long long bits = line.mid(line.indexOf(':') + 1).trimmed().toULongLong(nullptr, 16);
+        if (line.startsWith("SigIgn:"))
+            actions.ignored = bits;
+        else if (line.startsWith("SigCgt:"))
+            actions.caught = bits;
+        else if (line.startsWith("SigPnd:") || line.startsWith("ShdPnd:"))
+            actions.pending |= bits;
+    }
+    return actions;
+}
+
+// A signal while the start joins the project on the command line: it used to kill the program where it
+// stood; now the start goes on, and the program then ends as Exit does.
+TEST(ProgramTemporaryFilesTest, ASignalDuringTheStartEndsTheProgramAsExitDoesOnceStarted)
+{
+    SignalRunFolder folder;
+    ASSERT_TRUE(folder.Make());
+    HeldStart held;
+    ASSERT_TRUE(held.Start(folder));
+    ASSERT_EQ(::kill(held.Pid(), SIGTERM), 0);
+    ASSERT_TRUE(held.ReleaseUntilEnd()) << held.out.toStdString();
+    EXPECT_EQ(held.process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(held.process.exitCode(), 128 + SIGTERM);
+    EXPECT_TRUE(held.out.contains("\nstarted\n")) << held.out.toStdString();
+    EXPECT_FALSE(held.out.contains("message ")) << held.out.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder.Socket()));
+    folder.ExpectWhatExitWrites();
+}
+
+// The same signal twice while the window thread is busy (a long join): the second ends the program at once,
+// though no event is handled; a different second signal changes nothing.
+TEST(ProgramTemporaryFilesTest, TheSameSignalAgainEndsTheProgramAtOnce)
+{
+    SignalRunFolder folder;
+    ASSERT_TRUE(folder.Make());
+    HeldStart held;
+    ASSERT_TRUE(held.Start(folder));
+    const pid_t pid = held.Pid();
+    // Each signal is taken before the next is sent: two of one kind that wait together are one.
+    for (const int number : {SIGTERM, SIGHUP}) {
+        ASSERT_EQ(::kill(pid, number), 0);
+        ASSERT_TRUE(HeldStart::WaitFor([&] { return !(SignalActionsOf(pid).pending & (1ull << (number - 1))); }));
+    }
+    // Held where it was again once the handlers have run: the first signal waits for the loop, and the
+    // other changed nothing.
+    ASSERT_TRUE(HeldStart::WaitFor([&] { return held.Held(); }));
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    ASSERT_TRUE(held.process.waitForFinished(15000));
+    EXPECT_EQ(held.process.exitStatus(), QProcess::CrashExit);
+}
+
+// Started with a signal ignored (nohup, a background job of a script): the signal stays ignored. It was
+// taken as an end, which nohup is there to prevent.
+TEST(ProgramTemporaryFilesTest, ASignalIgnoredAtTheStartStaysIgnored)
+{
+    for (const int ignored : {SIGHUP, SIGINT}) {
+        SCOPED_TRACE(ignored);
+        SignalRunFolder folder;
+        ASSERT_TRUE(folder.Make());
+        QProcess p;
+        folder.Prepare(p);
+        p.setChildProcessModifier([ignored] { ::signal(ignored, SIG_IGN); });
+        p.start(QUONVIEW_EXE, folder.Arguments());
+        QByteArray out;
+        ASSERT_TRUE(WaitForLine(p, out, "started")) << out.toStdString();
+        const SignalActions actions = SignalActionsOf(static_cast<pid_t>(p.processId()));
+        EXPECT_TRUE(actions.ignored & (1ull << (ignored - 1)));
+        EXPECT_FALSE(actions.caught & (1ull << (ignored - 1)));
+        EXPECT_TRUE(actions.caught & (1ull << (SIGTERM - 1)));
+        // It comes to nothing; the end is SIGTERM's.
+        ASSERT_EQ(::kill(static_cast<pid_t>(p.processId()), ignored), 0);
+        ASSERT_EQ(::kill(static_cast<pid_t>(p.processId()), SIGTERM), 0);
+        ASSERT_TRUE(p.waitForFinished(15000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 128 + SIGTERM);
+    }
+}
+
+void TheTestsOwnHandler(int) {}
+
+// In one process the signals do what they did before the program took them, once it is done with them.
+TEST(EndSignalsTest, WhatTheSignalsDidBeforeTheyDoAgainAfterAndAnIgnoredOneStaysIgnored)
+{
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction own {};
+    own.sa_handler = TheTestsOwnHandler;
+    struct sigaction savedHup {};
+    struct sigaction savedTerm {};
+    ASSERT_EQ(::sigaction(SIGHUP, &ignore, &savedHup), 0);
+    ASSERT_EQ(::sigaction(SIGTERM, &own, &savedTerm), 0);
+    const auto handler = [](int number) {
+        struct sigaction now {};
+        ::sigaction(number, nullptr, &now);
+        return now.sa_handler;
+    };
+    {
+        const CEndSignals taken([](int) {});
+        EXPECT_EQ(handler(SIGHUP), SIG_IGN);
+        EXPECT_NE(handler(SIGTERM), &TheTestsOwnHandler);
+    }
+    EXPECT_EQ(handler(SIGHUP), SIG_IGN);
+    EXPECT_EQ(handler(SIGTERM), &TheTestsOwnHandler);
+    ::sigaction(SIGHUP, &savedHup, nullptr);
+    ::sigaction(SIGTERM, &savedTerm, nullptr);
 }
 
 // Ended from outside while a dialog with a message box over it is open: both are cancelled as their loops
@@ -155,6 +390,16 @@ TEST_F(EndWithoutAskingTest, OpenDialogsAreCancelledAndNothingIsAsked)
     ASSERT_EQ(frame->GetMdiArea()->subWindowList().size(), 1);
     QDialog dialog(frame);
     dialog.setModal(true);
+    // An end that leaves them open would wait for ever: after a while the test ends them itself, and fails.
+    constexpr int kLeftOpen = 77;
+    QTimer guard;
+    guard.setInterval(10000);
+    QObject::connect(&guard, &QTimer::timeout, [&guard] {
+        guard.setInterval(100);
+        if (auto* open = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            open->done(kLeftOpen);
+    });
+    guard.start();
     int boxResult = -1;
     QTimer::singleShot(0, &dialog, [&] {
         // A box whose only button accepts: its title bar's close does nothing.
@@ -165,6 +410,7 @@ TEST_F(EndWithoutAskingTest, OpenDialogsAreCancelledAndNothingIsAsked)
     });
     EXPECT_EQ(dialog.exec(), QDialog::Rejected);
     EXPECT_EQ(boxResult, QDialog::Rejected);
+    guard.stop();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !frame->isVisible(); }));
     EXPECT_TRUE(frame->GetMdiArea()->subWindowList().isEmpty());
     EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();

@@ -162,6 +162,38 @@ TEST_F(XyPictureTest, EscStopsALongPlotAndTheOtherPartsAreStillDrawn)
     EXPECT_EQ(keys.duringPass, std::vector<bool>{false}) << "the key arrives after the pass";
 }
 
+// The program ended from outside while a long plot runs: the plot stops as Esc stops it, without the message
+// nobody is there to read, and the windows close once the pass is over. The end used to close the windows
+// from within the pass and let the plot run on.
+TEST_F(XyPictureTest, TheEndOfTheProgramStopsALongPlotWithoutAMessage)
+{
+    CXyView* view = OpenXy(WriteLong("L0001.MEM", 10'000'000));
+    ASSERT_TRUE(view);
+    ShowOnly(view, {0, 1});
+    view->SetPairGraph(1, 0);
+    QProgressBar* bar = ActiveXy()->StatusBar()->Progress();
+    ASSERT_TRUE(bar);
+    // The pass the pair changes queued runs first (see above).
+    QTest::qWait(40);
+    Settle(view);
+    int ends = 0;
+    int lastStep = 0;
+    const auto connection = QObject::connect(bar, &QProgressBar::valueChanged, [&](int value) {
+        lastStep = value;
+        if (ends++ == 0)
+            m_app->EndWithoutAsking();
+    });
+    m_messages.texts.clear();
+    bar->reset();
+    ActiveXy()->Action(ID_REFRESH)->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_frame->isVisible(); }, 10000));
+    QObject::disconnect(connection);
+    EXPECT_GT(ends, 0);
+    EXPECT_LE(lastStep, 2) << "stopped within the first 1001 points";
+    EXPECT_TRUE(m_messages.texts.empty()) << m_messages.texts.front();
+    EXPECT_TRUE(Area()->subWindowList().isEmpty());
+}
+
 TEST_F(XyPictureTest, LongPlotShowsFrameGridAndTitleFirstAndGrowsOnTheScreen)
 {
     // A lattice of 200 x 200 points, plotted row by row from the bottom, in stretches of 10000 samples.

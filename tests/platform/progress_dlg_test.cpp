@@ -1,6 +1,8 @@
 #include "platform/progress_dlg.h"
 
+#include "common/program_end.h"
 #include "common/worker_thread.h"
+#include "platform/worker_progress.h"
 
 #include <QPushButton>
 #include <QTimer>
@@ -140,6 +142,46 @@ TEST(ProgressDlg, CancelClickedWhileAWorkerRunsStopsIt)
     EXPECT_FALSE(RunWorker(job, dlg, std::chrono::milliseconds(10)));
     EXPECT_FALSE(job.finished);
     dlg.DestroyWindow();
+    EXPECT_TRUE(owner.isEnabled());
+}
+
+// The program ended from outside: every progress window (a conversion's, a calculation's, a search's, a
+// print's) and a worker job's bridge answer each poll with Cancel, and a shown window is long work that the
+// end waits for before it closes the windows.
+TEST(ProgressDlg, TheEndOfTheProgramCancelsAtEveryPollAndWaitsForTheShownWindow)
+{
+    struct Ending {
+        Ending() { RequestProgramEnd(); }
+        ~Ending() { ClearProgramEnd(); }
+    };
+    QWidget owner;
+    owner.show();
+    CProgressDlg dlg;
+    CDualProgressDlg dual;
+    CWorkerProgress worker(dlg);
+    EXPECT_FALSE(LongWorkRunning());
+    ASSERT_TRUE(dual.Create(&owner));
+    worker.Begin(&owner);
+    EXPECT_TRUE(LongWorkRunning());
+    EXPECT_FALSE(dlg.FetchCancel());
+    EXPECT_FALSE(worker.Sink().FetchCancel());
+    {
+        const Ending ending;
+        for (int poll = 0; poll < 2; ++poll) {
+            EXPECT_TRUE(dlg.FetchCancel());
+            EXPECT_TRUE(dual.FetchCancel());
+            EXPECT_TRUE(worker.Sink().FetchCancel());
+        }
+        // A job on a worker thread stops at its next check.
+        EndlessJob job;
+        EXPECT_FALSE(RunWorker(job, dlg, std::chrono::milliseconds(10)));
+        EXPECT_FALSE(job.finished);
+    }
+    worker.End();
+    EXPECT_TRUE(LongWorkRunning());
+    dual.DestroyWindow();
+    dual.DestroyWindow();  // once more: counts nothing
+    EXPECT_FALSE(LongWorkRunning());
     EXPECT_TRUE(owner.isEnabled());
 }
 

@@ -310,6 +310,34 @@ TEST_F(SrchDlgLongTest, CancelLeavesTheSearchPointAndNothingCanCloseTheDocumentM
     EXPECT_FALSE(m_dlg->Progress().isVisible());
 }
 
+// The program ended from outside while a search runs: the search stops as Cancel stops it, without the
+// message that nothing was found, and the program ends once it has stopped.
+TEST_F(SrchDlgLongTest, TheEndOfTheProgramStopsTheSearchWithoutAWord)
+{
+    ChooseTab(CSrchDlg::TabLevel);
+    CSrchLevelPage* page = m_dlg->LevelPage();
+    CColorListCtrl* list = page->List();
+    list->setCurrentIndex(list->model()->index(0, 0));
+    Type(page->LevelEdit(), QStringLiteral("-1"));
+    ChooseMethod(page->FilterCombo(), 9);
+    list->SetRowCheck(0, true);
+    m_view->SetSearchPoint(5, false, false);
+
+    std::atomic<bool> ended{false};
+    m_dlg->SearchBlockHook = [&ended](std::uint32_t) {
+        while (!ended)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    QTimer::singleShot(300, [&] {
+        m_app->EndWithoutAsking();
+        ended = true;
+    });
+    Next();
+    EXPECT_FALSE(SaidNoResults());
+    EXPECT_EQ(m_view->GetSearchPoint(), 5);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !m_frame->isVisible(); }, 10000));
+}
+
 // A damaged time base that puts the last sample about 9.5e18 s after the trigger.
 class AbsurdTimeBaseTest : public SrchDlgTest {
 protected:

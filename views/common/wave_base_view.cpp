@@ -7,6 +7,7 @@
 
 #include "common/color_font.h"
 #include "common/file_path.h"
+#include "common/program_end.h"
 #include "platform/painter_draw_sink.h"
 #include "platform/picture_memory.h"
 #include "platform/qt_color.h"
@@ -204,18 +205,27 @@ void CWaveBaseView::DeleteWaveDC()
 
 bool CWaveBaseView::CheckEscapeKey()
 {
+    // The program ending from outside stops a pass as Esc does.
+    if (ProgramEnding())
+        drawAborted_ = true;
     if (drawAborted_ || pollingEscape_ || !QCoreApplication::instance())
         return drawAborted_;
     if (escapePoll_.isValid() && escapePoll_.elapsed() < kEscapePollMs)
         return false;
     pollingEscape_ = true;
-    InputHoldBack holdBack(drawAborted_);
-    QCoreApplication::instance()->installEventFilter(&holdBack);
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    QCoreApplication::instance()->removeEventFilter(&holdBack);
-    holdBack.Release();
+    {
+        // An end that comes in here waits for the pass instead of closing its window.
+        const LongWorkScope work;
+        InputHoldBack holdBack(drawAborted_);
+        QCoreApplication::instance()->installEventFilter(&holdBack);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QCoreApplication::instance()->removeEventFilter(&holdBack);
+        holdBack.Release();
+    }
     pollingEscape_ = false;
     escapePoll_.start();
+    if (ProgramEnding())
+        drawAborted_ = true;
     return drawAborted_;
 }
 

@@ -2,6 +2,7 @@
 
 #include "views/wave/core/wave_scroll_action.h"
 
+#include "common/program_end.h"
 #include "platform/qt_color.h"
 #include "platform/screen_font.h"
 #include "views/common/core/raster_strokes.h"
@@ -456,7 +457,8 @@ void CWaveView::RenderParts(unsigned parts)
 
 void CWaveView::ShowAbortMessage()
 {
-    if (d_->messages_)
+    // Stopped by the end of the program, not by the user: nothing to tell.
+    if (d_->messages_ && !ProgramEnding())
         d_->messages_->Show(kAbortedDrawingText, MsgIcon::Warning, MsgButtons::Ok);
 }
 

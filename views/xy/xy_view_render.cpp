@@ -4,6 +4,7 @@
 
 #include "document/envelope_store.h"
 #include "common/message_sink.h"
+#include "common/program_end.h"
 #include "common/trim_text.h"
 #include "platform/qt_color.h"
 #include "platform/screen_font.h"
@@ -438,7 +439,8 @@ bool CXyView::RenderParts(unsigned flags)
     }
     if (!IsDrawAborted())
         return false;
-    if (messages_)
+    // Stopped by the end of the program, not by the user: nothing to tell.
+    if (messages_ && !ProgramEnding())
         messages_->Show(kXyAbortedText, MsgIcon::Warning, MsgButtons::Ok);
     return true;
 }
