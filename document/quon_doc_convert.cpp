@@ -167,16 +167,16 @@ bool CQuonDoc::DoCsvConvert(CsvConvertInfo& info, int slot, CWaveHeadInfo* given
     try {
         SerializeStore(file, head, GetPathFileName(info.OutputPath));
         if (StoreFailed) {
-            // What reached the file stays; the rows still buffered are dropped. A run that wrote nothing
-            // leaves the destination as it was.
-            file.Abandon(file.BytesWritten() > 0);
+            // A new file keeps what reached it; the rows still buffered are dropped. A failed run never
+            // takes the place of an existing file, and one that wrote nothing leaves no file.
+            file.Abandon(CReplaceFile::Keep::WrittenIfNew);
         } else if (!file.Close(true)) {
             ReportWriteFailure(file);
         } else {
             result = true;
         }
     } catch (const std::exception&) {
-        file.Abandon(true);
+        file.Abandon(CReplaceFile::Keep::WrittenIfNew);
         StoreFailed = 1;
     }
     host_.EndProgress();
