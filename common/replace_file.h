@@ -114,6 +114,8 @@ public:
     void Abandon(bool keepWritten) { Abandon(keepWritten ? Keep::Written : Keep::Nothing); }
 
     Error LastError() const { return error_; }
+    // The file whose place the file takes (for a link, the file it leads to).
+    const std::string& TargetPath() const { return path_; }
     int LastErrno() const { return errno_; }
 
 private:

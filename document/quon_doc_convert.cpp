@@ -77,10 +77,14 @@ double CQuonDoc::SampleToSeconds(int index, bool fromStart) const
 void CQuonDoc::ReportWriteFailure(const CReplaceFile& file)
 {
     StoreFailed = 1;
-    if (writeFailureShown_ || file.LastError() != CReplaceFile::Error::DiskFull)
+    if (writeFailureShown_ || file.LastError() == CReplaceFile::Error::None)
         return;
     writeFailureShown_ = true;
-    host_.Messages().Show(LoadString(20118), MsgIcon::Warning, MsgButtons::Ok);
+    // Any other failure of the disk says which file and why, rather than nothing.
+    const std::string text = file.LastError() == CReplaceFile::Error::DiskFull
+                                 ? LoadString(20118)
+                                 : WriteFailureText(LoadString(20120), file.TargetPath(), file.LastErrno());
+    host_.Messages().Show(text, MsgIcon::Warning, MsgButtons::Ok);
 }
 
 void CQuonDoc::SerializeStore(CReplaceFile& file, CWaveHeadInfo& head, const std::string& outputName)

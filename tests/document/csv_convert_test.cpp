@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <utility>
 #include <sys/resource.h>
@@ -31,7 +32,12 @@ public:
     void SetDetailText(const std::string& text) override { detail = text; }
     void SetRange(int lower, int upper) override { range = {lower, upper}; }
     void SetPos(int position) override { pos = position; }
-    void StepIt() override { ++steps; }
+    void StepIt() override
+    {
+        ++steps;
+        if (onStep)
+            onStep();
+    }
     bool FetchCancel() override { return cancelAtStep == steps; }
 
     std::string status, detail;
@@ -39,6 +45,7 @@ public:
     int pos = -1;
     int steps = 0;
     int cancelAtStep = -1;
+    std::function<void()> onStep;
 };
 
 class ConvertHost final : public TestHost {
@@ -344,6 +351,24 @@ TEST_F(CsvConvertTest, FullDiskLeavesAnExistingFileAsItWasAndNoEmptyFile)
         EXPECT_EQ(EntriesOf(dir_.Path("")), c.existing ? (std::vector<std::string>{"A0001.MEM", "out.csv"})
                                                       : std::vector<std::string>{"A0001.MEM"});
     }
+}
+
+// A write that fails for another reason than a full disk said nothing at all. Here the output's folder is
+// removed while the rows are written, so that the finished file can take no name there.
+TEST_F(CsvConvertTest, AnyOtherFailedWriteNamesTheFileAndTheReason)
+{
+    Open(Counting6121(5000));
+    if (!HoldsUnnamedFiles(dir_.Path("")))
+        GTEST_SKIP() << "a named temporary file keeps the folder from being removed";
+    const std::string folder = dir_.Path("gone");
+    std::filesystem::create_directories(folder);
+    host_.progress.onStep = [&folder] { std::filesystem::remove(folder); };
+    CsvConvertInfo info;
+    info.OutputPath = folder + "/out.csv";
+    SelectStored(doc_.Header(0), info);
+    EXPECT_FALSE(doc_.DoCsvConvert(info, 0, nullptr, true));
+    EXPECT_EQ(host_.answers.texts, std::vector<std::string>{"Failed to save.\n\n" + info.OutputPath + "\n\n" + std::strerror(ENOENT)});
+    EXPECT_EQ(doc_.StoreFailed, 1);
 }
 
 // A conversion killed part-way (here by the signal of a file-size limit, on the rows' writer thread) left
