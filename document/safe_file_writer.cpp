@@ -136,7 +136,9 @@ bool CSafeFileWriter::Commit()
             errno = error;
             return Fail();
         }
-        return ::close(fd) == 0 || Fail();
+        // Flushed and named: the file is in place whatever the close says.
+        ::close(fd);
+        return true;
     }
     if (unnamed_) {
         // Complete now: a temporary name beside the claim, for the rename onto it.

@@ -950,7 +950,7 @@ bool WriteWaveSettingFile(const CWaveHeadInfo& head, const HeadViewState& view, 
     if (!buffer)
         return fail(ENOMEM);
     const int size = PrepareFileBuffer(head, view, std::span(buffer.get(), kSettingFileMaxSize), isTemplate);
-    // An image larger than a settings file may be: more than the file can hold.
+    // Settings too large for the largest file of their kind are refused as too large.
     if (size < 0)
         return fail(EFBIG);
     if (!WriteAll(file.fd, buffer.get(), static_cast<std::size_t>(size)) || ::fsync(file.fd) != 0)
