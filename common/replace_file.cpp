@@ -2,6 +2,7 @@
 
 #include "common/file_path.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -24,6 +25,8 @@ constexpr std::size_t kSuffixSize = 7;
 constexpr int kNameTries = 100;
 constexpr char kNameChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr char kNotRegularFileText[] = "Not a regular file";
+
+std::atomic<bool> unnamedAllowed{true};
 
 std::mt19937_64& NameRandom()
 {
@@ -127,20 +130,52 @@ std::string WriteFailureText(const std::string& message, const std::string& path
     return text;
 }
 
+void AllowUnnamedFiles(bool allow)
+{
+    unnamedAllowed.store(allow, std::memory_order_relaxed);
+}
+
+int OpenUnnamedBeside(const std::string& path)
+{
+#ifdef O_TMPFILE
+    if (!unnamedAllowed.load(std::memory_order_relaxed) || ::access("/proc/self/fd", X_OK) != 0)
+        return -1;
+    return ::open(FolderHolding(path).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+#else
+    (void)path;
+    return -1;
+#endif
+}
+
+std::string OpenFileName(int fd)
+{
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
+int LinkUnnamed(int fd, const std::string& name)
+{
+    return ::linkat(AT_FDCWD, OpenFileName(fd).c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+}
+
 int CreateReplaceTemp(const std::string& path, std::string& target, std::string& temp)
 {
+    temp.clear();
     if (const int refused = ResolveReplaceTarget(path, target)) {
         errno = refused;
         return -1;
     }
-    int fd = -1;
-    const int error = MakeNameBeside(target, temp, [&fd](const std::string& name) {
-        fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        return fd >= 0 ? 0 : errno;
-    });
-    if (error != 0) {
-        errno = error;
-        return -1;
+    // A folder that refuses a file without a name (EOPNOTSUPP, EISDIR, EINVAL...) gets a named one.
+    int fd = OpenUnnamedBeside(target);
+    if (fd < 0) {
+        const int error = MakeNameBeside(target, temp, [&fd](const std::string& name) {
+            fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            return fd >= 0 ? 0 : errno;
+        });
+        if (error != 0) {
+            temp.clear();
+            errno = error;
+            return -1;
+        }
     }
     // The file was made private; give it the permissions of the file it replaces, or those an
     // ordinary new file gets.
@@ -155,6 +190,39 @@ int CreateReplaceTemp(const std::string& path, std::string& target, std::string&
     }
     ::fchmod(fd, mode);
     return fd;
+}
+
+int InstallReplaceTemp(int fd, const std::string& target, std::string& temp, bool replace)
+{
+    if (temp.empty()) {
+        // A free name is taken at once, and never by anyone else's file made meanwhile.
+        const int error = LinkUnnamed(fd, target);
+        if (error != EEXIST || !replace)
+            return error;
+        if (const int named = MakeNameBeside(target, temp, [fd](const std::string& name) { return LinkUnnamed(fd, name); })) {
+            temp.clear();
+            return named;
+        }
+    } else if (!replace) {
+        // link() refuses a name that exists; where the file system has no links (vfat), a name found free.
+        int error = ::link(temp.c_str(), target.c_str()) == 0 ? 0 : errno;
+        if (error == 0 || error == EEXIST) {
+            ::unlink(temp.c_str());
+            temp.clear();
+            return error;
+        }
+        struct stat st {};
+        if (::lstat(target.c_str(), &st) == 0 || errno != ENOENT) {
+            ::unlink(temp.c_str());
+            temp.clear();
+            return EEXIST;
+        }
+    }
+    const int error = ::rename(temp.c_str(), target.c_str()) == 0 ? 0 : errno;
+    if (error != 0)
+        ::unlink(temp.c_str());
+    temp.clear();
+    return error;
 }
 
 CReplaceFile::CReplaceFile(std::size_t bufferSize)
@@ -414,36 +482,43 @@ void CReplaceFile::RemoveTemp()
     temp_.clear();
 }
 
+bool CReplaceFile::Finish(bool complete, Keep keep)
+{
+    const int fd = fd_;
+    fd_ = -1;
+    struct stat st {};
+    const bool written = ::fstat(fd, &st) == 0 && st.st_size > 0;
+    // A named file is closed first, so that an error the close reports leaves the target as it was; a file
+    // without a name can only be given one while it is open.
+    const bool named = !temp_.empty();
+    if (named && ::close(fd) != 0 && complete) {
+        Fail(errno);
+        complete = false;
+    }
+    const bool replace = complete || keep == Keep::Written;
+    int error = 0;
+    if (replace || (keep == Keep::WrittenIfNew && written))
+        error = InstallReplaceTemp(fd, path_, temp_, replace);
+    if (!named && ::close(fd) != 0 && complete && error == 0)
+        error = errno;
+    RemoveTemp();
+    if (!complete)
+        return false;
+    if (error != 0)
+        Fail(error);
+    return error == 0;
+}
+
 bool CReplaceFile::Close(bool keepOnFailure)
 {
     if (fd_ < 0)
         return false;
     const bool flushed = Flush() && AwaitWriter();
     StopWriter();
-    if (!flushed) {
-        Abandon(keepOnFailure);
-        return false;
-    }
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0)
-        Fail(errno);
-    if (error_ != Error::None) {
-        if (!keepOnFailure || ::rename(temp_.c_str(), path_.c_str()) != 0)
-            RemoveTemp();
-        temp_.clear();
-        return false;
-    }
-    if (::rename(temp_.c_str(), path_.c_str()) != 0) {
-        Fail(errno);
-        RemoveTemp();
-        return false;
-    }
-    temp_.clear();
-    return true;
+    return Finish(flushed, keepOnFailure ? Keep::WrittenIfNew : Keep::Nothing);
 }
 
-void CReplaceFile::Abandon(bool keepWritten)
+void CReplaceFile::Abandon(Keep keep)
 {
     if (fd_ < 0)
         return;
@@ -454,12 +529,7 @@ void CReplaceFile::Abandon(bool keepWritten)
     }
     StopWriter();
     used_ = 0;
-    ::close(fd_);
-    fd_ = -1;
-    if (keepWritten && ::rename(temp_.c_str(), path_.c_str()) == 0)
-        temp_.clear();
-    else
-        RemoveTemp();
+    Finish(false, keep);
 }
 
 }  // namespace quon

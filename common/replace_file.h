@@ -1,7 +1,9 @@
 #pragma once
-// An output file written under a temporary name beside its target and renamed into place when it is
-// complete, so that a run that fails half-way never leaves a damaged file where a good one was. Writes are
-// buffered in one large block; a caller that assembles text can write straight into the buffer.
+// An output file written beside its target and given the target's name only when it is complete, so that a
+// run that fails half-way never leaves a damaged file where a good one was. Where the folder can hold a file
+// without a name (O_TMPFILE), the file has none until then, so that a run that is killed leaves nothing in
+// the user's folder; elsewhere it has a temporary name beside the target. Writes are buffered in one large
+// block; a caller that assembles text can write straight into the buffer.
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -22,10 +24,28 @@ namespace quon {
 // for links that lead round in a circle.
 int ResolveReplaceTarget(const std::string& path, std::string& target);
 
-// Resolves `path` as above and makes the temporary file beside the target, so that the rename at the end
-// never crosses file systems. It gets the permissions of the file it replaces, or those an ordinary new
-// file gets. The open descriptor, or -1 with errno set.
+// Resolves `path` as above and makes the temporary file beside the target, so that it never has to cross
+// file systems to take the target's name: a file without a name where the folder can hold one (`temp` then
+// empty), else one named beside the target (`temp`). It gets the permissions of the file it replaces, or
+// those an ordinary new file gets. The open descriptor, read and write, or -1 with errno set.
 int CreateReplaceTemp(const std::string& path, std::string& target, std::string& temp);
+
+// Gives the complete file from CreateReplaceTemp, still open as `fd`, the name `target`: onto the file of
+// that name, or with `replace` false only where the name is free (EEXIST otherwise). An existing file is
+// replaced by a rename, for which a file without a name first takes a temporary name beside it. 0, or the
+// errno of the failure; no temporary name is left either way and `temp` is emptied. `fd` stays open.
+int InstallReplaceTemp(int fd, const std::string& target, std::string& temp, bool replace = true);
+
+// A file without a name in the folder of `path`, private (0600), open for reading and writing; -1 where the
+// folder cannot hold one (the file system refuses O_TMPFILE) or /proc, through which it gets its name, is
+// missing.
+int OpenUnnamedBeside(const std::string& path);
+// Gives the file without a name open as `fd` the name `name` (linkat); 0 or the errno of the refusal.
+int LinkUnnamed(int fd, const std::string& name);
+// The name through which another opener (a library that writes its file by name) reaches the open file `fd`.
+std::string OpenFileName(int fd);
+// For tests: false makes OpenUnnamedBeside refuse, as a folder that cannot hold a file without a name does.
+void AllowUnnamedFiles(bool allow);
 
 // Makes a temporary name beside `target` with `make`, which is given a candidate path and answers 0, or the
 // errno that refused it: the target's name, a dot and six random characters, the name cut short where the
@@ -81,14 +101,21 @@ public:
     // Bytes handed to Write or Commit so far, buffered or not.
     std::uint64_t BytesWritten() const { return flushed_ + used_; }
 
-    // Flushes, closes and renames the file into place. False (with Error set) when any of it fails; the
-    // temporary file is then removed, or with `keepOnFailure` what reached it is renamed into place.
+    // What a file that is not complete leaves under the target's name: nothing; what reached it; or what
+    // reached it, where something did and no file of the name exists (a failed run never puts part of a new
+    // file in place of an existing one, nor an empty file in place of none).
+    enum class Keep { Nothing, Written, WrittenIfNew };
+
+    // Flushes, closes and gives the file the target's name. False (with Error set) when any of it fails;
+    // the temporary file is then dropped, or with `keepOnFailure` kept as Keep::WrittenIfNew keeps it.
     bool Close(bool keepOnFailure = false);
-    // Drops the buffered bytes and closes the file. With `keepWritten` what reached the file so far is
-    // renamed into place; otherwise the temporary file is removed.
-    void Abandon(bool keepWritten);
+    // Drops the buffered bytes and closes the file, keeping what `keep` says.
+    void Abandon(Keep keep);
+    void Abandon(bool keepWritten) { Abandon(keepWritten ? Keep::Written : Keep::Nothing); }
 
     Error LastError() const { return error_; }
+    // The file whose place the file takes (for a link, the file it leads to).
+    const std::string& TargetPath() const { return path_; }
     int LastErrno() const { return errno_; }
 
 private:
@@ -99,6 +126,9 @@ private:
     void WriterLoop();
     void Fail(int number);
     void RemoveTemp();
+    // Closes the file and gives it the target's name: when `complete`, onto whatever holds the name;
+    // otherwise as `keep` says. False when it was not complete or could not be named (Error set then).
+    bool Finish(bool complete, Keep keep);
 
     std::unique_ptr<char[]> buffer_;
     std::size_t capacity_;
@@ -106,7 +136,7 @@ private:
     std::uint64_t flushed_ = 0;
     int fd_ = -1;
     std::string path_;
-    std::string temp_;
+    std::string temp_;  // empty while the file has no name
     Error error_ = Error::None;
     int errno_ = 0;
 

@@ -354,7 +354,8 @@ private:
     bool SerializeStoreKml(CReplaceFile& file, const CWaveHeadInfo& head, const std::uint8_t* data);
     // The rows of `rows` over the records from `data`, reporting a short data area and a failed write.
     bool WriteRecordRows(CReplaceFile& file, const CWaveHeadInfo& head, const std::uint8_t* data, ExportRecordRows& rows);
-    // Shows "The disk is full." for a write that failed for want of room, once per run.
+    // Shows "The disk is full." for a write that failed for want of room, and the file and the reason for
+    // any other failed write, once per run.
     void ReportWriteFailure(const CReplaceFile& file);
     // The view state of a recording just loaded into slot 0.
     void ResetViewState(const CWaveHeadInfo& head);

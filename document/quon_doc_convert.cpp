@@ -77,10 +77,14 @@ double CQuonDoc::SampleToSeconds(int index, bool fromStart) const
 void CQuonDoc::ReportWriteFailure(const CReplaceFile& file)
 {
     StoreFailed = 1;
-    if (writeFailureShown_ || file.LastError() != CReplaceFile::Error::DiskFull)
+    if (writeFailureShown_ || file.LastError() == CReplaceFile::Error::None)
         return;
     writeFailureShown_ = true;
-    host_.Messages().Show(LoadString(20118), MsgIcon::Warning, MsgButtons::Ok);
+    // Any other failure of the disk says which file and why, rather than nothing.
+    const std::string text = file.LastError() == CReplaceFile::Error::DiskFull
+                                 ? LoadString(20118)
+                                 : WriteFailureText(LoadString(20120), file.TargetPath(), file.LastErrno());
+    host_.Messages().Show(text, MsgIcon::Warning, MsgButtons::Ok);
 }
 
 void CQuonDoc::SerializeStore(CReplaceFile& file, CWaveHeadInfo& head, const std::string& outputName)
@@ -172,16 +176,16 @@ bool CQuonDoc::DoCsvConvert(CsvConvertInfo& info, int slot, CWaveHeadInfo* given
             StoreFailed = 1;
             ReportRecordingLost(slot);
         } else if (StoreFailed) {
-            // What reached the file stays; the rows still buffered are dropped. A run that wrote nothing
-            // leaves the destination as it was.
-            file.Abandon(file.BytesWritten() > 0);
+            // A new file keeps what reached it; the rows still buffered are dropped. A failed run never
+            // takes the place of an existing file, and one that wrote nothing leaves no file.
+            file.Abandon(CReplaceFile::Keep::WrittenIfNew);
         } else if (!file.Close(true)) {
             ReportWriteFailure(file);
         } else {
             result = true;
         }
     } catch (const std::exception&) {
-        file.Abandon(true);
+        file.Abandon(CReplaceFile::Keep::WrittenIfNew);
         StoreFailed = 1;
     }
     host_.EndProgress();

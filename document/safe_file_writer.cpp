@@ -35,23 +35,13 @@ int OpenClaim(const std::string& path)
     return -1;
 }
 
-// A file without a name in the folder of `path`, so that nothing of it is left when the program dies before
-// it is complete. -1 where the file system cannot make one, or where /proc is missing, through which it is
-// given a name later.
-int OpenUnnamedBeside(const std::string& path, mode_t mode)
+// A file without a name beside `path` with permissions `mode`; -1 where none can be made.
+int OpenUnnamedWithMode(const std::string& path, mode_t mode)
 {
-#ifdef O_TMPFILE
-    if (::access("/proc/self/fd", X_OK) != 0)
-        return -1;
-    const int fd = ::open(FolderHolding(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    const int fd = OpenUnnamedBeside(path);
     if (fd >= 0)
         ::fchmod(fd, mode);
     return fd;
-#else
-    (void)path;
-    (void)mode;
-    return -1;
-#endif
 }
 
 }  // namespace
@@ -59,6 +49,7 @@ int OpenUnnamedBeside(const std::string& path, mode_t mode)
 void CSafeFileWriter::SetTestProbe(const TestProbe& next)
 {
     safeWriterProbe = next;
+    AllowUnnamedFiles(next.unnamed);
 }
 
 bool CSafeFileWriter::Open(const std::string& path, Target target)
@@ -79,7 +70,7 @@ bool CSafeFileWriter::Open(const std::string& path, Target target)
         struct stat st {};
         const mode_t mode = ::fstat(claim, &st) == 0 ? st.st_mode & 0777 : 0600;
         ::close(claim);
-        fd_ = safeWriterProbe.unnamed ? OpenUnnamedBeside(path, mode) : -1;
+        fd_ = OpenUnnamedWithMode(path, mode);
         unnamed_ = fd_ >= 0;
         if (unnamed_)
             return true;
@@ -100,7 +91,15 @@ bool CSafeFileWriter::Open(const std::string& path, Target target)
         temp_.clear();
         return Fail();
     }
+    unnamed_ = temp_.empty();
     return true;
+}
+
+std::string CSafeFileWriter::TemporaryPath() const
+{
+    if (fd_ < 0 || claimed_)
+        return {};
+    return unnamed_ ? OpenFileName(fd_) : temp_;
 }
 
 bool CSafeFileWriter::Write(const void* data, std::size_t size)
@@ -127,12 +126,24 @@ bool CSafeFileWriter::Commit()
         return false;
     if (::fdatasync(fd_) != 0)
         return Fail();
+    if (!claimed_) {
+        const int error = InstallReplaceTemp(fd_, path_, temp_);
+        unnamed_ = false;
+        const int fd = fd_;
+        fd_ = -1;
+        if (error != 0) {
+            ::close(fd);
+            errno = error;
+            return Fail();
+        }
+        // Flushed and named: the file is in place whatever the close says.
+        ::close(fd);
+        return true;
+    }
     if (unnamed_) {
         // Complete now: a temporary name beside the claim, for the rename onto it.
-        const std::string self = "/proc/self/fd/" + std::to_string(fd_);
-        const int error = MakeNameBeside(path_, temp_, [&self](const std::string& name) {
-            return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
-        });
+        const int fd = fd_;
+        const int error = MakeNameBeside(path_, temp_, [fd](const std::string& name) { return LinkUnnamed(fd, name); });
         if (error != 0) {
             temp_.clear();
             errno = error;

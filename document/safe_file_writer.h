@@ -1,6 +1,7 @@
 #pragma once
 // Writes a file so that its name only ever shows a complete file: the bytes go to a temporary file beside
-// the target, are flushed to the disk, and the temporary file is renamed to the target on Commit. Anything
+// the target (without a name where the folder allows, CreateReplaceTemp), are flushed to the disk, and the
+// file takes the target's name on Commit. Anything
 // short of a successful Commit (a write error, a full disk, an early return) removes the temporary file,
 // and the target keeps what it held before. A target that is a link is written through (ResolveReplaceTarget).
 #include <cstddef>
@@ -33,13 +34,15 @@ public:
     // Removes the temporary file and an exclusive claim; nothing when already committed or discarded.
     void Discard();
 
-    // The temporary file's name while a Replace writer is open, for bytes that a library writes by name
-    // (a PDF printer); empty otherwise.
-    const std::string& TemporaryPath() const { return temp_; }
+    // The name through which a library that writes its file by name (a PDF printer) reaches the file of an
+    // open Replace writer: the file's own /proc/self/fd name while it has none, else its temporary name;
+    // empty otherwise.
+    std::string TemporaryPath() const;
 
     // For tests that stop a writer where a kill could: `named` runs once the complete file of an exclusive
     // write has its temporary name beside the target, just before it takes the target's name; `unnamed`
-    // false makes the writer name its file at once, as where the folder cannot make a file without a name.
+    // false makes every writer name its file at once (AllowUnnamedFiles), as where the folder cannot make a
+    // file without a name.
     struct TestProbe {
         void (*named)() = nullptr;
         bool unnamed = true;

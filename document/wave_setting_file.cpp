@@ -21,6 +21,7 @@ namespace {
 
 constexpr char kSettingsMagic[] = "HPS";
 constexpr char kTemplateMagic[] = "HPT";
+constexpr int kFailedToSave = 20120;
 
 // Versions written today.
 constexpr int kBaseVersion = 0;
@@ -923,7 +924,7 @@ int SearchFileBlock(std::span<const std::uint8_t> image, int type)
 bool WriteWaveSettingFile(const CWaveHeadInfo& head, const HeadViewState& view, const std::string& path,
                           bool isTemplate, IMessageSink& messages, int* failure)
 {
-    // Written beside the file the name leads to and renamed onto it, so that a link stays a link.
+    // Written beside the file the name leads to and given its name when complete, so that a link stays a link.
     std::string target;
     std::string temp;
     FileCloser file{CreateReplaceTemp(path, target, temp)};
@@ -934,27 +935,29 @@ bool WriteWaveSettingFile(const CWaveHeadInfo& head, const HeadViewState& view, 
         ReportOpenFailure(messages, path, error);
         return false;
     }
-    const auto discard = [&] {
+    // The user hears of every failure, with its reason: the settings or template were not kept.
+    const auto fail = [&](int error) {
         ::close(file.fd);
         file.fd = -1;
-        ::unlink(temp.c_str());
+        if (!temp.empty())
+            ::unlink(temp.c_str());
+        if (failure)
+            *failure = error;
+        messages.Show(WriteFailureText(LoadString(kFailedToSave), path, error), MsgIcon::Warning, MsgButtons::Ok);
         return false;
     };
     auto buffer = NewImageBuffer();
     if (!buffer)
-        return discard();
+        return fail(ENOMEM);
     const int size = PrepareFileBuffer(head, view, std::span(buffer.get(), kSettingFileMaxSize), isTemplate);
-    if (size < 0 || !WriteAll(file.fd, buffer.get(), static_cast<std::size_t>(size)) || ::fsync(file.fd) != 0)
-        return discard();
-    if (::close(file.fd) != 0) {
-        file.fd = -1;
-        ::unlink(temp.c_str());
-        return false;
-    }
-    file.fd = -1;
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temp.c_str());
+    // Settings too large for the largest file of their kind are refused as too large.
+    if (size < 0)
+        return fail(EFBIG);
+    if (!WriteAll(file.fd, buffer.get(), static_cast<std::size_t>(size)) || ::fsync(file.fd) != 0)
+        return fail(errno);
+    // Flushed: the file is whole and takes the name (a named one while it is still open, as one without a
+    // name must).
+    if (const int error = InstallReplaceTemp(file.fd, target, temp)) {
         if (failure)
             *failure = error;
         ReportOpenFailure(messages, path, error);

@@ -43,8 +43,9 @@ int SettingPayloadSize(int type, int version);
 
 // ---- Whole files ----
 // Builds the image and puts it in place of `path`. The image goes to a temporary file beside the target
-// that is flushed and renamed over it, so a failure never leaves a damaged file where a good one was.
-// A file that cannot be created reports 20100 with the path (and its errno in `failure`, when given).
+// that is flushed and then takes its name, so a failure never leaves a damaged file where a good one was.
+// A file that cannot be created or named reports 20100 with the path and the reason, one that cannot be
+// written (a full disk) 20120 with them; `failure`, when given, gets the errno.
 bool WriteWaveSettingFile(const CWaveHeadInfo& head, const HeadViewState& view, const std::string& path,
                           bool isTemplate, IMessageSink& messages, int* failure = nullptr);
 // Reads the file and applies its blocks; true even when parsing stopped at a faulty block (the blocks

@@ -23,6 +23,7 @@ namespace quon {
 namespace {
 
 constexpr int kFailedToOpenFile = 20100;
+constexpr char kChangedSinceOpenedText[] = "The file has changed since it was opened.";
 // No recorder writes a header anywhere near this many blocks; a count beyond it is damage.
 constexpr std::uint64_t kMaxHeaderBlocks = 100000;
 
@@ -350,12 +351,22 @@ bool RewriteWaveFileHeader(const CWaveHeadInfo& header, const std::string& path,
     // Plan: read the header as it is now and check that it is the one the edits were made on.
     const auto fileSize = static_cast<std::uint64_t>(st.st_size);
     const std::uint64_t n = HeaderBlockCount(header);
-    if (n == 0 || n > kMaxHeaderBlocks || n * kHeaderBlockSize > fileSize || !fingerprint.Valid ||
-        fingerprint.FileSize != fileSize || fingerprint.BlockCount != n)
+    // A file replaced or written over since it was loaded: the user is told so, never "failed" alone.
+    const auto changed = [reason] {
+        if (reason)
+            *reason = kChangedSinceOpenedText;
         return false;
+    };
+    if (n == 0 || n > kMaxHeaderBlocks || !fingerprint.Valid)
+        return false;
+    if (n * kHeaderBlockSize > fileSize || fingerprint.FileSize != fileSize || fingerprint.BlockCount != n)
+        return changed();
     std::vector<std::uint8_t> old(static_cast<std::size_t>(n * kHeaderBlockSize));
-    if (!ReadFileAt(fd.get(), 0, old) || HashHeaderBytes(old) != fingerprint.Hash)
-        return false;
+    errno = 0;
+    if (!ReadFileAt(fd.get(), 0, old))
+        return errno != 0 ? failed(errno) : changed();  // cut short under the read: changed
+    if (HashHeaderBytes(old) != fingerprint.Hash)
+        return changed();
     std::vector<std::uint8_t> patched = old;
     if (!format->Rewrite(header, patched))
         return false;

@@ -50,7 +50,8 @@ using RewriteInterruption = std::function<bool(RewriteStep)>;
 // rewrite is rolled back first. On success `fingerprint` describes the new header; so it does after the one
 // failure that leaves the new header in the file (the journal, never marked done, deleted but the delete not
 // flushed), whose flush the next call finishes.
-// `reason`, when given, gets the system's reason for a file error.
+// `reason`, when given, gets the system's reason for a file error, or that the file changed since it was
+// opened.
 bool RewriteWaveFileHeader(const CWaveHeadInfo& header, const std::string& path, HeaderFingerprint& fingerprint,
                            IMessageSink* messages, const RewriteInterruption& interrupt = {},
                            std::string* reason = nullptr);

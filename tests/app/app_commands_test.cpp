@@ -6,6 +6,7 @@
 #include "app/main_frame.h"
 #include "app/quon_app.h"
 #include "app_fakes.h"
+#include "document/quon_doc.h"
 #include "frame_fixture.h"
 #include "ports/wave_view_services.h"
 #include "support/recording_builder.h"
@@ -22,9 +23,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 namespace quon::test {
@@ -421,6 +424,46 @@ TEST_F(CommandsTest, OverwriteOfAReadOnlyRecordingFailsWithThePath)
     // One message, with the path and the system's reason.
     ASSERT_EQ(m_messages.texts.size(), 2u);
     EXPECT_EQ(m_messages.texts.back(), "Failed to save.\n\n" + path + "\n\n" + std::strerror(EACCES));
+}
+
+// A header save refused because the recording changed on disk since it was opened said only "Failed to
+// save."; it says why, as every other save failure does, and the file stays as the change left it.
+TEST_F(CommandsTest, OverwriteOfARecordingChangedOnDiskSaysItChanged)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& path)> change;
+    };
+    const Case cases[] = {
+        {"replaced by a rename",
+         [this](const std::string& path) {
+             const std::string other = Recording("other.REC", "REC");
+             ASSERT_EQ(std::rename(other.c_str(), path.c_str()), 0);
+         }},
+        {"written over in place",
+         [](const std::string& path) {
+             std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+             f.seekp(512 + 300);
+             f.put('!');
+         }},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Recording("changed" + std::to_string(++n) + ".MEM");
+        IOpenDocument* doc = Open(path);
+        ASSERT_TRUE(doc);
+        doc->GetQuonDoc()->Header(0).Title = "NEW";
+        c.change(path);
+        std::ifstream in(path, std::ios::binary);
+        const std::string before{std::istreambuf_iterator<char>(in), {}};
+        m_messages.texts.clear();
+        ASSERT_TRUE(Run(ID_OVERWRITE));
+        ASSERT_EQ(m_messages.texts.size(), 2u);  // the question, then the refusal
+        EXPECT_EQ(m_messages.texts.back(), "Failed to save.\n\n" + path + "\n\nThe file has changed since it was opened.");
+        std::ifstream after(path, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), {}), before);
+    }
 }
 
 TEST_F(CommandsTest, JoinedDocumentWritesItsProjectFileInsteadOfOverwriting)

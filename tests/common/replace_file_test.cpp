@@ -10,6 +10,8 @@
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace quon {
 namespace {
@@ -36,8 +38,51 @@ protected:
         return static_cast<int>(std::distance(std::filesystem::directory_iterator(dir_), std::filesystem::directory_iterator()));
     }
     void Put(const std::string& name, const std::string& text) const { std::ofstream(Path(name)) << text; }
+    // Whether the folder holds files without a name, which leave nothing when their writer dies.
+    bool HoldsUnnamedFiles() const
+    {
+        const int fd = OpenUnnamedBeside(Path("probe"));
+        if (fd < 0)
+            return false;
+        ::close(fd);
+        return true;
+    }
 
     std::filesystem::path dir_;
+};
+
+// Writes past `bytes` fail as on a full disk (EFBIG, which counts as one) while it lives.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) : previous_(std::signal(SIGXFSZ, SIG_IGN))
+    {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit small = saved_;
+        small.rlim_cur = bytes;
+        set_ = ::setrlimit(RLIMIT_FSIZE, &small) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool IsSet() const { return set_; }
+
+private:
+    void (*previous_)(int);
+    rlimit saved_{};
+    bool set_ = false;
+};
+
+// Folders that refuse a file without a name (vfat, NFS, an old kernel) get a named temporary instead.
+class UnnamedFiles {
+public:
+    explicit UnnamedFiles(bool allow) { AllowUnnamedFiles(allow); }
+    ~UnnamedFiles() { AllowUnnamedFiles(true); }
+    UnnamedFiles(const UnnamedFiles&) = delete;
+    UnnamedFiles& operator=(const UnnamedFiles&) = delete;
 };
 
 TEST_F(ReplaceFileTest, TargetChangesOnlyWhenTheFileIsComplete)
@@ -182,6 +227,140 @@ TEST_F(ReplaceFileTest, NamesBesideATargetStopAfterAHundredTriesOfAnyRefusal)
         EXPECT_NE(error, 0) << c.name;
         EXPECT_TRUE(temp.empty()) << c.name;
         EXPECT_EQ(tries, 100) << c.name;
+    }
+}
+
+// A conversion killed part-way left its named temporary beside the target, half written, for good. While
+// the file is written nothing but the target's own entry is in its folder (where the folder holds files
+// without a name); a folder that refuses them gets the named temporary, gone once the file is closed.
+TEST_F(ReplaceFileTest, NothingIsNamedBesideTheTargetWhileItIsWritten)
+{
+    const bool holds = HoldsUnnamedFiles();
+    for (const bool unnamed : {true, false}) {
+        for (const bool existing : {true, false}) {
+            SCOPED_TRACE(std::string(unnamed ? "unnamed" : "named") + (existing ? ", onto a file" : ", a new name"));
+            std::filesystem::remove_all(dir_);
+            std::filesystem::create_directories(dir_);
+            if (existing) {
+                Put("out.txt", "old");
+                ::chmod(Path("out.txt").c_str(), 0640);
+            }
+            const UnnamedFiles mode(unnamed);
+            CReplaceFile file(8);
+            ASSERT_TRUE(file.Create(Path("out.txt")));
+            file.WriteInBackground();
+            for (int i = 0; i < 100; ++i)
+                ASSERT_TRUE(file.Write("0123456789"));
+            const int open = Entries();
+            EXPECT_EQ(open, (existing ? 1 : 0) + (unnamed && holds ? 0 : 1));
+            ASSERT_TRUE(file.Close());
+            EXPECT_EQ(Read("out.txt").size(), 1000u);
+            EXPECT_EQ(Entries(), 1);
+            struct stat st {};
+            ASSERT_EQ(::stat(Path("out.txt").c_str(), &st), 0);
+            if (existing) {
+                EXPECT_EQ(st.st_mode & 0777, 0640u);  // the mode of the file it replaced
+            }
+        }
+    }
+}
+
+// The same written by a child that a file-size limit's signal ends part-way through, as a kill would: the
+// target keeps what it held (or stays missing) and nothing lies beside it.
+TEST_F(ReplaceFileTest, AWriteKilledPartWayLeavesNothingBesideTheTarget)
+{
+    if (!HoldsUnnamedFiles())
+        GTEST_SKIP() << "the folder holds no files without a name";
+    for (const bool existing : {true, false}) {
+        SCOPED_TRACE(existing ? "onto a file" : "a new name");
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        if (existing)
+            Put("out.txt", "old");
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const rlimit core{0, 0};
+            ::setrlimit(RLIMIT_CORE, &core);
+            CReplaceFile file(4096);
+            if (!file.Create(Path("out.txt")))
+                ::_exit(1);
+            file.WriteInBackground();
+            const rlimit size{20000, 20000};
+            ::setrlimit(RLIMIT_FSIZE, &size);
+            std::signal(SIGXFSZ, SIG_DFL);
+            const std::string row(100, 'r');
+            for (int i = 0; i < 1000; ++i)
+                file.Write(row);
+            file.Close();
+            ::_exit(2);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself with " << WEXITSTATUS(status);
+        EXPECT_EQ(Entries(), existing ? 1 : 0);
+        if (existing) {
+            EXPECT_EQ(Read("out.txt"), "old");
+        }
+    }
+}
+
+// A full disk: Convert All onto an existing file emptied it, and a new name was left as an empty file. A
+// write that fails never takes the place of an existing file; a new name keeps what reached the disk, and
+// nothing when nothing did.
+TEST_F(ReplaceFileTest, AFailedWriteNeverTakesThePlaceOfAnExistingFile)
+{
+    struct Case {
+        const char* name;
+        bool existing;
+        rlim_t room;
+        bool abandon;  // the writer saw the failure itself and abandons the file
+        const char* left;  // the target afterwards; null for none
+    };
+    const Case cases[] = {
+        {"onto a file, failing at the close", true, 100, false, "old"},
+        {"onto a file, abandoned", true, 100, true, "old"},
+        {"onto a file, nothing written", true, 0, false, "old"},
+        {"a new name, failing at the close", false, 100, false, "0123456789"},
+        {"a new name, abandoned", false, 100, true, "0123456789"},
+        {"a new name, nothing written", false, 0, false, nullptr},
+        {"a new name, nothing written, abandoned", false, 0, true, nullptr},
+    };
+    for (const bool unnamed : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (unnamed ? "" : ", named temporary"));
+            std::filesystem::remove_all(dir_);
+            std::filesystem::create_directories(dir_);
+            if (c.existing)
+                Put("out.csv", "old");
+            const UnnamedFiles mode(unnamed);
+            CReplaceFile file(16);
+            ASSERT_TRUE(file.Create(Path("out.csv")));
+            file.WriteInBackground();
+            bool closed = false;
+            {
+                const FileSizeLimit limit(c.room);
+                ASSERT_TRUE(limit.IsSet());
+                for (int i = 0; i < 100 && file.Write("0123456789"); ++i) {
+                }
+                if (c.abandon)
+                    file.Abandon(CReplaceFile::Keep::WrittenIfNew);
+                else
+                    closed = file.Close(true);
+            }
+            EXPECT_FALSE(closed);
+            if (!c.abandon) {
+                EXPECT_EQ(file.LastError(), CReplaceFile::Error::DiskFull);
+            }
+            std::string expected;
+            for (std::size_t n = !c.left ? 0 : std::string(c.left) == "old" ? 1 : 10; n > 0; --n)
+                expected += c.left;
+            EXPECT_EQ(std::filesystem::exists(Path("out.csv")), c.left != nullptr);
+            if (c.left) {
+                EXPECT_EQ(Read("out.csv"), expected);
+            }
+            EXPECT_EQ(Entries(), c.left ? 1 : 0);
+        }
     }
 }
 

@@ -22,21 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Whether `folder` can hold a file without a name, which leaves nothing when its writer dies.
-bool HoldsUnnamedFiles(const std::string& folder)
-{
-#ifdef O_TMPFILE
-    const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    return ::access("/proc/self/fd", X_OK) == 0;
-#else
-    (void)folder;
-    return false;
-#endif
-}
-
 // Writes the sources, 20 records each, and claims `title` twice in `tmp`, both times without a message.
 void ClaimTwice(const std::vector<ComposeFileEntry>& entries, const std::string& title, const std::string& tmp,
                 std::string& first, std::string& second)

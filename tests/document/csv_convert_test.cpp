@@ -8,9 +8,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <utility>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "common/locale.h"
 #include "document/csv_convert_info.h"
@@ -29,7 +32,12 @@ public:
     void SetDetailText(const std::string& text) override { detail = text; }
     void SetRange(int lower, int upper) override { range = {lower, upper}; }
     void SetPos(int position) override { pos = position; }
-    void StepIt() override { ++steps; }
+    void StepIt() override
+    {
+        ++steps;
+        if (onStep)
+            onStep();
+    }
     bool FetchCancel() override { return cancelAtStep == steps; }
 
     std::string status, detail;
@@ -37,6 +45,7 @@ public:
     int pos = -1;
     int steps = 0;
     int cancelAtStep = -1;
+    std::function<void()> onStep;
 };
 
 class ConvertHost final : public TestHost {
@@ -299,6 +308,102 @@ TEST_F(CsvConvertTest, FullDiskStopsOnceAndKeepsWhatWasWritten)
         EXPECT_EQ(text.size(), 100000u) << threads;
         EXPECT_EQ(text.rfind("\"Run", 0), std::string::npos) << threads;
         EXPECT_EQ(text.rfind("\"\",\"", 0), 0u) << threads;
+    }
+}
+
+// Convert All onto an existing file ("replace?" Yes) on a full disk left that file empty with nothing in
+// its place, and a new name as an empty file. A failed conversion never replaces an existing file; a new
+// name keeps the rows written, and no file when nothing reached the disk.
+TEST_F(CsvConvertTest, FullDiskLeavesAnExistingFileAsItWasAndNoEmptyFile)
+{
+    Open(Counting6121(40000));
+    struct Case {
+        const char* name;
+        bool existing;
+        rlim_t room;
+    };
+    const Case cases[] = {
+        {"onto a file, some rows written", true, 100000},
+        {"onto a file, nothing written", true, 0},
+        {"a new name, nothing written", false, 0},
+    };
+    const std::string out = dir_.Path("out.csv");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(out);
+        if (c.existing) {
+            ASSERT_TRUE(WriteFile(out, Bytes{'o', 'l', 'd'}));
+        }
+        host_.answers = {};
+        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit saved{};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit small = saved;
+        small.rlim_cur = c.room;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        const std::string text = Convert({});
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+        EXPECT_FALSE(result_);
+        EXPECT_EQ(host_.answers.texts, std::vector<std::string>{"The disk is full."});
+        EXPECT_EQ(std::filesystem::exists(out), c.existing);
+        EXPECT_EQ(text, c.existing ? "old" : "");
+        EXPECT_EQ(EntriesOf(dir_.Path("")), c.existing ? (std::vector<std::string>{"A0001.MEM", "out.csv"})
+                                                      : std::vector<std::string>{"A0001.MEM"});
+    }
+}
+
+// A write that fails for another reason than a full disk said nothing at all. Here the output's folder is
+// removed while the rows are written, so that the finished file can take no name there.
+TEST_F(CsvConvertTest, AnyOtherFailedWriteNamesTheFileAndTheReason)
+{
+    Open(Counting6121(5000));
+    if (!HoldsUnnamedFiles(dir_.Path("")))
+        GTEST_SKIP() << "a named temporary file keeps the folder from being removed";
+    const std::string folder = dir_.Path("gone");
+    std::filesystem::create_directories(folder);
+    host_.progress.onStep = [&folder] { std::filesystem::remove(folder); };
+    CsvConvertInfo info;
+    info.OutputPath = folder + "/out.csv";
+    SelectStored(doc_.Header(0), info);
+    EXPECT_FALSE(doc_.DoCsvConvert(info, 0, nullptr, true));
+    EXPECT_EQ(host_.answers.texts, std::vector<std::string>{"Failed to save.\n\n" + info.OutputPath + "\n\n" + std::strerror(ENOENT)});
+    EXPECT_EQ(doc_.StoreFailed, 1);
+}
+
+// A conversion killed part-way (here by the signal of a file-size limit, on the rows' writer thread) left
+// its temporary file, half written, beside the target for good. Nothing is left beside it now.
+TEST_F(CsvConvertTest, AConversionKilledPartWayLeavesNothingBesideTheTarget)
+{
+    Open(Counting6121(40000));
+    if (!HoldsUnnamedFiles(dir_.Path("")))
+        GTEST_SKIP() << "the folder holds no files without a name";
+    const std::string out = dir_.Path("out.csv");
+    for (const bool existing : {true, false}) {
+        SCOPED_TRACE(existing ? "onto a file" : "a new name");
+        std::filesystem::remove(out);
+        if (existing) {
+            ASSERT_TRUE(WriteFile(out, Bytes{'o', 'l', 'd'}));
+        }
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const rlimit core{0, 0};
+            ::setrlimit(RLIMIT_CORE, &core);
+            const rlimit size{100000, 100000};
+            ::setrlimit(RLIMIT_FSIZE, &size);
+            std::signal(SIGXFSZ, SIG_DFL);
+            Convert({});
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the conversion ended by itself with " << WEXITSTATUS(status);
+        EXPECT_EQ(EntriesOf(dir_.Path("")), existing ? (std::vector<std::string>{"A0001.MEM", "out.csv"})
+                                                    : std::vector<std::string>{"A0001.MEM"});
+        if (existing) {
+            EXPECT_EQ(ReadText(out), "old");
+        }
     }
 }
 

@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
 
 #include "common/byte_order.h"
 #include "document_fixture.h"
@@ -483,12 +488,28 @@ TEST(WaveSettingFile, FailuresNeverDamageTheFileInPlace)
     ASSERT_TRUE(WriteWaveSettingFile(*h, *h, path, false, messages));
     const Bytes before = ReadAll(path);
 
-    // An image beyond 1 MiB cannot be built: the old file stays, no temporary file is left.
+    // A full disk (a file-size limit fails the write as one does), and an image beyond 1 MiB that cannot be
+    // built: the old file stays, no temporary file is left, and the user hears why the settings were not
+    // kept (a full disk was dropped without a word).
+    {
+        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit saved{};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit small = saved;
+        small.rlim_cur = 100;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        const bool written = WriteWaveSettingFile(*h, *h, path, false, messages);
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+        EXPECT_FALSE(written);
+    }
     h->SetWaveCommentBuf(0, Bytes(kSettingFileMaxSize, 1));
     EXPECT_FALSE(WriteWaveSettingFile(*h, *h, path, false, messages));
     EXPECT_EQ(ReadAll(path), before);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path("")), {}), 1);
-    EXPECT_TRUE(messages.texts.empty());
+    const std::string failed = "Failed to save.\n\n" + path + "\n\n" + std::strerror(EFBIG);
+    EXPECT_EQ(messages.texts, (std::vector<std::string>{failed, failed}));
+    messages.texts.clear();
 
     // A folder that does not exist: the open failure with the path.
     const std::string nowhere = dir.Path("no/such.HPS");

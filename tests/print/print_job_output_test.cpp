@@ -1,6 +1,8 @@
 // A print job into a PDF file the user named: a link is written through, a FIFO or a read-only file refused.
 #include "print/print_job_output.h"
 
+#include "common/replace_file.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/support/recording_messages.h"
 
 #include <QDir>
@@ -13,6 +15,9 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <string>
+#include <vector>
 
 namespace quon {
 namespace {
@@ -78,6 +83,57 @@ TEST(PrintJobOutput, APdfOntoALinkIsWrittenThroughAndOntoAFifoRefused)
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden),
               (QStringList{"fifo.pdf", "link.pdf", "ro.pdf"}));
+}
+
+// A print to PDF killed part-way left its temporary file beside the target for good. While the pages are
+// drawn no name but the target's own is in the folder (where the folder holds files without a name); the
+// PDF engine writes the file through its /proc name. A folder that refuses such files gets a named one.
+TEST(PrintJobOutput, NothingIsNamedBesideThePdfWhileItsPagesAreDrawn)
+{
+    for (const bool unnamed : {true, false}) {
+        for (const bool existing : {true, false}) {
+            SCOPED_TRACE(std::string(unnamed ? "unnamed" : "named") + (existing ? ", onto a file" : ", a new name"));
+            QTemporaryDir dir;
+            ASSERT_TRUE(dir.isValid());
+            const QString pdf = dir.filePath("out.pdf");
+            if (existing) {
+                QFile f(pdf);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write("old");
+                f.close();
+                ASSERT_EQ(::chmod(QFile::encodeName(pdf).constData(), 0640), 0);
+            }
+            const bool holds = unnamed && test::HoldsUnnamedFiles(dir.path().toStdString());
+            AllowUnnamedFiles(unnamed);
+            QPrinter printer(QPrinter::ScreenResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            std::vector<std::string> whileDrawn;
+            PrintLoopSteps steps;
+            steps.page = [&](QPainter& painter, int) {
+                painter.drawLine(0, 0, 100, 100);
+                whileDrawn = test::EntriesOf(dir.path().toStdString());
+                return true;
+            };
+            RecordingMessages messages;
+            const bool printed = RunPrintJob(printer, nullptr, 1, 1, std::move(steps), &messages, {});
+            AllowUnnamedFiles(true);
+            EXPECT_TRUE(printed);
+            EXPECT_TRUE(messages.texts.empty());
+            EXPECT_EQ(whileDrawn.size(), (existing ? 1u : 0u) + (holds ? 0u : 1u));
+            if (holds) {
+                EXPECT_EQ(whileDrawn, existing ? std::vector<std::string>{"out.pdf"} : std::vector<std::string>{});
+            }
+            EXPECT_TRUE(Read(pdf).startsWith("%PDF"));
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden), QStringList{"out.pdf"});
+            EXPECT_EQ(printer.outputFileName(), pdf);
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(pdf).constData(), &st), 0);
+            if (existing) {
+                EXPECT_EQ(st.st_mode & 0777, 0640u);
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include "support/scratch_dir.h"
 
+#include "common/replace_file.h"
+
+#include <unistd.h>
+
 #include <algorithm>
 #include <random>
 #include <system_error>
@@ -26,6 +30,15 @@ std::vector<std::string> EntriesOf(const std::string& folder)
         names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+bool HoldsUnnamedFiles(const std::string& folder)
+{
+    const int fd = OpenUnnamedBeside(folder + "/probe");
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
 }
 
 }  // namespace quon::test

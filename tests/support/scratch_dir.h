@@ -24,4 +24,7 @@ private:
 // The names in `folder`, sorted: what a test expects to find there, and nothing left beside it.
 std::vector<std::string> EntriesOf(const std::string& folder);
 
+// Whether `folder` holds files without a name, which leave nothing when their writer dies.
+bool HoldsUnnamedFiles(const std::string& folder);
+
 }  // namespace quon::test
