@@ -9,7 +9,9 @@
 #include "app/single_instance.h"
 #include "common/file_path.h"
 #include "common/locale.h"
+#include "common/profile.h"
 #include "common/program_end.h"
+#include "common/replace_file.h"
 #include "document/compose_project_file.h"
 #include "document/file_check.h"
 #include "document/mapping_guard.h"
@@ -31,11 +33,14 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace quon {
 namespace {
 
 CQuonApp* g_app = nullptr;
+
+constexpr const char* kProfileNotSavedText = "The settings could not be saved.";
 
 IMessageSink& NoMessages()
 {
@@ -217,10 +222,27 @@ int CQuonApp::ExitInstance()
         m_recentProjects.WriteList(profile);
         m_recentFiles.WriteList(profile);
         m_initialized = false;
+        ReportUnsavedProfile(profile);
     }
     // The documents have closed and removed their joined files; anything still there goes with the folder.
     m_joinFolder.Close();
     return 0;
+}
+
+// The profile is written as the settings change and last here; a profile that could not be written (a
+// read-only or vanished folder) loses them, and the user hears it once, as the program ends.
+void CQuonApp::ReportUnsavedProfile(Profile& profile)
+{
+    std::string where;
+    int error = 0;
+    if (profile.Flush(where, error))
+        return;
+    const std::string text = WriteFailureText(kProfileNotSavedText, where, error);
+    // Ended from outside, nobody is asked; the reason still goes where the program's output goes.
+    if (m_endWithoutAsking)
+        std::fprintf(stderr, "%s\n", text.c_str());
+    else
+        m_uiMessages.Show(text, MsgIcon::Warning, MsgButtons::Ok);
 }
 
 void CQuonApp::EndWithoutAsking()

@@ -227,6 +227,7 @@ public:
 
 private:
     void InitAppSettings();
+    void ReportUnsavedProfile(Profile& profile);
     void CreateImageLists();
     void OnPageSetup();
     void OnPrinterSetup();

@@ -31,6 +31,15 @@ public:
                              const std::vector<std::uint8_t>& value) = 0;
     virtual void RemoveEntry(const std::string& section, const std::string& entry) = 0;
     virtual void RemoveSection(const std::string& section) = 0;
+
+    // Writes what is pending where the profile is kept. False when some of it could not be written, since
+    // the profile was opened: `where` names the store and `error` gives the system's reason (0 for none).
+    virtual bool Flush(std::string& where, int& error)
+    {
+        where.clear();
+        error = 0;
+        return true;
+    }
 };
 
 // A profile held in memory, for tests and for runs that must not touch the user's settings.

@@ -4,7 +4,9 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTextBoundaryFinder>
 
 namespace quon {
@@ -48,13 +50,25 @@ QString WithBreaks(const QString& text)
     return out + text.mid(from);
 }
 
-// What is copied out of the box is the message as it was, without the breaks put in for the layout.
-void DropBreaks(QClipboard::Mode mode)
+QString PlainLines(QString text)
+{
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return text;
+}
+
+// What is copied out of the box is the message as it was, without the breaks put in for the layout. Only
+// a copy of the label's own selection is touched: whatever another program copies meanwhile is its own,
+// rich text, owner and all. The platform's word on who owns the clipboard cannot tell (the offscreen and
+// some other platforms never say that the program owns it), the selection can.
+void DropBreaks(const QLabel* label, QClipboard::Mode mode)
 {
     QClipboard* clipboard = QGuiApplication::clipboard();
     QString copied = clipboard->text(mode);
-    if (copied.contains(kZeroWidthSpace))
-        clipboard->setText(copied.remove(kZeroWidthSpace), mode);
+    if (!label || !copied.contains(kZeroWidthSpace) || !label->hasSelectedText() ||
+        PlainLines(copied) != PlainLines(label->selectedText()))
+        return;
+    clipboard->setText(copied.remove(kZeroWidthSpace), mode);
 }
 
 }  // namespace
@@ -81,8 +95,9 @@ MsgAnswer MessageBoxSink::Show(const std::string& text, MsgIcon icon, MsgButtons
     QMessageBox box(qicon, QString::fromStdString(LoadString(kProgramTitle)), WithBreaks(QString::fromStdString(text)),
                     qbuttons, m_parent);
     QClipboard* clipboard = QGuiApplication::clipboard();
-    QObject::connect(clipboard, &QClipboard::dataChanged, &box, [] { DropBreaks(QClipboard::Clipboard); });
-    QObject::connect(clipboard, &QClipboard::selectionChanged, &box, [] { DropBreaks(QClipboard::Selection); });
+    const QPointer<QLabel> label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    QObject::connect(clipboard, &QClipboard::dataChanged, &box, [label] { DropBreaks(label, QClipboard::Clipboard); });
+    QObject::connect(clipboard, &QClipboard::selectionChanged, &box, [label] { DropBreaks(label, QClipboard::Selection); });
     switch (box.exec()) {
     case QMessageBox::Cancel: return MsgAnswer::Cancel;
     case QMessageBox::Yes: return MsgAnswer::Yes;

@@ -1,6 +1,13 @@
 #include "platform/settings_profile.h"
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+
+#include <unistd.h>
 
 namespace quon {
 namespace {
@@ -8,6 +15,24 @@ namespace {
 QString Key(const std::string& section, const std::string& entry)
 {
     return QString::fromStdString(section) + '/' + QString::fromStdString(entry);
+}
+
+// Why the settings file cannot be written: QSettings says only that it could not. The file, or else the
+// nearest folder above it that exists, is asked.
+int WriteRefusal(const QString& fileName)
+{
+    QFileInfo at(fileName);
+    if (!at.exists()) {
+        at = QFileInfo(at.absolutePath());
+        while (!at.exists() && !at.isRoot() && at.absoluteFilePath() != at.absolutePath())
+            at = QFileInfo(at.absolutePath());
+        if (at.exists() && !at.isDir())
+            return ENOTDIR;
+    }
+    const QByteArray path = QFile::encodeName(at.absoluteFilePath());
+    if (::access(path.constData(), at.isDir() ? W_OK | X_OK : W_OK) != 0)
+        return errno;
+    return 0;
 }
 
 }  // namespace
@@ -77,6 +102,18 @@ void SettingsProfile::RemoveEntry(const std::string& section, const std::string&
 void SettingsProfile::RemoveSection(const std::string& section)
 {
     m_settings->remove(QString::fromStdString(section));
+}
+
+bool SettingsProfile::Flush(std::string& where, int& error)
+{
+    m_settings->sync();
+    where = QDir::toNativeSeparators(m_settings->fileName()).toStdString();
+    error = 0;
+    // The status keeps the first failure: also a write the settings made on their own while the program ran.
+    if (m_settings->status() != QSettings::AccessError)
+        return true;
+    error = WriteRefusal(m_settings->fileName());
+    return false;
 }
 
 }  // namespace quon

@@ -31,6 +31,8 @@ public:
 
     // Writes what is pending to the settings file.
     void Sync() { m_settings->sync(); }
+    // Sync, and whether every write since the profile was opened reached the file.
+    bool Flush(std::string& where, int& error) override;
     QString FileName() const { return m_settings->fileName(); }
 
 private:

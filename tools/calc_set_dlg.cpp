@@ -159,7 +159,7 @@ CCalcSetDlg::CCalcSetDlg(const CalcSettings& settings, CalcSetDlgContext context
     m_filter = new QComboBox(group);
     m_filter->addItem(QStringLiteral("OFF"));
     for (std::size_t i = 1; i < kCalcFilterTable.size(); ++i)
-        m_filter->addItem(QString::asprintf("%3.1f", kCalcFilterTable[i]).trimmed());
+        m_filter->addItem(QString::fromStdString(FormatFixed(kCalcFilterTable[i], 1)));
     filterLabel->setBuddy(m_filter);
     grid->addWidget(filterLabel, 2, 0);
     grid->addWidget(m_filter, 2, 1, 1, 2);

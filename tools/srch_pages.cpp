@@ -11,8 +11,10 @@
 #include "document/quon_doc.h"
 #include "formats/wave_head_info.h"
 #include "platform/color_list_ctrl.h"
+#include "platform/field_refusal.h"
 #include "platform/text_codec.h"
 #include "ports/wave_view_services.h"
+#include "resources/string_table.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -25,7 +27,6 @@
 #include <QVBoxLayout>
 
 #include <cmath>
-#include <cstdio>
 
 namespace quon {
 namespace {
@@ -35,18 +36,16 @@ constexpr int kKindAnalog = 0;
 constexpr int kKindLogic = 1;
 constexpr int kKindPulse = 2;
 
-QString Printf(const char* format, auto... args)
-{
-    char buffer[256];
-    std::snprintf(buffer, sizeof buffer, format, args...);
-    return QString::fromLatin1(buffer);
-}
-
 // What the date fields show for a time that has no date.
 constexpr char kNoDate[] = "---";
 
+// Every number the pages show is read back by them, so each is written with the decimal symbol they read.
+QString Fixed(double value, int decimals) { return QString::fromStdString(FormatFixed(value, decimals)); }
+
 // "%f" without trailing zeros: how a refused edit gets its last value back.
-QString AcceptedText(double value) { return QString::fromStdString(StripTrailingZeros(Printf("%f", value).toStdString())); }
+QString AcceptedText(double value) { return QString::fromStdString(StripTrailingZeros(FormatFixed(value, 6))); }
+
+constexpr char kNotNumeric[] = "Enter a numeric value.";
 
 void SetTextIfChanged(QLineEdit* edit, const QString& text)
 {
@@ -54,11 +53,12 @@ void SetTextIfChanged(QLineEdit* edit, const QString& text)
         edit->setText(text);
 }
 
-void Refuse(QLineEdit* edit, const QString& lastText)
+void Refuse(QLineEdit* edit, const QString& lastText, const QString& why)
 {
     edit->setText(lastText);
     edit->setFocus(Qt::OtherFocusReason);
     edit->selectAll();
+    ShowFieldRefusal(edit, why);
 }
 
 QComboBox* FilterComboBox(QWidget* parent)
@@ -66,7 +66,7 @@ QComboBox* FilterComboBox(QWidget* parent)
     auto* combo = new QComboBox(parent);
     combo->addItem(QStringLiteral("OFF"));
     for (std::size_t k = 1; k < SearchFilterTable.size(); ++k)
-        combo->addItem(Printf("%3.1f", SearchFilterTable[k]));
+        combo->addItem(Fixed(SearchFilterTable[k], 1));
     return combo;
 }
 
@@ -600,7 +600,7 @@ bool CSrchLevelPage::ValidateEdits()
     std::array<double, 3> values{};
     for (int i = 0; i < 3; ++i) {
         if (!StrictParseDouble(edits[i]->text().toStdString(), values[static_cast<std::size_t>(i)])) {
-            Refuse(edits[i], AcceptedText(m_accepted[static_cast<std::size_t>(i)]));
+            Refuse(edits[i], AcceptedText(m_accepted[static_cast<std::size_t>(i)]), QString::fromLatin1(kNotNumeric));
             return false;
         }
     }
@@ -741,12 +741,12 @@ void CSrchTimePage::ShowForms()
     // A time the calendar does not reach has no date: the fields say so as the range label does.
     for (int i = 0; i < 5; ++i)
         m_dateAccepted[static_cast<std::size_t>(i)] = d.valid ? QString::number(ints[i]) : QString::fromLatin1(kNoDate);
-    m_dateAccepted[5] = d.valid ? Printf("%.9f", d.seconds) : QString::fromLatin1(kNoDate);
+    m_dateAccepted[5] = d.valid ? Fixed(d.seconds, 9) : QString::fromLatin1(kNoDate);
     for (int i = 0; i < 6; ++i)
         SetTextIfChanged(m_date[static_cast<std::size_t>(i)], m_dateAccepted[static_cast<std::size_t>(i)]);
     const SrchTriggerFields t = TargetToTriggerFields(m_target);
     m_sign->setCurrentIndex(t.sign);
-    m_trigAccepted = {QString::number(t.hours), QString::number(t.minutes), Printf("%.9f", t.seconds)};
+    m_trigAccepted = {QString::number(t.hours), QString::number(t.minutes), Fixed(t.seconds, 9)};
     for (int i = 0; i < 3; ++i)
         SetTextIfChanged(m_trig[static_cast<std::size_t>(i)], m_trigAccepted[static_cast<std::size_t>(i)]);
 }
@@ -788,7 +788,10 @@ bool CSrchTimePage::ValidateFields(bool applyingDate)
         }
         if (!ok || v < r.low || v > r.high) {
             // The last value comes back as the user last saw it accepted.
-            Refuse(r.edit, r.integer ? *r.last : QString::fromStdString(StripTrailingZeros(r.last->toStdString())));
+            const QString why = r.integer && r.high < any
+                                    ? QString::fromStdString(FormatString(20108, static_cast<long long>(r.low), static_cast<long long>(r.high)))
+                                    : QString::fromLatin1(kNotNumeric);
+            Refuse(r.edit, r.integer ? *r.last : QString::fromStdString(StripTrailingZeros(r.last->toStdString())), why);
             return false;
         }
     }
@@ -814,10 +817,11 @@ void CSrchTimePage::ApplyDate()
         // malformed field, in the seconds when they alone take the date out.
         f.seconds = 0.0;
         const bool bySeconds = DateFieldsToTarget(doc->Header(0).TriggerDateTime, doc->GetTriggerTimeFraction(), f).has_value();
+        const QString why = QStringLiteral("There is no such date.");
         if (bySeconds)
-            Refuse(m_date[5], QString::fromStdString(StripTrailingZeros(m_dateAccepted[5].toStdString())));
+            Refuse(m_date[5], QString::fromStdString(StripTrailingZeros(m_dateAccepted[5].toStdString())), why);
         else
-            Refuse(m_date[2], m_dateAccepted[2]);
+            Refuse(m_date[2], m_dateAccepted[2], why);
         return;
     }
     m_target = *target;

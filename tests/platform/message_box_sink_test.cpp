@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -56,13 +57,55 @@ TEST(MessageBoxSink, LongPathWrapsWithinTheBoxAndTheScreen)
                 EXPECT_LE(needed.height(), room.height());
                 EXPECT_FALSE(label->text().contains(QStringLiteral("\u200B\u0301")));
                 EXPECT_EQ(label->text().remove(QChar(0x200B)).toStdString(), text);
-                QGuiApplication::clipboard()->setText(label->text());
+                // Copied as a user does: the whole text selected, Ctrl+C.
+                label->setSelection(0, static_cast<int>(label->text().size()));
+                QTest::keyClick(label, Qt::Key_C, Qt::ControlModifier);
                 EXPECT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::clipboard()->text().toStdString() == text; }));
                 checked = true;
             });
         EXPECT_TRUE(came);
         EXPECT_TRUE(checked);
     }
+}
+
+// Every change of the clipboard while a box was open was rewritten as plain text without its zero-width
+// spaces, also another program's copy: its rich text was lost and the program took the clipboard over. Only a
+// copy out of the box is touched; a part of the message copied keeps to the message too.
+TEST(MessageBoxSink, OnlyACopyOutOfTheBoxLosesTheBreaks)
+{
+    const std::string text = LongPathMessage();
+    const QString foreign = QStringLiteral("Zero\u200Bwidth");
+    const QString html = QStringLiteral("<b>Zero\u200Bwidth</b>");
+    MessageBoxSink sink;
+    bool checked = false;
+    const bool came = test::WithModalDialog<QMessageBox>(
+        [&] { sink.Show(text, MsgIcon::Warning, MsgButtons::Ok); },
+        [&](QMessageBox& box) {
+            QClipboard* clipboard = QGuiApplication::clipboard();
+            auto* copy = new QMimeData;
+            copy->setText(foreign);
+            copy->setHtml(html);
+            clipboard->setMimeData(copy);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(clipboard->text(), foreign);
+            ASSERT_TRUE(clipboard->mimeData());
+            EXPECT_EQ(clipboard->mimeData()->html(), html);
+
+            auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            ASSERT_TRUE(label);
+            const QString shown = label->text();
+            const qsizetype from = shown.indexOf(QLatin1Char('/'));
+            ASSERT_GT(from, 0);
+            label->setSelection(static_cast<int>(from), 60);
+            const QString part = label->selectedText();
+            ASSERT_TRUE(part.contains(QChar(0x200B)));
+            QTest::keyClick(label, Qt::Key_C, Qt::ControlModifier);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return clipboard->text() == QString(part).remove(QChar(0x200B)); }));
+            checked = true;
+        });
+    EXPECT_TRUE(came);
+    EXPECT_TRUE(checked);
+    QGuiApplication::clipboard()->clear();
 }
 
 }  // namespace

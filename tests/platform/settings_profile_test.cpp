@@ -2,12 +2,15 @@
 
 #include "common/profile_values.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cerrno>
+#include <string>
 
 namespace quon {
 namespace {
@@ -23,6 +26,32 @@ protected:
 
     QTemporaryDir m_dir;
 };
+
+// Flush says whether what was written reached the file, and where and why not; a write the settings tried
+// on their own before is not forgotten.
+TEST_F(SettingsProfileTest, FlushSaysWhenTheFileCannotBeWritten)
+{
+    std::string where;
+    int error = -1;
+    {
+        SettingsProfile p("Quonview Test");
+        p.WriteInt("Main", "Kept", 1);
+        EXPECT_TRUE(p.Flush(where, error));
+        EXPECT_EQ(error, 0);
+    }
+    QDir(m_dir.path()).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(m_dir.path()));
+    QFile blocker(m_dir.filePath("TAVIK Corporation"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    SettingsProfile p("Quonview Test");
+    p.WriteInt("Main", "Lost", 1);
+    p.Sync();
+    p.WriteInt("Main", "Lost", 2);
+    EXPECT_FALSE(p.Flush(where, error));
+    EXPECT_EQ(where, p.FileName().toStdString());
+    EXPECT_EQ(error, ENOTDIR);
+}
 
 TEST_F(SettingsProfileTest, ValuesSurviveTheSettingsFile)
 {

@@ -3,11 +3,15 @@
 #include "program_fixture.h"
 #include "tools/csr_dlg.h"
 
+#include "common/locale.h"
 #include "platform/color_list_ctrl.h"
+#include "platform/field_refusal.h"
+#include "platform/qt_locale.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QTabBar>
@@ -19,6 +23,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <clocale>
+#include <optional>
+#include <string>
 #include <thread>
 
 namespace quon {
@@ -39,11 +46,14 @@ protected:
         return spec;
     }
     virtual test::Bytes File() const { return test::Make6121(Spec()).Build(); }
+    // What a test changes once the program has started, before the search window opens.
+    virtual void BeforeWindow() {}
     void SetUp() override
     {
         StartProgram(File(), "run.MEM");
         if (HasFatalFailure())
             return;
+        BeforeWindow();
         // Codes are their own physical values, so the levels below read as the samples above.
         AnalogChInfo& info = m_view->GetDocument()->Header(0).AnalogCh[0];
         info.ConvertRatio = 1.0;
@@ -264,6 +274,79 @@ TEST_F(SrchDlgTest, WithoutAViewTheWindowClearsAndSearchesNothing)
     // The tab that was current comes back with the next view; closing keeps it.
     m_dlg->Close();
     EXPECT_EQ(m_profile.GetInt("SrchDlg", "Tab", -1), CSrchDlg::TabMax);
+}
+
+// The program's decimal symbol a comma, as Qt reads it from LANG, while the C library has no such locale
+// and keeps its full stop (a minimal install, a container).
+class SrchDlgCommaTest : public SrchDlgTest {
+protected:
+    void BeforeWindow() override
+    {
+        m_cNumeric = std::setlocale(LC_NUMERIC, nullptr);
+        std::setlocale(LC_NUMERIC, "C");
+        m_qtDefault = QLocale();
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        m_locale.emplace(LocaleFromQt(QLocale()));
+        ASSERT_EQ(LocaleDecimalChar(), ',');
+    }
+    void TearDown() override
+    {
+        SrchDlgTest::TearDown();
+        m_locale.reset();
+        QLocale::setDefault(m_qtDefault);
+        std::setlocale(LC_NUMERIC, m_cNumeric.c_str());
+    }
+    // What a refused field says.
+    static std::string Tip(const QWidget* field) { return FieldRefusalShown(field).toStdString(); }
+
+    std::string m_cNumeric;
+    QLocale m_qtDefault;
+    std::optional<ScopedLocale> m_locale;
+};
+
+// The pages wrote their own numbers with the C library's full stop and read them back with the comma: every
+// field they had not written themselves failed, and the search did nothing without a word.
+TEST_F(SrchDlgCommaTest, PagesReadWhatTheyShowAndSayWhyTheyRefuse)
+{
+    ChooseTab(CSrchDlg::TabTime);
+    CSrchTimePage* time = m_dlg->TimePage();
+    m_dlg->UpdateContents(true);
+    EXPECT_TRUE(time->DateEdit(5)->text().contains(QLatin1Char(','))) << time->DateEdit(5)->text().toStdString();
+    Type(time->TriggerEdit(2), QStringLiteral("0,00007"));
+    EXPECT_EQ(time->TriggerEdit(2)->text(), "0,000070000");
+    Next();
+    EXPECT_EQ(m_view->GetSearchPoint(), 7);
+    // The other symbol is refused, and the field says why.
+    Type(time->TriggerEdit(2), QStringLiteral("0.00003"));
+    EXPECT_EQ(time->TriggerEdit(2)->text(), "0,00007");
+    EXPECT_EQ(Tip(time->TriggerEdit(2)), "Enter a numeric value.");
+    Type(time->DateEdit(1), QStringLiteral("13"));
+    EXPECT_EQ(Tip(time->DateEdit(1)), "Enter a numeric value from 1 to 12.");
+
+    ChooseTab(CSrchDlg::TabLevel);
+    CSrchLevelPage* level = m_dlg->LevelPage();
+    CColorListCtrl* list = level->List();
+    list->setCurrentIndex(list->model()->index(0, 0));
+    ChooseMethod(level->MethodCombo(), SrchLevelUp);
+    EXPECT_EQ(level->FilterCombo()->itemText(3), "0,5");
+    Type(level->LevelEdit(), QStringLiteral("4,5"));
+    EXPECT_EQ(list->GetRowText(0, 2), "4,50000000");
+    list->SetRowCheck(0, true);
+    // Back from sample 7 of the time page: the rises above 4.5 at 6 and 4.
+    m_log.clear();
+    Back();
+    EXPECT_EQ(m_view->GetSearchPoint(), 6);
+    Back();
+    EXPECT_EQ(m_view->GetSearchPoint(), 4);
+    EXPECT_FALSE(SaidNoResults());
+    Type(level->LevelEdit(), QStringLiteral("4.5"));
+    EXPECT_EQ(level->LevelEdit()->text(), "4,5");
+    EXPECT_EQ(Tip(level->LevelEdit()), "Enter a numeric value.");
+
+    // The profile keeps its full stop.
+    m_dlg->Close();
+    EXPECT_EQ(m_profile.GetString("SrchDlg", "AnalogSetting1", ""), "1,0,0,4.500000,0.000000.0.000000");
+    EXPECT_EQ(m_profile.GetString("SrchDlg", "TimePos", ""), "0.000070");
 }
 
 // A long recording where a level condition with a long filter holds everywhere: the search runs until it

@@ -1,11 +1,11 @@
 #include "tools/core/ch_set_rows.h"
 
+#include "common/number_text.h"
 #include "common/zoom_tables.h"
 #include "formats/wave_head_info.h"
 #include "resources/string_table.h"
 #include "settings/core/zoom_text.h"
 
-#include <cstdio>
 #include <initializer_list>
 
 namespace quon {
@@ -31,11 +31,7 @@ std::string Fill(int id, std::initializer_list<std::string> args)
 
 std::string NumberText(double v, bool exp)
 {
-    if (exp)
-        return FormatExpValue(v);
-    char buffer[400];
-    std::snprintf(buffer, sizeof buffer, "%.6f", v);
-    return buffer;
+    return exp ? FormatExpValue(v) : FormatFixed(v, 6);
 }
 
 }  // namespace

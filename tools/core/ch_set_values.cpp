@@ -1,25 +1,27 @@
 #include "tools/core/ch_set_values.h"
 
+#include "common/number_text.h"
 #include "formats/wave_head_info.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace quon {
 namespace {
 
-std::string Printf(const char* format, int decimals, double v)
+// "%.*f" with a full stop, for looking at the digits.
+std::string PlainFixed(int decimals, double v)
 {
-    char buffer[400];
-    std::snprintf(buffer, sizeof buffer, format, decimals, v);
-    return buffer;
+    char buffer[kNumberTextRoom];
+    return std::string(buffer, WriteFixed(buffer, v, decimals, false, '.'));
 }
 
 // Decimals of "%.9f" once its trailing zeros are gone.
 int SignificantDecimals(double m)
 {
-    const std::string text = Printf("%.*f", 9, m);
+    const std::string text = PlainFixed(9, m);
     const std::size_t point = text.find('.');
     if (point == std::string::npos)
         return 0;
@@ -44,7 +46,7 @@ std::string FormatSiValue(double v)
             break;
         }
     double q = std::pow(10.0, 18 - 3 * i);
-    if (i < 12 && Printf("%.*f", 9, magnitude * q).rfind("1000", 0) == 0) {
+    if (i < 12 && PlainFixed(9, magnitude * q).rfind("1000", 0) == 0) {
         ++i;
         q /= 1000.0;
     }
@@ -52,14 +54,12 @@ std::string FormatSiValue(double v)
     int d = SignificantDecimals(m);
     const double am = std::fabs(m);
     d = std::min(d, am < 10.0 ? 4 : am < 100.0 ? 3 : 2);
-    return Printf("%.*f", d, m) + kPrefix[i];
+    return FormatFixed(m, d) + kPrefix[i];
 }
 
 std::string FormatExpValue(double v)
 {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%+.4E", v);
-    return buffer;
+    return FormatExponent(v, true, 4);
 }
 
 double AnalogZeroOffset(const CWaveHeadInfo& head, int ch)

@@ -1,12 +1,14 @@
 #include "tools/core/srch_settings.h"
 
+#include "common/number_parse.h"
 #include "common/number_text.h"
 #include "common/profile.h"
 #include "common/profile_values.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
+#include <string_view>
 
 namespace quon {
 namespace {
@@ -20,6 +22,48 @@ std::string Printf(const char* format, auto... args)
 
 double StoredFloat(float value) { return RoundFloatToDigits(value, 6); }
 
+// Stored numbers are "%f" with a full stop whatever the locale, so that a profile reads the same after the
+// locale changes.
+void AppendStored(std::string& out, double value)
+{
+    char buffer[kNumberTextRoom];
+    out.append(buffer, WriteFixed(buffer, value, 6, false, '.'));
+}
+
+// Reads the stored values of `text` in order, the first `integers` of them integers and the others numbers
+// with `decimalChar`, each followed by the separator given for it (none after the last); with `whole` the
+// text must end there, blanks aside.
+template <std::size_t N>
+bool ReadStoredFields(std::string_view text, char decimalChar, const char (&separators)[N], std::array<double, N>& out,
+                      std::size_t integers, bool whole)
+{
+    for (std::size_t i = 0; i < N; ++i) {
+        std::size_t used = 0;
+        out[i] = i < integers ? static_cast<double>(ParseLeadingInt(text, &used)) : ParseLeadingDouble(text, decimalChar, &used);
+        if (used == 0)
+            return false;
+        text.remove_prefix(used);
+        if (separators[i] == '\0')
+            break;
+        if (text.empty() || text.front() != separators[i])
+            return false;
+        text.remove_prefix(1);
+    }
+    while (whole && !text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    return !whole || text.empty();
+}
+
+// A stored number as written now (a full stop), or as the program wrote it before under a decimal comma.
+double ReadStoredDouble(const std::string& text)
+{
+    std::array<double, 1> value{};
+    const char last[1] = {'\0'};
+    if (ReadStoredFields(text, '.', last, value, 0, true) || ReadStoredFields(text, ',', last, value, 0, true))
+        return value[0];
+    return ParseLeadingDouble(text, '.');
+}
+
 std::string Key(const char* name, int n) { return Printf("%s%d", name, n); }
 
 // The keys written before the stored lines existed; read only.
@@ -29,9 +73,9 @@ void LoadOlderKeys(const Profile& p, const char* prefix, int n, SrchCondition& c
     c.Enabled = p.GetInt(kSrchSection, Key((s + "Enable").c_str(), n), 0);
     c.Method = p.GetInt(kSrchSection, Key((s + "Method").c_str(), n), 0);
     c.Duration = static_cast<std::uint32_t>(p.GetInt(kSrchSection, Key((s + "Filter").c_str(), n), 0));
-    c.Level = std::atof(p.GetString(kSrchSection, Key((s + "Level").c_str(), n), "0").c_str());
-    c.Upper = std::atof(p.GetString(kSrchSection, Key((s + "Upper").c_str(), n), "0").c_str());
-    c.Lower = std::atof(p.GetString(kSrchSection, Key((s + "Lower").c_str(), n), "0").c_str());
+    c.Level = ReadStoredDouble(p.GetString(kSrchSection, Key((s + "Level").c_str(), n), "0"));
+    c.Upper = ReadStoredDouble(p.GetString(kSrchSection, Key((s + "Upper").c_str(), n), "0"));
+    c.Lower = ReadStoredDouble(p.GetString(kSrchSection, Key((s + "Lower").c_str(), n), "0"));
 }
 
 void LoadLevelCondition(const Profile& p, const char* key, const char* older, int n, SrchCondition& c)
@@ -68,7 +112,7 @@ std::string SearchFilterText(std::uint32_t duration, int pointsPerDiv)
     if (duration == 0)
         return "OFF";
     const double divs = pointsPerDiv > 0 ? static_cast<double>(duration) / pointsPerDiv : 1.0;
-    return Printf("%3.1f", divs) + "DIV";
+    return FormatFixed(divs, 1) + "DIV";
 }
 
 void SrchLevelConditions::Reset()
@@ -86,21 +130,30 @@ void SrchLevelConditions::Reset()
 
 std::string FormatSrchConditionLine(const SrchCondition& c)
 {
-    return Printf("%d,%d,%d,%f,%f.%f", c.Enabled, c.Method, static_cast<int>(c.Duration), c.Level, c.Upper, c.Lower);
+    std::string line = Printf("%d,%d,%d,", c.Enabled, c.Method, static_cast<int>(c.Duration));
+    AppendStored(line, c.Level);
+    line += ',';
+    AppendStored(line, c.Upper);
+    line += '.';
+    AppendStored(line, c.Lower);
+    return line;
 }
 
 bool ParseSrchConditionLine(const std::string& text, SrchCondition& c)
 {
-    int enabled = 0, method = 0, duration = 0;
-    float level = 0, upper = 0, lower = 0;
-    if (std::sscanf(text.c_str(), "%d,%d,%d,%f,%f.%f", &enabled, &method, &duration, &level, &upper, &lower) != 6)
+    // Lines written under a decimal comma before the stored numbers kept their full stop read too: "%f"
+    // always writes its decimals, so "1,500000" is one number there, and such a line never reads with a
+    // full stop (a comma follows its second number where the full stop's form has its full stop).
+    const char separators[6] = {',', ',', ',', ',', '.', '\0'};
+    std::array<double, 6> v{};
+    if (!ReadStoredFields(text, '.', separators, v, 3, false) && !ReadStoredFields(text, ',', separators, v, 3, false))
         return false;
-    c.Enabled = enabled;
-    c.Method = method;
-    c.Duration = static_cast<std::uint32_t>(duration);
-    c.Level = StoredFloat(level);
-    c.Upper = StoredFloat(upper);
-    c.Lower = StoredFloat(lower);
+    c.Enabled = static_cast<std::int32_t>(v[0]);
+    c.Method = static_cast<std::int32_t>(v[1]);
+    c.Duration = static_cast<std::uint32_t>(static_cast<std::int32_t>(v[2]));
+    c.Level = StoredFloat(static_cast<float>(v[3]));
+    c.Upper = StoredFloat(static_cast<float>(v[4]));
+    c.Lower = StoredFloat(static_cast<float>(v[5]));
     return true;
 }
 
@@ -108,11 +161,12 @@ std::string FormatSrchLogicLine(const SrchCondition& c) { return Printf("%d,%d",
 
 bool ParseSrchLogicLine(const std::string& text, SrchCondition& c)
 {
-    int enabled = 0, pattern = 0;
-    if (std::sscanf(text.c_str(), "%d,%d", &enabled, &pattern) != 2)
+    const char separators[2] = {',', '\0'};
+    std::array<double, 2> v{};
+    if (!ReadStoredFields(text, '.', separators, v, 2, false))
         return false;
-    c.Enabled = enabled;
-    c.Pattern = pattern;
+    c.Enabled = static_cast<std::int32_t>(v[0]);
+    c.Pattern = static_cast<std::int32_t>(v[1]);
     return true;
 }
 
@@ -156,7 +210,7 @@ SrchDlgSettings LoadSrchDlgSettings(const Profile& p)
     std::array<int, kSrchLevelColumns> widths{};
     if (GetProfileColumnWidths(p, kSrchSection, "ColWidth", widths, 100))
         s.colWidths = widths;
-    s.timePos = std::atof(p.GetString(kSrchSection, "TimePos", "0").c_str());
+    s.timePos = ReadStoredDouble(p.GetString(kSrchSection, "TimePos", "0"));
     if (!std::isfinite(s.timePos))
         s.timePos = 0.0;
     s.eventTrace = ZeroOrOne(p.GetInt(kSrchSection, "EventTrace", 0));
@@ -173,7 +227,9 @@ void SaveSrchDlgSettings(Profile& p, const SrchDlgSettings& s)
     p.WriteInt(kSrchSection, "MaxFilter", s.maxFilter);
     p.WriteInt(kSrchSection, "LevelAndOr", s.levelAndOr);
     WriteProfileIntArray(p, kSrchSection, "ColWidth", s.colWidths);
-    p.WriteString(kSrchSection, "TimePos", Printf("%f", s.timePos));
+    std::string timePos;
+    AppendStored(timePos, s.timePos);
+    p.WriteString(kSrchSection, "TimePos", timePos);
     p.WriteInt(kSrchSection, "EventTrace", s.eventTrace);
     p.WriteInt(kSrchSection, "EventTime", s.eventTime);
 }
@@ -191,17 +247,17 @@ std::string SrchMethodText(int method)
 
 std::string SrchLevelCellText(const SrchCondition& c)
 {
-    return c.Method == SrchLevelUp || c.Method == SrchLevelDown ? Printf("%.8f", c.Level) : "---";
+    return c.Method == SrchLevelUp || c.Method == SrchLevelDown ? FormatFixed(c.Level, 8) : "---";
 }
 
 std::string SrchUpperCellText(const SrchCondition& c)
 {
-    return c.Method == SrchWindowIn || c.Method == SrchWindowOut ? Printf("%.8f", c.Upper) : "---";
+    return c.Method == SrchWindowIn || c.Method == SrchWindowOut ? FormatFixed(c.Upper, 8) : "---";
 }
 
 std::string SrchLowerCellText(const SrchCondition& c)
 {
-    return c.Method == SrchWindowIn || c.Method == SrchWindowOut ? Printf("%.8f", c.Lower) : "---";
+    return c.Method == SrchWindowIn || c.Method == SrchWindowOut ? FormatFixed(c.Lower, 8) : "---";
 }
 
 }  // namespace quon

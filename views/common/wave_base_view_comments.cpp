@@ -5,6 +5,7 @@
 #include "common/draw_primitives.h"
 #include "common/locale.h"
 #include "common/number_parse.h"
+#include "platform/code_page_edit.h"
 #include "platform/painter_draw_sink.h"
 #include "platform/qt_color.h"
 #include "platform/screen_font.h"
@@ -375,6 +376,7 @@ bool CWaveBaseView::BeginTitleEdit(const QString& text, int maxLength)
     // A limit of 0 would show the edit empty and accept no typing; such a limit means none was given.
     titleEdit_->setMaxLength(maxLength > 0 ? maxLength : kTitleEditDefaultLength);
     titleEdit_->setText(text);
+    KeepToCodePage(titleEdit_);
     titleEdit_->installEventFilter(new InPlaceEditKeys(*this, titleEdit_, InPlaceEditKeys::kTitle));
     titleEdit_->setFont(FontFromLogFont(look.font));
     titleEdit_->show();
@@ -452,7 +454,7 @@ void CWaveBaseView::BeginCommentEdit(CWaveComment* comment)
     const QString text = DecodeText(comment->text);
     const QFont font = FontFromLogFont(comment->font);
     if (comment->style & kCommentMultiLine) {
-        auto* edit = new QTextEdit(this);
+        auto* edit = new CCodePageTextEdit(this);
         edit->setAcceptRichText(false);
         edit->setLineWrapMode(QTextEdit::NoWrap);
         edit->setFont(font);
@@ -462,6 +464,7 @@ void CWaveBaseView::BeginCommentEdit(CWaveComment* comment)
         auto* edit = new QLineEdit(this);
         edit->setFont(font);
         edit->setText(text);
+        KeepToCodePage(edit);
         commentEdit_ = edit;
     }
     editedComment_ = comment;

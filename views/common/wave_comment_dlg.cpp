@@ -1,5 +1,6 @@
 #include "views/common/wave_comment_dlg.h"
 
+#include "platform/code_page_edit.h"
 #include "platform/color_button.h"
 #include "platform/system_helpers.h"
 #include "platform/text_codec.h"
@@ -105,7 +106,7 @@ CWaveCommentDlg::CWaveCommentDlg(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Edit Comment"));
     auto* grid = new QGridLayout(this);
 
-    text_ = Named(new QTextEdit, 1042);
+    text_ = Named(new CCodePageTextEdit, 1042);
     text_->setAcceptRichText(false);
     grid->addWidget(text_, 0, 0, 1, 4);
 

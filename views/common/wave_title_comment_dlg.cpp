@@ -1,5 +1,6 @@
 #include "views/common/wave_title_comment_dlg.h"
 
+#include "platform/code_page_edit.h"
 #include "platform/text_codec.h"
 
 #include <QDialogButtonBox>
@@ -28,6 +29,7 @@ CWaveTitleCommentDlg::CWaveTitleCommentDlg(QWidget* parent) : QDialog(parent)
     auto* grid = new QGridLayout(this);
     text_ = Named(new QLineEdit, 1041);
     text_->setMaxLength(kTitleLimit);
+    KeepToCodePage(text_);
     grid->addWidget(text_, 0, 0, 1, 4);
     controls_ = std::make_unique<CCommentLookControls>(*this, *grid, 1, CCommentLookControls::Ids{1604, 0, 1603, 1602, 1727, 1728, 1729, 1730},
                                                        look_.font, pickColor, pickFont);

@@ -201,6 +201,8 @@ bool CWaveView::PrintTo(QPrinter& printer, bool preview)
 
 void CWaveView::OnFilePrint(bool detail)
 {
+    // What is being typed into an in-place edit is part of the picture that is printed.
+    CommitOpenEdits();
     d_->detailPrint_ = detail;
     QPrinter ownPrinter(QPrinter::HighResolution);
     QPrinter* appPrinter = d_->viewHost_ ? d_->viewHost_->GetAppPrinter() : nullptr;
@@ -243,6 +245,8 @@ void CWaveView::OnFilePrint(bool detail)
 
 void CWaveView::OnFilePrintPreview(bool detail)
 {
+    // What is being typed into an in-place edit is part of the picture that is printed.
+    CommitOpenEdits();
     d_->detailPrint_ = detail;
     d_->previewing_ = true;
     QPrinter ownPrinter(QPrinter::HighResolution);

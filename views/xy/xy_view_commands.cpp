@@ -510,6 +510,8 @@ bool CXyView::PrintScreenImage(QPainter& painter, const QPrinter& printer, const
 
 void CXyView::OnFilePrint(bool detail)
 {
+    // What is being typed into an in-place edit is part of the picture that is printed.
+    CommitOpenEdits();
     detailPrint_ = detail;
     QPrinter ownPrinter(QPrinter::HighResolution);
     QPrinter* appPrinter = host_ ? host_->GetAppPrinter() : nullptr;
@@ -546,6 +548,8 @@ void CXyView::OnFilePrint(bool detail)
 
 void CXyView::OnFilePrintPreview(bool detail)
 {
+    // What is being typed into an in-place edit is part of the picture that is printed.
+    CommitOpenEdits();
     detailPrint_ = detail;
     previewing_ = true;
     QPrinter ownPrinter(QPrinter::HighResolution);

@@ -2,6 +2,7 @@
 #include "tools/core/ch_set_rows.h"
 #include "tools/core/ch_set_values.h"
 
+#include "common/locale.h"
 #include "formats/wave_head_info.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,16 @@ TEST(ChSetValues, FormatExpValueTable)
     EXPECT_EQ(FormatExpValue(-0.00012), "-1.2000E-04");
     EXPECT_EQ(FormatExpValue(0.0), "+0.0000E+00");
     EXPECT_EQ(FormatExpValue(1e100), "+1.0000E+100");
+}
+
+// The list shows its numbers with the decimal symbol its fields show and read, whatever the C library has.
+TEST(ChSetValues, TextsFollowTheProgramsDecimalSymbol)
+{
+    ScopedLocale comma(',');
+    EXPECT_EQ(FormatExpValue(0.2), "+2,0000E-01");
+    EXPECT_EQ(FormatSiValue(12.345678), "12,346");
+    EXPECT_EQ(FormatSiValue(1234.5), "1,2345k");
+    EXPECT_EQ(FormatSiValue(999.9999999), "1000,00");
 }
 
 // UPD 1, no scaling, Z 0, D 10, V 20.

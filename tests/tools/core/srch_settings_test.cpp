@@ -1,8 +1,13 @@
 #include "tools/core/srch_settings.h"
 
+#include "common/locale.h"
 #include "common/profile.h"
 
 #include <gtest/gtest.h>
+
+#include <locale.h>
+
+#include <string>
 
 namespace quon {
 namespace {
@@ -26,6 +31,102 @@ TEST(SrchSettings, ConditionLineUsesCommaThenFullStopBetweenBoundsAndReadsBack)
     EXPECT_DOUBLE_EQ(back.Level, 1.5);
     EXPECT_DOUBLE_EQ(back.Upper, 2.0);
     EXPECT_DOUBLE_EQ(back.Lower, -3.0);
+}
+
+// The C library's numbers with a decimal comma on this thread while it lives, where the machine has such a
+// locale (a minimal install has none; the program's own decimal symbol is set apart, as Qt reads it).
+class CLibraryComma {
+public:
+    CLibraryComma()
+    {
+        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"})
+            if ((m_comma = newlocale(LC_NUMERIC_MASK, name, static_cast<locale_t>(nullptr))))
+                break;
+        if (m_comma)
+            m_saved = uselocale(m_comma);
+    }
+    ~CLibraryComma()
+    {
+        if (!m_comma)
+            return;
+        uselocale(m_saved);
+        freelocale(m_comma);
+    }
+    CLibraryComma(const CLibraryComma&) = delete;
+    CLibraryComma& operator=(const CLibraryComma&) = delete;
+
+private:
+    locale_t m_comma = static_cast<locale_t>(nullptr);
+    locale_t m_saved = static_cast<locale_t>(nullptr);
+};
+
+// Under a decimal comma the stored numbers keep their full stop, whichever part of the program has the comma,
+// so that the profile reads the same after the locale changes; what the window shows has the comma.
+TEST(SrchSettings, StoredNumbersKeepTheirFullStopAndShownOnesTheLocalesSymbol)
+{
+    ScopedLocale comma(',');
+    CLibraryComma cComma;
+    SrchCondition c;
+    c.Enabled = 1;
+    c.Method = SrchLevelUp;
+    c.Duration = 50;
+    c.Level = 1.5;
+    c.Upper = 2.0;
+    c.Lower = -3.0;
+    EXPECT_EQ(FormatSrchConditionLine(c), "1,0,50,1.500000,2.000000.-3.000000");
+    MemoryProfile profile;
+    SrchDlgSettings s;
+    s.timePos = 0.5;
+    SaveSrchDlgSettings(profile, s);
+    EXPECT_EQ(profile.GetString("SrchDlg", "TimePos", ""), "0.500000");
+
+    EXPECT_EQ(SrchLevelCellText(c), "1,50000000");
+    c.Method = SrchWindowIn;
+    EXPECT_EQ(SrchUpperCellText(c), "2,00000000");
+    EXPECT_EQ(SrchLowerCellText(c), "-3,00000000");
+    EXPECT_EQ(SearchFilterText(50, 100), "0,5DIV");
+}
+
+// Lines and times as earlier programs stored them: with a full stop, and under a decimal comma, where "%f"
+// wrote the comma into the numbers too.
+TEST(SrchSettings, EarlierStoredFormsReadBack)
+{
+    const struct {
+        const char* line;
+        int enabled, method;
+        std::uint32_t duration;
+        double level, upper, lower;
+    } lines[] = {
+        {"1,0,50,1.500000,2.000000.-3.000000", 1, 0, 50, 1.5, 2.0, -3.0},
+        {"1,0,0,1,500000,0,000000.0,000000", 1, 0, 0, 1.5, 0.0, 0.0},
+        {"0,3,20,0,000000,4,250000.-1,500000", 0, 3, 20, 0.0, 4.25, -1.5},
+    };
+    for (const char locale : {'.', ','}) {
+        ScopedLocale program(locale);
+        for (const auto& l : lines) {
+            SCOPED_TRACE(std::string(l.line) + " under " + locale);
+            MemoryProfile profile;
+            profile.WriteString("SrchDlg", "AnalogSetting1", l.line);
+            SrchLevelConditions read;
+            LoadSrchConditions(profile, read);
+            const SrchCondition& c = read.analog[0];
+            EXPECT_EQ(c.Enabled, l.enabled);
+            EXPECT_EQ(c.Method, l.method);
+            EXPECT_EQ(c.Duration, l.duration);
+            EXPECT_DOUBLE_EQ(c.Level, l.level);
+            EXPECT_DOUBLE_EQ(c.Upper, l.upper);
+            EXPECT_DOUBLE_EQ(c.Lower, l.lower);
+        }
+        const struct {
+            const char* text;
+            double value;
+        } times[] = {{"0.000070", 7e-5}, {"0,000070", 7e-5}, {"-12.500000", -12.5}, {"-12,500000", -12.5}};
+        for (const auto& t : times) {
+            MemoryProfile profile;
+            profile.WriteString("SrchDlg", "TimePos", t.text);
+            EXPECT_DOUBLE_EQ(LoadSrchDlgSettings(profile).timePos, t.value) << t.text << " under " << locale;
+        }
+    }
 }
 
 TEST(SrchSettings, StoredValuesAreSinglePrecisionRoundedToSixDigits)
