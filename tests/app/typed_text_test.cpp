@@ -2,6 +2,8 @@
 // shows it, and a letter the recording's code page cannot hold is refused as it is typed, with a word.
 #include "xy_window_fixture.h"
 
+#include "support/double_click.h"
+
 #include "common/rect.h"
 #include "platform/command_ids.h"
 #include "platform/field_refusal.h"
@@ -183,8 +185,8 @@ TEST_F(TypedText, LettersTheRecordingCannotHoldAreRefusedAsTheyAreTyped)
                 title = wave->Layout().titleBand;
             else
                 title = static_cast<CXyView*>(view)->Layout().title;
-            QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier,
-                               QPoint((title.left + title.right) / 2, (title.top + title.bottom) / 2) + CWaveView::ImageOrigin());
+            test::DoubleClick(view, Qt::LeftButton, Qt::NoModifier,
+                              QPoint((title.left + title.right) / 2, (title.top + title.bottom) / 2) + CWaveView::ImageOrigin());
             QLineEdit* titleEdit = view->TitleEdit();
             ASSERT_TRUE(titleEdit);
             titleEdit->selectAll();
