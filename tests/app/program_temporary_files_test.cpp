@@ -111,9 +111,19 @@ public:
                file.write("[TQUON_PROJECT]\r\n" + dir.filePath("a.MEM").toUtf8() + "\r\n" +
                           dir.filePath("b.MEM").toUtf8() + "\r\n") > 0;
     }
-    // The program on the offscreen platform, printing what it opens, in this folder.
+    // The program on the offscreen platform, printing what it opens, in this folder. It starts with the end
+    // signals at their default actions whatever this test program inherited (a background job of a shell
+    // ignores SIGINT), since a signal ignored at start stays ignored.
+    static void DefaultEndSignals()
+    {
+        struct sigaction action {};
+        action.sa_handler = SIG_DFL;
+        for (const int number : {SIGTERM, SIGHUP, SIGINT})
+            ::sigaction(number, &action, nullptr);
+    }
     void Prepare(QProcess& p) const
     {
+        p.setChildProcessModifier([] { DefaultEndSignals(); });
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("QUON_TEST_MODE", "stay");
@@ -211,7 +221,10 @@ public:
         ::fcntl(pipe[0], F_SETFL, ::fcntl(pipe[0], F_GETFL) | O_NONBLOCK);
         folder.Prepare(process);
         const int out = pipe[1];
-        process.setChildProcessModifier([out] { ::dup2(out, STDOUT_FILENO); });
+        process.setChildProcessModifier([out] {
+            SignalRunFolder::DefaultEndSignals();
+            ::dup2(out, STDOUT_FILENO);
+        });
         process.start(QUONVIEW_EXE, folder.Arguments());
         if (!process.waitForStarted(15000))
             return false;
@@ -332,7 +345,10 @@ TEST(ProgramTemporaryFilesTest, ASignalIgnoredAtTheStartStaysIgnored)
         ASSERT_TRUE(folder.Make());
         QProcess p;
         folder.Prepare(p);
-        p.setChildProcessModifier([ignored] { ::signal(ignored, SIG_IGN); });
+        p.setChildProcessModifier([ignored] {
+            SignalRunFolder::DefaultEndSignals();
+            ::signal(ignored, SIG_IGN);
+        });
         p.start(QUONVIEW_EXE, folder.Arguments());
         QByteArray out;
         ASSERT_TRUE(WaitForLine(p, out, "started")) << out.toStdString();
