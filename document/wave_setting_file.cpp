@@ -45,9 +45,10 @@ constexpr int kLogicDisplaySize = 52;
 constexpr int kXyPairSize = 54;
 constexpr int kXyPairSizeOld = 46;
 constexpr int kGaugeRecordSize = 116;
-constexpr int kSearchEntrySize = 42;
-constexpr int kCalcEntrySize = 25;
-constexpr int kLogicCalcEntrySize = 9;
+// Sizes of records that are passed over whole; they stay as the layout's record.
+[[maybe_unused]] constexpr int kSearchEntrySize = 42;
+[[maybe_unused]] constexpr int kCalcEntrySize = 25;
+[[maybe_unused]] constexpr int kLogicCalcEntrySize = 9;
 constexpr int kMachineAnalogSize = 146;
 constexpr int kMachineAnalogSizeOld = 99;
 constexpr int kMachinePulseSize = 147;

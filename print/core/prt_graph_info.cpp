@@ -16,9 +16,6 @@
 namespace quon {
 namespace {
 
-constexpr std::string_view kVtGraph = "VTGRAPH";
-constexpr std::string_view kXyGraph = "XYGRAPH";
-
 constexpr int kIdsTo = 28006;
 constexpr int kIdsCompositeRange = 28007;
 constexpr int kIdsLogicHigh = 15041;
