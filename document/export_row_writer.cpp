@@ -404,6 +404,8 @@ void CExportRowWriter::BeginProgress(const ExportRowPlan& plan)
 bool CExportRowWriter::StepAndAsk()
 {
     progress_.StepIt();
+    if (StopWhen && StopWhen())
+        return true;
     if (!progress_.FetchCancel())
         return false;
     return messages_.Show(LoadString(20150), MsgIcon::Question, MsgButtons::OkCancel) == MsgAnswer::Ok;
