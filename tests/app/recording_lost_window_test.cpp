@@ -331,7 +331,7 @@ TEST_P(RecordingLostWindowTest, ToldOnceNothingOfItKeptAndOnlyItsWindowsClose)
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(lostNow);
 
-    QTRY_VERIFY_WITH_TIMEOUT(!WindowOf(lostPath), 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !WindowOf(lostPath); }, 10000));
     EXPECT_EQ(messages.texts, std::vector<std::string>{std::string(kRecordingLostText) + "\n\n" + lostPath});
     const std::vector<const CQuonDoc*> docs = OpenDocs();
     EXPECT_EQ(std::count(docs.begin(), docs.end(), lost), 0);
