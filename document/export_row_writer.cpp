@@ -405,6 +405,8 @@ void CExportRowWriter::BeginProgress(const ExportRowPlan& plan)
 bool CExportRowWriter::StepAndAsk()
 {
     progress_.StepIt();
+    if (StopWhen && StopWhen())
+        return true;
     if (!progress_.FetchCancel())
         return false;
     // The program ended from outside has confirmed the interruption: nothing is asked, and the question open

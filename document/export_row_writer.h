@@ -112,6 +112,10 @@ public:
     template <typename Body>
     Outcome Walk(const ExportRowPlan& plan, Body&& body);
 
+    // Asked at every progress step: true ends the run there as an interruption does, with no question
+    // (the recording was lost under it, and what follows reads as zeros). Cheap: a flag's load.
+    std::function<bool()> StopWhen;
+
 private:
     template <typename Fields>
     Outcome RunBlocks(const ExportRowPlan& plan, std::size_t fieldRoom, Fields& fields, ExportThreading threading);

@@ -195,6 +195,9 @@ public:
     // Tells the user, once for the document, that the recording changed on disk or can no longer be read,
     // and has the host close its windows. Any thread; true (for a caller's early return).
     bool ReportRecordingLost(int slot = 0) const;
+    // What a job asks before it hands on what it made from the recording (a file, a print, the
+    // clipboard): true while the recording is whole; otherwise false, the user told as above.
+    bool RecordingIntact(int slot = 0) const { return !RecordingLost(slot) || !ReportRecordingLost(slot); }
 
     // ---- Raw sample readers (quon_doc_samples.cpp) ----
     // Codes as stored. Every reader answers 0 for an unmapped slot, an empty recording, an index outside

@@ -248,6 +248,7 @@ bool CQuonDoc::SerializeStore6119(CReplaceFile& file, const CWaveHeadInfo& head,
     ExportThreading threading{ConvertThreads, ConvertBlockRows};
     threading.Threads = ConvertPerRow ? 1 : ExportThreadCount(rows, threading.Threads);
     CExportRowWriter writer(file, *progress_, host_.Messages());
+    writer.StopWhen = [this] { return RecordingLostFlag(ActiveSlot); };
 
     // Usually every field lies in one stream and every value has a table of one entry size whose texts
     // all have one length: a row is then one record's place and fixed-size copies, the logic fields of

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <memory>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <type_traits>
 #include <vector>
@@ -101,7 +102,8 @@ std::atomic<std::uint64_t> g_wideFieldRuns{0};
 // mapping are not read: the range ends at the last record that holds every field.
 CExportRowWriter::Outcome WriteRows(CReplaceFile& file, IProgressSink& progress, IMessageSink& messages,
                                           const CWaveHeadInfo& head, const std::uint8_t* data, std::size_t size,
-                                          ExportRecordRows& rows, bool& shortData, ExportThreading threading)
+                                          ExportRecordRows& rows, bool& shortData, ExportThreading threading,
+                                          const std::function<bool()>& stopWhen)
 {
     CValueTextTables tables(threading.PerRow ? 0 : std::size_t{160} << 20);
     std::size_t fieldRoom = 0;
@@ -202,6 +204,7 @@ CExportRowWriter::Outcome WriteRows(CReplaceFile& file, IProgressSink& progress,
     const std::uint64_t aheadEnd = plan.Last >= ahead ? plan.Last - ahead : 0;
     const std::size_t aheadBytes = static_cast<std::size_t>(ahead * recordSize);
     CExportRowWriter writer(file, progress, messages);
+    writer.StopWhen = stopWhen;
     auto putLogic = [logic, logicEnd](char* p, const std::uint8_t* record) {
         for (const LogicGroup* g = logic; g != logicEnd; ++g) {
             std::uint8_t byte = record[g->Offset];
@@ -353,7 +356,8 @@ bool CQuonDoc::WriteRecordRows(CReplaceFile& file, const CWaveHeadInfo& head, co
 {
     bool shortData = false;
     const auto outcome = WriteRows(file, *progress_, host_.Messages(), head, data, GetSampleDataSize(ActiveSlot),
-                                   rows, shortData, ExportThreading{ConvertThreads, ConvertBlockRows, ConvertPerRow});
+                                   rows, shortData, ExportThreading{ConvertThreads, ConvertBlockRows, ConvertPerRow},
+                                   [this] { return RecordingLostFlag(ActiveSlot); });
     if (shortData && showMessages_)
         host_.Messages().Show(kShortDataText, MsgIcon::Warning, MsgButtons::Ok);
     if (outcome == CExportRowWriter::Outcome::Failed)

@@ -200,6 +200,7 @@ bool CQuonDoc::SerializeStoreNmea(CReplaceFile& file, const CWaveHeadInfo& head,
     const int bias = TimeZoneBias ? TimeZoneBias() : LocalTimeZoneBias();
     const auto trigger = static_cast<double>(head.TriggerPosition);
     CExportRowWriter writer(file, *progress_, host_.Messages());
+    writer.StopWhen = [this] { return RecordingLostFlag(ActiveSlot); };
     CGpsData gps;
     int lastTbit = -1;
     const auto outcome = writer.Walk(plan, [&](std::uint64_t s) {

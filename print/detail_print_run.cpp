@@ -36,7 +36,7 @@ CDetailPrintRun::CDetailPrintRun(const DetailPrintSource& source) : m_source(sou
 bool CDetailPrintRun::RecordingIntact() const
 {
     const CQuonDoc* doc = m_source.view ? m_source.view->GetDocument() : nullptr;
-    return !doc || !doc->RecordingLost() || !doc->ReportRecordingLost();
+    return !doc || doc->RecordingIntact();
 }
 
 void CDetailPrintRun::ReportError() const

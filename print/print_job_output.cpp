@@ -127,7 +127,7 @@ bool RunPrintJob(QPrinter& printer, QWidget* parent, int firstPage, int lastPage
         setCancelQuery([&progress] { return progress.FetchCancel(); });
     steps.onPage = [&progress](int page) { progress.SetPage(page); };
     const auto drawPage = std::move(steps.page);
-    steps.page = [&progress, &drawPage, messages](QPainter& painter, int page) {
+    steps.page = [&progress, &drawPage, &steps, messages](QPainter& painter, int page) {
         // Cancel between two pages stops the job as Cancel within a page does.
         if (progress.FetchCancel()) {
             // The end of the program stops a print as Cancel does, without telling anyone.
@@ -135,6 +135,9 @@ bool RunPrintJob(QPrinter& printer, QWidget* parent, int firstPage, int lastPage
                 messages->Show(LoadString(kIdsPrintInterrupted));
             return false;
         }
+        // So does a source lost under the job (its user told), rather than drawing the pages left from it.
+        if (steps.intact && !steps.intact())
+            return false;
         return drawPage(painter, page);
     };
     const int printed = RunPrintLoop(printer, firstPage, lastPage, steps);

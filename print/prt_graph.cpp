@@ -1,9 +1,11 @@
 #include "print/prt_graph.h"
 
+#include "document/quon_doc.h"
 #include "platform/emf_paint_device.h"
 #include "print/detail_print_dlg.h"
 #include "print/detail_print_set_dlg.h"
 #include "print/logging_print.h"
+#include "print/core/print_view_source.h"
 #include "print/painter_page_device.h"
 #include "print/print_abort_poller.h"
 #include "print/print_progress_dlg.h"
@@ -327,6 +329,13 @@ bool CPrtGraph::SaveMetaFiles(QPainter* painter, DetailPrintInfo& info, const CW
         info.currentPage = page;
         const std::string name = MakeMetaFileName(MetaFilePageName(base, page, single));
         ok = PrintGraph(painter, info, samples, name.c_str());
+        // A page drawn from a recording lost under the job is not its picture: it is not kept, and the
+        // job ends there with the user told, which is no error of its own.
+        if (const CQuonDoc* doc = info.view ? info.view->GetDocument() : nullptr; ok && doc && !doc->RecordingIntact()) {
+            DiscardMetaFile();
+            ok = false;
+            break;
+        }
         if (!ok) {
             // A page that failed or was cancelled half-way is not kept.
             DiscardMetaFile();

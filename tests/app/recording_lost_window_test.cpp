@@ -1,24 +1,60 @@
 // A recording lost under the running program (cut short on disk, or unreadable as a pulled-out card is)
-// while its time-axis window shows it: End in that window reads where it was lost. The program goes on,
-// says once which file changed or can no longer be read, and closes that recording's windows; another
-// recording's window stays.
+// while a reader of it runs from the program's own keys, buttons and menus: the time-axis view's End, the
+// parameter calculation, a search, the XY window's redraw, the logging window's paint at its end, Convert
+// All and the detail print to a PDF file. The program goes on, says once which file changed or can no
+// longer be read, shows nothing of the lost part as the recording's values, leaves a target as it was,
+// and closes that recording's windows; another recording's window stays.
 #include "app/app_wave_child_frame.h"
+#include "app/convert_commands.h"
 #include "app/doc_template.h"
 #include "app/main_frame.h"
+#include "app/wave_file_save_dlg.h"
 #include "document/quon_doc.h"
+#include "platform/color_list_ctrl.h"
+#include "print/detail_print_dlg.h"
+#include "print/wave_print_dlg.h"
 #include "support/app_fixture.h"
 #include "support/lost_recording.h"
+#include "support/modal_dialog.h"
 #include "support/recording_builder.h"
+#include "tools/calc_dlg.h"
+#include "tools/core/srch_thread.h"
+#include "tools/srch_dlg.h"
+#include "tools/srch_pages.h"
+#include "views/logging/logging_child_frame.h"
+#include "views/logging/logging_list_ctrl.h"
+#include "views/logging/logging_view.h"
 #include "views/wave/wave_view.h"
+#include "views/xy/xy_child_frame.h"
+#include "views/xy/xy_tool_bar.h"
+#include "views/xy/xy_view.h"
 
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMimeData>
+#include <QPageSize>
+#include <QPrinter>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -41,7 +77,25 @@ Bytes LongRecording()
     return Make6121(spec).Build();
 }
 
-class RecordingLostWindowTest : public AppTest, public testing::WithParamInterface<LostBy> {
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class RecordingLostWindowTest;
+
+// A reader of the lost recording run as the user runs it: the window the recording is open in, and the
+// run, which calls `lose` once the command has what it needs and before it reads the recording.
+struct ReaderCase {
+    const char* name;
+    int frameType;
+    void (RecordingLostWindowTest::*run)(const std::function<void()>& lose);
+    // The file the job writes, made beforehand; none for a reader that writes nothing.
+    const char* target;
+};
+
+class RecordingLostWindowTest : public AppTest, public testing::WithParamInterface<std::tuple<int, LostBy>> {
 protected:
     // The open documents, by their windows.
     std::vector<const CQuonDoc*> OpenDocs() const
@@ -52,51 +106,260 @@ protected:
                 docs.push_back(open->GetQuonDoc());
         return docs;
     }
-    CAppWaveChildFrame* WindowOf(const std::string& path) const
+    QMdiSubWindow* WindowOf(const std::string& path) const
     {
         for (QMdiSubWindow* window : frame->GetMdiArea()->subWindowList())
             if (IOpenDocument* open = DocumentOfWindow(window); open && open->GetPathName() == path)
-                return dynamic_cast<CAppWaveChildFrame*>(window);
+                return window;
         return nullptr;
     }
+    QMdiSubWindow* Active() const { return frame->GetMdiArea()->currentSubWindow(); }
+    // The main window's keys reach the window's commands only while it is the active one.
+    void Press(Qt::Key key, Qt::KeyboardModifiers modifiers)
+    {
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+        QTest::keyClick(frame, key, modifiers);
+    }
+
+public:
+    // ---- The readers ----
+    void EndInTheTimeAxisView(const std::function<void()>& lose)
+    {
+        auto* window = dynamic_cast<CAppWaveChildFrame*>(Active());
+        ASSERT_TRUE(window);
+        CWaveView* view = window->GetPaneView(0);
+        ASSERT_TRUE(view);
+        ASSERT_TRUE(QTest::qWaitFor([view] { return view->IsImageValid(); }));
+        lose();
+        QTest::keyClick(view, Qt::Key_End);
+    }
+    void CalculationAll(const std::function<void()>& lose)
+    {
+        Press(Qt::Key_M, Qt::ControlModifier);
+        auto* dlg = dynamic_cast<CCalcDlg*>(frame->ToolDlg(ToolDlgCalc));
+        ASSERT_TRUE(dlg && dlg->IsCreated());
+        QTest::mouseClick(dlg->RangeRadio(CCalcDlg::RangeAll), Qt::LeftButton);
+        lose();
+        QTest::mouseClick(dlg->CalcButton(), Qt::LeftButton);
+        // No value calculated from it is listed.
+        const QAbstractItemModel* list = dlg->List()->model();
+        for (int row = 0; row < list->rowCount(); ++row)
+            for (int column = 1; column < list->columnCount(); ++column) {
+                const QString cell = list->index(row, column).data().toString();
+                EXPECT_TRUE(cell.isEmpty() || cell == QStringLiteral("---")) << row << "," << column << ": " << cell.toStdString();
+            }
+    }
+    void SearchMaxAll(const std::function<void()>& lose)
+    {
+        auto* window = dynamic_cast<CAppWaveChildFrame*>(Active());
+        ASSERT_TRUE(window);
+        QPointer<CWaveView> view = window->GetPaneView(0);
+        ASSERT_TRUE(view);
+        const std::int64_t before = view->GetSearchPoint();
+        frame->Action(kToolDlgCommands[ToolDlgSrch])->trigger();
+        auto* dlg = dynamic_cast<CSrchDlg*>(frame->ToolDlg(ToolDlgSrch));
+        ASSERT_TRUE(dlg && dlg->IsCreated());
+        dlg->TabBar()->setCurrentIndex(CSrchDlg::TabMax);
+        QComboBox* method = dlg->MaxPage()->MethodCombo();
+        method->setCurrentIndex(SrchModeMax);
+        emit method->activated(SrchModeMax);
+        auto* all = dlg->findChild<QRadioButton*>(QStringLiteral("srchAll"));
+        ASSERT_TRUE(all);
+        QTest::mouseClick(all, Qt::LeftButton);
+        lose();
+        QTest::mouseClick(dlg->NextButton(), Qt::LeftButton);
+        // No hit in it is taken.
+        if (view) {
+            EXPECT_EQ(view->GetSearchPoint(), before);
+        }
+    }
+    void XyRedraw(const std::function<void()>& lose)
+    {
+        auto* xy = qobject_cast<CXyChildFrame*>(Active());
+        ASSERT_TRUE(xy);
+        CXyView* view = xy->View();
+        ASSERT_TRUE(QTest::qWaitFor([view] { return view->IsImageValid(); }, 10000));
+        lose();
+        xy->Action(ID_REFRESH)->trigger();
+    }
+    void LoggingPaintAtItsEnd(const std::function<void()>& lose)
+    {
+        auto* logging = qobject_cast<CLoggingChildFrame*>(Active());
+        ASSERT_TRUE(logging);
+        CLoggingListCtrl* list = logging->View()->List();
+        lose();
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_End);
+        list->viewport()->grab();
+    }
+    void ConvertAllToCsv(const std::function<void()>& lose)
+    {
+        app->ConvertCommands()->runFileDialog = [this, lose](QFileDialog& d) {
+            auto& save = static_cast<CWaveFileSaveDlg&>(d);
+            save.selectNameFilter(save.nameFilters()[0]);
+            emit save.filterSelected(save.selectedNameFilter());
+            save.selectFile(QString::fromStdString(Path(target)));
+            lose();
+            save.done(QDialog::Accepted);
+            return save.result();
+        };
+        Press(Qt::Key_S, Qt::ControlModifier);
+    }
+    // The printer set to the target as a PDF file; the screen print dialog's OK.
+    void ScreenPrintToPdf(const std::function<void()>& lose)
+    {
+        QPrinter& printer = printEngine.Printer();
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(Path(target)));
+        const bool shown = WithModalDialog<CWavePrintDlg>([this] { Press(Qt::Key_P, Qt::ControlModifier); },
+                                                          [lose](CWavePrintDlg& dialog) {
+                                                              lose();
+                                                              dialog.accept();
+                                                          });
+        EXPECT_TRUE(shown);
+    }
+    void DetailPrintMetaFiles(const std::function<void()>& lose)
+    {
+        onFileDialog = [this, lose](QFileDialog& d) {
+            d.selectFile(QString::fromStdString(Path(target)));
+            lose();
+            return int(QDialog::Accepted);
+        };
+        const bool shown = WithModalDialog<CDetailPrintDlg>(
+            [this] { Press(Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier); },
+            [](CDetailPrintDlg& dialog) {
+                ASSERT_TRUE(dialog.MetaFilesButton()->isEnabled());
+                dialog.MetaFilesButton()->click();
+            });
+        EXPECT_TRUE(shown);
+    }
+    // Ctrl+C with the capture settings of the program's dialog: a metafile to a file chosen in the file
+    // dialog, or a bitmap to the clipboard.
+    void CaptureMetafileToAFile(const std::function<void()>& lose)
+    {
+        app->Settings().CaptureDevice = 1;
+        app->Settings().CaptureMethod = 0;
+        onFileDialog = [this, lose](QFileDialog& d) {
+            d.selectFile(QString::fromStdString(Path(target)));
+            lose();
+            return int(QDialog::Accepted);
+        };
+        Press(Qt::Key_C, Qt::ControlModifier);
+    }
+    void CaptureBitmapToTheClipboard(const std::function<void()>& lose)
+    {
+        app->Settings().CaptureDevice = 0;
+        app->Settings().CaptureMethod = 1;
+        QGuiApplication::clipboard()->clear();
+        lose();
+        Press(Qt::Key_C, Qt::ControlModifier);
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        EXPECT_FALSE(data && data->hasImage());
+    }
+    void DetailPrintToPdf(const std::function<void()>& lose)
+    {
+        const bool shown = WithModalDialog<CDetailPrintDlg>(
+            [this] { Press(Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier); },
+            [this, lose](CDetailPrintDlg& dialog) {
+                auto* printers = dialog.findChild<QComboBox*>("printers");
+                auto* file = dialog.findChild<QLineEdit*>("filename");
+                ASSERT_TRUE(printers && file);
+                const int toFile = printers->findText("Print to File (PDF)");
+                ASSERT_GE(toFile, 0);
+                printers->setCurrentIndex(toFile);
+                file->setText(QString::fromStdString(Path(target)));
+                lose();
+                dialog.accept();
+            });
+        EXPECT_TRUE(shown);
+    }
+
+    std::string target;
+    std::function<int(QFileDialog&)> onFileDialog;
 };
 
-TEST_P(RecordingLostWindowTest, EndInItsTimeAxisWindowToldOnceAndOnlyItsWindowsClose)
+const ReaderCase kReaders[] = {
+    {"End in the time-axis view", FrameWave, &RecordingLostWindowTest::EndInTheTimeAxisView, nullptr},
+    {"calculation All", FrameWave, &RecordingLostWindowTest::CalculationAll, nullptr},
+    {"search MAX All", FrameWave, &RecordingLostWindowTest::SearchMaxAll, nullptr},
+    {"XY redraw", FrameXy, &RecordingLostWindowTest::XyRedraw, nullptr},
+    {"logging paint at its end", FrameLogging, &RecordingLostWindowTest::LoggingPaintAtItsEnd, nullptr},
+    {"Convert All to CSV", FrameWave, &RecordingLostWindowTest::ConvertAllToCsv, "A.CSV"},
+    {"detail print to PDF", FrameWave, &RecordingLostWindowTest::DetailPrintToPdf, "A.pdf"},
+    {"detail print metafiles", FrameXy, &RecordingLostWindowTest::DetailPrintMetaFiles, "A.emf"},
+    {"time-axis screen print to PDF", FrameWave, &RecordingLostWindowTest::ScreenPrintToPdf, "A.pdf"},
+    {"XY screen print to PDF", FrameXy, &RecordingLostWindowTest::ScreenPrintToPdf, "A.pdf"},
+    {"time-axis capture metafile to a file", FrameWave, &RecordingLostWindowTest::CaptureMetafileToAFile, "A.emf"},
+    {"XY capture bitmap to the clipboard", FrameXy, &RecordingLostWindowTest::CaptureBitmapToTheClipboard, nullptr},
+};
+
+TEST_P(RecordingLostWindowTest, ToldOnceNothingOfItKeptAndOnlyItsWindowsClose)
 {
+    const ReaderCase& reader = kReaders[std::get<0>(GetParam())];
+    const LostBy by = std::get<1>(GetParam());
     const std::string lostPath = Path("A.MEM");
     const std::string keptPath = Path("B.MEM");
     ASSERT_TRUE(WriteFile(lostPath, LongRecording()));
     ASSERT_TRUE(WriteFile(keptPath, LongRecording()));
-    ASSERT_TRUE(Start({lostPath, keptPath}));
+    const std::string old = "what was there before";
+    if (reader.target) {
+        target = reader.target;
+        std::ofstream(Path(target), std::ios::binary) << old;
+    }
+    ASSERT_TRUE(Start({keptPath}, [this](AppParts& parts) {
+        parts.runFileDialog = [this](QFileDialog& d) { return onFileDialog ? onFileDialog(d) : int(QDialog::Rejected); };
+    }));
     frame->show();
-    CAppWaveChildFrame* lostWindow = WindowOf(lostPath);
-    ASSERT_TRUE(lostWindow && WindowOf(keptPath));
-    frame->GetMdiArea()->setActiveSubWindow(lostWindow);
-    CWaveView* view = lostWindow->GetPaneView(0);
-    ASSERT_TRUE(view);
-    ASSERT_TRUE(QTest::qWaitFor([view] { return view->IsImageValid(); }));
-    const CQuonDoc* lost = view->GetDocument();
+    app->Settings().FrameType = reader.frameType;
+    ASSERT_TRUE(app->OpenDocumentFile(lostPath));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(WindowOf(lostPath) && WindowOf(keptPath));
+    ASSERT_EQ(WindowOf(lostPath), Active());
+    IOpenDocument* open = DocumentOfWindow(Active());
+    const CQuonDoc* lost = open ? open->GetQuonDoc() : nullptr;
     ASSERT_TRUE(lost);
     ASSERT_TRUE(messages.texts.empty());
 
-    ASSERT_TRUE(LoseRecording(GetParam(), lostPath, lost->GetDataOffset(0), std::filesystem::file_size(lostPath),
-                              lost->GetSampleData(0) - lost->GetDataOffset(0)));
-    QTest::keyClick(view, Qt::Key_End);
+    bool lostNow = false;
+    const auto lose = [&] {
+        lostNow = LoseRecording(by, lostPath, lost->GetDataOffset(0), std::filesystem::file_size(lostPath),
+                                lost->GetSampleData(0) - lost->GetDataOffset(0));
+    };
+    (this->*reader.run)(lose);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(lostNow);
 
-    QTRY_VERIFY_WITH_TIMEOUT(!WindowOf(lostPath), 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !WindowOf(lostPath); }, 10000));
     EXPECT_EQ(messages.texts, std::vector<std::string>{std::string(kRecordingLostText) + "\n\n" + lostPath});
-    const std::vector<const CQuonDoc*> open = OpenDocs();
-    EXPECT_EQ(std::count(open.begin(), open.end(), lost), 0);
+    const std::vector<const CQuonDoc*> docs = OpenDocs();
+    EXPECT_EQ(std::count(docs.begin(), docs.end(), lost), 0);
     EXPECT_TRUE(WindowOf(keptPath));
+    // The target as it was, and nothing left beside it but the windows' view settings.
+    std::vector<std::string> expected = {"A.MEM", "B.MEM"};
+    if (reader.target) {
+        EXPECT_EQ(ReadAll(Path(target)), old);
+        expected.push_back(target);
+    }
+    std::vector<std::string> entries;
+    for (const QString& name : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot))
+        if (!name.endsWith(QStringLiteral(".HPS")))
+            entries.push_back(name.toStdString());
+    std::sort(expected.begin(), expected.end());
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, expected);
     // Nothing more is said of it later.
     QTest::qWait(300);
     EXPECT_EQ(messages.texts.size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, RecordingLostWindowTest,
-                         testing::Values(LostBy::CutToHeader, LostBy::CutInData, LostBy::Unreadable),
+INSTANTIATE_TEST_SUITE_P(Readers, RecordingLostWindowTest,
+                         testing::Combine(testing::Range(0, static_cast<int>(std::size(kReaders))),
+                                          testing::Values(LostBy::CutToHeader, LostBy::CutInData, LostBy::Unreadable)),
                          [](const auto& info) {
-                             std::string name = LostByName(info.param);
+                             std::string name = std::string(kReaders[std::get<0>(info.param)].name) + " " +
+                                                LostByName(std::get<1>(info.param));
                              for (char& c : name)
                                  if (!std::isalnum(static_cast<unsigned char>(c)))
                                      c = '_';

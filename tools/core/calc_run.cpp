@@ -359,8 +359,11 @@ bool RunCalculation(const CalcRunInput& input, const std::vector<CalcChannelJob>
         const bool ended = RunWorker(thread, progress, interval, [&] {
             const std::int64_t at = std::max<std::int64_t>(0, thread.GetCalcProgress() + done);
             progress.SetPos(static_cast<int>(std::min(at, total) / scale));
+            // A recording lost under the run reads as zeros from there on: the run ends as a Cancel does.
+            if (input.doc && input.doc->RecordingLostFlag())
+                thread.RequestStop();
         });
-        if (!ended) {
+        if (!ended || thread.StopRequested()) {
             if (thread.StopRequested())
                 return false;
             continue;  // the job failed: the channel is not listed

@@ -1,5 +1,7 @@
 #include "tools/core/srch_runner.h"
 
+#include "document/quon_doc.h"
+
 namespace quon {
 
 CSrchRunner::CSrchRunner(SrchThreadFactory makeThread, SrchJobSetup setup, IProgressSink& progress)
@@ -20,8 +22,12 @@ std::optional<std::uint32_t> CSrchRunner::RunOnce(std::uint32_t start, std::uint
     if (!thread || !m_setup(*thread, start, end))
         return std::nullopt;
     CSrchThread& t = *thread;
-    const bool ended = RunWorker(t, m_progress, pollInterval,
-                                 [&] { m_progress.SetPos(static_cast<int>(t.CurrentIndex() / 1000)); });
+    const bool ended = RunWorker(t, m_progress, pollInterval, [&] {
+        m_progress.SetPos(static_cast<int>(t.CurrentIndex() / 1000));
+        // A recording lost under the search reads as zeros from there on: it ends as a Cancel does.
+        if (const CQuonDoc* doc = t.Document(); doc && doc->RecordingLostFlag())
+            t.RequestStop();
+    });
     // RunWorker has joined the thread: its result may be read.
     cancelled = t.StopRequested();
     if (!ended || !t.Found())

@@ -75,6 +75,7 @@ public:
     // `view` may be null (no view: the mode is searched as set). Neither pointer is owned.
     explicit CSrchThread(const CQuonDoc* doc, const ISrchView* view = nullptr, EndCallback onEnd = {});
     ~CSrchThread() override;
+    const CQuonDoc* Document() const { return doc_; }
 
     void SetMaxSearch(SrchChannelId channel, std::uint32_t start, std::uint32_t end);
     void SetMinSearch(SrchChannelId channel, std::uint32_t start, std::uint32_t end);

@@ -41,6 +41,7 @@ class QTextEdit;
 namespace quon {
 
 class CEmfPaintDevice;
+class CQuonDoc;
 
 // Child-control ids of the in-place edits, kept as their object names.
 constexpr int kIdCommentEdit = 20004;
@@ -304,12 +305,16 @@ public:
     void SetImageExtent(const QRect& extent) { imageExtent_ = extent; }
 
     // --- Captures: the view redrawn into an enhanced metafile, or its screen pixels as a bitmap; to the file
-    // `path`, or to the clipboard when it is empty. Every failure gives false without a message.
+    // `path`, or to the clipboard when it is empty. Every failure gives false without a message, but for
+    // a recording lost under the capture, which the document tells (SourceDocument's RecordingLostFlag is
+    // set then): nothing drawn from it reaches the file or the clipboard.
     // The metafile device sized to the client, its frame in 0.01 mm by the screen's millimetres per pixel;
     // null when none could be made.
     CEmfPaintDevice* PrepareMetaFile(const QString& path);
     bool CaptureToMetaFile(const QString& path);
     bool CaptureToBitmap(const QString& path);
+    // The document whose samples the view draws; none for a view of no recording.
+    virtual const CQuonDoc* SourceDocument() const { return nullptr; }
     // Set while DrawToDC draws into a metafile, which then draws for paper rather than the screen.
     bool IsDrawingMetafile() const { return drawingMetafile_; }
     // Whether DrawToDC draws every part as lines, fills and texts with `painter` instead of one picture:

@@ -1,5 +1,6 @@
 // Captures of a waveform view: redrawn into an enhanced metafile, or copied from the screen as a bitmap.
 #include "common/replace_file.h"
+#include "document/quon_doc.h"
 #include "platform/emf_paint_device.h"
 #include "views/common/wave_base_view.h"
 
@@ -47,6 +48,12 @@ bool WriteWholeFile(const QString& path, const QByteArray& bytes)
         return false;
     }
     return file.Close();
+}
+
+// What was drawn may be handed on: the view's recording was not lost under it (otherwise the user is told).
+bool SourceIntact(const CQuonDoc* doc)
+{
+    return !doc || doc->RecordingIntact();
 }
 
 }  // namespace
@@ -102,8 +109,10 @@ bool CWaveBaseView::CaptureToMetaFile(const QString& path)
     if (path.isEmpty()) {
         // Few programs here read an enhanced metafile: the same picture goes along as PNG and SVG.
         const ClipboardCompanions companions = DrawClipboardCompanions();
-        return CopyMetaFileToClipboard(metafile, companions.png, companions.svg);
+        return SourceIntact(SourceDocument()) && CopyMetaFileToClipboard(metafile, companions.png, companions.svg);
     }
+    if (!SourceIntact(SourceDocument()))
+        return false;
     const bool written = WriteEmfFile(path.toStdString(), metafile);
     DeleteMetaFile(metafile);
     return written;
@@ -218,7 +227,7 @@ bool CWaveBaseView::CaptureToBitmap(const QString& path)
     WaitCursor wait;
     // The client area as the window shows it, at the screen's own pixels.
     const QImage pixels = grab().toImage();
-    if (pixels.isNull())
+    if (pixels.isNull() || !SourceIntact(SourceDocument()))
         return false;
     if (path.isEmpty())
         return CopyBitmapToClipboard(pixels);

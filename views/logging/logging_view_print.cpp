@@ -2,6 +2,7 @@
 // PDF file with the "Printing" window, or page by page in the preview.
 #include "views/logging/logging_view.h"
 
+#include "document/quon_doc.h"
 #include "print/print_job_output.h"
 #include "print/print_preview_wnd.h"
 #include "resources/string_table.h"
@@ -98,6 +99,7 @@ void CLoggingView::FilePrint()
         ShowPrintError();
         return false;
     };
+    steps.intact = [this] { return doc_.RecordingIntact(); };
     RunPrintJob(printer, window(), first, last, std::move(steps), frame_ ? frame_->Messages() : nullptr);
     print_->EndPrinting();
 }

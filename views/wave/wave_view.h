@@ -158,6 +158,7 @@ public:
     // The capture command: by the host's settings, asking for the file when one is to be written; a failed
     // capture is reported, a cancelled dialog is not.
     void OnCapture(ICaptureHost& host);
+    const CQuonDoc* SourceDocument() const override { return GetDocument(); }
 
     // --- Rendering.
     void DrawParts(unsigned parts, unsigned copyParts);

@@ -1,6 +1,8 @@
 // The time-axis view's capture command.
 #include "views/wave/wave_view_p.h"
 
+#include "document/quon_doc.h"
+
 #include <filesystem>
 
 namespace quon {
@@ -33,7 +35,9 @@ void CWaveView::OnCapture(ICaptureHost& host)
     }
     const QString target = QString::fromStdString(path);
     const bool done = metafile ? CaptureInColorMode(target, settings.metaColor) : CaptureToBitmap(target);
-    if (!done && d_->messages_)
+    // A recording lost under the capture was told of already.
+    const CQuonDoc* doc = GetDocument();
+    if (!done && !(doc && doc->RecordingLostFlag()) && d_->messages_)
         d_->messages_->Show(kCaptureFailedText);
 }
 

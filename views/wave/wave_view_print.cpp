@@ -6,6 +6,7 @@
 #include "views/common/core/head_info_setup_source.h"
 #include "views/common/core/wave_graph_mapping.h"
 
+#include "document/quon_doc.h"
 #include "print/core/prt_graph_core.h"
 #include "print/detail_print_run.h"
 #include "print/print_job_output.h"
@@ -240,6 +241,7 @@ void CWaveView::OnFilePrint(bool detail)
         return OnPrint(&painter, info);
     };
     steps.end = [this, &info](QPainter& painter) { OnEndPrinting(&painter, info); };
+    steps.intact = [this] { return !d_->doc_ || d_->doc_->RecordingIntact(); };
     RunPrintJob(printer, this, 1, 1, std::move(steps), d_->messages_);
 }
 

@@ -343,6 +343,7 @@ public:
     void ApplyColorScheme(int scheme);
     void OnGaugeCounts(bool y);
     void OnCapture(ICaptureHost& host);
+    const CQuonDoc* SourceDocument() const override { return doc_; }
     // The print and preview commands: the screen picture on one page, or the detail print of the print
     // engine's XY page with its dialog, its "Printing" window or its preview window.
     void OnFilePrint(bool detail);

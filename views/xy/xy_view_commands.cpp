@@ -7,6 +7,7 @@
 #include "common/message_sink.h"
 #include "common/profile.h"
 #include "common/profile_values.h"
+#include "document/quon_doc.h"
 #include "document/tool_dlg_services.h"
 #include "platform/input_num_dlg.h"
 #include "platform/system_helpers.h"
@@ -471,6 +472,9 @@ void CXyView::OnCapture(ICaptureHost& host)
             update();
         done = CaptureToBitmap(target);
     }
+    // A recording lost under the capture was told of already, and the file chosen stays as it was.
+    if (!done && doc_ && doc_->RecordingLostFlag())
+        return;
     if (!done) {
         if (!path.empty())
         {
@@ -543,6 +547,7 @@ void CXyView::OnFilePrint(bool detail)
     steps.page = [this, &printer](QPainter& painter, int) {
         return PrintScreenImage(painter, printer, QRect(0, 0, printer.width(), printer.height()));
     };
+    steps.intact = [this] { return !doc_ || doc_->RecordingIntact(); };
     RunPrintJob(printer, this, 1, 1, std::move(steps), messages_);
 }
 
