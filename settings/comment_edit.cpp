@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 
+#include "platform/code_page_edit.h"
 #include "platform/text_codec.h"
 #include "resources/string_table.h"
 #include "settings/core/comment_manager.h"
@@ -22,7 +23,12 @@ bool HasEntries(const std::vector<std::string>* list) { return list && !list->em
 
 }  // namespace
 
-CCommentEdit::CCommentEdit(QWidget* parent) : QLineEdit(parent) {}
+// A channel's comment and unit are kept in the recording's code page: a letter it cannot hold is refused as
+// it is typed, never stored as "?".
+CCommentEdit::CCommentEdit(QWidget* parent) : QLineEdit(parent)
+{
+    KeepToCodePage(this);
+}
 
 void CCommentEdit::SetLists(std::vector<std::string>* history, const std::vector<std::string>* groupNames,
                             const std::vector<std::string>* phrases)

@@ -9,6 +9,7 @@
 #include "formats/wave_head_info.h"
 #include "frame_fixture.h"
 #include "platform/color_list_ctrl.h"
+#include "platform/field_refusal.h"
 #include "platform/num_spin_ctrl.h"
 #include "print/prt_graph.h"
 #include "settings/channel_settings_dlg.h"
@@ -307,6 +308,21 @@ TEST_F(ChannelSettingsKey, CommentSurvivesTabSwitchesAndOkWritesItAndTheHistory)
         EXPECT_EQ(dlg.Comments().History(), std::vector<std::string>{"probe"});
         dlg.CancelButton()->click();
     }));
+}
+
+TEST_F(ChannelSettingsKey, ALetterTheRecordingCannotHoldIsRefusedAsItIsTypedWithAWord)
+{
+    ASSERT_TRUE(PressCtrlH([](CChannelSettingsDlg& dlg) {
+        for (CCommentEdit* edit : {dlg.CommentEdit(0), dlg.UnitEdit(0)}) {
+            edit->clear();
+            Type(edit, "mV");
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QStringLiteral("漢"), Qt::NoModifier);
+            EXPECT_EQ(edit->text(), "mV");
+            EXPECT_TRUE(FieldRefusalShown(edit).contains(QStringLiteral("漢")));
+        }
+        dlg.OkButton()->click();
+    }));
+    EXPECT_EQ(Head().GetChannelComment(0, 0, false), "mV");
 }
 
 TEST_F(ChannelSettingsKey, CancelWritesNothing)

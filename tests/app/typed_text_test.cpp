@@ -125,8 +125,9 @@ TEST_F(TypedText, PreviewsAndPrintsShowTheCommentBeingTyped)
             poll.stop();
             // The screen print's dialog and preview are the program's own; the detail print goes to the
             // test's stand-in engine.
-            if (item.startsWith(QStringLiteral("&Screen")))
+            if (item.startsWith(QStringLiteral("&Screen"))) {
                 EXPECT_TRUE(came);
+            }
             if (came) {
                 EXPECT_EQ(shown, QStringLiteral("Peak 1"));
                 EXPECT_FALSE(editOpen);
