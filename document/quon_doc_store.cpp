@@ -134,7 +134,8 @@ CExportRowWriter::Outcome WriteRows(CReplaceFile& file, IProgressSink& progress,
     plan.Last = std::min<std::uint32_t>(plan.Last, head.DataLength - 1);
     // Records that hold every field of the row.
     std::uint64_t available = std::numeric_limits<std::uint64_t>::max();
-    if (rows.Unplaced)
+    // No sample bytes hold no record, also for rows of the time column alone.
+    if (rows.Unplaced || !data)
         available = 0;
     else if (end > 0)
         available = !data || size < end ? 0 : rows.RecordSize == 0 ? available : (size - end) / rows.RecordSize + 1;
