@@ -1,5 +1,6 @@
 // Text typed into a comment's or the title's in-place edit and the window closed before the edit was
 // ended: the recording keeps the text, as it does when comment mode is ended with its button.
+#include "comment_mode_parts.h"
 #include "xy_window_fixture.h"
 
 #include "common/rect.h"
@@ -21,37 +22,7 @@
 namespace quon::test {
 namespace {
 
-class CommentEditOnClose : public XyWindowTest {
-protected:
-    // The view of a time-axis or XY window, as the base both share.
-    static CWaveBaseView* ViewOf(QMdiSubWindow* window)
-    {
-        if (auto* wave = qobject_cast<CWaveChildFrame*>(window))
-            return wave->ActivePaneView();
-        if (auto* xy = qobject_cast<CXyChildFrame*>(window))
-            return xy->View();
-        return nullptr;
-    }
-    // A point inside the first graph, as the view's client point.
-    static QPoint InGraph(CWaveBaseView* view, int dx, int dy)
-    {
-        if (auto* wave = dynamic_cast<CWaveView*>(view)) {
-            const Rect g = wave->Layout().graph[0];
-            return QPoint(g.left + dx, g.top + dy) + CWaveView::ImageOrigin();
-        }
-        const Rect g = static_cast<CXyView*>(view)->Layout().graphs[0].graph;
-        return QPoint(g.left + dx, g.top + dy) + CXyView::ImageOrigin();
-    }
-    // The window's own toolbar button for a command.
-    static QToolButton* Button(QMdiSubWindow* window, int id)
-    {
-        const QAction* action = static_cast<CChildFrameBase*>(window)->Action(id);
-        for (QToolButton* b : window->findChildren<QToolButton*>())
-            if (action && b->defaultAction() == action)
-                return b;
-        return nullptr;
-    }
-};
+class CommentEditOnClose : public XyWindowTest {};
 
 TEST_F(CommentEditOnClose, TheWindowKeepsTheTypedText)
 {

@@ -1,5 +1,6 @@
 // Text typed into a comment's or the title's in-place edit: a preview or print started while it is typed
 // shows it, and a letter the recording's code page cannot hold is refused as it is typed, with a word.
+#include "comment_mode_parts.h"
 #include "xy_window_fixture.h"
 
 #include "support/double_click.h"
@@ -28,31 +29,6 @@ namespace {
 
 class TypedText : public XyWindowTest {
 protected:
-    static CWaveBaseView* ViewOf(QMdiSubWindow* window)
-    {
-        if (auto* wave = qobject_cast<CWaveChildFrame*>(window))
-            return wave->ActivePaneView();
-        if (auto* xy = qobject_cast<CXyChildFrame*>(window))
-            return xy->View();
-        return nullptr;
-    }
-    static QPoint InGraph(CWaveBaseView* view, int dx, int dy)
-    {
-        if (auto* wave = dynamic_cast<CWaveView*>(view)) {
-            const Rect g = wave->Layout().graph[0];
-            return QPoint(g.left + dx, g.top + dy) + CWaveView::ImageOrigin();
-        }
-        const Rect g = static_cast<CXyView*>(view)->Layout().graphs[0].graph;
-        return QPoint(g.left + dx, g.top + dy) + CXyView::ImageOrigin();
-    }
-    static QToolButton* Button(QMdiSubWindow* window, int id)
-    {
-        const QAction* action = static_cast<CChildFrameBase*>(window)->Action(id);
-        for (QToolButton* b : window->findChildren<QToolButton*>())
-            if (action && b->defaultAction() == action)
-                return b;
-        return nullptr;
-    }
     // Opens the recording in a window of `kind`, places a comment by the Cmt button and a drag, and returns
     // the view with the comment's edit open.
     CWaveBaseView* OpenWithCommentEdit(const std::string& path, int kind, QMdiSubWindow*& window)
