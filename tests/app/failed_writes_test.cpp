@@ -8,6 +8,7 @@
 #include "frame_fixture.h"
 #include "platform/tool_bar_ex.h"
 #include "support/app_fixture.h"
+#include "support/full_disk.h"
 #include "support/recording_builder.h"
 #include "support/scratch_dir.h"
 #include "views/wave/wave_view.h"
@@ -36,31 +37,6 @@
 
 namespace quon::test {
 namespace {
-
-// Writes past `bytes` fail as on a full disk while it lives.
-class FullDisk {
-public:
-    explicit FullDisk(rlim_t bytes = 100) : previous_(std::signal(SIGXFSZ, SIG_IGN))
-    {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        rlimit small = saved_;
-        small.rlim_cur = bytes;
-        set_ = ::setrlimit(RLIMIT_FSIZE, &small) == 0;
-    }
-    ~FullDisk()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_);
-    }
-    FullDisk(const FullDisk&) = delete;
-    FullDisk& operator=(const FullDisk&) = delete;
-    bool IsSet() const { return set_; }
-
-private:
-    void (*previous_)(int);
-    rlimit saved_{};
-    bool set_ = false;
-};
 
 std::string ReadAll(const std::string& path)
 {
@@ -118,7 +94,7 @@ TEST_F(FailedWritesTest, ATemplateSavedOntoAFullDiskSaysItWasNotSaved)
     ASSERT_NE(button, nullptr);
     ASSERT_TRUE(button->isEnabled());
     {
-        const FullDisk full;
+        const FullDisk full(100);
         ASSERT_TRUE(full.IsSet());
         QTest::mouseClick(button, Qt::LeftButton);
     }
@@ -140,7 +116,7 @@ TEST_F(FailedWritesTest, ClosingAWindowWhoseSettingsCannotBeWrittenSaysSo)
         const QPointer<QMdiSubWindow> window(frame->GetMdiArea()->subWindowList().back());
         messages.texts.clear();
         {
-            const FullDisk full;
+            const FullDisk full(100);
             ASSERT_TRUE(full.IsSet());
             ASSERT_TRUE(PickMenuBarItem(frame->menuBar(), QStringLiteral("&Window/Cl&ose")));
             // The recording closes with its last window, which goes once the event that closed it has run.

@@ -1,4 +1,5 @@
 #include "common/replace_file.h"
+#include "support/full_disk.h"
 
 #include <gtest/gtest.h>
 
@@ -49,31 +50,6 @@ protected:
     }
 
     std::filesystem::path dir_;
-};
-
-// Writes past `bytes` fail as on a full disk (EFBIG, which counts as one) while it lives.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) : previous_(std::signal(SIGXFSZ, SIG_IGN))
-    {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        rlimit small = saved_;
-        small.rlim_cur = bytes;
-        set_ = ::setrlimit(RLIMIT_FSIZE, &small) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    bool IsSet() const { return set_; }
-
-private:
-    void (*previous_)(int);
-    rlimit saved_{};
-    bool set_ = false;
 };
 
 // Folders that refuse a file without a name (vfat, NFS, an old kernel) get a named temporary instead.
@@ -157,24 +133,21 @@ TEST_F(ReplaceFileTest, BackgroundWritesKeepTheOrderOfEveryPath)
 
 TEST_F(ReplaceFileTest, BackgroundWriteErrorStopsLaterWritesAndKeepsWhatReachedTheFile)
 {
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = 100;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     CReplaceFile file(16);
-    bool created = file.Create(Path("full.txt"));
-    if (created) {
-        file.WriteInBackground();
-        int accepted = 0;
-        while (accepted < 100 && file.Write("0123456789"))
-            ++accepted;
-        EXPECT_LT(accepted, 100);  // the failed block shows at a later flush and stops the writes
-        EXPECT_FALSE(file.Close(true));
+    bool created = false;
+    {
+        const test::FullDisk full(100);
+        ASSERT_TRUE(full.IsSet());
+        created = file.Create(Path("full.txt"));
+        if (created) {
+            file.WriteInBackground();
+            int accepted = 0;
+            while (accepted < 100 && file.Write("0123456789"))
+                ++accepted;
+            EXPECT_LT(accepted, 100);  // the failed block shows at a later flush and stops the writes
+            EXPECT_FALSE(file.Close(true));
+        }
     }
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
     ASSERT_TRUE(created);
     EXPECT_EQ(file.LastError(), CReplaceFile::Error::DiskFull);
     std::string first100;
@@ -339,7 +312,7 @@ TEST_F(ReplaceFileTest, AFailedWriteNeverTakesThePlaceOfAnExistingFile)
             file.WriteInBackground();
             bool closed = false;
             {
-                const FileSizeLimit limit(c.room);
+                const test::FullDisk limit(c.room);
                 ASSERT_TRUE(limit.IsSet());
                 for (int i = 0; i < 100 && file.Write("0123456789"); ++i) {
                 }

@@ -21,6 +21,7 @@
 #include "formats/header_cells.h"
 #include "document_fixture.h"
 #include "support/conversion_fixture.h"
+#include "support/full_disk.h"
 
 namespace quon::test {
 namespace {
@@ -293,15 +294,12 @@ TEST_F(CsvConvertTest, FullDiskStopsOnceAndKeepsWhatWasWritten)
         doc_.ConvertThreads = threads;
         host_.answers = {};
         doc_.StoreFailed = 0;
-        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit saved{};
-        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-        rlimit small = saved;
-        small.rlim_cur = 100000;
-        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-        const std::string text = Convert({});
-        ::setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previous);
+        std::string text;
+        {
+            const FullDisk full(100000);
+            ASSERT_TRUE(full.IsSet());
+            text = Convert({});
+        }
         EXPECT_FALSE(result_) << threads;
         EXPECT_EQ(host_.answers.texts, std::vector<std::string>{"The disk is full."}) << threads;
         EXPECT_EQ(doc_.StoreFailed, 1) << threads;
@@ -335,15 +333,12 @@ TEST_F(CsvConvertTest, FullDiskLeavesAnExistingFileAsItWasAndNoEmptyFile)
             ASSERT_TRUE(WriteFile(out, Bytes{'o', 'l', 'd'}));
         }
         host_.answers = {};
-        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit saved{};
-        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-        rlimit small = saved;
-        small.rlim_cur = c.room;
-        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-        const std::string text = Convert({});
-        ::setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previous);
+        std::string text;
+        {
+            const FullDisk full(c.room);
+            ASSERT_TRUE(full.IsSet());
+            text = Convert({});
+        }
         EXPECT_FALSE(result_);
         EXPECT_EQ(host_.answers.texts, std::vector<std::string>{"The disk is full."});
         EXPECT_EQ(std::filesystem::exists(out), c.existing);

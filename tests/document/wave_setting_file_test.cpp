@@ -1,4 +1,5 @@
 #include "document/wave_setting_file.h"
+#include "support/full_disk.h"
 
 #include <gtest/gtest.h>
 
@@ -492,15 +493,12 @@ TEST(WaveSettingFile, FailuresNeverDamageTheFileInPlace)
     // built: the old file stays, no temporary file is left, and the user hears why the settings were not
     // kept (a full disk was dropped without a word).
     {
-        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit saved{};
-        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-        rlimit small = saved;
-        small.rlim_cur = 100;
-        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-        const bool written = WriteWaveSettingFile(*h, *h, path, false, messages);
-        ::setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previous);
+        bool written = true;
+        {
+            const FullDisk full(100);
+            ASSERT_TRUE(full.IsSet());
+            written = WriteWaveSettingFile(*h, *h, path, false, messages);
+        }
         EXPECT_FALSE(written);
     }
     h->SetWaveCommentBuf(0, Bytes(kSettingFileMaxSize, 1));

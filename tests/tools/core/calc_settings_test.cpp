@@ -1,4 +1,5 @@
 #include "tools/core/calc_settings.h"
+#include "support/full_disk.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -355,35 +356,13 @@ TEST_F(CalcSetFileTest, LoadOfMissingFileCreatesNothing)
     EXPECT_EQ(got, before);
 }
 
-// Writes beyond `limit` bytes fail with EFBIG, even for root, while the object lives.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t limit)
-    {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit r = old_;
-        r.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &r);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = nullptr;
-};
-
 TEST_F(CalcSetFileTest, FailedSaveKeepsTheFileThatWasThere)
 {
     const CalcSettings good = Distinct(1);
     ASSERT_TRUE(SaveCalcSettings(good, Path("kept"), messages_));
     const Bytes goodBytes = ReadFile(Path("kept"));
     {
-        FileSizeLimit limit(4096);
+        const test::FullDisk limit(4096);
         EXPECT_FALSE(SaveCalcSettings(Distinct(2), Path("kept"), messages_));
     }
     EXPECT_EQ(messages_.texts, std::vector<std::string>{kSaveFailed});
@@ -469,7 +448,7 @@ TEST_F(CalcSetFileTest, FailedSaveAfterTheNameCheckFreesTheName)
     std::string name = "Run A";
     ASSERT_EQ(CheckCalcSetName(name, ProgramFolder(), messages_), CalcSetNameUsable);
     {
-        FileSizeLimit limit(4096);
+        const test::FullDisk limit(4096);
         EXPECT_FALSE(SaveCalcSettings(Distinct(1), name, messages_));
     }
     EXPECT_EQ(messages_.texts, std::vector<std::string>{kSaveFailed});
