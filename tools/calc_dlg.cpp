@@ -264,12 +264,7 @@ void CCalcDlg::CalculateAll()
     CalcSettings settings;
     if (view->GetCalcSettings(settings))
         m_settings = settings;
-    for (CalcResult& r : m_analog)
-        r.valid = false;
-    for (CalcResult& r : m_pulse)
-        r.valid = false;
-    for (CalcResult& r : m_logic)
-        r.valid = false;
+    InvalidateResults();
 
     CalcRunInput input;
     input.doc = doc;
@@ -292,14 +287,20 @@ void CCalcDlg::CalculateAll()
     m_running = false;
     // Values calculated over what was lost of the recording are not its values: none is listed.
     if (doc->RecordingLost()) {
-        for (CalcResult& r : m_analog)
-            r.valid = false;
-        for (CalcResult& r : m_pulse)
-            r.valid = false;
-        for (CalcResult& r : m_logic)
-            r.valid = false;
+        InvalidateResults();
         doc->ReportRecordingLost();
     }
+}
+
+void CCalcDlg::InvalidateResults()
+{
+    const auto invalidate = [](auto& results) {
+        for (CalcResult& r : results)
+            r.valid = false;
+    };
+    invalidate(m_analog);
+    invalidate(m_pulse);
+    invalidate(m_logic);
 }
 
 void CCalcDlg::OnCalc()

@@ -83,6 +83,8 @@ private:
     void StoreColumnWidths();
     void UpdateRangeText(const IWaveView& view);
     CalcResult* ResultOf(int kind, int channel);
+    // Marks every result as not calculated.
+    void InvalidateResults();
     std::string RowLabel(const CQuonDoc& doc, int kind, int channel) const;
     void Copy(int id);
 
