@@ -94,7 +94,8 @@ function(quon_test name)
     add_dependencies(plain_tests ${name})
     target_link_libraries(${name} PRIVATE ${T_DEPS} testsupport GTest::gtest_main GTest::gmock)
   endif()
-  # The sanitizer build compiles the tests' own code unoptimised (QUON_TEST_OPTIONS): the libraries do the work.
+  # The tests' own code is compiled unoptimised by default (QUON_TEST_OPTIONS): the libraries do the work,
+  # compiled as the program's are.
   if(NOT T_OPTIMISED)
     target_compile_options(${name} PRIVATE ${QUON_TEST_OPTIONS})
   endif()

@@ -72,11 +72,11 @@ grep -qx "opened $PWD/samples/demo.MEM load status 1" <<<"$started"
 
 # Every target that the README's build-only command builds, the Qt test programs among them, with the
 # system's compiler (gcc on Debian), which has no precompiled Qt header to hide a missing include; then the
-# plain C++ test programs run here, optimised as the program is, and each Qt test program runs whole, all its
-# tests in one process in their own order (ctest label "whole"), where a test that leaves a button pressed
-# or a window open fails the tests after it. Every test runs alone in the clang build below too. A fault
-# that shows with one compiler only (an order of evaluation that the language leaves open, a read that one
-# optimiser moves) fails in one of the two.
+# plain C++ test programs run here, against libraries optimised as the program's are, and each Qt test
+# program runs whole, all its tests in one process in their own order (ctest label "whole"), where a test
+# that leaves a button pressed or a window open fails the tests after it. Every test runs alone in the clang
+# build below too. A fault that shows with one compiler only (an order of evaluation that the language leaves
+# open, a read that one optimiser moves) fails in one of the two.
 stage gcc-test
 cmake --build build -j "$jobs"
 ctest --test-dir build -L plain --output-on-failure -j "$jobs" --timeout 900
