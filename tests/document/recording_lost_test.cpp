@@ -36,7 +36,11 @@ public:
         autoLoad = false;
         autoSave = false;
     }
-    void RecordingLost(const CQuonDoc& doc) override { lost.push_back(&doc); }
+    void RecordingLost(const CQuonDoc& doc, const std::string& path, const std::string& message) override
+    {
+        lost.push_back(&doc);
+        TestHost::RecordingLost(doc, path, message);
+    }
     std::vector<const CQuonDoc*> lost;
 };
 
