@@ -3,7 +3,9 @@
 // parameter calculation, a search, the XY window's redraw, the logging window's paint at its end, Convert
 // All and the detail print to a PDF file. The program goes on, says once which file changed or can no
 // longer be read, shows nothing of the lost part as the recording's values, leaves a target as it was,
-// and closes that recording's windows; another recording's window stays.
+// and closes that recording's windows; another recording's window stays. A loss that comes while a
+// draw, a print preview, a progress window or a window switch runs a nested event loop is told once that
+// loop is over, in a box that takes Enter, and its windows close with nothing of theirs at work.
 #include "app/app_wave_child_frame.h"
 #include "app/convert_commands.h"
 #include "app/doc_template.h"
@@ -11,10 +13,14 @@
 #include "app/wave_file_save_dlg.h"
 #include "document/quon_doc.h"
 #include "platform/color_list_ctrl.h"
+#include "common/program_end.h"
+#include "platform/message_box_sink.h"
 #include "print/detail_print_dlg.h"
+#include "print/print_preview_wnd.h"
 #include "print/wave_print_dlg.h"
 #include "support/app_fixture.h"
 #include "support/lost_recording.h"
+#include "support/message_box_answers.h"
 #include "support/modal_dialog.h"
 #include "support/recording_builder.h"
 #include "tools/calc_dlg.h"
@@ -31,6 +37,7 @@
 
 #include <QAbstractItemModel>
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
@@ -47,6 +54,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -95,7 +103,8 @@ struct ReaderCase {
     const char* target;
 };
 
-class RecordingLostWindowTest : public AppTest, public testing::WithParamInterface<std::tuple<int, LostBy>> {
+// The running program with recordings open, some of which are lost under it.
+class LostRecordingAppTest : public AppTest {
 protected:
     // The open documents, by their windows.
     std::vector<const CQuonDoc*> OpenDocs() const
@@ -121,7 +130,9 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
         QTest::keyClick(frame, key, modifiers);
     }
+};
 
+class RecordingLostWindowTest : public LostRecordingAppTest, public testing::WithParamInterface<std::tuple<int, LostBy>> {
 public:
     // ---- The readers ----
     void EndInTheTimeAxisView(const std::function<void()>& lose)
@@ -360,6 +371,226 @@ INSTANTIATE_TEST_SUITE_P(Readers, RecordingLostWindowTest,
                          [](const auto& info) {
                              std::string name = std::string(kReaders[std::get<0>(info.param)].name) + " " +
                                                 LostByName(std::get<1>(info.param));
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
+
+// ---- A loss that comes while a draw, a preview, a job or a window switch runs a nested loop ----
+
+class LostInsideANestedLoopTest;
+
+struct NestedLoopCase {
+    const char* name;
+    // The user's command, during whose nested loop the recording is lost (through LoseInsideTheLoop).
+    void (LostInsideANestedLoopTest::*run)();
+};
+
+// The program shows its real message boxes, which the user answers with Enter.
+class LostInsideANestedLoopTest : public LostRecordingAppTest, public testing::WithParamInterface<int> {
+protected:
+    void SetUp() override
+    {
+        LostRecordingAppTest::SetUp();
+        keptPath = Path("KEPT.MEM");
+        lostPaths = {Path("A.MEM"), Path("B.MEM")};
+        for (const std::string& path : {keptPath, lostPaths[0], lostPaths[1]})
+            ASSERT_TRUE(WriteFile(path, LongRecording()));
+        ASSERT_TRUE(Start({keptPath}, [this](AppParts& parts) { parts.messages = &boxes; }));
+        frame->show();
+        app->Settings().FrameType = FrameWave;
+        // A box that comes while the command, a job or a draw is still at work, or inside a loop of
+        // another window, comes under it.
+        answers.context = [this] {
+            const bool under = commandRunning || LongWorkRunning() || QThread::currentThread()->loopLevel() > 1;
+            return std::string(under ? "under way" : "idle");
+        };
+    }
+    // Opens the lost-to-be recording at `path` in a window of its own, which becomes the active one.
+    void OpenLost(const std::string& path)
+    {
+        ASSERT_TRUE(app->OpenDocumentFile(path));
+        QMdiSubWindow* window = WindowOf(path);
+        ASSERT_TRUE(window && window == Active());
+        IOpenDocument* open = DocumentOfWindow(window);
+        ASSERT_TRUE(open && open->GetQuonDoc());
+        lostDocs.push_back(open->GetQuonDoc());
+        CWaveView* view = ViewOf(window);
+        ASSERT_TRUE(view);
+        ASSERT_TRUE(QTest::qWaitFor([view] { return view->IsImageValid(); }, 10000));
+    }
+    static CWaveView* ViewOf(QMdiSubWindow* window)
+    {
+        auto* wave = dynamic_cast<CAppWaveChildFrame*>(window);
+        return wave ? wave->GetPaneView(0) : nullptr;
+    }
+    // Cuts the recording in its data, as `truncate` does under the running program.
+    void Cut(std::size_t k)
+    {
+        ASSERT_TRUE(LoseRecording(LostBy::CutInData, lostPaths[k], lostDocs[k]->GetDataOffset(0),
+                                  std::filesystem::file_size(lostPaths[k]), nullptr));
+    }
+    // At the first turn of a nested loop while long work lets events through (a draw's Esc poll, a page
+    // of a preview, a progress window's pump), the recording is cut and the guard's wake comes, as it does
+    // when a read inside that work meets the cut.
+    void LoseInsideTheLoop()
+    {
+        // A draw lets events through only some time after its last poll.
+        QTest::qWait(50);
+        QMetaObject::invokeMethod(&probes, [this] { Probe(); }, Qt::QueuedConnection);
+    }
+    void Probe()
+    {
+        if (!LongWorkRunning()) {
+            QMetaObject::invokeMethod(&probes, [this] { Probe(); }, Qt::QueuedConnection);
+            return;
+        }
+        Cut(0);
+        app->CheckLostRecordings();
+        lostInside = true;
+    }
+
+public:
+    // ---- The commands ----
+    void EndInTheTimeAxisWindow()
+    {
+        LoseInsideTheLoop();
+        QTest::keyClick(ViewOf(Active()), Qt::Key_End);
+    }
+    void RefreshWithF5()
+    {
+        LoseInsideTheLoop();
+        Press(Qt::Key_F5, Qt::NoModifier);
+    }
+    void XyWindowWithCtrlX()
+    {
+        LoseInsideTheLoop();
+        Press(Qt::Key_X, Qt::ControlModifier);
+    }
+    // A metafile to the clipboard: the capture draws the window anew.
+    void CaptureWithCtrlC()
+    {
+        app->Settings().CaptureDevice = 0;
+        app->Settings().CaptureMethod = 0;
+        LoseInsideTheLoop();
+        Press(Qt::Key_C, Qt::ControlModifier);
+    }
+    // The preview draws its page as it opens; the user closes it with Esc once the page is there.
+    void PrintPreviewWithCtrlV()
+    {
+        LoseInsideTheLoop();
+        const bool shown = WithModalDialog<CPrintPreviewWnd>([this] { Press(Qt::Key_V, Qt::ControlModifier); },
+                                                             [this](CPrintPreviewWnd& preview) {
+                                                                 ASSERT_TRUE(QTest::qWaitFor([this] { return lostInside; }, 10000));
+                                                                 QTest::keyClick(&preview, Qt::Key_Escape);
+                                                             });
+        EXPECT_TRUE(shown);
+    }
+    // A job on the window thread, which steps its progress window.
+    void CalculationProgressWindow()
+    {
+        Press(Qt::Key_M, Qt::ControlModifier);
+        auto* dlg = dynamic_cast<CCalcDlg*>(frame->ToolDlg(ToolDlgCalc));
+        ASSERT_TRUE(dlg && dlg->IsCreated());
+        QTest::mouseClick(dlg->RangeRadio(CCalcDlg::RangeAll), Qt::LeftButton);
+        LoseInsideTheLoop();
+        QTest::mouseClick(dlg->CalcButton(), Qt::LeftButton);
+    }
+    // A job on a worker thread behind the progress window.
+    void ConvertAllProgressWindow()
+    {
+        app->ConvertCommands()->runFileDialog = [this](QFileDialog& d) {
+            auto& save = static_cast<CWaveFileSaveDlg&>(d);
+            save.selectNameFilter(save.nameFilters()[0]);
+            emit save.filterSelected(save.selectedNameFilter());
+            save.selectFile(QString::fromStdString(Path("A.CSV")));
+            LoseInsideTheLoop();
+            save.done(QDialog::Accepted);
+            return save.result();
+        };
+        Press(Qt::Key_S, Qt::ControlModifier);
+    }
+    // Both recordings cut while the program waits; Ctrl+Tab goes to another window.
+    void WindowSwitchWithTwoLost()
+    {
+        ASSERT_NO_FATAL_FAILURE(OpenLost(lostPaths[1]));
+        Cut(0);
+        Cut(1);
+        lostInside = true;
+        const QPointer<QMdiSubWindow> before = Active();
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus);
+        QTest::keyPress(focus, Qt::Key_Tab, Qt::ControlModifier);
+        QTest::keyRelease(QApplication::focusWidget() ? QApplication::focusWidget() : focus, Qt::Key_Control);
+        EXPECT_NE(Active(), before.data());
+    }
+
+    std::string keptPath;
+    std::vector<std::string> lostPaths;
+    std::vector<const CQuonDoc*> lostDocs;
+    MessageBoxSink boxes;
+    MessageBoxAnswers answers;
+    QObject probes;
+    bool lostInside = false;
+    bool commandRunning = false;
+};
+
+const NestedLoopCase kNestedLoops[] = {
+    {"End in the time-axis window", &LostInsideANestedLoopTest::EndInTheTimeAxisWindow},
+    {"refresh with F5", &LostInsideANestedLoopTest::RefreshWithF5},
+    {"XY window with Ctrl X", &LostInsideANestedLoopTest::XyWindowWithCtrlX},
+    {"capture with Ctrl C", &LostInsideANestedLoopTest::CaptureWithCtrlC},
+    {"print preview with Ctrl V", &LostInsideANestedLoopTest::PrintPreviewWithCtrlV},
+    {"calculation progress window", &LostInsideANestedLoopTest::CalculationProgressWindow},
+    {"Convert All progress window", &LostInsideANestedLoopTest::ConvertAllProgressWindow},
+    {"window switch with two lost", &LostInsideANestedLoopTest::WindowSwitchWithTwoLost},
+};
+
+// The loss is told once the nested loop is over, in a box that Enter closes; the lost recordings' windows
+// close with nothing of theirs still at work, and the other recording goes on as before.
+TEST_P(LostInsideANestedLoopTest, ToldAfterTheLoopInABoxThatEnterClosesAndTheProgramGoesOn)
+{
+    const NestedLoopCase& loop = kNestedLoops[GetParam()];
+    ASSERT_NO_FATAL_FAILURE(OpenLost(lostPaths[0]));
+    commandRunning = true;
+    (this->*loop.run)();
+    commandRunning = false;
+    ASSERT_FALSE(HasFatalFailure());
+    // A window draws on a turn of the loop after the command.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return lostInside; }, 10000));
+
+    const auto lostWindowsGone = [this] {
+        for (std::size_t k = 0; k < lostDocs.size(); ++k)
+            if (WindowOf(lostPaths[k]))
+                return false;
+        return !MessageBoxAnswers::BoxOpen();
+    };
+    ASSERT_TRUE(QTest::qWaitFor(lostWindowsGone, 15000));
+    EXPECT_EQ(answers.deaf, std::vector<std::string>{});
+    std::vector<std::string> expected;
+    for (std::size_t k = 0; k < lostDocs.size(); ++k)
+        expected.push_back(std::string(kRecordingLostText) + "\n\n" + lostPaths[k]);
+    std::vector<std::string> told = answers.texts;
+    std::sort(told.begin(), told.end());
+    EXPECT_EQ(told, expected);
+    EXPECT_EQ(answers.contexts, std::vector<std::string>(answers.texts.size(), "idle"));
+
+    // The other recording's window draws as before, and nothing more is said.
+    QMdiSubWindow* kept = WindowOf(keptPath);
+    ASSERT_TRUE(kept);
+    frame->GetMdiArea()->setActiveSubWindow(kept);
+    CWaveView* view = ViewOf(kept);
+    ASSERT_TRUE(view);
+    QTest::keyClick(view, Qt::Key_End);
+    ASSERT_TRUE(QTest::qWaitFor([view] { return view->IsImageValid(); }, 10000));
+    QTest::qWait(300);
+    EXPECT_EQ(answers.texts.size(), expected.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Loops, LostInsideANestedLoopTest, testing::Range(0, static_cast<int>(std::size(kNestedLoops))),
+                         [](const auto& info) {
+                             std::string name = kNestedLoops[info.param].name;
                              for (char& c : name)
                                  if (!std::isalnum(static_cast<unsigned char>(c)))
                                      c = '_';
