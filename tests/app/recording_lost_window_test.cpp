@@ -347,7 +347,7 @@ TEST_P(RecordingLostWindowTest, ToldOnceNothingOfItKeptAndOnlyItsWindowsClose)
     const std::vector<const CQuonDoc*> docs = OpenDocs();
     EXPECT_EQ(std::count(docs.begin(), docs.end(), lost), 0);
     EXPECT_TRUE(WindowOf(keptPath));
-    // The target as it was, and nothing left beside it but the windows' view settings.
+    // The target as it was, and nothing new beside it: the lost recording's window wrote no view settings.
     std::vector<std::string> expected = {"A.MEM", "B.MEM"};
     if (reader.target) {
         EXPECT_EQ(ReadAll(Path(target)), old);
@@ -355,8 +355,7 @@ TEST_P(RecordingLostWindowTest, ToldOnceNothingOfItKeptAndOnlyItsWindowsClose)
     }
     std::vector<std::string> entries;
     for (const QString& name : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot))
-        if (!name.endsWith(QStringLiteral(".HPS")))
-            entries.push_back(name.toStdString());
+        entries.push_back(name.toStdString());
     std::sort(expected.begin(), expected.end());
     std::sort(entries.begin(), entries.end());
     EXPECT_EQ(entries, expected);
