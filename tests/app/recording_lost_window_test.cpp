@@ -9,6 +9,7 @@
 #include "app/app_wave_child_frame.h"
 #include "app/convert_commands.h"
 #include "app/doc_template.h"
+#include "app/file_dlg.h"
 #include "app/main_frame.h"
 #include "app/wave_file_save_dlg.h"
 #include "document/quon_doc.h"
@@ -38,6 +39,7 @@
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
@@ -595,6 +597,43 @@ INSTANTIATE_TEST_SUITE_P(Loops, LostInsideANestedLoopTest, testing::Range(0, sta
                                      c = '_';
                              return name;
                          });
+
+// A join that finds one of its sources cut short under that source's own open window: the join says so,
+// and the window is that of a lost recording, told and closed; the other recording's window stays.
+TEST_F(LostRecordingAppTest, AJoinThatFindsAnOpenSourceCutShortLosesItsWindow)
+{
+    const std::string cutPath = Path("A.MEM");
+    const std::string keptPath = Path("B.MEM");
+    ASSERT_TRUE(WriteFile(cutPath, LongRecording()));
+    ASSERT_TRUE(WriteFile(keptPath, LongRecording()));
+    ASSERT_TRUE(Start({keptPath, cutPath}, [this](AppParts& parts) {
+        parts.runFileDialog = [this](QFileDialog& d) {
+            d.setDirectory(dir.path());
+            d.selectFile(QStringLiteral("\"A.MEM\" \"B.MEM\""));
+            if (auto* wave = dynamic_cast<CWaveFileLoadDlg*>(&d))
+                wave->SynthesizeBox()->setChecked(false);  // a new join, not one appended to the active window's
+            static_cast<QDialog&>(d).done(QDialog::Accepted);
+            return d.result();
+        };
+    }));
+    frame->show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(WindowOf(cutPath) && WindowOf(keptPath));
+    const CQuonDoc* cut = DocumentOfWindow(WindowOf(cutPath))->GetQuonDoc();
+    // The main window is at the front already: no window comes to the front after the cut, which would
+    // find it by itself.
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    QTest::qWait(100);
+    ASSERT_TRUE(LoseRecording(LostBy::CutInData, cutPath, cut->GetDataOffset(0), std::filesystem::file_size(cutPath), nullptr));
+
+    QTest::keyClick(frame, Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !WindowOf(cutPath); }, 10000));
+    EXPECT_EQ(messages.texts, (std::vector<std::string>{std::string(kFewerSamplesText) + "\n\n" + cutPath,
+                                                        std::string(kRecordingLostText) + "\n\n" + cutPath}));
+    EXPECT_TRUE(WindowOf(keptPath));
+    EXPECT_EQ(frame->GetMdiArea()->subWindowList().size(), 1);
+}
 
 }  // namespace
 }  // namespace quon::test
