@@ -11,6 +11,7 @@
 #include "app/doc_template.h"
 #include "app/file_dlg.h"
 #include "app/main_frame.h"
+#include "app/wave_batch_convert_dlg.h"
 #include "app/wave_file_save_dlg.h"
 #include "document/quon_doc.h"
 #include "platform/color_list_ctrl.h"
@@ -45,6 +46,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -72,15 +74,16 @@ namespace quon::test {
 namespace {
 
 constexpr int kRecords = 40000;  // many pages, far past the first screen
+constexpr int kLongJobRecords = 2000000;  // a conversion of which the progress window shows a while
 
-Bytes LongRecording()
+Bytes LongRecording(int records = kRecords)
 {
     Recording6121 spec;
     spec.samplesPerDiv = 100;
     spec.timePerDiv = "1s";
     spec.ranges = {"1V", "1V"};
     spec.countsPerDiv = 1000;
-    for (int r = 0; r < kRecords; ++r) {
+    for (int r = 0; r < records; ++r) {
         spec.records.push_back({static_cast<std::int16_t>(1000 + r % 3000), static_cast<std::int16_t>(-r % 2000)});
         spec.logic.push_back(static_cast<std::uint8_t>(r & 0xF0));
     }
@@ -132,6 +135,33 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
         QTest::keyClick(frame, key, modifiers);
     }
+    // Runs `lose` at the first turn of a nested loop while long work lets events through (a draw's Esc
+    // poll, a page of a preview, a progress window's pump) and `when` holds.
+    void LoseInsideTheLoop(std::function<void()> lose, std::function<bool()> when = {})
+    {
+        // A draw lets events through only some time after its last poll.
+        QTest::qWait(50);
+        pendingLoss = std::move(lose);
+        lossDue = std::move(when);
+        PostProbe();
+    }
+    bool lostInside = false;
+
+private:
+    void PostProbe()
+    {
+        QMetaObject::invokeMethod(&probes, [this] {
+            if (!LongWorkRunning() || (lossDue && !lossDue())) {
+                PostProbe();
+                return;
+            }
+            pendingLoss();
+            lostInside = true;
+        }, Qt::QueuedConnection);
+    }
+    std::function<void()> pendingLoss;
+    std::function<bool()> lossDue;
+    QObject probes;
 };
 
 class RecordingLostWindowTest : public LostRecordingAppTest, public testing::WithParamInterface<std::tuple<int, LostBy>> {
@@ -155,7 +185,8 @@ public:
         QTest::mouseClick(dlg->RangeRadio(CCalcDlg::RangeAll), Qt::LeftButton);
         lose();
         QTest::mouseClick(dlg->CalcButton(), Qt::LeftButton);
-        // No value calculated from it is listed.
+        // No value calculated from it is listed, nor the range it was asked over.
+        EXPECT_FALSE(dlg->RangeLabel()->text().contains(QStringLiteral("A.MEM"))) << dlg->RangeLabel()->text().toStdString();
         const QAbstractItemModel* list = dlg->List()->model();
         for (int row = 0; row < list->rowCount(); ++row)
             for (int column = 1; column < list->columnCount(); ++column) {
@@ -432,24 +463,14 @@ protected:
         ASSERT_TRUE(LoseRecording(LostBy::CutInData, lostPaths[k], lostDocs[k]->GetDataOffset(0),
                                   std::filesystem::file_size(lostPaths[k]), nullptr));
     }
-    // At the first turn of a nested loop while long work lets events through (a draw's Esc poll, a page
-    // of a preview, a progress window's pump), the recording is cut and the guard's wake comes, as it does
-    // when a read inside that work meets the cut.
+    // Inside the nested loop the recording is cut and the guard's wake comes, as it does when a read inside
+    // that loop's work meets the cut.
     void LoseInsideTheLoop()
     {
-        // A draw lets events through only some time after its last poll.
-        QTest::qWait(50);
-        QMetaObject::invokeMethod(&probes, [this] { Probe(); }, Qt::QueuedConnection);
-    }
-    void Probe()
-    {
-        if (!LongWorkRunning()) {
-            QMetaObject::invokeMethod(&probes, [this] { Probe(); }, Qt::QueuedConnection);
-            return;
-        }
-        Cut(0);
-        app->CheckLostRecordings();
-        lostInside = true;
+        LostRecordingAppTest::LoseInsideTheLoop([this] {
+            Cut(0);
+            app->CheckLostRecordings();
+        });
     }
 
 public:
@@ -532,8 +553,6 @@ public:
     std::vector<const CQuonDoc*> lostDocs;
     MessageBoxSink boxes;
     MessageBoxAnswers answers;
-    QObject probes;
-    bool lostInside = false;
     bool commandRunning = false;
 };
 
@@ -633,6 +652,44 @@ TEST_F(LostRecordingAppTest, AJoinThatFindsAnOpenSourceCutShortLosesItsWindow)
                                                         std::string(kRecordingLostText) + "\n\n" + cutPath}));
     EXPECT_TRUE(WindowOf(keptPath));
     EXPECT_EQ(frame->GetMdiArea()->subWindowList().size(), 1);
+}
+
+// A batch conversion that reads a recording also open in a window, lost under both: one message for the
+// file, the window closes, the other recording's stays.
+TEST_F(LostRecordingAppTest, ABatchConversionOfAnOpenRecordingLostUnderItSaysSoOnce)
+{
+    const std::string lostPath = Path("A.MEM");
+    const std::string keptPath = Path("B.MEM");
+    const std::string out = Path("out");
+    ASSERT_TRUE(WriteFile(lostPath, LongRecording(kLongJobRecords)));
+    ASSERT_TRUE(WriteFile(keptPath, LongRecording()));
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(out)));
+    ASSERT_TRUE(Start({keptPath, lostPath}));
+    frame->show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(WindowOf(lostPath) && WindowOf(keptPath));
+    const CQuonDoc* lost = DocumentOfWindow(WindowOf(lostPath))->GetQuonDoc();
+    app->ConvertCommands()->runFileDialog = [&](QFileDialog& d) {
+        auto& batch = static_cast<CWaveBatchConvertDlg&>(d);
+        batch.setDirectory(dir.path());
+        batch.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("\"A.MEM\""));
+        batch.FolderEdit()->setText(QString::fromStdString(out));
+        batch.FormatList()->setCurrentIndex(0);
+        batch.done(QDialog::Accepted);
+        return batch.result();
+    };
+    // Cut once the job has mapped the file and written rows of it.
+    const std::uint64_t size = std::filesystem::file_size(lostPath);
+    LoseInsideTheLoop([&] { EXPECT_TRUE(LoseRecording(LostBy::CutInData, lostPath, lost->GetDataOffset(0), size, nullptr)); },
+                      [this] { return app->ProgressDlg().BarValue() > 0; });
+    Press(Qt::Key_B, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return lostInside; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !WindowOf(lostPath); }, 10000));
+    QTest::qWait(300);
+    const std::string told = std::string(kRecordingLostText) + "\n\n" + lostPath;
+    EXPECT_EQ(std::count(messages.texts.begin(), messages.texts.end(), told), 1) << testing::PrintToString(messages.texts);
+    EXPECT_TRUE(WindowOf(keptPath));
+    EXPECT_FALSE(FileExists(out + "/A.CSV"));
 }
 
 }  // namespace
