@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -260,6 +261,42 @@ TEST(RecordingLostGuardDeathTest, AFaultOutsideTheGuardedMappingsStillEndsThePro
         "");
     // And a SIGBUS sent from outside, at no address at all.
     EXPECT_DEATH(::kill(::getpid(), SIGBUS), "");
+}
+
+// A SIGBUS that a launcher ignored before the program started stays ignored once the guard is in place,
+// as it was before; a fault outside the mappings still ends the program, as the system has it.
+TEST(RecordingLostGuardDeathTest, ASignalIgnoredAtStartStaysIgnored)
+{
+    ScratchDir dir;
+    const std::string guarded = dir.Path("guarded.bin");
+    const std::string other = dir.Path("other.bin");
+    ASSERT_TRUE(WriteFile(guarded, Bytes(3 * 4096, 7)));
+    ASSERT_TRUE(WriteFile(other, Bytes(3 * 4096, 7)));
+    // Each in a process of its own, started afresh: the guard takes the action it finds when installed.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ::signal(SIGBUS, SIG_IGN);
+            CMappedFile file;
+            if (file.Map(guarded) != CMappedFile::Result::Mapped)
+                std::_Exit(2);
+            ::kill(::getpid(), SIGBUS);
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+            ::signal(SIGBUS, SIG_IGN);
+            CMappedFile file;
+            if (file.Map(guarded) != CMappedFile::Result::Mapped)
+                std::_Exit(2);
+            const int fd = ::open(other.c_str(), O_RDONLY);
+            auto* bytes = static_cast<volatile std::uint8_t*>(::mmap(nullptr, 3 * 4096, PROT_READ, MAP_SHARED, fd, 0));
+            (void)::ftruncate(::open(other.c_str(), O_WRONLY), 0);
+            std::printf("%d\n", bytes[2 * 4096]);
+            std::_Exit(0);
+        },
+        ::testing::KilledBySignal(SIGBUS), "");
 }
 
 }  // namespace
