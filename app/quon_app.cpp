@@ -97,11 +97,10 @@ void CQuonApp::CheckLostRecordings()
 
 bool CQuonApp::AtSafePoint() const
 {
-    // The program's own loop is QApplication::exec's, level 1 (a test drives the program from level 0);
-    // a dialog, a message box, a menu or a job's window runs one deeper. A draw, a print, a preview's
-    // page and a progress window let events through without a loop of their own and say so.
-    constexpr int kOutermostLoop = 1;
-    return QThread::currentThread()->loopLevel() <= kOutermostLoop && !LongWorkRunning() && !m_workerJob &&
+    // A dialog, a message box, a menu or a job's window runs a loop a level deeper than the program's
+    // own. A draw, a print, a preview's page and a progress window let events through without a loop of
+    // their own and say so.
+    return QThread::currentThread()->loopLevel() <= m_parts.mainLoopLevel && !LongWorkRunning() && !m_workerJob &&
            !m_lostTelling && !QApplication::activeModalWidget() && !QApplication::activePopupWidget();
 }
 
