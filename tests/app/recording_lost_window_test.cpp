@@ -135,6 +135,16 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
         QTest::keyClick(frame, key, modifiers);
     }
+    // The calculation window (Ctrl+M) set to calculate over the whole recording; null when it did not open.
+    CCalcDlg* CalculationOverAll()
+    {
+        Press(Qt::Key_M, Qt::ControlModifier);
+        auto* dlg = dynamic_cast<CCalcDlg*>(frame->ToolDlg(ToolDlgCalc));
+        if (!dlg || !dlg->IsCreated())
+            return nullptr;
+        QTest::mouseClick(dlg->RangeRadio(CCalcDlg::RangeAll), Qt::LeftButton);
+        return dlg;
+    }
     // Runs `lose` at the first turn of a nested loop while long work lets events through (a draw's Esc
     // poll, a page of a preview, a progress window's pump) and `when` holds.
     void LoseInsideTheLoop(std::function<void()> lose, std::function<bool()> when = {})
@@ -179,10 +189,8 @@ public:
     }
     void CalculationAll(const std::function<void()>& lose)
     {
-        Press(Qt::Key_M, Qt::ControlModifier);
-        auto* dlg = dynamic_cast<CCalcDlg*>(frame->ToolDlg(ToolDlgCalc));
-        ASSERT_TRUE(dlg && dlg->IsCreated());
-        QTest::mouseClick(dlg->RangeRadio(CCalcDlg::RangeAll), Qt::LeftButton);
+        CCalcDlg* dlg = CalculationOverAll();
+        ASSERT_TRUE(dlg);
         lose();
         QTest::mouseClick(dlg->CalcButton(), Qt::LeftButton);
         // No value calculated from it is listed, nor the range it was asked over.
@@ -512,10 +520,8 @@ public:
     // A job on the window thread, which steps its progress window.
     void CalculationProgressWindow()
     {
-        Press(Qt::Key_M, Qt::ControlModifier);
-        auto* dlg = dynamic_cast<CCalcDlg*>(frame->ToolDlg(ToolDlgCalc));
-        ASSERT_TRUE(dlg && dlg->IsCreated());
-        QTest::mouseClick(dlg->RangeRadio(CCalcDlg::RangeAll), Qt::LeftButton);
+        CCalcDlg* dlg = CalculationOverAll();
+        ASSERT_TRUE(dlg);
         LoseInsideTheLoop();
         QTest::mouseClick(dlg->CalcButton(), Qt::LeftButton);
     }
