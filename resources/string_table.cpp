@@ -136,6 +136,7 @@ constexpr Entry kStrings[] = {
     {20112, "Unable to convert any files."},
     {20113, "A file with the same name exists."},
     {20114, "Memory is insufficient."},
+    {20115, "The rows converted before a failure were kept in:"},
     {20118, "The disk is full."},
     {20119, "There is insufficient memory space to map the waveform file."},
     {20120, "Failed to save."},
