@@ -542,10 +542,12 @@ TEST_F(BatchCommandTest, NonRecordingReportedAndTheOthersConverted)
 class FullDiskConvertTest : public ConvertCommandsTest {
 protected:
     static constexpr rlim_t kRoom = 100000;
-    // `complete` up to its last whole row within the room the full disk leaves.
-    static std::string WholeRowsOf(const std::string& complete)
+    // `kept` is `complete` up to its last whole row within the room the full disk leaves.
+    static void ExpectWholeRowsOf(const std::string& complete, const std::string& kept)
     {
-        return complete.substr(0, complete.rfind("\r\n", kRoom - 2) + 2);
+        ASSERT_GT(complete.size(), kRoom);
+        EXPECT_EQ(kept.size(), complete.rfind("\r\n", kRoom - 2) + 2);
+        EXPECT_TRUE(complete.starts_with(kept));
     }
 };
 
@@ -564,9 +566,7 @@ TEST_F(FullDiskConvertTest, CtrlSKeepsTheWholeRowsAndNamesTheFile)
         QTest::keyClick(frame_, Qt::Key_S, Qt::ControlModifier);
     }
     EXPECT_EQ(messages_.texts, std::vector<std::string>{"The disk is full.\n\n" + kept});
-    const std::string text = ReadText(complete);
-    ASSERT_GT(text.size(), kRoom);
-    EXPECT_EQ(ReadText(kept), WholeRowsOf(text));
+    ExpectWholeRowsOf(ReadText(complete), ReadText(kept));
 }
 
 TEST_F(FullDiskConvertTest, ABatchSaysWhichFilesItKept)
@@ -591,9 +591,7 @@ TEST_F(FullDiskConvertTest, ABatchSaysWhichFilesItKept)
     EXPECT_EQ(messages_.texts, (std::vector<std::string>{
                                    "The disk is full.\n\n" + kept,
                                    "Unable to convert any files.\n\nThe rows converted before a failure were kept in:\n" + kept}));
-    const std::string text = ReadText(whole + "/A.CSV");
-    ASSERT_GT(text.size(), kRoom);
-    EXPECT_EQ(ReadText(kept), WholeRowsOf(text));
+    ExpectWholeRowsOf(ReadText(whole + "/A.CSV"), ReadText(kept));
     EXPECT_EQ(ReadText(out + "/A.CSV"), "old");
     EXPECT_EQ(ReadText(out + "/B.CSV"), ConversionFixtureMemText(Path("B.MEM")));
 }

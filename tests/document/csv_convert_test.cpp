@@ -313,7 +313,8 @@ TEST_F(CsvConvertTest, FullDiskStopsOnceAndKeepsTheWholeRowsWritten)
         EXPECT_EQ(host_.answers.texts, std::vector<std::string>{"The disk is full.\n\n" + dir_.Path("out.csv")});
         EXPECT_EQ(doc_.StoreFailed, 1);
         EXPECT_TRUE(doc_.ConvertKeptRows());
-        EXPECT_EQ(text, complete.substr(0, wholeRows));
+        EXPECT_EQ(text.size(), wholeRows);
+        EXPECT_TRUE(complete.starts_with(text));
     }
 }
 
