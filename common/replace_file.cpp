@@ -9,6 +9,7 @@
 #include <cstring>
 #include <random>
 #include <utility>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,6 +47,33 @@ bool ReadLink(const std::string& link, std::string& text)
             return !text.empty();
         }
     }
+}
+
+// Cuts the file open as `fd` back to the end of its last line feed, to nothing where it has none; false when
+// it could not be read or cut.
+bool CutToLastLine(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return false;
+    std::vector<char> block(std::size_t{64} << 10);
+    for (off_t end = st.st_size; end > 0;) {
+        const off_t start = end > static_cast<off_t>(block.size()) ? end - static_cast<off_t>(block.size()) : 0;
+        const std::size_t size = static_cast<std::size_t>(end - start);
+        for (std::size_t done = 0; done < size;) {
+            const ssize_t n = ::pread(fd, block.data() + done, size - done, start + static_cast<off_t>(done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            done += static_cast<std::size_t>(n);
+        }
+        for (std::size_t i = size; i > 0; --i)
+            if (block[i - 1] == '\n')
+                return ::ftruncate(fd, start + static_cast<off_t>(i)) == 0;
+        end = start;
+    }
+    return ::ftruncate(fd, 0) == 0;
 }
 
 }  // namespace
@@ -128,6 +156,11 @@ std::string WriteFailureText(const std::string& message, const std::string& path
     if (!reason.empty())
         text += "\n\n" + reason;
     return text;
+}
+
+bool IsDiskFullError(int error)
+{
+    return error == ENOSPC || error == EDQUOT || error == EFBIG;
 }
 
 void AllowUnnamedFiles(bool allow)
@@ -319,6 +352,7 @@ bool CReplaceFile::Create(const std::string& path)
         Abandon(false);
     error_ = Error::None;
     errno_ = 0;
+    keptPart_ = false;
     used_ = 0;
     flushed_ = 0;
     std::string target;
@@ -337,7 +371,7 @@ bool CReplaceFile::Create(const std::string& path)
 void CReplaceFile::Fail(int number)
 {
     errno_ = number;
-    error_ = number == ENOSPC || number == EDQUOT || number == EFBIG ? Error::DiskFull : Error::Other;
+    error_ = IsDiskFullError(number) ? Error::DiskFull : Error::Other;
 }
 
 bool CReplaceFile::Flush()
@@ -486,6 +520,9 @@ bool CReplaceFile::Finish(bool complete, Keep keep)
 {
     const int fd = fd_;
     fd_ = -1;
+    keptPart_ = false;
+    if (!complete && keep == Keep::LinesIfNew && !CutToLastLine(fd))
+        keep = Keep::Nothing;
     struct stat st {};
     const bool written = ::fstat(fd, &st) == 0 && st.st_size > 0;
     // A named file is closed first, so that an error the close reports leaves the target as it was; a file
@@ -496,14 +533,17 @@ bool CReplaceFile::Finish(bool complete, Keep keep)
         complete = false;
     }
     const bool replace = complete || keep == Keep::Written;
+    const bool install = replace || ((keep == Keep::WrittenIfNew || keep == Keep::LinesIfNew) && written);
     int error = 0;
-    if (replace || (keep == Keep::WrittenIfNew && written))
+    if (install)
         error = InstallReplaceTemp(fd, path_, temp_, replace);
     if (!named && ::close(fd) != 0 && complete && error == 0)
         error = errno;
     RemoveTemp();
-    if (!complete)
+    if (!complete) {
+        keptPart_ = install && error == 0;
         return false;
+    }
     if (error != 0)
         Fail(error);
     return error == 0;
@@ -511,11 +551,16 @@ bool CReplaceFile::Finish(bool complete, Keep keep)
 
 bool CReplaceFile::Close(bool keepOnFailure)
 {
+    return Close(keepOnFailure ? Keep::WrittenIfNew : Keep::Nothing);
+}
+
+bool CReplaceFile::Close(Keep onFailure)
+{
     if (fd_ < 0)
         return false;
     const bool flushed = Flush() && AwaitWriter();
     StopWriter();
-    return Finish(flushed, keepOnFailure ? Keep::WrittenIfNew : Keep::Nothing);
+    return Finish(flushed, onFailure);
 }
 
 void CReplaceFile::Abandon(Keep keep)

@@ -61,6 +61,8 @@ std::string WriteFailureReason(int error);
 std::string WriteFailureText(const std::string& message, const std::string& path, int error);
 // The same with the reason as a text, none when it is empty.
 std::string WriteFailureText(const std::string& message, const std::string& path, const std::string& reason);
+// Whether a write that failed with `error` met a full disk (or a quota, or a file-size limit).
+bool IsDiskFullError(int error);
 
 class CReplaceFile {
 public:
@@ -103,15 +105,20 @@ public:
 
     // What a file that is not complete leaves under the target's name: nothing; what reached it; or what
     // reached it, where something did and no file of the name exists (a failed run never puts part of a new
-    // file in place of an existing one, nor an empty file in place of none).
-    enum class Keep { Nothing, Written, WrittenIfNew };
+    // file in place of an existing one, nor an empty file in place of none); or, for a text, the same cut
+    // back to the end of its last whole line, since a failure may stop a write inside a line.
+    enum class Keep { Nothing, Written, WrittenIfNew, LinesIfNew };
 
     // Flushes, closes and gives the file the target's name. False (with Error set) when any of it fails;
     // the temporary file is then dropped, or with `keepOnFailure` kept as Keep::WrittenIfNew keeps it.
     bool Close(bool keepOnFailure = false);
+    // The same, keeping on a failure what `onFailure` says.
+    bool Close(Keep onFailure);
     // Drops the buffered bytes and closes the file, keeping what `keep` says.
     void Abandon(Keep keep);
     void Abandon(bool keepWritten) { Abandon(keepWritten ? Keep::Written : Keep::Nothing); }
+    // After a Close that failed or an Abandon: whether part of the file now stands under the target's name.
+    bool KeptPart() const { return keptPart_; }
 
     Error LastError() const { return error_; }
     // The file whose place the file takes (for a link, the file it leads to).
@@ -139,6 +146,7 @@ private:
     std::string temp_;  // empty while the file has no name
     Error error_ = Error::None;
     int errno_ = 0;
+    bool keptPart_ = false;
 
     // The background writer: it writes `spare_` (`pending_` bytes) while `busy_`.
     std::unique_ptr<char[]> spare_;

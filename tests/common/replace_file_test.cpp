@@ -337,5 +337,45 @@ TEST_F(ReplaceFileTest, AFailedWriteNeverTakesThePlaceOfAnExistingFile)
     }
 }
 
+// A text kept after a failure ended inside the line the disk filled in. It ends with its last whole line,
+// also where the file had a temporary name, and where no whole line reached the disk there is no file.
+TEST_F(ReplaceFileTest, AKeptTextEndsWithItsLastWholeLine)
+{
+    struct Case {
+        rlim_t room;
+        bool abandon;  // the writer saw the failure itself and abandons the file
+        int lines;     // the whole lines kept; 0: no file
+    };
+    const Case cases[] = {{95, false, 10}, {95, true, 10}, {5, false, 0}, {5, true, 0}};
+    for (const bool unnamed : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(c.room) + (c.abandon ? " abandoned" : " closed") + (unnamed ? "" : ", named temporary"));
+            std::filesystem::remove_all(dir_);
+            std::filesystem::create_directories(dir_);
+            const UnnamedFiles mode(unnamed);
+            CReplaceFile file(16);
+            ASSERT_TRUE(file.Create(Path("out.csv")));
+            file.WriteInBackground();
+            {
+                const test::FullDisk limit(c.room);
+                ASSERT_TRUE(limit.IsSet());
+                for (int i = 0; i < 100 && file.Write("12345678\n"); ++i) {
+                }
+                if (c.abandon)
+                    file.Abandon(CReplaceFile::Keep::LinesIfNew);
+                else
+                    EXPECT_FALSE(file.Close(CReplaceFile::Keep::LinesIfNew));
+            }
+            std::string expected;
+            for (int i = 0; i < c.lines; ++i)
+                expected += "12345678\n";
+            EXPECT_EQ(file.KeptPart(), c.lines > 0);
+            EXPECT_EQ(std::filesystem::exists(Path("out.csv")), c.lines > 0);
+            EXPECT_EQ(Read("out.csv"), expected);
+            EXPECT_EQ(Entries(), c.lines > 0 ? 1 : 0);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace quon
