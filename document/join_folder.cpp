@@ -320,7 +320,8 @@ bool CJoinFolder::Open(const std::string& tempFolder)
 void CJoinFolder::RememberTemporaryFolder(const std::string& folder)
 {
     const std::lock_guard lock(mutex_);
-    if (std::find(remembered_.begin(), remembered_.end(), folder) != remembered_.end())
+    // This program's own folder goes whole at the next start.
+    if (LeadsTo(folder, folderFd_) || std::find(remembered_.begin(), remembered_.end(), folder) != remembered_.end())
         return;
     remembered_.push_back(folder);
     Record(folder);
