@@ -160,6 +160,17 @@ void MarkLost(int ticket)
         g_entries[static_cast<std::size_t>(ticket)].lost.store(true);
 }
 
+void NoticeLost(int ticket)
+{
+    if (ticket < 0 || static_cast<std::size_t>(ticket) >= kEntries)
+        return;
+    if (g_entries[static_cast<std::size_t>(ticket)].lost.exchange(true))
+        return;
+    const char byte = 1;
+    if (g_notice[1] >= 0)
+        (void)::write(g_notice[1], &byte, 1);
+}
+
 int LostNoticeFd()
 {
     std::call_once(g_installed, InstallGuard);

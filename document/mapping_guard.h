@@ -23,6 +23,9 @@ void Unregister(int ticket);
 bool IsLost(int ticket);
 // Marks the mapping lost without a fault (its file was found shorter than the mapping).
 void MarkLost(int ticket);
+// The same, and the interface thread woken through the pipe below as for a fault, when it was not marked
+// yet: the file was found changed (another size, modification time or file) before any read met it.
+void NoticeLost(int ticket);
 
 // The read end of a pipe that gets a byte each time the handler marks a mapping lost, so that the
 // interface thread can look at its documents at once (the guard is installed with the first call); -1
