@@ -162,7 +162,7 @@ bool CMappedFile::CheckLost() const
     const bool mapped = StatMapped(modified);
     if (mapped && modified == modified_.load())
         return false;
-    mapping_guard::NoticeLost(guard_);
+    mapping_guard::MarkLost(guard_);
     return true;
 }
 
@@ -175,7 +175,7 @@ bool CMappedFile::TakeOwnWrite()
         modified_ = modified;
         return true;
     }
-    mapping_guard::NoticeLost(guard_);
+    mapping_guard::MarkLost(guard_);
     return false;
 }
 

@@ -156,12 +156,6 @@ bool IsLost(int ticket)
 
 void MarkLost(int ticket)
 {
-    if (ticket >= 0 && static_cast<std::size_t>(ticket) < kEntries)
-        g_entries[static_cast<std::size_t>(ticket)].lost.store(true);
-}
-
-void NoticeLost(int ticket)
-{
     if (ticket < 0 || static_cast<std::size_t>(ticket) >= kEntries)
         return;
     if (g_entries[static_cast<std::size_t>(ticket)].lost.exchange(true))

@@ -21,11 +21,9 @@ int Register(const void* begin, std::size_t length);
 void Unregister(int ticket);
 // Whether part of the ticket's mapping was lost (false for -1).
 bool IsLost(int ticket);
-// Marks the mapping lost without a fault (its file was found shorter than the mapping).
+// Marks the mapping lost without a fault (its file was found changed: shorter, written over, another file)
+// and, when it was not marked yet, wakes the interface thread through the pipe below as a fault does.
 void MarkLost(int ticket);
-// The same, and the interface thread woken through the pipe below as for a fault, when it was not marked
-// yet: the file was found changed (another size, modification time or file) before any read met it.
-void NoticeLost(int ticket);
 
 // The read end of a pipe that gets a byte each time the handler marks a mapping lost, so that the
 // interface thread can look at its documents at once (the guard is installed with the first call); -1
