@@ -871,10 +871,18 @@ TEST_F(RecordingWindowsTest, ABatchConversionOfAnOpenRecordingLostUnderItSaysSoO
         batch.done(QDialog::Accepted);
         return batch.result();
     };
-    // Cut once the job has mapped the file and written rows of it.
+    // Cut as soon as the job has mapped the file too, before it has read much of it.
     const std::uint64_t size = std::filesystem::file_size(lostPath);
+    const auto mappings = [&lostPath] {
+        std::ifstream maps("/proc/self/maps");
+        int count = 0;
+        for (std::string line; std::getline(maps, line);)
+            count += line.ends_with(lostPath) ? 1 : 0;
+        return count;
+    };
+    ASSERT_EQ(mappings(), 1);
     LoseInsideTheLoop([&] { EXPECT_TRUE(LoseRecording(LostBy::CutInData, lostPath, lost->GetDataOffset(0), size, nullptr)); },
-                      [this] { return app->ProgressDlg().BarValue() > 0; });
+                      [&mappings] { return mappings() > 1; });
     Press(Qt::Key_B, Qt::ControlModifier);
     ASSERT_TRUE(QTest::qWaitFor([this] { return lostInside; }, 20000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !WindowOf(lostPath); }, 10000));
