@@ -1147,29 +1147,36 @@ TEST(HeaderJournalRecovery, ASaveCutShortThroughOneFolderIsUndoneThroughAnotherF
 // header whole, and a header the file's last save left is kept, whatever the journal holds.
 TEST(HeaderJournalRecovery, AJournalOlderThanACompletedSaveThroughAnotherFolderNeverUndoesIt)
 {
-    const Bytes old = Recording6121().Build();
+    // A header the program wrote before: a rewrite of values it holds gives its own bytes again.
+    const Bytes base = PatchedWithTheEdits(Recording6121().Build());
+    const auto title = [](CWaveHeadInfo& head) { head.Title = "XYZ"; };
+    const auto titleAndComment = [](CWaveHeadInfo& head) {
+        head.Title = "XYZ";
+        head.AnalogCh[0].Comment = "d";
+    };
     struct Case {
         const char* name;
         bool recordKept;  // from the later save on
         void (*edit)(CWaveHeadInfo&);
     };
     const Case cases[] = {
-        {"the same edits saved again, no record kept", false,
-         [](CWaveHeadInfo& head) {
-             head.Title = "ABC";
-             EditChannelOne(head);
-         }},
-        // The title's second block now new too, the channel's blocks old: part old, part new.
-        {"the title alone saved again", true, [](CWaveHeadInfo& head) { head.Title = "ABC"; }},
+        {"the same edits saved again, no record kept", false, titleAndComment},
+        // The title's blocks new, the comment's old: the journaled blocks part old, part new.
+        {"the title alone saved again", true, title},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TempRecording file(old);
-        TempRecording other(old);
+        TempRecording file(base);
+        TempRecording other(base);
         const std::string first = file.path;
         const std::string second = std::filesystem::path(other.path).parent_path().string() + "/SECOND.MEM";
         ASSERT_EQ(::link(first.c_str(), second.c_str()), 0);
-        CrashAfterTheFirstBlock(first);
+        {
+            Document cut(file);
+            titleAndComment(*cut.head);
+            const auto crash = [](RewriteStep step) { return step == RewriteStep::FirstBlockWritten; };
+            ASSERT_FALSE(RewriteWaveFileHeader(*cut.head, first, cut.fingerprint, nullptr, crash));
+        }
         const std::string journal = HeaderJournalPath(first);
         ASSERT_TRUE(std::filesystem::exists(journal));
 
@@ -1181,7 +1188,7 @@ TEST(HeaderJournalRecovery, AJournalOlderThanACompletedSaveThroughAnotherFolderN
         c.edit(*doc.head);
         ASSERT_TRUE(RewriteWaveFileHeader(*doc.head, second, doc.fingerprint, nullptr));
         const Bytes saved = file.Read();
-        ASSERT_NE(saved, old);
+        ASSERT_NE(saved, base);
 
         EXPECT_EQ(RecoverHeaderJournal(first), JournalRecovery::Discarded);
         EXPECT_EQ(file.Read(), saved);
