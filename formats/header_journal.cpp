@@ -511,10 +511,10 @@ JournalRecovery RecoverHeaderJournal(const std::string& recordingPath, int fd)
         } else if (!belongs && found == Found::Recorded) {
             // The record wrote it for this file; one that now says it is another's was written over since.
             belongs = !journal;
-            if (journal)
-                ChangeJournalRecord([&](JournalRecord& changed) {
-                    std::erase(changed.Pending, PendingJournal{identity, journalPath});
-                });
+            if (journal) {
+                const PendingJournal stale{identity, journalPath};
+                ChangeJournalRecord([&stale](JournalRecord& changed) { std::erase(changed.Pending, stale); });
+            }
         }
         if (!belongs)
             continue;
