@@ -121,13 +121,8 @@ public:
     {
         struct sigaction action {};
         action.sa_handler = SIG_DFL;
-        sigset_t set;
-        sigemptyset(&set);
-        for (const int number : {SIGTERM, SIGHUP, SIGINT}) {
+        for (const int number : {SIGTERM, SIGHUP, SIGINT})
             ::sigaction(number, &action, nullptr);
-            sigaddset(&set, number);
-        }
-        ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
     }
     void Prepare(QProcess& p) const
     {
