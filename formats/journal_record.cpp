@@ -19,6 +19,7 @@
 #include "common/file_path.h"
 #include "common/fnv_hash.h"
 #include "common/replace_file.h"
+#include "formats/header_journal.h"
 
 namespace quon {
 namespace {
@@ -45,54 +46,17 @@ std::string RecordPath()
     return recordPath;
 }
 
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 std::optional<std::vector<std::uint8_t>> ReadWhole(const std::string& path)
 {
-    const Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    const ScopedFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat st {};
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
         static_cast<std::uint64_t>(st.st_size) > kLargest)
         return std::nullopt;
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.st_size));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::read(fd.get(), bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return std::nullopt;
-        done += static_cast<std::size_t>(n);
-    }
+    if (!ReadFileAt(fd.get(), 0, bytes))
+        return std::nullopt;
     return bytes;
-}
-
-bool WriteWhole(int fd, std::span<const std::uint8_t> bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 // The folder and those above it that are missing, private as the user's state folders are.
@@ -231,7 +195,7 @@ bool ChangeJournalRecord(const std::function<void(JournalRecord&)>& change)
     if (!MakeFolders(folder))
         return false;
     // Another thread or program changing it meanwhile would lose this change or its own.
-    const Fd lock(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const ScopedFd lock(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (lock.get() < 0)
         return false;
     while (::flock(lock.get(), LOCK_EX) != 0)
@@ -254,10 +218,10 @@ bool ChangeJournalRecord(const std::function<void(JournalRecord&)>& change)
     const std::vector<std::uint8_t> out = SerializeJournalRecord(record);
     std::string target;
     std::string temp;
-    const Fd fd(CreateReplaceTemp(path, target, temp));
+    const ScopedFd fd(CreateReplaceTemp(path, target, temp));
     if (fd.get() < 0)
         return false;
-    const bool written = ::fchmod(fd.get(), 0600) == 0 && WriteWhole(fd.get(), out) && ::fdatasync(fd.get()) == 0 &&
+    const bool written = ::fchmod(fd.get(), 0600) == 0 && WriteFileAt(fd.get(), 0, out) && ::fdatasync(fd.get()) == 0 &&
                          InstallReplaceTemp(fd.get(), target, temp) == 0;
     if (!written) {
         if (!temp.empty())

@@ -808,8 +808,9 @@ TEST(HeaderRewriteFile, RecordingNamedAsLongAsTheFolderAllowsKeepsItsJournal)
     EXPECT_TRUE(messages.texts.empty());
 }
 
-// A rewrite cut short after its first block, leaving a header part old and part new and its journal.
-void CrashAfterTheFirstBlock(const std::string& path)
+// A rewrite cut short after its first block, leaving a header part old and part new and its journal; with
+// `killed`, by a kill of the process that saves.
+void CrashAfterTheFirstBlock(const std::string& path, bool killed = false)
 {
     std::ifstream in(path, std::ios::binary);
     const Bytes bytes(std::istreambuf_iterator<char>(in), {});
@@ -817,8 +818,25 @@ void CrashAfterTheFirstBlock(const std::string& path)
     HeaderFingerprint fingerprint = TakeHeaderFingerprint(*head, bytes);
     head->Title = "ABC";
     EditChannelOne(*head);
-    const auto crash = [](RewriteStep step) { return step == RewriteStep::FirstBlockWritten; };
-    EXPECT_FALSE(RewriteWaveFileHeader(*head, path, fingerprint, nullptr, crash));
+    if (killed) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const auto kill = [](RewriteStep step) {
+                if (step == RewriteStep::FirstBlockWritten)
+                    ::raise(SIGKILL);
+                return false;
+            };
+            RewriteWaveFileHeader(*head, path, fingerprint, nullptr, kill);
+            ::_exit(3);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    } else {
+        const auto crash = [](RewriteStep step) { return step == RewriteStep::FirstBlockWritten; };
+        EXPECT_FALSE(RewriteWaveFileHeader(*head, path, fingerprint, nullptr, crash));
+    }
     std::ifstream after(path, std::ios::binary);
     EXPECT_NE(Bytes(std::istreambuf_iterator<char>(after), {}), bytes);
 }
@@ -1065,31 +1083,6 @@ TEST(HeaderJournalRecovery, JournalsThatDoNotFitTheFileAreDiscarded)
     EXPECT_EQ(RecoverHeaderJournal(clean.path), JournalRecovery::None);
 }
 
-// A save of the recording at `path` (the title and channel 1 edited) killed after its first block.
-void KillASaveAfterItsFirstBlock(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    const Bytes bytes(std::istreambuf_iterator<char>(in), {});
-    const std::unique_ptr<CWaveHeadInfo> head = Load(bytes);
-    HeaderFingerprint fingerprint = TakeHeaderFingerprint(*head, bytes);
-    head->Title = "ABC";
-    EditChannelOne(*head);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const auto kill = [](RewriteStep step) {
-            if (step == RewriteStep::FirstBlockWritten)
-                ::raise(SIGKILL);
-            return false;
-        };
-        RewriteWaveFileHeader(*head, path, fingerprint, nullptr, kill);
-        ::_exit(3);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-}
-
 // The user's journal record, in a folder of the test's own.
 class KeptRecord {
 public:
@@ -1116,7 +1109,7 @@ TEST(HeaderJournalRecovery, ASaveCutShortThroughOneFolderIsUndoneThroughAnotherF
         const std::string first = file.path;
         const std::string second = std::filesystem::path(other.path).parent_path().string() + "/SECOND.MEM";
         ASSERT_EQ(::link(first.c_str(), second.c_str()), 0);
-        KillASaveAfterItsFirstBlock(first);
+        CrashAfterTheFirstBlock(first, true);
         const std::string journal = HeaderJournalPath(first);
         ASSERT_TRUE(std::filesystem::exists(journal));
         if (moved) {
