@@ -7,6 +7,7 @@
 #include "common/profile.h"
 #include "document/quon_doc.h"
 #include "platform/input_box_dlg.h"
+#include "platform/text_codec.h"
 #include "tools/core/calc_run.h"
 #include "tools/cursor_spin.h"
 
@@ -309,7 +310,7 @@ void CCalcSetDlg::ShowChannelSettings()
         m_slope->setCurrentIndex(s.Slope == 1 ? 1 : 0);
         m_level->setText(LevelText(s.Level));
         const std::string unit = pulse ? head.GetPulseUnit(0, m_shownChannel) : head.GetChannelUnit(0, m_shownChannel);
-        m_unit->setText(QStringLiteral("Unit:[%1]").arg(QString::fromStdString(unit)));
+        m_unit->setText(QStringLiteral("Unit:[%1]").arg(DecodeText(unit)));
         s.RiseFallPercent = ClampCalcPercent(s.RiseFallPercent);
         m_percent->setText(QString::number(static_cast<int>(s.RiseFallPercent)));
         filter = s.Filter;
