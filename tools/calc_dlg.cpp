@@ -275,6 +275,7 @@ void CCalcDlg::CalculateAll()
     GetCalcRange(*view, input.start, input.end);
     input.samplingPeriod = input.head->GetSamplingPeriod();
     input.trigger = static_cast<std::int64_t>(input.head->GetStoredTriggerPosition());
+    input.onBlock = CalcBlockHook;
     const std::vector<CalcChannelJob> channels = ListCalcChannels(*input.head, m_settings);
 
     m_running = true;
