@@ -8,7 +8,7 @@
 #include "document/quon_doc.h"
 #include "formats/wave_head_info.h"
 #include "platform/color_list_ctrl.h"
-#include "platform/command_ids.h"
+#include "support/context_menu_probe.h"
 #include "support/double_click.h"
 #include "support/emf_reader.h"
 #include "tools/ch_set_dlg.h"
@@ -29,7 +29,6 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QLineEdit>
-#include <QMenu>
 #include <QToolTip>
 
 #include <functional>
@@ -239,16 +238,7 @@ TEST_F(RecordingLetters, EditsKeepTheRecordingsLetters)
     QCoreApplication::processEvents();
     const QPoint at = list->visualRect(list->model()->index(0, 2)).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-    emit list->customContextMenuRequested(at);
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    ASSERT_TRUE(menu);
-    QAction* editComment = nullptr;
-    for (QAction* a : menu->actions())
-        if (a->data().toInt() == ID_CH_EDIT_COMMENT)
-            editComment = a;
-    ASSERT_TRUE(editComment);
-    menu->close();
-    editComment->trigger();
+    ASSERT_TRUE(ContextClick(list->viewport(), at, Qt::NoModifier, QStringLiteral("&Edit Comment")).picked);
     QLineEdit* line = list->LabelEdit();
     ASSERT_TRUE(line);
     EXPECT_EQ(line->text(), kLettersShownComment);

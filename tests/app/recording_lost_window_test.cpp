@@ -12,6 +12,7 @@
 #include "document/quon_doc.h"
 #include "platform/color_list_ctrl.h"
 #include "print/detail_print_dlg.h"
+#include "print_job_watch.h"
 #include "print/wave_print_dlg.h"
 #include "support/app_fixture.h"
 #include "support/lost_recording.h"
@@ -36,7 +37,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
-#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
@@ -266,13 +266,7 @@ public:
         const bool shown = WithModalDialog<CDetailPrintDlg>(
             [this] { Press(Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier); },
             [this, lose](CDetailPrintDlg& dialog) {
-                auto* printers = dialog.findChild<QComboBox*>("printers");
-                auto* file = dialog.findChild<QLineEdit*>("filename");
-                ASSERT_TRUE(printers && file);
-                const int toFile = printers->findText("Print to File (PDF)");
-                ASSERT_GE(toFile, 0);
-                printers->setCurrentIndex(toFile);
-                file->setText(QString::fromStdString(Path(target)));
+                ChooseDetailPrintPdf(dialog, QString::fromStdString(Path(target)));
                 lose();
                 dialog.accept();
             });

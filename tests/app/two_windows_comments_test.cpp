@@ -26,16 +26,10 @@ protected:
         CWaveBaseView* view = ViewOf(window);
         ASSERT_TRUE(view);
         ASSERT_TRUE(QTest::qWaitFor([view] { return view->isVisible(); }));
-        QToolButton* comment = Button(window, ID_MODE_COMMENT);
-        ASSERT_TRUE(comment);
-        QTest::mouseClick(comment, Qt::LeftButton);
-        const QPoint from = InGraph(view, 20, 20), to = InGraph(view, 140, 60);
-        QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, from);
-        QTest::mouseMove(view, to);
-        QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, to);
-        ASSERT_TRUE(view->CommentEdit());
-        QTest::keyClicks(view->CommentEdit(), text);
-        QTest::mouseClick(comment, Qt::LeftButton);
+        QWidget* edit = PlaceCommentByDrag(window, view);
+        ASSERT_TRUE(edit);
+        QTest::keyClicks(edit, text);
+        QTest::mouseClick(Button(window, ID_MODE_COMMENT), Qt::LeftButton);
         ASSERT_FALSE(view->CommentEdit());
     }
     static std::vector<QString> Texts(QMdiSubWindow* window)
