@@ -130,6 +130,7 @@ CWaveFileSaveDlg::CWaveFileSaveDlg(IMessageSink& messages, QWidget* parent)
     // The file list's columns grow to their widest texts (sizes, dates), as the open dialog's do.
     if (auto* tree = findChild<QTreeView*>(QStringLiteral("treeView")))
         KeepColumnsFitted(*tree);
+    SweepListedFolders(*this);
 
     m_panel = new QWidget(this);
     m_panel->setObjectName(QStringLiteral("conversion options"));

@@ -270,6 +270,9 @@ public:
     bool DoCsvConvert(CsvConvertInfo& info, int slot, CWaveHeadInfo* head, bool show);
     // Checks, maps and loads info.SourcePath into slot 0, converts every channel it stores, unmaps it.
     bool LoadAndConvert(CsvConvertInfo& info, bool show);
+    // After a conversion that failed: whether the whole rows that reached the disk stand under the
+    // output's name.
+    bool ConvertKeptRows() const { return convertKeptRows_; }
     // Writes samples RangeFirst to RangeLast of the slot's recording as a new recording in the same layout
     // to info.OutputPath. Always true; failures are shown and leave StoreFailed set.
     bool DoExtractBinaryFile(CsvConvertInfo& info, int slot, CWaveHeadInfo* head, std::int32_t unused = 0);
@@ -394,6 +397,7 @@ private:
     IProgressSink* progress_ = nullptr;
     bool showMessages_ = true;
     bool writeFailureShown_ = false;
+    bool convertKeptRows_ = false;
     mutable std::atomic<bool> lostReported_{false};
     GpsExport gpsExport_ = GpsExport::None;
 };
