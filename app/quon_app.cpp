@@ -342,6 +342,8 @@ IOpenDocument* CQuonApp::OpenDocumentFile(const std::string& path)
         return nullptr;
     IOpenDocument* doc = tmpl->OpenDocumentFile(path);
     if (doc) {
+        if (const CQuonDoc* quon = doc->GetQuonDoc())
+            m_recordingWatch.Watch(*quon);
         m_recentFiles.Add(doc->GetPathName());
         if (onDocumentOpened)
             onDocumentOpened(*doc);

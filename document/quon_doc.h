@@ -187,9 +187,12 @@ public:
 
     // ---- A recording lost under the program (quon_doc.cpp) ----
     // A file that shrank on disk or could no longer be read reads as zeros where it was lost (the guard of
-    // document/mapping_guard.h), so nothing read from it may be shown, printed or written as its values:
-    // a job asks at its end and discards what it made. RecordingLost also asks the file's size (one system
-    // call); RecordingLostFlag only reads the flag a read set, cheap enough for every block.
+    // document/mapping_guard.h), and one written over in place shows another recording's samples under
+    // this header, so nothing read from it may be shown, printed or written as its values: a job asks at
+    // its end and discards what it made, a window asks before it shows what it read. RecordingLost also
+    // asks the file (one system call) whether it is still the one opened, of its size and modification
+    // time, the program's own header save aside (CMappedFile::CheckLost); RecordingLostFlag only reads the
+    // flag that a read or an earlier ask set, cheap enough for every block.
     bool RecordingLost(int slot = 0) const;
     bool RecordingLostFlag(int slot = 0) const;
     // Tells the user, once for the document, that the recording changed on disk or can no longer be read,

@@ -121,7 +121,8 @@ std::string CWaveView::GetAnalogValuesText(std::int64_t sample) const
         if (!comment.empty())
             out += " (" + Shown(comment) + ")";
     }
-    return out;
+    // Values read from a recording changed or lost under the program are not its values.
+    return d_->doc_->RecordingLost() ? std::string() : out;
 }
 
 std::string CWaveView::GetPulseValuesText(std::int64_t sample) const
@@ -146,7 +147,8 @@ std::string CWaveView::GetPulseValuesText(std::int64_t sample) const
         if (!comment.empty())
             out += " (" + Shown(comment) + ")";
     }
-    return out;
+    // Values read from a recording changed or lost under the program are not its values.
+    return d_->doc_->RecordingLost() ? std::string() : out;
 }
 
 std::string CWaveView::GetVoltCursorText(int which) const
