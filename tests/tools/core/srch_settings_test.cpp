@@ -138,6 +138,43 @@ TEST(SrchSettings, StoredValuesAreSinglePrecisionRoundedToSixDigits)
     EXPECT_EQ(c.Lower, 0.7);
 }
 
+// A stored number too large for its field is no number: a line holding one falls back to the older keys,
+// a level beyond single precision and an older key or time beyond a double read as 0.
+TEST(SrchSettings, NumbersBeyondTheirRangeReadAsZero)
+{
+    const struct {
+        const char* line;
+        const char* olderLevel;
+        int enabled;
+        double level, upper, lower;
+    } cases[] = {
+        {"1,0,0,1e999,2.000000.-3.000000", "0.5", 0, 0.5, 0.0, 0.0},
+        {"1,0,0,1.000000,-1e999.-3.000000", "0.5", 0, 0.5, 0.0, 0.0},
+        {"1,0,0,1e300,2.000000.-3.000000", "0.5", 1, 0.0, 2.0, -3.0},
+        {"1,0,0,1.000000,2.000000.-1e39", "0.5", 1, 1.0, 2.0, 0.0},
+        {"1,2", "1e999", 0, 0.0, 0.0, 0.0},
+        {"1,2", "-1e999", 0, 0.0, 0.0, 0.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.line) + ", older level " + c.olderLevel);
+        MemoryProfile profile;
+        profile.WriteString("SrchDlg", "AnalogSetting1", c.line);
+        profile.WriteString("SrchDlg", "AnaLevel0", c.olderLevel);
+        SrchLevelConditions read;
+        LoadSrchConditions(profile, read);
+        const SrchCondition& got = read.analog[0];
+        EXPECT_EQ(got.Enabled, c.enabled);
+        EXPECT_DOUBLE_EQ(got.Level, c.level);
+        EXPECT_DOUBLE_EQ(got.Upper, c.upper);
+        EXPECT_DOUBLE_EQ(got.Lower, c.lower);
+    }
+    for (const char* time : {"1e999", "-1e999"}) {
+        MemoryProfile profile;
+        profile.WriteString("SrchDlg", "TimePos", time);
+        EXPECT_EQ(LoadSrchDlgSettings(profile).timePos, 0.0) << time;
+    }
+}
+
 TEST(SrchSettings, ProfileRoundTripAndOlderKeysForShortLines)
 {
     MemoryProfile profile;
