@@ -4,10 +4,10 @@
 #                               every library there is checked by AddressSanitizer and
 #                               UndefinedBehaviorSanitizer, so scripts/test.sh runs the tests of this one
 #                               build and then its fuzz targets.
-#   scripts/fuzz.sh --ci        what CI runs, the same answer for the same commit on one machine, whichever
-#                               cores it runs on: each target replays its stored inputs (the seeds and every
-#                               earlier finding in fuzz/regressions/<target>/), then runs a fixed number of
-#                               new inputs from a fixed seed, on one core.
+#   scripts/fuzz.sh --ci        what CI runs, the same answer every time for one build of a commit, whichever
+#                               cores it runs on (docs/fuzzing.md): each target replays its stored inputs
+#                               (the seeds and every earlier finding in fuzz/regressions/<target>/), then
+#                               runs a fixed number of new inputs from a fixed seed, on one core.
 #   scripts/fuzz.sh [SECONDS] [TARGET...]
 #                               explores for SECONDS per target (default 20, every target) from the stored
 #                               inputs and the corpus it grew before in build-fuzz/fuzz/corpus/. Run it on
