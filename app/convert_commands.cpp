@@ -19,6 +19,8 @@
 #include <QMdiSubWindow>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace quon {
 namespace {
@@ -287,6 +289,8 @@ void CConvertCommands::OnBatchConvert()
 
     const std::vector<std::string> files = dialog.GetPathNames();
     bool failed = false;
+    // Outputs of failed conversions that keep the rows written before the failure.
+    std::vector<std::string> kept;
     bool endedEarly = false;
     CWorkerProgress& progress = m_app.WorkerProgress();
     progress.Begin(MainWidget());
@@ -315,13 +319,21 @@ void CConvertCommands::OnBatchConvert()
         auto doc = std::make_unique<CQuonDoc>(m_app);
         const bool converted = RunJob([&doc, &info] { return doc->LoadAndConvert(info, true); });
         failed = failed || !converted;
+        if (!converted && doc->ConvertKeptRows())
+            kept.push_back(output);
         // Ended from outside: the file in hand was interrupted, the others are not begun.
         if (ProgramEnding())
             break;
     }
     progress.End();
-    if ((endedEarly || failed) && !ProgramEnding())
-        messages.Show(LoadString(IDS_CONVERT_FAILED_ANY));
+    if ((endedEarly || failed) && !ProgramEnding()) {
+        std::string text = LoadString(IDS_CONVERT_FAILED_ANY);
+        if (!kept.empty())
+            text += "\n\n" + LoadString(IDS_CONVERT_KEPT_ROWS);
+        for (const std::string& path : kept)
+            text += "\n" + path;
+        messages.Show(text);
+    }
 }
 
 }  // namespace quon

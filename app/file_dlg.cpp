@@ -49,6 +49,8 @@ CFileDlg::CFileDlg(bool open, const std::string& defExt, const std::string& file
     }
     if (auto* list = findChild<QListView*>(QStringLiteral("listView")))
         list->setMinimumHeight(kMinListRows * (list->fontMetrics().height() + 6));
+    if (!open)
+        SweepListedFolders(*this);
 }
 
 void CFileDlg::SetFilter(const std::string& filter)

@@ -18,6 +18,7 @@
 #include "platform/progress_dlg.h"
 #include "platform/qt_locale.h"
 #include "platform/screen_fit.h"
+#include "print/print_job_output.h"
 #include "resources/string_table.h"
 
 #include <QApplication>
@@ -154,6 +155,13 @@ CQuonApp::StartResult CQuonApp::InitInstance(const std::vector<std::string>& arg
 
     // What killed programs left in the temporary folder goes; this program's joins get a folder of their own.
     m_joinFolder.Open(QDir::tempPath().toStdString());
+    // Printer jobs' files, and the folders where files get temporary names, are noted in it, so that the
+    // start after a kill removes what this program left. Through g_app: the hooks outlive the application.
+    CPrintJobOutput::JobFolder() = [] { return g_app ? g_app->JoinFolder() : std::string(); };
+    WatchTemporaryFolders([](const std::string& folder) {
+        if (g_app)
+            g_app->m_joinFolder.RememberTemporaryFolder(folder);
+    });
 
     InitAppSettings();
     m_recentProjects.ReadList(*m_parts.profile);
@@ -225,6 +233,7 @@ int CQuonApp::ExitInstance()
         ReportUnsavedProfile(profile);
     }
     // The documents have closed and removed their joined files; anything still there goes with the folder.
+    WatchTemporaryFolders({});
     m_joinFolder.Close();
     return 0;
 }
@@ -333,6 +342,8 @@ IOpenDocument* CQuonApp::OpenDocumentFile(const std::string& path)
         return nullptr;
     IOpenDocument* doc = tmpl->OpenDocumentFile(path);
     if (doc) {
+        if (const CQuonDoc* quon = doc->GetQuonDoc())
+            m_recordingWatch.Watch(*quon);
         m_recentFiles.Add(doc->GetPathName());
         if (onDocumentOpened)
             onDocumentOpened(*doc);

@@ -7,6 +7,7 @@
 #include "app/core/command_ids.h"
 #include "app/core/instance_request.h"
 #include "app/core/recent_file_list.h"
+#include "app/recording_watch.h"
 #include "document/join_folder.h"
 #include "document/quon_doc.h"
 #include "platform/worker_progress.h"
@@ -158,6 +159,8 @@ public:
     void EndProgress() override;
     // Closes the document's windows on the interface thread, once the running command is over.
     void RecordingLost(const CQuonDoc& doc) override;
+    // Its file is no longer watched.
+    void DocumentClosing(const CQuonDoc& doc) override { m_recordingWatch.Forget(doc); }
     bool AutoLoadSetting() const override { return m_settings.AutoLoadSetting; }
     bool AutoSaveSetting() const override { return m_settings.AutoSaveSetting; }
     bool HackMode() const override { return m_settings.HackMode; }
@@ -251,6 +254,8 @@ private:
     char m_listSeparator = ',';
     char m_decimalSymbol = '.';
     AppSettings m_settings;
+    // The open recordings' files; it outlives the templates, whose documents tell it as they close.
+    CRecordingWatch m_recordingWatch;
     DocTemplates m_templates;
     std::unique_ptr<IMainFrame> m_mainFrame;
     std::unique_ptr<CProgressDlg> m_progressDlg;

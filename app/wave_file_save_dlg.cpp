@@ -126,6 +126,7 @@ CWaveFileSaveDlg::CWaveFileSaveDlg(IMessageSink& messages, QWidget* parent)
     setAcceptMode(QFileDialog::AcceptSave);
     setFileMode(QFileDialog::AnyFile);
     setDefaultSuffix(QStringLiteral("CSV"));
+    SweepListedFolders(*this);
 
     m_panel = new QWidget(this);
     m_panel->setObjectName(QStringLiteral("conversion options"));

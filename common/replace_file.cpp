@@ -4,13 +4,18 @@
 #include "common/repeatable_runs.h"
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <set>
 #include <utility>
+#include <vector>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,13 +26,41 @@ namespace {
 // The most links followed in a row, as the kernel's own path walk allows.
 constexpr int kMaxLinks = 40;
 
-// What a temporary name adds to the target's: a dot and six random characters.
-constexpr std::size_t kSuffixSize = 7;
+// What a temporary name adds to the target's: a dot before it, and after it a dot, six random characters
+// and the ending that marks it as this program's.
+constexpr std::string_view kTempEnding = ".quontmp";
+constexpr std::size_t kRandomSize = 6;
+constexpr std::size_t kSuffixSize = 2 + kRandomSize + kTempEnding.size();
 constexpr int kNameTries = 100;
 constexpr char kNameChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr char kNotRegularFileText[] = "Not a regular file";
 
 std::atomic<bool> unnamedAllowed{true};
+
+// The folders swept before a write, and those told to the watcher, in this process.
+std::mutex foldersMutex;
+std::set<std::string> sweptFolders;
+std::set<std::string> watchedFolders;
+std::function<void(const std::string&)> folderWatcher;
+
+// The folder of `target` is told to the watcher the first time a temporary name is made in it.
+void TellWatcher(const std::string& target)
+{
+    const std::string folder = FolderHolding(target);
+    std::function<void(const std::string&)> watcher;
+    {
+        const std::lock_guard lock(foldersMutex);
+        if (!folderWatcher || !watchedFolders.insert(folder).second)
+            return;
+        watcher = folderWatcher;
+    }
+    watcher(folder);
+}
+
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 
 std::mt19937_64& NameRandom()
 {
@@ -47,6 +80,33 @@ bool ReadLink(const std::string& link, std::string& text)
             return !text.empty();
         }
     }
+}
+
+// Cuts the file open as `fd` back to the end of its last line feed, to nothing where it has none; false when
+// it could not be read or cut.
+bool CutToLastLine(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return false;
+    std::vector<char> block(std::size_t{64} << 10);
+    for (off_t end = st.st_size; end > 0;) {
+        const off_t start = end > static_cast<off_t>(block.size()) ? end - static_cast<off_t>(block.size()) : 0;
+        const std::size_t size = static_cast<std::size_t>(end - start);
+        for (std::size_t done = 0; done < size;) {
+            const ssize_t n = ::pread(fd, block.data() + done, size - done, start + static_cast<off_t>(done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            done += static_cast<std::size_t>(n);
+        }
+        for (std::size_t i = size; i > 0; --i)
+            if (block[i - 1] == '\n')
+                return ::ftruncate(fd, start + static_cast<off_t>(i)) == 0;
+        end = start;
+    }
+    return ::ftruncate(fd, 0) == 0;
 }
 
 }  // namespace
@@ -87,12 +147,14 @@ int MakeNameBeside(const std::string& target, std::string& temp, const std::func
     const std::string name = target.substr(prefix.size());
     const std::size_t allowed = LongestFileName(FolderHolding(target));
     std::size_t room = allowed > kSuffixSize ? allowed - kSuffixSize : 0;
+    TellWatcher(target);
     int error = EEXIST;
     for (int tries = 0; tries < kNameTries; ++tries) {
         const std::string stem = CutFileName(name, room);
-        std::string candidate = prefix + stem + '.';
-        for (std::size_t i = 1; i < kSuffixSize; ++i)
+        std::string candidate = prefix + '.' + stem + '.';
+        for (std::size_t i = 0; i < kRandomSize; ++i)
             candidate += kNameChars[NameRandom()() % (sizeof kNameChars - 1)];
+        candidate += kTempEnding;
         error = make(candidate);
         if (error == 0) {
             temp = std::move(candidate);
@@ -107,6 +169,89 @@ int MakeNameBeside(const std::string& target, std::string& temp, const std::func
             return error;
     }
     return error;
+}
+
+int CreateLockedTemp(const std::string& name, int flags, mode_t mode, int& fd)
+{
+    fd = ::open(name.c_str(), flags | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0)
+        return errno;
+    // A sweep may have found the file before it was locked, and holds it or has removed it: another name.
+    // A file system without locks keeps the file unlocked, which no sweep removes there.
+    struct stat made {};
+    struct stat named {};
+    const bool taken = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    if (taken || ::fstat(fd, &made) != 0 || ::lstat(name.c_str(), &named) != 0 || !SameFile(made, named)) {
+        ::close(fd);
+        fd = -1;
+        return EEXIST;
+    }
+    return 0;
+}
+
+void LockTemp(int fd)
+{
+    ::flock(fd, LOCK_EX | LOCK_NB);
+}
+
+bool IsTemporaryName(std::string_view name)
+{
+    constexpr std::size_t tail = 1 + kRandomSize + kTempEnding.size();
+    if (name.size() < 1 + tail || name.front() != '.' || name.substr(name.size() - kTempEnding.size()) != kTempEnding ||
+        name[name.size() - tail] != '.')
+        return false;
+    for (const char c : name.substr(name.size() - tail + 1, kRandomSize))
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            return false;
+    return true;
+}
+
+void SweepTemporaries(const std::string& folder)
+{
+    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0)
+        return;
+    DIR* dir = ::fdopendir(dirFd);
+    if (!dir) {
+        ::close(dirFd);
+        return;
+    }
+    std::vector<std::string> names;
+    while (const dirent* e = ::readdir(dir))
+        if (IsTemporaryName(e->d_name))
+            names.emplace_back(e->d_name);
+    for (const std::string& name : names) {
+        const int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        // Held while the lock is: a writer that made the file a moment ago and locks it now finds it gone.
+        struct stat left {};
+        struct stat named {};
+        if (::fstat(fd, &left) == 0 && S_ISREG(left.st_mode) && left.st_uid == ::geteuid() &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstatat(dirFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            SameFile(left, named))
+            ::unlinkat(dirFd, name.c_str(), 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+void SweepTemporariesBeside(const std::string& target)
+{
+    const std::string folder = FolderHolding(target);
+    {
+        const std::lock_guard lock(foldersMutex);
+        if (!sweptFolders.insert(folder).second)
+            return;
+    }
+    SweepTemporaries(folder);
+}
+
+void WatchTemporaryFolders(std::function<void(const std::string& folder)> watcher)
+{
+    const std::lock_guard lock(foldersMutex);
+    folderWatcher = std::move(watcher);
+    watchedFolders.clear();
 }
 
 std::string WriteFailureReason(int error)
@@ -129,6 +274,11 @@ std::string WriteFailureText(const std::string& message, const std::string& path
     if (!reason.empty())
         text += "\n\n" + reason;
     return text;
+}
+
+bool IsDiskFullError(int error)
+{
+    return error == ENOSPC || error == EDQUOT || error == EFBIG;
 }
 
 void AllowUnnamedFiles(bool allow)
@@ -165,12 +315,12 @@ int CreateReplaceTemp(const std::string& path, std::string& target, std::string&
         errno = refused;
         return -1;
     }
+    SweepTemporariesBeside(target);
     // A folder that refuses a file without a name (EOPNOTSUPP, EISDIR, EINVAL...) gets a named one.
     int fd = OpenUnnamedBeside(target);
     if (fd < 0) {
         const int error = MakeNameBeside(target, temp, [&fd](const std::string& name) {
-            fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-            return fd >= 0 ? 0 : errno;
+            return CreateLockedTemp(name, O_RDWR, 0600, fd);
         });
         if (error != 0) {
             temp.clear();
@@ -200,6 +350,7 @@ int InstallReplaceTemp(int fd, const std::string& target, std::string& temp, boo
         const int error = LinkUnnamed(fd, target);
         if (error != EEXIST || !replace)
             return error;
+        LockTemp(fd);
         if (const int named = MakeNameBeside(target, temp, [fd](const std::string& name) { return LinkUnnamed(fd, name); })) {
             temp.clear();
             return named;
@@ -321,6 +472,7 @@ bool CReplaceFile::Create(const std::string& path)
         Abandon(false);
     error_ = Error::None;
     errno_ = 0;
+    keptPart_ = false;
     used_ = 0;
     flushed_ = 0;
     std::string target;
@@ -339,7 +491,7 @@ bool CReplaceFile::Create(const std::string& path)
 void CReplaceFile::Fail(int number)
 {
     errno_ = number;
-    error_ = number == ENOSPC || number == EDQUOT || number == EFBIG ? Error::DiskFull : Error::Other;
+    error_ = IsDiskFullError(number) ? Error::DiskFull : Error::Other;
 }
 
 bool CReplaceFile::Flush()
@@ -488,6 +640,9 @@ bool CReplaceFile::Finish(bool complete, Keep keep)
 {
     const int fd = fd_;
     fd_ = -1;
+    keptPart_ = false;
+    if (!complete && keep == Keep::LinesIfNew && !CutToLastLine(fd))
+        keep = Keep::Nothing;
     struct stat st {};
     const bool written = ::fstat(fd, &st) == 0 && st.st_size > 0;
     // A named file is closed first, so that an error the close reports leaves the target as it was; a file
@@ -498,14 +653,17 @@ bool CReplaceFile::Finish(bool complete, Keep keep)
         complete = false;
     }
     const bool replace = complete || keep == Keep::Written;
+    const bool install = replace || ((keep == Keep::WrittenIfNew || keep == Keep::LinesIfNew) && written);
     int error = 0;
-    if (replace || (keep == Keep::WrittenIfNew && written))
+    if (install)
         error = InstallReplaceTemp(fd, path_, temp_, replace);
     if (!named && ::close(fd) != 0 && complete && error == 0)
         error = errno;
     RemoveTemp();
-    if (!complete)
+    if (!complete) {
+        keptPart_ = install && error == 0;
         return false;
+    }
     if (error != 0)
         Fail(error);
     return error == 0;
@@ -513,11 +671,16 @@ bool CReplaceFile::Finish(bool complete, Keep keep)
 
 bool CReplaceFile::Close(bool keepOnFailure)
 {
+    return Close(keepOnFailure ? Keep::WrittenIfNew : Keep::Nothing);
+}
+
+bool CReplaceFile::Close(Keep onFailure)
+{
     if (fd_ < 0)
         return false;
     const bool flushed = Flush() && AwaitWriter();
     StopWriter();
-    return Finish(flushed, keepOnFailure ? Keep::WrittenIfNew : Keep::Nothing);
+    return Finish(flushed, onFailure);
 }
 
 void CReplaceFile::Abandon(Keep keep)

@@ -2,8 +2,9 @@
 // An output file written beside its target and given the target's name only when it is complete, so that a
 // run that fails half-way never leaves a damaged file where a good one was. Where the folder can hold a file
 // without a name (O_TMPFILE), the file has none until then, so that a run that is killed leaves nothing in
-// the user's folder; elsewhere it has a temporary name beside the target. Writes are buffered in one large
-// block; a caller that assembles text can write straight into the buffer.
+// the user's folder; elsewhere it has a temporary name beside the target, which the next write into that
+// folder removes when its writer was killed. Writes are buffered in one large block; a caller that assembles
+// text can write straight into the buffer.
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -14,6 +15,8 @@
 #include <thread>
 #include <string>
 #include <string_view>
+
+#include <sys/types.h>
 
 namespace quon {
 
@@ -26,8 +29,9 @@ int ResolveReplaceTarget(const std::string& path, std::string& target);
 
 // Resolves `path` as above and makes the temporary file beside the target, so that it never has to cross
 // file systems to take the target's name: a file without a name where the folder can hold one (`temp` then
-// empty), else one named beside the target (`temp`). It gets the permissions of the file it replaces, or
-// those an ordinary new file gets. The open descriptor, read and write, or -1 with errno set.
+// empty), else one named beside the target (`temp`), locked. It gets the permissions of the file it
+// replaces, or those an ordinary new file gets. What killed writers left in the folder goes first
+// (SweepTemporariesBeside). The open descriptor, read and write, or -1 with errno set.
 int CreateReplaceTemp(const std::string& path, std::string& target, std::string& temp);
 
 // Gives the complete file from CreateReplaceTemp, still open as `fd`, the name `target`: onto the file of
@@ -48,11 +52,33 @@ std::string OpenFileName(int fd);
 void AllowUnnamedFiles(bool allow);
 
 // Makes a temporary name beside `target` with `make`, which is given a candidate path and answers 0, or the
-// errno that refused it: the target's name, a dot and six random characters, the name cut short where the
-// whole would not fit the folder's longest name (a target may use every byte the folder allows), and
-// shorter after each ENAMETOOLONG. At most 100 names are tried, whatever refused them. 0 with the name in
-// `temp`, or the errno of the last refusal.
+// errno that refused it: a dot, the target's name, a dot, six random characters and ".quontmp", the name cut
+// short where the whole would not fit the folder's longest name (a target may use every byte the folder
+// allows), and shorter after each ENAMETOOLONG. At most 100 names are tried, whatever refused them. 0 with
+// the name in `temp`, or the errno of the last refusal. The folder is first told to the watcher
+// (WatchTemporaryFolders), once in the process.
 int MakeNameBeside(const std::string& target, std::string& temp, const std::function<int(const std::string&)>& make);
+
+// Temporary files under a name are held locked (flock) for as long as they are written, so that what a
+// killed writer left can be told from a file still being written and removed.
+//
+// Creates the file `name` (never an existing one, never through a link) with `flags` and `mode` and locks it:
+// 0 with the descriptor in `fd`, EEXIST when the name is taken or a sweep is removing the file, or the errno
+// of the failure. For MakeNameBeside.
+int CreateLockedTemp(const std::string& name, int flags, mode_t mode, int& fd);
+// Locks the file without a name open as `fd`, before it is given a temporary name.
+void LockTemp(int fd);
+// Whether `name` (without its folder) is of the form MakeNameBeside gives.
+bool IsTemporaryName(std::string_view name);
+// Removes from `folder` what writers that were killed left under temporary names: plain files of this user's
+// with a name IsTemporaryName accepts that nobody holds locked. Nothing else is touched; a file system
+// without locks keeps its temporaries.
+void SweepTemporaries(const std::string& folder);
+// The same for the folder of `target` before a write onto it, once in the process for each folder.
+void SweepTemporariesBeside(const std::string& target);
+// Tells `watcher` each folder in which a temporary name is about to be made, once in the process for each,
+// so that a start after a kill can sweep those folders (CJoinFolder). Empty to stop.
+void WatchTemporaryFolders(std::function<void(const std::string& folder)> watcher);
 
 // What the user is told after the path of a file the program could not write: the system's reason for
 // `error`, and for a target that ResolveReplaceTarget refuses as no plain file, that it is none.
@@ -61,6 +87,8 @@ std::string WriteFailureReason(int error);
 std::string WriteFailureText(const std::string& message, const std::string& path, int error);
 // The same with the reason as a text, none when it is empty.
 std::string WriteFailureText(const std::string& message, const std::string& path, const std::string& reason);
+// Whether a write that failed with `error` met a full disk (or a quota, or a file-size limit).
+bool IsDiskFullError(int error);
 
 class CReplaceFile {
 public:
@@ -104,15 +132,20 @@ public:
 
     // What a file that is not complete leaves under the target's name: nothing; what reached it; or what
     // reached it, where something did and no file of the name exists (a failed run never puts part of a new
-    // file in place of an existing one, nor an empty file in place of none).
-    enum class Keep { Nothing, Written, WrittenIfNew };
+    // file in place of an existing one, nor an empty file in place of none); or, for a text, the same cut
+    // back to the end of its last whole line, since a failure may stop a write inside a line.
+    enum class Keep { Nothing, Written, WrittenIfNew, LinesIfNew };
 
     // Flushes, closes and gives the file the target's name. False (with Error set) when any of it fails;
     // the temporary file is then dropped, or with `keepOnFailure` kept as Keep::WrittenIfNew keeps it.
     bool Close(bool keepOnFailure = false);
+    // The same, keeping on a failure what `onFailure` says.
+    bool Close(Keep onFailure);
     // Drops the buffered bytes and closes the file, keeping what `keep` says.
     void Abandon(Keep keep);
     void Abandon(bool keepWritten) { Abandon(keepWritten ? Keep::Written : Keep::Nothing); }
+    // After a Close that failed or an Abandon: whether part of the file now stands under the target's name.
+    bool KeptPart() const { return keptPart_; }
 
     Error LastError() const { return error_; }
     // The file whose place the file takes (for a link, the file it leads to).
@@ -140,6 +173,7 @@ private:
     std::string temp_;  // empty while the file has no name
     Error error_ = Error::None;
     int errno_ = 0;
+    bool keptPart_ = false;
 
     // The background writer: it writes `spare_` (`pending_` bytes) while `busy_`.
     std::unique_ptr<char[]> spare_;

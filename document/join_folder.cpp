@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <random>
@@ -13,6 +14,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "common/replace_file.h"
 
 namespace quon {
 
@@ -22,6 +25,10 @@ constexpr char kProgramFolderPrefix[] = "run-";
 constexpr char kLockName[] = "lock";
 // The lock of the earlier layout before it held its lock.
 constexpr char kNewLockName[] = "lock.new";
+// The folders where the program wrote files under temporary names, each ended by a zero byte.
+constexpr char kRecordName[] = "temporaries";
+// The most of the record a start reads.
+constexpr std::size_t kMaxRecord = std::size_t{1} << 20;
 
 void (*g_probe)(const std::string&) = nullptr;
 
@@ -44,10 +51,17 @@ private:
     int fd_;
 };
 
-// A joined file ("<title>_LINK", "<title>_LINK_0001") or the temporary name of one being written beside
-// it (its name, perhaps cut, a dot and six letters or digits).
+// A joined file ("<title>_LINK", "<title>_LINK_0001"), the temporary name of one being written beside
+// it (IsTemporaryName, or as earlier programs named it: its name, perhaps cut, a dot and six letters or
+// digits), or a printer job's file (".quonprint-" six letters or digits ".pdf").
 bool IsJoinFileName(std::string_view name)
 {
+    if (IsTemporaryName(name))
+        return true;
+    constexpr std::string_view printHead = ".quonprint-";
+    if (name.size() == printHead.size() + 10 && name.substr(0, printHead.size()) == printHead &&
+        name.substr(name.size() - 4) == ".pdf")
+        return true;
     const auto endsWith = [name](std::string_view tail) {
         return name.size() >= tail.size() && name.substr(name.size() - tail.size()) == tail;
     };
@@ -142,10 +156,34 @@ void EmptyProgramFolder(int parent, const std::string& name, int folder)
         if (IsJoinFileName(entry) && ::fstatat(folder, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(st.st_mode))
             ::unlinkat(folder, entry.c_str(), 0);
     }
+    ::unlinkat(folder, kRecordName, 0);
     ::unlinkat(folder, kNewLockName, 0);
     ::unlinkat(folder, kLockName, 0);
     if (NamesFile(parent, name, folder))
         ::unlinkat(parent, name.c_str(), AT_REMOVEDIR);
+}
+
+// Sweeps the folders that the dead program of the program folder open as `folder` recorded.
+void SweepRecordedFolders(int folder)
+{
+    const Fd record(::openat(folder, kRecordName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (record.Get() < 0)
+        return;
+    std::string text(kMaxRecord, '\0');
+    std::size_t size = 0;
+    while (size < text.size()) {
+        const ssize_t got = ::read(record.Get(), text.data() + size, text.size() - size);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        size += static_cast<std::size_t>(got);
+    }
+    // Only whole entries: the last may have been cut by the kill.
+    std::size_t at = 0;
+    for (std::size_t end = text.find('\0'); end < size; at = end + 1, end = text.find('\0', at))
+        if (end > at && text[at] == '/')
+            SweepTemporaries(text.substr(at, end - at));
 }
 
 // Whether a running program holds the lock of the program folder open as `folder`. When none does, `lock`
@@ -187,6 +225,7 @@ void SweepPrivateFolder(int privateFolder)
             continue;
         }
         // The lock is held until the folder has gone: a program making it waits for it, then sees it gone.
+        SweepRecordedFolders(folder.Get());
         EmptyProgramFolder(privateFolder, name, folder.Get());
     }
 }
@@ -273,8 +312,30 @@ std::string CJoinFolder::PrivateFolderOf(const std::string& tempFolder)
 bool CJoinFolder::Open(const std::string& tempFolder)
 {
     Close();
+    const std::lock_guard lock(mutex_);
     temp_ = tempFolder;
     return Make();
+}
+
+void CJoinFolder::RememberTemporaryFolder(const std::string& folder)
+{
+    const std::lock_guard lock(mutex_);
+    // This program's own folder goes whole at the next start.
+    if (LeadsTo(folder, folderFd_) || std::find(remembered_.begin(), remembered_.end(), folder) != remembered_.end())
+        return;
+    remembered_.push_back(folder);
+    Record(folder);
+}
+
+void CJoinFolder::Record(const std::string& folder)
+{
+    if (folderFd_ < 0)
+        return;
+    const Fd record(::openat(folderFd_, kRecordName, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    const std::string entry = folder + '\0';
+    if (record.Get() >= 0) {
+        [[maybe_unused]] const ssize_t n = ::write(record.Get(), entry.data(), entry.size());
+    }
 }
 
 bool CJoinFolder::Make()
@@ -350,13 +411,18 @@ const std::string& CJoinFolder::Current()
     if (temp_.empty() || LeadsTo(path_, folderFd_))
         return path_;
     // Gone, or its name leads elsewhere: what the name leads to now is not this program's to remove.
+    const std::lock_guard lock(mutex_);
     Release();
-    Make();
+    if (Make())
+        for (const std::string& folder : remembered_)
+            Record(folder);
     return path_;
 }
 
 void CJoinFolder::Close()
 {
+    const std::lock_guard lock(mutex_);
+    remembered_.clear();
     if (folderFd_ >= 0) {
         EmptyProgramFolder(privateFd_, name_, folderFd_);
         if (!fallback_.empty()) {

@@ -2,8 +2,10 @@
 // Where a running program writes its joined files: a folder of its own inside the user's private join
 // folder "<temporary folder>/quonview-join-<uid>" (mode 0700, the user's, never a link). A lock held for the
 // program's life marks the folder as in use, so that a start can tell what a killed or crashed program left
-// (joined files of hundreds of megabytes, and the temporaries beside their names) and remove it, while the
-// files of every program still running stay. Nothing outside the private folder is ever removed.
+// (joined files of hundreds of megabytes, the temporaries beside their names, printer jobs' files) and remove
+// it, while the files of every program still running stay. Outside the private folder a start removes only
+// what its writer's lock shows a killed program left under a temporary name (SweepTemporaries), in the
+// folders that program recorded.
 //
 // The temporary folder may be one that others write and that is not sticky: the private folder is opened
 // once, checked through its descriptor, and every later step is taken relative to that descriptor, so a
@@ -12,7 +14,9 @@
 // own, "quonview-join-<uid>-XXXXXX", which every start considers as well.
 //
 // Plain C++.
+#include <mutex>
 #include <string>
+#include <vector>
 
 namespace quon {
 
@@ -34,6 +38,9 @@ public:
     const std::string& Current();
     // Removes the joined files still in this program's folder, the folder and its lock.
     void Close();
+    // Notes in this program's folder a folder where it writes files under temporary names, so that the
+    // start after a kill sweeps it (SweepTemporaries) as it removes the folder. Any thread.
+    void RememberTemporaryFolder(const std::string& folder);
 
     // The private join folder of `tempFolder`.
     static std::string PrivateFolderOf(const std::string& tempFolder);
@@ -44,6 +51,8 @@ public:
 
 private:
     bool Make();
+    // Writes `folder` into the record of this program's folder.
+    void Record(const std::string& folder);
     bool Settle(int privateFd, const std::string& privatePath);
     // Lets go of the folder without removing anything.
     void Release();
@@ -55,6 +64,8 @@ private:
     int lock_ = -1;
     std::string name_;      // this program's folder's name in the private folder
     std::string fallback_;  // the fallback private folder's name in the temporary folder, when one is used
+    std::mutex mutex_;      // RememberTemporaryFolder against the folder made anew
+    std::vector<std::string> remembered_;
 };
 
 }  // namespace quon

@@ -45,6 +45,11 @@ void* MapReadOnly(int fd, std::size_t size)
     return view;
 }
 
+std::int64_t ModifiedNs(const struct stat& st)
+{
+    return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+}
+
 }  // namespace
 
 CMappedFile::~CMappedFile()
@@ -57,7 +62,10 @@ CMappedFile::CMappedFile(CMappedFile&& other) noexcept
       guard_(std::exchange(other.guard_, -1)),
       data_(std::exchange(other.data_, nullptr)),
       size_(std::exchange(other.size_, 0)),
-      path_(std::move(other.path_))
+      path_(std::move(other.path_)),
+      device_(other.device_),
+      inode_(other.inode_),
+      modified_(other.modified_.load())
 {
     other.path_.clear();
 }
@@ -72,6 +80,9 @@ CMappedFile& CMappedFile::operator=(CMappedFile&& other) noexcept
         size_ = std::exchange(other.size_, 0);
         path_ = std::move(other.path_);
         other.path_.clear();
+        device_ = other.device_;
+        inode_ = other.inode_;
+        modified_ = other.modified_.load();
     }
     return *this;
 }
@@ -83,6 +94,9 @@ void CMappedFile::Reset()
     data_ = nullptr;
     size_ = 0;
     path_.clear();
+    device_ = 0;
+    inode_ = 0;
+    modified_ = 0;
 }
 
 CMappedFile::Result CMappedFile::Map(const std::string& path)
@@ -111,6 +125,9 @@ CMappedFile::Result CMappedFile::Map(const std::string& path, int fd)
     data_ = static_cast<const std::uint8_t*>(view);
     size_ = size;
     path_ = path;
+    device_ = st.st_dev;
+    inode_ = st.st_ino;
+    modified_ = ModifiedNs(st);
     guard_ = mapping_guard::Register(data_, size_);
     return Result::Mapped;
 }
@@ -125,17 +142,41 @@ bool CMappedFile::Lost() const
     return mapping_guard::IsLost(guard_);
 }
 
+bool CMappedFile::StatMapped(std::int64_t& modified) const
+{
+    struct stat st {};
+    if (::stat(path_.c_str(), &st) != 0 || st.st_dev != device_ || st.st_ino != inode_ || st.st_size < 0 ||
+        static_cast<std::uint64_t>(st.st_size) != size_)
+        return false;
+    modified = ModifiedNs(st);
+    return true;
+}
+
 bool CMappedFile::CheckLost() const
 {
     if (data_ == nullptr)
         return false;
     if (Lost())
         return true;
-    struct stat st {};
-    if (::fstat(fd_, &st) == 0 && st.st_size >= 0 && static_cast<std::uint64_t>(st.st_size) >= size_)
+    std::int64_t modified = 0;
+    const bool mapped = StatMapped(modified);
+    if (mapped && modified == modified_.load())
         return false;
     mapping_guard::MarkLost(guard_);
     return true;
+}
+
+bool CMappedFile::TakeOwnWrite()
+{
+    if (data_ == nullptr || Lost())
+        return false;
+    std::int64_t modified = 0;
+    if (StatMapped(modified)) {
+        modified_ = modified;
+        return true;
+    }
+    mapping_guard::MarkLost(guard_);
+    return false;
 }
 
 bool CMappedFile::Unmap()

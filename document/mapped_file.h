@@ -2,6 +2,7 @@
 // A whole file mapped read-only into memory. The mapping's size bounds every read made through it; the
 // file stays open with others free to read and write it, so an in-place header edit shows at once. The
 // mapping is guarded (document/mapping_guard.h): a part lost under it reads as zeros and marks it lost.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -38,12 +39,20 @@ public:
     bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) const;
 
     // Whether part of the file was lost under the mapping (it shrank or could no longer be read), as far as
-    // a read has met it: an atomic flag, cheap enough for every block of a long job.
+    // a read has met it, or the file was found changed: an atomic flag, cheap enough for every block of a
+    // long job.
     bool Lost() const;
-    // The same, and also true (marking it) when the file is now shorter than the mapping or cannot be
-    // asked for its size: a job asks at its end, since the bytes past a shortened file's end on its last
-    // page read as zeros without a fault.
+    // The same, and also true (marking it, and waking the interface thread as a fault does) when the file
+    // is no longer the one mapped: its name leads to another file or none (renamed over, deleted, made
+    // anew), or its size or modification time changed (cut short, written over in place). The bytes past a
+    // shortened file's end on its last page read as zeros without a fault, and a file written over in
+    // place shows its new bytes under the old header, so nothing read from it may be used once this says
+    // so. One system call: a job asks at its end, a window before it shows what it read.
     bool CheckLost() const;
+    // After the program itself wrote into the file in place (the header save): its new modification time
+    // is taken as the mapping's, so that the write is no change. False (and marked lost) when the file
+    // changed otherwise meanwhile.
+    bool TakeOwnWrite();
 
     bool IsMapped() const { return data_ != nullptr; }
     const std::uint8_t* Data() const { return data_; }
@@ -53,12 +62,18 @@ public:
 
 private:
     void Reset();
+    // Whether `path_` still leads to the mapped file at its mapped size; its modification time then.
+    bool StatMapped(std::int64_t& modified) const;
 
     int fd_ = -1;
     int guard_ = -1;  // the mapping's ticket with the guard
     const std::uint8_t* data_ = nullptr;
     std::size_t size_ = 0;
     std::string path_;
+    // The file as it was mapped.
+    std::uint64_t device_ = 0;
+    std::uint64_t inode_ = 0;
+    std::atomic<std::int64_t> modified_{0};  // nanoseconds; a header save on the interface thread sets it anew
 };
 
 }  // namespace quon

@@ -156,8 +156,13 @@ bool IsLost(int ticket)
 
 void MarkLost(int ticket)
 {
-    if (ticket >= 0 && static_cast<std::size_t>(ticket) < kEntries)
-        g_entries[static_cast<std::size_t>(ticket)].lost.store(true);
+    if (ticket < 0 || static_cast<std::size_t>(ticket) >= kEntries)
+        return;
+    if (g_entries[static_cast<std::size_t>(ticket)].lost.exchange(true))
+        return;
+    const char byte = 1;
+    if (g_notice[1] >= 0)
+        (void)::write(g_notice[1], &byte, 1);
 }
 
 int LostNoticeFd()

@@ -21,7 +21,8 @@ int Register(const void* begin, std::size_t length);
 void Unregister(int ticket);
 // Whether part of the ticket's mapping was lost (false for -1).
 bool IsLost(int ticket);
-// Marks the mapping lost without a fault (its file was found shorter than the mapping).
+// Marks the mapping lost without a fault (its file was found changed: shorter, written over, another file)
+// and, when it was not marked yet, wakes the interface thread through the pipe below as a fault does.
 void MarkLost(int ticket);
 
 // The read end of a pipe that gets a byte each time the handler marks a mapping lost, so that the

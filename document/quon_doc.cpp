@@ -12,6 +12,7 @@
 #include "document/file_check.h"
 #include "document/wave_setting_file.h"
 #include "formats/header_journal.h"
+#include "formats/header_rewriter.h"
 #include "resources/string_table.h"
 
 namespace quon {
@@ -171,12 +172,22 @@ bool CQuonDoc::RewriteHeader(std::string* reason)
 {
     if (!IsMapped(0))
         return false;
+    // A file changed under the program may hold another recording's samples under the same header: the
+    // edits of this one are not written into it.
+    if (RecordingLost(0)) {
+        if (reason)
+            *reason = kChangedSinceOpenedText;
+        return false;
+    }
     if (!unhashedHeader_.empty()) {
         headerFingerprint_.Hash = HashHeaderBytes(unhashedHeader_);
         unhashedHeader_ = {};
     }
     // The caller tells the user, once, what failed.
-    return RewriteWaveFileHeader(Header(0), GetSlotPath(0), headerFingerprint_, nullptr, {}, reason);
+    const bool written = RewriteWaveFileHeader(Header(0), GetSlotPath(0), headerFingerprint_, nullptr, {}, reason);
+    // Whatever the rewrite wrote (a rolled-back journal too) is the program's own change, not a loss.
+    slots_[0].Mapping.TakeOwnWrite();
+    return written;
 }
 
 void CQuonDoc::OnCloseDocument()

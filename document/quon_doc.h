@@ -187,9 +187,12 @@ public:
 
     // ---- A recording lost under the program (quon_doc.cpp) ----
     // A file that shrank on disk or could no longer be read reads as zeros where it was lost (the guard of
-    // document/mapping_guard.h), so nothing read from it may be shown, printed or written as its values:
-    // a job asks at its end and discards what it made. RecordingLost also asks the file's size (one system
-    // call); RecordingLostFlag only reads the flag a read set, cheap enough for every block.
+    // document/mapping_guard.h), and one written over in place shows another recording's samples under
+    // this header, so nothing read from it may be shown, printed or written as its values: a job asks at
+    // its end and discards what it made, a window asks before it shows what it read. RecordingLost also
+    // asks the file (one system call) whether it is still the one opened, of its size and modification
+    // time, the program's own header save aside (CMappedFile::CheckLost); RecordingLostFlag only reads the
+    // flag that a read or an earlier ask set, cheap enough for every block.
     bool RecordingLost(int slot = 0) const;
     bool RecordingLostFlag(int slot = 0) const;
     // Tells the user, once for the document, that the recording changed on disk or can no longer be read,
@@ -270,6 +273,9 @@ public:
     bool DoCsvConvert(CsvConvertInfo& info, int slot, CWaveHeadInfo* head, bool show);
     // Checks, maps and loads info.SourcePath into slot 0, converts every channel it stores, unmaps it.
     bool LoadAndConvert(CsvConvertInfo& info, bool show);
+    // After a conversion that failed: whether the whole rows that reached the disk stand under the
+    // output's name.
+    bool ConvertKeptRows() const { return convertKeptRows_; }
     // Writes samples RangeFirst to RangeLast of the slot's recording as a new recording in the same layout
     // to info.OutputPath. Always true; failures are shown and leave StoreFailed set.
     bool DoExtractBinaryFile(CsvConvertInfo& info, int slot, CWaveHeadInfo* head, std::int32_t unused = 0);
@@ -394,6 +400,7 @@ private:
     IProgressSink* progress_ = nullptr;
     bool showMessages_ = true;
     bool writeFailureShown_ = false;
+    bool convertKeptRows_ = false;
     mutable std::atomic<bool> lostReported_{false};
     GpsExport gpsExport_ = GpsExport::None;
 };

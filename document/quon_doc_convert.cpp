@@ -80,9 +80,9 @@ void CQuonDoc::ReportWriteFailure(const CReplaceFile& file)
     if (writeFailureShown_ || file.LastError() == CReplaceFile::Error::None)
         return;
     writeFailureShown_ = true;
-    // Any other failure of the disk says which file and why, rather than nothing.
+    // Which file, and for any other failure than a full disk why, rather than nothing.
     const std::string text = file.LastError() == CReplaceFile::Error::DiskFull
-                                 ? LoadString(20118)
+                                 ? WriteFailureText(LoadString(20118), file.TargetPath(), 0)
                                  : WriteFailureText(LoadString(20120), file.TargetPath(), file.LastErrno());
     host_.Messages().Show(text, MsgIcon::Warning, MsgButtons::Ok);
 }
@@ -125,6 +125,7 @@ void CQuonDoc::SerializeStore(CReplaceFile& file, CWaveHeadInfo& head, const std
 
 bool CQuonDoc::DoCsvConvert(CsvConvertInfo& info, int slot, CWaveHeadInfo* given, bool show)
 {
+    convertKeptRows_ = false;
     if (slot < 0 || slot >= kFileSlotCount)
         return false;
     CWaveHeadInfo& head = given ? *given : Header(slot);
@@ -168,6 +169,10 @@ bool CQuonDoc::DoCsvConvert(CsvConvertInfo& info, int slot, CWaveHeadInfo* given
     ActiveSlot = slot;
     StoreFailed = 0;
     bool result = false;
+    // A new file keeps the whole rows that reached it; the rest of a row the failure cut and the rows still
+    // buffered are dropped. A failed run never takes the place of an existing file, and one that wrote
+    // nothing leaves no file.
+    constexpr CReplaceFile::Keep keep = CReplaceFile::Keep::LinesIfNew;
     try {
         SerializeStore(file, head, GetPathFileName(info.OutputPath));
         if (RecordingLost(slot)) {
@@ -176,18 +181,17 @@ bool CQuonDoc::DoCsvConvert(CsvConvertInfo& info, int slot, CWaveHeadInfo* given
             StoreFailed = 1;
             ReportRecordingLost(slot);
         } else if (StoreFailed) {
-            // A new file keeps what reached it; the rows still buffered are dropped. A failed run never
-            // takes the place of an existing file, and one that wrote nothing leaves no file.
-            file.Abandon(CReplaceFile::Keep::WrittenIfNew);
-        } else if (!file.Close(true)) {
+            file.Abandon(keep);
+        } else if (!file.Close(keep)) {
             ReportWriteFailure(file);
         } else {
             result = true;
         }
     } catch (const std::exception&) {
-        file.Abandon(CReplaceFile::Keep::WrittenIfNew);
+        file.Abandon(keep);
         StoreFailed = 1;
     }
+    convertKeptRows_ = !result && file.KeptPart();
     host_.EndProgress();
     progress_ = nullptr;
     return result;
@@ -195,6 +199,7 @@ bool CQuonDoc::DoCsvConvert(CsvConvertInfo& info, int slot, CWaveHeadInfo* given
 
 bool CQuonDoc::LoadAndConvert(CsvConvertInfo& info, bool show)
 {
+    convertKeptRows_ = false;
     IMessageSink& messages = host_.Messages();
     NullMessageSink quiet;
     RecoverHeaderJournal(info.SourcePath);

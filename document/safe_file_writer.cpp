@@ -61,6 +61,7 @@ bool CSafeFileWriter::Open(const std::string& path, Target target)
         return false;
     }
     if (target == Target::Exclusive) {
+        SweepTemporariesBeside(path);
         const int claim = OpenClaim(path);
         if (claim < 0)
             return Fail();
@@ -75,8 +76,7 @@ bool CSafeFileWriter::Open(const std::string& path, Target target)
         if (unnamed_)
             return true;
         const int error = MakeNameBeside(path, temp_, [this](const std::string& name) {
-            fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-            return fd_ >= 0 ? 0 : errno;
+            return CreateLockedTemp(name, O_WRONLY, 0600, fd_);
         });
         if (error != 0) {
             temp_.clear();
@@ -95,11 +95,53 @@ bool CSafeFileWriter::Open(const std::string& path, Target target)
     return true;
 }
 
-std::string CSafeFileWriter::TemporaryPath() const
+std::string CSafeFileWriter::OpenPipe()
 {
-    if (fd_ < 0 || claimed_)
+    if (fd_ < 0 || pipe_ >= 0)
         return {};
-    return unnamed_ ? OpenFileName(fd_) : temp_;
+    int ends[2];
+    if (::access("/proc/self/fd", X_OK) != 0 || ::pipe2(ends, O_CLOEXEC) != 0) {
+        if (error_ == 0)
+            error_ = errno != 0 ? errno : ENOENT;
+        return {};
+    }
+    pipe_ = ends[1];
+    pipeError_ = 0;
+    pipeThread_ = std::thread([this, in = ends[0], out = fd_] {
+        // Read to the end whatever fails, so that the library never waits on a full pipe.
+        std::string buffer(std::size_t{1} << 16, '\0');
+        int error = 0;
+        for (;;) {
+            const ssize_t got = ::read(in, buffer.data(), buffer.size());
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            for (std::size_t done = 0; error == 0 && done < static_cast<std::size_t>(got);) {
+                const ssize_t n = ::write(out, buffer.data() + done, static_cast<std::size_t>(got) - done);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    error = n < 0 ? errno : ENOSPC;
+                else
+                    done += static_cast<std::size_t>(n);
+            }
+        }
+        ::close(in);
+        pipeError_ = error;
+    });
+    return OpenFileName(pipe_);
+}
+
+bool CSafeFileWriter::ClosePipe()
+{
+    if (pipe_ < 0)
+        return true;
+    ::close(pipe_);
+    pipe_ = -1;
+    pipeThread_.join();
+    errno = pipeError_;
+    return pipeError_ == 0;
 }
 
 bool CSafeFileWriter::Write(const void* data, std::size_t size)
@@ -124,7 +166,7 @@ bool CSafeFileWriter::Commit()
 {
     if (fd_ < 0)
         return false;
-    if (::fdatasync(fd_) != 0)
+    if (!ClosePipe() || ::fdatasync(fd_) != 0)
         return Fail();
     if (!claimed_) {
         const int error = InstallReplaceTemp(fd_, path_, temp_);
@@ -143,6 +185,7 @@ bool CSafeFileWriter::Commit()
     if (unnamed_) {
         // Complete now: a temporary name beside the claim, for the rename onto it.
         const int fd = fd_;
+        LockTemp(fd);
         const int error = MakeNameBeside(path_, temp_, [fd](const std::string& name) { return LinkUnnamed(fd, name); });
         if (error != 0) {
             temp_.clear();
@@ -164,6 +207,7 @@ bool CSafeFileWriter::Commit()
 
 void CSafeFileWriter::Discard()
 {
+    ClosePipe();
     if (fd_ >= 0) {
         ::close(fd_);
         fd_ = -1;

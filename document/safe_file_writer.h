@@ -4,8 +4,11 @@
 // file takes the target's name on Commit. Anything
 // short of a successful Commit (a write error, a full disk, an early return) removes the temporary file,
 // and the target keeps what it held before. A target that is a link is written through (ResolveReplaceTarget).
+// A temporary file under a name is locked while it is written, and swept by a later write into its folder
+// when its writer was killed (SweepTemporariesBeside).
 #include <cstddef>
 #include <string>
+#include <thread>
 
 namespace quon {
 
@@ -34,10 +37,12 @@ public:
     // Removes the temporary file and an exclusive claim; nothing when already committed or discarded.
     void Discard();
 
-    // The name through which a library that writes its file by name (a PDF printer) reaches the file of an
-    // open Replace writer: the file's own /proc/self/fd name while it has none, else its temporary name;
-    // empty otherwise.
-    std::string TemporaryPath() const;
+    // The name through which a library that opens its file by name and never says that a write failed
+    // (Qt's PDF engine) writes the file: a pipe (its /proc/self/fd name), whose bytes a thread of the
+    // writer's own writes to the file, so that a failed write fails Commit. The library must have closed
+    // what it opened by the name before Commit or Discard. Write is not called while the pipe is open.
+    // Empty (with Error() set) when no pipe can be made.
+    std::string OpenPipe();
 
     // For tests that stop a writer where a kill could: `named` runs once the complete file of an exclusive
     // write has its temporary name beside the target, just before it takes the target's name; `unnamed`
@@ -56,6 +61,9 @@ public:
 
 private:
     bool Fail();
+    // Closes the pipe's end and waits until its thread has written what came through; false (errno set)
+    // when a write failed.
+    bool ClosePipe();
 
     std::string path_;
     std::string temp_;
@@ -63,6 +71,9 @@ private:
     bool claimed_ = false;
     bool unnamed_ = false;  // fd_ is a file without a name yet
     int error_ = 0;
+    int pipe_ = -1;  // the pipe's end the library's name leads to
+    std::thread pipeThread_;
+    int pipeError_ = 0;  // the pipe thread's, read once it has ended
 };
 
 }  // namespace quon

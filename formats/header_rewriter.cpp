@@ -23,7 +23,6 @@ namespace quon {
 namespace {
 
 constexpr int kFailedToOpenFile = 20100;
-constexpr char kChangedSinceOpenedText[] = "The file has changed since it was opened.";
 // No recorder writes a header anywhere near this many blocks; a count beyond it is damage.
 constexpr std::uint64_t kMaxHeaderBlocks = 100000;
 

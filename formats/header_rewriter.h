@@ -35,6 +35,9 @@ HeaderFingerprint TakeHeaderFingerprint(const CWaveHeadInfo& header, std::span<c
 // HashHeaderBytes of the file's first BlockCount x 512 bytes.
 HeaderFingerprint TakeUnhashedHeaderFingerprint(const CWaveHeadInfo& header, std::uint64_t fileSize);
 
+// Why a rewrite refused a file that changed since it was loaded.
+inline constexpr char kChangedSinceOpenedText[] = "The file has changed since it was opened.";
+
 // Points of a rewrite at which a test may cut it short as a crash would.
 // UnmarkedJournalRemoved comes only when the done mark could not be written: after the journal's delete,
 // before the folder flush.

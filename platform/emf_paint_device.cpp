@@ -827,18 +827,19 @@ QRect EmfFrameOf(QSize pixels, const EmfReference& reference)
                                       static_cast<int>(pixels.height() * ky * 100) - 1));
 }
 
-bool WriteEmfFile(const std::string& path, const QByteArray& bytes)
+bool WriteEmfFile(const std::string& path, const QByteArray& bytes, int* error)
 {
     if (bytes.isEmpty())
         return false;
     CReplaceFile file(static_cast<std::size_t>(bytes.size()));
-    if (!file.Create(path))
-        return false;
-    if (!file.Write(bytes.constData(), static_cast<std::size_t>(bytes.size()))) {
+    const bool written = file.Create(path) && file.Write(bytes.constData(), static_cast<std::size_t>(bytes.size())) &&
+                         file.Close();
+    if (!written) {
         file.Abandon(false);
-        return false;
+        if (error)
+            *error = file.LastErrno();
     }
-    return file.Close();
+    return written;
 }
 
 }  // namespace quon

@@ -63,8 +63,8 @@ QSize EmfPagePixels(QSize himetric, const EmfReference& reference);
 QRect EmfFrameOf(QSize pixels, const EmfReference& reference);
 
 // Writes `bytes` under a temporary name beside `path` and renames it into place; false (nothing left
-// behind, an existing file kept) when any of it fails.
-bool WriteEmfFile(const std::string& path, const QByteArray& bytes);
+// behind, an existing file kept) when any of it fails, with the errno of the failure in `error` when given.
+bool WriteEmfFile(const std::string& path, const QByteArray& bytes, int* error = nullptr);
 
 // Record types the writer produces, as the EMF format numbers them.
 namespace emr {

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 
 #include <cerrno>
 
@@ -33,6 +34,20 @@ bool AcceptsSaveTarget(const QFileDialog& dialog, IMessageSink& messages)
         return true;
     const QStringList files = dialog.selectedFiles();
     return files.size() != 1 || AcceptsSaveTarget(files.front(), messages);
+}
+
+void SweepListedFolders(QFileDialog& dialog)
+{
+    const auto sweep = [](const QString& folder) {
+        if (!folder.isEmpty())
+            SweepTemporaries(QFile::encodeName(folder).toStdString());
+    };
+    sweep(dialog.directory().absolutePath());
+    // The file list's model changes its folder however the dialog is moved: by the user, or by setDirectory.
+    if (auto* model = dialog.findChild<QFileSystemModel*>())
+        QObject::connect(model, &QFileSystemModel::rootPathChanged, &dialog, sweep);
+    else
+        QObject::connect(&dialog, &QFileDialog::directoryEntered, &dialog, sweep);
 }
 
 }  // namespace quon

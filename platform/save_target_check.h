@@ -2,6 +2,7 @@
 // Whether a file the user chose to save onto may be written over. A FIFO, a device, a file the user may not
 // write or links that lead round in a circle are refused with "Failed to open the file.", the path and the
 // system's reason, before anyone asks whether to replace them, so that the user may choose another name.
+// The folders a save dialog lists lose what killed writers left in them.
 #include <QString>
 
 class QFileDialog;
@@ -17,5 +18,8 @@ bool AcceptsSaveTarget(const QString& path, IMessageSink& messages);
 // The same for the one file a save dialog has chosen, asked from its accept() before the dialog asks whether
 // to replace it; an open dialog, or one with several files, is left alone.
 bool AcceptsSaveTarget(const QFileDialog& dialog, IMessageSink& messages);
+// Makes a save dialog remove what killed writers left under temporary names (SweepTemporaries) from each
+// folder it comes to list, and from the one it lists now.
+void SweepListedFolders(QFileDialog& dialog);
 
 }  // namespace quon

@@ -2,6 +2,7 @@
 
 #include "common/message_sink.h"
 #include "document/quon_doc.h"
+#include "print/core/print_job_rules.h"
 #include "print/core/print_view_source.h"
 #include "print/print_job_output.h"
 #include "print/print_preview_wnd.h"
@@ -17,8 +18,6 @@
 namespace quon {
 namespace {
 
-// The last page number the detail print dialog offers, and so the last page of a job of "All".
-constexpr int kLastDialogPage = 65535;
 constexpr int kIdsPrintCut = 28091;
 
 }  // namespace

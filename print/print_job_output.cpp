@@ -2,6 +2,7 @@
 
 #include "common/message_sink.h"
 #include "common/program_end.h"
+#include "common/replace_file.h"
 #include "print/print_progress_dlg.h"
 #include "resources/string_table.h"
 
@@ -10,7 +11,11 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
+
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace quon {
 
@@ -27,6 +32,12 @@ std::function<bool(const QString&, const QString&, int)>& CPrintJobOutput::Submi
     return submit;
 }
 
+std::function<std::string()>& CPrintJobOutput::JobFolder()
+{
+    static std::function<std::string()> folder;
+    return folder;
+}
+
 CPrintJobOutput::CPrintJobOutput(QPrinter& printer) : m_printer(printer)
 {
     m_format = static_cast<int>(printer.outputFormat());
@@ -36,26 +47,36 @@ CPrintJobOutput::CPrintJobOutput(QPrinter& printer) : m_printer(printer)
         m_target = printer.outputFileName();
     if (!m_target.isEmpty()) {
         // A link the user chose is written through and stays; a FIFO, a folder or a read-only file is
-        // refused before a page is drawn. Qt's engine writes the file by its name, which the writer made.
-        if (!m_pdf.Open(QFile::encodeName(m_target).toStdString()))
+        // refused before a page is drawn.
+        if (!m_file.Open(QFile::encodeName(m_target).toStdString()))
             return;
-        m_temporary = QFile::decodeName(QByteArray::fromStdString(m_pdf.TemporaryPath()));
     } else {
-        QTemporaryFile file(QDir::tempPath() + QStringLiteral("/.quonprint-XXXXXX.pdf"));
-        file.setAutoRemove(false);
-        if (!file.open())
-            return;
-        m_temporary = file.fileName();
+        // A name of its own, claimed as it is picked.
+        std::string folder = JobFolder() ? JobFolder()() : std::string();
+        if (folder.empty())
+            folder = QFile::encodeName(QDir::tempPath()).toStdString();
+        constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+        for (int tries = 0; tries < 16; ++tries) {
+            std::string name = "/.quonprint-";
+            for (int i = 0; i < 6; ++i)
+                name += kLetters[QRandomGenerator::global()->bounded(static_cast<int>(sizeof kLetters - 1))];
+            m_jobPath = folder + name + ".pdf";
+            if (m_file.Open(m_jobPath, CSafeFileWriter::Target::Exclusive) || m_file.Error() != EEXIST)
+                break;
+        }
     }
+    m_engineName = QFile::decodeName(QByteArray::fromStdString(m_file.OpenPipe()));
+    if (m_engineName.isEmpty())
+        return;
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(m_temporary);
+    printer.setOutputFileName(m_engineName);
 }
 
 CPrintJobOutput::~CPrintJobOutput()
 {
-    // The PDF's writer removes its own file.
-    if (m_target.isEmpty() && !m_temporary.isEmpty())
-        QFile::remove(m_temporary);
+    // The writer removes its own file until it is named.
+    if (m_jobNamed)
+        ::unlink(m_jobPath.c_str());
     if (m_format == static_cast<int>(QPrinter::NativeFormat)) {
         m_printer.setOutputFileName(QString());
         m_printer.setOutputFormat(QPrinter::NativeFormat);
@@ -69,16 +90,19 @@ std::string CPrintJobOutput::FailureText() const
 {
     constexpr int kIdsFailedToSave = 20120;
     constexpr int kIdsPrinterRefused = 28090;
-    return LoadString(m_target.isEmpty() ? kIdsPrinterRefused : kIdsFailedToSave);
+    if (m_target.isEmpty())
+        return LoadString(kIdsPrinterRefused);
+    return WriteFailureText(LoadString(kIdsFailedToSave), m_target.toStdString(), m_file.Error());
 }
 
 bool CPrintJobOutput::HandOver()
 {
-    if (m_temporary.isEmpty())
+    if (!IsReady() || !m_file.Commit())
         return false;
     if (!m_target.isEmpty())
-        return m_pdf.Commit();
-    return Submitter()(m_printerName, m_temporary, m_printer.copyCount());
+        return true;
+    m_jobNamed = true;
+    return Submitter()(m_printerName, QFile::decodeName(QByteArray::fromStdString(m_jobPath)), m_printer.copyCount());
 }
 
 int RunPrintLoop(QPrinter& printer, int firstPage, int lastPage, const PrintLoopSteps& steps)

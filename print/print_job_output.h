@@ -2,8 +2,10 @@
 // Where a print job's pages go until every page succeeded. Qt's PDF and CUPS engines cannot take back what
 // was drawn, so a job draws into a temporary PDF file and hands it on only at the end: a PDF job's file is
 // the program's usual replace-file writer's, synced and renamed into place with the permissions every
-// written file gets; a printer job's file is submitted to the printer then. A job that failed or was
-// cancelled leaves nothing behind, and an existing file of the chosen name stays as it was.
+// written file gets; a printer job's file, in the program's own folder (JobFolder), is submitted to the
+// printer then. Qt's engine never says that a write failed, so it writes into a pipe whose bytes the
+// writer writes to the file and checks (CSafeFileWriter::OpenPipe). A job that failed or was cancelled
+// leaves nothing behind, and an existing file of the chosen name stays as it was.
 #include "document/safe_file_writer.h"
 
 #include <QString>
@@ -22,7 +24,7 @@ class IMessageSink;
 class CPrintJobOutput {
 public:
     // Redirects `printer` into a temporary file beside the PDF it names (beside the file a link leads to),
-    // or for a printer in the temporary folder.
+    // or for a printer in JobFolder().
     explicit CPrintJobOutput(QPrinter& printer);
     // Restores the printer; removes the temporary file unless it was handed on.
     ~CPrintJobOutput();
@@ -30,23 +32,29 @@ public:
     CPrintJobOutput& operator=(const CPrintJobOutput&) = delete;
 
     // False when no temporary file could be made.
-    bool IsReady() const { return !m_temporary.isEmpty(); }
-    // Renames the PDF into place, or submits it to the printer. False when that fails.
+    bool IsReady() const { return !m_engineName.isEmpty(); }
+    // Renames the PDF into place, or submits it to the printer. False when that fails, or when a byte the
+    // engine wrote did not reach the file.
     bool HandOver();
-    // What to tell the user when IsReady() or HandOver() is false: the PDF could not be saved, or the
-    // printer did not take the job.
+    // What to tell the user when IsReady() or HandOver() is false: the PDF could not be saved (its path and
+    // the reason), or the printer did not take the job.
     std::string FailureText() const;
 
     // How a printer job is submitted: the printer's name and the file; the default runs "lp".
     static std::function<bool(const QString& printer, const QString& file, int copies)>& Submitter();
+    // The folder a printer job's file is written in: the program's own, which a start after a kill sweeps;
+    // the temporary folder when it is unset or answers nothing.
+    static std::function<std::string()>& JobFolder();
 
 private:
     QPrinter& m_printer;
     QString m_target;  // the PDF file the user chose; empty for a printer
-    CSafeFileWriter m_pdf;  // the PDF's writer, open while pages are drawn
+    CSafeFileWriter m_file;  // the PDF's or the printer job's writer, open while pages are drawn
+    std::string m_jobPath;   // the printer job's file
+    bool m_jobNamed = false;  // the printer job's file has its name and is removed when done
     QString m_printerName;
     int m_format = 0;
-    QString m_temporary;
+    QString m_engineName;  // the name the engine writes by
 };
 
 // The pages of one job, in full-page mode: begin (which may set the last page), each page with a new

@@ -191,6 +191,7 @@ void CPrinterSetupDlg::Browse()
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    SweepListedFolders(dialog);
     dialog.selectFile(QFileInfo(m_file->text()).fileName());
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
         m_file->setText(QDir::toNativeSeparators(dialog.selectedFiles().constFirst()));

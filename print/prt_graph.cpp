@@ -1,10 +1,13 @@
 #include "print/prt_graph.h"
 
+#include "common/file_path.h"
+#include "common/replace_file.h"
 #include "document/quon_doc.h"
 #include "platform/emf_paint_device.h"
 #include "print/detail_print_dlg.h"
 #include "print/detail_print_set_dlg.h"
 #include "print/logging_print.h"
+#include "print/core/print_job_rules.h"
 #include "print/core/print_view_source.h"
 #include "print/painter_page_device.h"
 #include "print/print_abort_poller.h"
@@ -19,11 +22,15 @@
 #include <QPrinter>
 
 #include <algorithm>
+#include <cstdint>
+#include <string>
 
 namespace quon {
 namespace {
 
 constexpr int kIdsPressEsc = 28048;
+constexpr int kIdsManyMetaFiles = 28092;
+constexpr int kIdsDiskFull = 20118;
 
 QWidget* MainWindow()
 {
@@ -147,6 +154,7 @@ void CPrtGraph::PrepareDC(QPainter*, DetailPrintInfo& info)
 
 bool CPrtGraph::BeginPrinting(QPainter*, DetailPrintInfo& info, const CWaveHeadInfo& header, int jobKind)
 {
+    m_metaWriteFailure.clear();
     CPrtGraphCore::JobStart start;
     start.header = &header;
     start.view = info.view;
@@ -245,7 +253,37 @@ bool CPrtGraph::CloseMetaFile()
     m_metaPainter.reset();
     m_metaFile.reset();
     m_metaFrame = {};
-    return !bytes.isEmpty() && WriteEmfFile(m_metaPath, bytes);
+    int error = 0;
+    if (bytes.isEmpty() || WriteEmfFile(m_metaPath, bytes, &error))
+        return !bytes.isEmpty();
+    // A full disk is the folder's, whichever page met it.
+    if (IsDiskFullError(error))
+        m_metaWriteFailure = WriteFailureText(LoadString(kIdsDiskFull), FolderHolding(m_metaPath), 0);
+    return false;
+}
+
+std::uint64_t CPrtGraph::MeasureMetaFilePage(QPainter* painter, DetailPrintInfo& info,
+                                             std::span<const std::uint8_t> samples, int page, const std::string& name)
+{
+    info.currentPage = page;
+    const bool drawn = PrintGraph(painter, info, samples, name.c_str());
+    std::uint64_t size = 0;
+    if (drawn && m_metaFile) {
+        if (m_metaPainter && m_metaPainter->isActive())
+            m_metaPainter->end();
+        size = static_cast<std::uint64_t>(m_metaFile->Close().size());
+        if (size == 0)
+            m_core.SetError(PrintErrorMetaFile);
+    }
+    DiscardMetaFile();
+    return size;
+}
+
+std::string CPrtGraph::GetErrorMessage() const
+{
+    if (m_core.GetError() == PrintErrorMetaFile && !m_metaWriteFailure.empty())
+        return m_metaWriteFailure;
+    return m_core.GetErrorMessage();
 }
 
 bool CPrtGraph::PrintGraph(QPainter* painter, DetailPrintInfo& info, std::span<const std::uint8_t> samples,
@@ -319,6 +357,21 @@ bool CPrtGraph::SaveMetaFiles(QPainter* painter, DetailPrintInfo& info, const CW
     }
     const std::string base = CutMetaFileExtension(m_core.MetaFileBase());
     const bool single = m_core.IsSinglePage(info.view);
+    // More files than the dialog's page numbers reach: how many, and about how much space from the size of
+    // the first, before any is written. Cancel saves nothing and is no error.
+    if (last - first + 1 > kLastDialogPage) {
+        const std::uint64_t files = static_cast<std::uint64_t>(last - first + 1);
+        const std::uint64_t pageSize = MeasureMetaFilePage(painter, info, samples, first, base);
+        const bool asked = pageSize > 0 && m_messages.Show(FormatString(kIdsManyMetaFiles, std::to_string(files),
+                                                                        ApproximateSizeText(pageSize * files)),
+                                                           MsgIcon::Warning, MsgButtons::OkCancel) == MsgAnswer::Ok;
+        if (!asked) {
+            const int error = pageSize > 0 ? PrintErrorNone : m_core.GetError();
+            m_core.EndJob();
+            m_core.SetError(error);
+            return false;
+        }
+    }
     bool ok = true;
     int error = PrintErrorNone;
     CEmfProgressDlg progress;

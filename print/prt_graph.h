@@ -10,8 +10,10 @@
 #include <QPointer>
 #include <QRect>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -57,7 +59,7 @@ public:
     void CloseDetailPrintSettings() override;
     bool DoPrintDialog(QPrinter& printer, const DetailPrintDialogArgs& args, QWidget* parent) override;
     void SetCancelQuery(std::function<bool()> cancelled) override { m_cancelQuery = std::move(cancelled); }
-    std::string GetErrorMessage() const override { return m_core.GetErrorMessage(); }
+    std::string GetErrorMessage() const override;
 
     // The "Meta files..." choice of the detail print dialog: the next job saves its pages under `base`.
     void SetMetaFileName(const std::string& base) { m_core.SetMetaFileName(base); }
@@ -110,8 +112,12 @@ private:
     PageSetup PageSetupFor(const DetailPrintInfo& info, bool metaFile) const;
     void DiscardMetaFile();
     bool OpenMetaFile(const DetailPrintInfo& info, const char* name);
-    // Ends the open metafile and writes it; false when that fails. True when none is open.
+    // Ends the open metafile and writes it; false when that fails (its text in m_metaWriteFailure). True
+    // when none is open.
     bool CloseMetaFile();
+    // The size of page `page`'s metafile, drawn and not written; 0 when it could not be drawn.
+    std::uint64_t MeasureMetaFilePage(QPainter* painter, DetailPrintInfo& info, std::span<const std::uint8_t> samples,
+                                      int page, const std::string& name);
 
     Profile& m_profile;
     IMessageSink& m_messages;
@@ -124,6 +130,8 @@ private:
     std::unique_ptr<CEmfPaintDevice> m_metaFile;
     std::unique_ptr<QPainter> m_metaPainter;
     std::string m_metaPath;
+    // Why the last metafile could not be written, with its file or folder; empty when none failed.
+    std::string m_metaWriteFailure;
     std::function<bool()> m_cancelQuery;
     std::function<std::string(const std::string&)> m_askMetaFileName;
     QRect m_metaFrame;

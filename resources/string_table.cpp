@@ -136,6 +136,7 @@ constexpr Entry kStrings[] = {
     {20112, "Unable to convert any files."},
     {20113, "A file with the same name exists."},
     {20114, "Memory is insufficient."},
+    {20115, "The rows converted before a failure were kept in:"},
     {20118, "The disk is full."},
     {20119, "There is insufficient memory space to map the waveform file."},
     {20120, "Failed to save."},
@@ -318,6 +319,7 @@ constexpr Entry kStrings[] = {
     {28080, "Registered : %s"},
     {28090, "Failed to send the printout to the printer."},
     {28091, "The print has %d pages, more than one print can hold.\nOnly pages 1 to %d will be printed."},
+    {28092, "The pages will be saved as %d metafiles, about %s in all.\nDo you want to save them?"},
     {29000, "&History"},
     {29001, "&Fix"},
     {29002, "Group%d"},
@@ -408,6 +410,12 @@ const std::string& LoadString(int id)
 std::string FormatString(int id, const std::string& arg)
 {
     return Fill(LoadString(id), [&] { return arg; });
+}
+
+std::string FormatString(int id, const std::string& arg1, const std::string& arg2)
+{
+    int n = 0;
+    return Fill(LoadString(id), [&] { return n++ == 0 ? arg1 : arg2; });
 }
 
 std::string FormatString(int id, long long arg1, long long arg2)

@@ -26,7 +26,10 @@
 #include <QTextOption>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace quon {
 namespace {
@@ -256,9 +259,10 @@ void CCsrDlg::UpdateCells(IWaveView& view, const CQuonDoc& doc)
     const bool shown[4] = {view.IsCursorShown(0), view.IsCursorShown(1),
                            view.IsCursorShown(0) && view.IsCursorShown(1), view.IsSearchPointShown()};
     const std::int64_t at[3] = {view.GetTimeCursor(0), view.GetTimeCursor(1), view.GetSearchPoint()};
+    std::vector<std::array<std::string, 4>> rows(static_cast<std::size_t>(std::max(0, m_list->GetRowCount())));
     for (int row = 0; row < m_list->GetRowCount(); ++row) {
         const int kind = m_list->GetRowKind(row), channel = m_list->GetRowId(row), mode = m_list->GetRowUserValue(row);
-        std::string texts[4];
+        std::array<std::string, 4>& texts = rows[static_cast<std::size_t>(row)];
         if (kind == kKindLogic) {
             int bits[3];
             for (int i = 0; i < 3; ++i)
@@ -286,12 +290,17 @@ void CCsrDlg::UpdateCells(IWaveView& view, const CQuonDoc& doc)
             texts[2] = text(counted(v[1]) - counted(v[0]));
             texts[3] = cell(v[2]);
         }
+    }
+    // Values read from a recording changed or lost under the program are not its values: none is shown,
+    // also in the moment before its windows close.
+    const bool intact = !doc.RecordingLost();
+    for (int row = 0; row < m_list->GetRowCount(); ++row)
         for (int i = 0; i < 4; ++i) {
-            const QString text = shown[i] ? QString::fromStdString(texts[i]) : QStringLiteral("---");
+            const QString text = shown[i] && intact ? QString::fromStdString(rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(i)])
+                                                    : QStringLiteral("---");
             if (m_list->GetRowText(row, i + 1) != text)
                 m_list->SetRowText(row, i + 1, text);
         }
-    }
 }
 
 void CCsrDlg::UpdateRowColors()

@@ -287,6 +287,9 @@ CursorReading CXyCsrDlg::ReadAxis(const IXyView& view, int axis, int column) con
             r.value = doc.GetPulseChValueByRecState(k.channel, view.GetCursorPosition(axis, column), 0);
         else
             r.value = doc.GetAnalogValueByRecState(k.channel, view.GetCursorPosition(axis, column), 0);
+        // A value read from a recording changed or lost under the program is not its value.
+        if (mode == kModeTrace && doc.RecordingLost())
+            r.available = false;
     }
     r.unit = k.kind == 1 ? head.GetPulseUnit(k.unit, k.channel) : head.GetChannelUnit(k.unit, k.channel);
     return r;

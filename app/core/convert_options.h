@@ -35,6 +35,7 @@ inline constexpr int IDS_THINOUT_RANGE = 20111;
 inline constexpr int IDS_CONVERT_FAILED_ANY = 20112;
 inline constexpr int IDS_SAME_NAME_EXISTS = 20113;
 inline constexpr int IDS_MEMORY_INSUFFICIENT = 20114;
+inline constexpr int IDS_CONVERT_KEPT_ROWS = 20115;
 inline constexpr int IDS_REPLACE_QUESTION = 20154;
 inline constexpr int IDS_SAVED_COUNT = 20550;
 inline constexpr int IDS_TIME_NOTATION_FIRST = 20530;  // 20530-20533

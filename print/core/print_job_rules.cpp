@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
+#include <string>
 #include <system_error>
 
 namespace quon {
@@ -198,6 +200,18 @@ Rect MetaFileFrame(bool portraitTemplate, bool paperA3)
     const int shortSide = paperA3 ? 29700 : 21000;
     const int longSide = paperA3 ? 42000 : 29700;
     return portraitTemplate ? Rect{0, 0, shortSide, longSide} : Rect{0, 0, longSide, shortSide};
+}
+
+std::string ApproximateSizeText(std::uint64_t bytes)
+{
+    static constexpr const char* kUnits[] = {"KB", "MB", "GB", "TB", "PB", "EB"};
+    double value = static_cast<double>(bytes) / 1024;
+    std::size_t unit = 0;
+    while (std::llround(value) >= 1024 && unit + 1 < std::size(kUnits)) {
+        value /= 1024;
+        ++unit;
+    }
+    return std::to_string(std::max<long long>(1, std::llround(value))) + " " + kUnits[unit];
 }
 
 std::string MakeMetaFileName(const std::string& base)

@@ -98,6 +98,14 @@ ValueMapping ChannelValueMapping(const std::optional<PrintChannelDisplay>& recor
 // against the LOGIC lists of the template's blocks.
 int LogicSlot(const std::optional<PrintChannelDisplay>& record, int channel, int prtTemplate, int machineType);
 
+// The last page number the detail print dialog offers. A print of "All" stops there, and a job of more pages
+// says so before its first page; so does a save of more metafiles than that.
+inline constexpr int kLastDialogPage = 65535;
+
+// `bytes` as a text of about its size: "194 KB", "462 GB", a whole number in the largest unit of 1024 that
+// leaves at least one (1 KB at the least).
+std::string ApproximateSizeText(std::uint64_t bytes);
+
 // The metafile frame in 1/100 mm: the template's orientation on A3 paper, else on A4.
 Rect MetaFileFrame(bool portraitTemplate, bool paperA3);
 

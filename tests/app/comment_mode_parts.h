@@ -3,6 +3,7 @@
 // share, a point inside its first graph and its own toolbar button for a command.
 #include "common/rect.h"
 #include "views/common/child_frame_base.h"
+#include "views/common/core/wave_layout.h"
 #include "views/wave/wave_child_frame.h"
 #include "views/wave/wave_view.h"
 #include "views/xy/xy_child_frame.h"

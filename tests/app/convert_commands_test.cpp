@@ -10,6 +10,7 @@
 #include "platform/int_spin_edit.h"
 #include "platform/progress_dlg.h"
 #include "support/conversion_fixture.h"
+#include "support/full_disk.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -32,6 +33,8 @@
 #include <cstdio>
 #include <functional>
 #include <sstream>
+
+#include <sys/resource.h>
 
 namespace quon::test {
 namespace {
@@ -530,6 +533,69 @@ TEST_F(BatchCommandTest, NonRecordingReportedAndTheOthersConverted)
     EXPECT_EQ(messages_.contexts[0], "Converting...(2/3)");
 }
 
+// ---- A full disk ----
+
+// A full disk kept the rows a conversion had written, the last of them cut inside a number; "The disk is
+// full." named no file, and a batch then said "Unable to convert any files." of a file it had kept. The kept
+// file ends with its last whole row, the message names it, the batch says which files it kept, and a file
+// already there stays as it was.
+class FullDiskConvertTest : public ConvertCommandsTest {
+protected:
+    static constexpr rlim_t kRoom = 100000;
+    // `kept` is `complete` up to its last whole row within the room the full disk leaves.
+    static void ExpectWholeRowsOf(const std::string& complete, const std::string& kept)
+    {
+        ASSERT_GT(complete.size(), kRoom);
+        EXPECT_EQ(kept.size(), complete.rfind("\r\n", kRoom - 2) + 2);
+        EXPECT_TRUE(complete.starts_with(kept));
+    }
+};
+
+TEST_F(FullDiskConvertTest, CtrlSKeepsTheWholeRowsAndNamesTheFile)
+{
+    ASSERT_TRUE(Open(Write("A.MEM", Counting6121(40000))));
+    const std::string complete = Path("complete.CSV");
+    onDialog_ = [&](QFileDialog& d) { return Accept(d, complete, 1); };
+    QTest::keyClick(frame_, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(messages_.texts.empty()) << messages_.texts.front();
+    const std::string kept = Path("kept.CSV");
+    onDialog_ = [&](QFileDialog& d) { return Accept(d, kept, 1); };
+    {
+        const FullDisk full(kRoom);
+        ASSERT_TRUE(full.IsSet());
+        QTest::keyClick(frame_, Qt::Key_S, Qt::ControlModifier);
+    }
+    EXPECT_EQ(messages_.texts, std::vector<std::string>{"The disk is full.\n\n" + kept});
+    ExpectWholeRowsOf(ReadText(complete), ReadText(kept));
+}
+
+TEST_F(FullDiskConvertTest, ABatchSaysWhichFilesItKept)
+{
+    Write("A.MEM", Counting6121(40000));
+    Write("B.MEM", Fixture6121("MEM"));
+    const std::string whole = Path("whole");
+    const std::string out = Path("out");
+    QDir().mkpath(QString::fromStdString(whole));
+    QDir().mkpath(QString::fromStdString(out));
+    Answer({"A.MEM"}, whole, 0);
+    QTest::keyClick(frame_, Qt::Key_B, Qt::ControlModifier);
+    ASSERT_TRUE(messages_.texts.empty()) << messages_.texts.front();
+    ASSERT_TRUE(WriteFile(out + "/A.CSV", {'o', 'l', 'd'}));
+    Answer({"A.MEM", "B.MEM"}, out, 0);
+    {
+        const FullDisk full(kRoom);
+        ASSERT_TRUE(full.IsSet());
+        QTest::keyClick(frame_, Qt::Key_B, Qt::ControlModifier);
+    }
+    const std::string kept = out + "/A-000.CSV";
+    EXPECT_EQ(messages_.texts, (std::vector<std::string>{
+                                   "The disk is full.\n\n" + kept,
+                                   "Unable to convert any files.\n\nThe rows converted before a failure were kept in:\n" + kept}));
+    ExpectWholeRowsOf(ReadText(whole + "/A.CSV"), ReadText(kept));
+    EXPECT_EQ(ReadText(out + "/A.CSV"), "old");
+    EXPECT_EQ(ReadText(out + "/B.CSV"), ConversionFixtureMemText(Path("B.MEM")));
+}
+
 // ---- Interruption ----
 
 class InterruptTest : public ConvertCommandsTest {
@@ -591,6 +657,16 @@ protected:
             rows.push_back(row);
         return rows;
     }
+    // The rows of an interrupted conversion: some, numbered from 0 without a gap, and not all.
+    static void ExpectInterruptedRows(const std::string& text)
+    {
+        const std::vector<std::string> rows = Rows(text);
+        ASSERT_GT(rows.size(), 1000u);
+        EXPECT_LT(rows.size(), static_cast<std::size_t>(kRecords));
+        for (std::size_t k : {std::size_t{0}, rows.size() - 1})
+            EXPECT_EQ(rows[k].substr(0, rows[k].find(',')), std::to_string(k)) << rows[k];
+        EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+    }
     struct Filter final : QObject {
         explicit Filter(InterruptTest& t) : test(t) {}
         bool eventFilter(QObject* o, QEvent* e) override { return test.eventFilter(o, e); }
@@ -609,12 +685,7 @@ TEST_F(InterruptTest, OkKeepsTheHeaderAndTheRowsWrittenSoFar)
 {
     const std::string text = ConvertWithCancel(MsgAnswer::Ok);
     ASSERT_EQ(messages_.texts, std::vector<std::string>{"Interrupt processing?"});
-    const std::vector<std::string> rows = Rows(text);
-    ASSERT_GT(rows.size(), 1000u);
-    EXPECT_LT(rows.size(), static_cast<std::size_t>(kRecords));
-    for (std::size_t k : {std::size_t{0}, rows.size() - 1})
-        EXPECT_EQ(rows[k].substr(0, rows[k].find(',')), std::to_string(k)) << rows[k];
-    EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+    ExpectInterruptedRows(text);
     EXPECT_FALSE(app_->ProgressDlg().isVisible());
     EXPECT_TRUE(frame_->isEnabled());
 }
@@ -643,16 +714,6 @@ protected:
         InterruptTest::SetUp();
         // A question the end meets is cancelled with its box.
         messages_.answers = {MsgAnswer::Cancel, MsgAnswer::Cancel};
-    }
-    // The rows of an interrupted conversion: some, numbered from 0 without a gap, and not all.
-    static void ExpectInterruptedRows(const std::string& text)
-    {
-        const std::vector<std::string> rows = Rows(text);
-        ASSERT_GT(rows.size(), 1000u);
-        EXPECT_LT(rows.size(), static_cast<std::size_t>(kRecords));
-        for (std::size_t k : {std::size_t{0}, rows.size() - 1})
-            EXPECT_EQ(rows[k].substr(0, rows[k].find(',')), std::to_string(k)) << rows[k];
-        EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
     }
     // What the folder holds besides `kept` and the recordings' view settings.
     QStringList Others(const QStringList& kept) const

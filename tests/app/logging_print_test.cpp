@@ -2,6 +2,7 @@
 // print writes, the page-by-page preview, and the "Logging Print Settings" window with its buttons.
 #include "app/main_frame.h"
 #include "app/quon_app.h"
+#include "common/replace_file.h"
 #include "frame_fixture.h"
 #include "print_job_watch.h"
 #include "print/core/print_settings.h"
@@ -9,6 +10,7 @@
 #include "print/logging_print.h"
 #include "print/print_preview_wnd.h"
 #include "print/prt_graph.h"
+#include "support/full_disk.h"
 #include "views/logging/logging_child_frame.h"
 #include "views/logging/logging_view.h"
 
@@ -28,6 +30,9 @@
 #include <QTimer>
 
 #include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace quon::test {
 namespace {
@@ -193,6 +198,52 @@ TEST_F(LoggingPrint, EscInThePrintingWindowLeavesTheOldFileAndSaysSo)
     watch.stop();
     EXPECT_EQ(messages.texts, (std::vector<std::string>{"Print processing has been interrupted."}));
     ExpectOldPdfAlone(dir, "table.pdf");
+}
+
+// A print onto a full disk: Qt's PDF engine never said that a write failed, so the print emptied the file
+// it replaced and left a cut PDF under a new name, without a word. The file it replaces stays byte for byte,
+// a new name gets nothing, nothing is left beside it, and "Failed to save." names the file and the reason.
+TEST_F(LoggingPrint, AltPOntoAFullDiskLeavesTheOldFileAndSaysWhy)
+{
+    constexpr rlim_t kRoom = 4096;
+    printEngine.Printer().setOutputFileName(dir.filePath("whole.pdf"));
+    PressAlt(Qt::Key_P);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return QFileInfo(dir.filePath("whole.pdf")).size() > 0; }));
+    ASSERT_GT(QFileInfo(dir.filePath("whole.pdf")).size(), static_cast<qint64>(kRoom));
+    ASSERT_TRUE(QFile::remove(dir.filePath("whole.pdf")));
+
+    const QByteArray old = "%PDF-1.4 old\n";
+    for (const bool existing : {true, false}) {
+        for (const bool unnamed : {true, false}) {
+            SCOPED_TRACE(std::string(existing ? "onto a file" : "a new name") + (unnamed ? "" : ", no unnamed files"));
+            const QString pdf = dir.filePath("table.pdf");
+            QFile::remove(pdf);
+            if (existing) {
+                QFile f(pdf);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write(old);
+            }
+            messages.texts.clear();
+            printEngine.Printer().setOutputFileName(pdf);
+            AllowUnnamedFiles(unnamed);
+            {
+                const FullDisk full(kRoom);
+                ASSERT_TRUE(full.IsSet());
+                PressAlt(Qt::Key_P);
+                ASSERT_TRUE(QTest::qWaitFor([this] { return !messages.texts.empty(); }));
+            }
+            AllowUnnamedFiles(true);
+            EXPECT_EQ(messages.texts, std::vector<std::string>{"Failed to save.\n\n" + pdf.toStdString() + "\n\n" +
+                                                                std::strerror(EFBIG)});
+            EXPECT_EQ(QDir(dir.path()).entryList({"*.pdf*", ".*"}, QDir::Files | QDir::Hidden),
+                      existing ? QStringList{"table.pdf"} : QStringList{});
+            if (existing) {
+                QFile f(pdf);
+                ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+                EXPECT_EQ(f.readAll(), old);
+            }
+        }
+    }
 }
 
 TEST_F(LoggingPrint, AltVOpensThePreviewAtItsFirstPage)

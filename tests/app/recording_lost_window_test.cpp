@@ -4,6 +4,9 @@
 // All and the detail print to a PDF file. The program goes on, says once which file changed or can no
 // longer be read, shows nothing of the lost part as the recording's values, leaves a target as it was,
 // and closes that recording's windows; another recording's window stays.
+// A recording changed under the program where no read faults (cut within its last page, written over in
+// place, renamed over) is found as it happens, with nothing read from it shown meanwhile; the program's
+// own header save is no change.
 #include "app/app_wave_child_frame.h"
 #include "app/convert_commands.h"
 #include "app/doc_template.h"
@@ -13,11 +16,14 @@
 #include "platform/color_list_ctrl.h"
 #include "print/detail_print_dlg.h"
 #include "print/wave_print_dlg.h"
+#include "settings/channel_settings_dlg.h"
+#include "settings/comment_edit.h"
 #include "support/app_fixture.h"
 #include "support/lost_recording.h"
 #include "support/modal_dialog.h"
 #include "support/recording_builder.h"
 #include "tools/calc_dlg.h"
+#include "tools/csr_dlg.h"
 #include "tools/core/srch_thread.h"
 #include "tools/srch_dlg.h"
 #include "tools/srch_pages.h"
@@ -58,6 +64,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace quon::test {
 namespace {
 
@@ -95,7 +103,20 @@ struct ReaderCase {
     const char* target;
 };
 
-class RecordingLostWindowTest : public AppTest, public testing::WithParamInterface<std::tuple<int, LostBy>> {
+// The program with recordings open in windows, each found by its path.
+class RecordingWindowsTest : public AppTest {
+protected:
+    QMdiSubWindow* WindowOf(const std::string& path) const
+    {
+        for (QMdiSubWindow* window : frame->GetMdiArea()->subWindowList())
+            if (IOpenDocument* open = DocumentOfWindow(window); open && open->GetPathName() == path)
+                return window;
+        return nullptr;
+    }
+    QMdiSubWindow* Active() const { return frame->GetMdiArea()->currentSubWindow(); }
+};
+
+class RecordingLostWindowTest : public RecordingWindowsTest, public testing::WithParamInterface<std::tuple<int, LostBy>> {
 protected:
     // The open documents, by their windows.
     std::vector<const CQuonDoc*> OpenDocs() const
@@ -106,14 +127,6 @@ protected:
                 docs.push_back(open->GetQuonDoc());
         return docs;
     }
-    QMdiSubWindow* WindowOf(const std::string& path) const
-    {
-        for (QMdiSubWindow* window : frame->GetMdiArea()->subWindowList())
-            if (IOpenDocument* open = DocumentOfWindow(window); open && open->GetPathName() == path)
-                return window;
-        return nullptr;
-    }
-    QMdiSubWindow* Active() const { return frame->GetMdiArea()->currentSubWindow(); }
     // The main window's keys reach the window's commands only while it is the active one.
     void Press(Qt::Key key, Qt::KeyboardModifiers modifiers)
     {
@@ -365,6 +378,185 @@ INSTANTIATE_TEST_SUITE_P(Readers, RecordingLostWindowTest,
                                      c = '_';
                              return name;
                          });
+
+// ---- A recording changed under the program where no read faults ----
+
+// The window a changed recording is seen in: the logging window at its end, or a time-axis window with the
+// "Time-Axis Cursor" window and cursor A on the last record.
+enum class SeenIn { Logging, CursorWindow };
+
+class RecordingChangedWindowTest : public RecordingWindowsTest,
+                                   public testing::WithParamInterface<std::tuple<ChangedBy, SeenIn, bool>> {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        changedPath = Path("A.MEM");
+        keptPath = Path("B.MEM");
+        ASSERT_TRUE(WriteFile(changedPath, LongRecording()));
+        ASSERT_TRUE(WriteFile(keptPath, LongRecording()));
+        ASSERT_TRUE(DateBack(changedPath));
+        ASSERT_TRUE(Start({keptPath}, [this](AppParts& parts) {
+            parts.runChannelSettings = MakeChannelSettingsRunner(profile, dir.path().toStdString() + "/");
+        }));
+        frame->show();
+    }
+
+    // Opens the changed recording in a window of `kind` as the active one.
+    void OpenChanged(int kind)
+    {
+        app->Settings().FrameType = kind;
+        ASSERT_TRUE(app->OpenDocumentFile(changedPath));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(WindowOf(changedPath) && WindowOf(keptPath));
+        ASSERT_EQ(WindowOf(changedPath), Active());
+        IOpenDocument* open = DocumentOfWindow(Active());
+        doc = open ? open->GetQuonDoc() : nullptr;
+        ASSERT_TRUE(doc);
+    }
+    void OpenInLogging()
+    {
+        OpenChanged(FrameLogging);
+        auto* window = qobject_cast<CLoggingChildFrame*>(Active());
+        ASSERT_TRUE(window);
+        logging = window->View()->List();
+        logging->setFocus();
+        QTest::keyClick(logging, Qt::Key_End);
+    }
+    void OpenWithCursorWindow()
+    {
+        OpenChanged(FrameWave);
+        auto* window = dynamic_cast<CAppWaveChildFrame*>(Active());
+        ASSERT_TRUE(window);
+        CWaveView* view = window->GetPaneView(0);
+        ASSERT_TRUE(view);
+        frame->Action(kToolDlgCommands[ToolDlgCsr])->trigger();
+        cursors = dynamic_cast<CCsrDlg*>(frame->ToolDlg(ToolDlgCsr));
+        ASSERT_TRUE(cursors && cursors->IsCreated());
+        view->ShowCursor(0, true, true, true, true);
+        view->SetTimeCursor(0, kRecords - 1, true, true);
+        cursors->UpdateValues();
+    }
+    // What the window shows of the recording now: the logging rows in view, or the values of the cursor
+    // window's cells; a cell that shows nothing ("---") is left out.
+    std::string Shown() const
+    {
+        std::string shown;
+        if (logging) {
+            const std::int64_t top = logging->TopRow();
+            for (std::int64_t row = top; row < std::min(top + logging->RowsPerPage(), logging->ItemCount()); ++row)
+                for (const std::string& text : logging->RowTexts(row))
+                    shown += text;
+        }
+        if (cursors) {
+            const CColorListCtrl& list = *cursors->List();
+            for (int row = 0; row < list.GetRowCount(); ++row)
+                for (int column = 1; column <= 4; ++column)
+                    if (const QString text = list.GetRowText(row, column); text != QStringLiteral("---"))
+                        shown += text.toStdString() + " ";
+        }
+        return shown;
+    }
+    // What the window shows once it has looked at the recording again, as its next paint or cursor move does.
+    std::string Refreshed()
+    {
+        if (logging)
+            logging->viewport()->grab();
+        if (cursors)
+            cursors->UpdateValues();
+        return Shown();
+    }
+
+    std::string changedPath;
+    std::string keptPath;
+    const CQuonDoc* doc = nullptr;
+    QPointer<CLoggingListCtrl> logging;
+    QPointer<CCsrDlg> cursors;
+};
+
+// Left alone, the program learns of the change as it happens (no window comes to the front, no job reads
+// the file), says so once and closes the recording's windows; at that moment its window shows nothing read
+// from the changed file. A user who looks at the recording at once, before the program could have heard
+// of the change, sees nothing of it either.
+TEST_P(RecordingChangedWindowTest, FoundAsItHappensWithNothingOfItShown)
+{
+    const auto [by, seenIn, lookedAtOnce] = GetParam();
+    if (seenIn == SeenIn::Logging)
+        OpenInLogging();
+    else
+        OpenWithCursorWindow();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NE(Shown(), "");
+    messages.context = [this] { return Refreshed(); };
+
+    ASSERT_TRUE(ChangeRecording(by, changedPath, doc->GetDataOffset(0)));
+    if (lookedAtOnce) {
+        if (logging)
+            QTest::keyClick(logging, Qt::Key_Up);
+        if (cursors)
+            cursors->OnSpinDelta(CCsrDlg::IDC_SPIN_A, 1, false);
+        EXPECT_EQ(Refreshed(), "");
+    }
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !WindowOf(changedPath); }, 10000));
+    EXPECT_EQ(messages.texts, std::vector<std::string>{std::string(kRecordingLostText) + "\n\n" + changedPath});
+    EXPECT_EQ(messages.contexts, std::vector<std::string>{""});
+    EXPECT_TRUE(WindowOf(keptPath));
+    QTest::qWait(300);
+    EXPECT_EQ(messages.texts.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, RecordingChangedWindowTest,
+                         testing::Combine(testing::Values(ChangedBy::CutInLastPage, ChangedBy::WrittenOverAtItsSize,
+                                                          ChangedBy::RenamedOver),
+                                          testing::Values(SeenIn::Logging, SeenIn::CursorWindow), testing::Bool()),
+                         [](const auto& info) {
+                             std::string name = std::string(ChangedByName(std::get<0>(info.param))) +
+                                                (std::get<1>(info.param) == SeenIn::Logging ? " logging" : " cursor window") +
+                                                (std::get<2>(info.param) ? " looked at at once" : " left alone");
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
+
+// The program's own header save writes into the open recording in place, and a second name linked to the
+// file changes nothing of it: neither is taken for a change, and the recording's values still show.
+using RecordingUnchangedWindowTest = RecordingChangedWindowTest;
+TEST_F(RecordingUnchangedWindowTest, ItsOwnHeaderSaveAndASecondNameAreNoChange)
+{
+    OpenWithCursorWindow();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string before = Shown();
+    ASSERT_NE(before, "");
+    // A channel comment edited and saved into the header, as the user does it.
+    const bool shown = WithModalDialog<CChannelSettingsDlg>(
+        [this] {
+            frame->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+            QTest::keyClick(frame, Qt::Key_H, Qt::ControlModifier);
+        },
+        [](CChannelSettingsDlg& dialog) {
+            dialog.CommentEdit(0)->setFocus();
+            QTest::keyClick(dialog.CommentEdit(0), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(dialog.CommentEdit(0), QStringLiteral("saved"));
+            dialog.OkButton()->click();
+        });
+    ASSERT_TRUE(shown);
+    frame->UpdateCommandUI();
+    QAction* save = frame->Action(ID_OVERWRITE);
+    ASSERT_TRUE(save && save->isEnabled());
+    save->trigger();
+    ASSERT_EQ(messages.texts.size(), 1u);  // the question
+    ASSERT_NE(ReadAll(changedPath).find("saved"), std::string::npos);
+    ASSERT_EQ(::link(changedPath.c_str(), Path("A2.MEM").c_str()), 0);
+
+    // Time for the system's word of both to come.
+    QTest::qWait(1000);
+    EXPECT_EQ(messages.texts.size(), 1u);
+    EXPECT_TRUE(WindowOf(changedPath));
+    EXPECT_EQ(Refreshed(), before);
+}
 
 }  // namespace
 }  // namespace quon::test

@@ -9,6 +9,7 @@
 #include "platform/command_ids.h"
 #include "platform/field_refusal.h"
 #include "platform/text_codec.h"
+#include "views/common/core/wave_layout.h"
 #include "views/wave/wave_child_frame.h"
 #include "views/wave/wave_view.h"
 #include "views/xy/xy_view.h"

@@ -6,6 +6,7 @@
 #include "frame_fixture.h"
 #include "print_job_watch.h"
 #include "platform/tool_bar_ex.h"
+#include "print/core/print_job_rules.h"
 #include "print/core/prt_graph_core.h"
 #include "print/detail_print_dlg.h"
 #include "print/detail_print_run.h"
@@ -16,6 +17,7 @@
 #include "print/wave_page_setup_dlg.h"
 #include "print/wave_print_dlg.h"
 #include "tests/support/emf_reader.h"
+#include "tests/support/full_disk.h"
 #include "views/wave/wave_capture_dlg.h"
 #include "views/wave/wave_child_frame.h"
 #include "views/wave/wave_view.h"
@@ -42,7 +44,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <cstdint>
 #include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace quon::test {
 namespace {
@@ -513,6 +519,25 @@ protected:
             dialog->accept();
         };
     }
+    // Opens a recording of more pages than the detail print dialog's page numbers reach: records of zeros,
+    // cheap to print, whose number alone matters.
+    void OpenHugeRecording()
+    {
+        constexpr long long kRecords = 2000000;
+        Recording6121 spec;
+        spec.channels = {0};
+        spec.records = {{0}};
+        spec.logic = {0};
+        spec.dataLength = kRecords;
+        RecordingBuilder recording = Make6121(spec);
+        const std::size_t recordSize = recording.Build().size() - static_cast<std::size_t>(recording.BlockCount()) * kBlockSize;
+        recording.Data(Bytes(static_cast<std::size_t>(kRecords - 1) * recordSize, 0));
+        const std::string path = Path("HUGE.MEM");
+        ASSERT_TRUE(WriteFile(path, recording.Build()));
+        ASSERT_TRUE(app->OpenDocumentFile(path));
+        ASSERT_TRUE(QTest::qWaitFor([this, &path] { return ActiveView() && ActiveView()->GetDocument() &&
+                                                           ActiveView()->GetDocument()->GetPathName() == path; }));
+    }
 };
 
 TEST_F(WaveDetailPrint, TheItemsAndTheToolbarButtonAreEnabled)
@@ -658,21 +683,7 @@ TEST_F(WaveDetailPrint, CancelDuringPageTwoLeavesTheOldFileAndSaysSo)
 // Cancel prints nothing, OK prints from page 1 on.
 TEST_F(WaveDetailPrint, AllOfMorePagesThanTheDialogOffersSaysWhereItStopsBeforeTheFirstPage)
 {
-    // Records of zeros, cheap to print: only their number matters.
-    constexpr long long kRecords = 2000000;
-    Recording6121 spec;
-    spec.channels = {0};
-    spec.records = {{0}};
-    spec.logic = {0};
-    spec.dataLength = kRecords;
-    RecordingBuilder recording = Make6121(spec);
-    const std::size_t recordSize = recording.Build().size() - static_cast<std::size_t>(recording.BlockCount()) * kBlockSize;
-    recording.Data(Bytes(static_cast<std::size_t>(kRecords - 1) * recordSize, 0));
-    const std::string path = Path("HUGE.MEM");
-    ASSERT_TRUE(WriteFile(path, recording.Build()));
-    ASSERT_TRUE(app->OpenDocumentFile(path));
-    ASSERT_TRUE(QTest::qWaitFor([this, &path] { return ActiveView() && ActiveView()->GetDocument() &&
-                                                       ActiveView()->GetDocument()->GetPathName() == path; }));
+    OpenHugeRecording();
     const int pages = PreviewPages();
     ASSERT_GT(pages, 65535);
     const std::string cut = "The print has " + std::to_string(pages) +
@@ -853,6 +864,55 @@ TEST_F(WaveDetailPrint, MetaFilesButtonWritesOnePageAFile)
     // Nothing was printed instead.
     EXPECT_FALSE(QFile::exists(dir.filePath("wave.pdf")));
     EXPECT_TRUE(messages.texts.empty());
+}
+
+// "Meta files..." of a recording of millions of pages began writing them, a file a page and hundreds of
+// gigabytes in all, without a word. More files than the dialog's page numbers reach are announced first,
+// with their number and about their size: Cancel saves none, OK saves them; and a full disk stops the save
+// at once, naming the folder.
+TEST_F(WaveDetailPrint, MetaFilesOfMorePagesThanTheDialogOffersAreAnnouncedAndAFullDiskStopsThem)
+{
+    OpenHugeRecording();
+    const int pages = PreviewPages();
+    ASSERT_GT(pages, 65535);
+    fileAnswer = "wave.emf";
+    // The disk fills once the first file is written.
+    std::optional<FullDisk> full;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&full] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<CEmfProgressDlg*>(w); p && p->isVisible() && p->Text() == "Saving page 2" && !full)
+                full.emplace(100);
+    });
+    watch.start();
+    const auto save = [this, &full](MsgAnswer answer) {
+        messages.texts.clear();
+        messages.answers = {answer};
+        onModal = [](QWidget* modal) {
+            auto* dialog = qobject_cast<CDetailPrintDlg*>(modal);
+            ASSERT_TRUE(dialog) << modal->metaObject()->className();
+            dialog->MetaFilesButton()->click();
+        };
+        PressCtrlShift(Qt::Key_P);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !messages.texts.empty(); }, 20000));
+        full.reset();
+        return messages.texts;
+    };
+    const std::vector<std::string> cancelled = save(MsgAnswer::Cancel);
+    EXPECT_EQ(QDir(dir.path()).entryList({"wave*"}, QDir::Files | QDir::Hidden), QStringList());
+    const std::vector<std::string> saved = save(MsgAnswer::Ok);
+    watch.stop();
+    EXPECT_EQ(QDir(dir.path()).entryList({"wave*"}, QDir::Files | QDir::Hidden), QStringList{"wave(1).emf"});
+    QFile first(dir.filePath("wave(1).emf"));
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+    const QByteArray page = first.readAll();
+    ExpectHandlesConsistent(Parse(page));
+    const std::string question = "The pages will be saved as " + std::to_string(pages) + " metafiles, about " +
+                                 ApproximateSizeText(static_cast<std::uint64_t>(page.size()) * static_cast<std::uint64_t>(pages)) +
+                                 " in all.\nDo you want to save them?";
+    EXPECT_EQ(cancelled, std::vector<std::string>{question});
+    EXPECT_EQ(saved, (std::vector<std::string>{question, "The disk is full.\n\n" + dir.path().toStdString()}));
 }
 
 TEST_F(WaveDetailPrint, TheDialogStoresTheSelectionOnlyOnOk)

@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -47,6 +50,35 @@ protected:
             return false;
         ::close(fd);
         return true;
+    }
+
+    // Writes `target` in a child process that a file-size limit's signal ends part way through, as a kill
+    // would, where the folder holds files without a name or, with `unnamed` false, refuses them. The
+    // child's wait status.
+    static int WriteKilledPartWay(const std::string& target, bool unnamed)
+    {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const rlimit core{0, 0};
+            ::setrlimit(RLIMIT_CORE, &core);
+            AllowUnnamedFiles(unnamed);
+            CReplaceFile file(4096);
+            if (!file.Create(target))
+                ::_exit(1);
+            file.WriteInBackground();
+            const rlimit size{20000, 20000};
+            ::setrlimit(RLIMIT_FSIZE, &size);
+            std::signal(SIGXFSZ, SIG_DFL);
+            const std::string row(100, 'r');
+            for (int i = 0; i < 1000; ++i)
+                file.Write(row);
+            file.Close();
+            ::_exit(2);
+        }
+        int status = 0;
+        if (child < 0 || ::waitpid(child, &status, 0) != child)
+            return 0xff00;  // as a child that ended by itself
+        return status;
     }
 
     std::filesystem::path dir_;
@@ -184,7 +216,7 @@ TEST_F(ReplaceFileTest, NamesBesideATargetStopAfterAHundredTriesOfAnyRefusal)
         int takenFirst;     // tries answered "taken" before the first "too long"
     };
     const Case cases[] = {
-        {"too long, then taken", 12, 0},
+        {"too long, then taken", 20, 0},
         {"taken, then too long", 0, 99},
     };
     const std::string target = Path(std::string(200, 't'));
@@ -250,32 +282,102 @@ TEST_F(ReplaceFileTest, AWriteKilledPartWayLeavesNothingBesideTheTarget)
         std::filesystem::create_directories(dir_);
         if (existing)
             Put("out.txt", "old");
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            const rlimit core{0, 0};
-            ::setrlimit(RLIMIT_CORE, &core);
-            CReplaceFile file(4096);
-            if (!file.Create(Path("out.txt")))
-                ::_exit(1);
-            file.WriteInBackground();
-            const rlimit size{20000, 20000};
-            ::setrlimit(RLIMIT_FSIZE, &size);
-            std::signal(SIGXFSZ, SIG_DFL);
-            const std::string row(100, 'r');
-            for (int i = 0; i < 1000; ++i)
-                file.Write(row);
-            file.Close();
-            ::_exit(2);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        const int status = WriteKilledPartWay(Path("out.txt"), true);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself with " << WEXITSTATUS(status);
         EXPECT_EQ(Entries(), existing ? 1 : 0);
         if (existing) {
             EXPECT_EQ(Read("out.txt"), "old");
         }
     }
+}
+
+// Where the folder refuses files without a name (vfat, exFAT, some network folders), a write killed part way
+// left its temporary file beside the target, named as anyone's might be, and nothing ever removed it. It has
+// a name of the program's own now, and the next write of the target removes it.
+TEST_F(ReplaceFileTest, WhatAKilledWriteLeftBesideItsTargetGoesWithItsNextWrite)
+{
+    for (const bool existing : {true, false}) {
+        SCOPED_TRACE(existing ? "onto a file" : "a new name");
+        // A folder of its own for each case: a process sweeps a folder before its first write there.
+        const std::filesystem::path folder = dir_ / (existing ? "onto" : "new");
+        std::filesystem::create_directories(folder);
+        const std::string target = (folder / "out.csv").string();
+        if (existing)
+            std::ofstream(target) << "old";
+        const int status = WriteKilledPartWay(target, false);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself with " << WEXITSTATUS(status);
+        std::vector<std::string> left;
+        for (const auto& e : std::filesystem::directory_iterator(folder))
+            if (e.path().filename() != "out.csv")
+                left.push_back(e.path().filename().string());
+        ASSERT_EQ(left.size(), 1u);
+        EXPECT_TRUE(IsTemporaryName(left[0])) << left[0];
+        EXPECT_EQ(left[0].rfind(".out.csv.", 0), 0u) << left[0];
+        EXPECT_GT(std::filesystem::file_size(folder / left[0]), 0u);
+
+        CReplaceFile next;
+        ASSERT_TRUE(next.Create(target));
+        ASSERT_TRUE(next.Write("new"));
+        ASSERT_TRUE(next.Close());
+        std::vector<std::string> after;
+        for (const auto& e : std::filesystem::directory_iterator(folder))
+            after.push_back(e.path().filename().string());
+        EXPECT_EQ(after, std::vector<std::string>{"out.csv"});
+    }
+}
+
+// A sweep removes only what a killed writer of this program left: a file of its temporary names, this user's,
+// that no writer holds locked. A write in progress, another user's file, files of other programs' patterns,
+// a folder and a link of the name stay.
+TEST_F(ReplaceFileTest, ASweepRemovesOnlyWhatAKilledWriterLeft)
+{
+    const std::string folder = dir_.string();
+    // A write of this process under way, where the folder refuses files without a name.
+    CReplaceFile live(8);
+    {
+        const UnnamedFiles mode(false);
+        ASSERT_TRUE(live.Create(Path("live.csv")));
+    }
+    ASSERT_TRUE(live.Write("0123456789"));
+    Put(".out.csv.Ab12Cd.quontmp", "left by a kill");
+    const std::vector<std::string> kept = {
+        "out.csv.Ab12Cd",          // an earlier program's temporary name, or anybody's file
+        ".out.csv.Ab12Cd",         // a copying tool's temporary name
+        ".out.csv.Ab1.quontmp",    // not six letters
+        ".out.csv.Ab12C-.quontmp", // not letters or digits
+        "out.csv.Ab12Cd.quontmp",  // without the leading dot
+    };
+    for (const std::string& name : kept)
+        Put(name, "someone's");
+    std::filesystem::create_directory(dir_ / ".dir.Ab12Cd.quontmp");
+    Put("linked", "linked");
+    std::filesystem::create_symlink(Path("linked"), dir_ / ".link.Ab12Cd.quontmp");
+    // Another user's, where this one may give a file away.
+    Put(".theirs.Ab12Cd.quontmp", "theirs");
+    const bool given = ::chown(Path(".theirs.Ab12Cd.quontmp").c_str(), ::geteuid() + 4242, static_cast<gid_t>(-1)) == 0;
+    // A write under way in another process (two opens of a file lock each other out as two processes do).
+    Put(".held.Ab12Cd.quontmp", "held");
+    const int held = ::open(Path(".held.Ab12Cd.quontmp").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+
+    SweepTemporaries(folder);
+    ::close(held);
+
+    std::vector<std::string> expected = kept;
+    expected.insert(expected.end(), {".dir.Ab12Cd.quontmp", "linked", ".link.Ab12Cd.quontmp", ".held.Ab12Cd.quontmp"});
+    if (given)
+        expected.push_back(".theirs.Ab12Cd.quontmp");
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(dir_))
+        if (!IsTemporaryName(e.path().filename().string()) || e.path().filename().string().rfind(".live.csv.", 0) != 0)
+            left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
+    EXPECT_EQ(Read("linked"), "linked");
+    ASSERT_TRUE(live.Close());
+    EXPECT_EQ(Read("live.csv"), "0123456789");
 }
 
 // A full disk: Convert All onto an existing file emptied it, and a new name was left as an empty file. A
@@ -333,6 +435,46 @@ TEST_F(ReplaceFileTest, AFailedWriteNeverTakesThePlaceOfAnExistingFile)
                 EXPECT_EQ(Read("out.csv"), expected);
             }
             EXPECT_EQ(Entries(), c.left ? 1 : 0);
+        }
+    }
+}
+
+// A text kept after a failure ended inside the line the disk filled in. It ends with its last whole line,
+// also where the file had a temporary name, and where no whole line reached the disk there is no file.
+TEST_F(ReplaceFileTest, AKeptTextEndsWithItsLastWholeLine)
+{
+    struct Case {
+        rlim_t room;
+        bool abandon;  // the writer saw the failure itself and abandons the file
+        int lines;     // the whole lines kept; 0: no file
+    };
+    const Case cases[] = {{95, false, 10}, {95, true, 10}, {5, false, 0}, {5, true, 0}};
+    for (const bool unnamed : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(c.room) + (c.abandon ? " abandoned" : " closed") + (unnamed ? "" : ", named temporary"));
+            std::filesystem::remove_all(dir_);
+            std::filesystem::create_directories(dir_);
+            const UnnamedFiles mode(unnamed);
+            CReplaceFile file(16);
+            ASSERT_TRUE(file.Create(Path("out.csv")));
+            file.WriteInBackground();
+            {
+                const test::FullDisk limit(c.room);
+                ASSERT_TRUE(limit.IsSet());
+                for (int i = 0; i < 100 && file.Write("12345678\n"); ++i) {
+                }
+                if (c.abandon)
+                    file.Abandon(CReplaceFile::Keep::LinesIfNew);
+                else
+                    EXPECT_FALSE(file.Close(CReplaceFile::Keep::LinesIfNew));
+            }
+            std::string expected;
+            for (int i = 0; i < c.lines; ++i)
+                expected += "12345678\n";
+            EXPECT_EQ(file.KeptPart(), c.lines > 0);
+            EXPECT_EQ(std::filesystem::exists(Path("out.csv")), c.lines > 0);
+            EXPECT_EQ(Read("out.csv"), expected);
+            EXPECT_EQ(Entries(), c.lines > 0 ? 1 : 0);
         }
     }
 }

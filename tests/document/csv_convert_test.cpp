@@ -286,26 +286,35 @@ TEST_F(CsvConvertTest, InterruptionKeepsTheRowsSoFarWhenConfirmed)
     }
 }
 
-TEST_F(CsvConvertTest, FullDiskStopsOnceAndKeepsWhatWasWritten)
+// A full disk kept the rows written, the last of them cut inside a number, and "The disk is full." named
+// no file. The kept file ends with its last whole row now, and the message names it.
+TEST_F(CsvConvertTest, FullDiskStopsOnceAndKeepsTheWholeRowsWritten)
 {
     Open(Counting6121(40000));
+    const std::string complete = Convert({});
+    ASSERT_TRUE(result_);
+    constexpr rlim_t kRoom = 100000;
+    const std::size_t wholeRows = complete.rfind("\r\n", kRoom - 2) + 2;
+    ASSERT_LT(wholeRows, kRoom) << "the disk fills inside a row";
     // One thread, and several (the rows then reach the file in blocks formatted by workers).
     for (const int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        std::filesystem::remove(dir_.Path("out.csv"));
         doc_.ConvertThreads = threads;
         host_.answers = {};
         doc_.StoreFailed = 0;
         std::string text;
         {
-            const FullDisk full(100000);
+            const FullDisk full(kRoom);
             ASSERT_TRUE(full.IsSet());
             text = Convert({});
         }
-        EXPECT_FALSE(result_) << threads;
-        EXPECT_EQ(host_.answers.texts, std::vector<std::string>{"The disk is full."}) << threads;
-        EXPECT_EQ(doc_.StoreFailed, 1) << threads;
-        EXPECT_EQ(text.size(), 100000u) << threads;
-        EXPECT_EQ(text.rfind("\"Run", 0), std::string::npos) << threads;
-        EXPECT_EQ(text.rfind("\"\",\"", 0), 0u) << threads;
+        EXPECT_FALSE(result_);
+        EXPECT_EQ(host_.answers.texts, std::vector<std::string>{"The disk is full.\n\n" + dir_.Path("out.csv")});
+        EXPECT_EQ(doc_.StoreFailed, 1);
+        EXPECT_TRUE(doc_.ConvertKeptRows());
+        EXPECT_EQ(text.size(), wholeRows);
+        EXPECT_TRUE(complete.starts_with(text));
     }
 }
 
@@ -324,6 +333,7 @@ TEST_F(CsvConvertTest, FullDiskLeavesAnExistingFileAsItWasAndNoEmptyFile)
         {"onto a file, some rows written", true, 100000},
         {"onto a file, nothing written", true, 0},
         {"a new name, nothing written", false, 0},
+        {"a new name, no whole line written", false, 5},
     };
     const std::string out = dir_.Path("out.csv");
     for (const Case& c : cases) {
@@ -340,7 +350,8 @@ TEST_F(CsvConvertTest, FullDiskLeavesAnExistingFileAsItWasAndNoEmptyFile)
             text = Convert({});
         }
         EXPECT_FALSE(result_);
-        EXPECT_EQ(host_.answers.texts, std::vector<std::string>{"The disk is full."});
+        EXPECT_EQ(host_.answers.texts, std::vector<std::string>{"The disk is full.\n\n" + out});
+        EXPECT_FALSE(doc_.ConvertKeptRows());
         EXPECT_EQ(std::filesystem::exists(out), c.existing);
         EXPECT_EQ(text, c.existing ? "old" : "");
         EXPECT_EQ(EntriesOf(dir_.Path("")), c.existing ? (std::vector<std::string>{"A0001.MEM", "out.csv"})

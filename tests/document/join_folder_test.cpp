@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "common/replace_file.h"
 #include "document/compose_wave_file.h"
 #include "document/join_folder.h"
 #include "document/safe_file_writer.h"
@@ -71,11 +72,12 @@ TEST(JoinFolderTest, AStartRemovesWhatDeadProgramsLeftAndNothingElse)
     const std::string tmp = dir.Path("tmp");
     fs::create_directories(tmp);
     // The user's own files of the joins' names, in the temporary folder itself.
-    const std::vector<std::string> users = {"a_LINK", "a_LINK_0001", "a_LINK.Ab12Cd"};
+    const std::vector<std::string> users = {"a_LINK", "a_LINK_0001", "a_LINK.Ab12Cd", ".quonprint-Ab12Cd.pdf"};
     for (const std::string& name : users)
         ASSERT_TRUE(WriteFile(tmp + "/" + name, Bytes{1, 2, 3}));
 
-    // A program killed with a joined file, a claim and a temporary beside it in its folder.
+    // A program killed with a joined file, a claim and temporaries beside it in its folder (as earlier
+    // programs and this one name them), and a printer job's file.
     const ChildRun dead = RunChild([&tmp](const auto& report) {
         CJoinFolder folder;
         if (!folder.Open(tmp))
@@ -83,12 +85,15 @@ TEST(JoinFolderTest, AStartRemovesWhatDeadProgramsLeftAndNothingElse)
         WriteFile(folder.Path() + "/a_LINK", Bytes(100, 7));
         WriteFile(folder.Path() + "/a_LINK_0001", {});
         WriteFile(folder.Path() + "/a_LINK_0001.Xy34Zq", Bytes(100, 7));
+        WriteFile(folder.Path() + "/.a_LINK_0001.Xy34Zq.quontmp", Bytes(100, 7));
+        WriteFile(folder.Path() + "/.quonprint-Xy34Zq.pdf", Bytes(100, 7));
         report(folder.Path());
         ::raise(SIGKILL);
     });
     ASSERT_TRUE(WIFSIGNALED(dead.status)) << dead.status;
     ASSERT_FALSE(dead.folder.empty());
-    ASSERT_EQ(EntriesOf(dead.folder), (std::vector<std::string>{"a_LINK", "a_LINK_0001", "a_LINK_0001.Xy34Zq", "lock"}));
+    ASSERT_EQ(EntriesOf(dead.folder), (std::vector<std::string>{".a_LINK_0001.Xy34Zq.quontmp", ".quonprint-Xy34Zq.pdf", "a_LINK",
+                                                                "a_LINK_0001", "a_LINK_0001.Xy34Zq", "lock"}));
     EXPECT_EQ(fs::path(dead.folder).parent_path().string(), CJoinFolder::PrivateFolderOf(tmp));
     EXPECT_EQ(fs::status(fs::path(dead.folder).parent_path()).permissions() & fs::perms::all, fs::perms::owner_all);
 
@@ -182,9 +187,9 @@ TEST(JoinFolderTest, AJoinKilledAtAnyPointLeavesNothingTheNextStartKeeps)
         // What the kill left: the claim and the file under its temporary name.
         const std::vector<std::string> left = EntriesOf(run.folder);
         ASSERT_EQ(left.size(), 3u);
-        EXPECT_EQ(left[0], "a_LINK");
-        EXPECT_EQ(left[1].substr(0, 7), "a_LINK.");
-        EXPECT_GT(fs::file_size(run.folder + "/" + left[1]), 0u);
+        EXPECT_EQ(left[0].substr(0, 8), ".a_LINK.");
+        EXPECT_EQ(left[1], "a_LINK");
+        EXPECT_GT(fs::file_size(run.folder + "/" + left[0]), 0u);
 
         CJoinFolder next;
         ASSERT_TRUE(next.Open(tmp));
@@ -193,6 +198,51 @@ TEST(JoinFolderTest, AJoinKilledAtAnyPointLeavesNothingTheNextStartKeeps)
     }
 }
 
+
+// A conversion or print killed part way onto a memory card (a folder that refuses files without a name) left
+// its temporary file beside the target for good. The program notes in its own folder each folder where it
+// gives a file a temporary name, and the next start removes what the killed program left there, but not a
+// file still being written.
+TEST(JoinFolderTest, TheNextStartRemovesTemporariesAKilledProgramLeftBesideItsTargets)
+{
+    ScratchDir dir;
+    const std::string tmp = dir.Path("tmp");
+    const std::string card = dir.Path("card");
+    fs::create_directories(tmp);
+    fs::create_directories(card);
+    // Another program's write under way there.
+    ASSERT_TRUE(WriteFile(card + "/.other.csv.Ab12Cd.quontmp", Bytes(10, 1)));
+    const int held = ::open((card + "/.other.csv.Ab12Cd.quontmp").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+
+    const ChildRun run = RunChild([&](const auto& report) {
+        CJoinFolder folder;
+        if (!folder.Open(tmp))
+            ::_exit(1);
+        WatchTemporaryFolders([&folder](const std::string& written) { folder.RememberTemporaryFolder(written); });
+        AllowUnnamedFiles(false);
+        report(folder.Path());
+        CReplaceFile file(4096);
+        if (!file.Create(card + "/out.csv"))
+            ::_exit(1);
+        const struct rlimit size {20000, 20000};
+        ::setrlimit(RLIMIT_FSIZE, &size);
+        std::signal(SIGXFSZ, SIG_DFL);
+        for (int i = 0; i < 1000; ++i)
+            file.Write(std::string(100, 'r'));
+        file.Close();
+        ::_exit(0);
+    });
+    ASSERT_TRUE(WIFSIGNALED(run.status)) << "the write ended by itself with " << WEXITSTATUS(run.status);
+    ASSERT_EQ(EntriesOf(card).size(), 2u);
+
+    CJoinFolder next;
+    ASSERT_TRUE(next.Open(tmp));
+    EXPECT_EQ(EntriesOf(card), std::vector<std::string>{".other.csv.Ab12Cd.quontmp"});
+    EXPECT_EQ(EntriesOf(CJoinFolder::PrivateFolderOf(tmp)), std::vector<std::string>{fs::path(next.Path()).filename().string()});
+    ::close(held);
+}
 
 // A folder of this user's alone: a directory (not a link), owned, mode 0700.
 ::testing::AssertionResult IsOwnPrivateFolder(const std::string& path)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -12,7 +13,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +24,7 @@
 #include "document/mapped_file.h"
 #include "document/quon_doc.h"
 #include "document/sample_blocks.h"
+#include "formats/header_rewriter.h"
 #include "document_fixture.h"
 #include "support/lost_recording.h"
 
@@ -232,6 +236,84 @@ TEST(RecordingLostGuard, AFileCutWithinItsLastPageIsFoundByItsSize)
     EXPECT_FALSE(file.Lost());
     EXPECT_TRUE(file.CheckLost());
     EXPECT_TRUE(file.Lost());
+}
+
+// A file changed under the program at its size or longer, which no read faults on (a file written over in
+// place shows its new bytes, one renamed over or deleted stays mapped), is found by asking the file, and
+// nothing of the document's edits is written into it.
+// A recording open in a document, with a modification time years back as a recording's is.
+struct OpenRecording {
+    void Open()
+    {
+        ASSERT_TRUE(WriteFile(path, Small6121(kRecords)));
+        ASSERT_TRUE(DateBack(path));
+        ASSERT_TRUE(doc.OnOpenDocument(path));
+        ASSERT_FALSE(doc.RecordingLost());
+    }
+    ScratchDir dir;
+    LostHost host;
+    CQuonDoc doc{host};
+    std::string path = dir.Path("A0001.MEM");
+};
+
+class RecordingChangedTest : public ::testing::TestWithParam<ChangedBy> {};
+
+TEST_P(RecordingChangedTest, IsFoundByAskingTheFile)
+{
+    OpenRecording opened;
+    ASSERT_NO_FATAL_FAILURE(opened.Open());
+    CQuonDoc& doc = opened.doc;
+    ASSERT_TRUE(ChangeRecording(GetParam(), opened.path, doc.GetDataOffset(0)));
+    PerSample(doc);
+    EXPECT_FALSE(doc.RecordingLostFlag());
+    EXPECT_TRUE(doc.RecordingLost());
+    // Found once, it is kept: every block of a job that reads on sees it.
+    EXPECT_TRUE(doc.RecordingLostFlag());
+    doc.Header(0).Title = "NEW";
+    std::string reason;
+    EXPECT_FALSE(doc.RewriteHeader(&reason));
+    EXPECT_EQ(reason, kChangedSinceOpenedText);
+    EXPECT_TRUE(opened.host.messages.texts.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, RecordingChangedTest,
+                         ::testing::Values(ChangedBy::WrittenOverAtItsSize, ChangedBy::WrittenOverLonger,
+                                           ChangedBy::RenamedOver, ChangedBy::Deleted),
+                         [](const auto& info) { return TestName(ChangedByName(info.param)); });
+
+// What leaves the file's bytes and name as they were is no change, and the program's own header save,
+// which writes into the file in place, is none either.
+TEST(RecordingChanged, NoChangeOfItsBytesOrNameAndTheProgramsOwnHeaderSaveAreNone)
+{
+    struct Case {
+        const char* name;
+        std::function<bool(CQuonDoc& doc, const std::string& path)> act;
+    };
+    const Case cases[] = {
+        {"a second name linked to it", [](CQuonDoc&, const std::string& path) { return ::link(path.c_str(), (path + ".2").c_str()) == 0; }},
+        {"its mode changed", [](CQuonDoc&, const std::string& path) { return ::chmod(path.c_str(), 0400) == 0; }},
+        {"read whole by another program",
+         [](CQuonDoc&, const std::string& path) {
+             std::ifstream in(path, std::ios::binary);
+             return std::string(std::istreambuf_iterator<char>(in), {}).size() == std::filesystem::file_size(path);
+         }},
+        {"its header saved twice",
+         [](CQuonDoc& doc, const std::string&) {
+             doc.Header(0).Title = "NEW";
+             const bool first = doc.RewriteHeader();
+             doc.Header(0).Title = "AGAIN";
+             return first && doc.RewriteHeader();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenRecording opened;
+        ASSERT_NO_FATAL_FAILURE(opened.Open());
+        ASSERT_TRUE(c.act(opened.doc, opened.path));
+        EXPECT_FALSE(opened.doc.RecordingLost());
+        EXPECT_FALSE(opened.doc.RecordingLostFlag());
+        EXPECT_TRUE(opened.host.messages.texts.empty());
+    }
 }
 
 // A fault at an address outside the program's file mappings still ends the program as it always did:

@@ -16,6 +16,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -73,7 +75,8 @@ TEST(PrintJobOutput, APdfOntoALinkIsWrittenThroughAndOntoAFifoRefused)
             continue;  // the superuser may write anything
         messages.texts.clear();
         EXPECT_FALSE(PrintOnePage(refused, messages)) << refused.toStdString();
-        EXPECT_EQ(messages.texts, std::vector<std::string>{"Failed to save."}) << refused.toStdString();
+        const std::string reason = refused == fifo ? "Not a regular file" : std::strerror(EACCES);
+        EXPECT_EQ(messages.texts, std::vector<std::string>{"Failed to save.\n\n" + refused.toStdString() + "\n\n" + reason});
     }
     struct stat st {};
     ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &st), 0);
@@ -134,6 +137,46 @@ TEST(PrintJobOutput, NothingIsNamedBesideThePdfWhileItsPagesAreDrawn)
             }
         }
     }
+}
+
+// A printer job's file lay in the temporary folder, where a kill left it for good. It lies in the folder the
+// program gives it (its own, which the start after a kill sweeps), is whole when the printer gets it, and
+// goes once the printer has it.
+TEST(PrintJobOutput, APrinterJobsFileLiesInTheProgramsOwnFolderUntilThePrinterHasIt)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string folder = dir.path().toStdString();
+    CPrintJobOutput::JobFolder() = [folder] { return folder; };
+    QString submitted;
+    QByteArray head;
+    std::vector<std::string> whileSubmitted;
+    const auto previous = CPrintJobOutput::Submitter();
+    CPrintJobOutput::Submitter() = [&](const QString&, const QString& file, int) {
+        submitted = file;
+        head = Read(file).left(5);
+        whileSubmitted = test::EntriesOf(folder);
+        return true;
+    };
+    // A printer job is one without a PDF file's name.
+    QPrinter printer(QPrinter::ScreenResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString());
+    PrintLoopSteps steps;
+    steps.page = [](QPainter& painter, int) {
+        painter.drawLine(0, 0, 100, 100);
+        return true;
+    };
+    RecordingMessages messages;
+    const bool printed = RunPrintJob(printer, nullptr, 1, 1, std::move(steps), &messages, {});
+    CPrintJobOutput::Submitter() = previous;
+    CPrintJobOutput::JobFolder() = {};
+    EXPECT_TRUE(printed);
+    EXPECT_TRUE(messages.texts.empty());
+    EXPECT_EQ(QFileInfo(submitted).absolutePath(), dir.path());
+    EXPECT_EQ(head, "%PDF-");
+    EXPECT_EQ(whileSubmitted, std::vector<std::string>{QFileInfo(submitted).fileName().toStdString()});
+    EXPECT_EQ(test::EntriesOf(folder), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -493,7 +493,8 @@ WaveformFrame CWaveView::MakeFrame(const std::uint8_t* data, std::size_t size, i
 bool CWaveView::DrawWaveforms(CWaveRaster& raster, bool progress, int extraPixel)
 {
     const std::uint8_t* data = d_->source_ ? d_->source_->GetSampleData(0) : nullptr;
-    if (!data || d_->state_.SampleCount() == 0)
+    // No trace of a recording changed or lost under the program, also in the moment before its windows close.
+    if (!data || d_->state_.SampleCount() == 0 || d_->source_->Lost(0))
         return true;
     const WaveformFrame frame = MakeFrame(data, d_->source_->GetSampleDataSize(0), extraPixel);
     WaveformCallbacks cb;

@@ -478,7 +478,7 @@ int CWaveView::ChMarkerValueRow(const CChDispInfo& r, bool pulse, int graph) con
     if (ChMarkerAtZeroPosition(d_->chMarkerMode_))
         return ZeroPositionRow(g.top, g.bottom, r.position);
     const std::uint8_t* data = d_->source_ ? d_->source_->GetSampleData(0) : nullptr;
-    if (!data)
+    if (!data || d_->source_->Lost(0))
         return ZeroPositionRow(g.top, g.bottom, r.position);
     const WaveformFrame frame = MakeFrame(data, d_->source_->GetSampleDataSize(0), 1);
     const SampleChannel ch = pulse ? MakePulseChannel(frame.area, r) : MakeAnalogChannel(frame.area, r);

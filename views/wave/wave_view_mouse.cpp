@@ -116,7 +116,8 @@ std::string CWaveView::GetAnalogValuesText(std::int64_t sample) const
         if (!comment.empty())
             out += " (" + comment + ")";
     }
-    return out;
+    // Values read from a recording changed or lost under the program are not its values.
+    return d_->doc_->RecordingLost() ? std::string() : out;
 }
 
 std::string CWaveView::GetPulseValuesText(std::int64_t sample) const
@@ -141,7 +142,8 @@ std::string CWaveView::GetPulseValuesText(std::int64_t sample) const
         if (!comment.empty())
             out += " (" + comment + ")";
     }
-    return out;
+    // Values read from a recording changed or lost under the program are not its values.
+    return d_->doc_->RecordingLost() ? std::string() : out;
 }
 
 std::string CWaveView::GetVoltCursorText(int which) const

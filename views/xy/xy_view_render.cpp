@@ -376,7 +376,9 @@ bool CXyView::RenderParts(unsigned flags)
             erase(kXyPartGraphs);
             for (int g = 0; g < layout_.graphCount; ++g)
                 DrawGraphFrame(raster, g, false);
-            plot = !IsSizing() && doc_ && doc_->GetSampleData(0);
+            // No plot of a recording changed or lost under the program, also in the moment before its
+            // windows close.
+            plot = !IsSizing() && doc_ && doc_->GetSampleData(0) && !doc_->RecordingLost();
         }
         if ((flags & kXyPartYGauges) && YGaugeShown()) {
             erase(kXyPartYGauges);

@@ -254,5 +254,25 @@ TEST(MetaFile, ExtensionIsCutFromTheLastComponentOnly)
     EXPECT_EQ(CutMetaFileExtension("wave"), "wave");
 }
 
+// What the question before a save of many metafiles says of their size: a whole number in the largest unit
+// that leaves at least one, where rounding up to 1024 of a unit counts as the next.
+TEST(MetaFile, ApproximateSizeInTheLargestUnit)
+{
+    const struct {
+        std::uint64_t bytes;
+        const char* text;
+    } rows[] = {
+        {0, "1 KB"},
+        {100, "1 KB"},
+        {198656, "194 KB"},
+        {1048575, "1 MB"},
+        {1572864, "2 MB"},
+        {std::uint64_t{198656} * 2500000, "463 GB"},
+        {std::uint64_t{5} << 40, "5 TB"},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(ApproximateSizeText(r.bytes), r.text) << r.bytes;
+}
+
 }  // namespace
 }  // namespace quon

@@ -140,6 +140,10 @@ void CLoggingCellReader::ReadRows(std::int64_t first, int count, std::vector<std
             }
         }
     }
+    // Rows read from a recording changed or lost under the program are not its values: none is shown,
+    // also in the moment before its windows close.
+    if (count > 0 && doc_.RecordingLost())
+        std::fill(texts.begin(), texts.end(), std::string());
 }
 
 }  // namespace quon

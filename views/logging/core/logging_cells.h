@@ -1,6 +1,7 @@
 #pragma once
 // The texts of the logging table's rows: the time column in its notation and the channels' values, read
-// straight from the recording for the rows asked for and nothing else.
+// straight from the recording for the rows asked for and nothing else; empty texts for a recording that
+// changed or was lost under the program.
 #include "document/quon_doc.h"
 #include "views/logging/core/logging_columns.h"
 #include "views/logging/core/logging_rows.h"

@@ -16,6 +16,9 @@ public:
     virtual std::size_t GetSampleDataSize(int slot) const = 0;
     // The envelope every view of these samples shares; null when there is none to share.
     virtual CEnvelopeStore* EnvelopeStore(int slot) const { return nullptr; }
+    // Whether the slot's samples are no longer the recording's (its file changed or was lost under the
+    // program): nothing is drawn from them.
+    virtual bool Lost(int slot) const { return false; }
 };
 
 // Any object with the document's two sample-area queries (CQuonDoc) as a sample source.
@@ -26,6 +29,7 @@ public:
     const std::uint8_t* GetSampleData(int slot) const override { return doc_.GetSampleData(slot); }
     std::size_t GetSampleDataSize(int slot) const override { return doc_.GetSampleDataSize(slot); }
     CEnvelopeStore* EnvelopeStore(int slot) const override { return doc_.EnvelopeStore(slot); }
+    bool Lost(int slot) const override { return doc_.RecordingLost(slot); }
 
 private:
     const Doc& doc_;
