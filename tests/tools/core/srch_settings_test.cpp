@@ -12,6 +12,19 @@
 namespace quon {
 namespace {
 
+// The first analog condition as it loads from a profile that holds `line` and, when given, the older key of
+// its level.
+SrchCondition LoadFirstCondition(const char* line, const char* olderLevel = nullptr)
+{
+    MemoryProfile profile;
+    profile.WriteString("SrchDlg", "AnalogSetting1", line);
+    if (olderLevel)
+        profile.WriteString("SrchDlg", "AnaLevel0", olderLevel);
+    SrchLevelConditions read;
+    LoadSrchConditions(profile, read);
+    return read.analog[0];
+}
+
 TEST(SrchSettings, ConditionLineUsesCommaThenFullStopBetweenBoundsAndReadsBack)
 {
     SrchCondition c;
@@ -105,11 +118,7 @@ TEST(SrchSettings, EarlierStoredFormsReadBack)
         ScopedLocale program(locale);
         for (const auto& l : lines) {
             SCOPED_TRACE(std::string(l.line) + " under " + locale);
-            MemoryProfile profile;
-            profile.WriteString("SrchDlg", "AnalogSetting1", l.line);
-            SrchLevelConditions read;
-            LoadSrchConditions(profile, read);
-            const SrchCondition& c = read.analog[0];
+            const SrchCondition c = LoadFirstCondition(l.line);
             EXPECT_EQ(c.Enabled, l.enabled);
             EXPECT_EQ(c.Method, l.method);
             EXPECT_EQ(c.Duration, l.duration);
@@ -157,12 +166,7 @@ TEST(SrchSettings, NumbersBeyondTheirRangeReadAsZero)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.line) + ", older level " + c.olderLevel);
-        MemoryProfile profile;
-        profile.WriteString("SrchDlg", "AnalogSetting1", c.line);
-        profile.WriteString("SrchDlg", "AnaLevel0", c.olderLevel);
-        SrchLevelConditions read;
-        LoadSrchConditions(profile, read);
-        const SrchCondition& got = read.analog[0];
+        const SrchCondition got = LoadFirstCondition(c.line, c.olderLevel);
         EXPECT_EQ(got.Enabled, c.enabled);
         EXPECT_DOUBLE_EQ(got.Level, c.level);
         EXPECT_DOUBLE_EQ(got.Upper, c.upper);
