@@ -3,6 +3,8 @@
 #include <QSocketNotifier>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
+#include <system_error>
 
 namespace quon {
 namespace {
@@ -52,12 +55,31 @@ extern "C" void OnEndSignal(int number)
     errno = saved;
 }
 
+// The handler's thread: it takes the signals the others block, and waits for its end.
+void TakeSignals(int stop)
+{
+    const sigset_t take = EndSignalsToTake();
+    pthread_sigmask(SIG_UNBLOCK, &take, nullptr);
+    pollfd wait{stop, POLLIN, 0};
+    while (::poll(&wait, 1, -1) < 0 && errno == EINTR) {
+    }
+    pthread_sigmask(SIG_BLOCK, &take, nullptr);
+}
+
 }  // namespace
 
 CEndSignals::CEndSignals(std::function<void(int)> end, QObject* parent) : QObject(parent), m_end(std::move(end))
 {
-    if (endPipe[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, endPipe) != 0)
+    // Without a thread to take them the signals would stay blocked for good; the calling thread takes them
+    // then, as it did before.
+    const auto takeHere = [] {
+        const sigset_t take = EndSignalsToTake();
+        pthread_sigmask(SIG_UNBLOCK, &take, nullptr);
+    };
+    if (endPipe[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, endPipe) != 0) {
+        takeHere();
         return;
+    }
     // Nothing of an earlier object's signals carries over.
     unsigned char stale[16];
     while (::read(endPipe[0], stale, sizeof stale) > 0) {
@@ -75,10 +97,26 @@ CEndSignals::CEndSignals(std::function<void(int)> end, QObject* parent) : QObjec
         taken[i] = ::sigaction(kEndSignals[i], nullptr, &previous[i]) == 0 && previous[i].sa_handler != SIG_IGN &&
                    ::sigaction(kEndSignals[i], &action, nullptr) == 0;
     }
+    if (::pipe2(m_stopTaker, O_CLOEXEC) == 0) {
+        try {
+            m_taker = std::thread(TakeSignals, m_stopTaker[0]);
+            return;
+        } catch (const std::system_error&) {
+        }
+    }
+    takeHere();
 }
 
 CEndSignals::~CEndSignals()
 {
+    if (m_taker.joinable()) {
+        const char stop = 0;
+        [[maybe_unused]] const ssize_t written = ::write(m_stopTaker[1], &stop, 1);
+        m_taker.join();
+    }
+    for (const int fd : m_stopTaker)
+        if (fd >= 0)
+            ::close(fd);
     for (std::size_t i = 0; i < kEndSignals.size(); ++i)
         if (taken[i])
             ::sigaction(kEndSignals[i], &previous[i], nullptr);

@@ -5,6 +5,7 @@
 #include "platform/column_fit.h"
 #include "platform/message_box_sink.h"
 #include "platform/save_target_check.h"
+#include "platform/text_codec.h"
 #include "resources/string_table.h"
 
 #include <QCheckBox>
@@ -252,7 +253,7 @@ void CWaveFileLoadDlg::ShowPreview(const WaveFilePreview& p)
                                    &p.dataCount,  &p.timePerDiv, &p.sampling,  &p.triggerDate,
                                    &p.triggerTime, &p.analog1, &p.analog2,     &p.logic};
     for (std::size_t i = 0; i < m_values.size(); ++i)
-        m_values[i]->setText(QString::fromLocal8Bit(values[i]->c_str()));
+        m_values[i]->setText(DecodeText(*values[i]));
 }
 
 // ---- Template-file open dialog ----

@@ -4,6 +4,7 @@
 #include "app/core/main_frame_texts.h"
 #include "app/quon_app.h"
 #include "common/date_time.h"
+#include "common/end_signal_mask.h"
 #include "common/locale.h"
 #include "common/profile_values.h"
 #include "platform/command_icons.h"
@@ -199,6 +200,7 @@ CMainFrame::CMainFrame(CQuonApp& app, ToolDlgFactory makeToolDlg) : m_app(app), 
     userDataFolder = (data.isEmpty() ? QDir::homePath() : data).toStdString() + "/";
     keyState = [] { return QGuiApplication::queryKeyboardModifiers(); };
     startProgram = [](const QString& program, const QString& parameters, const QString& folder) {
+        const StartingProgramMask mask;
         return QProcess::startDetached(program, QProcess::splitCommand(parameters), folder);
     };
 }

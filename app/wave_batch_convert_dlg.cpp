@@ -3,6 +3,7 @@
 #include "app/core/convert_options.h"
 #include "app/wave_file_save_dlg.h"
 #include "common/message_sink.h"
+#include "platform/column_fit.h"
 #include "platform/int_spin_edit.h"
 #include "resources/string_table.h"
 
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeView>
 
 namespace quon {
 
@@ -23,6 +25,9 @@ CWaveBatchConvertDlg::CWaveBatchConvertDlg(IMessageSink& messages, QWidget* pare
     setWindowTitle(QStringLiteral("Batch Conversion"));
     SetFilter("Waveform file|*.MEM;*.REC;*.RMS|ALL|*.*||");
     SetOkCaption("Convert");
+    // The file list's columns grow to their widest texts (sizes, dates), as the open dialog's do.
+    if (auto* tree = findChild<QTreeView*>(QStringLiteral("treeView")))
+        KeepColumnsFitted(*tree);
 
     // The options go into the dialog's own grid, under the file-name and type rows, so that they share its
     // columns: labels with the file-name label, fields with the file-name edit, Browse with the buttons.

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTabWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace quon {
@@ -126,6 +127,9 @@ CWaveFileSaveDlg::CWaveFileSaveDlg(IMessageSink& messages, QWidget* parent)
     setAcceptMode(QFileDialog::AcceptSave);
     setFileMode(QFileDialog::AnyFile);
     setDefaultSuffix(QStringLiteral("CSV"));
+    // The file list's columns grow to their widest texts (sizes, dates), as the open dialog's do.
+    if (auto* tree = findChild<QTreeView*>(QStringLiteral("treeView")))
+        KeepColumnsFitted(*tree);
     SweepListedFolders(*this);
 
     m_panel = new QWidget(this);

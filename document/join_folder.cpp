@@ -105,7 +105,7 @@ bool SameFile(const struct stat& a, const struct stat& b)
 std::vector<std::string> NamesIn(int folder)
 {
     std::vector<std::string> names;
-    const int fd = ::dup(folder);
+    const int fd = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
     if (fd < 0)
         return names;
     DIR* dir = ::fdopendir(fd);

@@ -200,30 +200,49 @@ bool BelongsTo(const std::string& realPath, const std::string& journalPath, cons
     return ::lstat(journalPath.substr(0, journalPath.size() - kJournalSuffix.size()).c_str(), &st) != 0 && errno == ENOENT;
 }
 
-// Whether the journal belongs to the file as it now is: same size, blocks outside the journal as before
-// the rewrite, and journaled blocks somewhere between their old and new contents. Nothing when the file
-// cannot be read, so that a passing read error never costs the journal.
-std::optional<bool> JournalMatches(int fd, const HeaderJournal& journal)
+// How the file as it now is stands to a journal of its own: unreadable; not the file the journal was
+// written for (another size, a block outside the journal changed, a journaled block neither old nor new);
+// its journaled blocks part old and part new; or all new, the save's header whole.
+enum class HeaderState { Unreadable, Foreign, Torn, New };
+
+struct HeaderLook {
+    HeaderState State = HeaderState::Unreadable;
+    bool AllOld = false;    // Torn without one block patched
+    std::uint64_t Hash = 0; // of the header as it is
+};
+
+HeaderLook LookAtHeader(int fd, const HeaderJournal& journal)
 {
+    HeaderLook look;
     struct stat st {};
     if (::fstat(fd, &st) != 0)
-        return std::nullopt;
-    if (static_cast<std::uint64_t>(st.st_size) != journal.FileSize)
-        return false;
+        return look;
+    look.State = HeaderState::Foreign;
     const std::uint64_t headerSize = std::uint64_t{journal.BlockCount} * kHeaderBlockSize;
-    if (headerSize > journal.FileSize)
-        return false;
+    if (static_cast<std::uint64_t>(st.st_size) != journal.FileSize || headerSize > journal.FileSize)
+        return look;
     std::vector<std::uint8_t> header(static_cast<std::size_t>(headerSize));
-    if (!ReadFileAt(fd, 0, header))
-        return std::nullopt;
+    if (!ReadFileAt(fd, 0, header)) {
+        look.State = HeaderState::Unreadable;
+        return look;
+    }
+    look.Hash = HashHeaderBytes(header);
+    bool allNew = true;
+    bool allOld = true;
     for (const JournalBlock& block : journal.Blocks) {
         std::uint8_t* current = header.data() + std::size_t{block.Index} * kHeaderBlockSize;
         for (std::size_t i = 0; i < kHeaderBlockSize; ++i)
             if (current[i] != block.Old[i] && current[i] != block.New[i])
-                return false;
+                return look;
+        allNew = allNew && std::memcmp(current, block.New.data(), kHeaderBlockSize) == 0;
+        allOld = allOld && std::memcmp(current, block.Old.data(), kHeaderBlockSize) == 0;
         std::memcpy(current, block.Old.data(), kHeaderBlockSize);
     }
-    return HashHeaderBytes(header) == journal.OldHash;
+    if (HashHeaderBytes(header) != journal.OldHash)
+        return look;
+    look.State = allNew && !journal.Blocks.empty() ? HeaderState::New : HeaderState::Torn;
+    look.AllOld = allOld;
+    return look;
 }
 
 }  // namespace
@@ -301,6 +320,11 @@ bool WriteHeaderJournal(const std::string& recordingPath, const HeaderJournal& j
         if (WriteFileAt(fd.get(), 0, bytes) && ::fsync(fd.get()) == 0 && fd.Close() && SyncFolderOf(path)) {
             if (journalPath)
                 *journalPath = path;
+            // Before any block is patched. Without the record only the file's names in this folder find
+            // the journal, as they always did.
+            ChangeJournalRecord([&](JournalRecord& record) {
+                record.Pending.push_back({IdentityOf(st), path});
+            });
             return true;
         }
         error = errno;
@@ -328,11 +352,23 @@ std::optional<HeaderJournal> ReadHeaderJournal(const std::string& journalPath)
     return Parse(bytes);
 }
 
-bool RemoveHeaderJournal(const std::string& journalPath)
+bool RemoveHeaderJournal(const std::string& journalPath, const SettledHeader* settled)
 {
     if (::unlink(journalPath.c_str()) != 0 && errno != ENOENT)
         return false;
     SyncFolderOf(journalPath);
+    const JournalRecord record = ReadJournalRecord();
+    const auto listed = [&journalPath](const PendingJournal& entry) { return entry.JournalPath == journalPath; };
+    if (settled || std::any_of(record.Pending.begin(), record.Pending.end(), listed)) {
+        ChangeJournalRecord([&](JournalRecord& changed) {
+            std::erase_if(changed.Pending, listed);
+            if (settled) {
+                std::erase_if(changed.Settled,
+                              [settled](const SettledHeader& entry) { return entry.Identity == settled->Identity; });
+                changed.Settled.push_back(*settled);
+            }
+        });
+    }
     return true;
 }
 
@@ -347,17 +383,33 @@ bool MarkHeaderJournalDone(const std::string& journalPath)
 
 namespace {
 
-// The recovery from one journal of the recording (`journal` nothing when it is damaged).
-JournalRecovery Recover(const std::string& journalPath, const std::optional<HeaderJournal>& journal, int fd)
+// The recovery from one journal of the recording (`journal` nothing when it is damaged); `settled` the
+// header the recording's last completed save left, when the journal record knows it.
+JournalRecovery Recover(const std::string& journalPath, const std::optional<HeaderJournal>& journal, int fd,
+                        const std::optional<SettledHeader>& settled)
 {
+    const auto discard = [&journalPath] {
+        return RemoveHeaderJournal(journalPath) ? JournalRecovery::Discarded : JournalRecovery::Failed;
+    };
     // A rewrite marked done is on disk whole; its journal only failed to go.
-    if (journal && journal->Completed)
-        return RemoveHeaderJournal(journalPath) ? JournalRecovery::Discarded : JournalRecovery::Failed;
-    const std::optional<bool> matches = journal ? JournalMatches(fd, *journal) : std::optional<bool>(false);
-    if (!matches)
+    if (!journal || journal->Completed)
+        return discard();
+    const HeaderLook look = LookAtHeader(fd, *journal);
+    switch (look.State) {
+    case HeaderState::Unreadable:
         return JournalRecovery::Failed;
-    if (!*matches)
-        return RemoveHeaderJournal(journalPath) ? JournalRecovery::Discarded : JournalRecovery::Failed;
+    case HeaderState::Foreign:
+        return discard();
+    case HeaderState::New:
+        // The save wrote every block and was stopped before its journal went: its header stays, once it is
+        // surely on disk, whoever saved it (a later save through another name writes the same blocks).
+        return ::fdatasync(fd) == 0 ? discard() : JournalRecovery::Failed;
+    case HeaderState::Torn:
+        break;
+    }
+    // A header a later save completed with, whose blocks happen to lie between the journal's old and new.
+    if (!look.AllOld && settled && settled->BlockCount == journal->BlockCount && settled->Hash == look.Hash)
+        return discard();
     for (const JournalBlock& block : journal->Blocks)
         if (!WriteFileAt(fd, std::uint64_t{block.Index} * kHeaderBlockSize, block.Old))
             return JournalRecovery::Failed;
@@ -371,6 +423,7 @@ enum class Found {
     OwnName,     // under a name of the recording's real path
     BesideLink,  // under the earlier naming, beside the link the recording was opened through
     InFolder,    // elsewhere in the recording's folder: another hard link's name
+    Recorded,    // listed by the journal record for the file's identity
 };
 
 // The journals to look at for the recording opened as `recordingPath`: those named from the real path
@@ -412,9 +465,15 @@ JournalRecovery RecoverHeaderJournal(const std::string& recordingPath)
 {
     const std::string real = RealPath(recordingPath);
     struct stat st {};
-    const bool hardLinked = ::stat(recordingPath.c_str(), &st) == 0 && st.st_nlink > 1;
+    const bool known = ::stat(recordingPath.c_str(), &st) == 0;
+    const bool hardLinked = known && st.st_nlink > 1;
     const auto names = JournalsToLookAt(recordingPath, real, false);
-    if (!hardLinked && std::none_of(names.begin(), names.end(), [](const auto& name) { return Exists(name.first); }))
+    const JournalRecord record = known ? ReadJournalRecord() : JournalRecord{};
+    const bool recorded = std::any_of(record.Pending.begin(), record.Pending.end(), [&st](const PendingJournal& entry) {
+        return entry.Identity == IdentityOf(st);
+    });
+    if (!hardLinked && !recorded &&
+        std::none_of(names.begin(), names.end(), [](const auto& name) { return Exists(name.first); }))
         return JournalRecovery::None;
     ScopedFd fd(::open(recordingPath.c_str(), O_RDWR | O_CLOEXEC));
     if (fd.get() < 0)
@@ -428,20 +487,38 @@ JournalRecovery RecoverHeaderJournal(const std::string& recordingPath, int fd)
     struct stat st {};
     const bool known = ::fstat(fd, &st) == 0;
     const FileIdentity identity = known ? IdentityOf(st) : FileIdentity{};
+    auto names = JournalsToLookAt(recordingPath, real, known && st.st_nlink > 1);
+    const JournalRecord record = known ? ReadJournalRecord() : JournalRecord{};
+    for (const PendingJournal& entry : record.Pending)
+        if (entry.Identity == identity && entry.JournalPath.ends_with(kJournalSuffix) &&
+            std::none_of(names.begin(), names.end(), [&entry](const auto& n) { return n.first == entry.JournalPath; }))
+            names.emplace_back(entry.JournalPath, Found::Recorded);
+    std::optional<SettledHeader> settled;
+    for (const SettledHeader& entry : record.Settled)
+        if (known && entry.Identity == identity)
+            settled = entry;
     JournalRecovery result = JournalRecovery::None;
-    for (const auto& [journalPath, found] : JournalsToLookAt(recordingPath, real, known && st.st_nlink > 1)) {
+    for (const auto& [journalPath, found] : names) {
         if (!Exists(journalPath))
             continue;
         const std::optional<HeaderJournal> journal = ReadHeaderJournal(journalPath);
         // A journal that records the file's identity is the file's, under whichever of its names it lies.
         bool belongs = known && journal && journal->Identity == identity;
-        if (!belongs && found == Found::OwnName)
+        if (!belongs && found == Found::OwnName) {
             belongs = BelongsTo(real, journalPath, journal);
-        else if (!belongs && found == Found::BesideLink)
+        } else if (!belongs && found == Found::BesideLink) {
             belongs = !(journal && journal->Owner) && journalPath == recordingPath + std::string(kJournalSuffix);
+        } else if (!belongs && found == Found::Recorded) {
+            // The record wrote it for this file; one that now says it is another's was written over since.
+            belongs = !journal;
+            if (journal) {
+                const PendingJournal stale{identity, journalPath};
+                ChangeJournalRecord([&stale](JournalRecord& changed) { std::erase(changed.Pending, stale); });
+            }
+        }
         if (!belongs)
             continue;
-        const JournalRecovery recovery = Recover(journalPath, journal, fd);
+        const JournalRecovery recovery = Recover(journalPath, journal, fd, settled);
         if (recovery == JournalRecovery::Failed)
             return recovery;
         if (result != JournalRecovery::RolledBack)

@@ -8,7 +8,9 @@
 // later by its own name (or the reverse) finds it, and it names the recording it belongs to, so that a
 // recording whose name happens to be another's shortened journal name never takes that journal. It also
 // records the file's identity (device and inode), so that a recording with another hard link in the same
-// folder finds the journal a save through the other name left.
+// folder finds the journal a save through the other name left, and the user's journal record
+// (formats/journal_record.h) lists it by that identity until it goes, so that an open by any of the file's
+// names on this machine finds it.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -17,15 +19,9 @@
 #include <vector>
 
 #include "formats/header_block_store.h"
+#include "formats/journal_record.h"
 
 namespace quon {
-
-// A file as the system knows it, whatever its name: its device and inode numbers.
-struct FileIdentity {
-    std::uint64_t Device = 0;
-    std::uint64_t Inode = 0;
-    bool operator==(const FileIdentity&) const = default;
-};
 
 // One header block a rewrite changes: its index and its bytes before and after.
 struct JournalBlock {
@@ -56,15 +52,16 @@ std::string HeaderJournalPath(const std::string& recordingPath);
 
 // Creates the journal (it must not exist yet, mode 0600: it holds the header's texts) under the first of
 // its names the folder takes, with the recording's name as its owner and the recording's identity, writes
-// it whole and flushes it and its folder; the name in `journalPath`.
+// it whole and flushes it and its folder, and lists it in the journal record; the name in `journalPath`.
 // On failure nothing is left behind and the answer is false.
 bool WriteHeaderJournal(const std::string& recordingPath, const HeaderJournal& journal,
                         std::string* journalPath = nullptr);
 // The journal of that name; nothing when there is none or it is incomplete or damaged (a journal is only
 // relied on once it was wholly on disk, so a damaged one means no block was patched yet).
 std::optional<HeaderJournal> ReadHeaderJournal(const std::string& journalPath);
-// Deletes the journal of that name and flushes the folder; true when no journal is left.
-bool RemoveHeaderJournal(const std::string& journalPath);
+// Deletes the journal of that name and flushes the folder; true when no journal is left. The journal record
+// forgets it, and with `settled` (a save that completed) keeps that header as its recording's last.
+bool RemoveHeaderJournal(const std::string& journalPath, const SettledHeader* settled = nullptr);
 // Once the patched blocks are on disk: marks the journal of that name done and flushes it. A journal so
 // marked that a lost folder flush brings back after its delete is discarded, never rolled back.
 bool MarkHeaderJournalDone(const std::string& journalPath);
@@ -93,15 +90,18 @@ bool SyncFolderOf(const std::string& path);
 enum class JournalRecovery {
     None,        // no journal
     RolledBack,  // an interrupted rewrite was undone; the old header is back
-    Discarded,   // the journal was incomplete, marked done or belongs to other contents of the file; deleted
+    Discarded,   // the journal was incomplete, marked done, completed by its save or a later one, or belongs to
+                 // other contents of the file; deleted
     Failed,      // the file could not be restored; the journal is kept for the next try
 };
 
 // Undoes an interrupted rewrite of the recording, if a journal of its own is left: under one of its names,
-// or, for a file with more than one hard link, any journal in its folder that records its identity.
-// Another recording's journal is neither applied nor removed. The journal is applied only when the file
-// has its size, every block outside the journal still has the old header's bytes, and every journaled
-// block holds, byte by byte, either its old or its new contents.
+// for a file with more than one hard link any journal in its folder that records its identity, and any
+// journal the journal record lists for its identity that records it too. Another recording's journal is
+// neither applied nor removed. The journal is applied only when the file has its size, every block outside
+// the journal still has the old header's bytes, and every journaled block holds, byte by byte, either its
+// old or its new contents; not when every journaled block holds its new contents (the save wrote them all),
+// nor when the header is the one the recording's last completed save left (the journal record's).
 JournalRecovery RecoverHeaderJournal(const std::string& recordingPath);
 // The same on a file already open for reading and writing.
 JournalRecovery RecoverHeaderJournal(const std::string& recordingPath, int fd);

@@ -413,19 +413,27 @@ bool RewriteWaveFileHeader(const CWaveHeadInfo& header, const std::string& path,
         Undo(fd.get(), journalPath, journal);
         return failed(error);
     }
-    // Until the journal is marked done (or its delete is on disk) the next open would restore the old
-    // header, so only then is it a success.
+    // Only once the journal is marked done (or its delete is on disk) is it a success.
     if (Interrupted(interrupt, RewriteStep::BlocksWritten))
         return false;
     const bool marked = MarkHeaderJournalDone(journalPath);
     if (marked && Interrupted(interrupt, RewriteStep::JournalMarkedDone))
         return false;
     // Marked done, the new header stays whatever becomes of the journal (a leftover one is discarded).
-    // Unmarked, only a delete that reached the disk keeps the next open from undoing the edit.
-    const bool removed = RemoveHeaderJournal(journalPath);
+    // Unmarked, only a delete that reached the disk keeps the next open from undoing the edit. The header
+    // is recorded as this file's last, so that an older journal found later through another of its names
+    // leaves it as it is.
+    const SettledHeader settled{FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)},
+                                static_cast<std::uint32_t>(n), HashHeaderBytes(patched)};
+    const bool removed = RemoveHeaderJournal(journalPath, &settled);
     if (!marked) {
-        if (!removed)
-            return failed(errno);  // the journal stays; the next open or rewrite rolls the old header back
+        if (!removed) {
+            // The journal stays, and the next open would keep a header whose journaled blocks are all new:
+            // the old one goes back now, as the failure says.
+            const int error = errno;
+            Undo(fd.get(), journalPath, journal);
+            return failed(error);
+        }
         if (Interrupted(interrupt, RewriteStep::UnmarkedJournalRemoved) || !SyncFolderOf(journalPath)) {
             // The file holds the new header, and keeps it unless the process goes before the folder
             // reaches the disk: the fingerprint follows the file, so that a later save is not refused

@@ -6,6 +6,11 @@
 // outside the journaled blocks, leaves no journal behind (but one that is another recording's by its name
 // and its identity, which it leaves as it is), and a roll-back restores exactly the header the journal
 // fingerprints.
+// After the journal and the file separator, the input may hold the user's journal record (its checksum
+// computed here too, and every identity of 0 in it made the recording's): the journal then lies under
+// another name, which only the record can lead to, and it is the recording's only when the record lists it
+// for the recording and it does not say it is another file's; what the record lists is taken off it as its
+// journal goes.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -18,6 +23,7 @@
 
 #include "common/byte_order.h"
 #include "formats/header_journal.h"
+#include "formats/journal_record.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -31,13 +37,39 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool stampIdentity = (lead & 0x80000000u) != 0;
     const std::size_t fileSize = std::min<std::size_t>(lead & 0x7FFFFFFFu, size - 4);
     const std::span<const std::uint8_t> file(data + 4, fileSize);
-    const std::span<const std::uint8_t> input(data + 4 + fileSize, size - 4 - fileSize);
-    std::vector<std::uint8_t> journal(input.begin(), input.end());
+    const auto parts = fuzz::SplitFiles(std::span(data + 4 + fileSize, size - 4 - fileSize), 2);
+    std::vector<std::uint8_t> journal(parts[0].begin(), parts[0].end());
+    const bool recorded = parts.size() == 2;
 
     const std::string path = fuzz::WriteScratch("rec.MEM", file);
     struct stat st {};
     QUON_FUZZ_CHECK(::stat(path.c_str(), &st) == 0);
     const FileIdentity identity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    const std::string journalName = recorded ? "moved.MEM.hdrjournal" : "rec.MEM.hdrjournal";
+    const std::string journalPath = fuzz::ScratchFolder() + "/" + journalName;
+    fuzz::RemoveScratch(fuzz::ScratchFolder() + "/" + (recorded ? "rec.MEM.hdrjournal" : "moved.MEM.hdrjournal"));
+    std::optional<JournalRecord> record;
+    if (recorded) {
+        std::vector<std::uint8_t> bytes(parts[1].begin(), parts[1].end());
+        const std::size_t bodySize = bytes.size();
+        bytes.resize(bodySize + 8);
+        StoreLittleEndian(bytes.data() + bodySize, HashHeaderBytes(std::span(bytes.data(), bodySize)));
+        record = ParseJournalRecord(bytes);
+        if (record) {
+            for (PendingJournal& entry : record->Pending)
+                if (entry.Identity == FileIdentity{})
+                    entry.Identity = identity;
+            for (SettledHeader& entry : record->Settled)
+                if (entry.Identity == FileIdentity{})
+                    entry.Identity = identity;
+            bytes = SerializeJournalRecord(*record);
+        }
+        const std::string folder = fuzz::ScratchFolder() + "/journals";
+        ::mkdir(folder.c_str(), 0700);
+        SetJournalRecordPath(fuzz::WriteScratch("journals/header-journals", bytes));
+    } else {
+        SetJournalRecordPath({});
+    }
     const bool identified = journal.size() >= 36 && (std::memcmp(journal.data(), "QVHJRNL3", 8) == 0 ||
                                                       std::memcmp(journal.data(), "QVHJDON3", 8) == 0);
     if (stampIdentity && identified) {
@@ -50,23 +82,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t bodySize = journal.size();
     journal.resize(bodySize + 8);
     StoreLittleEndian(journal.data() + bodySize, HashHeaderBytes(std::span(journal.data(), bodySize)));
-    fuzz::WriteScratch("rec.MEM.hdrjournal", journal);
-    const std::optional<HeaderJournal> parsed = ReadHeaderJournal(HeaderJournalPath(path));
+    fuzz::WriteScratch(journalName, journal);
+    const std::optional<HeaderJournal> parsed = ReadHeaderJournal(journalPath);
     const JournalRecovery recovery = RecoverHeaderJournal(path);
     const std::string after = fuzz::ReadScratch(path);
     const std::string before(file.begin(), file.end());
     QUON_FUZZ_CHECK(recovery != JournalRecovery::Failed);
     QUON_FUZZ_CHECK(after.size() == file.size());
     // A journal that names another recording and does not record this file stays, and the file is not
-    // touched.
+    // touched; so does one under another name that the record does not list for this file, or that says
+    // it is another file's.
     const bool sameFile = parsed && parsed->Identity && *parsed->Identity == identity;
-    if (parsed && parsed->Owner && *parsed->Owner != "rec.MEM" && !sameFile) {
+    const bool listed = record && std::any_of(record->Pending.begin(), record->Pending.end(), [&](const PendingJournal& e) {
+        return e.Identity == identity && e.JournalPath == journalPath;
+    });
+    const bool belongs = recorded ? listed && (!parsed || sameFile)
+                                  : !(parsed && parsed->Owner && *parsed->Owner != "rec.MEM" && !sameFile);
+    if (!belongs) {
         QUON_FUZZ_CHECK(recovery == JournalRecovery::None);
-        QUON_FUZZ_CHECK(!fuzz::ReadScratch(HeaderJournalPath(path)).empty() && after == before);
+        QUON_FUZZ_CHECK(!fuzz::ReadScratch(journalPath).empty() && after == before);
         return 0;
     }
     QUON_FUZZ_CHECK(recovery != JournalRecovery::None);
-    QUON_FUZZ_CHECK(fuzz::ReadScratch(HeaderJournalPath(path)).empty());
+    QUON_FUZZ_CHECK(fuzz::ReadScratch(journalPath).empty());
+    const JournalRecord left = ReadJournalRecord();
+    QUON_FUZZ_CHECK(std::none_of(left.Pending.begin(), left.Pending.end(),
+                                 [&](const PendingJournal& e) { return e.JournalPath == journalPath; }));
     if (recovery != JournalRecovery::RolledBack) {
         QUON_FUZZ_CHECK(after == before);
         return 0;

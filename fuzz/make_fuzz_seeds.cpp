@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "document/project_file_writer.h"
 #include "document/wave_setting_file.h"
 #include "formats/header_journal.h"
+#include "formats/journal_record.h"
 #include "formats/load_archive.h"
 #include "formats/wave_head_info.h"
 #include "print/core/builtin_templates.h"
@@ -274,8 +276,10 @@ int main(int argc, char** argv)
         };
         Bytes body = read(path);
         body.resize(body.size() - 8);  // the checksum, which the target computes
-        // `sameFile`: the target puts the recording's own identity into the journal.
-        const auto seed = [&](const std::string& name, std::size_t patched, bool sameFile = false) {
+        // `sameFile`: the target puts the recording's own identity into the journal. `record`: the journal
+        // record after the journal, without its checksum; an identity of 0 in it is the recording's.
+        const auto seed = [&](const std::string& name, std::size_t patched, bool sameFile = false,
+                              const std::optional<JournalRecord>& record = {}) {
             Bytes file = rec;
             std::copy_n(block.New.begin(), patched, file.begin() + kHeaderBlockSize);
             Bytes input = {static_cast<std::uint8_t>(file.size()), static_cast<std::uint8_t>(file.size() >> 8),
@@ -283,12 +287,31 @@ int main(int argc, char** argv)
                            static_cast<std::uint8_t>((file.size() >> 24) | (sameFile ? 0x80 : 0))};
             input.insert(input.end(), file.begin(), file.end());
             input.insert(input.end(), body.begin(), body.end());
+            if (record) {
+                const Bytes bytes = SerializeJournalRecord(*record);
+                input = Files(input, {Bytes(bytes.begin(), bytes.end() - 8)});
+            }
             Put("fuzz_header_journal", name, input);
         };
         seed("before_patch", 0);
         seed("half_patched", 64);
         seed("half_patched_same_file", 64, true);
         seed("patched", kHeaderBlockSize);
+        // Under another name, which the record lists for the recording (or for another file); with the
+        // header a later save left.
+        JournalRecord listed;
+        listed.Pending.push_back({FileIdentity{}, "./moved.MEM.hdrjournal"});
+        seed("recorded_half_patched", 64, true, listed);
+        JournalRecord another = listed;
+        another.Pending.front().Identity = FileIdentity{1, 2};
+        seed("recorded_for_another_file", 64, true, another);
+        JournalRecord settled = listed;
+        Bytes half = rec;
+        std::copy_n(block.New.begin(), 64, half.begin() + kHeaderBlockSize);
+        settled.Settled.push_back(
+            {FileIdentity{}, journal.BlockCount,
+             HashHeaderBytes(std::span(half).first(std::size_t{journal.BlockCount} * kHeaderBlockSize))});
+        seed("recorded_settled", 64, true, settled);
         if (!MarkHeaderJournalDone(path))
             return 1;
         body = read(path);

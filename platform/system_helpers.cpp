@@ -1,5 +1,6 @@
 #include "platform/system_helpers.h"
 
+#include "common/end_signal_mask.h"
 #include "common/profile_values.h"
 #include "common/window_maths.h"
 #include "platform/qt_color.h"
@@ -55,12 +56,18 @@ QMainWindow* GetParentFrameOf(QWidget* widget)
 bool ShellOpen(const QString& file, const QString& parameters, const QString& folder)
 {
     const QFileInfo info(file);
+    const StartingProgramMask mask;
     if (info.isFile() && info.isExecutable())
         return QProcess::startDetached(file, QProcess::splitCommand(parameters), folder);
     return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
 }
 
-bool OpenUrl(const QString& url) { return QDesktopServices::openUrl(QUrl::fromUserInput(url)); }
+bool OpenUrl(const QString& url)
+{
+    // The desktop may start the browser from here.
+    const StartingProgramMask mask;
+    return QDesktopServices::openUrl(QUrl::fromUserInput(url));
+}
 
 QString BrowseForFolder(QWidget* owner, const QString& title, const QString& initialFolder)
 {

@@ -1,5 +1,6 @@
 #include "print/print_job_output.h"
 
+#include "common/end_signal_mask.h"
 #include "common/message_sink.h"
 #include "common/program_end.h"
 #include "common/replace_file.h"
@@ -27,6 +28,7 @@ std::function<bool(const QString&, const QString&, int)>& CPrintJobOutput::Submi
             if (!printer.isEmpty())
                 args << QStringLiteral("-d") << printer;
             args << QStringLiteral("-n") << QString::number(std::max(1, copies)) << file;
+            const StartingProgramMask mask;
             return QProcess::execute(QStringLiteral("lp"), args) == 0;
         };
     return submit;

@@ -7,6 +7,7 @@
 #include "formats/wave_head_info.h"
 #include "platform/color_list_ctrl.h"
 #include "platform/system_helpers.h"
+#include "platform/text_codec.h"
 #include "ports/tool_view_host.h"
 #include "ports/wave_view_services.h"
 #include "tools/calc_set_dlg.h"
@@ -210,7 +211,7 @@ void CCalcDlg::UpdateRowLabels()
         return;
     for (int row = 0; row < m_list->GetRowCount(); ++row) {
         const QString label =
-            QString::fromStdString(RowLabel(*view->GetDocument(), m_list->GetRowKind(row), m_list->GetRowId(row)));
+            DecodeText(RowLabel(*view->GetDocument(), m_list->GetRowKind(row), m_list->GetRowId(row)));
         if (m_list->GetRowText(row, 0) != label)
             m_list->SetRowText(row, 0, label);
     }
@@ -274,6 +275,7 @@ void CCalcDlg::CalculateAll()
     GetCalcRange(*view, input.start, input.end);
     input.samplingPeriod = input.head->GetSamplingPeriod();
     input.trigger = static_cast<std::int64_t>(input.head->GetStoredTriggerPosition());
+    input.onBlock = CalcBlockHook;
     const std::vector<CalcChannelJob> channels = ListCalcChannels(*input.head, m_settings);
 
     m_running = true;
@@ -422,7 +424,7 @@ void CCalcDlg::RebuildResultList(bool full)
             const ColorRef colour = job.kind == ChannelKindAnalog  ? view->GetAnalogColor(0, job.channel)
                                     : job.kind == ChannelKindPulse ? view->GetPulseColor(0, job.channel)
                                                                    : view->GetLogicColor(0, job.channel);
-            m_list->InsertRow(m_list->GetRowCount(), QString::fromStdString(RowLabel(doc, job.kind, job.channel)),
+            m_list->InsertRow(m_list->GetRowCount(), DecodeText(RowLabel(doc, job.kind, job.channel)),
                               job.channel, colour, job.kind, 0);
         }
     }

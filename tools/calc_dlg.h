@@ -64,6 +64,9 @@ public:
     QPushButton* SetButton() const { return m_set; }
     QRadioButton* RangeRadio(int range) const { return m_ranges[static_cast<std::size_t>(range)]; }
     CProgressDlg& Progress() { return m_progress; }
+    // Given to every calculation thread this window starts: called on the thread before each block of
+    // samples it reads. Tests hold a calculation with it.
+    std::function<void(std::uint32_t index)> CalcBlockHook;
     int GetValueFormat() const { return m_valueFormat; }
     const QString& LastCopiedText() const { return m_lastCopied; }
 

@@ -6,7 +6,9 @@
 #include "common/number_text.h"
 #include "common/profile.h"
 #include "document/quon_doc.h"
+#include "platform/field_refusal.h"
 #include "platform/input_box_dlg.h"
+#include "platform/text_codec.h"
 #include "tools/core/calc_run.h"
 #include "tools/cursor_spin.h"
 
@@ -44,6 +46,16 @@ QPushButton* Button(const char* text, QWidget* parent)
 }
 
 QString LevelText(double value) { return QString::fromStdString(StripTrailingZeros(FormatFixed(value, 6))); }
+
+constexpr char kLevelRefusal[] = "Enter a number.";
+constexpr char kPercentRefusal[] = "Enter an integer between 5 and 30.";
+
+bool ReadLevel(const QLineEdit& edit, double& level) { return StrictParseDouble(edit.text().toStdString(), level); }
+
+bool ReadPercent(const QLineEdit& edit, std::int32_t& percent)
+{
+    return StrictParseInt(edit.text().toStdString(), percent) && percent >= kCalcPercentMin && percent <= kCalcPercentMax;
+}
 
 bool RunModal(const CalcSetDlgContext& context, QDialog& dialog)
 {
@@ -201,6 +213,18 @@ CCalcSetDlg::CCalcSetDlg(const CalcSettings& settings, CalcSetDlgContext context
     connect(m_saveButton, &QPushButton::clicked, this, &CCalcSetDlg::OnSave);
     connect(m_resetButton, &QPushButton::clicked, this, &CCalcSetDlg::OnReset);
     connect(m_channels, &QListWidget::currentRowChanged, this, &CCalcSetDlg::OnChannelRowChanged);
+    // A field says why it refuses what was typed as soon as it is left; the text stays for the user to mend,
+    // and OK refuses it again.
+    connect(m_level, &QLineEdit::editingFinished, this, [this] {
+        double level = 0.0;
+        if (!ReadLevel(*m_level, level))
+            ShowFieldRefusal(m_level, QString::fromLatin1(kLevelRefusal));
+    });
+    connect(m_percent, &QLineEdit::editingFinished, this, [this] {
+        std::int32_t percent = 0;
+        if (!ReadPercent(*m_percent, percent))
+            ShowFieldRefusal(m_percent, QString::fromLatin1(kPercentRefusal));
+    });
     // The upper arrow proposes -1: subtracting it steps the percentage up.
     connect(m_percentSpin, &CCursorSpin::deltaPos, this, [this](int, int delta) {
         std::int32_t v = 0;
@@ -309,7 +333,7 @@ void CCalcSetDlg::ShowChannelSettings()
         m_slope->setCurrentIndex(s.Slope == 1 ? 1 : 0);
         m_level->setText(LevelText(s.Level));
         const std::string unit = pulse ? head.GetPulseUnit(0, m_shownChannel) : head.GetChannelUnit(0, m_shownChannel);
-        m_unit->setText(QStringLiteral("Unit:[%1]").arg(QString::fromStdString(unit)));
+        m_unit->setText(QStringLiteral("Unit:[%1]").arg(DecodeText(unit)));
         s.RiseFallPercent = ClampCalcPercent(s.RiseFallPercent);
         m_percent->setText(QString::number(static_cast<int>(s.RiseFallPercent)));
         filter = s.Filter;
@@ -329,24 +353,18 @@ bool CCalcSetDlg::ApplyControls()
         m_settings.Logic[ch].Filter = filter;
         return true;
     }
-    IMessageSink* messages = m_context.messages;
+    const auto refuse = [](QLineEdit* field, const char* why) {
+        field->setFocus(Qt::OtherFocusReason);
+        field->selectAll();
+        ShowFieldRefusal(field, QString::fromLatin1(why));
+        return false;
+    };
     double level = 0.0;
-    if (!StrictParseDouble(m_level->text().toStdString(), level)) {
-        if (messages)
-            messages->Show("Enter a number.", MsgIcon::Warning);
-        m_level->setFocus(Qt::OtherFocusReason);
-        m_level->selectAll();
-        return false;
-    }
+    if (!ReadLevel(*m_level, level))
+        return refuse(m_level, kLevelRefusal);
     std::int32_t percent = 0;
-    if (!StrictParseInt(m_percent->text().toStdString(), percent) || percent < kCalcPercentMin ||
-        percent > kCalcPercentMax) {
-        if (messages)
-            messages->Show("Enter an integer between 5 and 30.", MsgIcon::Warning);
-        m_percent->setFocus(Qt::OtherFocusReason);
-        m_percent->selectAll();
-        return false;
-    }
+    if (!ReadPercent(*m_percent, percent))
+        return refuse(m_percent, kPercentRefusal);
     CalcChannelSetting& s = m_shownKind == ChannelKindPulse ? m_settings.Pulse[ch] : m_settings.Analog[ch];
     s.Level = level;
     s.Slope = slope;

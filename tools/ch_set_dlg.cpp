@@ -6,6 +6,7 @@
 #include "formats/wave_head_info.h"
 #include "platform/color_list_ctrl.h"
 #include "platform/system_helpers.h"
+#include "platform/text_codec.h"
 #include "ports/tool_view_host.h"
 #include "ports/xy_view_services.h"
 #include "resources/string_table.h"
@@ -302,7 +303,7 @@ void CChSetDlg::RebuildXyRows(IXyView& view)
 
 void CChSetDlg::SetCell(CColorListCtrl* list, int row, int column, const std::string& text)
 {
-    const QString q = QString::fromStdString(text);
+    const QString q = DecodeText(text);
     if (list->GetRowText(row, column) != q)
         list->SetRowText(row, column, q);
 }
@@ -579,7 +580,7 @@ void CChSetDlg::OnListRowSelected(CColorListCtrl* list, int)
         caption = head.GetLogicChannelName(0, channel / kLogicBitsPerUnit, channel % kLogicBitsPerUnit, 0);
     else
         caption = ChannelNameWithUnit(head, kind, channel);
-    m_group->setTitle(QString::fromStdString(caption));
+    m_group->setTitle(DecodeText(caption));
 }
 
 }  // namespace quon

@@ -6,7 +6,9 @@
 
 #include "document/quon_doc.h"
 #include "formats/wave_head_info.h"
+#include "platform/code_page_edit.h"
 #include "platform/color_list_ctrl.h"
+#include "platform/text_codec.h"
 #include "ports/tool_view_host.h"
 #include "ports/xy_view_services.h"
 #include "resources/string_table.h"
@@ -359,8 +361,10 @@ void CChSetDlg::OnEditComment()
         comment = head.GetPulseComment(0, id);
     else
         comment = head.GetLogicComment(0, id / kLogicBitsPerUnit, id % kLogicBitsPerUnit);
-    if (m_channelList->EditLabel(row, QString::fromStdString(comment), head.GetCommentMaxLength()))
+    if (m_channelList->EditLabel(row, DecodeText(comment), head.GetCommentMaxLength())) {
+        KeepToCodePage(m_channelList->LabelEdit());
         SetCell(m_channelList, row, 0, {});
+    }
 }
 
 void CChSetDlg::OnLabelEditEnded(int row, const QString& text, bool confirmed)
@@ -374,7 +378,7 @@ void CChSetDlg::OnLabelEditEnded(int row, const QString& text, bool confirmed)
     if (confirmed) {
         // The header model only: the document's Overwrite writes it to the file.
         CWaveHeadInfo& head = doc->Header(0);
-        const std::string comment = text.toStdString();
+        const std::string comment = EncodeText(text);
         if (kind == ChannelKindAnalog)
             head.SetChannelComment(0, id, comment);
         else if (kind == ChannelKindPulse)

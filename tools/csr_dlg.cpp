@@ -9,6 +9,7 @@
 #include "formats/wave_head_info.h"
 #include "platform/color_list_ctrl.h"
 #include "platform/system_helpers.h"
+#include "platform/text_codec.h"
 #include "ports/wave_view_services.h"
 #include "print/core/prt_graph.h"
 #include "tools/core/cursor_texts.h"
@@ -195,7 +196,7 @@ void CCsrDlg::RebuildRows(IWaveView& view, const CQuonDoc& doc)
         for (int member = 0; member < rows; ++member) {
             const int mode = CsrRowValueMode(pairs, m_recState, member);
             const int row = m_list->InsertRow(m_list->GetRowCount(),
-                                              QString::fromStdString(RowLabel(doc, kind, channel, mode)), channel,
+                                              DecodeText(RowLabel(doc, kind, channel, mode)), channel,
                                               colour, kind, 0);
             m_list->SetRowUserValue(row, mode);
         }
@@ -296,7 +297,7 @@ void CCsrDlg::UpdateCells(IWaveView& view, const CQuonDoc& doc)
     const bool intact = !doc.RecordingLost();
     for (int row = 0; row < m_list->GetRowCount(); ++row)
         for (int i = 0; i < 4; ++i) {
-            const QString text = shown[i] && intact ? QString::fromStdString(rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(i)])
+            const QString text = shown[i] && intact ? DecodeText(rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(i)])
                                                     : QStringLiteral("---");
             if (m_list->GetRowText(row, i + 1) != text)
                 m_list->SetRowText(row, i + 1, text);
@@ -326,7 +327,7 @@ void CCsrDlg::UpdateRowLabels()
     if (!view)
         return;
     for (int row = 0; row < m_list->GetRowCount(); ++row) {
-        const QString label = QString::fromStdString(
+        const QString label = DecodeText(
             RowLabel(*view->GetDocument(), m_list->GetRowKind(row), m_list->GetRowId(row), m_list->GetRowUserValue(row)));
         if (m_list->GetRowText(row, 0) != label)
             m_list->SetRowText(row, 0, label);

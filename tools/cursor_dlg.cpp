@@ -5,6 +5,7 @@
 
 #include "common/profile.h"
 #include "platform/system_helpers.h"
+#include "platform/text_codec.h"
 #include "ports/wave_view_services.h"
 #include "tools/core/cursor_texts.h"
 #include "tools/cursor_spin.h"
@@ -104,8 +105,9 @@ void CCursorDlg::ShowReadings(const std::array<QPlainTextEdit*, 3>& cells, const
                               const CursorReading& b)
 {
     const std::string none(kNoValueText);
+    // The unit is the recording's text, in its code page; the cells hold the program's own letters.
     const auto withUnit = [this](std::string text, const std::string& unit) {
-        return m_showUnit ? text + "\r\n" + unit : text;
+        return m_showUnit ? text + "\r\n" + DecodeText(unit).toStdString() : text;
     };
     const CursorReading* readings[2] = {&a, &b};
     for (int i = 0; i < 2; ++i) {

@@ -7,6 +7,7 @@
 #include "formats/wave_head_info.h"
 #include "platform/color_list_ctrl.h"
 #include "platform/system_helpers.h"
+#include "platform/text_codec.h"
 #include "ports/tool_view_host.h"
 #include "ports/wave_view_services.h"
 #include "ports/xy_view_services.h"
@@ -69,11 +70,12 @@ private:
     int m_h, m_v;
 };
 
+// The recording's texts, in its code page.
 void SetCells(CColorListCtrl& list, int row, std::initializer_list<std::string> cells)
 {
     int column = 1;
     for (const std::string& text : cells)
-        list.SetRowText(row, column++, QString::fromStdString(text));
+        list.SetRowText(row, column++, DecodeText(text));
 }
 
 }  // namespace
@@ -212,7 +214,7 @@ void CInfoDlg::FillAnalog(const CQuonDoc& doc, const IWaveView* colours)
         if (!r || !r->Saved)
             continue;
         const std::string name = head.GetAnalogChannelName(0, ch, 0) + "[" + head.GetChannelUnit(0, ch) + "]";
-        const int row = list.InsertRow(list.GetRowCount(), QString::fromStdString(name), ch,
+        const int row = list.InsertRow(list.GetRowCount(), DecodeText(name), ch,
                                        colours ? colours->GetAnalogColor(0, ch) : list.GetBkColor(), 0, 0);
         SetCells(list, row,
                  {head.GetChannelComment(0, ch, true), head.GetInputUnitText(0, ch, false),
@@ -232,7 +234,7 @@ void CInfoDlg::FillPulse(const CQuonDoc& doc, const IWaveView* colours)
         if (!r || !r->Saved)
             continue;
         const std::string name = head.GetPulseChannelName(0, p, 0) + "[" + head.GetPulseUnit(0, p) + "]";
-        list.InsertRow(list.GetRowCount(), QString::fromStdString(name), p,
+        list.InsertRow(list.GetRowCount(), DecodeText(name), p,
                        colours ? colours->GetPulseColor(0, p) : list.GetBkColor(), 2, 0);
     }
 }
@@ -266,7 +268,7 @@ void CInfoDlg::FillStatus(const CQuonDoc& doc)
     for (const auto& [item, contents] : rows) {
         const int row = list.GetRowCount();
         list.InsertRow(row, QString::fromStdString(item), row, list.GetBkColor(), kKindNone, 0);
-        list.SetRowText(row, 1, QString::fromStdString(contents));
+        list.SetRowText(row, 1, DecodeText(contents));
     }
 }
 
@@ -284,7 +286,8 @@ void CInfoDlg::FillFiles(const CQuonDoc& doc)
         if (e.Offset != 0)
             name += " (" + std::to_string(e.Offset) + ")";
         const int row = list.InsertRow(g, QString::number(g + 1), g, list.GetBkColor(), kKindNone, 0);
-        SetCells(list, row, {name, head.GetJoinedFileTriggerDate(g) + " " + head.GetJoinedFileTriggerTime(g)});
+        list.SetRowText(row, 1, QString::fromStdString(name));
+        list.SetRowText(row, 2, DecodeText(head.GetJoinedFileTriggerDate(g) + " " + head.GetJoinedFileTriggerTime(g)));
     }
 }
 
@@ -297,10 +300,10 @@ void CInfoDlg::UpdateComments()
         list->setUpdatesEnabled(false);
     for (int row = 0; row < m_lists[1]->GetRowCount(); ++row)
         m_lists[1]->SetRowText(row, 1,
-                               QString::fromStdString(head.GetChannelComment(0, m_lists[1]->GetRowId(row), true)));
+                               DecodeText(head.GetChannelComment(0, m_lists[1]->GetRowId(row), true)));
     for (int row = 0; row < m_lists[2]->GetRowCount(); ++row) {
         const int id = m_lists[2]->GetRowId(row);
-        m_lists[2]->SetRowText(row, 1, QString::fromStdString(head.GetLogicComment(0, id / 4, id % 4)));
+        m_lists[2]->SetRowText(row, 1, DecodeText(head.GetLogicComment(0, id / 4, id % 4)));
     }
     for (CColorListCtrl* list : {m_lists[1], m_lists[2]})
         list->setUpdatesEnabled(true);

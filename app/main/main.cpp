@@ -6,6 +6,8 @@
 #include "app/main_frame.h"
 #include "app/quon_app.h"
 #include "app/single_instance.h"
+#include "common/end_signal_mask.h"
+#include "formats/journal_record.h"
 #include "platform/message_box_sink.h"
 #include "platform/settings_profile.h"
 #include "print/prt_graph.h"
@@ -40,6 +42,12 @@ void PrintLine(const std::string& line)
 
 int main(int argc, char** argv)
 {
+    // The end signals wait, blocked, until their handler is in place (a signal while Qt starts killed the
+    // program where it stood); the threads started meanwhile keep them blocked, and the handler's own
+    // thread takes them.
+    const quon::EndSignalsHeld endSignalsHeld;
+    // A header save cut short is undone by whichever of the recording's names opens it next.
+    quon::SetJournalRecordPath(quon::UserJournalRecordPath());
     QApplication qtApp(argc, argv);
     const QByteArray testMode = qgetenv("QUON_TEST_MODE");
     const bool testing = !testMode.isEmpty();

@@ -63,16 +63,8 @@ TEST_F(CommentEditOnClose, TheWindowKeepsTheTypedText)
             ASSERT_TRUE(view);
             ASSERT_TRUE(QTest::qWaitFor([view] { return view->isVisible(); }));
 
-            QToolButton* comment = Button(window, ID_MODE_COMMENT);
-            ASSERT_TRUE(comment);
-            QTest::mouseClick(comment, Qt::LeftButton);
-            ASSERT_TRUE(comment->isChecked());
-            const QPoint from = InGraph(view, 20, 20), to = InGraph(view, 140, 60);
-            QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, from);
-            QTest::mouseMove(view, to);
-            QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, to);
+            QWidget* edit = PlaceCommentByDrag(window, view);
             ASSERT_EQ(view->Comments().size(), 1u);
-            QWidget* edit = view->CommentEdit();
             ASSERT_TRUE(edit);
             QTest::keyClicks(edit, QStringLiteral("Peak 1"));
 

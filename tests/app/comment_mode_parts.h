@@ -1,7 +1,8 @@
 #pragma once
 // What the comment-mode tests of time-axis and XY windows reach in a window: its view as the base both
-// share, a point inside its first graph and its own toolbar button for a command.
+// share, a point inside its first graph, its own toolbar button for a command, and a comment placed there.
 #include "common/rect.h"
+#include "platform/command_ids.h"
 #include "views/common/child_frame_base.h"
 #include "views/common/core/wave_layout.h"
 #include "views/wave/wave_child_frame.h"
@@ -11,6 +12,7 @@
 
 #include <QMdiSubWindow>
 #include <QPoint>
+#include <QTest>
 #include <QToolButton>
 
 namespace quon::test {
@@ -42,6 +44,21 @@ inline QToolButton* Button(QMdiSubWindow* window, int id)
         if (action && b->defaultAction() == action)
             return b;
     return nullptr;
+}
+
+// A comment placed as the user places one: the window's Cmt button, then a drag in the view's first graph.
+// The comment's in-place edit, open for typing; null when none came.
+inline QWidget* PlaceCommentByDrag(QMdiSubWindow* window, CWaveBaseView* view)
+{
+    QToolButton* comment = Button(window, ID_MODE_COMMENT);
+    if (!comment)
+        return nullptr;
+    QTest::mouseClick(comment, Qt::LeftButton);
+    const QPoint from = InGraph(view, 20, 20), to = InGraph(view, 140, 60);
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(view, to);
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, to);
+    return view->CommentEdit();
 }
 
 }  // namespace quon::test

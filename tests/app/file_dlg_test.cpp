@@ -30,11 +30,11 @@ protected:
 
     // The first two header blocks of a recorder file with the cells the preview shows.
     std::string Head(const std::string& name, const char* tag, const char* model, const std::string& analog,
-                     const std::string& logic)
+                     const std::string& logic, const std::string& title = "Line A")
     {
         BlockBuilder first(tag);
         first.Cell(2, model).Cell(4, "MEM").Cell(5, "20s").Cell(6, "4000").Cell(7, "24-05-17").Cell(8, "10:20:30")
-            .Cell(11, "2ms").Cell(12, "5ms").Cell(29, "Line A").Cell(34, analog).Cell(39, logic);
+            .Cell(11, "2ms").Cell(12, "5ms").Cell(29, title).Cell(34, analog).Cell(39, logic);
         Bytes bytes = first.bytes();
         const BlockBuilder second("HC");
         bytes.insert(bytes.end(), second.bytes().begin(), second.bytes().end());
@@ -139,6 +139,16 @@ TEST_F(WaveFileLoadDlgTest, PreviewFollowsTheSelectedFile)
         EXPECT_EQ(Value(dialog, "Saved CH: Analog 1"), "") << path;
         EXPECT_EQ(dialog.PreviewBox()->title().toStdString(), "") << path;
     }
+}
+
+// A title with letters of the recording's code page beyond ASCII (bytes B0 and B5) showed them as U+FFFD.
+TEST_F(WaveFileLoadDlgTest, PreviewShowsTheTitlesLettersAsTheRecordingHoldsThem)
+{
+    const std::string path = Head("A0001.MEM", "HW", "6121", "1", "1", "Deg\xB0" "C \xB5s");
+    CWaveFileLoadDlg dialog(LoadString(20400), nullptr);
+    dialog.show();
+    ASSERT_TRUE(MoveTo(dialog, path));
+    EXPECT_EQ(QString::fromStdString(Value(dialog, "Title")), QStringLiteral(" Deg\u00B0C \u00B5s"));
 }
 
 TEST_F(WaveFileLoadDlgTest, FolderLeavesThePreviewCleared)

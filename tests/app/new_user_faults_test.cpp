@@ -34,6 +34,7 @@
 #include <QFile>
 #include <QStyle>
 #include <QTreeView>
+#include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QMdiArea>
@@ -263,8 +264,9 @@ TEST_F(CutValuesTest, ChannelSettingsShowCommentsUnitsAndFactorsWhole)
     EXPECT_TRUE(checked);
 }
 
-// The open dialog's Size and Date columns cut their texts, and the preview below left the list three rows.
-TEST_F(CutValuesTest, OpenDialogShowsSizesAndDatesWholeInAListOfSeveralRows)
+// The open dialog's Size and Date columns cut their texts, and the preview below left the list three rows;
+// the conversion dialogs' Date Modified column cut the middle out of the time.
+TEST_F(CutValuesTest, FileDialogsShowSizesAndDatesWhole)
 {
     // Files enough to fill the list, of sizes from bytes to hundreds of kilobytes.
     for (int i = 0; i < 12; ++i) {
@@ -272,52 +274,71 @@ TEST_F(CutValuesTest, OpenDialogShowsSizesAndDatesWholeInAListOfSeveralRows)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(i * 37000 + 5, 'x'));
     }
-    bool checked = false;
-    const bool opened = test::WithModalDialog<CWaveFileLoadDlg>(
-        [this] { Pick(QStringLiteral("&File/&Open Waveform File...")); },
-        [&](CWaveFileLoadDlg& dlg) {
-            dlg.setDirectory(m_dir.path());
-            auto* tree = dlg.findChild<QTreeView*>(QStringLiteral("treeView"));
-            ASSERT_TRUE(tree);
-            dlg.setViewMode(QFileDialog::Detail);
-            auto* model = qobject_cast<QFileSystemModel*>(tree->model());
-            ASSERT_TRUE(model);
-            const QModelIndex root = tree->rootIndex();
-            ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount(root) >= 13; }));
-            // Sizes and dates arrive after the names.
-            ASSERT_TRUE(QTest::qWaitFor([&] {
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-                for (int r = 0; r < model->rowCount(root); ++r)
-                    if (model->index(r, 3, root).data().toString().isEmpty())
-                        return false;
-                return true;
-            }));
-            const int margin = tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1;
-            const QFontMetrics metrics(tree->font());
-            const auto cutTexts = [&] {
-                std::vector<std::string> cut;
-                for (int r = 0; r < model->rowCount(root); ++r)
-                    for (int c : {1, 3}) {
-                        const QModelIndex index = model->index(r, c, root);
-                        const QRect rect = tree->visualRect(index);
-                        if (!rect.intersects(tree->viewport()->rect()))
-                            continue;
-                        const QString text = index.data().toString();
-                        if (metrics.horizontalAdvance(text) > rect.width() - 2 * margin)
-                            cut.push_back(text.toStdString());
-                    }
-                return cut;
-            };
-            // The columns widen once the texts are there.
-            EXPECT_TRUE(QTest::qWaitFor([&] { return cutTexts().empty(); })) << testing::PrintToString(cutTexts());
-            const int rowHeight = tree->visualRect(model->index(0, 0, root)).height();
-            ASSERT_GT(rowHeight, 0);
-            EXPECT_GE(tree->viewport()->height() / rowHeight, 8) << tree->viewport()->height();
-            checked = true;
-            dlg.reject();
-        });
-    EXPECT_TRUE(opened);
-    EXPECT_TRUE(checked);
+    const struct {
+        const char* item;
+        bool severalRows;  // the open dialog's preview lies below its list
+    } dialogs[] = {{"&File/&Open Waveform File...", true},
+                   {"&File/&Convert All...", false},
+                   {"&File/B&atch Conversion...", false}};
+    for (const auto& d : dialogs) {
+        SCOPED_TRACE(d.item);
+        bool checked = false;
+        const bool opened = test::WithModalDialog<QFileDialog>(
+            [&] { Pick(QString::fromLatin1(d.item)); },
+            [&](QFileDialog& dlg) {
+                auto* tree = dlg.findChild<QTreeView*>(QStringLiteral("treeView"));
+                ASSERT_TRUE(tree);
+                // The dialog's first widths are guesses that at some fonts are narrower than the sizes and
+                // dates; halved here, the columns must grow to their texts.
+                for (int c : {1, 3})
+                    tree->header()->resizeSection(c, tree->header()->sectionSize(c) / 2);
+                dlg.setDirectory(m_dir.path());
+                dlg.setViewMode(QFileDialog::Detail);
+                // Every file, whatever the dialog's types.
+                dlg.setNameFilter(QStringLiteral("*"));
+                auto* model = qobject_cast<QFileSystemModel*>(tree->model());
+                ASSERT_TRUE(model);
+                const QModelIndex root = tree->rootIndex();
+                ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount(root) >= 13; }));
+                // Sizes and dates arrive after the names.
+                ASSERT_TRUE(QTest::qWaitFor([&] {
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                    for (int r = 0; r < model->rowCount(root); ++r)
+                        if (model->index(r, 3, root).data().toString().isEmpty())
+                            return false;
+                    return true;
+                }));
+                const int margin = tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1;
+                const QFontMetrics metrics(tree->font());
+                const auto cutTexts = [&] {
+                    std::vector<std::string> cut;
+                    for (int r = 0; r < model->rowCount(root); ++r)
+                        for (int c : {1, 3}) {
+                            const QModelIndex index = model->index(r, c, root);
+                            const QRect rect = tree->visualRect(index);
+                            // Rows scrolled out of sight are measured when they come into it; a column
+                            // beside the list's visible part is measured as it is.
+                            if (rect.bottom() < 0 || rect.top() >= tree->viewport()->height())
+                                continue;
+                            const QString text = index.data().toString();
+                            if (metrics.horizontalAdvance(text) > rect.width() - 2 * margin)
+                                cut.push_back(text.toStdString());
+                        }
+                    return cut;
+                };
+                // The columns widen once the texts are there.
+                EXPECT_TRUE(QTest::qWaitFor([&] { return cutTexts().empty(); })) << testing::PrintToString(cutTexts());
+                if (d.severalRows) {
+                    const int rowHeight = tree->visualRect(model->index(0, 0, root)).height();
+                    ASSERT_GT(rowHeight, 0);
+                    EXPECT_GE(tree->viewport()->height() / rowHeight, 8) << tree->viewport()->height();
+                }
+                checked = true;
+                dlg.reject();
+            });
+        EXPECT_TRUE(opened);
+        EXPECT_TRUE(checked);
+    }
 }
 
 // Every combo box of a dialog shows each of its items whole when chosen.

@@ -1,13 +1,16 @@
 #pragma once
-// What the widget tests of printing share: answering the modal windows a print job opens, stopping a job
-// from its "Printing" window, the check that a stopped PDF job left the earlier file as it was, and reading
-// a written PDF back with the poppler tools.
+// What the widget tests of printing share: answering the modal windows a print job opens, choosing a PDF
+// file in the detail print dialog, stopping a job from its "Printing" window, the check that a stopped PDF
+// job left the earlier file as it was, and reading a written PDF back with the poppler tools.
 #include "platform/progress_dlg.h"
 #include "print/print_progress_dlg.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -22,6 +25,18 @@
 #include <sys/stat.h>
 
 namespace quon::test {
+
+// In the detail print dialog: the printer "Print to File (PDF)" and the file `path`, before its OK.
+inline void ChooseDetailPrintPdf(QDialog& dialog, const QString& path)
+{
+    auto* printers = dialog.findChild<QComboBox*>("printers");
+    auto* file = dialog.findChild<QLineEdit*>("filename");
+    ASSERT_TRUE(printers && file);
+    const int toFile = printers->findText("Print to File (PDF)");
+    ASSERT_GE(toFile, 0);
+    printers->setCurrentIndex(toFile);
+    file->setText(path);
+}
 
 // Every modal window, as soon as it is up, goes to `onModal`, which closes it; one that comes without a
 // handler fails the test and is closed, unless `failUnhandled` is off. A job's progress window is part of

@@ -1,7 +1,8 @@
 // The program run on an empty profile and closed: the print engine keeps its settings in section "Print".
+#include "program_run.h"
+
 #include <QDir>
 #include <QDirIterator>
-#include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -20,17 +21,7 @@ protected:
     void RunOnce()
     {
         QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("QUON_TEST_MODE", "quit");
-        env.insert("QUON_INSTANCE_NAME", "quonview-print-test-" + QFileInfo(m_dir.path()).fileName());
-        env.insert("XDG_CONFIG_HOME", m_dir.filePath("config"));
-        p.setProcessEnvironment(env);
-        p.setWorkingDirectory(m_dir.path());
-        p.start(QUONVIEW_EXE, {});
-        ASSERT_TRUE(p.waitForFinished(30000));
-        ASSERT_EQ(p.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        test::RunProgramOnce(p, m_dir.path(), "quonview-print-test-");
     }
 
     // The profile file the program wrote.

@@ -1,8 +1,9 @@
 // The program run on a profile that cannot be written and closed: the changed settings are lost, and the
 // user hears it once, naming the file and the reason.
+#include "program_run.h"
+
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -33,17 +34,8 @@ TEST(ProfileUnwritableRun, ExitSaysOnceThatTheSettingsWereNotSaved)
     blocker.close();
 
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("QUON_TEST_MODE", "quit");
-    env.insert("QUON_INSTANCE_NAME", "quonview-profile-test-" + QFileInfo(dir.path()).fileName());
-    env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(dir.path());
-    p.start(QUONVIEW_EXE, {});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    ASSERT_EQ(p.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(p.exitCode(), 0);
+    test::RunProgramOnce(p, dir.path(), "quonview-profile-test-");
+    ASSERT_FALSE(HasFatalFailure());
     const std::string out = p.readAllStandardOutput().toStdString();
     EXPECT_EQ(Count(out, "message The settings could not be saved."), 1u) << out;
     EXPECT_NE(out.find(dir.filePath("config/TAVIK Corporation/").toStdString()), std::string::npos) << out;

@@ -4,6 +4,7 @@
 // joined files and its instance socket, where it now ends as Exit does, without asking.
 #include "app/end_signals.h"
 #include "support/app_fixture.h"
+#include "support/recording_builder.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -24,9 +25,11 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <functional>
 
 namespace quon {
@@ -333,6 +336,102 @@ TEST(ProgramTemporaryFilesTest, TheSameSignalAgainEndsTheProgramAtOnce)
     ASSERT_EQ(::kill(pid, SIGTERM), 0);
     ASSERT_TRUE(held.process.waitForFinished(15000));
     EXPECT_EQ(held.process.exitStatus(), QProcess::CrashExit);
+}
+
+// A signal while Qt starts, before the program's handler is in place: it killed the program where it stood.
+// The start is held where the offscreen platform opens its screen configuration, a FIFO here; the signal
+// now waits, and the program ends as Exit does once started.
+TEST(ProgramTemporaryFilesTest, ASignalAtTheVeryStartEndsTheProgramAsExitDoesOnceStarted)
+{
+    for (const int number : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(number);
+        SignalRunFolder folder;
+        ASSERT_TRUE(folder.Make());
+        const QString screens = folder.dir.filePath("screens.json");
+        ASSERT_EQ(::mkfifo(QFile::encodeName(screens).constData(), 0600), 0);
+        QProcess p;
+        folder.Prepare(p);
+        QProcessEnvironment env = p.processEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + screens);
+        p.setProcessEnvironment(env);
+        p.start(QUONVIEW_EXE, folder.Arguments());
+        ASSERT_TRUE(p.waitForStarted(15000));
+        const pid_t pid = static_cast<pid_t>(p.processId());
+        ASSERT_TRUE(HeldStart::WaitFor([pid] {
+            QFile wchan(QStringLiteral("/proc/%1/wchan").arg(pid));
+            return wchan.open(QIODevice::ReadOnly) && wchan.readAll() == "wait_for_partner";
+        }));
+        ASSERT_EQ(::kill(pid, number), 0);
+        // Refused when the program is gone: no one reads the other end.
+        const int fifo = ::open(QFile::encodeName(screens).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(fifo, 0) << "the program did not wait: " << std::strerror(errno);
+        const QByteArray json = R"({"screens": [{"name": "S", "x": 0, "y": 0, "width": 1600, "height": 1000}]})";
+        EXPECT_EQ(::write(fifo, json.constData(), static_cast<std::size_t>(json.size())), json.size());
+        ::close(fifo);
+        QByteArray out;
+        ASSERT_TRUE(WaitForLine(p, out, "started")) << out.toStdString();
+        ASSERT_TRUE(p.waitForFinished(15000));
+        out += p.readAllStandardOutput();
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 128 + number);
+        EXPECT_FALSE(out.contains("message ")) << out.toStdString();
+        folder.ExpectWhatExitWrites();
+    }
+}
+
+// A recording of `records` zero records whose samples are a hole in the file: cheap to make and to read,
+// while a join of it writes every byte.
+bool WriteLongRecording(const QString& path, long long records)
+{
+    test::Recording6121 spec;
+    spec.channels = {0};
+    spec.records = {{0}};
+    spec.logic = {0};
+    spec.dataLength = records;
+    const test::RecordingBuilder recording = test::Make6121(spec);
+    const test::Bytes head = recording.Build();
+    const qint64 headerSize = qint64{recording.BlockCount()} * 512;
+    const qint64 recordSize = static_cast<qint64>(head.size()) - headerSize;
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) &&
+           file.write(reinterpret_cast<const char*>(head.data()), headerSize) == headerSize &&
+           file.resize(headerSize + records * recordSize);
+}
+
+// The same signal twice while the window thread flushes a joined file of a gigabyte to disk, a call the
+// system does not interrupt: the first waited there, the second was merged with it, and the program ended
+// only once the join was over, as Exit does. Now the second ends it by the signal, before the start goes on.
+TEST(ProgramTemporaryFilesTest, TheSameSignalTwiceDuringALongJoinEndsTheProgramAtOnce)
+{
+    SignalRunFolder folder;
+    ASSERT_TRUE(folder.Make());
+    for (const char* name : {"a.MEM", "b.MEM"})
+        ASSERT_TRUE(WriteLongRecording(folder.dir.filePath(name), 170000000));
+    QProcess p;
+    folder.Prepare(p);
+    p.start(QUONVIEW_EXE, folder.Arguments());
+    ASSERT_TRUE(p.waitForStarted(15000));
+    const pid_t pid = static_cast<pid_t>(p.processId());
+    const auto flushing = [pid] {
+        QFile call(QStringLiteral("/proc/%1/task/%1/syscall").arg(pid));
+        return call.open(QIODevice::ReadOnly) && call.readAll().split(' ').front() == QByteArray::number(SYS_fdatasync);
+    };
+    QElapsedTimer timer;
+    timer.start();
+    while (!flushing()) {
+        ASSERT_TRUE(timer.elapsed() < 120000 && p.state() == QProcess::Running) << "the join's flush was not seen";
+        QThread::usleep(200);
+    }
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    // Two that wait together are one: the second goes once the first is taken, or the first is held.
+    timer.restart();
+    while ((SignalActionsOf(pid).pending & (1ull << (SIGTERM - 1))) && timer.elapsed() < 100)
+        QThread::usleep(200);
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QByteArray out = p.readAllStandardOutput();
+    EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
+    EXPECT_FALSE(out.contains("started")) << out.toStdString();
 }
 
 // Started with a signal ignored (nohup, a background job of a script): the signal stays ignored. It was

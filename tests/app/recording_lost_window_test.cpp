@@ -15,6 +15,7 @@
 #include "document/quon_doc.h"
 #include "platform/color_list_ctrl.h"
 #include "print/detail_print_dlg.h"
+#include "print_job_watch.h"
 #include "print/wave_print_dlg.h"
 #include "settings/channel_settings_dlg.h"
 #include "settings/comment_edit.h"
@@ -42,7 +43,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
-#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
@@ -56,12 +56,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -276,13 +279,7 @@ public:
         const bool shown = WithModalDialog<CDetailPrintDlg>(
             [this] { Press(Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier); },
             [this, lose](CDetailPrintDlg& dialog) {
-                auto* printers = dialog.findChild<QComboBox*>("printers");
-                auto* file = dialog.findChild<QLineEdit*>("filename");
-                ASSERT_TRUE(printers && file);
-                const int toFile = printers->findText("Print to File (PDF)");
-                ASSERT_GE(toFile, 0);
-                printers->setCurrentIndex(toFile);
-                file->setText(QString::fromStdString(Path(target)));
+                ChooseDetailPrintPdf(dialog, QString::fromStdString(Path(target)));
                 lose();
                 dialog.accept();
             });
@@ -365,6 +362,76 @@ TEST_P(RecordingLostWindowTest, ToldOnceNothingOfItKeptAndOnlyItsWindowsClose)
     // Nothing more is said of it later.
     QTest::qWait(300);
     EXPECT_EQ(messages.texts.size(), 1u);
+}
+
+// The parameter calculation and a search that lose their recording while they run read the rest as zeros;
+// their polls stop them there, as a Cancel does, rather than at the end of the recording. Nothing of it is
+// listed or taken as the search point, and it is said once.
+class RecordingLostWhileItRuns : public RecordingLostWindowTest {};
+
+TEST_F(RecordingLostWhileItRuns, TheRunStopsWhereItWasLostAndSaysSoOnce)
+{
+    // Many blocks of the engines' reads, each held a while, so that a run that goes on to the end of the
+    // recording takes seconds.
+    constexpr long long kBlocks = 160;
+    constexpr long long kRecordsOfIt = kBlocks * 16384;
+    Recording6121 spec;
+    spec.dataLength = kRecordsOfIt;
+    RecordingBuilder rec = Make6121(spec);
+    rec.Data(Bytes(static_cast<std::size_t>(kRecordsOfIt) * 5, 0));  // two channels and a logic byte
+    const Bytes bytes = rec.Build();
+    const struct {
+        const char* name;
+        void (RecordingLostWindowTest::*run)(const std::function<void()>& arm);
+    } runs[] = {{"calculation All", &RecordingLostWindowTest::CalculationAll},
+                {"search MAX All", &RecordingLostWindowTest::SearchMaxAll}};
+    ASSERT_TRUE(Start());
+    frame->show();
+    int n = 0;
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.name);
+        messages.texts.clear();
+        const std::string path = Path("L" + std::to_string(++n) + ".MEM");
+        ASSERT_TRUE(WriteFile(path, bytes));
+        app->Settings().FrameType = FrameWave;
+        ASSERT_TRUE(app->OpenDocumentFile(path));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(WindowOf(path), Active());
+        const CQuonDoc* doc = DocumentOfWindow(Active())->GetQuonDoc();
+        ASSERT_TRUE(doc);
+
+        // The first block read cuts the recording in its data; the blocks read after it are counted.
+        std::atomic<bool> lost{false};
+        std::atomic<int> readAfter{0};
+        const auto onBlock = [&](std::uint32_t) {
+            if (!lost.exchange(true)) {
+                LoseRecording(LostBy::CutInData, path, doc->GetDataOffset(0), std::filesystem::file_size(path),
+                              doc->GetSampleData(0) - doc->GetDataOffset(0));
+                return;
+            }
+            ++readAfter;
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        };
+        const auto arm = [&] {
+            if (auto* calc = dynamic_cast<CCalcDlg*>(frame->ToolDlg(ToolDlgCalc)))
+                calc->CalcBlockHook = onBlock;
+            if (auto* search = dynamic_cast<CSrchDlg*>(frame->ToolDlg(ToolDlgSrch)))
+                search->SearchBlockHook = onBlock;
+        };
+        (this->*run.run)(arm);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_TRUE(lost);
+        EXPECT_LT(readAfter, kBlocks / 2);
+
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !WindowOf(path); }, 10000));
+        QTest::qWait(300);
+        EXPECT_EQ(messages.texts, std::vector<std::string>{std::string(kRecordingLostText) + "\n\n" + path});
+        // The hooks hold this round's names.
+        if (auto* calc = dynamic_cast<CCalcDlg*>(frame->ToolDlg(ToolDlgCalc)))
+            calc->CalcBlockHook = nullptr;
+        if (auto* search = dynamic_cast<CSrchDlg*>(frame->ToolDlg(ToolDlgSrch)))
+            search->SearchBlockHook = nullptr;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Readers, RecordingLostWindowTest,

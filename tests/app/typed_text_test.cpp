@@ -40,15 +40,7 @@ protected:
         EXPECT_TRUE(view);
         if (!view || !QTest::qWaitFor([view] { return view->isVisible(); }))
             return nullptr;
-        QToolButton* comment = Button(window, ID_MODE_COMMENT);
-        EXPECT_TRUE(comment);
-        if (!comment)
-            return nullptr;
-        QTest::mouseClick(comment, Qt::LeftButton);
-        const QPoint from = InGraph(view, 20, 20), to = InGraph(view, 140, 60);
-        QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, from);
-        QTest::mouseMove(view, to);
-        QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, to);
+        PlaceCommentByDrag(window, view);
         EXPECT_EQ(view->Comments().size(), 1u);
         EXPECT_TRUE(view->CommentEdit());
         return view->Comments().size() == 1 && view->CommentEdit() ? view : nullptr;

@@ -9,9 +9,7 @@
 #include "support/modal_dialog.h"
 #include "tests/support/emf_reader.h"
 
-#include <QComboBox>
 #include <QFile>
-#include <QLineEdit>
 #include <QPageSize>
 #include <QPrinter>
 #include <QPushButton>
@@ -65,13 +63,7 @@ TEST_F(XyDetailPrint, CtrlShiftPPrintsTheXyPageToAPdfChosenInTheDialog)
         [&pdf](CDetailPrintDlg& dialog) {
             // An XY print has no time cursors to choose from.
             EXPECT_FALSE(dialog.SectionList()->isEnabled());
-            auto* printers = dialog.findChild<QComboBox*>("printers");
-            auto* file = dialog.findChild<QLineEdit*>("filename");
-            ASSERT_TRUE(printers && file);
-            const int toFile = printers->findText("Print to File (PDF)");
-            ASSERT_GE(toFile, 0);
-            printers->setCurrentIndex(toFile);
-            file->setText(pdf);
+            ChooseDetailPrintPdf(dialog, pdf);
             dialog.accept();
         });
     ASSERT_TRUE(shown);

@@ -616,17 +616,23 @@ TEST(HeaderRewriteFile, InterruptedRewriteLeavesTheOldOrTheNewHeader)
         }
         ASSERT_NE(patched, old) << fixture.name;
 
+        // Once every block is written the new header is whole, and the next open keeps it.
         struct Case {
             RewriteStep step;
             const char* name;
+            bool keepsTheNewHeader;
         };
         const Case cases[] = {
-            {RewriteStep::JournalWritten, "after the journal is written"},
-            {RewriteStep::FirstBlockWritten, "after the first block is written"},
-            {RewriteStep::BlocksWritten, "before the journal is deleted"},
+            {RewriteStep::JournalWritten, "after the journal is written", false},
+            {RewriteStep::FirstBlockWritten, "after the first block is written", false},
+            {RewriteStep::BlocksWritten, "before the journal is deleted", true},
         };
         for (const Case& c : cases) {
             for (const bool reopen : {true, false}) {
+                // A document that saw its save fail still has the old header; only a save cut short before
+                // the new header is whole is rolled back under it.
+                if (!reopen && c.keepsTheNewHeader)
+                    continue;
                 const std::string name = std::string(fixture.name) + ", " + c.name;
                 TempRecording file(old);
                 Document doc(file);
@@ -642,9 +648,10 @@ TEST(HeaderRewriteFile, InterruptedRewriteLeavesTheOldOrTheNewHeader)
                     EXPECT_NE(mixed, patched) << name;
                 }
                 if (reopen) {
-                    // The next open rolls the interrupted rewrite back.
-                    EXPECT_EQ(RecoverHeaderJournal(file.path), JournalRecovery::RolledBack) << name;
-                    EXPECT_EQ(file.Read(), old) << name;
+                    // The next open rolls the interrupted rewrite back, or keeps the header it completed.
+                    EXPECT_EQ(RecoverHeaderJournal(file.path),
+                              c.keepsTheNewHeader ? JournalRecovery::Discarded : JournalRecovery::RolledBack) << name;
+                    EXPECT_EQ(file.Read(), c.keepsTheNewHeader ? patched : old) << name;
                 } else {
                     // The next rewrite rolls it back first, then writes the edits.
                     doc.fingerprint = loaded;
@@ -658,7 +665,7 @@ TEST(HeaderRewriteFile, InterruptedRewriteLeavesTheOldOrTheNewHeader)
 }
 
 // The process killed at each step (on a disk file system and in memory): the next open finds the old header
-// up to the journal's done mark and the new one from then on, never a mix, and no journal is left.
+// until every block is written and the new one from then on, never a mix, and no journal is left.
 TEST(HeaderRewriteFile, KilledAtEveryStepLeavesTheOldOrTheNewHeader)
 {
     const Bytes old = Recording6121().Build();
@@ -689,7 +696,7 @@ TEST(HeaderRewriteFile, KilledAtEveryStepLeavesTheOldOrTheNewHeader)
             ASSERT_EQ(::waitpid(child, &status, 0), child);
             ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
             const JournalRecovery recovery = RecoverHeaderJournal(file.path);
-            if (step == RewriteStep::JournalMarkedDone) {
+            if (step == RewriteStep::BlocksWritten || step == RewriteStep::JournalMarkedDone) {
                 EXPECT_EQ(recovery, JournalRecovery::Discarded);
                 EXPECT_EQ(file.Read(), patched);
             } else {
@@ -801,8 +808,9 @@ TEST(HeaderRewriteFile, RecordingNamedAsLongAsTheFolderAllowsKeepsItsJournal)
     EXPECT_TRUE(messages.texts.empty());
 }
 
-// A rewrite cut short after its first block, leaving a header part old and part new and its journal.
-void CrashAfterTheFirstBlock(const std::string& path)
+// A rewrite cut short after its first block, leaving a header part old and part new and its journal; with
+// `killed`, by a kill of the process that saves.
+void CrashAfterTheFirstBlock(const std::string& path, bool killed = false)
 {
     std::ifstream in(path, std::ios::binary);
     const Bytes bytes(std::istreambuf_iterator<char>(in), {});
@@ -810,8 +818,25 @@ void CrashAfterTheFirstBlock(const std::string& path)
     HeaderFingerprint fingerprint = TakeHeaderFingerprint(*head, bytes);
     head->Title = "ABC";
     EditChannelOne(*head);
-    const auto crash = [](RewriteStep step) { return step == RewriteStep::FirstBlockWritten; };
-    EXPECT_FALSE(RewriteWaveFileHeader(*head, path, fingerprint, nullptr, crash));
+    if (killed) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const auto kill = [](RewriteStep step) {
+                if (step == RewriteStep::FirstBlockWritten)
+                    ::raise(SIGKILL);
+                return false;
+            };
+            RewriteWaveFileHeader(*head, path, fingerprint, nullptr, kill);
+            ::_exit(3);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    } else {
+        const auto crash = [](RewriteStep step) { return step == RewriteStep::FirstBlockWritten; };
+        EXPECT_FALSE(RewriteWaveFileHeader(*head, path, fingerprint, nullptr, crash));
+    }
     std::ifstream after(path, std::ios::binary);
     EXPECT_NE(Bytes(std::istreambuf_iterator<char>(after), {}), bytes);
 }
@@ -1056,6 +1081,162 @@ TEST(HeaderJournalRecovery, JournalsThatDoNotFitTheFileAreDiscarded)
     }
     TempRecording clean(old);
     EXPECT_EQ(RecoverHeaderJournal(clean.path), JournalRecovery::None);
+}
+
+// The user's journal record, in a folder of the test's own.
+class KeptRecord {
+public:
+    std::string Path() const { return state_.Path("state/quonview/header-journals"); }
+
+private:
+    test::ScratchDir state_;
+    test::ScopedSwitch<std::string> kept_{SetJournalRecordPath, Path()};
+};
+
+// A save killed part way through dir1/x left the header torn and its journal beside x. Opened through
+// another name of the file in another folder (a hard link, or the name it was moved to), the torn header
+// was read as it lay; and a save through that name was undone by the next open through x, which found the
+// journal and rolled it back. The journal record finds the journal by the file's identity.
+TEST(HeaderJournalRecovery, ASaveCutShortThroughOneFolderIsUndoneThroughAnotherFoldersNameAndALaterSaveStays)
+{
+    const Bytes old = Recording6121().Build();
+    const Bytes patched = PatchedWithTheEdits(old);
+    for (const bool moved : {false, true}) {
+        SCOPED_TRACE(moved ? "moved to the other folder" : "a hard link in the other folder");
+        const KeptRecord record;
+        TempRecording file(old);
+        TempRecording other(old);
+        const std::string first = file.path;
+        const std::string second = std::filesystem::path(other.path).parent_path().string() + "/SECOND.MEM";
+        ASSERT_EQ(::link(first.c_str(), second.c_str()), 0);
+        CrashAfterTheFirstBlock(first, true);
+        const std::string journal = HeaderJournalPath(first);
+        ASSERT_TRUE(std::filesystem::exists(journal));
+        if (moved) {
+            ASSERT_EQ(::unlink(first.c_str()), 0);
+        }
+        file.path = second;
+
+        EXPECT_EQ(RecoverHeaderJournal(second), JournalRecovery::RolledBack);
+        EXPECT_EQ(file.Read(), old);
+        EXPECT_FALSE(std::filesystem::exists(journal));
+
+        Document doc(file);
+        doc.head->Title = "ABC";
+        EditChannelOne(*doc.head);
+        ASSERT_TRUE(RewriteWaveFileHeader(*doc.head, second, doc.fingerprint, nullptr));
+        EXPECT_EQ(file.Read(), patched);
+        if (!moved) {
+            EXPECT_EQ(RecoverHeaderJournal(first), JournalRecovery::None);
+        }
+        EXPECT_EQ(file.Read(), patched);
+        EXPECT_TRUE(ReadJournalRecord().Pending.empty());
+    }
+}
+
+// A journal the record never listed (written by an earlier version, or while the record could not be
+// written) beside dir1/x; a later save through dir2/y completes. The next open through x found the journal
+// fitting the file and undid that save: a journal whose blocks all hold their new bytes is the save's own
+// header whole, and a header the file's last save left is kept, whatever the journal holds.
+TEST(HeaderJournalRecovery, AJournalOlderThanACompletedSaveThroughAnotherFolderNeverUndoesIt)
+{
+    // A header the program wrote before: a rewrite of values it holds gives its own bytes again.
+    const Bytes base = PatchedWithTheEdits(Recording6121().Build());
+    const auto title = [](CWaveHeadInfo& head) { head.Title = "XYZ"; };
+    const auto titleAndComment = [](CWaveHeadInfo& head) {
+        head.Title = "XYZ";
+        head.AnalogCh[0].Comment = "d";
+    };
+    struct Case {
+        const char* name;
+        bool recordKept;  // from the later save on
+        void (*edit)(CWaveHeadInfo&);
+    };
+    const Case cases[] = {
+        {"the same edits saved again, no record kept", false, titleAndComment},
+        // The title's blocks new, the comment's old: the journaled blocks part old, part new.
+        {"the title alone saved again", true, title},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempRecording file(base);
+        TempRecording other(base);
+        const std::string first = file.path;
+        const std::string second = std::filesystem::path(other.path).parent_path().string() + "/SECOND.MEM";
+        ASSERT_EQ(::link(first.c_str(), second.c_str()), 0);
+        {
+            Document cut(file);
+            titleAndComment(*cut.head);
+            const auto crash = [](RewriteStep step) { return step == RewriteStep::FirstBlockWritten; };
+            ASSERT_FALSE(RewriteWaveFileHeader(*cut.head, first, cut.fingerprint, nullptr, crash));
+        }
+        const std::string journal = HeaderJournalPath(first);
+        ASSERT_TRUE(std::filesystem::exists(journal));
+
+        std::optional<KeptRecord> record;
+        if (c.recordKept)
+            record.emplace();
+        file.path = second;
+        Document doc(file);
+        c.edit(*doc.head);
+        ASSERT_TRUE(RewriteWaveFileHeader(*doc.head, second, doc.fingerprint, nullptr));
+        const Bytes saved = file.Read();
+        ASSERT_NE(saved, base);
+
+        EXPECT_EQ(RecoverHeaderJournal(first), JournalRecovery::Discarded);
+        EXPECT_EQ(file.Read(), saved);
+        EXPECT_FALSE(std::filesystem::exists(journal));
+    }
+}
+
+// A record that is not one (damaged, cut short, a folder in its place, no folder to be had) is read as
+// empty and leaves saves and their undoing as they were: a save cut short is still undone by the file's own
+// name, and a save goes through.
+TEST(HeaderJournalRecovery, AJournalRecordThatCannotBeReadOrWrittenChangesNothingElse)
+{
+    const Bytes old = Recording6121().Build();
+    const Bytes patched = PatchedWithTheEdits(old);
+    struct Case {
+        const char* name;
+        bool (*spoil)(const std::string& record);
+    };
+    const Case cases[] = {
+        {"garbage", [](const std::string& record) {
+             std::filesystem::create_directories(std::filesystem::path(record).parent_path());
+             return test::WriteFile(record, Bytes(300, 0x5A));
+         }},
+        {"cut short", [](const std::string& record) {
+             JournalRecord listed;
+             listed.Pending.push_back({FileIdentity{1, 2}, "/nowhere/A.MEM.hdrjournal"});
+             Bytes bytes = SerializeJournalRecord(listed);
+             bytes.resize(bytes.size() - 3);
+             std::filesystem::create_directories(std::filesystem::path(record).parent_path());
+             return test::WriteFile(record, bytes);
+         }},
+        {"a folder in its place", [](const std::string& record) {
+             return std::filesystem::create_directories(record + "/x");
+         }},
+        {"a file in its folder's place", [](const std::string& record) {
+             std::filesystem::create_directories(std::filesystem::path(record).parent_path().parent_path());
+             return test::WriteFile(std::filesystem::path(record).parent_path().string(), Bytes(1, 'f'));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const KeptRecord record;
+        ASSERT_TRUE(c.spoil(record.Path()));
+        EXPECT_EQ(ReadJournalRecord(), JournalRecord{});
+        TempRecording file(old);
+        CrashAfterTheFirstBlock(file.path);
+        EXPECT_EQ(RecoverHeaderJournal(file.path), JournalRecovery::RolledBack);
+        EXPECT_EQ(file.Read(), old);
+        Document doc(file);
+        doc.head->Title = "ABC";
+        EditChannelOne(*doc.head);
+        EXPECT_TRUE(RewriteWaveFileHeader(*doc.head, file.path, doc.fingerprint, nullptr));
+        EXPECT_EQ(file.Read(), patched);
+        EXPECT_FALSE(file.HasJournal());
+    }
 }
 
 }  // namespace

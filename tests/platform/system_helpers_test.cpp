@@ -1,5 +1,6 @@
 #include "platform/system_helpers.h"
 
+#include "common/end_signal_mask.h"
 #include "common/profile.h"
 #include "platform/screen_font.h"
 
@@ -14,6 +15,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cmath>
 #include <vector>
 
@@ -150,6 +152,32 @@ TEST(SystemHelpers, ShellOpenStartsAProgramWithItsParametersInItsFolder)
     ASSERT_TRUE(QTest::qWaitFor([&] { return out.exists() && out.size() > 0; }, 5000));
     ASSERT_TRUE(out.open(QIODevice::ReadOnly));
     EXPECT_EQ(out.readAll(), "A0001.MEM second\n");
+}
+
+// The program blocks the end signals in every thread but the one that takes them; a program it starts got
+// them blocked too, and a logout's SIGTERM or a Ctrl+C never reached it.
+TEST(SystemHelpers, AProgramStartedWhileTheEndSignalsAreHeldGetsThemUnblocked)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString script = dir.filePath("tool.sh");
+    QFile f(script);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    // The mask the program got, read by the program it becomes (a shell blocks signals while it waits).
+    f.write("#!/bin/sh\nexec grep SigBlk /proc/self/status > blocked.txt\n");
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    {
+        const EndSignalsHeld held;
+        ASSERT_TRUE(ShellOpen(script, {}, dir.path()));
+    }
+    QFile out(dir.filePath("blocked.txt"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return out.exists() && out.size() > 0; }, 5000));
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    const QByteArray line = out.readAll();
+    const unsigned long long blocked = line.mid(line.indexOf(':') + 1).trimmed().toULongLong(nullptr, 16);
+    for (const int number : {SIGTERM, SIGHUP, SIGINT})
+        EXPECT_FALSE(blocked & (1ull << (number - 1))) << number << " in " << line.toStdString();
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include "app/main_frame.h"
 #include "app/quon_app.h"
 #include "app/app_fakes.h"
+#include "common/locale.h"
 #include "platform/color_list_ctrl.h"
+#include "platform/field_refusal.h"
 #include "platform/input_box_dlg.h"
 #include "platform/tool_bar_ex.h"
 #include "support/recording_builder.h"
@@ -30,6 +32,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -494,6 +497,7 @@ TEST_F(CalcSetDlgTest, ListsItemsAndChannelsAndMapsFiltersAndPercentages)
     EXPECT_EQ(after.Logic[0].Filter, 150);
 }
 
+// A refused field says why under itself, with no box, and keeps its channel in front.
 TEST_F(CalcSetDlgTest, RefusedPercentageKeepsTheChannelInFront)
 {
     OpenWithPulse();
@@ -501,7 +505,7 @@ TEST_F(CalcSetDlgTest, RefusedPercentageKeepsTheChannelInFront)
         d.PercentEdit()->setText("40");
         Choose(d, 1);
         EXPECT_EQ(d.ChannelList()->currentRow(), 0);
-        EXPECT_TRUE(Said("Enter an integer between 5 and 30."));
+        EXPECT_EQ(FieldRefusalShown(d.PercentEdit()), "Enter an integer between 5 and 30.");
         // OK is refused too.
         QTest::mouseClick(d.OkButton(), Qt::LeftButton);
         EXPECT_TRUE(d.isVisible());
@@ -509,7 +513,8 @@ TEST_F(CalcSetDlgTest, RefusedPercentageKeepsTheChannelInFront)
         d.PercentEdit()->setText("12");
         Choose(d, 1);
         EXPECT_EQ(d.ChannelList()->currentRow(), 0);
-        EXPECT_TRUE(Said("Enter a number."));
+        EXPECT_EQ(FieldRefusalShown(d.LevelEdit()), "Enter a number.");
+        EXPECT_TRUE(std::none_of(m_log.begin(), m_log.end(), [](const std::string& line) { return line.starts_with("message "); }));
         d.LevelEdit()->setText("-2.25");
         Choose(d, 1);
         EXPECT_EQ(d.ChannelList()->currentRow(), 1);
@@ -517,6 +522,37 @@ TEST_F(CalcSetDlgTest, RefusedPercentageKeepsTheChannelInFront)
     });
     EXPECT_EQ(ViewSettings().Analog[0].Level, -2.25);
     EXPECT_EQ(ViewSettings().Analog[0].RiseFallPercent, 12.0);
+}
+
+// Under a decimal comma the Level refused "0.5" only at OK, with a box that named no field: the field says so
+// as it is left, OK says so again under it and keeps the dialog, and "0,5" is taken.
+TEST_F(CalcSetDlgTest, LevelSaysAtOnceThatItTakesTheLocalesSymbol)
+{
+    OpenWithPulse();
+    const ScopedLocale comma(',');
+    // Typed, and OK pressed at once.
+    Set([](CCalcSetDlg& d) {
+        d.LevelEdit()->setText(QStringLiteral("0.5"));
+        QTest::mouseClick(d.OkButton(), Qt::LeftButton);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(FieldRefusalShown(d.LevelEdit()), "Enter a number.");
+        d.reject();
+    });
+    // Typed, and the field left.
+    Set([](CCalcSetDlg& d) {
+        QLineEdit* level = d.LevelEdit();
+        const auto type = [level](const QString& text) {
+            level->setText(text);
+            emit level->editingFinished();
+        };
+        type(QStringLiteral("0.5"));
+        EXPECT_EQ(FieldRefusalShown(level), "Enter a number.");
+        EXPECT_EQ(level->text(), "0.5");
+        type(QStringLiteral("0,25"));
+        QTest::mouseClick(d.OkButton(), Qt::LeftButton);
+    });
+    EXPECT_TRUE(std::none_of(m_log.begin(), m_log.end(), [](const std::string& line) { return line.starts_with("message "); }));
+    EXPECT_EQ(ViewSettings().Analog[0].Level, 0.25);
 }
 
 TEST_F(CalcSetDlgTest, ResetOkAndCancel)

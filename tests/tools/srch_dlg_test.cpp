@@ -349,6 +349,18 @@ TEST_F(SrchDlgCommaTest, PagesReadWhatTheyShowAndSayWhyTheyRefuse)
     EXPECT_EQ(m_profile.GetString("SrchDlg", "TimePos", ""), "0.000070");
 }
 
+// The trigger-time range label kept the C library's full stop, and its nine decimals, under the comma that
+// the date range label above it uses.
+TEST_F(SrchDlgCommaTest, BothRangeLabelsUseTheLocalesSymbol)
+{
+    ChooseTab(CSrchDlg::TabTime);
+    CSrchTimePage* time = m_dlg->TimePage();
+    m_dlg->UpdateContents(true);
+    // 12 samples of 10 us from the trigger.
+    EXPECT_EQ(time->TriggerRangeLabel()->text(), QStringLiteral("[00:00:00]-[00:00:00,00011]"));
+    EXPECT_TRUE(time->DateRangeLabel()->text().contains(QLatin1Char(','))) << time->DateRangeLabel()->text().toStdString();
+}
+
 // A long recording where a level condition with a long filter holds everywhere: the search runs until it
 // is cancelled.
 class SrchDlgLongTest : public SrchDlgTest {

@@ -342,6 +342,7 @@ bool RunCalculation(const CalcRunInput& input, const std::vector<CalcChannelJob>
         thread.DoPeriod = passes.period;
         thread.DoRise = passes.rise;
         thread.DoFall = passes.fall;
+        thread.OnBlock = input.onBlock;
         if (logic) {
             thread.Filter = input.settings.Logic[ch].Filter;
             thread.Slope = slope;

@@ -96,6 +96,8 @@ struct CalcRunInput {
     std::int64_t end = 0;
     double samplingPeriod = 0.0;
     std::int64_t trigger = 0;
+    // Given to each job's thread (CCalcThread::OnBlock).
+    std::function<void(std::uint32_t index)> onBlock;
 };
 
 // Progress units of the whole run: thousands of samples per pass, at least 1.

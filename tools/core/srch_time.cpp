@@ -161,8 +161,10 @@ std::string SrchTriggerRelativeText(std::int64_t index, std::int64_t triggerSamp
     const auto u = static_cast<std::int64_t>(std::trunc(a));
     const std::int64_t hours = u / 3600;
     const std::int64_t minutes = (u - 3600 * hours) / 60;
-    char seconds[64];
-    std::snprintf(seconds, sizeof seconds, "%012.9f", a - 3600.0 * static_cast<double>(hours) - 60.0 * static_cast<double>(minutes));
+    // Two digits before the locale's decimal symbol, nine after it.
+    std::string seconds = FormatFixed(a - 3600.0 * static_cast<double>(hours) - 60.0 * static_cast<double>(minutes), 9);
+    if (seconds.size() < 12)
+        seconds.insert(0, 12 - seconds.size(), '0');
     char text[128];
     std::snprintf(text, sizeof text, "%s%02lld:%02lld:%s", s < 0 ? "-" : "", static_cast<long long>(hours),
                   static_cast<long long>(minutes), StripTrailingZeros(seconds).c_str());

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QMainWindow>
+#include <QMdiArea>
 #include <QResizeEvent>
 
 namespace quon {
@@ -148,14 +149,29 @@ void CChildFrameBase::SetRangeText(const QString& text)
 // ---------------------------------------------------------------------------------------------------------
 // Closing and sizing
 
+CChildFrameBase* CChildFrameBase::AnotherOpenFrameOfKind() const
+{
+    QMdiArea* area = mdiArea();
+    if (!area)
+        return nullptr;
+    for (QMdiSubWindow* window : area->subWindowList()) {
+        auto* frame = qobject_cast<CChildFrameBase*>(window);
+        if (frame && frame != this && !frame->closing_ && &frame->doc_ == &doc_ && frame->spec_.kind == spec_.kind)
+            return frame;
+    }
+    return nullptr;
+}
+
 void CChildFrameBase::closeEvent(QCloseEvent* event)
 {
+    closing_ = true;
     OnFrameClosing();
     Profile& profile = host_.GetProfile();
     profile.WriteInt(spec_.section, "ShowToolBar", toolBar_->isHidden() ? 0 : 1);
     profile.WriteInt(spec_.section, "ShowStatusBar", statusBar_->isHidden() ? 0 : 1);
     host_.SetFrameType(spec_.kind);
     QMdiSubWindow::closeEvent(event);
+    closing_ = event->isAccepted();
     if (event->isAccepted() && onClosed)
         onClosed();
 }

@@ -74,6 +74,8 @@ public:
 
     // Called when the frame has accepted its closing and is about to go.
     std::function<void()> onClosed;
+    // From its closing on: the frame is freed later, and its views are the document's until then.
+    bool IsClosing() const { return closing_; }
 
 signals:
     // A command for the application (GPS position, display range).
@@ -98,6 +100,8 @@ protected:
     // Before the bars' visibility is stored and the host told the frame's kind: the frame hands its view's
     // state to the document.
     virtual void OnFrameClosing() {}
+    // Another window of this kind on the recording that is not closing, or null.
+    CChildFrameBase* AnotherOpenFrameOfKind() const;
     // From the derived destructor, while its members live: stops the sizing, stores the placement, lets
     // `detachViews` take the views off the document, and deletes the views with the inner window.
     void TearDownFrame(const std::function<void()>& detachViews);
@@ -119,6 +123,7 @@ private:
     CSizeMoveTracker* sizeMove_ = nullptr;
     int windowNumber_ = 0;
     bool shownOnce_ = false;
+    bool closing_ = false;
 };
 
 }  // namespace quon

@@ -150,6 +150,10 @@ public:
     CWaveComment* GetCommentAt(int position) const;
     // The comments of a buffer in place of the view's; a damaged buffer leaves them as they are.
     bool ReplaceCommentsFromBuffer(const std::uint8_t* buffer, int size);
+    // Adds the comments of `closing` that the view lacks. The recording keeps one comment list for each
+    // kind of window, written by the window closed last; a window or pane that closes while another of
+    // its kind stays hands its comments over, so that none placed in it is lost.
+    void TakeOverComments(const CWaveBaseView& closing);
     // Frees the comment and repaints where it was; the current comment is the caller's to clear.
     void DeleteComment(CWaveComment* comment);
     void DeleteAllComments();

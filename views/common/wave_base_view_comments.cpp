@@ -303,6 +303,15 @@ bool CWaveBaseView::ReplaceCommentsFromBuffer(const std::uint8_t* buffer, int si
     return true;
 }
 
+void CWaveBaseView::TakeOverComments(const CWaveBaseView& closing)
+{
+    const std::vector<std::uint8_t> missing = CommentsMissingFrom(comments_, closing.comments_);
+    if (missing.empty())
+        return;
+    quon::ExtractFileCommentBuffer(missing.data(), static_cast<int>(missing.size()), 0, comments_);
+    update();
+}
+
 CWaveComment* CWaveBaseView::GetCommentAt(int position) const
 {
     if (position < 0 || position >= static_cast<int>(comments_.size()))

@@ -2,6 +2,7 @@
 
 #include "formats/wave_head_info.h"
 #include "platform/system_helpers.h"
+#include "platform/text_codec.h"
 #include "views/common/core/wave_frame_texts.h"
 
 #include <QMainWindow>
@@ -82,7 +83,7 @@ void CWaveStatusBar::SetHeaderTexts(const CWaveHeadInfo* header)
 {
     const std::array<std::string, 7> texts = WaveStatusTexts(header);
     for (const int pane : {0, 1, 2, 4, 5, 6, 3}) {
-        const QString text = QString::fromStdString(texts[static_cast<std::size_t>(pane)]);
+        const QString text = DecodeText(texts[static_cast<std::size_t>(pane)]);
         if (header)
             SetPaneTextFit(pane, text, paneIcons_[pane] != kStatusNoIcon);
         else

@@ -4,6 +4,7 @@
 #include "document/quon_doc.h"
 #include "platform/status_bar_ex.h"
 #include "platform/system_helpers.h"
+#include "platform/text_codec.h"
 #include "platform/tool_bar_ex.h"
 #include "resources/string_table.h"
 #include "views/logging/logging_list_ctrl.h"
@@ -182,7 +183,7 @@ void CLoggingChildFrame::SetHeaderInfo(const CWaveHeadInfo* header, bool icons)
     for (int pane = 0; pane < 6; ++pane) {
         if (icons && header)
             statusBar_->SetPaneIcon(pane, IconOf(*statusBar_, iconNumbers[static_cast<std::size_t>(pane)]));
-        const QString text = QString::fromStdString(texts[static_cast<std::size_t>(pane)]);
+        const QString text = DecodeText(texts[static_cast<std::size_t>(pane)]);
         if (header)
             statusBar_->SetPaneTextFit(pane, text, icons && iconNumbers[static_cast<std::size_t>(pane)] >= 0);
         else

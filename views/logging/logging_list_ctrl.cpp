@@ -3,6 +3,7 @@
 #include "platform/color_list_ctrl.h"
 #include "platform/command_ids.h"
 #include "platform/column_fit.h"
+#include "platform/text_codec.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -78,7 +79,7 @@ void CLoggingListCtrl::SetColumns(const std::vector<std::string>& titles, const 
     columns_->clear();
     columns_->setColumnCount(static_cast<int>(titles.size()));
     for (std::size_t i = 0; i < titles.size(); ++i)
-        columns_->setHorizontalHeaderItem(static_cast<int>(i), new QStandardItem(QString::fromStdString(titles[i])));
+        columns_->setHorizontalHeaderItem(static_cast<int>(i), new QStandardItem(DecodeText(titles[i])));
     for (std::size_t i = 0; i < titles.size() && i < widths.size(); ++i)
         header_->resizeSection(static_cast<int>(i), std::max(0, widths[i]));
     fitted_.assign(titles.size(), 0);
@@ -99,13 +100,13 @@ int CLoggingListCtrl::ColumnWidth(int column) const
 void CLoggingListCtrl::SetColumnTitle(int column, const std::string& title)
 {
     if (QStandardItem* item = columns_->horizontalHeaderItem(column))
-        item->setText(QString::fromStdString(title));
+        item->setText(DecodeText(title));
 }
 
 std::string CLoggingListCtrl::ColumnTitle(int column) const
 {
     const QStandardItem* item = columns_->horizontalHeaderItem(column);
-    return item ? item->text().toStdString() : std::string();
+    return item ? EncodeText(item->text()) : std::string();
 }
 
 // ---- Rows

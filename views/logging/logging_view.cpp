@@ -3,6 +3,7 @@
 #include "common/profile.h"
 #include "platform/input_num_dlg.h"
 #include "platform/system_helpers.h"
+#include "platform/text_codec.h"
 #include "ports/wave_view_services.h"
 #include "resources/string_table.h"
 #include "settings/ch_select_dlg.h"
@@ -649,13 +650,15 @@ void CLoggingView::OnShowChannels()
 void CLoggingView::CopySelection()
 {
     const int columns = list_->ColumnCount();
-    std::string text;
+    // The titles are the recording's texts, in its code page; the rows are the program's own.
+    QString titles;
     for (int c = 0; c < columns; ++c) {
         if (c)
-            text += '\t';
-        text += TrimRight(list_->ColumnTitle(c));
+            titles += QLatin1Char('\t');
+        titles += DecodeText(TrimRight(list_->ColumnTitle(c)));
     }
-    text += "\r\n";
+    titles += QStringLiteral("\r\n");
+    std::string text;
     IProgressSink* progress = docHost_ ? &docHost_->BeginProgress() : nullptr;
     const std::int64_t total = list_->SelectedCount();
     if (progress)
@@ -688,7 +691,7 @@ void CLoggingView::CopySelection()
     if (docHost_)
         docHost_->EndProgress();
     if (!cancelled)
-        CopyTextToClipboard(QString::fromStdString(text));
+        CopyTextToClipboard(titles + QString::fromStdString(text));
 }
 
 void CLoggingView::CopyCell()

@@ -192,6 +192,9 @@ void CWaveChildFrame::OnPaneRemoved(QWidget* pane)
     auto* view = strip ? qobject_cast<CWaveView*>(strip->View()) : nullptr;
     if (!view)
         return;
+    // The top-left pane always stays.
+    if (CWaveView* keeper = GetPaneView(0); keeper && keeper != view)
+        keeper->TakeOverComments(*view);
     view->removeEventFilter(this);
     disconnect(strip, nullptr, this, nullptr);
     disconnect(view, nullptr, this, nullptr);
@@ -342,10 +345,16 @@ void CWaveChildFrame::OnFrameClosing()
         if (CWaveView* view = GetPaneView(pane))
             view->CommitOpenEdits();
     if (CWaveView* view = ActivePaneView()) {
+        for (int pane = 0; pane < GetPaneCount(); ++pane)
+            if (CWaveView* other = GetPaneView(pane); other && other != view)
+                view->TakeOverComments(*other);
         HeadViewState& state = Document().ViewState();
         view->StoreCursorsToHeader(state);
         view->StoreViewSettingsToHeader(Document().Header(0), state);
         view->FeedbackWaveCommentInfoToHead(state);
+        if (auto* other = qobject_cast<CWaveChildFrame*>(AnotherOpenFrameOfKind()))
+            if (CWaveView* keeper = other->ActivePaneView())
+                keeper->TakeOverComments(*view);
         view->SetSizing(true);
     }
 }

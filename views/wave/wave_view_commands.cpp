@@ -7,6 +7,7 @@
 #include "common/profile_values.h"
 #include "platform/input_num_dlg.h"
 #include "platform/system_helpers.h"
+#include "platform/text_codec.h"
 #include "views/wave/caption_strip_pane.h"
 #include "views/wave/core/wave_context_menu.h"
 #include "views/common/core/wave_graph_mapping.h"
@@ -344,7 +345,7 @@ bool WaveViewCommands::Run(int id)
     case ID_WAVE_STATUS: ToggleFlag(s_.waveStatus, kPartWaveStatus); return true;
     case ID_TITLE_EDIT: {
         const CWaveHeadInfo* header = v_.d_->doc_ ? &v_.d_->doc_->Header(0) : nullptr;
-        v_.BeginTitleEdit(header ? QString::fromStdString(header->GetTitle()) : QString(),
+        v_.BeginTitleEdit(header ? DecodeText(header->GetTitle()) : QString(),
                           header ? header->GetTitleMaxLength() : kTitleEditDefaultLength);
         return true;
     }

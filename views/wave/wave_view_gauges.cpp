@@ -11,6 +11,7 @@
 
 #include "platform/qt_color.h"
 #include "platform/screen_font.h"
+#include "platform/text_codec.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -25,8 +26,17 @@ namespace {
 
 QRect ToQ(const Rect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
 
-// Recorder texts end lines with CR LF; the painter breaks at LF only.
+// The recording's texts (comments, units and the labels made of them) in its code page. Recorder texts end
+// lines with CR LF; the painter breaks at LF only.
 QString ToText(const std::string& text)
+{
+    QString s = DecodeText(text);
+    s.remove(QLatin1Char('\r'));
+    return s;
+}
+
+// A position in time is the program's own text, in the letters of the locale's date and time pictures.
+QString PositionToText(const std::string& text)
 {
     QString s = QString::fromStdString(text);
     s.remove(QLatin1Char('\r'));
@@ -404,9 +414,9 @@ void CWaveView::DrawTimeAxis(QPainter& painter)
     if (d_->settings_.timeType == 2) {
         const TimeAxisEnds ends = EndTimeLabels(in);
         painter.drawText(ToQ(ends.left.rect), Qt::AlignLeft | Qt::AlignTop,
-                         ToText(source->PositionText(ends.left.index, notation, false, true, ms)));
+                         PositionToText(source->PositionText(ends.left.index, notation, false, true, ms)));
         painter.drawText(ToQ(ends.right.rect), Qt::AlignRight | Qt::AlignTop,
-                         ToText(source->PositionText(ends.right.index, notation, false, true, ms)));
+                         PositionToText(source->PositionText(ends.right.index, notation, false, true, ms)));
         if (!ends.middle.IsEmpty()) {
             const auto stepIndex = static_cast<std::size_t>(std::clamp(d_->state_.time.step, 0, kTimeStepMax - 1));
             const std::string text = TimeAxisMiddleText(source->InPlaceEditText(), d_->state_.time.label[stepIndex]);
@@ -416,7 +426,7 @@ void CWaveView::DrawTimeAxis(QPainter& painter)
     } else {
         for (const TimeAxisLabel& label : GridTimeLabels(in))
             painter.drawText(ToQ(label.rect), Qt::AlignHCenter | Qt::AlignTop,
-                             ToText(source->PositionText(label.index, notation, true, true, ms)));
+                             PositionToText(source->PositionText(label.index, notation, true, true, ms)));
     }
     painter.restore();
 }

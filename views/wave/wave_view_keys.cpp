@@ -4,7 +4,9 @@
 
 #include "common/number_text.h"
 #include "document/quon_doc.h"
+#include "platform/code_page_edit.h"
 #include "platform/screen_font.h"
+#include "platform/text_codec.h"
 #include "views/common/core/wave_gauges.h"
 #include "views/common/core/wave_hit_test.h"
 #include "views/wave/core/wave_scroll_action.h"
@@ -219,7 +221,8 @@ bool CWaveView::BeginTimeCaptionEdit()
     edit->setObjectName(QString::number(kIdTimeCaptionEdit));
     edit->setAlignment(Qt::AlignCenter);
     edit->setMaxLength(kCaptionEditLength);
-    edit->setText(QString::fromStdString(d_->doc_->ViewState().GetInPlaceEditText()));
+    edit->setText(DecodeText(d_->doc_->ViewState().GetInPlaceEditText()));
+    KeepToCodePage(edit);
     edit->setFont(FontFromLogFont(d_->settings_.timeFont));
     const QFontMetrics metrics(edit->font());
     const int height = std::max(box.Height(), metrics.height() + 6);
@@ -236,7 +239,7 @@ void CWaveView::CommitTimeCaptionEdit()
     if (!d_->captionEdit_)
         return;
     if (d_->doc_)
-        d_->doc_->ViewState().SetInPlaceEditText(d_->captionEdit_->text().toStdString());
+        d_->doc_->ViewState().SetInPlaceEditText(EncodeText(d_->captionEdit_->text()));
     EndTimeCaptionEdit(true);
 }
 

@@ -4,6 +4,7 @@
 
 #include "common/number_text.h"
 #include "common/trim_text.h"
+#include "platform/text_codec.h"
 #include "views/wave/core/wave_scroll_action.h"
 #include "views/common/core/wave_gestures.h"
 #include "views/common/core/wave_hit_test.h"
@@ -27,6 +28,10 @@ constexpr int kRemarkArrowFirstDelayMs = 400;
 constexpr int kRemarkArrowRepeatMs = 100;
 constexpr int kAutoScrollMs = 100;
 constexpr std::size_t kToolTipLimit = 4095;
+
+// A tip mixes the recording's texts, in its code page, with positions in the letters of the locale's date
+// and time pictures; the recording's are turned into the latter as they are put in.
+std::string Shown(const std::string& recordingText) { return DecodeText(recordingText).toStdString(); }
 
 }  // namespace
 
@@ -112,9 +117,9 @@ std::string CWaveView::GetAnalogValuesText(std::int64_t sample) const
             values += "  " + value(1);
         const std::string comment = head.GetChannelComment(r.block, r.channel, true);
         out += "\n " + head.GetAnalogChannelName(r.block, r.channel, 0) + " : " + values + " [" +
-               head.GetChannelUnit(r.block, r.channel) + "]";
+               Shown(head.GetChannelUnit(r.block, r.channel)) + "]";
         if (!comment.empty())
-            out += " (" + comment + ")";
+            out += " (" + Shown(comment) + ")";
     }
     // Values read from a recording changed or lost under the program are not its values.
     return d_->doc_->RecordingLost() ? std::string() : out;
@@ -138,9 +143,9 @@ std::string CWaveView::GetPulseValuesText(std::int64_t sample) const
             values += "  " + FormatWithSiPrefix(d_->doc_->GetPulseChValue(r.block, r.channel, sample, 1, 0), true, true, 6);
         const std::string comment = head.GetPulseComment(r.block, r.channel);
         out += "\n " + head.GetPulseChannelName(r.block, r.channel, 0) + " : " + values + " [" +
-               head.GetPulseUnit(r.block, r.channel) + "]";
+               Shown(head.GetPulseUnit(r.block, r.channel)) + "]";
         if (!comment.empty())
-            out += " (" + comment + ")";
+            out += " (" + Shown(comment) + ")";
     }
     // Values read from a recording changed or lost under the program are not its values.
     return d_->doc_->RecordingLost() ? std::string() : out;
@@ -187,7 +192,7 @@ std::string CWaveView::GetEventMarkToolTip(int mark, bool withValues) const
     if (!e)
         return {};
     std::string text =
-        "Event Marker" + std::to_string(mark + 1) + " : " + PositionTextOf(e->Position) + " " + e->CommentText();
+        "Event Marker" + std::to_string(mark + 1) + " : " + PositionTextOf(e->Position) + " " + Shown(e->CommentText());
     if (withValues)
         text += GetAnalogValuesText(e->Position);
     return text;
@@ -245,7 +250,7 @@ std::string CWaveView::RemarkTextOfRow(int row, int style) const
     labelInput.graphCount = d_->layout_.graphCount;
     labelInput.multiSet = d_->state_.facts.MultiSet();
     labelInput.remarkType = d_->settings_.remarkType;
-    return GetChannelRowLabel(*source, CurrentGroup(), labelInput, row, style);
+    return Shown(GetChannelRowLabel(*source, CurrentGroup(), labelInput, row, style));
 }
 
 std::string CWaveView::GetPartToolTipText(const WaveHitRecord& hit) const
@@ -858,7 +863,7 @@ void CWaveView::mouseDoubleClickEvent(QMouseEvent* event)
         if (!d_->doc_ || ctrl)
             break;
         if (!shift) {
-            BeginTitleEdit(QString::fromStdString(d_->doc_->Header(0).GetTitle()), d_->doc_->Header(0).GetTitleMaxLength());
+            BeginTitleEdit(DecodeText(d_->doc_->Header(0).GetTitle()), d_->doc_->Header(0).GetTitleMaxLength());
         } else {
             std::string title = d_->doc_->Header(0).GetTitle();
             if (EditTitleComment(&title, d_->doc_->Header(0).GetTitleMaxLength()))

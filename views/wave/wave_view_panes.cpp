@@ -6,6 +6,7 @@
 
 #include "common/file_path.h"
 #include "document/wave_setting_file.h"
+#include "platform/text_codec.h"
 #include "views/wave/caption_strip_pane.h"
 #include "views/common/core/head_info_setup_source.h"
 #include "views/common/core/wave_frame_texts.h"
@@ -416,7 +417,7 @@ void CWaveView::CommitTitleEdit()
 {
     if (!TitleEdit())
         return;
-    const std::string text = GetTitleEditText().toStdString();
+    const std::string text = EncodeText(GetTitleEditText());
     EndTitleEdit();
     SetTitleComment(text, true, true);
 }
@@ -444,7 +445,7 @@ void CWaveView::UpdateFrameTitle()
     }
     const int step = d_->state_.time.step;
     const std::string label = step >= 0 && step < kTimeStepMax ? d_->state_.time.label[static_cast<std::size_t>(step)] : "";
-    d_->captionText_ = QString::fromStdString(WaveViewCaption(title, label, d_->state_.time.Current(), composeCount));
+    d_->captionText_ = DecodeText(WaveViewCaption(title, label, d_->state_.time.Current(), composeCount));
     emit captionChanged(d_->captionText_);
 }
 

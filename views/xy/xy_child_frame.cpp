@@ -198,6 +198,8 @@ void CXyChildFrame::OnFrameClosing()
         view_->StoreGraphSettingsToHeader(Document().Header(0), state);
         view_->StoreCursorSettingsToHeader(state);
         view_->FeedbackWaveCommentInfoToHead(state);
+        if (auto* other = qobject_cast<CXyChildFrame*>(AnotherOpenFrameOfKind()); other && other->View())
+            other->View()->TakeOverComments(*view_);
         view_->SetSizing(true);
     }
 }

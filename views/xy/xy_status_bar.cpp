@@ -1,5 +1,6 @@
 #include "views/xy/xy_status_bar.h"
 
+#include "platform/text_codec.h"
 #include "views/common/core/wave_frame_texts.h"
 #include "views/xy/core/xy_frame_texts.h"
 
@@ -33,7 +34,7 @@ void CXyStatusBar::SetHeaderTexts(const CWaveHeadInfo* header)
 {
     const std::array<std::string, 4> texts = XyStatusTexts(header);
     for (int pane = 0; pane < 4; ++pane) {
-        const QString text = QString::fromStdString(texts[static_cast<std::size_t>(pane)]);
+        const QString text = DecodeText(texts[static_cast<std::size_t>(pane)]);
         if (header)
             SetPaneTextFit(pane, text, PaneIconNumber(pane) != kStatusNoIcon);
         else

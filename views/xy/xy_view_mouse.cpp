@@ -301,11 +301,15 @@ bool CXyView::event(QEvent* e)
         XyHitInfo hit;
         hit.x = help->pos().x();
         hit.y = help->pos().y();
-        const std::string text = HitTestPart(hit) == kXyHitNone ? std::string() : GetPartToolTipText(hit);
+        const int part = HitTestPart(hit);
+        const std::string text = part == kXyHitNone ? std::string() : GetPartToolTipText(hit);
+        // The title, the gauges' and the remark's labels are the recording's texts; the cursors' positions
+        // and the files' paths are not.
+        const bool recordingText = part == kXyHitTitle || part == kXyHitXGauge || part == kXyHitYGauge || part == kXyHitRemark;
         if (text.empty())
             QToolTip::hideText();
         else
-            QToolTip::showText(help->globalPos(), QString::fromStdString(text).left(4095), this,
+            QToolTip::showText(help->globalPos(), (recordingText ? DecodeText(text) : QString::fromStdString(text)).left(4095), this,
                                QRect(help->pos() - QPoint(1, 1), QSize(3, 3)));
         return true;
     }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <set>
 
 namespace quon {
 
@@ -321,6 +322,33 @@ std::vector<std::uint8_t> BuildFileCommentBuffer(const CommentList& comments)
     if (!bytes.empty())
         BuildFileCommentBuffer(comments, bytes.data());
     return bytes;
+}
+
+std::vector<std::uint8_t> CommentsMissingFrom(const CommentList& kept, const CommentList& closing)
+{
+    const auto record = [](const CWaveComment& c) {
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(CommentRecordSize(c)));
+        WriteRecord(c, bytes.data());
+        return bytes;
+    };
+    std::multiset<std::vector<std::uint8_t>> unmatched;
+    for (const auto& c : kept)
+        unmatched.insert(record(*c));
+    std::vector<std::uint8_t> buffer(4, 0);
+    std::uint32_t count = 0;
+    for (const auto& c : closing) {
+        const std::vector<std::uint8_t> r = record(*c);
+        if (const auto equal = unmatched.find(r); equal != unmatched.end()) {
+            unmatched.erase(equal);
+            continue;
+        }
+        buffer.insert(buffer.end(), r.begin(), r.end());
+        ++count;
+    }
+    if (count == 0)
+        return {};
+    StoreLittleEndian(buffer.data(), count);
+    return buffer;
 }
 
 CommentBufferResult ExtractFileCommentBuffer(const std::uint8_t* buffer, int size, int flags, CommentList& comments)

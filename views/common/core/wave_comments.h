@@ -174,6 +174,9 @@ enum class CommentBufferResult {
 // nothing. Every count and length is checked against `size` first: a buffer that does not hold all the
 // records it announces adds no comment at all, rather than some and garbage.
 CommentBufferResult ExtractFileCommentBuffer(const std::uint8_t* buffer, int size, int flags, CommentList& comments);
+// The comments of `closing` that `kept` has no equal of as stored (each comment of `kept` answers for one), as
+// a buffer that ExtractFileCommentBuffer appends; empty when there are none.
+std::vector<std::uint8_t> CommentsMissingFrom(const CommentList& kept, const CommentList& closing);
 
 // ---- Title and graph-name labels.
 // "G1".."G16", the names a view starts with.

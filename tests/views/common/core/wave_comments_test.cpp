@@ -254,6 +254,45 @@ TEST(WaveCommentBuffer, TextStopsAtItsFirstZero)
     EXPECT_EQ(list[0]->text2, "");
 }
 
+// A window closing hands over the comments another window of its kind lacks: each comment kept answers for
+// one equal comment, so a comment both windows show (from the file) is not doubled, and one moved or
+// changed in the closing window comes over beside the one kept.
+TEST(WaveCommentBuffer, CommentsMissingFromAnotherListComeOverOnce)
+{
+    CWaveComment a = SampleComment();
+    CWaveComment b = SampleComment();
+    b.text = "b";
+    CWaveComment moved = a;
+    moved.rect.left += 10;
+    struct Case {
+        const char* name;
+        CommentList kept, closing;
+        std::vector<std::string> added;
+        std::vector<Rect> rects;
+    };
+    Case cases[] = {
+        {"nothing in the closing window", ListOf({a}), ListOf({}), {}, {}},
+        {"the same comments", ListOf({a, b}), ListOf({b, a}), {}, {}},
+        {"one more", ListOf({a}), ListOf({a, b}), {"b"}, {b.rect}},
+        {"a comment twice against once", ListOf({a}), ListOf({a, a}), {"ab"}, {a.rect}},
+        {"a comment moved", ListOf({a}), ListOf({moved}), {"ab"}, {NormalizeRect(moved.rect)}},
+        {"into an empty window", ListOf({}), ListOf({a, b}), {"ab", "b"}, {NormalizeRect(a.rect), b.rect}},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::uint8_t> missing = CommentsMissingFrom(c.kept, c.closing);
+        EXPECT_EQ(missing.empty(), c.added.empty());
+        CommentList read;
+        ASSERT_EQ(ExtractFileCommentBuffer(missing.data(), static_cast<int>(missing.size()), 0, read),
+                  CommentBufferResult::Read);
+        ASSERT_EQ(read.size(), c.added.size());
+        for (std::size_t i = 0; i < read.size(); ++i) {
+            EXPECT_EQ(read[i]->text, c.added[i]);
+            EXPECT_EQ(read[i]->rect, c.rects[i]);
+        }
+    }
+}
+
 TEST(WaveCommentDefaults, FigureParameterPacksTheKindsOwnSettings)
 {
     CommentDefaults d;
