@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang in build-fuzz and runs them.
+# Builds the fuzz targets with clang in build-fuzz (build-fuzz-explore to explore) and runs them.
 #   scripts/fuzz.sh --build     builds everything in build-fuzz, the test programs too, and runs nothing:
 #                               every library there is checked by AddressSanitizer and
 #                               UndefinedBehaviorSanitizer, so scripts/test.sh runs the tests of this one
@@ -10,10 +10,11 @@
 #                               fixed seed, on one core.
 #   scripts/fuzz.sh [SECONDS] [TARGET...]
 #                               explores for SECONDS per target (default 20, every target) from the stored
-#                               inputs and the corpus it grew before in build-fuzz/fuzz/corpus/. Run it on
+#                               inputs and the corpus it grew before in build-fuzz-explore/fuzz/corpus/, with
+#                               the targets built in that folder of their own. Run it on
 #                               the surfaces a change touches before the change lands, e.g.
 #                               scripts/fuzz.sh 600 fuzz_join fuzz_recording
-# A finding fails the run and its input stays in build-fuzz/fuzz/findings/; once the fault is fixed, the
+# A finding fails the run and its input stays in <build folder>/fuzz/findings/; once the fault is fixed, the
 # input goes to fuzz/regressions/<target>/ so that every later run replays it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -29,17 +30,25 @@ export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 
 # Asserts stay on; -O1, line tables only and a few library sources as one unit keep the compile short while
 # the fuzzer still runs fast and a report still names file and line. The test programs' own sources are
-# compiled unoptimised: the libraries do the work.
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=/usr/bin/clang++ -DCMAKE_BUILD_TYPE=Debug \
-      -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DQUON_UNITY_LIBS=ON -DQUON_TEST_OPTIONS=-O0 \
-      -DQUON_BUILD_FUZZ=ON -DQUON_BUILD_GUI=ON -DQUON_BUILD_BENCH=OFF >/dev/null
-if [ "$mode" = build ]; then
-  exec cmake --build build-fuzz -j "$(nproc)"
+# compiled unoptimised: the libraries do the work. CI's build (build-fuzz) records the edges an input
+# reaches, all its fixed runs use; exploring builds build-fuzz-explore, whose fuzzed code records the
+# values its comparisons make too, which lead the fuzzer through a magic number or a length check.
+build=build-fuzz
+cmp=OFF
+if [ "$mode" = explore ]; then
+  build=build-fuzz-explore
+  cmp=ON
 fi
-cmake --build build-fuzz -j "$(nproc)" --target fuzz_all
+cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=/usr/bin/clang++ -DCMAKE_BUILD_TYPE=Debug \
+      -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DQUON_UNITY_LIBS=ON -DQUON_TEST_OPTIONS=-O0 \
+      -DQUON_BUILD_FUZZ=ON -DQUON_FUZZ_TRACE_CMP="$cmp" -DQUON_BUILD_GUI=ON -DQUON_BUILD_BENCH=OFF >/dev/null
+if [ "$mode" = build ]; then
+  exec cmake --build "$build" -j "$(nproc)"
+fi
+cmake --build "$build" -j "$(nproc)" --target fuzz_all
 
 # Absolute paths: a target works in a scratch folder of its own.
-dir="$PWD/build-fuzz/fuzz"
+dir="$PWD/$build/fuzz"
 # The targets write scratch files and flush them as the program does; in memory that costs nothing.
 [ -d /dev/shm ] && [ -w /dev/shm ] && export TMPDIR=/dev/shm
 targets=("$@")
