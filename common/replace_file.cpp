@@ -1,6 +1,7 @@
 #include "common/replace_file.h"
 
 #include "common/file_path.h"
+#include "common/repeatable_runs.h"
 
 #include <atomic>
 #include <cctype>
@@ -390,7 +391,8 @@ CReplaceFile::~CReplaceFile()
 
 void CReplaceFile::WriteInBackground()
 {
-    if (fd_ < 0 || writer_.joinable())
+    // In repeatable runs every flush writes at once, so that no wait depends on the writer's pace.
+    if (fd_ < 0 || writer_.joinable() || RepeatableRuns())
         return;
     if (!spare_ || spareCapacity_ != capacity_) {
         spare_.reset(new char[capacity_]);

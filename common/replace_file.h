@@ -104,7 +104,8 @@ public:
     bool Create(const std::string& path);
     bool IsOpen() const { return fd_ >= 0; }
     // From here to Close or Abandon a full buffer is written by a thread of its own while the caller fills
-    // a second one. A write error then shows at the next flush instead of the one that met it.
+    // a second one (not in repeatable runs). A write error then shows at the next flush instead of the one
+    // that met it.
     void WriteInBackground();
 
     // At least `room` free bytes of the buffer (flushing what it holds first when needed); null after a

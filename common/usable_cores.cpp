@@ -1,5 +1,7 @@
 #include "common/usable_cores.h"
 
+#include "common/repeatable_runs.h"
+
 #include <sched.h>
 
 #include <algorithm>
@@ -9,6 +11,8 @@ namespace quon {
 
 unsigned UsableCores()
 {
+    if (RepeatableRuns())
+        return 1;
     cpu_set_t set;
     CPU_ZERO(&set);
     if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)

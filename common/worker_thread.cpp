@@ -1,5 +1,7 @@
 #include "common/worker_thread.h"
 
+#include "common/repeatable_runs.h"
+
 #include <system_error>
 
 namespace quon {
@@ -14,6 +16,12 @@ bool CWorkerThread::Start()
 {
     if (m_started)
         return false;
+    if (RepeatableRuns()) {
+        // The job is over when Start returns, so that no poll of the owner's depends on its pace.
+        m_started = true;
+        WorkerThreadProc(this);
+        return true;
+    }
     try {
         m_thread = std::thread(&CWorkerThread::WorkerThreadProc, this);
     } catch (const std::system_error&) {

@@ -23,7 +23,8 @@ public:
     CWorkerThread(const CWorkerThread&) = delete;
     CWorkerThread& operator=(const CWorkerThread&) = delete;
 
-    // Starts the thread that calls Execute. False when it was started before or could not be created.
+    // Starts the thread that calls Execute (in repeatable runs, calls it and returns when it has returned).
+    // False when it was started before or could not be created.
     bool Start();
     // The owner's poll: true once Execute has returned.
     bool HasEnded() const;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "common/file_path.h"
+#include "common/repeatable_runs.h"
 #include "document/file_check.h"
 #include "document/mapped_file.h"
 #include "document/safe_file_writer.h"
@@ -711,7 +712,7 @@ bool ComposeWaveFiles(const std::string& outputPath, std::span<const ComposeFile
     // faulting in a fresh mapping page by page costs several times more than the copy itself.
     const std::size_t group = std::max<std::size_t>(100, kWriteChunk / recordSize);
     const std::size_t slice = std::max<std::size_t>(1, kFillSlice / recordSize);
-    const bool threaded = length > static_cast<std::int64_t>(group);
+    const bool threaded = length > static_cast<std::int64_t>(group) && !RepeatableRuns();
     CRowReads reads(sources, group, length, threaded);
     CJoinWriter writes(out, group * recordSize, threaded);
     for (std::int64_t r = 0; r < length;) {

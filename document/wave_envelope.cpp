@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/repeatable_runs.h"
+
 namespace quon {
 
 bool CWaveEnvelope::SameReading(const SampleChannel& a, const SampleChannel& b)
@@ -108,11 +110,22 @@ void CWaveEnvelope::StartBuild(std::vector<SampleChannel> channels)
 {
     Stop();
     stop_.store(false);
+    if (RepeatableRuns()) {
+        ready_.store(false, std::memory_order_release);
+        waiting_ = std::move(channels);
+        buildWaits_ = true;
+        return;
+    }
     thread_ = std::thread([this, channels = std::move(channels)]() mutable { Build(std::move(channels), &stop_); });
 }
 
 void CWaveEnvelope::Wait()
 {
+    if (buildWaits_) {
+        buildWaits_ = false;
+        Build(std::move(waiting_), &stop_);
+        waiting_.clear();
+    }
     if (thread_.joinable())
         thread_.join();
 }
@@ -120,6 +133,8 @@ void CWaveEnvelope::Wait()
 void CWaveEnvelope::Stop()
 {
     stop_.store(true);
+    buildWaits_ = false;
+    waiting_.clear();
     if (thread_.joinable())
         thread_.join();
 }

@@ -30,9 +30,10 @@ public:
     void Build(std::vector<SampleChannel> channels, const std::atomic<bool>* stop = nullptr, int threads = 0);
     // Threads a build over `bytes` of records uses.
     static int BuildThreads(std::int64_t bytes);
-    // The same on a thread of its own; until it is ready, callers read raw.
+    // The same on a thread of its own; until it is ready, callers read raw. In repeatable runs the build
+    // waits for Wait, which makes it on the calling thread, so that no reader's path depends on its pace.
     void StartBuild(std::vector<SampleChannel> channels);
-    // Stops and joins a running build.
+    // Stops and joins a running build (one that waits is dropped).
     void Stop();
     // Waits for a running build to end, on the thread that started it.
     void Wait();
@@ -75,6 +76,8 @@ private:
     std::atomic<bool> ready_{false};
     std::atomic<bool> stop_{false};
     std::thread thread_;
+    std::vector<SampleChannel> waiting_;  // a build that waits for Wait (repeatable runs)
+    bool buildWaits_ = false;
 };
 
 }  // namespace quon

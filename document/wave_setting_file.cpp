@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -105,11 +106,13 @@ public:
         p_ += 4;
         return v;
     }
+    // An infinite number, or one that is not a number, reads as 0: no field of these files means either,
+    // and what the fields feed (rows, pixels, scales) has no answer for them.
     double F64()
     {
         const double v = GetLittleEndianDouble(p_);
         p_ += 8;
-        return v;
+        return std::isfinite(v) ? v : 0.0;
     }
     std::string Text(int width, int maxChars)
     {

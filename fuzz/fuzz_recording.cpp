@@ -134,8 +134,8 @@ void DrawView(CQuonDoc& doc)
     metrics.remarkTextHeight = 14;
     view.UpdateLayoutFor(metrics, false);
     view.DrawParts(kPartAll, 0);
-    // The envelope the drawing asked for is built on a thread of its own: waiting for it keeps what this
-    // input reaches the same from run to run.
+    // The drawing read raw; the envelope it asked for is built here, on this thread (repeatable runs), and
+    // the XY view then draws from it as it does once a time-axis window has had it built.
     doc.EnvelopeStore(0)->WaitForBuild();
     view.AttachDocument(nullptr);
 }

@@ -137,8 +137,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
     }
     Draw(view);
-    // The envelope the drawing asked for is built on a thread of its own: waiting for it keeps what this
-    // input reaches the same from run to run.
+    // The drawing read raw; the envelope it asked for is built here, on this thread (repeatable runs), and
+    // the XY view then draws from it as it does once a time-axis window has had it built.
     doc.EnvelopeStore(0)->WaitForBuild();
     xy.DrawParts(kXyPartAll, 0);
     xy.DrawPicture(true);

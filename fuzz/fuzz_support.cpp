@@ -7,7 +7,16 @@
 #include <fstream>
 #include <iterator>
 
+#include "common/repeatable_runs.h"
+
 namespace quon::fuzz {
+namespace {
+
+// Set before the fuzzer starts: it is steered by the code each input reaches, which must not depend on
+// the pace of threads or on the time a run takes.
+[[maybe_unused]] const bool g_repeatable = (SetRepeatableRuns(true), true);
+
+}  // namespace
 
 const std::string& ScratchFolder()
 {

@@ -4,10 +4,10 @@
 #                               every library there is checked by AddressSanitizer and
 #                               UndefinedBehaviorSanitizer, so scripts/test.sh runs the tests of this one
 #                               build and then its fuzz targets.
-#   scripts/fuzz.sh --ci        what CI runs, the same answer for the same commit on any machine: each target
-#                               replays its stored inputs (the seeds and every earlier finding in
-#                               fuzz/regressions/<target>/), then runs a fixed number of new inputs from a
-#                               fixed seed, on one core.
+#   scripts/fuzz.sh --ci        what CI runs, the same answer every time for one build of a commit, whichever
+#                               cores it runs on (docs/fuzzing.md): each target replays its stored inputs
+#                               (the seeds and every earlier finding in fuzz/regressions/<target>/), then
+#                               runs a fixed number of new inputs from a fixed seed, on one core.
 #   scripts/fuzz.sh [SECONDS] [TARGET...]
 #                               explores for SECONDS per target (default 20, every target) from the stored
 #                               inputs and the corpus it grew before in build-fuzz-explore/fuzz/corpus/, with
@@ -106,14 +106,15 @@ run_target() {
   rm -f "$dir/$t.failed"
   local common=(-rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$dir/findings/$t-")
   if [ "$mode" = ci ]; then
-    # One core: a pass that splits its work by the cores it may use takes the same path on every machine.
-    # Fixed addresses (setarch -R, where the system allows it): the sanitizers' type checks cache by address,
-    # and which of their branches an input takes would otherwise change from run to run.
+    # The targets run the program's threads and timed choices on their calling thread, as on a machine
+    # where no time passes (common/repeatable_runs.h), so that the code an input reaches depends on the
+    # input alone. Fixed addresses (setarch -R, where the system allows it): the sanitizers' type checks
+    # cache by address, and which of their branches an input takes would otherwise change from run to run.
     # The fuzzer is steered by which edges an input reaches, not by how often (-use_counters=0) nor by the
-    # values it compares (-use_cmp=0), and it never rereads its corpus on a timer (-reload=0): the counts and
-    # values a target's own threads and timers vary from run to run then change nothing of what it tries.
-    # The new inputs it keeps go to a scratch corpus, so that nothing a run leaves behind changes the next
-    # one; the timeout is generous for slow machines.
+    # values it compares (-use_cmp=0), which follow more of the machine than the edges do (the fonts'
+    # metrics, a recording's real path), and it never rereads its corpus on a timer (-reload=0). The new
+    # inputs it keeps go to a scratch corpus, so that nothing a run leaves behind changes the next one; the
+    # timeout is generous for slow machines.
     local scratch
     scratch=$(mktemp -d)
     {

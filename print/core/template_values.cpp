@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <cmath>
 
 namespace quon {
 namespace {
@@ -147,8 +148,9 @@ bool FieldReader::Float(float& value)
     auto [ptr, ec] = std::from_chars(first, rest.data() + rest.size(), v, std::chars_format::general);
     if (ec == std::errc::invalid_argument || ptr == first)
         return false;
-    // Out of range reads as sscanf would give it: saturated, which from_chars leaves to us.
-    if (ec == std::errc::result_out_of_range)
+    // Out of range reads as sscanf would give it: saturated, which from_chars leaves to us. "inf" and "nan"
+    // are no number of a layout, whose arithmetic has no answer for them.
+    if (ec == std::errc::result_out_of_range || !std::isfinite(v))
         return false;
     value = v;
     pos_ += static_cast<std::size_t>(ptr - rest.data());

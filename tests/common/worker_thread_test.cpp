@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <thread>
 #include <vector>
+
+#include "common/repeatable_runs.h"
+#include "common/usable_cores.h"
+#include "support/scoped_switch.h"
 
 namespace quon {
 namespace {
@@ -122,6 +127,34 @@ TEST(WorkerThread, JobThatThrowsCountsAsFailed)
     NullProgressSink progress;
     EXPECT_FALSE(RunWorker(job, progress, 10ms));
     EXPECT_TRUE(job.Failed());
+}
+
+// Notes the thread that ran it.
+class ThreadProbeJob final : public CWorkerThread {
+public:
+    ~ThreadProbeJob() override { Join(); }
+    std::thread::id ranOn;
+
+protected:
+    void Execute() override { ranOn = std::this_thread::get_id(); }
+};
+
+// In repeatable runs (the fuzz targets) a job is done on the calling thread before Start returns, and a
+// pass split by the cores takes one part: nothing the owner sees depends on the pace of a thread.
+TEST(WorkerThread, InRepeatableRunsTheJobIsDoneOnTheCallingThread)
+{
+    const test::ScopedSwitch<bool> repeatable(SetRepeatableRuns, true);
+    ThreadProbeJob job;
+    ScriptedProgress progress;
+    int polls = 0;
+    EXPECT_TRUE(RunWorker(job, progress, 1000ms, [&] { ++polls; }));
+    EXPECT_EQ(job.ranOn, std::this_thread::get_id());
+    EXPECT_EQ(polls, 0);
+    EXPECT_EQ(progress.fetches, 0);
+    ThrowingJob failing;
+    EXPECT_FALSE(RunWorker(failing, progress, 10ms));
+    EXPECT_TRUE(failing.Failed());
+    EXPECT_EQ(UsableCores(), 1u);
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include <thread>
 #include <vector>
 
+#include "common/repeatable_runs.h"
 #include "document/envelope_store.h"
+#include "support/scoped_switch.h"
 
 namespace quon::test {
 namespace {
@@ -87,6 +89,37 @@ TEST(EnvelopeStoreTest, ReleaseStopsABuildInProgress)
     bytes.reset();  // the mapping goes
     EXPECT_FALSE(store.Ready());
     EXPECT_EQ(store.BuildCount(), 1);
+}
+
+// In repeatable runs (the fuzz targets) a build is made by the one who waits for it, on that thread, so
+// that whether a draw reads raw or from the envelope never depends on a thread's pace; a build let go
+// before anyone waits for it is never made.
+TEST(EnvelopeStoreTest, InRepeatableRunsTheWaiterMakesTheBuild)
+{
+    const ScopedSwitch<bool> repeatable(SetRepeatableRuns, true);
+    std::vector<std::uint8_t> bytes(kRecord * 100000);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<std::uint8_t>(i * 2654435761u >> 13);
+    const std::vector<SampleChannel> all = {Channel(bytes, 0), Channel(bytes, 1), Channel(bytes, 2), Channel(bytes, 3)};
+    CEnvelopeStore store;
+    store.Request({all.begin(), all.begin() + 2});
+    EXPECT_EQ(store.BuildCount(), 1);
+    // A thread would have built it long before this.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(store.Ready());
+    ASSERT_TRUE(WaitReady(store));
+    EXPECT_GE(store.Ready()->Find(all[1]), 0);
+
+    const auto narrow = store.Ready();
+    store.Request(all);
+    EXPECT_EQ(store.BuildCount(), 2);
+    EXPECT_FALSE(store.Ready());
+    store.Request({all.begin() + 2, all.end()});
+    EXPECT_EQ(store.BuildCount(), 2);
+    ASSERT_TRUE(WaitReady(store));
+    for (const SampleChannel& ch : all)
+        EXPECT_GE(store.Ready()->Find(ch), 0);
+    EXPECT_TRUE(narrow->IsReady());
 }
 
 }  // namespace

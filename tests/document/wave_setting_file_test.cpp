@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -345,6 +346,48 @@ TEST(WaveSettingFile, OtherMagicAppliesNothingButReadsFine)
     EXPECT_EQ(h->WaveGraphCount, 1);
     EXPECT_EQ(h->SettingsLoaded, 0);
     EXPECT_TRUE(h->GetWaveCommentBuf(0).empty());
+}
+
+// A damaged file's number that is infinite or not a number reads as 0 wherever the files keep numbers, so
+// that no draw meets one (a channel's position became a row); the finite numbers beside it stay as written.
+TEST(WaveSettingFile, NumbersThatAreNoNumberReadAsZero)
+{
+    const double noNumbers[] = {std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN(),
+                                std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+    for (const bool isTemplate : {false, true}) {
+        for (const double none : noNumbers) {
+            SCOPED_TRACE(testing::Message() << (isTemplate ? "template, " : "settings, ") << none);
+            ScratchDir dir;
+            RecordingMessages messages;
+            const auto written = NewHeader();
+            FillSettings(*written);
+            written->AnalogCh[271].Position = none;
+            written->AnalogCh[271].UpperLimit = none;
+            written->AnalogCh[0].Position = none;
+            written->PulseCh[15].Zoom = none;
+            written->AnalogCh[271].ScalingRatio = none;
+            written->LogicSearch[127].Upper = none;
+            written->PulseCalc[15].Level = none;
+            const std::string path = dir.Path(isTemplate ? "t.HPT" : "t_MEM.HPS");
+            ASSERT_TRUE(WriteWaveSettingFile(*written, *written, path, isTemplate, messages));
+
+            const auto h = NewHeader();
+            ASSERT_TRUE(ReadWaveSettingFile(*h, *h, path, isTemplate, messages));
+            EXPECT_EQ(h->AnalogCh[271].Position, 0.0);
+            EXPECT_EQ(h->AnalogCh[271].UpperLimit, 0.0);
+            EXPECT_EQ(h->AnalogCh[0].Position, 0.0);
+            EXPECT_EQ(h->PulseCh[15].Zoom, 0.0);
+            if (!isTemplate) {
+                EXPECT_EQ(h->AnalogCh[271].ScalingRatio, 0.0);
+                EXPECT_EQ(h->LogicSearch[127].Upper, 0.0);
+                EXPECT_EQ(h->PulseCalc[15].Level, 0.0);
+                EXPECT_EQ(h->AnalogCh[271].ScalingOffset, -1.25);
+                EXPECT_EQ(h->LogicSearch[127].Lower, 0.125);
+                EXPECT_EQ(h->PulseCalc[15].RiseFallPercent, 20.0);
+            }
+            EXPECT_EQ(h->AnalogCh[271].Color, 0x00123456u);
+        }
+    }
 }
 
 TEST(WaveSettingFile, ParsingStopsAtAFaultyBlockKeepingWhatCameBefore)

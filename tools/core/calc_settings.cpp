@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 
 #include "common/byte_order.h"
@@ -78,14 +79,22 @@ void PutChannel(std::uint8_t* p, const CalcChannelSetting& s)
     PutLittleEndianLong(p + 36, s.Reserved2);
 }
 
+// An infinite number, or one that is not a number, reads as 0: a level or a percentage is neither, and the
+// passes that compare samples with them have no answer for it.
+double GetFiniteDouble(const std::uint8_t* p)
+{
+    const double v = GetLittleEndianDouble(p);
+    return std::isfinite(v) ? v : 0.0;
+}
+
 void GetChannel(const std::uint8_t* p, CalcChannelSetting& s)
 {
     s.Channel = GetLittleEndianLong(p);
     s.Reserved1 = GetLittleEndianLong(p + 4);
-    s.Level = GetLittleEndianDouble(p + 8);
+    s.Level = GetFiniteDouble(p + 8);
     s.Slope = GetLittleEndianLong(p + 16);
     s.Filter = GetLittleEndianLong(p + 20);
-    s.RiseFallPercent = GetLittleEndianDouble(p + 24);
+    s.RiseFallPercent = GetFiniteDouble(p + 24);
     s.Calculate = GetLittleEndianLong(p + 32);
     s.Reserved2 = GetLittleEndianLong(p + 36);
 }

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string_view>
 
 namespace quon {
@@ -20,7 +21,24 @@ std::string Printf(const char* format, auto... args)
     return buffer;
 }
 
-double StoredFloat(float value) { return RoundFloatToDigits(value, 6); }
+// A level as the recorder keeps it, in single precision; one beyond that range reads as 0.
+double StoredFloat(double value)
+{
+    if (!(std::fabs(value) <= std::numeric_limits<float>::max()))
+        return 0.0;
+    return RoundFloatToDigits(static_cast<float>(value), 6);
+}
+
+// The stored number at the start of `text` and its length in `used` (0: none there). One beyond a double's
+// range ("1e999") is none: what a stored number feeds (levels, a time) has no answer for an infinite one.
+double ReadStoredNumber(std::string_view text, char decimalChar, std::size_t& used)
+{
+    const double value = ParseLeadingDouble(text, decimalChar, &used);
+    if (std::isfinite(value))
+        return value;
+    used = 0;
+    return 0.0;
+}
 
 // Stored numbers are "%f" with a full stop whatever the locale, so that a profile reads the same after the
 // locale changes.
@@ -39,7 +57,7 @@ bool ReadStoredFields(std::string_view text, char decimalChar, const char (&sepa
 {
     for (std::size_t i = 0; i < N; ++i) {
         std::size_t used = 0;
-        out[i] = i < integers ? static_cast<double>(ParseLeadingInt(text, &used)) : ParseLeadingDouble(text, decimalChar, &used);
+        out[i] = i < integers ? static_cast<double>(ParseLeadingInt(text, &used)) : ReadStoredNumber(text, decimalChar, used);
         if (used == 0)
             return false;
         text.remove_prefix(used);
@@ -61,7 +79,8 @@ double ReadStoredDouble(const std::string& text)
     const char last[1] = {'\0'};
     if (ReadStoredFields(text, '.', last, value, 0, true) || ReadStoredFields(text, ',', last, value, 0, true))
         return value[0];
-    return ParseLeadingDouble(text, '.');
+    std::size_t used = 0;
+    return ReadStoredNumber(text, '.', used);
 }
 
 std::string Key(const char* name, int n) { return Printf("%s%d", name, n); }
@@ -151,9 +170,9 @@ bool ParseSrchConditionLine(const std::string& text, SrchCondition& c)
     c.Enabled = static_cast<std::int32_t>(v[0]);
     c.Method = static_cast<std::int32_t>(v[1]);
     c.Duration = static_cast<std::uint32_t>(static_cast<std::int32_t>(v[2]));
-    c.Level = StoredFloat(static_cast<float>(v[3]));
-    c.Upper = StoredFloat(static_cast<float>(v[4]));
-    c.Lower = StoredFloat(static_cast<float>(v[5]));
+    c.Level = StoredFloat(v[3]);
+    c.Upper = StoredFloat(v[4]);
+    c.Lower = StoredFloat(v[5]);
     return true;
 }
 
@@ -211,8 +230,6 @@ SrchDlgSettings LoadSrchDlgSettings(const Profile& p)
     if (GetProfileColumnWidths(p, kSrchSection, "ColWidth", widths, 100))
         s.colWidths = widths;
     s.timePos = ReadStoredDouble(p.GetString(kSrchSection, "TimePos", "0"));
-    if (!std::isfinite(s.timePos))
-        s.timePos = 0.0;
     s.eventTrace = ZeroOrOne(p.GetInt(kSrchSection, "EventTrace", 0));
     s.eventTime = ZeroOrOne(p.GetInt(kSrchSection, "EventTime", 1));
     return s;

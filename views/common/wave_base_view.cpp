@@ -8,6 +8,7 @@
 #include "common/color_font.h"
 #include "common/file_path.h"
 #include "common/program_end.h"
+#include "common/repeatable_runs.h"
 #include "platform/painter_draw_sink.h"
 #include "platform/picture_memory.h"
 #include "platform/qt_color.h"
@@ -210,7 +211,8 @@ bool CWaveBaseView::CheckEscapeKey()
         drawAborted_ = true;
     if (drawAborted_ || pollingEscape_ || !QCoreApplication::instance())
         return drawAborted_;
-    if (escapePoll_.isValid() && escapePoll_.elapsed() < kEscapePollMs)
+    // In repeatable runs a view polls once: how many polls a pass took would follow its pace.
+    if (escapePoll_.isValid() && (RepeatableRuns() || escapePoll_.elapsed() < kEscapePollMs))
         return false;
     pollingEscape_ = true;
     {

@@ -486,17 +486,17 @@ int CWaveView::ChMarkerValueRow(const CChDispInfo& r, bool pulse, int graph) con
     const auto gi = static_cast<std::size_t>(graph);
     const Rect& g = d_->layout_.graph[gi];
     if (ChMarkerAtZeroPosition(d_->chMarkerMode_))
-        return ZeroPositionRow(g.top, g.bottom, std::clamp(r.position, -1.0, 1.0));
+        return ZeroPositionRow(g.top, g.bottom, r.position);
     const std::uint8_t* data = d_->source_ ? d_->source_->GetSampleData(0) : nullptr;
     if (!data || d_->source_->Lost(0))
-        return ZeroPositionRow(g.top, g.bottom, std::clamp(r.position, -1.0, 1.0));
+        return ZeroPositionRow(g.top, g.bottom, r.position);
     const WaveformFrame frame = MakeFrame(data, d_->source_->GetSampleDataSize(0), 1);
     const SampleChannel ch = pulse ? MakePulseChannel(frame.area, r) : MakeAnalogChannel(frame.area, r);
     const RowMapping rows =
         MakeRowMapping(r, ch.kind, g.top, d_->layout_.originY[gi], d_->layout_.halfHeight[gi], d_->layout_.voltDivisions,
                        d_->layout_.pixelsPerVoltDiv);
     if (!ch.valid || !rows.Usable())
-        return ZeroPositionRow(g.top, g.bottom, std::clamp(r.position, -1.0, 1.0));
+        return ZeroPositionRow(g.top, g.bottom, r.position);
     const StepRatio ratio = d_->state_.time.Current();
     const std::int64_t columns = std::int64_t{d_->layout_.graphWidth} + 1;
     const std::int64_t onScreen =

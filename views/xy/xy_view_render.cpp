@@ -5,6 +5,7 @@
 #include "document/envelope_store.h"
 #include "common/message_sink.h"
 #include "common/program_end.h"
+#include "common/repeatable_runs.h"
 #include "common/trim_text.h"
 #include "platform/qt_color.h"
 #include "platform/screen_font.h"
@@ -187,7 +188,10 @@ bool CXyView::PlotPairs(CWaveRaster& raster, bool paper, bool progress, CRasterS
         // The picture grows on the screen while a long plot runs.
         shown.start();
         hooks.stretch = plotStretchForTest_;
-        hooks.pictureDue = [this, &shown] { return plotStretchForTest_ > 0 || shown.elapsed() >= kPictureEveryMs; };
+        // In repeatable runs no time passes, and none is due.
+        hooks.pictureDue = [this, &shown] {
+            return plotStretchForTest_ > 0 || (!RepeatableRuns() && shown.elapsed() >= kPictureEveryMs);
+        };
         hooks.showPicture = [this, &shown] {
             QRegion region;
             for (int g = 0; g < layout_.graphCount; ++g)

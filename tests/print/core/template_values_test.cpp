@@ -111,6 +111,9 @@ TEST(ParseGridArgs, SixValuesWithEitherDecimalSeparator)
         {"", '.', false, {}},
         {"ALL", '.', false, {}},
         {"1000,1000,1e40,2.0,10,10", '.', false, {}},
+        {"1000,1000,inf,2.0,10,10", '.', false, {}},
+        {"1000,1000,1.0,nan,10,10", '.', false, {}},
+        {"1000,1000,1.0,-infinity,10,10", '.', false, {}},
         // Values the layout would divide by.
         {"0,1000,1.0,1.0,10,10", '.', false, {}},
         {"1000,-5,1.0,1.0,10,10", '.', false, {}},

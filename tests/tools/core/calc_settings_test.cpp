@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -336,6 +337,32 @@ TEST_F(CalcSetFileTest, FileEndingEarlyAppliesOnlyWholeValues)
         EXPECT_TRUE(LoadCalcSettings(got, Path("cut"), messages_));
         EXPECT_TRUE(messages_.texts.empty());
         ExpectMix(got, file, before, c.applied);
+    }
+}
+
+// A level or percentage that is infinite or not a number reads as 0, in every record kind; the rest of the
+// file is taken as written.
+TEST_F(CalcSetFileTest, NumbersThatAreNoNumberReadAsZero)
+{
+    const double noNumbers[] = {std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN(),
+                                std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+    for (const double none : noNumbers) {
+        SCOPED_TRACE(testing::Message() << none);
+        CalcSettings file = Distinct(2);
+        file.Analog[0].Level = none;
+        file.Analog[271].RiseFallPercent = none;
+        file.Pulse[15].Level = none;
+        file.Pulse[15].RiseFallPercent = none;
+        WriteFile(Path("none"), HandImage().File(2, file, 272, 128, 16).bytes);
+
+        CalcSettings got = Distinct(1);
+        ASSERT_TRUE(LoadCalcSettings(got, Path("none"), messages_));
+        EXPECT_TRUE(messages_.texts.empty());
+        file.Analog[0].Level = 0.0;
+        file.Analog[271].RiseFallPercent = 0.0;
+        file.Pulse[15].Level = 0.0;
+        file.Pulse[15].RiseFallPercent = 0.0;
+        EXPECT_EQ(got, file);
     }
 }
 

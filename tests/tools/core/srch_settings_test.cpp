@@ -12,6 +12,19 @@
 namespace quon {
 namespace {
 
+// The first analog condition as it loads from a profile that holds `line` and, when given, the older key of
+// its level.
+SrchCondition LoadFirstCondition(const char* line, const char* olderLevel = nullptr)
+{
+    MemoryProfile profile;
+    profile.WriteString("SrchDlg", "AnalogSetting1", line);
+    if (olderLevel)
+        profile.WriteString("SrchDlg", "AnaLevel0", olderLevel);
+    SrchLevelConditions read;
+    LoadSrchConditions(profile, read);
+    return read.analog[0];
+}
+
 TEST(SrchSettings, ConditionLineUsesCommaThenFullStopBetweenBoundsAndReadsBack)
 {
     SrchCondition c;
@@ -105,11 +118,7 @@ TEST(SrchSettings, EarlierStoredFormsReadBack)
         ScopedLocale program(locale);
         for (const auto& l : lines) {
             SCOPED_TRACE(std::string(l.line) + " under " + locale);
-            MemoryProfile profile;
-            profile.WriteString("SrchDlg", "AnalogSetting1", l.line);
-            SrchLevelConditions read;
-            LoadSrchConditions(profile, read);
-            const SrchCondition& c = read.analog[0];
+            const SrchCondition c = LoadFirstCondition(l.line);
             EXPECT_EQ(c.Enabled, l.enabled);
             EXPECT_EQ(c.Method, l.method);
             EXPECT_EQ(c.Duration, l.duration);
@@ -136,6 +145,38 @@ TEST(SrchSettings, StoredValuesAreSinglePrecisionRoundedToSixDigits)
     EXPECT_EQ(c.Level, 0.1);
     EXPECT_EQ(c.Upper, 0.3);
     EXPECT_EQ(c.Lower, 0.7);
+}
+
+// A stored number too large for its field is no number: a line holding one falls back to the older keys,
+// a level beyond single precision and an older key or time beyond a double read as 0.
+TEST(SrchSettings, NumbersBeyondTheirRangeReadAsZero)
+{
+    const struct {
+        const char* line;
+        const char* olderLevel;
+        int enabled;
+        double level, upper, lower;
+    } cases[] = {
+        {"1,0,0,1e999,2.000000.-3.000000", "0.5", 0, 0.5, 0.0, 0.0},
+        {"1,0,0,1.000000,-1e999.-3.000000", "0.5", 0, 0.5, 0.0, 0.0},
+        {"1,0,0,1e300,2.000000.-3.000000", "0.5", 1, 0.0, 2.0, -3.0},
+        {"1,0,0,1.000000,2.000000.-1e39", "0.5", 1, 1.0, 2.0, 0.0},
+        {"1,2", "1e999", 0, 0.0, 0.0, 0.0},
+        {"1,2", "-1e999", 0, 0.0, 0.0, 0.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.line) + ", older level " + c.olderLevel);
+        const SrchCondition got = LoadFirstCondition(c.line, c.olderLevel);
+        EXPECT_EQ(got.Enabled, c.enabled);
+        EXPECT_DOUBLE_EQ(got.Level, c.level);
+        EXPECT_DOUBLE_EQ(got.Upper, c.upper);
+        EXPECT_DOUBLE_EQ(got.Lower, c.lower);
+    }
+    for (const char* time : {"1e999", "-1e999"}) {
+        MemoryProfile profile;
+        profile.WriteString("SrchDlg", "TimePos", time);
+        EXPECT_EQ(LoadSrchDlgSettings(profile).timePos, 0.0) << time;
+    }
 }
 
 TEST(SrchSettings, ProfileRoundTripAndOlderKeysForShortLines)

@@ -13,6 +13,12 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
+#include "common/repeatable_runs.h"
+#include "support/scoped_switch.h"
+
 namespace quon {
 namespace {
 
@@ -104,6 +110,22 @@ TEST(WaveBaseView, EscAbortsDrawingWithoutLosingOtherInput)
     EXPECT_FALSE(other.CheckEscapeKey());
     QCoreApplication::processEvents();
     EXPECT_EQ(other.keys, std::vector<int>{Qt::Key_B});
+}
+
+// In repeatable runs (the fuzz targets) a view polls for events once, however long its passes take: how
+// many polls a pass made would follow its pace.
+TEST(WaveBaseView, InRepeatableRunsAViewPollsOnce)
+{
+    const test::ScopedSwitch<bool> repeatable(SetRepeatableRuns, true);
+    ProbeView view;
+    EXPECT_FALSE(view.CheckEscapeKey());
+    QCoreApplication::postEvent(&view, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    // Well past the interval after which a poll is due again.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(view.CheckEscapeKey());
+    EXPECT_TRUE(view.keys.empty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.keys, std::vector<int>{Qt::Key_Escape});
 }
 
 // Fault: closing a window while one of its views drew let the Esc poll delete the window, and the view

@@ -96,7 +96,9 @@ std::string GaugeChannelName(const std::string& name, bool multiSet, int block, 
 int ZeroPositionRow(int top, int bottom, double p)
 {
     const int m = (top + bottom) / 2;
-    return static_cast<int>(std::trunc(m - (bottom - top - 1) / 2.0 * p));
+    // A position beyond the graph stays at its edge; one that is no number at all, in the middle.
+    const double edge = std::isnan(p) ? 0.0 : std::clamp(p, -1.0, 1.0);
+    return static_cast<int>(std::trunc(m - (bottom - top - 1) / 2.0 * edge));
 }
 
 }  // namespace quon

@@ -81,7 +81,8 @@ std::string GaugePerDivText(double perDiv, const std::string& unit);      // "(5
 std::string GaugeChannelName(const std::string& name, bool multiSet, int block, int channel);
 
 // Row of a zero position p (-1 top .. 1 bottom edge, positive upward) in a graph: the middle in integers,
-// the rest in floating point, truncated.
+// the rest in floating point, truncated. A p beyond -1 .. 1 gives the nearer edge's row, one that is not a
+// number the middle's.
 int ZeroPositionRow(int top, int bottom, double p);
 
 }  // namespace quon

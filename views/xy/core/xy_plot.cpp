@@ -3,6 +3,7 @@
 #include "document/wave_envelope.h"
 
 #include "common/byte_order.h"
+#include "common/repeatable_runs.h"
 #include "common/usable_cores.h"
 #include "views/common/core/wave_sample_channel.h"
 
@@ -1486,8 +1487,9 @@ bool PlotXyPairMasked(CWaveRaster& raster, const XyPlotInput& in, const XyPlotHo
             const std::int64_t e = std::min(last, s + stretch - 1);
             const auto started = std::chrono::steady_clock::now();
             MaskRange(plot, masks[0], s, e);
+            // In repeatable runs no time passes: the stretches grow as on the fastest machine.
             if (hooks.stretch <= 0 &&
-                (stretch < kLong ||
+                (stretch < kLong || RepeatableRuns() ||
                  std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() < kStretchSeconds))
                 stretch = std::min<std::int64_t>(stretch * 2, std::int64_t{1} << 40);
             // Steps for the whole blocks of 1001 samples this stretch completed.

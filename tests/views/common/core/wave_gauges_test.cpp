@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace quon {
 namespace {
 
@@ -136,6 +138,15 @@ TEST(WaveGauges, ZeroPositionRow)
     EXPECT_EQ(ZeroPositionRow(10, 51, 1.0), 10);
     EXPECT_EQ(ZeroPositionRow(10, 51, -1.0), 50);
     EXPECT_EQ(ZeroPositionRow(10, 51, 0.33), 23);  // 30 - 6.6, truncated
+    // Positions beyond the graph stay at its edges; one that is no number, in the middle.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double p;
+        int row;
+    } beyond[] = {{1.5, 10}, {1e300, 10}, {inf, 10}, {-2.0, 50}, {-inf, 50}, {nan, 30}, {-nan, 30}};
+    for (const auto& b : beyond)
+        EXPECT_EQ(ZeroPositionRow(10, 51, b.p), b.row) << b.p;
 }
 
 }  // namespace
