@@ -2,6 +2,11 @@
 # Compiles the headers once, ahead of the target's sources, which then start from them.
 function(quon_precompile name)
   target_precompile_headers(${name} PRIVATE ${ARGN})
+  quon_precompiled_options(${name})
+endfunction()
+
+# The options with which the compiler cache takes the compilations of a target that uses a precompiled header.
+function(quon_precompiled_options name)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     # Without its time stamp a precompiled header built anew is the same file, and the cache still hits.
     target_compile_options(${name} PRIVATE -Xclang -fno-pch-timestamp)
@@ -108,11 +113,7 @@ endfunction()
 # The target's sources start from the owner's precompiled header, with the options that header needs.
 function(quon_reuse_precompiled name owner)
   target_precompile_headers(${name} REUSE_FROM ${owner})
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    target_compile_options(${name} PRIVATE -Xclang -fno-pch-timestamp)
-  elseif(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    target_compile_options(${name} PRIVATE -fpch-preprocess)
-  endif()
+  quon_precompiled_options(${name})
 endfunction()
 
 function(quon_test name)

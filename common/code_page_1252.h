@@ -12,6 +12,9 @@ char16_t Windows1252Char(unsigned char byte);
 char Windows1252Byte(char16_t character);
 
 std::u16string Windows1252ToUtf16(std::string_view text);
+// For the places where the recording's texts meet the program's own, which are UTF-8 (the locale's date and
+// time pictures, file names).
+std::string Windows1252ToUtf8(std::string_view text);
 std::string Utf16ToWindows1252(std::u16string_view text);
 
 }  // namespace quon

@@ -2,7 +2,6 @@
 
 #include "platform/qt_color.h"
 #include "platform/screen_font.h"
-#include "platform/text_codec.h"
 #include "print/core/prt_graph_core.h"
 
 #include <QFontMetrics>
@@ -12,6 +11,7 @@
 #include <QPainter>
 #include <QPolygon>
 #include <QPrinter>
+#include <QString>
 #include <QVector>
 
 #include <algorithm>
@@ -80,7 +80,7 @@ GraphTextMetrics CPaintDeviceMeasure::TextMetrics(const LogFont& font) const
 int CPaintDeviceMeasure::TextWidth(const LogFont& font, std::string_view text) const
 {
     const QFontMetrics fm(FontFromLogFont(font), const_cast<QPaintDevice*>(m_attribute));
-    return fm.horizontalAdvance(DecodeText(text));
+    return fm.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 namespace {
@@ -248,7 +248,7 @@ void CPainterPageDevice::Text(DevicePoint reference, int escapement, const LogFo
         m_painter.rotate(-escapement / 10.0);
     m_painter.setFont(qfont);
     m_painter.setPen(ToQColor(color));
-    m_painter.drawText(0, fm.ascent(), DecodeText(text));
+    m_painter.drawText(0, fm.ascent(), QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     m_painter.restore();
 }
 

@@ -852,7 +852,7 @@ void CSrchTimePage::RefreshRangeLabels()
     const CWaveHeadInfo& head = doc->Header(0);
     const std::uint32_t last = head.DataLength > 0 ? head.DataLength - 1 : 0;
     const auto oneLine = [](std::string text) {
-        QString s = DecodeText(text);
+        QString s = QString::fromStdString(text);
         s.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
         s.replace(QLatin1Char('\n'), QLatin1Char(' '));
         return s;

@@ -68,7 +68,8 @@ public:
     virtual int LogPixelsX() const = 0;
     virtual int LogPixelsY() const = 0;
     virtual bool IsTwoColour() const = 0;
-    // Fonts are device-pixel high (the record's height); text is measured unrotated.
+    // Fonts are device-pixel high (the record's height); text is measured unrotated. Every text is UTF-8:
+    // the engine turns the recording's own texts from its code page as it takes them from the header.
     virtual GraphTextMetrics TextMetrics(const LogFont& font) const = 0;
     virtual int TextWidth(const LogFont& font, std::string_view text) const = 0;
 

@@ -1,5 +1,6 @@
 #include "print/core/print_value_texts.h"
 
+#include "common/code_page_1252.h"
 #include "common/file_path.h"
 #include "common/number_text.h"
 #include "document/quon_doc.h"
@@ -64,7 +65,7 @@ std::string EdgeValue(const CPrtGraphCore& engine, int ch, double lower, double 
 template <class Query>
 std::string FromHeader(const CPrtGraphCore& engine, Query&& query)
 {
-    return engine.Header() ? query(*engine.Header()) : std::string();
+    return engine.Header() ? Windows1252ToUtf8(query(*engine.Header())) : std::string();
 }
 
 }  // namespace
@@ -184,7 +185,7 @@ std::string FormatTriggerIntervalText(const CPrtGraphCore& engine, const CQuonDo
     text += "    " + LoadString(kIdsInterval) + " ";
     const CWaveHeadInfo* header = engine.Header();
     if (header && header->GetFunction() == 3)
-        text += header->GetTimeDivText();
+        text += Windows1252ToUtf8(header->GetTimeDivText());
     else
         text += FormatSiValue(header ? header->GetSamplingInterval() : 0.0, dec) + "s";
     return text;

@@ -48,7 +48,8 @@ std::string FormatTriggerIntervalText(const CPrtGraphCore& engine, const CQuonDo
 // The file title of the printed view's document; empty without a view or document.
 std::string GetDocumentTitle(const CPrtGraphCore& engine);
 
-// The header's own texts of block 0, unchanged; empty without a header.
+// The header's own texts of block 0, from the recording's code page into UTF-8 as every text of a page;
+// empty without a header.
 std::string GetAnalogRangeText(const CPrtGraphCore& engine, int ch);
 std::string GetAnalogUnit(const CPrtGraphCore& engine, int ch);
 std::string GetAnalogFilterText(const CPrtGraphCore& engine, int ch);

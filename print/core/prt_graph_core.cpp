@@ -1,5 +1,6 @@
 #include "print/core/prt_graph_core.h"
 
+#include "common/code_page_1252.h"
 #include "common/locale.h"
 #include "common/trim_text.h"
 #include "formats/wave_head_info.h"
@@ -321,17 +322,17 @@ int CPrtGraphCore::GetLogicSlot(int ch) const
 
 std::string CPrtGraphCore::GetAnalogComment(int ch) const
 {
-    return m_pHeader ? TrimText(m_pHeader->GetChannelComment(0, ch, true)) : std::string();
+    return m_pHeader ? Windows1252ToUtf8(TrimText(m_pHeader->GetChannelComment(0, ch, true))) : std::string();
 }
 
 std::string CPrtGraphCore::GetPulseComment(int ch) const
 {
-    return m_pHeader ? TrimText(m_pHeader->GetPulseComment(0, ch)) : std::string();
+    return m_pHeader ? Windows1252ToUtf8(TrimText(m_pHeader->GetPulseComment(0, ch))) : std::string();
 }
 
 std::string CPrtGraphCore::GetLogicComment(int ch) const
 {
-    return m_pHeader ? TrimText(m_pHeader->GetLogicComment(0, ch / 4, ch % 4)) : std::string();
+    return m_pHeader ? Windows1252ToUtf8(TrimText(m_pHeader->GetLogicComment(0, ch / 4, ch % 4))) : std::string();
 }
 
 std::optional<PrintXyPair> CPrtGraphCore::GetXyPairRecord(int n) const

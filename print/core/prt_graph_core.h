@@ -425,9 +425,8 @@ private:
 // Value boxes of one block keep at most this many positions.
 inline constexpr int kValueBoxMax = 20;
 
-// A zero-position comment in at most two lines: one of more than 20 bytes (40 for the wide family) is cut
-// after the first character boundary at or beyond byte 19 (39); a lead byte of a two-byte character
-// keeps its trail byte.
+// A zero-position comment (UTF-8) in at most two lines: one of more than 20 characters (40 for the wide
+// family) is cut after its 19th (39th) character.
 std::pair<std::string, std::string> SplitComment(std::string_view text, bool wide);
 
 // A number of a printed value box in the cursor window's format: 0 "%6e", 1 "%.8f", else SI-prefixed;

@@ -3,6 +3,7 @@
 // the mapped recording.
 #include "print/core/prt_graph_core.h"
 
+#include "common/code_page_1252.h"
 #include "document/quon_doc.h"
 #include "formats/wave_head_info.h"
 #include "print/core/print_column_table.h"
@@ -190,16 +191,18 @@ bool CPrtGraphCore::DrawHeaderBlock(int page)
             return true;
         }
     }
+    // The page's texts are UTF-8: the title comes in the recording's code page, the file's name in UTF-8.
+    const std::string title = m_pHeader ? Windows1252ToUtf8(m_pHeader->GetTitle()) : std::string();
     switch (s.prtHeader) {
     case 1:
-        if (m_pHeader && !m_pHeader->GetTitle().empty())
-            text += "    [ " + m_pHeader->GetTitle() + " ]";
+        if (!title.empty())
+            text += "    [ " + title + " ]";
         break;
     case 2:
-        if (const std::string title = GetDocumentTitle(*this); !title.empty())
-            text += "    < " + title + " >";
+        if (const std::string name = GetDocumentTitle(*this); !name.empty())
+            text += "    < " + name + " >";
         break;
-    case 3: text = m_pHeader ? m_pHeader->GetTitle() : std::string(); break;
+    case 3: text = title; break;
     default: break;
     }
     const bool fits = m_draw.GetTextExtent(text, font).cx < width;

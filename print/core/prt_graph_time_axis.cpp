@@ -50,15 +50,18 @@ std::int64_t SmallestStep(std::int64_t needed, bool fromTwenty)
 std::pair<std::string, std::string> SplitComment(std::string_view text, bool wide)
 {
     const std::size_t limit = wide ? 40 : 20;
-    if (text.size() <= limit)
-        return {std::string(text), {}};
-    std::size_t i = 0;
-    while (i < limit - 1) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        i += (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC) ? 2 : 1;
+    const auto starts = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; };
+    std::size_t cut = text.size();
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!starts(text[i]))
+            continue;
+        if (characters == limit - 1)
+            cut = i;
+        if (++characters > limit)
+            return {std::string(text.substr(0, cut)), std::string(text.substr(cut))};
     }
-    i = std::min(i, text.size());
-    return {std::string(text.substr(0, i)), std::string(text.substr(i))};
+    return {std::string(text), {}};
 }
 
 const CPrtGraphCore::VtBlockTables& CPrtGraphCore::Tables() const

@@ -49,9 +49,7 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        ASSERT_TRUE(Start());
-        frame->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+        ASSERT_TRUE(StartActive());
     }
     // Opens the recording in a time-axis window and waits for its picture.
     CWaveView* OpenWave(const std::string& path)

@@ -1,16 +1,23 @@
 // The letters a recording holds beyond ASCII ("°" and "µ", bytes B0 and B5 of its code page) in every place
 // that shows its title, its comments and its units. They showed as U+FFFD in the time-axis window's caption
 // strip, on its gauges and legend, in the logging window's column header and in the tool windows, and an
-// edit of the title or of a comment stored what it showed.
+// edit of the title or of a comment stored what it showed. And beside them the program's own texts (the
+// file's name, dates in the locale's pictures), which are UTF-8 and are not decoded as the recording's.
 #include "comment_mode_parts.h"
+#include "print_job_watch.h"
 #include "xy_window_fixture.h"
 
+#include "common/locale.h"
 #include "document/quon_doc.h"
 #include "formats/wave_head_info.h"
 #include "platform/color_list_ctrl.h"
+#include "print/core/print_settings.h"
+#include "print/detail_print_dlg.h"
+#include "print/prt_graph.h"
 #include "support/context_menu_probe.h"
 #include "support/double_click.h"
 #include "support/emf_reader.h"
+#include "support/modal_dialog.h"
 #include "tools/ch_set_dlg.h"
 #include "tools/csr_dlg.h"
 #include "tools/info_dlg.h"
@@ -25,13 +32,18 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QLineEdit>
+#include <QPageSize>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QToolTip>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace quon::test {
@@ -62,7 +74,7 @@ class RecordingLetters : public XyWindowTest {
 protected:
     CWaveChildFrame* OpenLetters(const char* name)
     {
-        const std::string path = m_dir.filePath(QLatin1String(name)).toStdString();
+        const std::string path = m_dir.filePath(QString::fromUtf8(name)).toStdString();
         EXPECT_TRUE(WriteFile(path, LettersRecording()));
         auto* wave = qobject_cast<CWaveChildFrame*>(Open(path, FrameWave));
         EXPECT_TRUE(wave);
@@ -90,16 +102,7 @@ protected:
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return {};
-        const ParsedEmf emf = Parse(file.readAll());
-        QString all;
-        for (const EmfRecord& r : emf.OfType(emr::kExtTextOutW)) {
-            const std::size_t a = r.offset + 8;
-            const std::uint32_t chars = emf.U32(a + 36), at = emf.U32(a + 40);
-            for (std::uint32_t i = 0; i < chars; ++i)
-                all += QChar(emf.U16(r.offset + at + 2 * i));
-            all += QLatin1Char('\n');
-        }
-        return all;
+        return TextsOf(Parse(file.readAll()));
     }
     // The tool tip over the legend's first row.
     static QString LegendTip(CWaveView& view)
@@ -248,6 +251,149 @@ TEST_F(RecordingLetters, EditsKeepTheRecordingsLetters)
     EXPECT_EQ(head.GetChannelComment(0, 0, false), kLettersComment + "\xB5");
     EXPECT_EQ(list->GetRowText(0, 0), QStringLiteral("CH1[") + kLettersShownUnit + QStringLiteral("]:") +
                                           kLettersShownComment + QStringLiteral("\u00B5"));
+}
+
+// The program's own texts beside the recording's: the file's name and path, UTF-8 as the system gives
+// them, and dates in the locale's pictures. The printed page took them for texts in the recording's code
+// page ("GrÃ¶ÃŸe.MEM"), and so did the XY window's copies of the file's name and path.
+class ProgramLetters : public RecordingLetters {
+protected:
+    static constexpr const char* kFile = "Pr\u00FCfung/Gr\u00F6\u00DFe.MEM";
+
+    IPrtGraph& PrintEngine() override { return m_engine; }
+    void SetUp() override
+    {
+        RecordingLetters::SetUp();
+        ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("Pr\u00FCfung")));
+        Start();
+        // The program takes the user's regional settings as it starts; the test's are fixed from here on.
+        m_locale.emplace(MakeLocale('.', "H'\u6642'mm'\u5206'ss'\u79D2'", "yyyy'\u5E74'MM'\u6708'dd'\u65E5'"));
+        m_wave = OpenLetters(kFile);
+        ASSERT_TRUE(m_wave);
+    }
+    QString FilePath() const { return m_dir.filePath(QString::fromUtf8(kFile)); }
+    void ActivateMainWindow()
+    {
+        m_frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame));
+    }
+    // The texts of the detail print's first page as "&Meta files..." of its dialog saves it, run together.
+    QString PrintedPageTexts()
+    {
+        const QDir dir(m_dir.path());
+        for (const QString& old : dir.entryList({QStringLiteral("page*.emf")}))
+            QFile::remove(dir.filePath(old));
+        m_dialogAnswer = dir.filePath(QStringLiteral("page.emf")).toStdString();
+        const bool shown = WithModalDialog<CDetailPrintDlg>(
+            [this] { EXPECT_TRUE(PickMenuBarItem(m_frame->menuBar(), QStringLiteral("&File/Waveform &Detail Print/&Print..."))); },
+            [](CDetailPrintDlg& dialog) { dialog.MetaFilesButton()->click(); });
+        EXPECT_TRUE(shown);
+        QStringList pages;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !(pages = dir.entryList({QStringLiteral("page*.emf")})).isEmpty(); }));
+        QFile file(dir.filePath(pages.value(0)));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return TextsOf(Parse(file.readAll()), QString());
+    }
+
+    CPrtGraph m_engine{m_profile, m_messages};
+    std::optional<ScopedLocale> m_locale;
+    CWaveChildFrame* m_wave = nullptr;
+};
+
+// Both in one page: the header with the title or with the file's name, the channel's comment at its
+// marker, its unit in its information line, and a cursor's value box with its date and time.
+TEST_F(ProgramLetters, APrintedPageShowsTheFileNameAndTheDatesBesideTheRecordingsLetters)
+{
+    CWaveView* view = m_wave->GetPaneView(0);
+    view->SetTimeNotation(PositionDateTime, true, true);
+    view->SetTimeCursor(0, 50, true, true);
+    view->ShowCursor(0, true, true, true, true);
+    PrintSettings& s = *m_engine.Core().Store().GetPrintSettings();
+    s.prtTemplate = 0;
+    s.fit1Page = true;
+    s.chInfo = true;
+    s.analogChMarker = 2;
+    s.markerValue = 1;
+    const QString date = QStringLiteral("2024\u5E7405\u670817\u65E5 10\u664220\u520630\u79D2");
+    const struct {
+        int header;
+        QString shown;
+    } headers[] = {
+        {1, QStringLiteral("[ ") + kLettersShownTitle + QStringLiteral(" ]")},
+        {2, QStringLiteral("< Gr\u00F6\u00DFe.MEM >")},
+    };
+    for (const auto& h : headers) {
+        SCOPED_TRACE(h.header);
+        s.prtHeader = h.header;
+        const QString page = PrintedPageTexts();
+        for (const QString& expected : {h.shown, kLettersShownComment, QStringLiteral("[ ") + kLettersShownUnit, date})
+            EXPECT_TRUE(page.contains(expected)) << expected.toStdString() << "\n" << page.toStdString();
+        EXPECT_FALSE(page.contains(kLettersReplacement)) << page.toStdString();
+    }
+    EXPECT_TRUE(m_messages.texts.empty());
+}
+
+TEST_F(ProgramLetters, ALoggingPrintShowsTheFileNameBesideTheRecordingsUnit)
+{
+    ASSERT_TRUE(PickMenuBarItem(m_frame->menuBar(), QStringLiteral("&View/&Logging View")));
+    auto* logging = qobject_cast<CLoggingChildFrame*>(Area()->currentSubWindow());
+    ASSERT_TRUE(logging);
+    logging->View()->runDialog = [](QDialog& dialog) { return qobject_cast<QPrintDialog*>(&dialog) != nullptr; };
+    QPrinter& printer = m_engine.Printer();
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString pdf = m_dir.filePath(QStringLiteral("table.pdf"));
+    printer.setOutputFileName(pdf);
+    ASSERT_NO_FATAL_FAILURE(ActivateMainWindow());
+    QTest::keyClick(m_frame, Qt::Key_P, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&pdf] { return QFile::exists(pdf); }));
+    EXPECT_TRUE(m_messages.texts.empty());
+    const QString page = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                                             QStringLiteral("1"), pdf, QStringLiteral("-")});
+    for (const QString& expected : {QStringLiteral("Gr\u00F6\u00DFe.MEM"), QLatin1Char('[') + kLettersShownUnit + QLatin1Char(']')})
+        EXPECT_TRUE(page.contains(expected)) << expected.toStdString() << "\n" << page.toStdString();
+}
+
+// "Copy &File Name" and "Copy File &Path" of the file name corner, in the time-axis and the XY window.
+TEST_F(ProgramLetters, TheFileNameCornerCopiesTheNameAndThePathAsTheSystemGivesThem)
+{
+    QMdiSubWindow* waveWindow = Area()->currentSubWindow();
+    CXyChildFrame* xy = PressCtrlX();
+    ASSERT_TRUE(xy);
+    ASSERT_TRUE(QTest::qWaitFor([xy] { return xy->View()->IsImageValid(); }));
+    const struct {
+        const char* window;
+        QMdiSubWindow* frame;
+        std::function<ShownPopup(const QString&)> pick;
+    } windows[] = {
+        {"time-axis", waveWindow,
+         [this](const QString& item) {
+             return RightClick(m_wave->GetPaneView(0), CWaveView::ImageOrigin() + QPoint(3, 3), Qt::NoModifier, item);
+         }},
+        {"XY", xy,
+         [xy](const QString& item) {
+             return ContextClick(xy->View(), CXyView::ImageOrigin() + QPoint(3, 3), Qt::NoModifier, item);
+         }},
+    };
+    const struct {
+        QString item;
+        QString copied;
+    } items[] = {
+        {QStringLiteral("Copy &File Name"), QStringLiteral("Gr\u00F6\u00DFe.MEM")},
+        {QStringLiteral("Copy File &Path"), FilePath()},
+    };
+    for (const auto& w : windows) {
+        Area()->setActiveSubWindow(w.frame);
+        for (const auto& i : items) {
+            SCOPED_TRACE(std::string(w.window) + " " + i.item.toStdString());
+            QGuiApplication::clipboard()->clear();
+            const ShownPopup shown = w.pick(i.item);
+            EXPECT_EQ(shown.name, QStringLiteral("__PATH_NAME__"));
+            EXPECT_TRUE(shown.picked);
+            EXPECT_EQ(QGuiApplication::clipboard()->text(), i.copied);
+        }
+    }
 }
 
 }  // namespace

@@ -42,9 +42,7 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        ASSERT_TRUE(Start());
-        frame->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+        ASSERT_TRUE(StartActive());
     }
     // While `watch` runs, a question a dialog asks (in a loop of its own) is noted in `questions` and
     // answered No.

@@ -136,22 +136,37 @@ TEST(SystemHelpers, ChosenFontGoesBackIntoTheRecord)
     EXPECT_EQ(record.height, -static_cast<int>(std::lround(12.0 * GetScreenDpi() / 72.0)));
 }
 
+// A shell script `tool.sh` in `dir` that runs `body`, and what it writes into `output` there once it has.
+QString ToolScript(const QTemporaryDir& dir, const char* body)
+{
+    const QString script = dir.filePath("tool.sh");
+    QFile f(script);
+    if (!f.open(QIODevice::WriteOnly))
+        return {};
+    f.write("#!/bin/sh\n");
+    f.write(body);
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return script;
+}
+
+QByteArray OutputOf(const QTemporaryDir& dir, const char* output)
+{
+    QFile out(dir.filePath(output));
+    if (!QTest::qWaitFor([&] { return out.exists() && out.size() > 0; }, 5000) || !out.open(QIODevice::ReadOnly))
+        return {};
+    return out.readAll();
+}
+
 TEST(SystemHelpers, ShellOpenStartsAProgramWithItsParametersInItsFolder)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString script = dir.filePath("tool.sh");
-    QFile f(script);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("#!/bin/sh\necho \"$1 $2\" > out.txt\n");
-    f.close();
-    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString script = ToolScript(dir, "echo \"$1 $2\" > out.txt\n");
+    ASSERT_FALSE(script.isEmpty());
 
     ASSERT_TRUE(ShellOpen(script, "\"A0001.MEM\" second", dir.path()));
-    QFile out(dir.filePath("out.txt"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return out.exists() && out.size() > 0; }, 5000));
-    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
-    EXPECT_EQ(out.readAll(), "A0001.MEM second\n");
+    EXPECT_EQ(OutputOf(dir, "out.txt"), "A0001.MEM second\n");
 }
 
 // The program blocks the end signals in every thread but the one that takes them; a program it starts got
@@ -160,21 +175,15 @@ TEST(SystemHelpers, AProgramStartedWhileTheEndSignalsAreHeldGetsThemUnblocked)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString script = dir.filePath("tool.sh");
-    QFile f(script);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     // The mask the program got, read by the program it becomes (a shell blocks signals while it waits).
-    f.write("#!/bin/sh\nexec grep SigBlk /proc/self/status > blocked.txt\n");
-    f.close();
-    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString script = ToolScript(dir, "exec grep SigBlk /proc/self/status > blocked.txt\n");
+    ASSERT_FALSE(script.isEmpty());
     {
         const EndSignalsHeld held;
         ASSERT_TRUE(ShellOpen(script, {}, dir.path()));
     }
-    QFile out(dir.filePath("blocked.txt"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return out.exists() && out.size() > 0; }, 5000));
-    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
-    const QByteArray line = out.readAll();
+    const QByteArray line = OutputOf(dir, "blocked.txt");
+    ASSERT_FALSE(line.isEmpty());
     const unsigned long long blocked = line.mid(line.indexOf(':') + 1).trimmed().toULongLong(nullptr, 16);
     for (const int number : {SIGTERM, SIGHUP, SIGINT})
         EXPECT_FALSE(blocked & (1ull << (number - 1))) << number << " in " << line.toStdString();

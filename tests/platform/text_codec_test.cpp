@@ -1,5 +1,7 @@
 #include "platform/text_codec.h"
 
+#include "common/code_page_1252.h"
+
 #include <gtest/gtest.h>
 
 namespace quon {
@@ -27,6 +29,17 @@ TEST(TextCodec, EncodesBackByteForByteAndMarksTheRest)
             all.push_back(static_cast<char>(b));
     EXPECT_EQ(EncodeText(DecodeText(all)), all);
     EXPECT_EQ(EncodeText(QString::fromUtf8("\u65E5\u00B5V\uFFFD")), "?\xB5V?");
+}
+
+// Where the recording's texts meet the program's UTF-8 ones, the core turns them into UTF-8 itself: the
+// same letters as the screen decodes, byte for byte.
+TEST(TextCodec, TheCoresUtf8HoldsTheLettersTheScreenShows)
+{
+    std::string all;
+    for (int b = 0; b < 256; ++b)
+        all.push_back(static_cast<char>(b));
+    EXPECT_EQ(Windows1252ToUtf8(all), DecodeText(all).toStdString());
+    EXPECT_EQ(Windows1252ToUtf8("\xB0" "C \xB5s \x80"), "\u00B0C \u00B5s \u20AC");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <QMdiArea>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -108,6 +109,16 @@ protected:
             adjust(parts);
         frame = StartApp(app, std::move(parts), files);
         return frame != nullptr;
+    }
+
+    // Starts the program with no file and waits until its main window is the active one, as a user's
+    // first key would find it.
+    bool StartActive()
+    {
+        if (!Start())
+            return false;
+        frame->activateWindow();
+        return QTest::qWaitForWindowActive(frame);
     }
 
     // `name` in the temporary folder.

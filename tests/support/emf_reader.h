@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QRect>
+#include <QString>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -49,6 +50,22 @@ struct ParsedEmf {
     }
     QRect RectAt(std::size_t at) const { return QRect(QPoint(I32(at), I32(at + 4)), QPoint(I32(at + 8), I32(at + 12))); }
 };
+
+// The characters of every text record in drawing order, each record's followed by `separator`. A text
+// drawn in several fonts (letters the first font lacks) comes in several records.
+inline QString TextsOf(const ParsedEmf& emf, const QString& separator = QStringLiteral("\n"))
+{
+    QString all;
+    for (const EmfRecord& r : emf.OfType(emr::kExtTextOutW)) {
+        // The text's emrtext follows the bounds, the graphics mode and the scales.
+        const std::size_t text = r.offset + 8 + 28;
+        const std::uint32_t chars = emf.U32(text + 8), at = emf.U32(text + 12);
+        for (std::uint32_t i = 0; i < chars; ++i)
+            all += QChar(emf.U16(r.offset + at + 2 * i));
+        all += separator;
+    }
+    return all;
+}
 
 inline ParsedEmf Parse(const QByteArray& bytes)
 {

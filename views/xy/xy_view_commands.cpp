@@ -440,7 +440,7 @@ bool CXyView::OnXyCommand(int id)
     } else if (id == ID_REFRESH) {
         UpdateLayout(true, true);
     } else if (id == ID_COPY_FILE_NAME || id == ID_COPY_FILE_PATH) {
-        CopyTextToClipboard(DecodeText(GetFileListText(id == ID_COPY_FILE_PATH)));
+        CopyTextToClipboard(QString::fromStdString(GetFileListText(id == ID_COPY_FILE_PATH)));
     } else {
         return OnCommentCommand(id);
     }

@@ -449,8 +449,31 @@ TEST_F(BlockLayout, ZeroPositionCommentsWidenTheBand)
         EXPECT_EQ(core.GetVtGaugeWidth(0, r.firstPage), r.width) << r.tipGauge << r.firstPage;
         core.EndJob();
     }
-    EXPECT_EQ(SplitComment("ABCDEFGHIJKLMNOPQRSTUVWXYZ", false).second, "TUVWXYZ");
-    EXPECT_EQ(SplitComment(std::string(18, 'a') + "\x82\xA0" + "bc", false).first, std::string(18, 'a') + "\x82\xA0");
+}
+
+// The page's texts are UTF-8: a comment is cut by its letters, never inside one, and one of 20 letters
+// stays whole however many bytes they take.
+TEST(SplitComment, CutsAfterTheNineteenthLetter)
+{
+    const std::string a18(18, 'a');
+    const struct {
+        std::string text;
+        bool wide;
+        std::string first, second;
+    } cases[] = {
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", false, "ABCDEFGHIJKLMNOPQRS", "TUVWXYZ"},
+        {a18 + "\u00E9bc", false, a18 + "\u00E9", "bc"},
+        {a18 + "a\u00B5", false, a18 + "a\u00B5", ""},
+        {a18 + "\u6642\u5206\u79D2", false, a18 + "\u6642", "\u5206\u79D2"},
+        {std::string(38, 'w') + "\u00B0\u00B0C", true, std::string(38, 'w') + "\u00B0", "\u00B0C"},
+        {std::string(40, 'w'), true, std::string(40, 'w'), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto [first, second] = SplitComment(c.text, c.wide);
+        EXPECT_EQ(first, c.first);
+        EXPECT_EQ(second, c.second);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -268,10 +268,11 @@ TEST_F(Annotations, LogicNamesStandAtTheRightEndOfTheirTraces)
     EXPECT_EQ(name[0].at.x + 5 * static_cast<int>(name[0].text.size()), 10000);
 }
 
-TEST_F(Annotations, LongZeroPositionCommentsBreakAfterByteNineteen)
+// The recording's letters ("\xB0" and "\xB5" of its code page) reach the page as the letters they are, in
+// UTF-8 as every text of the page, and count one each.
+TEST_F(Annotations, LongZeroPositionCommentsBreakAfterLetterNineteen)
 {
-    const std::string two = std::string(18, 'a') + "\x82\xA0" + "bcdef";
-    Record({"ABCDEFGHIJKLMNOPQRSTUVWXY", two});
+    Record({"ABCDEFGHIJKLMNOPQRSTUVWXY", std::string(17, 'a') + "\xB0\xB5" + "bcdef"});
     s().zeroPosComment = true;
     s().gaugeAddition = 0;
     Show(0, 0, 1);
@@ -280,7 +281,7 @@ TEST_F(Annotations, LongZeroPositionCommentsBreakAfterByteNineteen)
     ASSERT_TRUE(Draw(1));
     EXPECT_TRUE(HasText("ABCDEFGHIJKLMNOPQRS"));
     EXPECT_TRUE(HasText("TUVWXY"));
-    EXPECT_TRUE(HasText(two.substr(0, 20)));
+    EXPECT_TRUE(HasText(std::string(17, 'a') + "\u00B0\u00B5"));
     EXPECT_TRUE(HasText("bcdef"));
     // Left of the plot.
     for (const auto& t : device.texts)
