@@ -123,6 +123,9 @@ struct AppParts {
     std::function<void(CQuonDoc&)> runChannelSettings;
     // The first GPS position of a header. Null: no position.
     std::function<GpsPositionTexts(const CWaveHeadInfo&)> readGpsPosition;
+    // The level of the event loop that runs the program (QThread::loopLevel): QApplication::exec's. A
+    // test that drives the program from its own body, through processEvents, runs it at 0.
+    int mainLoopLevel = 1;
 };
 
 }  // namespace quon

@@ -164,6 +164,7 @@ public:
             QGuiApplication::restoreOverrideCursor();
     }
     void UpdateToolDlgs(CQuonDoc& doc) override { doc.UpdateToolDlgs(0); }
+    void CheckLostRecordings() override { app_.CheckLostRecordings(); }
 
 private:
     // "Synthesize Waveform Files...": the files chosen, after the active document's own sources when the

@@ -31,10 +31,12 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QSocketNotifier>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace quon {
 namespace {
@@ -72,39 +74,53 @@ CQuonApp::~CQuonApp()
     ClearProgramEnd();
 }
 
-void CQuonApp::RecordingLost(const CQuonDoc& doc)
+void CQuonApp::RecordingLost(const CQuonDoc&, const std::string& path, const std::string& message)
 {
-    // Looked up again when it runs: the document may be gone by then.
-    QMetaObject::invokeMethod(&m_lostChecks, [this, lost = &doc] {
-        QMdiArea* area = m_mainFrame ? m_mainFrame->GetMdiArea() : nullptr;
-        if (!area)
-            return;
-        for (QMdiSubWindow* window : area->subWindowList())
-            if (IOpenDocument* open = DocumentOfWindow(window); open && open->GetQuonDoc() == lost) {
-                CloseDocumentFrames(*open);
-                return;
-            }
-    }, Qt::QueuedConnection);
+    {
+        const std::lock_guard lock(m_lostMutex);
+        m_lostReports.push_back({path, message});
+    }
+    // From a job's thread too: the check is armed on the interface thread.
+    QMetaObject::invokeMethod(&m_lostChecks, [this] { CheckLostRecordings(); }, Qt::QueuedConnection);
 }
 
 void CQuonApp::CheckLostRecordings()
 {
-    QMdiArea* area = m_mainFrame ? m_mainFrame->GetMdiArea() : nullptr;
-    if (!area)
-        return;
-    if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
-        if (!m_lostCheckQueued) {
-            m_lostCheckQueued = true;
-            QTimer::singleShot(250, &m_lostChecks, [this] {
-                m_lostCheckQueued = false;
-                CheckLostRecordings();
-            });
-        }
+    if (!m_lostCheck) {
+        m_lostCheck = new QTimer(&m_lostChecks);
+        m_lostCheck->setSingleShot(true);
+        QObject::connect(m_lostCheck, &QTimer::timeout, &m_lostChecks, [this] { ReportLostRecordings(); });
+    }
+    // A timer's turn: whatever asked (a fault's wake, a window's activation, a job) has returned by then.
+    if (!m_lostCheck->isActive())
+        m_lostCheck->start(0);
+}
+
+bool CQuonApp::AtSafePoint() const
+{
+    // A dialog, a message box, a menu or a job's window runs a loop a level deeper than the program's
+    // own. A draw, a print, a preview's page and a progress window let events through without a loop of
+    // their own and say so.
+    return QThread::currentThread()->loopLevel() <= m_parts.mainLoopLevel && !LongWorkRunning() && !m_workerJob &&
+           !m_lostTelling && !QApplication::activeModalWidget() && !QApplication::activePopupWidget();
+}
+
+void CQuonApp::ReportLostRecordings()
+{
+    // Looked at again a little later: a dialog or a job may run for long.
+    constexpr int kPutOffMs = 250;
+    if (!AtSafePoint()) {
+        m_lostCheck->start(kPutOffMs);
         return;
     }
+    QMdiArea* area = m_mainFrame ? m_mainFrame->GetMdiArea() : nullptr;
+    const auto takeReports = [this] {
+        const std::lock_guard lock(m_lostMutex);
+        return std::exchange(m_lostReports, {});
+    };
     const auto openDocs = [area] {
         std::vector<CQuonDoc*> docs;
-        for (QMdiSubWindow* window : area->subWindowList()) {
+        for (QMdiSubWindow* window : area ? area->subWindowList() : QList<QMdiSubWindow*>()) {
             IOpenDocument* open = DocumentOfWindow(window);
             CQuonDoc* doc = open ? open->GetQuonDoc() : nullptr;
             if (doc && std::find(docs.begin(), docs.end(), doc) == docs.end())
@@ -112,15 +128,37 @@ void CQuonApp::CheckLostRecordings()
         }
         return docs;
     };
-    std::vector<CQuonDoc*> lost;
-    for (CQuonDoc* doc : openDocs())
-        if (doc->RecordingLost())
-            lost.push_back(doc);
-    // A message box runs events, in which a document told of before may close: each is looked up again.
-    for (CQuonDoc* doc : lost) {
-        const std::vector<CQuonDoc*> still = openDocs();
-        if (std::find(still.begin(), still.end(), doc) != still.end())
+    std::vector<LostReport> reports = takeReports();
+    // An open recording is lost when its file is, also when a job that read the file on its own (a batch
+    // conversion) met the loss; each is told once.
+    for (CQuonDoc* doc : openDocs()) {
+        const bool sameFile = std::any_of(reports.begin(), reports.end(),
+                                          [doc](const LostReport& r) { return r.path == doc->GetPathName(); });
+        if (sameFile || doc->RecordingLost())
             doc->ReportRecordingLost();
+    }
+    for (LostReport& report : takeReports())
+        reports.push_back(std::move(report));
+    // One file lost under two readers is told once.
+    std::vector<std::string> told;
+    m_lostTelling = true;
+    for (const LostReport& report : reports)
+        if (!report.message.empty() && std::find(told.begin(), told.end(), report.message) == told.end()) {
+            told.push_back(report.message);
+            m_uiMessages.Show(report.message, MsgIcon::Warning, MsgButtons::Ok);
+        }
+    m_lostTelling = false;
+    // The boxes ran events, in which windows may have closed: each is looked up again. Nothing of the
+    // program is under way, so the windows close now rather than on a later turn, which a draw's Esc
+    // poll might take.
+    for (QMdiSubWindow* window : area ? area->subWindowList() : QList<QMdiSubWindow*>()) {
+        IOpenDocument* open = DocumentOfWindow(window);
+        CQuonDoc* doc = open ? open->GetQuonDoc() : nullptr;
+        if (!doc || !doc->RecordingLostReported() || window->isHidden())
+            continue;  // a window closed already waits for its deletion
+        if (auto* frame = dynamic_cast<IChildFrame*>(window))
+            frame->SaveFramePlacement();
+        window->close();
     }
 }
 

@@ -21,11 +21,13 @@
 #include <QSize>
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 class QFileDialog;
 class QSocketNotifier;
+class QTimer;
 
 namespace quon {
 
@@ -87,9 +89,11 @@ public:
     void OnOpenRecentFile(int index);
     // Every window of the document stores its placement and closes after the current command.
     void CloseDocumentFrames(IOpenDocument& document);
-    // Looks for open recordings lost under the program (shrunk on disk, unreadable): each is reported
-    // once and its windows close. Put off while a modal window runs: the job behind it reports its own
-    // recording as it ends, and a document is not closed under it.
+    // Looks for open recordings lost under the program (shrunk on disk, unreadable, or told lost by a job
+    // or a watcher of the file): each is told once and its windows close. Never at once: on a turn of the
+    // program's outermost event loop with nothing of the program under way (a draw, a print or its
+    // preview, a job, a progress window, a dialog, a message box, a menu, a window switch); until then the
+    // loss is only remembered. For any caller on the interface thread at any moment.
     void CheckLostRecordings();
     // The document of the active window, or null.
     IOpenDocument* GetActiveDocument();
@@ -157,8 +161,8 @@ public:
     // shown over the main window.
     IProgressSink& BeginProgress() override;
     void EndProgress() override;
-    // Closes the document's windows on the interface thread, once the running command is over.
-    void RecordingLost(const CQuonDoc& doc) override;
+    // Remembers the message and has CheckLostRecordings tell it and close the windows of that file.
+    void RecordingLost(const CQuonDoc& doc, const std::string& path, const std::string& message) override;
     // Its file is no longer watched.
     void DocumentClosing(const CQuonDoc& doc) override { m_recordingWatch.Forget(doc); }
     bool AutoLoadSetting() const override { return m_settings.AutoLoadSetting; }
@@ -230,6 +234,9 @@ public:
 
 private:
     void InitAppSettings();
+    // Whether a loss may be told and windows closed now (see CheckLostRecordings).
+    bool AtSafePoint() const;
+    void ReportLostRecordings();
     void ReportUnsavedProfile(Profile& profile);
     void CreateImageLists();
     void OnPageSetup();
@@ -269,7 +276,15 @@ private:
     // Wakes when a read met a lost part of a recording (document/mapping_guard.h).
     std::unique_ptr<QSocketNotifier> m_lostNotice;
     QObject m_lostChecks;  // a check put off goes with the application
-    bool m_lostCheckQueued = false;
+    QTimer* m_lostCheck = nullptr;  // a child of m_lostChecks
+    bool m_lostTelling = false;
+    // Losses told by the documents (from any thread), not yet shown.
+    struct LostReport {
+        std::string path;
+        std::string message;
+    };
+    std::mutex m_lostMutex;
+    std::vector<LostReport> m_lostReports;
     std::unique_ptr<CWorkerProgress> m_workerProgress;
     bool m_workerJob = false;
     std::unique_ptr<CConvertCommands> m_convertCommands;

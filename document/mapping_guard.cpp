@@ -39,21 +39,27 @@ std::once_flag g_installed;
 // What the signal would have done without the guard.
 void PassOnBusError(int sig, siginfo_t* info, void* context)
 {
-    if ((g_previous.sa_flags & SA_SIGINFO) != 0 && g_previous.sa_sigaction != nullptr) {
-        g_previous.sa_sigaction(sig, info, context);
+    // SIG_DFL and SIG_IGN are what either member of the union holds for them.
+    const auto handler = g_previous.sa_handler;
+    if (handler != SIG_DFL && handler != SIG_IGN) {
+        if ((g_previous.sa_flags & SA_SIGINFO) != 0)
+            g_previous.sa_sigaction(sig, info, context);
+        else
+            handler(sig);
         return;
     }
-    if ((g_previous.sa_flags & SA_SIGINFO) == 0 && g_previous.sa_handler != SIG_DFL && g_previous.sa_handler != SIG_IGN) {
-        g_previous.sa_handler(sig);
+    const bool sent = info == nullptr || info->si_code <= 0;
+    // Ignored when the program started (a launcher's choice), a signal sent stays ignored. A fault cannot
+    // be ignored: the system ends the program for it all the same, and so does the default action below.
+    if (sent && handler == SIG_IGN)
         return;
-    }
     // The default action: a fault comes again as the read runs again and ends the program; a signal that
     // was sent is sent again, to be delivered once this handler returns.
     struct sigaction fallback {};
     fallback.sa_handler = SIG_DFL;
     sigemptyset(&fallback.sa_mask);
     ::sigaction(sig, &fallback, nullptr);
-    if (info == nullptr || info->si_code <= 0)
+    if (sent)
         ::raise(sig);
 }
 

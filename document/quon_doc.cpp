@@ -192,11 +192,14 @@ bool CQuonDoc::RewriteHeader(std::string* reason)
 
 void CQuonDoc::OnCloseDocument()
 {
+    // A lost recording's view is no longer its file's: a file copied over it would take it, and a medium
+    // gone read-only would refuse it with a second message after the one that told of the loss.
+    const bool lost = lostReported_ || RecordingLost(0);
     UnmappingWaveFile(0);
     headerFingerprint_ = {};
     unhashedHeader_ = {};
     // A document that never opened has no settings file name and nothing worth saving.
-    if (!host_.IsShiftKeyDown() && host_.AutoSaveSetting() && !Synthesized && !SettingsFileName.empty())
+    if (!lost && !host_.IsShiftKeyDown() && host_.AutoSaveSetting() && !Synthesized && !SettingsFileName.empty())
         SaveWaveSettingFile(SettingsFileName);
     host_.DocumentClosing(*this);
     // A joined file already gone (a temporary-folder cleaner) is nothing to report.
@@ -427,9 +430,8 @@ bool CQuonDoc::ReportRecordingLost(int slot) const
     std::string path = GetSlotPath(slot);
     if (path.empty())
         path = pathName_;
-    if (!host_.IsQuitting())
-        host_.Messages().Show(std::string(kRecordingLostText) + "\n\n" + path, MsgIcon::Warning, MsgButtons::Ok);
-    host_.RecordingLost(*this);
+    // While the program quits, nobody is told.
+    host_.RecordingLost(*this, path, host_.IsQuitting() ? std::string() : std::string(kRecordingLostText) + "\n\n" + path);
     return true;
 }
 

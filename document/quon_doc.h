@@ -92,9 +92,14 @@ public:
     virtual bool IsQuitting() const { return false; }
     // The document closes: the application forgets it wherever it keeps it (the slide list's document).
     virtual void DocumentClosing(const CQuonDoc& doc) {}
-    // The document's recording was lost under it and the user told so: its windows close, once the
-    // running command is over. Called on any thread.
-    virtual void RecordingLost(const CQuonDoc& doc) {}
+    // The document's recording, the file at `path`, was lost under it: the user is to be told `message`
+    // (empty while the program quits) and the recording's windows closed. An application puts both off
+    // until nothing of the program is under way; a host without windows tells at once. Any thread.
+    virtual void RecordingLost(const CQuonDoc& doc, const std::string& path, const std::string& message)
+    {
+        if (!message.empty())
+            Messages().Show(message, MsgIcon::Warning, MsgButtons::Ok);
+    }
     // The main frame's tool windows; null while the program has no main window.
     virtual IToolDlgSet* GetToolDlgs() { return nullptr; }
     // The program-wide progress window, shown over the main window for a conversion or an extract and
@@ -196,8 +201,11 @@ public:
     bool RecordingLost(int slot = 0) const;
     bool RecordingLostFlag(int slot = 0) const;
     // Tells the user, once for the document, that the recording changed on disk or can no longer be read,
-    // and has the host close its windows. Any thread; true (for a caller's early return).
+    // and has the host close its windows (both through IDocumentHost::RecordingLost). Any thread; true
+    // (for a caller's early return).
     bool ReportRecordingLost(int slot = 0) const;
+    // Whether ReportRecordingLost has told of this document's recording.
+    bool RecordingLostReported() const { return lostReported_.load(); }
     // What a job asks before it hands on what it made from the recording (a file, a print, the
     // clipboard): true while the recording is whole; otherwise false, the user told as above.
     bool RecordingIntact(int slot = 0) const { return !RecordingLost(slot) || !ReportRecordingLost(slot); }

@@ -7,6 +7,7 @@
 //    once the page is drawn, so the preview window neither closes nor scrolls in the middle of a page
 //    and still does what the user asked for right after it (Esc stops the page, then closes the window);
 //  - metafiles: the Cancel of the progress window, or the application quitting.
+#include "common/program_end.h"
 #include "platform/held_deletions.h"
 #include "print/core/print_sample_readers.h"
 
@@ -50,6 +51,8 @@ private:
     std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> m_held;
     // Deletions asked for while a page drew, done once the job is over.
     CHeldDeletions m_deletions;
+    // A page being drawn lets events through: the program's end and a lost recording's report wait for it.
+    LongWorkScope m_longWork;
 };
 
 }  // namespace quon

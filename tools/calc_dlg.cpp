@@ -254,11 +254,11 @@ CalcResult* CCalcDlg::ResultOf(int kind, int channel)
     }
 }
 
-void CCalcDlg::CalculateAll()
+bool CCalcDlg::CalculateAll()
 {
     IWaveView* view = ActiveView();
     if (!view || m_running)
-        return;
+        return true;
     // Everything the run needs is taken now; the application-modal progress window keeps it so.
     const CQuonDoc* doc = view->GetDocument();
     m_resultsDoc = doc;
@@ -291,7 +291,9 @@ void CCalcDlg::CalculateAll()
     if (doc->RecordingLost()) {
         InvalidateResults();
         doc->ReportRecordingLost();
+        return false;
     }
+    return true;
 }
 
 void CCalcDlg::InvalidateResults()
@@ -309,8 +311,15 @@ void CCalcDlg::OnCalc()
 {
     if (m_running)
         return;
-    CalculateAll();
-    RebuildResultList(true);
+    if (CalculateAll()) {
+        RebuildResultList(true);
+        return;
+    }
+    // Nothing of a recording lost under the run is listed, not even the range it was asked over: the
+    // window reads as before any calculation.
+    m_resultsDoc = nullptr;
+    m_list->DeleteAllRows();
+    m_rangeText->setText(QStringLiteral(" ") + QString::fromLatin1(kNoResults));
 }
 
 void CCalcDlg::OnSet()

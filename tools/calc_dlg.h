@@ -80,7 +80,8 @@ private:
     IWaveView* ActiveView() const;
     int CurrentRange() const;
     bool GetCalcRange(const IWaveView& view, std::int64_t& start, std::int64_t& end) const;
-    void CalculateAll();
+    // False when the recording was lost under the run (nothing of it is kept).
+    bool CalculateAll();
     void RebuildResultList(bool full);
     void RebuildColumns();
     void StoreColumnWidths();

@@ -28,8 +28,10 @@ CQuonDoc* CComposeSlide::ComposeAndOpen(const std::vector<ComposeFileEntry>& ent
     if (joined.empty())
         return nullptr;
     // A join that fails has removed its claim already, before its message: the name is no longer ours.
-    if (!ComposeWaveFiles(joined, entries, messages))
+    if (!ComposeWaveFiles(joined, entries, messages)) {
+        host_.CheckLostRecordings();
         return nullptr;
+    }
     composing_ = true;
     CQuonDoc* doc = host_.OpenDocumentFile(joined);
     composing_ = false;

@@ -40,6 +40,9 @@ public:
     virtual void SlidePositionChanged() {}
     // The document's tool windows refresh.
     virtual void UpdateToolDlgs(CQuonDoc& doc) {}
+    // A join failed, perhaps on a source cut short or unreadable under its own open window: the open
+    // recordings are looked at for a loss.
+    virtual void CheckLostRecordings() {}
 };
 
 class CComposeSlide {

@@ -169,14 +169,16 @@ TEST_F(ComposeSlideWiringTest, NextFileReplacesTheWindow)
     Make("b.mem");
     Make("c.rms");
 
-    // Dropped with Shift, two recordings join into one new document.
+    // Dropped with Shift, two recordings join into one new document. (The window of a.mem, whose file was
+    // removed and made anew under it, is that of a lost recording and may close meanwhile.)
     frame->OnDropFiles({QString::fromStdString(b), QString::fromStdString(c)}, Qt::ShiftModifier);
     QApplication::processEvents();
     docs = Documents(frame);
-    ASSERT_EQ(docs.size(), 2u);
-    EXPECT_TRUE(docs[1]->Synthesized);
-    EXPECT_EQ(docs[1]->ComposeCount, 2);
-    EXPECT_EQ(docs[1]->ComposeFiles[0].Path, b);
+    const auto joined = std::find_if(docs.begin(), docs.end(), [](const CQuonDoc* doc) { return doc->Synthesized; });
+    ASSERT_NE(joined, docs.end());
+    EXPECT_EQ(docs.back(), *joined);
+    EXPECT_EQ((*joined)->ComposeCount, 2);
+    EXPECT_EQ((*joined)->ComposeFiles[0].Path, b);
     frame->close();
     app->ExitInstance();
 }

@@ -6,21 +6,29 @@
 // and closes that recording's windows; another recording's window stays.
 // A recording changed under the program where no read faults (cut within its last page, written over in
 // place, renamed over) is found as it happens, with nothing read from it shown meanwhile; the program's
-// own header save is no change.
+// own header save is no change. A loss that comes while a draw, a print preview, a progress window or a
+// window switch runs a nested event loop is told once that loop is over, in a box that takes Enter, and
+// its windows close with nothing of theirs at work.
 #include "app/app_wave_child_frame.h"
 #include "app/convert_commands.h"
 #include "app/doc_template.h"
+#include "app/file_dlg.h"
 #include "app/main_frame.h"
+#include "app/wave_batch_convert_dlg.h"
 #include "app/wave_file_save_dlg.h"
+#include "common/program_end.h"
 #include "document/quon_doc.h"
 #include "platform/color_list_ctrl.h"
+#include "platform/message_box_sink.h"
 #include "print/detail_print_dlg.h"
+#include "print/print_preview_wnd.h"
 #include "print_job_watch.h"
 #include "print/wave_print_dlg.h"
 #include "settings/channel_settings_dlg.h"
 #include "settings/comment_edit.h"
 #include "support/app_fixture.h"
 #include "support/lost_recording.h"
+#include "support/message_box_answers.h"
 #include "support/modal_dialog.h"
 #include "support/recording_builder.h"
 #include "tools/calc_dlg.h"
@@ -38,11 +46,15 @@
 
 #include <QAbstractItemModel>
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
@@ -53,6 +65,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -73,15 +86,16 @@ namespace quon::test {
 namespace {
 
 constexpr int kRecords = 40000;  // many pages, far past the first screen
+constexpr int kLongJobRecords = 2000000;  // a conversion of which the progress window shows a while
 
-Bytes LongRecording()
+Bytes LongRecording(int records = kRecords)
 {
     Recording6121 spec;
     spec.samplesPerDiv = 100;
     spec.timePerDiv = "1s";
     spec.ranges = {"1V", "1V"};
     spec.countsPerDiv = 1000;
-    for (int r = 0; r < kRecords; ++r) {
+    for (int r = 0; r < records; ++r) {
         spec.records.push_back({static_cast<std::int16_t>(1000 + r % 3000), static_cast<std::int16_t>(-r % 2000)});
         spec.logic.push_back(static_cast<std::uint8_t>(r & 0xF0));
     }
@@ -117,10 +131,6 @@ protected:
         return nullptr;
     }
     QMdiSubWindow* Active() const { return frame->GetMdiArea()->currentSubWindow(); }
-};
-
-class RecordingLostWindowTest : public RecordingWindowsTest, public testing::WithParamInterface<std::tuple<int, LostBy>> {
-protected:
     // The open documents, by their windows.
     std::vector<const CQuonDoc*> OpenDocs() const
     {
@@ -137,7 +147,46 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
         QTest::keyClick(frame, key, modifiers);
     }
+    // The calculation window (Ctrl+M) set to calculate over the whole recording; null when it did not open.
+    CCalcDlg* CalculationOverAll()
+    {
+        Press(Qt::Key_M, Qt::ControlModifier);
+        auto* dlg = dynamic_cast<CCalcDlg*>(frame->ToolDlg(ToolDlgCalc));
+        if (!dlg || !dlg->IsCreated())
+            return nullptr;
+        QTest::mouseClick(dlg->RangeRadio(CCalcDlg::RangeAll), Qt::LeftButton);
+        return dlg;
+    }
+    // Runs `lose` at the first turn of a nested loop while long work lets events through (a draw's Esc
+    // poll, a page of a preview, a progress window's pump) and `when` holds.
+    void LoseInsideTheLoop(std::function<void()> lose, std::function<bool()> when = {})
+    {
+        // A draw lets events through only some time after its last poll.
+        QTest::qWait(50);
+        pendingLoss = std::move(lose);
+        lossDue = std::move(when);
+        PostProbe();
+    }
+    bool lostInside = false;
 
+private:
+    void PostProbe()
+    {
+        QMetaObject::invokeMethod(&probes, [this] {
+            if (!LongWorkRunning() || (lossDue && !lossDue())) {
+                PostProbe();
+                return;
+            }
+            pendingLoss();
+            lostInside = true;
+        }, Qt::QueuedConnection);
+    }
+    std::function<void()> pendingLoss;
+    std::function<bool()> lossDue;
+    QObject probes;
+};
+
+class RecordingLostWindowTest : public RecordingWindowsTest, public testing::WithParamInterface<std::tuple<int, LostBy>> {
 public:
     // ---- The readers ----
     void EndInTheTimeAxisView(const std::function<void()>& lose)
@@ -152,13 +201,12 @@ public:
     }
     void CalculationAll(const std::function<void()>& lose)
     {
-        Press(Qt::Key_M, Qt::ControlModifier);
-        auto* dlg = dynamic_cast<CCalcDlg*>(frame->ToolDlg(ToolDlgCalc));
-        ASSERT_TRUE(dlg && dlg->IsCreated());
-        QTest::mouseClick(dlg->RangeRadio(CCalcDlg::RangeAll), Qt::LeftButton);
+        CCalcDlg* dlg = CalculationOverAll();
+        ASSERT_TRUE(dlg);
         lose();
         QTest::mouseClick(dlg->CalcButton(), Qt::LeftButton);
-        // No value calculated from it is listed.
+        // No value calculated from it is listed, nor the range it was asked over.
+        EXPECT_FALSE(dlg->RangeLabel()->text().contains(QStringLiteral("A.MEM"))) << dlg->RangeLabel()->text().toStdString();
         const QAbstractItemModel* list = dlg->List()->model();
         for (int row = 0; row < list->rowCount(); ++row)
             for (int column = 1; column < list->columnCount(); ++column) {
@@ -346,7 +394,7 @@ TEST_P(RecordingLostWindowTest, ToldOnceNothingOfItKeptAndOnlyItsWindowsClose)
     const std::vector<const CQuonDoc*> docs = OpenDocs();
     EXPECT_EQ(std::count(docs.begin(), docs.end(), lost), 0);
     EXPECT_TRUE(WindowOf(keptPath));
-    // The target as it was, and nothing left beside it but the windows' view settings.
+    // The target as it was, and nothing new beside it: the lost recording's window wrote no view settings.
     std::vector<std::string> expected = {"A.MEM", "B.MEM"};
     if (reader.target) {
         EXPECT_EQ(ReadAll(Path(target)), old);
@@ -354,8 +402,7 @@ TEST_P(RecordingLostWindowTest, ToldOnceNothingOfItKeptAndOnlyItsWindowsClose)
     }
     std::vector<std::string> entries;
     for (const QString& name : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot))
-        if (!name.endsWith(QStringLiteral(".HPS")))
-            entries.push_back(name.toStdString());
+        entries.push_back(name.toStdString());
     std::sort(expected.begin(), expected.end());
     std::sort(entries.begin(), entries.end());
     EXPECT_EQ(entries, expected);
@@ -623,6 +670,295 @@ TEST_F(RecordingUnchangedWindowTest, ItsOwnHeaderSaveAndASecondNameAreNoChange)
     EXPECT_EQ(messages.texts.size(), 1u);
     EXPECT_TRUE(WindowOf(changedPath));
     EXPECT_EQ(Refreshed(), before);
+}
+
+// ---- A loss that comes while a draw, a preview, a job or a window switch runs a nested loop ----
+
+class LostInsideANestedLoopTest;
+
+struct NestedLoopCase {
+    const char* name;
+    // The user's command, during whose nested loop the recording is lost (through LoseInsideTheLoop).
+    void (LostInsideANestedLoopTest::*run)();
+};
+
+// The program shows its real message boxes, which the user answers with Enter.
+class LostInsideANestedLoopTest : public RecordingWindowsTest, public testing::WithParamInterface<int> {
+protected:
+    void SetUp() override
+    {
+        RecordingWindowsTest::SetUp();
+        keptPath = Path("KEPT.MEM");
+        lostPaths = {Path("A.MEM"), Path("B.MEM")};
+        for (const std::string& path : {keptPath, lostPaths[0], lostPaths[1]})
+            ASSERT_TRUE(WriteFile(path, LongRecording()));
+        ASSERT_TRUE(Start({keptPath}, [this](AppParts& parts) { parts.messages = &boxes; }));
+        frame->show();
+        app->Settings().FrameType = FrameWave;
+        // A box that comes while the command, a job or a draw is still at work, or inside a loop of
+        // another window, comes under it.
+        answers.context = [this] {
+            const bool under = commandRunning || LongWorkRunning() || QThread::currentThread()->loopLevel() > 1;
+            return std::string(under ? "under way" : "idle");
+        };
+    }
+    // Opens the lost-to-be recording at `path` in a window of its own, which becomes the active one.
+    void OpenLost(const std::string& path)
+    {
+        ASSERT_TRUE(app->OpenDocumentFile(path));
+        QMdiSubWindow* window = WindowOf(path);
+        ASSERT_TRUE(window && window == Active());
+        IOpenDocument* open = DocumentOfWindow(window);
+        ASSERT_TRUE(open && open->GetQuonDoc());
+        lostDocs.push_back(open->GetQuonDoc());
+        CWaveView* view = ViewOf(window);
+        ASSERT_TRUE(view);
+        ASSERT_TRUE(QTest::qWaitFor([view] { return view->IsImageValid(); }, 10000));
+    }
+    static CWaveView* ViewOf(QMdiSubWindow* window)
+    {
+        auto* wave = dynamic_cast<CAppWaveChildFrame*>(window);
+        return wave ? wave->GetPaneView(0) : nullptr;
+    }
+    // Cuts the recording in its data, as `truncate` does under the running program.
+    void Cut(std::size_t k)
+    {
+        ASSERT_TRUE(LoseRecording(LostBy::CutInData, lostPaths[k], lostDocs[k]->GetDataOffset(0),
+                                  std::filesystem::file_size(lostPaths[k]), nullptr));
+    }
+    // Inside the nested loop the recording is cut and the guard's wake comes, as it does when a read inside
+    // that loop's work meets the cut.
+    void LoseInsideTheLoop()
+    {
+        RecordingWindowsTest::LoseInsideTheLoop([this] {
+            Cut(0);
+            app->CheckLostRecordings();
+        });
+    }
+
+public:
+    // ---- The commands ----
+    void EndInTheTimeAxisWindow()
+    {
+        LoseInsideTheLoop();
+        QTest::keyClick(ViewOf(Active()), Qt::Key_End);
+    }
+    void RefreshWithF5()
+    {
+        LoseInsideTheLoop();
+        Press(Qt::Key_F5, Qt::NoModifier);
+    }
+    void XyWindowWithCtrlX()
+    {
+        LoseInsideTheLoop();
+        Press(Qt::Key_X, Qt::ControlModifier);
+    }
+    // A metafile to the clipboard: the capture draws the window anew.
+    void CaptureWithCtrlC()
+    {
+        app->Settings().CaptureDevice = 0;
+        app->Settings().CaptureMethod = 0;
+        LoseInsideTheLoop();
+        Press(Qt::Key_C, Qt::ControlModifier);
+    }
+    // The preview draws its page as it opens; the user closes it with Esc once the page is there.
+    void PrintPreviewWithCtrlV()
+    {
+        LoseInsideTheLoop();
+        const bool shown = WithModalDialog<CPrintPreviewWnd>([this] { Press(Qt::Key_V, Qt::ControlModifier); },
+                                                             [this](CPrintPreviewWnd& preview) {
+                                                                 ASSERT_TRUE(QTest::qWaitFor([this] { return lostInside; }, 10000));
+                                                                 QTest::keyClick(&preview, Qt::Key_Escape);
+                                                             });
+        EXPECT_TRUE(shown);
+    }
+    // A job on the window thread, which steps its progress window.
+    void CalculationProgressWindow()
+    {
+        CCalcDlg* dlg = CalculationOverAll();
+        ASSERT_TRUE(dlg);
+        LoseInsideTheLoop();
+        QTest::mouseClick(dlg->CalcButton(), Qt::LeftButton);
+    }
+    // A job on a worker thread behind the progress window.
+    void ConvertAllProgressWindow()
+    {
+        app->ConvertCommands()->runFileDialog = [this](QFileDialog& d) {
+            auto& save = static_cast<CWaveFileSaveDlg&>(d);
+            save.selectNameFilter(save.nameFilters()[0]);
+            emit save.filterSelected(save.selectedNameFilter());
+            save.selectFile(QString::fromStdString(Path("A.CSV")));
+            LoseInsideTheLoop();
+            save.done(QDialog::Accepted);
+            return save.result();
+        };
+        Press(Qt::Key_S, Qt::ControlModifier);
+    }
+    // Both recordings cut while the program waits; Ctrl+Tab goes to another window.
+    void WindowSwitchWithTwoLost()
+    {
+        ASSERT_NO_FATAL_FAILURE(OpenLost(lostPaths[1]));
+        Cut(0);
+        Cut(1);
+        lostInside = true;
+        const QPointer<QMdiSubWindow> before = Active();
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus);
+        QTest::keyPress(focus, Qt::Key_Tab, Qt::ControlModifier);
+        QTest::keyRelease(QApplication::focusWidget() ? QApplication::focusWidget() : focus, Qt::Key_Control);
+        EXPECT_NE(Active(), before.data());
+    }
+
+    std::string keptPath;
+    std::vector<std::string> lostPaths;
+    std::vector<const CQuonDoc*> lostDocs;
+    MessageBoxSink boxes;
+    MessageBoxAnswers answers;
+    bool commandRunning = false;
+};
+
+const NestedLoopCase kNestedLoops[] = {
+    {"End in the time-axis window", &LostInsideANestedLoopTest::EndInTheTimeAxisWindow},
+    {"refresh with F5", &LostInsideANestedLoopTest::RefreshWithF5},
+    {"XY window with Ctrl X", &LostInsideANestedLoopTest::XyWindowWithCtrlX},
+    {"capture with Ctrl C", &LostInsideANestedLoopTest::CaptureWithCtrlC},
+    {"print preview with Ctrl V", &LostInsideANestedLoopTest::PrintPreviewWithCtrlV},
+    {"calculation progress window", &LostInsideANestedLoopTest::CalculationProgressWindow},
+    {"Convert All progress window", &LostInsideANestedLoopTest::ConvertAllProgressWindow},
+    {"window switch with two lost", &LostInsideANestedLoopTest::WindowSwitchWithTwoLost},
+};
+
+// The loss is told once the nested loop is over, in a box that Enter closes; the lost recordings' windows
+// close with nothing of theirs still at work, and the other recording goes on as before.
+TEST_P(LostInsideANestedLoopTest, ToldAfterTheLoopInABoxThatEnterClosesAndTheProgramGoesOn)
+{
+    const NestedLoopCase& loop = kNestedLoops[GetParam()];
+    ASSERT_NO_FATAL_FAILURE(OpenLost(lostPaths[0]));
+    commandRunning = true;
+    (this->*loop.run)();
+    commandRunning = false;
+    ASSERT_FALSE(HasFatalFailure());
+    // A window draws on a turn of the loop after the command.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return lostInside; }, 10000));
+
+    const auto lostWindowsGone = [this] {
+        for (std::size_t k = 0; k < lostDocs.size(); ++k)
+            if (WindowOf(lostPaths[k]))
+                return false;
+        return !MessageBoxAnswers::BoxOpen();
+    };
+    ASSERT_TRUE(QTest::qWaitFor(lostWindowsGone, 15000));
+    EXPECT_EQ(answers.deaf, std::vector<std::string>{});
+    std::vector<std::string> expected;
+    for (std::size_t k = 0; k < lostDocs.size(); ++k)
+        expected.push_back(std::string(kRecordingLostText) + "\n\n" + lostPaths[k]);
+    std::vector<std::string> told = answers.texts;
+    std::sort(told.begin(), told.end());
+    EXPECT_EQ(told, expected);
+    EXPECT_EQ(answers.contexts, std::vector<std::string>(answers.texts.size(), "idle"));
+
+    // The other recording's window draws as before, and nothing more is said.
+    QMdiSubWindow* kept = WindowOf(keptPath);
+    ASSERT_TRUE(kept);
+    frame->GetMdiArea()->setActiveSubWindow(kept);
+    CWaveView* view = ViewOf(kept);
+    ASSERT_TRUE(view);
+    QTest::keyClick(view, Qt::Key_End);
+    ASSERT_TRUE(QTest::qWaitFor([view] { return view->IsImageValid(); }, 10000));
+    QTest::qWait(300);
+    EXPECT_EQ(answers.texts.size(), expected.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Loops, LostInsideANestedLoopTest, testing::Range(0, static_cast<int>(std::size(kNestedLoops))),
+                         [](const auto& info) {
+                             std::string name = kNestedLoops[info.param].name;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
+
+// A join that finds one of its sources cut short under that source's own open window: the join says so,
+// and the window is that of a lost recording, told and closed; the other recording's window stays.
+TEST_F(RecordingWindowsTest, AJoinThatFindsAnOpenSourceCutShortLosesItsWindow)
+{
+    const std::string cutPath = Path("A.MEM");
+    const std::string keptPath = Path("B.MEM");
+    ASSERT_TRUE(WriteFile(cutPath, LongRecording()));
+    ASSERT_TRUE(WriteFile(keptPath, LongRecording()));
+    ASSERT_TRUE(Start({keptPath, cutPath}, [this](AppParts& parts) {
+        parts.runFileDialog = [this](QFileDialog& d) {
+            d.setDirectory(dir.path());
+            d.selectFile(QStringLiteral("\"A.MEM\" \"B.MEM\""));
+            if (auto* wave = dynamic_cast<CWaveFileLoadDlg*>(&d))
+                wave->SynthesizeBox()->setChecked(false);  // a new join, not one appended to the active window's
+            static_cast<QDialog&>(d).done(QDialog::Accepted);
+            return d.result();
+        };
+    }));
+    frame->show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(WindowOf(cutPath) && WindowOf(keptPath));
+    const CQuonDoc* cut = DocumentOfWindow(WindowOf(cutPath))->GetQuonDoc();
+    // The main window is at the front already: no window comes to the front after the cut, which would
+    // find it by itself.
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    QTest::qWait(100);
+    ASSERT_TRUE(LoseRecording(LostBy::CutInData, cutPath, cut->GetDataOffset(0), std::filesystem::file_size(cutPath), nullptr));
+
+    QTest::keyClick(frame, Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !WindowOf(cutPath); }, 10000));
+    EXPECT_EQ(messages.texts, (std::vector<std::string>{std::string(kFewerSamplesText) + "\n\n" + cutPath,
+                                                        std::string(kRecordingLostText) + "\n\n" + cutPath}));
+    EXPECT_TRUE(WindowOf(keptPath));
+    EXPECT_EQ(frame->GetMdiArea()->subWindowList().size(), 1);
+}
+
+// A batch conversion that reads a recording also open in a window, lost under both: one message for the
+// file, the window closes, the other recording's stays.
+TEST_F(RecordingWindowsTest, ABatchConversionOfAnOpenRecordingLostUnderItSaysSoOnce)
+{
+    const std::string lostPath = Path("A.MEM");
+    const std::string keptPath = Path("B.MEM");
+    const std::string out = Path("out");
+    ASSERT_TRUE(WriteFile(lostPath, LongRecording(kLongJobRecords)));
+    ASSERT_TRUE(WriteFile(keptPath, LongRecording()));
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(out)));
+    ASSERT_TRUE(Start({keptPath, lostPath}));
+    frame->show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(WindowOf(lostPath) && WindowOf(keptPath));
+    const CQuonDoc* lost = DocumentOfWindow(WindowOf(lostPath))->GetQuonDoc();
+    app->ConvertCommands()->runFileDialog = [&](QFileDialog& d) {
+        auto& batch = static_cast<CWaveBatchConvertDlg&>(d);
+        batch.setDirectory(dir.path());
+        batch.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("\"A.MEM\""));
+        batch.FolderEdit()->setText(QString::fromStdString(out));
+        batch.FormatList()->setCurrentIndex(0);
+        batch.done(QDialog::Accepted);
+        return batch.result();
+    };
+    // Cut as soon as the job has mapped the file too, before it has read much of it.
+    const std::uint64_t size = std::filesystem::file_size(lostPath);
+    const auto mappings = [&lostPath] {
+        std::ifstream maps("/proc/self/maps");
+        int count = 0;
+        for (std::string line; std::getline(maps, line);)
+            count += line.ends_with(lostPath) ? 1 : 0;
+        return count;
+    };
+    ASSERT_EQ(mappings(), 1);
+    LoseInsideTheLoop([&] { EXPECT_TRUE(LoseRecording(LostBy::CutInData, lostPath, lost->GetDataOffset(0), size, nullptr)); },
+                      [&mappings] { return mappings() > 1; });
+    Press(Qt::Key_B, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return lostInside; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !WindowOf(lostPath); }, 10000));
+    QTest::qWait(300);
+    const std::string told = std::string(kRecordingLostText) + "\n\n" + lostPath;
+    EXPECT_EQ(std::count(messages.texts.begin(), messages.texts.end(), told), 1) << testing::PrintToString(messages.texts);
+    EXPECT_TRUE(WindowOf(keptPath));
+    EXPECT_FALSE(FileExists(out + "/A.CSV"));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -40,7 +41,11 @@ public:
         autoLoad = false;
         autoSave = false;
     }
-    void RecordingLost(const CQuonDoc& doc) override { lost.push_back(&doc); }
+    void RecordingLost(const CQuonDoc& doc, const std::string& path, const std::string& message) override
+    {
+        lost.push_back(&doc);
+        TestHost::RecordingLost(doc, path, message);
+    }
     std::vector<const CQuonDoc*> lost;
 };
 
@@ -316,28 +321,62 @@ TEST(RecordingChanged, NoChangeOfItsBytesOrNameAndTheProgramsOwnHeaderSaveAreNon
     }
 }
 
-// A fault at an address outside the program's file mappings still ends the program as it always did:
-// a file mapped by other means, cut short and read.
-TEST(RecordingLostGuardDeathTest, AFaultOutsideTheGuardedMappingsStillEndsTheProgram)
+// Reads the lost part of `path`, mapped by other means than the program's and cut short: a fault at an
+// address of no guarded mapping.
+void ReadCutFileMappedElsewhere(const std::string& path)
 {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    auto* bytes = static_cast<volatile std::uint8_t*>(::mmap(nullptr, 3 * 4096, PROT_READ, MAP_SHARED, fd, 0));
+    (void)::ftruncate(::open(path.c_str(), O_WRONLY), 0);
+    std::printf("%d\n", bytes[2 * 4096]);
+}
+
+// A file for the guard's mapping and another to be mapped by other means.
+class RecordingLostGuardDeathTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(WriteFile(guarded, Bytes(3 * 4096, 7)));
+        ASSERT_TRUE(WriteFile(other, Bytes(3 * 4096, 7)));
+        // Each in a process of its own, started afresh.
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+    }
     ScratchDir dir;
     const std::string guarded = dir.Path("guarded.bin");
     const std::string other = dir.Path("other.bin");
-    ASSERT_TRUE(WriteFile(guarded, Bytes(3 * 4096, 7)));
-    ASSERT_TRUE(WriteFile(other, Bytes(3 * 4096, 7)));
+};
+
+// A fault at an address outside the program's file mappings still ends the program as it always did:
+// a file mapped by other means, cut short and read.
+TEST_F(RecordingLostGuardDeathTest, AFaultOutsideTheGuardedMappingsStillEndsTheProgram)
+{
     CMappedFile file;  // the guard is in place
     ASSERT_EQ(file.Map(guarded), CMappedFile::Result::Mapped);
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(
-        {
-            const int fd = ::open(other.c_str(), O_RDONLY);
-            auto* bytes = static_cast<volatile std::uint8_t*>(::mmap(nullptr, 3 * 4096, PROT_READ, MAP_SHARED, fd, 0));
-            (void)::ftruncate(::open(other.c_str(), O_WRONLY), 0);
-            std::printf("%d\n", bytes[2 * 4096]);
-        },
-        "");
+    EXPECT_DEATH(ReadCutFileMappedElsewhere(other), "");
     // And a SIGBUS sent from outside, at no address at all.
     EXPECT_DEATH(::kill(::getpid(), SIGBUS), "");
+}
+
+// With SIGBUS ignored as a launcher leaves it, the guard put in place over a mapping of `guarded`, then
+// `act`; the process ends with 0 when it gets that far.
+void WithBusErrorIgnoredAtStart(const std::string& guarded, const std::function<void()>& act)
+{
+    ::signal(SIGBUS, SIG_IGN);
+    CMappedFile file;
+    if (file.Map(guarded) != CMappedFile::Result::Mapped)
+        std::_Exit(2);
+    act();
+    std::_Exit(0);
+}
+
+// A SIGBUS that a launcher ignored before the program started stays ignored once the guard is in place,
+// as it was before; a fault outside the mappings still ends the program, as the system has it.
+TEST_F(RecordingLostGuardDeathTest, ASignalIgnoredAtStartStaysIgnored)
+{
+    // The guard takes the action it finds when it is installed, here inside each statement.
+    EXPECT_EXIT(WithBusErrorIgnoredAtStart(guarded, [] { ::kill(::getpid(), SIGBUS); }), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(WithBusErrorIgnoredAtStart(guarded, [this] { ReadCutFileMappedElsewhere(other); }),
+                ::testing::KilledBySignal(SIGBUS), "");
 }
 
 }  // namespace

@@ -58,6 +58,8 @@ inline AppParts RealDocumentParts(Profile& profile, IMessageSink& messages, IPrt
     parts.messages = &messages;
     parts.printEngine = &printEngine;
     parts.readGpsPosition = HeaderGpsPosition;
+    // The test's body runs the program's events.
+    parts.mainLoopLevel = 0;
     parts.createTemplates = [](CQuonApp& app) {
         return MakeDocTemplates(app, [&app](const std::string& path) -> std::shared_ptr<IOpenDocument> {
             return CAppDocument::Open(path, app);
