@@ -136,10 +136,7 @@ bool CQuonDoc::OnOpenDocument(const std::string& path)
         return false;
     }
     SetDataOffset(0, head.GetDataOffset());
-    // A file cut short (an interrupted copy, a card pulled out) states more records than it holds. Every
-    // reader and view works on the whole records present; the user is told once.
-    if (LimitToWholeRecords(head, GetSampleDataSize(0)))
-        messages.Show(std::string(kFewerSamplesText) + "\n\n" + path, MsgIcon::Warning, MsgButtons::Ok);
+    LimitToRecordsHeld(path, &messages);
     headerFingerprint_ = TakeUnhashedHeaderFingerprint(head, mapping.Size());
     unhashedHeader_.clear();
     if (headerFingerprint_.Valid) {
@@ -166,6 +163,14 @@ bool CQuonDoc::OnOpenDocument(const std::string& path)
         messages.Show(LoadString(20123), MsgIcon::Warning, MsgButtons::Ok);
     SetPathName(path);
     return true;
+}
+
+// A file cut short (an interrupted copy, a card pulled out) states more records than it holds. Every
+// reader, view and conversion works on the whole records present; the user is told once.
+void CQuonDoc::LimitToRecordsHeld(const std::string& path, IMessageSink* messages)
+{
+    if (LimitToWholeRecords(Header(0), GetSampleDataSize(0)) && messages)
+        messages->Show(std::string(kFewerSamplesText) + "\n\n" + path, MsgIcon::Warning, MsgButtons::Ok);
 }
 
 bool CQuonDoc::RewriteHeader(std::string* reason)

@@ -376,6 +376,9 @@ private:
     void ReportWriteFailure(const CReplaceFile& file);
     // The view state of a recording just loaded into slot 0.
     void ResetViewState(const CWaveHeadInfo& head);
+    // Cuts slot 0's record count, its data offset set, to the whole records its file holds, and says so
+    // to `messages` (when given) with the file's `path`.
+    void LimitToRecordsHeld(const std::string& path, IMessageSink* messages);
 
     struct FileSlot {
         CMappedFile Mapping;

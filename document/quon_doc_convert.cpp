@@ -219,6 +219,7 @@ bool CQuonDoc::LoadAndConvert(CsvConvertInfo& info, bool show)
         // A header that did not load would be converted from its defaults: refused instead.
         if (head.LoadStatus) {
             SetDataOffset(0, head.GetDataOffset());
+            LimitToRecordsHeld(info.SourcePath, show ? &messages : nullptr);
             ExchangeSelection(info, head, false);
             result = DoCsvConvert(info, 0, nullptr, show);
         }

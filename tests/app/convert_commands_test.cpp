@@ -6,6 +6,7 @@
 #include "app/doc_template.h"
 #include "app/wave_batch_convert_dlg.h"
 #include "app/wave_file_save_dlg.h"
+#include "document/quon_doc.h"
 #include "frame_fixture.h"
 #include "platform/int_spin_edit.h"
 #include "platform/progress_dlg.h"
@@ -531,6 +532,37 @@ TEST_F(BatchCommandTest, NonRecordingReportedAndTheOthersConverted)
     EXPECT_EQ(messages_.texts[1], "Unable to convert any files.");
     // The window still showed the second file when the third was refused.
     EXPECT_EQ(messages_.contexts[0], "Converting...(2/3)");
+}
+
+// A recording shorter on disk than its header states (an interrupted copy) was converted without a word.
+// The batch converts its whole records, as the open and Convert All count them, names it once, and
+// converts the files around it as before.
+TEST_F(BatchCommandTest, AShortRecordingIsNamedAndItsWholeRecordsConverted)
+{
+    constexpr int kHeld = 6;
+    const std::string shortPath = Path("B.MEM");
+    Write("A.MEM", Fixture6121("MEM"));
+    Write("C.MEM", Fixture6121("MEM"));
+    const std::string whole = Path("whole");
+    const std::string out = Path("out");
+    QDir().mkpath(QString::fromStdString(whole));
+    QDir().mkpath(QString::fromStdString(out));
+    // What the records it holds give as a recording that states no more.
+    Write("B.MEM", Counting6121(kHeld));
+    Answer({"B.MEM"}, whole, 0);
+    QTest::keyClick(frame_, Qt::Key_B, Qt::ControlModifier);
+    ASSERT_TRUE(messages_.texts.empty()) << messages_.texts.front();
+    // Ten records stated, six whole ones and part of the seventh held.
+    Bytes cut = Counting6121(kHeld, 10);
+    cut.insert(cut.end(), {0x00, 0x07});
+    Write("B.MEM", cut);
+
+    Answer({"A.MEM", "B.MEM", "C.MEM"}, out, 0);
+    QTest::keyClick(frame_, Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(messages_.texts, std::vector<std::string>{std::string(kFewerSamplesText) + "\n\n" + shortPath});
+    EXPECT_EQ(ReadText(out + "/B.CSV"), ReadText(whole + "/B.CSV"));
+    EXPECT_EQ(ReadText(out + "/A.CSV"), ConversionFixtureMemText(Path("A.MEM")));
+    EXPECT_EQ(ReadText(out + "/C.CSV"), ConversionFixtureMemText(Path("C.MEM")));
 }
 
 // ---- A full disk ----
