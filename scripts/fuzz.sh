@@ -128,15 +128,19 @@ run_target() {
     # values it compares (-use_cmp=0), which follow more of the machine than the edges do (the fonts'
     # metrics, a recording's real path), and it never rereads its corpus on a timer (-reload=0). The new
     # inputs it keeps go to a scratch corpus, so that nothing a run leaves behind changes the next one; the
-    # timeout is generous for slow machines.
+    # timeout is generous for slow machines. A target starts in the tree's link with the same few
+    # variables whatever the caller had: the size of the environment and of the arguments places the
+    # stack, and with it the alignment of what lies on it, on which vectorised loops branch.
     local scratch
     scratch=$(mktemp -d)
+    local clean=(env -i PATH=/usr/bin:/bin HOME="$dir/home" TMPDIR="$TMPDIR" LANG=C.UTF-8 QT_QPA_PLATFORM=offscreen)
+    mkdir -p "$dir/home"
     {
       echo "replaying the stored inputs of $t"
-      taskset -c "$core" "$dir/$t" "${common[@]}" -timeout=60 -runs=0 "${stored[@]}" &&
+      (cd "$link" && "${clean[@]}" taskset -c "$core" "$dir/$t" "${common[@]}" -timeout=60 -runs=0 "${stored[@]}") &&
       echo "running $(ci_runs "$t") new inputs of $t from seed 1" &&
-      "${fixed[@]}" taskset -c "$core" "$dir/$t" "${dict[@]}" "${common[@]}" -timeout=60 -use_counters=0 -use_cmp=0 -reload=0 \
-          -seed=1 -runs="$(ci_runs "$t")" "$scratch" "${stored[@]}"
+      (cd "$link" && "${clean[@]}" "${fixed[@]}" taskset -c "$core" "$dir/$t" "${dict[@]}" "${common[@]}" -timeout=60 \
+          -use_counters=0 -use_cmp=0 -reload=0 -seed=1 -runs="$(ci_runs "$t")" "$scratch" "${stored[@]}")
     } >"$dir/$t.log" 2>&1 || touch "$dir/$t.failed"
     rm -rf "$scratch"
   else
