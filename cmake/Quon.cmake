@@ -24,6 +24,24 @@ function(quon_unity name)
   set_source_files_properties(${alone} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
 
+# quon_library_pch_owner()
+# With clang, the precompiled Qt header that every Qt library shares, compiled once with the libraries'
+# options (the fuzzer's coverage too): a header a library defines more macros for (its own Qt modules) is
+# still taken.
+function(quon_library_pch_owner)
+  if(NOT QUON_PCH OR NOT QUON_BUILD_GUI OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    return()
+  endif()
+  set(src ${CMAKE_CURRENT_BINARY_DIR}/libpch.cpp)
+  file(CONFIGURE OUTPUT ${src} CONTENT "// The precompiled header's own unit.\n")
+  add_library(libpch_qt STATIC ${src})
+  target_link_libraries(libpch_qt PRIVATE Qt6::Widgets)
+  if(QUON_BUILD_FUZZ)
+    target_compile_options(libpch_qt PRIVATE ${QUON_FUZZ_COVERAGE})
+  endif()
+  quon_precompile(libpch_qt ${QUON_QT_PCH})
+endfunction()
+
 # quon_library(<target> [QT] [DEPS <targets>...] [ALONE <sources>...])
 # One static library per source folder, made of every .cpp in that folder. Includes are written from the
 # project root ("common/number_text.h"). A folder with no .cpp yet gives an interface target.
@@ -47,12 +65,12 @@ function(quon_library name)
     endif()
     if(Q_QT)
       set_target_properties(${name} PROPERTIES AUTOMOC ON)
-      # Qt's widget headers are most of what a Qt source compiles; where several sources share them clang
-      # compiles them once, ahead (a fifth of the time per source). gcc's precompiled Qt headers are a file
-      # of some 370 MB that costs each source more to load than the headers cost to compile.
-      list(LENGTH srcs count)
-      if(QUON_PCH AND count GREATER_EQUAL 4 AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-        quon_precompile(${name} ${QUON_QT_PCH})
+      # Qt's widget headers are most of what a Qt source compiles; clang compiles them once, ahead, for
+      # every Qt library (a fifth of the time per source; quon_library_pch_owner). gcc's precompiled Qt
+      # headers are a file of some 370 MB that costs each source more to load than the headers cost to
+      # compile.
+      if(TARGET libpch_qt)
+        quon_reuse_precompiled(${name} libpch_qt)
       endif()
     endif()
   else()

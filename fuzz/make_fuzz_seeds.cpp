@@ -3,6 +3,7 @@
 // gives OUTPUT_FOLDER/<target>/<seed> for each target.
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/byte_order.h"
 #include "common/message_sink.h"
 #include "document/project_file_writer.h"
 #include "document/wave_setting_file.h"
@@ -274,8 +276,19 @@ int main(int argc, char** argv)
             std::ifstream in(file, std::ios::binary);
             return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         };
-        Bytes body = read(path);
-        body.resize(body.size() - 8);  // the checksum, which the target computes
+        // The journal records the identity of the seed writer's file, another in every build; a fixed one in
+        // its place keeps the seeds, and what the fuzzer makes of them, the same in every build.
+        const auto bodyOf = [&read](const std::string& file) {
+            Bytes bytes = read(file);
+            bytes.resize(bytes.size() - 8);  // the checksum, which the target computes
+            const std::size_t at = 36 + std::size_t{LoadLittleEndian<std::uint32_t>(bytes.data() + 32)};
+            if (at + 16 <= bytes.size()) {
+                StoreLittleEndian(bytes.data() + at, std::uint64_t{1});
+                StoreLittleEndian(bytes.data() + at + 8, std::uint64_t{1});
+            }
+            return bytes;
+        };
+        Bytes body = bodyOf(path);
         // `sameFile`: the target puts the recording's own identity into the journal. `record`: the journal
         // record after the journal, without its checksum; an identity of 0 in it is the recording's.
         const auto seed = [&](const std::string& name, std::size_t patched, bool sameFile = false,
@@ -314,8 +327,7 @@ int main(int argc, char** argv)
         seed("recorded_settled", 64, true, settled);
         if (!MarkHeaderJournalDone(path))
             return 1;
-        body = read(path);
-        body.resize(body.size() - 8);
+        body = bodyOf(path);
         seed("marked_done", kHeaderBlockSize);
         seed("marked_done_same_file", kHeaderBlockSize, true);
         std::filesystem::remove(path);

@@ -28,6 +28,17 @@ case "${1:-}" in
 esac
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 
+# The build and the runs go through a name of this tree of fixed length, /tmp/quonview-fuzz-<8 hex digits>,
+# a link to it: the sanitizers write the sources' paths into the programs, and their length moves the
+# programs' layout, on which a few of the sanitizers' checks branch (by the address of a class's table), so
+# that a tree cloned into a folder of another length reached other edges. Through the link the fuzz stage's
+# answer is the same for the same commit wherever the tree lies. A build folder configured by the tree's own
+# path before is configured anew.
+tree=$(pwd -P)
+link=/tmp/quonview-fuzz-$(printf '%s' "$tree" | sha1sum | cut -c1-8)
+ln -sfn "$tree" "$link"
+export CCACHE_BASEDIR="$link"
+
 # Asserts stay on; -O1, line tables only and a few library sources as one unit keep the compile short while
 # the fuzzer still runs fast and a report still names file and line. The test programs' own sources are
 # compiled unoptimised: the libraries do the work. CI's build (build-fuzz) records the edges an input
@@ -39,16 +50,19 @@ if [ "$mode" = explore ]; then
   build=build-fuzz-explore
   cmp=ON
 fi
-cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=/usr/bin/clang++ -DCMAKE_BUILD_TYPE=Debug \
+if [ -f "$build/CMakeCache.txt" ] && ! grep -qx "CMAKE_HOME_DIRECTORY:INTERNAL=$link" "$build/CMakeCache.txt"; then
+  rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
+fi
+cmake -S "$link" -B "$link/$build" -G Ninja -DCMAKE_CXX_COMPILER=/usr/bin/clang++ -DCMAKE_BUILD_TYPE=Debug \
       -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DQUON_UNITY_LIBS=ON -DQUON_TEST_OPTIONS=-O0 \
       -DQUON_BUILD_FUZZ=ON -DQUON_FUZZ_TRACE_CMP="$cmp" -DQUON_BUILD_GUI=ON -DQUON_BUILD_BENCH=OFF >/dev/null
 if [ "$mode" = build ]; then
-  exec cmake --build "$build" -j "$(nproc)"
+  exec cmake --build "$link/$build" -j "$(nproc)"
 fi
-cmake --build "$build" -j "$(nproc)" --target fuzz_all
+cmake --build "$link/$build" -j "$(nproc)" --target fuzz_all
 
 # Absolute paths: a target works in a scratch folder of its own.
-dir="$PWD/$build/fuzz"
+dir="$link/$build/fuzz"
 # The targets write scratch files and flush them as the program does; in memory that costs nothing.
 [ -d /dev/shm ] && [ -w /dev/shm ] && export TMPDIR=/dev/shm
 targets=("$@")
@@ -83,7 +97,7 @@ ci_runs() {
 # repository.
 stored_inputs() {
   echo "$dir/seeds/$1"
-  [ -d "fuzz/regressions/$1" ] && echo "$PWD/fuzz/regressions/$1"
+  [ -d "fuzz/regressions/$1" ] && echo "$link/fuzz/regressions/$1"
   return 0
 }
 
@@ -114,15 +128,19 @@ run_target() {
     # values it compares (-use_cmp=0), which follow more of the machine than the edges do (the fonts'
     # metrics, a recording's real path), and it never rereads its corpus on a timer (-reload=0). The new
     # inputs it keeps go to a scratch corpus, so that nothing a run leaves behind changes the next one; the
-    # timeout is generous for slow machines.
+    # timeout is generous for slow machines. A target starts in the tree's link with the same few
+    # variables whatever the caller had: the size of the environment and of the arguments places the
+    # stack, and with it the alignment of what lies on it, on which vectorised loops branch.
     local scratch
     scratch=$(mktemp -d)
+    local clean=(env -i PATH=/usr/bin:/bin HOME="$dir/home" TMPDIR="$TMPDIR" LANG=C.UTF-8 QT_QPA_PLATFORM=offscreen)
+    mkdir -p "$dir/home"
     {
       echo "replaying the stored inputs of $t"
-      taskset -c "$core" "$dir/$t" "${common[@]}" -timeout=60 -runs=0 "${stored[@]}" &&
+      (cd "$link" && "${clean[@]}" taskset -c "$core" "$dir/$t" "${common[@]}" -timeout=60 -runs=0 "${stored[@]}") &&
       echo "running $(ci_runs "$t") new inputs of $t from seed 1" &&
-      "${fixed[@]}" taskset -c "$core" "$dir/$t" "${dict[@]}" "${common[@]}" -timeout=60 -use_counters=0 -use_cmp=0 -reload=0 \
-          -seed=1 -runs="$(ci_runs "$t")" "$scratch" "${stored[@]}"
+      (cd "$link" && "${clean[@]}" "${fixed[@]}" taskset -c "$core" "$dir/$t" "${dict[@]}" "${common[@]}" -timeout=60 \
+          -use_counters=0 -use_cmp=0 -reload=0 -seed=1 -runs="$(ci_runs "$t")" "$scratch" "${stored[@]}")
     } >"$dir/$t.log" 2>&1 || touch "$dir/$t.failed"
     rm -rf "$scratch"
   else
