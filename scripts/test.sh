@@ -112,7 +112,8 @@ QUON_ONE_PROCESS_FILTER="$tsan_tests" TSAN_OPTIONS=halt_on_error=1 \
       ctest --test-dir build-tsan --output-on-failure -j "$jobs" --timeout 300 -R "$tsan_pattern"
 
 # Every file reader's libFuzzer target replays its stored inputs (the seeds and every earlier finding) and
-# runs a fixed number of new inputs from a fixed seed on one core: the same answer every time for one build of
-# a commit. A finding fails the run and its input stays in build-fuzz/fuzz/findings/.
+# runs a fixed number of new inputs from a fixed seed on one core: the same answer every time for a commit,
+# wherever the tree lies (docs/fuzzing.md). A finding fails the run and its input stays in
+# build-fuzz/fuzz/findings/.
 stage fuzz
 scripts/fuzz.sh --ci
