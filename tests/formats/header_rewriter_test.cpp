@@ -590,14 +590,25 @@ TEST(HeaderRewriteFile, DamagedRecordingsNeverWriteOutsideTheirHeader)
 
 // ---- Crash safety ----
 
+// Loads the file, makes the title "ABC" and the edits of channel 1, and saves them through `path`
+// (the file's own name unless given): false, with the reason, where the save refused.
+bool SaveTheEdits(const TempRecording& file, std::string path = {})
+{
+    Document doc(file);
+    doc.head->Title = "ABC";
+    EditChannelOne(*doc.head);
+    std::string reason;
+    const bool saved = RewriteWaveFileHeader(*doc.head, path.empty() ? file.path : path, doc.fingerprint,
+                                             nullptr, {}, &reason);
+    EXPECT_TRUE(saved) << reason;
+    return saved;
+}
+
 // The title "ABC" and the edits of channel 1, as a rewrite that nothing interrupts writes them.
 Bytes PatchedWithTheEdits(const Bytes& old)
 {
     TempRecording file(old);
-    Document doc(file);
-    doc.head->Title = "ABC";
-    EditChannelOne(*doc.head);
-    EXPECT_TRUE(RewriteWaveFileHeader(*doc.head, file.path, doc.fingerprint, nullptr));
+    SaveTheEdits(file);
     return file.Read();
 }
 
@@ -883,11 +894,7 @@ TEST(HeaderJournalRecovery, FolderTakingShorterNamesThanItStatesGetsTheShortJour
         EXPECT_EQ(RecoverHeaderJournal(file.path), JournalRecovery::RolledBack);
         EXPECT_EQ(file.Read(), old);
 
-        Document doc(file);
-        doc.head->Title = "ABC";
-        EditChannelOne(*doc.head);
-        std::string reason;
-        EXPECT_TRUE(RewriteWaveFileHeader(*doc.head, file.path, doc.fingerprint, nullptr, {}, &reason)) << reason;
+        SaveTheEdits(file);
         EXPECT_EQ(file.Read(), patched);
         EXPECT_EQ(test::EntriesOf(std::filesystem::path(file.path).parent_path().string()).size(), 1u);
     }
@@ -1121,10 +1128,7 @@ TEST(HeaderJournalRecovery, ASaveCutShortThroughOneFolderIsUndoneThroughAnotherF
         EXPECT_EQ(file.Read(), old);
         EXPECT_FALSE(std::filesystem::exists(journal));
 
-        Document doc(file);
-        doc.head->Title = "ABC";
-        EditChannelOne(*doc.head);
-        ASSERT_TRUE(RewriteWaveFileHeader(*doc.head, second, doc.fingerprint, nullptr));
+        ASSERT_TRUE(SaveTheEdits(file, second));
         EXPECT_EQ(file.Read(), patched);
         if (!moved) {
             EXPECT_EQ(RecoverHeaderJournal(first), JournalRecovery::None);
@@ -1230,10 +1234,7 @@ TEST(HeaderJournalRecovery, AJournalRecordThatCannotBeReadOrWrittenChangesNothin
         CrashAfterTheFirstBlock(file.path);
         EXPECT_EQ(RecoverHeaderJournal(file.path), JournalRecovery::RolledBack);
         EXPECT_EQ(file.Read(), old);
-        Document doc(file);
-        doc.head->Title = "ABC";
-        EditChannelOne(*doc.head);
-        EXPECT_TRUE(RewriteWaveFileHeader(*doc.head, file.path, doc.fingerprint, nullptr));
+        SaveTheEdits(file);
         EXPECT_EQ(file.Read(), patched);
         EXPECT_FALSE(file.HasJournal());
     }
