@@ -183,6 +183,54 @@ std::vector<std::string> JournalNames(const std::string& realPath)
     return NamesThatFit(realPath + std::string(kJournalSuffix), kJournalSuffix.size());
 }
 
+// Where a journal's own name is taken by a file that is not the user's journal (in a folder others may
+// create files in, where the user cannot remove theirs), a save journals under the first of these free:
+// "<file>.<n>.hdrjournal".
+constexpr int kAlternateNames = 4;
+
+std::vector<std::string> AlternateJournalNames(const std::string& realPath, int n)
+{
+    const std::string tail = "." + std::to_string(n) + std::string(kJournalSuffix);
+    return NamesThatFit(realPath + tail, tail.size());
+}
+
+// Whether the open file is one the program may take as a journal the user wrote: a regular file of the
+// user's own that nobody else may read or write, as the program makes every journal. Anything else under a
+// journal's name (another user's file in a shared folder, or one of the user's own opened to others) is
+// neither read nor applied nor removed.
+bool IsOwnPrivateFile(const struct stat& st)
+{
+    return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+}
+
+enum class JournalFile { Missing, NotOurs, Damaged, Whole };
+
+// Reads the journal of that name into `journal` when it is one of the user's own and whole.
+JournalFile LoadJournal(const std::string& journalPath, HeaderJournal& journal)
+{
+    // Without following a link, and without waiting on a FIFO or a device.
+    ScopedFd fd(::open(journalPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (fd.get() < 0)
+        return errno == ENOENT ? JournalFile::Missing : JournalFile::NotOurs;
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0 || !IsOwnPrivateFile(st))
+        return JournalFile::NotOurs;
+    // A journal holds at most every block of a header whose count is a decimal cell, and its owner's name.
+    constexpr std::uint64_t kLargest = kFixedSize + kOwnerLengthSize + kLongestOwner + kIdentitySize +
+                                       100000ull * kEntrySize + kTrailerSize;
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    if (size > kLargest)
+        return JournalFile::Damaged;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    if (!ReadFileAt(fd.get(), 0, bytes))
+        return JournalFile::Damaged;
+    std::optional<HeaderJournal> parsed = Parse(bytes);
+    if (!parsed)
+        return JournalFile::Damaged;
+    journal = std::move(*parsed);
+    return JournalFile::Whole;
+}
+
 // Whether the journal at `journalPath` (nothing: unreadable or damaged) belongs to the recording whose real
 // path is `realPath`. A journal that names its recording says so itself. One of the earlier layout (or one
 // that cannot be read) is taken as the recording's whose whole name it bears: under a recording's own
@@ -309,27 +357,34 @@ bool WriteHeaderJournal(const std::string& recordingPath, const HeaderJournal& j
     int error = ENAMETOOLONG;
     // A folder that takes shorter names than it states refuses the first name as too long. The journal
     // holds the header's titles and comments: for the user's eyes only, whatever the recording's mode.
-    for (const std::string& path : JournalNames(real)) {
-        ScopedFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-        if (fd.get() < 0) {
+    // The open that comes before a save has dealt with a journal of the user's own under its name, so a
+    // name still taken holds something else, which stays: the next free name of the file's is taken.
+    for (int n = 0; n <= kAlternateNames; ++n) {
+        for (const std::string& path : n == 0 ? JournalNames(real) : AlternateJournalNames(real, n)) {
+            ScopedFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+            if (fd.get() < 0) {
+                error = errno;
+                if (error == ENAMETOOLONG)
+                    continue;
+                break;
+            }
+            if (WriteFileAt(fd.get(), 0, bytes) && ::fsync(fd.get()) == 0 && fd.Close() && SyncFolderOf(path)) {
+                if (journalPath)
+                    *journalPath = path;
+                // Before any block is patched. Without the record only the file's names in this folder find
+                // the journal, as they always did.
+                ChangeJournalRecord([&](JournalRecord& record) {
+                    record.Pending.push_back({IdentityOf(st), path});
+                });
+                return true;
+            }
             error = errno;
-            if (error == ENAMETOOLONG)
-                continue;
+            ::unlink(path.c_str());
+            errno = error;
+            return false;
+        }
+        if (error != EEXIST)
             break;
-        }
-        if (WriteFileAt(fd.get(), 0, bytes) && ::fsync(fd.get()) == 0 && fd.Close() && SyncFolderOf(path)) {
-            if (journalPath)
-                *journalPath = path;
-            // Before any block is patched. Without the record only the file's names in this folder find
-            // the journal, as they always did.
-            ChangeJournalRecord([&](JournalRecord& record) {
-                record.Pending.push_back({IdentityOf(st), path});
-            });
-            return true;
-        }
-        error = errno;
-        ::unlink(path.c_str());
-        break;
     }
     errno = error;
     return false;
@@ -337,24 +392,18 @@ bool WriteHeaderJournal(const std::string& recordingPath, const HeaderJournal& j
 
 std::optional<HeaderJournal> ReadHeaderJournal(const std::string& journalPath)
 {
-    ScopedFd fd(::open(journalPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
-    struct stat st {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+    HeaderJournal journal;
+    if (LoadJournal(journalPath, journal) != JournalFile::Whole)
         return std::nullopt;
-    // A journal holds at most every block of a header whose count is a decimal cell, and its owner's name.
-    constexpr std::uint64_t kLargest = kFixedSize + kOwnerLengthSize + kLongestOwner + 100000ull * kEntrySize + kTrailerSize;
-    const auto size = static_cast<std::uint64_t>(st.st_size);
-    if (size > kLargest)
-        return std::nullopt;
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    if (!ReadFileAt(fd.get(), 0, bytes))
-        return std::nullopt;
-    return Parse(bytes);
+    return journal;
 }
 
 bool RemoveHeaderJournal(const std::string& journalPath, const SettledHeader* settled)
 {
-    if (::unlink(journalPath.c_str()) != 0 && errno != ENOENT)
+    // What another user put under the name since is not the program's to remove (root could).
+    struct stat st {};
+    const bool there = ::lstat(journalPath.c_str(), &st) == 0;
+    if (there && st.st_uid == ::geteuid() && ::unlink(journalPath.c_str()) != 0 && errno != ENOENT)
         return false;
     SyncFolderOf(journalPath);
     const JournalRecord record = ReadJournalRecord();
@@ -376,9 +425,10 @@ bool MarkHeaderJournalDone(const std::string& journalPath)
 {
     // Eight bytes inside the journal's first sector; a torn mark reads as damaged, which is never rolled
     // back either.
-    ScopedFd fd(::open(journalPath.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW));
+    ScopedFd fd(::open(journalPath.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     const std::span mark(reinterpret_cast<const std::uint8_t*>(kDoneMagic3), sizeof kDoneMagic3);
-    return fd.get() >= 0 && WriteFileAt(fd.get(), 0, mark) && ::fsync(fd.get()) == 0 && fd.Close();
+    struct stat st {};
+    return fd.get() >= 0 && ::fstat(fd.get(), &st) == 0 && IsOwnPrivateFile(st) && WriteFileAt(fd.get(), 0, mark) && ::fsync(fd.get()) == 0 && fd.Close();
 }
 
 namespace {
@@ -421,6 +471,7 @@ JournalRecovery Recover(const std::string& journalPath, const std::optional<Head
 // Where a journal to look at was found.
 enum class Found {
     OwnName,     // under a name of the recording's real path
+    Alternate,   // under one a save took where those were taken
     BesideLink,  // under the earlier naming, beside the link the recording was opened through
     InFolder,    // elsewhere in the recording's folder: another hard link's name
     Recorded,    // listed by the journal record for the file's identity
@@ -436,6 +487,9 @@ std::vector<std::pair<std::string, Found>> JournalsToLookAt(const std::string& r
     std::vector<std::pair<std::string, Found>> names;
     for (std::string& name : JournalNames(real))
         names.emplace_back(std::move(name), Found::OwnName);
+    for (int n = 1; n <= kAlternateNames; ++n)
+        for (std::string& name : AlternateJournalNames(real, n))
+            names.emplace_back(std::move(name), Found::Alternate);
     const std::string folder = RealPath(FolderHolding(recordingPath));
     if ((folder == "/" ? folder : folder + "/") + NameOf(recordingPath) != real)
         for (std::string& name : JournalNames(recordingPath))
@@ -501,11 +555,27 @@ JournalRecovery RecoverHeaderJournal(const std::string& recordingPath, int fd)
     for (const auto& [journalPath, found] : names) {
         if (!Exists(journalPath))
             continue;
-        const std::optional<HeaderJournal> journal = ReadHeaderJournal(journalPath);
+        HeaderJournal loaded;
+        const JournalFile file = LoadJournal(journalPath, loaded);
+        if (file == JournalFile::Missing)
+            continue;
+        if (file == JournalFile::NotOurs) {
+            if (found == Found::Recorded) {
+                const PendingJournal stale{identity, journalPath};
+                ChangeJournalRecord([&stale](JournalRecord& changed) { std::erase(changed.Pending, stale); });
+            }
+            continue;
+        }
+        const std::optional<HeaderJournal> journal =
+            file == JournalFile::Whole ? std::optional<HeaderJournal>(std::move(loaded)) : std::nullopt;
         // A journal that records the file's identity is the file's, under whichever of its names it lies.
         bool belongs = known && journal && journal->Identity == identity;
         if (!belongs && found == Found::OwnName) {
             belongs = BelongsTo(real, journalPath, journal);
+        } else if (!belongs && found == Found::Alternate) {
+            // Only the present layout is written there; a damaged one is the file's while no recording has
+            // that name as its own journal's.
+            belongs = journal ? journal->Identity && journal->Owner == NameOf(real) : BelongsTo(real, journalPath, journal);
         } else if (!belongs && found == Found::BesideLink) {
             belongs = !(journal && journal->Owner) && journalPath == recordingPath + std::string(kJournalSuffix);
         } else if (!belongs && found == Found::Recorded) {

@@ -11,14 +11,17 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <mutex>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 #include "common/byte_order.h"
 #include "common/file_path.h"
 #include "common/fnv_hash.h"
-#include "common/replace_file.h"
 #include "formats/header_journal.h"
 
 namespace quon {
@@ -31,14 +34,17 @@ constexpr std::size_t kSettledSize = kIdentitySize + 4 + 8;
 constexpr std::size_t kTrailerSize = 8;
 constexpr std::size_t kLongestPath = 4096;
 // Journals go as their saves end: a record that holds more is left over from failures, and its oldest
-// entries are the least likely to matter.
-constexpr std::size_t kMostPending = 64;
-constexpr std::size_t kMostSettled = 64;
+// entries are the least likely to matter. A settled header guards its recording against an older journal
+// for as long as it is listed, so many are kept: the whole record is at most about 4 MiB, and the size of
+// the entries it holds (a few pending ones, 28 bytes a settled one) otherwise.
+constexpr std::size_t kMostPending = 1024;
+constexpr std::size_t kMostSettled = 1024;
 constexpr std::size_t kLargest = sizeof kMagic + kCountsSize + kMostPending * (kIdentitySize + 4 + kLongestPath) +
                                  kMostSettled * kSettledSize + kTrailerSize;
 
 std::mutex pathMutex;
 std::string recordPath;
+std::atomic<int> lockWaitMs{2000};
 
 std::string RecordPath()
 {
@@ -46,11 +52,70 @@ std::string RecordPath()
     return recordPath;
 }
 
-std::optional<std::vector<std::uint8_t>> ReadWhole(const std::string& path)
+std::string NameOf(const std::string& path)
 {
-    const ScopedFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Whether the open file is the user's own and nobody else may write it: what the program takes as its own.
+bool OwnedUnwritableByOthers(int fd, mode_t type)
+{
     struct stat st {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+    return ::fstat(fd, &st) == 0 && (st.st_mode & S_IFMT) == type && st.st_uid == ::geteuid() &&
+           (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// The folder `name` in `parent` (made 0700 with `make` when missing), opened without following a link;
+// -1 unless it is a folder of the user's that nobody else may write.
+int OpenOwnFolderAt(int parent, const std::string& name, bool make)
+{
+    if (make && ::mkdirat(parent, name.c_str(), 0700) != 0 && errno != EEXIST)
+        return -1;
+    ScopedFd fd(::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (fd.get() < 0 || !OwnedUnwritableByOthers(fd.get(), S_IFDIR))
+        return -1;
+    return fd.Release();
+}
+
+// The folder at `path` as the user laid it out (links followed: a state folder may live elsewhere), with
+// what is missing of it made 0700 step by step under the part that exists; -1 when it cannot be had.
+int OpenFolderPath(const std::string& path, bool make)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0 || !make || errno != ENOENT)
+        return fd;
+    const std::string parent = FolderHolding(path);
+    if (parent == path)
+        return -1;
+    const ScopedFd above(OpenFolderPath(parent, true));
+    return above.get() < 0 ? -1 : OpenOwnFolderAt(above.get(), NameOf(path), true);
+}
+
+// The record's folder, the user's own and closed to others' writes; -1 (and a word in the log, once) where
+// there is none such, so that nothing another user could have put in the way is read, written or waited on.
+int OpenRecordFolder(const std::string& recordFile, bool make)
+{
+    const std::string folder = FolderHolding(recordFile);
+    const std::string parent = FolderHolding(folder);
+    const ScopedFd above(parent == folder ? -1 : OpenFolderPath(parent, make));
+    const int fd = above.get() < 0 ? -1 : OpenOwnFolderAt(above.get(), NameOf(folder), make);
+    if (fd < 0 && (make || errno != ENOENT)) {
+        static std::once_flag said;
+        std::call_once(said, [&folder] {
+            std::fprintf(stderr, "quonview: no header journal record is kept: %s is not a folder of this user's "
+                                 "that only this user may write\n", folder.c_str());
+        });
+    }
+    return fd;
+}
+
+std::optional<std::vector<std::uint8_t>> ReadWhole(int folder, const std::string& name)
+{
+    // Without blocking: a FIFO under the name must not hold up an open.
+    const ScopedFd fd(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st {};
+    if (fd.get() < 0 || !OwnedUnwritableByOthers(fd.get(), S_IFREG) || ::fstat(fd.get(), &st) != 0 ||
         static_cast<std::uint64_t>(st.st_size) > kLargest)
         return std::nullopt;
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.st_size));
@@ -59,16 +124,44 @@ std::optional<std::vector<std::uint8_t>> ReadWhole(const std::string& path)
     return bytes;
 }
 
-// The folder and those above it that are missing, private as the user's state folders are.
-bool MakeFolders(const std::string& folder)
+// The record's lock: a file of the program's own beside it, opened for writing so that the lock holds on
+// NFS too, where a lock is a POSIX one. Another program (or another thread) changing the record meanwhile
+// would lose this change or its own. A lock held elsewhere for long costs only the record step: -1 after
+// the wait, never a save or an open that hangs.
+int TakeRecordLock(int folder, const std::string& name)
 {
+    ScopedFd fd(::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+    if (fd.get() < 0)
+        return -1;
     struct stat st {};
-    if (::stat(folder.c_str(), &st) == 0)
-        return S_ISDIR(st.st_mode);
-    const std::string parent = FolderHolding(folder);
-    if (parent == folder || !MakeFolders(parent))
-        return false;
-    return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+        return -1;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(lockWaitMs.load());
+    bool openFileLocks = true;
+    for (;;) {
+        int result = -1;
+        if (openFileLocks) {
+            struct flock whole {};
+            whole.l_type = F_WRLCK;
+            whole.l_whence = SEEK_SET;
+            result = ::fcntl(fd.get(), F_OFD_SETLK, &whole);
+            if (result != 0 && errno == EINVAL) {
+                // A kernel without locks of the open file: flock, which NFS also maps to a POSIX lock.
+                openFileLocks = false;
+                continue;
+            }
+        } else {
+            result = ::flock(fd.get(), LOCK_EX | LOCK_NB);
+        }
+        if (result == 0) {
+            return fd.Release();
+        }
+        if (errno != EAGAIN && errno != EACCES && errno != EWOULDBLOCK && errno != EINTR)
+            return -1;
+        if (std::chrono::steady_clock::now() >= until)
+            return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
 
 bool Gone(const std::string& path)
@@ -181,9 +274,17 @@ JournalRecord ReadJournalRecord()
     const std::string path = RecordPath();
     if (path.empty())
         return {};
-    const std::optional<std::vector<std::uint8_t>> bytes = ReadWhole(path);
+    const ScopedFd folder(OpenRecordFolder(path, false));
+    if (folder.get() < 0)
+        return {};
+    const std::optional<std::vector<std::uint8_t>> bytes = ReadWhole(folder.get(), NameOf(path));
     std::optional<JournalRecord> record = bytes ? ParseJournalRecord(*bytes) : std::nullopt;
     return record ? std::move(*record) : JournalRecord{};
+}
+
+int SetJournalRecordLockWait(int milliseconds)
+{
+    return lockWaitMs.exchange(milliseconds);
 }
 
 bool ChangeJournalRecord(const std::function<void(JournalRecord&)>& change)
@@ -191,17 +292,14 @@ bool ChangeJournalRecord(const std::function<void(JournalRecord&)>& change)
     const std::string path = RecordPath();
     if (path.empty())
         return true;
-    const std::string folder = FolderHolding(path);
-    if (!MakeFolders(folder))
+    const ScopedFd folder(OpenRecordFolder(path, true));
+    if (folder.get() < 0)
         return false;
-    // Another thread or program changing it meanwhile would lose this change or its own.
-    const ScopedFd lock(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const std::string name = NameOf(path);
+    const ScopedFd lock(TakeRecordLock(folder.get(), name + ".lock"));
     if (lock.get() < 0)
         return false;
-    while (::flock(lock.get(), LOCK_EX) != 0)
-        if (errno != EINTR)
-            return false;
-    const std::optional<std::vector<std::uint8_t>> bytes = ReadWhole(path);
+    const std::optional<std::vector<std::uint8_t>> bytes = ReadWhole(folder.get(), name);
     const std::optional<JournalRecord> was = bytes ? ParseJournalRecord(*bytes) : std::nullopt;
     JournalRecord record = was.value_or(JournalRecord{});
     change(record);
@@ -212,23 +310,27 @@ bool ChangeJournalRecord(const std::function<void(JournalRecord&)>& change)
         record.Settled.erase(record.Settled.begin(), record.Settled.end() - kMostSettled);
     if (was && record == *was)
         return true;
-    if (!was && record.Pending.empty() && record.Settled.empty() && Gone(path))
+    struct stat st {};
+    if (!was && record.Pending.empty() && record.Settled.empty() &&
+        ::fstatat(folder.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
         return true;
 
+    // Written whole under a name of its own in the folder and renamed onto the record: whatever lay under
+    // the record's name (a link, a FIFO) is replaced, never written through. Under the lock no other writer
+    // uses the temporary's name, so one found there is a killed writer's.
     const std::vector<std::uint8_t> out = SerializeJournalRecord(record);
-    std::string target;
-    std::string temp;
-    const ScopedFd fd(CreateReplaceTemp(path, target, temp));
+    const std::string temp = name + ".new";
+    ::unlinkat(folder.get(), temp.c_str(), 0);
+    ScopedFd fd(::openat(folder.get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (fd.get() < 0)
         return false;
-    const bool written = ::fchmod(fd.get(), 0600) == 0 && WriteFileAt(fd.get(), 0, out) && ::fdatasync(fd.get()) == 0 &&
-                         InstallReplaceTemp(fd.get(), target, temp) == 0;
+    const bool written = WriteFileAt(fd.get(), 0, out) && ::fdatasync(fd.get()) == 0 && fd.Close() &&
+                         ::renameat(folder.get(), temp.c_str(), folder.get(), name.c_str()) == 0;
     if (!written) {
-        if (!temp.empty())
-            ::unlink(temp.c_str());
+        ::unlinkat(folder.get(), temp.c_str(), 0);
         return false;
     }
-    return ::fsync(lock.get()) == 0;
+    return ::fsync(folder.get()) == 0;
 }
 
 }  // namespace quon

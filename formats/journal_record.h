@@ -55,10 +55,18 @@ std::string UserJournalRecordPath();
 // the user's); the setting it replaces.
 std::string SetJournalRecordPath(std::string path);
 
+// The record is kept only in a folder of the user's own that nobody else may write, reached without
+// following a link at the last step, and taken only as a regular file of the user's there; it is replaced
+// by a rename, never written through whatever lies under its name. Its lock is a file of its own beside it,
+// locked for writing so that it holds on NFS too; a lock another program holds for long costs the record
+// step only (after about two seconds), never the open or the save.
+//
 // The record as it is; an empty one where there is none or it cannot be read.
 JournalRecord ReadJournalRecord();
 // Changes the record under its lock: `change` gets it as it is now, and journals whose files are gone leave
 // it. True when it is on disk as changed (or nothing needed writing, or no record is kept).
 bool ChangeJournalRecord(const std::function<void(JournalRecord&)>& change);
+// For tests: how long ChangeJournalRecord waits for the lock, in milliseconds; the setting it replaces.
+int SetJournalRecordLockWait(int milliseconds);
 
 }  // namespace quon

@@ -524,9 +524,14 @@ TEST(HeaderRewriteFile, UnusableJournalPathStopsTheRewrite)
     Document doc(file);
     doc.head->Title = "ABC";
     const Bytes before = file.Read();
-    // Something that is not a journal stands where the journal would go and cannot be removed.
-    std::filesystem::create_directory(HeaderJournalPath(file.path));
-    std::ofstream(HeaderJournalPath(file.path) + "/keep") << "x";
+    // Something that is not a journal stands under every name the journal could take and cannot be removed.
+    const std::string journal = HeaderJournalPath(file.path);
+    const std::string stem = journal.substr(0, journal.size() - std::strlen(".hdrjournal"));
+    for (const std::string& name : {journal, stem + ".1.hdrjournal", stem + ".2.hdrjournal", stem + ".3.hdrjournal",
+                                    stem + ".4.hdrjournal"}) {
+        std::filesystem::create_directory(name);
+        std::ofstream(name + "/keep") << "x";
+    }
     EXPECT_FALSE(RewriteWaveFileHeader(*doc.head, file.path, doc.fingerprint, nullptr));
     EXPECT_EQ(file.Read(), before);
 }
@@ -943,20 +948,23 @@ TEST(HeaderJournalRecovery, RecordingNamedAsAnothersShortJournalNameLeavesThatJo
     for (TempRecording* crashed : {&longNamed, &shortNamed}) {
         TempRecording* other = crashed == &longNamed ? &shortNamed : &longNamed;
         SCOPED_TRACE(crashed == &longNamed ? "the long-named recording's save cut short" : "the other's cut short");
+        const Bytes crashedBefore = crashed->Read();
+        const Bytes otherBefore = other->Read();
         CrashAfterTheFirstBlock(crashed->path);
         const Bytes mixed = crashed->Read();
         ASSERT_TRUE(std::filesystem::exists(journal));
         EXPECT_EQ(RecoverHeaderJournal(other->path), JournalRecovery::None);
         EXPECT_TRUE(std::filesystem::exists(journal));
-        EXPECT_EQ(other->Read(), old);
+        EXPECT_EQ(other->Read(), otherBefore);
         EXPECT_EQ(crashed->Read(), mixed);
-        // Neither does a save of the other: it fails while the name is taken, and touches nothing.
+        // Neither does a save of the other: it journals under another name while that one is taken.
         Document doc(*other);
-        doc.head->Title = "XYZ";
-        EXPECT_FALSE(RewriteWaveFileHeader(*doc.head, other->path, doc.fingerprint, nullptr));
-        EXPECT_EQ(other->Read(), old);
+        doc.head->Title = crashed == &longNamed ? "XYZ" : "UVW";
+        EXPECT_TRUE(RewriteWaveFileHeader(*doc.head, other->path, doc.fingerprint, nullptr));
+        EXPECT_NE(other->Read(), otherBefore);
+        EXPECT_EQ(crashed->Read(), mixed);
         EXPECT_EQ(RecoverHeaderJournal(crashed->path), JournalRecovery::RolledBack);
-        EXPECT_EQ(crashed->Read(), old);
+        EXPECT_EQ(crashed->Read(), crashedBefore);
         EXPECT_FALSE(std::filesystem::exists(journal));
     }
 }
