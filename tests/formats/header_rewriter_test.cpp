@@ -2,12 +2,15 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +26,7 @@
 #include "common/file_path.h"
 #include "formats/header_journal.h"
 #include "formats/header_rewriter.h"
+#include "formats/journal_record.h"
 #include "formats/load_archive.h"
 #include "support/chunk_recording.h"
 #include "support/recording_builder.h"
@@ -1246,6 +1250,328 @@ TEST(HeaderJournalRecovery, AJournalRecordThatCannotBeReadOrWrittenChangesNothin
         EXPECT_EQ(file.Read(), patched);
         EXPECT_FALSE(file.HasJournal());
     }
+}
+
+
+// ---- Journals and records another user could have put in the way ----
+
+Bytes ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+std::size_t Occurrences(const Bytes& bytes, const std::string& text)
+{
+    std::size_t count = 0;
+    for (auto at = bytes.begin(); (at = std::search(at, bytes.end(), text.begin(), text.end())) != bytes.end(); ++at)
+        ++count;
+    return count;
+}
+
+// A journal as someone who can stat the recording can write it: the present layout, the file's device and
+// inode, and blocks whose "old" bytes carry the title "EVIL new title" and whose "new" bytes differ from the
+// file in one byte, so that a roll-back would write that title into the header. Written under `journalPath`
+// (the recording's own journal name when empty); its path.
+std::string WriteForeignJournal(const TempRecording& file, std::string journalPath = {})
+{
+    const Bytes current = file.Read();
+    TempRecording copy(current);
+    Document evil(copy);
+    evil.head->Title = "EVIL new title";
+    EXPECT_TRUE(RewriteWaveFileHeader(*evil.head, copy.path, evil.fingerprint, nullptr));
+    const Bytes evilBytes = copy.Read();
+    const Document doc(file);
+    HeaderJournal journal;
+    journal.FileSize = current.size();
+    journal.BlockCount = static_cast<std::uint32_t>(doc.fingerprint.BlockCount);
+    journal.OldHash = HashHeaderBytes(std::span(evilBytes).first(journal.BlockCount * kBlock));
+    for (std::uint32_t b = 0; b < journal.BlockCount; ++b) {
+        const std::size_t at = b * kBlock;
+        if (std::equal(current.begin() + at, current.begin() + at + kBlock, evilBytes.begin() + at))
+            continue;
+        JournalBlock& block = journal.Blocks.emplace_back();
+        block.Index = b;
+        std::copy_n(evilBytes.begin() + at, kBlock, block.Old.begin());
+        std::copy_n(current.begin() + at, kBlock, block.New.begin());
+        for (std::size_t i = 0; i < kBlock; ++i)
+            if (block.New[i] == block.Old[i]) {
+                block.New[i] ^= 0x01;
+                break;
+            }
+    }
+    EXPECT_FALSE(journal.Blocks.empty());
+    std::string written;
+    EXPECT_TRUE(WriteHeaderJournal(file.path, journal, &written));
+    if (!journalPath.empty()) {
+        EXPECT_EQ(std::rename(written.c_str(), journalPath.c_str()), 0);
+        written = journalPath;
+    }
+    return written;
+}
+
+// Gives the file to another user (only root can), or keeps it the user's with `mode`.
+bool MakeNotPrivate(const std::string& path, bool anotherUser, mode_t mode)
+{
+    return anotherUser ? ::chown(path.c_str(), 4242, 4242) == 0 : ::chmod(path.c_str(), mode) == 0;
+}
+
+struct ForeignJournalCase {
+    const char* name;
+    bool anotherUser;  // else the user's own, readable by others
+};
+constexpr ForeignJournalCase kForeignJournals[] = {
+    {"the user's own, mode 0644", false},
+    {"another user's (uid 4242)", true},
+};
+
+// Someone who may create files in the recording's folder (a group's folder, a shared card, /tmp) wrote a
+// journal beside it under its journal's name: the next open applied it and the header took their title.
+// Only a journal the user wrote, private as the program makes it, is applied; anything else under the name
+// is neither applied nor removed, and the next save, which cannot use that name, journals under another:
+// cut short, it is still undone by the next open.
+TEST(HeaderJournalRecovery, AJournalThatIsNotTheUsersOwnAndPrivateIsNeitherAppliedNorRemoved)
+{
+    const Bytes old = Recording6121().Build();
+    const Bytes patched = PatchedWithTheEdits(old);
+    for (const ForeignJournalCase& c : kForeignJournals) {
+        SCOPED_TRACE(c.name);
+        if (c.anotherUser && ::geteuid() != 0)
+            GTEST_SKIP() << "giving a file to another user needs root";
+        TempRecording file(old);
+        const std::string journal = WriteForeignJournal(file);
+        ASSERT_EQ(journal, HeaderJournalPath(file.path));
+        ASSERT_TRUE(MakeNotPrivate(journal, c.anotherUser, 0644));
+        const Bytes planted = ReadBytes(journal);
+
+        EXPECT_EQ(RecoverHeaderJournal(file.path), JournalRecovery::None);
+        EXPECT_EQ(file.Read(), old);
+        EXPECT_EQ(Occurrences(file.Read(), "EVIL new title"), 0u);
+        EXPECT_EQ(ReadBytes(journal), planted);
+
+        CrashAfterTheFirstBlock(file.path, true);
+        EXPECT_NE(file.Read(), old);
+        EXPECT_EQ(RecoverHeaderJournal(file.path), JournalRecovery::RolledBack);
+        EXPECT_EQ(file.Read(), old);
+        EXPECT_TRUE(SaveTheEdits(file));
+        EXPECT_EQ(file.Read(), patched);
+        EXPECT_EQ(RecoverHeaderJournal(file.path), JournalRecovery::None);
+        EXPECT_EQ(file.Read(), patched);
+        EXPECT_EQ(ReadBytes(journal), planted);
+    }
+}
+
+// The record listed, for the recording's identity, a journal under any name that is not the user's own
+// private file: a journal of theirs was applied, and a file that is no journal was deleted.
+TEST(HeaderJournalRecovery, AJournalTheRecordListsThatIsNotTheUsersOwnIsNeitherAppliedNorRemoved)
+{
+    const Bytes old = Recording6121().Build();
+    struct Case {
+        const char* name;
+        bool journal;  // a journal that fits the file, else a file that is none
+        ForeignJournalCase owner;
+    };
+    std::vector<Case> cases;
+    for (const bool journal : {true, false})
+        for (const ForeignJournalCase& owner : kForeignJournals)
+            cases.push_back({journal ? "a journal" : "no journal", journal, owner});
+    std::stable_partition(cases.begin(), cases.end(), [](const Case& c) { return !c.owner.anotherUser; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ", " + c.owner.name);
+        if (c.owner.anotherUser && ::geteuid() != 0)
+            GTEST_SKIP() << "giving a file to another user needs root";
+        const KeptRecord record;
+        TempRecording file(old);
+        TempRecording elsewhere(old);
+        const std::string listed = std::filesystem::path(elsewhere.path).parent_path().string() +
+                                   "/notes-from-a-colleague.hdrjournal";
+        if (c.journal) {
+            WriteForeignJournal(file, listed);
+        } else {
+            ASSERT_TRUE(test::WriteFile(listed, Bytes(100, 'n')));
+        }
+        ASSERT_TRUE(MakeNotPrivate(listed, c.owner.anotherUser, 0644));
+        const Bytes planted = ReadBytes(listed);
+        struct stat st {};
+        ASSERT_EQ(::stat(file.path.c_str(), &st), 0);
+        const FileIdentity identity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+        ASSERT_TRUE(ChangeJournalRecord([&](JournalRecord& r) {
+            r.Pending.clear();
+            r.Pending.push_back({identity, listed});
+        }));
+
+        EXPECT_EQ(RecoverHeaderJournal(file.path), JournalRecovery::None);
+        EXPECT_EQ(file.Read(), old);
+        EXPECT_EQ(ReadBytes(listed), planted);
+    }
+}
+
+// A journal record whose name holds something else: a link to a file (a dotfiles manager linking the state
+// folder elsewhere, or another user where it is shared) was written through, the file it led to replaced by
+// the record and made 0600; a dangling link made a file where it pointed; a FIFO held every open of a
+// recording for ever. Now the name is replaced by a rename, and read without following or waiting.
+TEST(HeaderJournalRecovery, AJournalRecordNameHoldingALinkOrAFifoIsNeitherFollowedNorWaitedOn)
+{
+    const Bytes old = Recording6121().Build();
+    const Bytes patched = PatchedWithTheEdits(old);
+    enum class Kind { LinkToAFile, DanglingLink, Fifo };
+    struct Case {
+        const char* name;
+        Kind kind;
+    };
+    const Case cases[] = {
+        {"a link to a file", Kind::LinkToAFile},
+        {"a dangling link", Kind::DanglingLink},
+        {"a FIFO", Kind::Fifo},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const KeptRecord record;
+        const test::ScratchDir elsewhere;
+        const std::string folder = std::filesystem::path(record.Path()).parent_path().string();
+        ASSERT_TRUE(std::filesystem::create_directories(folder));
+        const std::string target = elsewhere.Path("dotfiles-record");
+        const Bytes victim = {'k', 'e', 'e', 'p'};
+        if (c.kind == Kind::LinkToAFile) {
+            ASSERT_TRUE(test::WriteFile(target, victim));
+            ASSERT_EQ(::chmod(target.c_str(), 0644), 0);
+        }
+        if (c.kind == Kind::Fifo) {
+            ASSERT_EQ(::mkfifo(record.Path().c_str(), 0600), 0);
+        } else {
+            ASSERT_EQ(::symlink(target.c_str(), record.Path().c_str()), 0);
+        }
+        TempRecording file(old);
+
+        // The open, bounded: one that waits is let go by a writer, then reported.
+        auto opened = std::async(std::launch::async, [&file] { return RecoverHeaderJournal(file.path); });
+        const bool ended = opened.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+        if (!ended) {
+            const int writer = ::open(record.Path().c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (writer >= 0)
+                ::close(writer);
+        }
+        ASSERT_TRUE(ended) << "the open waited on the record";
+        EXPECT_EQ(opened.get(), JournalRecovery::None);
+
+        EXPECT_TRUE(SaveTheEdits(file));
+        EXPECT_EQ(file.Read(), patched);
+        EXPECT_FALSE(file.HasJournal());
+        struct stat st {};
+        if (c.kind == Kind::LinkToAFile) {
+            EXPECT_EQ(ReadBytes(target), victim);
+            ASSERT_EQ(::stat(target.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 0777, 0644u);
+        } else if (c.kind == Kind::DanglingLink) {
+            EXPECT_NE(::lstat(target.c_str(), &st), 0);
+        }
+        // The record is a file of its own now, and holds the save.
+        ASSERT_EQ(::lstat(record.Path().c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(ReadJournalRecord().Settled.size(), 1u);
+    }
+}
+
+// A record folder that is another user's, or that others may write, is not used at all: what lies there is
+// not read, and nothing is written there (another user could have written the record, or replace it).
+TEST(HeaderJournalRecovery, ARecordFolderNotTheUsersOwnOrWritableByOthersIsNotUsed)
+{
+    const Bytes old = Recording6121().Build();
+    struct Case {
+        const char* name;
+        bool anotherUser;
+        mode_t mode;
+    };
+    const Case cases[] = {
+        {"group-writable", false, 0770},
+        {"writable by all", false, 0777},
+        {"another user's", true, 0700},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.anotherUser && ::geteuid() != 0)
+            GTEST_SKIP() << "giving a folder to another user needs root";
+        const KeptRecord record;
+        TempRecording file(old);
+        TempRecording elsewhere(old);
+        // A journal a save cut short left under a name only the record leads to.
+        CrashAfterTheFirstBlock(file.path);
+        const std::string moved = std::filesystem::path(elsewhere.path).parent_path().string() + "/moved.hdrjournal";
+        ASSERT_EQ(std::rename(HeaderJournalPath(file.path).c_str(), moved.c_str()), 0);
+        struct stat st {};
+        ASSERT_EQ(::stat(file.path.c_str(), &st), 0);
+        const FileIdentity identity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+        ASSERT_TRUE(ChangeJournalRecord([&](JournalRecord& r) { r.Pending = {{identity, moved}}; }));
+        ASSERT_EQ(ReadJournalRecord().Pending.size(), 1u);
+        const std::string folder = std::filesystem::path(record.Path()).parent_path().string();
+        ASSERT_EQ(::chmod(folder.c_str(), c.mode), 0);
+        if (c.anotherUser) {
+            ASSERT_EQ(::chown(folder.c_str(), 4242, 4242), 0);
+        }
+        const Bytes kept = ReadBytes(record.Path());
+
+        EXPECT_EQ(ReadJournalRecord(), JournalRecord{});
+        const Bytes mixed = file.Read();
+        EXPECT_EQ(RecoverHeaderJournal(file.path), JournalRecovery::None);
+        EXPECT_EQ(file.Read(), mixed);
+        EXPECT_TRUE(std::filesystem::exists(moved));
+        ASSERT_EQ(std::rename(moved.c_str(), HeaderJournalPath(file.path).c_str()), 0);
+        EXPECT_EQ(RecoverHeaderJournal(file.path), JournalRecovery::RolledBack);
+        EXPECT_TRUE(SaveTheEdits(file));
+        EXPECT_EQ(ReadBytes(record.Path()), kept);
+        EXPECT_FALSE(std::filesystem::exists(record.Path() + ".new"));
+    }
+}
+
+// Another program holding the record's lock (as this program, or an earlier version of it, takes it) for
+// as long as it likes: every save hung after its journal was written. The record step is given up after a
+// bounded wait, and the save completes with its journal beside the file.
+TEST(HeaderJournalRecovery, ARecordLockHeldElsewhereNeverHoldsUpASave)
+{
+    const Bytes old = Recording6121().Build();
+    const Bytes patched = PatchedWithTheEdits(old);
+    const KeptRecord record;
+    const test::ScopedSwitch<int> wait{SetJournalRecordLockWait, 100};
+    const std::string folder = std::filesystem::path(record.Path()).parent_path().string();
+    ASSERT_TRUE(std::filesystem::create_directories(folder));
+    ASSERT_EQ(::chmod(folder.c_str(), 0700), 0);
+    const int lockFile = ::open((record.Path() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(lockFile, 0);
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(lockFile, F_OFD_SETLK, &whole), 0);
+    const int folderLock = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folderLock, 0);
+    ASSERT_EQ(::flock(folderLock, LOCK_EX), 0);
+
+    TempRecording file(old);
+    auto saved = std::async(std::launch::async, [&file] { return SaveTheEdits(file); });
+    const bool ended = saved.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    ::close(folderLock);
+    ::close(lockFile);
+    ASSERT_TRUE(ended) << "the save waited on the record's lock";
+    EXPECT_TRUE(saved.get());
+    EXPECT_EQ(file.Read(), patched);
+    EXPECT_FALSE(file.HasJournal());
+}
+
+// The record kept the last completed save of only the 64 most recently saved recordings: after 64 saves
+// of others a journal older than the first one's save could undo it again.
+TEST(HeaderJournalRecovery, TheRecordKeepsTheLastSaveOfAThousandRecordings)
+{
+    const KeptRecord record;
+    const SettledHeader first{FileIdentity{7, 1}, 7, 0x1234};
+    ASSERT_TRUE(ChangeJournalRecord([&](JournalRecord& r) { r.Settled.push_back(first); }));
+    for (std::uint64_t i = 0; i < 1000; i += 100)
+        ASSERT_TRUE(ChangeJournalRecord([i](JournalRecord& r) {
+            for (std::uint64_t j = i; j < i + 100; ++j)
+                r.Settled.push_back({FileIdentity{7, 100 + j}, 7, j});
+        }));
+    const JournalRecord kept = ReadJournalRecord();
+    EXPECT_EQ(kept.Settled.size(), 1001u);
+    EXPECT_EQ(kept.Settled.front(), first);
+    EXPECT_EQ(ParseJournalRecord(SerializeJournalRecord(kept)), kept);
 }
 
 }  // namespace
