@@ -208,11 +208,16 @@ enum class JournalFile { Missing, NotOurs, Damaged, Whole };
 // Reads the journal of that name into `journal` when it is one of the user's own and whole.
 JournalFile LoadJournal(const std::string& journalPath, HeaderJournal& journal)
 {
-    // Without following a link, and without waiting on a FIFO or a device.
+    // Looked at before it is opened (a device's open may act on it), then opened without following a link
+    // or waiting on a FIFO, and looked at again as opened.
+    struct stat st {};
+    if (::lstat(journalPath.c_str(), &st) != 0)
+        return errno == ENOENT ? JournalFile::Missing : JournalFile::NotOurs;
+    if (!IsOwnPrivateFile(st))
+        return JournalFile::NotOurs;
     ScopedFd fd(::open(journalPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     if (fd.get() < 0)
         return errno == ENOENT ? JournalFile::Missing : JournalFile::NotOurs;
-    struct stat st {};
     if (::fstat(fd.get(), &st) != 0 || !IsOwnPrivateFile(st))
         return JournalFile::NotOurs;
     // A journal holds at most every block of a header whose count is a decimal cell, and its owner's name.

@@ -83,6 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     journal.resize(bodySize + 8);
     StoreLittleEndian(journal.data() + bodySize, HashHeaderBytes(std::span(journal.data(), bodySize)));
     fuzz::WriteScratch(journalName, journal);
+    // Private, as the program writes every journal: only such a file of the user's is taken as one.
+    QUON_FUZZ_CHECK(::chmod(journalPath.c_str(), 0600) == 0);
     const std::optional<HeaderJournal> parsed = ReadHeaderJournal(journalPath);
     const JournalRecovery recovery = RecoverHeaderJournal(path);
     const std::string after = fuzz::ReadScratch(path);
