@@ -433,7 +433,8 @@ bool MarkHeaderJournalDone(const std::string& journalPath)
     ScopedFd fd(::open(journalPath.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     const std::span mark(reinterpret_cast<const std::uint8_t*>(kDoneMagic3), sizeof kDoneMagic3);
     struct stat st {};
-    return fd.get() >= 0 && ::fstat(fd.get(), &st) == 0 && IsOwnPrivateFile(st) && WriteFileAt(fd.get(), 0, mark) && ::fsync(fd.get()) == 0 && fd.Close();
+    return fd.get() >= 0 && ::fstat(fd.get(), &st) == 0 && IsOwnPrivateFile(st) && WriteFileAt(fd.get(), 0, mark) &&
+           ::fsync(fd.get()) == 0 && fd.Close();
 }
 
 namespace {

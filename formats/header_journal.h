@@ -11,6 +11,12 @@
 // folder finds the journal a save through the other name left, and the user's journal record
 // (formats/journal_record.h) lists it by that identity until it goes, so that an open by any of the file's
 // names on this machine finds it.
+//
+// Only a journal the user wrote is ever applied or removed: a regular file of the user's own that nobody else
+// may read or write, as the program makes every journal. Anything else under a journal's name (another
+// user's file in a folder others may create files in, or one of the user's own opened to others) is neither
+// read further nor applied nor removed, and a save that finds its journal's name so taken journals under the
+// next free one of "<file>.<n>.hdrjournal" (n from 1 to 4), which an open looks at too.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -51,15 +57,17 @@ std::uint64_t HashHeaderBytes(std::span<const std::uint8_t> bytes);
 std::string HeaderJournalPath(const std::string& recordingPath);
 
 // Creates the journal (it must not exist yet, mode 0600: it holds the header's texts) under the first of
-// its names the folder takes, with the recording's name as its owner and the recording's identity, writes
+// its names the folder takes and nothing holds yet, with the recording's name as its owner and the recording's identity, writes
 // it whole and flushes it and its folder, and lists it in the journal record; the name in `journalPath`.
 // On failure nothing is left behind and the answer is false.
 bool WriteHeaderJournal(const std::string& recordingPath, const HeaderJournal& journal,
                         std::string* journalPath = nullptr);
-// The journal of that name; nothing when there is none or it is incomplete or damaged (a journal is only
-// relied on once it was wholly on disk, so a damaged one means no block was patched yet).
+// The journal of that name; nothing when there is none, it is not the user's own private file, or it is
+// incomplete or damaged (a journal is only relied on once it was wholly on disk, so a damaged one means no
+// block was patched yet).
 std::optional<HeaderJournal> ReadHeaderJournal(const std::string& journalPath);
-// Deletes the journal of that name and flushes the folder; true when no journal is left. The journal record
+// Deletes the journal of that name (not what another user put under it) and flushes the folder; true when
+// no journal of the user's is left. The journal record
 // forgets it, and with `settled` (a save that completed) keeps that header as its recording's last.
 bool RemoveHeaderJournal(const std::string& journalPath, const SettledHeader* settled = nullptr);
 // Once the patched blocks are on disk: marks the journal of that name done and flushes it. A journal so
@@ -104,8 +112,8 @@ enum class JournalRecovery {
 
 // Undoes an interrupted rewrite of the recording, if a journal of its own is left: under one of its names,
 // for a file with more than one hard link any journal in its folder that records its identity, and any
-// journal the journal record lists for its identity that records it too. Another recording's journal is
-// neither applied nor removed. The journal is applied only when the file has its size, every block outside
+// journal the journal record lists for its identity that records it too. Another recording's journal, and
+// any file that is not the user's own private one, is neither applied nor removed. The journal is applied only when the file has its size, every block outside
 // the journal still has the old header's bytes, and every journaled block holds, byte by byte, either its
 // old or its new contents; not when every journaled block holds its new contents (the save wrote them all),
 // nor when the header is the one the recording's last completed save left (the journal record's).

@@ -7,13 +7,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <atomic>
-#include <chrono>
-#include <cstdio>
 #include <mutex>
 #include <string_view>
 #include <thread>
@@ -153,9 +153,8 @@ int TakeRecordLock(int folder, const std::string& name)
         } else {
             result = ::flock(fd.get(), LOCK_EX | LOCK_NB);
         }
-        if (result == 0) {
+        if (result == 0)
             return fd.Release();
-        }
         if (errno != EAGAIN && errno != EACCES && errno != EWOULDBLOCK && errno != EINTR)
             return -1;
         if (std::chrono::steady_clock::now() >= until)

@@ -1326,21 +1326,29 @@ constexpr ForeignJournalCase kForeignJournals[] = {
 };
 
 // Someone who may create files in the recording's folder (a group's folder, a shared card, /tmp) wrote a
-// journal beside it under its journal's name: the next open applied it and the header took their title.
-// Only a journal the user wrote, private as the program makes it, is applied; anything else under the name
-// is neither applied nor removed, and the next save, which cannot use that name, journals under another:
-// cut short, it is still undone by the next open.
+// journal beside it under its journal's name, or under any name where the recording has a second hard link
+// in the folder: the next open applied it and the header took their title. Only a journal the user wrote,
+// private as the program makes it, is applied; anything else is neither applied nor removed, and the next
+// save, which cannot use the name, journals under another: cut short, it is still undone by the next open.
 TEST(HeaderJournalRecovery, AJournalThatIsNotTheUsersOwnAndPrivateIsNeitherAppliedNorRemoved)
 {
     const Bytes old = Recording6121().Build();
     const Bytes patched = PatchedWithTheEdits(old);
-    for (const ForeignJournalCase& c : kForeignJournals) {
-        SCOPED_TRACE(c.name);
+    std::vector<std::pair<ForeignJournalCase, bool>> cases;  // and whether it lies under any name
+    for (const ForeignJournalCase& owner : kForeignJournals)
+        for (const bool anyName : {false, true})
+            cases.emplace_back(owner, anyName);
+    for (const auto& [c, anyName] : cases) {
+        SCOPED_TRACE(std::string(c.name) + (anyName ? ", under any name beside a second hard link" : ""));
         if (c.anotherUser && ::geteuid() != 0)
             GTEST_SKIP() << "giving a file to another user needs root";
         TempRecording file(old);
-        const std::string journal = WriteForeignJournal(file);
-        ASSERT_EQ(journal, HeaderJournalPath(file.path));
+        const std::string folder = std::filesystem::path(file.path).parent_path().string();
+        if (anyName) {
+            ASSERT_EQ(::link(file.path.c_str(), (folder + "/latest.MEM").c_str()), 0);
+        }
+        const std::string journal = WriteForeignJournal(file, anyName ? folder + "/notes-from-a-colleague.hdrjournal" : "");
+        ASSERT_EQ(journal == HeaderJournalPath(file.path), !anyName);
         ASSERT_TRUE(MakeNotPrivate(journal, c.anotherUser, 0644));
         const Bytes planted = ReadBytes(journal);
 
