@@ -46,6 +46,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+
 namespace quon {
 namespace {
 
@@ -387,9 +390,12 @@ TEST_F(CutValuesTest, HeaderWriteFailureIsToldOnceWithItsReasonAndNothingAfterQu
     const QByteArray before = file.readAll();
     file.close();
     m_view->Document()->Header(0).Title = "EDITED";
-    // Nothing can be written beside the recording: where the journal and the settings file go stand
-    // folders that are not empty.
-    for (const std::string& blocked : {HeaderJournalPath(path), m_view->Document()->GetSettingsFileName()}) {
+    // Nothing can be written beside the recording: where the journal (under each name it may take) and the
+    // settings file go stand folders that are not empty.
+    const std::string journal = HeaderJournalPath(path);
+    const std::string stem = journal.substr(0, journal.size() - std::string_view(".hdrjournal").size());
+    for (const std::string& blocked : {journal, stem + ".1.hdrjournal", stem + ".2.hdrjournal", stem + ".3.hdrjournal",
+                                       stem + ".4.hdrjournal", m_view->Document()->GetSettingsFileName()}) {
         ASSERT_TRUE(QDir().mkpath(QString::fromStdString(blocked)));
         QFile keep(QString::fromStdString(blocked + "/keep"));
         ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
