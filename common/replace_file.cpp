@@ -140,7 +140,7 @@ mode_t NewFileMode()
 
 // Gives the temporary open as `fd` the owner, group and permission bits of the file `old` is the status of,
 // where this process may: the owner as root, the group as root or as a member of it. False where the owner
-// or the group cannot be kept.
+// or the group cannot be kept. Permissions a file system cannot hold (vfat) are not kept there either way.
 bool TakeOwnerOf(int fd, const struct stat& old)
 {
     struct stat made {};
@@ -151,7 +151,8 @@ bool TakeOwnerOf(int fd, const struct stat& old)
     // In a folder whose files take its group (set-group-ID) the temporary has that group, not the file's.
     if (made.st_gid != old.st_gid && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0)
         return false;
-    return ::fchmod(fd, old.st_mode & 0777) == 0;
+    ::fchmod(fd, old.st_mode & 0777);
+    return true;
 }
 
 // Copies `size` bytes from the start of the file open as `from` to the start of `to`; 0 or the errno of the
