@@ -3,6 +3,7 @@
 #include "common/file_path.h"
 #include "common/repeatable_runs.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
@@ -15,7 +16,6 @@
 #include <vector>
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,6 +36,7 @@ constexpr char kNameChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvw
 constexpr char kNotRegularFileText[] = "Not a regular file";
 
 std::atomic<bool> unnamedAllowed{true};
+std::atomic<void (*)(const std::string&)> renameProbe{nullptr};
 
 // The folders swept before a write, and those told to the watcher, in this process.
 std::mutex foldersMutex;
@@ -109,6 +110,145 @@ bool CutToLastLine(int fd)
     return ::ftruncate(fd, 0) == 0;
 }
 
+// Locks the whole file open as `fd` for its open file (an OFD lock): a dup shares it, another open of the
+// file (in this process too) is refused it, and a network file system (NFS) keeps it as it keeps POSIX locks.
+// It needs a descriptor open for writing. 0, or the errno of the refusal (EAGAIN or EACCES while held).
+int LockOpenFile(int fd)
+{
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 0;
+    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0 ? 0 : errno;
+}
+
+bool IsHeldError(int error)
+{
+    return error == EAGAIN || error == EACCES;
+}
+
+// The permissions a new file gets: those the user's umask leaves of 0666.
+mode_t NewFileMode()
+{
+    static std::mutex maskMutex;
+    const std::lock_guard lock(maskMutex);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// Gives the temporary open as `fd` the owner, group and permission bits of the file `old` is the status of,
+// where this process may: the owner as root, the group as root or as a member of it. False where the owner
+// or the group cannot be kept. Permissions a file system cannot hold (vfat) are not kept there either way.
+bool TakeOwnerOf(int fd, const struct stat& old)
+{
+    struct stat made {};
+    if (::fstat(fd, &made) != 0)
+        return false;
+    if (made.st_uid != old.st_uid && ::fchown(fd, old.st_uid, static_cast<gid_t>(-1)) != 0)
+        return false;
+    // In a folder whose files take its group (set-group-ID) the temporary has that group, not the file's.
+    if (made.st_gid != old.st_gid && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0)
+        return false;
+    ::fchmod(fd, old.st_mode & 0777);
+    return true;
+}
+
+// Copies `size` bytes from the start of the file open as `from` to the start of `to`; 0 or the errno of the
+// failure (ENOSPC for a write that wrote nothing).
+int CopyBytes(int from, int to, off_t size)
+{
+    std::vector<char> block(std::size_t{256} << 10);
+    for (off_t at = 0; at < size;) {
+        const std::size_t want = static_cast<std::size_t>(std::min<off_t>(size - at, static_cast<off_t>(block.size())));
+        const ssize_t got = ::pread(from, block.data(), want, at);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return errno;
+        if (got == 0)
+            return EIO;  // shorter than it was
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t n = ::pwrite(to, block.data() + done, static_cast<std::size_t>(got - done), at + done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return n < 0 ? errno : ENOSPC;
+            done += n;
+        }
+        at += got;
+    }
+    return 0;
+}
+
+// A file of this process's own beside `target` to hold a copy for a while: without a name where the folder
+// allows, else under a locked temporary name (in `name`). -1 with errno set where none can be made.
+int OpenScratchBeside(const std::string& target, std::string& name)
+{
+    name.clear();
+    int fd = OpenUnnamedBeside(target);
+    if (fd >= 0)
+        return fd;
+    const int error =
+        MakeNameBeside(target, name, [&fd](const std::string& candidate) { return CreateLockedTemp(candidate, O_RDWR, 0600, fd); });
+    if (error != 0) {
+        name.clear();
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+// Writes the complete file open as `fd` over the file `target`, whose status was `old`, in place: the file
+// stays the one it was, with its owner and group, where a rename would have given it to this user. The old
+// content is first copied beside it and put back when the new one cannot be written whole (a full disk),
+// so that a failure loses nothing. 0, or the errno of the failure.
+int WriteInPlace(int fd, const std::string& target, const struct stat& old)
+{
+    struct stat made {};
+    if (::fstat(fd, &made) != 0)
+        return errno;
+    // Not blocking on what took the name meanwhile, never through a link; read too, for the copy.
+    const int out = ::open(target.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (out < 0)
+        return errno;
+    struct stat st {};
+    int error = 0;
+    if (::fstat(out, &st) != 0)
+        error = errno;
+    else if (!S_ISREG(st.st_mode) || !SameFile(st, old))
+        error = EAGAIN;  // another file took the name since it was resolved
+    else if (::fcntl(out, F_SETFL, 0) != 0)
+        error = errno;
+    std::string backupName;
+    const int backup = error == 0 ? OpenScratchBeside(target, backupName) : -1;
+    if (error == 0 && backup < 0)
+        error = errno;
+    if (error == 0)
+        error = CopyBytes(out, backup, st.st_size);
+    if (error == 0) {
+        int written = CopyBytes(fd, out, made.st_size);
+        if (written == 0 && ::ftruncate(out, made.st_size) != 0)
+            written = errno;
+        if (written == 0 && ::fsync(out) != 0)
+            written = errno;
+        if (written != 0) {
+            // The old content back, in the blocks it had.
+            if (CopyBytes(backup, out, st.st_size) == 0 && ::ftruncate(out, st.st_size) == 0)
+                ::fsync(out);
+            error = written;
+        }
+    }
+    if (backup >= 0)
+        ::close(backup);
+    if (!backupName.empty())
+        ::unlink(backupName.c_str());
+    if (::close(out) != 0 && error == 0)
+        error = errno;
+    return error;
+}
+
 }  // namespace
 
 int ResolveReplaceTarget(const std::string& path, std::string& target)
@@ -180,7 +320,7 @@ int CreateLockedTemp(const std::string& name, int flags, mode_t mode, int& fd)
     // A file system without locks keeps the file unlocked, which no sweep removes there.
     struct stat made {};
     struct stat named {};
-    const bool taken = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    const bool taken = IsHeldError(LockOpenFile(fd));
     if (taken || ::fstat(fd, &made) != 0 || ::lstat(name.c_str(), &named) != 0 || !SameFile(made, named)) {
         ::close(fd);
         fd = -1;
@@ -189,9 +329,20 @@ int CreateLockedTemp(const std::string& name, int flags, mode_t mode, int& fd)
     return 0;
 }
 
-void LockTemp(int fd)
+bool LockTemp(int fd)
 {
-    ::flock(fd, LOCK_EX | LOCK_NB);
+    return LockOpenFile(fd) == 0;
+}
+
+void SetRenameProbe(void (*probe)(const std::string& temp))
+{
+    renameProbe.store(probe);
+}
+
+void RunRenameProbe(const std::string& temp)
+{
+    if (const auto probe = renameProbe.load())
+        probe(temp);
 }
 
 bool IsTemporaryName(std::string_view name)
@@ -221,15 +372,19 @@ void SweepTemporaries(const std::string& folder)
         if (IsTemporaryName(e->d_name))
             names.emplace_back(e->d_name);
     for (const std::string& name : names) {
-        const int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        // Only a plain file of this user's is opened: the open of a device may act (a tape rewinds) and that
+        // of a FIFO may wait. Opened for writing, as a lock that holds on NFS needs.
+        struct stat seen {};
+        if (::fstatat(dirFd, name.c_str(), &seen, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(seen.st_mode) || seen.st_uid != ::geteuid())
+            continue;
+        const int fd = ::openat(dirFd, name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             continue;
         // Held while the lock is: a writer that made the file a moment ago and locks it now finds it gone.
         struct stat left {};
         struct stat named {};
-        if (::fstat(fd, &left) == 0 && S_ISREG(left.st_mode) && left.st_uid == ::geteuid() &&
-            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstatat(dirFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-            SameFile(left, named))
+        if (::fstat(fd, &left) == 0 && S_ISREG(left.st_mode) && left.st_uid == ::geteuid() && SameFile(left, seen) &&
+            LockOpenFile(fd) == 0 && ::fstatat(dirFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(left, named))
             ::unlinkat(dirFd, name.c_str(), 0);
         ::close(fd);
     }
@@ -328,23 +483,27 @@ int CreateReplaceTemp(const std::string& path, std::string& target, std::string&
             return -1;
         }
     }
-    // The file was made private; give it the permissions of the file it replaces, or those an
-    // ordinary new file gets.
-    struct stat st {};
-    mode_t mode = 0;
-    if (::stat(target.c_str(), &st) == 0) {
-        mode = st.st_mode & 0777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    ::fchmod(fd, mode);
+    // The file stays private (and open to a sweep's lock) until it is complete; InstallReplaceTemp gives it
+    // the owner and permissions it is to have.
     return fd;
 }
 
 int InstallReplaceTemp(int fd, const std::string& target, std::string& temp, bool replace)
 {
+    // The file replaced keeps its owner, group and permissions; where this process may not give them to
+    // the new file (another user's file it may only write), the new content goes into the old file.
+    struct stat old {};
+    if (replace && ::lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+        if (!TakeOwnerOf(fd, old)) {
+            const int error = WriteInPlace(fd, target, old);
+            if (!temp.empty())
+                ::unlink(temp.c_str());
+            temp.clear();
+            return error;
+        }
+    } else {
+        ::fchmod(fd, NewFileMode());
+    }
     if (temp.empty()) {
         // A free name is taken at once, and never by anyone else's file made meanwhile.
         const int error = LinkUnnamed(fd, target);
@@ -370,6 +529,7 @@ int InstallReplaceTemp(int fd, const std::string& target, std::string& temp, boo
             return EEXIST;
         }
     }
+    RunRenameProbe(temp);
     const int error = ::rename(temp.c_str(), target.c_str()) == 0 ? 0 : errno;
     if (error != 0)
         ::unlink(temp.c_str());
@@ -646,18 +806,26 @@ bool CReplaceFile::Finish(bool complete, Keep keep)
     struct stat st {};
     const bool written = ::fstat(fd, &st) == 0 && st.st_size > 0;
     // A named file is closed first, so that an error the close reports leaves the target as it was; a file
-    // without a name can only be given one while it is open.
+    // without a name can only be given one while it is open. A named file's lock stays with a duplicate of
+    // its descriptor until the file has its name, so that no sweep takes it for a killed writer's meanwhile.
     const bool named = !temp_.empty();
-    if (named && ::close(fd) != 0 && complete) {
-        Fail(errno);
-        complete = false;
+    int held = fd;
+    if (named) {
+        const int kept = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        if (kept >= 0) {
+            held = kept;
+            if (::close(fd) != 0 && complete) {
+                Fail(errno);
+                complete = false;
+            }
+        }
     }
     const bool replace = complete || keep == Keep::Written;
     const bool install = replace || ((keep == Keep::WrittenIfNew || keep == Keep::LinesIfNew) && written);
     int error = 0;
     if (install)
-        error = InstallReplaceTemp(fd, path_, temp_, replace);
-    if (!named && ::close(fd) != 0 && complete && error == 0)
+        error = InstallReplaceTemp(held, path_, temp_, replace);
+    if (::close(held) != 0 && complete && error == 0 && !named)
         error = errno;
     RemoveTemp();
     if (!complete) {

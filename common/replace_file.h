@@ -29,16 +29,26 @@ int ResolveReplaceTarget(const std::string& path, std::string& target);
 
 // Resolves `path` as above and makes the temporary file beside the target, so that it never has to cross
 // file systems to take the target's name: a file without a name where the folder can hold one (`temp` then
-// empty), else one named beside the target (`temp`), locked. It gets the permissions of the file it
-// replaces, or those an ordinary new file gets. What killed writers left in the folder goes first
-// (SweepTemporariesBeside). The open descriptor, read and write, or -1 with errno set.
+// empty), else one named beside the target (`temp`), locked. It stays private (0600) until
+// InstallReplaceTemp. What killed writers left in the folder goes first (SweepTemporariesBeside). The open
+// descriptor, read and write, or -1 with errno set.
 int CreateReplaceTemp(const std::string& path, std::string& target, std::string& temp);
 
 // Gives the complete file from CreateReplaceTemp, still open as `fd`, the name `target`: onto the file of
 // that name, or with `replace` false only where the name is free (EEXIST otherwise). An existing file is
-// replaced by a rename, for which a file without a name first takes a temporary name beside it. 0, or the
-// errno of the failure; no temporary name is left either way and `temp` is emptied. `fd` stays open.
+// replaced by a rename, for which a file without a name first takes a temporary name beside it, and the new
+// file gets the old one's owner, group and permission bits; where this process may not give it the owner or
+// the group (another user's file it may only write), the new content is written into the old file instead,
+// with a copy of the old content beside it until the new one is whole, put back on a failure. A new name
+// gets the permissions an ordinary new file gets. 0, or the errno of the failure; no temporary name is left
+// either way and `temp` is emptied. `fd` stays open (and a named temporary stays locked while it is).
 int InstallReplaceTemp(int fd, const std::string& target, std::string& temp, bool replace = true);
+
+// For tests: `probe` runs with the temporary's name just before a complete temporary file under a name is
+// renamed onto its target. Null to stop.
+void SetRenameProbe(void (*probe)(const std::string& temp));
+// Runs that probe; for writers that rename a temporary of their own.
+void RunRenameProbe(const std::string& temp);
 
 // A file without a name in the folder of `path`, private (0600), open for reading and writing; -1 where the
 // folder cannot hold one (the file system refuses O_TMPFILE) or /proc, through which it gets its name, is
@@ -59,20 +69,23 @@ void AllowUnnamedFiles(bool allow);
 // (WatchTemporaryFolders), once in the process.
 int MakeNameBeside(const std::string& target, std::string& temp, const std::function<int(const std::string&)>& make);
 
-// Temporary files under a name are held locked (flock) for as long as they are written, so that what a
-// killed writer left can be told from a file still being written and removed.
+// Temporary files under a name are held locked for as long as they are written, so that what a killed
+// writer left can be told from a file still being written and removed. The lock is a write lock of the open
+// file (fcntl OFD lock): it holds against other opens in this process as in others, stays with a duplicate
+// of the descriptor, and holds on NFS as on a local disk; it needs a descriptor open for writing.
 //
-// Creates the file `name` (never an existing one, never through a link) with `flags` and `mode` and locks it:
-// 0 with the descriptor in `fd`, EEXIST when the name is taken or a sweep is removing the file, or the errno
-// of the failure. For MakeNameBeside.
+// Creates the file `name` (never an existing one, never through a link) with `flags` (writing) and `mode`
+// and locks it: 0 with the descriptor in `fd`, EEXIST when the name is taken or a sweep is removing the file,
+// or the errno of the failure. For MakeNameBeside.
 int CreateLockedTemp(const std::string& name, int flags, mode_t mode, int& fd);
-// Locks the file without a name open as `fd`, before it is given a temporary name.
-void LockTemp(int fd);
+// Locks the file open as `fd` for writing (one without a name before it is given a temporary name); false
+// where the lock is held elsewhere or the file system has none.
+bool LockTemp(int fd);
 // Whether `name` (without its folder) is of the form MakeNameBeside gives.
 bool IsTemporaryName(std::string_view name);
 // Removes from `folder` what writers that were killed left under temporary names: plain files of this user's
-// with a name IsTemporaryName accepts that nobody holds locked. Nothing else is touched; a file system
-// without locks keeps its temporaries.
+// with a name IsTemporaryName accepts that nobody holds locked. Nothing else is touched, nor opened (a
+// device or a FIFO under such a name); a file system without locks keeps its temporaries.
 void SweepTemporaries(const std::string& folder);
 // The same for the folder of `target` before a write onto it, once in the process for each folder.
 void SweepTemporariesBeside(const std::string& target);

@@ -198,8 +198,25 @@ bool CSafeFileWriter::Commit()
         safeWriterProbe.named();
     const int fd = fd_;
     fd_ = -1;
-    if (::close(fd) != 0 || ::rename(temp_.c_str(), path_.c_str()) != 0)
+    // Closed for the close's error, the file stays locked through a duplicate until it has its name, so that
+    // no sweep takes it for a killed writer's meanwhile.
+    const int held = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (::close(fd) != 0) {
+        const int error = errno;
+        if (held >= 0)
+            ::close(held);
+        errno = error;
         return Fail();
+    }
+    RunRenameProbe(temp_);
+    const bool renamed = ::rename(temp_.c_str(), path_.c_str()) == 0;
+    const int error = errno;
+    if (held >= 0)
+        ::close(held);
+    if (!renamed) {
+        errno = error;
+        return Fail();
+    }
     temp_.clear();
     claimed_ = false;
     return true;

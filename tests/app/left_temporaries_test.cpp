@@ -56,9 +56,9 @@ protected:
     {
         ASSERT_TRUE(WriteFile(card + "/.old.pdf.Ab12Cd.quontmp", Bytes(10, 1)));
         ASSERT_TRUE(WriteFile(card + "/.live.pdf.Ab12Cd.quontmp", Bytes(10, 1)));
-        held = ::open((card + "/.live.pdf.Ab12Cd.quontmp").c_str(), O_RDONLY | O_CLOEXEC);
+        held = ::open((card + "/.live.pdf.Ab12Cd.quontmp").c_str(), O_RDWR | O_CLOEXEC);
         ASSERT_GE(held, 0);
-        ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+        ASSERT_TRUE(LockTemp(held));
     }
 
     std::string card;

@@ -187,6 +187,29 @@ TEST_F(LoggingPrint, AltPGivesThePdfThePermissionsOfEveryWrittenFile)
     }
 }
 
+// A PDF printed over another user's file in a shared folder became the printer's, and its owner could no
+// longer write it. It keeps its owner, group and mode, with the new pages.
+TEST_F(LoggingPrint, AltPOverAnotherUsersFileKeepsItsOwnerGroupAndMode)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving the printed-over file to another user needs root";
+    WriteOldPdf(dir, "table.pdf");
+    const QByteArray path = QFile::encodeName(dir.filePath("table.pdf"));
+    ASSERT_EQ(::chown(path.constData(), 4242, 4243), 0);
+    ASSERT_EQ(::chmod(path.constData(), 0664), 0);
+    PressAlt(Qt::Key_P);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        QFile pdf(dir.filePath("table.pdf"));
+        return pdf.open(QIODevice::ReadOnly) && pdf.read(4) == "%PDF";
+    }));
+    EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+    struct stat st {};
+    ASSERT_EQ(::stat(path.constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, 4242u);
+    EXPECT_EQ(st.st_gid, 4243u);
+    EXPECT_EQ(st.st_mode & 07777, 0664u);
+}
+
 TEST_F(LoggingPrint, EscInThePrintingWindowLeavesTheOldFileAndSaysSo)
 {
     WriteOldPdf(dir, "table.pdf");

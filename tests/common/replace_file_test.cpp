@@ -4,16 +4,26 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
 #include <fcntl.h>
+#include <grp.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -357,9 +367,9 @@ TEST_F(ReplaceFileTest, ASweepRemovesOnlyWhatAKilledWriterLeft)
     const bool given = ::chown(Path(".theirs.Ab12Cd.quontmp").c_str(), ::geteuid() + 4242, static_cast<gid_t>(-1)) == 0;
     // A write under way in another process (two opens of a file lock each other out as two processes do).
     Put(".held.Ab12Cd.quontmp", "held");
-    const int held = ::open(Path(".held.Ab12Cd.quontmp").c_str(), O_RDONLY | O_CLOEXEC);
+    const int held = ::open(Path(".held.Ab12Cd.quontmp").c_str(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(held, 0);
-    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    ASSERT_TRUE(LockTemp(held));
 
     SweepTemporaries(folder);
     ::close(held);
@@ -476,6 +486,309 @@ TEST_F(ReplaceFileTest, AKeptTextEndsWithItsLastWholeLine)
             EXPECT_EQ(Read("out.csv"), expected);
             EXPECT_EQ(Entries(), c.lines > 0 ? 1 : 0);
         }
+    }
+}
+
+
+// The owner, group and permission bits of `path`, and its content.
+struct FileState {
+    uid_t owner = 0;
+    gid_t group = 0;
+    mode_t mode = 0;
+    std::string content;
+    bool operator==(const FileState&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const FileState& f)
+{
+    return out << f.owner << ':' << f.group << " mode " << std::oct << f.mode << std::dec << " \"" << f.content.substr(0, 20)
+               << (f.content.size() > 20 ? "...\" of " + std::to_string(f.content.size()) + " bytes" : "\"");
+}
+
+FileState StateOf(const std::string& path)
+{
+    FileState state;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return state;
+    state.owner = st.st_uid;
+    state.group = st.st_gid;
+    state.mode = st.st_mode & 07777;
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    state.content = s.str();
+    return state;
+}
+
+// Puts `content` into `path` as a file of `owner` and `group` with `mode`.
+bool PutAs(const std::string& path, const std::string& content, uid_t owner, gid_t group, mode_t mode)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+    return ::chown(path.c_str(), owner, group) == 0 && ::chmod(path.c_str(), mode) == 0;
+}
+
+std::vector<std::string> NamesIn(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Runs `save` in a child process of user 4242, group 4242 and the supplementary `groups`: a second user of
+// the machine. The child's answer (0 for success), or -1 where it could not become that user or did not end
+// by itself.
+int SaveAsAnotherUser(const std::vector<gid_t>& groups, const std::function<int()>& save)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgroups(groups.size(), groups.data()) != 0 || ::setresgid(4242, 4242, 4242) != 0 ||
+            ::setresuid(4242, 4242, 4242) != 0)
+            ::_exit(100);
+        ::_exit(save());
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status) == 100 ? -1 : WEXITSTATUS(status);
+}
+
+// Saving over another user's file as root (a link onto a user's file included) made it root's: its owner
+// could no longer write it. The new file has the old one's owner, group and mode.
+TEST_F(ReplaceFileTest, AFileSavedOverAsRootKeepsItsOwnerGroupAndMode)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving the file to another user needs root";
+    struct Case {
+        const char* what;
+        bool unnamed;
+        bool link;
+    };
+    const Case cases[] = {
+        {"a file", true, false},
+        {"a file, with a named temporary", false, false},
+        {"a link to a file", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        ASSERT_TRUE(PutAs(Path("team.csv"), "old", 4242, 4243, 0664));
+        if (c.link)
+            std::filesystem::create_symlink("team.csv", Path("link.csv"));
+        const UnnamedFiles mode(c.unnamed);
+        CReplaceFile file;
+        ASSERT_TRUE(file.Create(Path(c.link ? "link.csv" : "team.csv")));
+        ASSERT_TRUE(file.Write("new"));
+        ASSERT_TRUE(file.Close());
+        EXPECT_EQ(StateOf(Path("team.csv")), (FileState{4242, 4243, 0664, "new"}));
+        EXPECT_EQ(std::filesystem::is_symlink(Path("link.csv")), c.link);
+        EXPECT_EQ(Entries(), c.link ? 2 : 1);
+    }
+}
+
+// A shared folder: a save over a file was a rename of the saver's new file, which gave the file to the saver
+// (or to the folder's group), and its owner could no longer write it. The file keeps its owner, group and
+// mode: where the saver may not give them to a new file (another user's file it may only write, or a group
+// it is not in), the new content goes into the old file.
+TEST_F(ReplaceFileTest, AFileSavedOverInASharedFolderKeepsItsOwnerGroupAndMode)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the save runs as another user, which only root can become";
+    struct Case {
+        const char* what;
+        uid_t owner;
+        gid_t group;
+        mode_t mode;
+        std::vector<gid_t> saverGroups;  // besides 4242
+        gid_t folderGroup;  // a folder whose new files take its group (set-group-ID); 0 for none
+        bool unnamed;
+    };
+    const Case cases[] = {
+        {"another user's file of the saver's group", 4243, 4242, 0664, {}, 0, true},
+        {"another user's file of the saver's group, named temporary", 4243, 4242, 0664, {}, 0, false},
+        {"another user's file of a group the saver is in", 4243, 4244, 0660, {4244}, 0, true},
+        {"the saver's own file of a group it is in", 4242, 4243, 0640, {4243}, 0, true},
+        {"the saver's own file of a group it is not in", 4242, 4243, 0660, {}, 0, true},
+        {"the saver's own file in a folder of another group", 4242, 4243, 0644, {4243}, 4244, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path folder = dir_ / ("shared" + std::to_string(++n));
+        std::filesystem::create_directories(folder);
+        if (c.folderGroup != 0) {
+            ASSERT_EQ(::chown(folder.c_str(), 0, c.folderGroup), 0);
+        }
+        ASSERT_EQ(::chmod(folder.c_str(), c.folderGroup != 0 ? 02777 : 0777), 0);
+        const std::string target = (folder / "team.csv").string();
+        ASSERT_TRUE(PutAs(target, "old content", c.owner, c.group, c.mode));
+        std::vector<gid_t> groups = c.saverGroups;
+        groups.push_back(4242);
+        const int answer = SaveAsAnotherUser(groups, [&] {
+            AllowUnnamedFiles(c.unnamed);
+            CReplaceFile file;
+            if (!file.Create(target))
+                return 1;
+            if (!file.Write("new content"))
+                return 2;
+            return file.Close() ? 0 : 10 + file.LastErrno();
+        });
+        ASSERT_EQ(answer, 0);
+        EXPECT_EQ(StateOf(target), (FileState{c.owner, c.group, c.mode, "new content"}));
+        EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"team.csv"});
+    }
+}
+
+// The new content written into another user's file meets a full disk part way: the old content is put back
+// whole, the file stays its owner's, nothing is left beside it, and the save says the disk is full.
+TEST_F(ReplaceFileTest, AFileWrittenInPlaceKeepsItsOldContentWhenTheDiskFills)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the save runs as another user, which only root can become";
+    const std::string old(1000, 'o');
+    for (const bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed temporary" : "named temporary");
+        const std::filesystem::path folder = dir_ / (unnamed ? "unnamed" : "named");
+        std::filesystem::create_directories(folder);
+        ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+        const std::string target = (folder / "team.csv").string();
+        ASSERT_TRUE(PutAs(target, old, 4243, 4242, 0664));
+        const int answer = SaveAsAnotherUser({4242}, [&] {
+            AllowUnnamedFiles(unnamed);
+            CReplaceFile file(4096);
+            // The new file complete beside it first; the disk fills only as it goes into the old one.
+            if (!file.Create(target) || !file.Write(std::string(20000, 'n')))
+                return 1;
+            const test::FullDisk full(8000);
+            if (!full.IsSet())
+                return 2;
+            if (file.Close())
+                return 3;
+            return file.LastError() == CReplaceFile::Error::DiskFull ? 0 : 4;
+        });
+        ASSERT_EQ(answer, 0);
+        EXPECT_EQ(StateOf(target), (FileState{4243, 4242, 0664, old}));
+        EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"team.csv"});
+    }
+}
+
+std::atomic<bool> sweptTempStayed{false};
+
+// Sweeps the folder of the temporary about to be renamed, as another program writing there would.
+void SweepBeforeRename(const std::string& temp)
+{
+    SweepTemporaries(std::filesystem::path(temp).parent_path().string());
+    sweptTempStayed = std::filesystem::exists(temp);
+}
+
+class RenameProbe {
+public:
+    explicit RenameProbe(void (*probe)(const std::string&)) { SetRenameProbe(probe); }
+    ~RenameProbe() { SetRenameProbe(nullptr); }
+    RenameProbe(const RenameProbe&) = delete;
+    RenameProbe& operator=(const RenameProbe&) = delete;
+};
+
+// A complete file under a temporary name was closed (for the close's error) before its rename, which let its
+// lock go: a sweep in that moment (another program writing into the folder, a save dialog listing it) took
+// it for a killed writer's and removed it, and the save failed. It stays locked until it has its name.
+TEST_F(ReplaceFileTest, ASweepJustBeforeTheRenameLeavesTheCompleteFile)
+{
+    for (const bool existing : {true, false}) {
+        SCOPED_TRACE(existing ? "onto a file" : "a new name");
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        if (existing)
+            Put("out.csv", "old");
+        const UnnamedFiles mode(false);
+        sweptTempStayed = false;
+        bool closed = false;
+        {
+            const RenameProbe probe(SweepBeforeRename);
+            CReplaceFile file;
+            ASSERT_TRUE(file.Create(Path("out.csv")));
+            ASSERT_TRUE(file.Write("new"));
+            closed = file.Close();
+        }
+        EXPECT_TRUE(sweptTempStayed.load());
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(Read("out.csv"), "new");
+        EXPECT_EQ(Entries(), 1);
+    }
+}
+
+// Whether the thread `tid` of this process waits in an open (of a FIFO, for its other end), seen within 5 s.
+bool WaitsInOpen(pid_t tid)
+{
+    const std::string task = "/proc/self/task/" + std::to_string(tid);
+    for (int i = 0; i < 500; ++i) {
+        std::ifstream syscall(task + "/syscall");
+        long number = -1;
+        syscall >> number;
+        std::ifstream stat(task + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        const std::size_t close = line.rfind(')');
+        if (number == SYS_openat && close != std::string::npos && line.compare(close, 3, ") S") == 0)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+void IgnoreSignal(int) {}
+
+// The sweep opened what lay under a temporary's name before it looked at it: a device of the user's (a tape
+// rewinds when it is opened) or a FIFO, whose waiting writer the open let go on. It opens nothing but a plain
+// file of the user's, and leaves the rest where it is.
+TEST_F(ReplaceFileTest, ASweepOpensNoFifoOrDeviceUnderATemporaryName)
+{
+    const std::string fifo = Path(".pipe.Ab12Cd.quontmp");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // A device of this user's, where the process may make one (/dev/null's numbers).
+    const std::string device = Path(".tape.Ab12Cd.quontmp");
+    const bool madeDevice = ::mknod(device.c_str(), S_IFCHR | 0600, ::makedev(1, 3)) == 0;
+    // A writer waiting in its open of the FIFO: any open of the other end lets the open end, and a signal
+    // ends it otherwise.
+    struct sigaction quiet {};
+    quiet.sa_handler = IgnoreSignal;
+    struct sigaction previous {};
+    ASSERT_EQ(::sigaction(SIGUSR1, &quiet, &previous), 0);
+    std::atomic<pid_t> tid{0};
+    int opened = -1;
+    int openError = 0;
+    std::thread writer([&] {
+        tid = static_cast<pid_t>(::syscall(SYS_gettid));
+        opened = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+        openError = errno;
+    });
+    while (tid == 0)
+        std::this_thread::yield();
+    const bool waiting = WaitsInOpen(tid);
+    if (waiting)
+        SweepTemporaries(dir_.string());
+    ::pthread_kill(writer.native_handle(), SIGUSR1);
+    if (!waiting) {
+        // Let it go whatever it waits for.
+        const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        writer.join();
+        if (reader >= 0)
+            ::close(reader);
+    } else {
+        writer.join();
+    }
+    ::sigaction(SIGUSR1, &previous, nullptr);
+    if (opened >= 0)
+        ::close(opened);
+    ASSERT_TRUE(waiting) << "the writer was not seen waiting in its open";
+    EXPECT_EQ(opened, -1) << "the sweep opened the FIFO";
+    EXPECT_EQ(openError, EINTR);
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    if (madeDevice) {
+        EXPECT_TRUE(std::filesystem::is_character_file(device));
     }
 }
 

@@ -212,9 +212,9 @@ TEST(JoinFolderTest, TheNextStartRemovesTemporariesAKilledProgramLeftBesideItsTa
     fs::create_directories(card);
     // Another program's write under way there.
     ASSERT_TRUE(WriteFile(card + "/.other.csv.Ab12Cd.quontmp", Bytes(10, 1)));
-    const int held = ::open((card + "/.other.csv.Ab12Cd.quontmp").c_str(), O_RDONLY | O_CLOEXEC);
+    const int held = ::open((card + "/.other.csv.Ab12Cd.quontmp").c_str(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(held, 0);
-    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    ASSERT_TRUE(LockTemp(held));
 
     const ChildRun run = RunChild([&](const auto& report) {
         CJoinFolder folder;

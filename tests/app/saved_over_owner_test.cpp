@@ -1,0 +1,145 @@
+// Saving over another user's file through the program's save dialogs: a shared folder's file, replaced by a
+// conversion or a template save, became the saver's, and its owner could no longer write it. It keeps its
+// owner, group and mode, with the new content.
+#include "app/app_wave_child_frame.h"
+#include "app/main_frame.h"
+#include "app/quon_app.h"
+#include "app_fakes.h"
+#include "frame_fixture.h"
+#include "platform/tool_bar_ex.h"
+#include "support/recording_builder.h"
+#include "views/wave/wave_view.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace quon::test {
+namespace {
+
+class SavedOverOwnerTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "giving the saved-over file to another user needs root";
+        ASSERT_TRUE(StartActive());
+    }
+    // While `watch` runs, a question a dialog asks in a loop of its own (whether to replace the file) is
+    // noted in `questions` and answered Yes.
+    static void AnswerYes(QTimer& watch, std::vector<std::string>& questions)
+    {
+        watch.setInterval(10);
+        QObject::connect(&watch, &QTimer::timeout, [&questions] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                    questions.push_back(box->text().toStdString());
+                    if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+                        yes->click();
+                    else
+                        box->accept();
+                }
+        });
+    }
+    static std::string ContentOf(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+};
+
+TEST_F(SavedOverOwnerTest, AConversionOrATemplateSavedOverAnotherUsersFileKeepsItsOwnerGroupAndMode)
+{
+    ASSERT_TRUE(app->OpenDocumentFile(WriteSmallRecording(Path("A0001.MEM"))));
+    auto* child = dynamic_cast<CAppWaveChildFrame*>(frame->GetMdiArea()->subWindowList().back());
+    ASSERT_NE(child, nullptr);
+    CWaveView* view = child->GetPaneView(0);
+    ASSERT_NE(view, nullptr);
+    AppSettings& settings = app->Settings();
+    settings.CsvSaveFolder = dir.path().toStdString();
+    settings.CsvSaveFormat = 0;
+    settings.WaveTmplFolder = dir.path().toStdString();
+    struct Case {
+        const char* command;
+        const char* name;
+        std::function<void()> run;  // the command as the user gives it
+    };
+    const Case cases[] = {
+        {"Convert All from its key", "team.csv", [this] { QTest::keyClick(frame, Qt::Key_S, Qt::ControlModifier); }},
+        {"Save Template File from its toolbar button", "team.HPT",
+         [this] {
+             auto* button = qobject_cast<QToolButton*>(frame->ToolBar()->widgetForAction(frame->Action(ID_TEMPLATE_SAVE)));
+             ASSERT_NE(button, nullptr);
+             ASSERT_TRUE(button->isEnabled());
+             QTest::mouseClick(button, Qt::LeftButton);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        // Input that comes while the picture is drawn waits for the drawing: the keys below would arrive late.
+        ASSERT_TRUE(QTest::qWaitFor([view] { return view->IsImageValid(); }));
+        messages.texts.clear();
+        const std::string target = Path(c.name);
+        {
+            std::ofstream(target, std::ios::binary) << "old";
+        }
+        ASSERT_EQ(::chown(target.c_str(), 4242, 4243), 0);
+        ASSERT_EQ(::chmod(target.c_str(), 0664), 0);
+        std::vector<std::string> questions;
+        QTimer answer;
+        AnswerYes(answer, questions);
+        answer.start();
+        bool typed = false;
+        QTimer::singleShot(0, frame, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            [&] {
+                ASSERT_NE(dialog, nullptr);
+                auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                ASSERT_NE(name, nullptr);
+                // Keys reach the dialog once it is the active window.
+                ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+                name->clear();
+                QTest::keyClicks(name, QString::fromStdString(c.name));
+                QTest::keyClick(name, Qt::Key_Return);
+                typed = true;
+            }();
+            if (dialog && dialog->isVisible())
+                dialog->reject();  // a failed step above leaves the command nothing to wait for
+        });
+        c.run();
+        ASSERT_TRUE(typed);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ContentOf(target) != "old"; }));
+        answer.stop();
+        EXPECT_EQ(questions.size(), 1u) << "the replace question";
+        EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+        struct stat st {};
+        ASSERT_EQ(::stat(target.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, 4242u);
+        EXPECT_EQ(st.st_gid, 4243u);
+        EXPECT_EQ(st.st_mode & 07777, 0664u);
+        EXPECT_GT(st.st_size, 3);
+    }
+}
+
+}  // namespace
+}  // namespace quon::test
