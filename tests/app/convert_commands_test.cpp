@@ -652,7 +652,7 @@ TEST_F(FullDiskConvertTest, ABatchStopsAtTheFullDiskAndSaysWhatBecameOfEachFile)
     EXPECT_EQ(ReadText(out + "/B.CSV"), ConversionFixtureMemText(Path("B.MEM")));
     ExpectWholeRowsOf(ReadText(whole + "/A.CSV"), ReadText(kept));
     EXPECT_EQ(ReadText(out + "/A.CSV"), "old");
-    EXPECT_EQ(QDir(QString::fromStdString(out)).entryList(QDir::Files), (QStringList{"A-000.CSV", "A.CSV", "B.CSV"}));
+    EXPECT_EQ(QDir(QString::fromStdString(out)).entryList(QDir::Files).join(' ').toStdString(), "A-000.CSV A.CSV B.CSV");
 }
 
 // ---- Interruption ----
