@@ -711,6 +711,26 @@ TEST_F(ExtractTest, RangeIsLimitedToTheRecordsAndFailuresAreShown)
               std::vector<std::string>{"Failed to open the file.\n\n" + info.OutputPath + "\n\n" + std::strerror(ENOENT)});
 }
 
+// An extract onto a full disk said only the system's text ("File too large"), neither which file nor that
+// nothing of it was written.
+TEST_F(ExtractTest, AFullDiskNamesTheDestinationAndSaysItWasNotWritten)
+{
+    Open(Counting6121(40000));
+    CsvConvertInfo info;
+    info.RangeFirst = 0;
+    info.RangeLast = 39999;
+    info.OutputPath = dir_.Path("part.MEM");
+    {
+        const FullDisk full(100000);
+        ASSERT_TRUE(full.IsSet());
+        EXPECT_TRUE(doc_.DoExtractBinaryFile(info, 0, nullptr));
+    }
+    EXPECT_EQ(doc_.StoreFailed, 1);
+    EXPECT_EQ(host_.answers.texts,
+              std::vector<std::string>{"The disk is full.\n\n" + info.OutputPath + "\n\nThe file was not written."});
+    EXPECT_FALSE(std::filesystem::exists(info.OutputPath));
+}
+
 // A joined recording's first block lists its sources: an extract of it was offered and wrote an empty file
 // without a word. It is refused with a message, and no file is made.
 TEST_F(ExtractTest, JoinedRecordingIsRefusedAndLeavesNoFile)
