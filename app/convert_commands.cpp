@@ -18,6 +18,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -288,10 +289,13 @@ void CConvertCommands::OnBatchConvert()
     const char separator = m_app.GetCsvSeparator();
 
     const std::vector<std::string> files = dialog.GetPathNames();
-    bool failed = false;
-    // Outputs of failed conversions that keep the rows written before the failure.
+    // What became of each file, for the one box at the end: the outputs written whole, the outputs that
+    // keep the whole rows converted before a failure, and the recordings of which nothing was written.
+    std::vector<std::string> converted;
     std::vector<std::string> kept;
+    std::vector<std::string> notConverted;
     bool endedEarly = false;
+    bool diskFull = false;
     CWorkerProgress& progress = m_app.WorkerProgress();
     progress.Begin(MainWidget());
     for (std::size_t i = 0; i < files.size(); ++i) {
@@ -301,6 +305,7 @@ void CConvertCommands::OnBatchConvert()
             progress.End();
             messages.Show(LoadString(IDS_SAME_NAME_EXISTS));
             endedEarly = true;
+            notConverted.insert(notConverted.end(), files.begin() + static_cast<std::ptrdiff_t>(i), files.end());
             break;
         }
         CsvConvertInfo info;
@@ -317,21 +322,39 @@ void CConvertCommands::OnBatchConvert()
         info.BatchCount = static_cast<std::int32_t>(files.size());
         info.Separator = separator;
         auto doc = std::make_unique<CQuonDoc>(m_app);
-        const bool converted = RunJob([&doc, &info] { return doc->LoadAndConvert(info, true); });
-        failed = failed || !converted;
-        if (!converted && doc->ConvertKeptRows())
+        doc->TellDiskFull(false);
+        const bool done = RunJob([&doc, &info] { return doc->LoadAndConvert(info, true); });
+        if (done)
+            converted.push_back(output);
+        else if (doc->ConvertKeptRows())
             kept.push_back(output);
+        else
+            notConverted.push_back(files[i]);
         // Ended from outside: the file in hand was interrupted, the others are not begun.
         if (ProgramEnding())
             break;
+        // Every later file would meet the same full disk: none is begun.
+        if (!done && doc->ConvertDiskFull()) {
+            diskFull = true;
+            notConverted.insert(notConverted.end(), files.begin() + static_cast<std::ptrdiff_t>(i) + 1, files.end());
+            break;
+        }
     }
     progress.End();
-    if ((endedEarly || failed) && !ProgramEnding()) {
-        std::string text = LoadString(IDS_CONVERT_FAILED_ANY);
-        if (!kept.empty())
-            text += "\n\n" + LoadString(IDS_CONVERT_KEPT_ROWS);
-        for (const std::string& path : kept)
-            text += "\n" + path;
+    if ((endedEarly || diskFull || converted.size() != files.size()) && !ProgramEnding()) {
+        std::string text = LoadString(diskFull            ? IDS_DISK_FULL
+                                      : converted.empty() ? IDS_CONVERT_FAILED_ANY
+                                                          : IDS_CONVERT_FAILED_SOME);
+        const auto list = [&text](int heading, const std::vector<std::string>& paths) {
+            if (paths.empty())
+                return;
+            text += "\n\n" + LoadString(heading);
+            for (const std::string& path : paths)
+                text += "\n" + path;
+        };
+        list(IDS_CONVERTED_FILES, converted);
+        list(IDS_CONVERT_KEPT_ROWS, kept);
+        list(IDS_NOT_CONVERTED_FILES, notConverted);
         messages.Show(text);
     }
 }

@@ -175,7 +175,10 @@ void CDocCommands::OnSaveProjectFile()
     case ProjectWriteResult::OpenFailed:
         m_app.Messages().Show(WriteFailureText(LoadString(20100), path, error), MsgIcon::Warning, MsgButtons::Ok);
         return;
-    case ProjectWriteResult::WriteFailed: m_app.Messages().Show(error, MsgIcon::Error, MsgButtons::Ok); break;
+    // A file that was not written is no project to open again from the recent list.
+    case ProjectWriteResult::WriteFailed:
+        m_app.Messages().Show(WriteFailureText(LoadString(20120), path, error), MsgIcon::Warning, MsgButtons::Ok);
+        return;
     case ProjectWriteResult::Written: break;
     }
     m_app.AddRecentProject(path);

@@ -276,7 +276,8 @@ int ResolveReplaceTarget(const std::string& path, std::string& target)
         // Renaming onto a FIFO or a device would only put a plain file where it was.
         if (!S_ISREG(st.st_mode))
             return EOPNOTSUPP;
-        return ::access(target.c_str(), W_OK) == 0 ? 0 : EACCES;
+        // The system's own reason: a read-only file system is not a permission the user could change.
+        return ::access(target.c_str(), W_OK) == 0 ? 0 : errno;
     }
 }
 

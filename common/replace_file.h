@@ -23,8 +23,8 @@ namespace quon {
 // The file that a file written onto `path` replaces, in `target`: `path` itself for a plain file or a free
 // name, and for a symbolic link (or a chain of them) the name it leads to, so that the link stays and what
 // it points at gets the new contents (created when missing). 0, or the errno that refuses the name: EISDIR
-// for a folder, EACCES for a file the user may not write, EOPNOTSUPP for a FIFO, device or socket, ELOOP
-// for links that lead round in a circle.
+// for a folder, the system's reason for a file the user may not write (EACCES, EROFS), EOPNOTSUPP for a
+// FIFO, device or socket, ELOOP for links that lead round in a circle.
 int ResolveReplaceTarget(const std::string& path, std::string& target);
 
 // Resolves `path` as above and makes the temporary file beside the target, so that it never has to cross

@@ -21,6 +21,7 @@
 
 #include "common/file_path.h"
 #include "common/repeatable_runs.h"
+#include "common/replace_file.h"
 #include "document/file_check.h"
 #include "document/mapped_file.h"
 #include "document/safe_file_writer.h"
@@ -694,12 +695,20 @@ bool ComposeWaveFiles(const std::string& outputPath, std::span<const ComposeFile
         s.Shift = s.Trigger - trigger;
 
     CSafeFileWriter out;
-    if (!out.Open(outputPath, CSafeFileWriter::Target::Exclusive)) {
-        return refuse(20137);
-    }
+    // The joined file's folder and why it could not take the file: the user may free room there or give
+    // the program another temporary folder.
+    const auto refuseFolder = [&] {
+        DropClaim(outputPath);
+        const bool full = out.DiskFull();
+        messages.Show(WriteFailureText(LoadString(full ? 20118 : 20137), FolderHolding(outputPath), full ? 0 : out.Error()),
+                      MsgIcon::Warning, MsgButtons::Ok);
+        return false;
+    };
+    if (!out.Open(outputPath, CSafeFileWriter::Target::Exclusive))
+        return refuseFolder();
     const auto fail = [&] {
         out.Discard();
-        return refuse(out.DiskFull() ? 20118 : 20137);
+        return refuseFolder();
     };
     const std::vector<std::uint8_t> head = JoinedBlocks(entries, sources, headerBlocks, length, trigger, recordSize);
     if (!out.Write(head.data(), head.size()))

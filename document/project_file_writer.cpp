@@ -1,7 +1,5 @@
 #include "document/project_file_writer.h"
 
-#include <cstring>
-
 #include "common/replace_file.h"
 #include "document/compose_project_file.h"
 #include "document/safe_file_writer.h"
@@ -26,9 +24,7 @@ ProjectWriteResult WriteComposeProjectFile(const std::string& path, std::span<co
     }
     if (out.Write(text.data(), text.size()) && out.Commit())
         return ProjectWriteResult::Written;
-    error = std::strerror(out.Error());
-    if (error.size() > 128)
-        error.resize(128);
+    error = WriteFailureReason(out.Error());
     return ProjectWriteResult::WriteFailed;
 }
 

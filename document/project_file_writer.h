@@ -10,8 +10,8 @@ namespace quon {
 
 enum class ProjectWriteResult { Written, OpenFailed, WriteFailed };
 
-// `error` receives the system's text of a write failure, or why the file could not be made
-// (WriteFailureReason).
+// `error` receives why the file could not be made or written (WriteFailureReason); a failed write leaves
+// whatever the name held before.
 ProjectWriteResult WriteComposeProjectFile(const std::string& path, std::span<const ComposeFileEntry> entries,
                                            std::string& error);
 

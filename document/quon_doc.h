@@ -284,6 +284,11 @@ public:
     // After a conversion that failed: whether the whole rows that reached the disk stand under the
     // output's name.
     bool ConvertKeptRows() const { return convertKeptRows_; }
+    // After a conversion that failed: whether it failed for want of room on the disk.
+    bool ConvertDiskFull() const { return convertDiskFull_; }
+    // Whether a conversion tells a full disk itself (the default), or leaves it to its caller, which asks
+    // ConvertDiskFull and ConvertKeptRows (a batch tells it once, for all its files).
+    void TellDiskFull(bool tell) { tellDiskFull_ = tell; }
     // Writes samples RangeFirst to RangeLast of the slot's recording as a new recording in the same layout
     // to info.OutputPath. Always true; failures are shown and leave StoreFailed set.
     bool DoExtractBinaryFile(CsvConvertInfo& info, int slot, CWaveHeadInfo* head, std::int32_t unused = 0);
@@ -371,9 +376,11 @@ private:
     bool SerializeStoreKml(CReplaceFile& file, const CWaveHeadInfo& head, const std::uint8_t* data);
     // The rows of `rows` over the records from `data`, reporting a short data area and a failed write.
     bool WriteRecordRows(CReplaceFile& file, const CWaveHeadInfo& head, const std::uint8_t* data, ExportRecordRows& rows);
-    // Shows "The disk is full." for a write that failed for want of room, and the file and the reason for
-    // any other failed write, once per run.
+    // Notes the first failed write of a run ("The disk is full." for want of room, the reason for any other),
+    // to be told by ShowWriteFailure once the file's fate is known.
     void ReportWriteFailure(const CReplaceFile& file);
+    // Tells the failed write noted, with the file and what it now holds: the whole rows kept, or nothing.
+    void ShowWriteFailure(bool kept);
     // The view state of a recording just loaded into slot 0.
     void ResetViewState(const CWaveHeadInfo& head);
     // Cuts slot 0's record count, its data offset set, to the whole records its file holds, and says so
@@ -410,8 +417,14 @@ private:
     // While a conversion runs: its progress window and whether it may show messages.
     IProgressSink* progress_ = nullptr;
     bool showMessages_ = true;
-    bool writeFailureShown_ = false;
+    // The first failed write of the run in hand, until ShowWriteFailure tells it.
+    bool writeFailed_ = false;
+    bool writeDiskFull_ = false;
+    int writeErrno_ = 0;
+    std::string writeFailurePath_;
+    bool tellDiskFull_ = true;
     bool convertKeptRows_ = false;
+    bool convertDiskFull_ = false;
     mutable std::atomic<bool> lostReported_{false};
     GpsExport gpsExport_ = GpsExport::None;
 };

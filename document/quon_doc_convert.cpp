@@ -17,10 +17,16 @@ namespace quon {
 
 namespace {
 
+constexpr int kIdsOpenFailed = 20100;
+constexpr int kIdsRowsKeptIn = 20115;
+constexpr int kIdsDiskFull = 20118;
+constexpr int kIdsSaveFailed = 20120;
+constexpr int kIdsFileNotWritten = 20121;
+
 // `error`: why the file could not be made, told after the path.
 void ShowOpenFailure(IMessageSink& messages, const std::string& path, int error = 0)
 {
-    messages.Show(WriteFailureText(LoadString(20100), path, error), MsgIcon::Warning, MsgButtons::Ok);
+    messages.Show(WriteFailureText(LoadString(kIdsOpenFailed), path, error), MsgIcon::Warning, MsgButtons::Ok);
 }
 
 // The request's selection into the header's Output bytes (to_header), or the header's into the request.
@@ -77,13 +83,35 @@ double CQuonDoc::SampleToSeconds(int index, bool fromStart) const
 void CQuonDoc::ReportWriteFailure(const CReplaceFile& file)
 {
     StoreFailed = 1;
-    if (writeFailureShown_ || file.LastError() == CReplaceFile::Error::None)
+    if (writeFailed_ || file.LastError() == CReplaceFile::Error::None)
         return;
-    writeFailureShown_ = true;
-    // Which file, and for any other failure than a full disk why, rather than nothing.
-    const std::string text = file.LastError() == CReplaceFile::Error::DiskFull
-                                 ? WriteFailureText(LoadString(20118), file.TargetPath(), 0)
-                                 : WriteFailureText(LoadString(20120), file.TargetPath(), file.LastErrno());
+    writeFailed_ = true;
+    writeDiskFull_ = file.LastError() == CReplaceFile::Error::DiskFull;
+    writeErrno_ = file.LastErrno();
+    writeFailurePath_ = file.TargetPath();
+}
+
+void CQuonDoc::ShowWriteFailure(bool kept)
+{
+    if (!writeFailed_)
+        return;
+    writeFailed_ = false;
+    convertDiskFull_ = writeDiskFull_;
+    if (writeDiskFull_ && !tellDiskFull_)
+        return;
+    // Which file, for any other failure than a full disk why, and what the file now holds: a user who
+    // finds rows there must know that they are not all.
+    const std::string message = LoadString(writeDiskFull_ ? kIdsDiskFull : kIdsSaveFailed);
+    const std::string reason = writeDiskFull_ ? std::string() : WriteFailureReason(writeErrno_);
+    std::string text;
+    if (kept) {
+        text = message;
+        if (!reason.empty())
+            text += "\n\n" + reason;
+        text += "\n\n" + LoadString(kIdsRowsKeptIn) + "\n" + writeFailurePath_;
+    } else {
+        text = WriteFailureText(message, writeFailurePath_, reason) + "\n\n" + LoadString(kIdsFileNotWritten);
+    }
     host_.Messages().Show(text, MsgIcon::Warning, MsgButtons::Ok);
 }
 
@@ -126,6 +154,7 @@ void CQuonDoc::SerializeStore(CReplaceFile& file, CWaveHeadInfo& head, const std
 bool CQuonDoc::DoCsvConvert(CsvConvertInfo& info, int slot, CWaveHeadInfo* given, bool show)
 {
     convertKeptRows_ = false;
+    convertDiskFull_ = false;
     if (slot < 0 || slot >= kFileSlotCount)
         return false;
     CWaveHeadInfo& head = given ? *given : Header(slot);
@@ -157,7 +186,8 @@ bool CQuonDoc::DoCsvConvert(CsvConvertInfo& info, int slot, CWaveHeadInfo* given
     IMessageSink& messages = host_.Messages();
     CReplaceFile file;
     if (!file.Create(info.OutputPath)) {
-        if (show)
+        convertDiskFull_ = IsDiskFullError(file.LastErrno());
+        if (show && (tellDiskFull_ || !convertDiskFull_))
             ShowOpenFailure(messages, info.OutputPath, file.LastErrno());
         return false;
     }
@@ -165,7 +195,7 @@ bool CQuonDoc::DoCsvConvert(CsvConvertInfo& info, int slot, CWaveHeadInfo* given
     file.WriteInBackground();
     progress_ = &host_.BeginProgress();
     showMessages_ = show;
-    writeFailureShown_ = false;
+    writeFailed_ = false;
     ActiveSlot = slot;
     StoreFailed = 0;
     bool result = false;
@@ -179,6 +209,7 @@ bool CQuonDoc::DoCsvConvert(CsvConvertInfo& info, int slot, CWaveHeadInfo* given
             // Rows read past what is left of the file are zeros, not the recording's values.
             file.Abandon(false);
             StoreFailed = 1;
+            ShowWriteFailure(false);
             ReportRecordingLost(slot);
         } else if (StoreFailed) {
             file.Abandon(keep);
@@ -192,6 +223,7 @@ bool CQuonDoc::DoCsvConvert(CsvConvertInfo& info, int slot, CWaveHeadInfo* given
         StoreFailed = 1;
     }
     convertKeptRows_ = !result && file.KeptPart();
+    ShowWriteFailure(convertKeptRows_);
     host_.EndProgress();
     progress_ = nullptr;
     return result;
@@ -200,6 +232,7 @@ bool CQuonDoc::DoCsvConvert(CsvConvertInfo& info, int slot, CWaveHeadInfo* given
 bool CQuonDoc::LoadAndConvert(CsvConvertInfo& info, bool show)
 {
     convertKeptRows_ = false;
+    convertDiskFull_ = false;
     IMessageSink& messages = host_.Messages();
     NullMessageSink quiet;
     RecoverHeaderJournal(info.SourcePath);

@@ -137,13 +137,20 @@ bool CQuonDoc::DoExtractBinaryFile(CsvConvertInfo& info, int slot, CWaveHeadInfo
 
     bool shown = false;
     int error = 0;
+    bool writeFailed = false;
     const auto fail = [&](const std::string& path, int why = 0) {
         StoreFailed = 1;
         messages.Show(WriteFailureText(LoadString(20100), path, why), MsgIcon::Warning, MsgButtons::Ok);
         shown = true;
     };
     const auto finish = [&] {
-        if (StoreFailed && !shown && error != 0) {
+        if (StoreFailed && !shown && writeFailed) {
+            // The destination, why, and that nothing of the copy is there: a failed extract keeps no part.
+            const bool full = IsDiskFullError(error);
+            messages.Show(WriteFailureText(LoadString(full ? 20118 : 20120), destination, full ? 0 : error) + "\n\n" +
+                              LoadString(20121),
+                          MsgIcon::Warning, MsgButtons::Ok);
+        } else if (StoreFailed && !shown && error != 0) {
             std::string text = std::strerror(error);
             if (text.size() > 255)
                 text.resize(255);
@@ -199,10 +206,12 @@ bool CQuonDoc::DoExtractBinaryFile(CsvConvertInfo& info, int slot, CWaveHeadInfo
         return true;
     }
     if (!ok) {
-        error = out.LastErrno() != 0 ? out.LastErrno() : errno;
+        writeFailed = out.LastErrno() != 0;
+        error = writeFailed ? out.LastErrno() : errno;
         out.Abandon(false);
     } else if (!out.Close()) {
         error = out.LastErrno();
+        writeFailed = true;
         ok = false;
     }
     if (!ok)

@@ -9,6 +9,7 @@
 #include "document/quon_doc.h"
 #include "frame_fixture.h"
 #include "ports/wave_view_services.h"
+#include "support/full_disk.h"
 #include "support/recording_builder.h"
 
 #include <QCheckBox>
@@ -487,6 +488,30 @@ TEST_F(CommandsTest, JoinedDocumentWritesItsProjectFileInsteadOfOverwriting)
     EXPECT_EQ(m_app->RecentProjectList().Paths(), std::vector<std::string>{project});
     EXPECT_EQ(m_app->Settings().ProjectFileSaveFolder, m_dir.path().toStdString());
     EXPECT_TRUE(m_messages.texts.empty());
+    quon.Synthesized = 0;
+}
+
+// A project file the disk had no room for showed the system's text alone ("No space left on device"),
+// without saying that it was not saved or where, and its name then stood in the recent projects list.
+TEST_F(CommandsTest, AProjectFileTheDiskHasNoRoomForIsNotSavedAndNotListed)
+{
+    IOpenDocument* doc = Open(Recording("joined.MEM"));
+    ASSERT_TRUE(doc);
+    CQuonDoc& quon = *doc->GetQuonDoc();
+    quon.Synthesized = 1;
+    quon.ComposeFiles[0] = {"/data/one.MEM", 0};
+    quon.ComposeFiles[1] = {"/data/two.MEM", 120};
+
+    const std::string project = Path("set.HPJ");
+    m_onDialog = [&](QFileDialog& dialog) { return TypeName(dialog, project); };
+    {
+        const FullDisk full(8);
+        ASSERT_TRUE(full.IsSet());
+        ASSERT_TRUE(Run(ID_SAVE_PROJECT_FILE));
+    }
+    EXPECT_EQ(m_messages.texts, std::vector<std::string>{"Failed to save.\n\n" + project + "\n\n" + std::strerror(EFBIG)});
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(project)));
+    EXPECT_TRUE(m_app->RecentProjectList().Paths().empty());
     quon.Synthesized = 0;
 }
 

@@ -529,7 +529,9 @@ TEST_F(BatchCommandTest, NonRecordingReportedAndTheOthersConverted)
     EXPECT_EQ(ReadText(out + "/B.CSV"), ConversionFixtureMemText(Path("B.MEM")));
     ASSERT_EQ(messages_.texts.size(), 2u);
     EXPECT_EQ(messages_.texts[0].rfind("This file is not a waveform file.", 0), 0u) << messages_.texts[0];
-    EXPECT_EQ(messages_.texts[1], "Unable to convert any files.");
+    // "Unable to convert any files." was false: two were.
+    EXPECT_EQ(messages_.texts[1], "Unable to convert some files.\n\nThe following files were converted:\n" + out +
+                                      "/A.CSV\n" + out + "/B.CSV\n\nThe following files were not converted:\n" + Path("C.MEM"));
     // The window still showed the second file when the third was refused.
     EXPECT_EQ(messages_.contexts[0], "Converting...(2/3)");
 }
@@ -569,8 +571,8 @@ TEST_F(BatchCommandTest, AShortRecordingIsNamedAndItsWholeRecordsConverted)
 
 // A full disk kept the rows a conversion had written, the last of them cut inside a number; "The disk is
 // full." named no file, and a batch then said "Unable to convert any files." of a file it had kept. The kept
-// file ends with its last whole row, the message names it, the batch says which files it kept, and a file
-// already there stays as it was.
+// file ends with its last whole row, the message names it and says what it holds, the batch says which files
+// it kept, and a file already there stays as it was.
 class FullDiskConvertTest : public ConvertCommandsTest {
 protected:
     static constexpr rlim_t kRoom = 100000;
@@ -583,28 +585,50 @@ protected:
     }
 };
 
-TEST_F(FullDiskConvertTest, CtrlSKeepsTheWholeRowsAndNamesTheFile)
+// The box said only "The disk is full." and the path, whether the file held the rows converted before or
+// nothing at all.
+TEST_F(FullDiskConvertTest, CtrlSSaysWhatTheFileKeeps)
 {
     ASSERT_TRUE(Open(Write("A.MEM", Counting6121(40000))));
     const std::string complete = Path("complete.CSV");
     onDialog_ = [&](QFileDialog& d) { return Accept(d, complete, 1); };
     QTest::keyClick(frame_, Qt::Key_S, Qt::ControlModifier);
     ASSERT_TRUE(messages_.texts.empty()) << messages_.texts.front();
-    const std::string kept = Path("kept.CSV");
-    onDialog_ = [&](QFileDialog& d) { return Accept(d, kept, 1); };
-    {
-        const FullDisk full(kRoom);
-        ASSERT_TRUE(full.IsSet());
-        QTest::keyClick(frame_, Qt::Key_S, Qt::ControlModifier);
+    struct Case {
+        const char* name;
+        rlim_t room;
+        bool kept;
+    };
+    for (const Case& c : {Case{"kept.CSV", kRoom, true}, Case{"none.CSV", 0, false}}) {
+        SCOPED_TRACE(c.name);
+        messages_.texts.clear();
+        const std::string path = Path(c.name);
+        onDialog_ = [&](QFileDialog& d) { return Accept(d, path, 1); };
+        {
+            const FullDisk full(c.room);
+            ASSERT_TRUE(full.IsSet());
+            QTest::keyClick(frame_, Qt::Key_S, Qt::ControlModifier);
+        }
+        if (c.kept) {
+            EXPECT_EQ(messages_.texts, std::vector<std::string>{
+                                           "The disk is full.\n\nThe rows converted before a failure were kept in:\n" + path});
+            ExpectWholeRowsOf(ReadText(complete), ReadText(path));
+        } else {
+            EXPECT_EQ(messages_.texts, std::vector<std::string>{"The disk is full.\n\n" + path + "\n\nThe file was not written."});
+            EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path)));
+        }
     }
-    EXPECT_EQ(messages_.texts, std::vector<std::string>{"The disk is full.\n\n" + kept});
-    ExpectWholeRowsOf(ReadText(complete), ReadText(kept));
 }
 
-TEST_F(FullDiskConvertTest, ABatchSaysWhichFilesItKept)
+// The batch went on after the full disk with one more box a file, and its last box said "Unable to
+// convert any files." after converting some. It stops at the full disk and its one box says what became
+// of every file: converted, kept in part, not converted.
+TEST_F(FullDiskConvertTest, ABatchStopsAtTheFullDiskAndSaysWhatBecameOfEachFile)
 {
     Write("A.MEM", Counting6121(40000));
     Write("B.MEM", Fixture6121("MEM"));
+    Write("C.MEM", Fixture6121("MEM"));
+    Write("D.MEM", Fixture6121("MEM"));
     const std::string whole = Path("whole");
     const std::string out = Path("out");
     QDir().mkpath(QString::fromStdString(whole));
@@ -613,19 +637,22 @@ TEST_F(FullDiskConvertTest, ABatchSaysWhichFilesItKept)
     QTest::keyClick(frame_, Qt::Key_B, Qt::ControlModifier);
     ASSERT_TRUE(messages_.texts.empty()) << messages_.texts.front();
     ASSERT_TRUE(WriteFile(out + "/A.CSV", {'o', 'l', 'd'}));
-    Answer({"A.MEM", "B.MEM"}, out, 0);
+    Answer({"B.MEM", "A.MEM", "C.MEM", "D.MEM"}, out, 0);
     {
         const FullDisk full(kRoom);
         ASSERT_TRUE(full.IsSet());
         QTest::keyClick(frame_, Qt::Key_B, Qt::ControlModifier);
     }
     const std::string kept = out + "/A-000.CSV";
-    EXPECT_EQ(messages_.texts, (std::vector<std::string>{
-                                   "The disk is full.\n\n" + kept,
-                                   "Unable to convert any files.\n\nThe rows converted before a failure were kept in:\n" + kept}));
+    EXPECT_EQ(messages_.texts, std::vector<std::string>{"The disk is full.\n\n"
+                                                        "The following files were converted:\n" + out + "/B.CSV\n\n"
+                                                        "The rows converted before a failure were kept in:\n" + kept + "\n\n"
+                                                        "The following files were not converted:\n" +
+                                                        Path("C.MEM") + "\n" + Path("D.MEM")});
+    EXPECT_EQ(ReadText(out + "/B.CSV"), ConversionFixtureMemText(Path("B.MEM")));
     ExpectWholeRowsOf(ReadText(whole + "/A.CSV"), ReadText(kept));
     EXPECT_EQ(ReadText(out + "/A.CSV"), "old");
-    EXPECT_EQ(ReadText(out + "/B.CSV"), ConversionFixtureMemText(Path("B.MEM")));
+    EXPECT_EQ(QDir(QString::fromStdString(out)).entryList(QDir::Files).join(' ').toStdString(), "A-000.CSV A.CSV B.CSV");
 }
 
 // ---- Interruption ----

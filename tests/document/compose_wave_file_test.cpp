@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -503,7 +505,7 @@ TEST_F(ComposeTest, AJoinOfManyBuffersKeepsEveryRecordInOrder)
 }
 
 // A write that fails, in the first buffer on the calling thread or a later one on the writer thread while
-// the reads are ahead, ends the join with the message and no file.
+// the reads are ahead, ends the join with the message, naming the folder that had no room, and no file.
 TEST_F(ComposeTest, FullDiskLeavesNoPartialFile)
 {
     struct Case {
@@ -531,7 +533,7 @@ TEST_F(ComposeTest, FullDiskLeavesNoPartialFile)
         ::setrlimit(RLIMIT_FSIZE, &old);
         std::signal(SIGXFSZ, oldHandler);
         EXPECT_FALSE(written);
-        EXPECT_EQ(host_.messages.texts, std::vector<std::string>{"The disk is full."});
+        EXPECT_EQ(host_.messages.texts, std::vector<std::string>{"The disk is full.\n\n" + folder});
         EXPECT_TRUE(fs::is_empty(folder));
     }
 }
@@ -543,7 +545,9 @@ TEST_F(ComposeTest, AnExistingFileOfTheNameIsNeverOverwritten)
     const std::string out = dir_.Path("a_LINK");
     ASSERT_TRUE(WriteFile(out, Bytes{1, 2, 3}));
     EXPECT_FALSE(ComposeWaveFiles(out, Entries(), host_.messages));
-    EXPECT_EQ(host_.messages.texts, std::vector<std::string>{"Cannot create a temporary file."});
+    EXPECT_EQ(host_.messages.texts, std::vector<std::string>{"Cannot create a temporary file.\n\n" +
+                                                             out.substr(0, out.rfind('/')) + "\n\n" +
+                                                             std::strerror(EEXIST)});
     EXPECT_EQ(ReadAll(out), std::string("\1\2\3"));
 }
 
@@ -631,7 +635,8 @@ TEST_F(ComposeTest, LinksPlantedOnTheTemporaryNamesAreNeitherFollowedNorReplaced
     EXPECT_TRUE(Open(joined)->IsMapped(0));
     // Writing onto a name that holds a link is refused and leaves the link as it was.
     EXPECT_FALSE(ComposeWaveFiles(tmp + "/a_LINK_0001", Entries(), host_.messages));
-    EXPECT_EQ(host_.messages.texts, std::vector<std::string>{"Cannot create a temporary file."});
+    EXPECT_EQ(host_.messages.texts,
+              std::vector<std::string>{"Cannot create a temporary file.\n\n" + tmp + "\n\n" + std::strerror(EEXIST)});
     for (const char* name : {"a_LINK", "a_LINK_0001"})
         EXPECT_TRUE(fs::is_symlink(fs::symlink_status(tmp + "/" + name))) << name;
     EXPECT_EQ(fs::read_symlink(tmp + "/a_LINK"), victim + "/file");

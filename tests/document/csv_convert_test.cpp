@@ -287,7 +287,8 @@ TEST_F(CsvConvertTest, InterruptionKeepsTheRowsSoFarWhenConfirmed)
 }
 
 // A full disk kept the rows written, the last of them cut inside a number, and "The disk is full." named
-// no file. The kept file ends with its last whole row now, and the message names it.
+// no file, nor that it held rows. The kept file ends with its last whole row now, and the message says the
+// rows before the failure were kept in it.
 TEST_F(CsvConvertTest, FullDiskStopsOnceAndKeepsTheWholeRowsWritten)
 {
     Open(Counting6121(40000));
@@ -310,7 +311,8 @@ TEST_F(CsvConvertTest, FullDiskStopsOnceAndKeepsTheWholeRowsWritten)
             text = Convert({});
         }
         EXPECT_FALSE(result_);
-        EXPECT_EQ(host_.answers.texts, std::vector<std::string>{"The disk is full.\n\n" + dir_.Path("out.csv")});
+        EXPECT_EQ(host_.answers.texts, std::vector<std::string>{"The disk is full.\n\nThe rows converted before a "
+                                                                 "failure were kept in:\n" + dir_.Path("out.csv")});
         EXPECT_EQ(doc_.StoreFailed, 1);
         EXPECT_TRUE(doc_.ConvertKeptRows());
         EXPECT_EQ(text.size(), wholeRows);
@@ -320,7 +322,7 @@ TEST_F(CsvConvertTest, FullDiskStopsOnceAndKeepsTheWholeRowsWritten)
 
 // Convert All onto an existing file ("replace?" Yes) on a full disk left that file empty with nothing in
 // its place, and a new name as an empty file. A failed conversion never replaces an existing file; a new
-// name keeps the rows written, and no file when nothing reached the disk.
+// name keeps the rows written, and no file when nothing reached the disk; the message says it was not written.
 TEST_F(CsvConvertTest, FullDiskLeavesAnExistingFileAsItWasAndNoEmptyFile)
 {
     Open(Counting6121(40000));
@@ -350,7 +352,7 @@ TEST_F(CsvConvertTest, FullDiskLeavesAnExistingFileAsItWasAndNoEmptyFile)
             text = Convert({});
         }
         EXPECT_FALSE(result_);
-        EXPECT_EQ(host_.answers.texts, std::vector<std::string>{"The disk is full.\n\n" + out});
+        EXPECT_EQ(host_.answers.texts, std::vector<std::string>{"The disk is full.\n\n" + out + "\n\nThe file was not written."});
         EXPECT_FALSE(doc_.ConvertKeptRows());
         EXPECT_EQ(std::filesystem::exists(out), c.existing);
         EXPECT_EQ(text, c.existing ? "old" : "");
@@ -373,7 +375,8 @@ TEST_F(CsvConvertTest, AnyOtherFailedWriteNamesTheFileAndTheReason)
     info.OutputPath = folder + "/out.csv";
     SelectStored(doc_.Header(0), info);
     EXPECT_FALSE(doc_.DoCsvConvert(info, 0, nullptr, true));
-    EXPECT_EQ(host_.answers.texts, std::vector<std::string>{"Failed to save.\n\n" + info.OutputPath + "\n\n" + std::strerror(ENOENT)});
+    EXPECT_EQ(host_.answers.texts, std::vector<std::string>{"Failed to save.\n\n" + info.OutputPath + "\n\n" +
+                                                             std::strerror(ENOENT) + "\n\nThe file was not written."});
     EXPECT_EQ(doc_.StoreFailed, 1);
 }
 
@@ -706,6 +709,26 @@ TEST_F(ExtractTest, RangeIsLimitedToTheRecordsAndFailuresAreShown)
     EXPECT_EQ(doc_.StoreFailed, 1);
     EXPECT_EQ(host_.answers.texts,
               std::vector<std::string>{"Failed to open the file.\n\n" + info.OutputPath + "\n\n" + std::strerror(ENOENT)});
+}
+
+// An extract onto a full disk said only the system's text ("File too large"), neither which file nor that
+// nothing of it was written.
+TEST_F(ExtractTest, AFullDiskNamesTheDestinationAndSaysItWasNotWritten)
+{
+    Open(Counting6121(40000));
+    CsvConvertInfo info;
+    info.RangeFirst = 0;
+    info.RangeLast = 39999;
+    info.OutputPath = dir_.Path("part.MEM");
+    {
+        const FullDisk full(100000);
+        ASSERT_TRUE(full.IsSet());
+        EXPECT_TRUE(doc_.DoExtractBinaryFile(info, 0, nullptr));
+    }
+    EXPECT_EQ(doc_.StoreFailed, 1);
+    EXPECT_EQ(host_.answers.texts,
+              std::vector<std::string>{"The disk is full.\n\n" + info.OutputPath + "\n\nThe file was not written."});
+    EXPECT_FALSE(std::filesystem::exists(info.OutputPath));
 }
 
 // A joined recording's first block lists its sources: an extract of it was offered and wrote an empty file
