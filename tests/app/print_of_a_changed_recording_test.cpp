@@ -1,11 +1,14 @@
 // A recording that changes or is lost under a print of it. A print preview left open, the logging
 // window's (Alt+V) or the detail print's (Ctrl+Shift+V): its Next Page drew the other file's values and
 // traces under this recording's header and name; a page drawn after the change shows nothing of it, as the
-// windows show nothing, and the user is told once the preview closes.
+// windows show nothing, and the user is told once the preview closes. And the metafiles of a detail print
+// of more pages than the dialog offers, whose first page is measured before the user is asked: a loss then
+// is told once the print's command is over.
 #include "app/main_frame.h"
 #include "app/quon_app.h"
 #include "document/quon_doc.h"
 #include "print/core/print_settings.h"
+#include "print/detail_print_dlg.h"
 #include "print/print_preview_wnd.h"
 #include "print/prt_graph.h"
 #include "support/app_fixture.h"
@@ -14,6 +17,9 @@
 #include "support/recording_builder.h"
 #include "views/logging/logging_child_frame.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -24,6 +30,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -162,6 +170,106 @@ INSTANTIATE_TEST_SUITE_P(Previews, PreviewOfAChangedRecording,
                                      c = '_';
                              return name;
                          });
+
+// Detail Print > All > "Meta files..." of a recording of more pages than the dialog's page numbers reach
+// measures its first page before it asks whether to save them all, letting events through meanwhile. The
+// recording is cut while that page is measured: the loss is told once the command is over (not from within
+// the page), nothing is asked about a lost recording, no file is saved and its window closes.
+using MetafilesOfALostRecording = AppTest;
+
+TEST_F(MetafilesOfALostRecording, ALossWhileTheQuestionMeasuresTheFirstPageIsToldAfterThePrint)
+{
+    // Records of zeros, cheap to print, whose number alone matters; their logic bits shown, whose traces
+    // read enough on a page for its drawing to let events through.
+    constexpr long long kRecords = 2000000;
+    Recording6121 spec;
+    spec.channels = {0};
+    spec.records = {{0}};
+    spec.logic = {0};
+    spec.logicDisplay = std::string(24, '1');
+    spec.logicDisplayCode = 1;
+    spec.dataLength = kRecords;
+    RecordingBuilder recording = Make6121(spec);
+    const std::size_t recordSize = recording.Build().size() - static_cast<std::size_t>(recording.BlockCount()) * kBlockSize;
+    recording.Data(Bytes(static_cast<std::size_t>(kRecords - 1) * recordSize, 0));
+    const std::string path = Path("HUGE.MEM");
+    ASSERT_TRUE(WriteFile(path, recording.Build()));
+    bool named = false;
+    ASSERT_TRUE(Start({}, [&](AppParts& parts) {
+        parts.runFileDialog = [&](QFileDialog& dialog) {
+            dialog.setDirectory(dir.path());
+            dialog.selectFile(QStringLiteral("wave.emf"));
+            named = true;
+            return int(QDialog::Accepted);
+        };
+    }));
+    frame->show();
+    app->Settings().FrameType = FrameWave;
+    ASSERT_TRUE(app->OpenDocumentFile(path));
+    QCoreApplication::processEvents();
+    IOpenDocument* open = DocumentOfWindow(frame->GetMdiArea()->currentSubWindow());
+    const CQuonDoc* doc = open ? open->GetQuonDoc() : nullptr;
+    ASSERT_TRUE(doc);
+    PrintSettings& s = *printEngine.Core().Store().GetPrintSettings();
+    s.prtTemplate = 0;
+    s.portrait = false;
+    s.prtSection = PrintSectionAll;
+    QPrinter& printer = printEngine.Printer();
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("out.pdf"));
+
+    // Should the question come, Cancel saves nothing.
+    messages.answers = {MsgAnswer::Cancel};
+    bool commandRunning = false;
+    messages.context = [&commandRunning] { return std::string(commandRunning ? "under way" : "idle"); };
+    // The cut comes at the first turn of events once the file is named and no window is modal: within the
+    // measuring of the first page.
+    bool cut = false;
+    std::size_t toldBeforeTheCut = 0;
+    QObject probes;
+    std::function<void()> probe = [&] {
+        QMetaObject::invokeMethod(&probes, [&] {
+            if (!named || QApplication::activeModalWidget()) {
+                probe();
+                return;
+            }
+            toldBeforeTheCut = messages.texts.size();
+            cut = LoseRecording(LostBy::CutInData, path, doc->GetDataOffset(0), std::filesystem::file_size(path), nullptr);
+            // The guard's wake, as a read of the cut part gives it. A page of a long recording lets events
+            // through again and again while it is drawn; this short one does once, here, for a while.
+            app->CheckLostRecordings();
+            QTest::qWait(100);
+        }, Qt::QueuedConnection);
+    };
+    probe();
+    commandRunning = true;
+    const bool shown = WithModalDialog<CDetailPrintDlg>(
+        [this] {
+            frame->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+            QTest::keyClick(frame, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+        },
+        [](CDetailPrintDlg& dialog) {
+            ASSERT_TRUE(dialog.MetaFilesButton()->isEnabled());
+            dialog.MetaFilesButton()->click();
+        });
+    commandRunning = false;
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(toldBeforeTheCut, 0u);
+
+    const auto windowOpen = [&] {
+        for (QMdiSubWindow* window : frame->GetMdiArea()->subWindowList())
+            if (IOpenDocument* o = DocumentOfWindow(window); o && o->GetPathName() == path)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !windowOpen(); }, 10000));
+    EXPECT_EQ(messages.texts, std::vector<std::string>{std::string(kRecordingLostText) + "\n\n" + path});
+    EXPECT_EQ(messages.contexts, std::vector<std::string>{"idle"});
+    EXPECT_EQ(QDir(dir.path()).entryList({"wave*"}, QDir::Files | QDir::Hidden), QStringList());
+}
 
 }  // namespace
 }  // namespace quon::test
