@@ -96,7 +96,8 @@ protected:
 
 TEST_P(PreviewOfAChangedRecording, NextPageDrawsNothingOfItAndTheUserIsToldOnceItCloses)
 {
-    const auto [kind, by] = GetParam();
+    const ChangedPreview kind = std::get<0>(GetParam());
+    const ChangedBy by = std::get<1>(GetParam());
     IOpenDocument* open = DocumentOfWindow(frame->GetMdiArea()->currentSubWindow());
     const CQuonDoc* doc = open ? open->GetQuonDoc() : nullptr;
     ASSERT_TRUE(doc);
