@@ -121,14 +121,17 @@ std::string CSafeFileWriter::OpenPipe()
                 const ssize_t n = ::write(out, buffer.data() + done, static_cast<std::size_t>(got) - done);
                 if (n < 0 && errno == EINTR)
                     continue;
-                if (n <= 0)
+                if (n <= 0) {
                     error = n < 0 ? errno : ENOSPC;
-                else
+                    // Told at once: the library goes on writing, but its writer need not.
+                    pipeError_.store(error);
+                } else {
                     done += static_cast<std::size_t>(n);
+                }
             }
         }
         ::close(in);
-        pipeError_ = error;
+        pipeError_.store(error);
     });
     return OpenFileName(pipe_);
 }
@@ -140,8 +143,8 @@ bool CSafeFileWriter::ClosePipe()
     ::close(pipe_);
     pipe_ = -1;
     pipeThread_.join();
-    errno = pipeError_;
-    return pipeError_ == 0;
+    errno = pipeError_.load();
+    return errno == 0;
 }
 
 bool CSafeFileWriter::Write(const void* data, std::size_t size)

@@ -6,6 +6,7 @@
 // and the target keeps what it held before. A target that is a link is written through (ResolveReplaceTarget).
 // A temporary file under a name is locked while it is written, and swept by a later write into its folder
 // when its writer was killed (SweepTemporariesBeside).
+#include <atomic>
 #include <cstddef>
 #include <string>
 #include <thread>
@@ -54,6 +55,9 @@ public:
     };
     static void SetTestProbe(const TestProbe& probe);
 
+    // errno of the write that failed in the pipe's thread, from the moment it failed; 0 while none did.
+    int PipeError() const { return pipeError_.load(); }
+
     // errno of the first failure, 0 while none happened.
     int Error() const { return error_; }
     // The failure was a full disk (or a file-size limit): the disk-full message fits it.
@@ -73,7 +77,7 @@ private:
     int error_ = 0;
     int pipe_ = -1;  // the pipe's end the library's name leads to
     std::thread pipeThread_;
-    int pipeError_ = 0;  // the pipe thread's, read once it has ended
+    std::atomic<int> pipeError_{0};  // the pipe thread's first failed write
 };
 
 }  // namespace quon

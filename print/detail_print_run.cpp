@@ -167,13 +167,26 @@ bool CDetailPrintRun::Preview(QPrinter& printer, QWidget* parent, const std::fun
     }
     // Each page is drawn when it is shown, into an image of the printer's page at a screen resolution,
     // measured on the printer so that it shows what the printer will print.
+    // A recording changed or lost under the program since the preview opened (found by its file before the
+    // page, or by a read while it was drawn) leaves the page a blank sheet, as its windows show no traces,
+    // and the user is told once the preview closes.
     const auto render = [this, &info, &printer](QImage& image, int page) {
+        if (!RecordingIntact()) {
+            image = CPrintPreviewWnd::BlankPage(printer);
+            return true;
+        }
         QPainter painter;
         BeginPreviewPage(image, painter, printer);
         info.currentPage = page;
         info.preview = true;
         PrepareDC(&painter, info);
-        return PrintPage(&painter, info);
+        const bool drawn = PrintPage(&painter, info);
+        painter.end();
+        if (!RecordingIntact()) {
+            image = CPrintPreviewWnd::BlankPage(printer);
+            return true;
+        }
+        return drawn;
     };
     bool print = false;
     if (info.maxPage >= 1) {

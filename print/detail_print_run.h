@@ -56,7 +56,8 @@ public:
     bool RunPrintCommand(QPrinter& printer, const DetailPrintDialogArgs& args, QWidget* parent);
     // The pages after the dialog was accepted; false when nothing was printed or handed on.
     bool PrintPages(QPrinter& printer, QWidget* parent);
-    // The preview window, drawing each page when it is shown; true when its "&Print..." closed it.
+    // The preview window, drawing each page when it is shown (a blank sheet once the recording changed or
+    // was lost under it); true when its "&Print..." closed it.
     bool Preview(QPrinter& printer, QWidget* parent, const std::function<void(CPrintPreviewWnd&)>& onWindow = {});
 
 private:

@@ -17,8 +17,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace quon {
+namespace {
+
+constexpr char kNoProcText[] = "The system has no /proc, through which the program writes a printout.";
+
+}  // namespace
 
 std::function<bool(const QString&, const QString&, int)>& CPrintJobOutput::Submitter()
 {
@@ -68,8 +74,13 @@ CPrintJobOutput::CPrintJobOutput(QPrinter& printer) : m_printer(printer)
         }
     }
     m_engineName = QFile::decodeName(QByteArray::fromStdString(m_file.OpenPipe()));
-    if (m_engineName.isEmpty())
+    if (m_engineName.isEmpty()) {
+        // The pipe is named through /proc, which a container or a chroot may lack: that is the reason then,
+        // not the error the writer kept.
+        if (::access("/proc/self/fd", X_OK) != 0)
+            m_reason = "/proc/self/fd: " + std::string(std::strerror(errno)) + "\n" + kNoProcText;
         return;
+    }
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(m_engineName);
 }
@@ -92,10 +103,16 @@ std::string CPrintJobOutput::FailureText() const
 {
     constexpr int kIdsFailedToSave = 20120;
     constexpr int kIdsPrinterRefused = 28090;
+    std::string reason = m_reason;
+    if (reason.empty())
+        reason = WriteFailureReason(m_file.Error() != 0 ? m_file.Error() : m_file.PipeError());
+    // A printer job's own file that failed is no printer's refusal: the reason goes with the message.
     if (m_target.isEmpty())
-        return LoadString(kIdsPrinterRefused);
-    return WriteFailureText(LoadString(kIdsFailedToSave), m_target.toStdString(), m_file.Error());
+        return reason.empty() ? LoadString(kIdsPrinterRefused) : LoadString(kIdsPrinterRefused) + "\n\n" + reason;
+    return WriteFailureText(LoadString(kIdsFailedToSave), m_target.toStdString(), reason);
 }
+
+bool CPrintJobOutput::WriteFailed() const { return m_file.PipeError() != 0; }
 
 bool CPrintJobOutput::HandOver()
 {
@@ -153,12 +170,19 @@ bool RunPrintJob(QPrinter& printer, QWidget* parent, int firstPage, int lastPage
         setCancelQuery([&progress] { return progress.FetchCancel(); });
     steps.onPage = [&progress](int page) { progress.SetPage(page); };
     const auto drawPage = std::move(steps.page);
-    steps.page = [&progress, &drawPage, &steps, messages](QPainter& painter, int page) {
+    bool writeFailed = false;
+    steps.page = [&progress, &drawPage, &steps, &output, &writeFailed, messages](QPainter& painter, int page) {
         // Cancel between two pages stops the job as Cancel within a page does.
         if (progress.FetchCancel()) {
             // The end of the program stops a print as Cancel does, without telling anyone.
             if (messages && !ProgramEnding())
                 messages->Show(LoadString(kIdsPrintInterrupted));
+            return false;
+        }
+        // A file that could not take a page written already (a full disk, a pulled card) takes none of the
+        // rest: the job stops there, and says why once its window is gone.
+        if (output.WriteFailed()) {
+            writeFailed = true;
             return false;
         }
         // So does a source lost under the job (its user told), rather than drawing the pages left from it.
@@ -170,6 +194,11 @@ bool RunPrintJob(QPrinter& printer, QWidget* parent, int firstPage, int lastPage
     if (setCancelQuery)
         setCancelQuery({});
     progress.DestroyWindow();
+    if (writeFailed) {
+        if (messages)
+            messages->Show(output.FailureText());
+        return false;
+    }
     if (printed <= 0)
         return false;
     if (steps.intact && !steps.intact())

@@ -36,9 +36,12 @@ public:
     // Renames the PDF into place, or submits it to the printer. False when that fails, or when a byte the
     // engine wrote did not reach the file.
     bool HandOver();
-    // What to tell the user when IsReady() or HandOver() is false: the PDF could not be saved (its path and
-    // the reason), or the printer did not take the job.
+    // What to tell the user when IsReady() or HandOver() is false, or a write failed: the PDF could not be
+    // saved (its path and the reason), or the printer did not get the job (with the reason when its own
+    // file failed). Without /proc, that it is missing.
     std::string FailureText() const;
+    // Whether a write of the pages drawn so far failed already; asked between pages.
+    bool WriteFailed() const;
 
     // How a printer job is submitted: the printer's name and the file; the default runs "lp".
     static std::function<bool(const QString& printer, const QString& file, int copies)>& Submitter();
@@ -55,6 +58,7 @@ private:
     QString m_printerName;
     int m_format = 0;
     QString m_engineName;  // the name the engine writes by
+    std::string m_reason;  // why no page can be written, where the writer's error does not say it
 };
 
 // The pages of one job, in full-page mode: begin (which may set the last page), each page with a new
@@ -76,7 +80,8 @@ int RunPrintLoop(QPrinter& printer, int firstPage, int lastPage, const PrintLoop
 
 // A whole job as the user runs it: the loop into a temporary file behind a "Printing" window with Cancel
 // over `parent`, handed on only when every page succeeded. Cancel between two pages stops the job with
-// "Print processing has been interrupted.", and a file or printer that fails says why through `messages`.
+// "Print processing has been interrupted.", and a file or printer that fails says why through `messages`;
+// a write that failed (a full disk) stops the job before the next page.
 // `setCancelQuery` gets the window's cancel query for the drawing of a page to poll, and an empty one at
 // the end. True when pages were printed and handed on.
 bool RunPrintJob(QPrinter& printer, QWidget* parent, int firstPage, int lastPage, PrintLoopSteps steps,

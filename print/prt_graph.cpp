@@ -362,11 +362,15 @@ bool CPrtGraph::SaveMetaFiles(QPainter* painter, DetailPrintInfo& info, const CW
     if (last - first + 1 > kLastDialogPage) {
         const std::uint64_t files = static_cast<std::uint64_t>(last - first + 1);
         const std::uint64_t pageSize = MeasureMetaFilePage(painter, info, samples, first, base);
-        const bool asked = pageSize > 0 && m_messages.Show(FormatString(kIdsManyMetaFiles, std::to_string(files),
+        // A recording lost while its page was measured is not asked about: the job ends, the user told of
+        // the loss alone.
+        const CQuonDoc* doc = info.view ? info.view->GetDocument() : nullptr;
+        const bool intact = !doc || doc->RecordingIntact();
+        const bool asked = intact && pageSize > 0 && m_messages.Show(FormatString(kIdsManyMetaFiles, std::to_string(files),
                                                                         ApproximateSizeText(pageSize * files)),
                                                            MsgIcon::Warning, MsgButtons::OkCancel) == MsgAnswer::Ok;
         if (!asked) {
-            const int error = pageSize > 0 ? PrintErrorNone : m_core.GetError();
+            const int error = pageSize > 0 || !intact ? PrintErrorNone : m_core.GetError();
             m_core.EndJob();
             m_core.SetError(error);
             return false;

@@ -227,21 +227,29 @@ bool CLoggingPrintLayout::DrawPage(CPrtGraphCore& core, int page)
     for (int c = 0; c < ColumnCount(); ++c)
         dc.DrawText(m_columns[static_cast<std::size_t>(c)].title, 0, cell(c, top), kAlignCentre | kAlignMiddle, font);
 
-    const std::int64_t first = SampleOf(page, 0);
-    if (first >= 0) {
-        const std::int64_t rows = std::min<std::int64_t>(m_rowsPerPage, (m_length - first + m_step - 1) / m_step);
-        m_view.doc->WillNeedRecords(first, rows, m_step, 1);
+    int rows = 0;
+    while (rows < m_rowsPerPage && SampleOf(page, rows) >= 0)
+        ++rows;
+    // The values are read before any is drawn: a recording changed or lost under the program, before the
+    // page or while it was read, shows none of them (as its window shows none), and the user is told.
+    std::vector<std::string> values;
+    if (rows > 0 && m_view.doc->RecordingIntact()) {
+        m_view.doc->WillNeedRecords(SampleOf(page, 0), rows, m_step, 1);
+        values.reserve(static_cast<std::size_t>(rows) * m_columns.size());
+        for (int i = 0; i < rows; ++i)
+            for (const LoggingPrintColumn& column : m_columns)
+                values.push_back(ValueText(column, SampleOf(page, i)));
+        if (!m_view.doc->RecordingIntact())
+            values.clear();
     }
     const unsigned timeAlign = (m_timeKind == 3 ? kAlignRight : kAlignLeft) | kAlignMiddle;
-    for (int i = 0; i < m_rowsPerPage; ++i) {
-        const std::int64_t s = SampleOf(page, i);
-        if (s < 0)
-            break;
+    std::size_t next = 0;
+    for (int i = 0; i < rows; ++i) {
         top = BlockTop(i + 1);
         DrawBlockFrame(dc, top, pen);
-        dc.DrawText(TimeText(s), 0, {50, top, m_timeWidth - 50, top + BlockHeight()}, timeAlign, font);
-        for (int c = 0; c < ColumnCount(); ++c)
-            dc.DrawText(ValueText(m_columns[static_cast<std::size_t>(c)], s), 0, cell(c, top), kAlignRight | kAlignMiddle, font);
+        dc.DrawText(TimeText(SampleOf(page, i)), 0, {50, top, m_timeWidth - 50, top + BlockHeight()}, timeAlign, font);
+        for (int c = 0; c < ColumnCount() && next < values.size(); ++c)
+            dc.DrawText(values[next++], 0, cell(c, top), kAlignRight | kAlignMiddle, font);
     }
     return true;
 }

@@ -48,7 +48,8 @@ public:
     // (it measures the texts). False when the table font cannot be made.
     bool Begin(CPrtGraphCore& core, const LoggingPrintSettings& settings, const LoggingPrintView& view,
                const PageSetup& setup);
-    // Draws page `page` (from 1) on the attached drawer; false on a drawing failure.
+    // Draws page `page` (from 1) on the attached drawer; false on a drawing failure. A recording changed or
+    // lost under the program gets its frames, titles and times but no value.
     bool DrawPage(CPrtGraphCore& core, int page);
     void End() { m_view = {}; }
 

@@ -2,6 +2,7 @@
 #include "print/print_job_output.h"
 
 #include "common/replace_file.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/recording_messages.h"
 
@@ -13,11 +14,16 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -178,6 +184,129 @@ TEST(PrintJobOutput, APrinterJobsFileLiesInTheProgramsOwnFolderUntilThePrinterHa
     EXPECT_EQ(whileSubmitted, std::vector<std::string>{QFileInfo(submitted).fileName().toStdString()});
     EXPECT_EQ(test::EntriesOf(folder), std::vector<std::string>{});
 }
+
+// Where a print's pages go in the two kinds of job: a PDF file the user named, or a printer, whose job file
+// lies in the program's folder until "lp" (a stand-in here) takes it.
+class PrintTarget : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        pdf = dir.filePath("out.pdf");
+        const std::string folder = dir.path().toStdString();
+        CPrintJobOutput::JobFolder() = [folder] { return folder; };
+        submitter = CPrintJobOutput::Submitter();
+        CPrintJobOutput::Submitter() = [this](const QString&, const QString&, int) {
+            ++submitted;
+            return true;
+        };
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(Pdf() ? pdf : QString());
+    }
+    void TearDown() override
+    {
+        CPrintJobOutput::Submitter() = submitter;
+        CPrintJobOutput::JobFolder() = {};
+    }
+    static bool Pdf() { return GetParam(); }
+    // What the user is told when the pages could not be written, for the reason given.
+    std::string Failure(const std::string& reason) const
+    {
+        return Pdf() ? "Failed to save.\n\n" + pdf.toStdString() + "\n\n" + reason
+                     : "Failed to send the printout to the printer.\n\n" + reason;
+    }
+
+    QTemporaryDir dir;
+    QString pdf;
+    QPrinter printer{QPrinter::ScreenResolution};
+    int submitted = 0;
+    std::function<bool(const QString&, const QString&, int)> submitter;
+};
+
+// A long print onto a full disk (or a pulled card) drew every page after the first failed write and only
+// then said so: minutes for a long recording. The job stops within the few pages the pipe still held when
+// a write failed, says so as before, and leaves nothing behind.
+TEST_P(PrintTarget, AFullDiskStopsThePrintAtTheFirstFailedWrite)
+{
+    constexpr int kPages = 1000;
+    int drawn = 0;
+    PrintLoopSteps steps;
+    // Lines no two pages share, so that a page's stream does not shrink to nothing.
+    steps.page = [&drawn](QPainter& painter, int page) {
+        ++drawn;
+        std::uint32_t seed = static_cast<std::uint32_t>(page) * 2654435761u;
+        for (int i = 0; i < 100; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            painter.drawLine(static_cast<int>(seed % 500), static_cast<int>((seed >> 9) % 700),
+                             static_cast<int>((seed >> 3) % 500), static_cast<int>((seed >> 17) % 700));
+        }
+        return true;
+    };
+    RecordingMessages messages;
+    bool printed = true;
+    {
+        const test::FullDisk full(16 * 1024);
+        ASSERT_TRUE(full.IsSet());
+        printed = RunPrintJob(printer, nullptr, 1, kPages, std::move(steps), &messages, {});
+    }
+    EXPECT_FALSE(printed);
+    EXPECT_EQ(messages.texts, std::vector<std::string>{Failure(std::strerror(EFBIG))});
+    EXPECT_GE(drawn, 2);
+    // The pages the pipe and the engine still held when the write failed, and no more.
+    EXPECT_LT(drawn, 100);
+    EXPECT_EQ(submitted, 0);
+    EXPECT_EQ(test::EntriesOf(dir.path().toStdString()), std::vector<std::string>{});
+}
+
+// Without /proc (a container or a chroot without it) no print can be written, and a printer job said that
+// the printer refused it; a PDF named an error of no file the user knows. Both say that /proc is missing.
+// The program runs in a mount namespace of its own, with an empty file system over /proc.
+TEST_P(PrintTarget, WithoutProcThePrintSaysSo)
+{
+    int result[2];
+    ASSERT_EQ(::pipe(result), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(result[0]);
+        std::string out;
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("none", "/proc", "tmpfs", 0, nullptr) != 0) {
+            out = std::string("skip:") + std::strerror(errno);
+        } else {
+            PrintLoopSteps steps;
+            steps.page = [](QPainter&, int) { return true; };
+            RecordingMessages messages;
+            out = RunPrintJob(printer, nullptr, 1, 1, std::move(steps), &messages, {}) ? "printed" : "";
+            for (const std::string& text : messages.texts)
+                out += "text:" + text;
+        }
+        const ssize_t written = ::write(result[1], out.data(), out.size());
+        ::_exit(written == static_cast<ssize_t>(out.size()) ? 0 : 1);
+    }
+    ::close(result[1]);
+    std::string out;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(result[0], buffer, sizeof buffer)) != 0;) {
+        if (got < 0 && errno == EINTR)
+            continue;
+        ASSERT_GT(got, 0);
+        out.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(result[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    if (out.rfind("skip:", 0) == 0)
+        GTEST_SKIP() << "no mount namespace with an empty /proc can be had here: " << out.substr(5);
+    EXPECT_EQ(out, "text:" + Failure("/proc/self/fd: " + std::string(std::strerror(ENOENT)) +
+                                     "\nThe system has no /proc, through which the program writes a printout."));
+    EXPECT_EQ(submitted, 0);
+    EXPECT_EQ(test::EntriesOf(dir.path().toStdString()), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, PrintTarget, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Pdf" : "Printer"); });
 
 }  // namespace
 }  // namespace quon

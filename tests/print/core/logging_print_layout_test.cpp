@@ -6,6 +6,7 @@
 #include "formats/header_cells.h"
 #include "print/core/prt_graph_core.h"
 #include "tests/print/core/recording_page_device.h"
+#include "tests/support/lost_recording.h"
 #include "tests/support/recording_document_host.h"
 #include "tests/support/recording_builder.h"
 
@@ -294,6 +295,40 @@ TEST_F(LoggingPrintLayoutTest, TimeColumnTitleAndWidthFollowTheTimeKind)
         EXPECT_EQ(layout.TimeWidth(), 5 * c.patternLength + 100);
         ASSERT_TRUE(Draw(1));
         EXPECT_TRUE(Drawn(c.title));
+    }
+}
+
+// A page drawn after the recording changed on disk (written over at its size, or cut within its last page
+// of the file) showed the other file's values, or zeros, as its own. It shows none: its times and titles
+// stay, no value cell is drawn.
+TEST_F(LoggingPrintLayoutTest, APageDrawnAfterTheRecordingChangedShowsNoValue)
+{
+    const auto values = [this] {
+        return std::count_if(device.texts.begin(), device.texts.end(), [](const auto& t) { return t.text[0] == 'v'; });
+    };
+    for (const test::ChangedBy by : {test::ChangedBy::WrittenOverAtItsSize, test::ChangedBy::CutInLastPage}) {
+        SCOPED_TRACE(test::ChangedByName(by));
+        Open(Ramp(1000));
+        const std::string path = doc_->GetPathName();
+        // Reopened with a time of long ago, so that a change made at once gives the file another one.
+        doc_.reset();
+        ASSERT_TRUE(test::DateBack(path));
+        doc_ = std::make_unique<CQuonDoc>(host_);
+        ASSERT_TRUE(doc_->OnOpenDocument(path));
+        view.doc = doc_.get();
+        ASSERT_TRUE(Begin(3000, 6000));
+        const int last = layout.PageCount();
+        ASSERT_GE(last, 2);
+        ASSERT_TRUE(Draw(last));
+        ASSERT_GT(values(), 0);
+
+        ASSERT_TRUE(test::ChangeRecording(by, path, doc_->GetDataOffset(0)));
+        ASSERT_TRUE(Draw(last));
+        EXPECT_EQ(values(), 0);
+        EXPECT_TRUE(Drawn(doc_->FormatLoggingPosition(999, PositionSampleNumber, false, false)));
+        for (const std::string& title : Titles())
+            EXPECT_TRUE(Drawn(title)) << title;
+        layout.End();
     }
 }
 
