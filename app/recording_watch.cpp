@@ -10,6 +10,18 @@
 
 namespace quon {
 
+std::function<bool(const QString&)>& CRecordingWatch::WatchAllowed()
+{
+    static std::function<bool(const QString&)> allowed;
+    return allowed;
+}
+
+std::function<void(const QString&)>& CRecordingWatch::BeforeRearm()
+{
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+
 CRecordingWatch::CRecordingWatch() = default;
 
 CRecordingWatch::~CRecordingWatch() = default;
@@ -53,13 +65,16 @@ void CRecordingWatch::FileChanged(const QString& path)
             intact = true;
     // The watch goes with a file renamed away or deleted; a name that leads to the same file again (moved
     // away and back) is watched again.
-    if (intact)
-        Arm(path);
+    if (!intact)
+        return;
+    if (BeforeRearm())
+        BeforeRearm()(path);
+    Arm(path);
 }
 
 void CRecordingWatch::Arm(const QString& path)
 {
-    if (!watcher_->files().contains(path))
+    if (!watcher_->files().contains(path) && (!WatchAllowed() || WatchAllowed()(path)))
         watcher_->addPath(path);
 }
 

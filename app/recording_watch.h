@@ -8,6 +8,7 @@
 // and closes its windows. The program's own header save is no change: the document takes it as its own.
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -29,6 +30,13 @@ public:
     void Watch(const CQuonDoc& doc);
     // The document closes.
     void Forget(const CQuonDoc& doc);
+
+    // Tests: asked before the system is asked to watch a path; false has it refused, as past the user's
+    // limit of watches or on a file system without them.
+    static std::function<bool(const QString& path)>& WatchAllowed();
+    // Tests: runs after the documents on a file were asked on the system's word about it, before its watch
+    // is set again.
+    static std::function<void(const QString& path)>& BeforeRearm();
 
 private:
     void FileChanged(const QString& path);
