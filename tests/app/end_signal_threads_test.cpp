@@ -201,21 +201,20 @@ TEST_F(EndSignalThreadsTest, OnlyTheTakingThreadGetsThemWhileTheProgramConvertsA
     watch.phase = ThreadWatch::Idle;
     watch.Stop();
 
+    // Exactly one thread takes them: the one named for it.
     std::vector<std::string> taking;
+    std::string taker = "none";
     std::map<int, int> workers;
     for (const auto& [task, seen] : watch.SeenThreads()) {
         if (seen.takesEndSignals)
             taking.push_back(seen.name + " (" + task + ")");
-        if (task != mainThread && task != watch.Self() && seen.name != kTakerThreadName)
+        if (seen.name == kTakerThreadName)
+            taker = task;
+        else if (task != mainThread && task != watch.Self())
             for (const int phase : seen.phases)
                 ++workers[phase];
     }
-    EXPECT_EQ(taking, std::vector<std::string>{std::string(kTakerThreadName) + " (" + [&] {
-                          for (const auto& [task, seen] : watch.SeenThreads())
-                              if (seen.name == kTakerThreadName)
-                                  return task;
-                          return std::string("none");
-                      }() + ")"});
+    EXPECT_EQ(taking, std::vector<std::string>{std::string(kTakerThreadName) + " (" + taker + ")"});
     // The look saw the jobs' threads at work.
     EXPECT_GT(workers[ThreadWatch::Converting], 0);
     EXPECT_GT(workers[ThreadWatch::Joining], 0);
