@@ -58,6 +58,8 @@ extern "C" void OnEndSignal(int number)
 // The handler's thread: it takes the signals the others block, and waits for its end.
 void TakeSignals(int stop)
 {
+    // Named, so that a look at the program's threads finds the one that takes them.
+    pthread_setname_np(pthread_self(), kTakerThreadName);
     const sigset_t take = EndSignalsToTake();
     pthread_sigmask(SIG_UNBLOCK, &take, nullptr);
     pollfd wait{stop, POLLIN, 0};

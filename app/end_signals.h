@@ -19,6 +19,9 @@ class QSocketNotifier;
 
 namespace quon {
 
+// The name of the thread that takes the signals.
+inline constexpr char kTakerThreadName[] = "end signals";
+
 class CEndSignals : public QObject {
     Q_OBJECT
 public:

@@ -207,6 +207,9 @@ void CQuonDoc::OnCloseDocument()
     if (!lost && !host_.IsShiftKeyDown() && host_.AutoSaveSetting() && !Synthesized && !SettingsFileName.empty())
         SaveWaveSettingFile(SettingsFileName);
     host_.DocumentClosing(*this);
+    if (IToolDlgSet* tools = host_.GetToolDlgs())
+        if (ICalcDlg* calc = tools->GetCalcDlg())
+            calc->DocumentClosing(*this);
     // A joined file already gone (a temporary-folder cleaner) is nothing to report.
     if (Synthesized && !JoinedFilePath.empty() && std::remove(JoinedFilePath.c_str()) != 0 && errno != ENOENT) {
         std::string text = std::strerror(errno);

@@ -4,6 +4,8 @@
 // program has a main window. Plain C++: the windows are widgets, their callers need only these operations.
 namespace quon {
 
+class CQuonDoc;
+
 // The fixed order of the tool windows: members, profile keys, working-status texts, keyboard cycling.
 enum ToolDlgIndex : int {
     ToolDlgCsr = 0,
@@ -70,6 +72,8 @@ public:
     virtual ~ICalcDlg() = default;
     virtual void UpdateContents() = 0;
     virtual void UpdateRowLabels() = 0;
+    // The document closes (also one whose recording was lost): results calculated from it go with it.
+    virtual void DocumentClosing(const CQuonDoc& doc) {}
 };
 
 // Row kinds of the waveform control window.

@@ -315,11 +315,25 @@ void CCalcDlg::OnCalc()
         RebuildResultList(true);
         return;
     }
-    // Nothing of a recording lost under the run is listed, not even the range it was asked over: the
-    // window reads as before any calculation.
+    // Nothing of a recording lost under the run is listed, not even the range it was asked over.
+    ShowNoResults();
+}
+
+void CCalcDlg::DocumentClosing(const CQuonDoc& doc)
+{
+    // The window goes on under another recording's title: what it lists of this one would read as that
+    // one's, and a lost recording's values are no longer its file's.
+    if (&doc == m_resultsDoc)
+        ShowNoResults();
+}
+
+void CCalcDlg::ShowNoResults()
+{
     m_resultsDoc = nullptr;
+    InvalidateResults();
     m_list->DeleteAllRows();
-    m_rangeText->setText(QStringLiteral(" ") + QString::fromLatin1(kNoResults));
+    if (IsCreated())
+        m_rangeText->setText(QStringLiteral(" ") + QString::fromLatin1(kNoResults));
 }
 
 void CCalcDlg::OnSet()

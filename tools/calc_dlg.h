@@ -43,6 +43,7 @@ public:
     // ICalcDlg
     void UpdateContents() override;
     void UpdateRowLabels() override;
+    void DocumentClosing(const CQuonDoc& doc) override;
 
     void ClearContents() override;
 
@@ -89,6 +90,8 @@ private:
     CalcResult* ResultOf(int kind, int channel);
     // Marks every result as not calculated.
     void InvalidateResults();
+    // Lists nothing, not even the range of a run: the window reads as before any calculation.
+    void ShowNoResults();
     std::string RowLabel(const CQuonDoc& doc, int kind, int channel) const;
     void Copy(int id);
 
