@@ -79,12 +79,11 @@ protected:
     // Waits until the system has told of a change of `path` (a watcher of the test's own hears it as the
     // program's does), then for the program's turns after it: the window is brought to the front and
     // drawn to its end, which asks the file again.
-    void LetTheProgramLookAt(QSignalSpy& told, QMdiSubWindow* window)
+    void LetTheProgramLookAt(QSignalSpy& told, QPointer<QMdiSubWindow> window)
     {
         ASSERT_TRUE(QTest::qWaitFor([&told] { return told.count() > 0; }, 5000));
         QTest::qWait(300);
-        if (!window)
-            return;
+        ASSERT_TRUE(window && Area()->subWindowList().contains(window)) << "the window closed";
         Area()->setActiveSubWindow(window);
         if (auto* wave = qobject_cast<CWaveChildFrame*>(window)) {
             CWaveView* view = wave->ActivePaneView();
