@@ -134,7 +134,7 @@ CMappedFile::CMappedFile(CMappedFile&& other) noexcept
       device_(other.device_),
       inode_(other.inode_),
       modified_(other.modified_.load()),
-      byOpenFile_(std::exchange(other.byOpenFile_, false)),
+      byOpenFile_(other.byOpenFile_.exchange(false)),
       fingerprint_(std::move(other.fingerprint_))
 {
     other.path_.clear();
@@ -154,7 +154,7 @@ CMappedFile& CMappedFile::operator=(CMappedFile&& other) noexcept
         device_ = other.device_;
         inode_ = other.inode_;
         modified_ = other.modified_.load();
-        byOpenFile_ = std::exchange(other.byOpenFile_, false);
+        byOpenFile_ = other.byOpenFile_.exchange(false);
         fingerprint_ = std::move(other.fingerprint_);
         other.fingerprint_.clear();
     }
@@ -274,7 +274,7 @@ bool CMappedFile::Lost() const
 bool CMappedFile::StatMapped(std::int64_t& modified) const
 {
     struct stat st {};
-    if ((byOpenFile_ ? ::fstat(fd_, &st) : ::stat(path_.c_str(), &st)) != 0 || st.st_dev != device_ || st.st_ino != inode_ || st.st_size < 0 ||
+    if ((byOpenFile_.load() ? ::fstat(fd_, &st) : ::stat(path_.c_str(), &st)) != 0 || st.st_dev != device_ || st.st_ino != inode_ || st.st_size < 0 ||
         static_cast<std::uint64_t>(st.st_size) != size_)
         return false;
     modified = ModifiedNs(st);

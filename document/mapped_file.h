@@ -60,7 +60,7 @@ public:
     bool TakeOwnWrite();
     // The program's own file (a joined recording in its folder) is judged by the open file rather than by
     // its name: a temporary-folder cleaner may remove the name while the mapping stays whole.
-    void JudgeByOpenFile() { byOpenFile_ = true; }
+    void JudgeByOpenFile() { byOpenFile_.store(true); }
     // Whether both map the same file.
     bool SameFile(const CMappedFile& other) const
     {
@@ -104,7 +104,7 @@ private:
     std::uint64_t inode_ = 0;
     // Nanoseconds; a header save on the interface thread and a time-only change found by any thread set it anew.
     mutable std::atomic<std::int64_t> modified_{0};
-    bool byOpenFile_ = false;
+    std::atomic<bool> byOpenFile_{false};  // set on the interface thread, read by any
     std::vector<FingerprintRange> fingerprint_;
     mutable std::mutex fingerprintMutex_;  // one thread at a time compares or takes the fingerprint
 };

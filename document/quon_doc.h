@@ -203,7 +203,8 @@ public:
     // this header, so nothing read from it may be shown, printed or written as its values: a job asks at
     // its end and discards what it made, a window asks before it shows what it read. RecordingLost also
     // asks the file (one system call) whether it is still the one opened, of its size and modification
-    // time, the program's own header save aside (CMappedFile::CheckLost); RecordingLostFlag only reads the
+    // time, the program's own header save aside, and whether a new time alone came with other bytes
+    // (CMappedFile::CheckLost); RecordingLostFlag only reads the
     // flag that a read or an earlier ask set, cheap enough for every block.
     bool RecordingLost(int slot = 0) const;
     bool RecordingLostFlag(int slot = 0) const;
