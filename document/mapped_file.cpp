@@ -281,10 +281,11 @@ bool CMappedFile::StatMapped(std::int64_t& modified) const
     return true;
 }
 
-bool CMappedFile::NameLeadsHere(const std::string& path) const
+bool CMappedFile::NameLeadsToOtherFile(const std::string& path) const
 {
     struct stat st {};
-    return data_ != nullptr && ::stat(path.c_str(), &st) == 0 && st.st_dev == device_ && st.st_ino == inode_;
+    return data_ != nullptr && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           (st.st_dev != device_ || st.st_ino != inode_);
 }
 
 bool CMappedFile::CheckLost() const

@@ -66,8 +66,8 @@ public:
     {
         return data_ != nullptr && other.data_ != nullptr && device_ == other.device_ && inode_ == other.inode_;
     }
-    // Whether `path` leads to the mapped file.
-    bool NameLeadsHere(const std::string& path) const;
+    // Whether `path` leads to a regular file other than the mapped one.
+    bool NameLeadsToOtherFile(const std::string& path) const;
     // The leading `bytes` of the file (the header a loader read) are part of the fingerprint too.
     void FingerprintLeading(std::uint64_t bytes);
 

@@ -290,10 +290,10 @@ void CQuonDoc::OnCloseDocument()
     // A lost recording's view was written, when it could be, before the message that told of the loss
     // (KeepLostViewSettings); written here it might follow that message with a second one.
     const bool lost = lostReported_ || RecordingLost(0);
-    // The joined file goes only while its name still leads to it: a cleaner may have removed it, and a later
-    // join may have taken the free name.
+    // The joined file goes, unless its name leads to another file now: a cleaner may have removed it, and a
+    // later join may have taken the free name.
     const bool joinedFileOurs = Synthesized && !JoinedFilePath.empty() &&
-                                (!IsMapped(0) || slots_[0].Mapping.NameLeadsHere(JoinedFilePath));
+                                !(IsMapped(0) && slots_[0].Mapping.NameLeadsToOtherFile(JoinedFilePath));
     UnmappingWaveFile(0);
     headerFingerprint_ = {};
     unhashedHeader_ = {};
