@@ -105,6 +105,19 @@ bool CQuonApp::AtSafePoint() const
            !m_lostTelling && !QApplication::activeModalWidget() && !QApplication::activePopupWidget();
 }
 
+std::vector<CQuonDoc*> CQuonApp::OpenDocuments()
+{
+    std::vector<CQuonDoc*> docs;
+    QMdiArea* area = m_mainFrame ? m_mainFrame->GetMdiArea() : nullptr;
+    for (QMdiSubWindow* window : area ? area->subWindowList() : QList<QMdiSubWindow*>()) {
+        IOpenDocument* open = DocumentOfWindow(window);
+        CQuonDoc* doc = open ? open->GetQuonDoc() : nullptr;
+        if (doc && std::find(docs.begin(), docs.end(), doc) == docs.end())
+            docs.push_back(doc);
+    }
+    return docs;
+}
+
 void CQuonApp::ReportLostRecordings()
 {
     // Looked at again a little later: a dialog or a job may run for long.
@@ -118,20 +131,10 @@ void CQuonApp::ReportLostRecordings()
         const std::lock_guard lock(m_lostMutex);
         return std::exchange(m_lostReports, {});
     };
-    const auto openDocs = [area] {
-        std::vector<CQuonDoc*> docs;
-        for (QMdiSubWindow* window : area ? area->subWindowList() : QList<QMdiSubWindow*>()) {
-            IOpenDocument* open = DocumentOfWindow(window);
-            CQuonDoc* doc = open ? open->GetQuonDoc() : nullptr;
-            if (doc && std::find(docs.begin(), docs.end(), doc) == docs.end())
-                docs.push_back(doc);
-        }
-        return docs;
-    };
     std::vector<LostReport> reports = takeReports();
     // An open recording is lost when its file is, also when a job that read the file on its own (a batch
     // conversion) met the loss; each is told once.
-    for (CQuonDoc* doc : openDocs()) {
+    for (CQuonDoc* doc : OpenDocuments()) {
         const bool sameFile = std::any_of(reports.begin(), reports.end(),
                                           [doc](const LostReport& r) { return r.path == doc->GetPathName(); });
         if (sameFile || doc->RecordingLost())
@@ -139,27 +142,42 @@ void CQuonApp::ReportLostRecordings()
     }
     for (LostReport& report : takeReports())
         reports.push_back(std::move(report));
-    // One file lost under two readers is told once.
-    std::vector<std::string> told;
     m_lostTelling = true;
-    for (const LostReport& report : reports)
-        if (!report.message.empty() && std::find(told.begin(), told.end(), report.message) == told.end()) {
-            told.push_back(report.message);
-            m_uiMessages.Show(report.message, MsgIcon::Warning, MsgButtons::Ok);
-        }
-    m_lostTelling = false;
-    // The boxes ran events, in which windows may have closed: each is looked up again. Nothing of the
-    // program is under way, so the windows close now rather than on a later turn, which a draw's Esc
-    // poll might take.
+    // The windows close first, each storing what the user placed in it as any close does; the documents
+    // stay until the windows are deleted, after this turn. Nothing of the program is under way, so they
+    // close now rather than on a later turn, which a draw's Esc poll might take.
+    std::vector<std::shared_ptr<IOpenDocument>> closed;
     for (QMdiSubWindow* window : area ? area->subWindowList() : QList<QMdiSubWindow*>()) {
         IOpenDocument* open = DocumentOfWindow(window);
         CQuonDoc* doc = open ? open->GetQuonDoc() : nullptr;
         if (!doc || !doc->RecordingLostReported() || window->isHidden())
             continue;  // a window closed already waits for its deletion
+        if (std::none_of(closed.begin(), closed.end(), [open](const auto& kept) { return kept.get() == open; }))
+            closed.push_back(open->shared_from_this());
         if (auto* frame = dynamic_cast<IChildFrame*>(window))
             frame->SaveFramePlacement();
         window->close();
     }
+    // What the user placed since the open is kept for the next open, as an intact recording's close keeps
+    // it; the message says so when it could not be.
+    std::vector<std::string> notKept;
+    for (const std::shared_ptr<IOpenDocument>& open : closed)
+        if (CQuonDoc* doc = open->GetQuonDoc(); doc && !doc->KeepLostViewSettings())
+            notKept.push_back(doc->GetPathName());
+    // One file lost under two readers is told once.
+    std::vector<std::string> told;
+    for (const LostReport& report : reports) {
+        if (report.message.empty())
+            continue;
+        std::string text = report.message;
+        if (std::find(notKept.begin(), notKept.end(), report.path) != notKept.end())
+            text += std::string("\n\n") + kLostViewNotKeptText;
+        if (std::find(told.begin(), told.end(), text) == told.end()) {
+            told.push_back(text);
+            m_uiMessages.Show(text, MsgIcon::Warning, MsgButtons::Ok);
+        }
+    }
+    m_lostTelling = false;
 }
 
 CQuonApp* CQuonApp::Instance()

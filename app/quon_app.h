@@ -165,6 +165,8 @@ public:
     void RecordingLost(const CQuonDoc& doc, const std::string& path, const std::string& message) override;
     // Its file is no longer watched.
     void DocumentClosing(const CQuonDoc& doc) override { m_recordingWatch.Forget(doc); }
+    // The documents of the open windows, each once.
+    std::vector<CQuonDoc*> OpenDocuments() override;
     bool AutoLoadSetting() const override { return m_settings.AutoLoadSetting; }
     bool AutoSaveSetting() const override { return m_settings.AutoSaveSetting; }
     bool HackMode() const override { return m_settings.HackMode; }

@@ -8,6 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <memory>
 #include <utility>
 
 namespace quon {
@@ -50,6 +54,70 @@ std::int64_t ModifiedNs(const struct stat& st)
     return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
 }
 
+// A file up to this size is fingerprinted whole; a larger one by its first and last kEdgeBytes and
+// kSpreadBlocks blocks of kBlockBytes spread evenly between.
+constexpr std::uint64_t kWholeFingerprint = std::uint64_t{1} << 20;
+constexpr std::uint64_t kEdgeBytes = 64 * 1024;
+constexpr std::uint64_t kBlockBytes = 4096;
+constexpr std::uint64_t kSpreadBlocks = 32;
+constexpr std::size_t kHashChunk = 64 * 1024;
+// No hash of read bytes: a range that could not be read never matches.
+constexpr std::uint64_t kUnreadable = 0;
+
+std::uint64_t Finish64(std::uint64_t h)
+{
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ull;
+    h ^= h >> 33;
+    return h;
+}
+
+// A fast hash of `bytes` in four lanes of words (a guard against accidental changes, not deliberate ones).
+std::uint64_t HashChunk(std::span<const std::uint8_t> bytes, std::uint64_t seed)
+{
+    constexpr std::uint64_t kPrime = 0x9E3779B97F4A7C15ull;
+    std::uint64_t lanes[4] = {seed ^ 0x243F6A8885A308D3ull, seed ^ 0x13198A2E03707344ull,
+                              seed ^ 0xA4093822299F31D0ull, seed ^ 0x082EFA98EC4E6C89ull};
+    std::size_t at = 0;
+    for (; at + 32 <= bytes.size(); at += 32)
+        for (int k = 0; k < 4; ++k) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, bytes.data() + at + 8 * static_cast<std::size_t>(k), 8);
+            lanes[k] = std::rotl((lanes[k] ^ word) * kPrime, 31);
+        }
+    std::uint8_t tail[32] = {};
+    std::memcpy(tail, bytes.data() + at, bytes.size() - at);
+    for (int k = 0; k < 4; ++k) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, tail + 8 * k, 8);
+        lanes[k] = std::rotl((lanes[k] ^ word) * kPrime, 31);
+    }
+    std::uint64_t h = bytes.size();
+    for (const std::uint64_t lane : lanes)
+        h = Finish64(h ^ lane) * kPrime;
+    return Finish64(h);
+}
+
+// The hash of the file's bytes `offset` .. `offset + length`, read through the file; kUnreadable when
+// they cannot all be read.
+std::uint64_t HashRange(int fd, std::uint64_t offset, std::uint64_t length)
+{
+    const auto buffer = std::make_unique<std::uint8_t[]>(kHashChunk);
+    std::uint64_t hash = 0x6A09E667F3BCC908ull;
+    while (length > 0) {
+        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(length, kHashChunk));
+        const std::span<std::uint8_t> chunk(buffer.get(), n);
+        if (!ReadFileAt(fd, offset, chunk))
+            return kUnreadable;
+        hash = HashChunk(chunk, hash);
+        offset += n;
+        length -= n;
+    }
+    return hash == kUnreadable ? 1 : hash;
+}
+
 }  // namespace
 
 CMappedFile::~CMappedFile()
@@ -65,9 +133,12 @@ CMappedFile::CMappedFile(CMappedFile&& other) noexcept
       path_(std::move(other.path_)),
       device_(other.device_),
       inode_(other.inode_),
-      modified_(other.modified_.load())
+      modified_(other.modified_.load()),
+      byOpenFile_(other.byOpenFile_.exchange(false)),
+      fingerprint_(std::move(other.fingerprint_))
 {
     other.path_.clear();
+    other.fingerprint_.clear();
 }
 
 CMappedFile& CMappedFile::operator=(CMappedFile&& other) noexcept
@@ -83,6 +154,9 @@ CMappedFile& CMappedFile::operator=(CMappedFile&& other) noexcept
         device_ = other.device_;
         inode_ = other.inode_;
         modified_ = other.modified_.load();
+        byOpenFile_ = other.byOpenFile_.exchange(false);
+        fingerprint_ = std::move(other.fingerprint_);
+        other.fingerprint_.clear();
     }
     return *this;
 }
@@ -97,6 +171,8 @@ void CMappedFile::Reset()
     device_ = 0;
     inode_ = 0;
     modified_ = 0;
+    byOpenFile_ = false;
+    fingerprint_.clear();
 }
 
 CMappedFile::Result CMappedFile::Map(const std::string& path)
@@ -129,7 +205,60 @@ CMappedFile::Result CMappedFile::Map(const std::string& path, int fd)
     inode_ = st.st_ino;
     modified_ = ModifiedNs(st);
     guard_ = mapping_guard::Register(data_, size_);
+    // The fingerprint belongs to the time known: one written meanwhile is taken again with its new time.
+    for (int tries = 0; tries < 3; ++tries) {
+        TakeFingerprint();
+        struct stat now {};
+        if (::fstat(fd_, &now) != 0 || ModifiedNs(now) == modified_.load())
+            break;
+        modified_ = ModifiedNs(now);
+    }
     return Result::Mapped;
+}
+
+void CMappedFile::TakeFingerprint()
+{
+    std::vector<FingerprintRange> ranges;
+    if (size_ <= kWholeFingerprint) {
+        ranges.push_back({0, size_, 0});
+    } else {
+        ranges.push_back({0, kEdgeBytes, 0});
+        const std::uint64_t first = kEdgeBytes;
+        const std::uint64_t last = size_ - kEdgeBytes - kBlockBytes;
+        for (std::uint64_t k = 0; k < kSpreadBlocks; ++k) {
+            const std::uint64_t at = first + (last - first) / (kSpreadBlocks - 1) * k;
+            ranges.push_back({at & ~(kBlockBytes - 1), kBlockBytes, 0});
+        }
+        ranges.push_back({size_ - kEdgeBytes, kEdgeBytes, 0});
+    }
+    // A leading range asked for beyond the first stays in the fingerprint.
+    for (const FingerprintRange& kept : fingerprint_)
+        if (kept.Offset == 0 && kept.Length > ranges.front().Length && kept.Length <= size_)
+            ranges.front().Length = kept.Length;
+    for (FingerprintRange& range : ranges)
+        range.Hash = HashRange(fd_, range.Offset, range.Length);
+    fingerprint_ = std::move(ranges);
+}
+
+void CMappedFile::FingerprintLeading(std::uint64_t bytes)
+{
+    const std::lock_guard lock(fingerprintMutex_);
+    if (fd_ < 0 || fingerprint_.empty() || bytes > size_ || bytes <= fingerprint_.front().Length)
+        return;
+    fingerprint_.front().Length = bytes;
+    fingerprint_.front().Hash = HashRange(fd_, 0, bytes);
+}
+
+bool CMappedFile::SameBytes(std::int64_t modified) const
+{
+    const std::lock_guard lock(fingerprintMutex_);
+    if (modified_.load() == modified)
+        return true;  // another thread found the same meanwhile
+    for (const FingerprintRange& range : fingerprint_)
+        if (range.Hash == kUnreadable || HashRange(fd_, range.Offset, range.Length) != range.Hash)
+            return false;
+    modified_ = modified;
+    return true;
 }
 
 bool CMappedFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) const
@@ -145,11 +274,18 @@ bool CMappedFile::Lost() const
 bool CMappedFile::StatMapped(std::int64_t& modified) const
 {
     struct stat st {};
-    if (::stat(path_.c_str(), &st) != 0 || st.st_dev != device_ || st.st_ino != inode_ || st.st_size < 0 ||
+    if ((byOpenFile_.load() ? ::fstat(fd_, &st) : ::stat(path_.c_str(), &st)) != 0 || st.st_dev != device_ || st.st_ino != inode_ || st.st_size < 0 ||
         static_cast<std::uint64_t>(st.st_size) != size_)
         return false;
     modified = ModifiedNs(st);
     return true;
+}
+
+bool CMappedFile::NameLeadsToOtherFile(const std::string& path) const
+{
+    struct stat st {};
+    return data_ != nullptr && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           (st.st_dev != device_ || st.st_ino != inode_);
 }
 
 bool CMappedFile::CheckLost() const
@@ -159,8 +295,7 @@ bool CMappedFile::CheckLost() const
     if (Lost())
         return true;
     std::int64_t modified = 0;
-    const bool mapped = StatMapped(modified);
-    if (mapped && modified == modified_.load())
+    if (StatMapped(modified) && (modified == modified_.load() || SameBytes(modified)))
         return false;
     mapping_guard::MarkLost(guard_);
     return true;
@@ -172,7 +307,9 @@ bool CMappedFile::TakeOwnWrite()
         return false;
     std::int64_t modified = 0;
     if (StatMapped(modified)) {
+        const std::lock_guard lock(fingerprintMutex_);
         modified_ = modified;
+        TakeFingerprint();
         return true;
     }
     mapping_guard::MarkLost(guard_);

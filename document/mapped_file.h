@@ -5,8 +5,10 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace quon {
 
@@ -44,15 +46,30 @@ public:
     bool Lost() const;
     // The same, and also true (marking it, and waking the interface thread as a fault does) when the file
     // is no longer the one mapped: its name leads to another file or none (renamed over, deleted, made
-    // anew), or its size or modification time changed (cut short, written over in place). The bytes past a
-    // shortened file's end on its last page read as zeros without a fault, and a file written over in
-    // place shows its new bytes under the old header, so nothing read from it may be used once this says
-    // so. One system call: a job asks at its end, a window before it shows what it read.
+    // anew), its size changed, or its modification time changed and its bytes with it (written over in
+    // place). The bytes past a shortened file's end on its last page read as zeros without a fault, and a
+    // file written over in place shows its new bytes under the old header, so nothing read from it may be
+    // used once this says so. One system call while the time is the one known: a job asks at its end, a
+    // window before it shows what it read. A new time alone (a touch, a backup tool restoring times, the
+    // same bytes copied over it) is no loss when the fingerprint taken at the mapping still matches; the
+    // new time is the one known from then on.
     bool CheckLost() const;
-    // After the program itself wrote into the file in place (the header save): its new modification time
-    // is taken as the mapping's, so that the write is no change. False (and marked lost) when the file
-    // changed otherwise meanwhile.
+    // After the program itself wrote into the file in place (the header save, also another document's on
+    // the same file): its new modification time and bytes are taken as the mapping's, so that the write is
+    // no change. False (and marked lost) when the file is no longer the one mapped.
     bool TakeOwnWrite();
+    // The program's own file (a joined recording in its folder) is judged by the open file rather than by
+    // its name: a temporary-folder cleaner may remove the name while the mapping stays whole.
+    void JudgeByOpenFile() { byOpenFile_.store(true); }
+    // Whether both map the same file.
+    bool SameFile(const CMappedFile& other) const
+    {
+        return data_ != nullptr && other.data_ != nullptr && device_ == other.device_ && inode_ == other.inode_;
+    }
+    // Whether `path` leads to a regular file other than the mapped one.
+    bool NameLeadsToOtherFile(const std::string& path) const;
+    // The leading `bytes` of the file (the header a loader read) are part of the fingerprint too.
+    void FingerprintLeading(std::uint64_t bytes);
 
     bool IsMapped() const { return data_ != nullptr; }
     const std::uint8_t* Data() const { return data_; }
@@ -61,9 +78,21 @@ public:
     const std::string& Path() const { return path_; }
 
 private:
+    // What proves the file's bytes unchanged without reading a large recording whole: the hash of each of
+    // a few ranges, the whole file when it is small, else its start, its end and blocks spread between.
+    struct FingerprintRange {
+        std::uint64_t Offset = 0;
+        std::uint64_t Length = 0;
+        std::uint64_t Hash = 0;
+    };
     void Reset();
-    // Whether `path_` still leads to the mapped file at its mapped size; its modification time then.
+    // Whether `path_` (or the open file, for the program's own) still leads to the mapped file at its
+    // mapped size; its modification time then.
     bool StatMapped(std::int64_t& modified) const;
+    // The fingerprint of the file's bytes now; a range that cannot be read gets a hash no read gives.
+    void TakeFingerprint();
+    // Whether the file's bytes still give the fingerprint; the time `modified` is then the one known.
+    bool SameBytes(std::int64_t modified) const;
 
     int fd_ = -1;
     int guard_ = -1;  // the mapping's ticket with the guard
@@ -73,7 +102,11 @@ private:
     // The file as it was mapped.
     std::uint64_t device_ = 0;
     std::uint64_t inode_ = 0;
-    std::atomic<std::int64_t> modified_{0};  // nanoseconds; a header save on the interface thread sets it anew
+    // Nanoseconds; a header save on the interface thread and a time-only change found by any thread set it anew.
+    mutable std::atomic<std::int64_t> modified_{0};
+    std::atomic<bool> byOpenFile_{false};  // set on the interface thread, read by any
+    std::vector<FingerprintRange> fingerprint_;
+    mutable std::mutex fingerprintMutex_;  // one thread at a time compares or takes the fingerprint
 };
 
 }  // namespace quon

@@ -1,12 +1,14 @@
 #include "document/quon_doc.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <tuple>
 
 #include "common/file_path.h"
 #include "document/file_check.h"
@@ -137,6 +139,8 @@ bool CQuonDoc::OnOpenDocument(const std::string& path)
     }
     SetDataOffset(0, head.GetDataOffset());
     LimitToRecordsHeld(path, &messages);
+    // A later time-only change is no loss while the header read here is still the file's.
+    slots_[0].Mapping.FingerprintLeading(headerBytes.size());
     headerFingerprint_ = TakeUnhashedHeaderFingerprint(head, mapping.Size());
     unhashedHeader_.clear();
     if (headerFingerprint_.Valid) {
@@ -188,18 +192,108 @@ bool CQuonDoc::RewriteHeader(std::string* reason)
         headerFingerprint_.Hash = HashHeaderBytes(unhashedHeader_);
         unhashedHeader_ = {};
     }
+    // A recording opened twice: the other documents on the file.
+    std::vector<CQuonDoc*> others;
+    for (CQuonDoc* other : host_.OpenDocuments())
+        if (other && other != this && other->IsMapped(0) && other->slots_[0].Mapping.SameFile(slots_[0].Mapping) &&
+            std::find(others.begin(), others.end(), other) == others.end())
+            others.push_back(other);
+    const std::unique_ptr<CWaveHeadInfo> before = others.empty() ? nullptr : LoadFileHeader();
     // The caller tells the user, once, what failed.
     const bool written = RewriteWaveFileHeader(Header(0), GetSlotPath(0), headerFingerprint_, nullptr, {}, reason);
-    // Whatever the rewrite wrote (a rolled-back journal too) is the program's own change, not a loss.
+    // Whatever the rewrite wrote (a rolled-back journal too) is the program's own change, not a loss: for
+    // every document on the file.
     slots_[0].Mapping.TakeOwnWrite();
+    if (!others.empty()) {
+        const std::unique_ptr<CWaveHeadInfo> after = LoadFileHeader();
+        for (CQuonDoc* other : others)
+            other->TakeHeaderWrite(*this, before.get(), after.get());
+    }
     return written;
+}
+
+std::unique_ptr<CWaveHeadInfo> CQuonDoc::LoadFileHeader() const
+{
+    const CMappedFile& mapping = slots_[0].Mapping;
+    if (!mapping.IsMapped())
+        return nullptr;
+    const std::vector<std::uint8_t> bytes = ReadHeaderBytes(mapping, {});
+    auto head = std::make_unique<CWaveHeadInfo>();
+    NullMessageSink quiet;
+    const auto loaded = bytes.empty() ? mapping.Bytes() : std::span<const std::uint8_t>(bytes);
+    host_.LoadHeader(LoadArchive{loaded, mapping.Path(), &quiet, mapping.Size(), host_.HackMode()}, *head);
+    return head->LoadStatus ? std::move(head) : nullptr;
+}
+
+namespace {
+
+// The fields of a channel that a header save writes and the user edits.
+template <typename Record>
+auto ScalingEdits(const Record& ch)
+{
+    return std::tie(ch.ScalingOn, ch.ScalingRatio, ch.ScalingOffset, ch.ScalingInput1, ch.ScalingInput2,
+                    ch.ScalingOutput1, ch.ScalingOutput2, ch.ScalingUnit, ch.Comment);
+}
+
+template <typename Record>
+void CopyScalingEdits(const Record& from, Record& to)
+{
+    to.ScalingOn = from.ScalingOn;
+    to.ScalingRatio = from.ScalingRatio;
+    to.ScalingOffset = from.ScalingOffset;
+    to.ScalingInput1 = from.ScalingInput1;
+    to.ScalingInput2 = from.ScalingInput2;
+    to.ScalingOutput1 = from.ScalingOutput1;
+    to.ScalingOutput2 = from.ScalingOutput2;
+    to.ScalingUnit = from.ScalingUnit;
+    to.Comment = from.Comment;
+}
+
+// Each edit of `mine` still as the file had it (`before`) becomes the file's new one (`after`); an edit of
+// its own not saved yet stays.
+void TakeSavedEdits(const CWaveHeadInfo& before, const CWaveHeadInfo& after, CWaveHeadInfo& mine)
+{
+    if (mine.Title == before.Title)
+        mine.Title = after.Title;
+    for (std::size_t i = 0; i < mine.AnalogCh.size(); ++i)
+        if (ScalingEdits(mine.AnalogCh[i]) == ScalingEdits(before.AnalogCh[i]))
+            CopyScalingEdits(after.AnalogCh[i], mine.AnalogCh[i]);
+    for (std::size_t i = 0; i < mine.PulseCh.size(); ++i)
+        if (ScalingEdits(mine.PulseCh[i]) == ScalingEdits(before.PulseCh[i]))
+            CopyScalingEdits(after.PulseCh[i], mine.PulseCh[i]);
+    for (std::size_t u = 0; u < mine.LogicUnit.size(); ++u)
+        for (std::size_t b = 0; b < mine.LogicUnit[u].LogicCh.size(); ++b) {
+            std::string& comment = mine.LogicUnit[u].LogicCh[b].Comment;
+            if (comment == before.LogicUnit[u].LogicCh[b].Comment)
+                comment = after.LogicUnit[u].LogicCh[b].Comment;
+        }
+}
+
+}  // namespace
+
+void CQuonDoc::TakeHeaderWrite(const CQuonDoc& writer, const CWaveHeadInfo* before, const CWaveHeadInfo* after)
+{
+    if (RecordingLostFlag(0) || !slots_[0].Mapping.TakeOwnWrite())
+        return;
+    // The header on disk is the writer's: a save from here checks the file against it.
+    headerFingerprint_ = writer.headerFingerprint_;
+    unhashedHeader_ = {};
+    if (!before || !after)
+        return;
+    TakeSavedEdits(*before, *after, Header(0));
+    OnChannelScalingChanged();
+    RedrawTitleComments();
 }
 
 void CQuonDoc::OnCloseDocument()
 {
-    // A lost recording's view is no longer its file's: a file copied over it would take it, and a medium
-    // gone read-only would refuse it with a second message after the one that told of the loss.
+    // A lost recording's view was written, when it could be, before the message that told of the loss
+    // (KeepLostViewSettings); written here it might follow that message with a second one.
     const bool lost = lostReported_ || RecordingLost(0);
+    // The joined file goes, unless its name leads to another file now: a cleaner may have removed it, and a
+    // later join may have taken the free name.
+    const bool joinedFileOurs = Synthesized && !JoinedFilePath.empty() &&
+                                !(IsMapped(0) && slots_[0].Mapping.NameLeadsToOtherFile(JoinedFilePath));
     UnmappingWaveFile(0);
     headerFingerprint_ = {};
     unhashedHeader_ = {};
@@ -211,7 +305,7 @@ void CQuonDoc::OnCloseDocument()
         if (ICalcDlg* calc = tools->GetCalcDlg())
             calc->DocumentClosing(*this);
     // A joined file already gone (a temporary-folder cleaner) is nothing to report.
-    if (Synthesized && !JoinedFilePath.empty() && std::remove(JoinedFilePath.c_str()) != 0 && errno != ENOENT) {
+    if (joinedFileOurs && std::remove(JoinedFilePath.c_str()) != 0 && errno != ENOENT) {
         std::string text = std::strerror(errno);
         if (text.size() > 128)
             text.resize(128);
@@ -265,24 +359,41 @@ bool CQuonDoc::SaveWaveSettingFile(const std::string& path)
 {
     // At quit the main window is gone: a box then would stand alone on the screen.
     NullMessageSink quiet;
-    IMessageSink& messages = host_.IsQuitting() ? quiet : host_.Messages();
+    WriteViewSettings(path, host_.IsQuitting() ? quiet : host_.Messages());
+    return true;
+}
+
+bool CQuonDoc::WriteViewSettings(const std::string& path, IMessageSink& messages)
+{
     // A folder that takes shorter names than it states (vfat, exFAT) refuses the whole name as too long.
     const bool shorter = path == SettingsFileName && !ShorterSettingsFileName.empty() && path != ShorterSettingsFileName;
-    if (!shorter) {
-        WriteWaveSettingFile(Header(0), viewState_, path, false, messages);
-        return true;
-    }
+    if (!shorter)
+        return WriteWaveSettingFile(Header(0), viewState_, path, false, messages);
     HeldMessages held;
     int failure = 0;
     if (WriteWaveSettingFile(Header(0), viewState_, path, false, held, &failure))
         return true;
     if (failure != ENAMETOOLONG) {
         held.PassOn(messages);
-        return true;
+        return false;
     }
     SettingsFileName = ShorterSettingsFileName;
-    WriteWaveSettingFile(Header(0), viewState_, SettingsFileName, false, messages);
-    return true;
+    return WriteWaveSettingFile(Header(0), viewState_, SettingsFileName, false, messages);
+}
+
+bool CQuonDoc::KeepLostViewSettings()
+{
+    // Kept as an intact recording's close keeps them: not at all without "AutoSaveSetting", never for a
+    // joined recording.
+    if (!host_.AutoSaveSetting() || Synthesized || SettingsFileName.empty())
+        return true;
+    // No view settings for a file that is gone.
+    struct stat st {};
+    if (::stat(pathName_.c_str(), &st) != 0)
+        return false;
+    // The message that tells of the loss says when they could not be kept; no second one.
+    NullMessageSink quiet;
+    return WriteViewSettings(SettingsFileName, quiet);
 }
 
 int CQuonDoc::GetComposeFiles(std::span<ComposeFileEntry> entries) const
@@ -309,6 +420,9 @@ void CQuonDoc::SetComposeFiles(const std::string& joinedFilePath, std::span<cons
     Synthesized = 1;
     ComposeCount = static_cast<std::int32_t>(n);
     JoinedFilePath = joinedFilePath;
+    // The program's own file in its folder: a cleaner removing its name takes nothing from the mapping.
+    if (slots_[0].Mapping.IsMapped() && slots_[0].Mapping.Path() == joinedFilePath)
+        slots_[0].Mapping.JudgeByOpenFile();
     for (IDocView* view : views_)
         if (view->GetDocViewKind() == DocViewWave)
             view->RefreshFrameCaption();

@@ -34,6 +34,9 @@ namespace quon {
 inline constexpr char kFewerSamplesText[] = "The file holds fewer samples than its header states.";
 // Shown once, with the path, when an open recording shrank on disk or could no longer be read.
 inline constexpr char kRecordingLostText[] = "The file has changed on disk or can no longer be read.";
+// Added to it when what the user placed since the open could not be kept for the recording's next open.
+inline constexpr char kLostViewNotKeptText[] =
+    "The comments and view settings placed since it was opened could not be kept.";
 
 class CQuonDoc;
 class CReplaceFile;
@@ -92,6 +95,9 @@ public:
     virtual bool IsQuitting() const { return false; }
     // The document closes: the application forgets it wherever it keeps it (the slide list's document).
     virtual void DocumentClosing(const CQuonDoc& doc) {}
+    // The documents open now (a recording opened twice has two): a header save of one is the program's own
+    // write for every other on the same file.
+    virtual std::vector<CQuonDoc*> OpenDocuments() { return {}; }
     // The document's recording, the file at `path`, was lost under it: the user is to be told `message`
     // (empty while the program quits) and the recording's windows closed. An application puts both off
     // until nothing of the program is under way; a host without windows tells at once. Any thread.
@@ -163,7 +169,8 @@ public:
     // Writes the title, comments, units and user scaling of slot 0's header into the recording itself,
     // through the mapping's file, which then shows the new header at once. False, with the file untouched,
     // when the recording changed since it was opened, cannot hold the edits, is joined, or cannot be
-    // written; the caller tells the user.
+    // written; the caller tells the user. Every other document open on the same file takes the write as
+    // its own and shows the saved edits, but for an edit of its own not saved yet, which it keeps.
     // False when the header could not be written; `reason` then gets the system's reason when there is one.
     bool RewriteHeader(std::string* reason = nullptr);
 
@@ -196,7 +203,8 @@ public:
     // this header, so nothing read from it may be shown, printed or written as its values: a job asks at
     // its end and discards what it made, a window asks before it shows what it read. RecordingLost also
     // asks the file (one system call) whether it is still the one opened, of its size and modification
-    // time, the program's own header save aside (CMappedFile::CheckLost); RecordingLostFlag only reads the
+    // time, the program's own header save aside, and whether a new time alone came with other bytes
+    // (CMappedFile::CheckLost); RecordingLostFlag only reads the
     // flag that a read or an earlier ask set, cheap enough for every block.
     bool RecordingLost(int slot = 0) const;
     bool RecordingLostFlag(int slot = 0) const;
@@ -206,6 +214,12 @@ public:
     bool ReportRecordingLost(int slot = 0) const;
     // Whether ReportRecordingLost has told of this document's recording.
     bool RecordingLostReported() const { return lostReported_.load(); }
+    // After its windows stored their state as they closed for a loss: the view settings written as the
+    // close of an intact recording writes them (quietly), so that the comments, cursors and look placed
+    // since the open come back at its next open. They hold nothing read from the samples, and an open
+    // takes them only for a recording of the same length, trigger time, name and size. Nothing is written
+    // for a recording whose name leads to no file any more. False when they were to be kept and are not.
+    bool KeepLostViewSettings();
     // What a job asks before it hands on what it made from the recording (a file, a print, the
     // clipboard): true while the recording is whole; otherwise false, the user told as above.
     bool RecordingIntact(int slot = 0) const { return !RecordingLost(slot) || !ReportRecordingLost(slot); }
@@ -386,6 +400,14 @@ private:
     // Cuts slot 0's record count, its data offset set, to the whole records its file holds, and says so
     // to `messages` (when given) with the file's `path`.
     void LimitToRecordsHeld(const std::string& path, IMessageSink* messages);
+    // Writes the view settings of slot 0 to `path` (a shorter name where the folder refuses it as too long);
+    // whether they were written.
+    bool WriteViewSettings(const std::string& path, IMessageSink& messages);
+    // Slot 0's header loaded again from its file as it is now, quietly; null when it does not load.
+    std::unique_ptr<CWaveHeadInfo> LoadFileHeader() const;
+    // Another document on the same file wrote into its header: the write is this one's own too, and each
+    // edit this one left as the file had it (`before`) becomes the file's new one (`after`).
+    void TakeHeaderWrite(const CQuonDoc& writer, const CWaveHeadInfo* before, const CWaveHeadInfo* after);
 
     struct FileSlot {
         CMappedFile Mapping;

@@ -52,6 +52,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemWatcher>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -63,6 +64,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
 #include <QThread>
@@ -394,8 +396,9 @@ TEST_P(RecordingLostWindowTest, ToldOnceNothingOfItKeptAndOnlyItsWindowsClose)
     const std::vector<const CQuonDoc*> docs = OpenDocs();
     EXPECT_EQ(std::count(docs.begin(), docs.end(), lost), 0);
     EXPECT_TRUE(WindowOf(keptPath));
-    // The target as it was, and nothing new beside it: the lost recording's window wrote no view settings.
-    std::vector<std::string> expected = {"A.MEM", "B.MEM"};
+    // The target as it was, and nothing new beside it but the view settings of the lost recording, kept
+    // for its next open as its close would have kept them.
+    std::vector<std::string> expected = {"A.MEM", "A_MEM.HPS", "B.MEM"};
     if (reader.target) {
         EXPECT_EQ(ReadAll(Path(target)), old);
         expected.push_back(target);
@@ -913,6 +916,64 @@ TEST_F(RecordingWindowsTest, AJoinThatFindsAnOpenSourceCutShortLosesItsWindow)
                                                         std::string(kRecordingLostText) + "\n\n" + cutPath}));
     EXPECT_TRUE(WindowOf(keptPath));
     EXPECT_EQ(frame->GetMdiArea()->subWindowList().size(), 1);
+}
+
+// A temporary-folder cleaner removes a joined recording's own file from the program's folder: its samples
+// are still mapped, so nothing changes for the user (no message, the joined window stays and draws), and
+// its close has nothing to report either.
+TEST_F(RecordingWindowsTest, AJoinedRecordingsOwnFileRemovedFromItsFolderChangesNothing)
+{
+    const std::string firstPath = Path("A.MEM");
+    const std::string secondPath = Path("B.MEM");
+    ASSERT_TRUE(WriteFile(firstPath, LongRecording()));
+    ASSERT_TRUE(WriteFile(secondPath, LongRecording()));
+    ASSERT_TRUE(Start({}, [this](AppParts& parts) {
+        parts.runFileDialog = [this](QFileDialog& d) {
+            d.setDirectory(dir.path());
+            d.selectFile(QStringLiteral("\"A.MEM\" \"B.MEM\""));
+            if (auto* wave = dynamic_cast<CWaveFileLoadDlg*>(&d))
+                wave->SynthesizeBox()->setChecked(false);
+            static_cast<QDialog&>(d).done(QDialog::Accepted);
+            return d.result();
+        };
+    }));
+    frame->show();
+    Press(Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_FALSE(HasFatalFailure());
+    QMdiSubWindow* joined = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        QMdiSubWindow* window = Active();
+        IOpenDocument* open = window ? DocumentOfWindow(window) : nullptr;
+        joined = open && open->GetQuonDoc() && open->GetQuonDoc()->Synthesized ? window : nullptr;
+        return joined != nullptr;
+    }, 10000));
+    const CQuonDoc* doc = DocumentOfWindow(joined)->GetQuonDoc();
+    const std::string joinedPath = doc->JoinedFilePath;
+    ASSERT_TRUE(FileExists(joinedPath));
+    ASSERT_TRUE(messages.texts.empty()) << testing::PrintToString(messages.texts);
+
+    // The system's word of the removal comes to a watcher of the test's own as to the program's.
+    QFileSystemWatcher watcher({QString::fromStdString(joinedPath)});
+    QSignalSpy told(&watcher, &QFileSystemWatcher::fileChanged);
+    ASSERT_EQ(::unlink(joinedPath.c_str()), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&told] { return told.count() > 0; }, 5000));
+    QTest::qWait(300);
+    // Brought to the front and drawn to its end, it asks its file again.
+    frame->GetMdiArea()->setActiveSubWindow(joined);
+    auto* wave = dynamic_cast<CAppWaveChildFrame*>(joined);
+    CWaveView* view = wave ? wave->GetPaneView(0) : nullptr;
+    ASSERT_TRUE(view);
+    QTest::keyClick(view, Qt::Key_End);
+    ASSERT_TRUE(QTest::qWaitFor([view] { return view->IsImageValid(); }, 10000));
+    QTest::qWait(300);
+
+    EXPECT_TRUE(messages.texts.empty()) << testing::PrintToString(messages.texts);
+    ASSERT_TRUE(frame->GetMdiArea()->subWindowList().contains(joined));
+    EXPECT_FALSE(doc->RecordingLostFlag());
+    const QPointer<QMdiSubWindow> alive(joined);
+    joined->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 5000));
+    EXPECT_TRUE(messages.texts.empty()) << testing::PrintToString(messages.texts);
 }
 
 // A batch conversion that reads a recording also open in a window, lost under both: one message for the

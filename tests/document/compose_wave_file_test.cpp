@@ -586,6 +586,28 @@ TEST_F(ComposeTest, ClosingTheSynthesizedDocumentDeletesItsJoinedFile)
     }
 }
 
+// A cleaner removed the joined file and a later join took the free name: the first joined recording's
+// close leaves the later one's file, which is still that recording's.
+TEST_F(ComposeTest, ClosingAJoinedRecordingLeavesALaterJoinsFileUnderItsOldName)
+{
+    AddSource("a.mem", {});
+    AddSource("b.mem", {});
+    const std::string out = dir_.Path("a_LINK");
+    ASSERT_TRUE(ComposeWaveFiles(out, Entries(), host_.messages));
+    auto first = Open(out);
+    first->SetComposeFiles(out, Entries());
+    ASSERT_TRUE(fs::remove(out));
+    ASSERT_TRUE(ComposeWaveFiles(out, Entries(), host_.messages));
+    auto later = Open(out);
+    later->SetComposeFiles(out, Entries());
+    first->OnCloseDocument();
+    EXPECT_TRUE(fs::exists(out));
+    EXPECT_FALSE(later->RecordingLost());
+    later->OnCloseDocument();
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_TRUE(host_.messages.texts.empty());
+}
+
 // A source whose header save was cut short, its journal beside it, is joined as opening it alone shows
 // it: rolled back to its old header, never half old and half new.
 TEST_F(ComposeTest, ASourceWhoseHeaderSaveWasCutShortIsJoinedRolledBack)

@@ -321,6 +321,145 @@ TEST(RecordingChanged, NoChangeOfItsBytesOrNameAndTheProgramsOwnHeaderSaveAreNon
     }
 }
 
+// A new modification time alone is no change while the bytes are those mapped: the time is taken, and a
+// change of the bytes after it is still found.
+TEST(RecordingChanged, ATimeAloneIsNoChangeWhileTheBytesAreTheSame)
+{
+    struct Case {
+        const char* name;
+        std::function<bool(const std::string& path)> act;
+    };
+    const auto touch = [](const std::string& path) { return ::utimensat(AT_FDCWD, path.c_str(), nullptr, 0) == 0; };
+    const Case cases[] = {
+        {"touched", touch},
+        {"its own bytes copied over it",
+         [](const std::string& path) {
+             std::ifstream in(path, std::ios::binary);
+             const std::string bytes(std::istreambuf_iterator<char>(in), {});
+             in.close();
+             std::ofstream out(path, std::ios::binary | std::ios::trunc);
+             out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+             return static_cast<bool>(out.flush());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenRecording opened;
+        ASSERT_NO_FATAL_FAILURE(opened.Open());
+        ASSERT_TRUE(c.act(opened.path));
+        EXPECT_FALSE(opened.doc.RecordingLost());
+        EXPECT_FALSE(opened.doc.RecordingLost());
+        // Its header can still be saved, and a later change is found.
+        opened.doc.Header(0).Title = "NEW";
+        EXPECT_TRUE(opened.doc.RewriteHeader());
+        ASSERT_TRUE(DateBack(opened.path));
+        EXPECT_FALSE(opened.doc.RecordingLost());
+        ASSERT_TRUE(ChangeRecording(ChangedBy::WrittenOverAtItsSize, opened.path, opened.doc.GetDataOffset(0)));
+        EXPECT_TRUE(opened.doc.RecordingLost());
+        EXPECT_TRUE(opened.host.messages.texts.empty());
+    }
+}
+
+// The bytes of a file written over in place at its size, with a new time, are compared with what the
+// mapping saw: a small file whole, a large one by its start (and the header a loader read), its end and
+// blocks spread between. A change there is a change; the same bytes are none.
+TEST(RecordingChanged, AChangeOfTheBytesAtTheSameSizeIsFoundByTheFingerprint)
+{
+    constexpr std::size_t kLarge = 3 * (std::size_t{1} << 20) + 1000;  // past the size hashed whole
+    constexpr std::size_t kSmall = 200 * 1000;
+    struct Case {
+        const char* name;
+        std::size_t size;
+        std::uint64_t leading;  // header bytes the loader read, 0 for none beyond the first range
+        std::function<void(Bytes&)> change;
+        bool lost;
+    };
+    const Case cases[] = {
+        {"small, the same bytes", kSmall, 0, [](Bytes&) {}, false},
+        {"small, one byte amid it", kSmall, 0, [](Bytes& b) { b[b.size() / 2 + 1] ^= 1; }, true},
+        {"large, the same bytes", kLarge, 0, [](Bytes&) {}, false},
+        {"large, one byte of its start", kLarge, 0, [](Bytes& b) { b[100] ^= 1; }, true},
+        {"large, one byte of its end", kLarge, 0, [](Bytes& b) { b[b.size() - 3] ^= 1; }, true},
+        {"large, one byte of a long header", kLarge, 300 * 1000, [](Bytes& b) { b[250 * 1000] ^= 1; }, true},
+        {"large, every byte after its first block", kLarge, 0,
+         [](Bytes& b) {
+             for (std::size_t i = 512; i < b.size(); ++i)
+                 b[i] = static_cast<std::uint8_t>(~b[i]);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        const std::string path = dir.Path("r.bin");
+        Bytes bytes(c.size);
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<std::uint8_t>(i * 131 + (i >> 12));
+        ASSERT_TRUE(WriteFile(path, bytes));
+        ASSERT_TRUE(DateBack(path));
+        CMappedFile file;
+        ASSERT_EQ(file.Map(path), CMappedFile::Result::Mapped);
+        if (c.leading != 0)
+            file.FingerprintLeading(c.leading);
+        c.change(bytes);
+        // In place, as a program that writes into the file does: the mapping shows the new bytes.
+        const int fd = ::open(path.c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+        ::close(fd);
+        EXPECT_EQ(file.CheckLost(), c.lost);
+        EXPECT_EQ(file.Lost(), c.lost);
+    }
+}
+
+// A recording open in two documents: the header save of one is the program's own write for both. The
+// other shows the saved edits, keeps an edit of its own not saved yet, and can save after it.
+TEST(RecordingChanged, AHeaderSaveOfOneDocumentIsTheOthersOwnToo)
+{
+    class TwoDocsHost final : public TestHost {
+    public:
+        std::vector<CQuonDoc*> OpenDocuments() override { return docs; }
+        std::vector<CQuonDoc*> docs;
+    };
+    ScratchDir dir;
+    const std::string path = dir.Path("A0001.MEM");
+    ASSERT_TRUE(WriteFile(path, Small6121(kRecords)));
+    ASSERT_TRUE(DateBack(path));
+    TwoDocsHost host;
+    host.autoLoad = false;
+    host.autoSave = false;
+    CQuonDoc saver(host);
+    CQuonDoc other(host);
+    ASSERT_TRUE(saver.OnOpenDocument(path));
+    ASSERT_TRUE(other.OnOpenDocument(path));
+    host.docs = {&saver, &other};
+
+    other.Header(0).AnalogCh[1].Comment = "mine, not saved";
+    saver.Header(0).AnalogCh[0].Comment = "saved comment";
+    saver.Header(0).AnalogCh[1].Comment = "saved here";
+    ASSERT_TRUE(saver.RewriteHeader());
+    EXPECT_FALSE(other.RecordingLost());
+    EXPECT_EQ(other.Header(0).AnalogCh[0].Comment, "saved comment");
+    EXPECT_EQ(other.Header(0).AnalogCh[1].Comment, "mine, not saved");
+
+    // The other saves in its turn: the file is as it knows it, and the first takes that save.
+    std::string reason;
+    ASSERT_TRUE(other.RewriteHeader(&reason)) << reason;
+    EXPECT_FALSE(saver.RecordingLost());
+    EXPECT_FALSE(other.RecordingLost());
+    EXPECT_EQ(saver.Header(0).AnalogCh[1].Comment, "mine, not saved");
+    const auto reloaded = [&path] {
+        TestHost fresh;
+        fresh.autoLoad = false;
+        fresh.autoSave = false;
+        CQuonDoc doc(fresh);
+        EXPECT_TRUE(doc.OnOpenDocument(path));
+        return doc.Header(0).AnalogCh[1].Comment;
+    };
+    EXPECT_EQ(reloaded(), "mine, not saved");
+    EXPECT_TRUE(host.messages.texts.empty());
+}
+
 // Reads the lost part of `path`, mapped by other means than the program's and cut short: a fault at an
 // address of no guarded mapping.
 void ReadCutFileMappedElsewhere(const std::string& path)
