@@ -206,7 +206,8 @@ CQuonApp::StartResult CQuonApp::InitInstance(const std::vector<std::string>& arg
         case CSingleInstance::Result::Claimed: break;
         case CSingleInstance::Result::Failed: break;  // run alone rather than not at all
         }
-        m_parts.instance->SetHandler([this](const InstanceRequest& r) { OnInstanceRequest(r); });
+        m_parts.instance->SetHandler([this](const InstanceRequest& r) { OnInstanceRequest(r); },
+                                     [this] { return AtSafePoint(); });
     }
 
     // What killed programs left in the temporary folder goes; this program's joins get a folder of their own.

@@ -117,7 +117,7 @@ bool CSingleInstance::SendTo(const InstanceRequest& request)
     socket.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
     if (!socket.waitForBytesWritten(kConnectTimeoutMs))
         return false;
-    // The running instance answers once the file is open (or refused); it was there either way.
+    // The running instance answers once it has the request.
     socket.waitForReadyRead(kAnswerTimeoutMs);
     return true;
 }
@@ -224,26 +224,17 @@ void CSingleInstance::OnReadyRead(QLocalSocket* socket, InstanceRequestDecoder& 
     }
     if (state != InstanceRequestDecoder::State::Complete)
         return;
+    // The sender is answered once its request is in: it ends then, whatever the program is busy with (a box
+    // the user has not answered yet may hold the open for long).
+    const char answer = static_cast<char>(kAnswerHandled);
+    socket->write(&answer, 1);
+    socket->flush();
+    socket->disconnectFromServer();
     // Handled on a turn of the event loop of its own, never inside the socket's signal: the handler may
-    // show a message box, whose loop may see the sender go away and its socket deleted, and the signal's
-    // emission would then return into the deleted socket.
-    m_pending.push_back({socket, decoder.Request()});
+    // show a message box.
+    m_pending.push_back(decoder.Request());
     if (m_ready)
         QTimer::singleShot(0, this, &CSingleInstance::HandlePending);
-}
-
-void CSingleInstance::Handle(QLocalSocket* socket, const InstanceRequest& request)
-{
-    QPointer<QLocalSocket> guard(socket);
-    if (m_handler)
-        m_handler(request);
-    // The handler may have run a message box loop in which the sender went away; it needs no answer then.
-    if (!guard)
-        return;
-    const char answer = static_cast<char>(kAnswerHandled);
-    guard->write(&answer, 1);
-    guard->flush();
-    guard->disconnectFromServer();
 }
 
 void CSingleInstance::SetReady()
@@ -257,11 +248,17 @@ void CSingleInstance::SetReady()
 
 void CSingleInstance::HandlePending()
 {
+    // A box, a dialog or a job runs a loop of its own: the request waits for the program's own loop.
+    constexpr int kPutOffMs = 100;
     while (!m_pending.empty()) {
-        Pending p = std::move(m_pending.front());
+        if (m_mayHandle && !m_mayHandle()) {
+            QTimer::singleShot(kPutOffMs, this, &CSingleInstance::HandlePending);
+            return;
+        }
+        const InstanceRequest request = std::move(m_pending.front());
         m_pending.pop_front();
-        if (p.socket)
-            Handle(p.socket, p.request);
+        if (m_handler)
+            m_handler(request);
     }
 }
 

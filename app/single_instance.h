@@ -1,7 +1,7 @@
 #pragma once
 // Keeps one instance of the program per user. The first start claims a local socket in a folder only the
 // user may enter; a later start connects to it, sends one request (raise, and the file to open when it has
-// one), waits for the answer that follows the open, and ends. Either side talks only to a peer of the same
+// one), waits for the answer that says the request was received, and ends. Either side talks only to a peer of the same
 // user.
 #include "app/core/instance_request.h"
 
@@ -39,8 +39,13 @@ public:
     // the end only while it is still the one this instance made: a later start may have put its own there.
     Result ClaimOrHandOver(const InstanceRequest& request);
 
-    // Requests are held until the program is ready for them (its main window shown).
-    void SetHandler(std::function<void(const InstanceRequest&)> handler) { m_handler = std::move(handler); }
+    // Requests are held until the program is ready for them (its main window shown), and each time until
+    // `mayHandle` (when given) says the program is in its own loop with nothing under way.
+    void SetHandler(std::function<void(const InstanceRequest&)> handler, std::function<bool()> mayHandle = {})
+    {
+        m_handler = std::move(handler);
+        m_mayHandle = std::move(mayHandle);
+    }
     void SetReady();
 
     // How long a sender waits for the answer; a receiver for a stalled sender's request.
@@ -53,7 +58,6 @@ private:
     void StopListening();
     void OnNewConnection();
     void OnReadyRead(QLocalSocket* socket, InstanceRequestDecoder& decoder);
-    void Handle(QLocalSocket* socket, const InstanceRequest& request);
     void HandlePending();
 
     QString m_name;
@@ -63,12 +67,9 @@ private:
     std::uint64_t m_socketDevice = 0;
     std::uint64_t m_socketInode = 0;
     std::function<void(const InstanceRequest&)> m_handler;
+    std::function<bool()> m_mayHandle;
     bool m_ready = false;
-    struct Pending {
-        QPointer<QLocalSocket> socket;
-        InstanceRequest request;
-    };
-    std::deque<Pending> m_pending;
+    std::deque<InstanceRequest> m_pending;
 };
 
 }  // namespace quon

@@ -25,9 +25,10 @@ CWaveBatchConvertDlg::CWaveBatchConvertDlg(IMessageSink& messages, QWidget* pare
     setWindowTitle(QStringLiteral("Batch Conversion"));
     SetFilter("Waveform file|*.MEM;*.REC;*.RMS|ALL|*.*||");
     SetOkCaption("Convert");
-    // The file list's columns grow to their widest texts (sizes, dates), as the open dialog's do.
+    // The file list shows its columns whole, sized to their widest texts (sizes, dates), also as the list is
+    // filled and the dialog resized.
     if (auto* tree = findChild<QTreeView*>(QStringLiteral("treeView")))
-        KeepColumnsFitted(*tree);
+        KeepFileListFitted(*tree);
 
     // The options go into the dialog's own grid, under the file-name and type rows, so that they share its
     // columns: labels with the file-name label, fields with the file-name edit, Browse with the buttons.

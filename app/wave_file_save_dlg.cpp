@@ -127,9 +127,10 @@ CWaveFileSaveDlg::CWaveFileSaveDlg(IMessageSink& messages, QWidget* parent)
     setAcceptMode(QFileDialog::AcceptSave);
     setFileMode(QFileDialog::AnyFile);
     setDefaultSuffix(QStringLiteral("CSV"));
-    // The file list's columns grow to their widest texts (sizes, dates), as the open dialog's do.
+    // The file list shows its columns whole, sized to their widest texts (sizes, dates), also as the list is
+    // filled and the dialog resized.
     if (auto* tree = findChild<QTreeView*>(QStringLiteral("treeView")))
-        KeepColumnsFitted(*tree);
+        KeepFileListFitted(*tree);
     SweepListedFolders(*this);
 
     m_panel = new QWidget(this);

@@ -31,6 +31,7 @@ constexpr char kRecordName[] = "temporaries";
 constexpr std::size_t kMaxRecord = std::size_t{1} << 20;
 
 void (*g_probe)(const std::string&) = nullptr;
+bool g_noPermissions = false;
 
 class Fd {
 public:
@@ -130,8 +131,10 @@ int OpenOwnFolder(int parent, const std::string& name, bool fix)
     if (fd < 0)
         return -1;
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
-        ((st.st_mode & 077) == 0 || (fix && ::fchmod(fd, 0700) == 0)))
+    if (::fstat(fd, &st) == 0 && g_noPermissions)
+        st.st_mode |= 0777;
+    const auto closeToOthers = [fd] { return !g_noPermissions && ::fchmod(fd, 0700) == 0; };
+    if (S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && ((st.st_mode & 077) == 0 || (fix && closeToOthers())))
         return fd;
     ::close(fd);
     return -1;
@@ -273,6 +276,15 @@ bool MakeProgramFolder(int privateFolder, std::string& name, Fd& folder, Fd& loc
     return false;
 }
 
+// Removes the folder `name` in `parent` that this start made a moment ago and found unfit, while it is an
+// empty folder; a link in its place is left alone.
+void RemoveMadeFolder(int parent, const std::string& name)
+{
+    const Fd folder(::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (folder.Get() >= 0 && NamesFile(parent, name, folder.Get()))
+        ::unlinkat(parent, name.c_str(), AT_REMOVEDIR);
+}
+
 // Whether `path`, followed as the joins follow it, leads to the folder open as `fd`, which is still there.
 bool LeadsTo(const std::string& path, int fd)
 {
@@ -299,6 +311,11 @@ std::string FolderOf(const std::string& path)
 void CJoinFolder::SetTestProbe(void (*probe)(const std::string&))
 {
     g_probe = probe;
+}
+
+void CJoinFolder::SetTestNoPermissions(bool on)
+{
+    g_noPermissions = on;
 }
 
 std::string CJoinFolder::PrivateFolderOf(const std::string& tempFolder)
@@ -348,8 +365,11 @@ bool CJoinFolder::Make()
     const std::string usual = PrivateFolderOf(temp_);
     const std::string name = NameOf(usual);
     // The usual name, unless it holds anything but the user's own folder.
-    if (::mkdirat(temp.Get(), name.c_str(), 0700) == 0 || errno == EEXIST) {
+    const bool made = ::mkdirat(temp.Get(), name.c_str(), 0700) == 0;
+    if (made || errno == EEXIST) {
         Fd own(OpenOwnFolder(temp.Get(), name, true));
+        if (own.Get() < 0 && made)
+            RemoveMadeFolder(temp.Get(), name);
         if (own.Get() >= 0) {
             if (g_probe)
                 g_probe(usual);
@@ -372,8 +392,12 @@ bool CJoinFolder::Make()
             return false;
         }
         Fd own(OpenOwnFolder(temp.Get(), fallback, false));
-        if (own.Get() < 0)
-            continue;
+        if (own.Get() < 0) {
+            // A folder this start made and cannot use (a file system that keeps no owner or permissions,
+            // as FAT and exFAT): the next one would fail alike, and none may stay behind.
+            RemoveMadeFolder(temp.Get(), fallback);
+            return false;
+        }
         if (Settle(own.Get(), FolderOf(usual) + "/" + fallback)) {
             own.Release();
             fallback_ = fallback;

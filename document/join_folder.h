@@ -48,6 +48,9 @@ public:
     // Called once the private folder is opened and checked, before anything is done in it: a test swaps
     // its name for a link there.
     static void SetTestProbe(void (*probe)(const std::string& privateFolder));
+    // A test stands in for a file system that keeps no owner or permissions (FAT, exFAT): every folder
+    // looks open to others, and closing it to them fails.
+    static void SetTestNoPermissions(bool on);
 
 private:
     bool Make();

@@ -2,10 +2,12 @@
 
 #include <QAbstractItemModel>
 #include <QComboBox>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -93,6 +95,90 @@ void KeepColumnsFitted(QTreeView& view)
     // Rows scrolled into view may be wider than the ones measured before.
     QObject::connect(view.verticalScrollBar(), &QAbstractSlider::valueChanged, timer, [timer] { timer->start(); });
 }
+
+namespace {
+
+// Fits the list's columns on a turn of the event loop after its rows, texts or size changed.
+class CFileListFit final : public QObject {
+public:
+    explicit CFileListFit(QTreeView& view) : QObject(&view), m_view(view)
+    {
+        m_timer.setSingleShot(true);
+        m_timer.setInterval(0);
+        connect(&m_timer, &QTimer::timeout, this, &CFileListFit::Fit);
+        view.viewport()->installEventFilter(this);
+        Hook();
+        connect(view.verticalScrollBar(), &QAbstractSlider::valueChanged, this, [this] { m_timer.start(); });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
+            m_timer.start();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void Hook()
+    {
+        QAbstractItemModel* model = m_view.model();
+        if (!model)
+            return;
+        const auto later = [this] { m_timer.start(); };
+        connect(model, &QAbstractItemModel::rowsInserted, this, later);
+        connect(model, &QAbstractItemModel::dataChanged, this, later);
+        connect(model, &QAbstractItemModel::layoutChanged, this, later);
+        connect(model, &QAbstractItemModel::modelReset, this, later);
+        m_timer.start();
+    }
+    void Fit()
+    {
+        if (!m_view.model())
+            return;
+        QHeaderView& header = *m_view.header();
+        int total = 0;
+        for (int c = 0; c < header.count(); ++c) {
+            if (header.isSectionHidden(c))
+                continue;
+            const int width = std::max(static_cast<const QAbstractItemView&>(m_view).sizeHintForColumn(c),
+                                       header.sectionSizeHint(c));
+            if (header.sectionSize(c) != width)
+                header.resizeSection(c, width);
+            total += width;
+        }
+        const int room = m_view.viewport()->width() - total;
+        const int first = header.logicalIndex(0);
+        if (room > 0 && first >= 0)
+            header.resizeSection(first, header.sectionSize(first) + room);
+        // The list gets a share of what its window gains (a side bar and option fields share the width):
+        // the window grows a few times at most, never past the screen, and never once the user sized it.
+        constexpr int kMostWidenings = 4;
+        QWidget* window = m_view.window();
+        if (!m_view.isVisible())
+            return;
+        if (m_knownWidth >= 0 && window->width() != m_knownWidth)
+            m_userSized = true;
+        if (room < 0 && !m_userSized && m_widenings < kMostWidenings) {
+            ++m_widenings;
+            const QScreen* screen = window->screen();
+            const int most = screen ? screen->availableGeometry().width() : window->width() - room;
+            if (window->width() < most)
+                window->resize(std::min(most, window->width() - room), window->height());
+        }
+        m_knownWidth = window->width();
+    }
+
+    QTreeView& m_view;
+    QTimer m_timer;
+    int m_widenings = 0;
+    int m_knownWidth = -1;
+    bool m_userSized = false;
+};
+
+}  // namespace
+
+void KeepFileListFitted(QTreeView& view) { new CFileListFit(view); }
 
 int LineEditTextRoom(const QLineEdit& edit)
 {

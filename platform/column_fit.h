@@ -27,6 +27,12 @@ QString ElideValueText(const QString& text, const QFontMetrics& metrics, int wid
 // model's rows or texts change; columns never shrink by themselves, so a user's wider column stays.
 void KeepColumnsFitted(QTreeView& view);
 
+// A file dialog's detail list shows every column whole where its window allows: each column is as wide as its
+// widest text in view (or its title), the first (the names) takes the room left, and a list too narrow for
+// its columns widens its window as it opens, as far as the screen allows. Done again when rows or texts change and
+// when the list is resized.
+void KeepFileListFitted(QTreeView& view);
+
 // The pixels a line edit has for its text: its width less frame, text margins and the edit's own margins.
 int LineEditTextRoom(const QLineEdit& edit);
 // The edit's width for which LineEditTextRoom is `room`.

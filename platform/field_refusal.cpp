@@ -52,6 +52,10 @@ void ShowFieldRefusal(QWidget* field, const QString& why)
     auto* tip = static_cast<CFieldTip*>(field->findChild<QLabel*>(QString::fromLatin1(kTipName), Qt::FindDirectChildrenOnly));
     if (!tip)
         tip = new CFieldTip(field);
+    // One tip at a time in a window: another field's would lie over this one's field or its tip.
+    for (QLabel* other : field->window()->findChildren<QLabel*>(QString::fromLatin1(kTipName)))
+        if (other != tip)
+            other->hide();
     tip->Show(why);
 }
 

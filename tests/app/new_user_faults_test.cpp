@@ -33,6 +33,7 @@
 #include <QDir>
 #include <QFile>
 #include <QStyle>
+#include <QScreen>
 #include <QTreeView>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -336,6 +337,73 @@ TEST_F(CutValuesTest, FileDialogsShowSizesAndDatesWhole)
                     ASSERT_GT(rowHeight, 0);
                     EXPECT_GE(tree->viewport()->height() / rowHeight, 8) << tree->viewport()->height();
                 }
+                checked = true;
+                dlg.reject();
+            });
+        EXPECT_TRUE(opened);
+        EXPECT_TRUE(checked);
+    }
+}
+
+// The conversion dialogs' Date Modified column, the list's last, was cut at the dialogs' opening size
+// ("16 Dec 2026 00:3"): the list was narrower than its columns, the names' column alone wider than it. Each
+// date is whole and in view as the dialog opens (grown as far as the screen allows) and when it is made
+// wider; made narrower than its columns, the list scrolls and its dates stay whole.
+TEST_F(CutValuesTest, ConversionDialogsShowDatesWholeAtAnySize)
+{
+    for (int i = 0; i < 3; ++i) {
+        QFile f(m_dir.filePath(QStringLiteral("C%1.MEM").arg(i)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(100, 'x'));
+    }
+    for (const char* item : {"&File/&Convert All...", "&File/B&atch Conversion..."}) {
+        SCOPED_TRACE(item);
+        bool checked = false;
+        const bool opened = test::WithModalDialog<QFileDialog>(
+            [&] { Pick(QString::fromLatin1(item)); },
+            [&](QFileDialog& dlg) {
+                auto* tree = dlg.findChild<QTreeView*>(QStringLiteral("treeView"));
+                ASSERT_TRUE(tree);
+                dlg.setDirectory(m_dir.path());
+                dlg.setNameFilter(QStringLiteral("*"));
+                auto* model = qobject_cast<QFileSystemModel*>(tree->model());
+                ASSERT_TRUE(model);
+                const QModelIndex root = tree->rootIndex();
+                ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount(root) >= 4; }));
+                ASSERT_TRUE(QTest::qWaitFor([&] {
+                    for (int r = 0; r < model->rowCount(root); ++r)
+                        if (model->index(r, 3, root).data().toString().isEmpty())
+                            return false;
+                    return true;
+                }));
+                const int margin = tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1;
+                const QFontMetrics metrics(tree->font());
+                // The dates cut by their column, or with `inView` by the list's edge.
+                const auto cutDates = [&](bool inView) {
+                    QCoreApplication::processEvents();
+                    std::vector<std::string> cut;
+                    for (int r = 0; r < model->rowCount(root); ++r) {
+                        const QModelIndex index = model->index(r, 3, root);
+                        const QRect rect = tree->visualRect(index);
+                        if (rect.bottom() < 0 || rect.top() >= tree->viewport()->height())
+                            continue;
+                        const QString text = index.data().toString();
+                        if (metrics.horizontalAdvance(text) > rect.width() - 2 * margin ||
+                            (inView && (rect.left() < 0 || rect.right() >= tree->viewport()->width())))
+                            cut.push_back(text.toStdString());
+                    }
+                    return cut;
+                };
+                // In view unless the dialog, grown to the screen's width, still gives the list too little.
+                const QScreen* screen = dlg.screen();
+                ASSERT_TRUE(screen);
+                const auto roomy = [&] { return dlg.frameGeometry().width() < screen->availableGeometry().width(); };
+                EXPECT_TRUE(QTest::qWaitFor([&] { return cutDates(roomy()).empty(); })) << testing::PrintToString(cutDates(roomy()));
+                const QSize opening = dlg.size();
+                dlg.resize(dlg.minimumSizeHint().width(), opening.height());
+                EXPECT_TRUE(QTest::qWaitFor([&] { return cutDates(false).empty(); })) << dlg.width();
+                dlg.resize(opening.width() + 300, opening.height());
+                EXPECT_TRUE(QTest::qWaitFor([&] { return cutDates(roomy()).empty(); })) << dlg.width();
                 checked = true;
                 dlg.reject();
             });

@@ -1,11 +1,14 @@
 // The running instance's side of a hand-over, in one process: requests that arrive during start-up wait
-// until the main window is shown, each sender gets its answer only after its request was handled, and a
-// sender that goes away while its request is being handled leaves the program running.
+// until the main window is shown, each sender is answered as soon as its request is received (the open may
+// wait for a box to be answered), and a sender that goes away while its request is being handled leaves the
+// program running.
 #include "app/single_instance.h"
 
 #include "platform/message_box_sink.h"
 #include "support/app_fixture.h"
 #include "support/recording_builder.h"
+#include "views/wave/wave_child_frame.h"
+#include "views/xy/xy_child_frame.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -147,19 +150,17 @@ TEST(SingleInstance, RequestsDuringStartUpWaitUntilReady)
         ASSERT_TRUE(socket->waitForBytesWritten(5000));
         senders.push_back(std::move(socket));
     }
-    QTest::qWait(200);  // nothing may be handled before SetReady: time for the requests to arrive
+    // Each sender is answered once its request is in; nothing is handled before SetReady.
+    for (auto& s : senders) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return s->bytesAvailable() > 0; }, 5000));
+        EXPECT_EQ(s->readAll(), QByteArray(1, static_cast<char>(kAnswerHandled)));
+    }
     EXPECT_TRUE(handled.empty());
-    for (auto& s : senders)
-        EXPECT_EQ(s->bytesAvailable(), 0);
 
     running.SetReady();
     ASSERT_TRUE(QTest::qWaitFor([&] { return handled.size() == 2; }, 5000));
     std::sort(handled.begin(), handled.end());
     EXPECT_EQ(handled, (std::vector<std::string>{"/d/a.MEM", "raise"}));
-    for (auto& s : senders) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return s->bytesAvailable() > 0; }, 5000));
-        EXPECT_EQ(s->readAll(), QByteArray(1, static_cast<char>(kAnswerHandled)));
-    }
 }
 
 // A second start hands over a recording that the program refuses (cut to its header). While the refusal's box
@@ -242,6 +243,100 @@ TEST_F(HandOverRefusal, ASenderThatGoesAwayWhileTheBoxIsOpenIsHarmless)
     QTRY_VERIFY_WITH_TIMEOUT(next->bytesAvailable() > 0, 10000);
     EXPECT_EQ(next->readAll(), QByteArray(1, static_cast<char>(kAnswerHandled)));
     EXPECT_EQ(raised, 2);
+}
+
+// A second start hands over a recording while a box of the program is up: it had no answer, and so did not
+// end, until the user answered the box. It is answered once its file is received; the file opens after the
+// box, in the program's own loop.
+TEST_F(HandOverRefusal, AHandOverWhileABoxIsUpIsAnsweredAtOnceAndOpensAfterTheBox)
+{
+    ASSERT_TRUE(Start({}, [this](AppParts& parts) {
+        parts.instance = &instance;
+        parts.messages = &boxes;
+    }));
+    test::Recording6121 spec;
+    spec.channels = {0};
+    for (int i = 0; i < 100; ++i)
+        spec.records.push_back({static_cast<std::int16_t>(i)});
+    spec.logic = {0};
+    const std::string path = Path("REC.MEM");
+    ASSERT_TRUE(test::WriteFile(path, test::Make6121(spec).Build()));
+
+    std::unique_ptr<QLocalSocket> sender;
+    bool answered = false;
+    int windowsUnderTheBox = -1;
+    bool closed = false;
+    QElapsedTimer since;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || closed)
+            return;
+        if (!sender) {
+            sender = Send(instance.Name(), path);
+            since.start();
+            return;
+        }
+        answered = sender->bytesAvailable() > 0;
+        if (!answered && since.elapsed() < 5000)
+            return;
+        windowsUnderTheBox = static_cast<int>(frame->GetMdiArea()->subWindowList().size());
+        closed = true;
+        QAbstractButton* ok = box->button(QMessageBox::Ok);
+        ASSERT_TRUE(ok);
+        ok->click();
+    });
+    poll.start();
+    QTimer::singleShot(0, [this] { boxes.Show("A box of the program's own.", MsgIcon::Warning, MsgButtons::Ok); });
+    QTRY_VERIFY_WITH_TIMEOUT(closed && !QApplication::activeModalWidget(), 15000);
+    poll.stop();
+    EXPECT_TRUE(answered) << "the sender waited for the box";
+    EXPECT_EQ(sender->readAll(), QByteArray(1, static_cast<char>(kAnswerHandled)));
+    EXPECT_EQ(windowsUnderTheBox, 0) << "the file opened inside the box's loop";
+    QTRY_COMPARE_WITH_TIMEOUT(frame->GetMdiArea()->subWindowList().size(), 1, 10000);
+}
+
+// A file handed over opens as every open does: in the kind of window closed last, a time-axis window when
+// none was.
+TEST_F(HandOverRefusal, AHandedOverFileOpensInTheKindOfWindowClosedLast)
+{
+    ASSERT_TRUE(Start({}, [this](AppParts& parts) {
+        parts.instance = &instance;
+        parts.messages = &boxes;
+    }));
+    test::Recording6121 spec;
+    spec.channels = {0, 1};
+    for (int i = 0; i < 100; ++i)
+        spec.records.push_back({static_cast<std::int16_t>(i), static_cast<std::int16_t>(-i)});
+    spec.logic = {0};
+    const std::string path = Path("REC.MEM");
+    ASSERT_TRUE(test::WriteFile(path, test::Make6121(spec).Build()));
+    QMdiArea* area = frame->GetMdiArea();
+    const auto handOver = [&] {
+        std::unique_ptr<QLocalSocket> sender = Send(instance.Name(), path);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return sender->bytesAvailable() > 0; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return area->subWindowList().size() == 1; }, 5000));
+        return area->currentSubWindow();
+    };
+    const auto closeAll = [&] {
+        area->closeAllSubWindows();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return area->subWindowList().isEmpty(); }, 5000));
+    };
+
+    QMdiSubWindow* first = handOver();
+    ASSERT_TRUE(qobject_cast<CWaveChildFrame*>(first)) << "no window closed yet";
+    // An XY window of it, closed last.
+    QTest::keyClick(frame, Qt::Key_X, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return area->subWindowList().size() == 2; }, 5000));
+    ASSERT_TRUE(qobject_cast<CXyChildFrame*>(area->currentSubWindow()));
+    first->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return area->subWindowList().size() == 1; }, 5000));
+    closeAll();
+
+    EXPECT_TRUE(qobject_cast<CXyChildFrame*>(handOver())) << "the XY window was closed last";
+    closeAll();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Comments placed in two windows of one kind on a recording, or in two panes of a split window: the recording
-// keeps one comment list for each kind of window, and every comment placed in either window or pane is in it.
+// keeps one comment list for each kind of window, and every comment placed in either window or pane is in it;
+// one deleted, moved or edited in the window that stays does not come back from the one that closes.
 #include "comment_mode_parts.h"
 #include "xy_window_fixture.h"
 
@@ -31,6 +32,43 @@ protected:
         QTest::keyClicks(edit, text);
         QTest::mouseClick(Button(window, ID_MODE_COMMENT), Qt::LeftButton);
         ASSERT_FALSE(view->CommentEdit());
+    }
+    // A comment with `text` placed by a drag from (x, y) to (x + 120, y + 30) in the first graph.
+    void PlaceCommentAt(QMdiSubWindow* window, int x, int y, const QString& text)
+    {
+        Area()->setActiveSubWindow(window);
+        CWaveBaseView* view = ViewOf(window);
+        ASSERT_TRUE(view);
+        ASSERT_TRUE(QTest::qWaitFor([view] { return view->isVisible(); }));
+        QToolButton* comment = Button(window, ID_MODE_COMMENT);
+        ASSERT_TRUE(comment);
+        QTest::mouseClick(comment, Qt::LeftButton);
+        QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, InGraph(view, x, y));
+        QTest::mouseMove(view, InGraph(view, x + 120, y + 30));
+        QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, InGraph(view, x + 120, y + 30));
+        ASSERT_TRUE(view->CommentEdit());
+        QTest::keyClicks(view->CommentEdit(), text);
+        QTest::mouseClick(comment, Qt::LeftButton);
+        ASSERT_FALSE(view->CommentEdit());
+    }
+    static const CWaveComment* CommentOf(QMdiSubWindow* window, const QString& text)
+    {
+        if (CWaveBaseView* view = ViewOf(window))
+            for (const auto& c : view->Comments())
+                if (DecodeText(c->text) == text)
+                    return c.get();
+        return nullptr;
+    }
+    static QPoint MiddleOf(const CWaveComment& c)
+    {
+        return QPoint((c.rect.left + c.rect.right) / 2, (c.rect.top + c.rect.bottom) / 2) + CWaveView::ImageOrigin();
+    }
+    void CloseByMenu(QMdiSubWindow* window)
+    {
+        Area()->setActiveSubWindow(window);
+        const QPointer<QMdiSubWindow> alive(window);
+        ASSERT_TRUE(PickMenuBarItem(m_frame->menuBar(), QStringLiteral("&Window/Cl&ose")));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }));
     }
     static std::vector<QString> Texts(QMdiSubWindow* window)
     {
@@ -78,6 +116,98 @@ TEST_F(TwoWindowsComments, CloseAllKeepsTheCommentsOfEveryWindowOfAKind)
     CXyChildFrame* xy = PressCtrlX();
     ASSERT_TRUE(xy);
     EXPECT_EQ(Texts(xy), (std::vector<QString>{QStringLiteral("XY one"), QStringLiteral("XY two")}));
+}
+
+// A comment placed in window 1 comes to window 2 when window 1 closes; window 3 opens from window 2 with it.
+// The comment deleted, moved or edited in window 2 stays so when window 3 closes, and what window 3 placed
+// comes over; the recording opened again shows the same.
+TEST_F(TwoWindowsComments, AChangeInTheWindowThatStaysOutlivesTheOtherWindowsClose)
+{
+    Start();
+    enum Change { Delete, Move, Edit };
+    const struct {
+        const char* name;
+        Change change;
+        std::vector<QString> texts;
+    } cases[] = {
+        {"deleted", Delete, {QStringLiteral("Three")}},
+        {"moved", Move, {QStringLiteral("One"), QStringLiteral("Three")}},
+        {"edited", Edit, {QStringLiteral("Edited"), QStringLiteral("Three")}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Write("K000" + std::to_string(++n) + ".MEM");
+        QMdiSubWindow* w1 = Open(path, FrameWave);
+        ASSERT_TRUE(qobject_cast<CWaveChildFrame*>(w1));
+        w1->resize(900, 700);
+        QCoreApplication::processEvents();
+        PlaceCommentAt(w1, 20, 20, QStringLiteral("One"));
+        QTest::keyClick(m_frame, Qt::Key_W, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        QMdiSubWindow* w2 = Area()->currentSubWindow();
+        ASSERT_TRUE(qobject_cast<CWaveChildFrame*>(w2));
+        ASSERT_NE(w2, w1);
+        w2->resize(900, 700);
+        CloseByMenu(w1);
+        ASSERT_EQ(Texts(w2), std::vector<QString>{QStringLiteral("One")});
+
+        Area()->setActiveSubWindow(w2);
+        QTest::keyClick(m_frame, Qt::Key_W, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        QMdiSubWindow* w3 = Area()->currentSubWindow();
+        ASSERT_TRUE(qobject_cast<CWaveChildFrame*>(w3));
+        ASSERT_NE(w3, w2);
+        w3->resize(900, 700);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(Texts(w3), std::vector<QString>{QStringLiteral("One")});
+        PlaceCommentAt(w3, 20, 120, QStringLiteral("Three"));
+
+        // The change in window 2, in comment mode: a click makes the comment current.
+        Area()->setActiveSubWindow(w2);
+        CWaveBaseView* view = ViewOf(w2);
+        ASSERT_TRUE(QTest::qWaitFor([view] { return view->isVisible(); }));
+        const CWaveComment* one = CommentOf(w2, QStringLiteral("One"));
+        ASSERT_TRUE(one);
+        const Rect placed = one->rect;
+        const QPoint middle = MiddleOf(*one);
+        QToolButton* comment = Button(w2, ID_MODE_COMMENT);
+        ASSERT_TRUE(comment);
+        QTest::mouseClick(comment, Qt::LeftButton);
+        QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, middle);
+        ASSERT_EQ(view->CurrentComment(), one);
+        if (c.change == Delete) {
+            QTest::keyClick(view, Qt::Key_Delete);
+        } else if (c.change == Move) {
+            QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, middle);
+            QTest::mouseMove(view, middle + QPoint(40, 30));
+            QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, middle + QPoint(40, 30));
+        } else {
+            QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, middle);
+            ASSERT_TRUE(view->CommentEdit());
+            QTest::keyClick(view->CommentEdit(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(view->CommentEdit(), QStringLiteral("Edited"));
+        }
+        QTest::mouseClick(comment, Qt::LeftButton);
+        ASSERT_FALSE(view->CommentEdit());
+        const Rect moved{placed.left + 40, placed.top + 30, placed.right + 40, placed.bottom + 30};
+        if (c.change == Move) {
+            ASSERT_EQ(one->rect, moved);
+        }
+
+        CloseByMenu(w3);
+        EXPECT_EQ(Texts(w2), c.texts);
+        if (c.change == Move) {
+            const CWaveComment* kept = CommentOf(w2, QStringLiteral("One"));
+            ASSERT_TRUE(kept);
+            EXPECT_EQ(kept->rect, moved);
+        }
+        CloseByMenu(w2);
+        QMdiSubWindow* again = Open(path, FrameWave);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(Texts(again), c.texts);
+        CloseByMenu(again);
+    }
 }
 
 // The panes of a split time-axis window keep comments of their own, and the window kept only those of the

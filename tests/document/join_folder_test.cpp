@@ -367,6 +367,32 @@ TEST(JoinFolderTest, ANameHeldByAnythingElseGivesAFallbackFolderThatStartsSweep)
     }
 }
 
+// A temporary folder on a file system that keeps no owner or permissions (FAT, exFAT): no folder made there
+// passes the check, and every start left another empty fallback folder behind. A start that cannot use a
+// folder removes what it made; a user's own folder of the usual name stays.
+TEST(JoinFolderTest, AStartThatCannotUseTheTemporaryFolderLeavesNothingThere)
+{
+    struct Reset {
+        ~Reset() { CJoinFolder::SetTestNoPermissions(false); }
+    } reset;
+    CJoinFolder::SetTestNoPermissions(true);
+    for (const bool usualThere : {false, true}) {
+        SCOPED_TRACE(usualThere ? "the usual name already there" : "an empty temporary folder");
+        ScratchDir dir;
+        const std::string tmp = dir.Path("tmp");
+        fs::create_directories(tmp);
+        if (usualThere)
+            fs::create_directory(CJoinFolder::PrivateFolderOf(tmp));
+        const std::vector<std::string> before = EntriesOf(tmp);
+        for (int start = 0; start < 3; ++start) {
+            CJoinFolder folder;
+            EXPECT_FALSE(folder.Open(tmp));
+            EXPECT_TRUE(folder.Path().empty());
+            EXPECT_EQ(EntriesOf(tmp), before) << "start " << start;
+        }
+    }
+}
+
 // A program killed while it made its folder left it empty, or holding only the lock it had not yet named;
 // a start removes both. A folder whose unnamed lock is held belongs to a program making it, and stays.
 TEST(JoinFolderTest, AProgramFolderLeftHalfMadeGoes)

@@ -24,6 +24,8 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMenu>
+#include <QPoint>
+#include <QRect>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -37,6 +39,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace quon {
 namespace {
@@ -522,6 +526,48 @@ TEST_F(CalcSetDlgTest, RefusedPercentageKeepsTheChannelInFront)
     });
     EXPECT_EQ(ViewSettings().Analog[0].Level, -2.25);
     EXPECT_EQ(ViewSettings().Analog[0].RiseFallPercent, 12.0);
+}
+
+// Both fields left with what they refuse: each showed its tip under itself, the Level's over the percentage
+// field, whose own tip told why that field refused. A shown tip lies over no other shown tip and no field
+// whose refusal is shown; the latest refusal shows.
+TEST_F(CalcSetDlgTest, TwoRefusedFieldsShowTipsThatDoNotOverlap)
+{
+    OpenWithPulse();
+    Set([](CCalcSetDlg& d) {
+        const auto leaveWith = [](QLineEdit* field, const QString& text) {
+            field->setText(text);
+            emit field->editingFinished();
+        };
+        // Each shown tip with the screen rectangle of the field it speaks for.
+        const auto shownTips = [&d] {
+            std::vector<std::pair<QRect, QRect>> tips;
+            for (QLabel* tip : d.findChildren<QLabel*>(QStringLiteral("fieldRefusalTip")))
+                if (tip->isVisible()) {
+                    const QWidget* field = tip->parentWidget();
+                    tips.emplace_back(tip->frameGeometry(), QRect(field->mapToGlobal(QPoint(0, 0)), field->size()));
+                }
+            return tips;
+        };
+        const struct {
+            QLineEdit* first;
+            QLineEdit* second;
+        } orders[] = {{d.LevelEdit(), d.PercentEdit()}, {d.PercentEdit(), d.LevelEdit()}};
+        for (const auto& o : orders) {
+            leaveWith(o.first, o.first == d.LevelEdit() ? QStringLiteral("abc") : QStringLiteral("40"));
+            ASSERT_FALSE(FieldRefusalShown(o.first).isEmpty());
+            leaveWith(o.second, o.second == d.LevelEdit() ? QStringLiteral("abc") : QStringLiteral("40"));
+            EXPECT_FALSE(FieldRefusalShown(o.second).isEmpty()) << "the latest refusal shows";
+            const auto tips = shownTips();
+            for (std::size_t i = 0; i < tips.size(); ++i)
+                for (std::size_t j = 0; j < tips.size(); ++j)
+                    if (i != j) {
+                        EXPECT_FALSE(tips[i].first.intersects(tips[j].first)) << "two tips overlap";
+                        EXPECT_FALSE(tips[i].first.intersects(tips[j].second)) << "a tip hides a refused field";
+                    }
+        }
+        d.reject();
+    });
 }
 
 // Under a decimal comma the Level refused "0.5" only at OK, with a box that named no field: the field says so

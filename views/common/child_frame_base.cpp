@@ -149,17 +149,16 @@ void CChildFrameBase::SetRangeText(const QString& text)
 // ---------------------------------------------------------------------------------------------------------
 // Closing and sizing
 
-CChildFrameBase* CChildFrameBase::AnotherOpenFrameOfKind() const
+std::vector<CChildFrameBase*> CChildFrameBase::OtherOpenFramesOfKind() const
 {
-    QMdiArea* area = mdiArea();
-    if (!area)
-        return nullptr;
-    for (QMdiSubWindow* window : area->subWindowList()) {
-        auto* frame = qobject_cast<CChildFrameBase*>(window);
-        if (frame && frame != this && !frame->closing_ && &frame->doc_ == &doc_ && frame->spec_.kind == spec_.kind)
-            return frame;
-    }
-    return nullptr;
+    std::vector<CChildFrameBase*> others;
+    if (QMdiArea* area = mdiArea())
+        for (QMdiSubWindow* window : area->subWindowList()) {
+            auto* frame = qobject_cast<CChildFrameBase*>(window);
+            if (frame && frame != this && !frame->closing_ && &frame->doc_ == &doc_ && frame->spec_.kind == spec_.kind)
+                others.push_back(frame);
+        }
+    return others;
 }
 
 void CChildFrameBase::closeEvent(QCloseEvent* event)

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QAction;
 class QMainWindow;
@@ -100,8 +101,8 @@ protected:
     // Before the bars' visibility is stored and the host told the frame's kind: the frame hands its view's
     // state to the document.
     virtual void OnFrameClosing() {}
-    // Another window of this kind on the recording that is not closing, or null.
-    CChildFrameBase* AnotherOpenFrameOfKind() const;
+    // The other windows of this kind on the recording that are not closing.
+    std::vector<CChildFrameBase*> OtherOpenFramesOfKind() const;
     // From the derived destructor, while its members live: stops the sizing, stores the placement, lets
     // `detachViews` take the views off the document, and deletes the views with the inner window.
     void TearDownFrame(const std::function<void()>& detachViews);

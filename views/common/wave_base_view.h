@@ -150,10 +150,19 @@ public:
     CWaveComment* GetCommentAt(int position) const;
     // The comments of a buffer in place of the view's; a damaged buffer leaves them as they are.
     bool ReplaceCommentsFromBuffer(const std::uint8_t* buffer, int size);
-    // Adds the comments of `closing` that the view lacks. The recording keeps one comment list for each
-    // kind of window, written by the window closed last; a window or pane that closes while another of
-    // its kind stays hands its comments over, so that none placed in it is lost.
+    // The recording keeps one comment list for each kind of window. Every window or pane reads it into a
+    // list of its own and remembers what it read (its base); what it changed against that base is what it
+    // hands over, so that a comment another window deleted, moved or edited since does not come back.
+    CommentChanges CommentChangesSinceBase() const { return ChangesAgainstBase(comments_, commentBase_); }
+    // A pane of the same window closing: its changes become this pane's own.
     void TakeOverComments(const CWaveBaseView& closing);
+    // Another window of the kind closed and handed its changes to the recording's list.
+    void TakeHandedOverComments(const CommentChanges& changes);
+    // The recording's comment buffer with this view's changes handed to `stored`; the view's list is its
+    // base from now on.
+    std::vector<std::uint8_t> CommitComments(std::span<const std::uint8_t> stored);
+    // The recording holds no comments for the view's kind: whatever the view shows is its own.
+    void ForgetCommentBase();
     // Frees the comment and repaints where it was; the current comment is the caller's to clear.
     void DeleteComment(CWaveComment* comment);
     void DeleteAllComments();
@@ -404,6 +413,7 @@ private:
     std::array<std::string, 16> graphNames_ = DefaultGraphNames();
     std::array<Rect, 16> graphNameRects_{};
     CommentList comments_;
+    std::vector<CommentRecord> commentBase_;
     CWaveComment* currentComment_ = nullptr;
     QRect commentTracker_;
     bool titleTracking_ = false;

@@ -299,17 +299,43 @@ bool CWaveBaseView::ReplaceCommentsFromBuffer(const std::uint8_t* buffer, int si
         return false;
     DeleteAllComments();
     comments_ = std::move(read);
+    commentBase_ = RebaseComments(comments_);
     update();
     return true;
 }
 
+void CWaveBaseView::ForgetCommentBase()
+{
+    commentBase_.clear();
+    for (auto& c : comments_)
+        c->origin = -1;
+}
+
 void CWaveBaseView::TakeOverComments(const CWaveBaseView& closing)
 {
-    const std::vector<std::uint8_t> missing = CommentsMissingFrom(comments_, closing.comments_);
-    if (missing.empty())
+    const CommentChanges changes = closing.CommentChangesSinceBase();
+    if (changes.Empty())
         return;
-    quon::ExtractFileCommentBuffer(missing.data(), static_cast<int>(missing.size()), 0, comments_);
+    for (CWaveComment* c : ApplyCommentChanges(comments_, commentBase_, changes, true))
+        DeleteComment(c);
     update();
+}
+
+void CWaveBaseView::TakeHandedOverComments(const CommentChanges& changes)
+{
+    if (changes.Empty())
+        return;
+    for (CWaveComment* c : ApplyCommentChanges(comments_, commentBase_, changes, false))
+        DeleteComment(c);
+    update();
+}
+
+std::vector<std::uint8_t> CWaveBaseView::CommitComments(std::span<const std::uint8_t> stored)
+{
+    std::vector<std::uint8_t> buffer =
+        MergedCommentBuffer(comments_, commentBase_, stored.data(), static_cast<int>(stored.size()));
+    commentBase_ = RebaseComments(comments_);
+    return buffer;
 }
 
 CWaveComment* CWaveBaseView::GetCommentAt(int position) const

@@ -351,10 +351,13 @@ void CWaveChildFrame::OnFrameClosing()
         HeadViewState& state = Document().ViewState();
         view->StoreCursorsToHeader(state);
         view->StoreViewSettingsToHeader(Document().Header(0), state);
+        const CommentChanges changes = view->CommentChangesSinceBase();
         view->FeedbackWaveCommentInfoToHead(state);
-        if (auto* other = qobject_cast<CWaveChildFrame*>(AnotherOpenFrameOfKind()))
-            if (CWaveView* keeper = other->ActivePaneView())
-                keeper->TakeOverComments(*view);
+        for (CChildFrameBase* frame : OtherOpenFramesOfKind())
+            if (auto* other = qobject_cast<CWaveChildFrame*>(frame))
+                for (int pane = 0; pane < other->GetPaneCount(); ++pane)
+                    if (CWaveView* staying = other->GetPaneView(pane))
+                        staying->TakeHandedOverComments(changes);
         view->SetSizing(true);
     }
 }

@@ -43,7 +43,7 @@ void CWaveView::ExtractFileCommentBuffer(const std::vector<std::uint8_t>& buffer
 
 void CWaveView::FeedbackWaveCommentInfoToHead(HeadViewState& view)
 {
-    std::vector<std::uint8_t> buffer = BuildFileCommentBuffer();
+    std::vector<std::uint8_t> buffer = CommitComments(view.GetWaveCommentBuf(0));
     if (buffer.empty())
         view.FreeWaveCommentBuf(0);
     else
@@ -55,7 +55,9 @@ void CWaveView::TakeCommentsFromHeader(const HeadViewState& view)
     // The view wrote its comments into the header before a template or a split set it up again, so the
     // buffer replaces the list rather than adding to it.
     const auto buffer = view.GetWaveCommentBuf(0);
-    if (!buffer.empty())
+    if (buffer.empty())
+        ForgetCommentBase();
+    else
         ReplaceCommentsFromBuffer(buffer.data(), static_cast<int>(buffer.size()));
 }
 

@@ -197,9 +197,11 @@ void CXyChildFrame::OnFrameClosing()
         HeadViewState& state = Document().ViewState();
         view_->StoreGraphSettingsToHeader(Document().Header(0), state);
         view_->StoreCursorSettingsToHeader(state);
+        const CommentChanges changes = view_->CommentChangesSinceBase();
         view_->FeedbackWaveCommentInfoToHead(state);
-        if (auto* other = qobject_cast<CXyChildFrame*>(AnotherOpenFrameOfKind()); other && other->View())
-            other->View()->TakeOverComments(*view_);
+        for (CChildFrameBase* frame : OtherOpenFramesOfKind())
+            if (auto* other = qobject_cast<CXyChildFrame*>(frame); other && other->View())
+                other->View()->TakeHandedOverComments(changes);
         view_->SetSizing(true);
     }
 }

@@ -159,7 +159,9 @@ void CXyView::SetupViewFromHeader()
     MatchDisplayFieldsToScales();
     ApplyPens();
     const auto buffer = doc_->ViewState().GetWaveCommentBuf(1);
-    if (!buffer.empty())
+    if (buffer.empty())
+        ForgetCommentBase();
+    else
         ReplaceCommentsFromBuffer(buffer.data(), static_cast<int>(buffer.size()));
     UpdateRangeText();
     doc_->UpdateToolDlgs(DlgUpdateAll);
@@ -251,7 +253,7 @@ void CXyView::ExtractFileCommentBuffer(const std::vector<std::uint8_t>& buffer)
 
 void CXyView::FeedbackWaveCommentInfoToHead(HeadViewState& view)
 {
-    std::vector<std::uint8_t> buffer = BuildFileCommentBuffer();
+    std::vector<std::uint8_t> buffer = CommitComments(view.GetWaveCommentBuf(1));
     if (buffer.empty())
         view.FreeWaveCommentBuf(1);
     else

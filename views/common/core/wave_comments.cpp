@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <set>
 
 namespace quon {
 
@@ -324,33 +323,6 @@ std::vector<std::uint8_t> BuildFileCommentBuffer(const CommentList& comments)
     return bytes;
 }
 
-std::vector<std::uint8_t> CommentsMissingFrom(const CommentList& kept, const CommentList& closing)
-{
-    const auto record = [](const CWaveComment& c) {
-        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(CommentRecordSize(c)));
-        WriteRecord(c, bytes.data());
-        return bytes;
-    };
-    std::multiset<std::vector<std::uint8_t>> unmatched;
-    for (const auto& c : kept)
-        unmatched.insert(record(*c));
-    std::vector<std::uint8_t> buffer(4, 0);
-    std::uint32_t count = 0;
-    for (const auto& c : closing) {
-        const std::vector<std::uint8_t> r = record(*c);
-        if (const auto equal = unmatched.find(r); equal != unmatched.end()) {
-            unmatched.erase(equal);
-            continue;
-        }
-        buffer.insert(buffer.end(), r.begin(), r.end());
-        ++count;
-    }
-    if (count == 0)
-        return {};
-    StoreLittleEndian(buffer.data(), count);
-    return buffer;
-}
-
 CommentBufferResult ExtractFileCommentBuffer(const std::uint8_t* buffer, int size, int flags, CommentList& comments)
 {
     if (size <= 0 || flags != 0 || !buffer)
@@ -378,6 +350,136 @@ CommentBufferResult ExtractFileCommentBuffer(const std::uint8_t* buffer, int siz
     for (auto& c : read)
         comments.push_back(std::move(c));
     return CommentBufferResult::Read;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Comments of two windows of one kind
+
+CommentRecord RecordOf(const CWaveComment& comment)
+{
+    CommentRecord bytes(static_cast<std::size_t>(CommentRecordSize(comment)));
+    WriteRecord(comment, bytes.data());
+    return bytes;
+}
+
+std::vector<CommentRecord> RecordsOf(const CommentList& comments)
+{
+    std::vector<CommentRecord> records;
+    records.reserve(comments.size());
+    for (const auto& c : comments)
+        records.push_back(RecordOf(*c));
+    return records;
+}
+
+std::vector<CommentRecord> RebaseComments(CommentList& comments)
+{
+    for (std::size_t i = 0; i < comments.size(); ++i)
+        comments[i]->origin = static_cast<int>(i);
+    return RecordsOf(comments);
+}
+
+CommentChanges ChangesAgainstBase(const CommentList& comments, const std::vector<CommentRecord>& base)
+{
+    CommentChanges changes;
+    std::vector<bool> named(base.size(), false);
+    for (const auto& c : comments) {
+        const auto entry = static_cast<std::size_t>(c->origin);
+        CommentRecord now = RecordOf(*c);
+        if (c->origin < 0 || entry >= base.size() || base[entry].empty() || named[entry]) {
+            changes.added.push_back(std::move(now));
+            continue;
+        }
+        named[entry] = true;
+        if (now != base[entry])
+            changes.changed.push_back({base[entry], std::move(now)});
+    }
+    for (std::size_t i = 0; i < base.size(); ++i)
+        if (!named[i] && !base[i].empty())
+            changes.changed.push_back({base[i], {}});
+    return changes;
+}
+
+std::vector<CWaveComment*> ApplyCommentChanges(CommentList& comments, std::vector<CommentRecord>& base,
+                                               const CommentChanges& changes, bool asOwn)
+{
+    std::vector<CWaveComment*> gone;
+    std::vector<bool> taken(base.size(), false);
+    for (const auto& change : changes.changed) {
+        // Equal base entries stand for equal comments: each change takes the first one not yet taken.
+        std::size_t entry = 0;
+        while (entry < base.size() && (taken[entry] || base[entry].empty() || base[entry] != change.was))
+            ++entry;
+        if (entry == base.size())
+            continue;  // this list never had the comment
+        taken[entry] = true;
+        CWaveComment* own = nullptr;
+        for (const auto& c : comments)
+            if (c->origin == static_cast<int>(entry))
+                own = c.get();
+        const bool unchanged = own && RecordOf(*own) == base[entry];
+        if (unchanged) {
+            if (change.now.empty())
+                gone.push_back(own);
+            else
+                ReadRecord(change.now.data(), change.now.size(), *own);
+        }
+        if (asOwn)
+            continue;
+        // The other list's form is the common one now; a change of this list's own stays its own.
+        if (change.now.empty()) {
+            base[entry].clear();
+            if (own && !unchanged)
+                own->origin = -1;
+        } else {
+            base[entry] = change.now;
+        }
+    }
+    for (const CommentRecord& record : changes.added) {
+        auto c = std::make_unique<CWaveComment>();
+        if (ReadRecord(record.data(), record.size(), *c) == 0)
+            continue;
+        if (!asOwn) {
+            c->origin = static_cast<int>(base.size());
+            base.push_back(record);
+        }
+        comments.push_back(std::move(c));
+    }
+    return gone;
+}
+
+std::vector<std::uint8_t> MergedCommentBuffer(const CommentList& comments, const std::vector<CommentRecord>& base,
+                                              const std::uint8_t* stored, int storedSize)
+{
+    CommentList common;
+    if (ExtractFileCommentBuffer(stored, storedSize, 0, common) != CommentBufferResult::Read)
+        return BuildFileCommentBuffer(comments);
+    std::vector<CommentRecord> commonRecords = RebaseComments(common);
+    std::vector<CommentRecord> sortedCommon = commonRecords;
+    std::vector<CommentRecord> sortedBase;
+    for (const CommentRecord& entry : base)
+        if (!entry.empty())
+            sortedBase.push_back(entry);
+    std::sort(sortedCommon.begin(), sortedCommon.end());
+    std::sort(sortedBase.begin(), sortedBase.end());
+    if (sortedCommon == sortedBase)
+        return BuildFileCommentBuffer(comments);
+    // The recording's list is the last home of a comment: an edit of one no longer stored stays as a comment.
+    CommentChanges changes = ChangesAgainstBase(comments, base);
+    std::vector<CommentRecord> available = commonRecords;
+    std::vector<CommentRecord> orphans;
+    std::erase_if(changes.changed, [&](const CommentChanges::Changed& change) {
+        if (const auto it = std::find(available.begin(), available.end(), change.was); it != available.end()) {
+            available.erase(it);
+            return false;
+        }
+        if (!change.now.empty())
+            orphans.push_back(change.now);
+        return true;
+    });
+    changes.added.insert(changes.added.begin(), orphans.begin(), orphans.end());
+    const std::vector<CWaveComment*> gone = ApplyCommentChanges(common, commonRecords, changes, true);
+    std::erase_if(common, [&gone](const auto& c) { return std::find(gone.begin(), gone.end(), c.get()) != gone.end(); });
+    return BuildFileCommentBuffer(common);
 }
 
 // ---------------------------------------------------------------------------------------------------------

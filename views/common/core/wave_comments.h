@@ -75,6 +75,8 @@ struct CWaveComment {
     ColorRef borderColor1 = 0;
     ColorRef borderColor2 = 0;
     ColorRef figureColor = 0;
+    // Not stored: the entry of the view's comment base this comment was read from, -1 for one placed since.
+    int origin = -1;
 
     int Kind() const { return static_cast<int>((style >> 16) & 0xFF); }
     void SetKind(int kind) { style = (style & ~0xFF0000u) | ((static_cast<std::uint32_t>(kind) & 0xFF) << 16); }
@@ -174,9 +176,40 @@ enum class CommentBufferResult {
 // nothing. Every count and length is checked against `size` first: a buffer that does not hold all the
 // records it announces adds no comment at all, rather than some and garbage.
 CommentBufferResult ExtractFileCommentBuffer(const std::uint8_t* buffer, int size, int flags, CommentList& comments);
-// The comments of `closing` that `kept` has no equal of as stored (each comment of `kept` answers for one), as
-// a buffer that ExtractFileCommentBuffer appends; empty when there are none.
-std::vector<std::uint8_t> CommentsMissingFrom(const CommentList& kept, const CommentList& closing);
+// ---- Comments of two windows of one kind.
+// A comment as its stored record; two comments are the same when their records are.
+using CommentRecord = std::vector<std::uint8_t>;
+CommentRecord RecordOf(const CWaveComment& comment);
+std::vector<CommentRecord> RecordsOf(const CommentList& comments);
+// The list as its own base: each comment names its own entry.
+std::vector<CommentRecord> RebaseComments(CommentList& comments);
+
+// What a list changed against the base it was read from: a comment changed (`now` empty when deleted)
+// and the comments added.
+struct CommentChanges {
+    struct Changed {
+        CommentRecord was;
+        CommentRecord now;
+    };
+    std::vector<Changed> changed;
+    std::vector<CommentRecord> added;
+    bool Empty() const { return changed.empty() && added.empty(); }
+};
+// Each comment's `origin` names its base entry; an entry no comment names was deleted. An empty base
+// entry stands for none.
+CommentChanges ChangesAgainstBase(const CommentList& comments, const std::vector<CommentRecord>& base);
+
+// Applies another list's changes to comments that this list still has as in its base; where this list
+// changed or deleted the comment itself, its own form stays. Added comments come at the end. With `asOwn`
+// the changes become this list's own (the base stays); otherwise the base follows, so that they are not
+// handed on again as this list's. Returns the comments to delete: the caller frees them.
+std::vector<CWaveComment*> ApplyCommentChanges(CommentList& comments, std::vector<CommentRecord>& base,
+                                               const CommentChanges& changes, bool asOwn);
+
+// The recording's comment buffer after a window with `comments` read from `base` hands its changes to
+// `stored`: the window's list itself while nothing else changed the buffer since.
+std::vector<std::uint8_t> MergedCommentBuffer(const CommentList& comments, const std::vector<CommentRecord>& base,
+                                              const std::uint8_t* stored, int storedSize);
 
 // ---- Title and graph-name labels.
 // "G1".."G16", the names a view starts with.

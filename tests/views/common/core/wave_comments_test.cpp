@@ -254,43 +254,115 @@ TEST(WaveCommentBuffer, TextStopsAtItsFirstZero)
     EXPECT_EQ(list[0]->text2, "");
 }
 
-// A window closing hands over the comments another window of its kind lacks: each comment kept answers for
-// one equal comment, so a comment both windows show (from the file) is not doubled, and one moved or
-// changed in the closing window comes over beside the one kept.
-TEST(WaveCommentBuffer, CommentsMissingFromAnotherListComeOverOnce)
+// Two windows read the recording's comments a and b; one closes and hands its changes over to the one that
+// stays. A change comes over only onto a comment the staying window still has as it read it; what the
+// staying window deleted or changed itself stays so, and nothing the closing window changed comes twice.
+TEST(WaveCommentHandOver, OnlyTheClosingWindowsChangesComeOver)
 {
-    CWaveComment a = SampleComment();
-    CWaveComment b = SampleComment();
-    b.text = "b";
-    CWaveComment moved = a;
-    moved.rect.left += 10;
+    enum Edit { Keep, Delete, Move, Retext };
     struct Case {
         const char* name;
-        CommentList kept, closing;
-        std::vector<std::string> added;
-        std::vector<Rect> rects;
+        Edit stayingA, closingA;
+        bool closingAdds;
+        std::vector<std::string> expected;  // the staying window's texts afterwards, in order
+        bool stayingOwnChanges;             // what the staying window would hand on in turn
     };
-    Case cases[] = {
-        {"nothing in the closing window", ListOf({a}), ListOf({}), {}, {}},
-        {"the same comments", ListOf({a, b}), ListOf({b, a}), {}, {}},
-        {"one more", ListOf({a}), ListOf({a, b}), {"b"}, {b.rect}},
-        {"a comment twice against once", ListOf({a}), ListOf({a, a}), {"ab"}, {a.rect}},
-        {"a comment moved", ListOf({a}), ListOf({moved}), {"ab"}, {NormalizeRect(moved.rect)}},
-        {"into an empty window", ListOf({}), ListOf({a, b}), {"ab", "b"}, {NormalizeRect(a.rect), b.rect}},
+    const Case cases[] = {
+        {"nothing changed", Keep, Keep, false, {"a", "b"}, false},
+        {"deleted in the closing window", Keep, Delete, false, {"b"}, false},
+        {"deleted in the staying window", Delete, Keep, false, {"b"}, true},
+        {"moved in the staying window", Move, Keep, false, {"a", "b"}, true},
+        {"moved in the closing window", Keep, Move, false, {"a", "b"}, false},
+        {"edited in the closing window", Keep, Retext, false, {"closing", "b"}, false},
+        {"edited in both", Retext, Retext, false, {"staying", "b"}, true},
+        {"moved in the staying window, deleted in the closing one", Move, Delete, false, {"a", "b"}, true},
+        {"deleted in the staying window, edited in the closing one", Delete, Retext, false, {"b"}, true},
+        {"added in the closing window", Delete, Keep, true, {"b", "c"}, true},
     };
-    for (Case& c : cases) {
+    CWaveComment a = SampleComment();
+    a.text = "a";
+    CWaveComment b = SampleComment();
+    b.text = "b";
+    b.rect = {200, 10, 260, 40};
+    CommentList stored = ListOf({a, b});
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<std::uint8_t> missing = CommentsMissingFrom(c.kept, c.closing);
-        EXPECT_EQ(missing.empty(), c.added.empty());
-        CommentList read;
-        ASSERT_EQ(ExtractFileCommentBuffer(missing.data(), static_cast<int>(missing.size()), 0, read),
-                  CommentBufferResult::Read);
-        ASSERT_EQ(read.size(), c.added.size());
-        for (std::size_t i = 0; i < read.size(); ++i) {
-            EXPECT_EQ(read[i]->text, c.added[i]);
-            EXPECT_EQ(read[i]->rect, c.rects[i]);
+        const auto readWindow = [&stored](std::vector<CommentRecord>& base) {
+            CommentList list;
+            for (const auto& comment : stored)
+                list.push_back(std::make_unique<CWaveComment>(*comment));
+            base = RebaseComments(list);
+            return list;
+        };
+        const auto edit = [](CommentList& list, Edit e, const char* text) {
+            if (e == Delete)
+                list.erase(list.begin());
+            else if (e == Move)
+                list[0]->rect = {30, 60, 150, 90};
+            else if (e == Retext)
+                list[0]->text = text;
+        };
+        std::vector<CommentRecord> stayingBase, closingBase;
+        CommentList staying = readWindow(stayingBase);
+        CommentList closing = readWindow(closingBase);
+        edit(staying, c.stayingA, "staying");
+        edit(closing, c.closingA, "closing");
+        if (c.closingAdds) {
+            CWaveComment added = SampleComment();
+            added.text = "c";
+            closing.push_back(std::make_unique<CWaveComment>(added));
         }
+        const Rect stayingRect = staying.empty() ? Rect{} : staying[0]->rect;
+
+        for (CWaveComment* gone : ApplyCommentChanges(staying, stayingBase, ChangesAgainstBase(closing, closingBase), false))
+            std::erase_if(staying, [gone](const auto& p) { return p.get() == gone; });
+        std::vector<std::string> texts;
+        for (const auto& comment : staying)
+            texts.push_back(comment->text);
+        EXPECT_EQ(texts, c.expected);
+        if (c.closingA == Move && c.stayingA == Keep) {
+            EXPECT_EQ(staying[0]->rect, (Rect{30, 60, 150, 90}));
+        }
+        if (c.stayingA == Move) {
+            EXPECT_EQ(staying[0]->rect, stayingRect);
+        }
+        // What came over is not the staying window's to hand on again.
+        EXPECT_EQ(!ChangesAgainstBase(staying, stayingBase).Empty(), c.stayingOwnChanges);
     }
+}
+
+// The recording's list after a window hands its changes to it: the window's own list while nothing else
+// wrote the list since the window read it, else the window's changes over what is stored; an edit of a
+// comment gone from the stored list is kept as a comment of its own.
+TEST(WaveCommentHandOver, MergedBufferKeepsWhatAnotherWindowStoredMeanwhile)
+{
+    CWaveComment a = SampleComment();
+    a.text = "a";
+    CWaveComment c = SampleComment();
+    c.text = "c";
+    const auto texts = [](const std::vector<std::uint8_t>& buffer) {
+        CommentList read;
+        EXPECT_EQ(ExtractFileCommentBuffer(buffer.data(), static_cast<int>(buffer.size()), 0, read),
+                  CommentBufferResult::Read);
+        std::vector<std::string> out;
+        for (const auto& comment : read)
+            out.push_back(comment->text);
+        return out;
+    };
+    CommentList window = ListOf({a});
+    const std::vector<CommentRecord> base = RebaseComments(window);
+    window[0]->text = "a2";
+    window.push_back(std::make_unique<CWaveComment>(SampleComment()));
+
+    const std::vector<std::uint8_t> unchanged = BuildFileCommentBuffer(ListOf({a}));
+    EXPECT_EQ(texts(MergedCommentBuffer(window, base, unchanged.data(), static_cast<int>(unchanged.size()))),
+              (std::vector<std::string>{"a2", "ab"}));
+    const std::vector<std::uint8_t> meanwhile = BuildFileCommentBuffer(ListOf({c, a}));
+    EXPECT_EQ(texts(MergedCommentBuffer(window, base, meanwhile.data(), static_cast<int>(meanwhile.size()))),
+              (std::vector<std::string>{"c", "a2", "ab"}));
+    const std::vector<std::uint8_t> deletedMeanwhile = BuildFileCommentBuffer(ListOf({c}));
+    EXPECT_EQ(texts(MergedCommentBuffer(window, base, deletedMeanwhile.data(), static_cast<int>(deletedMeanwhile.size()))),
+              (std::vector<std::string>{"c", "a2", "ab"}));
 }
 
 TEST(WaveCommentDefaults, FigureParameterPacksTheKindsOwnSettings)
