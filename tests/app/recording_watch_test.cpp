@@ -79,13 +79,17 @@ protected:
         return open ? open->GetQuonDoc() : nullptr;
     }
     // The recording's window closed after the one box that says it changed, and none is open.
-    ::testing::AssertionResult FoundAndToldOnce(const std::string& path, std::size_t toldBefore)
+    // `kept`: whether the comments and look placed since the open could be kept (not for a deleted file).
+    ::testing::AssertionResult FoundAndToldOnce(const std::string& path, std::size_t toldBefore, bool kept = true)
     {
         if (!QTest::qWaitFor([&] { return !WindowOf(path) && !MessageBoxAnswers::BoxOpen(); }, 8000))
             return ::testing::AssertionFailure() << "its window is still open";
         const std::vector<std::string> told(answers.texts.begin() + static_cast<std::ptrdiff_t>(toldBefore),
                                             answers.texts.end());
-        if (told != std::vector<std::string>{std::string(kRecordingLostText) + "\n\n" + path})
+        std::string expected = std::string(kRecordingLostText) + "\n\n" + path;
+        if (!kept)
+            expected += std::string("\n\n") + kLostViewNotKeptText;
+        if (told != std::vector<std::string>{expected})
             return ::testing::AssertionFailure() << "told " << ::testing::PrintToString(told);
         return ::testing::AssertionSuccess();
     }
@@ -161,7 +165,7 @@ TEST_F(RecordingWatchTest, ARecordingTheSystemWillNotWatchIsFoundChangedAllTheSa
         // Whatever the opening set going is over before the change.
         QTest::qWait(300);
         ASSERT_TRUE(ChangeRecording(by, path, doc->GetDataOffset(0)));
-        EXPECT_TRUE(FoundAndToldOnce(path, toldBefore));
+        EXPECT_TRUE(FoundAndToldOnce(path, toldBefore, by != ChangedBy::Deleted));
     }
 }
 
