@@ -6,6 +6,7 @@
 #include "app/quon_app.h"
 #include "app_fakes.h"
 #include "frame_fixture.h"
+#include "save_commands.h"
 #include "platform/tool_bar_ex.h"
 #include "print/printer_setup_dlg.h"
 #include "support/recording_builder.h"
@@ -44,60 +45,23 @@ protected:
         AppTest::SetUp();
         ASSERT_TRUE(StartActive());
     }
-    // While `watch` runs, a question a dialog asks (in a loop of its own) is noted in `questions` and
-    // answered No.
-    static void AnswerNo(QTimer& watch, std::vector<std::string>& questions)
-    {
-        watch.setInterval(10);
-        QObject::connect(&watch, &QTimer::timeout, [&questions] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
-                    questions.push_back(box->text().toStdString());
-                    if (QAbstractButton* no = box->button(QMessageBox::No))
-                        no->click();
-                    else
-                        box->reject();
-                }
-        });
-    }
 };
 
 TEST_F(SaveOntoFifoTest, TheSaveDialogSaysItIsNoRegularFileBeforeAskingToReplaceIt)
 {
-    ASSERT_TRUE(app->OpenDocumentFile(WriteSmallRecording(Path("A0001.MEM"))));
-    auto* child = dynamic_cast<CAppWaveChildFrame*>(frame->GetMdiArea()->subWindowList().back());
-    ASSERT_NE(child, nullptr);
-    CWaveView* view = child->GetPaneView(0);
+    CWaveView* view = OpenForSaves(*app, *frame, Path("A0001.MEM"), dir.path().toStdString());
     ASSERT_NE(view, nullptr);
-    AppSettings& settings = app->Settings();
-    settings.CsvSaveFolder = dir.path().toStdString();
-    settings.CsvSaveFormat = 0;
-    settings.WaveTmplFolder = dir.path().toStdString();
-    struct Case {
-        const char* command;
-        const char* name;
-        std::function<void()> run;  // the command as the user gives it
-    };
-    const Case cases[] = {
-        {"Convert All from its key", "fifo.csv", [this] { QTest::keyClick(frame, Qt::Key_S, Qt::ControlModifier); }},
-        {"Save Template File from its toolbar button", "fifo.HPT",
-         [this] {
-             auto* button = qobject_cast<QToolButton*>(frame->ToolBar()->widgetForAction(frame->Action(ID_TEMPLATE_SAVE)));
-             ASSERT_NE(button, nullptr);
-             ASSERT_TRUE(button->isEnabled());
-             QTest::mouseClick(button, Qt::LeftButton);
-         }},
-    };
-    for (const Case& c : cases) {
+    for (const SaveCommand& c : ConversionAndTemplateSaves(frame)) {
         SCOPED_TRACE(c.command);
+        const std::string name = std::string("fifo") + c.extension;
         // Input that comes while the picture is drawn waits for the drawing: the keys below would arrive late.
         ASSERT_TRUE(QTest::qWaitFor([view] { return view->IsImageValid(); }));
         messages.texts.clear();
-        const std::string fifo = Path(c.name);
+        const std::string fifo = Path(name);
         ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
         std::vector<std::string> questions;
         QTimer answer;
-        AnswerNo(answer, questions);
+        AnswerQuestions(answer, questions, QMessageBox::No);
         answer.start();
         bool answered = false;
         bool stayedOpen = false;
@@ -106,13 +70,13 @@ TEST_F(SaveOntoFifoTest, TheSaveDialogSaysItIsNoRegularFileBeforeAskingToReplace
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             [&] {
                 ASSERT_NE(dialog, nullptr);
-                auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-                ASSERT_NE(name, nullptr);
+                auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                ASSERT_NE(field, nullptr);
                 // Keys reach the dialog once it is the active window.
                 ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
-                name->clear();
-                QTest::keyClicks(name, QString::fromStdString(c.name));
-                QTest::keyClick(name, Qt::Key_Return);
+                field->clear();
+                QTest::keyClicks(field, QString::fromStdString(name));
+                QTest::keyClick(field, Qt::Key_Return);
                 stayedOpen = dialog->isVisible();
                 shownInTheDialog = messages.texts;
                 auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
@@ -210,7 +174,7 @@ TEST_F(SaveOntoFifoTest, PrinterSettingsRefuseAPdfFileThatIsNoRegularFileAndStay
         messages.texts.clear();
         std::vector<std::string> questions;
         QTimer answer;
-        AnswerNo(answer, questions);
+        AnswerQuestions(answer, questions, QMessageBox::No);
         answer.start();
         bool handled = false;
         bool stayedOpen = false;

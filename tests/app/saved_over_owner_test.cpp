@@ -6,6 +6,7 @@
 #include "app/quon_app.h"
 #include "app_fakes.h"
 #include "frame_fixture.h"
+#include "save_commands.h"
 #include "platform/tool_bar_ex.h"
 #include "support/recording_builder.h"
 #include "views/wave/wave_view.h"
@@ -43,22 +44,6 @@ protected:
             GTEST_SKIP() << "giving the saved-over file to another user needs root";
         ASSERT_TRUE(StartActive());
     }
-    // While `watch` runs, a question a dialog asks in a loop of its own (whether to replace the file) is
-    // noted in `questions` and answered Yes.
-    static void AnswerYes(QTimer& watch, std::vector<std::string>& questions)
-    {
-        watch.setInterval(10);
-        QObject::connect(&watch, &QTimer::timeout, [&questions] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
-                    questions.push_back(box->text().toStdString());
-                    if (QAbstractButton* yes = box->button(QMessageBox::Yes))
-                        yes->click();
-                    else
-                        box->accept();
-                }
-        });
-    }
     static std::string ContentOf(const std::string& path)
     {
         std::ifstream in(path, std::ios::binary);
@@ -70,36 +55,15 @@ protected:
 
 TEST_F(SavedOverOwnerTest, AConversionOrATemplateSavedOverAnotherUsersFileKeepsItsOwnerGroupAndMode)
 {
-    ASSERT_TRUE(app->OpenDocumentFile(WriteSmallRecording(Path("A0001.MEM"))));
-    auto* child = dynamic_cast<CAppWaveChildFrame*>(frame->GetMdiArea()->subWindowList().back());
-    ASSERT_NE(child, nullptr);
-    CWaveView* view = child->GetPaneView(0);
+    CWaveView* view = OpenForSaves(*app, *frame, Path("A0001.MEM"), dir.path().toStdString());
     ASSERT_NE(view, nullptr);
-    AppSettings& settings = app->Settings();
-    settings.CsvSaveFolder = dir.path().toStdString();
-    settings.CsvSaveFormat = 0;
-    settings.WaveTmplFolder = dir.path().toStdString();
-    struct Case {
-        const char* command;
-        const char* name;
-        std::function<void()> run;  // the command as the user gives it
-    };
-    const Case cases[] = {
-        {"Convert All from its key", "team.csv", [this] { QTest::keyClick(frame, Qt::Key_S, Qt::ControlModifier); }},
-        {"Save Template File from its toolbar button", "team.HPT",
-         [this] {
-             auto* button = qobject_cast<QToolButton*>(frame->ToolBar()->widgetForAction(frame->Action(ID_TEMPLATE_SAVE)));
-             ASSERT_NE(button, nullptr);
-             ASSERT_TRUE(button->isEnabled());
-             QTest::mouseClick(button, Qt::LeftButton);
-         }},
-    };
-    for (const Case& c : cases) {
+    for (const SaveCommand& c : ConversionAndTemplateSaves(frame)) {
         SCOPED_TRACE(c.command);
+        const std::string name = std::string("team") + c.extension;
         // Input that comes while the picture is drawn waits for the drawing: the keys below would arrive late.
         ASSERT_TRUE(QTest::qWaitFor([view] { return view->IsImageValid(); }));
         messages.texts.clear();
-        const std::string target = Path(c.name);
+        const std::string target = Path(name);
         {
             std::ofstream(target, std::ios::binary) << "old";
         }
@@ -107,20 +71,20 @@ TEST_F(SavedOverOwnerTest, AConversionOrATemplateSavedOverAnotherUsersFileKeepsI
         ASSERT_EQ(::chmod(target.c_str(), 0664), 0);
         std::vector<std::string> questions;
         QTimer answer;
-        AnswerYes(answer, questions);
+        AnswerQuestions(answer, questions, QMessageBox::Yes);
         answer.start();
         bool typed = false;
         QTimer::singleShot(0, frame, [&] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             [&] {
                 ASSERT_NE(dialog, nullptr);
-                auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-                ASSERT_NE(name, nullptr);
+                auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                ASSERT_NE(field, nullptr);
                 // Keys reach the dialog once it is the active window.
                 ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
-                name->clear();
-                QTest::keyClicks(name, QString::fromStdString(c.name));
-                QTest::keyClick(name, Qt::Key_Return);
+                field->clear();
+                QTest::keyClicks(field, QString::fromStdString(name));
+                QTest::keyClick(field, Qt::Key_Return);
                 typed = true;
             }();
             if (dialog && dialog->isVisible())
