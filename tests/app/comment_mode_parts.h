@@ -10,10 +10,18 @@
 #include "views/xy/xy_child_frame.h"
 #include "views/xy/xy_view.h"
 
+#include "platform/text_codec.h"
+
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPoint>
+#include <QString>
 #include <QTest>
 #include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace quon::test {
 
@@ -59,6 +67,31 @@ inline QWidget* PlaceCommentByDrag(QMdiSubWindow* window, CWaveBaseView* view)
     QTest::mouseMove(view, to);
     QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, to);
     return view->CommentEdit();
+}
+
+// A comment with `text` placed in `window` by its Cmt button and a drag, the mode ended by the button.
+inline void PlaceTypedComment(QMdiArea* area, QMdiSubWindow* window, const QString& text)
+{
+    area->setActiveSubWindow(window);
+    CWaveBaseView* view = ViewOf(window);
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(QTest::qWaitFor([view] { return view->isVisible(); }));
+    QWidget* edit = PlaceCommentByDrag(window, view);
+    ASSERT_TRUE(edit);
+    QTest::keyClicks(edit, text);
+    QTest::mouseClick(Button(window, ID_MODE_COMMENT), Qt::LeftButton);
+    ASSERT_FALSE(view->CommentEdit());
+}
+
+// The texts of the comments the window's view holds, sorted.
+inline std::vector<QString> CommentTexts(QMdiSubWindow* window)
+{
+    std::vector<QString> texts;
+    if (CWaveBaseView* view = ViewOf(window))
+        for (const auto& c : view->Comments())
+            texts.push_back(DecodeText(c->text));
+    std::sort(texts.begin(), texts.end());
+    return texts;
 }
 
 }  // namespace quon::test

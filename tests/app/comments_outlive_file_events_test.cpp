@@ -40,28 +40,8 @@ protected:
         };
         Start();
     }
-    // A comment with `text` placed by the window's Cmt button and a drag, the mode ended by the button.
-    void PlaceComment(QMdiSubWindow* window, const QString& text)
-    {
-        Area()->setActiveSubWindow(window);
-        CWaveBaseView* view = ViewOf(window);
-        ASSERT_TRUE(view);
-        ASSERT_TRUE(QTest::qWaitFor([view] { return view->isVisible(); }));
-        QWidget* edit = PlaceCommentByDrag(window, view);
-        ASSERT_TRUE(edit);
-        QTest::keyClicks(edit, text);
-        QTest::mouseClick(Button(window, ID_MODE_COMMENT), Qt::LeftButton);
-        ASSERT_FALSE(view->CommentEdit());
-    }
-    static std::vector<QString> Texts(QMdiSubWindow* window)
-    {
-        std::vector<QString> texts;
-        if (CWaveBaseView* view = ViewOf(window))
-            for (const auto& c : view->Comments())
-                texts.push_back(DecodeText(c->text));
-        std::sort(texts.begin(), texts.end());
-        return texts;
-    }
+    void PlaceComment(QMdiSubWindow* window, const QString& text) { PlaceTypedComment(Area(), window, text); }
+    static std::vector<QString> Texts(QMdiSubWindow* window) { return CommentTexts(window); }
     static CQuonDoc* DocOf(QMdiSubWindow* window)
     {
         IOpenDocument* open = DocumentOfWindow(window);

@@ -20,19 +20,7 @@ namespace {
 
 class TwoWindowsComments : public XyWindowTest {
 protected:
-    // A comment with `text` placed by the window's Cmt button and a drag, the mode ended by the button.
-    void PlaceComment(QMdiSubWindow* window, const QString& text)
-    {
-        Area()->setActiveSubWindow(window);
-        CWaveBaseView* view = ViewOf(window);
-        ASSERT_TRUE(view);
-        ASSERT_TRUE(QTest::qWaitFor([view] { return view->isVisible(); }));
-        QWidget* edit = PlaceCommentByDrag(window, view);
-        ASSERT_TRUE(edit);
-        QTest::keyClicks(edit, text);
-        QTest::mouseClick(Button(window, ID_MODE_COMMENT), Qt::LeftButton);
-        ASSERT_FALSE(view->CommentEdit());
-    }
+    void PlaceComment(QMdiSubWindow* window, const QString& text) { PlaceTypedComment(Area(), window, text); }
     // A comment with `text` placed by a drag from (x, y) to (x + 120, y + 30) in the first graph.
     void PlaceCommentAt(QMdiSubWindow* window, int x, int y, const QString& text)
     {
@@ -70,15 +58,7 @@ protected:
         ASSERT_TRUE(PickMenuBarItem(m_frame->menuBar(), QStringLiteral("&Window/Cl&ose")));
         ASSERT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }));
     }
-    static std::vector<QString> Texts(QMdiSubWindow* window)
-    {
-        std::vector<QString> texts;
-        if (CWaveBaseView* view = ViewOf(window))
-            for (const auto& c : view->Comments())
-                texts.push_back(DecodeText(c->text));
-        std::sort(texts.begin(), texts.end());
-        return texts;
-    }
+    static std::vector<QString> Texts(QMdiSubWindow* window) { return CommentTexts(window); }
 };
 
 TEST_F(TwoWindowsComments, CloseAllKeepsTheCommentsOfEveryWindowOfAKind)
