@@ -38,13 +38,6 @@ Bytes SmallRecording(std::int16_t level)
 
 class CalculationAfterLossTest : public AppTest {
 protected:
-    QMdiSubWindow* WindowOf(const std::string& path) const
-    {
-        for (QMdiSubWindow* window : frame->GetMdiArea()->subWindowList())
-            if (IOpenDocument* open = DocumentOfWindow(window); open && open->GetPathName() == path)
-                return window;
-        return nullptr;
-    }
 
     MessageBoxSink boxes;
     MessageBoxAnswers answers;

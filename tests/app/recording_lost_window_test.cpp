@@ -125,13 +125,6 @@ struct ReaderCase {
 // The program with recordings open in windows, each found by its path.
 class RecordingWindowsTest : public AppTest {
 protected:
-    QMdiSubWindow* WindowOf(const std::string& path) const
-    {
-        for (QMdiSubWindow* window : frame->GetMdiArea()->subWindowList())
-            if (IOpenDocument* open = DocumentOfWindow(window); open && open->GetPathName() == path)
-                return window;
-        return nullptr;
-    }
     QMdiSubWindow* Active() const { return frame->GetMdiArea()->currentSubWindow(); }
     // The open documents, by their windows.
     std::vector<const CQuonDoc*> OpenDocs() const

@@ -58,13 +58,6 @@ protected:
         CRecordingWatch::BeforeRearm() = {};
         AppTest::TearDown();
     }
-    QMdiSubWindow* WindowOf(const std::string& path) const
-    {
-        for (QMdiSubWindow* window : frame->GetMdiArea()->subWindowList())
-            if (IOpenDocument* open = DocumentOfWindow(window); open && open->GetPathName() == path)
-                return window;
-        return nullptr;
-    }
     // Opens the recording at `path` in a time-axis window and waits for its picture; its document.
     const CQuonDoc* OpenDrawn(const std::string& path, CWaveView*& view)
     {

@@ -13,6 +13,7 @@
 #include "print/prt_graph.h"
 
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
@@ -119,6 +120,15 @@ protected:
             return false;
         frame->activateWindow();
         return QTest::qWaitForWindowActive(frame);
+    }
+
+    // The window of the recording opened by `path`; null when none shows it.
+    QMdiSubWindow* WindowOf(const std::string& path) const
+    {
+        for (QMdiSubWindow* window : frame->GetMdiArea()->subWindowList())
+            if (IOpenDocument* open = DocumentOfWindow(window); open && open->GetPathName() == path)
+                return window;
+        return nullptr;
     }
 
     // `name` in the temporary folder.
