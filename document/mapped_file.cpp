@@ -62,7 +62,7 @@ constexpr std::uint64_t kBlockBytes = 4096;
 constexpr std::uint64_t kSpreadBlocks = 32;
 constexpr std::size_t kHashChunk = 64 * 1024;
 // No hash of read bytes: a range that could not be read never matches.
-constexpr std::uint64_t kUnreadable = 0;
+constexpr std::uint64_t kUnreadableHash = 0;
 
 std::uint64_t Finish64(std::uint64_t h)
 {
@@ -100,7 +100,7 @@ std::uint64_t HashChunk(std::span<const std::uint8_t> bytes, std::uint64_t seed)
     return Finish64(h);
 }
 
-// The hash of the file's bytes `offset` .. `offset + length`, read through the file; kUnreadable when
+// The hash of the file's bytes `offset` .. `offset + length`, read through the file; kUnreadableHash when
 // they cannot all be read.
 std::uint64_t HashRange(int fd, std::uint64_t offset, std::uint64_t length)
 {
@@ -110,12 +110,12 @@ std::uint64_t HashRange(int fd, std::uint64_t offset, std::uint64_t length)
         const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(length, kHashChunk));
         const std::span<std::uint8_t> chunk(buffer.get(), n);
         if (!ReadFileAt(fd, offset, chunk))
-            return kUnreadable;
+            return kUnreadableHash;
         hash = HashChunk(chunk, hash);
         offset += n;
         length -= n;
     }
-    return hash == kUnreadable ? 1 : hash;
+    return hash == kUnreadableHash ? 1 : hash;
 }
 
 }  // namespace
@@ -255,7 +255,7 @@ bool CMappedFile::SameBytes(std::int64_t modified) const
     if (modified_.load() == modified)
         return true;  // another thread found the same meanwhile
     for (const FingerprintRange& range : fingerprint_)
-        if (range.Hash == kUnreadable || HashRange(fd_, range.Offset, range.Length) != range.Hash)
+        if (range.Hash == kUnreadableHash || HashRange(fd_, range.Offset, range.Length) != range.Hash)
             return false;
     modified_ = modified;
     return true;
