@@ -60,7 +60,8 @@ constexpr std::uint64_t kWholeFingerprint = std::uint64_t{1} << 20;
 constexpr std::uint64_t kEdgeBytes = 64 * 1024;
 constexpr std::uint64_t kBlockBytes = 4096;
 constexpr std::uint64_t kSpreadBlocks = 32;
-constexpr std::size_t kHashChunk = 64 * 1024;
+static_assert(kSpreadBlocks + 2 <= 34, "the fingerprint's ranges are held in place");
+constexpr std::size_t kHashChunk = 16 * 1024;  // read on the stack
 // No hash of read bytes: a range that could not be read never matches.
 constexpr std::uint64_t kUnreadableHash = 0;
 
@@ -104,11 +105,11 @@ std::uint64_t HashChunk(std::span<const std::uint8_t> bytes, std::uint64_t seed)
 // they cannot all be read.
 std::uint64_t HashRange(int fd, std::uint64_t offset, std::uint64_t length)
 {
-    const auto buffer = std::make_unique<std::uint8_t[]>(kHashChunk);
+    std::uint8_t buffer[kHashChunk];
     std::uint64_t hash = 0x6A09E667F3BCC908ull;
     while (length > 0) {
         const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(length, kHashChunk));
-        const std::span<std::uint8_t> chunk(buffer.get(), n);
+        const std::span<std::uint8_t> chunk(buffer, n);
         if (!ReadFileAt(fd, offset, chunk))
             return kUnreadableHash;
         hash = HashChunk(chunk, hash);
@@ -218,7 +219,7 @@ CMappedFile::Result CMappedFile::Map(const std::string& path, int fd)
 
 void CMappedFile::TakeFingerprint()
 {
-    std::vector<FingerprintRange> ranges;
+    FingerprintRanges ranges;
     if (size_ <= kWholeFingerprint) {
         ranges.push_back({0, size_, 0});
     } else {

@@ -2,6 +2,7 @@
 // A whole file mapped read-only into memory. The mapping's size bounds every read made through it; the
 // file stays open with others free to read and write it, so an in-place header edit shows at once. The
 // mapping is guarded (document/mapping_guard.h): a part lost under it reads as zeros and marks it lost.
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -85,6 +86,23 @@ private:
         std::uint64_t Length = 0;
         std::uint64_t Hash = 0;
     };
+    // The start, the blocks between and the end at most: held in place, so that a mapping allocates nothing.
+    class FingerprintRanges {
+    public:
+        void push_back(const FingerprintRange& range) { items_[count_++] = range; }
+        void clear() { count_ = 0; }
+        bool empty() const { return count_ == 0; }
+        FingerprintRange& front() { return items_[0]; }
+        const FingerprintRange& front() const { return items_[0]; }
+        FingerprintRange* begin() { return items_.data(); }
+        FingerprintRange* end() { return items_.data() + count_; }
+        const FingerprintRange* begin() const { return items_.data(); }
+        const FingerprintRange* end() const { return items_.data() + count_; }
+
+    private:
+        std::array<FingerprintRange, 34> items_{};
+        std::size_t count_ = 0;
+    };
     void Reset();
     // Whether `path_` (or the open file, for the program's own) still leads to the mapped file at its
     // mapped size; its modification time then.
@@ -105,7 +123,7 @@ private:
     // Nanoseconds; a header save on the interface thread and a time-only change found by any thread set it anew.
     mutable std::atomic<std::int64_t> modified_{0};
     std::atomic<bool> byOpenFile_{false};  // set on the interface thread, read by any
-    std::vector<FingerprintRange> fingerprint_;
+    FingerprintRanges fingerprint_;
     mutable std::mutex fingerprintMutex_;  // one thread at a time compares or takes the fingerprint
 };
 
