@@ -74,15 +74,27 @@ int RunChild(bool otherUser, const std::function<int()>& body)
     return WEXITSTATUS(status) == 100 ? -1 : WEXITSTATUS(status);
 }
 
-// Saves `content` onto `target` through the program's writer; 0, or 10 + the errno of the failure.
+// Saves `content` onto `target` through the program's writer, with or without files without a name; 0, or
+// 10 + the errno of the failure.
 int Save(const std::string& target, const std::string& content, bool unnamed)
 {
     AllowUnnamedFiles(unnamed);
     CReplaceFile file(4096);
-    if (!file.Create(target) || !file.Write(content))
+    const bool written = file.Create(target) && file.Write(content);
+    const bool closed = written && file.Close();
+    AllowUnnamedFiles(true);
+    if (!written)
         return 1;
-    return file.Close() ? 0 : 10 + file.LastErrno();
+    return closed ? 0 : 10 + file.LastErrno();
 }
+
+class Probe {
+public:
+    explicit Probe(void (*probe)(CInPlaceWrite::Step)) { CInPlaceWrite::SetProbe(probe); }
+    ~Probe() { CInPlaceWrite::SetProbe(nullptr); }
+    Probe(const Probe&) = delete;
+    Probe& operator=(const Probe&) = delete;
+};
 
 std::atomic<int> killAt{-1};
 void KillAtStep(CInPlaceWrite::Step step)
@@ -239,12 +251,13 @@ TEST_F(InPlaceWriteTest, AFileSwappedOntoTheNameBeforeTheWriteIsLeftAlone)
     WriteFile(other, "another file\n");
     swapFrom = other.c_str();
     swapTo = target.c_str();
-    CInPlaceWrite::SetProbe(SwapAtOpening);
     CReplaceFile file;
     ASSERT_TRUE(file.Create(target));
     ASSERT_TRUE(file.Write("new content\n"));
-    EXPECT_FALSE(file.Close());
-    CInPlaceWrite::SetProbe(nullptr);
+    {
+        const Probe swap(SwapAtOpening);
+        EXPECT_FALSE(file.Close());
+    }
     swapFrom = nullptr;
     EXPECT_EQ(file.LastErrno(), kTargetSwappedError);
     EXPECT_EQ(WriteFailureReason(file.LastErrno()), "Another file took the name while it was being written; neither file was changed");
@@ -353,7 +366,6 @@ TEST_F(InPlaceWriteTest, ASavedFileKeepsItsAccessListAttributesAndOtherNames)
                 FAIL() << std::strerror(refused);
             }
             ASSERT_EQ(Save(target, "new content\n", unnamed), 0);
-            AllowUnnamedFiles(true);
             EXPECT_EQ(ReadFile(target), "new content\n");
             c.check();
         }
