@@ -69,4 +69,18 @@ bool ChangeJournalRecord(const std::function<void(JournalRecord&)>& change);
 // For tests: how long ChangeJournalRecord waits for the lock, in milliseconds; the setting it replaces.
 int SetJournalRecordLockWait(int milliseconds);
 
+// While one lives, every record step on this thread waits for the lock until one deadline, one wait from
+// the first's making: a save takes several steps on the window thread, and a lock held elsewhere must
+// cost it one wait in all, not one a step. Nested ones keep the outermost's deadline.
+class JournalRecordWaitBound {
+public:
+    JournalRecordWaitBound();
+    ~JournalRecordWaitBound();
+    JournalRecordWaitBound(const JournalRecordWaitBound&) = delete;
+    JournalRecordWaitBound& operator=(const JournalRecordWaitBound&) = delete;
+
+private:
+    bool outermost_ = false;
+};
+
 }  // namespace quon
