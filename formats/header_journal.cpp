@@ -341,9 +341,9 @@ HeaderLook LookAtHeader(int fd, const HeaderJournal& journal)
 
 }  // namespace
 
-void SetTestMountWithoutPermissions(std::optional<MountWithoutPermissions> mount)
+std::optional<MountWithoutPermissions> SetTestMountWithoutPermissions(std::optional<MountWithoutPermissions> mount)
 {
-    testMount = mount;
+    return std::exchange(testMount, mount);
 }
 
 bool ScopedFd::Close()

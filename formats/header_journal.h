@@ -87,13 +87,13 @@ bool MarkHeaderJournalDone(const std::string& journalPath, int recordingFd = -1)
 
 // For tests: a file system without owners or permissions, as a memory card's FAT or exFAT mount shows it:
 // every file the journals' code judges shows this owner, group and mode (a mount's uid, gid and mask);
-// nothing, every file as it is.
+// nothing, every file as it is. The setting it replaces.
 struct MountWithoutPermissions {
     uid_t Owner = 0;
     gid_t Group = 0;
     mode_t Mode = 0;
 };
-void SetTestMountWithoutPermissions(std::optional<MountWithoutPermissions> mount);
+std::optional<MountWithoutPermissions> SetTestMountWithoutPermissions(std::optional<MountWithoutPermissions> mount);
 
 // Owns an open file descriptor and closes it when it goes.
 class ScopedFd {
