@@ -1,5 +1,8 @@
 #include "header_rewrite_fixture.h"
 
+#include <sched.h>
+#include <sys/mount.h>
+
 namespace quon {
 namespace {
 
@@ -82,6 +85,102 @@ TEST(HeaderJournalOnACard, ASaveCutShortOnAFileSystemWithoutPermissionsIsUndoneA
             EXPECT_EQ(test::EntriesOf(FolderOf(file.path)), std::vector<std::string>{"A0001.MEM"});
         }
     }
+}
+
+// The shell's exit status of `command`, or -1.
+int RunShell(const std::string& command)
+{
+    const int status = std::system(command.c_str());
+    return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The first line `command` prints, or nothing where it fails.
+std::string FirstLineOf(const std::string& command)
+{
+    std::string line;
+    if (FILE* out = ::popen(command.c_str(), "r")) {
+        char buffer[256];
+        if (std::fgets(buffer, sizeof buffer, out))
+            line = buffer;
+        if (::pclose(out) != 0)
+            line.clear();
+    }
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.pop_back();
+    return line;
+}
+
+// The same on a real exFAT card image, mounted through FUSE as the recorders' cards are read here (every
+// file uid 4242's and 0777), in a mount namespace of a child of its own.
+TEST(HeaderJournalOnACard, ASaveCutShortOnAnExfatCardIsUndone)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a card image needs root";
+    if (RunShell("{ command -v mkfs.exfat && command -v mount.exfat-fuse && command -v losetup; } >/dev/null") != 0)
+        GTEST_SKIP() << "mkfs.exfat (exfatprogs), mount.exfat-fuse (exfat-fuse) or losetup is not installed";
+    const Bytes old = Recording6121().Build();
+    const Bytes patched = PatchedWithTheEdits(old);
+    const test::ScratchDir scratch;
+    const std::string image = scratch.Path("card.img");
+    const std::string card = scratch.Path("card");
+    ASSERT_TRUE(std::filesystem::create_directory(card));
+    ASSERT_EQ(RunShell("truncate -s 16M '" + image + "' && mkfs.exfat '" + image + "' >/dev/null 2>&1"), 0);
+
+    // The child says why it stopped: exit 77 and the reason where the machine allows no such mount.
+    int said[2];
+    ASSERT_EQ(::pipe(said), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(said[0]);
+        const auto end = [&said](int code, const std::string& why) {
+            [[maybe_unused]] const ssize_t n = ::write(said[1], why.data(), why.size());
+            ::_exit(code);
+        };
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            end(77, "no mount namespace of its own: "s + std::strerror(errno));
+        const std::string device = FirstLineOf("losetup -f --show '" + image + "' 2>/dev/null");
+        if (device.empty())
+            end(77, "no loop device to hold the card image");
+        if (RunShell("mount.exfat-fuse -o uid=4242,gid=4243,umask=0 '" + device + "' '" + card + "' >/dev/null 2>&1") != 0) {
+            RunShell("losetup -d '" + device + "'");
+            end(77, "the card image could not be mounted through FUSE");
+        }
+        std::string failed;
+        const auto check = [&failed](bool holds, const char* what) {
+            if (!holds && failed.empty())
+                failed = what;
+        };
+        {
+            TempRecording file(old, card);
+            struct stat st {};
+            check(::stat(file.path.c_str(), &st) == 0 && st.st_uid == 4242 && (st.st_mode & 0777) == 0777,
+                  "the card does not show every file as uid 4242's and 0777");
+            CrashAfterTheFirstBlock(file.path);
+            check(file.HasJournal(), "the cut save left no journal");
+            check(RecoverHeaderJournal(file.path) == JournalRecovery::RolledBack, "the cut save was not rolled back");
+            check(file.Read() == old, "the old header is not back");
+            check(!file.HasJournal(), "the journal stayed");
+            check(SaveTheEdits(file) && file.Read() == patched, "a save on the card failed");
+            check(test::EntriesOf(FolderOf(file.path)) == std::vector<std::string>{"A0001.MEM"},
+                  "the save left something beside the recording");
+        }
+        RunShell("umount '" + card + "'");
+        RunShell("losetup -d '" + device + "'");
+        end(failed.empty() ? 0 : 1, failed);
+    }
+    ::close(said[1]);
+    std::string why;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(said[0], buffer, sizeof buffer)) > 0;)
+        why.append(buffer, static_cast<std::size_t>(n));
+    ::close(said[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << why;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << why;
 }
 
 // Where permissions exist, a journal is taken only where nobody could have written it who could not write
