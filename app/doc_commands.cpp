@@ -120,6 +120,9 @@ bool CDocCommands::OverwriteHeader(int slot)
         m_app.Messages().Show(LoadString(20120) + "\n\n" + m_doc->GetSlotPath(slot) +
                                   (reason.empty() ? std::string() : "\n\n" + reason),
                               MsgIcon::Warning, MsgButtons::Ok);
+    else if (!reason.empty())
+        // Saved, with a word on what would have become of a save cut short.
+        m_app.Messages().Show(m_doc->GetSlotPath(slot) + "\n\n" + reason, MsgIcon::Information, MsgButtons::Ok);
     return true;
 }
 

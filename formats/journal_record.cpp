@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <thread>
 #include <utility>
@@ -45,6 +46,8 @@ constexpr std::size_t kLargest = sizeof kMagic + kCountsSize + kMostPending * (k
 std::mutex pathMutex;
 std::string recordPath;
 std::atomic<int> lockWaitMs{2000};
+// The deadline of every lock wait on this thread, while a JournalRecordWaitBound lives.
+thread_local std::optional<std::chrono::steady_clock::time_point> waitDeadline;
 
 std::string RecordPath()
 {
@@ -136,7 +139,9 @@ int TakeRecordLock(int folder, const std::string& name)
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
         return -1;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(lockWaitMs.load());
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(lockWaitMs.load());
+    if (waitDeadline)
+        until = std::min(until, *waitDeadline);
     bool openFileLocks = true;
     for (;;) {
         int result = -1;
@@ -284,6 +289,20 @@ JournalRecord ReadJournalRecord()
 int SetJournalRecordLockWait(int milliseconds)
 {
     return lockWaitMs.exchange(milliseconds);
+}
+
+JournalRecordWaitBound::JournalRecordWaitBound()
+{
+    if (!waitDeadline) {
+        waitDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(lockWaitMs.load());
+        outermost_ = true;
+    }
+}
+
+JournalRecordWaitBound::~JournalRecordWaitBound()
+{
+    if (outermost_)
+        waitDeadline.reset();
 }
 
 bool ChangeJournalRecord(const std::function<void(JournalRecord&)>& change)
