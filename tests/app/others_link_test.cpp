@@ -36,13 +36,13 @@
 namespace quon::test {
 namespace {
 
-std::string ReadAll(const std::string& path)
+std::string ContentOf(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-constexpr char kNotes[] = "the user's private notes\n";
+constexpr char kPrivateNotes[] = "the user's private notes\n";
 
 class OthersLinkTest : public AppTest {
 protected:
@@ -57,7 +57,7 @@ protected:
     void PlantLink(const std::string& name, uid_t owner)
     {
         std::filesystem::remove(Path("notes.txt"));
-        std::ofstream(Path("notes.txt"), std::ios::binary) << kNotes;
+        std::ofstream(Path("notes.txt"), std::ios::binary) << kPrivateNotes;
         ASSERT_EQ(::chmod(Path("notes.txt").c_str(), 0600), 0);
         std::filesystem::remove(Path(name));
         std::filesystem::create_symlink("notes.txt", Path(name));
@@ -92,6 +92,10 @@ TEST_F(OthersLinkTest, AnotherUsersLinkUnderTheViewSettingsNameIsLeftAlone)
         PlantLink(name, c.owner);
         ASSERT_TRUE(app->OpenDocumentFile(recording));
         const QPointer<QMdiSubWindow> window(frame->GetMdiArea()->subWindowList().back());
+        auto* child = dynamic_cast<CAppWaveChildFrame*>(window.data());
+        ASSERT_NE(child, nullptr);
+        CWaveView* view = child->GetPaneView(0);
+        ASSERT_TRUE(view && QTest::qWaitFor([view] { return view->IsImageValid(); }));
         messages.texts.clear();
         testing::internal::CaptureStderr();
         ASSERT_TRUE(PickMenuBarItem(frame->menuBar(), QStringLiteral("&Window/Cl&ose")));
@@ -101,10 +105,10 @@ TEST_F(OthersLinkTest, AnotherUsersLinkUnderTheViewSettingsNameIsLeftAlone)
         EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
         EXPECT_TRUE(LinkStands(name));
         if (c.followed) {
-            EXPECT_NE(ReadAll(Path("notes.txt")), kNotes);
+            EXPECT_NE(ContentOf(Path("notes.txt")), kPrivateNotes);
             EXPECT_EQ(log.find(name), std::string::npos) << log;
         } else {
-            EXPECT_EQ(ReadAll(Path("notes.txt")), kNotes);
+            EXPECT_EQ(ContentOf(Path("notes.txt")), kPrivateNotes);
             EXPECT_NE(log.find(settings), std::string::npos) << log;
             EXPECT_NE(log.find("uid 4242"), std::string::npos) << log;
         }
@@ -120,6 +124,9 @@ TEST_F(OthersLinkTest, AConversionOrTemplateOntoAnotherUsersLinkSaysWhoseLinkItI
             SCOPED_TRACE(std::string(c.command) + (others ? ", another user's link" : ", the user's own link"));
             const std::string name = std::string("team") + c.extension;
             PlantLink(name, others ? 4242 : ::geteuid());
+            // The dialog refused before leaves the keys nowhere until the main window is active again.
+            frame->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
             ASSERT_TRUE(QTest::qWaitFor([view] { return view->IsImageValid(); }));
             messages.texts.clear();
             std::vector<std::string> questions;
@@ -145,12 +152,13 @@ TEST_F(OthersLinkTest, AConversionOrTemplateOntoAnotherUsersLinkSaysWhoseLinkItI
             });
             c.run();
             ASSERT_TRUE(typed);
-            if (!others)
-                ASSERT_TRUE(QTest::qWaitFor([&] { return ReadAll(Path("notes.txt")) != kNotes; }));
+            if (!others) {
+                ASSERT_TRUE(QTest::qWaitFor([&] { return ContentOf(Path("notes.txt")) != kPrivateNotes; }));
+            }
             answer.stop();
             EXPECT_TRUE(LinkStands(name));
             if (others) {
-                EXPECT_EQ(ReadAll(Path("notes.txt")), kNotes);
+                EXPECT_EQ(ContentOf(Path("notes.txt")), kPrivateNotes);
                 ASSERT_EQ(messages.texts.size(), 1u);
                 EXPECT_NE(messages.texts.front().find(Path(name)), std::string::npos) << messages.texts.front();
                 EXPECT_NE(messages.texts.front().find("uid 4242"), std::string::npos) << messages.texts.front();
