@@ -463,8 +463,8 @@ void SweepTemporaries(const std::string& folder)
         return S_ISREG(st.st_mode) && (st.st_uid == self || (self == 0 && st.st_nlink == 1));
     };
     for (const std::string& name : names) {
-        // Only a plain file of this user's is opened: the open of a device may act (a tape rewinds) and that
-        // of a FIFO may wait. Opened for writing, as a lock that holds on NFS needs.
+        // Only a plain file of the owners above is opened: the open of a device may act (a tape rewinds) and
+        // that of a FIFO may wait. Opened for writing, as a lock that holds on NFS needs.
         struct stat seen {};
         if (::fstatat(dirFd, name.c_str(), &seen, AT_SYMLINK_NOFOLLOW) != 0 || !swept(seen))
             continue;
@@ -677,6 +677,7 @@ int InstallReplaceTemp(int fd, int folder, const std::string& target, std::strin
     // the new file (another user's file it may only write), the new content goes into the old file.
     struct stat old {};
     if (replace && ::fstatat(folder, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode)) {
+        // The in-place write opens the target by its path, and writes only the very file found here.
         if (!TakeOwnerOf(fd, old)) {
             const int error = WriteInPlace(fd, target, old);
             dropTemp();

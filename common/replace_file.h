@@ -136,8 +136,10 @@ public:
     CReplaceFile(const CReplaceFile&) = delete;
     CReplaceFile& operator=(const CReplaceFile&) = delete;
 
-    // Creates the temporary file beside `path` (beside the file it leads to when it is a link). False when
-    // that fails or when `path` may not be replaced (ResolveReplaceTarget); nothing is left behind then.
+    // Creates the temporary file beside `path` (beside the file it leads to when it is a link that may be
+    // followed). False when that fails or when `path` may not be replaced (ResolveReplaceTarget, which also
+    // refuses another user's link); nothing is left behind then. The rest of the write stays in the folder
+    // opened here.
     bool Create(const std::string& path);
     bool IsOpen() const { return fd_ >= 0; }
     // From here to Close or Abandon a full buffer is written by a thread of its own while the caller fills

@@ -105,10 +105,10 @@ TEST_F(OthersLinkTest, AnotherUsersLinkUnderTheViewSettingsNameIsLeftAlone)
         EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
         EXPECT_TRUE(LinkStands(name));
         if (c.followed) {
-            EXPECT_NE(ContentOf(Path("notes.txt")), kPrivateNotes);
+            EXPECT_TRUE(ContentOf(Path("notes.txt")) != kPrivateNotes) << "the link was not followed";
             EXPECT_EQ(log.find(name), std::string::npos) << log;
         } else {
-            EXPECT_EQ(ContentOf(Path("notes.txt")), kPrivateNotes);
+            EXPECT_TRUE(ContentOf(Path("notes.txt")) == kPrivateNotes) << "the private file was written";
             EXPECT_NE(log.find(settings), std::string::npos) << log;
             EXPECT_NE(log.find("uid 4242"), std::string::npos) << log;
         }
@@ -158,7 +158,7 @@ TEST_F(OthersLinkTest, AConversionOrTemplateOntoAnotherUsersLinkSaysWhoseLinkItI
             answer.stop();
             EXPECT_TRUE(LinkStands(name));
             if (others) {
-                EXPECT_EQ(ContentOf(Path("notes.txt")), kPrivateNotes);
+                EXPECT_TRUE(ContentOf(Path("notes.txt")) == kPrivateNotes) << "the private file was written";
                 ASSERT_EQ(messages.texts.size(), 1u);
                 EXPECT_NE(messages.texts.front().find(Path(name)), std::string::npos) << messages.texts.front();
                 EXPECT_NE(messages.texts.front().find("uid 4242"), std::string::npos) << messages.texts.front();
