@@ -18,6 +18,8 @@
 #include <vector>
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,6 +43,38 @@ constexpr char kTargetUnreadableText[] =
     "The file may be written but not read, so its content cannot be kept safe while it is written over; it was "
     "left as it was";
 
+// Another user's link refused: its path and owner, kept for the text that reports it. Each refusal takes
+// the next of a few slots, its error the base plus the slot, so that a text shown after later refusals
+// still names its own link.
+constexpr int kForeignLinkBase = 0x71000;
+constexpr int kForeignLinkSlots = 16;
+struct ForeignLink {
+    std::string Link;
+    uid_t Owner = 0;
+};
+std::mutex foreignLinksMutex;
+ForeignLink foreignLinks[kForeignLinkSlots];
+int nextForeignLink = 0;
+
+int RefuseForeignLink(const std::string& link, uid_t owner)
+{
+    const std::lock_guard lock(foreignLinksMutex);
+    const int slot = nextForeignLink;
+    nextForeignLink = (nextForeignLink + 1) % kForeignLinkSlots;
+    foreignLinks[slot] = {link, owner};
+    return kForeignLinkBase + slot;
+}
+
+std::string UserName(uid_t uid)
+{
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    std::vector<char> buffer(16384);
+    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name)
+        return found->pw_name;
+    return {};
+}
+
 std::atomic<bool> unnamedAllowed{true};
 std::atomic<void (*)(const std::string&)> renameProbe{nullptr};
 
@@ -63,6 +97,30 @@ void TellWatcher(const std::string& target)
     }
     watcher(folder);
 }
+
+// The name of `path` within its folder.
+std::string NameIn(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The folder holding `target`, opened for the steps a write takes in it by name; only searched, never read,
+// so that a folder the user may write but not list serves as well.
+int OpenFolderOf(const std::string& target)
+{
+#ifdef O_PATH
+    return ::open(FolderHolding(target).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+#else
+    return ::open(FolderHolding(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+#endif
+}
+
+// A file without a name in `folder`, as OpenUnnamedBeside makes one.
+int OpenUnnamedIn(int folder);
+
+// CreateLockedTemp for the name `name` in `folder`.
+int CreateLockedTempIn(int folder, const std::string& name, int flags, mode_t mode, int& fd);
 
 bool SameFile(const struct stat& a, const struct stat& b)
 {
@@ -134,16 +192,6 @@ bool IsHeldError(int error)
     return error == EAGAIN || error == EACCES;
 }
 
-// The permissions a new file gets: those the user's umask leaves of 0666.
-mode_t NewFileMode()
-{
-    static std::mutex maskMutex;
-    const std::lock_guard lock(maskMutex);
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
 // Gives the temporary open as `fd` what the file `target`, whose status `old` is, has besides its content:
 // its owner, group and permission bits, its access control list and extended attributes, where this process
 // may: the owner as root, the group as root or as a member of it. False where any of it cannot be kept: with
@@ -184,6 +232,13 @@ int ResolveReplaceTarget(const std::string& path, std::string& target)
         if (::lstat(target.c_str(), &st) != 0)
             return errno == ENOENT ? 0 : errno;  // a free name; a missing folder shows when the file is made
         if (S_ISLNK(st.st_mode)) {
+            // Followed only where this user or the folder's owner made it: anyone else's link could lead the
+            // write onto any file of this user's (of any user's, for root).
+            if (st.st_uid != ::geteuid()) {
+                struct stat folder {};
+                if (::stat(FolderHolding(target).c_str(), &folder) != 0 || folder.st_uid != st.st_uid)
+                    return RefuseForeignLink(target, st.st_uid);
+            }
             std::string next;
             if (links == kMaxLinks)
                 return ELOOP;
@@ -237,7 +292,14 @@ int MakeNameBeside(const std::string& target, std::string& temp, const std::func
 
 int CreateLockedTemp(const std::string& name, int flags, mode_t mode, int& fd)
 {
-    fd = ::open(name.c_str(), flags | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    return CreateLockedTempIn(AT_FDCWD, name, flags, mode, fd);
+}
+
+namespace {
+
+int CreateLockedTempIn(int folder, const std::string& name, int flags, mode_t mode, int& fd)
+{
+    fd = ::openat(folder, name.c_str(), flags | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0)
         return errno;
     // A sweep may have found the file before it was locked, and holds it or has removed it: another name.
@@ -245,13 +307,34 @@ int CreateLockedTemp(const std::string& name, int flags, mode_t mode, int& fd)
     struct stat made {};
     struct stat named {};
     const bool taken = IsHeldError(LockOpenFile(fd));
-    if (taken || ::fstat(fd, &made) != 0 || ::lstat(name.c_str(), &named) != 0 || !SameFile(made, named)) {
+    if (taken || ::fstat(fd, &made) != 0 || ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !SameFile(made, named)) {
         ::close(fd);
         fd = -1;
         return EEXIST;
     }
     return 0;
 }
+
+int OpenUnnamedIn(int folder)
+{
+#ifdef O_TMPFILE
+    if (!unnamedAllowed.load(std::memory_order_relaxed) || ::access("/proc/self/fd", X_OK) != 0)
+        return -1;
+    return ::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+#else
+    (void)folder;
+    return -1;
+#endif
+}
+
+// Gives the file without a name open as `fd` the name `name` in `folder`; 0 or the errno of the refusal.
+int LinkUnnamedIn(int fd, int folder, const std::string& name)
+{
+    return ::linkat(AT_FDCWD, OpenFileName(fd).c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+}
+
+}  // namespace
 
 bool LockTemp(int fd)
 {
@@ -295,11 +378,18 @@ void SweepTemporaries(const std::string& folder)
     while (const dirent* e = ::readdir(dir))
         if (IsTemporaryName(e->d_name))
             names.emplace_back(e->d_name);
+    // Root's temporary takes the owner of the file it replaces before it takes that file's name, so that a
+    // kill in between leaves it another user's: root takes any owner's, which that owner could remove
+    // anyway, but only under a single name, so that the removal never takes a name of a file that has others.
+    const uid_t self = ::geteuid();
+    const auto swept = [self](const struct stat& st) {
+        return S_ISREG(st.st_mode) && (st.st_uid == self || (self == 0 && st.st_nlink == 1));
+    };
     for (const std::string& name : names) {
-        // Only a plain file of this user's is opened: the open of a device may act (a tape rewinds) and that
-        // of a FIFO may wait. Opened for writing, as a lock that holds on NFS needs.
+        // Only a plain file of the owners above is opened: the open of a device may act (a tape rewinds) and
+        // that of a FIFO may wait. Opened for writing, as a lock that holds on NFS needs.
         struct stat seen {};
-        if (::fstatat(dirFd, name.c_str(), &seen, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(seen.st_mode) || seen.st_uid != ::geteuid())
+        if (::fstatat(dirFd, name.c_str(), &seen, AT_SYMLINK_NOFOLLOW) != 0 || !swept(seen))
             continue;
         const int fd = ::openat(dirFd, name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
@@ -307,7 +397,7 @@ void SweepTemporaries(const std::string& folder)
         // Held while the lock is: a writer that made the file a moment ago and locks it now finds it gone.
         struct stat left {};
         struct stat named {};
-        if (::fstat(fd, &left) == 0 && S_ISREG(left.st_mode) && left.st_uid == ::geteuid() && SameFile(left, seen) &&
+        if (::fstat(fd, &left) == 0 && swept(left) && SameFile(left, seen) &&
             LockOpenFile(fd) == 0 && ::fstatat(dirFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(left, named))
             ::unlinkat(dirFd, name.c_str(), 0);
         ::close(fd);
@@ -344,6 +434,16 @@ std::string WriteFailureReason(int error)
         return kTargetSwappedText;
     if (error == kTargetUnreadableError)
         return kTargetUnreadableText;
+    if (IsForeignLinkError(error)) {
+        ForeignLink link;
+        {
+            const std::lock_guard lock(foreignLinksMutex);
+            link = foreignLinks[error - kForeignLinkBase];
+        }
+        const std::string name = UserName(link.Owner);
+        return "The name is a symbolic link of another user's (" + (name.empty() ? std::string() : name + ", ") + "uid " +
+               std::to_string(link.Owner) + "), neither followed nor replaced: " + link.Link;
+    }
     return std::strerror(error);
 }
 
@@ -358,6 +458,71 @@ std::string WriteFailureText(const std::string& message, const std::string& path
     if (!reason.empty())
         text += "\n\n" + reason;
     return text;
+}
+
+bool IsForeignLinkError(int error)
+{
+    return error >= kForeignLinkBase && error < kForeignLinkBase + kForeignLinkSlots;
+}
+
+namespace {
+mode_t UmaskAsChildFinds();
+}
+
+mode_t ReadUmask(const char* status)
+{
+    if (std::FILE* file = std::fopen(status, "re")) {
+        char line[256];
+        unsigned mask = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, file))
+            found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        std::fclose(file);
+        if (found)
+            return static_cast<mode_t>(mask & 0777);
+    }
+    // Without /proc: a child reads the mask the only other way, by setting it, where no other thread of
+    // this process can create a file meanwhile; once, as a process rarely changes its mask. Unknown, none
+    // but the user may read a new file.
+    static const mode_t asChildFinds = UmaskAsChildFinds();
+    return asChildFinds;
+}
+
+namespace {
+
+mode_t UmaskAsChildFinds()
+{
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0)
+        return 077;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const mode_t mask = ::umask(0);
+        const ssize_t n = ::write(ends[1], &mask, sizeof mask);
+        ::_exit(n == static_cast<ssize_t>(sizeof mask) ? 0 : 1);
+    }
+    ::close(ends[1]);
+    mode_t mask = 077;
+    if (child > 0) {
+        mode_t got = 0;
+        ssize_t n;
+        do
+            n = ::read(ends[0], &got, sizeof got);
+        while (n < 0 && errno == EINTR);
+        if (n == static_cast<ssize_t>(sizeof got))
+            mask = got & 0777;
+        while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
+    ::close(ends[0]);
+    return mask;
+}
+
+}  // namespace
+
+mode_t NewFileMode()
+{
+    return 0666 & ~ReadUmask("/proc/self/status");
 }
 
 bool IsDiskFullError(int error)
@@ -392,22 +557,28 @@ int LinkUnnamed(int fd, const std::string& name)
     return ::linkat(AT_FDCWD, OpenFileName(fd).c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
 }
 
-int CreateReplaceTemp(const std::string& path, std::string& target, std::string& temp)
+int CreateReplaceTemp(const std::string& path, std::string& target, std::string& temp, int& folder)
 {
     temp.clear();
+    folder = -1;
     if (const int refused = ResolveReplaceTarget(path, target)) {
         errno = refused;
         return -1;
     }
     SweepTemporariesBeside(target);
+    folder = OpenFolderOf(target);
+    if (folder < 0)
+        return -1;
     // A folder that refuses a file without a name (EOPNOTSUPP, EISDIR, EINVAL...) gets a named one.
-    int fd = OpenUnnamedBeside(target);
+    int fd = OpenUnnamedIn(folder);
     if (fd < 0) {
-        const int error = MakeNameBeside(target, temp, [&fd](const std::string& name) {
-            return CreateLockedTemp(name, O_RDWR, 0600, fd);
+        const int error = MakeNameBeside(target, temp, [&fd, folder](const std::string& name) {
+            return CreateLockedTempIn(folder, NameIn(name), O_RDWR, 0600, fd);
         });
         if (error != 0) {
             temp.clear();
+            ::close(folder);
+            folder = -1;
             errno = error;
             return -1;
         }
@@ -417,18 +588,28 @@ int CreateReplaceTemp(const std::string& path, std::string& target, std::string&
     return fd;
 }
 
-int InstallReplaceTemp(int fd, const std::string& target, std::string& temp, bool replace)
+void DropReplaceTemp(int folder, std::string& temp)
 {
+    if (!temp.empty())
+        ::unlinkat(folder, NameIn(temp).c_str(), 0);
+    temp.clear();
+}
+
+int InstallReplaceTemp(int fd, int folder, const std::string& target, std::string& temp, bool replace)
+{
+    // Every step by name goes relative to the folder opened when the write began: a folder on the way
+    // swapped for a link meanwhile never sends the file elsewhere.
+    const std::string name = NameIn(target);
+    const auto dropTemp = [&] { DropReplaceTemp(folder, temp); };
     // The file replaced keeps its owner, group, permissions and attributes; where this process may not give
     // them to the new file (another user's file it may only write), the new content goes into the old file.
     struct stat old {};
-    if (replace && ::lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
-        // A rename would leave a file's other names on the old content.
+    if (replace && ::fstatat(folder, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode)) {
+        // The in-place write opens the target by its path, and writes only the very file found here. A rename
+        // would leave a file's other names on the old content.
         if (old.st_nlink > 1 || !TakeOwnerOf(fd, target, old)) {
             const int error = WriteInPlace(fd, target, old);
-            if (!temp.empty())
-                ::unlink(temp.c_str());
-            temp.clear();
+            dropTemp();
             return error;
         }
     } else {
@@ -436,33 +617,32 @@ int InstallReplaceTemp(int fd, const std::string& target, std::string& temp, boo
     }
     if (temp.empty()) {
         // A free name is taken at once, and never by anyone else's file made meanwhile.
-        const int error = LinkUnnamed(fd, target);
+        const int error = LinkUnnamedIn(fd, folder, name);
         if (error != EEXIST || !replace)
             return error;
         LockTemp(fd);
-        if (const int named = MakeNameBeside(target, temp, [fd](const std::string& name) { return LinkUnnamed(fd, name); })) {
+        if (const int named = MakeNameBeside(
+                target, temp, [fd, folder](const std::string& candidate) { return LinkUnnamedIn(fd, folder, NameIn(candidate)); })) {
             temp.clear();
             return named;
         }
     } else if (!replace) {
         // link() refuses a name that exists; where the file system has no links (vfat), a name found free.
-        int error = ::link(temp.c_str(), target.c_str()) == 0 ? 0 : errno;
+        const int error = ::linkat(folder, NameIn(temp).c_str(), folder, name.c_str(), 0) == 0 ? 0 : errno;
         if (error == 0 || error == EEXIST) {
-            ::unlink(temp.c_str());
-            temp.clear();
+            dropTemp();
             return error;
         }
         struct stat st {};
-        if (::lstat(target.c_str(), &st) == 0 || errno != ENOENT) {
-            ::unlink(temp.c_str());
-            temp.clear();
+        if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT) {
+            dropTemp();
             return EEXIST;
         }
     }
     RunRenameProbe(temp);
-    const int error = ::rename(temp.c_str(), target.c_str()) == 0 ? 0 : errno;
+    const int error = ::renameat(folder, NameIn(temp).c_str(), folder, name.c_str()) == 0 ? 0 : errno;
     if (error != 0)
-        ::unlink(temp.c_str());
+        dropTemp();
     temp.clear();
     return error;
 }
@@ -567,7 +747,7 @@ bool CReplaceFile::Create(const std::string& path)
     flushed_ = 0;
     std::string target;
     std::string temp;
-    const int fd = CreateReplaceTemp(path, target, temp);
+    const int fd = CreateReplaceTemp(path, target, temp, folder_);
     if (fd < 0) {
         Fail(errno);
         return false;
@@ -721,9 +901,7 @@ bool CReplaceFile::Write(std::string_view bytes)
 
 void CReplaceFile::RemoveTemp()
 {
-    if (!temp_.empty())
-        ::unlink(temp_.c_str());
-    temp_.clear();
+    DropReplaceTemp(folder_, temp_);
 }
 
 bool CReplaceFile::Finish(bool complete, Keep keep)
@@ -754,10 +932,12 @@ bool CReplaceFile::Finish(bool complete, Keep keep)
     const bool install = replace || ((keep == Keep::WrittenIfNew || keep == Keep::LinesIfNew) && written);
     int error = 0;
     if (install)
-        error = InstallReplaceTemp(held, path_, temp_, replace);
+        error = InstallReplaceTemp(held, folder_, path_, temp_, replace);
     if (::close(held) != 0 && complete && error == 0 && !named)
         error = errno;
     RemoveTemp();
+    ::close(folder_);
+    folder_ = -1;
     if (!complete) {
         keptPart_ = install && error == 0;
         return false;

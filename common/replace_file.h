@@ -22,19 +22,29 @@ namespace quon {
 
 // The file that a file written onto `path` replaces, in `target`: `path` itself for a plain file or a free
 // name, and for a symbolic link (or a chain of them) the name it leads to, so that the link stays and what
-// it points at gets the new contents (created when missing). 0, or the errno that refuses the name: EISDIR
-// for a folder, the system's reason for a file the user may not write (EACCES, EROFS), EOPNOTSUPP for a
-// FIFO, device or socket, ELOOP for links that lead round in a circle.
+// it points at gets the new contents (created when missing). A link is followed only where this user or the
+// owner of the folder holding it made it, as the system itself follows links in folders open to everyone
+// (sticky): anyone else's link, which could lead the write onto any file this user may write, is refused
+// with an error IsForeignLinkError accepts and neither followed nor replaced. 0, or the errno that refuses
+// the name: EISDIR for a folder, the system's reason for a file the user may not write (EACCES, EROFS),
+// EOPNOTSUPP for a FIFO, device or socket, ELOOP for links that lead round in a circle.
 int ResolveReplaceTarget(const std::string& path, std::string& target);
 
-// Resolves `path` as above and makes the temporary file beside the target, so that it never has to cross
-// file systems to take the target's name: a file without a name where the folder can hold one (`temp` then
-// empty), else one named beside the target (`temp`), locked. It stays private (0600) until
-// InstallReplaceTemp. What killed writers left in the folder goes first (SweepTemporariesBeside). The open
-// descriptor, read and write, or -1 with errno set.
-int CreateReplaceTemp(const std::string& path, std::string& target, std::string& temp);
+// Whether `error` is ResolveReplaceTarget's refusal of another user's link; WriteFailureReason names the
+// link and its owner.
+bool IsForeignLinkError(int error);
 
-// Gives the complete file from CreateReplaceTemp, still open as `fd`, the name `target`: onto the file of
+// Resolves `path` as above, opens the target's folder (in `folder`, for InstallReplaceTemp: the write ends
+// in that folder even when a folder on the way is swapped meanwhile) and makes the temporary file in it, so
+// that it never has to cross file systems to take the target's name: a file without a name where the folder
+// can hold one (`temp` then empty), else one named beside the target (`temp`), locked. It stays private
+// (0600) until InstallReplaceTemp. What killed writers left in the folder goes first
+// (SweepTemporariesBeside). The open descriptor, read and write, or -1 with errno set (and `folder` -1).
+// The caller closes `folder` after InstallReplaceTemp.
+int CreateReplaceTemp(const std::string& path, std::string& target, std::string& temp, int& folder);
+
+// Gives the complete file from CreateReplaceTemp, still open as `fd`, the name `target` in `folder` (the
+// folder CreateReplaceTemp opened; the last steps never go by the folder's path again): onto the file of
 // that name, or with `replace` false only where the name is free (EEXIST otherwise). An existing file is
 // replaced by a rename, for which a file without a name first takes a temporary name beside it, and the new
 // file gets the old one's owner, group, permission bits, access control list and extended attributes; where
@@ -43,7 +53,18 @@ int CreateReplaceTemp(const std::string& path, std::string& target, std::string&
 // whatever ends the write (CInPlaceWrite). A new name
 // gets the permissions an ordinary new file gets. 0, or the errno of the failure; no temporary name is left
 // either way and `temp` is emptied. `fd` stays open (and a named temporary stays locked while it is).
-int InstallReplaceTemp(int fd, const std::string& target, std::string& temp, bool replace = true);
+int InstallReplaceTemp(int fd, int folder, const std::string& target, std::string& temp, bool replace = true);
+
+// Removes the temporary name `temp` from `folder` (as CreateReplaceTemp gave them, for a write that
+// stops before InstallReplaceTemp) and empties it; nothing when the file has no name.
+void DropReplaceTemp(int folder, std::string& temp);
+
+// The permissions a new file gets: those the process's umask leaves of 0666. The umask is read, never
+// set, not even for a moment (a file another thread created meanwhile would get no mask at all).
+mode_t NewFileMode();
+// The umask as `status` (a /proc status file) states it; where that cannot be read, the umask as a child
+// process found it the first time. For NewFileMode and tests.
+mode_t ReadUmask(const char* status);
 
 // For tests: `probe` runs with the temporary's name just before a complete temporary file under a name is
 // renamed onto its target. Null to stop.
@@ -85,8 +106,11 @@ bool LockTemp(int fd);
 // Whether `name` (without its folder) is of the form MakeNameBeside gives.
 bool IsTemporaryName(std::string_view name);
 // Removes from `folder` what writers that were killed left under temporary names: plain files of this user's
-// with a name IsTemporaryName accepts that nobody holds locked. Nothing else is touched, nor opened (a
-// device or a FIFO under such a name); a file system without locks keeps its temporaries.
+// with a name IsTemporaryName accepts that nobody holds locked. Run as root, the same of any owner's with a
+// single link: a temporary of root's own has the owner of the file it is to replace from just before it
+// takes the name, and anyone who could plant such a file in the folder could remove it too. Nothing else is
+// touched, nor opened (a device or a FIFO under such a name); a file system without locks keeps its
+// temporaries.
 void SweepTemporaries(const std::string& folder);
 // The same for the folder of `target` before a write onto it, once in the process for each folder.
 void SweepTemporariesBeside(const std::string& target);
@@ -113,8 +137,10 @@ public:
     CReplaceFile(const CReplaceFile&) = delete;
     CReplaceFile& operator=(const CReplaceFile&) = delete;
 
-    // Creates the temporary file beside `path` (beside the file it leads to when it is a link). False when
-    // that fails or when `path` may not be replaced (ResolveReplaceTarget); nothing is left behind then.
+    // Creates the temporary file beside `path` (beside the file it leads to when it is a link that may be
+    // followed). False when that fails or when `path` may not be replaced (ResolveReplaceTarget, which also
+    // refuses another user's link); nothing is left behind then. The rest of the write stays in the folder
+    // opened here.
     bool Create(const std::string& path);
     bool IsOpen() const { return fd_ >= 0; }
     // From here to Close or Abandon a full buffer is written by a thread of its own while the caller fills
@@ -183,6 +209,7 @@ private:
     std::size_t used_ = 0;
     std::uint64_t flushed_ = 0;
     int fd_ = -1;
+    int folder_ = -1;  // the target's folder, opened by Create
     std::string path_;
     std::string temp_;  // empty while the file has no name
     Error error_ = Error::None;

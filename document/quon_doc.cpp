@@ -11,6 +11,7 @@
 #include <tuple>
 
 #include "common/file_path.h"
+#include "common/replace_file.h"
 #include "document/file_check.h"
 #include "document/wave_setting_file.h"
 #include "formats/header_journal.h"
@@ -365,20 +366,28 @@ bool CQuonDoc::SaveWaveSettingFile(const std::string& path)
 
 bool CQuonDoc::WriteViewSettings(const std::string& path, IMessageSink& messages)
 {
-    // A folder that takes shorter names than it states (vfat, exFAT) refuses the whole name as too long.
-    const bool shorter = path == SettingsFileName && !ShorterSettingsFileName.empty() && path != ShorterSettingsFileName;
-    if (!shorter)
-        return WriteWaveSettingFile(Header(0), viewState_, path, false, messages);
     HeldMessages held;
     int failure = 0;
+    std::string written = path;
     if (WriteWaveSettingFile(Header(0), viewState_, path, false, held, &failure))
         return true;
-    if (failure != ENAMETOOLONG) {
-        held.PassOn(messages);
+    // A folder that takes shorter names than it states (vfat, exFAT) refuses the whole name as too long.
+    const bool shorter = path == SettingsFileName && !ShorterSettingsFileName.empty() && path != ShorterSettingsFileName;
+    if (shorter && failure == ENAMETOOLONG) {
+        SettingsFileName = ShorterSettingsFileName;
+        written = SettingsFileName;
+        held = HeldMessages();
+        failure = 0;
+        if (WriteWaveSettingFile(Header(0), viewState_, SettingsFileName, false, held, &failure))
+            return true;
+    }
+    // The user never chose this name: another user's link under it is left alone, said only in the log.
+    if (IsForeignLinkError(failure)) {
+        std::fprintf(stderr, "%s\n", WriteFailureText(LoadString(20100), written, failure).c_str());
         return false;
     }
-    SettingsFileName = ShorterSettingsFileName;
-    return WriteWaveSettingFile(Header(0), viewState_, SettingsFileName, false, messages);
+    held.PassOn(messages);
+    return false;
 }
 
 bool CQuonDoc::KeepLostViewSettings()

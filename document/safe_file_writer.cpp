@@ -86,7 +86,7 @@ bool CSafeFileWriter::Open(const std::string& path, Target target)
         ::fchmod(fd_, mode);
         return true;
     }
-    fd_ = CreateReplaceTemp(path, path_, temp_);
+    fd_ = CreateReplaceTemp(path, path_, temp_, folder_);
     if (fd_ < 0) {
         temp_.clear();
         return Fail();
@@ -172,7 +172,9 @@ bool CSafeFileWriter::Commit()
     if (!ClosePipe() || ::fdatasync(fd_) != 0)
         return Fail();
     if (!claimed_) {
-        const int error = InstallReplaceTemp(fd_, path_, temp_);
+        const int error = InstallReplaceTemp(fd_, folder_, path_, temp_);
+        ::close(folder_);
+        folder_ = -1;
         unnamed_ = false;
         const int fd = fd_;
         fd_ = -1;
@@ -233,9 +235,15 @@ void CSafeFileWriter::Discard()
         fd_ = -1;
     }
     unnamed_ = false;
+    if (folder_ >= 0)
+        DropReplaceTemp(folder_, temp_);
     if (!temp_.empty()) {
         ::unlink(temp_.c_str());
         temp_.clear();
+    }
+    if (folder_ >= 0) {
+        ::close(folder_);
+        folder_ = -1;
     }
     if (claimed_) {
         ::unlink(path_.c_str());

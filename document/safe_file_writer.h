@@ -3,7 +3,8 @@
 // the target (without a name where the folder allows, CreateReplaceTemp), are flushed to the disk, and the
 // file takes the target's name on Commit. Anything
 // short of a successful Commit (a write error, a full disk, an early return) removes the temporary file,
-// and the target keeps what it held before. A target that is a link is written through (ResolveReplaceTarget).
+// and the target keeps what it held before. A target that is a link of this user's or of its folder's owner
+// is written through; anyone else's is refused (ResolveReplaceTarget).
 // A temporary file under a name is locked while it is written, and swept by a later write into its folder
 // when its writer was killed (SweepTemporariesBeside).
 #include <atomic>
@@ -72,6 +73,7 @@ private:
     std::string path_;
     std::string temp_;
     int fd_ = -1;
+    int folder_ = -1;  // the target's folder (Target::Replace), where the write ends
     bool claimed_ = false;
     bool unnamed_ = false;  // fd_ is a file without a name yet
     int error_ = 0;

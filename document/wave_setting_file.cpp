@@ -931,7 +931,9 @@ bool WriteWaveSettingFile(const CWaveHeadInfo& head, const HeadViewState& view, 
     // Written beside the file the name leads to and given its name when complete, so that a link stays a link.
     std::string target;
     std::string temp;
-    FileCloser file{CreateReplaceTemp(path, target, temp)};
+    int folderFd = -1;
+    FileCloser file{CreateReplaceTemp(path, target, temp, folderFd)};
+    const FileCloser folder{folderFd};
     if (file.fd < 0) {
         const int error = errno;
         if (failure)
@@ -943,8 +945,7 @@ bool WriteWaveSettingFile(const CWaveHeadInfo& head, const HeadViewState& view, 
     const auto fail = [&](int error) {
         ::close(file.fd);
         file.fd = -1;
-        if (!temp.empty())
-            ::unlink(temp.c_str());
+        DropReplaceTemp(folder.fd, temp);
         if (failure)
             *failure = error;
         messages.Show(WriteFailureText(LoadString(kFailedToSave), path, error), MsgIcon::Warning, MsgButtons::Ok);
@@ -961,7 +962,7 @@ bool WriteWaveSettingFile(const CWaveHeadInfo& head, const HeadViewState& view, 
         return fail(errno);
     // Flushed: the file is whole and takes the name (a named one while it is still open, as one without a
     // name must).
-    if (const int error = InstallReplaceTemp(file.fd, target, temp)) {
+    if (const int error = InstallReplaceTemp(file.fd, folder.fd, target, temp)) {
         if (failure)
             *failure = error;
         ReportOpenFailure(messages, path, error);

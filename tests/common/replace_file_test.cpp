@@ -337,8 +337,8 @@ TEST_F(ReplaceFileTest, WhatAKilledWriteLeftBesideItsTargetGoesWithItsNextWrite)
 }
 
 // A sweep removes only what a killed writer of this program left: a file of its temporary names, this user's,
-// that no writer holds locked. A write in progress, another user's file, files of other programs' patterns,
-// a folder and a link of the name stay.
+// that no writer holds locked. A write in progress, files of other programs' patterns, a folder and a link
+// of the name stay. (Another user's file: AnotherUsersTemporaryGoesOnlyWithRootsSweep.)
 TEST_F(ReplaceFileTest, ASweepRemovesOnlyWhatAKilledWriterLeft)
 {
     const std::string folder = dir_.string();
@@ -362,9 +362,6 @@ TEST_F(ReplaceFileTest, ASweepRemovesOnlyWhatAKilledWriterLeft)
     std::filesystem::create_directory(dir_ / ".dir.Ab12Cd.quontmp");
     Put("linked", "linked");
     std::filesystem::create_symlink(Path("linked"), dir_ / ".link.Ab12Cd.quontmp");
-    // Another user's, where this one may give a file away.
-    Put(".theirs.Ab12Cd.quontmp", "theirs");
-    const bool given = ::chown(Path(".theirs.Ab12Cd.quontmp").c_str(), ::geteuid() + 4242, static_cast<gid_t>(-1)) == 0;
     // A write under way in another process (two opens of a file lock each other out as two processes do).
     Put(".held.Ab12Cd.quontmp", "held");
     const int held = ::open(Path(".held.Ab12Cd.quontmp").c_str(), O_RDWR | O_CLOEXEC);
@@ -376,8 +373,6 @@ TEST_F(ReplaceFileTest, ASweepRemovesOnlyWhatAKilledWriterLeft)
 
     std::vector<std::string> expected = kept;
     expected.insert(expected.end(), {".dir.Ab12Cd.quontmp", "linked", ".link.Ab12Cd.quontmp", ".held.Ab12Cd.quontmp"});
-    if (given)
-        expected.push_back(".theirs.Ab12Cd.quontmp");
     std::vector<std::string> left;
     for (const auto& e : std::filesystem::directory_iterator(dir_))
         if (!IsTemporaryName(e.path().filename().string()) || e.path().filename().string().rfind(".live.csv.", 0) != 0)
@@ -790,6 +785,296 @@ TEST_F(ReplaceFileTest, ASweepOpensNoFifoOrDeviceUnderATemporaryName)
     if (madeDevice) {
         EXPECT_TRUE(std::filesystem::is_character_file(device));
     }
+}
+
+// A link under the target's name that somebody else made: another user of a folder both may write pointed
+// the name at a private file of the writer's (for root, at any file), and the write replaced that file. A
+// link is followed only where the writer or the folder's owner made it; anyone else's is neither followed
+// nor replaced, and the reason names the link and its owner.
+TEST_F(ReplaceFileTest, OnlyTheWritersOrTheFolderOwnersLinkIsFollowed)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "links of other users can be made only by root";
+    const uid_t self = ::geteuid();
+    struct Case {
+        const char* what;
+        uid_t folderOwner;
+        std::vector<uid_t> chain;  // the owners of the links from the name on; the last leads to the notes
+        bool followed;
+    };
+    const Case cases[] = {
+        {"another user's link in the writer's folder", self, {4242}, false},
+        {"the writer's own link", self, {self}, true},
+        {"the folder owner's link", 4242, {4242}, true},
+        {"another user's link in a third user's folder", 4244, {4242}, false},
+        {"the writer's link to another user's link", self, {self, 4242}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_ / "shared");
+        ASSERT_EQ(::chown((dir_ / "shared").c_str(), c.folderOwner, c.folderOwner), 0);
+        ASSERT_EQ(::chmod((dir_ / "shared").c_str(), 0777), 0);
+        Put("notes.txt", "private notes");
+        ASSERT_EQ(::chmod(Path("notes.txt").c_str(), 0600), 0);
+        // shared/out.csv -> shared/link1 -> ... -> ../notes.txt
+        for (std::size_t i = 0; i < c.chain.size(); ++i) {
+            const std::string name = i == 0 ? "shared/out.csv" : "shared/link" + std::to_string(i);
+            const std::string to = i + 1 == c.chain.size() ? "../notes.txt" : "link" + std::to_string(i + 1);
+            std::filesystem::create_symlink(to, Path(name));
+            ASSERT_EQ(::lchown(Path(name).c_str(), c.chain[i], c.chain[i]), 0);
+        }
+        CReplaceFile file;
+        const bool created = file.Create(Path("shared/out.csv"));
+        EXPECT_EQ(created, c.followed);
+        if (created) {
+            ASSERT_TRUE(file.Write("new"));
+            ASSERT_TRUE(file.Close());
+            EXPECT_EQ(Read("notes.txt"), "new");
+        } else {
+            EXPECT_TRUE(IsForeignLinkError(file.LastErrno())) << file.LastErrno();
+            const std::string refused = Path(c.chain.size() == 1 ? "shared/out.csv" : "shared/link1");
+            const std::string reason = WriteFailureReason(file.LastErrno());
+            EXPECT_NE(reason.find("uid 4242"), std::string::npos) << reason;
+            EXPECT_NE(reason.find(refused), std::string::npos) << reason;
+            EXPECT_EQ(Read("notes.txt"), "private notes");
+        }
+        EXPECT_TRUE(std::filesystem::is_symlink(Path("shared/out.csv")));
+        EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"notes.txt", "shared"}));
+    }
+}
+
+// The same for a plain user: the writer 4242, another user's (4244's) link onto the writer's own file in a
+// folder open to both.
+TEST_F(ReplaceFileTest, APlainUsersWriteFollowsNoOtherUsersLink)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the write runs as another user, and links of two other users are made, which only root can do";
+    ASSERT_EQ(::chmod(dir_.c_str(), 0777), 0);
+    for (const uid_t linkOwner : {uid_t{4244}, uid_t{4242}}) {
+        SCOPED_TRACE(linkOwner == 4242 ? "the writer's own link" : "another user's link");
+        ASSERT_TRUE(PutAs(Path("notes.txt"), "private notes", 4242, 4242, 0600));
+        std::filesystem::remove(Path("out.csv"));
+        std::filesystem::create_symlink("notes.txt", Path("out.csv"));
+        ASSERT_EQ(::lchown(Path("out.csv").c_str(), linkOwner, linkOwner), 0);
+        const std::string target = Path("out.csv");
+        const int answer = SaveAsAnotherUser({4242}, [&] {
+            CReplaceFile file;
+            if (!file.Create(target))
+                return IsForeignLinkError(file.LastErrno()) ? 20 : 1;
+            return file.Write("new") && file.Close() ? 0 : 2;
+        });
+        EXPECT_EQ(answer, linkOwner == 4242 ? 0 : 20);
+        EXPECT_EQ(Read("notes.txt"), linkOwner == 4242 ? "new" : "private notes");
+        EXPECT_TRUE(std::filesystem::is_symlink(target));
+    }
+}
+
+void ExitBeforeRename(const std::string&)
+{
+    ::_exit(0);
+}
+
+// Root saving over another user's file gives the complete temporary that file's owner before the rename:
+// killed in between, root's sweep (which took only root's files) left it beside the target for good. The
+// next sweep of root's takes it.
+TEST_F(ReplaceFileTest, RootsTemporaryLeftByAKillBeforeItsRenameGoesWithTheNextSweep)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving the temporary to another user needs root";
+    for (const bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed temporary" : "named temporary");
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        ASSERT_TRUE(PutAs(Path("team.csv"), "old", 4242, 4243, 0664));
+        const pid_t child = ::fork();
+        if (child == 0) {
+            AllowUnnamedFiles(unnamed);
+            SetRenameProbe(ExitBeforeRename);
+            CReplaceFile file;
+            if (file.Create(Path("team.csv")) && file.Write("new"))
+                file.Close();
+            ::_exit(1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the write did not reach its rename";
+        std::vector<std::string> names = NamesIn(dir_);
+        ASSERT_EQ(names.size(), 2u);
+        const std::string left = names[0] == "team.csv" ? names[1] : names[0];
+        ASSERT_TRUE(IsTemporaryName(left)) << left;
+        EXPECT_EQ(StateOf(Path(left)), (FileState{4242, 4243, 0664, "new"}));
+
+        SweepTemporaries(dir_.string());
+        EXPECT_EQ(NamesIn(dir_), std::vector<std::string>{"team.csv"});
+        EXPECT_EQ(StateOf(Path("team.csv")), (FileState{4242, 4243, 0664, "old"}));
+    }
+}
+
+// Root's sweep takes a temporary of any owner, so that nobody may make root remove what it should not: only a
+// file nobody holds, under a single name; a plain user's sweep still takes only its own.
+TEST_F(ReplaceFileTest, AnotherUsersTemporaryGoesOnlyWithRootsSweep)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "files of other users can be made only by root";
+    struct Case {
+        const char* what;
+        uid_t owner;
+        bool asRoot;  // else the sweep runs as 4242
+        bool secondName;
+        bool held;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"root: another user's, left by a kill", 4242, true, false, false, true},
+        {"root: another user's with a second name", 4242, true, true, false, false},
+        {"root: another user's still written", 4242, true, false, true, false},
+        {"a plain user: another user's", 4244, false, false, false, false},
+        {"a plain user: its own", 4242, false, false, false, true},
+    };
+    ASSERT_EQ(::chmod(dir_.c_str(), 0777), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string temp = Path(".team.csv.Ab12Cd.quontmp");
+        std::filesystem::remove(temp);
+        std::filesystem::remove(Path("other.csv"));
+        ASSERT_TRUE(PutAs(temp, "left", c.owner, c.owner, 0600));
+        if (c.secondName)
+            std::filesystem::create_hard_link(temp, Path("other.csv"));
+        const int held = c.held ? ::open(temp.c_str(), O_RDWR | O_CLOEXEC) : -1;
+        if (c.held) {
+            ASSERT_TRUE(LockTemp(held));
+        }
+        const std::string folder = dir_.string();
+        if (c.asRoot)
+            SweepTemporaries(folder);
+        else
+            ASSERT_EQ(SaveAsAnotherUser({4242}, [&] {
+                          SweepTemporaries(folder);
+                          return 0;
+                      }),
+                      0);
+        if (held >= 0)
+            ::close(held);
+        EXPECT_EQ(std::filesystem::exists(temp), !c.removed);
+        if (c.secondName) {
+            EXPECT_EQ(Read("other.csv"), "left");
+        }
+    }
+}
+
+// A write of a long conversion: the folder above the target, swapped for a link to another folder while
+// the file was written, got it by its path at the end. The file ends in the folder the write began in, or
+// the write fails; the other folder is never written.
+TEST_F(ReplaceFileTest, AFolderSwappedForALinkMidWriteNeverSendsTheFileElsewhere)
+{
+    struct Case {
+        const char* what;
+        bool existing;
+        bool unnamed;
+    };
+    const Case cases[] = {
+        {"a new name", false, true},
+        {"a new name, named temporary", false, false},
+        {"onto a file", true, true},
+        {"onto a file, named temporary", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_ / "a");
+        std::filesystem::create_directories(dir_ / "other");
+        if (c.existing) {
+            Put("a/out.csv", "old");
+            Put("other/out.csv", "someone else's");
+        }
+        const UnnamedFiles mode(c.unnamed);
+        CReplaceFile file;
+        ASSERT_TRUE(file.Create(Path("a/out.csv")));
+        ASSERT_TRUE(file.Write("new"));
+        std::filesystem::rename(dir_ / "a", dir_ / "a.moved");
+        std::filesystem::create_directory_symlink("other", dir_ / "a");
+        const bool closed = file.Close();
+
+        EXPECT_EQ(NamesIn(dir_ / "other"), c.existing ? std::vector<std::string>{"out.csv"} : std::vector<std::string>{});
+        if (c.existing) {
+            EXPECT_EQ(Read("other/out.csv"), "someone else's");
+        }
+        if (closed) {
+            EXPECT_EQ(Read("a.moved/out.csv"), "new");
+        } else if (c.existing) {
+            EXPECT_EQ(Read("a.moved/out.csv"), "old");
+        }
+        EXPECT_EQ(NamesIn(dir_ / "a.moved"), closed || c.existing ? std::vector<std::string>{"out.csv"} : std::vector<std::string>{});
+    }
+}
+
+// A new file's permissions follow the umask; the umask was read by setting it to 0 for a moment, in which a
+// file any other thread made (a join's, a worker's) got no mask at all. It is read without being set.
+TEST(NewFileModeTest, ANewFileFollowsTheUmask)
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("quon-umask-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    struct Case {
+        mode_t umask;
+        mode_t mode;
+    };
+    const Case cases[] = {{022, 0644}, {027, 0640}, {077, 0600}, {002, 0664}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.umask);
+        const std::string path = (dir / "new.csv").string();
+        std::filesystem::remove(path);
+        const mode_t previous = ::umask(c.umask);
+        CReplaceFile file;
+        const bool written = file.Create(path) && file.Write("x") && file.Close();
+        ::umask(previous);
+        ASSERT_TRUE(written);
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, c.mode);
+    }
+    // Without /proc, as a child process finds it.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::umask(027);
+        ::_exit(ReadUmask((dir / "no-proc" / "status").c_str()) == 027 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(NewFileModeTest, TheUmaskIsNeverClearedWhileItIsRead)
+{
+    const mode_t previous = ::umask(022);
+    std::atomic<bool> stop{false};
+    std::atomic<int> cleared{0};
+    std::atomic<int> seen{0};
+    // Another thread looks at the umask while new files' permissions are worked out, a few hundred times.
+    std::thread watcher([&] {
+        while (!stop.load()) {
+            std::ifstream status("/proc/self/status");
+            std::string line;
+            while (std::getline(status, line))
+                if (line.rfind("Umask:", 0) == 0) {
+                    ++seen;
+                    if (std::stoul(line.substr(6), nullptr, 8) == 0)
+                        ++cleared;
+                }
+        }
+    });
+    mode_t mode = 0666;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (seen.load() < 500 && std::chrono::steady_clock::now() < end)
+        mode &= NewFileMode();
+    stop = true;
+    watcher.join();
+    ::umask(previous);
+    if (seen.load() == 0)
+        GTEST_SKIP() << "/proc/self/status states no umask here";
+    EXPECT_EQ(mode, 0644u);
+    EXPECT_EQ(cleared.load(), 0) << "of " << seen.load();
 }
 
 }  // namespace

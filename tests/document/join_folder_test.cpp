@@ -12,8 +12,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -362,17 +364,20 @@ TEST(JoinFolderTest, ANameHeldByAnythingElseGivesAFallbackFolderThatStartsSweep)
         const char* name;
         std::function<void(const std::string& at, const std::string& elsewhere)> plant;
     };
-    std::vector<Case> cases = {
+    // A folder of another user's can be made only by root: where it cannot, that case is skipped with its
+    // reason, and the others hold for every user.
+    std::string notGiven;
+    const std::vector<Case> cases = {
         {"a link to a folder", [](const std::string& at, const std::string& elsewhere) { fs::create_directory_symlink(elsewhere, at); }},
         {"a plain file", [](const std::string& at, const std::string&) { WriteFile(at, Bytes{1}); }},
         {"a FIFO", [](const std::string& at, const std::string&) { ::mkfifo(at.c_str(), 0666); }},
+        {"another user's folder", [&notGiven](const std::string& at, const std::string&) {
+             ::mkdir(at.c_str(), 0777);
+             if (::chown(at.c_str(), 54321, 54321) != 0)
+                 notGiven = std::string("another user's folder: giving a folder to another user needs root (chown: ") +
+                            std::strerror(errno) + ")";
+         }},
     };
-    // A folder of another user's can be made only by root; the cases above hold for every user.
-    if (::geteuid() == 0)
-        cases.push_back({"another user's folder", [](const std::string& at, const std::string&) {
-                             ::mkdir(at.c_str(), 0777);
-                             [[maybe_unused]] const int owned = ::chown(at.c_str(), 54321, 54321);
-                         }});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScratchDir dir;
@@ -382,6 +387,8 @@ TEST(JoinFolderTest, ANameHeldByAnythingElseGivesAFallbackFolderThatStartsSweep)
         fs::create_directories(elsewhere);
         const std::string name = fs::path(CJoinFolder::PrivateFolderOf(tmp)).filename().string();
         c.plant(CJoinFolder::PrivateFolderOf(tmp), elsewhere);
+        if (!notGiven.empty())
+            break;
         const auto planted = fs::symlink_status(CJoinFolder::PrivateFolderOf(tmp)).type();
 
         const ChildRun dead = RunChild([&tmp](const auto& report) {
@@ -411,6 +418,8 @@ TEST(JoinFolderTest, ANameHeldByAnythingElseGivesAFallbackFolderThatStartsSweep)
         next.Close();
         EXPECT_FALSE(fs::exists(own));
     }
+    if (!notGiven.empty())
+        GTEST_SKIP() << notGiven;
 }
 
 // A temporary folder on a file system that keeps no owner or permissions (FAT, exFAT): no folder made there
