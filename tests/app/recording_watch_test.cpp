@@ -271,8 +271,9 @@ TEST_F(RecordingWatchTest, AFileSystemThatStopsAnsweringHoldsNoWindow)
     const std::size_t toldBefore = answers.texts.size();
 
     HoldAsksOf(stuck);
-    // The once-a-second ask of every file, and the one of a word about it.
-    ASSERT_TRUE(QTest::qWaitFor([this] { return Held() >= 1; }, 5000));
+    // The once-a-second ask of every file.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Held() + AskedOnInterfaceThread() >= 1; }, 5000));
+    EXPECT_EQ(AskedOnInterfaceThread(), 0) << "the window asked the file itself";
     ASSERT_TRUE(::truncate(stuck.c_str(), 100) == 0);
     QTest::qWait(1500);
     EXPECT_EQ(Held(), 1) << "a file whose ask has not returned is asked again";
@@ -283,7 +284,7 @@ TEST_F(RecordingWatchTest, AFileSystemThatStopsAnsweringHoldsNoWindow)
     ASSERT_TRUE(ChangeRecording(ChangedBy::WrittenOverAtItsSize, other, otherDoc->GetDataOffset(0)));
     EXPECT_TRUE(FoundAndToldOnce(other, toldBefore));
     EXPECT_TRUE(WindowOf(stuck));
-    EXPECT_EQ(AskedOnInterfaceThread(), 0);
+    EXPECT_EQ(AskedOnInterfaceThread(), 0) << "the window asked the file itself";
 
     // Once it answers, its change is found.
     ReleaseHeldAsks();
