@@ -26,6 +26,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -298,7 +299,9 @@ TEST_F(RecordingWatchTest, ARecordingIsJudgedByWhatItsFileHoldsOnceACopyOverItIs
     const struct Case {
         const char* name;
         bool otherBytes;
-        bool slowCopy;  // cut to nothing first and written again over a second; else written in place
+        // Cut to nothing first and written again in parts over most of a second, each pause shorter than
+        // the watch takes for settled; else written in place.
+        bool slowCopy;
         bool timeRestored;
     } cases[] = {
         {"the same bytes, copied slowly", false, true, false},
@@ -326,7 +329,7 @@ TEST_F(RecordingWatchTest, ARecordingIsJudgedByWhatItsFileHoldsOnceACopyOverItIs
         bool copiedOk = false;
         // The program runs its turns meanwhile, as it would beside a copy.
         std::thread copy([&] {
-            copiedOk = c.slowCopy ? CopyOver(path, copied, 5, std::chrono::milliseconds(180)) : WriteInPlace(path, copied);
+            copiedOk = c.slowCopy ? CopyOver(path, copied, 8, std::chrono::milliseconds(80)) : WriteInPlace(path, copied);
             if (c.timeRestored)
                 copiedOk = DateBack(path) && copiedOk;
             done = true;
