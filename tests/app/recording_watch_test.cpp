@@ -329,7 +329,8 @@ TEST_F(RecordingWatchTest, ARecordingIsJudgedByWhatItsFileHoldsOnceACopyOverItIs
         bool copiedOk = false;
         // The program runs its turns meanwhile, as it would beside a copy.
         std::thread copy([&] {
-            copiedOk = c.slowCopy ? CopyOver(path, copied, 8, std::chrono::milliseconds(80)) : WriteInPlace(path, copied);
+            copiedOk = c.slowCopy ? CopyOver(path, copied, 8, std::chrono::milliseconds(80))
+                                  : WriteInPlace(path, copied);
             if (c.timeRestored)
                 copiedOk = DateBack(path) && copiedOk;
             done = true;
