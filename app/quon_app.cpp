@@ -133,11 +133,12 @@ void CQuonApp::ReportLostRecordings()
     };
     std::vector<LostReport> reports = takeReports();
     // An open recording is lost when its file is, also when a job that read the file on its own (a batch
-    // conversion) met the loss; each is told once.
+    // conversion) met the loss; each is told once. Only what is known: the files themselves are asked by
+    // the watch, away from this thread.
     for (CQuonDoc* doc : OpenDocuments()) {
         const bool sameFile = std::any_of(reports.begin(), reports.end(),
                                           [doc](const LostReport& r) { return r.path == doc->GetPathName(); });
-        if (sameFile || doc->RecordingLost())
+        if (sameFile || doc->RecordingLostFlag())
             doc->ReportRecordingLost();
     }
     for (LostReport& report : takeReports())
@@ -252,12 +253,14 @@ CQuonApp::StartResult CQuonApp::InitInstance(const std::vector<std::string>& arg
             CheckLostRecordings();
         });
     }
-    // A recording shortened on disk is found by its size as its window comes to the front, before any
-    // read of it faults.
+    // A recording shortened on disk is found by its size as its window comes to the front (the window
+    // asks before it draws), and every watched file is asked.
     if (QMdiArea* area = m_mainFrame->GetMdiArea())
         QObject::connect(area, &QMdiArea::subWindowActivated, &m_lostChecks, [this](QMdiSubWindow* child) {
-            if (child)
+            if (child) {
+                m_recordingWatch.AskAll();
                 CheckLostRecordings();
+            }
         });
 
     // Every argument is a file; one that does not open is reported and the next one tried. No argument
@@ -399,7 +402,7 @@ IOpenDocument* CQuonApp::OpenDocumentFile(const std::string& path)
         return nullptr;
     IOpenDocument* doc = tmpl->OpenDocumentFile(path);
     if (doc) {
-        if (const CQuonDoc* quon = doc->GetQuonDoc())
+        if (CQuonDoc* quon = doc->GetQuonDoc())
             m_recordingWatch.Watch(*quon);
         m_recentFiles.Add(doc->GetPathName());
         if (onDocumentOpened)

@@ -11,15 +11,26 @@
 // system refuses (past the user's limit, a file system without them) never speaks, and a network file
 // changed on another machine says nothing here. So the files are asked again once their watch is set
 // again and a moment after every word, and every open recording's file once a second as well.
+// Every ask runs on a thread of its own and its answer comes back to the interface thread: a file system
+// that stops answering (a network server gone, a card reader's daemon stopped) holds that ask, never the
+// windows, and its file is not asked again until the ask returns. A change found is judged once the file
+// has settled, two asks a moment apart finding it the same: a copy over the recording first cuts it to
+// nothing and writes it again, and the very bytes copied over it are no change. Until then nothing of the
+// recording is shown.
+#include "document/mapped_file.h"
+
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
 
 class QFileSystemWatcher;
+class QObject;
 class QTimer;
 
 namespace quon {
@@ -34,9 +45,11 @@ public:
     CRecordingWatch& operator=(const CRecordingWatch&) = delete;
 
     // The document's file is watched from now on until Forget; a change since it was mapped is found at once.
-    void Watch(const CQuonDoc& doc);
+    void Watch(CQuonDoc& doc);
     // The document closes.
     void Forget(const CQuonDoc& doc);
+    // Asks every watched file now (a window came to the front): a change is told when its answer comes.
+    void AskAll();
 
     // Tests: asked before the system is asked to watch a path; false has it refused, as past the user's
     // limit of watches or on a file system without them.
@@ -44,12 +57,32 @@ public:
     // Tests: runs after the documents on a file were asked on the system's word about it, before its watch
     // is set again.
     static std::function<void(const QString& path)>& BeforeRearm();
+    // Tests: how many asks are under way on their threads, in every watch.
+    static int AsksRunning();
 
 private:
+    struct Entry {
+        std::uint64_t id = 0;
+        CQuonDoc* doc = nullptr;
+        QString path;
+        bool unsettled = false;  // its windows showed nothing since a change was found
+    };
+    struct Answer {
+        std::uint64_t id = 0;
+        CMappedFile::FileAnswer answer;
+    };
+    struct Line;
+    struct Asker;
+
     void FileChanged(const QString& path);
     void FolderChanged(const QString& folder);
-    // Has the documents on the file ask it; whether one of them is still intact.
-    bool Check(const QString& path);
+    // Has the documents on the file ask it on a thread of its own, unless an ask of it is under way;
+    // `rearm`: its watch is set again, when it went, once the answer comes.
+    void Ask(const QString& path, bool rearm);
+    void Answered(const QString& path, const std::vector<Answer>& answers);
+    // Whether a document on the file is not lost (by what is known, without asking).
+    bool AnyKept(const QString& path) const;
+    void Reap();
     // Sets the watch on the file the name leads to now, and on its folder; whether the file's watch was
     // set anew.
     bool Arm(const QString& path);
@@ -63,8 +96,14 @@ private:
     std::unique_ptr<QFileSystemWatcher> watcher_;
     std::unique_ptr<QTimer> soon_;
     std::unique_ptr<QTimer> poll_;
+    std::unique_ptr<QObject> receiver_;  // answers come back through its events
+    std::shared_ptr<Line> line_;
+    std::vector<std::unique_ptr<Asker>> askers_;
     QStringList soonPaths_;
-    std::vector<std::pair<const CQuonDoc*, QString>> docs_;
+    QStringList asking_;
+    QStringList rearmAfter_;
+    std::vector<Entry> docs_;
+    std::uint64_t nextId_ = 0;
 };
 
 }  // namespace quon

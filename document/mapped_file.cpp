@@ -54,6 +54,12 @@ std::int64_t ModifiedNs(const struct stat& st)
     return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
 }
 
+// A tool that restores the modification time after writing (a copy keeping times) cannot set this one.
+std::int64_t ChangedNs(const struct stat& st)
+{
+    return static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
+}
+
 // A file up to this size is fingerprinted whole; a larger one by its first and last kEdgeBytes and
 // kSpreadBlocks blocks of kBlockBytes spread evenly between.
 constexpr std::uint64_t kWholeFingerprint = std::uint64_t{1} << 20;
@@ -135,6 +141,11 @@ CMappedFile::CMappedFile(CMappedFile&& other) noexcept
       device_(other.device_),
       inode_(other.inode_),
       modified_(other.modified_.load()),
+      changed_(other.changed_.load()),
+      generation_(other.generation_.load()),
+      unsettled_(other.unsettled_.exchange(false)),
+      unsettledState_(other.unsettledState_),
+      unsettledSince_(other.unsettledSince_),
       byOpenFile_(other.byOpenFile_.exchange(false)),
       fingerprint_(std::move(other.fingerprint_))
 {
@@ -155,6 +166,11 @@ CMappedFile& CMappedFile::operator=(CMappedFile&& other) noexcept
         device_ = other.device_;
         inode_ = other.inode_;
         modified_ = other.modified_.load();
+        changed_ = other.changed_.load();
+        generation_ = other.generation_.load();
+        unsettled_ = other.unsettled_.exchange(false);
+        unsettledState_ = other.unsettledState_;
+        unsettledSince_ = other.unsettledSince_;
         byOpenFile_ = other.byOpenFile_.exchange(false);
         fingerprint_ = std::move(other.fingerprint_);
         other.fingerprint_.clear();
@@ -172,6 +188,10 @@ void CMappedFile::Reset()
     device_ = 0;
     inode_ = 0;
     modified_ = 0;
+    changed_ = 0;
+    ++generation_;
+    unsettled_ = false;
+    unsettledState_ = {};
     byOpenFile_ = false;
     fingerprint_.clear();
 }
@@ -205,14 +225,16 @@ CMappedFile::Result CMappedFile::Map(const std::string& path, int fd)
     device_ = st.st_dev;
     inode_ = st.st_ino;
     modified_ = ModifiedNs(st);
+    changed_ = ChangedNs(st);
     guard_ = mapping_guard::Register(data_, size_);
-    // The fingerprint belongs to the time known: one written meanwhile is taken again with its new time.
+    // The fingerprint belongs to the times known: one written meanwhile is taken again with its new times.
     for (int tries = 0; tries < 3; ++tries) {
         TakeFingerprint();
         struct stat now {};
-        if (::fstat(fd_, &now) != 0 || ModifiedNs(now) == modified_.load())
+        if (::fstat(fd_, &now) != 0 || (ModifiedNs(now) == modified_.load() && ChangedNs(now) == changed_.load()))
             break;
         modified_ = ModifiedNs(now);
+        changed_ = ChangedNs(now);
     }
     return Result::Mapped;
 }
@@ -239,6 +261,7 @@ void CMappedFile::TakeFingerprint()
     for (FingerprintRange& range : ranges)
         range.Hash = HashRange(fd_, range.Offset, range.Length);
     fingerprint_ = std::move(ranges);
+    ++generation_;
 }
 
 void CMappedFile::FingerprintLeading(std::uint64_t bytes)
@@ -248,17 +271,20 @@ void CMappedFile::FingerprintLeading(std::uint64_t bytes)
         return;
     fingerprint_.front().Length = bytes;
     fingerprint_.front().Hash = HashRange(fd_, 0, bytes);
+    ++generation_;
 }
 
-bool CMappedFile::SameBytes(std::int64_t modified) const
+bool CMappedFile::SameBytes(std::int64_t modified, std::int64_t changed) const
 {
     const std::lock_guard lock(fingerprintMutex_);
-    if (modified_.load() == modified)
+    if (modified_.load() == modified && changed_.load() == changed)
         return true;  // another thread found the same meanwhile
     for (const FingerprintRange& range : fingerprint_)
         if (range.Hash == kUnreadableHash || HashRange(fd_, range.Offset, range.Length) != range.Hash)
             return false;
     modified_ = modified;
+    changed_ = changed;
+    ++generation_;
     return true;
 }
 
@@ -272,13 +298,16 @@ bool CMappedFile::Lost() const
     return mapping_guard::IsLost(guard_);
 }
 
-bool CMappedFile::StatMapped(std::int64_t& modified) const
+bool CMappedFile::StatMapped(std::int64_t& modified, std::int64_t& changed) const
 {
+    if (BeforeStat())
+        BeforeStat()(path_);
     struct stat st {};
     if ((byOpenFile_.load() ? ::fstat(fd_, &st) : ::stat(path_.c_str(), &st)) != 0 || st.st_dev != device_ || st.st_ino != inode_ || st.st_size < 0 ||
         static_cast<std::uint64_t>(st.st_size) != size_)
         return false;
     modified = ModifiedNs(st);
+    changed = ChangedNs(st);
     return true;
 }
 
@@ -295,8 +324,13 @@ bool CMappedFile::CheckLost() const
         return false;
     if (Lost())
         return true;
+    // A change an ask found is judged once the file settles; nothing is shown of it meanwhile.
+    if (unsettled_.load())
+        return true;
     std::int64_t modified = 0;
-    if (StatMapped(modified) && (modified == modified_.load() || SameBytes(modified)))
+    std::int64_t changed = 0;
+    if (StatMapped(modified, changed) &&
+        ((modified == modified_.load() && changed == changed_.load()) || SameBytes(modified, changed)))
         return false;
     mapping_guard::MarkLost(guard_);
     return true;
@@ -307,14 +341,140 @@ bool CMappedFile::TakeOwnWrite()
     if (data_ == nullptr || Lost())
         return false;
     std::int64_t modified = 0;
-    if (StatMapped(modified)) {
+    std::int64_t changed = 0;
+    if (StatMapped(modified, changed)) {
         const std::lock_guard lock(fingerprintMutex_);
         modified_ = modified;
+        changed_ = changed;
         TakeFingerprint();
         return true;
     }
     mapping_guard::MarkLost(guard_);
     return false;
+}
+
+std::function<void(const std::string&)>& CMappedFile::BeforeStat()
+{
+    static std::function<void(const std::string&)> hook;
+    return hook;
+}
+
+CMappedFile::FileAsk::~FileAsk()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+CMappedFile::FileAsk::FileAsk(FileAsk&& other) noexcept
+    : path_(std::move(other.path_)),
+      fd_(std::exchange(other.fd_, -1)),
+      byOpenFile_(other.byOpenFile_),
+      device_(other.device_),
+      inode_(other.inode_),
+      size_(other.size_),
+      modified_(other.modified_),
+      changed_(other.changed_),
+      generation_(other.generation_),
+      ranges_(std::move(other.ranges_))
+{
+}
+
+CMappedFile::FileAsk& CMappedFile::FileAsk::operator=(FileAsk&& other) noexcept
+{
+    if (this != &other) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        path_ = std::move(other.path_);
+        fd_ = std::exchange(other.fd_, -1);
+        byOpenFile_ = other.byOpenFile_;
+        device_ = other.device_;
+        inode_ = other.inode_;
+        size_ = other.size_;
+        modified_ = other.modified_;
+        changed_ = other.changed_;
+        generation_ = other.generation_;
+        ranges_ = std::move(other.ranges_);
+    }
+    return *this;
+}
+
+CMappedFile::FileAnswer CMappedFile::FileAsk::Run() const
+{
+    FileAnswer answer;
+    answer.Generation = generation_;
+    if (fd_ < 0) {
+        answer.SameFile = answer.SameBytes = true;
+        return answer;
+    }
+    if (BeforeStat())
+        BeforeStat()(path_);
+    struct stat st {};
+    if ((byOpenFile_ ? ::fstat(fd_, &st) : ::stat(path_.c_str(), &st)) == 0)
+        answer.State = {true, static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                        static_cast<std::int64_t>(st.st_size), ModifiedNs(st), ChangedNs(st)};
+    const FileState& now = answer.State;
+    answer.SameFile = now.Found && now.Device == device_ && now.Inode == inode_ && now.Size >= 0 &&
+                      static_cast<std::uint64_t>(now.Size) == size_;
+    if (!answer.SameFile)
+        return answer;
+    answer.SameBytes = (now.Modified == modified_ && now.Changed == changed_) ||
+                       std::all_of(ranges_.begin(), ranges_.end(), [this](const auto& range) {
+                           return range[2] != kUnreadableHash && HashRange(fd_, range[0], range[1]) == range[2];
+                       });
+    return answer;
+}
+
+CMappedFile::FileAsk CMappedFile::PrepareAsk() const
+{
+    FileAsk ask;
+    if (data_ == nullptr || fd_ < 0)
+        return ask;
+    const std::lock_guard lock(fingerprintMutex_);
+    ask.fd_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+    if (ask.fd_ < 0)
+        return ask;  // no descriptor to spare: asked another time
+    ask.path_ = path_;
+    ask.byOpenFile_ = byOpenFile_.load();
+    ask.device_ = device_;
+    ask.inode_ = inode_;
+    ask.size_ = size_;
+    ask.modified_ = modified_.load();
+    ask.changed_ = changed_.load();
+    ask.generation_ = generation_.load();
+    ask.ranges_.reserve(static_cast<std::size_t>(fingerprint_.end() - fingerprint_.begin()));
+    for (const FingerprintRange& range : fingerprint_)
+        ask.ranges_.push_back({range.Offset, range.Length, range.Hash});
+    return ask;
+}
+
+CMappedFile::Judged CMappedFile::Judge(const FileAnswer& answer) const
+{
+    if (data_ == nullptr)
+        return Judged::Intact;
+    if (Lost())
+        return Judged::Lost;
+    {
+        const std::lock_guard lock(fingerprintMutex_);
+        if (answer.Generation != generation_.load())
+            return unsettled_.load() ? Judged::Unsettled : Judged::Intact;  // asked again anyway
+        if (answer.SameFile && answer.SameBytes) {
+            modified_ = answer.State.Modified;
+            changed_ = answer.State.Changed;
+            unsettled_ = false;
+            return Judged::Intact;
+        }
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (unsettled_.load() && answer.State == unsettledState_) {
+        if (now - unsettledSince_ < std::chrono::milliseconds(kSettleMs))
+            return Judged::Unsettled;
+        mapping_guard::MarkLost(guard_);
+        return Judged::Lost;
+    }
+    unsettledState_ = answer.State;
+    unsettledSince_ = now;
+    unsettled_ = true;
+    return Judged::Unsettled;
 }
 
 bool CMappedFile::Unmap()

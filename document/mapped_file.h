@@ -4,8 +4,10 @@
 // mapping is guarded (document/mapping_guard.h): a part lost under it reads as zeros and marks it lost.
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <span>
 #include <string>
@@ -59,6 +61,69 @@ public:
     // the same file): its new modification time and bytes are taken as the mapping's, so that the write is
     // no change. False (and marked lost) when the file is no longer the one mapped.
     bool TakeOwnWrite();
+    // The file as one stat finds it.
+    struct FileState {
+        bool Found = false;
+        std::uint64_t Device = 0;
+        std::uint64_t Inode = 0;
+        std::int64_t Size = 0;
+        std::int64_t Modified = 0;  // nanoseconds
+        std::int64_t Changed = 0;   // the change time (ctime), nanoseconds
+        bool operator==(const FileState&) const = default;
+    };
+    // What an ask found of the file.
+    struct FileAnswer {
+        FileState State;
+        bool SameFile = false;   // the name (or the open file) still leads to the mapped file at its size
+        bool SameBytes = false;  // and its bytes give the fingerprint, when its times were not the known ones
+        std::uint64_t Generation = 0;
+    };
+    // An ask of the file that shares nothing with the mapping: copies of what it compares and a descriptor
+    // of its own. Made on the thread that owns the mapping, run on any thread (it may wait as long as the
+    // file system does not answer, and outlive the mapping), its answer taken back by Judge.
+    class FileAsk {
+    public:
+        FileAsk() = default;
+        ~FileAsk();
+        FileAsk(FileAsk&& other) noexcept;
+        FileAsk& operator=(FileAsk&& other) noexcept;
+        FileAsk(const FileAsk&) = delete;
+        FileAsk& operator=(const FileAsk&) = delete;
+        FileAnswer Run() const;
+        const std::string& Path() const { return path_; }
+
+    private:
+        friend class CMappedFile;
+        std::string path_;
+        int fd_ = -1;
+        bool byOpenFile_ = false;
+        std::uint64_t device_ = 0;
+        std::uint64_t inode_ = 0;
+        std::uint64_t size_ = 0;
+        std::int64_t modified_ = 0;
+        std::int64_t changed_ = 0;
+        std::uint64_t generation_ = 0;
+        std::vector<std::array<std::uint64_t, 3>> ranges_;  // offset, length, hash
+    };
+    // Without a system call but dup: an ask of the mapped file as it is known now; one that asks nothing
+    // (its answer judged intact) when nothing is mapped.
+    FileAsk PrepareAsk() const;
+    static constexpr int kSettleMs = 200;
+    enum class Judged {
+        Intact,
+        Unsettled,  // changed, and not the same on two asks yet: asked again before it is judged
+        Lost,       // marked lost
+    };
+    // Takes an ask's answer: a file the same, or only its times new over the same bytes, is intact; a
+    // change is judged lost once asks at least kSettleMs apart find the file in the same state (a copy
+    // over it first cuts it to nothing, then writes it again), and until then the mapping is unsettled,
+    // which CheckLost answers as lost without marking it. An answer to an ask made before the program's
+    // own write is asked again.
+    Judged Judge(const FileAnswer& answer) const;
+    // Whether an ask found the file changed and no later one has judged it yet.
+    bool Unsettled() const { return unsettled_.load(); }
+    // Tests: called with the path before an ask of the file stats it (on whichever thread asks).
+    static std::function<void(const std::string& path)>& BeforeStat();
     // The program's own file (a joined recording in its folder) is judged by the open file rather than by
     // its name: a temporary-folder cleaner may remove the name while the mapping stays whole.
     void JudgeByOpenFile() { byOpenFile_.store(true); }
@@ -105,12 +170,12 @@ private:
     };
     void Reset();
     // Whether `path_` (or the open file, for the program's own) still leads to the mapped file at its
-    // mapped size; its modification time then.
-    bool StatMapped(std::int64_t& modified) const;
+    // mapped size; its modification and change times then.
+    bool StatMapped(std::int64_t& modified, std::int64_t& changed) const;
     // The fingerprint of the file's bytes now; a range that cannot be read gets a hash no read gives.
     void TakeFingerprint();
-    // Whether the file's bytes still give the fingerprint; the time `modified` is then the one known.
-    bool SameBytes(std::int64_t modified) const;
+    // Whether the file's bytes still give the fingerprint; the times are then the ones known.
+    bool SameBytes(std::int64_t modified, std::int64_t changed) const;
 
     int fd_ = -1;
     int guard_ = -1;  // the mapping's ticket with the guard
@@ -122,6 +187,13 @@ private:
     std::uint64_t inode_ = 0;
     // Nanoseconds; a header save on the interface thread and a time-only change found by any thread set it anew.
     mutable std::atomic<std::int64_t> modified_{0};
+    mutable std::atomic<std::int64_t> changed_{0};
+    // Counts the fingerprints taken and the times made known: an ask made before one is out of date.
+    mutable std::atomic<std::uint64_t> generation_{0};
+    mutable std::atomic<bool> unsettled_{false};
+    // What the last ask found while unsettled, and since when (the owner's thread).
+    mutable FileState unsettledState_;
+    mutable std::chrono::steady_clock::time_point unsettledSince_;
     std::atomic<bool> byOpenFile_{false};  // set on the interface thread, read by any
     FingerprintRanges fingerprint_;
     mutable std::mutex fingerprintMutex_;  // one thread at a time compares or takes the fingerprint

@@ -184,6 +184,19 @@ public:
     bool UnmappingWaveFile(int slot);
     bool IsMapped(int slot) const;
     std::string GetSlotPath(int slot) const;
+    // The watch of the open files asks slot 0's file on a thread of its own (CMappedFile::FileAsk) and
+    // hands the answer back here; a change found is judged once the file settles, and nothing of the
+    // recording is shown meanwhile (RecordingLost answers true).
+    CMappedFile::FileAsk PrepareFileAsk() const
+    {
+        const FileSlot* s = SlotAt(0);
+        return s ? s->Mapping.PrepareAsk() : CMappedFile::FileAsk();
+    }
+    CMappedFile::Judged JudgeFileAnswer(const CMappedFile::FileAnswer& answer) const
+    {
+        const FileSlot* s = SlotAt(0);
+        return s ? s->Mapping.Judge(answer) : CMappedFile::Judged::Intact;
+    }
     std::uint64_t GetDataOffset(int slot) const;
     void SetDataOffset(int slot, std::uint64_t offset);
     // The min/max envelope of the slot's recording that every window showing it shares; null for a slot

@@ -3,7 +3,8 @@
 // system's word about the file and the watch being set again on it; and a recording whose file the system
 // will not watch (past the user's limit of watches, a file system without them) is still found changed
 // within a second or two, with no window drawn or brought to the front. Each time the program says so in a
-// box that Enter answers and closes the recording's window.
+// box that Enter answers and closes the recording's window. A file system that stops answering holds no
+// window, and a recording is judged by what its file holds once a copy over it is done.
 #include "app/app_wave_child_frame.h"
 #include "app/main_frame.h"
 #include "app/recording_watch.h"
@@ -21,9 +22,19 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace quon::test::recording_watch_tests {
@@ -48,6 +59,7 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
+        SetHoldHook();
         ASSERT_TRUE(Start({}, [this](AppParts& parts) { parts.messages = &boxes; }));
         frame->show();
         app->Settings().FrameType = FrameWave;
@@ -56,7 +68,52 @@ protected:
     {
         CRecordingWatch::WatchAllowed() = {};
         CRecordingWatch::BeforeRearm() = {};
+        ReleaseHeldAsks();
         AppTest::TearDown();
+        // No ask is left on its thread.
+        EXPECT_TRUE(QTest::qWaitFor([] { return CRecordingWatch::AsksRunning() == 0; }, 10000));
+        CMappedFile::BeforeStat() = {};
+    }
+    // From now on every ask of `path` off the interface thread waits until ReleaseHeldAsks, as on a file
+    // system that has stopped answering; one on the interface thread is counted.
+    void HoldAsksOf(const std::string& path)
+    {
+        const std::lock_guard lock(hold.mutex);
+        hold.path = path;
+        hold.holding = true;
+    }
+    // Before any file is asked.
+    void SetHoldHook()
+    {
+        CMappedFile::BeforeStat() = [this, windows = std::this_thread::get_id()](const std::string& asked) {
+            std::unique_lock lock(hold.mutex);
+            if (!hold.holding || asked != hold.path)
+                return;
+            if (std::this_thread::get_id() == windows) {
+                ++hold.onInterfaceThread;
+                return;
+            }
+            ++hold.held;
+            hold.changed.wait(lock, [this] { return !hold.holding; });
+        };
+    }
+    void ReleaseHeldAsks()
+    {
+        {
+            const std::lock_guard lock(hold.mutex);
+            hold.holding = false;
+        }
+        hold.changed.notify_all();
+    }
+    int Held()
+    {
+        const std::lock_guard lock(hold.mutex);
+        return hold.held;
+    }
+    int AskedOnInterfaceThread()
+    {
+        const std::lock_guard lock(hold.mutex);
+        return hold.onInterfaceThread;
     }
     // Opens the recording at `path` in a time-axis window and waits for its picture; its document.
     const CQuonDoc* OpenDrawn(const std::string& path, CWaveView*& view)
@@ -89,7 +146,42 @@ protected:
 
     MessageBoxSink boxes;
     MessageBoxAnswers answers;
+    struct {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::string path;
+        bool holding = false;
+        int held = 0;
+        int onInterfaceThread = 0;
+    } hold;
 };
+
+// Writes `bytes` over the file at `path` as a copy does, cutting it to nothing first, in `parts` writes
+// `pause` apart.
+bool CopyOver(const std::string& path, const Bytes& bytes, int parts, std::chrono::milliseconds pause)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool written = true;
+    const std::size_t part = (bytes.size() + static_cast<std::size_t>(parts) - 1) / static_cast<std::size_t>(parts);
+    for (std::size_t at = 0; at < bytes.size() && written; at += part) {
+        std::this_thread::sleep_for(pause);
+        const std::size_t n = std::min(part, bytes.size() - at);
+        written = ::pwrite(fd, bytes.data() + at, n, static_cast<off_t>(at)) == static_cast<ssize_t>(n);
+    }
+    return ::close(fd) == 0 && written;
+}
+
+// Writes `bytes` into the file at `path` in place, leaving its size.
+bool WriteInPlace(const std::string& path, const Bytes& bytes)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool written = ::pwrite(fd, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size());
+    return ::close(fd) == 0 && written;
+}
 
 // Twenty times: a recording renamed over halfway through a storm of End and Home keys in its window, or,
 // once the storm is over, moved away and back (its watch goes with the move) and renamed over between the
@@ -159,6 +251,105 @@ TEST_F(RecordingWatchTest, ARecordingTheSystemWillNotWatchIsFoundChangedAllTheSa
         QTest::qWait(300);
         ASSERT_TRUE(ChangeRecording(by, path, doc->GetDataOffset(0)));
         EXPECT_TRUE(FoundAndToldOnce(path, toldBefore, by != ChangedBy::Deleted));
+    }
+}
+
+// The file system of one recording stops answering: the asks of its file wait, never the window, whose keys
+// are answered meanwhile; another recording's change is still found and told.
+TEST_F(RecordingWatchTest, AFileSystemThatStopsAnsweringHoldsNoWindow)
+{
+    const Bytes bytes = RecordingOfManyPages();
+    const std::string stuck = Path("STUCK.MEM");
+    const std::string other = Path("OTHER.MEM");
+    ASSERT_TRUE(WriteFile(stuck, bytes));
+    ASSERT_TRUE(WriteFile(other, bytes));
+    ASSERT_TRUE(DateBack(other));
+    CWaveView* stuckView = nullptr;
+    CWaveView* otherView = nullptr;
+    ASSERT_TRUE(OpenDrawn(stuck, stuckView));
+    const CQuonDoc* otherDoc = OpenDrawn(other, otherView);
+    ASSERT_TRUE(otherDoc);
+    const std::size_t toldBefore = answers.texts.size();
+
+    HoldAsksOf(stuck);
+    // The once-a-second ask of every file.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Held() + AskedOnInterfaceThread() >= 1; }, 5000));
+    EXPECT_EQ(AskedOnInterfaceThread(), 0) << "the window asked the file itself";
+    ASSERT_TRUE(::truncate(stuck.c_str(), 100) == 0);
+    QTest::qWait(1500);
+    EXPECT_EQ(Held(), 1) << "a file whose ask has not returned is asked again";
+    for (int key = 0; key < 6; ++key) {
+        QTest::keyClick(otherView, key % 2 == 0 ? Qt::Key_End : Qt::Key_Home);
+        ASSERT_TRUE(QTest::qWaitFor([otherView] { return otherView->IsImageValid(); }, 10000));
+    }
+    ASSERT_TRUE(ChangeRecording(ChangedBy::WrittenOverAtItsSize, other, otherDoc->GetDataOffset(0)));
+    EXPECT_TRUE(FoundAndToldOnce(other, toldBefore));
+    EXPECT_TRUE(WindowOf(stuck));
+    EXPECT_EQ(AskedOnInterfaceThread(), 0) << "the window asked the file itself";
+
+    // Once it answers, its change is found.
+    ReleaseHeldAsks();
+    EXPECT_TRUE(FoundAndToldOnce(stuck, toldBefore + 1));
+}
+
+// A file copied over an open recording is judged by what it holds once the copy is done: the very bytes
+// are no change, whatever its times, while other bytes are one, also at its size under its old time.
+TEST_F(RecordingWatchTest, ARecordingIsJudgedByWhatItsFileHoldsOnceACopyOverItIsDone)
+{
+    const struct Case {
+        const char* name;
+        bool otherBytes;
+        // Cut to nothing first and written again in parts over most of a second, each pause shorter than
+        // the watch takes for settled; else written in place.
+        bool slowCopy;
+        bool timeRestored;
+    } cases[] = {
+        {"the same bytes, copied slowly", false, true, false},
+        {"the same bytes, copied slowly, its time restored", false, true, true},
+        {"other bytes, copied slowly", true, true, false},
+        {"other bytes written in place, its time restored", true, false, true},
+    };
+    const Bytes bytes = RecordingOfManyPages();
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Path("C" + std::to_string(++n) + ".MEM");
+        ASSERT_TRUE(WriteFile(path, bytes));
+        ASSERT_TRUE(DateBack(path));
+        CWaveView* view = nullptr;
+        const CQuonDoc* doc = OpenDrawn(path, view);
+        ASSERT_TRUE(doc);
+        const std::size_t toldBefore = answers.texts.size();
+        QTest::qWait(300);
+        Bytes copied = bytes;
+        if (c.otherBytes)
+            for (std::size_t i = doc->GetDataOffset(0); i < copied.size(); ++i)
+                copied[i] = static_cast<std::uint8_t>(~copied[i]);
+        std::atomic<bool> done{false};
+        bool copiedOk = false;
+        // The program runs its turns meanwhile, as it would beside a copy.
+        std::thread copy([&] {
+            copiedOk = c.slowCopy ? CopyOver(path, copied, 8, std::chrono::milliseconds(80))
+                                  : WriteInPlace(path, copied);
+            if (c.timeRestored)
+                copiedOk = DateBack(path) && copiedOk;
+            done = true;
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&done] { return done.load(); }, 10000));
+        copy.join();
+        ASSERT_TRUE(copiedOk);
+        if (c.otherBytes) {
+            EXPECT_TRUE(FoundAndToldOnce(path, toldBefore));
+            continue;
+        }
+        // Asked more than once since the copy ended, and settled.
+        QTest::qWait(2500);
+        EXPECT_EQ(answers.texts.size(), toldBefore);
+        ASSERT_TRUE(WindowOf(path));
+        // It draws again.
+        QTest::keyClick(view, Qt::Key_End);
+        EXPECT_TRUE(QTest::qWaitFor([view] { return view->IsImageValid(); }, 10000));
+        EXPECT_FALSE(doc->RecordingLost());
     }
 }
 
