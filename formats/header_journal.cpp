@@ -519,9 +519,34 @@ std::vector<std::pair<std::string, Found>> JournalsToLookAt(const std::string& r
     return names;
 }
 
+// Where the journal found as `found` is one of the recording's own names (not another hard link's journal
+// in its folder, which may be any recording's), puts it into `unused` as it stands now.
+void NoteUnused(const std::string& journalPath, Found found, const std::string& recordingPath,
+                std::vector<UnusedJournal>* unused)
+{
+    struct stat st {};
+    if (!unused || found == Found::InFolder ||
+        (found == Found::BesideLink && journalPath != recordingPath + std::string(kJournalSuffix)) ||
+        ::lstat(journalPath.c_str(), &st) != 0)
+        return;
+    unused->push_back({journalPath, S_ISREG(st.st_mode), static_cast<std::uint32_t>(st.st_uid),
+                       static_cast<std::uint32_t>(st.st_mode & 07777)});
+}
+
 }  // namespace
 
-JournalRecovery RecoverHeaderJournal(const std::string& recordingPath)
+std::vector<std::string> TakenHeaderJournalNames(const std::string& recordingPath)
+{
+    const std::string real = RealPath(recordingPath);
+    std::vector<std::string> taken;
+    for (int n = 0; n <= kAlternateNames; ++n)
+        for (const std::string& path : n == 0 ? JournalNames(real) : AlternateJournalNames(real, n))
+            if (Exists(path))
+                taken.push_back(path);
+    return taken;
+}
+
+JournalRecovery RecoverHeaderJournal(const std::string& recordingPath, std::vector<UnusedJournal>* unused)
 {
     const std::string real = RealPath(recordingPath);
     struct stat st {};
@@ -538,10 +563,10 @@ JournalRecovery RecoverHeaderJournal(const std::string& recordingPath)
     ScopedFd fd(::open(recordingPath.c_str(), O_RDWR | O_CLOEXEC));
     if (fd.get() < 0)
         return JournalRecovery::Failed;
-    return RecoverHeaderJournal(recordingPath, fd.get());
+    return RecoverHeaderJournal(recordingPath, fd.get(), unused);
 }
 
-JournalRecovery RecoverHeaderJournal(const std::string& recordingPath, int fd)
+JournalRecovery RecoverHeaderJournal(const std::string& recordingPath, int fd, std::vector<UnusedJournal>* unused)
 {
     const std::string real = RealPath(recordingPath);
     struct stat st {};
@@ -566,6 +591,7 @@ JournalRecovery RecoverHeaderJournal(const std::string& recordingPath, int fd)
         if (file == JournalFile::Missing)
             continue;
         if (file == JournalFile::NotOurs) {
+            NoteUnused(journalPath, found, recordingPath, unused);
             if (found == Found::Recorded) {
                 const PendingJournal stale{identity, journalPath};
                 ChangeJournalRecord([&stale](JournalRecord& changed) { std::erase(changed.Pending, stale); });

@@ -37,6 +37,12 @@ HeaderFingerprint TakeUnhashedHeaderFingerprint(const CWaveHeadInfo& header, std
 
 // Why a rewrite refused a file that changed since it was loaded.
 inline constexpr char kChangedSinceOpenedText[] = "The file has changed since it was opened.";
+// Why a rewrite refused a file whose undo journal could be written under none of its names; the files
+// that hold them follow, one a line, then kJournalNamesTakenAdvice.
+inline constexpr char kJournalNamesTakenText[] = "Every name for the file's undo journal is taken, by:";
+inline constexpr char kJournalNamesTakenAdvice[] =
+    "A header is saved only with its undo journal beside the file: remove or move those files (another "
+    "user's: ask that user or the administrator), then save again.";
 
 // Points of a rewrite at which a test may cut it short as a crash would.
 // UnmarkedJournalRemoved comes only when the done mark could not be written: after the journal's delete,
