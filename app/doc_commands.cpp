@@ -122,6 +122,9 @@ bool CDocCommands::OverwriteHeader(int slot)
         m_app.Messages().Show(LoadString(20120) + "\n\n" + m_doc->GetSlotPath(slot) +
                                   (reason.empty() ? std::string() : "\n\n" + reason),
                               MsgIcon::Warning, MsgButtons::Ok);
+    else if (!reason.empty())
+        // Saved, with a word on what would have become of a save cut short.
+        m_app.Messages().Show(m_doc->GetSlotPath(slot) + "\n\n" + reason, MsgIcon::Information, MsgButtons::Ok);
     // Found at the open or by this save; said once, where a desktop start shows nothing of the log.
     if (const std::string folder = TakeJournalRecordRefusal(); !folder.empty())
         m_app.Messages().Show(std::string(kJournalRecordRefusedText) + "\n\n" + folder + "\n\n" +

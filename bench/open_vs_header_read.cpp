@@ -1,5 +1,8 @@
 // Opening a 1 GiB recording as a document (check, mapping, header load) against opening one of the same
-// header with 4 MiB of samples: the open must not grow with the size of the sample area.
+// header with 4 MiB of samples: the open must not grow with the size of the sample area. And the first open
+// of a recording whose bytes are not in memory (a card just put in, a file not read since the machine
+// started), against plain reads of the bytes such an open must read: a recording under 1 MiB is read whole
+// to prove a later touch of it no change, a larger one at its two ends and at blocks spread between.
 #include "bench_host.h"
 #include "bench_result.h"
 #include "document/mapped_file.h"
@@ -11,11 +14,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -26,6 +31,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kChannels = 16;
 constexpr std::int64_t kDataBytes = std::int64_t{1} << 30;
 constexpr std::int64_t kSmallDataBytes = std::int64_t{4} << 20;
+constexpr std::int64_t kTinyDataBytes = std::int64_t{512} << 10;
 constexpr int kRecordSize = 2 * kChannels;
 
 // The sample bytes repeat every chunk; a chunk holds whole records.
@@ -84,6 +90,12 @@ BigRecording& Recording()
 BigRecording& SmallRecording()
 {
     static BigRecording recording(kSmallDataBytes, "small");
+    return recording;
+}
+
+BigRecording& TinyRecording()
+{
+    static BigRecording recording(kTinyDataBytes, "tiny");
     return recording;
 }
 
@@ -201,6 +213,103 @@ void ReadHeaderBytes(benchmark::State& state)
     g_headerSeconds = total / static_cast<double>(reads);
 }
 
+// Drops the file's pages from the page cache (they are clean: the file was synced when written), so that
+// the next read comes from the disk.
+bool DropFromCache(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool dropped = ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED) == 0;
+    ::close(fd);
+    return dropped;
+}
+
+// The byte ranges a cold open reads: the whole file up to 1 MiB; beyond, its first and last 64 KiB and 32
+// blocks of 4 KiB spread evenly between (the header lies within the first range).
+std::vector<std::pair<std::uint64_t, std::uint64_t>> OpenReads(std::uint64_t size)
+{
+    constexpr std::uint64_t kWhole = std::uint64_t{1} << 20, kEdge = 64 * 1024, kBlock = 4096, kSpread = 32;
+    if (size <= kWhole)
+        return {{0, size}};
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> reads{{0, kEdge}};
+    const std::uint64_t first = kEdge, last = size - kEdge - kBlock;
+    for (std::uint64_t k = 0; k < kSpread; ++k)
+        reads.emplace_back((first + (last - first) / (kSpread - 1) * k) & ~(kBlock - 1), kBlock);
+    reads.emplace_back(size - kEdge, kEdge);
+    return reads;
+}
+
+struct ColdFigures {
+    double open = 0;  // median seconds of the cold opens
+    double read = 0;  // median seconds of the cold plain reads of the same bytes
+};
+ColdFigures g_coldTiny, g_coldBig;
+
+// Cold opens of `recording` and cold plain reads (open, pread of each range, close) of the bytes they read,
+// taking turns; the medians.
+void TimeColdOpens(benchmark::State& state, BigRecording& recording, ColdFigures& figures)
+{
+    const std::string& path = recording.Path();
+    const auto reads = OpenReads(std::filesystem::file_size(path));
+    std::vector<std::uint8_t> buffer(std::size_t{1} << 20);
+    BenchHost host;
+    std::vector<double> opens, plain;
+    for (auto _ : state) {
+        if (!DropFromCache(path)) {
+            state.SkipWithError("the file's pages could not be dropped from the cache");
+            return;
+        }
+        CQuonDoc doc(host);
+        auto start = Clock::now();
+        const bool opened = doc.OnOpenDocument(path);
+        auto stop = Clock::now();
+        if (!opened) {
+            state.SkipWithError("the recording did not open");
+            return;
+        }
+        doc.OnCloseDocument();
+        opens.push_back(std::chrono::duration<double>(stop - start).count());
+
+        DropFromCache(path);
+        start = Clock::now();
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        bool whole = fd >= 0;
+        for (const auto& [offset, length] : reads)
+            whole = whole && ::pread(fd, buffer.data(), length, static_cast<off_t>(offset)) == static_cast<ssize_t>(length);
+        ::close(fd);
+        stop = Clock::now();
+        if (!whole) {
+            state.SkipWithError("the file could not be read");
+            return;
+        }
+        benchmark::DoNotOptimize(buffer.data());
+        plain.push_back(std::chrono::duration<double>(stop - start).count());
+        state.SetIterationTime(opens.back());
+    }
+    figures = {bench::Median(opens), bench::Median(plain)};
+}
+
+void ColdOpenTiny(benchmark::State& state)
+{
+    TimeColdOpens(state, TinyRecording(), g_coldTiny);
+}
+
+void ColdOpenBig(benchmark::State& state)
+{
+    TimeColdOpens(state, Recording(), g_coldBig);
+}
+
+void ReportCold(const char* name, const ColdFigures& figures, const std::string& recording)
+{
+    if (figures.open <= 0 || figures.read <= 0)
+        return;
+    bench::ReportResult(name, figures.open / figures.read,
+                        bench::Microseconds(figures.open, "first open of " + recording + " from the disk, median"),
+                        bench::Microseconds(figures.read, "plain reads from the disk of the bytes that open reads, median"),
+                        bench::AtMost(2));
+}
+
 void Report(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -232,6 +341,8 @@ void Report(benchmark::State& state)
                             bench::Microseconds(g_openSmallSeconds,
                                                 "open of a recording of the same header with 4 MiB of samples, mean of the opens"),
                             bench::AtMost(1.2));
+    ReportCold("open-cold-512KiB-vs-read", g_coldTiny, "a recording of 512 KiB (read whole)");
+    ReportCold("open-cold-1GiB-vs-read", g_coldBig, "the 1 GiB recording (its ends and 32 blocks)");
 }
 
 BENCHMARK(OpenDocument)->UseManualTime()->Unit(benchmark::kMicrosecond);
@@ -239,6 +350,8 @@ BENCHMARK(OpenSmallDocument)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(MakeDocument)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(LoadHeaderModel)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ReadHeaderBytes)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(ColdOpenTiny)->UseManualTime()->Iterations(15)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ColdOpenBig)->UseManualTime()->Iterations(15)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Report)->Iterations(1);
 
 }  // namespace

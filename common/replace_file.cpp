@@ -1,6 +1,8 @@
 #include "common/replace_file.h"
 
+#include "common/file_attributes.h"
 #include "common/file_path.h"
+#include "common/in_place_write.h"
 #include "common/repeatable_runs.h"
 
 #include <algorithm>
@@ -34,6 +36,10 @@ constexpr std::size_t kSuffixSize = 2 + kRandomSize + kTempEnding.size();
 constexpr int kNameTries = 100;
 constexpr char kNameChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr char kNotRegularFileText[] = "Not a regular file";
+constexpr char kTargetSwappedText[] = "Another file took the name while it was being written; neither file was changed";
+constexpr char kTargetUnreadableText[] =
+    "The file may be written but not read, so its content cannot be kept safe while it is written over; it was "
+    "left as it was";
 
 std::atomic<bool> unnamedAllowed{true};
 std::atomic<void (*)(const std::string&)> renameProbe{nullptr};
@@ -138,10 +144,12 @@ mode_t NewFileMode()
     return 0666 & ~mask;
 }
 
-// Gives the temporary open as `fd` the owner, group and permission bits of the file `old` is the status of,
-// where this process may: the owner as root, the group as root or as a member of it. False where the owner
-// or the group cannot be kept. Permissions a file system cannot hold (vfat) are not kept there either way.
-bool TakeOwnerOf(int fd, const struct stat& old)
+// Gives the temporary open as `fd` what the file `target`, whose status `old` is, has besides its content:
+// its owner, group and permission bits, its access control list and extended attributes, where this process
+// may: the owner as root, the group as root or as a member of it. False where any of it cannot be kept: with
+// an access control list the group bits are the list's mask, so the bits alone would let the group in.
+// Permissions a file system cannot hold (vfat) are not kept there either way.
+bool TakeOwnerOf(int fd, const std::string& target, const struct stat& old)
 {
     struct stat made {};
     if (::fstat(fd, &made) != 0)
@@ -152,101 +160,16 @@ bool TakeOwnerOf(int fd, const struct stat& old)
     if (made.st_gid != old.st_gid && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0)
         return false;
     ::fchmod(fd, old.st_mode & 0777);
-    return true;
-}
-
-// Copies `size` bytes from the start of the file open as `from` to the start of `to`; 0 or the errno of the
-// failure (ENOSPC for a write that wrote nothing).
-int CopyBytes(int from, int to, off_t size)
-{
-    std::vector<char> block(std::size_t{256} << 10);
-    for (off_t at = 0; at < size;) {
-        const std::size_t want = static_cast<std::size_t>(std::min<off_t>(size - at, static_cast<off_t>(block.size())));
-        const ssize_t got = ::pread(from, block.data(), want, at);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return errno;
-        if (got == 0)
-            return EIO;  // shorter than it was
-        for (ssize_t done = 0; done < got;) {
-            const ssize_t n = ::pwrite(to, block.data() + done, static_cast<std::size_t>(got - done), at + done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return n < 0 ? errno : ENOSPC;
-            done += n;
-        }
-        at += got;
-    }
-    return 0;
-}
-
-// A file of this process's own beside `target` to hold a copy for a while: without a name where the folder
-// allows, else under a locked temporary name (in `name`). -1 with errno set where none can be made.
-int OpenScratchBeside(const std::string& target, std::string& name)
-{
-    name.clear();
-    int fd = OpenUnnamedBeside(target);
-    if (fd >= 0)
-        return fd;
-    const int error =
-        MakeNameBeside(target, name, [&fd](const std::string& candidate) { return CreateLockedTemp(candidate, O_RDWR, 0600, fd); });
-    if (error != 0) {
-        name.clear();
-        errno = error;
-        return -1;
-    }
-    return fd;
+    return CopyFileAttributes(target, fd) == 0;
 }
 
 // Writes the complete file open as `fd` over the file `target`, whose status was `old`, in place: the file
-// stays the one it was, with its owner and group, where a rename would have given it to this user. The old
-// content is first copied beside it and put back when the new one cannot be written whole (a full disk),
-// so that a failure loses nothing. 0, or the errno of the failure.
+// stays the one it was, with its owner, group, attributes and other names, where a rename would have put
+// another file in its place. Old or new whatever ends the write (CInPlaceWrite). 0, or the errno of the
+// failure.
 int WriteInPlace(int fd, const std::string& target, const struct stat& old)
 {
-    struct stat made {};
-    if (::fstat(fd, &made) != 0)
-        return errno;
-    // Not blocking on what took the name meanwhile, never through a link; read too, for the copy.
-    const int out = ::open(target.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (out < 0)
-        return errno;
-    struct stat st {};
-    int error = 0;
-    if (::fstat(out, &st) != 0)
-        error = errno;
-    else if (!S_ISREG(st.st_mode) || !SameFile(st, old))
-        error = EAGAIN;  // another file took the name since it was resolved
-    else if (::fcntl(out, F_SETFL, 0) != 0)
-        error = errno;
-    std::string backupName;
-    const int backup = error == 0 ? OpenScratchBeside(target, backupName) : -1;
-    if (error == 0 && backup < 0)
-        error = errno;
-    if (error == 0)
-        error = CopyBytes(out, backup, st.st_size);
-    if (error == 0) {
-        int written = CopyBytes(fd, out, made.st_size);
-        if (written == 0 && ::ftruncate(out, made.st_size) != 0)
-            written = errno;
-        if (written == 0 && ::fsync(out) != 0)
-            written = errno;
-        if (written != 0) {
-            // The old content back, in the blocks it had.
-            if (CopyBytes(backup, out, st.st_size) == 0 && ::ftruncate(out, st.st_size) == 0)
-                ::fsync(out);
-            error = written;
-        }
-    }
-    if (backup >= 0)
-        ::close(backup);
-    if (!backupName.empty())
-        ::unlink(backupName.c_str());
-    if (::close(out) != 0 && error == 0)
-        error = errno;
-    return error;
+    return CInPlaceWrite::Write(fd, target, old);
 }
 
 }  // namespace
@@ -401,6 +324,7 @@ void SweepTemporariesBeside(const std::string& target)
             return;
     }
     SweepTemporaries(folder);
+    RecoverInPlaceWrites(folder);
 }
 
 void WatchTemporaryFolders(std::function<void(const std::string& folder)> watcher)
@@ -416,6 +340,10 @@ std::string WriteFailureReason(int error)
         return {};
     if (error == EOPNOTSUPP)
         return kNotRegularFileText;
+    if (error == kTargetSwappedError)
+        return kTargetSwappedText;
+    if (error == kTargetUnreadableError)
+        return kTargetUnreadableText;
     return std::strerror(error);
 }
 
@@ -491,11 +419,12 @@ int CreateReplaceTemp(const std::string& path, std::string& target, std::string&
 
 int InstallReplaceTemp(int fd, const std::string& target, std::string& temp, bool replace)
 {
-    // The file replaced keeps its owner, group and permissions; where this process may not give them to
-    // the new file (another user's file it may only write), the new content goes into the old file.
+    // The file replaced keeps its owner, group, permissions and attributes; where this process may not give
+    // them to the new file (another user's file it may only write), the new content goes into the old file.
     struct stat old {};
     if (replace && ::lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
-        if (!TakeOwnerOf(fd, old)) {
+        // A rename would leave a file's other names on the old content.
+        if (old.st_nlink > 1 || !TakeOwnerOf(fd, target, old)) {
             const int error = WriteInPlace(fd, target, old);
             if (!temp.empty())
                 ::unlink(temp.c_str());

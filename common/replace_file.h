@@ -37,9 +37,10 @@ int CreateReplaceTemp(const std::string& path, std::string& target, std::string&
 // Gives the complete file from CreateReplaceTemp, still open as `fd`, the name `target`: onto the file of
 // that name, or with `replace` false only where the name is free (EEXIST otherwise). An existing file is
 // replaced by a rename, for which a file without a name first takes a temporary name beside it, and the new
-// file gets the old one's owner, group and permission bits; where this process may not give it the owner or
-// the group (another user's file it may only write), the new content is written into the old file instead,
-// with a copy of the old content beside it until the new one is whole, put back on a failure. A new name
+// file gets the old one's owner, group, permission bits, access control list and extended attributes; where
+// this process may not give it any of them (another user's file it may only write, an attribute it may not
+// set) or the old file has other names, the new content is written into the old file instead, old or new
+// whatever ends the write (CInPlaceWrite). A new name
 // gets the permissions an ordinary new file gets. 0, or the errno of the failure; no temporary name is left
 // either way and `temp` is emptied. `fd` stays open (and a named temporary stays locked while it is).
 int InstallReplaceTemp(int fd, const std::string& target, std::string& temp, bool replace = true);

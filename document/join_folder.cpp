@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/in_place_write.h"
 #include "common/replace_file.h"
 
 namespace quon {
@@ -185,8 +186,10 @@ void SweepRecordedFolders(int folder)
     // Only whole entries: the last may have been cut by the kill.
     std::size_t at = 0;
     for (std::size_t end = text.find('\0'); end < size; at = end + 1, end = text.find('\0', at))
-        if (end > at && text[at] == '/')
+        if (end > at && text[at] == '/') {
             SweepTemporaries(text.substr(at, end - at));
+            RecoverInPlaceWrites(text.substr(at, end - at));
+        }
 }
 
 // Whether a running program holds the lock of the program folder open as `folder`. When none does, `lock`

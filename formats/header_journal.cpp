@@ -194,31 +194,72 @@ std::vector<std::string> AlternateJournalNames(const std::string& realPath, int 
     return NamesThatFit(realPath + tail, tail.size());
 }
 
-// Whether the open file is one the program may take as a journal the user wrote: a regular file of the
-// user's own that nobody else may read or write, as the program makes every journal. Anything else under a
-// journal's name (another user's file in a shared folder, or one of the user's own opened to others) is
-// neither read nor applied nor removed.
-bool IsOwnPrivateFile(const struct stat& st)
+std::optional<MountWithoutPermissions> testMount;
+
+// The file's status as the journals' code judges it: on a test's file system without permissions, with
+// that mount's owner and mode.
+struct stat AsSeen(struct stat st)
 {
-    return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+    if (testMount) {
+        st.st_uid = testMount->Owner;
+        st.st_gid = testMount->Group;
+        st.st_mode = (st.st_mode & S_IFMT) | (testMount->Mode & 07777);
+    }
+    return st;
+}
+
+// Whether the file is the user's own or, judged for the recording whose status is `recording`, its owner's.
+bool OwnersOf(const struct stat& seen, const struct stat* recording)
+{
+    return seen.st_uid == ::geteuid() || (recording && seen.st_uid == recording->st_uid);
+}
+
+// Whether the file under a journal's name may be taken as a journal of the recording whose status is
+// `recording` (none where it is not known): a regular file that nobody could have written who could not
+// write the recording itself. That is the user's own, or the recording's owner's (on a file system
+// without owners, a memory card's FAT or exFAT, every file shows the mount's owner and mask), and opened
+// to writes by its group or others only where the recording is too. The program makes every journal 0600;
+// a card shows it with the card's mask. Anything else (another user's file in a shared folder, or one of
+// the user's own that others may write) is neither read nor applied nor removed.
+bool MayTrust(const struct stat& seen, const struct stat* recording)
+{
+    if (!S_ISREG(seen.st_mode) || !OwnersOf(seen, recording))
+        return false;
+    const mode_t othersWrite = seen.st_mode & (S_IWGRP | S_IWOTH);
+    if (othersWrite == 0)
+        return true;
+    if (!recording || (othersWrite & ~recording->st_mode) != 0)
+        return false;
+    // Its group's writes count only where that group may write the recording.
+    return (othersWrite & S_IWGRP) == 0 || seen.st_gid == recording->st_gid;
+}
+
+// The recording's status as judged, from the file open as `fd`; nothing when it cannot be had.
+std::optional<struct stat> RecordingSeen(int fd)
+{
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0)
+        return std::nullopt;
+    return AsSeen(st);
 }
 
 enum class JournalFile { Missing, NotOurs, Damaged, Whole };
 
-// Reads the journal of that name into `journal` when it is one of the user's own and whole.
-JournalFile LoadJournal(const std::string& journalPath, HeaderJournal& journal)
+// Reads the journal of that name into `journal` when it is one the program may take for the recording
+// (MayTrust) and whole.
+JournalFile LoadJournal(const std::string& journalPath, HeaderJournal& journal, const struct stat* recording)
 {
     // Looked at before it is opened (a device's open may act on it), then opened without following a link
     // or waiting on a FIFO, and looked at again as opened.
     struct stat st {};
     if (::lstat(journalPath.c_str(), &st) != 0)
         return errno == ENOENT ? JournalFile::Missing : JournalFile::NotOurs;
-    if (!IsOwnPrivateFile(st))
+    if (!MayTrust(AsSeen(st), recording))
         return JournalFile::NotOurs;
     ScopedFd fd(::open(journalPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     if (fd.get() < 0)
         return errno == ENOENT ? JournalFile::Missing : JournalFile::NotOurs;
-    if (::fstat(fd.get(), &st) != 0 || !IsOwnPrivateFile(st))
+    if (::fstat(fd.get(), &st) != 0 || !MayTrust(AsSeen(st), recording))
         return JournalFile::NotOurs;
     // A journal holds at most every block of a header whose count is a decimal cell, and its owner's name.
     constexpr std::uint64_t kLargest = kFixedSize + kOwnerLengthSize + kLongestOwner + kIdentitySize +
@@ -300,6 +341,11 @@ HeaderLook LookAtHeader(int fd, const HeaderJournal& journal)
 
 }  // namespace
 
+std::optional<MountWithoutPermissions> SetTestMountWithoutPermissions(std::optional<MountWithoutPermissions> mount)
+{
+    return std::exchange(testMount, mount);
+}
+
 bool ScopedFd::Close()
 {
     const int fd = fd_;
@@ -352,7 +398,8 @@ bool SyncFolderOf(const std::string& path)
     return fd.get() >= 0 && ::fsync(fd.get()) == 0;
 }
 
-bool WriteHeaderJournal(const std::string& recordingPath, const HeaderJournal& journal, std::string* journalPath)
+bool WriteHeaderJournal(const std::string& recordingPath, const HeaderJournal& journal, std::string* journalPath,
+                        bool* recorded)
 {
     const std::string real = RealPath(recordingPath);
     struct stat st {};
@@ -378,9 +425,11 @@ bool WriteHeaderJournal(const std::string& recordingPath, const HeaderJournal& j
                     *journalPath = path;
                 // Before any block is patched. Without the record only the file's names in this folder find
                 // the journal, as they always did.
-                ChangeJournalRecord([&](JournalRecord& record) {
+                const bool listed = ChangeJournalRecord([&](JournalRecord& record) {
                     record.Pending.push_back({IdentityOf(st), path});
                 });
+                if (recorded)
+                    *recorded = listed;
                 return true;
             }
             error = errno;
@@ -398,17 +447,22 @@ bool WriteHeaderJournal(const std::string& recordingPath, const HeaderJournal& j
 std::optional<HeaderJournal> ReadHeaderJournal(const std::string& journalPath)
 {
     HeaderJournal journal;
-    if (LoadJournal(journalPath, journal) != JournalFile::Whole)
+    if (LoadJournal(journalPath, journal, nullptr) != JournalFile::Whole)
         return std::nullopt;
     return journal;
 }
 
-bool RemoveHeaderJournal(const std::string& journalPath, const SettledHeader* settled)
+bool RemoveHeaderJournal(const std::string& journalPath, const SettledHeader* settled, int recordingFd)
 {
-    // What another user put under the name since is not the program's to remove (root could).
+    // What someone else put under the name since is not the program's to remove (root could).
     struct stat st {};
     const bool there = ::lstat(journalPath.c_str(), &st) == 0;
-    if (there && st.st_uid == ::geteuid() && ::unlink(journalPath.c_str()) != 0 && errno != ENOENT)
+    const std::optional<struct stat> recording = RecordingSeen(recordingFd);
+    // A link is removed as its owner's (a link's own mode is no one's to judge), never followed.
+    const struct stat seen = AsSeen(st);
+    const struct stat* judged = recording ? &*recording : nullptr;
+    const bool removable = S_ISLNK(st.st_mode) ? OwnersOf(seen, judged) : MayTrust(seen, judged);
+    if (there && removable && ::unlink(journalPath.c_str()) != 0 && errno != ENOENT)
         return false;
     SyncFolderOf(journalPath);
     const JournalRecord record = ReadJournalRecord();
@@ -426,15 +480,16 @@ bool RemoveHeaderJournal(const std::string& journalPath, const SettledHeader* se
     return true;
 }
 
-bool MarkHeaderJournalDone(const std::string& journalPath)
+bool MarkHeaderJournalDone(const std::string& journalPath, int recordingFd)
 {
     // Eight bytes inside the journal's first sector; a torn mark reads as damaged, which is never rolled
     // back either.
     ScopedFd fd(::open(journalPath.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     const std::span mark(reinterpret_cast<const std::uint8_t*>(kDoneMagic3), sizeof kDoneMagic3);
     struct stat st {};
-    return fd.get() >= 0 && ::fstat(fd.get(), &st) == 0 && IsOwnPrivateFile(st) && WriteFileAt(fd.get(), 0, mark) &&
-           ::fsync(fd.get()) == 0 && fd.Close();
+    const std::optional<struct stat> recording = RecordingSeen(recordingFd);
+    return fd.get() >= 0 && ::fstat(fd.get(), &st) == 0 && MayTrust(AsSeen(st), recording ? &*recording : nullptr) &&
+           WriteFileAt(fd.get(), 0, mark) && ::fsync(fd.get()) == 0 && fd.Close();
 }
 
 namespace {
@@ -444,8 +499,8 @@ namespace {
 JournalRecovery Recover(const std::string& journalPath, const std::optional<HeaderJournal>& journal, int fd,
                         const std::optional<SettledHeader>& settled)
 {
-    const auto discard = [&journalPath] {
-        return RemoveHeaderJournal(journalPath) ? JournalRecovery::Discarded : JournalRecovery::Failed;
+    const auto discard = [&journalPath, fd] {
+        return RemoveHeaderJournal(journalPath, nullptr, fd) ? JournalRecovery::Discarded : JournalRecovery::Failed;
     };
     // A rewrite marked done is on disk whole; its journal only failed to go.
     if (!journal || journal->Completed)
@@ -471,7 +526,7 @@ JournalRecovery Recover(const std::string& journalPath, const std::optional<Head
             return JournalRecovery::Failed;
     if (::fdatasync(fd) != 0)
         return JournalRecovery::Failed;
-    return RemoveHeaderJournal(journalPath) ? JournalRecovery::RolledBack : JournalRecovery::Failed;
+    return RemoveHeaderJournal(journalPath, nullptr, fd) ? JournalRecovery::RolledBack : JournalRecovery::Failed;
 }
 
 // Where a journal to look at was found.
@@ -519,6 +574,34 @@ std::vector<std::pair<std::string, Found>> JournalsToLookAt(const std::string& r
     return names;
 }
 
+// Whether a file of that identity is still there to be found: under a name in one of `folders`, or under
+// its recording's name beside a journal the record lists for it.
+bool IdentityStillThere(const FileIdentity& wanted, const std::vector<std::string>& folders, const JournalRecord& record,
+                        const std::optional<std::string>& owner)
+{
+    struct stat st {};
+    const auto is = [&wanted, &st] { return S_ISREG(st.st_mode) && IdentityOf(st) == wanted; };
+    for (const PendingJournal& entry : record.Pending)
+        if (entry.Identity == wanted && owner &&
+            ::lstat((FolderHolding(entry.JournalPath) + "/" + *owner).c_str(), &st) == 0 && is())
+            return true;
+    for (const std::string& folder : folders) {
+        DIR* dir = ::opendir(folder.c_str());
+        if (!dir)
+            continue;
+        bool found = false;
+        while (const dirent* e = ::readdir(dir)) {
+            found = ::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && is();
+            if (found)
+                break;
+        }
+        ::closedir(dir);
+        if (found)
+            return true;
+    }
+    return false;
+}
+
 // Where the journal found as `found` is one of the recording's own names (not another hard link's journal
 // in its folder, which may be any recording's), puts it into `unused` as it stands now.
 void NoteUnused(const std::string& journalPath, Found found, const std::string& recordingPath,
@@ -529,8 +612,9 @@ void NoteUnused(const std::string& journalPath, Found found, const std::string& 
         (found == Found::BesideLink && journalPath != recordingPath + std::string(kJournalSuffix)) ||
         ::lstat(journalPath.c_str(), &st) != 0)
         return;
-    unused->push_back({journalPath, S_ISREG(st.st_mode), static_cast<std::uint32_t>(st.st_uid),
-                       static_cast<std::uint32_t>(st.st_mode & 07777)});
+    const struct stat seen = AsSeen(st);
+    unused->push_back({journalPath, S_ISREG(seen.st_mode), static_cast<std::uint32_t>(seen.st_uid),
+                       static_cast<std::uint32_t>(seen.st_mode & 07777)});
 }
 
 }  // namespace
@@ -587,7 +671,8 @@ JournalRecovery RecoverHeaderJournal(const std::string& recordingPath, int fd, s
         if (!Exists(journalPath))
             continue;
         HeaderJournal loaded;
-        const JournalFile file = LoadJournal(journalPath, loaded);
+        const std::optional<struct stat> seen = known ? std::optional(AsSeen(st)) : std::nullopt;
+        const JournalFile file = LoadJournal(journalPath, loaded, seen ? &*seen : nullptr);
         if (file == JournalFile::Missing)
             continue;
         if (file == JournalFile::NotOurs) {
@@ -618,6 +703,14 @@ JournalRecovery RecoverHeaderJournal(const std::string& recordingPath, int fd, s
                 ChangeJournalRecord([&stale](JournalRecord& changed) { std::erase(changed.Pending, stale); });
             }
         }
+        // One written for another file (a stale one of a file this name once held, or one kept alive by a
+        // link elsewhere) is not this file's while that file is still there: applied, it could undo a later
+        // save. One whose file is gone is a copied folder's (or a card's, whose files may take other
+        // numbers at the next mount), taken when the file fits it.
+        if (belongs && known && journal && journal->Identity && *journal->Identity != identity &&
+            IdentityStillThere(*journal->Identity, {FolderHolding(journalPath), FolderHolding(real)}, record,
+                               journal->Owner))
+            belongs = false;
         if (!belongs)
             continue;
         const JournalRecovery recovery = Recover(journalPath, journal, fd, settled);

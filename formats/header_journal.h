@@ -12,17 +12,23 @@
 // (formats/journal_record.h) lists it by that identity until it goes, so that an open by any of the file's
 // names on this machine finds it.
 //
-// Only a journal the user wrote is ever applied or removed: a regular file of the user's own that nobody else
-// may read or write, as the program makes every journal. Anything else under a journal's name (another
-// user's file in a folder others may create files in, or one of the user's own opened to others) is neither
-// read further nor applied nor removed, and a save that finds its journal's name so taken journals under the
-// next free one of "<file>.<n>.hdrjournal" (n from 1 to 4), which an open looks at too.
+// Only a journal that nobody could have written who could not write the recording itself is ever applied or
+// removed: a regular file of the user's own (on a file system without owners, such as a memory card's FAT or
+// exFAT, the recording's owner, as the card shows every file) that its group and others may write only where
+// they may write the recording too. The program makes every journal 0600; a card shows it with the card's
+// mask. Anything else under a journal's name (another user's file in a folder others may create files in,
+// or one of the user's own opened to others' writes) is neither read further nor applied nor removed, and a
+// save that finds its journal's name so taken journals under the next free one of "<file>.<n>.hdrjournal"
+// (n from 1 to 4), which an open looks at too. Nor is a journal that records another file's identity while a
+// file of that identity is still there (a stale journal of a file the name once held).
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
+
+#include <sys/types.h>
 
 #include "formats/header_block_store.h"
 #include "formats/journal_record.h"
@@ -60,19 +66,34 @@ std::string HeaderJournalPath(const std::string& recordingPath);
 // its names the folder takes and nothing holds yet, with the recording's name as its owner and the recording's identity, writes
 // it whole and flushes it and its folder, and lists it in the journal record; the name in `journalPath`.
 // On failure nothing is left behind and the answer is false.
+// `recorded`, when given, tells whether the journal record lists it (true too where no record is kept).
 bool WriteHeaderJournal(const std::string& recordingPath, const HeaderJournal& journal,
-                        std::string* journalPath = nullptr);
-// The journal of that name; nothing when there is none, it is not the user's own private file, or it is
+                        std::string* journalPath = nullptr, bool* recorded = nullptr);
+// The journal of that name; nothing when there is none, it is not the user's own file closed to others'
+// writes, or it is
 // incomplete or damaged (a journal is only relied on once it was wholly on disk, so a damaged one means no
 // block was patched yet).
 std::optional<HeaderJournal> ReadHeaderJournal(const std::string& journalPath);
-// Deletes the journal of that name (not what another user put under it) and flushes the folder; true when
-// no journal of the user's is left. The journal record
+// Deletes the journal of that name (not what someone else put under it: judged as a journal of the
+// recording open as `recordingFd`, or without it, as the user's own closed to others' writes) and flushes
+// the folder; true when no journal that could be taken is left. The journal record
 // forgets it, and with `settled` (a save that completed) keeps that header as its recording's last.
-bool RemoveHeaderJournal(const std::string& journalPath, const SettledHeader* settled = nullptr);
-// Once the patched blocks are on disk: marks the journal of that name done and flushes it. A journal so
-// marked that a lost folder flush brings back after its delete is discarded, never rolled back.
-bool MarkHeaderJournalDone(const std::string& journalPath);
+bool RemoveHeaderJournal(const std::string& journalPath, const SettledHeader* settled = nullptr,
+                         int recordingFd = -1);
+// Once the patched blocks are on disk: marks the journal of that name done and flushes it (judged as by
+// RemoveHeaderJournal). A journal so marked that a lost folder flush brings back after its delete is
+// discarded, never rolled back.
+bool MarkHeaderJournalDone(const std::string& journalPath, int recordingFd = -1);
+
+// For tests: a file system without owners or permissions, as a memory card's FAT or exFAT mount shows it:
+// every file the journals' code judges shows this owner, group and mode (a mount's uid, gid and mask);
+// nothing, every file as it is. The setting it replaces.
+struct MountWithoutPermissions {
+    uid_t Owner = 0;
+    gid_t Group = 0;
+    mode_t Mode = 0;
+};
+std::optional<MountWithoutPermissions> SetTestMountWithoutPermissions(std::optional<MountWithoutPermissions> mount);
 
 // Owns an open file descriptor and closes it when it goes.
 class ScopedFd {
@@ -111,8 +132,9 @@ enum class JournalRecovery {
 };
 
 // A file under one of the recording's journal names (or the name the journal record lists for it) that the
-// recovery left alone because it is not a journal the user wrote as the program writes them; the user is
-// to know that a repair may have been left unused.
+// recovery left alone because it may not be taken as a journal of the recording (another user's, open to
+// writes the recording is not, or not a regular file); the user is to know that a repair may have been
+// left unused. Its owner and mode as the journals' code judges them.
 struct UnusedJournal {
     std::string Path;
     bool Regular = false;   // a regular file, not a folder, link or device
@@ -123,7 +145,8 @@ struct UnusedJournal {
 // Undoes an interrupted rewrite of the recording, if a journal of its own is left: under one of its names,
 // for a file with more than one hard link any journal in its folder that records its identity, and any
 // journal the journal record lists for its identity that records it too. Another recording's journal, and
-// any file that is not the user's own private one, is neither applied nor removed. The journal is applied only when the file has its size, every block outside
+// any file that could have been written by someone who may not write the recording, is neither applied nor
+// removed. The journal is applied only when the file has its size, every block outside
 // the journal still has the old header's bytes, and every journaled block holds, byte by byte, either its
 // old or its new contents; not when every journaled block holds its new contents (the save wrote them all),
 // nor when the header is the one the recording's last completed save left (the journal record's).

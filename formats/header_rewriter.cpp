@@ -15,6 +15,7 @@
 #include "formats/header_cells.h"
 #include "formats/header_field_writer.h"
 #include "formats/header_journal.h"
+#include "formats/journal_record.h"
 #include "formats/unit_escape.h"
 #include "resources/string_table.h"
 
@@ -202,7 +203,7 @@ void Undo(int fd, const std::string& journalPath, const HeaderJournal& journal)
         if (!WriteFileAt(fd, std::uint64_t{block.Index} * kHeaderBlockSize, block.Old))
             return;
     if (::fdatasync(fd) == 0)
-        RemoveHeaderJournal(journalPath);
+        RemoveHeaderJournal(journalPath, nullptr, fd);
 }
 
 bool Interrupted(const RewriteInterruption& interrupt, RewriteStep step)
@@ -341,6 +342,8 @@ bool RewriteWaveFileHeader(const CWaveHeadInfo& header, const std::string& path,
     const DataFormatEntry* format = Rewritable(header);
     if (!format || header.Joined)
         return false;
+    // The journal record's lock, held elsewhere, costs the whole save one wait.
+    const JournalRecordWaitBound recordWait;
 
     ScopedFd fd(::open(path.c_str(), O_RDWR | O_CLOEXEC));
     const int openError = fd.get() < 0 ? errno : 0;
@@ -402,7 +405,8 @@ bool RewriteWaveFileHeader(const CWaveHeadInfo& header, const std::string& path,
 
     // Write: journal first, then the blocks, then flush; the journal goes only once the blocks are on disk.
     std::string journalPath;
-    if (!WriteHeaderJournal(path, journal, &journalPath))
+    bool recorded = true;
+    if (!WriteHeaderJournal(path, journal, &journalPath, &recorded))
         return failed(errno);
     if (Interrupted(interrupt, RewriteStep::JournalWritten))
         return false;
@@ -424,7 +428,7 @@ bool RewriteWaveFileHeader(const CWaveHeadInfo& header, const std::string& path,
     // Only once the journal is marked done (or its delete is on disk) is it a success.
     if (Interrupted(interrupt, RewriteStep::BlocksWritten))
         return false;
-    const bool marked = MarkHeaderJournalDone(journalPath);
+    const bool marked = MarkHeaderJournalDone(journalPath, fd.get());
     if (marked && Interrupted(interrupt, RewriteStep::JournalMarkedDone))
         return false;
     // Marked done, the new header stays whatever becomes of the journal (a leftover one is discarded).
@@ -433,7 +437,7 @@ bool RewriteWaveFileHeader(const CWaveHeadInfo& header, const std::string& path,
     // leaves it as it is.
     const SettledHeader settled{FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)},
                                 static_cast<std::uint32_t>(n), HashHeaderBytes(patched)};
-    const bool removed = RemoveHeaderJournal(journalPath, &settled);
+    const bool removed = RemoveHeaderJournal(journalPath, &settled, fd.get());
     if (!marked) {
         if (!removed) {
             // The journal stays, and the next open would keep a header whose journaled blocks are all new:
@@ -453,6 +457,10 @@ bool RewriteWaveFileHeader(const CWaveHeadInfo& header, const std::string& path,
     }
     fingerprint.Hash = HashHeaderBytes(patched);
     fingerprint.DeleteUnflushed = false;
+    // Cut short, the journal would have been found only beside the name saved through, not through the
+    // file's other names.
+    if (!recorded && st.st_nlink > 1 && reason)
+        *reason = kJournalNotRecordedText;
     return true;
 }
 

@@ -44,6 +44,13 @@ inline constexpr char kJournalNamesTakenAdvice[] =
     "A header is saved only with its undo journal beside the file: remove or move those files (another "
     "user's: ask that user or the administrator), then save again.";
 
+// Said with a save that completed while its undo journal could not be listed in the journal record (its
+// lock held elsewhere, its folder unusable), of a file with more than one name.
+inline constexpr char kJournalNotRecordedText[] =
+    "The header was saved, but its undo journal could not be listed in this user's header journal record: "
+    "had the save been cut short, an open of the file by another of its names (it has more than one) would "
+    "not have found the journal to undo it.";
+
 // Points of a rewrite at which a test may cut it short as a crash would.
 // UnmarkedJournalRemoved comes only when the done mark could not be written: after the journal's delete,
 // before the folder flush.
@@ -60,7 +67,7 @@ using RewriteInterruption = std::function<bool(RewriteStep)>;
 // failure that leaves the new header in the file (the journal, never marked done, deleted but the delete not
 // flushed), whose flush the next call finishes.
 // `reason`, when given, gets the system's reason for a file error, or that the file changed since it was
-// opened.
+// opened; after a success, kJournalNotRecordedText where that applies (else it is left as it was).
 bool RewriteWaveFileHeader(const CWaveHeadInfo& header, const std::string& path, HeaderFingerprint& fingerprint,
                            IMessageSink* messages, const RewriteInterruption& interrupt = {},
                            std::string* reason = nullptr);

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <thread>
 #include <utility>
@@ -48,6 +49,8 @@ std::string recordPath;
 std::string refusedFolder;
 bool refusalTold = false;
 std::atomic<int> lockWaitMs{2000};
+// The deadline of every lock wait on this thread, while a JournalRecordWaitBound lives.
+thread_local std::optional<std::chrono::steady_clock::time_point> waitDeadline;
 
 std::string RecordPath()
 {
@@ -143,7 +146,9 @@ int TakeRecordLock(int folder, const std::string& name)
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
         return -1;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(lockWaitMs.load());
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(lockWaitMs.load());
+    if (waitDeadline)
+        until = std::min(until, *waitDeadline);
     bool openFileLocks = true;
     for (;;) {
         int result = -1;
@@ -302,6 +307,20 @@ JournalRecord ReadJournalRecord()
 int SetJournalRecordLockWait(int milliseconds)
 {
     return lockWaitMs.exchange(milliseconds);
+}
+
+JournalRecordWaitBound::JournalRecordWaitBound()
+{
+    if (!waitDeadline) {
+        waitDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(lockWaitMs.load());
+        outermost_ = true;
+    }
+}
+
+JournalRecordWaitBound::~JournalRecordWaitBound()
+{
+    if (outermost_)
+        waitDeadline.reset();
 }
 
 bool ChangeJournalRecord(const std::function<void(JournalRecord&)>& change)

@@ -59,7 +59,8 @@ std::string SetJournalRecordPath(std::string path);
 // following a link at the last step, and taken only as a regular file of the user's there; it is replaced
 // by a rename, never written through whatever lies under its name. Its lock is a file of its own beside it,
 // locked for writing so that it holds on NFS too; a lock another program holds for long costs the record
-// step only (after about two seconds), never the open or the save.
+// step only (after about two seconds, for a save's steps together: JournalRecordWaitBound), never the open
+// or the save.
 //
 // The record as it is; an empty one where there is none or it cannot be read.
 JournalRecord ReadJournalRecord();
@@ -80,5 +81,19 @@ inline constexpr char kJournalRecordRefusedAdvice[] =
     "anew.";
 // For tests: how long ChangeJournalRecord waits for the lock, in milliseconds; the setting it replaces.
 int SetJournalRecordLockWait(int milliseconds);
+
+// While one lives, every record step on this thread waits for the lock until one deadline, one wait from
+// the first's making: a save takes several steps on the window thread, and a lock held elsewhere must
+// cost it one wait in all, not one a step. Nested ones keep the outermost's deadline.
+class JournalRecordWaitBound {
+public:
+    JournalRecordWaitBound();
+    ~JournalRecordWaitBound();
+    JournalRecordWaitBound(const JournalRecordWaitBound&) = delete;
+    JournalRecordWaitBound& operator=(const JournalRecordWaitBound&) = delete;
+
+private:
+    bool outermost_ = false;
+};
 
 }  // namespace quon

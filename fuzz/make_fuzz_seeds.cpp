@@ -197,6 +197,27 @@ int main(int argc, char** argv)
         Put("fuzz_header_rewrite", name, bytes);
     }
 
+    // A write in place of "t" killed part way: its journal (identity 0, which the target makes the file's),
+    // the file as the kill left it and the copy of its old content; the same once the journal says the
+    // write was complete, and a journal cut short.
+    {
+        const auto journal = [](const char* magic, std::uint64_t oldSize, std::uint64_t newSize) {
+            Bytes out(magic, magic + 8);
+            for (const std::uint64_t value : {std::uint64_t{0}, std::uint64_t{0}, oldSize, newSize})
+                for (int i = 0; i < 8; ++i)
+                    out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+            for (const std::uint8_t b : {1, 0, 0, 0, int{'t'}})
+                out.push_back(b);
+            return out;
+        };
+        const Bytes old = {'o', 'l', 'd', ',', '1', '\n'};
+        const Bytes torn = {'n', 'e', 'w', ',', '2', ',', '3'};
+        Put("fuzz_in_place_write", "part_written", Files(journal("QVIPWRT1", old.size(), 9), {torn, old}));
+        Put("fuzz_in_place_write", "completed", Files(journal("QVIPDONE", old.size(), torn.size()), {torn, old}));
+        const Bytes whole = journal("QVIPWRT1", old.size(), 9);
+        Put("fuzz_in_place_write", "cut_short", Files(Bytes(whole.begin(), whole.begin() + 20), {old, Bytes{}}));
+    }
+
     // View settings and templates as the program writes them for the "mem" recording.
     {
         CWaveHeadInfo head;

@@ -89,6 +89,7 @@ ci_runs() {
     fuzz_calc_settings) echo 80000 ;;
     fuzz_phrase_file) echo 150000 ;;
     fuzz_header_journal) echo 200000 ;;
+    fuzz_in_place_write) echo 30000 ;;
     *) echo 700000 ;;
   esac
 }
@@ -108,6 +109,7 @@ run_target() {
     fuzz_recording|fuzz_header_rewrite|fuzz_time_texts) words=(recording) ;;
     fuzz_batch_convert|fuzz_join|fuzz_settings_draw) words=(recording next_file) ;;
     fuzz_header_journal) words=(header_journal) ;;
+    fuzz_in_place_write) words=(next_file) ;;
     fuzz_page_template) words=(page_template) ;;
     fuzz_project_file) words=(project_file) ;;
     fuzz_phrase_file) words=(phrase_file) ;;

@@ -7,10 +7,13 @@
 #include "app/quon_app.h"
 #include "app_fakes.h"
 #include "document/quon_doc.h"
+#include "formats/header_rewriter.h"
+#include "formats/journal_record.h"
 #include "frame_fixture.h"
 #include "ports/wave_view_services.h"
 #include "support/full_disk.h"
 #include "support/recording_builder.h"
+#include "support/scoped_switch.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -22,6 +25,10 @@
 #include <QTest>
 #include <QVariant>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -465,6 +472,33 @@ TEST_F(CommandsTest, OverwriteOfARecordingChangedOnDiskSaysItChanged)
         std::ifstream after(path, std::ios::binary);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), {}), before);
     }
+}
+
+// A header save of a recording with a second name, while the journal record's lock is held elsewhere: its
+// undo journal was found, had the save been cut short, only by the name saved through. The save completes
+// and says so.
+TEST_F(CommandsTest, OverwriteOfARecordingWithASecondNameSaysWhenItsJournalCouldNotBeRecorded)
+{
+    const std::string folder = Path("state");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    const test::ScopedSwitch<std::string> record{SetJournalRecordPath, folder + "/header-journals"};
+    const test::ScopedSwitch<int> wait{SetJournalRecordLockWait, 100};
+    const int lock = ::open((folder + "/header-journals.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(lock, 0);
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(lock, F_OFD_SETLK, &whole), 0);
+    const std::string path = Recording("linked.MEM");
+    ASSERT_EQ(::link(path.c_str(), Path("second.MEM").c_str()), 0);
+    IOpenDocument* doc = Open(path);
+    ASSERT_TRUE(doc);
+    doc->GetQuonDoc()->Header(0).Title = "NEW";
+    m_messages.texts.clear();
+    ASSERT_TRUE(Run(ID_OVERWRITE));
+    ::close(lock);
+    ASSERT_EQ(m_messages.texts.size(), 2u);  // the question, then the word on the journal
+    EXPECT_EQ(m_messages.texts.back(), path + "\n\n" + kJournalNotRecordedText);
 }
 
 TEST_F(CommandsTest, JoinedDocumentWritesItsProjectFileInsteadOfOverwriting)

@@ -3,6 +3,7 @@
 // that closes the recording's windows, after which the comments come back at its next open or the message
 // says they could not be kept.
 #include "comment_mode_parts.h"
+#include "save_commands.h"
 #include "xy_window_fixture.h"
 
 #include "app/doc_template.h"
@@ -116,25 +117,10 @@ TEST_F(CommentsOutliveFileEvents, AHeaderSaveFromAnotherWindowIsTheProgramsOwn)
     ASSERT_FALSE(HasFatalFailure());
 
     Area()->setActiveSubWindow(saver);
-    const bool shown = WithModalDialog<CChannelSettingsDlg>(
-        [this] {
-            m_frame->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame));
-            QTest::keyClick(m_frame, Qt::Key_H, Qt::ControlModifier);
-        },
-        [](CChannelSettingsDlg& dialog) {
-            dialog.CommentEdit(0)->setFocus();
-            QTest::keyClick(dialog.CommentEdit(0), Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(dialog.CommentEdit(0), QStringLiteral("saved"));
-            dialog.OkButton()->click();
-        });
-    ASSERT_TRUE(shown);
-    m_frame->UpdateCommandUI();
-    QAction* save = m_frame->Action(ID_OVERWRITE);
-    ASSERT_TRUE(save && save->isEnabled());
     QFileSystemWatcher watcher({QString::fromStdString(path)});
     QSignalSpy told(&watcher, &QFileSystemWatcher::fileChanged);
-    save->trigger();
+    SaveChannelCommentIntoHeader(m_frame, QStringLiteral("saved"));
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(m_messages.texts.size(), 1u);  // the question
     LetTheProgramLookAt(told, other);
     ASSERT_FALSE(HasFatalFailure());

@@ -1,9 +1,11 @@
 #pragma once
-// What the widget tests of printing share: answering the modal windows a print job opens, choosing a PDF
-// file in the detail print dialog, stopping a job from its "Printing" window, the check that a stopped PDF
+// What the widget tests of printing share: the detail print set up to print into a PDF file, answering the
+// modal windows a print job opens, choosing a PDF file in the detail print dialog, stopping a job from its "Printing" window, the check that a stopped PDF
 // job left the earlier file as it was, and reading a written PDF back with the poppler tools.
 #include "platform/progress_dlg.h"
+#include "print/core/print_settings.h"
 #include "print/print_progress_dlg.h"
+#include "print/prt_graph.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -11,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPageSize>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -25,6 +29,20 @@
 #include <sys/stat.h>
 
 namespace quon::test {
+
+// The detail print of `engine` set to print the whole recording on layout 0, landscape, on A4 paper into the
+// PDF file `file`.
+inline void PrintAllIntoPdf(CPrtGraph& engine, const QString& file)
+{
+    PrintSettings& s = *engine.Core().Store().GetPrintSettings();
+    s.prtTemplate = 0;
+    s.portrait = false;
+    s.prtSection = PrintSectionAll;
+    QPrinter& printer = engine.Printer();
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+}
 
 // In the detail print dialog: the printer "Print to File (PDF)" and the file `path`, before its OK.
 inline void ChooseDetailPrintPdf(QDialog& dialog, const QString& path)

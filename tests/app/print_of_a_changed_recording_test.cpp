@@ -11,6 +11,7 @@
 #include "print/detail_print_dlg.h"
 #include "print/print_preview_wnd.h"
 #include "print/prt_graph.h"
+#include "print_job_watch.h"
 #include "support/app_fixture.h"
 #include "support/lost_recording.h"
 #include "support/modal_dialog.h"
@@ -68,14 +69,7 @@ protected:
         app->Settings().FrameType = FrameWave;
         ASSERT_TRUE(app->OpenDocumentFile(path));
         QCoreApplication::processEvents();
-        PrintSettings& s = *printEngine.Core().Store().GetPrintSettings();
-        s.prtTemplate = 0;
-        s.portrait = false;
-        s.prtSection = PrintSectionAll;
-        QPrinter& printer = printEngine.Printer();
-        printer.setPageSize(QPageSize(QPageSize::A4));
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(dir.filePath("out.pdf"));
+        PrintAllIntoPdf(printEngine, dir.filePath("out.pdf"));
     }
     void Press(Qt::Key key, Qt::KeyboardModifiers modifiers)
     {
@@ -211,14 +205,7 @@ TEST_F(MetafilesOfALostRecording, ALossWhileTheQuestionMeasuresTheFirstPageIsTol
     IOpenDocument* open = DocumentOfWindow(frame->GetMdiArea()->currentSubWindow());
     const CQuonDoc* doc = open ? open->GetQuonDoc() : nullptr;
     ASSERT_TRUE(doc);
-    PrintSettings& s = *printEngine.Core().Store().GetPrintSettings();
-    s.prtTemplate = 0;
-    s.portrait = false;
-    s.prtSection = PrintSectionAll;
-    QPrinter& printer = printEngine.Printer();
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(dir.filePath("out.pdf"));
+    PrintAllIntoPdf(printEngine, dir.filePath("out.pdf"));
 
     // Should the question come, Cancel saves nothing.
     messages.answers = {MsgAnswer::Cancel};

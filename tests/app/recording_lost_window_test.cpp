@@ -23,6 +23,7 @@
 #include "print/detail_print_dlg.h"
 #include "print/print_preview_wnd.h"
 #include "print_job_watch.h"
+#include "save_commands.h"
 #include "print/wave_print_dlg.h"
 #include "settings/channel_settings_dlg.h"
 #include "settings/comment_edit.h"
@@ -639,24 +640,8 @@ TEST_F(RecordingUnchangedWindowTest, ItsOwnHeaderSaveAndASecondNameAreNoChange)
     ASSERT_FALSE(HasFatalFailure());
     const std::string before = Shown();
     ASSERT_NE(before, "");
-    // A channel comment edited and saved into the header, as the user does it.
-    const bool shown = WithModalDialog<CChannelSettingsDlg>(
-        [this] {
-            frame->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
-            QTest::keyClick(frame, Qt::Key_H, Qt::ControlModifier);
-        },
-        [](CChannelSettingsDlg& dialog) {
-            dialog.CommentEdit(0)->setFocus();
-            QTest::keyClick(dialog.CommentEdit(0), Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(dialog.CommentEdit(0), QStringLiteral("saved"));
-            dialog.OkButton()->click();
-        });
-    ASSERT_TRUE(shown);
-    frame->UpdateCommandUI();
-    QAction* save = frame->Action(ID_OVERWRITE);
-    ASSERT_TRUE(save && save->isEnabled());
-    save->trigger();
+    SaveChannelCommentIntoHeader(frame, QStringLiteral("saved"));
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(messages.texts.size(), 1u);  // the question
     ASSERT_NE(ReadAll(changedPath).find("saved"), std::string::npos);
     ASSERT_EQ(::link(changedPath.c_str(), Path("A2.MEM").c_str()), 0);

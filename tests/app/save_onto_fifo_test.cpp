@@ -54,42 +54,19 @@ TEST_F(SaveOntoFifoTest, TheSaveDialogSaysItIsNoRegularFileBeforeAskingToReplace
     for (const SaveCommand& c : ConversionAndTemplateSaves(frame)) {
         SCOPED_TRACE(c.command);
         const std::string name = std::string("fifo") + c.extension;
-        // Input that comes while the picture is drawn waits for the drawing: the keys below would arrive late.
-        ASSERT_TRUE(QTest::qWaitFor([view] { return view->IsImageValid(); }));
         messages.texts.clear();
         const std::string fifo = Path(name);
         ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
         std::vector<std::string> questions;
-        QTimer answer;
-        AnswerQuestions(answer, questions, QMessageBox::No);
-        answer.start();
-        bool answered = false;
         bool stayedOpen = false;
         std::vector<std::string> shownInTheDialog;
-        QTimer::singleShot(0, frame, [&] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            [&] {
-                ASSERT_NE(dialog, nullptr);
-                auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-                ASSERT_NE(field, nullptr);
-                // Keys reach the dialog once it is the active window.
-                ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
-                field->clear();
-                QTest::keyClicks(field, QString::fromStdString(name));
-                QTest::keyClick(field, Qt::Key_Return);
-                stayedOpen = dialog->isVisible();
-                shownInTheDialog = messages.texts;
-                auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
-                ASSERT_NE(buttons, nullptr);
-                QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
-                answered = true;
-            }();
-            if (dialog && dialog->isVisible())
-                dialog->reject();  // a failed step above leaves the command nothing to wait for
-        });
-        c.run();
-        answer.stop();
-        ASSERT_TRUE(answered);
+        ASSERT_TRUE(SaveUnderName(frame, view, c, name, QMessageBox::No, questions, [&](QFileDialog& dialog) {
+            stayedOpen = dialog.isVisible();
+            shownInTheDialog = messages.texts;
+            auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+            ASSERT_NE(buttons, nullptr);
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+        }));
         EXPECT_TRUE(questions.empty()) << questions.front();
         EXPECT_EQ(shownInTheDialog, std::vector<std::string>{"Failed to open the file.\n\n" + fifo + "\n\nNot a regular file"});
         EXPECT_TRUE(stayedOpen);

@@ -60,8 +60,6 @@ TEST_F(SavedOverOwnerTest, AConversionOrATemplateSavedOverAnotherUsersFileKeepsI
     for (const SaveCommand& c : ConversionAndTemplateSaves(frame)) {
         SCOPED_TRACE(c.command);
         const std::string name = std::string("team") + c.extension;
-        // Input that comes while the picture is drawn waits for the drawing: the keys below would arrive late.
-        ASSERT_TRUE(QTest::qWaitFor([view] { return view->IsImageValid(); }));
         messages.texts.clear();
         const std::string target = Path(name);
         {
@@ -70,30 +68,8 @@ TEST_F(SavedOverOwnerTest, AConversionOrATemplateSavedOverAnotherUsersFileKeepsI
         ASSERT_EQ(::chown(target.c_str(), 4242, 4243), 0);
         ASSERT_EQ(::chmod(target.c_str(), 0664), 0);
         std::vector<std::string> questions;
-        QTimer answer;
-        AnswerQuestions(answer, questions, QMessageBox::Yes);
-        answer.start();
-        bool typed = false;
-        QTimer::singleShot(0, frame, [&] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            [&] {
-                ASSERT_NE(dialog, nullptr);
-                auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-                ASSERT_NE(field, nullptr);
-                // Keys reach the dialog once it is the active window.
-                ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
-                field->clear();
-                QTest::keyClicks(field, QString::fromStdString(name));
-                QTest::keyClick(field, Qt::Key_Return);
-                typed = true;
-            }();
-            if (dialog && dialog->isVisible())
-                dialog->reject();  // a failed step above leaves the command nothing to wait for
-        });
-        c.run();
-        ASSERT_TRUE(typed);
+        ASSERT_TRUE(SaveUnderName(frame, view, c, name, QMessageBox::Yes, questions));
         ASSERT_TRUE(QTest::qWaitFor([&] { return ContentOf(target) != "old"; }));
-        answer.stop();
         EXPECT_EQ(questions.size(), 1u) << "the replace question";
         EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
         struct stat st {};

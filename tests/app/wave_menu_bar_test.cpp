@@ -479,14 +479,7 @@ protected:
         ASSERT_TRUE(app->OpenDocumentFile(path));
         ASSERT_TRUE(QTest::qWaitFor([this] { return ActiveView() && ActiveView()->GetDocument() &&
                                                     ActiveView()->GetDocument()->GetPathName() == Path("LONG.MEM"); }));
-        PrintSettings& s = *printEngine.Core().Store().GetPrintSettings();
-        s.prtTemplate = 0;
-        s.portrait = false;
-        s.prtSection = PrintSectionAll;
-        QPrinter& printer = printEngine.Printer();
-        printer.setPageSize(QPageSize(QPageSize::A4));
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(dir.filePath("wave.pdf"));
+        PrintAllIntoPdf(printEngine, dir.filePath("wave.pdf"));
         WatchModals();
     }
     void PressCtrlShift(Qt::Key key)

@@ -15,10 +15,13 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "common/in_place_write.h"
 #include "common/replace_file.h"
 #include "document/compose_wave_file.h"
 #include "document/join_folder.h"
@@ -242,6 +245,49 @@ TEST(JoinFolderTest, TheNextStartRemovesTemporariesAKilledProgramLeftBesideItsTa
     EXPECT_EQ(EntriesOf(card), std::vector<std::string>{".other.csv.Ab12Cd.quontmp"});
     EXPECT_EQ(EntriesOf(CJoinFolder::PrivateFolderOf(tmp)), std::vector<std::string>{fs::path(next.Path()).filename().string()});
     ::close(held);
+}
+
+void KillWhenPartWritten(CInPlaceWrite::Step step)
+{
+    if (step == CInPlaceWrite::Step::PartWritten)
+        ::raise(SIGKILL);
+}
+
+// A program killed while it wrote into a file in place (one with a second name) left it part new: the next
+// start puts the old content back and removes the copy and its journal.
+TEST(JoinFolderTest, TheNextStartPutsBackAFileAKilledProgramWroteInPlace)
+{
+    ScratchDir dir;
+    const std::string tmp = dir.Path("tmp");
+    const std::string card = dir.Path("card");
+    fs::create_directories(tmp);
+    fs::create_directories(card);
+    const Bytes old(5000, 7);
+    ASSERT_TRUE(WriteFile(card + "/out.csv", old));
+    fs::create_hard_link(card + "/out.csv", card + "/copy.csv");
+
+    const ChildRun run = RunChild([&](const auto& report) {
+        CJoinFolder folder;
+        if (!folder.Open(tmp))
+            ::_exit(1);
+        WatchTemporaryFolders([&folder](const std::string& written) { folder.RememberTemporaryFolder(written); });
+        report(folder.Path());
+        CInPlaceWrite::SetProbe(KillWhenPartWritten);
+        CReplaceFile file(4096);
+        if (!file.Create(card + "/out.csv"))
+            ::_exit(1);
+        file.Write(std::string(9000, 'n'));
+        file.Close();
+        ::_exit(0);
+    });
+    ASSERT_TRUE(WIFSIGNALED(run.status)) << "the write ended by itself with " << WEXITSTATUS(run.status);
+    ASSERT_EQ(EntriesOf(card).size(), 4u);
+
+    CJoinFolder next;
+    ASSERT_TRUE(next.Open(tmp));
+    EXPECT_EQ(EntriesOf(card), (std::vector<std::string>{"copy.csv", "out.csv"}));
+    std::ifstream in(card + "/out.csv", std::ios::binary);
+    EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), old);
 }
 
 // A folder of this user's alone: a directory (not a link), owned, mode 0700.

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -470,6 +471,41 @@ void ReadCutFileMappedElsewhere(const std::string& path)
     std::printf("%d\n", bytes[2 * 4096]);
 }
 
+// A death test's child runs the test again from its start and dies in the statement, so a folder it made
+// would stay behind. The test's own process makes the folder and names it to its children in the
+// environment; each child makes its files in a folder inside it, and all goes when the test ends.
+class FolderSharedWithDeathTests {
+public:
+    FolderSharedWithDeathTests()
+    {
+        if (const char* outer = std::getenv(kVariable)) {
+            std::string inner = std::string(outer) + "/child-XXXXXX";
+            if (::mkdtemp(inner.data())) {
+                folder_ = inner;
+                return;
+            }
+        }
+        own_.emplace();
+        folder_ = own_->Folder().string();
+        named_ = ::setenv(kVariable, folder_.c_str(), 1) == 0;
+    }
+    ~FolderSharedWithDeathTests()
+    {
+        if (named_)
+            ::unsetenv(kVariable);
+    }
+    FolderSharedWithDeathTests(const FolderSharedWithDeathTests&) = delete;
+    FolderSharedWithDeathTests& operator=(const FolderSharedWithDeathTests&) = delete;
+
+    std::string Path(const std::string& name) const { return folder_ + "/" + name; }
+
+private:
+    static constexpr const char* kVariable = "QUON_TEST_DEATH_FOLDER";
+    std::optional<ScratchDir> own_;
+    std::string folder_;
+    bool named_ = false;
+};
+
 // A file for the guard's mapping and another to be mapped by other means.
 class RecordingLostGuardDeathTest : public ::testing::Test {
 protected:
@@ -480,7 +516,7 @@ protected:
         // Each in a process of its own, started afresh.
         GTEST_FLAG_SET(death_test_style, "threadsafe");
     }
-    ScratchDir dir;
+    FolderSharedWithDeathTests dir;
     const std::string guarded = dir.Path("guarded.bin");
     const std::string other = dir.Path("other.bin");
 };

@@ -463,18 +463,19 @@ bool MakeNotPrivate(const std::string& path, bool anotherUser, mode_t mode)
 
 struct ForeignJournalCase {
     const char* name;
-    bool anotherUser;  // else the user's own, readable by others
+    bool anotherUser;  // else the user's own, writable by others where the recording is not
 };
 constexpr ForeignJournalCase kForeignJournals[] = {
-    {"the user's own, mode 0644", false},
+    {"the user's own, mode 0666", false},
     {"another user's (uid 4242)", true},
 };
 
 // Someone who may create files in the recording's folder (a group's folder, a shared card, /tmp) wrote a
 // journal beside it under its journal's name, or under any name where the recording has a second hard link
-// in the folder: the next open applied it and the header took their title. Only a journal the user wrote,
-// private as the program makes it, is applied; anything else is neither applied nor removed, and the next
-// save, which cannot use the name, journals under another: cut short, it is still undone by the next open.
+// in the folder: the next open applied it and the header took their title. Only a journal nobody could
+// have written who could not write the recording is applied (the user's own, closed to writes the recording
+// is closed to); anything else is neither applied nor removed, and the next save, which cannot use the
+// name, journals under another: cut short, it is still undone by the next open.
 TEST(HeaderJournalRecovery, AJournalThatIsNotTheUsersOwnAndPrivateIsNeitherAppliedNorRemoved)
 {
     const Bytes old = Recording6121().Build();
@@ -494,7 +495,7 @@ TEST(HeaderJournalRecovery, AJournalThatIsNotTheUsersOwnAndPrivateIsNeitherAppli
         }
         const std::string journal = WriteForeignJournal(file, anyName ? folder + "/notes-from-a-colleague.hdrjournal" : "");
         ASSERT_EQ(journal == HeaderJournalPath(file.path), !anyName);
-        ASSERT_TRUE(MakeNotPrivate(journal, c.anotherUser, 0644));
+        ASSERT_TRUE(MakeNotPrivate(journal, c.anotherUser, 0666));
         const Bytes planted = ReadBytes(journal);
 
         EXPECT_EQ(RecoverHeaderJournal(file.path), JournalRecovery::None);
@@ -543,7 +544,7 @@ TEST(HeaderJournalRecovery, AJournalTheRecordListsThatIsNotTheUsersOwnIsNeitherA
         } else {
             ASSERT_TRUE(test::WriteFile(listed, Bytes(100, 'n')));
         }
-        ASSERT_TRUE(MakeNotPrivate(listed, c.owner.anotherUser, 0644));
+        ASSERT_TRUE(MakeNotPrivate(listed, c.owner.anotherUser, 0666));
         const Bytes planted = ReadBytes(listed);
         struct stat st {};
         ASSERT_EQ(::stat(file.path.c_str(), &st), 0);
