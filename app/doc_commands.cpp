@@ -4,6 +4,7 @@
 #include "app/quon_app.h"
 #include "common/replace_file.h"
 #include "document/project_file_writer.h"
+#include "formats/journal_record.h"
 #include "platform/system_helpers.h"
 #include "ports/wave_view_services.h"
 #include "resources/string_table.h"
@@ -12,6 +13,7 @@
 
 #include <array>
 #include <charconv>
+#include <string>
 
 namespace quon {
 namespace {
@@ -123,6 +125,11 @@ bool CDocCommands::OverwriteHeader(int slot)
     else if (!reason.empty())
         // Saved, with a word on what would have become of a save cut short.
         m_app.Messages().Show(m_doc->GetSlotPath(slot) + "\n\n" + reason, MsgIcon::Information, MsgButtons::Ok);
+    // Found at the open or by this save; said once, where a desktop start shows nothing of the log.
+    if (const std::string folder = TakeJournalRecordRefusal(); !folder.empty())
+        m_app.Messages().Show(std::string(kJournalRecordRefusedText) + "\n\n" + folder + "\n\n" +
+                                  kJournalRecordRefusedAdvice,
+                              MsgIcon::Warning, MsgButtons::Ok);
     return true;
 }
 

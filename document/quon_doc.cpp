@@ -63,6 +63,29 @@ std::vector<std::string> CQuonDoc::SettingsFileNames(const std::string& path)
 
 namespace {
 
+// Tells, in one message, of the files under the recording's journal names that its open left alone, and why
+// each: a repair the program found is used or named.
+void TellUnusedJournals(const std::string& path, const std::vector<UnusedJournal>& unused, IMessageSink& messages)
+{
+    if (unused.empty())
+        return;
+    std::string text = kUnusedJournalText;
+    for (const UnusedJournal& journal : unused) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(journal.Mode));
+        text += "\n\n" + journal.Path + "\n";
+        if (journal.Owner != ::geteuid())
+            text += "It belongs to another user (user ID " + std::to_string(journal.Owner) +
+                    "): ask that user or the administrator to look at it.";
+        else if (!journal.Regular)
+            text += "It is not a regular file.";
+        else
+            text += std::string("Others may read or write it (mode ") + mode +
+                    "). If it is yours, make it private (chmod 600) and open the file again.";
+    }
+    messages.Show(text + "\n\n" + path, MsgIcon::Warning, MsgButtons::Ok);
+}
+
 // Header bytes beyond this are loaded from the mapping instead of a copy.
 constexpr std::uint64_t kMaxCopiedHeader = std::uint64_t{1} << 20;
 // Most headers lie within the first read.
@@ -110,7 +133,9 @@ bool CQuonDoc::OnOpenDocument(const std::string& path)
 {
     IMessageSink& messages = host_.Messages();
     // A header rewrite cut short (a crash, a power cut) is undone before anything reads the header.
-    RecoverHeaderJournal(path);
+    std::vector<UnusedJournal> unused;
+    RecoverHeaderJournal(path, &unused);
+    TellUnusedJournals(path, unused, messages);
     // One open of the file serves the check, the header's bytes and the mapping.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     std::vector<std::uint8_t> leading;

@@ -602,9 +602,35 @@ bool IdentityStillThere(const FileIdentity& wanted, const std::vector<std::strin
     return false;
 }
 
+// Where the journal found as `found` is one of the recording's own names (not another hard link's journal
+// in its folder, which may be any recording's), puts it into `unused` as it stands now.
+void NoteUnused(const std::string& journalPath, Found found, const std::string& recordingPath,
+                std::vector<UnusedJournal>* unused)
+{
+    struct stat st {};
+    if (!unused || found == Found::InFolder ||
+        (found == Found::BesideLink && journalPath != recordingPath + std::string(kJournalSuffix)) ||
+        ::lstat(journalPath.c_str(), &st) != 0)
+        return;
+    const struct stat seen = AsSeen(st);
+    unused->push_back({journalPath, S_ISREG(seen.st_mode), static_cast<std::uint32_t>(seen.st_uid),
+                       static_cast<std::uint32_t>(seen.st_mode & 07777)});
+}
+
 }  // namespace
 
-JournalRecovery RecoverHeaderJournal(const std::string& recordingPath)
+std::vector<std::string> TakenHeaderJournalNames(const std::string& recordingPath)
+{
+    const std::string real = RealPath(recordingPath);
+    std::vector<std::string> taken;
+    for (int n = 0; n <= kAlternateNames; ++n)
+        for (const std::string& path : n == 0 ? JournalNames(real) : AlternateJournalNames(real, n))
+            if (Exists(path))
+                taken.push_back(path);
+    return taken;
+}
+
+JournalRecovery RecoverHeaderJournal(const std::string& recordingPath, std::vector<UnusedJournal>* unused)
 {
     const std::string real = RealPath(recordingPath);
     struct stat st {};
@@ -621,10 +647,10 @@ JournalRecovery RecoverHeaderJournal(const std::string& recordingPath)
     ScopedFd fd(::open(recordingPath.c_str(), O_RDWR | O_CLOEXEC));
     if (fd.get() < 0)
         return JournalRecovery::Failed;
-    return RecoverHeaderJournal(recordingPath, fd.get());
+    return RecoverHeaderJournal(recordingPath, fd.get(), unused);
 }
 
-JournalRecovery RecoverHeaderJournal(const std::string& recordingPath, int fd)
+JournalRecovery RecoverHeaderJournal(const std::string& recordingPath, int fd, std::vector<UnusedJournal>* unused)
 {
     const std::string real = RealPath(recordingPath);
     struct stat st {};
@@ -650,6 +676,7 @@ JournalRecovery RecoverHeaderJournal(const std::string& recordingPath, int fd)
         if (file == JournalFile::Missing)
             continue;
         if (file == JournalFile::NotOurs) {
+            NoteUnused(journalPath, found, recordingPath, unused);
             if (found == Found::Recorded) {
                 const PendingJournal stale{identity, journalPath};
                 ChangeJournalRecord([&stale](JournalRecord& changed) { std::erase(changed.Pending, stale); });

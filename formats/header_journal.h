@@ -131,6 +131,17 @@ enum class JournalRecovery {
     Failed,      // the file could not be restored; the journal is kept for the next try
 };
 
+// A file under one of the recording's journal names (or the name the journal record lists for it) that the
+// recovery left alone because it may not be taken as a journal of the recording (another user's, open to
+// writes the recording is not, or not a regular file); the user is to know that a repair may have been
+// left unused. Its owner and mode as the journals' code judges them.
+struct UnusedJournal {
+    std::string Path;
+    bool Regular = false;   // a regular file, not a folder, link or device
+    std::uint32_t Owner = 0;  // user ID
+    std::uint32_t Mode = 0;   // permission bits
+};
+
 // Undoes an interrupted rewrite of the recording, if a journal of its own is left: under one of its names,
 // for a file with more than one hard link any journal in its folder that records its identity, and any
 // journal the journal record lists for its identity that records it too. Another recording's journal, and
@@ -139,8 +150,12 @@ enum class JournalRecovery {
 // the journal still has the old header's bytes, and every journaled block holds, byte by byte, either its
 // old or its new contents; not when every journaled block holds its new contents (the save wrote them all),
 // nor when the header is the one the recording's last completed save left (the journal record's).
-JournalRecovery RecoverHeaderJournal(const std::string& recordingPath);
+// Each journal so left alone goes into `unused`, when given.
+JournalRecovery RecoverHeaderJournal(const std::string& recordingPath, std::vector<UnusedJournal>* unused = nullptr);
 // The same on a file already open for reading and writing.
-JournalRecovery RecoverHeaderJournal(const std::string& recordingPath, int fd);
+JournalRecovery RecoverHeaderJournal(const std::string& recordingPath, int fd, std::vector<UnusedJournal>* unused = nullptr);
+// The files that hold the recording's journal names, each of which a save would take: when a save finds
+// them all taken, these are what took them.
+std::vector<std::string> TakenHeaderJournalNames(const std::string& recordingPath);
 
 }  // namespace quon

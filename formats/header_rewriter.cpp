@@ -324,9 +324,17 @@ bool RewriteWaveFileHeader(const CWaveHeadInfo& header, const std::string& path,
                            IMessageSink* messages, const RewriteInterruption& interrupt, std::string* reason)
 {
     // The system's reason for the last file error, taken before anything else can change errno.
-    const auto failed = [reason](int error) {
+    const auto failed = [reason, &path](int error) {
         if (reason && error != 0)
             *reason = std::strerror(error);
+        // Only the journal's create, under each of its names in turn, fails so: "File exists" would name
+        // none of the files in the way.
+        if (reason && error == EEXIST) {
+            *reason = kJournalNamesTakenText;
+            for (const std::string& taken : TakenHeaderJournalNames(path))
+                *reason += "\n" + taken;
+            *reason += std::string("\n\n") + kJournalNamesTakenAdvice;
+        }
         return false;
     };
     // A joined recording holds each source's own header after its first block; its block count does not

@@ -37,6 +37,12 @@ HeaderFingerprint TakeUnhashedHeaderFingerprint(const CWaveHeadInfo& header, std
 
 // Why a rewrite refused a file that changed since it was loaded.
 inline constexpr char kChangedSinceOpenedText[] = "The file has changed since it was opened.";
+// Why a rewrite refused a file whose undo journal could be written under none of its names; the files
+// that hold them follow, one a line, then kJournalNamesTakenAdvice.
+inline constexpr char kJournalNamesTakenText[] = "Every name for the file's undo journal is taken, by:";
+inline constexpr char kJournalNamesTakenAdvice[] =
+    "A header is saved only with its undo journal beside the file: remove or move those files (another "
+    "user's: ask that user or the administrator), then save again.";
 
 // Said with a save that completed while its undo journal could not be listed in the journal record (its
 // lock held elsewhere, its folder unusable), of a file with more than one name.

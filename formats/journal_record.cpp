@@ -45,6 +45,9 @@ constexpr std::size_t kLargest = sizeof kMagic + kCountsSize + kMostPending * (k
 
 std::mutex pathMutex;
 std::string recordPath;
+// The record's folder once it was found unusable, and whether the user was told (TakeJournalRecordRefusal).
+std::string refusedFolder;
+bool refusalTold = false;
 std::atomic<int> lockWaitMs{2000};
 // The deadline of every lock wait on this thread, while a JournalRecordWaitBound lives.
 thread_local std::optional<std::chrono::steady_clock::time_point> waitDeadline;
@@ -104,6 +107,10 @@ int OpenRecordFolder(const std::string& recordFile, bool make)
     const ScopedFd above(parent == folder ? -1 : OpenFolderPath(parent, make));
     const int fd = above.get() < 0 ? -1 : OpenOwnFolderAt(above.get(), NameOf(folder), make);
     if (fd < 0 && (make || errno != ENOENT)) {
+        {
+            const std::lock_guard lock(pathMutex);
+            refusedFolder = folder;
+        }
         static std::once_flag said;
         std::call_once(said, [&folder] {
             std::fprintf(stderr, "quonview: no header journal record is kept: %s is not a folder of this user's "
@@ -270,7 +277,18 @@ std::string UserJournalRecordPath()
 std::string SetJournalRecordPath(std::string path)
 {
     const std::lock_guard lock(pathMutex);
+    refusedFolder.clear();
+    refusalTold = false;
     return std::exchange(recordPath, std::move(path));
+}
+
+std::string TakeJournalRecordRefusal()
+{
+    const std::lock_guard lock(pathMutex);
+    if (refusedFolder.empty() || refusalTold)
+        return {};
+    refusalTold = true;
+    return refusedFolder;
 }
 
 JournalRecord ReadJournalRecord()

@@ -67,6 +67,18 @@ JournalRecord ReadJournalRecord();
 // Changes the record under its lock: `change` gets it as it is now, and journals whose files are gone leave
 // it. True when it is on disk as changed (or nothing needed writing, or no record is kept).
 bool ChangeJournalRecord(const std::function<void(JournalRecord&)>& change);
+// The record's folder when the record could not be kept there (not a folder of the user's that only the
+// user may write, or not reached without following a link), the first time it is asked after that was
+// found; empty otherwise and ever after, until the record's path is set again. The user is to be told once.
+std::string TakeJournalRecordRefusal();
+// What the user is told of it: this, the folder, then kJournalRecordRefusedAdvice.
+inline constexpr char kJournalRecordRefusedText[] =
+    "Header saves are not recorded, because the folder for their record is not a folder of yours that only "
+    "you may write:";
+inline constexpr char kJournalRecordRefusedAdvice[] =
+    "A header save cut short is then undone only when the file is opened again by the name it was saved "
+    "under. Make the folder yours and closed to others (chmod 700), or remove it and the program makes it "
+    "anew.";
 // For tests: how long ChangeJournalRecord waits for the lock, in milliseconds; the setting it replaces.
 int SetJournalRecordLockWait(int milliseconds);
 

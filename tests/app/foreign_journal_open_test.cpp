@@ -1,6 +1,6 @@
 // A recording opened from the command line, as a user opens one, with a file beside it under its header
 // journal's name that the user did not write as the program writes journals: another user's (in a folder
-// others may create files in) or one of the user's own that others may read. The open used to roll such a
+// others may create files in) or one of the user's own that others may write. The open used to roll such a
 // journal back into the header, so that whoever could write beside the recording chose its title.
 #include "app/main_frame.h"
 #include "app/quon_app.h"
@@ -102,10 +102,10 @@ TEST_F(ForeignJournalOpen, TheHeaderStaysAsItIsAndTheFileStaysWhereItIs)
 {
     struct Case {
         const char* name;
-        bool anotherUser;  // else the user's own, mode 0644
+        bool anotherUser;  // else the user's own, writable by all
     };
     const Case cases[] = {
-        {"the user's own, mode 0644", false},
+        {"the user's own, writable by all", false},
         {"another user's (uid 4242)", true},
     };
     for (const Case& c : cases) {
@@ -120,7 +120,7 @@ TEST_F(ForeignJournalOpen, TheHeaderStaysAsItIsAndTheFileStaysWhereItIs)
         const Bytes before = ReadBytes(path);
         std::string journal;
         ASSERT_TRUE(WriteEvilJournal(path, spec.title, journal));
-        ASSERT_EQ(c.anotherUser ? ::chown(journal.c_str(), 4242, 4242) : ::chmod(journal.c_str(), 0644), 0);
+        ASSERT_EQ(c.anotherUser ? ::chown(journal.c_str(), 4242, 4242) : ::chmod(journal.c_str(), 0666), 0);
         const Bytes planted = ReadBytes(journal);
 
         ASSERT_TRUE(Start(path));
