@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QLabel>
@@ -35,6 +36,7 @@
 #include <QTimer>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 namespace quon::test {
@@ -167,8 +169,6 @@ TEST_F(ChannelSettingsKey, RatioKeepsTheViewOnTheSameSignalAndLeavesTheFileAlone
         Type(dlg.Spin(0, CChannelSettingsDlg::SpinRatio)->GetEdit(), "2");
         Type(dlg.Spin(0, CChannelSettingsDlg::SpinOffset)->GetEdit(), "1");
         Type(dlg.UnitEdit(0), "V");
-        QTest::keyClick(dlg.UnitEdit(0), Qt::Key_Return);  // swallowed
-        EXPECT_TRUE(dlg.isVisible());
         dlg.ApplyButton()->click();
         EXPECT_EQ(Head().Analog(0)->ScalingOn, 1);
         EXPECT_DOUBLE_EQ(Head().GetScalingRatio(0, 0), 2.0);
@@ -180,6 +180,41 @@ TEST_F(ChannelSettingsKey, RatioKeepsTheViewOnTheSameSignalAndLeavesTheFileAlone
     }));
     EXPECT_EQ(Head().Analog(0)->ScalingOn, 1);
     EXPECT_EQ(Head().Analog(0)->ScalingUnit, "V");
+    EXPECT_EQ(FileBytes(), original);
+}
+
+// Enter did nothing in the dialog (no default button): from any of its fields it takes OK, which applies
+// what was typed there and closes the dialog.
+TEST_F(ChannelSettingsKey, EnterTakesOkFromAnyField)
+{
+    struct Case {
+        const char* name;
+        std::function<QWidget*(CChannelSettingsDlg&)> field;
+        const char* typed;
+        std::function<bool(const CWaveHeadInfo&)> applied;
+    };
+    const Case cases[] = {
+        {"the unit", [](CChannelSettingsDlg& d) -> QWidget* { return d.UnitEdit(0); }, "mV",
+         [](const CWaveHeadInfo& h) { return h.Analog(0)->ScalingUnit == "mV"; }},
+        {"the comment", [](CChannelSettingsDlg& d) -> QWidget* { return d.CommentEdit(0); }, "inlet",
+         [](const CWaveHeadInfo& h) { return h.Analog(0)->Comment == "inlet"; }},
+        {"the ratio", [](CChannelSettingsDlg& d) -> QWidget* { return d.Spin(0, CChannelSettingsDlg::SpinRatio)->GetEdit(); },
+         "3", [](const CWaveHeadInfo& h) { return h.GetScalingRatio(0, 0) == 3.0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool closedByEnter = false;
+        ASSERT_TRUE(PressCtrlH([&](CChannelSettingsDlg& dlg) {
+            EXPECT_TRUE(dlg.OkButton()->isDefault());
+            dlg.Combo(0)->setCurrentIndex(1);  // RATIO
+            QWidget* field = c.field(dlg);
+            Type(field, QString::fromLatin1(c.typed));
+            QTest::keyClick(field, Qt::Key_Return);
+            closedByEnter = !dlg.isVisible() && dlg.result() == QDialog::Accepted;
+        }));
+        EXPECT_TRUE(closedByEnter);
+        EXPECT_TRUE(c.applied(Head()));
+    }
     EXPECT_EQ(FileBytes(), original);
 }
 
