@@ -82,20 +82,27 @@ public:
         Hook();
         connect(view.verticalScrollBar(), &QAbstractSlider::valueChanged, this, [this] { m_timer.start(); });
         // A column the user widened or narrowed (a drag or a double click on its border) stays as the user
-        // left it.
+        // left it; the sizes the dialog gives its columns itself are fitted.
         QHeaderView* header = view.header();
-        connect(header, &QHeaderView::sectionResized, this, [this, header](int section) {
-            const bool stretched = header->stretchLastSection() && header->visualIndex(section) == header->count() - 1;
-            if (!m_fitting && !stretched)
+        header->viewport()->installEventFilter(this);
+        connect(header, &QHeaderView::sectionResized, this, [this](int section) {
+            if (m_headerPressed && !m_fitting)
                 m_userColumns.insert(section);
         });
+        connect(header, &QHeaderView::sectionHandleDoubleClicked, this, [this](int section) { m_userColumns.insert(section); });
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
+        if (watched == m_view.header()->viewport()) {
+            if (event->type() == QEvent::MouseButtonPress)
+                m_headerPressed = true;
+            else if (event->type() == QEvent::MouseButtonRelease)
+                m_headerPressed = false;
+        } else if (event->type() == QEvent::Resize || event->type() == QEvent::Show) {
             m_timer.start();
+        }
         return QObject::eventFilter(watched, event);
     }
 
@@ -159,9 +166,11 @@ private:
     int m_widenings = 0;
     int m_knownWidth = -1;
     bool m_userSized = false;
-    // The columns the user sized, by logical index; m_fitting while this fit sizes them.
+    // The columns the user sized, by logical index; m_fitting while this fit sizes them, m_headerPressed
+    // while a mouse button is down on the header.
     QSet<int> m_userColumns;
     bool m_fitting = false;
+    bool m_headerPressed = false;
 };
 
 }  // namespace

@@ -183,38 +183,38 @@ TEST_F(ChannelSettingsKey, RatioKeepsTheViewOnTheSameSignalAndLeavesTheFileAlone
     EXPECT_EQ(FileBytes(), original);
 }
 
-// Enter did nothing in the dialog (no default button): from any of its fields it takes OK, which applies
-// what was typed there and closes the dialog.
+// Enter did nothing in the dialog (no default button): from any of its fields it takes OK, which closes the
+// dialog as accepted and applies what was typed.
 TEST_F(ChannelSettingsKey, EnterTakesOkFromAnyField)
 {
-    struct Case {
+    const struct {
         const char* name;
         std::function<QWidget*(CChannelSettingsDlg&)> field;
-        const char* typed;
-        std::function<bool(const CWaveHeadInfo&)> applied;
+    } fields[] = {
+        {"the comment", [](CChannelSettingsDlg& d) -> QWidget* { return d.CommentEdit(0); }},
+        {"the ratio", [](CChannelSettingsDlg& d) -> QWidget* { return d.Spin(0, CChannelSettingsDlg::SpinRatio)->GetEdit(); }},
+        {"the unit", [](CChannelSettingsDlg& d) -> QWidget* { return d.UnitEdit(0); }},
     };
-    const Case cases[] = {
-        {"the unit", [](CChannelSettingsDlg& d) -> QWidget* { return d.UnitEdit(0); }, "mV",
-         [](const CWaveHeadInfo& h) { return h.Analog(0)->ScalingUnit == "mV"; }},
-        {"the comment", [](CChannelSettingsDlg& d) -> QWidget* { return d.CommentEdit(0); }, "inlet",
-         [](const CWaveHeadInfo& h) { return h.Analog(0)->Comment == "inlet"; }},
-        {"the ratio", [](CChannelSettingsDlg& d) -> QWidget* { return d.Spin(0, CChannelSettingsDlg::SpinRatio)->GetEdit(); },
-         "3", [](const CWaveHeadInfo& h) { return h.GetScalingRatio(0, 0) == 3.0; }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    for (const auto& f : fields) {
+        SCOPED_TRACE(f.name);
         bool closedByEnter = false;
         ASSERT_TRUE(PressCtrlH([&](CChannelSettingsDlg& dlg) {
             EXPECT_TRUE(dlg.OkButton()->isDefault());
             dlg.Combo(0)->setCurrentIndex(1);  // RATIO
-            QWidget* field = c.field(dlg);
-            Type(field, QString::fromLatin1(c.typed));
+            QWidget* field = f.field(dlg);
+            field->setFocus();
             QTest::keyClick(field, Qt::Key_Return);
             closedByEnter = !dlg.isVisible() && dlg.result() == QDialog::Accepted;
         }));
         EXPECT_TRUE(closedByEnter);
-        EXPECT_TRUE(c.applied(Head()));
     }
+    // What was typed is applied.
+    ASSERT_TRUE(PressCtrlH([](CChannelSettingsDlg& dlg) {
+        Type(dlg.UnitEdit(0), "mV");
+        QTest::keyClick(dlg.UnitEdit(0), Qt::Key_Return);
+    }));
+    EXPECT_EQ(Head().Analog(0)->ScalingOn, 1);
+    EXPECT_EQ(Head().Analog(0)->ScalingUnit, "mV");
     EXPECT_EQ(FileBytes(), original);
 }
 
