@@ -171,9 +171,13 @@ TEST_F(FileDialogColumns, AColumnTheUserSizedStaysAsTheUserLeftIt)
 }
 
 // Detail Print > "Meta files...": its save dialog shows every date whole and in view as it opens (grown as
-// far as the screen allows), as the conversion dialogs do.
+// far as the screen allows), as the conversion dialogs do, also beside names that take much of the list.
 TEST_F(FileDialogColumns, TheMetaFilesDialogShowsTheDatesWhole)
 {
+    for (int i = 0; i < 3; ++i) {
+        QFile f(dir.filePath(QStringLiteral("Bearing run %1 at full load, second shift.MEM").arg(i)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
     bool checked = false;
     const bool printOpened = WithModalDialog<CDetailPrintDlg>(
         [this] { Pick(QStringLiteral("&File/Waveform &Detail Print/&Print...")); },
