@@ -42,10 +42,10 @@ CFileDlg::CFileDlg(bool open, const std::string& defExt, const std::string& file
         SetFileName(fileName);
     if (!filter.empty())
         SetFilter(filter);
-    // The file list's columns grow to their widest texts (sizes, dates) and the list shows a useful number
+    // The file list shows its columns whole, sized to their widest texts (sizes, dates), and a useful number
     // of rows whatever is added below it.
     if (auto* tree = findChild<QTreeView*>(QStringLiteral("treeView"))) {
-        KeepColumnsFitted(*tree);
+        KeepFileListFitted(*tree);
         tree->setMinimumHeight(tree->header()->sizeHint().height() + kMinListRows * (tree->fontMetrics().height() + 6));
     }
     if (auto* list = findChild<QListView*>(QStringLiteral("listView")))

@@ -742,6 +742,8 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         }
     }
     m_app.SetQuitting(true);
+    // The recordings outlive their windows' close until the windows are deleted, after this event.
+    const std::vector<std::shared_ptr<IOpenDocument>> documents = m_app.HoldOpenDocuments();
 
     // The active window closes first; its kind is the one the next file opens in, whatever the windows
     // closed after it set.
@@ -774,6 +776,8 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // Written while the main window is up, so that the user hears which could not be.
+    m_app.SaveViewSettingsAtExit(documents);
     event->accept();
 }
 

@@ -160,10 +160,10 @@ void CQuonApp::ReportLostRecordings()
         window->close();
     }
     // What the user placed since the open is kept for the next open, as an intact recording's close keeps
-    // it; the message says so when it could not be.
+    // it; the message says so when it could not be, and only when the user had placed something.
     std::vector<std::string> notKept;
     for (const std::shared_ptr<IOpenDocument>& open : closed)
-        if (CQuonDoc* doc = open->GetQuonDoc(); doc && !doc->KeepLostViewSettings())
+        if (CQuonDoc* doc = open->GetQuonDoc(); doc && !doc->KeepLostViewSettings() && doc->ViewSettingsChangedSinceOpened())
             notKept.push_back(doc->GetPathName());
     // One file lost under two readers is told once.
     std::vector<std::string> told;
@@ -296,6 +296,50 @@ int CQuonApp::ExitInstance()
     WatchTemporaryFolders({});
     m_joinFolder.Close();
     return 0;
+}
+
+std::vector<std::shared_ptr<IOpenDocument>> CQuonApp::HoldOpenDocuments()
+{
+    std::vector<std::shared_ptr<IOpenDocument>> held;
+    QMdiArea* area = m_mainFrame ? m_mainFrame->GetMdiArea() : nullptr;
+    for (QMdiSubWindow* window : area ? area->subWindowList() : QList<QMdiSubWindow*>())
+        if (IOpenDocument* open = DocumentOfWindow(window))
+            if (std::none_of(held.begin(), held.end(), [open](const auto& kept) { return kept.get() == open; }))
+                held.push_back(open->shared_from_this());
+    return held;
+}
+
+namespace {
+
+// Keeps each text told once, in order.
+class GatheredMessages final : public IMessageSink {
+public:
+    MsgAnswer Show(const std::string& text, MsgIcon, MsgButtons) override
+    {
+        if (std::find(texts.begin(), texts.end(), text) == texts.end())
+            texts.push_back(text);
+        return MsgAnswer::Ok;
+    }
+    std::vector<std::string> texts;
+};
+
+}  // namespace
+
+void CQuonApp::SaveViewSettingsAtExit(const std::vector<std::shared_ptr<IOpenDocument>>& documents)
+{
+    GatheredMessages failures;
+    for (const std::shared_ptr<IOpenDocument>& open : documents)
+        if (CQuonDoc* doc = open ? open->GetQuonDoc() : nullptr)
+            doc->SaveViewSettingsBeforeClose(failures);
+    if (failures.texts.empty())
+        return;
+    std::string text;
+    for (const std::string& failure : failures.texts)
+        text += (text.empty() ? "" : "\n\n") + failure;
+    if (m_endWithoutAsking)
+        std::fprintf(stderr, "%s\n", text.c_str());
+    else
+        m_uiMessages.Show(text, MsgIcon::Warning, MsgButtons::Ok);
 }
 
 // The profile is written as the settings change and last here; a profile that could not be written (a

@@ -180,6 +180,12 @@ public:
     // during the start, it lets the start finish (cancelling what it shows) and ends the program after it.
     void EndWithoutAsking();
     bool EndsWithoutAsking() const { return m_endWithoutAsking; }
+    // The documents of the open windows, each once, held for Exit's SaveViewSettingsAtExit.
+    std::vector<std::shared_ptr<IOpenDocument>> HoldOpenDocuments();
+    // Exit, every window closed: the recordings' view settings written as their closes would write them,
+    // and those that could not be told in one message with each file and reason (on the standard error
+    // when the end came from outside).
+    void SaveViewSettingsAtExit(const std::vector<std::shared_ptr<IOpenDocument>>& documents);
     IToolDlgSet* GetToolDlgs() override { return m_mainFrame ? m_mainFrame->GetToolDlgSet() : nullptr; }
 
     // IToolDlgOpener: the main frame opens the window; without a main frame nothing opens.

@@ -8,6 +8,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <new>
+#include <string_view>
 #include <tuple>
 
 #include "common/file_path.h"
@@ -323,8 +326,7 @@ void CQuonDoc::OnCloseDocument()
     UnmappingWaveFile(0);
     headerFingerprint_ = {};
     unhashedHeader_ = {};
-    // A document that never opened has no settings file name and nothing worth saving.
-    if (!lost && !host_.IsShiftKeyDown() && host_.AutoSaveSetting() && !Synthesized && !SettingsFileName.empty())
+    if (!lost && !viewSettingsSavedBeforeClose_ && SavesViewSettingsOnClose())
         SaveWaveSettingFile(SettingsFileName);
     host_.DocumentClosing(*this);
     if (IToolDlgSet* tools = host_.GetToolDlgs())
@@ -337,6 +339,23 @@ void CQuonDoc::OnCloseDocument()
             text.resize(128);
         host_.Messages().Show(text + "\n\n" + JoinedFilePath, MsgIcon::Error, MsgButtons::Ok);
     }
+}
+
+bool CQuonDoc::SavesViewSettingsOnClose() const
+{
+    // A document that never opened has no settings file name and nothing worth saving.
+    return !host_.IsShiftKeyDown() && host_.AutoSaveSetting() && !Synthesized && !SettingsFileName.empty();
+}
+
+bool CQuonDoc::SaveViewSettingsBeforeClose(IMessageSink& messages)
+{
+    if (viewSettingsSavedBeforeClose_ || !IsMapped(0))
+        return true;
+    viewSettingsSavedBeforeClose_ = true;
+    // A lost recording's were written, when they could be, as its loss was told.
+    if (lostReported_ || RecordingLost(0) || !SavesViewSettingsOnClose())
+        return true;
+    return WriteViewSettings(SettingsFileName, messages);
 }
 
 void CQuonDoc::ResetViewState(const CWaveHeadInfo& head)
@@ -428,6 +447,34 @@ bool CQuonDoc::KeepLostViewSettings()
     // The message that tells of the loss says when they could not be kept; no second one.
     NullMessageSink quiet;
     return WriteViewSettings(SettingsFileName, quiet);
+}
+
+namespace {
+
+std::optional<std::size_t> HashOfViewSettings(const CWaveHeadInfo& head, const HeadViewState& view)
+{
+    const std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[kSettingFileMaxSize]);
+    if (!buffer)
+        return std::nullopt;
+    const int size = PrepareFileBuffer(head, view, std::span(buffer.get(), kSettingFileMaxSize), false);
+    if (size < 0)
+        return std::nullopt;
+    return std::hash<std::string_view>{}(
+        std::string_view(reinterpret_cast<const char*>(buffer.get()), static_cast<std::size_t>(size)));
+}
+
+}  // namespace
+
+void CQuonDoc::NoteOpenedViewSettings()
+{
+    if (!openedViewSettings_)
+        openedViewSettings_ = HashOfViewSettings(Header(0), viewState_);
+}
+
+bool CQuonDoc::ViewSettingsChangedSinceOpened() const
+{
+    const std::optional<std::size_t> now = HashOfViewSettings(Header(0), viewState_);
+    return !openedViewSettings_ || !now || *now != *openedViewSettings_;
 }
 
 int CQuonDoc::GetComposeFiles(std::span<ComposeFileEntry> entries) const

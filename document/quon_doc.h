@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -138,6 +139,10 @@ public:
     // Unmaps slot 0, saves the view settings unless told not to, deletes a joined recording's temporary
     // file. The document's windows are then the application's to destroy.
     void OnCloseDocument();
+    // The view settings that the close would write, written ahead of it into `messages` (at Exit, once every
+    // window has stored its state, so that a failure is told while the program is still on the screen); the
+    // close then writes none. False when they were to be written and could not be.
+    bool SaveViewSettingsBeforeClose(IMessageSink& messages);
     // Where the document's windows and dialogs show their messages.
     IMessageSink& Messages() { return host_.Messages(); }
     bool IsModified() const { return modified_; }
@@ -238,6 +243,13 @@ public:
     // takes them only for a recording of the same length, trigger time, name and size. Nothing is written
     // for a recording whose name leads to no file any more. False when they were to be kept and are not.
     bool KeepLostViewSettings();
+    // Whether the view settings, as a close would write them now, differ from those the recording's first
+    // window opened with: the user placed comments or changed cursors or the look since. True when that
+    // cannot be told.
+    bool ViewSettingsChangedSinceOpened() const;
+    // The recording's first window has set itself up and stored its state as its close would: what the
+    // user changes from here on is what ViewSettingsChangedSinceOpened finds. Only the first call counts.
+    void NoteOpenedViewSettings();
     // What a job asks before it hands on what it made from the recording (a file, a print, the
     // clipboard): true while the recording is whole; otherwise false, the user told as above.
     bool RecordingIntact(int slot = 0) const { return !RecordingLost(slot) || !ReportRecordingLost(slot); }
@@ -421,6 +433,8 @@ private:
     // Writes the view settings of slot 0 to `path` (a shorter name where the folder refuses it as too long);
     // whether they were written.
     bool WriteViewSettings(const std::string& path, IMessageSink& messages);
+    // Whether a close writes the view settings (not for a lost recording, which is judged apart).
+    bool SavesViewSettingsOnClose() const;
     // Slot 0's header loaded again from its file as it is now, quietly; null when it does not load.
     std::unique_ptr<CWaveHeadInfo> LoadFileHeader() const;
     // Another document on the same file wrote into its header: the write is this one's own too, and each
@@ -466,6 +480,10 @@ private:
     bool convertKeptRows_ = false;
     bool convertDiskFull_ = false;
     mutable std::atomic<bool> lostReported_{false};
+    // The hash of the view settings as the first window set itself up with them; none before such a window
+    // or when they could not be made.
+    std::optional<std::size_t> openedViewSettings_;
+    bool viewSettingsSavedBeforeClose_ = false;
     GpsExport gpsExport_ = GpsExport::None;
 };
 

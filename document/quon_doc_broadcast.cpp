@@ -130,6 +130,9 @@ void CQuonDoc::RedrawTitleComments()
         const int kind = view->GetDocViewKind();
         if (kind == DocViewWave || kind == DocViewXy)
             view->RedrawTitle();
+        // A time-axis pane's caption strip shows the title too.
+        if (kind == DocViewWave)
+            view->RefreshFrameCaption();
     }
 }
 

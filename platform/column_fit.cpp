@@ -6,9 +6,10 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QPointer>
 #include <QScreen>
+#include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QSet>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
@@ -67,35 +68,6 @@ QString ElideValueText(const QString& text, const QFontMetrics& metrics, int wid
     return metrics.elidedText(text, Qt::ElideMiddle, std::max(0, width - reserve));
 }
 
-void KeepColumnsFitted(QTreeView& view)
-{
-    auto* timer = new QTimer(&view);
-    timer->setSingleShot(true);
-    timer->setInterval(0);
-    QPointer<QTreeView> guard(&view);
-    QObject::connect(timer, &QTimer::timeout, &view, [guard] {
-        if (!guard || !guard->model())
-            return;
-        QHeaderView& header = *guard->header();
-        for (int c = 0; c < header.count(); ++c)
-            WidenSection(header, c, static_cast<const QAbstractItemView*>(guard.data())->sizeHintForColumn(c));
-    });
-    auto hook = [&view, timer] {
-        QAbstractItemModel* model = view.model();
-        if (!model)
-            return;
-        const auto later = [timer] { timer->start(); };
-        QObject::connect(model, &QAbstractItemModel::rowsInserted, timer, later);
-        QObject::connect(model, &QAbstractItemModel::dataChanged, timer, later);
-        QObject::connect(model, &QAbstractItemModel::layoutChanged, timer, later);
-        QObject::connect(model, &QAbstractItemModel::modelReset, timer, later);
-        timer->start();
-    };
-    hook();
-    // Rows scrolled into view may be wider than the ones measured before.
-    QObject::connect(view.verticalScrollBar(), &QAbstractSlider::valueChanged, timer, [timer] { timer->start(); });
-}
-
 namespace {
 
 // Fits the list's columns on a turn of the event loop after its rows, texts or size changed.
@@ -109,13 +81,28 @@ public:
         view.viewport()->installEventFilter(this);
         Hook();
         connect(view.verticalScrollBar(), &QAbstractSlider::valueChanged, this, [this] { m_timer.start(); });
+        // A column the user widened or narrowed (a drag or a double click on its border) stays as the user
+        // left it; the sizes the dialog gives its columns itself are fitted.
+        QHeaderView* header = view.header();
+        header->viewport()->installEventFilter(this);
+        connect(header, &QHeaderView::sectionResized, this, [this](int section) {
+            if (m_headerPressed && !m_fitting)
+                m_userColumns.insert(section);
+        });
+        connect(header, &QHeaderView::sectionHandleDoubleClicked, this, [this](int section) { m_userColumns.insert(section); });
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
+        if (watched == m_view.header()->viewport()) {
+            if (event->type() == QEvent::MouseButtonPress)
+                m_headerPressed = true;
+            else if (event->type() == QEvent::MouseButtonRelease)
+                m_headerPressed = false;
+        } else if (event->type() == QEvent::Resize || event->type() == QEvent::Show) {
             m_timer.start();
+        }
         return QObject::eventFilter(watched, event);
     }
 
@@ -137,10 +124,15 @@ private:
         if (!m_view.model())
             return;
         QHeaderView& header = *m_view.header();
+        const QScopedValueRollback fitting(m_fitting, true);
         int total = 0;
         for (int c = 0; c < header.count(); ++c) {
             if (header.isSectionHidden(c))
                 continue;
+            if (m_userColumns.contains(c)) {
+                total += header.sectionSize(c);
+                continue;
+            }
             const int width = std::max(static_cast<const QAbstractItemView&>(m_view).sizeHintForColumn(c),
                                        header.sectionSizeHint(c));
             if (header.sectionSize(c) != width)
@@ -149,7 +141,7 @@ private:
         }
         const int room = m_view.viewport()->width() - total;
         const int first = header.logicalIndex(0);
-        if (room > 0 && first >= 0)
+        if (room > 0 && first >= 0 && !m_userColumns.contains(first))
             header.resizeSection(first, header.sectionSize(first) + room);
         // The list gets a share of what its window gains (a side bar and option fields share the width):
         // the window grows a few times at most, never past the screen, and never once the user sized it.
@@ -174,6 +166,11 @@ private:
     int m_widenings = 0;
     int m_knownWidth = -1;
     bool m_userSized = false;
+    // The columns the user sized, by logical index; m_fitting while this fit sizes them, m_headerPressed
+    // while a mouse button is down on the header.
+    QSet<int> m_userColumns;
+    bool m_fitting = false;
+    bool m_headerPressed = false;
 };
 
 }  // namespace

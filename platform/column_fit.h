@@ -23,14 +23,10 @@ bool WidenSection(QHeaderView& header, int section, int width);
 // does the exponent with what follows it, or else the unit after the last digit.
 QString ElideValueText(const QString& text, const QFontMetrics& metrics, int width, int reserve);
 
-// Every column of the view grows to its widest text (as the view's delegate measures it) whenever the
-// model's rows or texts change; columns never shrink by themselves, so a user's wider column stays.
-void KeepColumnsFitted(QTreeView& view);
-
 // A file dialog's detail list shows every column whole where its window allows: each column is as wide as its
 // widest text in view (or its title), the first (the names) takes the room left, and a list too narrow for
 // its columns widens its window as it opens, as far as the screen allows. Done again when rows or texts change and
-// when the list is resized.
+// when the list is resized or scrolled; a column the user sized keeps its width.
 void KeepFileListFitted(QTreeView& view);
 
 // The pixels a line edit has for its text: its width less frame, text margins and the edit's own margins.

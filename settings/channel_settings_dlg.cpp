@@ -15,7 +15,6 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -80,11 +79,12 @@ CChannelSettingsDlg::CChannelSettingsDlg(CQuonDoc& doc, Profile& profile, const 
     m_ok = new QPushButton(QStringLiteral("&OK"), this);
     m_cancel = new QPushButton(QStringLiteral("&Cancel"), this);
     m_apply = new QPushButton(QStringLiteral("&Apply"), this);
+    // Enter takes OK from any field, as in every other dialog; no other button takes the default with the focus.
     for (QPushButton* b : {m_ok, m_cancel, m_apply}) {
         b->setAutoDefault(false);
-        b->setDefault(false);
         buttons->addWidget(b);
     }
+    m_ok->setDefault(true);
     layout->addLayout(buttons);
     connect(m_ok, &QPushButton::clicked, this, &CChannelSettingsDlg::accept);
     connect(m_cancel, &QPushButton::clicked, this, &CChannelSettingsDlg::reject);
@@ -426,15 +426,6 @@ void CChannelSettingsDlg::accept()
     m_ok->setFocus();
     if (Apply())
         QDialog::accept();
-}
-
-void CChannelSettingsDlg::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 std::function<void(CQuonDoc&)> MakeChannelSettingsRunner(Profile& profile, std::string programFolder)

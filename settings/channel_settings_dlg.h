@@ -55,9 +55,6 @@ public:
     void accept() override;
     void OnApply();
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     struct Line {
         QLabel* label = nullptr;

@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QLabel>
@@ -35,6 +36,7 @@
 #include <QTimer>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 namespace quon::test {
@@ -167,8 +169,6 @@ TEST_F(ChannelSettingsKey, RatioKeepsTheViewOnTheSameSignalAndLeavesTheFileAlone
         Type(dlg.Spin(0, CChannelSettingsDlg::SpinRatio)->GetEdit(), "2");
         Type(dlg.Spin(0, CChannelSettingsDlg::SpinOffset)->GetEdit(), "1");
         Type(dlg.UnitEdit(0), "V");
-        QTest::keyClick(dlg.UnitEdit(0), Qt::Key_Return);  // swallowed
-        EXPECT_TRUE(dlg.isVisible());
         dlg.ApplyButton()->click();
         EXPECT_EQ(Head().Analog(0)->ScalingOn, 1);
         EXPECT_DOUBLE_EQ(Head().GetScalingRatio(0, 0), 2.0);
@@ -180,6 +180,41 @@ TEST_F(ChannelSettingsKey, RatioKeepsTheViewOnTheSameSignalAndLeavesTheFileAlone
     }));
     EXPECT_EQ(Head().Analog(0)->ScalingOn, 1);
     EXPECT_EQ(Head().Analog(0)->ScalingUnit, "V");
+    EXPECT_EQ(FileBytes(), original);
+}
+
+// Enter did nothing in the dialog (no default button): from any of its fields it takes OK, which closes the
+// dialog as accepted and applies what was typed.
+TEST_F(ChannelSettingsKey, EnterTakesOkFromAnyField)
+{
+    const struct {
+        const char* name;
+        std::function<QWidget*(CChannelSettingsDlg&)> field;
+    } fields[] = {
+        {"the comment", [](CChannelSettingsDlg& d) -> QWidget* { return d.CommentEdit(0); }},
+        {"the ratio", [](CChannelSettingsDlg& d) -> QWidget* { return d.Spin(0, CChannelSettingsDlg::SpinRatio)->GetEdit(); }},
+        {"the unit", [](CChannelSettingsDlg& d) -> QWidget* { return d.UnitEdit(0); }},
+    };
+    for (const auto& f : fields) {
+        SCOPED_TRACE(f.name);
+        bool closedByEnter = false;
+        ASSERT_TRUE(PressCtrlH([&](CChannelSettingsDlg& dlg) {
+            EXPECT_TRUE(dlg.OkButton()->isDefault());
+            dlg.Combo(0)->setCurrentIndex(1);  // RATIO
+            QWidget* field = f.field(dlg);
+            field->setFocus();
+            QTest::keyClick(field, Qt::Key_Return);
+            closedByEnter = !dlg.isVisible() && dlg.result() == QDialog::Accepted;
+        }));
+        EXPECT_TRUE(closedByEnter);
+    }
+    // What was typed is applied.
+    ASSERT_TRUE(PressCtrlH([](CChannelSettingsDlg& dlg) {
+        Type(dlg.UnitEdit(0), "mV");
+        QTest::keyClick(dlg.UnitEdit(0), Qt::Key_Return);
+    }));
+    EXPECT_EQ(Head().Analog(0)->ScalingOn, 1);
+    EXPECT_EQ(Head().Analog(0)->ScalingUnit, "mV");
     EXPECT_EQ(FileBytes(), original);
 }
 

@@ -479,13 +479,19 @@ TEST_F(CutValuesTest, HeaderWriteFailureIsToldOnceWithItsReasonAndNothingAfterQu
     EXPECT_EQ(file.readAll(), before);
     file.close();
 
-    // Quit: the settings file cannot be written either, and no box says so once the main window is gone.
+    // Quit: the settings file cannot be written either. One box says so, naming it, while the main window
+    // is still there; none comes once it has gone.
+    const std::string settings = m_view->Document()->GetSettingsFileName();
     m_log.clear();
     m_frame->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
+    std::vector<std::string> failed;
     for (const std::string& line : m_log)
-        EXPECT_EQ(line.find("Failed"), std::string::npos) << line;
+        if (line.find("Failed") != std::string::npos)
+            failed.push_back(line);
+    ASSERT_EQ(failed.size(), 1u) << testing::PrintToString(m_log);
+    EXPECT_EQ(failed[0].rfind("message Failed to open the file.\n\n" + settings + "\n\n", 0), 0u) << failed[0];
     m_frame = nullptr;
 }
 

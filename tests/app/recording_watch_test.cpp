@@ -250,7 +250,8 @@ TEST_F(RecordingWatchTest, ARecordingTheSystemWillNotWatchIsFoundChangedAllTheSa
         // Whatever the opening set going is over before the change.
         QTest::qWait(300);
         ASSERT_TRUE(ChangeRecording(by, path, doc->GetDataOffset(0)));
-        EXPECT_TRUE(FoundAndToldOnce(path, toldBefore, by != ChangedBy::Deleted));
+        // Nothing was placed in it: the message has nothing to say of what could not be kept.
+        EXPECT_TRUE(FoundAndToldOnce(path, toldBefore));
     }
 }
 

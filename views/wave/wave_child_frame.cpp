@@ -236,6 +236,14 @@ void CWaveChildFrame::InitialUpdateFrame()
         return;
     initialized_ = true;
     OnPanesChanged();
+    // The state the recording's first window starts from, stored as its close would store it: a loss later
+    // says that what was placed could not be kept only when the user changed something since.
+    if (CWaveView* view = ActivePaneView(); view && view->Document()) {
+        HeadViewState& state = Document().ViewState();
+        view->StoreCursorsToHeader(state);
+        view->StoreViewSettingsToHeader(Document().Header(0), state);
+        Document().NoteOpenedViewSettings();
+    }
 }
 
 int CWaveChildFrame::GetPaneCount() const
