@@ -85,6 +85,7 @@ public:
         // left it; the sizes the dialog gives its columns itself are fitted.
         QHeaderView* header = view.header();
         header->viewport()->installEventFilter(this);
+        m_headerViewport = header->viewport();
         connect(header, &QHeaderView::sectionResized, this, [this](int section) {
             if (m_headerPressed && !m_fitting)
                 m_userColumns.insert(section);
@@ -95,7 +96,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == m_view.header()->viewport()) {
+        // Compared by address only: the viewports' last events come while the list itself is being destroyed.
+        if (watched == m_headerViewport) {
             if (event->type() == QEvent::MouseButtonPress)
                 m_headerPressed = true;
             else if (event->type() == QEvent::MouseButtonRelease)
@@ -169,6 +171,7 @@ private:
     // The columns the user sized, by logical index; m_fitting while this fit sizes them, m_headerPressed
     // while a mouse button is down on the header.
     QSet<int> m_userColumns;
+    const QObject* m_headerViewport = nullptr;
     bool m_fitting = false;
     bool m_headerPressed = false;
 };

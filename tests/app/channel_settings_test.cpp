@@ -210,6 +210,13 @@ TEST_F(ChannelSettingsKey, EnterTakesOkFromAnyField)
     }
     // What was typed is applied.
     ASSERT_TRUE(PressCtrlH([](CChannelSettingsDlg& dlg) {
+        // The main window may take the activation back from this dialog as the last one closes: the letters
+        // are typed once the dialog and its field have the focus, as a user's are.
+        ASSERT_TRUE(QTest::qWaitFor([&dlg] {
+            dlg.activateWindow();
+            dlg.UnitEdit(0)->setFocus();
+            return dlg.UnitEdit(0)->hasFocus();
+        }, 10000));
         Type(dlg.UnitEdit(0), "mV");
         QTest::keyClick(dlg.UnitEdit(0), Qt::Key_Return);
     }));
