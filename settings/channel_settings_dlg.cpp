@@ -169,8 +169,10 @@ void CChannelSettingsDlg::BuildLine(int i)
         OnLineChanged(i);
     });
     for (CCommentEdit* edit : {l.unit, l.comment}) {
-        connect(edit, &QLineEdit::textChanged, this, [this, i, edit] {
-            if (!m_filling && edit->hasFocus())
+        // Every text the program puts here is put while filling; any other is the user's, also one dropped
+        // from another program while the dialog is not the active window (the field has no focus then).
+        connect(edit, &QLineEdit::textChanged, this, [this, i] {
+            if (!m_filling)
                 OnLineChanged(i);
         });
         connect(edit, &QLineEdit::editingFinished, this, [this, edit] {

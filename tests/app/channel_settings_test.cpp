@@ -26,10 +26,12 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -350,6 +352,28 @@ TEST_F(ChannelSettingsKey, CommentSurvivesTabSwitchesAndOkWritesItAndTheHistory)
         EXPECT_EQ(dlg.Comments().History(), std::vector<std::string>{"probe"});
         dlg.CancelButton()->click();
     }));
+}
+
+// Text dragged from another program onto the comment field leaves the focus where it was (elsewhere in the
+// dialog, or in the other program while the dialog is not the active window): OK applies it all the same.
+TEST_F(ChannelSettingsKey, ACommentDroppedOntoTheFieldIsAppliedByOk)
+{
+    ASSERT_TRUE(PressCtrlH([](CChannelSettingsDlg& dlg) {
+        dlg.OkButton()->setFocus();
+        CCommentEdit* edit = dlg.CommentEdit(0);
+        QMimeData text;
+        text.setText(QStringLiteral("dropped"));
+        const QPoint at = edit->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit, &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit, &drop);
+        ASSERT_EQ(edit->text(), "dropped");
+        ASSERT_FALSE(edit->hasFocus());
+        dlg.OkButton()->click();
+    }));
+    EXPECT_EQ(Head().GetChannelComment(0, 0, false), "dropped");
 }
 
 TEST_F(ChannelSettingsKey, ALetterTheRecordingCannotHoldIsRefusedAsItIsTypedWithAWord)

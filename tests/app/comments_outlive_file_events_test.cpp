@@ -26,11 +26,19 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 namespace quon::test {
 namespace {
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 class CommentsOutliveFileEvents : public XyWindowTest {
 protected:
@@ -130,6 +138,43 @@ TEST_F(CommentsOutliveFileEvents, AHeaderSaveFromAnotherWindowIsTheProgramsOwn)
     ASSERT_TRUE(Area()->subWindowList().contains(saver));
     EXPECT_EQ(DocOf(other)->Header(0).AnalogCh[0].Comment, "saved");
     EXPECT_EQ(Texts(other), std::vector<QString>{QStringLiteral("Other")});
+}
+
+// Header saves in a row from one window, each with a new channel comment, each a moment after the last,
+// while the program keeps asking after the file it wrote: every save reaches the file, and none is taken
+// for a change by someone else.
+TEST_F(CommentsOutliveFileEvents, EachOfHeaderSavesInARowReachesTheFile)
+{
+    StartWithChannelSettings();
+    const std::string path = Write("S0001.MEM");
+    ASSERT_TRUE(DateBack(path));
+    QMdiSubWindow* wave = Open(path, FrameWave);
+    ASSERT_TRUE(qobject_cast<CWaveChildFrame*>(wave));
+    const QPointer<QMdiSubWindow> alive(wave);
+    const std::vector<std::string> comments = {"alpha", "bravo", "charlie", "delta", "echo", "foxtrot"};
+    std::string saved;
+    for (const std::string& comment : comments) {
+        SCOPED_TRACE(comment);
+        m_messages.texts.clear();
+        SaveChannelCommentIntoHeader(m_frame, QString::fromStdString(comment));
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(m_messages.texts.size(), 1u) << testing::PrintToString(m_messages.texts);  // the question
+        EXPECT_EQ(DocOf(wave)->Header(0).AnalogCh[0].Comment, comment);
+        const std::string bytes = ReadAll(path);
+        EXPECT_NE(bytes.find(comment), std::string::npos) << "the file's header does not hold the comment";
+        if (!saved.empty()) {
+            EXPECT_EQ(bytes.find(saved), std::string::npos) << "the file's header still holds " << saved;
+        }
+        saved = comment;
+        ASSERT_TRUE(alive && Area()->subWindowList().contains(wave)) << "the window closed";
+        EXPECT_FALSE(DocOf(wave)->RecordingLostFlag());
+        // The program's next turns, in which its watch asks after the file again.
+        QTest::qWait(50);
+    }
+    QTest::qWait(500);
+    EXPECT_EQ(m_messages.texts.size(), 1u) << testing::PrintToString(m_messages.texts);  // the last question
+    ASSERT_TRUE(alive && Area()->subWindowList().contains(wave)) << "the window closed";
+    EXPECT_FALSE(DocOf(wave)->RecordingLostFlag());
 }
 
 // A real change still closes the recording's windows. The comments placed come back at its next open
