@@ -6,12 +6,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <vector>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,7 +29,6 @@ constexpr std::size_t kLongestName = 4096;
 constexpr std::string_view kTempEnding = ".quontmp";
 constexpr std::string_view kJournalEnding = ".quonjnl";
 constexpr std::string_view kCopyEnding = ".quonold";
-constexpr std::size_t kRandomSize = 6;
 
 std::atomic<void (*)(CInPlaceWrite::Step)> probe{nullptr};
 
@@ -44,11 +41,6 @@ void RunProbe(CInPlaceWrite::Step step)
 bool SameFile(const struct stat& a, const struct stat& b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-bool EndsWith(std::string_view text, std::string_view end)
-{
-    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
 }
 
 std::string WithEnding(const std::string& name, std::string_view from, std::string_view to)
@@ -368,33 +360,19 @@ void CInPlaceWrite::SetProbe(void (*run)(Step step))
 
 bool IsInPlaceWriteName(std::string_view name)
 {
-    const std::string_view ending = EndsWith(name, kJournalEnding) ? kJournalEnding : kCopyEnding;
-    const std::size_t tail = 1 + kRandomSize + ending.size();
-    if (name.size() < 1 + tail || name.front() != '.' || !EndsWith(name, ending) || name[name.size() - tail] != '.')
-        return false;
-    for (const char c : name.substr(name.size() - tail + 1, kRandomSize))
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            return false;
-    return true;
+    return IsNameBesideEndingIn(name, kJournalEnding) || IsNameBesideEndingIn(name, kCopyEnding);
 }
 
 void RecoverInPlaceWrites(const std::string& folder)
 {
-    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::vector<std::string> journals;
+    const int dirFd = ListFolder(
+        folder, [](std::string_view name) { return IsNameBesideEndingIn(name, kJournalEnding); }, journals);
     if (dirFd < 0)
         return;
-    DIR* dir = ::fdopendir(dirFd);
-    if (!dir) {
-        ::close(dirFd);
-        return;
-    }
-    std::vector<std::string> journals;
-    while (const dirent* e = ::readdir(dir))
-        if (EndsWith(e->d_name, kJournalEnding) && IsInPlaceWriteName(e->d_name))
-            journals.emplace_back(e->d_name);
     for (const std::string& journal : journals)
         Recover(dirFd, journal);
-    ::closedir(dir);
+    ::close(dirFd);
 }
 
 }  // namespace quon

@@ -352,10 +352,10 @@ void RunRenameProbe(const std::string& temp)
         probe(temp);
 }
 
-bool IsTemporaryName(std::string_view name)
+bool IsNameBesideEndingIn(std::string_view name, std::string_view ending)
 {
-    constexpr std::size_t tail = 1 + kRandomSize + kTempEnding.size();
-    if (name.size() < 1 + tail || name.front() != '.' || name.substr(name.size() - kTempEnding.size()) != kTempEnding ||
+    const std::size_t tail = 1 + kRandomSize + ending.size();
+    if (name.size() < 1 + tail || name.front() != '.' || name.substr(name.size() - ending.size()) != ending ||
         name[name.size() - tail] != '.')
         return false;
     for (const char c : name.substr(name.size() - tail + 1, kRandomSize))
@@ -364,20 +364,39 @@ bool IsTemporaryName(std::string_view name)
     return true;
 }
 
-void SweepTemporaries(const std::string& folder)
+bool IsTemporaryName(std::string_view name)
+{
+    return IsNameBesideEndingIn(name, kTempEnding);
+}
+
+int ListFolder(const std::string& folder, const std::function<bool(std::string_view name)>& keep,
+               std::vector<std::string>& names)
 {
     const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0)
-        return;
-    DIR* dir = ::fdopendir(dirFd);
+        return -1;
+    // The listing reads through a duplicate, so that the descriptor handed back outlives it.
+    const int listed = ::fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
+    DIR* dir = listed >= 0 ? ::fdopendir(listed) : nullptr;
     if (!dir) {
+        if (listed >= 0)
+            ::close(listed);
         ::close(dirFd);
-        return;
+        return -1;
     }
-    std::vector<std::string> names;
     while (const dirent* e = ::readdir(dir))
-        if (IsTemporaryName(e->d_name))
+        if (keep(e->d_name))
             names.emplace_back(e->d_name);
+    ::closedir(dir);
+    return dirFd;
+}
+
+void SweepTemporaries(const std::string& folder)
+{
+    std::vector<std::string> names;
+    const int dirFd = ListFolder(folder, IsTemporaryName, names);
+    if (dirFd < 0)
+        return;
     // Root's temporary takes the owner of the file it replaces before it takes that file's name, so that a
     // kill in between leaves it another user's: root takes any owner's, which that owner could remove
     // anyway, but only under a single name, so that the removal never takes a name of a file that has others.
@@ -402,7 +421,7 @@ void SweepTemporaries(const std::string& folder)
             ::unlinkat(dirFd, name.c_str(), 0);
         ::close(fd);
     }
-    ::closedir(dir);
+    ::close(dirFd);
 }
 
 void SweepTemporariesBeside(const std::string& target)

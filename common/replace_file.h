@@ -15,6 +15,7 @@
 #include <thread>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -105,6 +106,13 @@ int CreateLockedTemp(const std::string& name, int flags, mode_t mode, int& fd);
 bool LockTemp(int fd);
 // Whether `name` (without its folder) is of the form MakeNameBeside gives.
 bool IsTemporaryName(std::string_view name);
+// The same with `ending` (as long as ".quontmp") in place of ".quontmp": the names of files kept beside a
+// target under a name of that form.
+bool IsNameBesideEndingIn(std::string_view name, std::string_view ending);
+// Opens `folder` and lists the names in it that `keep` accepts into `names`: the folder's descriptor, for
+// the caller to close, or -1 where it cannot be opened or listed.
+int ListFolder(const std::string& folder, const std::function<bool(std::string_view name)>& keep,
+               std::vector<std::string>& names);
 // Removes from `folder` what writers that were killed left under temporary names: plain files of this user's
 // with a name IsTemporaryName accepts that nobody holds locked. Run as root, the same of any owner's with a
 // single link: a temporary of root's own has the owner of the file it is to replace from just before it
