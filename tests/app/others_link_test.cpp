@@ -127,35 +127,12 @@ TEST_F(OthersLinkTest, AConversionOrTemplateOntoAnotherUsersLinkSaysWhoseLinkItI
             // The dialog refused before leaves the keys nowhere until the main window is active again.
             frame->activateWindow();
             ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
-            ASSERT_TRUE(QTest::qWaitFor([view] { return view->IsImageValid(); }));
             messages.texts.clear();
             std::vector<std::string> questions;
-            QTimer answer;
-            AnswerQuestions(answer, questions, QMessageBox::Yes);
-            answer.start();
-            bool typed = false;
-            QTimer::singleShot(0, frame, [&] {
-                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-                [&] {
-                    ASSERT_NE(dialog, nullptr);
-                    auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-                    ASSERT_NE(field, nullptr);
-                    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
-                    field->clear();
-                    QTest::keyClicks(field, QString::fromStdString(name));
-                    QTest::keyClick(field, Qt::Key_Return);
-                    typed = true;
-                }();
-                // Refused, the dialog stays for another name: the user gives up.
-                if (dialog && dialog->isVisible())
-                    dialog->reject();
-            });
-            c.run();
-            ASSERT_TRUE(typed);
+            ASSERT_TRUE(SaveUnderName(frame, view, c, name, QMessageBox::Yes, questions));
             if (!others) {
                 ASSERT_TRUE(QTest::qWaitFor([&] { return ContentOf(Path("notes.txt")) != kPrivateNotes; }));
             }
-            answer.stop();
             EXPECT_TRUE(LinkStands(name));
             if (others) {
                 EXPECT_TRUE(ContentOf(Path("notes.txt")) == kPrivateNotes) << "the private file was written";

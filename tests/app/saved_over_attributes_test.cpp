@@ -101,33 +101,10 @@ TEST_F(SavedOverAttributesTest, AConversionOrATemplateSavedOverAFileKeepsItsAcce
                     GTEST_SKIP() << "the file system of " << dir.path().toStdString() << " refuses an access list or a user attribute: "
                                  << std::strerror(errno);
             }
-            // Input that comes while the picture is drawn waits for the drawing: the keys below would arrive late.
-            ASSERT_TRUE(QTest::qWaitFor([view] { return view->IsImageValid(); }));
             messages.texts.clear();
             std::vector<std::string> questions;
-            QTimer answer;
-            AnswerQuestions(answer, questions, QMessageBox::Yes);
-            answer.start();
-            bool typed = false;
-            QTimer::singleShot(0, frame, [&] {
-                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-                [&] {
-                    ASSERT_NE(dialog, nullptr);
-                    auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-                    ASSERT_NE(field, nullptr);
-                    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
-                    field->clear();
-                    QTest::keyClicks(field, QString::fromStdString(name));
-                    QTest::keyClick(field, Qt::Key_Return);
-                    typed = true;
-                }();
-                if (dialog && dialog->isVisible())
-                    dialog->reject();
-            });
-            c.run();
-            ASSERT_TRUE(typed);
+            ASSERT_TRUE(SaveUnderName(frame, view, c, name, QMessageBox::Yes, questions));
             ASSERT_TRUE(QTest::qWaitFor([&] { return ContentOf(target) != "old"; }));
-            answer.stop();
             EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
             const std::string saved = ContentOf(target);
             EXPECT_GT(saved.size(), 3u);
