@@ -12,6 +12,7 @@
 #include "settings/comment_edit.h"
 #include "support/app_fixture.h"
 #include "support/modal_dialog.h"
+#include "save_commands.h"
 #include "support/recording_builder.h"
 #include "support/scoped_switch.h"
 
@@ -63,22 +64,7 @@ protected:
         return Edit(comment) && Save();
     }
 
-    bool Edit(const QString& comment)
-    {
-        const bool shown = WithModalDialog<CChannelSettingsDlg>(
-            [this] {
-                frame->activateWindow();
-                EXPECT_TRUE(QTest::qWaitForWindowActive(frame));
-                QTest::keyClick(frame, Qt::Key_H, Qt::ControlModifier);
-            },
-            [&comment](CChannelSettingsDlg& dialog) {
-                dialog.CommentEdit(0)->setFocus();
-                QTest::keyClick(dialog.CommentEdit(0), Qt::Key_A, Qt::ControlModifier);
-                QTest::keyClicks(dialog.CommentEdit(0), comment);
-                dialog.OkButton()->click();
-            });
-        return shown;
-    }
+    bool Edit(const QString& comment) { return EditChannelComment(frame, comment); }
 
     bool Save()
     {

@@ -129,15 +129,14 @@ inline bool SaveUnderName(CMainFrame* frame, CWaveView* view, const SaveCommand&
     return done;
 }
 
-// Sets channel 1's comment to `comment` in the channel settings (Ctrl+H) of the window in front and saves it
-// into the recording's header with File > "Save &Waveform File", as a user does; the save's question goes to
-// the test's message sink.
-inline void SaveChannelCommentIntoHeader(CMainFrame* frame, const QString& comment)
+// Sets channel 1's comment to `comment` in the channel settings (Ctrl+H) of the window in front, as a user
+// does, and takes OK; false when the dialog did not come.
+inline bool EditChannelComment(CMainFrame* frame, const QString& comment)
 {
-    const bool shown = WithModalDialog<CChannelSettingsDlg>(
+    return WithModalDialog<CChannelSettingsDlg>(
         [frame] {
             frame->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+            EXPECT_TRUE(QTest::qWaitForWindowActive(frame));
             QTest::keyClick(frame, Qt::Key_H, Qt::ControlModifier);
         },
         [&comment](CChannelSettingsDlg& dialog) {
@@ -146,7 +145,13 @@ inline void SaveChannelCommentIntoHeader(CMainFrame* frame, const QString& comme
             QTest::keyClicks(dialog.CommentEdit(0), comment);
             dialog.OkButton()->click();
         });
-    ASSERT_TRUE(shown);
+}
+
+// The same, then saves it into the recording's header with File > "Save &Waveform File"; the save's question
+// goes to the test's message sink.
+inline void SaveChannelCommentIntoHeader(CMainFrame* frame, const QString& comment)
+{
+    ASSERT_TRUE(EditChannelComment(frame, comment));
     frame->UpdateCommandUI();
     QAction* save = frame->Action(ID_OVERWRITE);
     ASSERT_TRUE(save && save->isEnabled());

@@ -8,12 +8,6 @@ namespace {
 
 using namespace test_rewrite;
 
-Bytes ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
 std::string FolderOf(const std::string& path)
 {
     return std::filesystem::path(path).parent_path().string();
@@ -281,16 +275,6 @@ TEST(HeaderJournalOnACard, AJournalOfAnotherFileUnderTheRecordingsNameDoesNotUnd
         }
     }
 }
-
-// The user's journal record, in a folder of the test's own.
-class KeptRecord {
-public:
-    std::string Path() const { return state_.Path("state/quonview/header-journals"); }
-
-private:
-    test::ScratchDir state_;
-    test::ScopedSwitch<std::string> kept_{SetJournalRecordPath, Path()};
-};
 
 // The record's lock held by another program: each record step of a save (listing its journal, then
 // forgetting it) waited the whole wait on the window thread, twice the wait a save. One wait now bounds the

@@ -8,23 +8,6 @@ namespace {
 
 using namespace test_rewrite;
 
-// The user's journal record, in a folder of the test's own.
-class KeptRecord {
-public:
-    std::string Path() const { return state_.Path("state/quonview/header-journals"); }
-    std::string Folder() const { return std::filesystem::path(Path()).parent_path().string(); }
-
-private:
-    test::ScratchDir state_;
-    test::ScopedSwitch<std::string> kept_{SetJournalRecordPath, Path()};
-};
-
-Bytes ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
 FileIdentity IdentityOf(const std::string& path)
 {
     struct stat st {};

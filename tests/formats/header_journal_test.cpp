@@ -247,16 +247,6 @@ TEST(HeaderJournalRecovery, JournalsThatDoNotFitTheFileAreDiscarded)
     EXPECT_EQ(RecoverHeaderJournal(clean.path), JournalRecovery::None);
 }
 
-// The user's journal record, in a folder of the test's own.
-class KeptRecord {
-public:
-    std::string Path() const { return state_.Path("state/quonview/header-journals"); }
-
-private:
-    test::ScratchDir state_;
-    test::ScopedSwitch<std::string> kept_{SetJournalRecordPath, Path()};
-};
-
 // A save killed part way through dir1/x left the header torn and its journal beside x. Opened through
 // another name of the file in another folder (a hard link, or the name it was moved to), the torn header
 // was read as it lay; and a save through that name was undone by the next open through x, which found the
@@ -399,12 +389,6 @@ TEST(HeaderJournalRecovery, AJournalRecordThatCannotBeReadOrWrittenChangesNothin
 
 
 // ---- Journals and records another user could have put in the way ----
-
-Bytes ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
 
 std::size_t Occurrences(const Bytes& bytes, const std::string& text)
 {

@@ -284,5 +284,22 @@ inline void CrashAfterTheFirstBlock(const std::string& path, bool killed = false
     std::ifstream after(path, std::ios::binary);
     EXPECT_NE(Bytes(std::istreambuf_iterator<char>(after), {}), bytes);
 }
+// The user's journal record, in a folder of the test's own.
+class KeptRecord {
+public:
+    std::string Path() const { return state_.Path("state/quonview/header-journals"); }
+    std::string Folder() const { return std::filesystem::path(Path()).parent_path().string(); }
+
+private:
+    test::ScratchDir state_;
+    test::ScopedSwitch<std::string> kept_{SetJournalRecordPath, Path()};
+};
+
+inline Bytes ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
 }  // namespace test_rewrite
 }  // namespace quon
