@@ -205,9 +205,15 @@ void Recover(int dir, const std::string& journalName)
         struct stat kept {};
         struct stat target {};
         const int out = ::openat(dir, journal.name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (out >= 0 && ::fstat(copy, &kept) == 0 && static_cast<std::uint64_t>(kept.st_size) == journal.oldSize &&
+        // The copy goes into the file only where nobody could have put it there who could not write the
+        // file itself: a plain file of the journal's owner, writable by its group or others only where the
+        // file is (on a card every file shows the mount's owner and mode alike).
+        constexpr mode_t kOthersWrite = S_IWGRP | S_IWOTH;
+        if (out >= 0 && ::fstat(copy, &kept) == 0 && S_ISREG(kept.st_mode) && kept.st_uid == seen.st_uid &&
+            static_cast<std::uint64_t>(kept.st_size) == journal.oldSize &&
             ::fstat(out, &target) == 0 && S_ISREG(target.st_mode) && static_cast<std::uint64_t>(target.st_dev) == journal.device &&
-            static_cast<std::uint64_t>(target.st_ino) == journal.inode && ::fcntl(out, F_SETFL, 0) == 0)
+            static_cast<std::uint64_t>(target.st_ino) == journal.inode &&
+            ((kept.st_mode | seen.st_mode) & kOthersWrite & ~target.st_mode) == 0 && ::fcntl(out, F_SETFL, 0) == 0)
             clear = CopyWhole(copy, out, static_cast<off_t>(journal.oldSize)) == 0;
         if (out >= 0)
             ::close(out);

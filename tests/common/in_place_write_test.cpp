@@ -232,6 +232,38 @@ TEST_F(InPlaceWriteTest, TheNextSaveIntoTheFolderPutsBackAKilledWrite)
     EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"notes.txt", "other.csv", "team.csv"}));
 }
 
+// Someone who may write in the folder (a group's folder) put a file of theirs under the copy's name after
+// a kill: the next start never puts their bytes into the file, and leaves both for the file's owner.
+TEST_F(InPlaceWriteTest, ACopyPutInPlaceByAnotherUserIsNeverWrittenIntoTheFile)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the planted copy must belong to another user, which only root can give it";
+    const std::string target = Path("team.csv");
+    const std::string old = "old content, " + std::string(20000, 'o') + "\n";
+    WriteFile(target, old);
+    fs::create_hard_link(target, Path("other.csv"));
+    ASSERT_EQ(RunChild(false, [&] {
+                  killAt = static_cast<int>(CInPlaceWrite::Step::PartWritten);
+                  CInPlaceWrite::SetProbe(KillAtStep);
+                  return Save(target, std::string(30000, 'n'), true);
+              }),
+              128 + SIGKILL);
+    const std::string torn = ReadFile(target);
+    std::string copy;
+    for (const std::string& name : NamesIn(dir_))
+        if (name.size() > 8 && name.substr(name.size() - 8) == ".quonold")
+            copy = Path(name);
+    ASSERT_FALSE(copy.empty());
+    const std::string evil = "EVIL" + std::string(old.size() - 4, 'e');
+    const std::string planted = Path("planted");
+    WriteFile(planted, evil);
+    ASSERT_EQ(::chown(planted.c_str(), 4244, 4244), 0);
+    ASSERT_EQ(std::rename(planted.c_str(), copy.c_str()), 0);
+    RecoverInPlaceWrites(dir_.string());
+    EXPECT_EQ(ReadFile(target), torn);
+    EXPECT_EQ(ReadFile(copy), evil);
+}
+
 const char* swapFrom = nullptr;
 const char* swapTo = nullptr;
 void SwapAtOpening(CInPlaceWrite::Step step)
