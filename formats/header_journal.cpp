@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string_view>
 #include <utility>
 
@@ -194,12 +196,19 @@ std::vector<std::string> AlternateJournalNames(const std::string& realPath, int 
     return NamesThatFit(realPath + tail, tail.size());
 }
 
+// A test's mount, which judgements on any thread read: the flag spares every judgement the lock while no
+// test has set one.
+std::atomic<bool> testMountSet{false};
+std::mutex testMountMutex;
 std::optional<MountWithoutPermissions> testMount;
 
 // The file's status as the journals' code judges it: on a test's file system without permissions, with
 // that mount's owner and mode.
 struct stat AsSeen(struct stat st)
 {
+    if (!testMountSet.load(std::memory_order_acquire))
+        return st;
+    const std::lock_guard lock(testMountMutex);
     if (testMount) {
         st.st_uid = testMount->Owner;
         st.st_gid = testMount->Group;
@@ -343,6 +352,8 @@ HeaderLook LookAtHeader(int fd, const HeaderJournal& journal)
 
 std::optional<MountWithoutPermissions> SetTestMountWithoutPermissions(std::optional<MountWithoutPermissions> mount)
 {
+    const std::lock_guard lock(testMountMutex);
+    testMountSet.store(mount.has_value(), std::memory_order_release);
     return std::exchange(testMount, mount);
 }
 

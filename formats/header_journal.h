@@ -87,7 +87,7 @@ bool MarkHeaderJournalDone(const std::string& journalPath, int recordingFd = -1)
 
 // For tests: a file system without owners or permissions, as a memory card's FAT or exFAT mount shows it:
 // every file the journals' code judges shows this owner, group and mode (a mount's uid, gid and mask);
-// nothing, every file as it is. The setting it replaces.
+// nothing, every file as it is. The setting it replaces. Safe to set while other threads judge journals.
 struct MountWithoutPermissions {
     uid_t Owner = 0;
     gid_t Group = 0;

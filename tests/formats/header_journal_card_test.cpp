@@ -3,6 +3,9 @@
 #include <sched.h>
 #include <sys/mount.h>
 
+#include <atomic>
+#include <thread>
+
 namespace quon {
 namespace {
 
@@ -79,6 +82,31 @@ TEST(HeaderJournalOnACard, ASaveCutShortOnAFileSystemWithoutPermissionsIsUndoneA
             EXPECT_EQ(test::EntriesOf(FolderOf(file.path)), std::vector<std::string>{"A0001.MEM"});
         }
     }
+}
+
+// A conversion or a join judges a source's journals on a thread of its own while a test may set the mount
+// on another: the setting was read there without any order between the two (a data race for the thread
+// checker, which is what fails here without the lock).
+TEST(HeaderJournalOnACard, AMountSetWhileAnotherThreadJudgesJournalsIsReadInOrder)
+{
+    TempRecording file(Recording6121().Build());
+    CrashAfterTheFirstBlock(file.path);
+    const std::string journal = HeaderJournalPath(file.path);
+    std::atomic<bool> stop{false};
+    std::atomic<int> judged{0};
+    std::thread judge([&] {
+        while (!stop.load()) {
+            ReadHeaderJournal(journal);
+            judged.fetch_add(1);
+        }
+    });
+    const auto before = SetTestMountWithoutPermissions(std::nullopt);
+    for (int i = 0; i < 100 || judged.load() < 100; ++i)
+        SetTestMountWithoutPermissions(MountWithoutPermissions{::geteuid(), ::getegid(), i % 2 == 0 ? 0600u : 0666u});
+    stop = true;
+    judge.join();
+    SetTestMountWithoutPermissions(before);
+    EXPECT_GE(judged.load(), 100);
 }
 
 // The shell's exit status of `command`, or -1.
