@@ -17,6 +17,7 @@
 
 #include "common/byte_order.h"
 #include "common/file_path.h"
+#include "common/file_system_kind.h"
 #include "common/fnv_hash.h"
 
 namespace quon {
@@ -667,10 +668,14 @@ JournalRecovery RecoverHeaderJournal(const std::string& recordingPath, int fd, s
     struct stat st {};
     const bool known = ::fstat(fd, &st) == 0;
     const FileIdentity identity = known ? IdentityOf(st) : FileIdentity{};
-    auto names = JournalsToLookAt(recordingPath, real, known && st.st_nlink > 1);
+    // A card numbers its files anew at each mount: the number a journal or the record holds may be another
+    // file's now, and another file's number this one's. There only the recording's own journal names are
+    // looked at, and a journal under them is judged by the name it records and how the file fits it.
+    const bool numbersLast = InodeNumbersLast(fd);
+    auto names = JournalsToLookAt(recordingPath, real, numbersLast && known && st.st_nlink > 1);
     const JournalRecord record = known ? ReadJournalRecord() : JournalRecord{};
     for (const PendingJournal& entry : record.Pending)
-        if (entry.Identity == identity && entry.JournalPath.ends_with(kJournalSuffix) &&
+        if (numbersLast && entry.Identity == identity && entry.JournalPath.ends_with(kJournalSuffix) &&
             std::none_of(names.begin(), names.end(), [&entry](const auto& n) { return n.first == entry.JournalPath; }))
             names.emplace_back(entry.JournalPath, Found::Recorded);
     std::optional<SettledHeader> settled;
@@ -697,7 +702,7 @@ JournalRecovery RecoverHeaderJournal(const std::string& recordingPath, int fd, s
         const std::optional<HeaderJournal> journal =
             file == JournalFile::Whole ? std::optional<HeaderJournal>(std::move(loaded)) : std::nullopt;
         // A journal that records the file's identity is the file's, under whichever of its names it lies.
-        bool belongs = known && journal && journal->Identity == identity;
+        bool belongs = numbersLast && known && journal && journal->Identity == identity;
         if (!belongs && found == Found::OwnName) {
             belongs = BelongsTo(real, journalPath, journal);
         } else if (!belongs && found == Found::Alternate) {
@@ -716,9 +721,8 @@ JournalRecovery RecoverHeaderJournal(const std::string& recordingPath, int fd, s
         }
         // One written for another file (a stale one of a file this name once held, or one kept alive by a
         // link elsewhere) is not this file's while that file is still there: applied, it could undo a later
-        // save. One whose file is gone is a copied folder's (or a card's, whose files may take other
-        // numbers at the next mount), taken when the file fits it.
-        if (belongs && known && journal && journal->Identity && *journal->Identity != identity &&
+        // save. One whose file is gone is a copied folder's, taken when the file fits it.
+        if (belongs && numbersLast && known && journal && journal->Identity && *journal->Identity != identity &&
             IdentityStillThere(*journal->Identity, {FolderHolding(journalPath), FolderHolding(real)}, record,
                                journal->Owner))
             belongs = false;

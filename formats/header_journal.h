@@ -20,7 +20,10 @@
 // or one of the user's own opened to others' writes) is neither read further nor applied nor removed, and a
 // save that finds its journal's name so taken journals under the next free one of "<file>.<n>.hdrjournal"
 // (n from 1 to 4), which an open looks at too. Nor is a journal that records another file's identity while a
-// file of that identity is still there (a stale journal of a file the name once held).
+// file of that identity is still there (a stale journal of a file the name once held). A card (FAT, exFAT,
+// anything through FUSE) numbers its files anew at each mount, so there no number is relied on: only the
+// recording's own journal names are looked at, and the journal is judged by the name it records and by
+// how the file fits it.
 #include <array>
 #include <cstdint>
 #include <optional>
