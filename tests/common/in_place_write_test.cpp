@@ -594,8 +594,21 @@ TEST_F(CutShortWriteTest, TheStartFindsAWriteCutShortInTheRecord)
     CutShort(kOld, kNew);
     EXPECT_EQ(ReadInPlaceWriteRecord(), std::vector<std::string>{journal_});
 
-    NullProgressSink progress;
+    // The put-back tells its progress: which file, and how far.
+    struct Progress final : IProgressSink {
+        void SetStatusText(const std::string&) override {}
+        void SetDetailText(const std::string& text) override { detail = text; }
+        void SetRange(int, int upper) override { top = upper; }
+        void SetPos(int position) override { last = position; }
+        void StepIt() override {}
+        bool FetchCancel() override { return false; }
+        std::string detail;
+        int top = 0;
+        int last = -1;
+    } progress;
     RecoverRecordedInPlaceWrites({}, progress);
+    EXPECT_EQ(progress.detail, Target());
+    EXPECT_EQ(progress.last, progress.top);
     EXPECT_EQ(ReadFile(Target()), kOld);
     EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"other.csv", "state", "team.csv"}));
     EXPECT_EQ(ReadInPlaceWriteRecord(), std::vector<std::string>{});
