@@ -482,21 +482,28 @@ const std::string kOld = "old," + std::string(30000, 'o') + "\n";
 const std::string kNew = "new," + std::string(50000, 'n') + "\n";
 
 // Another file of the user's own of the same size renamed onto the copy's name (by whoever may write the
-// folder) was put into the file and removed: the copy is taken only where it is the one the write made.
+// folder) was put into the file and removed: the copy is taken only where it is the one the write made, by
+// its number and its bytes, and on a card, whose numbers do not last, by its bytes.
 TEST_F(CutShortWriteTest, AnotherFileUnderTheCopysNameIsNeitherPutBackNorRemoved)
 {
-    CutShort(kOld, kNew);
-    const std::string secret = "SECRET NOTES " + std::string(kOld.size() - 13, 's');
-    WriteFile(Path("notes.txt"), secret);
-    ASSERT_EQ(::chmod(Path("notes.txt").c_str(), 0600), 0);
-    ASSERT_EQ(std::rename(Path("notes.txt").c_str(), copy_.c_str()), 0);
+    for (const bool numbersLast : {true, false}) {
+        SCOPED_TRACE(numbersLast ? "numbers last" : "numbered anew at each mount");
+        const test::ScopedSwitch<std::optional<bool>> card{SetTestInodeNumbersLast, numbersLast};
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        CutShort(kOld, kNew);
+        const std::string secret = "SECRET NOTES " + std::string(kOld.size() - 13, 's');
+        WriteFile(Path("notes.txt"), secret);
+        ASSERT_EQ(::chmod(Path("notes.txt").c_str(), 0600), 0);
+        ASSERT_EQ(std::rename(Path("notes.txt").c_str(), copy_.c_str()), 0);
 
-    RecoverInPlaceWrites(dir_.string());
-    EXPECT_EQ(ReadFile(Target()), torn_);
-    EXPECT_EQ(ReadFile(copy_), secret);
-    EXPECT_TRUE(fs::exists(journal_));
-    const auto notices = TakeInPlaceWriteNotices();
-    EXPECT_TRUE(Told(notices, copy_ + "\nis not that copy")) << ::testing::PrintToString(notices);
+        RecoverInPlaceWrites(dir_.string());
+        EXPECT_EQ(ReadFile(Target()), torn_);
+        EXPECT_EQ(ReadFile(copy_), secret);
+        EXPECT_TRUE(fs::exists(journal_));
+        const auto notices = TakeInPlaceWriteNotices();
+        EXPECT_TRUE(Told(notices, copy_ + "\nis not that copy")) << ::testing::PrintToString(notices);
+    }
 }
 
 // The file written again after the kill (by its owner, or a new file under its name) got the old content
