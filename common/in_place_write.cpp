@@ -2,6 +2,7 @@
 
 #include "common/byte_order.h"
 #include "common/file_path.h"
+#include "common/unique_fd.h"
 #include "common/file_system_kind.h"
 #include "common/in_place_write_record.h"
 #include "common/progress_sink.h"
@@ -37,7 +38,7 @@ namespace {
 constexpr char kWritingMagic[8] = {'Q', 'V', 'I', 'P', 'W', 'R', 'T', '2'};
 constexpr char kDoneMagic[8] = {'Q', 'V', 'I', 'P', 'D', 'O', 'N', '2'};
 constexpr std::size_t kHeadSize = 8 + 8 * 8 + 4;
-constexpr std::size_t kTrailerSize = 8;
+constexpr std::size_t kJournalTrailer = 8;
 constexpr std::size_t kLongestName = 4096;
 // A kill stops a write at a page's end, and the smallest page is 4 KiB: written in whole blocks from a
 // block's start, every block of the file holds its old or its new bytes.
@@ -47,7 +48,7 @@ constexpr std::size_t kChunk = std::size_t{256} << 10;
 constexpr std::uint64_t kLargestFile = std::uint64_t{1} << 48;
 
 // The endings, as long as a temporary name's, so that a name MakeNameBeside fits the folder fits as well.
-constexpr std::string_view kTempEnding = ".quontmp";
+constexpr std::string_view kTempNameEnding = ".quontmp";
 constexpr std::string_view kJournalEnding = ".quonjnl";
 constexpr std::string_view kCopyEnding = ".quonold";
 
@@ -61,23 +62,6 @@ void RunProbe(CInPlaceWrite::Step step)
         run(step);
 }
 
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    ~Fd() { Reset(); }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int Get() const { return fd_; }
-    void Reset(int fd = -1)
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = fd;
-    }
-
-private:
-    int fd_;
-};
 
 bool SameFile(const struct stat& a, const struct stat& b)
 {
@@ -89,7 +73,7 @@ std::string WithEnding(const std::string& name, std::string_view from, std::stri
     return name.substr(0, name.size() - from.size()) + std::string(to);
 }
 
-std::string NameIn(const std::string& path)
+std::string NameInFolder(const std::string& path)
 {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -175,7 +159,7 @@ bool Sync(int fd, bool dataOnly)
 
 int SyncFolder(int folder)
 {
-    const Fd fd(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const UniqueFd fd(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.Get() < 0)
         return errno;
     // Some file systems cannot sync a folder (EINVAL); their names are as durable as they get.
@@ -264,9 +248,9 @@ struct Journal {
 // Ends the journal `bytes` with the checksum of what lies between its magic and that checksum.
 void Seal(std::vector<std::uint8_t>& bytes)
 {
-    if (bytes.size() < 8 + kTrailerSize)
+    if (bytes.size() < 8 + kJournalTrailer)
         return;
-    const std::size_t end = bytes.size() - kTrailerSize;
+    const std::size_t end = bytes.size() - kJournalTrailer;
     std::uint64_t sum = 0;
     for (std::size_t at = 8; at < end; at += kBlock)
         sum = Fold(sum, HashBlock(bytes.data() + at, std::min<std::size_t>(kBlock, end - at)));
@@ -275,7 +259,7 @@ void Seal(std::vector<std::uint8_t>& bytes)
 
 std::vector<std::uint8_t> Serialize(const Journal& journal, const std::vector<std::uint64_t>& newHashes)
 {
-    std::vector<std::uint8_t> out(kHeadSize + journal.name.size() + 8 * newHashes.size() + kTrailerSize);
+    std::vector<std::uint8_t> out(kHeadSize + journal.name.size() + 8 * newHashes.size() + kJournalTrailer);
     std::memcpy(out.data(), kWritingMagic, sizeof kWritingMagic);
     std::uint8_t* p = out.data() + 8;
     for (const std::uint64_t value : {journal.device, journal.inode, journal.copyDevice, journal.copyInode,
@@ -301,7 +285,7 @@ bool ReadJournal(int fd, Journal& journal)
 {
     struct stat st {};
     std::uint8_t head[kHeadSize];
-    if (::fstat(fd, &st) != 0 || static_cast<std::uint64_t>(st.st_size) < kHeadSize + kTrailerSize ||
+    if (::fstat(fd, &st) != 0 || static_cast<std::uint64_t>(st.st_size) < kHeadSize + kJournalTrailer ||
         !ReadAt(fd, head, kHeadSize, 0))
         return false;
     const bool writing = std::memcmp(head, kWritingMagic, 8) == 0;
@@ -318,7 +302,7 @@ bool ReadJournal(int fd, Journal& journal)
     if (length == 0 || length > kLongestName || journal.oldSize > kLargestFile || journal.newSize > kLargestFile)
         return false;
     journal.hashesAt = kHeadSize + length;
-    const std::uint64_t size = journal.hashesAt + 8 * BlocksOf(journal.newSize) + kTrailerSize;
+    const std::uint64_t size = journal.hashesAt + 8 * BlocksOf(journal.newSize) + kJournalTrailer;
     if (static_cast<std::uint64_t>(st.st_size) != size)
         return false;
     journal.name.resize(length);
@@ -326,16 +310,16 @@ bool ReadJournal(int fd, Journal& journal)
         return false;
     std::uint64_t sum = 0;
     std::vector<std::uint8_t> chunk(kChunk);
-    for (std::uint64_t at = 8; at < size - kTrailerSize;) {
-        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, size - kTrailerSize - at));
+    for (std::uint64_t at = 8; at < size - kJournalTrailer;) {
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, size - kJournalTrailer - at));
         if (!ReadAt(fd, chunk.data(), want, at))
             return false;
         for (std::size_t b = 0; b < want; b += kBlock)
             sum = Fold(sum, HashBlock(chunk.data() + b, std::min<std::size_t>(kBlock, want - b)));
         at += want;
     }
-    std::uint8_t trailer[kTrailerSize];
-    if (!ReadAt(fd, trailer, kTrailerSize, size - kTrailerSize) || LoadLittleEndian<std::uint64_t>(trailer) != sum)
+    std::uint8_t trailer[kJournalTrailer];
+    if (!ReadAt(fd, trailer, kJournalTrailer, size - kJournalTrailer) || LoadLittleEndian<std::uint64_t>(trailer) != sum)
         return false;
     return journal.name.find('/') == std::string::npos && journal.name.find('\0') == std::string::npos &&
            journal.name != "." && journal.name != "..";
@@ -507,7 +491,7 @@ void TellOfOthersWrite(int dir, const std::string& folderPath, const std::string
 {
     if (seen.st_uid == ::geteuid())
         return;
-    const Fd fd(::openat(dir, journalName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    const UniqueFd fd(::openat(dir, journalName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     Journal journal;
     struct stat open {};
     struct stat copy {};
@@ -532,7 +516,7 @@ Outcome Recover(int dir, const std::string& folderPath, const std::string& journ
     struct stat seen {};
     if (::fstatat(dir, journalName.c_str(), &seen, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(seen.st_mode))
         return Outcome::Busy;
-    Fd fd(::openat(dir, journalName.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    UniqueFd fd(::openat(dir, journalName.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat open {};
     struct stat named {};
     // A journal still locked is a write going on; one without locks (a file system without any) is left.
@@ -554,7 +538,7 @@ Outcome Recover(int dir, const std::string& folderPath, const std::string& journ
     Journal journal;
     const bool read = ReadJournal(fd.Get(), journal);
     const std::string filePath = Joined(folderPath, read ? journal.name : std::string());
-    const Fd out(read ? ::openat(dir, journal.name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC) : -1);
+    const UniqueFd out(read ? ::openat(dir, journal.name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC) : -1);
     struct stat target {};
     const bool targetThere = out.Get() >= 0 && ::fstat(out.Get(), &target) == 0 && S_ISREG(target.st_mode);
     // Only what nobody could have written who could not write the file itself is taken as this write's.
@@ -599,7 +583,7 @@ Outcome Recover(int dir, const std::string& folderPath, const std::string& journ
     }
     // The copy is opened only as a plain file and never through a link, and taken only as the very copy the
     // write made: its identity where the file system keeps one, its size and the hash of its bytes.
-    const Fd copy(S_ISREG(copySeen.st_mode) ? ::openat(dir, copyName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC) : -1);
+    const UniqueFd copy(S_ISREG(copySeen.st_mode) ? ::openat(dir, copyName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC) : -1);
     struct stat kept {};
     bool isCopy = copy.Get() >= 0 && ::fstat(copy.Get(), &kept) == 0 && SameFile(kept, copySeen) && MayTrustBeside(kept, &target) &&
                   static_cast<std::uint64_t>(kept.st_size) == journal.oldSize &&
@@ -750,7 +734,7 @@ void RecordWrite(const std::string& journalPath, bool pending)
 // `st`, the new content open as `from` with its status `made`.
 int WriteChecked(int from, const struct stat& made, int out, const struct stat& st, int folder, const std::string& target)
 {
-    const std::string name = NameIn(target);
+    const std::string name = NameInFolder(target);
     const std::uint64_t oldSize = static_cast<std::uint64_t>(st.st_size);
     const std::uint64_t newSize = static_cast<std::uint64_t>(made.st_size);
     // A file system that cannot cut a file short could not put a longer file back as it was.
@@ -779,11 +763,11 @@ int WriteChecked(int from, const struct stat& made, int out, const struct stat& 
     int copy = OpenUnnamedBeside(OpenFileName(folder) + "/" + name);
     if (copy < 0) {
         const int error = MakeNameBeside(target, copyTemp, [&copy, folder](const std::string& candidate) {
-            return CreateLockedIn(folder, NameIn(candidate), 0600, copy);
+            return CreateLockedIn(folder, NameInFolder(candidate), 0600, copy);
         });
         if (error != 0)
             return error;
-        copyTemp = NameIn(copyTemp);
+        copyTemp = NameInFolder(copyTemp);
     }
     const auto dropCopyTemp = [&] {
         ::close(copy);
@@ -813,13 +797,13 @@ int WriteChecked(int from, const struct stat& made, int out, const struct stat& 
     std::string journalName;
     int journal = -1;
     error = MakeNameBeside(target, journalName, [mode, &journal, folder](const std::string& candidate) {
-        return CreateLockedIn(folder, WithEnding(NameIn(candidate), kTempEnding, kJournalEnding), mode, journal);
+        return CreateLockedIn(folder, WithEnding(NameInFolder(candidate), kTempNameEnding, kJournalEnding), mode, journal);
     });
     if (error != 0) {
         dropCopyTemp();
         return error;
     }
-    journalName = WithEnding(NameIn(journalName), kTempEnding, kJournalEnding);
+    journalName = WithEnding(NameInFolder(journalName), kTempNameEnding, kJournalEnding);
     // The file's owner reads the journal too, so that their program can tell them whose write it was.
     LetOwnerRead(journal, st, mode);
     const std::string copyName = WithEnding(journalName, kJournalEnding, kCopyEnding);
@@ -923,7 +907,7 @@ int CInPlaceWrite::Write(int from, int folder, const std::string& target, const 
     RecoverIn(folder, FolderHolding(target), nullptr);
     RunProbe(Step::Opening);
     // Not blocking on what took the name meanwhile, never through a link; read too, for the copy.
-    const std::string name = NameIn(target);
+    const std::string name = NameInFolder(target);
     const int out = ::openat(folder, name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (out < 0) {
         const int error = errno;
@@ -975,7 +959,7 @@ bool IsInPlaceWriteName(std::string_view name)
 
 void RecoverInPlaceWrites(const std::string& folder)
 {
-    const Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.Get() >= 0)
         RecoverIn(dir.Get(), folder, nullptr);
 }
@@ -991,7 +975,7 @@ void RecoverRecordedInPlaceWrites(const std::vector<std::string>& folders, IProg
     for (const std::string& folder : all) {
         if (!seen.insert(folder).second)
             continue;
-        const Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        const UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (dir.Get() < 0)
             continue;
         for (auto& d : RecoverIn(dir.Get(), folder, &progress))

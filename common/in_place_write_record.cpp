@@ -2,6 +2,7 @@
 
 #include "common/byte_order.h"
 #include "common/file_path.h"
+#include "common/unique_fd.h"
 #include "common/fnv_hash.h"
 #include "common/state_folder.h"
 
@@ -18,67 +19,52 @@ namespace quon {
 
 namespace {
 
-constexpr char kMagic[8] = {'Q', 'V', 'I', 'P', 'R', 'E', 'C', '1'};
-constexpr std::size_t kTrailerSize = 8;
-constexpr std::size_t kLongestPath = 4096;
+constexpr char kRecordMagic[8] = {'Q', 'V', 'I', 'P', 'R', 'E', 'C', '1'};
+constexpr std::size_t kRecordTrailer = 8;
+constexpr std::size_t kLongestJournalPath = 4096;
 // Entries go as their writes end; a record that holds more is left over from failures.
 constexpr std::size_t kMostEntries = 1024;
-constexpr std::size_t kLargest = sizeof kMagic + 4 + kMostEntries * (4 + kLongestPath) + kTrailerSize;
+constexpr std::size_t kLargestRecord = sizeof kRecordMagic + 4 + kMostEntries * (4 + kLongestJournalPath) + kRecordTrailer;
 // A lock held elsewhere for longer costs the record step, never the write.
 constexpr auto kLockWait = std::chrono::seconds(2);
 
-std::mutex pathMutex;
+std::mutex recordPathMutex;
 std::string recordPath;
 
-std::string RecordPath()
+std::string InPlaceRecordPath()
 {
-    const std::lock_guard lock(pathMutex);
+    const std::lock_guard lock(recordPathMutex);
     return recordPath;
 }
 
-std::string NameOf(const std::string& path)
+std::string RecordFileName(const std::string& path)
 {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int Get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 }  // namespace
 
 std::optional<std::vector<std::string>> ParseInPlaceWriteRecord(std::span<const std::uint8_t> bytes)
 {
-    if (bytes.size() < sizeof kMagic + 4 + kTrailerSize || bytes.size() > kLargest ||
-        std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
+    if (bytes.size() < sizeof kRecordMagic + 4 + kRecordTrailer || bytes.size() > kLargestRecord ||
+        std::memcmp(bytes.data(), kRecordMagic, sizeof kRecordMagic) != 0)
         return std::nullopt;
-    const std::span<const std::uint8_t> body = bytes.first(bytes.size() - kTrailerSize);
+    const std::span<const std::uint8_t> body = bytes.first(bytes.size() - kRecordTrailer);
     if (LoadLittleEndian<std::uint64_t>(bytes.data() + body.size()) != Fnv1a64(body))
         return std::nullopt;
-    const std::uint32_t count = LoadLittleEndian<std::uint32_t>(body.data() + sizeof kMagic);
+    const std::uint32_t count = LoadLittleEndian<std::uint32_t>(body.data() + sizeof kRecordMagic);
     if (count > kMostEntries)
         return std::nullopt;
     std::vector<std::string> journals;
-    std::size_t at = sizeof kMagic + 4;
+    std::size_t at = sizeof kRecordMagic + 4;
     for (std::uint32_t i = 0; i < count; ++i) {
         if (body.size() - at < 4)
             return std::nullopt;
         const std::uint32_t length = LoadLittleEndian<std::uint32_t>(body.data() + at);
         at += 4;
-        if (length == 0 || length > kLongestPath || length > body.size() - at)
+        if (length == 0 || length > kLongestJournalPath || length > body.size() - at)
             return std::nullopt;
         std::string& path = journals.emplace_back(reinterpret_cast<const char*>(body.data() + at), length);
         // Only whole paths of journals the program made: absolute, without a zero byte.
@@ -93,9 +79,9 @@ std::optional<std::vector<std::string>> ParseInPlaceWriteRecord(std::span<const 
 
 std::vector<std::uint8_t> SerializeInPlaceWriteRecord(const std::vector<std::string>& journals)
 {
-    std::vector<std::uint8_t> out(sizeof kMagic + 4);
-    std::memcpy(out.data(), kMagic, sizeof kMagic);
-    StoreLittleEndian(out.data() + sizeof kMagic, static_cast<std::uint32_t>(journals.size()));
+    std::vector<std::uint8_t> out(sizeof kRecordMagic + 4);
+    std::memcpy(out.data(), kRecordMagic, sizeof kRecordMagic);
+    StoreLittleEndian(out.data() + sizeof kRecordMagic, static_cast<std::uint32_t>(journals.size()));
     for (const std::string& path : journals) {
         const std::size_t at = out.size();
         out.resize(at + 4);
@@ -104,7 +90,7 @@ std::vector<std::uint8_t> SerializeInPlaceWriteRecord(const std::vector<std::str
     }
     const std::size_t at = out.size();
     const std::uint64_t sum = Fnv1a64(std::span<const std::uint8_t>(out));
-    out.resize(at + kTrailerSize);
+    out.resize(at + kRecordTrailer);
     StoreLittleEndian(out.data() + at, sum);
     return out;
 }
@@ -117,36 +103,36 @@ std::string UserInPlaceWriteRecordPath()
 
 std::string SetInPlaceWriteRecordPath(std::string path)
 {
-    const std::lock_guard lock(pathMutex);
+    const std::lock_guard lock(recordPathMutex);
     return std::exchange(recordPath, std::move(path));
 }
 
 std::vector<std::string> ReadInPlaceWriteRecord()
 {
-    const std::string path = RecordPath();
+    const std::string path = InPlaceRecordPath();
     if (path.empty())
         return {};
-    const Fd folder(OpenStateFolder(FolderHolding(path), false));
+    const UniqueFd folder(OpenStateFolder(FolderHolding(path), false));
     if (folder.Get() < 0)
         return {};
-    const auto bytes = ReadStateFile(folder.Get(), NameOf(path), kLargest);
+    const auto bytes = ReadStateFile(folder.Get(), RecordFileName(path), kLargestRecord);
     auto journals = bytes ? ParseInPlaceWriteRecord(*bytes) : std::nullopt;
     return journals ? std::move(*journals) : std::vector<std::string>{};
 }
 
 RecordChange ChangeInPlaceWriteRecord(const std::function<void(std::vector<std::string>&)>& change)
 {
-    const std::string path = RecordPath();
+    const std::string path = InPlaceRecordPath();
     if (path.empty())
         return RecordChange::Done;
-    const Fd folder(OpenStateFolder(FolderHolding(path), true));
+    const UniqueFd folder(OpenStateFolder(FolderHolding(path), true));
     if (folder.Get() < 0)
         return errno == EPERM || errno == ELOOP || errno == ENOTDIR ? RecordChange::Refused : RecordChange::Failed;
-    const std::string name = NameOf(path);
-    const Fd lock(TakeStateLock(folder.Get(), name + ".lock", std::chrono::steady_clock::now() + kLockWait));
+    const std::string name = RecordFileName(path);
+    const UniqueFd lock(TakeStateLock(folder.Get(), name + ".lock", std::chrono::steady_clock::now() + kLockWait));
     if (lock.Get() < 0)
         return RecordChange::Failed;
-    const auto bytes = ReadStateFile(folder.Get(), name, kLargest);
+    const auto bytes = ReadStateFile(folder.Get(), name, kLargestRecord);
     const auto was = bytes ? ParseInPlaceWriteRecord(*bytes) : std::nullopt;
     std::vector<std::string> journals = was.value_or(std::vector<std::string>{});
     change(journals);

@@ -1,6 +1,7 @@
 #include "common/state_folder.h"
 
 #include "common/file_path.h"
+#include "common/unique_fd.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -17,24 +18,8 @@ namespace quon {
 
 namespace {
 
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    ~Fd()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int Get() const { return fd_; }
-    int Release() { return std::exchange(fd_, -1); }
 
-private:
-    int fd_;
-};
-
-std::string NameOf(const std::string& path)
+std::string LastStepOf(const std::string& path)
 {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -46,7 +31,7 @@ int OpenOwnFolderAt(int parent, const std::string& name, bool make)
 {
     if (make && ::mkdirat(parent, name.c_str(), 0700) != 0 && errno != EEXIST)
         return -1;
-    Fd fd(::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    UniqueFd fd(::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (fd.Get() < 0)
         return -1;
     if (!OwnedUnwritableByOthers(fd.Get(), S_IFDIR)) {
@@ -66,8 +51,8 @@ int OpenFolderPath(const std::string& path, bool make)
     const std::string parent = FolderHolding(path);
     if (parent == path)
         return -1;
-    const Fd above(OpenFolderPath(parent, true));
-    return above.Get() < 0 ? -1 : OpenOwnFolderAt(above.Get(), NameOf(path), true);
+    const UniqueFd above(OpenFolderPath(parent, true));
+    return above.Get() < 0 ? -1 : OpenOwnFolderAt(above.Get(), LastStepOf(path), true);
 }
 
 bool WriteWhole(int fd, std::span<const std::uint8_t> bytes)
@@ -117,13 +102,13 @@ int OpenStateFolder(const std::string& folder, bool make)
         errno = EINVAL;
         return -1;
     }
-    const Fd above(OpenFolderPath(parent, make));
-    return above.Get() < 0 ? -1 : OpenOwnFolderAt(above.Get(), NameOf(folder), make);
+    const UniqueFd above(OpenFolderPath(parent, make));
+    return above.Get() < 0 ? -1 : OpenOwnFolderAt(above.Get(), LastStepOf(folder), make);
 }
 
 std::optional<std::vector<std::uint8_t>> ReadStateFile(int folder, const std::string& name, std::size_t largest)
 {
-    const Fd fd(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    const UniqueFd fd(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat st {};
     if (fd.Get() < 0 || !OwnedUnwritableByOthers(fd.Get(), S_IFREG) || ::fstat(fd.Get(), &st) != 0 ||
         static_cast<std::uint64_t>(st.st_size) > largest)
@@ -142,7 +127,7 @@ std::optional<std::vector<std::uint8_t>> ReadStateFile(int folder, const std::st
 
 int TakeStateLock(int folder, const std::string& name, std::chrono::steady_clock::time_point until)
 {
-    Fd fd(::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+    UniqueFd fd(::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
     if (fd.Get() < 0)
         return -1;
     struct stat st {};

@@ -18,7 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace quon::test {
+namespace quon::test::writes_cut_short {
 namespace {
 
 std::string Contents(const std::string& path)
@@ -92,4 +92,4 @@ TEST_F(WritesCutShort, ARecoveryBeforeALaterWriteIsToldOnceTheWriteIsOver)
 }
 
 }  // namespace
-}  // namespace quon::test
+}  // namespace quon::test::writes_cut_short
