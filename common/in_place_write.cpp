@@ -45,7 +45,7 @@ constexpr std::size_t kLongestName = 4096;
 constexpr std::uint64_t kBlock = 4096;
 constexpr std::size_t kChunk = std::size_t{256} << 10;
 // A file larger than this is not one the program writes; a journal that says so is damaged.
-constexpr std::uint64_t kLargestFile = std::uint64_t{1} << 48;
+constexpr std::uint64_t kLargestFile = std::uint64_t{1} << 40;
 
 // The endings, as long as a temporary name's, so that a name MakeNameBeside fits the folder fits as well.
 constexpr std::string_view kTempNameEnding = ".quontmp";
@@ -544,7 +544,12 @@ Outcome Recover(int dir, const std::string& folderPath, const std::string& journ
     // Only what nobody could have written who could not write the file itself is taken as this write's.
     if (!MayTrustBeside(open, targetThere ? &target : nullptr)) {
         fd.Reset();
-        TellOfOthersWrite(dir, folderPath, journalName, seen);
+        if (seen.st_uid == ::geteuid())
+            Tell(key + "open to others",
+                 journalPath + "\n\nThis journal of a write into a file in place was not used, because others may "
+                 "write it: a write cut short stays as it is. Make it private (chmod 600) and start the program again.");
+        else
+            TellOfOthersWrite(dir, folderPath, journalName, seen);
         return Outcome::Busy;
     }
     struct stat copySeen {};

@@ -312,6 +312,47 @@ TEST_F(InPlaceWriteTest, AFileSwappedOntoTheNameBeforeTheWriteIsLeftAlone)
     EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"kept.csv", "team.csv"}));
 }
 
+const char* swapFolder = nullptr;
+const char* movedFolder = nullptr;
+const char* elsewhereFolder = nullptr;
+void SwapFolderAtOpening(CInPlaceWrite::Step step)
+{
+    if (step == CInPlaceWrite::Step::Opening && swapFolder) {
+        std::rename(swapFolder, movedFolder);
+        [[maybe_unused]] const int linked = ::symlink(elsewhereFolder, swapFolder);
+    }
+}
+
+// The folder of the file swapped for a link to another folder (with a file of the same name) while the
+// write went on: the write stays in the folder it began in, and the other folder is not touched.
+TEST_F(InPlaceWriteTest, AFolderSwappedForALinkDuringTheWriteKeepsItInTheFolderItBeganIn)
+{
+    fs::create_directories(Path("team"));
+    fs::create_directories(Path("elsewhere"));
+    WriteFile(Path("team/team.csv"), "old content\n");
+    fs::create_hard_link(Path("team/team.csv"), Path("team/other.csv"));
+    WriteFile(Path("elsewhere/team.csv"), "old content\n");
+    const std::string from = Path("team");
+    const std::string to = Path("moved");
+    const std::string elsewhere = Path("elsewhere");
+    swapFolder = from.c_str();
+    movedFolder = to.c_str();
+    elsewhereFolder = elsewhere.c_str();
+    CReplaceFile file;
+    ASSERT_TRUE(file.Create(Path("team/team.csv")));
+    ASSERT_TRUE(file.Write("new content\n"));
+    {
+        const Probe swap(SwapFolderAtOpening);
+        EXPECT_TRUE(file.Close()) << WriteFailureReason(file.LastErrno());
+    }
+    swapFolder = nullptr;
+    EXPECT_EQ(ReadFile(Path("moved/team.csv")), "new content\n");
+    EXPECT_EQ(ReadFile(Path("moved/other.csv")), "new content\n");
+    EXPECT_EQ(NamesIn(Path("moved")), (std::vector<std::string>{"other.csv", "team.csv"}));
+    EXPECT_EQ(ReadFile(Path("elsewhere/team.csv")), "old content\n");
+    EXPECT_EQ(NamesIn(Path("elsewhere")), std::vector<std::string>{"team.csv"});
+}
+
 // Another user's file that this user may write but not read: its content could not be kept while the new
 // one went in, so it is left as it was, and the save says why rather than "Permission denied".
 TEST_F(InPlaceWriteTest, AFileThatMayBeWrittenButNotReadIsLeftWithItsReason)
