@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "common/replace_file.h"
+#include "common/unique_fd.h"
 
 namespace quon {
 
@@ -33,24 +34,7 @@ constexpr std::size_t kMaxRecord = std::size_t{1} << 20;
 void (*g_probe)(const std::string&) = nullptr;
 bool g_noPermissions = false;
 
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    ~Fd() { Reset(); }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int Get() const { return fd_; }
-    int Release() { return std::exchange(fd_, -1); }
-    void Reset(int fd = -1)
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = fd;
-    }
-
-private:
-    int fd_;
-};
+using Fd = UniqueFd;
 
 // A joined file ("<title>_LINK", "<title>_LINK_0001"), the temporary name of one being written beside
 // it (IsTemporaryName, or as earlier programs named it: its name, perhaps cut, a dot and six letters or
