@@ -518,10 +518,10 @@ Outcome Recover(int dir, const std::string& folderPath, const std::string& journ
         return Outcome::Busy;
     UniqueFd fd(::openat(dir, journalName.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat open {};
-    struct stat named {};
+    struct stat again {};
     // A journal still locked is a write going on; one without locks (a file system without any) is left.
     if (fd.Get() < 0 || ::fstat(fd.Get(), &open) != 0 || !SameFile(open, seen) || !LockTemp(fd.Get()) ||
-        ::fstatat(dir, journalName.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(open, named)) {
+        ::fstatat(dir, journalName.c_str(), &again, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(open, again)) {
         if (fd.Get() < 0 || !LockedElsewhere(fd.Get()))
             TellOfOthersWrite(dir, folderPath, journalName, seen);
         return Outcome::Busy;
@@ -538,7 +538,10 @@ Outcome Recover(int dir, const std::string& folderPath, const std::string& journ
     Journal journal;
     const bool read = ReadJournal(fd.Get(), journal);
     const std::string filePath = Joined(folderPath, read ? journal.name : std::string());
-    const UniqueFd out(read ? ::openat(dir, journal.name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC) : -1);
+    // Only a plain file is opened: the open of a device may act on it.
+    struct stat named {};
+    const bool plain = read && ::fstatat(dir, journal.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(named.st_mode);
+    const UniqueFd out(plain ? ::openat(dir, journal.name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC) : -1);
     struct stat target {};
     const bool targetThere = out.Get() >= 0 && ::fstat(out.Get(), &target) == 0 && S_ISREG(target.st_mode);
     // Only what nobody could have written who could not write the file itself is taken as this write's.
