@@ -745,11 +745,6 @@ int WriteChecked(int from, const struct stat& made, int out, const struct stat& 
     const std::string name = NameInFolder(target);
     const std::uint64_t oldSize = static_cast<std::uint64_t>(st.st_size);
     const std::uint64_t newSize = static_cast<std::uint64_t>(made.st_size);
-    // A file system that cannot cut a file short could not put a longer file back as it was.
-    if (newSize != oldSize) {
-        if (truncateFails.load() || ::ftruncate(out, st.st_size) != 0)
-            return truncateFails.load() ? EPERM : errno;
-    }
 
     // The hashes of the new content's blocks, for the journal.
     BlockHashes fresh;
@@ -789,6 +784,10 @@ int WriteChecked(int from, const struct stat& made, int out, const struct stat& 
     BlockHashes old;
     int error = CopyRange(out, copy, 0, oldSize, [&old](const std::uint8_t* b, std::size_t n) { old.Add(b, n); },
                           [](std::uint64_t) { return true; });
+    // A file system that cannot change a file's size could not put a longer file back as it was: asked of
+    // the copy, on the same file system, before the file is touched.
+    if (error == 0 && newSize != oldSize && (::ftruncate(copy, static_cast<off_t>(oldSize + 1)) != 0 || !CutTo(copy, oldSize)))
+        error = errno;
     if (error == 0 && (!CutTo(copy, oldSize) || !Sync(copy, false)))
         error = errno;
     if (error == 0 && ::fchmod(copy, mode) != 0)

@@ -855,6 +855,7 @@ TEST_F(CutShortWriteTest, WhereAFileCannotBeShortenedNoLongerFileIsLeft)
         const test::ScopedSwitch<bool> fails{CInPlaceWrite::SetTestTruncateFails, true};
         EXPECT_EQ(Save(Path("plain.csv"), "a longer new content\n", true), 10 + EPERM);
         EXPECT_EQ(ReadFile(Path("plain.csv")), "old\n");
+        EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"plain.csv", "plain2.csv"}));
         EXPECT_EQ(Save(Path("plain.csv"), "new\n", true), 0);
     }
     EXPECT_EQ(ReadFile(Path("plain2.csv")), "new\n");
