@@ -215,9 +215,9 @@ bool TakeOwnerOf(int fd, const std::string& target, const struct stat& old)
 // stays the one it was, with its owner, group, attributes and other names, where a rename would have put
 // another file in its place. Old or new whatever ends the write (CInPlaceWrite). 0, or the errno of the
 // failure.
-int WriteInPlace(int fd, const std::string& target, const struct stat& old)
+int WriteInPlace(int fd, int folder, const std::string& target, const struct stat& old)
 {
-    return CInPlaceWrite::Write(fd, target, old);
+    return CInPlaceWrite::Write(fd, folder, target, old);
 }
 
 }  // namespace
@@ -627,7 +627,7 @@ int InstallReplaceTemp(int fd, int folder, const std::string& target, std::strin
         // The in-place write opens the target by its path, and writes only the very file found here. A rename
         // would leave a file's other names on the old content.
         if (old.st_nlink > 1 || !TakeOwnerOf(fd, target, old)) {
-            const int error = WriteInPlace(fd, target, old);
+            const int error = WriteInPlace(fd, folder, target, old);
             dropTemp();
             return error;
         }
