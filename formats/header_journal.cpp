@@ -19,6 +19,7 @@
 #include "common/file_path.h"
 #include "common/file_system_kind.h"
 #include "common/fnv_hash.h"
+#include "common/trusted_beside.h"
 
 namespace quon {
 
@@ -235,23 +236,13 @@ bool OwnersOf(const struct stat& seen, const struct stat* recording)
 }
 
 // Whether the file under a journal's name may be taken as a journal of the recording whose status is
-// `recording` (none where it is not known): a regular file that nobody could have written who could not
-// write the recording itself. That is the user's own, or the recording's owner's (on a file system
-// without owners, a memory card's FAT or exFAT, every file shows the mount's owner and mask), and opened
-// to writes by its group or others only where the recording is too. The program makes every journal 0600;
-// a card shows it with the card's mask. Anything else (another user's file in a shared folder, or one of
-// the user's own that others may write) is neither read nor applied nor removed.
+// `recording` (none where it is not known): nobody could have written it who could not write the recording
+// itself (MayTrustBeside). The program makes every journal 0600; a card shows it with the card's mask.
+// Anything else (another user's file in a shared folder, or one of the user's own that others may write) is
+// neither read nor applied nor removed.
 bool MayTrust(const struct stat& seen, const struct stat* recording)
 {
-    if (!S_ISREG(seen.st_mode) || !OwnersOf(seen, recording))
-        return false;
-    const mode_t othersWrite = seen.st_mode & (S_IWGRP | S_IWOTH);
-    if (othersWrite == 0)
-        return true;
-    if (!recording || (othersWrite & ~recording->st_mode) != 0)
-        return false;
-    // Its group's writes count only where that group may write the recording.
-    return (othersWrite & S_IWGRP) == 0 || seen.st_gid == recording->st_gid;
+    return MayTrustBeside(seen, recording);
 }
 
 // The recording's status as judged, from the file open as `fd`; nothing when it cannot be had.
