@@ -309,22 +309,6 @@ std::vector<std::shared_ptr<IOpenDocument>> CQuonApp::HoldOpenDocuments()
     return held;
 }
 
-namespace {
-
-// Keeps each text told once, in order.
-class GatheredMessages final : public IMessageSink {
-public:
-    MsgAnswer Show(const std::string& text, MsgIcon, MsgButtons) override
-    {
-        if (std::find(texts.begin(), texts.end(), text) == texts.end())
-            texts.push_back(text);
-        return MsgAnswer::Ok;
-    }
-    std::vector<std::string> texts;
-};
-
-}  // namespace
-
 void CQuonApp::SaveViewSettingsAtExit(const std::vector<std::shared_ptr<IOpenDocument>>& documents)
 {
     GatheredMessages failures;
@@ -333,13 +317,22 @@ void CQuonApp::SaveViewSettingsAtExit(const std::vector<std::shared_ptr<IOpenDoc
             doc->SaveViewSettingsBeforeClose(failures);
     if (failures.texts.empty())
         return;
-    std::string text;
-    for (const std::string& failure : failures.texts)
-        text += (text.empty() ? "" : "\n\n") + failure;
+    const std::string text = CQuonDoc::ViewSettingsNotWrittenMessage(failures.texts);
     if (m_endWithoutAsking)
         std::fprintf(stderr, "%s\n", text.c_str());
     else
         m_uiMessages.Show(text, MsgIcon::Warning, MsgButtons::Ok);
+}
+
+void CQuonApp::SaveViewSettingsOfClosed(const std::vector<std::shared_ptr<IOpenDocument>>& documents)
+{
+    // Only the recordings whose windows all closed: one still shown writes its own as it closes later.
+    const std::vector<CQuonDoc*> shown = OpenDocuments();
+    std::vector<std::shared_ptr<IOpenDocument>> closed;
+    for (const std::shared_ptr<IOpenDocument>& open : documents)
+        if (CQuonDoc* doc = open ? open->GetQuonDoc() : nullptr; doc && std::find(shown.begin(), shown.end(), doc) == shown.end())
+            closed.push_back(open);
+    SaveViewSettingsAtExit(closed);
 }
 
 // The profile is written as the settings change and last here; a profile that could not be written (a

@@ -186,6 +186,8 @@ public:
     // and those that could not be told in one message with each file and reason (on the standard error
     // when the end came from outside).
     void SaveViewSettingsAtExit(const std::vector<std::shared_ptr<IOpenDocument>>& documents);
+    // The same after Close All for those of `documents` whose windows all closed.
+    void SaveViewSettingsOfClosed(const std::vector<std::shared_ptr<IOpenDocument>>& documents);
     IToolDlgSet* GetToolDlgs() override { return m_mainFrame ? m_mainFrame->GetToolDlgSet() : nullptr; }
 
     // IToolDlgOpener: the main frame opens the window; without a main frame nothing opens.

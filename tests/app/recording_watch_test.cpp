@@ -72,7 +72,7 @@ protected:
         AppTest::TearDown();
         // No ask is left on its thread.
         EXPECT_TRUE(QTest::qWaitFor([] { return CRecordingWatch::AsksRunning() == 0; }, 10000));
-        CMappedFile::BeforeStat() = {};
+        CMappedFile::SetBeforeStat({});
     }
     // From now on every ask of `path` off the interface thread waits until ReleaseHeldAsks, as on a file
     // system that has stopped answering; one on the interface thread is counted.
@@ -85,7 +85,7 @@ protected:
     // Before any file is asked.
     void SetHoldHook()
     {
-        CMappedFile::BeforeStat() = [this, windows = std::this_thread::get_id()](const std::string& asked) {
+        CMappedFile::SetBeforeStat([this, windows = std::this_thread::get_id()](const std::string& asked) {
             std::unique_lock lock(hold.mutex);
             if (!hold.holding || asked != hold.path)
                 return;
@@ -95,7 +95,7 @@ protected:
             }
             ++hold.held;
             hold.changed.wait(lock, [this] { return !hold.holding; });
-        };
+        });
     }
     void ReleaseHeldAsks()
     {
