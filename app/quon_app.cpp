@@ -20,6 +20,7 @@
 #include "platform/screen_fit.h"
 #include "print/print_job_output.h"
 #include "resources/string_table.h"
+#include "views/common/window_note.h"
 
 #include <QApplication>
 #include <QDir>
@@ -82,6 +83,31 @@ void CQuonApp::RecordingLost(const CQuonDoc&, const std::string& path, const std
     }
     // From a job's thread too: the check is armed on the interface thread.
     QMetaObject::invokeMethod(&m_lostChecks, [this] { CheckLostRecordings(); }, Qt::QueuedConnection);
+}
+
+void CQuonApp::RecordingChanging(const CQuonDoc& doc)
+{
+    // From a job's thread too; the document may have closed by the time the interface thread takes it.
+    QMetaObject::invokeMethod(&m_lostChecks, [this, changing = &doc] { m_recordingWatch.Changing(changing); },
+                              Qt::QueuedConnection);
+}
+
+void CQuonApp::ShowFileKnown(CQuonDoc& doc, CMappedFile::Known known)
+{
+    QString note;
+    if (known == CMappedFile::Known::Changing)
+        note = QString::fromLatin1(kFileBeingChangedText) + QStringLiteral("\nIt is shown again once it has settled.");
+    else if (known == CMappedFile::Known::NotAnswering)
+        note = QString::fromLatin1(kFileSystemNotAnsweringText) +
+               QStringLiteral("\nNothing new of it is shown until it answers again.");
+    QMdiArea* area = m_mainFrame ? m_mainFrame->GetMdiArea() : nullptr;
+    for (QMdiSubWindow* window : area ? area->subWindowList() : QList<QMdiSubWindow*>())
+        if (IOpenDocument* open = DocumentOfWindow(window); open && open->GetQuonDoc() == &doc)
+            SetWindowNote(window, note);
+    // What its windows drew meanwhile held nothing of it.
+    if (known == CMappedFile::Known::Whole)
+        doc.OnChannelDisplayChanged();
+    doc.UpdateCsrDlg();
 }
 
 void CQuonApp::CheckLostRecordings()
@@ -253,6 +279,7 @@ CQuonApp::StartResult CQuonApp::InitInstance(const std::vector<std::string>& arg
             CheckLostRecordings();
         });
     }
+    m_recordingWatch.onKnownChanged = [this](CQuonDoc& doc, CMappedFile::Known known) { ShowFileKnown(doc, known); };
     // A recording shortened on disk is found by its size as its window comes to the front (the window
     // asks before it draws), and every watched file is asked.
     if (QMdiArea* area = m_mainFrame->GetMdiArea())
