@@ -642,12 +642,16 @@ void CMainFrame::RegisterOwnHandlers()
 
 void CMainFrame::OnCloseAll()
 {
+    // The recordings outlive their windows' close until the windows are deleted, after this event: their
+    // view settings are written here, those that could not be told in one message.
+    const std::vector<std::shared_ptr<IOpenDocument>> documents = m_app.HoldOpenDocuments();
     // Stops at a window that refuses to close (a question answered with Cancel). A closed window leaves
     // the area at once and is freed after the current event, which may be a key of its own.
     while (QMdiSubWindow* child = m_mdiArea->currentSubWindow()) {
         if (!child->close() || m_mdiArea->currentSubWindow() == child)
             break;
     }
+    m_app.SaveViewSettingsOfClosed(documents);
 }
 
 void CMainFrame::OnToggleToolBar()

@@ -21,6 +21,7 @@
 #include "platform/screen_fit.h"
 #include "print/print_job_output.h"
 #include "resources/string_table.h"
+#include "views/common/window_note.h"
 
 #include <QApplication>
 #include <QDir>
@@ -83,6 +84,31 @@ void CQuonApp::RecordingLost(const CQuonDoc&, const std::string& path, const std
     }
     // From a job's thread too: the check is armed on the interface thread.
     QMetaObject::invokeMethod(&m_lostChecks, [this] { CheckLostRecordings(); }, Qt::QueuedConnection);
+}
+
+void CQuonApp::RecordingChanging(const CQuonDoc& doc)
+{
+    // From a job's thread too; the document may have closed by the time the interface thread takes it.
+    QMetaObject::invokeMethod(&m_lostChecks, [this, changing = &doc] { m_recordingWatch.Changing(changing); },
+                              Qt::QueuedConnection);
+}
+
+void CQuonApp::ShowFileKnown(CQuonDoc& doc, CMappedFile::Known known)
+{
+    QString note;
+    if (known == CMappedFile::Known::Changing)
+        note = QString::fromLatin1(kFileBeingChangedText) + QStringLiteral("\nIt is shown again once it has settled.");
+    else if (known == CMappedFile::Known::NotAnswering)
+        note = QString::fromLatin1(kFileSystemNotAnsweringText) +
+               QStringLiteral("\nNothing new of it is shown until it answers again.");
+    QMdiArea* area = m_mainFrame ? m_mainFrame->GetMdiArea() : nullptr;
+    for (QMdiSubWindow* window : area ? area->subWindowList() : QList<QMdiSubWindow*>())
+        if (IOpenDocument* open = DocumentOfWindow(window); open && open->GetQuonDoc() == &doc)
+            SetWindowNote(window, note);
+    // What its windows drew meanwhile held nothing of it.
+    if (known == CMappedFile::Known::Whole)
+        doc.OnChannelDisplayChanged();
+    doc.UpdateCsrDlg();
 }
 
 void CQuonApp::CheckLostRecordings()
@@ -254,6 +280,7 @@ CQuonApp::StartResult CQuonApp::InitInstance(const std::vector<std::string>& arg
             CheckLostRecordings();
         });
     }
+    m_recordingWatch.onKnownChanged = [this](CQuonDoc& doc, CMappedFile::Known known) { ShowFileKnown(doc, known); };
     // A recording shortened on disk is found by its size as its window comes to the front (the window
     // asks before it draws), and every watched file is asked.
     if (QMdiArea* area = m_mainFrame->GetMdiArea())
@@ -313,22 +340,6 @@ std::vector<std::shared_ptr<IOpenDocument>> CQuonApp::HoldOpenDocuments()
     return held;
 }
 
-namespace {
-
-// Keeps each text told once, in order.
-class GatheredMessages final : public IMessageSink {
-public:
-    MsgAnswer Show(const std::string& text, MsgIcon, MsgButtons) override
-    {
-        if (std::find(texts.begin(), texts.end(), text) == texts.end())
-            texts.push_back(text);
-        return MsgAnswer::Ok;
-    }
-    std::vector<std::string> texts;
-};
-
-}  // namespace
-
 void CQuonApp::SaveViewSettingsAtExit(const std::vector<std::shared_ptr<IOpenDocument>>& documents)
 {
     GatheredMessages failures;
@@ -337,13 +348,22 @@ void CQuonApp::SaveViewSettingsAtExit(const std::vector<std::shared_ptr<IOpenDoc
             doc->SaveViewSettingsBeforeClose(failures);
     if (failures.texts.empty())
         return;
-    std::string text;
-    for (const std::string& failure : failures.texts)
-        text += (text.empty() ? "" : "\n\n") + failure;
+    const std::string text = CQuonDoc::ViewSettingsNotWrittenMessage(failures.texts);
     if (m_endWithoutAsking)
         std::fprintf(stderr, "%s\n", text.c_str());
     else
         m_uiMessages.Show(text, MsgIcon::Warning, MsgButtons::Ok);
+}
+
+void CQuonApp::SaveViewSettingsOfClosed(const std::vector<std::shared_ptr<IOpenDocument>>& documents)
+{
+    // Only the recordings whose windows all closed: one still shown writes its own as it closes later.
+    const std::vector<CQuonDoc*> shown = OpenDocuments();
+    std::vector<std::shared_ptr<IOpenDocument>> closed;
+    for (const std::shared_ptr<IOpenDocument>& open : documents)
+        if (CQuonDoc* doc = open ? open->GetQuonDoc() : nullptr; doc && std::find(shown.begin(), shown.end(), doc) == shown.end())
+            closed.push_back(open);
+    SaveViewSettingsAtExit(closed);
 }
 
 // The profile is written as the settings change and last here; a profile that could not be written (a

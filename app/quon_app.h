@@ -166,6 +166,8 @@ public:
     void RecordingLost(const CQuonDoc& doc, const std::string& path, const std::string& message) override;
     // Its file is no longer watched.
     void DocumentClosing(const CQuonDoc& doc) override { m_recordingWatch.Forget(doc); }
+    // The watch asks the file again soon, and its windows say that it is being changed.
+    void RecordingChanging(const CQuonDoc& doc) override;
     // The documents of the open windows, each once.
     std::vector<CQuonDoc*> OpenDocuments() override;
     bool AutoLoadSetting() const override { return m_settings.AutoLoadSetting; }
@@ -187,6 +189,8 @@ public:
     // and those that could not be told in one message with each file and reason (on the standard error
     // when the end came from outside).
     void SaveViewSettingsAtExit(const std::vector<std::shared_ptr<IOpenDocument>>& documents);
+    // The same after Close All for those of `documents` whose windows all closed.
+    void SaveViewSettingsOfClosed(const std::vector<std::shared_ptr<IOpenDocument>>& documents);
     IToolDlgSet* GetToolDlgs() override { return m_mainFrame ? m_mainFrame->GetToolDlgSet() : nullptr; }
 
     // IToolDlgOpener: the main frame opens the window; without a main frame nothing opens.
@@ -251,6 +255,9 @@ private:
     // Whether a loss may be told and windows closed now (see CheckLostRecordings).
     bool AtSafePoint() const;
     void ReportLostRecordings();
+    // The windows of the document say what is known of its file (nothing when it is whole) and draw
+    // again once it is whole after it was not.
+    void ShowFileKnown(CQuonDoc& doc, CMappedFile::Known known);
     void ReportUnsavedProfile(Profile& profile);
     void CreateImageLists();
     void OnPageSetup();

@@ -2,14 +2,20 @@
 
 #include "document/quon_doc.h"
 
+#include <QFile>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QMetaObject>
 #include <QObject>
+#include <QSocketNotifier>
 #include <QStringList>
 #include <QTimer>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstddef>
+#include <map>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -19,8 +25,15 @@ namespace {
 
 // How soon a file is asked again after a word of the system or a change found (two asks this far apart
 // that agree have it settled), and how often every file is asked: a stat each, on a thread of its own.
-constexpr int kSoonMs = 200;
+constexpr int kSoonMs = CMappedFile::kSettleMs;
 constexpr int kPollMs = 1000;
+
+// What the system tells of a watched file and of its folder (a file renamed over the name, or removed).
+constexpr std::uint32_t kFileEvents = IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_MOVE_SELF | IN_DELETE_SELF;
+constexpr std::uint32_t kFolderEvents =
+    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB | IN_MOVE_SELF | IN_DELETE_SELF;
+// After these the watch is on no name of the file (or it went): it is set again on the name.
+constexpr std::uint32_t kWatchGone = IN_MOVE_SELF | IN_DELETE_SELF | IN_UNMOUNT | IN_IGNORED;
 
 std::atomic<int> g_asksRunning{0};
 
@@ -31,11 +44,37 @@ QString FolderOf(const QString& path)
 
 }  // namespace
 
-// What an ask's thread hands its answer back through; the watch may be gone by then.
+// What an ask's thread hands its answer back through and records the watches it set in; the watch may
+// be gone by then. The system's watches live as long as it: an ask may still set one after the watch went.
 struct CRecordingWatch::Line {
+    ~Line()
+    {
+        if (inotify >= 0)
+            ::close(inotify);
+    }
     std::mutex mutex;
     QObject* receiver = nullptr;
     CRecordingWatch* watch = nullptr;
+    int inotify = -1;  // set before the first ask, then only read
+    // The system's watches: the paths of the files each is on, and the folder.
+    std::map<int, QStringList> files;
+    std::map<int, QString> folders;
+
+    // Sets the watch on what `path` (a file, or a folder) leads to now and notes it. Looks the path up:
+    // never on the interface thread.
+    void Arm(const QString& path, bool folder)
+    {
+        CMappedFile::CallBeforeStat(path.toStdString());
+        const int wd = ::inotify_add_watch(inotify, QFile::encodeName(path).constData(), folder ? kFolderEvents : kFileEvents);
+        if (wd < 0)
+            return;
+        const std::lock_guard lock(mutex);
+        if (folder) {
+            folders[wd] = path;
+        } else if (!files[wd].contains(path)) {
+            files[wd].push_back(path);
+        }
+    }
 };
 
 struct CRecordingWatch::Asker {
@@ -64,6 +103,7 @@ CRecordingWatch::CRecordingWatch() = default;
 
 CRecordingWatch::~CRecordingWatch()
 {
+    notifier_.reset();
     if (line_) {
         const std::lock_guard lock(line_->mutex);
         line_->receiver = nullptr;
@@ -83,31 +123,37 @@ void CRecordingWatch::Watch(CQuonDoc& doc)
     const QString path = QString::fromStdString(doc.GetSlotPath(0));
     if (path.isEmpty())
         return;
-    if (!watcher_) {
-        watcher_ = std::make_unique<QFileSystemWatcher>();
-        QObject::connect(watcher_.get(), &QFileSystemWatcher::fileChanged, watcher_.get(),
-                         [this](const QString& changed) { FileChanged(changed); });
-        QObject::connect(watcher_.get(), &QFileSystemWatcher::directoryChanged, watcher_.get(),
-                         [this](const QString& folder) { FolderChanged(folder); });
+    if (!line_) {
         soon_ = std::make_unique<QTimer>();
         soon_->setSingleShot(true);
         QObject::connect(soon_.get(), &QTimer::timeout, soon_.get(),
                          [this] { CheckAll(std::exchange(soonPaths_, {})); });
         poll_ = std::make_unique<QTimer>();
-        QObject::connect(poll_.get(), &QTimer::timeout, poll_.get(), [this] { CheckAll(Paths()); });
+        QObject::connect(poll_.get(), &QTimer::timeout, poll_.get(), [this] {
+            TellKnown();
+            CheckAll(Paths());
+        });
+        answerCheck_ = std::make_unique<QTimer>();
+        answerCheck_->setSingleShot(true);
+        QObject::connect(answerCheck_.get(), &QTimer::timeout, answerCheck_.get(), [this] { TellKnown(); });
         receiver_ = std::make_unique<QObject>();
         line_ = std::make_shared<Line>();
         line_->receiver = receiver_.get();
         line_->watch = this;
+        line_->inotify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (line_->inotify >= 0) {
+            notifier_ = std::make_unique<QSocketNotifier>(line_->inotify, QSocketNotifier::Read);
+            QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] { ReadEvents(); });
+        }
     }
-    docs_.push_back({++nextId_, &doc, path, false});
-    watcher_->removePath(path);
-    Arm(path);
+    docs_.push_back({++nextId_, &doc, path, CMappedFile::Known::Whole});
+    // Documents open on the name before may be on a file it no longer leads to: the watch goes onto the
+    // file it leads to now, and each asks its own file. A change between the mapping and the watch has
+    // nobody else to tell it.
+    Unwatch(path, false);
     if (!poll_->isActive())
         poll_->start(kPollMs);
-    // Documents open on the name before may be on a file it no longer leads to: each asks its own file.
-    // A change between the mapping and the watch has nobody else to tell it.
-    Ask(path, false);
+    Ask(path, true, false);
 }
 
 void CRecordingWatch::Forget(const CQuonDoc& doc)
@@ -117,14 +163,12 @@ void CRecordingWatch::Forget(const CQuonDoc& doc)
         return;
     const QString path = it->path;
     docs_.erase(it);
-    if (!watcher_)
-        return;
     if (std::none_of(docs_.begin(), docs_.end(), [&path](const Entry& d) { return d.path == path; }))
-        watcher_->removePath(path);
+        Unwatch(path, false);
     const QString folder = FolderOf(path);
     if (std::none_of(docs_.begin(), docs_.end(), [&folder](const Entry& d) { return FolderOf(d.path) == folder; }))
-        watcher_->removePath(folder);
-    if (docs_.empty())
+        Unwatch(folder, true);
+    if (docs_.empty() && poll_)
         poll_->stop();
 }
 
@@ -133,12 +177,24 @@ void CRecordingWatch::AskAll()
     CheckAll(Paths());
 }
 
-void CRecordingWatch::Ask(const QString& path, bool rearm)
+void CRecordingWatch::Changing(const CQuonDoc* doc)
 {
+    for (const Entry& d : docs_)
+        if (d.doc == doc)
+            CheckSoon(d.path);
+    TellKnown();
+}
+
+void CRecordingWatch::Ask(const QString& path, bool arm, bool rearm)
+{
+    if (asking_.contains(path)) {
+        // Set once the ask under way has come back.
+        if ((arm || rearm) && !rearmAfter_.contains(path))
+            rearmAfter_.push_back(path);
+        return;
+    }
     if (rearm && !rearmAfter_.contains(path))
         rearmAfter_.push_back(path);
-    if (asking_.contains(path))
-        return;
     // The descriptors and copies the asks take are had here without asking the file system anything.
     std::vector<std::pair<std::uint64_t, CMappedFile::FileAsk>> asks;
     for (const Entry& d : docs_)
@@ -146,11 +202,21 @@ void CRecordingWatch::Ask(const QString& path, bool rearm)
             asks.emplace_back(d.id, d.doc->PrepareFileAsk());
     if (asks.empty())
         return;
+    const QString folder = FolderOf(path);
+    const bool armFile = arm && line_->inotify >= 0 && !Watched(path, false) && Allowed(path);
+    const bool armFolder = arm && line_->inotify >= 0 && !Watched(folder, true) && Allowed(folder);
     Reap();
     auto asker = std::make_unique<Asker>();
     ++g_asksRunning;
     try {
-        asker->thread = std::thread([line = line_, path, asks = std::move(asks), done = asker->done]() mutable {
+        asker->thread = std::thread([line = line_, path, folder, armFile, armFolder, asks = std::move(asks),
+                                     done = asker->done]() mutable {
+            // A watch set anew is on the file the name leads to then: one renamed over it after the asks
+            // below would never be spoken of.
+            if (armFolder)
+                line->Arm(folder, true);
+            if (armFile)
+                line->Arm(path, false);
             std::vector<Answer> answers;
             for (const auto& [id, ask] : asks)
                 answers.push_back({id, ask.Run()});
@@ -173,6 +239,9 @@ void CRecordingWatch::Ask(const QString& path, bool rearm)
     }
     asking_.push_back(path);
     askers_.push_back(std::move(asker));
+    // Its windows say so when it has not come back in time.
+    if (!answerCheck_->isActive())
+        answerCheck_->start(CMappedFile::kAnswerMs + 50);
 }
 
 void CRecordingWatch::Answered(const QString& path, const std::vector<Answer>& answers)
@@ -181,30 +250,41 @@ void CRecordingWatch::Answered(const QString& path, const std::vector<Answer>& a
     bool unsettled = false;
     for (const Answer& a : answers) {
         const auto it = std::find_if(docs_.begin(), docs_.end(), [&a](const Entry& d) { return d.id == a.id; });
-        if (it == docs_.end())
-            continue;
-        const CMappedFile::Judged judged = it->doc->JudgeFileAnswer(a.answer);
-        unsettled = unsettled || judged == CMappedFile::Judged::Unsettled;
-        // The same bytes after all: what its windows drew meanwhile, they draw again.
-        if (std::exchange(it->unsettled, judged == CMappedFile::Judged::Unsettled) &&
-            judged == CMappedFile::Judged::Intact)
-            it->doc->OnChannelScalingChanged();
+        if (it != docs_.end())
+            unsettled = it->doc->JudgeFileAnswer(a.answer) == CMappedFile::Judged::Unsettled || unsettled;
     }
     if (unsettled)
         CheckSoon(path);
+    TellKnown();
+    // A watch an ask set after its documents closed goes.
+    if (std::none_of(docs_.begin(), docs_.end(), [&path](const Entry& d) { return d.path == path; })) {
+        Unwatch(path, false);
+        rearmAfter_.removeAll(path);
+        return;
+    }
     if (!rearmAfter_.contains(path))
         return;
     rearmAfter_.removeAll(path);
     // The watch goes with a file renamed away or deleted; a name that leads to the same file again (moved
     // away and back) is watched again.
-    if (!AnyKept(path))
+    if (!AnyKept(path) || (Watched(path, false) && Watched(FolderOf(path), true)))
         return;
     if (BeforeRearm())
         BeforeRearm()(path);
-    // A watch set anew is on the file the name leads to then: one renamed over it after the ask above
-    // would never be spoken of.
-    if (Arm(path))
-        Ask(path, false);
+    Ask(path, true, false);
+}
+
+void CRecordingWatch::TellKnown()
+{
+    for (Entry& d : docs_) {
+        const CMappedFile::Known known = d.doc->FileKnown();
+        // A lost file's windows close.
+        if (known == d.known || known == CMappedFile::Known::Lost)
+            continue;
+        d.known = known;
+        if (onKnownChanged)
+            onKnownChanged(*d.doc, known);
+    }
 }
 
 bool CRecordingWatch::AnyKept(const QString& path) const
@@ -223,9 +303,89 @@ void CRecordingWatch::Reap()
     });
 }
 
+void CRecordingWatch::ReadEvents()
+{
+    QStringList files;
+    QStringList folders;
+    bool overflow = false;
+    alignas(inotify_event) char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(line_->inotify, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        for (std::size_t at = 0; at + sizeof(inotify_event) <= static_cast<std::size_t>(n);) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            at += sizeof(inotify_event) + event->len;
+            if (event->mask & IN_Q_OVERFLOW) {
+                overflow = true;
+                continue;
+            }
+            const std::lock_guard lock(line_->mutex);
+            const bool gone = (event->mask & kWatchGone) != 0;
+            if (const auto file = line_->files.find(event->wd); file != line_->files.end()) {
+                for (const QString& path : file->second)
+                    if (!files.contains(path))
+                        files.push_back(path);
+                if (gone) {
+                    ::inotify_rm_watch(line_->inotify, event->wd);
+                    line_->files.erase(file);
+                }
+            } else if (const auto folder = line_->folders.find(event->wd); folder != line_->folders.end()) {
+                if (!folders.contains(folder->second))
+                    folders.push_back(folder->second);
+                if (gone) {
+                    ::inotify_rm_watch(line_->inotify, event->wd);
+                    line_->folders.erase(folder);
+                }
+            }
+        }
+    }
+    if (overflow)
+        files = Paths();
+    for (const QString& path : files)
+        FileChanged(path);
+    for (const QString& folder : folders)
+        FolderChanged(folder);
+}
+
+bool CRecordingWatch::Watched(const QString& path, bool folder) const
+{
+    const std::lock_guard lock(line_->mutex);
+    if (folder)
+        return std::any_of(line_->folders.begin(), line_->folders.end(),
+                           [&path](const auto& watch) { return watch.second == path; });
+    return std::any_of(line_->files.begin(), line_->files.end(),
+                       [&path](const auto& watch) { return watch.second.contains(path); });
+}
+
+void CRecordingWatch::Unwatch(const QString& path, bool folder)
+{
+    if (!line_)
+        return;
+    const std::lock_guard lock(line_->mutex);
+    if (folder) {
+        std::erase_if(line_->folders, [this, &path](const auto& watch) {
+            if (watch.second != path)
+                return false;
+            ::inotify_rm_watch(line_->inotify, watch.first);
+            return true;
+        });
+        return;
+    }
+    for (auto watch = line_->files.begin(); watch != line_->files.end();) {
+        watch->second.removeAll(path);
+        if (!watch->second.isEmpty()) {
+            ++watch;
+            continue;
+        }
+        ::inotify_rm_watch(line_->inotify, watch->first);
+        watch = line_->files.erase(watch);
+    }
+}
+
 void CRecordingWatch::FileChanged(const QString& path)
 {
-    Ask(path, true);
+    Ask(path, false, true);
     CheckSoon(path);
 }
 
@@ -235,8 +395,6 @@ void CRecordingWatch::FolderChanged(const QString& folder)
     for (const QString& path : Paths())
         if (FolderOf(path) == folder)
             FileChanged(path);
-    if (!watcher_->directories().contains(folder))
-        ArmFolder(folder);
 }
 
 void CRecordingWatch::CheckSoon(const QString& path)
@@ -249,10 +407,9 @@ void CRecordingWatch::CheckSoon(const QString& path)
 
 void CRecordingWatch::CheckAll(const QStringList& paths)
 {
-    // Only asked: a watch refused once is not asked for again each time (the system says so on the
-    // program's output every time it refuses).
+    // Only asked: a watch refused once is not asked for again each time.
     for (const QString& path : paths)
-        Ask(path, false);
+        Ask(path, false, false);
 }
 
 QStringList CRecordingWatch::Paths() const
@@ -267,19 +424,6 @@ QStringList CRecordingWatch::Paths() const
 bool CRecordingWatch::Allowed(const QString& path) const
 {
     return !WatchAllowed() || WatchAllowed()(path);
-}
-
-bool CRecordingWatch::Arm(const QString& path)
-{
-    ArmFolder(FolderOf(path));
-    return !watcher_->files().contains(path) && Allowed(path) && watcher_->addPath(path);
-}
-
-void CRecordingWatch::ArmFolder(const QString& folder)
-{
-    if (std::any_of(docs_.begin(), docs_.end(), [&folder](const Entry& d) { return FolderOf(d.path) == folder; }) &&
-        !watcher_->directories().contains(folder) && Allowed(folder))
-        watcher_->addPath(folder);
 }
 
 }  // namespace quon

@@ -11,12 +11,14 @@
 // system refuses (past the user's limit, a file system without them) never speaks, and a network file
 // changed on another machine says nothing here. So the files are asked again once their watch is set
 // again and a moment after every word, and every open recording's file once a second as well.
-// Every ask runs on a thread of its own and its answer comes back to the interface thread: a file system
-// that stops answering (a network server gone, a card reader's daemon stopped) holds that ask, never the
-// windows, and its file is not asked again until the ask returns. A change found is judged once the file
-// has settled, two asks a moment apart finding it the same: a copy over the recording first cuts it to
-// nothing and writes it again, and the very bytes copied over it are no change. Until then nothing of the
-// recording is shown.
+// Every ask, and every setting of a watch (which looks the path up), runs on a thread of its own and its
+// answer comes back to the interface thread: a file system that stops answering (a network server gone, a
+// card reader's daemon stopped) holds that ask, never the windows, and its file is not asked again until
+// the ask returns; its windows say so meanwhile and draw nothing new. A change found is judged once the
+// file has settled, two asks a moment apart finding it the same, or about two seconds after it was first
+// found whatever it does (CMappedFile::Judge): a copy over the recording first cuts it to nothing and
+// writes it again, and the very bytes copied over it are no change. Until then nothing of the recording is
+// shown, and its windows say that the file is being changed.
 #include "document/mapped_file.h"
 
 #include <QString>
@@ -29,8 +31,8 @@
 #include <utility>
 #include <vector>
 
-class QFileSystemWatcher;
 class QObject;
+class QSocketNotifier;
 class QTimer;
 
 namespace quon {
@@ -50,12 +52,19 @@ public:
     void Forget(const CQuonDoc& doc);
     // Asks every watched file now (a window came to the front): a change is told when its answer comes.
     void AskAll();
+    // A redraw or a job found the document's file changed: asked again soon, and its windows told.
+    void Changing(const CQuonDoc* doc);
+
+    // Told when what is known of a document's file changes (being changed, not answering, whole again),
+    // for its windows to say so; whole again after either, they draw again. Not for a file found lost,
+    // whose windows close.
+    std::function<void(CQuonDoc& doc, CMappedFile::Known known)> onKnownChanged;
 
     // Tests: asked before the system is asked to watch a path; false has it refused, as past the user's
-    // limit of watches or on a file system without them.
+    // limit of watches or on a file system without them. On the interface thread.
     static std::function<bool(const QString& path)>& WatchAllowed();
-    // Tests: runs after the documents on a file were asked on the system's word about it, before its watch
-    // is set again.
+    // Tests: runs on the interface thread after the documents on a file were asked on the system's word
+    // about it, before its watch is set again.
     static std::function<void(const QString& path)>& BeforeRearm();
     // Tests: how many asks are under way on their threads, in every watch.
     static int AsksRunning();
@@ -65,7 +74,7 @@ private:
         std::uint64_t id = 0;
         CQuonDoc* doc = nullptr;
         QString path;
-        bool unsettled = false;  // its windows showed nothing since a change was found
+        CMappedFile::Known known = CMappedFile::Known::Whole;  // as its windows were last told
     };
     struct Answer {
         std::uint64_t id = 0;
@@ -76,26 +85,30 @@ private:
 
     void FileChanged(const QString& path);
     void FolderChanged(const QString& folder);
-    // Has the documents on the file ask it on a thread of its own, unless an ask of it is under way;
-    // `rearm`: its watch is set again, when it went, once the answer comes.
-    void Ask(const QString& path, bool rearm);
+    // Has the documents on the file ask it on a thread of its own, unless an ask of it is under way.
+    // `arm`: the watches of the file and its folder that went are set first, on that thread; `rearm`:
+    // they are, when they went, once the answer comes.
+    void Ask(const QString& path, bool arm, bool rearm);
     void Answered(const QString& path, const std::vector<Answer>& answers);
     // Whether a document on the file is not lost (by what is known, without asking).
     bool AnyKept(const QString& path) const;
     void Reap();
-    // Sets the watch on the file the name leads to now, and on its folder; whether the file's watch was
-    // set anew.
-    bool Arm(const QString& path);
-    void ArmFolder(const QString& folder);
+    // The watches of the system: what its words name, and their removal (which looks nothing up).
+    void ReadEvents();
+    bool Watched(const QString& path, bool folder) const;
+    void Unwatch(const QString& path, bool folder);
     bool Allowed(const QString& path) const;
     // Asks the file once more a moment from now: a word may come before the change it tells of is done.
     void CheckSoon(const QString& path);
     void CheckAll(const QStringList& paths);
     QStringList Paths() const;
+    // Tells onKnownChanged of each document whose file is known otherwise than its windows were told.
+    void TellKnown();
 
-    std::unique_ptr<QFileSystemWatcher> watcher_;
+    std::unique_ptr<QSocketNotifier> notifier_;
     std::unique_ptr<QTimer> soon_;
     std::unique_ptr<QTimer> poll_;
+    std::unique_ptr<QTimer> answerCheck_;
     std::unique_ptr<QObject> receiver_;  // answers come back through its events
     std::shared_ptr<Line> line_;
     std::vector<std::unique_ptr<Asker>> askers_;

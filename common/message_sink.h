@@ -1,7 +1,9 @@
 #pragma once
 // How the core tells the user something. The application shows message boxes with these texts; tests
 // record them. Nothing in the core includes Qt.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace quon {
 
@@ -44,6 +46,18 @@ public:
         default: return MsgAnswer::Yes;
         }
     }
+};
+
+// Keeps each text told once, in order, for one message that gathers them.
+class GatheredMessages final : public IMessageSink {
+public:
+    MsgAnswer Show(const std::string& text, MsgIcon, MsgButtons) override
+    {
+        if (std::find(texts.begin(), texts.end(), text) == texts.end())
+            texts.push_back(text);
+        return MsgAnswer::Ok;
+    }
+    std::vector<std::string> texts;
 };
 
 }  // namespace quon

@@ -12,6 +12,8 @@
 #include <bit>
 #include <cstring>
 #include <memory>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace quon {
@@ -125,7 +127,63 @@ std::uint64_t HashRange(int fd, std::uint64_t offset, std::uint64_t length)
     return hash == kUnreadableHash ? 1 : hash;
 }
 
+std::mutex g_beforeStatMutex;
+std::shared_ptr<const std::function<void(const std::string&)>> g_beforeStat;
+
+std::int64_t SteadyNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+constexpr std::int64_t kAnswerNs = std::int64_t{CMappedFile::kAnswerMs} * 1'000'000;
+
 }  // namespace
+
+// The asks of a mapping under way: how many, and since when the oldest of them (steady nanoseconds).
+struct CMappedFile::FileAsk::Pending {
+    std::atomic<int> count{0};
+    std::atomic<std::int64_t> since{0};
+    void Begin()
+    {
+        if (count.fetch_add(1) == 0)
+            since = SteadyNs();
+    }
+    bool BeginAlone()
+    {
+        int none = 0;
+        if (!count.compare_exchange_strong(none, 1))
+            return false;
+        since = SteadyNs();
+        return true;
+    }
+    void End() { count.fetch_sub(1); }
+    bool UnderWay() const { return count.load() > 0; }
+    // How long the asks have been under way; 0 for none.
+    std::int64_t OutNs() const
+    {
+        const std::int64_t from = since.load();
+        return count.load() > 0 ? std::max<std::int64_t>(SteadyNs() - from, 0) : 0;
+    }
+};
+
+void CMappedFile::SetBeforeStat(std::function<void(const std::string&)> hook)
+{
+    auto next = hook ? std::make_shared<const std::function<void(const std::string&)>>(std::move(hook)) : nullptr;
+    const std::lock_guard lock(g_beforeStatMutex);
+    g_beforeStat = std::move(next);
+}
+
+void CMappedFile::CallBeforeStat(const std::string& path)
+{
+    std::shared_ptr<const std::function<void(const std::string&)>> hook;
+    {
+        const std::lock_guard lock(g_beforeStatMutex);
+        hook = g_beforeStat;
+    }
+    if (hook)
+        (*hook)(path);
+}
 
 CMappedFile::~CMappedFile()
 {
@@ -146,6 +204,8 @@ CMappedFile::CMappedFile(CMappedFile&& other) noexcept
       unsettled_(other.unsettled_.exchange(false)),
       unsettledState_(other.unsettledState_),
       unsettledSince_(other.unsettledSince_),
+      changingSince_(other.changingSince_),
+      pending_(std::move(other.pending_)),
       byOpenFile_(other.byOpenFile_.exchange(false)),
       fingerprint_(std::move(other.fingerprint_))
 {
@@ -171,6 +231,8 @@ CMappedFile& CMappedFile::operator=(CMappedFile&& other) noexcept
         unsettled_ = other.unsettled_.exchange(false);
         unsettledState_ = other.unsettledState_;
         unsettledSince_ = other.unsettledSince_;
+        changingSince_ = other.changingSince_;
+        pending_ = std::move(other.pending_);
         byOpenFile_ = other.byOpenFile_.exchange(false);
         fingerprint_ = std::move(other.fingerprint_);
         other.fingerprint_.clear();
@@ -192,6 +254,7 @@ void CMappedFile::Reset()
     ++generation_;
     unsettled_ = false;
     unsettledState_ = {};
+    pending_.reset();
     byOpenFile_ = false;
     fingerprint_.clear();
 }
@@ -227,6 +290,7 @@ CMappedFile::Result CMappedFile::Map(const std::string& path, int fd)
     modified_ = ModifiedNs(st);
     changed_ = ChangedNs(st);
     guard_ = mapping_guard::Register(data_, size_);
+    pending_ = std::make_shared<FileAsk::Pending>();
     // The fingerprint belongs to the times known: one written meanwhile is taken again with its new times.
     for (int tries = 0; tries < 3; ++tries) {
         TakeFingerprint();
@@ -274,20 +338,6 @@ void CMappedFile::FingerprintLeading(std::uint64_t bytes)
     ++generation_;
 }
 
-bool CMappedFile::SameBytes(std::int64_t modified, std::int64_t changed) const
-{
-    const std::lock_guard lock(fingerprintMutex_);
-    if (modified_.load() == modified && changed_.load() == changed)
-        return true;  // another thread found the same meanwhile
-    for (const FingerprintRange& range : fingerprint_)
-        if (range.Hash == kUnreadableHash || HashRange(fd_, range.Offset, range.Length) != range.Hash)
-            return false;
-    modified_ = modified;
-    changed_ = changed;
-    ++generation_;
-    return true;
-}
-
 bool CMappedFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) const
 {
     return fd_ >= 0 && ReadFileAt(fd_, offset, out);
@@ -300,8 +350,7 @@ bool CMappedFile::Lost() const
 
 bool CMappedFile::StatMapped(std::int64_t& modified, std::int64_t& changed) const
 {
-    if (BeforeStat())
-        BeforeStat()(path_);
+    CallBeforeStat(path_);
     struct stat st {};
     if ((byOpenFile_.load() ? ::fstat(fd_, &st) : ::stat(path_.c_str(), &st)) != 0 || st.st_dev != device_ || st.st_ino != inode_ || st.st_size < 0 ||
         static_cast<std::uint64_t>(st.st_size) != size_)
@@ -320,20 +369,71 @@ bool CMappedFile::NameLeadsToOtherFile(const std::string& path) const
 
 bool CMappedFile::CheckLost() const
 {
+    return data_ != nullptr && (Check() != Judged::Intact || NotAnswering());
+}
+
+CMappedFile::Judged CMappedFile::Check() const
+{
     if (data_ == nullptr)
-        return false;
+        return Judged::Intact;
     if (Lost())
-        return true;
-    // A change an ask found is judged once the file settles; nothing is shown of it meanwhile.
-    if (unsettled_.load())
-        return true;
-    std::int64_t modified = 0;
-    std::int64_t changed = 0;
-    if (StatMapped(modified, changed) &&
-        ((modified == modified_.load() && changed == changed_.load()) || SameBytes(modified, changed)))
-        return false;
-    mapping_guard::MarkLost(guard_);
+        return Judged::Lost;
+    bool made = false;
+    FileAnswer answer;
+    {
+        const FileAsk ask = MakeAsk(true, made);
+        if (!made)
+            return unsettled_.load() ? Judged::Unsettled : Judged::Intact;
+        answer = ask.Run();
+    }
+    return Judge(answer);
+}
+
+CMappedFile::Judged CMappedFile::Settle() const
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kChangingMs + 2 * kSettleMs);
+    for (;;) {
+        const Judged judged = Check();
+        if (judged != Judged::Unsettled)
+            return judged;
+        // Not judged in time (its asks do not come back): judged as it stands, changed.
+        if (std::chrono::steady_clock::now() >= until) {
+            mapping_guard::MarkLost(guard_);
+            return Judged::Lost;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(kSettleMs / 4));
+    }
+}
+
+bool CMappedFile::AskUnderWay() const
+{
+    return pending_ && pending_->UnderWay();
+}
+
+bool CMappedFile::NotAnswering() const
+{
+    return pending_ && pending_->OutNs() >= kAnswerNs;
+}
+
+bool CMappedFile::WaitAnswered() const
+{
+    while (AskUnderWay()) {
+        if (NotAnswering())
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     return true;
+}
+
+CMappedFile::Known CMappedFile::State() const
+{
+    if (data_ == nullptr)
+        return Known::Whole;
+    if (Lost())
+        return Known::Lost;
+    if (NotAnswering())
+        return Known::NotAnswering;
+    return unsettled_.load() ? Known::Changing : Known::Whole;
 }
 
 bool CMappedFile::TakeOwnWrite()
@@ -353,20 +453,24 @@ bool CMappedFile::TakeOwnWrite()
     return false;
 }
 
-std::function<void(const std::string&)>& CMappedFile::BeforeStat()
-{
-    static std::function<void(const std::string&)> hook;
-    return hook;
-}
-
 CMappedFile::FileAsk::~FileAsk()
 {
+    Done();
     if (fd_ >= 0)
         ::close(fd_);
 }
 
+void CMappedFile::FileAsk::Done() const
+{
+    if (counted_ && pending_)
+        pending_->End();
+    counted_ = false;
+}
+
 CMappedFile::FileAsk::FileAsk(FileAsk&& other) noexcept
     : path_(std::move(other.path_)),
+      pending_(std::move(other.pending_)),
+      counted_(std::exchange(other.counted_, false)),
       fd_(std::exchange(other.fd_, -1)),
       byOpenFile_(other.byOpenFile_),
       device_(other.device_),
@@ -382,9 +486,12 @@ CMappedFile::FileAsk::FileAsk(FileAsk&& other) noexcept
 CMappedFile::FileAsk& CMappedFile::FileAsk::operator=(FileAsk&& other) noexcept
 {
     if (this != &other) {
+        Done();
         if (fd_ >= 0)
             ::close(fd_);
         path_ = std::move(other.path_);
+        pending_ = std::move(other.pending_);
+        counted_ = std::exchange(other.counted_, false);
         fd_ = std::exchange(other.fd_, -1);
         byOpenFile_ = other.byOpenFile_;
         device_ = other.device_;
@@ -404,10 +511,10 @@ CMappedFile::FileAnswer CMappedFile::FileAsk::Run() const
     answer.Generation = generation_;
     if (fd_ < 0) {
         answer.SameFile = answer.SameBytes = true;
+        Done();
         return answer;
     }
-    if (BeforeStat())
-        BeforeStat()(path_);
+    CallBeforeStat(path_);
     struct stat st {};
     if ((byOpenFile_ ? ::fstat(fd_, &st) : ::stat(path_.c_str(), &st)) == 0)
         answer.State = {true, static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
@@ -415,24 +522,38 @@ CMappedFile::FileAnswer CMappedFile::FileAsk::Run() const
     const FileState& now = answer.State;
     answer.SameFile = now.Found && now.Device == device_ && now.Inode == inode_ && now.Size >= 0 &&
                       static_cast<std::uint64_t>(now.Size) == size_;
-    if (!answer.SameFile)
-        return answer;
-    answer.SameBytes = (now.Modified == modified_ && now.Changed == changed_) ||
-                       std::all_of(ranges_.begin(), ranges_.end(), [this](const auto& range) {
-                           return range[2] != kUnreadableHash && HashRange(fd_, range[0], range[1]) == range[2];
-                       });
+    answer.SameBytes = answer.SameFile &&
+                       ((now.Modified == modified_ && now.Changed == changed_) ||
+                        std::all_of(ranges_.begin(), ranges_.end(), [this](const auto& range) {
+                            return range[2] != kUnreadableHash && HashRange(fd_, range[0], range[1]) == range[2];
+                        }));
+    Done();
     return answer;
 }
 
 CMappedFile::FileAsk CMappedFile::PrepareAsk() const
 {
+    bool made = false;
+    return MakeAsk(false, made);
+}
+
+CMappedFile::FileAsk CMappedFile::MakeAsk(bool alone, bool& made) const
+{
     FileAsk ask;
-    if (data_ == nullptr || fd_ < 0)
+    made = false;
+    if (data_ == nullptr || fd_ < 0 || !pending_)
         return ask;
     const std::lock_guard lock(fingerprintMutex_);
+    if (!alone)
+        pending_->Begin();
+    else if (!pending_->BeginAlone())
+        return ask;
+    ask.pending_ = pending_;
+    ask.counted_ = true;
     ask.fd_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
     if (ask.fd_ < 0)
         return ask;  // no descriptor to spare: asked another time
+    made = true;
     ask.path_ = path_;
     ask.byOpenFile_ = byOpenFile_.load();
     ask.device_ = device_;
@@ -453,27 +574,31 @@ CMappedFile::Judged CMappedFile::Judge(const FileAnswer& answer) const
         return Judged::Intact;
     if (Lost())
         return Judged::Lost;
-    {
-        const std::lock_guard lock(fingerprintMutex_);
-        if (answer.Generation != generation_.load())
-            return unsettled_.load() ? Judged::Unsettled : Judged::Intact;  // asked again anyway
-        if (answer.SameFile && answer.SameBytes) {
-            modified_ = answer.State.Modified;
-            changed_ = answer.State.Changed;
-            unsettled_ = false;
-            return Judged::Intact;
-        }
+    const std::lock_guard lock(fingerprintMutex_);
+    if (answer.Generation != generation_.load())
+        return unsettled_.load() ? Judged::Unsettled : Judged::Intact;  // asked again anyway
+    if (answer.SameFile && answer.SameBytes) {
+        modified_ = answer.State.Modified;
+        changed_ = answer.State.Changed;
+        unsettled_ = false;
+        return Judged::Intact;
     }
     const auto now = std::chrono::steady_clock::now();
-    if (unsettled_.load() && answer.State == unsettledState_) {
-        if (now - unsettledSince_ < std::chrono::milliseconds(kSettleMs))
-            return Judged::Unsettled;
+    if (!unsettled_.load()) {
+        unsettledState_ = answer.State;
+        unsettledSince_ = changingSince_ = now;
+        unsettled_ = true;
+        return Judged::Unsettled;
+    }
+    const bool settled = answer.State == unsettledState_ && now - unsettledSince_ >= std::chrono::milliseconds(kSettleMs);
+    if (settled || now - changingSince_ >= std::chrono::milliseconds(kChangingMs)) {
         mapping_guard::MarkLost(guard_);
         return Judged::Lost;
     }
-    unsettledState_ = answer.State;
-    unsettledSince_ = now;
-    unsettled_ = true;
+    if (answer.State != unsettledState_) {
+        unsettledState_ = answer.State;
+        unsettledSince_ = now;
+    }
     return Judged::Unsettled;
 }
 
@@ -488,8 +613,20 @@ bool CMappedFile::Unmap()
             return false;
         data_ = nullptr;
     }
-    if (fd_ >= 0)
-        ::close(fd_);
+    if (fd_ >= 0) {
+        // A file system that does not answer holds a close too (FUSE asks its daemon): that waits on a
+        // thread of its own rather than the caller's.
+        bool handedOver = false;
+        if (AskUnderWay()) {
+            try {
+                std::thread([fd = fd_] { ::close(fd); }).detach();
+                handedOver = true;
+            } catch (const std::system_error&) {
+            }
+        }
+        if (!handedOver)
+            ::close(fd_);
+    }
     Reset();
     return true;
 }

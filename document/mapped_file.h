@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <span>
 #include <string>
@@ -47,15 +48,15 @@ public:
     // a read has met it, or the file was found changed: an atomic flag, cheap enough for every block of a
     // long job.
     bool Lost() const;
-    // The same, and also true (marking it, and waking the interface thread as a fault does) when the file
-    // is no longer the one mapped: its name leads to another file or none (renamed over, deleted, made
-    // anew), its size changed, or its modification time changed and its bytes with it (written over in
-    // place). The bytes past a shortened file's end on its last page read as zeros without a fault, and a
-    // file written over in place shows its new bytes under the old header, so nothing read from it may be
-    // used once this says so. One system call while the time is the one known: a job asks at its end, a
-    // window before it shows what it read. A new time alone (a touch, a backup tool restoring times, the
-    // same bytes copied over it) is no loss when the fingerprint taken at the mapping still matches; the
-    // new time is the one known from then on.
+    // Whether nothing read from the file may be shown now: part of it was lost, it is no longer the one
+    // mapped (its name leads to another file or none, its size changed, or its modification time changed
+    // and its bytes with it), it is being changed, or its file system does not answer. The bytes past a
+    // shortened file's end on its last page read as zeros without a fault, and a file written over in
+    // place shows its new bytes under the old header, so nothing read from it may be used once this says
+    // so. Asks the file (Check) unless an ask of it is under way; a change found is judged as every other
+    // ask's is, so it marks the mapping lost only once the file has settled. A new time alone (a touch, a
+    // backup tool restoring times, the same bytes copied over it) is no loss when the fingerprint taken at
+    // the mapping still matches; the new time is the one known from then on.
     bool CheckLost() const;
     // After the program itself wrote into the file in place (the header save, also another document's on
     // the same file): its new modification time and bytes are taken as the mapping's, so that the write is
@@ -94,7 +95,12 @@ public:
 
     private:
         friend class CMappedFile;
+        struct Pending;
+        // The ask is no longer under way.
+        void Done() const;
         std::string path_;
+        std::shared_ptr<Pending> pending_;  // shared with the mapping, which the ask may outlive
+        mutable bool counted_ = false;
         int fd_ = -1;
         bool byOpenFile_ = false;
         std::uint64_t device_ = 0;
@@ -106,24 +112,49 @@ public:
         std::vector<std::array<std::uint64_t, 3>> ranges_;  // offset, length, hash
     };
     // Without a system call but dup: an ask of the mapped file as it is known now; one that asks nothing
-    // (its answer judged intact) when nothing is mapped.
+    // (its answer judged intact) when nothing is mapped. The ask is under way (AskUnderWay) from here
+    // until it has run or is destroyed unrun.
     FileAsk PrepareAsk() const;
+    // Two asks at least this far apart that find the file in the same state have it settled.
     static constexpr int kSettleMs = 200;
+    // A file still changing this long after a change was first found is judged as it then stands.
+    static constexpr int kChangingMs = 2000;
+    // An ask not back after this long: the file system does not answer.
+    static constexpr int kAnswerMs = 1000;
     enum class Judged {
         Intact,
         Unsettled,  // changed, and not the same on two asks yet: asked again before it is judged
         Lost,       // marked lost
     };
-    // Takes an ask's answer: a file the same, or only its times new over the same bytes, is intact; a
-    // change is judged lost once asks at least kSettleMs apart find the file in the same state (a copy
-    // over it first cuts it to nothing, then writes it again), and until then the mapping is unsettled,
+    // Takes an ask's answer, on any thread: a file the same, or only its times new over the same bytes,
+    // is intact; a change is judged lost once asks at least kSettleMs apart find the file in the same
+    // state (a copy over it first cuts it to nothing, then writes it again), or kChangingMs after it was
+    // first found whatever the file does (a logger appending to it). Until then the mapping is unsettled,
     // which CheckLost answers as lost without marking it. An answer to an ask made before the program's
     // own write is asked again.
     Judged Judge(const FileAnswer& answer) const;
+    // Asks the file here and judges the answer, unless an ask of it is under way (on any thread), whose
+    // answer will judge it: what is known then.
+    Judged Check() const;
+    // For a job before it hands on what it read: Check, and while the file is unsettled, asked again until
+    // it is judged (at most about kChangingMs). Lost is marked.
+    Judged Settle() const;
     // Whether an ask found the file changed and no later one has judged it yet.
     bool Unsettled() const { return unsettled_.load(); }
-    // Tests: called with the path before an ask of the file stats it (on whichever thread asks).
-    static std::function<void(const std::string& path)>& BeforeStat();
+    // Whether an ask of the file has not come back yet, and whether one has been out kAnswerMs or more.
+    bool AskUnderWay() const;
+    bool NotAnswering() const;
+    // Waits until no ask of the file is under way, but not past the moment one has been out kAnswerMs;
+    // whether none is under way then.
+    bool WaitAnswered() const;
+    // What is known of the file without asking it.
+    enum class Known { Whole, Changing, NotAnswering, Lost };
+    Known State() const;
+    // Tests: `hook` is called with the path before an ask of the file stats it, on whichever thread asks
+    // (and by whatever else looks the path up for the same file, as a watch does); empty for none. Safe to
+    // set while asks run.
+    static void SetBeforeStat(std::function<void(const std::string& path)> hook);
+    static void CallBeforeStat(const std::string& path);
     // The program's own file (a joined recording in its folder) is judged by the open file rather than by
     // its name: a temporary-folder cleaner may remove the name while the mapping stays whole.
     void JudgeByOpenFile() { byOpenFile_.store(true); }
@@ -174,8 +205,8 @@ private:
     bool StatMapped(std::int64_t& modified, std::int64_t& changed) const;
     // The fingerprint of the file's bytes now; a range that cannot be read gets a hash no read gives.
     void TakeFingerprint();
-    // Whether the file's bytes still give the fingerprint; the times are then the ones known.
-    bool SameBytes(std::int64_t modified, std::int64_t changed) const;
+    // An ask of the file as PrepareAsk makes it; with `alone`, none when another is under way.
+    FileAsk MakeAsk(bool alone, bool& made) const;
 
     int fd_ = -1;
     int guard_ = -1;  // the mapping's ticket with the guard
@@ -191,12 +222,17 @@ private:
     // Counts the fingerprints taken and the times made known: an ask made before one is out of date.
     mutable std::atomic<std::uint64_t> generation_{0};
     mutable std::atomic<bool> unsettled_{false};
-    // What the last ask found while unsettled, and since when (the owner's thread).
+    // While unsettled (under fingerprintMutex_): what the last ask found and since when, and when the
+    // change was first found.
     mutable FileState unsettledState_;
     mutable std::chrono::steady_clock::time_point unsettledSince_;
+    mutable std::chrono::steady_clock::time_point changingSince_;
+    // The asks under way; made with the mapping.
+    std::shared_ptr<FileAsk::Pending> pending_;
     std::atomic<bool> byOpenFile_{false};  // set on the interface thread, read by any
     FingerprintRanges fingerprint_;
-    mutable std::mutex fingerprintMutex_;  // one thread at a time compares or takes the fingerprint
+    // One thread at a time takes the fingerprint, makes an ask or judges an answer.
+    mutable std::mutex fingerprintMutex_;
 };
 
 }  // namespace quon

@@ -23,6 +23,11 @@
 #include "resources/string_table.h"
 
 namespace quon {
+namespace {
+
+constexpr int kFailedToSave = 20120;
+
+}  // namespace
 
 CQuonDoc::CQuonDoc(IDocumentHost& host) : host_(host)
 {
@@ -250,6 +255,12 @@ bool CQuonDoc::RewriteHeader(std::string* reason)
 {
     if (!IsMapped(0))
         return false;
+    // Nothing is written where the last ask of the file has not come back.
+    if (!slots_[0].Mapping.WaitAnswered()) {
+        if (reason)
+            *reason = kFileSystemNotAnsweringText;
+        return false;
+    }
     // A file changed under the program may hold another recording's samples under the same header: the
     // edits of this one are not written into it.
     if (RecordingLost(0)) {
@@ -357,8 +368,11 @@ void CQuonDoc::TakeHeaderWrite(const CQuonDoc& writer, const CWaveHeadInfo* befo
 void CQuonDoc::OnCloseDocument()
 {
     // A lost recording's view was written, when it could be, before the message that told of the loss
-    // (KeepLostViewSettings); written here it might follow that message with a second one.
-    const bool lost = lostReported_ || RecordingLost(0);
+    // (KeepLostViewSettings); written here it might follow that message with a second one. Nothing is asked
+    // of the file unless they are to be written.
+    const bool saves = !lostReported_ && !viewSettingsSavedBeforeClose_ && SavesViewSettingsOnClose();
+    bool lost = false;
+    const char* heldBack = saves ? ViewSettingsHeldBack(lost) : nullptr;
     // The joined file goes, unless its name leads to another file now: a cleaner may have removed it, and a
     // later join may have taken the free name.
     const bool joinedFileOurs = Synthesized && !JoinedFilePath.empty() &&
@@ -366,8 +380,17 @@ void CQuonDoc::OnCloseDocument()
     UnmappingWaveFile(0);
     headerFingerprint_ = {};
     unhashedHeader_ = {};
-    if (!lost && !viewSettingsSavedBeforeClose_ && SavesViewSettingsOnClose())
-        SaveWaveSettingFile(SettingsFileName);
+    if (saves && !lost) {
+        GatheredMessages failures;
+        if (heldBack)
+            failures.Show(WriteFailureText(LoadString(kFailedToSave), SettingsFileName, heldBack), MsgIcon::Warning,
+                          MsgButtons::Ok);
+        else
+            WriteViewSettings(SettingsFileName, failures);
+        // At quit the main window is gone: a box then would stand alone on the screen.
+        if (!failures.texts.empty() && !host_.IsQuitting())
+            host_.Messages().Show(ViewSettingsNotWrittenMessage(failures.texts), MsgIcon::Warning, MsgButtons::Ok);
+    }
     host_.DocumentClosing(*this);
     if (IToolDlgSet* tools = host_.GetToolDlgs())
         if (ICalcDlg* calc = tools->GetCalcDlg())
@@ -387,15 +410,48 @@ bool CQuonDoc::SavesViewSettingsOnClose() const
     return !host_.IsShiftKeyDown() && host_.AutoSaveSetting() && !Synthesized && !SettingsFileName.empty();
 }
 
+const char* CQuonDoc::ViewSettingsHeldBack(bool& lost) const
+{
+    lost = lostReported_.load();
+    if (lost || !IsMapped(0))
+        return nullptr;
+    const CMappedFile& mapping = slots_[0].Mapping;
+    // The settings file lies beside the recording, on the same file system: nothing is written where the
+    // last ask has not come back. A recording being changed may not be the one they were placed on.
+    if (!mapping.WaitAnswered())
+        return kFileSystemNotAnsweringText;
+    switch (mapping.Check()) {
+    case CMappedFile::Judged::Intact: return nullptr;
+    case CMappedFile::Judged::Unsettled: return mapping.NotAnswering() ? kFileSystemNotAnsweringText : kFileBeingChangedText;
+    case CMappedFile::Judged::Lost: break;
+    }
+    lost = true;
+    return nullptr;
+}
+
 bool CQuonDoc::SaveViewSettingsBeforeClose(IMessageSink& messages)
 {
     if (viewSettingsSavedBeforeClose_ || !IsMapped(0))
         return true;
     viewSettingsSavedBeforeClose_ = true;
     // A lost recording's were written, when they could be, as its loss was told.
-    if (lostReported_ || RecordingLost(0) || !SavesViewSettingsOnClose())
+    if (lostReported_ || !SavesViewSettingsOnClose())
         return true;
-    return WriteViewSettings(SettingsFileName, messages);
+    bool lost = false;
+    if (const char* heldBack = ViewSettingsHeldBack(lost)) {
+        messages.Show(WriteFailureText(LoadString(kFailedToSave), SettingsFileName, heldBack), MsgIcon::Warning,
+                      MsgButtons::Ok);
+        return false;
+    }
+    return lost || WriteViewSettings(SettingsFileName, messages);
+}
+
+std::string CQuonDoc::ViewSettingsNotWrittenMessage(const std::vector<std::string>& failures)
+{
+    std::string text = kViewSettingsNotWrittenText;
+    for (const std::string& failure : failures)
+        text += "\n\n" + failure;
+    return text;
 }
 
 void CQuonDoc::ResetViewState(const CWaveHeadInfo& head)
@@ -480,9 +536,9 @@ bool CQuonDoc::KeepLostViewSettings()
     // joined recording.
     if (!host_.AutoSaveSetting() || Synthesized || SettingsFileName.empty())
         return true;
-    // No view settings for a file that is gone.
+    // No view settings for a file that is gone, nor where its file system does not answer.
     struct stat st {};
-    if (::stat(pathName_.c_str(), &st) != 0)
+    if (!slots_[0].Mapping.WaitAnswered() || ::stat(pathName_.c_str(), &st) != 0)
         return false;
     // The message that tells of the loss says when they could not be kept; no second one.
     NullMessageSink quiet;
@@ -656,7 +712,20 @@ std::size_t CQuonDoc::GetSampleDataSize(int slot) const
 bool CQuonDoc::RecordingLost(int slot) const
 {
     const FileSlot* s = SlotAt(slot);
-    return s && s->Mapping.CheckLost();
+    if (!s)
+        return false;
+    const bool wasUnsettled = s->Mapping.Unsettled();
+    const bool lost = s->Mapping.CheckLost();
+    // Found here first: the watch asks it again soon rather than at its next round.
+    if (!wasUnsettled && s->Mapping.Unsettled() && !s->Mapping.Lost())
+        host_.RecordingChanging(*this);
+    return lost;
+}
+
+bool CQuonDoc::RecordingJudgedLost(int slot) const
+{
+    const FileSlot* s = SlotAt(slot);
+    return s && s->Mapping.Settle() == CMappedFile::Judged::Lost;
 }
 
 bool CQuonDoc::RecordingLostFlag(int slot) const

@@ -47,6 +47,15 @@ inline constexpr char kRecordingLostText[] = "The file has changed on disk or ca
 // Added to it when what the user placed since the open could not be kept for the recording's next open.
 inline constexpr char kLostViewNotKeptText[] =
     "The comments and view settings placed since it was opened could not be kept.";
+// What a recording's windows say while nothing of it is shown because its file is being changed (it is
+// judged once it settles) or its file system does not answer; each is also why a close or Exit did not
+// write its view settings.
+inline constexpr char kFileBeingChangedText[] = "The file is being changed.";
+inline constexpr char kFileSystemNotAnsweringText[] = "The file system does not answer.";
+// Before the view-settings files that a close, Close All or Exit did not write, in their one message.
+inline constexpr char kViewSettingsNotWrittenText[] =
+    "These view settings were not written: the comments, cursors and look placed in their recordings' windows "
+    "since they were opened are lost.";
 
 class CQuonDoc;
 class CReplaceFile;
@@ -105,6 +114,9 @@ public:
     virtual bool IsQuitting() const { return false; }
     // The document closes: the application forgets it wherever it keeps it (the slide list's document).
     virtual void DocumentClosing(const CQuonDoc& doc) {}
+    // A redraw or a job found the document's file changed; it is judged once it settles (asked again
+    // soon), and its windows may say so meanwhile. Any thread.
+    virtual void RecordingChanging(const CQuonDoc& doc) {}
     // The documents open now (a recording opened twice has two): a header save of one is the program's own
     // write for every other on the same file.
     virtual std::vector<CQuonDoc*> OpenDocuments() { return {}; }
@@ -145,8 +157,12 @@ public:
     void OnCloseDocument();
     // The view settings that the close would write, written ahead of it into `messages` (at Exit, once every
     // window has stored its state, so that a failure is told while the program is still on the screen); the
-    // close then writes none. False when they were to be written and could not be.
+    // close then writes none. False when they were to be written and could not be: also when the file
+    // system does not answer or the recording is being changed, which nothing is written for.
     bool SaveViewSettingsBeforeClose(IMessageSink& messages);
+    // The one message a close or Exit gives of the view-settings files it did not write: `failures`, each
+    // a file with its path and reason, after what these files are.
+    static std::string ViewSettingsNotWrittenMessage(const std::vector<std::string>& failures);
     // Where the document's windows and dialogs show their messages.
     IMessageSink& Messages() { return host_.Messages(); }
     bool IsModified() const { return modified_; }
@@ -211,6 +227,12 @@ public:
         const FileSlot* s = SlotAt(0);
         return s ? s->Mapping.Judge(answer) : CMappedFile::Judged::Intact;
     }
+    // What is known of slot 0's file without asking it: whole, being changed, not answering, lost.
+    CMappedFile::Known FileKnown() const
+    {
+        const FileSlot* s = SlotAt(0);
+        return s ? s->Mapping.State() : CMappedFile::Known::Whole;
+    }
     std::uint64_t GetDataOffset(int slot) const;
     void SetDataOffset(int slot, std::uint64_t offset);
     // The min/max envelope of the slot's recording that every window showing it shares; null for a slot
@@ -231,9 +253,13 @@ public:
     // its end and discards what it made, a window asks before it shows what it read. RecordingLost also
     // asks the file (one system call) whether it is still the one opened, of its size and modification
     // time, the program's own header save aside, and whether a new time alone came with other bytes
-    // (CMappedFile::CheckLost); RecordingLostFlag only reads the
-    // flag that a read or an earlier ask set, cheap enough for every block.
+    // (CMappedFile::CheckLost), unless an ask of it is under way; it is also true while the file is being
+    // changed (judged once it settles) or its file system does not answer, which mark nothing.
+    // RecordingLostFlag only reads the flag that a read or an earlier ask set, cheap enough for every block.
     bool RecordingLost(int slot = 0) const;
+    // For a job before it hands on what it read: whether the file changed, judged as the watch judges it
+    // (a change being made is waited for until it settles, at most about two seconds); marked lost then.
+    bool RecordingJudgedLost(int slot = 0) const;
     bool RecordingLostFlag(int slot = 0) const;
     // Tells the user, once for the document, that the recording changed on disk or can no longer be read,
     // and has the host close its windows (both through IDocumentHost::RecordingLost). Any thread; true
@@ -256,7 +282,7 @@ public:
     void NoteOpenedViewSettings();
     // What a job asks before it hands on what it made from the recording (a file, a print, the
     // clipboard): true while the recording is whole; otherwise false, the user told as above.
-    bool RecordingIntact(int slot = 0) const { return !RecordingLost(slot) || !ReportRecordingLost(slot); }
+    bool RecordingIntact(int slot = 0) const { return !RecordingJudgedLost(slot) || !ReportRecordingLost(slot); }
 
     // ---- Raw sample readers (quon_doc_samples.cpp) ----
     // Codes as stored. Every reader answers 0 for an unmapped slot, an empty recording, an index outside
@@ -439,6 +465,9 @@ private:
     bool WriteViewSettings(const std::string& path, IMessageSink& messages);
     // Whether a close writes the view settings (not for a lost recording, which is judged apart).
     bool SavesViewSettingsOnClose() const;
+    // Why slot 0's view settings may not be written now (its file system does not answer, its file is
+    // being changed); null when they may, or when the recording is lost, which `lost` then says.
+    const char* ViewSettingsHeldBack(bool& lost) const;
     // Slot 0's header loaded again from its file as it is now, quietly; null when it does not load.
     std::unique_ptr<CWaveHeadInfo> LoadFileHeader() const;
     // Another document on the same file wrote into its header: the write is this one's own too, and each

@@ -205,7 +205,7 @@ bool CQuonDoc::DoCsvConvert(CsvConvertInfo& info, int slot, CWaveHeadInfo* given
     constexpr CReplaceFile::Keep keep = CReplaceFile::Keep::LinesIfNew;
     try {
         SerializeStore(file, head, GetPathFileName(info.OutputPath));
-        if (RecordingLost(slot)) {
+        if (RecordingJudgedLost(slot)) {
             // Rows read past what is left of the file are zeros, not the recording's values.
             file.Abandon(false);
             StoreFailed = 1;

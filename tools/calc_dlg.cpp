@@ -288,7 +288,7 @@ bool CCalcDlg::CalculateAll()
     }
     m_running = false;
     // Values calculated over what was lost of the recording are not its values: none is listed.
-    if (doc->RecordingLost()) {
+    if (doc->RecordingJudgedLost()) {
         InvalidateResults();
         doc->ReportRecordingLost();
         return false;

@@ -261,7 +261,9 @@ void CCsrDlg::UpdateCells(IWaveView& view, const CQuonDoc& doc)
                            view.IsCursorShown(0) && view.IsCursorShown(1), view.IsSearchPointShown()};
     const std::int64_t at[3] = {view.GetTimeCursor(0), view.GetTimeCursor(1), view.GetSearchPoint()};
     std::vector<std::array<std::string, 4>> rows(static_cast<std::size_t>(std::max(0, m_list->GetRowCount())));
-    for (int row = 0; row < m_list->GetRowCount(); ++row) {
+    // Nothing is read of a file whose file system does not answer: the read would wait for it.
+    const bool answering = doc.FileKnown() != CMappedFile::Known::NotAnswering;
+    for (int row = 0; answering && row < m_list->GetRowCount(); ++row) {
         const int kind = m_list->GetRowKind(row), channel = m_list->GetRowId(row), mode = m_list->GetRowUserValue(row);
         std::array<std::string, 4>& texts = rows[static_cast<std::size_t>(row)];
         if (kind == kKindLogic) {
@@ -294,7 +296,7 @@ void CCsrDlg::UpdateCells(IWaveView& view, const CQuonDoc& doc)
     }
     // Values read from a recording changed or lost under the program are not its values: none is shown,
     // also in the moment before its windows close.
-    const bool intact = !doc.RecordingLost();
+    const bool intact = answering && !doc.RecordingLost();
     for (int row = 0; row < m_list->GetRowCount(); ++row)
         for (int i = 0; i < 4; ++i) {
             const QString text = shown[i] && intact ? DecodeText(rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(i)])

@@ -420,7 +420,7 @@ void CSrchDlg::DoSearch(bool backward)
     }
     m_searching = false;
     // A hit (or none) in what was lost of the recording says nothing of it.
-    if (const CQuonDoc* doc = view->GetDocument(); tab != TabTime && doc->RecordingLost()) {
+    if (const CQuonDoc* doc = view->GetDocument(); tab != TabTime && doc->RecordingJudgedLost()) {
         doc->ReportRecordingLost();
         return;
     }

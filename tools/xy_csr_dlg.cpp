@@ -280,6 +280,9 @@ CursorReading CXyCsrDlg::ReadAxis(const IXyView& view, int axis, int column) con
     const ChannelKey k = UnpackXyKey(view.GetPairChannel(pair, axis));
     CursorReading r;
     r.available = (mode == kModeVolt || mode == kModeTrace) && view.IsCursorShown(axis, column) && view.IsPairShown(pair);
+    // Nothing is read of a file whose file system does not answer: the read would wait for it.
+    if (mode == kModeTrace && doc.FileKnown() == CMappedFile::Known::NotAnswering)
+        r.available = false;
     if (r.available) {
         if (mode == kModeVolt)
             r.value = view.GetVoltCursorValue(axis, column);

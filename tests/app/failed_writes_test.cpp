@@ -120,7 +120,9 @@ TEST_F(FailedWritesTest, ClosingAWindowWhoseSettingsCannotBeWrittenSaysSo)
             // The recording closes with its last window, which goes once the event that closed it has run.
             ASSERT_TRUE(QTest::qWaitFor([&window] { return window.isNull(); }));
         }
-        EXPECT_EQ(messages.texts, std::vector<std::string>{failedToSave + settings + fullDiskReason});
+        // After what the file is and what its loss costs the user.
+        EXPECT_EQ(messages.texts, std::vector<std::string>{std::string(kViewSettingsNotWrittenText) + "\n\n" +
+                                                           failedToSave + settings + fullDiskReason});
         EXPECT_EQ(std::filesystem::exists(settings), existing);
         if (existing) {
             EXPECT_EQ(ReadAll(settings), "old");

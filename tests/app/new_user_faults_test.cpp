@@ -491,7 +491,11 @@ TEST_F(CutValuesTest, HeaderWriteFailureIsToldOnceWithItsReasonAndNothingAfterQu
         if (line.find("Failed") != std::string::npos)
             failed.push_back(line);
     ASSERT_EQ(failed.size(), 1u) << testing::PrintToString(m_log);
-    EXPECT_EQ(failed[0].rfind("message Failed to open the file.\n\n" + settings + "\n\n", 0), 0u) << failed[0];
+    EXPECT_EQ(failed[0].rfind(std::string("message ") + kViewSettingsNotWrittenText + "\n\nFailed to open the file.\n\n" +
+                                  settings + "\n\n",
+                              0),
+              0u)
+        << failed[0];
     m_frame = nullptr;
 }
 

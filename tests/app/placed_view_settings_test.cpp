@@ -74,8 +74,9 @@ TEST_F(PlacedViewSettings, ExitOnAFullDiskSaysWhichSettingsWereNotWritten)
         }
         const std::string errors = testing::internal::GetCapturedStderr();
         const std::string reason = std::strerror(EFBIG);
-        const std::string told = "Failed to save.\n\n" + settings[0] + "\n\n" + reason + "\n\nFailed to save.\n\n" +
-                                 settings[1] + "\n\n" + reason;
+        // What these files are and that what was placed in them is lost, then each file and why.
+        const std::string told = std::string(kViewSettingsNotWrittenText) + "\n\nFailed to save.\n\n" + settings[0] +
+                                 "\n\n" + reason + "\n\nFailed to save.\n\n" + settings[1] + "\n\n" + reason;
         if (way.fromOutside) {
             EXPECT_TRUE(m_messages.texts.empty()) << testing::PrintToString(m_messages.texts);
             EXPECT_NE(errors.find(told), std::string::npos) << errors;

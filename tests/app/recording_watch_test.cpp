@@ -4,8 +4,13 @@
 // will not watch (past the user's limit of watches, a file system without them) is still found changed
 // within a second or two, with no window drawn or brought to the front. Each time the program says so in a
 // box that Enter answers and closes the recording's window. A file system that stops answering holds no
-// window, and a recording is judged by what its file holds once a copy over it is done.
+// window, no tool window, no close and no Exit, and a recording is judged by what its file holds once a
+// copy over it is done, also when a redraw finds the copy under way; one that keeps changing is told
+// within a few seconds, its window saying meanwhile that it is being changed.
 #include "app/app_wave_child_frame.h"
+#include "app/core/command_ids.h"
+#include "common/replace_file.h"
+#include "frame_fixture.h"
 #include "app/main_frame.h"
 #include "app/recording_watch.h"
 #include "document/quon_doc.h"
@@ -14,6 +19,7 @@
 #include "support/lost_recording.h"
 #include "support/message_box_answers.h"
 #include "support/recording_builder.h"
+#include "views/common/window_note.h"
 #include "views/wave/wave_view.h"
 
 #include <QMdiArea>
@@ -32,6 +38,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -60,6 +67,10 @@ protected:
     {
         AppTest::SetUp();
         SetHoldHook();
+        ASSERT_NO_FATAL_FAILURE(StartProgram());
+    }
+    void StartProgram()
+    {
         ASSERT_TRUE(Start({}, [this](AppParts& parts) { parts.messages = &boxes; }));
         frame->show();
         app->Settings().FrameType = FrameWave;
@@ -72,7 +83,7 @@ protected:
         AppTest::TearDown();
         // No ask is left on its thread.
         EXPECT_TRUE(QTest::qWaitFor([] { return CRecordingWatch::AsksRunning() == 0; }, 10000));
-        CMappedFile::BeforeStat() = {};
+        CMappedFile::SetBeforeStat({});
     }
     // From now on every ask of `path` off the interface thread waits until ReleaseHeldAsks, as on a file
     // system that has stopped answering; one on the interface thread is counted.
@@ -85,7 +96,7 @@ protected:
     // Before any file is asked.
     void SetHoldHook()
     {
-        CMappedFile::BeforeStat() = [this, windows = std::this_thread::get_id()](const std::string& asked) {
+        CMappedFile::SetBeforeStat([this, windows = std::this_thread::get_id()](const std::string& asked) {
             std::unique_lock lock(hold.mutex);
             if (!hold.holding || asked != hold.path)
                 return;
@@ -95,7 +106,7 @@ protected:
             }
             ++hold.held;
             hold.changed.wait(lock, [this] { return !hold.holding; });
-        };
+        });
     }
     void ReleaseHeldAsks()
     {
@@ -114,6 +125,33 @@ protected:
     {
         const std::lock_guard lock(hold.mutex);
         return hold.onInterfaceThread;
+    }
+    // Brings `window` to the front as a user does, through the Window menu's list.
+    bool Activate(QMdiSubWindow* window)
+    {
+        const auto windows = frame->GetMdiArea()->subWindowList();
+        const auto at = windows.indexOf(window);
+        return at >= 0 && PickMenuBarItem(frame->menuBar(), QStringLiteral("&Window/&%1 %2").arg(at + 1).arg(window->windowTitle())) &&
+               frame->GetMdiArea()->activeSubWindow() == window;
+    }
+    // Opens the tool windows that follow the active window through the View menu, those not open yet.
+    void OpenToolWindows()
+    {
+        const struct {
+            int id;
+            const char* item;
+        } tools[] = {{ID_CSR_DLG, "&View/Time-axis &Cursor"},
+                     {ID_VOLT_CSR_DLG, "&View/&Volt Cursor"},
+                     {ID_INFO_DLG, "&View/Waveform &Info"},
+                     {ID_CALC_DLG, "&View/&Parameter Calculation"}};
+        for (const auto& tool : tools) {
+            frame->UpdateCommandUI();
+            if (!frame->Action(tool.id)->isChecked()) {
+                EXPECT_TRUE(PickMenuBarItem(frame->menuBar(), QString::fromLatin1(tool.item))) << tool.item;
+            }
+            frame->UpdateCommandUI();
+            EXPECT_TRUE(frame->Action(tool.id)->isChecked()) << tool.item;
+        }
     }
     // Opens the recording at `path` in a time-axis window and waits for its picture; its document.
     const CQuonDoc* OpenDrawn(const std::string& path, CWaveView*& view)
@@ -142,6 +180,17 @@ protected:
         if (told != std::vector<std::string>{expected})
             return ::testing::AssertionFailure() << "told " << ::testing::PrintToString(told);
         return ::testing::AssertionSuccess();
+    }
+
+    // The one message of a close or Exit that did not write the view settings of `recording`, and why.
+    static std::string NotWrittenMessage(const std::string& recording, const char* why)
+    {
+        return CQuonDoc::ViewSettingsNotWrittenMessage(
+            {WriteFailureText("Failed to save.", CQuonDoc::MakeSettingsFileName(recording), why)});
+    }
+    std::vector<std::string> ToldSince(std::size_t before) const
+    {
+        return {answers.texts.begin() + static_cast<std::ptrdiff_t>(before), answers.texts.end()};
     }
 
     MessageBoxSink boxes;
@@ -182,6 +231,40 @@ bool WriteInPlace(const std::string& path, const Bytes& bytes)
     const bool written = ::pwrite(fd, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size());
     return ::close(fd) == 0 && written;
 }
+
+// Appends a few bytes to the file at `path` every `pause` for `span` on a thread of its own, as a logger
+// writing into a recording does.
+class Appender {
+public:
+    Appender(const std::string& path, std::chrono::milliseconds pause, std::chrono::milliseconds span)
+        : thread_([this, path, pause, span] {
+              const auto until = std::chrono::steady_clock::now() + span;
+              const std::uint8_t bytes[64] = {};
+              while (!stop_ && std::chrono::steady_clock::now() < until) {
+                  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+                  ok_ = fd >= 0 && ::write(fd, bytes, sizeof bytes) == static_cast<ssize_t>(sizeof bytes) && ok_;
+                  if (fd >= 0)
+                      ::close(fd);
+                  std::this_thread::sleep_for(pause);
+              }
+              running_ = false;
+          })
+    {
+    }
+    ~Appender()
+    {
+        stop_ = true;
+        thread_.join();
+    }
+    bool Running() const { return running_; }
+    bool Ok() const { return ok_; }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> running_{true};
+    std::atomic<bool> ok_{true};
+    std::thread thread_;
+};
 
 // Twenty times: a recording renamed over halfway through a storm of End and Home keys in its window, or,
 // once the storm is over, moved away and back (its watch goes with the move) and renamed over between the
@@ -293,6 +376,35 @@ TEST_F(RecordingWatchTest, AFileSystemThatStopsAnsweringHoldsNoWindow)
     EXPECT_TRUE(FoundAndToldOnce(stuck, toldBefore + 1));
 }
 
+// The file system stops answering again just as the watch of a recording moved away and back is set again,
+// which looks its name up: that waits on a thread of its own, never on the window thread.
+TEST_F(RecordingWatchTest, TheWatchIsSetAgainOffTheWindowThread)
+{
+    const std::string path = Path("MOVED.MEM");
+    ASSERT_TRUE(WriteFile(path, RecordingOfManyPages()));
+    CWaveView* view = nullptr;
+    ASSERT_TRUE(OpenDrawn(path, view));
+    QTest::qWait(300);
+    bool rearming = false;
+    CRecordingWatch::BeforeRearm() = [&](const QString& watched) {
+        if (watched.toStdString() == path && !rearming) {
+            rearming = true;
+            HoldAsksOf(path);
+        }
+    };
+    const std::string away = path + ".away";
+    ASSERT_EQ(std::rename(path.c_str(), away.c_str()), 0);
+    ASSERT_EQ(std::rename(away.c_str(), path.c_str()), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rearming && Held() >= 1; }, 5000));
+    QTest::qWait(300);
+    EXPECT_EQ(AskedOnInterfaceThread(), 0) << "the window thread looked the name up";
+    ReleaseHeldAsks();
+    // Moved back, it is the same file: nothing is told.
+    QTest::qWait(1500);
+    EXPECT_TRUE(WindowOf(path));
+    EXPECT_EQ(answers.texts, std::vector<std::string>{});
+}
+
 // A file copied over an open recording is judged by what it holds once the copy is done: the very bytes
 // are no change, whatever its times, while other bytes are one, also at its size under its old time.
 TEST_F(RecordingWatchTest, ARecordingIsJudgedByWhatItsFileHoldsOnceACopyOverItIsDone)
@@ -351,6 +463,189 @@ TEST_F(RecordingWatchTest, ARecordingIsJudgedByWhatItsFileHoldsOnceACopyOverItIs
         QTest::keyClick(view, Qt::Key_End);
         EXPECT_TRUE(QTest::qWaitFor([view] { return view->IsImageValid(); }, 10000));
         EXPECT_FALSE(doc->RecordingLost());
+    }
+}
+
+// A logger appends to an open recording every 0.1 s for 5 s. Its window says that the file is being
+// changed rather than going blank without a word, and the change is told (its window closing) while the
+// file still grows, a few seconds after it began.
+TEST_F(RecordingWatchTest, AFileThatKeepsChangingIsToldWhileItStillChanges)
+{
+    const std::string path = Path("GROWS.MEM");
+    ASSERT_TRUE(WriteFile(path, RecordingOfManyPages()));
+    ASSERT_TRUE(DateBack(path));
+    CWaveView* view = nullptr;
+    ASSERT_TRUE(OpenDrawn(path, view));
+    const QPointer<QMdiSubWindow> window = WindowOf(path);
+    const std::size_t toldBefore = answers.texts.size();
+    QTest::qWait(300);
+    const Appender appender(path, std::chrono::milliseconds(100), std::chrono::seconds(5));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&window] { return window && WindowNote(window).startsWith(QLatin1String(kFileBeingChangedText)); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.texts.size() > toldBefore; }, 10000));
+    EXPECT_TRUE(appender.Running()) << "told only once the file stopped changing";
+    EXPECT_TRUE(appender.Ok());
+    EXPECT_TRUE(FoundAndToldOnce(path, toldBefore));
+}
+
+// The very bytes copied slowly over an open recording (cut to nothing, then written again in parts) while
+// its window scrolls (End, Home, a page on): each redraw finds the file changed, and none closes it. Once
+// the copy is done and settled the window stays, says nothing more of it and draws again; nothing is told.
+TEST_F(RecordingWatchTest, ARedrawDuringACopyOfTheSameBytesClosesNothing)
+{
+    const Bytes bytes = RecordingOfManyPages();
+    const std::string path = Path("COPIED.MEM");
+    ASSERT_TRUE(WriteFile(path, bytes));
+    ASSERT_TRUE(DateBack(path));
+    CWaveView* view = nullptr;
+    const CQuonDoc* doc = OpenDrawn(path, view);
+    ASSERT_TRUE(doc);
+    const QPointer<CWaveView> drawn = view;
+    const std::size_t toldBefore = answers.texts.size();
+    QTest::qWait(300);
+    // The copy's steps come between the keys, on this thread: a draw never reads the file in the moment
+    // it is cut (a read then meets no bytes, which loses the mapping whatever follows).
+    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    constexpr std::size_t kParts = 8;
+    const std::size_t part = (bytes.size() + kParts - 1) / kParts;
+    const Qt::Key keys[] = {Qt::Key_End, Qt::Key_Home, Qt::Key_PageDown};
+    for (std::size_t k = 0; k <= kParts && drawn; ++k) {
+        QTest::keyClick(drawn, keys[k % 3]);
+        QTest::qWait(100);
+        if (k < kParts) {
+            const std::size_t at = k * part;
+            const std::size_t n = std::min(part, bytes.size() - at);
+            ASSERT_EQ(::pwrite(fd, bytes.data() + at, n, static_cast<off_t>(at)), static_cast<ssize_t>(n));
+        }
+    }
+    ASSERT_EQ(::close(fd), 0);
+    // Asked more than once since the copy ended, and settled.
+    QTest::qWait(2500);
+    EXPECT_EQ(ToldSince(toldBefore), std::vector<std::string>{});
+    ASSERT_TRUE(drawn);
+    ASSERT_TRUE(WindowOf(path));
+    EXPECT_EQ(WindowNote(WindowOf(path)), QString());
+    QTest::keyClick(drawn, Qt::Key_End);
+    EXPECT_TRUE(QTest::qWaitFor([&drawn] { return drawn && drawn->IsImageValid(); }, 10000));
+    EXPECT_FALSE(doc->RecordingLost());
+}
+
+// The file system of one recording stops answering while the tool windows that follow the active window
+// are open (Time-axis Cursor, Volt Cursor, Waveform Info, Parameter Calculation). Bringing its window to
+// the front, resizing it, and its close (Window > Close, Close All, File > Exit) never ask its file on the
+// window thread: its window says that the file system does not answer, the close writes no view settings
+// for it and says so in its one message, the other recording's are written, and Exit ends.
+TEST_F(RecordingWatchTest, AFileSystemThatStopsAnsweringHoldsNoToolWindowCloseOrExit)
+{
+    const struct Way {
+        const char* name;
+        const char* item;
+        bool exits;
+        bool closesAll;
+    } ways[] = {
+        {"Window > Close", "&Window/Cl&ose", false, false},
+        {"Window > Close All", "&Window/Close A&ll", false, true},
+        {"File > Exit", "&File/E&xit", true, true},
+    };
+    // Exit asks nothing first.
+    AppTest::TearDown();
+    profile.WriteInt("Main", "ConfirmExit", 0);
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    const Bytes bytes = RecordingOfManyPages();
+    int n = 0;
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        const std::string stuck = Path("S" + std::to_string(++n) + ".MEM");
+        const std::string other = Path("O" + std::to_string(n) + ".MEM");
+        ASSERT_TRUE(WriteFile(stuck, bytes));
+        ASSERT_TRUE(WriteFile(other, bytes));
+        CWaveView* view = nullptr;
+        ASSERT_TRUE(OpenDrawn(stuck, view));
+        ASSERT_TRUE(OpenDrawn(other, view));
+        QMdiSubWindow* stuckWindow = WindowOf(stuck);
+        QMdiSubWindow* otherWindow = WindowOf(other);
+        ASSERT_NO_FATAL_FAILURE(OpenToolWindows());
+
+        HoldAsksOf(stuck);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return Held() + AskedOnInterfaceThread() >= 1; }, 5000));
+        ASSERT_TRUE(Activate(stuckWindow));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [stuckWindow] { return WindowNote(stuckWindow).startsWith(QLatin1String(kFileSystemNotAnsweringText)); },
+            5000));
+        // A user's resize has it lay its graphs out and draw them again.
+        stuckWindow->resize(stuckWindow->size() + QSize(40, 30));
+        QTest::qWait(300);
+        ASSERT_TRUE(Activate(otherWindow));
+        ASSERT_TRUE(Activate(stuckWindow));
+        QTest::qWait(300);
+        EXPECT_EQ(AskedOnInterfaceThread(), 0) << "the window thread asked the file";
+
+        const std::size_t toldBefore = answers.texts.size();
+        ASSERT_TRUE(PickMenuBarItem(frame->menuBar(), QString::fromLatin1(way.item)));
+        if (way.exits) {
+            EXPECT_TRUE(QTest::qWaitFor([this] { return !frame->isVisible(); }, 10000)) << "Exit did not end";
+        } else {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !WindowOf(stuck); }, 10000));
+        }
+        EXPECT_TRUE(QTest::qWaitFor([] { return !MessageBoxAnswers::BoxOpen(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answers.texts.size() > toldBefore; }, 10000));
+        EXPECT_EQ(ToldSince(toldBefore), std::vector<std::string>{NotWrittenMessage(stuck, kFileSystemNotAnsweringText)});
+        EXPECT_FALSE(std::filesystem::exists(CQuonDoc::MakeSettingsFileName(stuck)));
+        EXPECT_EQ(std::filesystem::exists(CQuonDoc::MakeSettingsFileName(other)), way.closesAll);
+        EXPECT_EQ(AskedOnInterfaceThread(), 0) << "the window thread asked the file";
+
+        ReleaseHeldAsks();
+        EXPECT_TRUE(QTest::qWaitFor([] { return CRecordingWatch::AsksRunning() == 0; }, 10000));
+        {
+            const std::lock_guard lock(hold.mutex);
+            hold.held = 0;
+        }
+        if (!way.exits && WindowOf(other)) {
+            ASSERT_TRUE(PickMenuBarItem(frame->menuBar(), QStringLiteral("&Window/Close A&ll")));
+        }
+        ASSERT_TRUE(QTest::qWaitFor([this] { return frame->GetMdiArea()->subWindowList().isEmpty(); }, 10000));
+    }
+}
+
+// A recording whose file a logger is changing when its window closes or the program ends: its view
+// settings are not written (they may not belong to what the file will hold), and the one message says so.
+TEST_F(RecordingWatchTest, AClosingWhileTheFileIsBeingChangedSaysItsViewSettingsWereNotWritten)
+{
+    const struct Way {
+        const char* name;
+        const char* item;
+        bool exits;
+    } ways[] = {
+        {"Window > Close", "&Window/Cl&ose", false},
+        {"File > Exit", "&File/E&xit", true},
+    };
+    AppTest::TearDown();
+    profile.WriteInt("Main", "ConfirmExit", 0);
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    int n = 0;
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        const std::string path = Path("G" + std::to_string(++n) + ".MEM");
+        ASSERT_TRUE(WriteFile(path, RecordingOfManyPages()));
+        ASSERT_TRUE(DateBack(path));
+        CWaveView* view = nullptr;
+        ASSERT_TRUE(OpenDrawn(path, view));
+        QMdiSubWindow* window = WindowOf(path);
+        QTest::qWait(300);
+        const Appender appender(path, std::chrono::milliseconds(100), std::chrono::seconds(5));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [window] { return WindowNote(window).startsWith(QLatin1String(kFileBeingChangedText)); }, 5000));
+        const std::size_t toldBefore = answers.texts.size();
+        ASSERT_TRUE(PickMenuBarItem(frame->menuBar(), QString::fromLatin1(way.item)));
+        if (way.exits) {
+            EXPECT_TRUE(QTest::qWaitFor([this] { return !frame->isVisible(); }, 10000));
+        } else {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !WindowOf(path); }, 10000));
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answers.texts.size() > toldBefore && !MessageBoxAnswers::BoxOpen(); }, 10000));
+        EXPECT_EQ(ToldSince(toldBefore), std::vector<std::string>{NotWrittenMessage(path, kFileBeingChangedText)});
+        EXPECT_FALSE(std::filesystem::exists(CQuonDoc::MakeSettingsFileName(path)));
     }
 }
 

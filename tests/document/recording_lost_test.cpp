@@ -241,6 +241,9 @@ TEST(RecordingLostGuard, AFileCutWithinItsLastPageIsFoundByItsSize)
     EXPECT_EQ(file.Data()[3000], 0);
     EXPECT_FALSE(file.Lost());
     EXPECT_TRUE(file.CheckLost());
+    // Marked once it has settled: a copy over a file cuts it short first too.
+    EXPECT_FALSE(file.Lost());
+    EXPECT_EQ(file.Settle(), CMappedFile::Judged::Lost);
     EXPECT_TRUE(file.Lost());
 }
 
@@ -273,7 +276,8 @@ TEST_P(RecordingChangedTest, IsFoundByAskingTheFile)
     PerSample(doc);
     EXPECT_FALSE(doc.RecordingLostFlag());
     EXPECT_TRUE(doc.RecordingLost());
-    // Found once, it is kept: every block of a job that reads on sees it.
+    // Judged once it has settled, and kept: every block of a job that reads on sees it.
+    EXPECT_TRUE(doc.RecordingJudgedLost());
     EXPECT_TRUE(doc.RecordingLostFlag());
     doc.Header(0).Title = "NEW";
     std::string reason;
@@ -409,6 +413,7 @@ TEST(RecordingChanged, AChangeOfTheBytesAtTheSameSizeIsFoundByTheFingerprint)
         ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
         ::close(fd);
         EXPECT_EQ(file.CheckLost(), c.lost);
+        EXPECT_EQ(file.Settle() == CMappedFile::Judged::Lost, c.lost);
         EXPECT_EQ(file.Lost(), c.lost);
     }
 }

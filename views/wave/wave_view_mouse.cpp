@@ -95,7 +95,8 @@ std::string CWaveView::PositionTextOf(std::int64_t sample) const
 
 std::string CWaveView::GetAnalogValuesText(std::int64_t sample) const
 {
-    if (!d_->doc_)
+    // Nothing is read of a file whose file system does not answer: the read would wait for it.
+    if (!d_->doc_ || d_->doc_->FileKnown() == CMappedFile::Known::NotAnswering)
         return {};
     const CWaveHeadInfo& head = d_->doc_->Header(0);
     const bool pairs = d_->doc_->HasMaxMinPairs();
@@ -127,7 +128,8 @@ std::string CWaveView::GetAnalogValuesText(std::int64_t sample) const
 
 std::string CWaveView::GetPulseValuesText(std::int64_t sample) const
 {
-    if (!d_->doc_)
+    // Nothing is read of a file whose file system does not answer: the read would wait for it.
+    if (!d_->doc_ || d_->doc_->FileKnown() == CMappedFile::Known::NotAnswering)
         return {};
     const CWaveHeadInfo& head = d_->doc_->Header(0);
     const bool pairs = d_->doc_->HasMaxMinPairs();

@@ -92,6 +92,9 @@ void CLoggingCellReader::ReadRows(std::int64_t first, int count, std::vector<std
 {
     const std::size_t columns = columns_.size();
     texts.assign(static_cast<std::size_t>(std::max(count, 0)) * columns, std::string());
+    // Nothing is read of a file whose file system does not answer: the read would wait for it.
+    if (doc_.FileKnown() == CMappedFile::Known::NotAnswering)
+        return;
     const bool mean = options_.mean && range_.interval > 1;
     if (count > 0)
         doc_.WillNeedRecords(range_.SampleOfRow(first), count, range_.Step(), mean ? range_.Step() : 1);
