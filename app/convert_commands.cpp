@@ -245,7 +245,7 @@ void CConvertCommands::OnSaveCsvFile(int id)
     }
     // A name the type's extension led to, which the dialog did not see: refused before the question.
     std::string target;
-    if (const int refused = ResolveReplaceTarget(info.OutputPath, target)) {
+    if (const WriteError refused = ResolveReplaceTarget(info.OutputPath, target)) {
         messages.Show(WriteFailureText(LoadString(kIdsOpenFailed), info.OutputPath, refused));
         return;
     }

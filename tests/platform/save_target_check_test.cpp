@@ -88,7 +88,7 @@ ReadOnlyAnswer CheckOnReadOnlyFileSystem(const std::string& folder, const std::s
         if (::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
             skip("mounting the tmpfs read-only");
         std::string target;
-        const int resolved = ResolveReplaceTarget(path, target);
+        const int resolved = ResolveReplaceTarget(path, target).Number;
         TextSink sink;
         const bool accepted = AcceptsSaveTarget(QString::fromStdString(path), sink);
         Send(fds[1], std::to_string(resolved) + "\n" + (accepted ? "1" : "0") + "\n" + sink.shown);
