@@ -8,20 +8,25 @@
 #include "app/app_wave_child_frame.h"
 #include "app/main_frame.h"
 #include "app/quon_app.h"
+#include "print/wave_print_dlg.h"
 #include "document/quon_doc.h"
 #include "frame_fixture.h"
 #include "save_commands.h"
 #include "support/app_fixture.h"
+#include "support/modal_dialog.h"
 #include "support/recording_builder.h"
 #include "views/wave/wave_view.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPrinter>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -196,6 +201,67 @@ TEST_F(OthersLinkTest, AConversionOrTemplateOntoAnotherUsersLinkSaysWhoseLinkItI
             } else {
                 EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
             }
+        }
+    }
+}
+
+// Ctrl+P to a PDF file: the print dialog asked "... already exists. Do you want to overwrite it?" of another
+// user's link, and the print refused the name only after the user had agreed. The name is checked first,
+// as the save dialogs check theirs: another user's link is refused with whose link it is, and the dialog
+// stays open for another name; a file of the user's own still gets the question.
+TEST_F(OthersLinkTest, ThePrintDialogRefusesAnotherUsersLinkBeforeItsQuestion)
+{
+    ASSERT_NE(OpenForSaves(*app, *frame, Path("A0001.MEM"), dir.path().toStdString()), nullptr);
+    struct Case {
+        const char* what;
+        std::string name;
+        uid_t folderOwner;
+        uid_t owner;  // of the link; none for a plain file of the user's
+        bool refused;
+    };
+    const Case cases[] = {
+        {"another user's link", "print.pdf", ::geteuid(), 4242, true},
+        {"the folder owner's link in their folder", "shared/print.pdf", 4242, 4242, true},
+        {"a file of the user's", "mine.pdf", ::geteuid(), 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.refused)
+            PlantLink(c.name, c.owner, c.folderOwner);
+        else
+            std::ofstream(Path(c.name), std::ios::binary) << "an older print";
+        QPrinter& printer = printEngine.Printer();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(Path(c.name)));
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+        messages.texts.clear();
+        std::vector<std::string> questions;
+        QTimer watch;
+        AnswerQuestions(watch, questions, QMessageBox::No);
+        watch.start();
+        bool stayed = false;
+        const bool shown = WithModalDialog<CWavePrintDlg>([this] { QTest::keyClick(frame, Qt::Key_P, Qt::ControlModifier); },
+                                                          [&stayed](CWavePrintDlg& dialog) {
+                                                              auto* buttons = dialog.findChild<QDialogButtonBox*>();
+                                                              ASSERT_NE(buttons, nullptr);
+                                                              buttons->button(QDialogButtonBox::Ok)->click();
+                                                              stayed = dialog.isVisible();
+                                                          });
+        watch.stop();
+        ASSERT_TRUE(shown);
+        EXPECT_TRUE(stayed);
+        if (c.refused) {
+            EXPECT_TRUE(questions.empty()) << questions.front();
+            ASSERT_EQ(messages.texts.size(), 1u);
+            EXPECT_NE(messages.texts.front().find(Path(c.name)), std::string::npos) << messages.texts.front();
+            EXPECT_NE(messages.texts.front().find("uid 4242"), std::string::npos) << messages.texts.front();
+            EXPECT_TRUE(LinkStands(c.name));
+            EXPECT_TRUE(ContentOf(Path("notes.txt")) == kPrivateNotes) << "the private file was written";
+        } else {
+            EXPECT_EQ(questions, std::vector<std::string>{Path(c.name) + " already exists.\nDo you want to overwrite it?"});
+            EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+            EXPECT_EQ(ContentOf(Path(c.name)), "an older print");
         }
     }
 }
