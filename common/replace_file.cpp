@@ -39,9 +39,9 @@ constexpr int kNameTries = 100;
 constexpr char kNameChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr char kNotRegularFileText[] = "Not a regular file";
 constexpr char kTargetSwappedText[] = "Another file took the name while it was being written; neither file was changed";
+// The message around it says what became of the file: refused before the work, or not written.
 constexpr char kTargetUnreadableText[] =
-    "The file may be written but not read, so its content cannot be kept safe while it is written over; it was "
-    "left as it was";
+    "The file may be written but not read, so its content cannot be kept safe while it is written over";
 
 std::string UserName(uid_t uid)
 {

@@ -1,4 +1,5 @@
 #include "common/replace_file.h"
+#include "support/another_user.h"
 #include "support/full_disk.h"
 
 #include <gtest/gtest.h>
@@ -533,22 +534,10 @@ std::vector<std::string> NamesIn(const std::filesystem::path& folder)
     return names;
 }
 
-// Runs `save` in a child process of user 4242, group 4242 and the supplementary `groups`: a second user of
-// the machine. The child's answer (0 for success), or -1 where it could not become that user or did not end
-// by itself.
+// Runs `save` as user 4242 (test::RunAsAnotherUser).
 int SaveAsAnotherUser(const std::vector<gid_t>& groups, const std::function<int()>& save)
 {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::setgroups(groups.size(), groups.data()) != 0 || ::setresgid(4242, 4242, 4242) != 0 ||
-            ::setresuid(4242, 4242, 4242) != 0)
-            ::_exit(100);
-        ::_exit(save());
-    }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status) == 100 ? -1 : WEXITSTATUS(status);
+    return test::RunAsAnotherUser(groups, save);
 }
 
 // Saving over another user's file as root (a link onto a user's file included) made it root's: its owner
