@@ -347,7 +347,7 @@ void CQuonApp::SaveViewSettingsAtExit(const std::vector<std::shared_ptr<IOpenDoc
 void CQuonApp::ReportUnsavedProfile(Profile& profile)
 {
     std::string where;
-    int error = 0;
+    WriteError error;
     if (profile.Flush(where, error))
         return;
     const std::string text = WriteFailureText(kProfileNotSavedText, where, error);
