@@ -869,17 +869,21 @@ TEST_F(ReplaceFileTest, OnlyTheWritersOrRootsLinkIsFollowed)
     }
 }
 
-std::string swapOnto;
-std::string swapFrom;
+// What another user of the folder does at one step of a replace: renames `from` onto `onto`, once.
+struct RenameAtStep {
+    ReplaceStep step = ReplaceStep::LinkJudged;
+    std::string from;
+    std::string onto;
+};
+RenameAtStep renameAtStep;
 
-// Puts the link `swapFrom` under the name `swapOnto` once a link's owner has been judged, as another user of
-// the folder could in that moment.
-void SwapLinkAfterItsOwnerIsJudged(ReplaceStep step, const std::string& path)
+void RenameOnceAtStep(ReplaceStep step, const std::string& path)
 {
-    if (step != ReplaceStep::LinkJudged || path != swapOnto || swapFrom.empty())
+    RenameAtStep& r = renameAtStep;
+    if (step != r.step || path != r.onto || r.from.empty())
         return;
-    ::rename(swapFrom.c_str(), swapOnto.c_str());
-    swapFrom.clear();
+    ::rename(r.from.c_str(), r.onto.c_str());
+    r.from.clear();
 }
 
 class ReplaceProbe {
@@ -898,7 +902,7 @@ TEST_F(ReplaceFileTest, ALinkSwappedAfterItsOwnerWasJudgedIsNeverFollowed)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "a link of another user's can be made only by root";
-    const ReplaceProbe probe(SwapLinkAfterItsOwnerIsJudged);
+    const ReplaceProbe probe(RenameOnceAtStep);
     for (const bool write : {true, false}) {
         SCOPED_TRACE(write ? "the write" : "the save dialog's check");
         std::filesystem::remove_all(dir_);
@@ -909,8 +913,8 @@ TEST_F(ReplaceFileTest, ALinkSwappedAfterItsOwnerWasJudgedIsNeverFollowed)
         std::filesystem::create_symlink("../mine.csv", Path("shared/out.csv"));
         std::filesystem::create_symlink("../notes.txt", Path("shared/theirs"));
         ASSERT_EQ(::lchown(Path("shared/theirs").c_str(), 4242, 4242), 0);
-        swapOnto = Path("shared/out.csv");
-        swapFrom = Path("shared/theirs");
+        // The user's own link is judged; another user's takes its name before it is read.
+        renameAtStep = {ReplaceStep::LinkJudged, Path("shared/theirs"), Path("shared/out.csv")};
         if (write) {
             CReplaceFile file;
             ASSERT_TRUE(file.Create(Path("shared/out.csv")));
@@ -922,21 +926,9 @@ TEST_F(ReplaceFileTest, ALinkSwappedAfterItsOwnerWasJudgedIsNeverFollowed)
             EXPECT_FALSE(ResolveReplaceTarget(Path("shared/out.csv"), target));
             EXPECT_EQ(target, Path("shared/../mine.csv"));
         }
-        EXPECT_TRUE(swapFrom.empty()) << "the link was not swapped";
+        EXPECT_TRUE(renameAtStep.from.empty()) << "the link was not swapped";
         EXPECT_EQ(Read("notes.txt"), "private notes");
     }
-}
-
-std::string renameOnto;
-std::string renameFrom;
-
-// Renames `renameFrom` onto `renameOnto` just before the attributes of the file replaced are read.
-void RenameBeforeTheAttributesAreRead(ReplaceStep step, const std::string& path)
-{
-    if (step != ReplaceStep::AttributesNext || path != renameOnto || renameFrom.empty())
-        return;
-    ::rename(renameFrom.c_str(), renameOnto.c_str());
-    renameFrom.clear();
 }
 
 // An access control list as the system stores it: the owner rw, user `user` with `perm`, the group r, mask
@@ -976,14 +968,13 @@ TEST_F(ReplaceFileTest, AFileRenamedOntoTheNameLendsTheNewFileNoneOfItsAccessLis
     if (::setxattr(Path("team.csv").c_str(), "system.posix_acl_access", old.data(), old.size(), 0) != 0 ||
         ::setxattr(Path("theirs.csv").c_str(), "system.posix_acl_access", theirs.data(), theirs.size(), 0) != 0)
         GTEST_SKIP() << "the temporary folder keeps no access control lists: " << std::strerror(errno);
-    renameOnto = Path("team.csv");
-    renameFrom = Path("theirs.csv");
-    const ReplaceProbe probe(RenameBeforeTheAttributesAreRead);
+    renameAtStep = {ReplaceStep::AttributesNext, Path("theirs.csv"), Path("team.csv")};
+    const ReplaceProbe probe(RenameOnceAtStep);
     CReplaceFile file;
     ASSERT_TRUE(file.Create(Path("team.csv")));
     ASSERT_TRUE(file.Write("new"));
     const bool closed = file.Close();
-    EXPECT_TRUE(renameFrom.empty()) << "nothing was renamed onto the name";
+    EXPECT_TRUE(renameAtStep.from.empty()) << "nothing was renamed onto the name";
     EXPECT_NE(AclOf(Path("team.csv")), theirs);
     if (closed) {
         EXPECT_EQ(Read("team.csv"), "new");
