@@ -8,6 +8,7 @@
 #include "app/core/open_route.h"
 #include "app/single_instance.h"
 #include "common/file_path.h"
+#include "common/in_place_write.h"
 #include "common/locale.h"
 #include "common/profile.h"
 #include "common/program_end.h"
@@ -263,6 +264,9 @@ CQuonApp::StartResult CQuonApp::InitInstance(const std::vector<std::string>& arg
             }
         });
 
+    // Writes in place that a kill or a power cut left part done go back before any file is opened.
+    RecoverWritesCutShort();
+
     // Every argument is a file; one that does not open is reported and the next one tried. No argument
     // opens nothing, not even an empty document. An open that said why it failed needs no second box.
     for (const std::string& path : arguments) {
@@ -409,6 +413,35 @@ void CQuonApp::OnIdle()
 {
     if (m_mainFrame && !m_mainFrame->HasActiveChild())
         m_mainFrame->RefreshVisibleToolDlgs();
+    // What a write's recovery put back or left in the folder it wrote into, said once the write is over.
+    if (AtSafePoint())
+        TellWritesCutShort();
+}
+
+void CQuonApp::RecoverWritesCutShort()
+{
+    const std::vector<std::string> folders = m_joinFolder.TakeFoldersOfDeadRuns();
+    if (InPlaceWritesPending(folders)) {
+        // Off the window thread, with its progress: a put-back may copy a large file.
+        SetWorkerJob(true);
+        m_workerProgress->Begin(m_mainFrame ? m_mainFrame->GetWidget() : nullptr);
+        m_workerProgress->Run([this, &folders] {
+            RecoverRecordedInPlaceWrites(folders, m_workerProgress->Sink());
+            return true;
+        });
+        m_workerProgress->End();
+        SetWorkerJob(false);
+    }
+    TellWritesCutShort();
+}
+
+void CQuonApp::TellWritesCutShort()
+{
+    std::string text;
+    for (const std::string& notice : TakeInPlaceWriteNotices())
+        text += (text.empty() ? "" : "\n\n\n") + notice;
+    if (!text.empty())
+        m_uiMessages.Show(text, MsgIcon::Warning, MsgButtons::Ok);
 }
 
 IDocTemplate* CQuonApp::GetTemplate(int kind)

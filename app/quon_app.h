@@ -69,7 +69,8 @@ public:
     StartResult InitInstance(const std::vector<std::string>& arguments);
     // Shut-down after the main window has closed; settings are written only after a complete start-up.
     int ExitInstance();
-    // Idle work: refreshes the visible tool windows while no document window is active.
+    // Idle work: refreshes the visible tool windows while no document window is active, and tells what the
+    // recovery of writes in place before a write did.
     void OnIdle();
 
     // Every way a file is opened ends here: a synthetic project, or a new document in a window of the kind
@@ -242,6 +243,11 @@ public:
 
 private:
     void InitAppSettings();
+    // Puts back the writes in place that a killed program or a power cut left part done, with the
+    // progress window, and tells the user what was put back or left.
+    void RecoverWritesCutShort();
+    // Tells the user, in one message, what recoveries of writes in place put back or left since last told.
+    void TellWritesCutShort();
     // Whether a loss may be told and windows closed now (see CheckLostRecordings).
     bool AtSafePoint() const;
     void ReportLostRecordings();

@@ -2,41 +2,66 @@
 
 #include "common/byte_order.h"
 #include "common/file_path.h"
+#include "common/unique_fd.h"
+#include "common/file_system_kind.h"
+#include "common/in_place_write_record.h"
+#include "common/progress_sink.h"
 #include "common/replace_file.h"
+#include "common/trusted_beside.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <set>
+#include <utility>
 #include <vector>
+#include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace quon {
 
 namespace {
 
-// The journal: a magic that says whether the write is complete, the file's device, inode, old and new size,
-// and the length and bytes of its name in the folder.
-constexpr char kWritingMagic[8] = {'Q', 'V', 'I', 'P', 'W', 'R', 'T', '1'};
-constexpr char kDoneMagic[8] = {'Q', 'V', 'I', 'P', 'D', 'O', 'N', 'E'};
-constexpr std::size_t kFixedSize = 8 + 4 * 8 + 4;
+// The journal: a magic that says whether the write is complete; the file's device and inode, the copy's,
+// the old and new size, the hash of the copy's bytes and that of the new bytes from the old end to the end
+// of its block; the length and bytes of the file's name in the
+// folder; the hash of each block of the new content; and a hash of all after the magic, so that a journal
+// torn by a power cut reads as damaged.
+constexpr char kWritingMagic[8] = {'Q', 'V', 'I', 'P', 'W', 'R', 'T', '2'};
+constexpr char kDoneMagic[8] = {'Q', 'V', 'I', 'P', 'D', 'O', 'N', '2'};
+constexpr std::size_t kHeadSize = 8 + 8 * 8 + 4;
+constexpr std::size_t kJournalTrailer = 8;
 constexpr std::size_t kLongestName = 4096;
+// A kill stops a write at a page's end, and the smallest page is 4 KiB: written in whole blocks from a
+// block's start, every block of the file holds its old or its new bytes.
+constexpr std::uint64_t kBlock = 4096;
+constexpr std::size_t kChunk = std::size_t{256} << 10;
+// A file larger than this is not one the program writes; a journal that says so is damaged.
+constexpr std::uint64_t kLargestFile = std::uint64_t{1} << 40;
 
 // The endings, as long as a temporary name's, so that a name MakeNameBeside fits the folder fits as well.
-constexpr std::string_view kTempEnding = ".quontmp";
+constexpr std::string_view kTempNameEnding = ".quontmp";
 constexpr std::string_view kJournalEnding = ".quonjnl";
 constexpr std::string_view kCopyEnding = ".quonold";
 
 std::atomic<void (*)(CInPlaceWrite::Step)> probe{nullptr};
+std::atomic<void (*)(int)> syncProbe{nullptr};
+std::atomic<bool> truncateFails{false};
 
 void RunProbe(CInPlaceWrite::Step step)
 {
     if (const auto run = probe.load())
         run(step);
 }
+
 
 bool SameFile(const struct stat& a, const struct stat& b)
 {
@@ -48,58 +73,69 @@ std::string WithEnding(const std::string& name, std::string_view from, std::stri
     return name.substr(0, name.size() - from.size()) + std::string(to);
 }
 
-// Copies bytes [begin, end) of the file open as `from` to the same place in `to`; 0 or the errno of the
-// failure (EIO where `from` is shorter, ENOSPC for a write that wrote nothing).
-int CopyRange(int from, int to, off_t begin, off_t end)
+std::string NameInFolder(const std::string& path)
 {
-    std::vector<char> block(std::size_t{256} << 10);
-    for (off_t at = begin; at < end;) {
-        const std::size_t want = static_cast<std::size_t>(std::min<off_t>(end - at, static_cast<off_t>(block.size())));
-        const ssize_t got = ::pread(from, block.data(), want, at);
-        if (got < 0 && errno == EINTR)
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string Joined(const std::string& folder, const std::string& name)
+{
+    return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+// ---- Hashes ----
+
+std::uint64_t Mix(std::uint64_t a, std::uint64_t b)
+{
+    const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+    return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
+}
+
+// A stable 64-bit fingerprint of a block's bytes (no guard against deliberate collisions: only bytes the
+// user's own program wrote are judged by it).
+std::uint64_t HashBlock(const std::uint8_t* bytes, std::size_t size)
+{
+    constexpr std::uint64_t kA = 0xa0761d6478bd642full;
+    constexpr std::uint64_t kB = 0xe7037ed1a0b428dbull;
+    std::uint64_t h = kA ^ size;
+    std::size_t at = 0;
+    for (; at + 16 <= size; at += 16)
+        h = Mix(LoadLittleEndian<std::uint64_t>(bytes + at) ^ kA, LoadLittleEndian<std::uint64_t>(bytes + at + 8) ^ h ^ kB);
+    std::uint8_t tail[16] = {};
+    std::memcpy(tail, bytes + at, size - at);
+    h = Mix(LoadLittleEndian<std::uint64_t>(tail) ^ kA ^ (size - at), LoadLittleEndian<std::uint64_t>(tail + 8) ^ h ^ kB);
+    return Mix(h ^ kB, size ^ kA);
+}
+
+// The hash of many blocks, one after another.
+std::uint64_t Fold(std::uint64_t sum, std::uint64_t block)
+{
+    return Mix(sum ^ block, 0x8ebc6af09c88c6e3ull) ^ block;
+}
+
+// ---- Reading and writing whole ranges ----
+
+bool ReadAt(int fd, std::uint8_t* to, std::size_t size, std::uint64_t at)
+{
+    for (std::size_t done = 0; done < size;) {
+        const ssize_t n = ::pread(fd, to + done, size - done, static_cast<off_t>(at + done));
+        if (n < 0 && errno == EINTR)
             continue;
-        if (got < 0)
-            return errno;
-        if (got == 0)
-            return EIO;
-        for (ssize_t done = 0; done < got;) {
-            const ssize_t n = ::pwrite(to, block.data() + done, static_cast<std::size_t>(got - done), at + done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return n < 0 ? errno : ENOSPC;
-            done += n;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
         }
-        at += got;
+        done += static_cast<std::size_t>(n);
     }
-    return 0;
+    return true;
 }
 
-// Makes the file open as `to` hold exactly `size` bytes of `from`, on disk; 0 or the errno of the failure.
-int CopyWhole(int from, int to, off_t size)
+bool WriteAt(int fd, const std::uint8_t* from, std::size_t size, std::uint64_t at)
 {
-    if (const int error = CopyRange(from, to, 0, size))
-        return error;
-    if (::ftruncate(to, size) != 0 || ::fsync(to) != 0)
-        return errno;
-    return 0;
-}
-
-int SyncFolder(const std::string& folder)
-{
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    // Some file systems cannot sync a folder (EINVAL); their names are as durable as they get.
-    const int error = ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
-    ::close(fd);
-    return error;
-}
-
-bool WriteAll(int fd, const std::vector<std::uint8_t>& bytes)
-{
-    for (std::size_t done = 0; done < bytes.size();) {
-        const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    for (std::size_t done = 0; done < size;) {
+        const ssize_t n = ::pwrite(fd, from + done, size - done, static_cast<off_t>(at + done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
@@ -112,58 +148,523 @@ bool WriteAll(int fd, const std::vector<std::uint8_t>& bytes)
     return true;
 }
 
+bool Sync(int fd, bool dataOnly)
+{
+    if ((dataOnly ? ::fdatasync(fd) : ::fsync(fd)) != 0)
+        return false;
+    if (const auto run = syncProbe.load())
+        run(fd);
+    return true;
+}
+
+int SyncFolder(int folder)
+{
+    const UniqueFd fd(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.Get() < 0)
+        return errno;
+    // Some file systems cannot sync a folder (EINVAL); their names are as durable as they get.
+    if (!Sync(fd.Get(), false) && errno != EINVAL)
+        return errno;
+    return 0;
+}
+
+// Cuts the file open as `fd` to `size` where it is not that size already; false (errno set) where the file
+// system refuses.
+bool CutTo(int fd, std::uint64_t size)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return false;
+    if (static_cast<std::uint64_t>(st.st_size) == size)
+        return true;
+    if (truncateFails.load() && static_cast<std::uint64_t>(st.st_size) > size) {
+        errno = EPERM;
+        return false;
+    }
+    return ::ftruncate(fd, static_cast<off_t>(size)) == 0;
+}
+
+// Copies bytes [begin, end) of `from` to the same place in `to`, in whole chunks from `begin`; each chunk's
+// block hashes go to `hash` when given. 0 or the errno of the failure. `progress` gets the bytes done.
+template <typename Hash, typename Progress>
+int CopyRange(int from, int to, std::uint64_t begin, std::uint64_t end, Hash&& hash, Progress&& progress)
+{
+    std::vector<std::uint8_t> chunk(kChunk);
+    for (std::uint64_t at = begin; at < end;) {
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(end - at, kChunk));
+        if (!ReadAt(from, chunk.data(), want, at))
+            return errno;
+        hash(chunk.data(), want);
+        if (to >= 0 && !WriteAt(to, chunk.data(), want, at))
+            return errno;
+        at += want;
+        if (!progress(at))
+            return ECANCELED;
+    }
+    return 0;
+}
+
+int CopyRange(int from, int to, std::uint64_t begin, std::uint64_t end)
+{
+    return CopyRange(from, to, begin, end, [](const std::uint8_t*, std::size_t) {}, [](std::uint64_t) { return true; });
+}
+
+// The hashes of each block of `size` bytes read in whole chunks (a chunk is a whole number of blocks).
+struct BlockHashes {
+    std::vector<std::uint64_t> each;
+    std::uint64_t all = 0;
+    void Add(const std::uint8_t* bytes, std::size_t size)
+    {
+        for (std::size_t at = 0; at < size; at += kBlock) {
+            const std::uint64_t h = HashBlock(bytes + at, std::min<std::size_t>(kBlock, size - at));
+            each.push_back(h);
+            all = Fold(all, h);
+        }
+    }
+};
+
+std::uint64_t BlocksOf(std::uint64_t size)
+{
+    return (size + kBlock - 1) / kBlock;
+}
+
+// ---- The journal ----
+
 struct Journal {
     bool done = false;
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
+    std::uint64_t copyDevice = 0;
+    std::uint64_t copyInode = 0;
     std::uint64_t oldSize = 0;
     std::uint64_t newSize = 0;
+    std::uint64_t copyHash = 0;
+    // The new bytes that follow the old end inside its block, for a file put back but not yet cut short.
+    std::uint64_t tailHash = 0;
     std::string name;
+    std::uint64_t hashesAt = 0;  // where the new blocks' hashes begin in the journal
 };
 
-std::vector<std::uint8_t> Serialize(const Journal& journal)
+// Ends the journal `bytes` with the checksum of what lies between its magic and that checksum.
+void Seal(std::vector<std::uint8_t>& bytes)
 {
-    std::vector<std::uint8_t> out(kFixedSize + journal.name.size());
+    if (bytes.size() < 8 + kJournalTrailer)
+        return;
+    const std::size_t end = bytes.size() - kJournalTrailer;
+    std::uint64_t sum = 0;
+    for (std::size_t at = 8; at < end; at += kBlock)
+        sum = Fold(sum, HashBlock(bytes.data() + at, std::min<std::size_t>(kBlock, end - at)));
+    StoreLittleEndian(bytes.data() + end, sum);
+}
+
+std::vector<std::uint8_t> Serialize(const Journal& journal, const std::vector<std::uint64_t>& newHashes)
+{
+    std::vector<std::uint8_t> out(kHeadSize + journal.name.size() + 8 * newHashes.size() + kJournalTrailer);
     std::memcpy(out.data(), kWritingMagic, sizeof kWritingMagic);
     std::uint8_t* p = out.data() + 8;
-    for (const std::uint64_t value : {journal.device, journal.inode, journal.oldSize, journal.newSize}) {
+    for (const std::uint64_t value : {journal.device, journal.inode, journal.copyDevice, journal.copyInode,
+                                      journal.oldSize, journal.newSize, journal.copyHash, journal.tailHash}) {
         StoreLittleEndian(p, value);
         p += 8;
     }
     StoreLittleEndian(p, static_cast<std::uint32_t>(journal.name.size()));
-    std::memcpy(p + 4, journal.name.data(), journal.name.size());
+    p += 4;
+    std::memcpy(p, journal.name.data(), journal.name.size());
+    p += journal.name.size();
+    for (const std::uint64_t h : newHashes) {
+        StoreLittleEndian(p, h);
+        p += 8;
+    }
+    Seal(out);
     return out;
 }
 
-// The journal open as `fd`; false for one cut short by a kill or not of this form.
+// The journal open as `fd`; false for one cut short by a kill, torn, or not of this form. The hashes of the
+// new blocks stay in the file (ReadNewHashes).
 bool ReadJournal(int fd, Journal& journal)
 {
-    std::vector<std::uint8_t> bytes(kFixedSize + kLongestName + 1);
-    std::size_t size = 0;
-    while (size < bytes.size()) {
-        const ssize_t n = ::pread(fd, bytes.data() + size, bytes.size() - size, static_cast<off_t>(size));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        size += static_cast<std::size_t>(n);
-    }
-    if (size < kFixedSize)
+    struct stat st {};
+    std::uint8_t head[kHeadSize];
+    if (::fstat(fd, &st) != 0 || static_cast<std::uint64_t>(st.st_size) < kHeadSize + kJournalTrailer ||
+        !ReadAt(fd, head, kHeadSize, 0))
         return false;
-    const bool writing = std::memcmp(bytes.data(), kWritingMagic, 8) == 0;
-    journal.done = std::memcmp(bytes.data(), kDoneMagic, 8) == 0;
+    const bool writing = std::memcmp(head, kWritingMagic, 8) == 0;
+    journal.done = std::memcmp(head, kDoneMagic, 8) == 0;
     if (!writing && !journal.done)
         return false;
-    const std::uint8_t* p = bytes.data() + 8;
-    journal.device = LoadLittleEndian<std::uint64_t>(p);
-    journal.inode = LoadLittleEndian<std::uint64_t>(p + 8);
-    journal.oldSize = LoadLittleEndian<std::uint64_t>(p + 16);
-    journal.newSize = LoadLittleEndian<std::uint64_t>(p + 24);
-    const std::uint32_t length = LoadLittleEndian<std::uint32_t>(p + 32);
-    if (length == 0 || length > kLongestName || size != kFixedSize + length)
+    const std::uint8_t* p = head + 8;
+    for (std::uint64_t* value : {&journal.device, &journal.inode, &journal.copyDevice, &journal.copyInode,
+                                 &journal.oldSize, &journal.newSize, &journal.copyHash, &journal.tailHash}) {
+        *value = LoadLittleEndian<std::uint64_t>(p);
+        p += 8;
+    }
+    const std::uint32_t length = LoadLittleEndian<std::uint32_t>(p);
+    if (length == 0 || length > kLongestName || journal.oldSize > kLargestFile || journal.newSize > kLargestFile)
         return false;
-    journal.name.assign(reinterpret_cast<const char*>(p + 36), length);
-    return journal.name.find('/') == std::string::npos && journal.name != "." && journal.name != "..";
+    journal.hashesAt = kHeadSize + length;
+    const std::uint64_t size = journal.hashesAt + 8 * BlocksOf(journal.newSize) + kJournalTrailer;
+    if (static_cast<std::uint64_t>(st.st_size) != size)
+        return false;
+    journal.name.resize(length);
+    if (!ReadAt(fd, reinterpret_cast<std::uint8_t*>(journal.name.data()), length, kHeadSize))
+        return false;
+    std::uint64_t sum = 0;
+    std::vector<std::uint8_t> chunk(kChunk);
+    for (std::uint64_t at = 8; at < size - kJournalTrailer;) {
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, size - kJournalTrailer - at));
+        if (!ReadAt(fd, chunk.data(), want, at))
+            return false;
+        for (std::size_t b = 0; b < want; b += kBlock)
+            sum = Fold(sum, HashBlock(chunk.data() + b, std::min<std::size_t>(kBlock, want - b)));
+        at += want;
+    }
+    std::uint8_t trailer[kJournalTrailer];
+    if (!ReadAt(fd, trailer, kJournalTrailer, size - kJournalTrailer) || LoadLittleEndian<std::uint64_t>(trailer) != sum)
+        return false;
+    return journal.name.find('/') == std::string::npos && journal.name.find('\0') == std::string::npos &&
+           journal.name != "." && journal.name != "..";
+}
+
+// ---- What the user is told ----
+
+std::mutex noticesMutex;
+std::deque<std::string> notices;
+std::set<std::string> told;
+constexpr std::size_t kMostNotices = 64;
+
+// Tells the user `text` once in the process for `key` (a journal's path and what became of it).
+void Tell(const std::string& key, std::string text)
+{
+    const std::lock_guard lock(noticesMutex);
+    if (!told.insert(key).second)
+        return;
+    notices.push_back(std::move(text));
+    if (notices.size() > kMostNotices)
+        notices.pop_front();
+}
+
+std::string JournalKey(const std::string& path, const struct stat& st)
+{
+    return path + "\n" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" +
+           std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + "\n";
+}
+
+std::string UserText(uid_t uid)
+{
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    std::vector<char> buffer(16384);
+    std::string name;
+    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name)
+        name = found->pw_name;
+    return (name.empty() ? std::string() : name + ", ") + "uid " + std::to_string(uid);
+}
+
+constexpr char kCutShortText[] = "A write into this file was cut short (the program was ended, or the power or the "
+                                 "disk failed).";
+
+std::string LeftText(const std::string& file, const std::string& why, const std::string& copy, const std::string& journal)
+{
+    return file + "\n\n" + kCutShortText + " " + why + "\n\nThe content from before that write is kept in\n" + copy +
+           "\nCompare it with the file and copy back what you need; then remove it and its journal,\n" + journal;
+}
+
+// ---- The recovery ----
+
+enum class Outcome {
+    Cleared,     // nothing was to be put back: a complete write, or the file never touched
+    PutBack,     // the copy went back into the file
+    Left,        // the file and the copy stay as they are, and the user is told
+    Again,       // the put-back failed or was stopped: a later recovery tries again
+    Busy,        // a write under way, another user's, or no journal of this program's
+};
+
+// Where the file stands to the write, block by block.
+struct Fit {
+    bool fits = false;  // every block old or new, the size between the two
+    bool old = false;   // every byte old, the old size
+    bool oldBelow = false;  // every byte below the old size old (a longer file's tail aside)
+};
+
+// How the file open as `out` (size `size`) stands to the journal, with its old content in `copy`.
+Fit JudgeFile(int out, std::uint64_t size, int copy, int journalFd, const Journal& journal)
+{
+    Fit fit;
+    const std::uint64_t oldSize = journal.oldSize;
+    const std::uint64_t newSize = journal.newSize;
+    if (size < std::min(oldSize, newSize) || size > std::max(oldSize, newSize))
+        return fit;
+    fit.fits = true;
+    fit.old = size == oldSize;
+    fit.oldBelow = true;
+    std::vector<std::uint8_t> file(kChunk);
+    std::vector<std::uint8_t> old(kChunk);
+    std::vector<std::uint8_t> hashes(kChunk / kBlock * 8);
+    for (std::uint64_t at = 0; at < size && fit.fits; at += kChunk) {
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, size - at));
+        const std::size_t oldWant = at < oldSize ? static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, oldSize - at)) : 0;
+        const std::uint64_t firstBlock = at / kBlock;
+        const std::uint64_t newBlocks = BlocksOf(newSize);
+        const std::size_t hashCount = firstBlock < newBlocks
+                                          ? static_cast<std::size_t>(std::min<std::uint64_t>(kChunk / kBlock, newBlocks - firstBlock))
+                                          : 0;
+        if (!ReadAt(out, file.data(), want, at) || !ReadAt(copy, old.data(), oldWant, at) ||
+            !ReadAt(journalFd, hashes.data(), hashCount * 8, journal.hashesAt + firstBlock * 8)) {
+            fit.fits = false;
+            break;
+        }
+        for (std::size_t b = 0; b < want; b += kBlock) {
+            const std::uint64_t start = at + b;
+            const std::uint64_t end = std::min(start + kBlock, size);
+            const std::uint64_t oldEnd = std::min(start + kBlock, oldSize);
+            const std::uint64_t newEnd = std::min(start + kBlock, newSize);
+            const std::uint8_t* bytes = file.data() + b;
+            const auto oldBytes = [&](std::uint64_t from, std::uint64_t to) {
+                return std::memcmp(bytes + (from - start), old.data() + (from - at), static_cast<std::size_t>(to - from)) == 0;
+            };
+            const auto newHash = [&](std::uint64_t to) {
+                return LoadLittleEndian<std::uint64_t>(hashes.data() + (start / kBlock - firstBlock) * 8) ==
+                       HashBlock(bytes, static_cast<std::size_t>(to - start));
+            };
+            const bool isOld = start < oldSize && end == oldEnd && oldBytes(start, end);
+            const bool isNew = start < newSize && end == newEnd && newHash(end);
+            // A new content shorter than the old ends inside a block whose rest holds the old bytes until
+            // the file is cut to its new size; a longer one put back holds the new bytes after the old end
+            // until it is cut to its old size.
+            const bool newThenOld = start < newSize && newEnd < end && end == oldEnd && newHash(newEnd) &&
+                                    oldBytes(newEnd, end);
+            const bool oldThenNew = start < oldSize && oldEnd < end && end == newEnd && oldBytes(start, oldEnd) &&
+                                    HashBlock(bytes + (oldEnd - start), static_cast<std::size_t>(end - oldEnd)) == journal.tailHash;
+            if (oldThenNew)
+                fit.old = false;
+            else if (!isOld && !isNew && !newThenOld) {
+                fit.fits = false;
+                break;
+            }
+            if (!isOld && !oldThenNew) {
+                fit.old = false;
+                if (start < oldSize)
+                    fit.oldBelow = false;
+            }
+        }
+    }
+    if (!fit.fits)
+        fit.old = fit.oldBelow = false;
+    return fit;
+}
+
+// Writes the old content back into the file open as `out` from the copy open as `copy`, block by block, and
+// cuts it to its old size; 0 or the errno of the failure, ECANCELED where `progress` stopped it.
+int PutBack(int copy, int out, std::uint64_t oldSize, const std::string& file, IProgressSink* progress)
+{
+    if (progress) {
+        progress->SetStatusText("Putting back the content from before a write cut short:");
+        progress->SetDetailText(file);
+        progress->SetRange(0, 1000);
+        progress->SetPos(0);
+    }
+    const auto told = [&](std::uint64_t done) {
+        if (!progress)
+            return true;
+        progress->SetPos(oldSize == 0 ? 1000 : static_cast<int>(done * 1000 / oldSize));
+        return !progress->FetchCancel();
+    };
+    if (const int error = CopyRange(copy, out, 0, oldSize, [](const std::uint8_t*, std::size_t) {}, told))
+        return error;
+    if (!CutTo(out, oldSize) || !Sync(out, false))
+        return errno;
+    return 0;
+}
+
+// Whether the open file `fd` is held locked for writing by anyone (another process's writer).
+bool LockedElsewhere(int fd)
+{
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+}
+
+// A journal that is not this user's program's to put back (another user's, or one it may not lock): where
+// its write was cut short and the file is there, the user is told whose it was.
+void TellOfOthersWrite(int dir, const std::string& folderPath, const std::string& journalName, const struct stat& seen)
+{
+    if (seen.st_uid == ::geteuid())
+        return;
+    const UniqueFd fd(::openat(dir, journalName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    Journal journal;
+    struct stat open {};
+    struct stat copy {};
+    struct stat file {};
+    const std::string copyName = WithEnding(journalName, kJournalEnding, kCopyEnding);
+    if (fd.Get() < 0 || ::fstat(fd.Get(), &open) != 0 || !SameFile(open, seen) || LockedElsewhere(fd.Get()) ||
+        !ReadJournal(fd.Get(), journal) || journal.done ||
+        ::fstatat(dir, copyName.c_str(), &copy, AT_SYMLINK_NOFOLLOW) != 0 ||
+        ::fstatat(dir, journal.name.c_str(), &file, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(file.st_mode))
+        return;
+    const std::string user = UserText(seen.st_uid);
+    Tell(JournalKey(Joined(folderPath, journalName), open) + "others",
+         Joined(folderPath, journal.name) + "\n\nA write into this file by another user (" + user +
+             ") was cut short, so the file may hold part of the new content. The content from before that write is "
+             "kept beside it in\n" + Joined(folderPath, copyName) + "\nand that user's next start of the program puts it back.");
+}
+
+// Puts back or clears the write whose journal is `journalName` in the folder open as `dir` (its path
+// `folderPath`, for what the user is told).
+Outcome Recover(int dir, const std::string& folderPath, const std::string& journalName, IProgressSink* progress)
+{
+    struct stat seen {};
+    if (::fstatat(dir, journalName.c_str(), &seen, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(seen.st_mode))
+        return Outcome::Busy;
+    UniqueFd fd(::openat(dir, journalName.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat open {};
+    struct stat again {};
+    // A journal still locked is a write going on; one without locks (a file system without any) is left.
+    if (fd.Get() < 0 || ::fstat(fd.Get(), &open) != 0 || !SameFile(open, seen) || !LockTemp(fd.Get()) ||
+        ::fstatat(dir, journalName.c_str(), &again, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(open, again)) {
+        if (fd.Get() < 0 || !LockedElsewhere(fd.Get()))
+            TellOfOthersWrite(dir, folderPath, journalName, seen);
+        return Outcome::Busy;
+    }
+    const std::string copyName = WithEnding(journalName, kJournalEnding, kCopyEnding);
+    const std::string journalPath = Joined(folderPath, journalName);
+    const std::string copyPath = Joined(folderPath, copyName);
+    // Told once for each journal, which a name alone does not tell apart.
+    const std::string key = JournalKey(journalPath, open);
+    const auto clear = [&] {
+        ::unlinkat(dir, copyName.c_str(), 0);
+        ::unlinkat(dir, journalName.c_str(), 0);
+    };
+    Journal journal;
+    const bool read = ReadJournal(fd.Get(), journal);
+    const std::string filePath = Joined(folderPath, read ? journal.name : std::string());
+    // Only a plain file is opened: the open of a device may act on it.
+    struct stat named {};
+    const bool plain = read && ::fstatat(dir, journal.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(named.st_mode);
+    const UniqueFd out(plain ? ::openat(dir, journal.name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC) : -1);
+    struct stat target {};
+    const bool targetThere = out.Get() >= 0 && ::fstat(out.Get(), &target) == 0 && S_ISREG(target.st_mode);
+    // Only what nobody could have written who could not write the file itself is taken as this write's.
+    if (!MayTrustBeside(open, targetThere ? &target : nullptr)) {
+        fd.Reset();
+        if (seen.st_uid == ::geteuid())
+            Tell(key + "open to others",
+                 journalPath + "\n\nThis journal of a write into a file in place was not used, because others may "
+                 "write it: a write cut short stays as it is. Make it private (chmod 600) and start the program again.");
+        else
+            TellOfOthersWrite(dir, folderPath, journalName, seen);
+        return Outcome::Busy;
+    }
+    struct stat copySeen {};
+    if (::fstatat(dir, copyName.c_str(), &copySeen, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT)
+            return Outcome::Again;
+        // The copy is named only after the journal is whole and before the file is touched: without it the
+        // file never changed.
+        ::unlinkat(dir, journalName.c_str(), 0);
+        return Outcome::Cleared;
+    }
+    if (!read) {
+        // Written whole and synced before the copy had its name: a journal that does not read was damaged
+        // since, or is of a form this program does not know.
+        Tell(key + "unread",
+             journalPath + "\n\nThis journal of a write into a file in place cannot be read, so nothing was put back "
+             "from the copy of the file's earlier content kept beside it,\n" + copyPath +
+             "\nCompare that copy with the file it was kept for and copy back what you need; then remove both.");
+        return Outcome::Left;
+    }
+    if (journal.done) {
+        clear();
+        return Outcome::Cleared;
+    }
+    if (!targetThere) {
+        Tell(key + "gone", LeftText(filePath, "The file is gone, or its name now holds no plain file this "
+                                                        "program may write, so nothing was put back.", copyPath, journalPath));
+        return Outcome::Left;
+    }
+    const bool numbersLast = InodeNumbersLast(dir);
+    if (numbersLast && (static_cast<std::uint64_t>(target.st_dev) != journal.device ||
+                        static_cast<std::uint64_t>(target.st_ino) != journal.inode)) {
+        Tell(key + "swapped", LeftText(filePath, "Another file has taken its name since, so nothing was put "
+                                                           "back into it.", copyPath, journalPath));
+        return Outcome::Left;
+    }
+    // The copy is opened only as a plain file and never through a link, and taken only as the very copy the
+    // write made: its identity where the file system keeps one, its size and the hash of its bytes.
+    const UniqueFd copy(S_ISREG(copySeen.st_mode) ? ::openat(dir, copyName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC) : -1);
+    struct stat kept {};
+    bool isCopy = copy.Get() >= 0 && ::fstat(copy.Get(), &kept) == 0 && SameFile(kept, copySeen) && MayTrustBeside(kept, &target) &&
+                  static_cast<std::uint64_t>(kept.st_size) == journal.oldSize &&
+                  (!numbersLast || (static_cast<std::uint64_t>(kept.st_dev) == journal.copyDevice &&
+                                    static_cast<std::uint64_t>(kept.st_ino) == journal.copyInode));
+    if (isCopy) {
+        BlockHashes hashes;
+        isCopy = CopyRange(copy.Get(), -1, 0, journal.oldSize,
+                           [&hashes](const std::uint8_t* bytes, std::size_t size) { hashes.Add(bytes, size); },
+                           [](std::uint64_t) { return true; }) == 0 &&
+                 hashes.all == journal.copyHash;
+    }
+    if (!isCopy) {
+        Tell(key + "notcopy",
+             filePath + "\n\n" + kCutShortText + " The file under the name of the copy it kept,\n" + copyPath +
+                 "\nis not that copy (another file has taken its name), so neither it nor the file was changed. Look "
+                 "at both; remove that file and the write's journal,\n" + journalPath + "\nonce you no longer need them.");
+        return Outcome::Left;
+    }
+    const Fit fit = JudgeFile(out.Get(), static_cast<std::uint64_t>(target.st_size), copy.Get(), fd.Get(), journal);
+    if (!fit.fits) {
+        Tell(key + "changed", LeftText(filePath, "The file has been written since, so it was left as it is.",
+                                                 copyPath, journalPath));
+        return Outcome::Left;
+    }
+    if (fit.old) {
+        clear();
+        return Outcome::Cleared;
+    }
+    if (::fcntl(out.Get(), F_SETFL, 0) != 0)
+        return Outcome::Again;
+    // Where every old byte is back already and only the cut failed before, nothing is written again.
+    int error = 0;
+    if (fit.oldBelow)
+        error = CutTo(out.Get(), journal.oldSize) && Sync(out.Get(), false) ? 0 : errno;
+    else
+        error = PutBack(copy.Get(), out.Get(), journal.oldSize, filePath, progress);
+    if (error == ECANCELED)
+        return Outcome::Again;
+    if (error != 0) {
+        Tell(key + "failed",
+             filePath + "\n\n" + kCutShortText + " Its content from before that write could not be put back from the "
+             "copy kept beside it (" + std::strerror(error) + "); the file may hold part of each. The copy stays in\n" +
+             copyPath + "\nand the next start of the program tries again.");
+        return Outcome::Again;
+    }
+    clear();
+    SyncFolder(dir);
+    Tell(key + "put back",
+         filePath + "\n\n" + kCutShortText + " Its content from before that write was put back from the copy kept "
+         "beside it,\n" + copyPath + "\nwhich is now removed.");
+    return Outcome::PutBack;
+}
+
+// Each journal in the folder open as `dir`, with what became of it.
+std::vector<std::pair<std::string, Outcome>> RecoverIn(int dir, const std::string& folderPath, IProgressSink* progress)
+{
+    std::vector<std::pair<std::string, Outcome>> done;
+    const int listed = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* list = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (!list) {
+        if (listed >= 0)
+            ::close(listed);
+        return done;
+    }
+    std::vector<std::string> journals;
+    while (const dirent* e = ::readdir(list))
+        if (IsNameBesideEndingIn(e->d_name, kJournalEnding))
+            journals.emplace_back(e->d_name);
+    ::closedir(list);
+    for (const std::string& journal : journals)
+        done.emplace_back(Joined(folderPath, journal), Recover(dir, folderPath, journal, progress));
+    return done;
 }
 
 // The permissions of the copy of a file of `old`: its writer's, and read for the file's group (where the copy
@@ -173,139 +674,198 @@ mode_t CopyMode(const struct stat& old, gid_t copyGroup)
     return 0600 | (copyGroup == old.st_gid ? old.st_mode & S_IRGRP : 0) | (old.st_mode & S_IROTH);
 }
 
-// Puts back or clears the write whose journal is `journalName` in the folder open as `dir`.
-void Recover(int dir, const std::string& journalName)
+// Lets the owner of another user's file read the copy of its old content, which its mode alone would keep
+// from them (an owner outside the file's group, a file others may not read): an access control list that
+// adds the owner's read. Nothing on a file system without such lists.
+void LetOwnerRead(int copy, const struct stat& old, mode_t mode)
 {
-    struct stat seen {};
-    if (::fstatat(dir, journalName.c_str(), &seen, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(seen.st_mode) || seen.st_uid != ::geteuid())
+    if (old.st_uid == ::geteuid() || (mode & S_IROTH) != 0)
         return;
-    const int fd = ::openat(dir, journalName.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct Entry {
+        std::uint16_t tag;
+        std::uint16_t perm;
+        std::uint32_t id;
+    };
+    const std::uint16_t group = static_cast<std::uint16_t>((mode >> 3) & 7);
+    const Entry entries[] = {{0x01, 6, 0xffffffffu},
+                             {0x02, 4, static_cast<std::uint32_t>(old.st_uid)},
+                             {0x04, group, 0xffffffffu},
+                             {0x10, static_cast<std::uint16_t>(group | 4), 0xffffffffu},
+                             {0x20, 0, 0xffffffffu}};
+    std::uint8_t bytes[4 + sizeof entries];
+    StoreLittleEndian(bytes, std::uint32_t{2});
+    for (std::size_t i = 0; i < std::size(entries); ++i) {
+        StoreLittleEndian(bytes + 4 + 8 * i, entries[i].tag);
+        StoreLittleEndian(bytes + 6 + 8 * i, entries[i].perm);
+        StoreLittleEndian(bytes + 8 + 8 * i, entries[i].id);
+    }
+    ::fsetxattr(copy, "system.posix_acl_access", bytes, sizeof bytes, 0);
+}
+
+// A new file `name` in the folder open as `folder`, never an existing one nor through a link, locked for
+// writing: 0 with its descriptor in `fd`, EEXIST where the name is taken or a sweep holds the file.
+int CreateLockedIn(int folder, const std::string& name, mode_t mode, int& fd)
+{
+    fd = ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0)
-        return;
-    struct stat open {};
+        return errno;
+    struct stat made {};
     struct stat named {};
-    // A journal still locked is a write going on; one without locks (a file system without any) is left.
-    if (::fstat(fd, &open) != 0 || !SameFile(open, seen) || !LockTemp(fd) ||
-        ::fstatat(dir, journalName.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(open, named)) {
+    if (!LockTemp(fd) || ::fstat(fd, &made) != 0 || ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !SameFile(made, named)) {
         ::close(fd);
-        return;
+        fd = -1;
+        return EEXIST;
     }
-    const std::string copyName = WithEnding(journalName, kJournalEnding, kCopyEnding);
-    Journal journal;
-    const bool read = ReadJournal(fd, journal);
-    const int copy = ::openat(dir, copyName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    bool clear = false;
-    if (copy < 0) {
-        // The copy is named only after the journal is whole and before the file is touched: without it the
-        // file never changed.
-        clear = errno == ENOENT;
-    } else if (read && journal.done) {
-        clear = true;
-    } else if (read) {
-        struct stat kept {};
-        struct stat target {};
-        const int out = ::openat(dir, journal.name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        // The copy goes into the file only where nobody could have put it there who could not write the
-        // file itself: a plain file of the journal's owner, writable by its group or others only where the
-        // file is (on a card every file shows the mount's owner and mode alike).
-        constexpr mode_t kOthersWrite = S_IWGRP | S_IWOTH;
-        if (out >= 0 && ::fstat(copy, &kept) == 0 && S_ISREG(kept.st_mode) && kept.st_uid == seen.st_uid &&
-            static_cast<std::uint64_t>(kept.st_size) == journal.oldSize &&
-            ::fstat(out, &target) == 0 && S_ISREG(target.st_mode) && static_cast<std::uint64_t>(target.st_dev) == journal.device &&
-            static_cast<std::uint64_t>(target.st_ino) == journal.inode &&
-            ((kept.st_mode | seen.st_mode) & kOthersWrite & ~target.st_mode) == 0 && ::fcntl(out, F_SETFL, 0) == 0)
-            clear = CopyWhole(copy, out, static_cast<off_t>(journal.oldSize)) == 0;
-        if (out >= 0)
-            ::close(out);
-    }
-    if (copy >= 0)
-        ::close(copy);
-    if (clear) {
-        ::unlinkat(dir, copyName.c_str(), 0);
-        ::unlinkat(dir, journalName.c_str(), 0);
-    }
-    ::close(fd);
+    return 0;
+}
+
+// Lists `journalPath` in the user's record of writes under way, or takes it out; where the record's folder
+// is refused, the user is told once.
+void RecordWrite(const std::string& journalPath, bool pending)
+{
+    const RecordChange change = ChangeInPlaceWriteRecord([&](std::vector<std::string>& journals) {
+        std::erase(journals, journalPath);
+        if (pending)
+            journals.push_back(journalPath);
+    });
+    if (change == RecordChange::Refused)
+        Tell("\nrecord refused", "Writes into files in place are not recorded, because the folder for their record "
+                                 "is not a folder of yours that only you may write:\n\n" +
+                                     FolderHolding(UserInPlaceWriteRecordPath()) +
+                                     "\n\nA write cut short by a power cut is then put back only at the next write "
+                                     "into its folder. Make the folder yours and closed to others (chmod 700), or "
+                                     "remove it and the program makes it anew.");
 }
 
 // The write in place itself, with the file open as `out` (checked to be the one resolved) and its status
 // `st`, the new content open as `from` with its status `made`.
-int WriteChecked(int from, const struct stat& made, int out, const struct stat& st, const std::string& target)
+int WriteChecked(int from, const struct stat& made, int out, const struct stat& st, int folder, const std::string& target)
 {
-    const std::string folder = FolderHolding(target);
-    const std::size_t slash = target.rfind('/');
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    const std::string name = NameInFolder(target);
+    const std::uint64_t oldSize = static_cast<std::uint64_t>(st.st_size);
+    const std::uint64_t newSize = static_cast<std::uint64_t>(made.st_size);
+
+    // The hashes of the new content's blocks, for the journal.
+    BlockHashes fresh;
+    if (const int error = CopyRange(from, -1, 0, newSize, [&fresh](const std::uint8_t* b, std::size_t n) { fresh.Add(b, n); },
+                                    [](std::uint64_t) { return true; }))
+        return error;
+
+    std::uint64_t tailHash = 0;
+    if (newSize > oldSize && oldSize % kBlock != 0) {
+        std::vector<std::uint8_t> tail(static_cast<std::size_t>(std::min(newSize, oldSize / kBlock * kBlock + kBlock) - oldSize));
+        if (!ReadAt(from, tail.data(), tail.size(), oldSize))
+            return errno;
+        tailHash = HashBlock(tail.data(), tail.size());
+    }
 
     // The copy is filled as a file of this program's own (without a name, or under a temporary name, which
     // a sweep may take while the file is untouched) and named only once it is whole.
     std::string copyTemp;
-    int copy = OpenUnnamedBeside(target);
+    int copy = OpenUnnamedBeside(OpenFileName(folder) + "/" + name);
     if (copy < 0) {
-        const int error = MakeNameBeside(target, copyTemp, [&copy](const std::string& candidate) {
-            return CreateLockedTemp(candidate, O_RDWR, 0600, copy);
+        const int error = MakeNameBeside(target, copyTemp, [&copy, folder](const std::string& candidate) {
+            return CreateLockedIn(folder, NameInFolder(candidate), 0600, copy);
         });
         if (error != 0)
             return error;
+        copyTemp = NameInFolder(copyTemp);
     }
     const auto dropCopyTemp = [&] {
         ::close(copy);
         if (!copyTemp.empty())
-            ::unlink(copyTemp.c_str());
+            ::unlinkat(folder, copyTemp.c_str(), 0);
     };
     gid_t copyGroup = ::getegid();
     if (::fchown(copy, static_cast<uid_t>(-1), st.st_gid) == 0)
         copyGroup = st.st_gid;
     const mode_t mode = CopyMode(st, copyGroup);
-    int error = CopyWhole(out, copy, st.st_size);
+    BlockHashes old;
+    int error = CopyRange(out, copy, 0, oldSize, [&old](const std::uint8_t* b, std::size_t n) { old.Add(b, n); },
+                          [](std::uint64_t) { return true; });
+    // A file system that cannot change a file's size could not put a longer file back as it was: asked of
+    // the copy, on the same file system, before the file is touched.
+    if (error == 0 && newSize != oldSize && (::ftruncate(copy, static_cast<off_t>(oldSize + 1)) != 0 || !CutTo(copy, oldSize)))
+        error = errno;
+    if (error == 0 && (!CutTo(copy, oldSize) || !Sync(copy, false)))
+        error = errno;
     if (error == 0 && ::fchmod(copy, mode) != 0)
+        error = errno;
+    struct stat copied {};
+    if (error == 0 && ::fstat(copy, &copied) != 0)
         error = errno;
     if (error != 0) {
         dropCopyTemp();
         return error;
     }
+    LetOwnerRead(copy, st, mode);
 
     std::string journalName;
     int journal = -1;
-    error = MakeNameBeside(target, journalName, [mode, &journal](const std::string& candidate) {
-        return CreateLockedTemp(WithEnding(candidate, kTempEnding, kJournalEnding), O_RDWR, mode, journal);
+    error = MakeNameBeside(target, journalName, [mode, &journal, folder](const std::string& candidate) {
+        return CreateLockedIn(folder, WithEnding(NameInFolder(candidate), kTempNameEnding, kJournalEnding), mode, journal);
     });
     if (error != 0) {
         dropCopyTemp();
         return error;
     }
-    journalName = WithEnding(journalName, kTempEnding, kJournalEnding);
+    journalName = WithEnding(NameInFolder(journalName), kTempNameEnding, kJournalEnding);
+    // The file's owner reads the journal too, so that their program can tell them whose write it was.
+    LetOwnerRead(journal, st, mode);
     const std::string copyName = WithEnding(journalName, kJournalEnding, kCopyEnding);
-    const Journal record{false, static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-                         static_cast<std::uint64_t>(st.st_size), static_cast<std::uint64_t>(made.st_size), name};
-    if (!WriteAll(journal, Serialize(record)) || ::fdatasync(journal) != 0)
+    const std::string journalPath = Joined(FolderHolding(target), journalName);
+    const Journal record{false,
+                         static_cast<std::uint64_t>(st.st_dev),
+                         static_cast<std::uint64_t>(st.st_ino),
+                         static_cast<std::uint64_t>(copied.st_dev),
+                         static_cast<std::uint64_t>(copied.st_ino),
+                         oldSize,
+                         newSize,
+                         old.all,
+                         tailHash,
+                         name,
+                         0};
+    const std::vector<std::uint8_t> bytes = Serialize(record, fresh.each);
+    if (!WriteAt(journal, bytes.data(), bytes.size(), 0) || !Sync(journal, true))
         error = errno;
-    // The journal's random part is this write's alone, so the copy's name is free for it.
+    // Listed for the next start before the file is touched: a power cut forgets the run's own folders.
     if (error == 0)
-        error = copyTemp.empty() ? LinkUnnamed(copy, copyName) : (::rename(copyTemp.c_str(), copyName.c_str()) == 0 ? 0 : errno);
+        RecordWrite(journalPath, true);
+    // The journal's random part is this write's alone, so the copy's name is free for it.
+    if (error == 0) {
+        const bool named = copyTemp.empty()
+                               ? ::linkat(AT_FDCWD, OpenFileName(copy).c_str(), folder, copyName.c_str(), AT_SYMLINK_FOLLOW) == 0
+                               : ::renameat(folder, copyTemp.c_str(), folder, copyName.c_str()) == 0;
+        error = named ? 0 : errno;
+    }
     if (error == 0) {
         copyTemp.clear();
         error = SyncFolder(folder);
     }
     if (error != 0) {
         dropCopyTemp();
-        ::unlink(copyName.c_str());
-        ::unlink(journalName.c_str());
+        ::unlinkat(folder, copyName.c_str(), 0);
+        ::unlinkat(folder, journalName.c_str(), 0);
         ::close(journal);
+        RecordWrite(journalPath, false);
         return error;
     }
     RunProbe(CInPlaceWrite::Step::CopyMade);
 
-    const off_t half = made.st_size / 2;
+    // In whole blocks from a block's start, so that a kill leaves each block old or new.
+    const std::uint64_t half = newSize / 2 / kBlock * kBlock;
     error = CopyRange(from, out, 0, half);
     if (error == 0) {
         RunProbe(CInPlaceWrite::Step::PartWritten);
-        error = CopyRange(from, out, half, made.st_size);
+        error = CopyRange(from, out, half, newSize);
     }
-    if (error == 0 && (::ftruncate(out, made.st_size) != 0 || ::fsync(out) != 0))
+    if (error == 0 && (!CutTo(out, newSize) || !Sync(out, false)))
         error = errno;
     bool clear = true;
     if (error == 0) {
         RunProbe(CInPlaceWrite::Step::NewWritten);
-        if (::pwrite(journal, kDoneMagic, sizeof kDoneMagic, 0) != static_cast<ssize_t>(sizeof kDoneMagic) || ::fdatasync(journal) != 0)
+        if (!WriteAt(journal, reinterpret_cast<const std::uint8_t*>(kDoneMagic), sizeof kDoneMagic, 0) || !Sync(journal, true))
             error = errno != 0 ? errno : EIO;
         else
             RunProbe(CInPlaceWrite::Step::Completed);
@@ -313,34 +873,54 @@ int WriteChecked(int from, const struct stat& made, int out, const struct stat& 
     if (error != 0) {
         // The old content back, in the blocks it had; where even that fails, the copy and the journal stay
         // for the next start to try again.
-        clear = CopyWhole(copy, out, st.st_size) == 0;
+        clear = PutBack(copy, out, oldSize, target, nullptr) == 0;
     }
     ::close(copy);
     if (clear) {
-        ::unlink(copyName.c_str());
-        ::unlink(journalName.c_str());
+        ::unlinkat(folder, copyName.c_str(), 0);
+        ::unlinkat(folder, journalName.c_str(), 0);
     }
     ::close(journal);
+    if (clear)
+        RecordWrite(journalPath, false);
     return error;
+}
+
+// The record's entries that the start's recovery is done with: put back, cleared, told and left, or gone.
+void Forget(const std::vector<std::pair<std::string, Outcome>>& done)
+{
+    ChangeInPlaceWriteRecord([&done](std::vector<std::string>& journals) {
+        std::erase_if(journals, [&done](const std::string& path) {
+            const auto found = std::find_if(done.begin(), done.end(), [&path](const auto& d) { return d.first == path; });
+            if (found != done.end())
+                return found->second == Outcome::Cleared || found->second == Outcome::PutBack || found->second == Outcome::Left;
+            struct stat st {};
+            // A journal whose folder cannot be reached (a card taken out) waits for it.
+            if (::lstat(path.c_str(), &st) == 0)
+                return false;
+            return errno == ENOENT && ::lstat(FolderHolding(path).c_str(), &st) == 0;
+        });
+    });
 }
 
 }  // namespace
 
-int CInPlaceWrite::Write(int from, const std::string& target, const struct stat& old)
+int CInPlaceWrite::Write(int from, int folder, const std::string& target, const struct stat& old)
 {
     struct stat made {};
     if (::fstat(from, &made) != 0)
         return errno;
     // A killed write into this folder (of this very file, perhaps) is put back before the file is copied.
-    RecoverInPlaceWrites(FolderHolding(target));
+    RecoverIn(folder, FolderHolding(target), nullptr);
     RunProbe(Step::Opening);
     // Not blocking on what took the name meanwhile, never through a link; read too, for the copy.
-    const int out = ::open(target.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const std::string name = NameInFolder(target);
+    const int out = ::openat(folder, name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (out < 0) {
         const int error = errno;
         if (error == ELOOP)
             return kTargetSwappedError;  // a link took the name
-        if (error == EACCES && ::access(target.c_str(), W_OK) == 0)
+        if (error == EACCES && ::faccessat(folder, name.c_str(), W_OK, AT_EACCESS) == 0)
             return kTargetUnreadableError;
         return error;
     }
@@ -353,7 +933,7 @@ int CInPlaceWrite::Write(int from, const std::string& target, const struct stat&
     else if (::fcntl(out, F_SETFL, 0) != 0)
         error = errno;
     if (error == 0)
-        error = WriteChecked(from, made, out, st, target);
+        error = WriteChecked(from, made, out, st, folder, target);
     if (::close(out) != 0 && error == 0)
         error = errno;
     return error;
@@ -364,6 +944,21 @@ void CInPlaceWrite::SetProbe(void (*run)(Step step))
     probe.store(run);
 }
 
+void CInPlaceWrite::SetSyncProbe(void (*run)(int fd))
+{
+    syncProbe.store(run);
+}
+
+bool CInPlaceWrite::SetTestTruncateFails(bool fails)
+{
+    return truncateFails.exchange(fails);
+}
+
+void SealInPlaceWriteJournal(std::vector<std::uint8_t>& journal)
+{
+    Seal(journal);
+}
+
 bool IsInPlaceWriteName(std::string_view name)
 {
     return IsNameBesideEndingIn(name, kJournalEnding) || IsNameBesideEndingIn(name, kCopyEnding);
@@ -371,14 +966,52 @@ bool IsInPlaceWriteName(std::string_view name)
 
 void RecoverInPlaceWrites(const std::string& folder)
 {
-    std::vector<std::string> journals;
-    const int dirFd = ListFolder(
-        folder, [](std::string_view name) { return IsNameBesideEndingIn(name, kJournalEnding); }, journals);
-    if (dirFd < 0)
-        return;
-    for (const std::string& journal : journals)
-        Recover(dirFd, journal);
-    ::close(dirFd);
+    const UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.Get() >= 0)
+        RecoverIn(dir.Get(), folder, nullptr);
+}
+
+void RecoverRecordedInPlaceWrites(const std::vector<std::string>& folders, IProgressSink& progress)
+{
+    std::vector<std::string> all;
+    for (const std::string& journal : ReadInPlaceWriteRecord())
+        all.push_back(FolderHolding(journal));
+    all.insert(all.end(), folders.begin(), folders.end());
+    std::vector<std::pair<std::string, Outcome>> done;
+    std::set<std::string> seen;
+    for (const std::string& folder : all) {
+        if (!seen.insert(folder).second)
+            continue;
+        const UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (dir.Get() < 0)
+            continue;
+        for (auto& d : RecoverIn(dir.Get(), folder, &progress))
+            done.push_back(std::move(d));
+    }
+    Forget(done);
+}
+
+bool InPlaceWritesPending(const std::vector<std::string>& folders)
+{
+    if (!ReadInPlaceWriteRecord().empty())
+        return true;
+    for (const std::string& folder : folders) {
+        std::vector<std::string> journals;
+        const int dir = ListFolder(folder, [](std::string_view name) { return IsNameBesideEndingIn(name, kJournalEnding); }, journals);
+        if (dir >= 0)
+            ::close(dir);
+        if (!journals.empty())
+            return true;
+    }
+    return false;
+}
+
+std::vector<std::string> TakeInPlaceWriteNotices()
+{
+    const std::lock_guard lock(noticesMutex);
+    std::vector<std::string> taken(notices.begin(), notices.end());
+    notices.clear();
+    return taken;
 }
 
 }  // namespace quon

@@ -5,22 +5,36 @@
 // holds its old content or its new content, never part of either.
 //
 // Before the file is touched, its old content is copied beside it under a name of its own,
-// ".<name>.XXXXXX.quonold", readable by whoever may read the file (its group and its read bits) so that the
-// file's owner can take it back by hand too, and a journal of the write, ".<name>.XXXXXX.quonjnl", records
-// the file's identity (device and inode), its old size and, once the new content is whole and on disk, that
-// the write is complete. A write that did not complete is put back from the copy by the next in-place write
-// or save into that folder, or by the next start of the program (the folder is one it notes for its start);
-// a complete one is never undone. Neither name is a temporary one (IsTemporaryName), so no sweep removes
-// them. The journal is held locked while it is written, so that only a killed writer's is put back.
+// ".<name>.XXXXXX.quonold", readable by whoever may read the file (its group and its read bits, and its owner
+// through an access control list where the file system keeps them) so that the file's owner can take it back
+// by hand too, and a journal of the write, ".<name>.XXXXXX.quonjnl", records the file's identity (device and
+// inode), the copy's identity and a hash of its bytes, the old and new size, a hash of each 4 KiB block of
+// the new content and, once the new content is whole and on disk, that the write is complete. The copy, the
+// journal, the folder's names and the user's record of writes under way (common/in_place_write_record.h) are
+// on disk before the first byte goes into the file, which is written in whole blocks, so that whatever cuts
+// the write short leaves each block its old or its new bytes.
+//
+// A write that did not complete is put back from its copy by the next start of the program, or by the next
+// write or save into that folder, only where the copy is the very one the write made (opened without
+// following a link, of the recorded identity and hash) and the file still holds what the write left (each
+// block old or new, its size between the two); otherwise the file and the copy are left as they are and the
+// user is told where the copy lies. On a file system whose numbers of files do not last across mounts (FAT,
+// exFAT, FUSE) the file and the copy are judged by name and content alone. A complete write is never undone.
+// Neither name is a temporary one (IsTemporaryName), so no sweep removes them. The journal is held locked
+// while it is written, so that only a killed writer's is put back.
 #include <cerrno>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <sys/types.h>
 
 struct stat;
 
 namespace quon {
+
+class IProgressSink;
 
 // What a write in place answers besides the system's errors: the name led to another file than the one
 // resolved before the write (nothing was written); the user may write the file but not read it, so its old
@@ -39,19 +53,44 @@ public:
         Completed,       // the journal says the write is complete; the copy is still there
     };
 
-    // Writes the whole file open as `from` over `target`, whose status was `old` when it was resolved. 0,
-    // or the errno of the failure, after which the file holds its old content: kTargetSwappedError where
-    // the name no longer leads to that file, kTargetUnreadableError where it may not be read.
-    static int Write(int from, const std::string& target, const struct stat& old);
+    // Writes the whole file open as `from` over `target` (its path, for the record and the messages), the
+    // name of which in the folder open as `folder` (the folder it was resolved in: every step by name goes
+    // relative to it) had the status `old` when it was resolved. 0, or the errno of the failure, after which
+    // the file holds its old content: kTargetSwappedError where the name no longer leads to that file,
+    // kTargetUnreadableError where it may not be read, the system's reason where the file could not be cut
+    // back to its old size if the write were cut short (a file system that cannot shorten a file).
+    static int Write(int from, int folder, const std::string& target, const struct stat& old);
 
     // For tests: runs at each step of every write in place of this process. Null to stop.
     static void SetProbe(void (*probe)(Step step));
+    // For tests: runs with the descriptor each time a write in place has synced a file or a folder. Null to
+    // stop.
+    static void SetSyncProbe(void (*probe)(int fd));
+    // For tests: makes every cut of a file to a smaller size fail, as on a file system that cannot shorten
+    // a file; the setting it replaces.
+    static bool SetTestTruncateFails(bool fails);
 };
 
 // Puts back every write in place into `folder` that this user's program began and did not complete (its
-// writer killed), and removes what complete ones left. A copy whose file is gone, or whose name now leads
-// to another file, stays for its owner to take.
+// writer killed), and removes what complete ones left. A copy that is not the one its write made, a file
+// changed since or gone, stays for its owner to take, and the user is told (TakeInPlaceWriteNotices); so is
+// a write of another user's cut short there, which that user's program puts back.
 void RecoverInPlaceWrites(const std::string& folder);
+
+// The start's recovery: the writes the user's record lists (on a card taken out, they wait for a later
+// start) and those in `folders`, each put back with its progress told to `progress` (a Cancel stops the
+// put-back in hand, which the next start takes up again). The record keeps only what is still to do.
+void RecoverRecordedInPlaceWrites(const std::vector<std::string>& folders, IProgressSink& progress);
+// Whether that finds anything to look at: a listed journal, or a journal in one of `folders`.
+bool InPlaceWritesPending(const std::vector<std::string>& folders);
+
+// What the recoveries of this process put back or had to leave, and what the user must know of a write not
+// recorded, oldest first, each told once: a text for a message each. Taking empties it.
+std::vector<std::string> TakeInPlaceWriteNotices();
+
+// For the fuzz target: `journal` with the checksum that ends it made right for the bytes before it, so that
+// changed bytes reach the recovery's judgement rather than only its check of the checksum.
+void SealInPlaceWriteJournal(std::vector<std::uint8_t>& journal);
 
 // Whether `name` (without its folder) is the journal or the copy of a write in place.
 bool IsInPlaceWriteName(std::string_view name);

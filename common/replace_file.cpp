@@ -4,6 +4,7 @@
 #include "common/file_path.h"
 #include "common/in_place_write.h"
 #include "common/repeatable_runs.h"
+#include "common/user_name.h"
 
 #include <algorithm>
 #include <atomic>
@@ -18,7 +19,6 @@
 #include <vector>
 #include <dirent.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,16 +42,6 @@ constexpr char kTargetSwappedText[] = "Another file took the name while it was b
 // The message around it says what became of the file: refused before the work, or not written.
 constexpr char kTargetUnreadableText[] =
     "The file may be written but not read, so its content cannot be kept safe while it is written over";
-
-std::string UserName(uid_t uid)
-{
-    struct passwd entry {};
-    struct passwd* found = nullptr;
-    std::vector<char> buffer(16384);
-    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name)
-        return found->pw_name;
-    return {};
-}
 
 std::atomic<bool> unnamedAllowed{true};
 std::atomic<void (*)(const std::string&)> renameProbe{nullptr};
@@ -227,9 +217,9 @@ int TakeOwnerOf(int fd, int folder, const std::string& target, const struct stat
 // stays the one it was, with its owner, group, attributes and other names, where a rename would have put
 // another file in its place. Old or new whatever ends the write (CInPlaceWrite). 0, or the errno of the
 // failure.
-int WriteInPlace(int fd, const std::string& target, const struct stat& old)
+int WriteInPlace(int fd, int folder, const std::string& target, const struct stat& old)
 {
-    return CInPlaceWrite::Write(fd, target, old);
+    return CInPlaceWrite::Write(fd, folder, target, old);
 }
 
 }  // namespace
@@ -520,7 +510,7 @@ std::string WriteFailureReason(const WriteError& error)
 {
     switch (error.Kind) {
     case WriteError::Refusal::OthersLink: {
-        const std::string name = UserName(error.Owner);
+        const std::string name = UserNameOf(error.Owner);
         return "The name is a symbolic link of another user's (" + (name.empty() ? std::string() : name + ", ") + "uid " +
                std::to_string(error.Owner) + "), neither followed nor replaced: " + error.Path;
     }
@@ -714,7 +704,7 @@ int InstallReplaceTemp(int fd, int folder, const std::string& target, std::strin
             return taken;
         }
         if (taken != 0) {
-            const int error = WriteInPlace(fd, target, old);
+            const int error = WriteInPlace(fd, folder, target, old);
             dropTemp();
             return error;
         }

@@ -648,9 +648,13 @@ bool ComposeWaveFiles(const std::string& outputPath, std::span<const ComposeFile
         if (!FileExists(e.Path)) {
             return refuse(20135, e.Path);
         }
-    // A source whose header save was cut short is joined as opening it alone shows it: rolled back first.
-    for (const ComposeFileEntry& e : entries)
-        RecoverHeaderJournal(e.Path);
+    // A source whose header save was cut short is joined as opening it alone shows it: rolled back first,
+    // or the journal left unused named.
+    for (const ComposeFileEntry& e : entries) {
+        std::vector<UnusedJournal> unused;
+        RecoverHeaderJournal(e.Path, &unused);
+        TellUnusedJournals(e.Path, unused, messages);
+    }
     NullMessageSink quiet;
     for (const ComposeFileEntry& e : entries)
         if (CheckFile(e.Path, false, quiet) != WaveFileRecording) {

@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "common/in_place_write.h"
 #include "common/replace_file.h"
+#include "common/unique_fd.h"
 
 namespace quon {
 
@@ -34,24 +34,7 @@ constexpr std::size_t kMaxRecord = std::size_t{1} << 20;
 void (*g_probe)(const std::string&) = nullptr;
 bool g_noPermissions = false;
 
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    ~Fd() { Reset(); }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int Get() const { return fd_; }
-    int Release() { return std::exchange(fd_, -1); }
-    void Reset(int fd = -1)
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = fd;
-    }
-
-private:
-    int fd_;
-};
+using Fd = UniqueFd;
 
 // A joined file ("<title>_LINK", "<title>_LINK_0001"), the temporary name of one being written beside
 // it (IsTemporaryName, or as earlier programs named it: its name, perhaps cut, a dot and six letters or
@@ -167,8 +150,10 @@ void EmptyProgramFolder(int parent, const std::string& name, int folder)
         ::unlinkat(parent, name.c_str(), AT_REMOVEDIR);
 }
 
-// Sweeps the folders that the dead program of the program folder open as `folder` recorded.
-void SweepRecordedFolders(int folder)
+// Sweeps the folders that the dead program of the program folder open as `folder` recorded, and adds them
+// to `found`: writes in place cut short there are put back by the start (CQuonApp), where it can show their
+// progress.
+void SweepRecordedFolders(int folder, std::vector<std::string>& found)
 {
     const Fd record(::openat(folder, kRecordName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (record.Get() < 0)
@@ -188,7 +173,7 @@ void SweepRecordedFolders(int folder)
     for (std::size_t end = text.find('\0'); end < size; at = end + 1, end = text.find('\0', at))
         if (end > at && text[at] == '/') {
             SweepTemporaries(text.substr(at, end - at));
-            RecoverInPlaceWrites(text.substr(at, end - at));
+            found.push_back(text.substr(at, end - at));
         }
 }
 
@@ -214,7 +199,7 @@ bool HeldByARunningProgram(int folder, Fd& lock)
 // holds, with the joined files and temporaries in it. A program folder is made with its lock held before
 // the lock has its name, so an unheld lock is a dead program's; a folder without a lock is removed only
 // while it is empty (its program, if still making it, then makes another).
-void SweepPrivateFolder(int privateFolder)
+void SweepPrivateFolder(int privateFolder, std::vector<std::string>& found)
 {
     for (const std::string& name : NamesIn(privateFolder)) {
         if (name.compare(0, sizeof kProgramFolderPrefix - 1, kProgramFolderPrefix) != 0)
@@ -231,14 +216,14 @@ void SweepPrivateFolder(int privateFolder)
             continue;
         }
         // The lock is held until the folder has gone: a program making it waits for it, then sees it gone.
-        SweepRecordedFolders(folder.Get());
+        SweepRecordedFolders(folder.Get(), found);
         EmptyProgramFolder(privateFolder, name, folder.Get());
     }
 }
 
 // Sweeps the fallback private folders (`prefix` and six letters) in the temporary folder open as `temp`,
 // and removes those left empty. A program that made one a moment ago and finds it gone makes another.
-void SweepFallbacks(int temp, const std::string& prefix)
+void SweepFallbacks(int temp, const std::string& prefix, std::vector<std::string>& found)
 {
     for (const std::string& name : NamesIn(temp)) {
         if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
@@ -246,7 +231,7 @@ void SweepFallbacks(int temp, const std::string& prefix)
         const Fd folder(OpenOwnFolder(temp, name, false));
         if (folder.Get() < 0)
             continue;
-        SweepPrivateFolder(folder.Get());
+        SweepPrivateFolder(folder.Get(), found);
         if (NamesFile(temp, name, folder.Get()))
             ::unlinkat(temp, name.c_str(), AT_REMOVEDIR);
     }
@@ -337,6 +322,12 @@ bool CJoinFolder::Open(const std::string& tempFolder)
     return Make();
 }
 
+std::vector<std::string> CJoinFolder::TakeFoldersOfDeadRuns()
+{
+    const std::lock_guard lock(mutex_);
+    return std::exchange(deadRunFolders_, {});
+}
+
 void CJoinFolder::RememberTemporaryFolder(const std::string& folder)
 {
     const std::lock_guard lock(mutex_);
@@ -376,14 +367,14 @@ bool CJoinFolder::Make()
         if (own.Get() >= 0) {
             if (g_probe)
                 g_probe(usual);
-            SweepPrivateFolder(own.Get());
-            SweepFallbacks(temp.Get(), name + "-");
+            SweepPrivateFolder(own.Get(), deadRunFolders_);
+            SweepFallbacks(temp.Get(), name + "-", deadRunFolders_);
             if (Settle(own.Get(), usual)) {
                 own.Release();
                 return true;
             }
         } else {
-            SweepFallbacks(temp.Get(), name + "-");
+            SweepFallbacks(temp.Get(), name + "-", deadRunFolders_);
         }
     }
     // A folder of the user's own under another name, which every start sweeps as well.

@@ -38,6 +38,9 @@ public:
     const std::string& Current();
     // Removes the joined files still in this program's folder, the folder and its lock.
     void Close();
+    // The folders that the programs whose folders Open removed had noted (RememberTemporaryFolder), for the
+    // start to put back what was written in place there; each once.
+    std::vector<std::string> TakeFoldersOfDeadRuns();
     // Notes in this program's folder a folder where it writes files under temporary names, so that the
     // start after a kill sweeps it (SweepTemporaries) as it removes the folder. Any thread.
     void RememberTemporaryFolder(const std::string& folder);
@@ -69,6 +72,7 @@ private:
     std::string fallback_;  // the fallback private folder's name in the temporary folder, when one is used
     std::mutex mutex_;      // RememberTemporaryFolder against the folder made anew
     std::vector<std::string> remembered_;
+    std::vector<std::string> deadRunFolders_;
 };
 
 }  // namespace quon

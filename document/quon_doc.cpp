@@ -15,6 +15,7 @@
 
 #include "common/file_path.h"
 #include "common/replace_file.h"
+#include "common/user_name.h"
 #include "document/file_check.h"
 #include "document/wave_setting_file.h"
 #include "formats/header_journal.h"
@@ -66,28 +67,67 @@ std::vector<std::string> CQuonDoc::SettingsFileNames(const std::string& path)
 
 namespace {
 
-// Tells, in one message, of the files under the recording's journal names that its open left alone, and why
-// each: a repair the program found is used or named.
+// What kind of file the user is told a file under a journal's name is.
+std::string KindOfFile(std::uint32_t type)
+{
+    switch (type) {
+    case S_IFREG:
+        return "a file";
+    case S_IFDIR:
+        return "a folder";
+    case S_IFLNK:
+        return "a symbolic link";
+    case S_IFIFO:
+        return "a named pipe (FIFO)";
+    case S_IFSOCK:
+        return "a socket";
+    default:
+        return "a device";
+    }
+}
+
+// Why the file under a journal's name was left as it is, and what the user may do.
+std::string WhyUnused(const UnusedJournal& journal)
+{
+    switch (journal.Reason) {
+    case UnusedJournal::Why::AnotherFile:
+        return "It is your undo journal of another file, " + journal.Of +
+               ", and was left as it is. If a header save of that file was cut short, put the journal beside it "
+               "under that file's name followed by .hdrjournal, and open that file.";
+    case UnusedJournal::Why::DoesNotFit:
+        return "It is your undo journal of this file's name, but the file is not as that save left it (it was "
+               "changed since, or the journal is another file's), so it was left as it is. If the file is as it "
+               "should be, remove the journal.";
+    case UnusedJournal::Why::NotTrusted:
+        break;
+    }
+    const std::string kind = KindOfFile(journal.Type);
+    if (journal.Owner != ::geteuid()) {
+        const std::string name = UserNameOf(journal.Owner);
+        return "It is " + kind + " of another user (" + (name.empty() ? std::string() : name + ", ") + "user ID " +
+               std::to_string(journal.Owner) + "): ask that user or the administrator to look at it.";
+    }
+    if (journal.Type != S_IFREG)
+        return "It is " + kind + " of yours, not an undo journal.";
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(journal.Mode));
+    return std::string("Others may read or write it (mode ") + mode +
+           "). If it is yours, make it private (chmod 600) and open the file again.";
+}
+
+}  // namespace
+
 void TellUnusedJournals(const std::string& path, const std::vector<UnusedJournal>& unused, IMessageSink& messages)
 {
     if (unused.empty())
         return;
     std::string text = kUnusedJournalText;
-    for (const UnusedJournal& journal : unused) {
-        char mode[8];
-        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(journal.Mode));
-        text += "\n\n" + journal.Path + "\n";
-        if (journal.Owner != ::geteuid())
-            text += "It belongs to another user (user ID " + std::to_string(journal.Owner) +
-                    "): ask that user or the administrator to look at it.";
-        else if (!journal.Regular)
-            text += "It is not a regular file.";
-        else
-            text += std::string("Others may read or write it (mode ") + mode +
-                    "). If it is yours, make it private (chmod 600) and open the file again.";
-    }
+    for (const UnusedJournal& journal : unused)
+        text += "\n\n" + journal.Path + "\n" + WhyUnused(journal);
     messages.Show(text + "\n\n" + path, MsgIcon::Warning, MsgButtons::Ok);
 }
+
+namespace {
 
 // Header bytes beyond this are loaded from the mapping instead of a copy.
 constexpr std::uint64_t kMaxCopiedHeader = std::uint64_t{1} << 20;

@@ -25,6 +25,7 @@
 #include "document/envelope_store.h"
 #include "document/mapped_file.h"
 #include "document/tool_dlg_services.h"
+#include "formats/header_journal.h"
 #include "formats/header_rewriter.h"
 #include "formats/load_archive.h"
 #include "formats/wave_head_info.h"
@@ -34,10 +35,13 @@ namespace quon {
 // Shown at open, with the path, when the data area ends before the records the header states.
 inline constexpr char kFewerSamplesText[] = "The file holds fewer samples than its header states.";
 // Shown at open when a file under the recording's undo journal names was left unused; each such file
-// follows with why, then the recording's path.
+// follows with what it is and why, then the recording's path.
 inline constexpr char kUnusedJournalText[] =
-    "An undo journal beside the file was not used, because it is not one the program wrote for you. If a "
-    "header save of the file was cut short, its header stays as the save left it: part old, part new.";
+    "An undo journal beside the file was not used. If a header save of the file was cut short, its header "
+    "stays as the save left it: part old, part new.";
+// Tells that, once, of the files a recovery of the recording's header journals (an open, a conversion, a
+// join) left as they are, each with what it is and why; nothing when there are none.
+void TellUnusedJournals(const std::string& path, const std::vector<UnusedJournal>& unused, IMessageSink& messages);
 // Shown once, with the path, when an open recording shrank on disk or could no longer be read.
 inline constexpr char kRecordingLostText[] = "The file has changed on disk or can no longer be read.";
 // Added to it when what the user placed since the open could not be kept for the recording's next open.

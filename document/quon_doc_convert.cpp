@@ -235,7 +235,10 @@ bool CQuonDoc::LoadAndConvert(CsvConvertInfo& info, bool show)
     convertDiskFull_ = false;
     IMessageSink& messages = host_.Messages();
     NullMessageSink quiet;
-    RecoverHeaderJournal(info.SourcePath);
+    std::vector<UnusedJournal> unused;
+    RecoverHeaderJournal(info.SourcePath, &unused);
+    if (show)
+        TellUnusedJournals(info.SourcePath, unused, messages);
     if (CheckFile(info.SourcePath, show, show ? messages : quiet) != WaveFileRecording)
         return false;
     if (!MappingWaveFile(info.SourcePath, 0)) {

@@ -6,16 +6,20 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string_view>
 #include <utility>
 
 #include "common/byte_order.h"
 #include "common/file_path.h"
+#include "common/file_system_kind.h"
 #include "common/fnv_hash.h"
+#include "common/trusted_beside.h"
 
 namespace quon {
 
@@ -194,12 +198,29 @@ std::vector<std::string> AlternateJournalNames(const std::string& realPath, int 
     return NamesThatFit(realPath + tail, tail.size());
 }
 
+// Every name a journal of the recording at `realPath` may take, in the order a save tries them.
+std::vector<std::string> EveryJournalName(const std::string& realPath)
+{
+    std::vector<std::string> names = JournalNames(realPath);
+    for (int n = 1; n <= kAlternateNames; ++n)
+        for (std::string& name : AlternateJournalNames(realPath, n))
+            names.push_back(std::move(name));
+    return names;
+}
+
+// A test's mount, which judgements on any thread read: the flag spares every judgement the lock while no
+// test has set one.
+std::atomic<bool> testMountSet{false};
+std::mutex testMountMutex;
 std::optional<MountWithoutPermissions> testMount;
 
 // The file's status as the journals' code judges it: on a test's file system without permissions, with
 // that mount's owner and mode.
 struct stat AsSeen(struct stat st)
 {
+    if (!testMountSet.load(std::memory_order_acquire))
+        return st;
+    const std::lock_guard lock(testMountMutex);
     if (testMount) {
         st.st_uid = testMount->Owner;
         st.st_gid = testMount->Group;
@@ -215,23 +236,13 @@ bool OwnersOf(const struct stat& seen, const struct stat* recording)
 }
 
 // Whether the file under a journal's name may be taken as a journal of the recording whose status is
-// `recording` (none where it is not known): a regular file that nobody could have written who could not
-// write the recording itself. That is the user's own, or the recording's owner's (on a file system
-// without owners, a memory card's FAT or exFAT, every file shows the mount's owner and mask), and opened
-// to writes by its group or others only where the recording is too. The program makes every journal 0600;
-// a card shows it with the card's mask. Anything else (another user's file in a shared folder, or one of
-// the user's own that others may write) is neither read nor applied nor removed.
+// `recording` (none where it is not known): nobody could have written it who could not write the recording
+// itself (MayTrustBeside). The program makes every journal 0600; a card shows it with the card's mask.
+// Anything else (another user's file in a shared folder, or one of the user's own that others may write) is
+// neither read nor applied nor removed.
 bool MayTrust(const struct stat& seen, const struct stat* recording)
 {
-    if (!S_ISREG(seen.st_mode) || !OwnersOf(seen, recording))
-        return false;
-    const mode_t othersWrite = seen.st_mode & (S_IWGRP | S_IWOTH);
-    if (othersWrite == 0)
-        return true;
-    if (!recording || (othersWrite & ~recording->st_mode) != 0)
-        return false;
-    // Its group's writes count only where that group may write the recording.
-    return (othersWrite & S_IWGRP) == 0 || seen.st_gid == recording->st_gid;
+    return MayTrustBeside(seen, recording);
 }
 
 // The recording's status as judged, from the file open as `fd`; nothing when it cannot be had.
@@ -343,6 +354,8 @@ HeaderLook LookAtHeader(int fd, const HeaderJournal& journal)
 
 std::optional<MountWithoutPermissions> SetTestMountWithoutPermissions(std::optional<MountWithoutPermissions> mount)
 {
+    const std::lock_guard lock(testMountMutex);
+    testMountSet.store(mount.has_value(), std::memory_order_release);
     return std::exchange(testMount, mount);
 }
 
@@ -495,9 +508,11 @@ bool MarkHeaderJournalDone(const std::string& journalPath, int recordingFd)
 namespace {
 
 // The recovery from one journal of the recording (`journal` nothing when it is damaged); `settled` the
-// header the recording's last completed save left, when the journal record knows it.
+// header the recording's last completed save left, when the journal record knows it. One the file does not
+// fit is kept with `keepForeign` (found under the recording's own names: it may be another file's repair,
+// put beside this one), else removed (found by the file's identity alone: stale).
 JournalRecovery Recover(const std::string& journalPath, const std::optional<HeaderJournal>& journal, int fd,
-                        const std::optional<SettledHeader>& settled)
+                        const std::optional<SettledHeader>& settled, bool keepForeign)
 {
     const auto discard = [&journalPath, fd] {
         return RemoveHeaderJournal(journalPath, nullptr, fd) ? JournalRecovery::Discarded : JournalRecovery::Failed;
@@ -510,7 +525,7 @@ JournalRecovery Recover(const std::string& journalPath, const std::optional<Head
     case HeaderState::Unreadable:
         return JournalRecovery::Failed;
     case HeaderState::Foreign:
-        return discard();
+        return keepForeign ? JournalRecovery::Kept : discard();
     case HeaderState::New:
         // The save wrote every block and was stopped before its journal went: its header stays, once it is
         // surely on disk, whoever saved it (a later save through another name writes the same blocks).
@@ -574,38 +589,41 @@ std::vector<std::pair<std::string, Found>> JournalsToLookAt(const std::string& r
     return names;
 }
 
-// Whether a file of that identity is still there to be found: under a name in one of `folders`, or under
-// its recording's name beside a journal the record lists for it.
-bool IdentityStillThere(const FileIdentity& wanted, const std::vector<std::string>& folders, const JournalRecord& record,
-                        const std::optional<std::string>& owner)
+// Where a file of that identity is still to be found: under a name in one of `folders`, or under its
+// recording's name beside a journal the record lists for it; nothing where it is not.
+std::optional<std::string> IdentityStillThere(const FileIdentity& wanted, const std::vector<std::string>& folders,
+                                              const JournalRecord& record, const std::optional<std::string>& owner)
 {
     struct stat st {};
     const auto is = [&wanted, &st] { return S_ISREG(st.st_mode) && IdentityOf(st) == wanted; };
-    for (const PendingJournal& entry : record.Pending)
-        if (entry.Identity == wanted && owner &&
-            ::lstat((FolderHolding(entry.JournalPath) + "/" + *owner).c_str(), &st) == 0 && is())
-            return true;
+    for (const PendingJournal& entry : record.Pending) {
+        const std::string path = owner ? FolderHolding(entry.JournalPath) + "/" + *owner : std::string();
+        if (entry.Identity == wanted && owner && ::lstat(path.c_str(), &st) == 0 && is())
+            return path;
+    }
     for (const std::string& folder : folders) {
         DIR* dir = ::opendir(folder.c_str());
         if (!dir)
             continue;
-        bool found = false;
+        std::optional<std::string> found;
         while (const dirent* e = ::readdir(dir)) {
-            found = ::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && is();
-            if (found)
+            if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && is()) {
+                found = (folder == "/" ? folder : folder + "/") + e->d_name;
                 break;
+            }
         }
         ::closedir(dir);
         if (found)
-            return true;
+            return found;
     }
-    return false;
+    return std::nullopt;
 }
 
 // Where the journal found as `found` is one of the recording's own names (not another hard link's journal
 // in its folder, which may be any recording's), puts it into `unused` as it stands now.
 void NoteUnused(const std::string& journalPath, Found found, const std::string& recordingPath,
-                std::vector<UnusedJournal>* unused)
+                std::vector<UnusedJournal>* unused, UnusedJournal::Why why = UnusedJournal::Why::NotTrusted,
+                std::string of = {})
 {
     struct stat st {};
     if (!unused || found == Found::InFolder ||
@@ -613,20 +631,45 @@ void NoteUnused(const std::string& journalPath, Found found, const std::string& 
         ::lstat(journalPath.c_str(), &st) != 0)
         return;
     const struct stat seen = AsSeen(st);
-    unused->push_back({journalPath, S_ISREG(seen.st_mode), static_cast<std::uint32_t>(seen.st_uid),
-                       static_cast<std::uint32_t>(seen.st_mode & 07777)});
+    unused->push_back({journalPath, why, static_cast<std::uint32_t>(seen.st_mode & S_IFMT),
+                       static_cast<std::uint32_t>(seen.st_uid), static_cast<std::uint32_t>(seen.st_mode & 07777),
+                       std::move(of)});
+}
+
+// Whether `journalPath` is one of the journal names of the recording at `recordingPath`.
+bool AmongTheNamesOf(const std::string& recordingPath, const std::string& journalPath)
+{
+    const std::vector<std::string> names = EveryJournalName(recordingPath);
+    return std::find(names.begin(), names.end(), journalPath) != names.end();
+}
+
+// Whether the journal found as `found` lies under one of the recording's whole journal names: not one cut
+// short to fit the folder, which another recording's journal may rightly hold.
+bool UnderAWholeName(const std::string& journalPath, Found found, const std::string& real, const std::string& recordingPath)
+{
+    switch (found) {
+    case Found::OwnName:
+        return journalPath == real + std::string(kJournalSuffix);
+    case Found::Alternate:
+        for (int n = 1; n <= kAlternateNames; ++n)
+            if (journalPath == real + "." + std::to_string(n) + std::string(kJournalSuffix))
+                return true;
+        return false;
+    case Found::BesideLink:
+        return journalPath == recordingPath + std::string(kJournalSuffix);
+    case Found::InFolder:
+    case Found::Recorded:
+        return false;
+    }
+    return false;
 }
 
 }  // namespace
 
 std::vector<std::string> TakenHeaderJournalNames(const std::string& recordingPath)
 {
-    const std::string real = RealPath(recordingPath);
-    std::vector<std::string> taken;
-    for (int n = 0; n <= kAlternateNames; ++n)
-        for (const std::string& path : n == 0 ? JournalNames(real) : AlternateJournalNames(real, n))
-            if (Exists(path))
-                taken.push_back(path);
+    std::vector<std::string> taken = EveryJournalName(RealPath(recordingPath));
+    std::erase_if(taken, [](const std::string& path) { return !Exists(path); });
     return taken;
 }
 
@@ -656,10 +699,14 @@ JournalRecovery RecoverHeaderJournal(const std::string& recordingPath, int fd, s
     struct stat st {};
     const bool known = ::fstat(fd, &st) == 0;
     const FileIdentity identity = known ? IdentityOf(st) : FileIdentity{};
-    auto names = JournalsToLookAt(recordingPath, real, known && st.st_nlink > 1);
+    // A card numbers its files anew at each mount: the number a journal or the record holds may be another
+    // file's now, and another file's number this one's. There only the recording's own journal names are
+    // looked at, and a journal under them is judged by the name it records and how the file fits it.
+    const bool numbersLast = InodeNumbersLast(fd);
+    auto names = JournalsToLookAt(recordingPath, real, numbersLast && known && st.st_nlink > 1);
     const JournalRecord record = known ? ReadJournalRecord() : JournalRecord{};
     for (const PendingJournal& entry : record.Pending)
-        if (entry.Identity == identity && entry.JournalPath.ends_with(kJournalSuffix) &&
+        if (numbersLast && entry.Identity == identity && entry.JournalPath.ends_with(kJournalSuffix) &&
             std::none_of(names.begin(), names.end(), [&entry](const auto& n) { return n.first == entry.JournalPath; }))
             names.emplace_back(entry.JournalPath, Found::Recorded);
     std::optional<SettledHeader> settled;
@@ -686,7 +733,7 @@ JournalRecovery RecoverHeaderJournal(const std::string& recordingPath, int fd, s
         const std::optional<HeaderJournal> journal =
             file == JournalFile::Whole ? std::optional<HeaderJournal>(std::move(loaded)) : std::nullopt;
         // A journal that records the file's identity is the file's, under whichever of its names it lies.
-        bool belongs = known && journal && journal->Identity == identity;
+        bool belongs = numbersLast && known && journal && journal->Identity == identity;
         if (!belongs && found == Found::OwnName) {
             belongs = BelongsTo(real, journalPath, journal);
         } else if (!belongs && found == Found::Alternate) {
@@ -705,17 +752,29 @@ JournalRecovery RecoverHeaderJournal(const std::string& recordingPath, int fd, s
         }
         // One written for another file (a stale one of a file this name once held, or one kept alive by a
         // link elsewhere) is not this file's while that file is still there: applied, it could undo a later
-        // save. One whose file is gone is a copied folder's (or a card's, whose files may take other
-        // numbers at the next mount), taken when the file fits it.
-        if (belongs && known && journal && journal->Identity && *journal->Identity != identity &&
-            IdentityStillThere(*journal->Identity, {FolderHolding(journalPath), FolderHolding(real)}, record,
-                               journal->Owner))
-            belongs = false;
-        if (!belongs)
+        // save. One whose file is gone is a copied folder's, taken when the file fits it.
+        std::optional<std::string> otherFile;
+        if (belongs && numbersLast && known && journal && journal->Identity && *journal->Identity != identity) {
+            otherFile = IdentityStillThere(*journal->Identity, {FolderHolding(journalPath), FolderHolding(real)},
+                                           record, journal->Owner);
+            belongs = !otherFile;
+        }
+        if (!belongs) {
+            // The user's journal of another file under this one's whole name (renamed, copied or moved here)
+            // is named; one where that file's own names put it (cut short to fit the folder) is not.
+            if (!otherFile && journal && journal->Owner && *journal->Owner != NameOf(real) &&
+                !AmongTheNamesOf(FolderHolding(real) + "/" + *journal->Owner, journalPath))
+                otherFile = *journal->Owner;
+            if (otherFile && UnderAWholeName(journalPath, found, real, recordingPath))
+                NoteUnused(journalPath, found, recordingPath, unused, UnusedJournal::Why::AnotherFile, *otherFile);
             continue;
-        const JournalRecovery recovery = Recover(journalPath, journal, fd, settled);
+        }
+        const bool ownName = found != Found::InFolder && found != Found::Recorded;
+        const JournalRecovery recovery = Recover(journalPath, journal, fd, settled, ownName);
         if (recovery == JournalRecovery::Failed)
             return recovery;
+        if (recovery == JournalRecovery::Kept)
+            NoteUnused(journalPath, found, recordingPath, unused, UnusedJournal::Why::DoesNotFit);
         if (result != JournalRecovery::RolledBack)
             result = recovery;
     }

@@ -20,7 +20,10 @@
 // or one of the user's own opened to others' writes) is neither read further nor applied nor removed, and a
 // save that finds its journal's name so taken journals under the next free one of "<file>.<n>.hdrjournal"
 // (n from 1 to 4), which an open looks at too. Nor is a journal that records another file's identity while a
-// file of that identity is still there (a stale journal of a file the name once held).
+// file of that identity is still there (a stale journal of a file the name once held). A card (FAT, exFAT,
+// anything through FUSE) numbers its files anew at each mount, so there no number is relied on: only the
+// recording's own journal names are looked at, and the journal is judged by the name it records and by
+// how the file fits it.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -87,7 +90,7 @@ bool MarkHeaderJournalDone(const std::string& journalPath, int recordingFd = -1)
 
 // For tests: a file system without owners or permissions, as a memory card's FAT or exFAT mount shows it:
 // every file the journals' code judges shows this owner, group and mode (a mount's uid, gid and mask);
-// nothing, every file as it is. The setting it replaces.
+// nothing, every file as it is. The setting it replaces. Safe to set while other threads judge journals.
 struct MountWithoutPermissions {
     uid_t Owner = 0;
     gid_t Group = 0;
@@ -126,20 +129,30 @@ bool SyncFolderOf(const std::string& path);
 enum class JournalRecovery {
     None,        // no journal
     RolledBack,  // an interrupted rewrite was undone; the old header is back
-    Discarded,   // the journal was incomplete, marked done, completed by its save or a later one, or belongs to
-                 // other contents of the file; deleted
+    Discarded,   // the journal was incomplete, marked done, completed by its save or a later one, or (found by
+                 // the file's identity only) belongs to other contents of the file; deleted
     Failed,      // the file could not be restored; the journal is kept for the next try
+    Kept,        // a journal under the file's own names that the file does not fit: left as it is (UnusedJournal)
 };
 
 // A file under one of the recording's journal names (or the name the journal record lists for it) that the
-// recovery left alone because it may not be taken as a journal of the recording (another user's, open to
-// writes the recording is not, or not a regular file); the user is to know that a repair may have been
-// left unused. Its owner and mode as the journals' code judges them.
+// recovery left as it is, although it may hold the repair of a header save cut short; the user is to know.
+// Its kind, owner and mode as the journals' code judges them.
 struct UnusedJournal {
+    enum class Why {
+        NotTrusted,   // not to be taken as the recording's: another user's, open to writes the recording is
+                      // not, or not a regular file
+        AnotherFile,  // a journal of the user's that another file's save wrote (`Of`: that file's name, or
+                      // its path where it is still there)
+        DoesNotFit,   // a journal of the user's for this name that the file does not fit: the file was
+                      // changed since, or the journal is another file's put beside this one
+    };
     std::string Path;
-    bool Regular = false;   // a regular file, not a folder, link or device
+    Why Reason = Why::NotTrusted;
+    std::uint32_t Type = 0;   // the kind of file, as st_mode's S_IFMT bits
     std::uint32_t Owner = 0;  // user ID
     std::uint32_t Mode = 0;   // permission bits
+    std::string Of;
 };
 
 // Undoes an interrupted rewrite of the recording, if a journal of its own is left: under one of its names,
@@ -149,8 +162,10 @@ struct UnusedJournal {
 // removed. The journal is applied only when the file has its size, every block outside
 // the journal still has the old header's bytes, and every journaled block holds, byte by byte, either its
 // old or its new contents; not when every journaled block holds its new contents (the save wrote them all),
-// nor when the header is the one the recording's last completed save left (the journal record's).
-// Each journal so left alone goes into `unused`, when given.
+// nor when the header is the one the recording's last completed save left (the journal record's). One
+// under the recording's own names that the file does not fit so is kept: it may be another file's repair.
+// Each journal so left alone goes into `unused`, when given (not another recording's under a name cut short
+// to fit the folder, which is that recording's own, nor one in the folder of a file with other names).
 JournalRecovery RecoverHeaderJournal(const std::string& recordingPath, std::vector<UnusedJournal>* unused = nullptr);
 // The same on a file already open for reading and writing.
 JournalRecovery RecoverHeaderJournal(const std::string& recordingPath, int fd, std::vector<UnusedJournal>* unused = nullptr);

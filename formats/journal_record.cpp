@@ -1,8 +1,6 @@
 #include "formats/journal_record.h"
 
 #include <fcntl.h>
-#include <pwd.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,17 +10,16 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <optional>
 #include <string_view>
-#include <thread>
 #include <utility>
 
 #include "common/byte_order.h"
 #include "common/file_path.h"
 #include "common/fnv_hash.h"
+#include "common/state_folder.h"
 #include "formats/header_journal.h"
 
 namespace quon {
@@ -64,48 +61,12 @@ std::string NameOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Whether the open file is the user's own and nobody else may write it: what the program takes as its own.
-bool OwnedUnwritableByOthers(int fd, mode_t type)
-{
-    struct stat st {};
-    return ::fstat(fd, &st) == 0 && (st.st_mode & S_IFMT) == type && st.st_uid == ::geteuid() &&
-           (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-}
-
-// The folder `name` in `parent` (made 0700 with `make` when missing), opened without following a link;
-// -1 unless it is a folder of the user's that nobody else may write.
-int OpenOwnFolderAt(int parent, const std::string& name, bool make)
-{
-    if (make && ::mkdirat(parent, name.c_str(), 0700) != 0 && errno != EEXIST)
-        return -1;
-    ScopedFd fd(::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (fd.get() < 0 || !OwnedUnwritableByOthers(fd.get(), S_IFDIR))
-        return -1;
-    return fd.Release();
-}
-
-// The folder at `path` as the user laid it out (links followed: a state folder may live elsewhere), with
-// what is missing of it made 0700 step by step under the part that exists; -1 when it cannot be had.
-int OpenFolderPath(const std::string& path, bool make)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0 || !make || errno != ENOENT)
-        return fd;
-    const std::string parent = FolderHolding(path);
-    if (parent == path)
-        return -1;
-    const ScopedFd above(OpenFolderPath(parent, true));
-    return above.get() < 0 ? -1 : OpenOwnFolderAt(above.get(), NameOf(path), true);
-}
-
 // The record's folder, the user's own and closed to others' writes; -1 (and a word in the log, once) where
 // there is none such, so that nothing another user could have put in the way is read, written or waited on.
 int OpenRecordFolder(const std::string& recordFile, bool make)
 {
     const std::string folder = FolderHolding(recordFile);
-    const std::string parent = FolderHolding(folder);
-    const ScopedFd above(parent == folder ? -1 : OpenFolderPath(parent, make));
-    const int fd = above.get() < 0 ? -1 : OpenOwnFolderAt(above.get(), NameOf(folder), make);
+    const int fd = OpenStateFolder(folder, make);
     if (fd < 0 && (make || errno != ENOENT)) {
         {
             const std::lock_guard lock(pathMutex);
@@ -120,59 +81,14 @@ int OpenRecordFolder(const std::string& recordFile, bool make)
     return fd;
 }
 
-std::optional<std::vector<std::uint8_t>> ReadWhole(int folder, const std::string& name)
-{
-    // Without blocking: a FIFO under the name must not hold up an open.
-    const ScopedFd fd(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    struct stat st {};
-    if (fd.get() < 0 || !OwnedUnwritableByOthers(fd.get(), S_IFREG) || ::fstat(fd.get(), &st) != 0 ||
-        static_cast<std::uint64_t>(st.st_size) > kLargest)
-        return std::nullopt;
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.st_size));
-    if (!ReadFileAt(fd.get(), 0, bytes))
-        return std::nullopt;
-    return bytes;
-}
-
-// The record's lock: a file of the program's own beside it, opened for writing so that the lock holds on
-// NFS too, where a lock is a POSIX one. Another program (or another thread) changing the record meanwhile
-// would lose this change or its own. A lock held elsewhere for long costs only the record step: -1 after
-// the wait, never a save or an open that hangs.
+// A lock held elsewhere for long costs only the record step: -1 after the wait, never a save or an open
+// that hangs.
 int TakeRecordLock(int folder, const std::string& name)
 {
-    ScopedFd fd(::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
-    if (fd.get() < 0)
-        return -1;
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
-        return -1;
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(lockWaitMs.load());
     if (waitDeadline)
         until = std::min(until, *waitDeadline);
-    bool openFileLocks = true;
-    for (;;) {
-        int result = -1;
-        if (openFileLocks) {
-            struct flock whole {};
-            whole.l_type = F_WRLCK;
-            whole.l_whence = SEEK_SET;
-            result = ::fcntl(fd.get(), F_OFD_SETLK, &whole);
-            if (result != 0 && errno == EINVAL) {
-                // A kernel without locks of the open file: flock, which NFS also maps to a POSIX lock.
-                openFileLocks = false;
-                continue;
-            }
-        } else {
-            result = ::flock(fd.get(), LOCK_EX | LOCK_NB);
-        }
-        if (result == 0)
-            return fd.Release();
-        if (errno != EAGAIN && errno != EACCES && errno != EWOULDBLOCK && errno != EINTR)
-            return -1;
-        if (std::chrono::steady_clock::now() >= until)
-            return -1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    return TakeStateLock(folder, name, until);
 }
 
 bool Gone(const std::string& path)
@@ -258,20 +174,8 @@ std::vector<std::uint8_t> SerializeJournalRecord(const JournalRecord& record)
 
 std::string UserJournalRecordPath()
 {
-    std::string state;
-    if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && xdg[0] == '/') {
-        state = xdg;
-    } else {
-        std::string home;
-        if (const char* h = std::getenv("HOME"); h && h[0] == '/')
-            home = h;
-        else if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir && user->pw_dir[0] == '/')
-            home = user->pw_dir;
-        if (home.empty())
-            return {};
-        state = home + "/.local/state";
-    }
-    return state + "/quonview/header-journals";
+    const std::string state = UserStateFolder();
+    return state.empty() ? state : state + "/header-journals";
 }
 
 std::string SetJournalRecordPath(std::string path)
@@ -299,7 +203,7 @@ JournalRecord ReadJournalRecord()
     const ScopedFd folder(OpenRecordFolder(path, false));
     if (folder.get() < 0)
         return {};
-    const std::optional<std::vector<std::uint8_t>> bytes = ReadWhole(folder.get(), NameOf(path));
+    const std::optional<std::vector<std::uint8_t>> bytes = ReadStateFile(folder.get(), NameOf(path), kLargest);
     std::optional<JournalRecord> record = bytes ? ParseJournalRecord(*bytes) : std::nullopt;
     return record ? std::move(*record) : JournalRecord{};
 }
@@ -335,7 +239,7 @@ bool ChangeJournalRecord(const std::function<void(JournalRecord&)>& change)
     const ScopedFd lock(TakeRecordLock(folder.get(), name + ".lock"));
     if (lock.get() < 0)
         return false;
-    const std::optional<std::vector<std::uint8_t>> bytes = ReadWhole(folder.get(), name);
+    const std::optional<std::vector<std::uint8_t>> bytes = ReadStateFile(folder.get(), name, kLargest);
     const std::optional<JournalRecord> was = bytes ? ParseJournalRecord(*bytes) : std::nullopt;
     JournalRecord record = was.value_or(JournalRecord{});
     change(record);
@@ -352,21 +256,8 @@ bool ChangeJournalRecord(const std::function<void(JournalRecord&)>& change)
         return true;
 
     // Written whole under a name of its own in the folder and renamed onto the record: whatever lay under
-    // the record's name (a link, a FIFO) is replaced, never written through. Under the lock no other writer
-    // uses the temporary's name, so one found there is a killed writer's.
-    const std::vector<std::uint8_t> out = SerializeJournalRecord(record);
-    const std::string temp = name + ".new";
-    ::unlinkat(folder.get(), temp.c_str(), 0);
-    ScopedFd fd(::openat(folder.get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (fd.get() < 0)
-        return false;
-    const bool written = WriteFileAt(fd.get(), 0, out) && ::fdatasync(fd.get()) == 0 && fd.Close() &&
-                         ::renameat(folder.get(), temp.c_str(), folder.get(), name.c_str()) == 0;
-    if (!written) {
-        ::unlinkat(folder.get(), temp.c_str(), 0);
-        return false;
-    }
-    return ::fsync(folder.get()) == 0;
+    // the record's name (a link, a FIFO) is replaced, never written through.
+    return ReplaceStateFile(folder.get(), name, SerializeJournalRecord(record));
 }
 
 }  // namespace quon

@@ -4,8 +4,8 @@
 // input asks for it, the file identity a journal records (the recording's own, which the input cannot
 // know). The oracle: a recovery never fails on a readable file, never changes the file's size or any byte
 // outside the journaled blocks, leaves no journal behind (but one that is another recording's by its name
-// and its identity, which it leaves as it is), and a roll-back restores exactly the header the journal
-// fingerprints.
+// and its identity, and a whole one under the recording's own name that the file does not fit, which it
+// leaves as they are), and a roll-back restores exactly the header the journal fingerprints.
 // After the journal and the file separator, the input may hold the user's journal record (its checksum
 // computed here too, and every identity of 0 in it made the recording's): the journal then lies under
 // another name, which only the record can lead to, and it is the recording's only when the record lists it
@@ -106,6 +106,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     QUON_FUZZ_CHECK(recovery != JournalRecovery::None);
+    if (recovery == JournalRecovery::Kept) {
+        QUON_FUZZ_CHECK(!recorded && parsed && !parsed->Completed);
+        QUON_FUZZ_CHECK(!fuzz::ReadScratch(journalPath).empty() && after == before);
+        return 0;
+    }
     QUON_FUZZ_CHECK(fuzz::ReadScratch(journalPath).empty());
     const JournalRecord left = ReadJournalRecord();
     QUON_FUZZ_CHECK(std::none_of(left.Pending.begin(), left.Pending.end(),

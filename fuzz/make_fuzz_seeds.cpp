@@ -15,6 +15,9 @@
 #include <vector>
 
 #include "common/byte_order.h"
+#include "common/in_place_write.h"
+#include "common/in_place_write_record.h"
+#include "common/replace_file.h"
 #include "common/message_sink.h"
 #include "document/project_file_writer.h"
 #include "document/wave_setting_file.h"
@@ -146,6 +149,47 @@ Bytes Files(const Bytes& head, const std::vector<Bytes>& files)
     return out;
 }
 
+Bytes ReadWhole(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// What a write in place of `fresh` over `old` leaves beside the file once part of it is written: the journal,
+// the file and the copy.
+std::vector<Bytes> WrittenInPlaceCutShort(const Bytes& old, const Bytes& fresh)
+{
+    static std::filesystem::path folder;
+    static std::vector<Bytes> left;
+    folder = g_root / "in_place_write_scratch";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string target = (folder / "t").string();
+    test::WriteFile(target, old);
+    // A second name makes the save write into the file.
+    std::filesystem::create_hard_link(target, folder / "t2");
+    CInPlaceWrite::SetProbe([](CInPlaceWrite::Step step) {
+        if (step != CInPlaceWrite::Step::PartWritten)
+            return;
+        left.assign(3, Bytes());
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            const int which = name.ends_with(".quonjnl") ? 0 : name == "t" ? 1 : name.ends_with(".quonold") ? 2 : -1;
+            if (which >= 0)
+                left[static_cast<std::size_t>(which)] = ReadWhole(entry.path());
+        }
+    });
+    CReplaceFile file(4096);
+    const bool written = file.Create(target) && file.Write(fresh.data(), fresh.size()) && file.Close();
+    CInPlaceWrite::SetProbe(nullptr);
+    std::filesystem::remove_all(folder);
+    if (!written || left.size() != 3 || left[0].empty()) {
+        std::fprintf(stderr, "cannot write in place in %s\n", folder.c_str());
+        std::exit(1);
+    }
+    return left;
+}
+
 // A leading byte of options, then the files.
 Bytes After(std::uint8_t options, const std::vector<Bytes>& files)
 {
@@ -197,25 +241,24 @@ int main(int argc, char** argv)
         Put("fuzz_header_rewrite", name, bytes);
     }
 
-    // A write in place of "t" killed part way: its journal (identity 0, which the target makes the file's),
-    // the file as the kill left it and the copy of its old content; the same once the journal says the
-    // write was complete, and a journal cut short.
+    // A write in place of "t" cut short once part of it was written, as the probe finds it there: its
+    // journal (the identities of the file and the copy 0, which the target makes the files'), the file and
+    // the copy of its old content, and a record that lists the journal; the same once the journal says the
+    // write was complete, with a shorter new content, and a journal cut short.
     {
-        const auto journal = [](const char* magic, std::uint64_t oldSize, std::uint64_t newSize) {
-            Bytes out(magic, magic + 8);
-            for (const std::uint64_t value : {std::uint64_t{0}, std::uint64_t{0}, oldSize, newSize})
-                for (int i = 0; i < 8; ++i)
-                    out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-            for (const std::uint8_t b : {1, 0, 0, 0, int{'t'}})
-                out.push_back(b);
-            return out;
-        };
-        const Bytes old = {'o', 'l', 'd', ',', '1', '\n'};
-        const Bytes torn = {'n', 'e', 'w', ',', '2', ',', '3'};
-        Put("fuzz_in_place_write", "part_written", Files(journal("QVIPWRT1", old.size(), 9), {torn, old}));
-        Put("fuzz_in_place_write", "completed", Files(journal("QVIPDONE", old.size(), torn.size()), {torn, old}));
-        const Bytes whole = journal("QVIPWRT1", old.size(), 9);
-        Put("fuzz_in_place_write", "cut_short", Files(Bytes(whole.begin(), whole.begin() + 20), {old, Bytes{}}));
+        const Bytes old = Bytes(9000, 'o');
+        for (const std::size_t newSize : {std::size_t{20000}, std::size_t{5000}}) {
+            const auto left = WrittenInPlaceCutShort(old, Bytes(newSize, 'n'));
+            Bytes journal = left[0];
+            std::fill(journal.begin() + 8, journal.begin() + 40, 0);
+            SealInPlaceWriteJournal(journal);
+            const std::string name = newSize > old.size() ? "longer" : "shorter";
+            Put("fuzz_in_place_write", "part_written_" + name,
+                Files(journal, {left[1], left[2], SerializeInPlaceWriteRecord({"/q/.t.Ab12Cd.quonjnl"})}));
+            std::memcpy(journal.data(), "QVIPDON2", 8);
+            Put("fuzz_in_place_write", "completed_" + name, Files(journal, {left[1], left[2]}));
+            Put("fuzz_in_place_write", "cut_short_" + name, Files(Bytes(journal.begin(), journal.begin() + 60), {old, Bytes{}}));
+        }
     }
 
     // View settings and templates as the program writes them for the "mem" recording.

@@ -7,6 +7,7 @@
 #include "app/quon_app.h"
 #include "app/single_instance.h"
 #include "common/end_signal_mask.h"
+#include "common/in_place_write_record.h"
 #include "formats/journal_record.h"
 #include "platform/message_box_sink.h"
 #include "platform/settings_profile.h"
@@ -48,6 +49,8 @@ int main(int argc, char** argv)
     const quon::EndSignalsHeld endSignalsHeld;
     // A header save cut short is undone by whichever of the recording's names opens it next.
     quon::SetJournalRecordPath(quon::UserJournalRecordPath());
+    // A write in place cut short, by a kill or a power cut, is put back by the next start.
+    quon::SetInPlaceWriteRecordPath(quon::UserInPlaceWriteRecordPath());
     QApplication qtApp(argc, argv);
     const QByteArray testMode = qgetenv("QUON_TEST_MODE");
     const bool testing = !testMode.isEmpty();

@@ -15,7 +15,9 @@
 #include "save_commands.h"
 #include "support/recording_builder.h"
 #include "support/scoped_switch.h"
+#include "support/unfit_journal.h"
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +27,7 @@
 #include <QPushButton>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -79,40 +82,88 @@ protected:
     std::string recording;
 };
 
-// A file under the recording's journal name that the program may not take as the user's journal (a save's
-// journal opened to others, or another user's file in a shared folder): the open left a header that may be
-// half saved without a word. It is named once, at the open, with why; a journal of the user's own is used
-// and not named.
+// A file under the recording's journal name that the open did not use: not one the program may take as the
+// user's journal (a save's journal opened to others, another user's file in a shared folder, a link, a
+// FIFO, a folder), the user's journal of another file, or one the file does not fit. The open left a header
+// that may be half saved, without a word for the last two; a link, a FIFO or a folder was said to "belong
+// to another user", the user named by number only. It is named once, at the open, with what it is, whose,
+// and why; a journal of the user's own is used and not named.
 TEST_F(JournalMessagesTest, AnOpenNamesTheUndoJournalItDidNotUseAndWhy)
 {
+    const passwd* nobody = ::getpwnam("nobody");
     struct Case {
         const char* name;
-        bool anotherUser;
-        mode_t mode;
-        const char* why;  // empty: nothing is told
+        std::function<void(const std::string& journal)> put;
+        std::string why;  // empty: nothing is told
+        bool asRoot = false;
     };
-    const Case cases[] = {
-        {"the user's own, writable by all", false, 0666,
+    const std::vector<Case> cases = {
+        {"the user's own, writable by all",
+         [](const std::string& journal) {
+             ASSERT_TRUE(WriteFile(journal, Bytes(600, 0x5A)));
+             ASSERT_EQ(::chmod(journal.c_str(), 0666), 0);
+         },
          "Others may read or write it (mode 0666). If it is yours, make it private (chmod 600) and open the file "
          "again."},
-        {"another user's", true, 0600,
-         "It belongs to another user (user ID 4242): ask that user or the administrator to look at it."},
-        {"the user's own and private (damaged: discarded)", false, 0600, ""},
+        {"the user's own and private (damaged: discarded)",
+         [](const std::string& journal) {
+             ASSERT_TRUE(WriteFile(journal, Bytes(600, 0x5A)));
+             ASSERT_EQ(::chmod(journal.c_str(), 0600), 0);
+         },
+         ""},
+        {"a named pipe of the user's",
+         [](const std::string& journal) { ASSERT_EQ(::mkfifo(journal.c_str(), 0600), 0); },
+         "It is a named pipe (FIFO) of yours, not an undo journal."},
+        {"the user's journal of another file",
+         [this](const std::string& journal) {
+             const std::string other = Path("B0001.MEM");
+             ASSERT_TRUE(WriteFile(other, Bytes(2048, 0)));
+             const std::string written = WriteJournalNoFileFits(other);
+             ASSERT_FALSE(written.empty());
+             ASSERT_EQ(std::rename(written.c_str(), journal.c_str()), 0);
+         },
+         "It is your undo journal of another file, B0001.MEM, and was left as it is. If a header save of that file "
+         "was cut short, put the journal beside it under that file's name followed by .hdrjournal, and open that "
+         "file."},
+        {"the user's journal that the file does not fit",
+         [this](const std::string& journal) { ASSERT_EQ(WriteJournalNoFileFits(recording), journal); },
+         "It is your undo journal of this file's name, but the file is not as that save left it (it was changed "
+         "since, or the journal is another file's), so it was left as it is. If the file is as it should be, "
+         "remove the journal."},
+        {"another user's file",
+         [](const std::string& journal) {
+             ASSERT_TRUE(WriteFile(journal, Bytes(600, 0x5A)));
+             ASSERT_EQ(::chown(journal.c_str(), 4242, 4243), 0);
+         },
+         "It is a file of another user (user ID 4242): ask that user or the administrator to look at it.", true},
+        {"another user's folder",
+         [](const std::string& journal) {
+             ASSERT_EQ(::mkdir(journal.c_str(), 0700), 0);
+             ASSERT_EQ(::chown(journal.c_str(), 4242, 4243), 0);
+         },
+         "It is a folder of another user (user ID 4242): ask that user or the administrator to look at it.", true},
+        {"a link of a user the system names",
+         [nobody](const std::string& journal) {
+             ASSERT_EQ(::symlink("/nonexistent", journal.c_str()), 0);
+             ASSERT_EQ(::lchown(journal.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+         },
+         nobody ? "It is a symbolic link of another user (nobody, user ID " + std::to_string(nobody->pw_uid) +
+                      "): ask that user or the administrator to look at it."
+                : std::string(),
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.anotherUser && ::geteuid() != 0)
+        if (c.asRoot && ::geteuid() != 0)
             GTEST_SKIP() << "giving a file to another user needs root";
+        if (c.asRoot && c.why.empty())
+            GTEST_SKIP() << "the system names no user \"nobody\"";
         const std::string journal = HeaderJournalPath(recording);
-        ASSERT_TRUE(WriteFile(journal, Bytes(600, 0x5A)));
-        ASSERT_EQ(::chmod(journal.c_str(), c.mode), 0);
-        if (c.anotherUser) {
-            ASSERT_EQ(::chown(journal.c_str(), 4242, 4243), 0);
-        }
+        c.put(journal);
         messages.texts.clear();
 
         ASSERT_TRUE(StartOnTheRecording());
-        if (*c.why == '\0') {
+        if (c.why.empty()) {
             EXPECT_EQ(messages.texts, std::vector<std::string>{});
         } else {
             EXPECT_EQ(messages.texts, std::vector<std::string>{std::string(kUnusedJournalText) + "\n\n" + journal +
@@ -122,7 +173,7 @@ TEST_F(JournalMessagesTest, AnOpenNamesTheUndoJournalItDidNotUseAndWhy)
         StopApp(app, frame, profile);
         frame = nullptr;
         messages.icons.clear();
-        std::filesystem::remove(journal);
+        std::filesystem::remove_all(journal);
     }
 }
 

@@ -1,8 +1,13 @@
 // Saves that write into the existing file (another user's file, a file with other names) and saves that
 // replace a file by a rename: what each leaves when it is killed, when the file changes under it, and what a
 // replaced file keeps of what it was.
+#include "common/file_path.h"
+#include "common/file_system_kind.h"
 #include "common/in_place_write.h"
+#include "common/in_place_write_record.h"
+#include "common/progress_sink.h"
 #include "common/replace_file.h"
+#include "support/scoped_switch.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +19,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -53,16 +60,17 @@ std::vector<std::string> NamesIn(const fs::path& folder)
     return names;
 }
 
-// Runs `body` in a child process, as user 4242 (group 4242) when `otherUser`, else as this user. The child's
-// answer, 128 + the signal that ended it, or -1 where it could not become that user.
-int RunChild(bool otherUser, const std::function<int()>& body)
+// Runs `body` in a child process, as user `uid` (in the group of the same number) where it is not -1, else
+// as this user. The child's answer, 128 + the signal that ended it, or -1 where it could not become that user.
+int RunChildAs(int uid, const std::function<int()>& body)
 {
     const pid_t child = ::fork();
     if (child == 0) {
         const rlimit core{0, 0};
         ::setrlimit(RLIMIT_CORE, &core);
-        const gid_t groups[] = {4242};
-        if (otherUser && (::setgroups(1, groups) != 0 || ::setresgid(4242, 4242, 4242) != 0 || ::setresuid(4242, 4242, 4242) != 0))
+        const gid_t groups[] = {static_cast<gid_t>(uid)};
+        if (uid >= 0 && (::setgroups(1, groups) != 0 || ::setresgid(groups[0], groups[0], groups[0]) != 0 ||
+                         ::setresuid(static_cast<uid_t>(uid), static_cast<uid_t>(uid), static_cast<uid_t>(uid)) != 0))
             ::_exit(100);
         ::_exit(body());
     }
@@ -72,6 +80,12 @@ int RunChild(bool otherUser, const std::function<int()>& body)
     if (WIFSIGNALED(status))
         return 128 + WTERMSIG(status);
     return WEXITSTATUS(status) == 100 ? -1 : WEXITSTATUS(status);
+}
+
+// The same as user 4242 when `otherUser`.
+int RunChild(bool otherUser, const std::function<int()>& body)
+{
+    return RunChildAs(otherUser ? 4242 : -1, body);
 }
 
 // Saves `content` onto `target` through the program's writer, with or without files without a name; 0, or
@@ -298,6 +312,47 @@ TEST_F(InPlaceWriteTest, AFileSwappedOntoTheNameBeforeTheWriteIsLeftAlone)
     EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"kept.csv", "team.csv"}));
 }
 
+const char* swapFolder = nullptr;
+const char* movedFolder = nullptr;
+const char* elsewhereFolder = nullptr;
+void SwapFolderAtOpening(CInPlaceWrite::Step step)
+{
+    if (step == CInPlaceWrite::Step::Opening && swapFolder) {
+        std::rename(swapFolder, movedFolder);
+        [[maybe_unused]] const int linked = ::symlink(elsewhereFolder, swapFolder);
+    }
+}
+
+// The folder of the file swapped for a link to another folder (with a file of the same name) while the
+// write went on: the write stays in the folder it began in, and the other folder is not touched.
+TEST_F(InPlaceWriteTest, AFolderSwappedForALinkDuringTheWriteKeepsItInTheFolderItBeganIn)
+{
+    fs::create_directories(Path("team"));
+    fs::create_directories(Path("elsewhere"));
+    WriteFile(Path("team/team.csv"), "old content\n");
+    fs::create_hard_link(Path("team/team.csv"), Path("team/other.csv"));
+    WriteFile(Path("elsewhere/team.csv"), "old content\n");
+    const std::string from = Path("team");
+    const std::string to = Path("moved");
+    const std::string elsewhere = Path("elsewhere");
+    swapFolder = from.c_str();
+    movedFolder = to.c_str();
+    elsewhereFolder = elsewhere.c_str();
+    CReplaceFile file;
+    ASSERT_TRUE(file.Create(Path("team/team.csv")));
+    ASSERT_TRUE(file.Write("new content\n"));
+    {
+        const Probe swap(SwapFolderAtOpening);
+        EXPECT_TRUE(file.Close()) << WriteFailureReason(file.LastErrno());
+    }
+    swapFolder = nullptr;
+    EXPECT_EQ(ReadFile(Path("moved/team.csv")), "new content\n");
+    EXPECT_EQ(ReadFile(Path("moved/other.csv")), "new content\n");
+    EXPECT_EQ(NamesIn(Path("moved")), (std::vector<std::string>{"other.csv", "team.csv"}));
+    EXPECT_EQ(ReadFile(Path("elsewhere/team.csv")), "old content\n");
+    EXPECT_EQ(NamesIn(Path("elsewhere")), std::vector<std::string>{"team.csv"});
+}
+
 // Another user's file that this user may write but not read: its content could not be kept while the new
 // one went in, so it is left as it was, and the save says why rather than "Permission denied", before
 // anything is written for it.
@@ -401,6 +456,428 @@ TEST_F(InPlaceWriteTest, ASavedFileKeepsItsAccessListAttributesAndOtherNames)
             c.check();
         }
     }
+}
+
+
+// The path of the one name in `folder` that ends in `ending`; empty where there is none.
+std::string NameEndingIn(const fs::path& folder, const std::string& ending)
+{
+    for (const std::string& name : NamesIn(folder))
+        if (name.size() > ending.size() && name.substr(name.size() - ending.size()) == ending)
+            return (folder / name).string();
+    return {};
+}
+
+// Every notice that holds `part`.
+bool Told(const std::vector<std::string>& notices, const std::string& part)
+{
+    return std::any_of(notices.begin(), notices.end(), [&part](const std::string& n) { return n.find(part) != std::string::npos; });
+}
+
+// A folder where a cut-short write into "team.csv" (a file with a second name, "other.csv") lies: the old
+// content, the new one, and the file as the kill left it.
+class CutShortWriteTest : public InPlaceWriteTest {
+protected:
+    CutShortWriteTest() { TakeInPlaceWriteNotices(); }
+    ~CutShortWriteTest() override { TakeInPlaceWriteNotices(); }
+
+    // The save of `fresh` over `old` into team.csv, killed once part of it is written.
+    void CutShort(const std::string& old, const std::string& fresh)
+    {
+        old_ = old;
+        fresh_ = fresh;
+        WriteFile(Target(), old);
+        fs::create_hard_link(Target(), Path("other.csv"));
+        ASSERT_EQ(RunChild(false, [&] {
+                      killAt = static_cast<int>(CInPlaceWrite::Step::PartWritten);
+                      CInPlaceWrite::SetProbe(KillAtStep);
+                      return Save(Target(), fresh, true);
+                  }),
+                  128 + SIGKILL);
+        torn_ = ReadFile(Target());
+        ASSERT_NE(torn_, old);
+        ASSERT_NE(torn_, fresh);
+        copy_ = NameEndingIn(dir_, ".quonold");
+        journal_ = NameEndingIn(dir_, ".quonjnl");
+        ASSERT_FALSE(copy_.empty());
+        ASSERT_FALSE(journal_.empty());
+    }
+    std::string Target() const { return Path("team.csv"); }
+    // The file given the same bytes under a new number, as a card mounted again numbers it.
+    void Renumber(const std::string& path)
+    {
+        const std::string bytes = ReadFile(path);
+        WriteFile(path + ".moved", bytes);
+        ASSERT_EQ(std::rename((path + ".moved").c_str(), path.c_str()), 0);
+    }
+
+    std::string old_;
+    std::string fresh_;
+    std::string torn_;
+    std::string copy_;
+    std::string journal_;
+};
+
+const std::string kOld = "old," + std::string(30000, 'o') + "\n";
+const std::string kNew = "new," + std::string(50000, 'n') + "\n";
+
+// Another file of the user's own of the same size renamed onto the copy's name (by whoever may write the
+// folder) was put into the file and removed: the copy is taken only where it is the one the write made, by
+// its number and its bytes, and on a card, whose numbers do not last, by its bytes.
+TEST_F(CutShortWriteTest, AnotherFileUnderTheCopysNameIsNeitherPutBackNorRemoved)
+{
+    for (const bool numbersLast : {true, false}) {
+        SCOPED_TRACE(numbersLast ? "numbers last" : "numbered anew at each mount");
+        const test::ScopedSwitch<std::optional<bool>> card{SetTestInodeNumbersLast, numbersLast};
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        CutShort(kOld, kNew);
+        const std::string secret = "SECRET NOTES " + std::string(kOld.size() - 13, 's');
+        WriteFile(Path("notes.txt"), secret);
+        ASSERT_EQ(::chmod(Path("notes.txt").c_str(), 0600), 0);
+        ASSERT_EQ(std::rename(Path("notes.txt").c_str(), copy_.c_str()), 0);
+
+        RecoverInPlaceWrites(dir_.string());
+        EXPECT_EQ(ReadFile(Target()), torn_);
+        EXPECT_EQ(ReadFile(copy_), secret);
+        EXPECT_TRUE(fs::exists(journal_));
+        const auto notices = TakeInPlaceWriteNotices();
+        EXPECT_TRUE(Told(notices, copy_ + "\nis not that copy")) << ::testing::PrintToString(notices);
+    }
+}
+
+// The file written again after the kill (by its owner, or a new file under its name) got the old content
+// back at the next recovery: what was written since is never undone, and the copy stays.
+TEST_F(CutShortWriteTest, AFileWrittenSinceIsLeftAndTheCopyKept)
+{
+    struct Case {
+        const char* what;
+        bool anew;          // removed and made anew under the name
+        std::string bytes;  // what it holds then
+    };
+    std::string oneBlockChanged = kOld;
+    oneBlockChanged[9000] = 'X';
+    const Case cases[] = {
+        {"written again in place, one block changed", false, oneBlockChanged},
+        {"written again in place, another size", false, "repaired\n"},
+        {"made anew with the old size", true, oneBlockChanged},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        CutShort(kOld, kNew);
+        if (c.anew) {
+            fs::remove(Target());
+            fs::remove(Path("other.csv"));
+        }
+        WriteFile(Target(), c.bytes);
+        RecoverInPlaceWrites(dir_.string());
+        EXPECT_EQ(ReadFile(Target()), c.bytes);
+        EXPECT_EQ(ReadFile(copy_), kOld);
+        EXPECT_TRUE(fs::exists(journal_));
+        const auto notices = TakeInPlaceWriteNotices();
+        EXPECT_TRUE(Told(notices, Target() + "\n\n")) << ::testing::PrintToString(notices);
+        EXPECT_TRUE(Told(notices, "kept in\n" + copy_)) << ::testing::PrintToString(notices);
+    }
+}
+
+// A write cut short leaves each block of the file old or new, whatever the sizes: each such file is put
+// back, with the user told which file and from what.
+TEST_F(CutShortWriteTest, AFileCutShortIsPutBackAndTheUserTold)
+{
+    struct Case {
+        const char* what;
+        std::string old;
+        std::string fresh;
+    };
+    const Case cases[] = {
+        {"a longer new content", kOld, kNew},
+        {"a shorter new content", kNew, kOld},
+        {"the same size", std::string(40000, 'o'), std::string(40000, 'n')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        CutShort(c.old, c.fresh);
+        RecoverInPlaceWrites(dir_.string());
+        EXPECT_EQ(ReadFile(Target()), c.old);
+        EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"other.csv", "team.csv"}));
+        const auto notices = TakeInPlaceWriteNotices();
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_NE(notices[0].find(Target() + "\n\n"), std::string::npos) << notices[0];
+        EXPECT_NE(notices[0].find("was put back from the copy kept beside it,\n" + copy_), std::string::npos) << notices[0];
+    }
+}
+
+// A card's file system numbers its files anew at each mount: after the card is put back, the file and
+// its copy carry other numbers, and are judged by name and content. Where numbers last, other numbers are
+// other files.
+TEST_F(CutShortWriteTest, OnACardMountedAgainTheFileIsJudgedByNameAndContent)
+{
+    for (const bool numbersLast : {false, true}) {
+        SCOPED_TRACE(numbersLast ? "numbers last" : "numbered anew at each mount");
+        const test::ScopedSwitch<std::optional<bool>> card{SetTestInodeNumbersLast, numbersLast};
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        CutShort(kOld, kNew);
+        fs::remove(Path("other.csv"));
+        Renumber(Target());
+        Renumber(copy_);
+        RecoverInPlaceWrites(dir_.string());
+        EXPECT_EQ(ReadFile(Target()), numbersLast ? torn_ : kOld);
+        EXPECT_EQ(fs::exists(copy_), numbersLast);
+        TakeInPlaceWriteNotices();
+    }
+}
+
+// The folders of the run lie in the temporary folder, which a power cut (or a tmpfs) forgets: the start
+// finds the write in the user's record all the same, puts it back, and the record lets go of it.
+TEST_F(CutShortWriteTest, TheStartFindsAWriteCutShortInTheRecord)
+{
+    const std::string state = Path("state/quonview");
+    const test::ScopedSwitch<std::string> record{SetInPlaceWriteRecordPath, state + "/in-place-writes"};
+    CutShort(kOld, kNew);
+    EXPECT_EQ(ReadInPlaceWriteRecord(), std::vector<std::string>{journal_});
+
+    // The put-back tells its progress: which file, and how far.
+    struct Progress final : IProgressSink {
+        void SetStatusText(const std::string&) override {}
+        void SetDetailText(const std::string& text) override { detail = text; }
+        void SetRange(int, int upper) override { top = upper; }
+        void SetPos(int position) override { last = position; }
+        void StepIt() override {}
+        bool FetchCancel() override { return false; }
+        std::string detail;
+        int top = 0;
+        int last = -1;
+    } progress;
+    RecoverRecordedInPlaceWrites({}, progress);
+    EXPECT_EQ(progress.detail, Target());
+    EXPECT_EQ(progress.last, progress.top);
+    EXPECT_EQ(ReadFile(Target()), kOld);
+    EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"other.csv", "state", "team.csv"}));
+    EXPECT_EQ(ReadInPlaceWriteRecord(), std::vector<std::string>{});
+    EXPECT_TRUE(Told(TakeInPlaceWriteNotices(), "was put back"));
+}
+
+// The record is on disk before the write touches the file and lets go of a write once it is complete.
+TEST_F(InPlaceWriteTest, TheRecordListsAWriteOnlyWhileItIsUnderWay)
+{
+    const test::ScopedSwitch<std::string> record{SetInPlaceWriteRecordPath, Path("state/quonview/in-place-writes")};
+    WriteFile(Path("team.csv"), "old\n");
+    fs::create_hard_link(Path("team.csv"), Path("other.csv"));
+    static std::vector<std::string> listed;
+    listed.clear();
+    const Probe look([](CInPlaceWrite::Step step) {
+        if (step == CInPlaceWrite::Step::CopyMade)
+            listed = ReadInPlaceWriteRecord();
+    });
+    ASSERT_EQ(Save(Path("team.csv"), "new\n", true), 0);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(FolderHolding(listed[0]), dir_.string());
+    EXPECT_TRUE(IsInPlaceWriteName(fs::path(listed[0]).filename().string()));
+    EXPECT_EQ(ReadInPlaceWriteRecord(), std::vector<std::string>{});
+}
+
+int gate[2] = {-1, -1};
+void WaitAtPartWritten(CInPlaceWrite::Step step)
+{
+    if (step != CInPlaceWrite::Step::PartWritten)
+        return;
+    char c = 0;
+    [[maybe_unused]] const ssize_t told = ::write(gate[1], "w", 1);
+    [[maybe_unused]] const ssize_t n = ::read(gate[0], &c, 1);
+}
+
+// A recovery while another program's write is under way (its journal locked) must leave it: putting the
+// old content back mid-write would leave the file part old, part new once that write goes on.
+TEST_F(InPlaceWriteTest, ARecoveryLeavesAWriteUnderWay)
+{
+    const std::string target = Path("team.csv");
+    WriteFile(target, kOld);
+    fs::create_hard_link(target, Path("other.csv"));
+    int toChild[2];
+    int fromChild[2];
+    ASSERT_EQ(::pipe(toChild), 0);
+    ASSERT_EQ(::pipe(fromChild), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        gate[0] = toChild[0];
+        gate[1] = fromChild[1];
+        CInPlaceWrite::SetProbe(WaitAtPartWritten);
+        ::_exit(Save(target, kNew, true));
+    }
+    char c = 0;
+    ASSERT_EQ(::read(fromChild[0], &c, 1), 1);
+    const std::string partWritten = ReadFile(target);
+    RecoverInPlaceWrites(dir_.string());
+    EXPECT_EQ(ReadFile(target), partWritten);
+    ASSERT_EQ(::write(toChild[1], "g", 1), 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(ReadFile(target), kNew);
+    EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"other.csv", "team.csv"}));
+    for (const int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]})
+        ::close(fd);
+}
+
+// What each file and folder held when it was last synced, by identity: what a power cut would leave.
+std::map<std::pair<dev_t, ino_t>, std::string> synced;
+std::string WhatItHolds(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return "?";
+    if (S_ISDIR(st.st_mode)) {
+        std::string names;
+        for (const std::string& name : NamesIn(fs::path("/proc/self/fd") / std::to_string(fd)))
+            names += name + "/";
+        return names;
+    }
+    std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
+    return ::pread(fd, bytes.data(), bytes.size(), 0) == st.st_size ? bytes : "?";
+}
+std::string HeldByPath(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const std::string held = fd >= 0 ? WhatItHolds(fd) : "?";
+    ::close(fd);
+    return held;
+}
+void NoteSync(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) == 0)
+        synced[{st.st_dev, st.st_ino}] = WhatItHolds(fd);
+}
+std::string SyncedAs(const std::string& path)
+{
+    struct stat st {};
+    const auto found = ::stat(path.c_str(), &st) == 0 ? synced.find({st.st_dev, st.st_ino}) : synced.end();
+    return found == synced.end() ? "never synced" : found->second;
+}
+std::vector<std::string> unsynced;
+void CheckSyncedBeforeTheFirstByte(CInPlaceWrite::Step step)
+{
+    if (step != CInPlaceWrite::Step::CopyMade)
+        return;
+    const std::string folder = FolderHolding(NameEndingIn(fs::temp_directory_path() / "quon-inplace-sync", ".quonjnl"));
+    for (const std::string ending : {".quonjnl", ".quonold"}) {
+        const std::string path = NameEndingIn(folder, ending);
+        if (path.empty() || SyncedAs(path) != HeldByPath(path))
+            unsynced.push_back(ending);
+        if (SyncedAs(folder).find(fs::path(path).filename().string() + "/") == std::string::npos)
+            unsynced.push_back("the folder's name of " + std::string(ending));
+    }
+}
+
+// A power cut just after the first byte went into the file must find the journal, the copy and their
+// names on the disk: each was synced after its last change, before the first byte.
+TEST(InPlaceWriteSyncTest, TheCopyAndTheJournalAreOnDiskBeforeTheFirstByte)
+{
+    const fs::path dir = fs::temp_directory_path() / "quon-inplace-sync";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string target = (dir / "team.csv").string();
+    WriteFile(target, kOld);
+    fs::create_hard_link(target, dir / "other.csv");
+    for (const bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed copy" : "named copy");
+        synced.clear();
+        unsynced.clear();
+        CInPlaceWrite::SetSyncProbe(NoteSync);
+        {
+            const Probe check(CheckSyncedBeforeTheFirstByte);
+            EXPECT_EQ(Save(target, kNew, unnamed), 0);
+        }
+        CInPlaceWrite::SetSyncProbe(nullptr);
+        EXPECT_EQ(unsynced, std::vector<std::string>{});
+        EXPECT_EQ(ReadFile(target), kNew);
+    }
+    fs::remove_all(dir);
+}
+
+// The user whose file another user wrote into learns of a write cut short from their own program, and the
+// file's owner may read the copy of its old content even where only an access list let the writer in.
+TEST_F(CutShortWriteTest, TheFilesOwnerIsToldOfAnotherUsersWriteAndMayReadTheCopy)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the write runs as another user, which only root can become";
+    const std::string target = Target();
+    WriteFile(target, kOld);
+    // 4243's file in a group neither user is in, which 4242 may write through the list alone.
+    ASSERT_EQ(::chown(target.c_str(), 4243, 4244), 0);
+    ASSERT_EQ(::chmod(target.c_str(), 0600), 0);
+    std::vector<char> acl = AclBytes();
+    if (::setxattr(target.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0)
+        GTEST_SKIP() << "the file system of " << dir_ << " keeps no access lists";
+    ASSERT_EQ(RunChild(true, [&] {
+                  killAt = static_cast<int>(CInPlaceWrite::Step::PartWritten);
+                  CInPlaceWrite::SetProbe(KillAtStep);
+                  return Save(target, kNew, true);
+              }),
+              128 + SIGKILL);
+    const std::string copy = NameEndingIn(dir_, ".quonold");
+    ASSERT_FALSE(copy.empty());
+    const std::string torn = ReadFile(target);
+    EXPECT_EQ(RunChildAs(4243, [&] {
+                  if (ReadFile(copy) != kOld)
+                      return 1;
+                  TakeInPlaceWriteNotices();
+                  RecoverInPlaceWrites(dir_.string());
+                  const auto notices = TakeInPlaceWriteNotices();
+                  return notices.size() == 1 && Told(notices, target + "\n\nA write into this file by another user (") &&
+                                 Told(notices, "uid 4242) was cut short") && Told(notices, copy + "\nand that user's next start")
+                             ? 0
+                             : 2;
+              }),
+              0);
+    EXPECT_EQ(ReadFile(target), torn);
+    ASSERT_EQ(RunChild(true, [&] {
+                  RecoverInPlaceWrites(dir_.string());
+                  return 0;
+              }),
+              0);
+    EXPECT_EQ(ReadFile(target), kOld);
+}
+
+// Where the file system cannot shorten a file, a put-back could not cut a longer file back: such a write
+// is refused before it begins, and a put-back that cannot cut is told once and never written again.
+TEST_F(CutShortWriteTest, WhereAFileCannotBeShortenedNoLongerFileIsLeft)
+{
+    WriteFile(Path("plain.csv"), "old\n");
+    fs::create_hard_link(Path("plain.csv"), Path("plain2.csv"));
+    {
+        const test::ScopedSwitch<bool> fails{CInPlaceWrite::SetTestTruncateFails, true};
+        EXPECT_EQ(Save(Path("plain.csv"), "a longer new content\n", true), 10 + EPERM);
+        EXPECT_EQ(ReadFile(Path("plain.csv")), "old\n");
+        EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"plain.csv", "plain2.csv"}));
+        EXPECT_EQ(Save(Path("plain.csv"), "new\n", true), 0);
+    }
+    EXPECT_EQ(ReadFile(Path("plain2.csv")), "new\n");
+    fs::remove(Path("plain.csv"));
+    fs::remove(Path("plain2.csv"));
+
+    // Cut short once the file has grown past its old size.
+    CutShort(kOld, std::string(4 * kOld.size(), 'n'));
+    ASSERT_GT(torn_.size(), kOld.size());
+    const test::ScopedSwitch<bool> fails{CInPlaceWrite::SetTestTruncateFails, true};
+    RecoverInPlaceWrites(dir_.string());
+    EXPECT_EQ(ReadFile(Target()).substr(0, kOld.size()), kOld);
+    EXPECT_TRUE(fs::exists(copy_) && fs::exists(journal_));
+    EXPECT_TRUE(Told(TakeInPlaceWriteNotices(), "could not be put back"));
+    struct stat before {};
+    ASSERT_EQ(::stat(Target().c_str(), &before), 0);
+    ::usleep(20000);
+    RecoverInPlaceWrites(dir_.string());
+    struct stat after {};
+    ASSERT_EQ(::stat(Target().c_str(), &after), 0);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(TakeInPlaceWriteNotices(), std::vector<std::string>{});
 }
 
 }  // namespace

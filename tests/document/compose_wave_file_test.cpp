@@ -19,6 +19,7 @@
 #include "formats/header_cells.h"
 #include "formats/header_journal.h"
 #include "formats/header_rewriter.h"
+#include "support/unfit_journal.h"
 
 namespace quon::test {
 namespace {
@@ -636,6 +637,21 @@ TEST_F(ComposeTest, ASourceWhoseHeaderSaveWasCutShortIsJoinedRolledBack)
     EXPECT_EQ(ReadAll(out).substr(at, header), old.substr(0, header));
     EXPECT_EQ(ReadAll(paths_[1]), old);
     EXPECT_FALSE(fs::exists(HeaderJournalPath(paths_[1])));
+}
+
+// A source with an undo journal beside it that the join leaves as it is (here one the file does not fit)
+// was joined without a word, where an open of the source names the journal: named as the open names it.
+TEST_F(ComposeTest, ASourceWithAnUndoJournalLeftUnusedIsNamed)
+{
+    AddSource("a.mem", {});
+    AddSource("b.mem", {});
+    const std::string journal = WriteJournalNoFileFits(paths_[1]);
+    ASSERT_FALSE(journal.empty());
+    ASSERT_TRUE(ComposeWaveFiles(dir_.Path("a_LINK"), Entries(), host_.messages));
+    ASSERT_EQ(host_.messages.texts.size(), 1u);
+    EXPECT_TRUE(host_.messages.texts[0].starts_with(std::string(kUnusedJournalText) + "\n\n" + journal + "\n"));
+    EXPECT_TRUE(host_.messages.texts[0].ends_with("\n\n" + paths_[1]));
+    EXPECT_TRUE(fs::exists(journal));
 }
 
 TEST_F(ComposeTest, LinksPlantedOnTheTemporaryNamesAreNeitherFollowedNorReplaced)

@@ -23,6 +23,7 @@
 #include "support/another_user.h"
 #include "support/conversion_fixture.h"
 #include "support/full_disk.h"
+#include "support/unfit_journal.h"
 
 namespace quon::test {
 namespace {
@@ -584,6 +585,24 @@ TEST_F(CsvConvertTest, BatchConvertsTheStoredChannelsOfAnUnopenedFile)
     info.OutputPath = dir_.Path("c.csv");
     EXPECT_FALSE(doc_.LoadAndConvert(info, false));
     EXPECT_FALSE(std::filesystem::exists(info.OutputPath));
+}
+
+// An undo journal beside a recording that a conversion leaves as it is (here one the file does not fit) was
+// removed, or left, without a word, where an open of the recording names it: named as the open names it.
+TEST_F(CsvConvertTest, AConversionNamesTheUndoJournalItLeftUnused)
+{
+    const std::string source = dir_.Path("B0001.MEM");
+    ASSERT_TRUE(WriteFile(source, Fixture6121("MEM")));
+    const std::string journal = WriteJournalNoFileFits(source);
+    ASSERT_FALSE(journal.empty());
+    CsvConvertInfo info;
+    info.SourcePath = source;
+    info.OutputPath = dir_.Path("b.csv");
+    EXPECT_TRUE(doc_.LoadAndConvert(info, true));
+    ASSERT_EQ(host_.answers.texts.size(), 1u);
+    EXPECT_TRUE(host_.answers.texts[0].starts_with(std::string(kUnusedJournalText) + "\n\n" + journal + "\n"));
+    EXPECT_TRUE(host_.answers.texts[0].ends_with("\n\n" + source));
+    EXPECT_TRUE(std::filesystem::exists(journal));
 }
 
 }  // namespace

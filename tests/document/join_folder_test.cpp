@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "common/in_place_write.h"
+#include "common/progress_sink.h"
 #include "common/replace_file.h"
 #include "document/compose_wave_file.h"
 #include "document/join_folder.h"
@@ -256,7 +257,8 @@ void KillWhenPartWritten(CInPlaceWrite::Step step)
 }
 
 // A program killed while it wrote into a file in place (one with a second name) left it part new: the next
-// start puts the old content back and removes the copy and its journal.
+// start finds the folder in the dead run's record and puts the old content back, removing the copy and its
+// journal.
 TEST(JoinFolderTest, TheNextStartPutsBackAFileAKilledProgramWroteInPlace)
 {
     ScratchDir dir;
@@ -287,6 +289,11 @@ TEST(JoinFolderTest, TheNextStartPutsBackAFileAKilledProgramWroteInPlace)
 
     CJoinFolder next;
     ASSERT_TRUE(next.Open(tmp));
+    const std::vector<std::string> found = next.TakeFoldersOfDeadRuns();
+    EXPECT_EQ(found, std::vector<std::string>{card});
+    NullProgressSink progress;
+    RecoverRecordedInPlaceWrites(found, progress);
+    TakeInPlaceWriteNotices();
     EXPECT_EQ(EntriesOf(card), (std::vector<std::string>{"copy.csv", "out.csv"}));
     std::ifstream in(card + "/out.csv", std::ios::binary);
     EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), old);

@@ -1,7 +1,15 @@
 #include "header_rewrite_fixture.h"
 
+#include "common/file_system_kind.h"
+
 #include <sched.h>
 #include <sys/mount.h>
+
+#include <atomic>
+#include <functional>
+#include <initializer_list>
+#include <thread>
+#include <utility>
 
 namespace quon {
 namespace {
@@ -81,6 +89,31 @@ TEST(HeaderJournalOnACard, ASaveCutShortOnAFileSystemWithoutPermissionsIsUndoneA
     }
 }
 
+// A conversion or a join judges a source's journals on a thread of its own while a test may set the mount
+// on another: the setting was read there without any order between the two (a data race for the thread
+// checker, which is what fails here without the lock).
+TEST(HeaderJournalOnACard, AMountSetWhileAnotherThreadJudgesJournalsIsReadInOrder)
+{
+    TempRecording file(Recording6121().Build());
+    CrashAfterTheFirstBlock(file.path);
+    const std::string journal = HeaderJournalPath(file.path);
+    std::atomic<bool> stop{false};
+    std::atomic<int> judged{0};
+    std::thread judge([&] {
+        while (!stop.load()) {
+            ReadHeaderJournal(journal);
+            judged.fetch_add(1);
+        }
+    });
+    const auto before = SetTestMountWithoutPermissions(std::nullopt);
+    for (int i = 0; i < 100 || judged.load() < 100; ++i)
+        SetTestMountWithoutPermissions(MountWithoutPermissions{::geteuid(), ::getegid(), i % 2 == 0 ? 0600u : 0666u});
+    stop = true;
+    judge.join();
+    SetTestMountWithoutPermissions(before);
+    EXPECT_GE(judged.load(), 100);
+}
+
 // The shell's exit status of `command`, or -1.
 int RunShell(const std::string& command)
 {
@@ -104,27 +137,35 @@ std::string FirstLineOf(const std::string& command)
     return line;
 }
 
-// The same on a real exFAT card image, mounted through FUSE as the recorders' cards are read here (every
-// file uid 4242's and 0777), in a mount namespace of a child of its own.
-TEST(HeaderJournalOnACard, ASaveCutShortOnAnExfatCardIsUndone)
+// What became of a run on a card image: held, could not be run on this machine (and why), or failed (and
+// what first).
+struct CardRun {
+    enum { Held, NotHere, Failed } Outcome = Failed;
+    std::string Why;
+};
+
+// Runs `body` in a forked child of its own mount namespace on a fresh exFAT card image mounted at its
+// `card` folder through FUSE, as the recorders' cards are read here (every file uid 4242's and 0777);
+// `mountAgain` takes the card out and puts it back. The body answers what became of it.
+CardRun OnAnExfatCard(const std::function<CardRun(const std::string& card, const std::function<bool()>& mountAgain)>& body)
 {
     if (::geteuid() != 0)
-        GTEST_SKIP() << "mounting a card image needs root";
+        return {CardRun::NotHere, "mounting a card image needs root"};
     if (RunShell("{ command -v mkfs.exfat && command -v mount.exfat-fuse && command -v losetup; } >/dev/null") != 0)
-        GTEST_SKIP() << "mkfs.exfat (exfatprogs), mount.exfat-fuse (exfat-fuse) or losetup is not installed";
-    const Bytes old = Recording6121().Build();
-    const Bytes patched = PatchedWithTheEdits(old);
+        return {CardRun::NotHere, "mkfs.exfat (exfatprogs), mount.exfat-fuse (exfat-fuse) or losetup is not installed"};
     const test::ScratchDir scratch;
     const std::string image = scratch.Path("card.img");
     const std::string card = scratch.Path("card");
-    ASSERT_TRUE(std::filesystem::create_directory(card));
-    ASSERT_EQ(RunShell("truncate -s 16M '" + image + "' && mkfs.exfat '" + image + "' >/dev/null 2>&1"), 0);
-
-    // The child says why it stopped: exit 77 and the reason where the machine allows no such mount.
+    if (!std::filesystem::create_directory(card) ||
+        RunShell("truncate -s 16M '" + image + "' && mkfs.exfat '" + image + "' >/dev/null 2>&1") != 0)
+        return {CardRun::Failed, "no card image could be made"};
+    constexpr int kNotHere = 77;
     int said[2];
-    ASSERT_EQ(::pipe(said), 0);
+    if (::pipe(said) != 0)
+        return {CardRun::Failed, "no pipe"};
     const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
+    if (child < 0)
+        return {CardRun::Failed, "no child"};
     if (child == 0) {
         ::close(said[0]);
         const auto end = [&said](int code, const std::string& why) {
@@ -132,49 +173,123 @@ TEST(HeaderJournalOnACard, ASaveCutShortOnAnExfatCardIsUndone)
             ::_exit(code);
         };
         if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-            end(77, "no mount namespace of its own: "s + std::strerror(errno));
+            end(kNotHere, "no mount namespace of its own: "s + std::strerror(errno));
         const std::string device = FirstLineOf("losetup -f --show '" + image + "' 2>/dev/null");
         if (device.empty())
-            end(77, "no loop device to hold the card image");
-        if (RunShell("mount.exfat-fuse -o uid=4242,gid=4243,umask=0 '" + device + "' '" + card + "' >/dev/null 2>&1") != 0) {
-            RunShell("losetup -d '" + device + "'");
-            end(77, "the card image could not be mounted through FUSE");
-        }
-        std::string failed;
-        const auto check = [&failed](bool holds, const char* what) {
-            if (!holds && failed.empty())
-                failed = what;
+            end(kNotHere, "no loop device to hold the card image");
+        const auto mount = [&] {
+            return RunShell("mount.exfat-fuse -o uid=4242,gid=4243,umask=0 '" + device + "' '" + card + "' >/dev/null 2>&1") == 0;
         };
-        {
-            TempRecording file(old, card);
-            struct stat st {};
-            check(::stat(file.path.c_str(), &st) == 0 && st.st_uid == 4242 && (st.st_mode & 0777) == 0777,
-                  "the card does not show every file as uid 4242's and 0777");
-            CrashAfterTheFirstBlock(file.path);
-            check(file.HasJournal(), "the cut save left no journal");
-            check(RecoverHeaderJournal(file.path) == JournalRecovery::RolledBack, "the cut save was not rolled back");
-            check(file.Read() == old, "the old header is not back");
-            check(!file.HasJournal(), "the journal stayed");
-            check(SaveTheEdits(file) && file.Read() == patched, "a save on the card failed");
-            check(test::EntriesOf(FolderOf(file.path)) == std::vector<std::string>{"A0001.MEM"},
-                  "the save left something beside the recording");
+        if (!mount()) {
+            RunShell("losetup -d '" + device + "'");
+            end(kNotHere, "the card image could not be mounted through FUSE");
         }
+        const CardRun run = body(card, [&] { return RunShell("umount '" + card + "'") == 0 && mount(); });
         RunShell("umount '" + card + "'");
         RunShell("losetup -d '" + device + "'");
-        end(failed.empty() ? 0 : 1, failed);
+        end(run.Outcome == CardRun::Held ? 0 : run.Outcome == CardRun::NotHere ? kNotHere : 1, run.Why);
     }
     ::close(said[1]);
-    std::string why;
+    CardRun run;
     char buffer[256];
     for (ssize_t n; (n = ::read(said[0], buffer, sizeof buffer)) > 0;)
-        why.append(buffer, static_cast<std::size_t>(n));
+        run.Why.append(buffer, static_cast<std::size_t>(n));
     ::close(said[0]);
     int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 77)
-        GTEST_SKIP() << why;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << why;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return {CardRun::Failed, "the child did not end by itself"};
+    run.Outcome = WEXITSTATUS(status) == 0 ? CardRun::Held : WEXITSTATUS(status) == kNotHere ? CardRun::NotHere : CardRun::Failed;
+    return run;
+}
+
+// Failed with the first of `checks` that does not hold, else held.
+CardRun FirstFailed(std::initializer_list<std::pair<bool, const char*>> checks)
+{
+    for (const auto& [holds, what] : checks)
+        if (!holds)
+            return {CardRun::Failed, what};
+    return {CardRun::Held, {}};
+}
+
+// The test skipped where the machine cannot run it, else failed unless it held.
+void ExpectHeld(const CardRun& run)
+{
+    if (run.Outcome == CardRun::NotHere)
+        GTEST_SKIP() << run.Why;
+    EXPECT_EQ(run.Outcome, CardRun::Held) << run.Why;
+}
+
+// The same on a real exFAT card image.
+TEST(HeaderJournalOnACard, ASaveCutShortOnAnExfatCardIsUndone)
+{
+    const Bytes old = Recording6121().Build();
+    const Bytes patched = PatchedWithTheEdits(old);
+    ExpectHeld(OnAnExfatCard([&](const std::string& card, const std::function<bool()>&) {
+        TempRecording file(old, card);
+        struct stat st {};
+        const bool shown = ::stat(file.path.c_str(), &st) == 0 && st.st_uid == 4242 && (st.st_mode & 0777) == 0777;
+        CrashAfterTheFirstBlock(file.path);
+        const bool journaled = file.HasJournal();
+        const bool rolledBack = RecoverHeaderJournal(file.path) == JournalRecovery::RolledBack;
+        const bool oldBack = file.Read() == old;
+        const bool journalGone = !file.HasJournal();
+        const bool saved = SaveTheEdits(file) && file.Read() == patched;
+        return FirstFailed({{shown, "the card does not show every file as uid 4242's and 0777"},
+                            {journaled, "the cut save left no journal"},
+                            {rolledBack, "the cut save was not rolled back"},
+                            {oldBack, "the old header is not back"},
+                            {journalGone, "the journal stayed"},
+                            {saved, "a save on the card failed"},
+                            {test::EntriesOf(FolderOf(file.path)) == std::vector<std::string>{"A0001.MEM"},
+                             "the save left something beside the recording"}});
+    }));
+}
+
+// Taken out and put back, the card numbers its files in the order they are looked at: the torn recording's
+// old number goes to another recording of the folder, looked at first. That file's open left the torn
+// one's journal alone, and the torn one's open rolled it back.
+TEST(HeaderJournalOnACard, ASaveCutShortOnAnExfatCardMountedAgainIsUndone)
+{
+    const Bytes old = Recording6121().Build();
+    const KeptRecord record;
+    ExpectHeld(OnAnExfatCard([&](const std::string& card, const std::function<bool()>& mountAgain) {
+        TempRecording file(old, card);
+        const std::string folder = FolderOf(file.path);
+        std::vector<std::pair<std::string, Bytes>> others;
+        for (char n = '2'; n <= '5'; ++n) {
+            Bytes other = old;
+            other[kHw * kBlock + 380] = static_cast<std::uint8_t>(n);
+            others.emplace_back(folder + "/A000" + n + ".MEM", other);
+            test::WriteFile(others.back().first, other);
+        }
+        struct stat before {};
+        ::stat(file.path.c_str(), &before);
+        CrashAfterTheFirstBlock(file.path);
+        if (!file.HasJournal())
+            return CardRun{CardRun::Failed, "the cut save left no journal"};
+        if (!mountAgain())
+            return CardRun{CardRun::Failed, "the card could not be mounted again"};
+        // Looked at in the other order after the mount.
+        std::string tookItsNumber;
+        for (auto other = others.rbegin(); other != others.rend(); ++other) {
+            struct stat st {};
+            if (::stat(other->first.c_str(), &st) == 0 && st.st_ino == before.st_ino)
+                tookItsNumber = other->first;
+        }
+        struct stat after {};
+        ::stat(file.path.c_str(), &after);
+        if (tookItsNumber.empty() || after.st_ino == before.st_ino)
+            return CardRun{CardRun::NotHere, "this card's driver gave the files their numbers again"};
+        const Bytes& otherBytes = std::find_if(others.begin(), others.end(),
+                                             [&tookItsNumber](const auto& o) { return o.first == tookItsNumber; })->second;
+        const bool otherLeft = RecoverHeaderJournal(tookItsNumber) == JournalRecovery::None &&
+                               ReadBytes(tookItsNumber) == otherBytes && file.HasJournal();
+        const bool rolledBack = RecoverHeaderJournal(file.path) == JournalRecovery::RolledBack;
+        return FirstFailed({{otherLeft, "the open of the file that took the number touched the journal or the file"},
+                            {rolledBack, "the torn recording was not rolled back"},
+                            {file.Read() == old, "the old header is not back"},
+                            {!file.HasJournal(), "the journal stayed"}});
+    }));
 }
 
 // Where permissions exist, a journal is taken only where nobody could have written it who could not write
@@ -273,6 +388,56 @@ TEST(HeaderJournalOnACard, AJournalOfAnotherFileUnderTheRecordingsNameDoesNotUnd
             EXPECT_EQ(file.Read(), saved);
             EXPECT_EQ(ReadBytes(journal), planted);
         }
+    }
+}
+
+// A card taken out and put back numbers its files anew, in the order they are first looked at: the torn
+// recording's old number is then often another recording's of the folder. The next open left the journal
+// beside the torn file unused as that other file's, without a word; an open of the file that took the number
+// found the journal through the record and removed it as its own that did not fit. Either way the header
+// stayed torn. Where numbers do not last, a journal under the recording's names is judged by the name it
+// records and by how the file fits it, and nothing is found by number.
+TEST(HeaderJournalOnACard, ASaveCutShortIsUndoneAfterTheCardIsMountedAgainAndItsNumberGivenToAnotherFile)
+{
+    const Bytes old = Recording6121().Build();
+    Bytes other = old;
+    other[kHw * kBlock + 380] = 'Z';  // a byte outside every field: another recording of the same size
+    const test::ScopedSwitch<std::optional<MountWithoutPermissions>> card{
+        SetTestMountWithoutPermissions, MountWithoutPermissions{::geteuid(), ::getegid(), 0777}};
+    const test::ScopedSwitch<std::optional<bool>> renumbered{SetTestInodeNumbersLast, false};
+    for (const bool otherFirst : {false, true}) {
+        SCOPED_TRACE(otherFirst ? "the file that took its number opened first" : "the torn recording opened");
+        const KeptRecord record;
+        TempRecording file(old);
+        const std::string folder = FolderOf(file.path);
+        const std::string second = folder + "/A0002.MEM";
+        ASSERT_TRUE(test::WriteFile(second, other));
+        CrashAfterTheFirstBlock(file.path);
+        const std::string journal = HeaderJournalPath(file.path);
+        ASSERT_TRUE(file.HasJournal());
+        const Bytes torn = file.Read();
+
+        // Mounted again: the torn recording under a new number, the other file under its old one.
+        struct stat before {};
+        ASSERT_EQ(::stat(file.path.c_str(), &before), 0);
+        const std::string moving = folder + "/moving";
+        ASSERT_EQ(std::rename(file.path.c_str(), moving.c_str()), 0);
+        ASSERT_TRUE(test::WriteFile(file.path, torn));
+        ASSERT_TRUE(test::WriteFile(moving, other));
+        ASSERT_EQ(std::rename(moving.c_str(), second.c_str()), 0);
+        struct stat taken {};
+        ASSERT_EQ(::stat(second.c_str(), &taken), 0);
+        ASSERT_EQ(taken.st_ino, before.st_ino);
+
+        if (otherFirst) {
+            EXPECT_EQ(RecoverHeaderJournal(second), JournalRecovery::None);
+            EXPECT_EQ(ReadBytes(second), other);
+            EXPECT_TRUE(file.HasJournal());
+        }
+        EXPECT_EQ(RecoverHeaderJournal(file.path), JournalRecovery::RolledBack);
+        EXPECT_EQ(file.Read(), old);
+        EXPECT_EQ(ReadBytes(second), other);
+        EXPECT_EQ(test::EntriesOf(folder), (std::vector<std::string>{"A0001.MEM", "A0002.MEM"}));
     }
 }
 

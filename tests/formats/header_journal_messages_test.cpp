@@ -24,27 +24,39 @@ std::string Stem(const std::string& recording)
 // An open that finds a save's journal it may not trust leaves the header part old and part new: it says
 // which file it left alone and enough to tell why. A journal of the user's own, private as the program
 // writes it, is used and not named; another recording's journal in the folder of a file with a second hard
-// link is not this recording's to name.
+// link is not this recording's to name. A journal of the user's that another file's save wrote, under the
+// recording's own name (renamed or copied there, or the journal of the torn file moved aside), was left
+// without a word.
 TEST(HeaderJournalMessages, AnOpenNamesEachJournalOfTheRecordingItLeftUnused)
 {
     const Bytes old = Recording6121().Build();
     enum class Put { OwnOpenToOthers, AnotherUsers, AnotherUsersUnderASecondName, FolderInItsPlace, OwnPrivate,
-                     StrangerBesideAHardLinkedFile };
+                     StrangerBesideAHardLinkedFile, AnotherFilesJournal, AnotherFilesJournalUnderASecondName,
+                     TornFileMovedAside };
+    using Why = UnusedJournal::Why;
     struct Case {
         const char* name;
         Put put;
         bool reported;
-        bool regular;
+        std::uint32_t type;
         std::uint32_t owner;  // 0: the user
         std::uint32_t mode;
+        Why why = Why::NotTrusted;
+        const char* of = "";  // in the recording's folder
     };
     const Case cases[] = {
-        {"the user's own, writable by all", Put::OwnOpenToOthers, true, true, 0, 0666},
-        {"another user's", Put::AnotherUsers, true, true, 4242, 0600},
-        {"another user's under the first other name", Put::AnotherUsersUnderASecondName, true, true, 4242, 0600},
-        {"a folder in its place", Put::FolderInItsPlace, true, false, 0, 0700},
-        {"the user's own and private", Put::OwnPrivate, false, true, 0, 0600},
-        {"another file's, beside a file with two names", Put::StrangerBesideAHardLinkedFile, false, true, 0, 0666},
+        {"the user's own, writable by all", Put::OwnOpenToOthers, true, S_IFREG, 0, 0666},
+        {"another user's", Put::AnotherUsers, true, S_IFREG, 4242, 0600},
+        {"another user's under the first other name", Put::AnotherUsersUnderASecondName, true, S_IFREG, 4242, 0600},
+        {"a folder in its place", Put::FolderInItsPlace, true, S_IFDIR, 0, 0700},
+        {"the user's own and private", Put::OwnPrivate, false, S_IFREG, 0, 0600},
+        {"another file's, beside a file with two names", Put::StrangerBesideAHardLinkedFile, false, S_IFREG, 0, 0666},
+        {"the user's journal of another file", Put::AnotherFilesJournal, true, S_IFREG, 0, 0600, Why::AnotherFile,
+         "B0001.MEM"},
+        {"the user's journal of another file under the first other name", Put::AnotherFilesJournalUnderASecondName,
+         true, S_IFREG, 0, 0600, Why::AnotherFile, "B0001.MEM"},
+        {"the journal of the torn file, moved aside", Put::TornFileMovedAside, true, S_IFREG, 0, 0600,
+         Why::AnotherFile, "A0001-torn.MEM"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -53,6 +65,7 @@ TEST(HeaderJournalMessages, AnOpenNamesEachJournalOfTheRecordingItLeftUnused)
         TempRecording file(old);
         CrashAfterTheFirstBlock(file.path);
         const Bytes torn = file.Read();
+        const std::string folder = std::filesystem::path(file.path).parent_path().string();
         std::string journal = HeaderJournalPath(file.path);
         switch (c.put) {
         case Put::OwnOpenToOthers:
@@ -73,8 +86,22 @@ TEST(HeaderJournalMessages, AnOpenNamesEachJournalOfTheRecordingItLeftUnused)
             break;
         case Put::OwnPrivate:
             break;
+        case Put::AnotherFilesJournalUnderASecondName:
+            ASSERT_EQ(::unlink(journal.c_str()), 0);
+            journal = Stem(file.path) + ".1.hdrjournal";
+            [[fallthrough]];
+        case Put::AnotherFilesJournal: {
+            const std::string other = folder + "/B0001.MEM";
+            ASSERT_TRUE(test::WriteFile(other, old));
+            CrashAfterTheFirstBlock(other);
+            ASSERT_EQ(std::rename(HeaderJournalPath(other).c_str(), journal.c_str()), 0);
+            break;
+        }
+        case Put::TornFileMovedAside:
+            ASSERT_EQ(std::rename(file.path.c_str(), (folder + "/A0001-torn.MEM").c_str()), 0);
+            ASSERT_TRUE(test::WriteFile(file.path, torn));
+            break;
         case Put::StrangerBesideAHardLinkedFile: {
-            const std::string folder = std::filesystem::path(file.path).parent_path().string();
             ASSERT_EQ(::link(file.path.c_str(), (folder + "/A0002.MEM").c_str()), 0);
             const std::string stranger = folder + "/B0001.MEM.hdrjournal";
             ASSERT_EQ(std::rename(journal.c_str(), stranger.c_str()), 0);
@@ -93,7 +120,9 @@ TEST(HeaderJournalMessages, AnOpenNamesEachJournalOfTheRecordingItLeftUnused)
         EXPECT_EQ(file.Read(), torn);
         ASSERT_EQ(unused.size(), 1u);
         EXPECT_EQ(unused[0].Path, journal);
-        EXPECT_EQ(unused[0].Regular, c.regular);
+        EXPECT_EQ(unused[0].Reason, c.why);
+        EXPECT_EQ(unused[0].Of, c.put == Put::TornFileMovedAside ? folder + "/" + c.of : std::string(c.of));
+        EXPECT_EQ(unused[0].Type, c.type);
         EXPECT_EQ(unused[0].Owner, c.owner != 0 ? c.owner : ::geteuid());
         EXPECT_EQ(unused[0].Mode, c.mode);
     }

@@ -102,8 +102,10 @@ TEST(HeaderJournalRecovery, RecordingNamedAsAnothersShortJournalNameLeavesThatJo
         CrashAfterTheFirstBlock(crashed->path);
         const Bytes mixed = crashed->Read();
         ASSERT_TRUE(std::filesystem::exists(journal));
-        EXPECT_EQ(RecoverHeaderJournal(other->path), JournalRecovery::None);
+        std::vector<UnusedJournal> unused;
+        EXPECT_EQ(RecoverHeaderJournal(other->path, &unused), JournalRecovery::None);
         EXPECT_TRUE(std::filesystem::exists(journal));
+        EXPECT_TRUE(unused.empty());  // the other recording's, where its names put it: nothing to tell
         EXPECT_EQ(other->Read(), otherBefore);
         EXPECT_EQ(crashed->Read(), mixed);
         // Neither does a save of the other: it journals under another name while that one is taken.
@@ -203,32 +205,36 @@ TEST(HeaderJournalRecovery, RecordingWithTwoHardLinksFindsItsJournalThroughEithe
     }
 }
 
-TEST(HeaderJournalRecovery, JournalsThatDoNotFitTheFileAreDiscarded)
+// A damaged journal was never wholly on disk, so no block was patched: it goes without a word. One the
+// file does not fit (the file changed since, or the journal is another file's, copied beside it) was
+// removed without a word too, and with it the repair of the file it was written for: it is kept and named.
+TEST(HeaderJournalRecovery, ADamagedJournalIsDiscardedAndOneTheFileDoesNotFitIsKeptAndNamed)
 {
     const Bytes old = Recording6121().Build();
     struct Case {
         const char* name;
         void (*spoil)(TempRecording&);
+        bool kept;
     };
     const Case cases[] = {
         {"journal cut short", [](TempRecording& file) {
              ASSERT_EQ(::truncate(HeaderJournalPath(file.path).c_str(), 600), 0);
-         }},
+         }, false},
         {"journal byte flipped", [](TempRecording& file) {
              std::fstream j(HeaderJournalPath(file.path), std::ios::in | std::ios::out | std::ios::binary);
              j.seekp(700);
              j.put('\x5A');
-         }},
+         }, false},
         {"file changed elsewhere since", [](TempRecording& file) {
              Bytes bytes = file.Read();
              bytes[kHs * kBlock + 200] = 'Q';
              ASSERT_TRUE(test::WriteFile(file.path, bytes));
-         }},
+         }, true},
         {"file length changed since", [](TempRecording& file) {
              Bytes bytes = file.Read();
              bytes.push_back(0);
              ASSERT_TRUE(test::WriteFile(file.path, bytes));
-         }},
+         }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -236,12 +242,27 @@ TEST(HeaderJournalRecovery, JournalsThatDoNotFitTheFileAreDiscarded)
         Document doc(file);
         doc.head->Title = "ABC";
         const auto crash = [](RewriteStep step) { return step == RewriteStep::FirstBlockWritten; };
-        EXPECT_FALSE(RewriteWaveFileHeader(*doc.head, file.path, doc.fingerprint, nullptr, crash)) << c.name;
+        EXPECT_FALSE(RewriteWaveFileHeader(*doc.head, file.path, doc.fingerprint, nullptr, crash));
         c.spoil(file);
         const Bytes before = file.Read();
-        EXPECT_EQ(RecoverHeaderJournal(file.path), JournalRecovery::Discarded) << c.name;
-        EXPECT_EQ(file.Read(), before) << c.name;
-        EXPECT_FALSE(file.HasJournal()) << c.name;
+        const Bytes journal = ReadBytes(HeaderJournalPath(file.path));
+        std::vector<UnusedJournal> unused;
+        EXPECT_EQ(RecoverHeaderJournal(file.path, &unused), c.kept ? JournalRecovery::Kept : JournalRecovery::Discarded);
+        EXPECT_EQ(file.Read(), before);
+        EXPECT_EQ(file.HasJournal(), c.kept);
+        if (c.kept) {
+            EXPECT_EQ(ReadBytes(HeaderJournalPath(file.path)), journal);
+            ASSERT_EQ(unused.size(), 1u);
+            EXPECT_EQ(unused[0].Path, HeaderJournalPath(file.path));
+            EXPECT_EQ(unused[0].Reason, UnusedJournal::Why::DoesNotFit);
+            // Saves go on beside it, each journaled under the next name.
+            EXPECT_TRUE(SaveTheEdits(file));
+            EXPECT_EQ(ReadBytes(HeaderJournalPath(file.path)), journal);
+            EXPECT_EQ(test::EntriesOf(std::filesystem::path(file.path).parent_path().string()),
+                      (std::vector<std::string>{"A0001.MEM", "A0001.MEM.hdrjournal"}));
+        } else {
+            EXPECT_TRUE(unused.empty());
+        }
     }
     TempRecording clean(old);
     EXPECT_EQ(RecoverHeaderJournal(clean.path), JournalRecovery::None);

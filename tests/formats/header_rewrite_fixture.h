@@ -33,6 +33,7 @@
 #include "formats/load_archive.h"
 #include "support/chunk_recording.h"
 #include "support/recording_builder.h"
+#include "support/recording_messages.h"
 #include "support/scratch_dir.h"
 #include "support/scoped_switch.h"
 
@@ -42,6 +43,7 @@ namespace test_rewrite {
 using namespace std::string_literals;
 using test::Bytes;
 using test::RecordingBuilder;
+using test::RecordingMessages;
 
 constexpr std::size_t kBlock = 512;
 enum : std::size_t { kHw, kHc1, kHc2, kHl, kHs, kHpf, kHpv, kBlocks };
@@ -206,16 +208,6 @@ public:
 
 private:
     std::string folder_;
-};
-
-class RecordingMessages final : public IMessageSink {
-public:
-    MsgAnswer Show(const std::string& text, MsgIcon, MsgButtons) override
-    {
-        texts.push_back(text);
-        return MsgAnswer::Ok;
-    }
-    std::vector<std::string> texts;
 };
 
 // An open document: the loaded header and the fingerprint taken at load.
