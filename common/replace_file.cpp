@@ -181,14 +181,14 @@ bool IsHeldError(int error)
     return error == EAGAIN || error == EACCES;
 }
 
-// Gives the temporary open as `fd` what the file `target` (its name in `folder`), whose status `old` is, has besides its
-// content: its owner, group and permission bits, its access control list and extended attributes, where
-// this process may: the owner as root, the group as root or as a member of it. All of it is read from one
-// descriptor of that very file, so that a file another user renames onto the name meanwhile lends none of
-// its own. 0; kTargetSwappedError where another file holds the name now; -1 where any of it cannot be kept
-// (with an access control list the group bits are the list's mask, so the bits alone would let the group
-// in), or the file cannot be read. Permissions a file system cannot hold (vfat) are not kept there either
-// way.
+// Gives the temporary open as `fd` what the file `target` (its name in `folder`), whose status `old` is, has
+// besides its content: its owner, group and permission bits, its access control list and extended
+// attributes, where this process may: the owner as root, the group as root or as a member of it. All of it
+// is read from one descriptor of that very file, so that a file another user renames onto the name meanwhile
+// lends none of its own. 0; kTargetSwappedError where another file holds the name now; -1 where any of it
+// cannot be kept (with an access control list the group bits are the list's mask, so the bits alone would
+// let the group in), or the file cannot be read. Permissions a file system cannot hold (vfat) are not kept
+// there either way.
 int TakeOwnerOf(int fd, int folder, const std::string& target, const struct stat& old)
 {
     const std::string name = NameIn(target);
@@ -644,7 +644,8 @@ int LinkUnnamed(int fd, const std::string& name)
     return ::linkat(AT_FDCWD, OpenFileName(fd).c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
 }
 
-int CreateReplaceTemp(const std::string& path, std::string& target, std::string& temp, int& folder, WriteError& failure)
+int CreateReplaceTemp(const std::string& path, std::string& target, std::string& temp, int& folder,
+                      WriteError& failure)
 {
     temp.clear();
     // The write goes on in the folder the resolution ended in, never by its path again.

@@ -51,7 +51,8 @@ void SetReplaceProbe(void (*probe)(ReplaceStep step, const std::string& path));
 // (0600) until InstallReplaceTemp. What killed writers left in the folder goes first
 // (SweepTemporariesBeside). The open descriptor, read and write, or -1 with errno set, `failure` saying why
 // (and `folder` -1). The caller closes `folder` after InstallReplaceTemp.
-int CreateReplaceTemp(const std::string& path, std::string& target, std::string& temp, int& folder, WriteError& failure);
+int CreateReplaceTemp(const std::string& path, std::string& target, std::string& temp, int& folder,
+                      WriteError& failure);
 
 // Gives the complete file from CreateReplaceTemp, still open as `fd`, the name `target` in `folder` (the
 // folder CreateReplaceTemp opened; the last steps never go by the folder's path again): onto the file of

@@ -201,7 +201,8 @@ std::optional<std::vector<std::uint8_t>> SettingsProfile::GetBinary(const std::s
 void SettingsProfile::WriteBinary(const std::string& section, const std::string& entry,
                                   const std::vector<std::uint8_t>& value)
 {
-    Put(Key(section, entry), QByteArray(reinterpret_cast<const char*>(value.data()), static_cast<qsizetype>(value.size())));
+    Put(Key(section, entry),
+        QByteArray(reinterpret_cast<const char*>(value.data()), static_cast<qsizetype>(value.size())));
 }
 
 void SettingsProfile::RemoveEntry(const std::string& section, const std::string& entry)
