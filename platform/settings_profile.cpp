@@ -68,7 +68,7 @@ bool PrivateGroup(gid_t group)
 }
 
 // Whether another user than this one (and root) may change what `folder` holds: rename a folder in it, or,
-// where `holdsFile`, put a link under the settings file's name. A sticky folder lets nobody rename what is
+// where `holdsFile`, put a link (or a folder of theirs) under the name the settings go by. A sticky folder lets nobody rename what is
 // not theirs; the group may write where it is this user's private group and no access list lets others in.
 bool OthersMayChange(const std::string& folder, bool holdsFile)
 {
@@ -100,14 +100,15 @@ std::vector<std::string> FoldersAbove(const std::string& path)
 }
 
 // The first folder on the way to the settings file `file` (as its path goes, and as its links lead) that
-// another user may change; empty where none may. A folder not made yet is made by this user.
+// another user may change; empty where none may. Folders not made yet are made by this user, in the nearest
+// one that exists, which must then be as closed as the one holding the file: another user could make them
+// first.
 std::string FolderOthersMayChange(const std::string& file)
 {
     std::string existing = FolderHolding(file);
     struct stat st {};
     while (::lstat(existing.c_str(), &st) != 0 && errno == ENOENT && existing != "/" && existing != ".")
         existing = FolderHolding(existing);
-    const bool holderExists = existing == FolderHolding(file);
     std::vector<std::string> folders = FoldersAbove(existing + "/x");
     // A link on the way is followed only where this user or root made it, as any name the program writes.
     for (const std::string& folder : folders)
@@ -121,7 +122,7 @@ std::string FolderOthersMayChange(const std::string& file)
         folders.insert(folders.end(), leads.begin(), leads.end());
     }
     for (const std::string& folder : folders)
-        if (OthersMayChange(folder, holderExists && (folder == existing || folder == realExisting)))
+        if (OthersMayChange(folder, folder == existing || folder == realExisting))
             return folder;
     return {};
 }

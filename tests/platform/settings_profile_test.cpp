@@ -62,7 +62,8 @@ TEST_F(SettingsProfileTest, FlushSaysWhenTheFileCannotBeWritten)
 // holds it (or a folder above it, which they could swap), that user's link led the settings over a private
 // file of this user's. There the file is read but never written; what changes stays for the run, and Flush
 // says why, once, only where something changed. The user's own folders, and a sticky folder open to all
-// above them, are written as before.
+// above them, are written as before; a settings folder not made yet in a folder open to all is not made,
+// since another user could make it first.
 TEST_F(SettingsProfileTest, NothingIsWrittenWhereAnotherUserMayChangeTheFolder)
 {
     struct Case {
@@ -70,6 +71,7 @@ TEST_F(SettingsProfileTest, NothingIsWrittenWhereAnotherUserMayChangeTheFolder)
         bool needsRoot;
         std::function<void(const std::string& top, const std::string& folder)> open;
         bool written;
+        int before = 1;  // the value the run finds
     };
     const Case cases[] = {
         {"the user's own folders", false, [](const std::string&, const std::string&) {}, true},
@@ -81,6 +83,12 @@ TEST_F(SettingsProfileTest, NothingIsWrittenWhereAnotherUserMayChangeTheFolder)
          [](const std::string& top, const std::string&) { ::chmod(top.c_str(), 01777); }, true},
         {"the settings' folder sticky and open to everyone", false,
          [](const std::string&, const std::string& folder) { ::chmod(folder.c_str(), 01777); }, false},
+        {"the settings' folder not made yet, in a sticky folder open to everyone", false,
+         [](const std::string& top, const std::string& folder) {
+             QDir(QString::fromStdString(folder)).removeRecursively();
+             ::chmod(top.c_str(), 01777);
+         },
+         false, 0},
         {"another user's folder above", true,
          [](const std::string& top, const std::string&) { ASSERT_EQ(::chown(top.c_str(), 4242, 4242), 0); }, false},
     };
@@ -107,7 +115,7 @@ TEST_F(SettingsProfileTest, NothingIsWrittenWhereAnotherUserMayChangeTheFolder)
         WriteError error = -1;
         {
             SettingsProfile p("Quonview Test");
-            EXPECT_EQ(p.GetInt("Main", "Kept", 0), 1);
+            EXPECT_EQ(p.GetInt("Main", "Kept", 0), c.before);
             EXPECT_TRUE(p.Flush(where, error)) << "nothing changed, nothing to say";
             p.WriteInt("Main", "Kept", 2);
             p.WriteString("Main", "New", "x");
@@ -122,7 +130,7 @@ TEST_F(SettingsProfileTest, NothingIsWrittenWhereAnotherUserMayChangeTheFolder)
             }
         }
         QSettings file(QString::fromStdString(fileName), QSettings::IniFormat);
-        EXPECT_EQ(file.value("Main/Kept").toInt(), c.written ? 2 : 1);
+        EXPECT_EQ(file.value("Main/Kept").toInt(), c.written ? 2 : c.before);
         ::chmod(top.path().toLocal8Bit().constData(), 0700);
         ::chown(top.path().toLocal8Bit().constData(), ::geteuid(), ::getegid());
     }
