@@ -245,7 +245,7 @@ void CConvertCommands::OnSaveCsvFile(int id)
     }
     // A name the type's extension led to, which the dialog did not see: refused before the question.
     std::string target;
-    if (const int refused = ResolveReplaceTarget(info.OutputPath, target)) {
+    if (const WriteError refused = ResolveReplaceTarget(info.OutputPath, target)) {
         messages.Show(WriteFailureText(LoadString(kIdsOpenFailed), info.OutputPath, refused));
         return;
     }
@@ -299,8 +299,9 @@ void CConvertCommands::OnBatchConvert()
     CWorkerProgress& progress = m_app.WorkerProgress();
     progress.Begin(MainWidget());
     for (std::size_t i = 0; i < files.size(); ++i) {
+        // A link under a name, also one that leads nowhere, would lead the write elsewhere.
         const std::string output = BatchOutputPath(dialog.OutputFolder, GetPathFileTitle(files[i]), extension,
-                                                   [](const std::string& p) { return FileExists(p); });
+                                                   [](const std::string& p) { return NameTaken(p); });
         if (output.empty()) {
             progress.End();
             messages.Show(LoadString(IDS_SAME_NAME_EXISTS));

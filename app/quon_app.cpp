@@ -371,7 +371,7 @@ void CQuonApp::SaveViewSettingsOfClosed(const std::vector<std::shared_ptr<IOpenD
 void CQuonApp::ReportUnsavedProfile(Profile& profile)
 {
     std::string where;
-    int error = 0;
+    WriteError error;
     if (profile.Flush(where, error))
         return;
     const std::string text = WriteFailureText(kProfileNotSavedText, where, error);

@@ -1,6 +1,7 @@
 #include "common/file_attributes.h"
 
 #include <cerrno>
+#include <string>
 #include <string_view>
 #include <vector>
 #include <sys/types.h>
@@ -79,16 +80,15 @@ bool StartsWith(std::string_view text, std::string_view start)
 
 }  // namespace
 
-int CopyFileAttributes(const std::string& from, int to)
+int CopyFileAttributes(int from, int to)
 {
-    const char* path = from.c_str();
     std::vector<std::string> names;
-    if (!Names([path](char* list, std::size_t size) { return ::llistxattr(path, list, size); }, names))
+    if (!Names([from](char* list, std::size_t size) { return ::flistxattr(from, list, size); }, names))
         return NotSupported(errno) ? 0 : errno;
     std::vector<std::string> present;
     if (!Names([to](char* list, std::size_t size) { return ::flistxattr(to, list, size); }, present) && !NotSupported(errno))
         return errno;
-    const auto getFrom = [path](const char* name, void* value, std::size_t size) { return ::lgetxattr(path, name, value, size); };
+    const auto getFrom = [from](const char* name, void* value, std::size_t size) { return ::fgetxattr(from, name, value, size); };
     const auto getTo = [to](const char* name, void* value, std::size_t size) { return ::fgetxattr(to, name, value, size); };
     std::vector<char> value;
     std::vector<char> current;

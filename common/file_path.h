@@ -42,6 +42,9 @@ std::size_t SetStatedNameLimitForTests(std::size_t bytes);
 
 // True when the path names something that exists (a file or a folder).
 bool FileExists(const std::string& path);
+// True when anything lies under the name, a link too (also one that leads nowhere): no free name for a file
+// of the program's own.
+bool NameTaken(const std::string& path);
 // True when the path or wildcard pattern ("*", "?", "[...]") matches at least one entry.
 bool MatchingFileExists(const std::string& pattern);
 

@@ -9,6 +9,8 @@
 #include <variant>
 #include <vector>
 
+#include "common/write_error.h"
+
 namespace quon {
 
 class Profile {
@@ -33,11 +35,11 @@ public:
     virtual void RemoveSection(const std::string& section) = 0;
 
     // Writes what is pending where the profile is kept. False when some of it could not be written, since
-    // the profile was opened: `where` names the store and `error` gives the system's reason (0 for none).
-    virtual bool Flush(std::string& where, int& error)
+    // the profile was opened: `where` names the store and `error` gives the reason (none for no reason).
+    virtual bool Flush(std::string& where, WriteError& error)
     {
         where.clear();
-        error = 0;
+        error = {};
         return true;
     }
 };

@@ -4,6 +4,7 @@
 #include "common/file_path.h"
 #include "common/in_place_write.h"
 #include "common/repeatable_runs.h"
+#include "common/user_name.h"
 
 #include <algorithm>
 #include <atomic>
@@ -18,7 +19,6 @@
 #include <vector>
 #include <dirent.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,44 +39,19 @@ constexpr int kNameTries = 100;
 constexpr char kNameChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr char kNotRegularFileText[] = "Not a regular file";
 constexpr char kTargetSwappedText[] = "Another file took the name while it was being written; neither file was changed";
+// The message around it says what became of the file: refused before the work, or not written.
 constexpr char kTargetUnreadableText[] =
-    "The file may be written but not read, so its content cannot be kept safe while it is written over; it was "
-    "left as it was";
-
-// Another user's link refused: its path and owner, kept for the text that reports it. Each refusal takes
-// the next of a few slots, its error the base plus the slot, so that a text shown after later refusals
-// still names its own link.
-constexpr int kForeignLinkBase = 0x71000;
-constexpr int kForeignLinkSlots = 16;
-struct ForeignLink {
-    std::string Link;
-    uid_t Owner = 0;
-};
-std::mutex foreignLinksMutex;
-ForeignLink foreignLinks[kForeignLinkSlots];
-int nextForeignLink = 0;
-
-int RefuseForeignLink(const std::string& link, uid_t owner)
-{
-    const std::lock_guard lock(foreignLinksMutex);
-    const int slot = nextForeignLink;
-    nextForeignLink = (nextForeignLink + 1) % kForeignLinkSlots;
-    foreignLinks[slot] = {link, owner};
-    return kForeignLinkBase + slot;
-}
-
-std::string UserName(uid_t uid)
-{
-    struct passwd entry {};
-    struct passwd* found = nullptr;
-    std::vector<char> buffer(16384);
-    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name)
-        return found->pw_name;
-    return {};
-}
+    "The file may be written but not read, so its content cannot be kept safe while it is written over";
 
 std::atomic<bool> unnamedAllowed{true};
 std::atomic<void (*)(const std::string&)> renameProbe{nullptr};
+std::atomic<void (*)(ReplaceStep, const std::string&)> replaceProbe{nullptr};
+
+void RunReplaceProbe(ReplaceStep step, const std::string& path)
+{
+    if (const auto probe = replaceProbe.load())
+        probe(step, path);
+}
 
 // The folders swept before a write, and those told to the watcher, in this process.
 std::mutex foldersMutex;
@@ -105,16 +80,27 @@ std::string NameIn(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The folder holding `target`, opened for the steps a write takes in it by name; only searched, never read,
-// so that a folder the user may write but not list serves as well.
-int OpenFolderOf(const std::string& target)
+// The folder holding `path`, opened for the steps a write takes in it by name, relative to `at` where the
+// path is relative; only searched, never read, so that a folder the user may write but not list serves as
+// well. The folders on the way are followed as the system follows them: the user chose them.
+int OpenFolderAt(int at, const std::string& path)
 {
 #ifdef O_PATH
-    return ::open(FolderHolding(target).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    return ::openat(at, FolderHolding(path).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
 #else
-    return ::open(FolderHolding(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return ::openat(at, FolderHolding(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 #endif
 }
+
+// Whether a link of `owner` may lead this user's write: the user's own, or root's.
+bool MayFollowLinkOf(uid_t owner)
+{
+    return owner == ::geteuid() || owner == 0;
+}
+
+// ResolveReplaceTarget, leaving the folder that holds the target open in `folder` (-1 where that folder is
+// missing, the name then free).
+WriteError ResolveIn(const std::string& path, std::string& target, int& folder);
 
 // A file without a name in `folder`, as OpenUnnamedBeside makes one.
 int OpenUnnamedIn(int folder);
@@ -133,15 +119,18 @@ std::mt19937_64& NameRandom()
     return random;
 }
 
-bool ReadLink(const std::string& link, std::string& text)
+// The text of the link open as `link` (O_PATH), read through that descriptor; false with errno set.
+bool ReadLinkAt(int link, std::string& text)
 {
     for (std::size_t size = 256;; size *= 2) {
         text.resize(size);
-        const ssize_t n = ::readlink(link.c_str(), text.data(), size);
+        const ssize_t n = ::readlinkat(link, "", text.data(), size);
         if (n < 0)
             return false;
         if (static_cast<std::size_t>(n) < size) {
             text.resize(static_cast<std::size_t>(n));
+            if (text.empty())
+                errno = EINVAL;
             return !text.empty();
         }
     }
@@ -192,23 +181,36 @@ bool IsHeldError(int error)
     return error == EAGAIN || error == EACCES;
 }
 
-// Gives the temporary open as `fd` what the file `target`, whose status `old` is, has besides its content:
-// its owner, group and permission bits, its access control list and extended attributes, where this process
-// may: the owner as root, the group as root or as a member of it. False where any of it cannot be kept: with
-// an access control list the group bits are the list's mask, so the bits alone would let the group in.
-// Permissions a file system cannot hold (vfat) are not kept there either way.
-bool TakeOwnerOf(int fd, const std::string& target, const struct stat& old)
+// Gives the temporary open as `fd` what the file `target` (its name in `folder`), whose status `old` is, has
+// besides its content: its owner, group and permission bits, its access control list and extended
+// attributes, where this process may: the owner as root, the group as root or as a member of it. All of it
+// is read from one descriptor of that very file, so that a file another user renames onto the name meanwhile
+// lends none of its own. 0; kTargetSwappedError where another file holds the name now; -1 where any of it
+// cannot be kept (with an access control list the group bits are the list's mask, so the bits alone would
+// let the group in), or the file cannot be read. Permissions a file system cannot hold (vfat) are not kept
+// there either way.
+int TakeOwnerOf(int fd, int folder, const std::string& target, const struct stat& old)
 {
+    const std::string name = NameIn(target);
+    const int from = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (from < 0)
+        return errno == ELOOP ? kTargetSwappedError : -1;
+    struct stat now {};
     struct stat made {};
-    if (::fstat(fd, &made) != 0)
-        return false;
-    if (made.st_uid != old.st_uid && ::fchown(fd, old.st_uid, static_cast<gid_t>(-1)) != 0)
-        return false;
-    // In a folder whose files take its group (set-group-ID) the temporary has that group, not the file's.
-    if (made.st_gid != old.st_gid && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0)
-        return false;
-    ::fchmod(fd, old.st_mode & 0777);
-    return CopyFileAttributes(target, fd) == 0;
+    int taken = -1;
+    if (::fstat(from, &now) != 0 || ::fstat(fd, &made) != 0)
+        taken = -1;
+    else if (!S_ISREG(now.st_mode) || !SameFile(now, old))
+        taken = kTargetSwappedError;
+    else if ((made.st_uid == now.st_uid || ::fchown(fd, now.st_uid, static_cast<gid_t>(-1)) == 0) &&
+             // In a folder whose files take its group (set-group-ID) the temporary has that group, not the file's.
+             (made.st_gid == now.st_gid || ::fchown(fd, static_cast<uid_t>(-1), now.st_gid) == 0)) {
+        ::fchmod(fd, now.st_mode & 0777);
+        RunReplaceProbe(ReplaceStep::AttributesNext, target);
+        taken = CopyFileAttributes(from, fd) == 0 ? 0 : -1;
+    }
+    ::close(from);
+    return taken;
 }
 
 // Writes the complete file open as `fd` over the file `target`, whose status was `old`, in place: the file
@@ -222,42 +224,103 @@ int WriteInPlace(int fd, int folder, const std::string& target, const struct sta
 
 }  // namespace
 
-int ResolveReplaceTarget(const std::string& path, std::string& target)
+WriteError ResolveReplaceTarget(const std::string& path, std::string& target)
+{
+    int folder = -1;
+    const WriteError error = ResolveIn(path, target, folder);
+    if (folder >= 0)
+        ::close(folder);
+    return error;
+}
+
+void SetReplaceProbe(void (*probe)(ReplaceStep step, const std::string& path))
+{
+    replaceProbe.store(probe);
+}
+
+namespace {
+
+WriteError ResolveIn(const std::string& path, std::string& target, int& folder)
 {
     target = path;
+    folder = -1;
     if (path.empty())
         return ENOENT;
+    const auto fail = [&folder](WriteError error) {
+        if (folder >= 0)
+            ::close(folder);
+        folder = -1;
+        return error;
+    };
+    // A missing folder shows when the file is made.
+    folder = OpenFolderAt(AT_FDCWD, path);
+    if (folder < 0)
+        return errno == ENOENT ? 0 : errno;
+    std::string name = NameIn(path);
     for (int links = 0;; ++links) {
         struct stat st {};
-        if (::lstat(target.c_str(), &st) != 0)
-            return errno == ENOENT ? 0 : errno;  // a free name; a missing folder shows when the file is made
+        if (name.empty() || name == "." || name == "..") {
+            // A path that ends in a folder's own name.
+            if (::fstatat(folder, name.empty() ? "." : name.c_str(), &st, 0) != 0)
+                return fail(errno);
+            return fail(S_ISDIR(st.st_mode) ? EISDIR : ENOTDIR);
+        }
+        // The name is looked up once: what is judged below is what this descriptor holds, whatever takes
+        // the name meanwhile.
+        const int at = ::openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (at < 0)
+            return errno == ENOENT ? WriteError() : fail(errno);  // a free name
+        if (::fstat(at, &st) != 0) {
+            const int error = errno;
+            ::close(at);
+            return fail(error);
+        }
         if (S_ISLNK(st.st_mode)) {
-            // Followed only where this user or the folder's owner made it: anyone else's link could lead the
-            // write onto any file of this user's (of any user's, for root).
-            if (st.st_uid != ::geteuid()) {
-                struct stat folder {};
-                if (::stat(FolderHolding(target).c_str(), &folder) != 0 || folder.st_uid != st.st_uid)
-                    return RefuseForeignLink(target, st.st_uid);
+            // Anyone else's link could lead the write onto any file of this user's (of any user's, for
+            // root), also the owner's of a folder others may write.
+            if (!MayFollowLinkOf(st.st_uid)) {
+                ::close(at);
+                return fail(WriteError::OthersLink(target, st.st_uid));
             }
+            RunReplaceProbe(ReplaceStep::LinkJudged, target);
             std::string next;
+            const bool read = links < kMaxLinks && ReadLinkAt(at, next);
+            const int readError = errno;
+            ::close(at);
             if (links == kMaxLinks)
-                return ELOOP;
-            if (!ReadLink(target, next))
-                return errno != 0 ? errno : EINVAL;
+                return fail(ELOOP);
+            if (!read)
+                return fail(readError != 0 ? readError : EINVAL);
             // A relative link leads on from the folder the link lies in.
+            const int on = OpenFolderAt(next.front() == '/' ? AT_FDCWD : folder, next);
+            const int onError = errno;
             const std::size_t slash = target.rfind('/');
             target = next.front() == '/' || slash == std::string::npos ? next : target.substr(0, slash + 1) + next;
+            ::close(folder);
+            folder = on;
+            if (folder < 0)
+                return onError == ENOENT ? WriteError() : WriteError(onError);
+            name = NameIn(next);
             continue;
         }
+        ::close(at);
         if (S_ISDIR(st.st_mode))
-            return EISDIR;
+            return fail(EISDIR);
         // Renaming onto a FIFO or a device would only put a plain file where it was.
         if (!S_ISREG(st.st_mode))
-            return EOPNOTSUPP;
+            return fail(EOPNOTSUPP);
         // The system's own reason: a read-only file system is not a permission the user could change.
-        return ::access(target.c_str(), W_OK) == 0 ? 0 : errno;
+        if (::faccessat(folder, name.c_str(), W_OK, 0) != 0)
+            return fail(errno);
+        // What is replaced is read first (its attributes, or its content to put back); a file the user may
+        // only write is refused before any work is done for it.
+        if (::faccessat(folder, name.c_str(), R_OK, 0) != 0)
+            return fail(errno == EACCES ? kTargetUnreadableError : errno);
+        return 0;
     }
 }
+
+}  // namespace
 
 int MakeNameBeside(const std::string& target, std::string& temp, const std::function<int(const std::string&)>& make)
 {
@@ -443,6 +506,21 @@ void WatchTemporaryFolders(std::function<void(const std::string& folder)> watche
     watchedFolders.clear();
 }
 
+std::string WriteFailureReason(const WriteError& error)
+{
+    switch (error.Kind) {
+    case WriteError::Refusal::OthersLink: {
+        const std::string name = UserNameOf(error.Owner);
+        return "The name is a symbolic link of another user's (" + (name.empty() ? std::string() : name + ", ") + "uid " +
+               std::to_string(error.Owner) + "), neither followed nor replaced: " + error.Path;
+    }
+    case WriteError::Refusal::OthersFolder:
+        return "Another user may change this folder or a folder above it, so nothing is written there: " + error.Path;
+    case WriteError::Refusal::None: break;
+    }
+    return WriteFailureReason(error.Number);
+}
+
 std::string WriteFailureReason(int error)
 {
     if (error == 0)
@@ -453,17 +531,12 @@ std::string WriteFailureReason(int error)
         return kTargetSwappedText;
     if (error == kTargetUnreadableError)
         return kTargetUnreadableText;
-    if (IsForeignLinkError(error)) {
-        ForeignLink link;
-        {
-            const std::lock_guard lock(foreignLinksMutex);
-            link = foreignLinks[error - kForeignLinkBase];
-        }
-        const std::string name = UserName(link.Owner);
-        return "The name is a symbolic link of another user's (" + (name.empty() ? std::string() : name + ", ") + "uid " +
-               std::to_string(link.Owner) + "), neither followed nor replaced: " + link.Link;
-    }
     return std::strerror(error);
+}
+
+std::string WriteFailureText(const std::string& message, const std::string& path, const WriteError& error)
+{
+    return WriteFailureText(message, path, WriteFailureReason(error));
 }
 
 std::string WriteFailureText(const std::string& message, const std::string& path, int error)
@@ -477,11 +550,6 @@ std::string WriteFailureText(const std::string& message, const std::string& path
     if (!reason.empty())
         text += "\n\n" + reason;
     return text;
-}
-
-bool IsForeignLinkError(int error)
-{
-    return error >= kForeignLinkBase && error < kForeignLinkBase + kForeignLinkSlots;
 }
 
 namespace {
@@ -576,18 +644,22 @@ int LinkUnnamed(int fd, const std::string& name)
     return ::linkat(AT_FDCWD, OpenFileName(fd).c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
 }
 
-int CreateReplaceTemp(const std::string& path, std::string& target, std::string& temp, int& folder)
+int CreateReplaceTemp(const std::string& path, std::string& target, std::string& temp, int& folder,
+                      WriteError& failure)
 {
     temp.clear();
-    folder = -1;
-    if (const int refused = ResolveReplaceTarget(path, target)) {
-        errno = refused;
+    // The write goes on in the folder the resolution ended in, never by its path again.
+    failure = ResolveIn(path, target, folder);
+    if (failure) {
+        errno = failure.Number;
+        return -1;
+    }
+    if (folder < 0) {
+        failure = ENOENT;
+        errno = ENOENT;
         return -1;
     }
     SweepTemporariesBeside(target);
-    folder = OpenFolderOf(target);
-    if (folder < 0)
-        return -1;
     // A folder that refuses a file without a name (EOPNOTSUPP, EISDIR, EINVAL...) gets a named one.
     int fd = OpenUnnamedIn(folder);
     if (fd < 0) {
@@ -598,6 +670,7 @@ int CreateReplaceTemp(const std::string& path, std::string& target, std::string&
             temp.clear();
             ::close(folder);
             folder = -1;
+            failure = error;
             errno = error;
             return -1;
         }
@@ -626,7 +699,12 @@ int InstallReplaceTemp(int fd, int folder, const std::string& target, std::strin
     if (replace && ::fstatat(folder, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode)) {
         // The in-place write opens the target by its path, and writes only the very file found here. A rename
         // would leave a file's other names on the old content.
-        if (old.st_nlink > 1 || !TakeOwnerOf(fd, target, old)) {
+        const int taken = old.st_nlink > 1 ? -1 : TakeOwnerOf(fd, folder, target, old);
+        if (taken == kTargetSwappedError) {
+            dropTemp();
+            return taken;
+        }
+        if (taken != 0) {
             const int error = WriteInPlace(fd, folder, target, old);
             dropTemp();
             return error;
@@ -760,15 +838,16 @@ bool CReplaceFile::Create(const std::string& path)
     if (fd_ >= 0)
         Abandon(false);
     error_ = Error::None;
-    errno_ = 0;
+    failure_ = {};
     keptPart_ = false;
     used_ = 0;
     flushed_ = 0;
     std::string target;
     std::string temp;
-    const int fd = CreateReplaceTemp(path, target, temp, folder_);
+    WriteError failure;
+    const int fd = CreateReplaceTemp(path, target, temp, folder_, failure);
     if (fd < 0) {
-        Fail(errno);
+        Fail(failure);
         return false;
     }
     fd_ = fd;
@@ -777,10 +856,10 @@ bool CReplaceFile::Create(const std::string& path)
     return true;
 }
 
-void CReplaceFile::Fail(int number)
+void CReplaceFile::Fail(const WriteError& failure)
 {
-    errno_ = number;
-    error_ = IsDiskFullError(number) ? Error::DiskFull : Error::Other;
+    failure_ = failure;
+    error_ = IsDiskFullError(failure.Number) ? Error::DiskFull : Error::Other;
 }
 
 bool CReplaceFile::Flush()

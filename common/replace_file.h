@@ -19,30 +19,40 @@
 
 #include <sys/types.h>
 
+#include "common/write_error.h"
+
 namespace quon {
 
 // The file that a file written onto `path` replaces, in `target`: `path` itself for a plain file or a free
 // name, and for a symbolic link (or a chain of them) the name it leads to, so that the link stays and what
-// it points at gets the new contents (created when missing). A link is followed only where this user or the
-// owner of the folder holding it made it, as the system itself follows links in folders open to everyone
-// (sticky): anyone else's link, which could lead the write onto any file this user may write, is refused
-// with an error IsForeignLinkError accepts and neither followed nor replaced. 0, or the errno that refuses
-// the name: EISDIR for a folder, the system's reason for a file the user may not write (EACCES, EROFS),
-// EOPNOTSUPP for a FIFO, device or socket, ELOOP for links that lead round in a circle.
-int ResolveReplaceTarget(const std::string& path, std::string& target);
+// it points at gets the new contents (created when missing). A link is followed only where this user or
+// root made it (run as root, only root's own): anyone else's link, which could lead the write onto any file
+// this user may write, is refused as WriteError::OthersLink and neither followed nor replaced, whoever owns
+// the folder holding it. Each link is judged and read through one descriptor opened on it, and the walk goes
+// on from the folder it lies in, so that the link followed is the link judged; the folders of `path` and of
+// a link's text are followed as the system follows them. 0, or the errno that refuses the name: EISDIR for
+// a folder, the system's reason for a file the user may not write (EACCES, EROFS), kTargetUnreadableError
+// for one the user may write but not read, EOPNOTSUPP for a FIFO, device or socket, ELOOP for links that
+// lead round in a circle.
+WriteError ResolveReplaceTarget(const std::string& path, std::string& target);
 
-// Whether `error` is ResolveReplaceTarget's refusal of another user's link; WriteFailureReason names the
-// link and its owner.
-bool IsForeignLinkError(int error);
+// For tests: `probe` runs at each step of a replace at which another user of the folder could change a
+// name, with the path in question. Null to stop.
+enum class ReplaceStep {
+    LinkJudged,      // a link's owner is accepted; its text is read next
+    AttributesNext,  // the file replaced is open; its access list and attributes are read next
+};
+void SetReplaceProbe(void (*probe)(ReplaceStep step, const std::string& path));
 
 // Resolves `path` as above, opens the target's folder (in `folder`, for InstallReplaceTemp: the write ends
 // in that folder even when a folder on the way is swapped meanwhile) and makes the temporary file in it, so
 // that it never has to cross file systems to take the target's name: a file without a name where the folder
 // can hold one (`temp` then empty), else one named beside the target (`temp`), locked. It stays private
 // (0600) until InstallReplaceTemp. What killed writers left in the folder goes first
-// (SweepTemporariesBeside). The open descriptor, read and write, or -1 with errno set (and `folder` -1).
-// The caller closes `folder` after InstallReplaceTemp.
-int CreateReplaceTemp(const std::string& path, std::string& target, std::string& temp, int& folder);
+// (SweepTemporariesBeside). The open descriptor, read and write, or -1 with errno set, `failure` saying why
+// (and `folder` -1). The caller closes `folder` after InstallReplaceTemp.
+int CreateReplaceTemp(const std::string& path, std::string& target, std::string& temp, int& folder,
+                      WriteError& failure);
 
 // Gives the complete file from CreateReplaceTemp, still open as `fd`, the name `target` in `folder` (the
 // folder CreateReplaceTemp opened; the last steps never go by the folder's path again): onto the file of
@@ -127,9 +137,12 @@ void SweepTemporariesBeside(const std::string& target);
 void WatchTemporaryFolders(std::function<void(const std::string& folder)> watcher);
 
 // What the user is told after the path of a file the program could not write: the system's reason for
-// `error`, and for a target that ResolveReplaceTarget refuses as no plain file, that it is none.
+// `error`, for a target that ResolveReplaceTarget refuses as no plain file that it is none, and for a
+// refusal of the program's own what it refused and whose it is.
+std::string WriteFailureReason(const WriteError& error);
 std::string WriteFailureReason(int error);
 // `message`, the path and, when `error` is not 0, its reason, each after an empty line.
+std::string WriteFailureText(const std::string& message, const std::string& path, const WriteError& error);
 std::string WriteFailureText(const std::string& message, const std::string& path, int error);
 // The same with the reason as a text, none when it is empty.
 std::string WriteFailureText(const std::string& message, const std::string& path, const std::string& reason);
@@ -198,7 +211,9 @@ public:
     Error LastError() const { return error_; }
     // The file whose place the file takes (for a link, the file it leads to).
     const std::string& TargetPath() const { return path_; }
-    int LastErrno() const { return errno_; }
+    int LastErrno() const { return failure_.Number; }
+    // Why the file could not be made or written, for the message (WriteFailureText).
+    const WriteError& Failure() const { return failure_; }
 
 private:
     bool Flush();
@@ -206,7 +221,7 @@ private:
     bool AwaitWriter();
     void StopWriter();
     void WriterLoop();
-    void Fail(int number);
+    void Fail(const WriteError& failure);
     void RemoveTemp();
     // Closes the file and gives it the target's name: when `complete`, onto whatever holds the name;
     // otherwise as `keep` says. False when it was not complete or could not be named (Error set then).
@@ -221,7 +236,7 @@ private:
     std::string path_;
     std::string temp_;  // empty while the file has no name
     Error error_ = Error::None;
-    int errno_ = 0;
+    WriteError failure_;
     bool keptPart_ = false;
 
     // The background writer: it writes `spare_` (`pending_` bytes) while `busy_`.

@@ -19,12 +19,12 @@ ProjectWriteResult WriteComposeProjectFile(const std::string& path, std::span<co
     // Written beside the target and renamed into place, so an old project survives a failed write.
     CSafeFileWriter out;
     if (!out.Open(path)) {
-        error = WriteFailureReason(out.Error());
+        error = WriteFailureReason(out.Failure());
         return ProjectWriteResult::OpenFailed;
     }
     if (out.Write(text.data(), text.size()) && out.Commit())
         return ProjectWriteResult::Written;
-    error = WriteFailureReason(out.Error());
+    error = WriteFailureReason(out.Failure());
     return ProjectWriteResult::WriteFailed;
 }
 

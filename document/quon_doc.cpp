@@ -521,11 +521,8 @@ bool CQuonDoc::WriteViewSettings(const std::string& path, IMessageSink& messages
         if (WriteWaveSettingFile(Header(0), viewState_, SettingsFileName, false, held, &failure))
             return true;
     }
-    // The user never chose this name: another user's link under it is left alone, said only in the log.
-    if (IsForeignLinkError(failure)) {
-        std::fprintf(stderr, "%s\n", WriteFailureText(LoadString(20100), written, failure).c_str());
-        return false;
-    }
+    // Another user's link under the name is left alone, and what the user placed is then not kept: said as
+    // any failed write is.
     held.PassOn(messages);
     return false;
 }

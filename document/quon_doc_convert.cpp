@@ -24,7 +24,7 @@ constexpr int kIdsSaveFailed = 20120;
 constexpr int kIdsFileNotWritten = 20121;
 
 // `error`: why the file could not be made, told after the path.
-void ShowOpenFailure(IMessageSink& messages, const std::string& path, int error = 0)
+void ShowOpenFailure(IMessageSink& messages, const std::string& path, const WriteError& error = {})
 {
     messages.Show(WriteFailureText(LoadString(kIdsOpenFailed), path, error), MsgIcon::Warning, MsgButtons::Ok);
 }
@@ -188,7 +188,7 @@ bool CQuonDoc::DoCsvConvert(CsvConvertInfo& info, int slot, CWaveHeadInfo* given
     if (!file.Create(info.OutputPath)) {
         convertDiskFull_ = IsDiskFullError(file.LastErrno());
         if (show && (tellDiskFull_ || !convertDiskFull_))
-            ShowOpenFailure(messages, info.OutputPath, file.LastErrno());
+            ShowOpenFailure(messages, info.OutputPath, file.Failure());
         return false;
     }
     // Formatting the rows and writing them to the disk overlap.

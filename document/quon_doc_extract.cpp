@@ -138,7 +138,7 @@ bool CQuonDoc::DoExtractBinaryFile(CsvConvertInfo& info, int slot, CWaveHeadInfo
     bool shown = false;
     int error = 0;
     bool writeFailed = false;
-    const auto fail = [&](const std::string& path, int why = 0) {
+    const auto fail = [&](const std::string& path, const WriteError& why = {}) {
         StoreFailed = 1;
         messages.Show(WriteFailureText(LoadString(20100), path, why), MsgIcon::Warning, MsgButtons::Ok);
         shown = true;
@@ -177,7 +177,7 @@ bool CQuonDoc::DoExtractBinaryFile(CsvConvertInfo& info, int slot, CWaveHeadInfo
     }
     CReplaceFile out(kExtractPiece);
     if (!out.Create(destination)) {
-        fail(destination, out.LastErrno());
+        fail(destination, out.Failure());
         return finish();
     }
 

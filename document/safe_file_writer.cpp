@@ -55,7 +55,7 @@ void CSafeFileWriter::SetTestProbe(const TestProbe& next)
 bool CSafeFileWriter::Open(const std::string& path, Target target)
 {
     Discard();
-    error_ = 0;
+    error_ = {};
     if (path.empty()) {
         error_ = ENOENT;
         return false;
@@ -86,9 +86,11 @@ bool CSafeFileWriter::Open(const std::string& path, Target target)
         ::fchmod(fd_, mode);
         return true;
     }
-    fd_ = CreateReplaceTemp(path, path_, temp_, folder_);
+    WriteError failure;
+    fd_ = CreateReplaceTemp(path, path_, temp_, folder_, failure);
     if (fd_ < 0) {
         temp_.clear();
+        error_ = failure;
         return Fail();
     }
     unnamed_ = temp_.empty();
@@ -101,7 +103,7 @@ std::string CSafeFileWriter::OpenPipe()
         return {};
     int ends[2];
     if (::access("/proc/self/fd", X_OK) != 0 || ::pipe2(ends, O_CLOEXEC) != 0) {
-        if (error_ == 0)
+        if (!error_)
             error_ = errno != 0 ? errno : ENOENT;
         return {};
     }
@@ -253,12 +255,12 @@ void CSafeFileWriter::Discard()
 
 bool CSafeFileWriter::DiskFull() const
 {
-    return error_ == ENOSPC || error_ == EDQUOT || error_ == EFBIG;
+    return error_.Number == ENOSPC || error_.Number == EDQUOT || error_.Number == EFBIG;
 }
 
 bool CSafeFileWriter::Fail()
 {
-    if (error_ == 0)
+    if (!error_)
         error_ = errno != 0 ? errno : EIO;
     Discard();
     return false;

@@ -3,14 +3,16 @@
 // the target (without a name where the folder allows, CreateReplaceTemp), are flushed to the disk, and the
 // file takes the target's name on Commit. Anything
 // short of a successful Commit (a write error, a full disk, an early return) removes the temporary file,
-// and the target keeps what it held before. A target that is a link of this user's or of its folder's owner
-// is written through; anyone else's is refused (ResolveReplaceTarget).
+// and the target keeps what it held before. A target that is a link of this user's or of root's is written
+// through; anyone else's is refused (ResolveReplaceTarget).
 // A temporary file under a name is locked while it is written, and swept by a later write into its folder
 // when its writer was killed (SweepTemporariesBeside).
 #include <atomic>
 #include <cstddef>
 #include <string>
 #include <thread>
+
+#include "common/write_error.h"
 
 namespace quon {
 
@@ -60,7 +62,9 @@ public:
     int PipeError() const { return pipeError_.load(); }
 
     // errno of the first failure, 0 while none happened.
-    int Error() const { return error_; }
+    int Error() const { return error_.Number; }
+    // The first failure, for the message (WriteFailureText).
+    const WriteError& Failure() const { return error_; }
     // The failure was a full disk (or a file-size limit): the disk-full message fits it.
     bool DiskFull() const;
 
@@ -76,7 +80,7 @@ private:
     int folder_ = -1;  // the target's folder (Target::Replace), where the write ends
     bool claimed_ = false;
     bool unnamed_ = false;  // fd_ is a file without a name yet
-    int error_ = 0;
+    WriteError error_;
     int pipe_ = -1;  // the pipe's end the library's name leads to
     std::thread pipeThread_;
     std::atomic<int> pipeError_{0};  // the pipe thread's first failed write

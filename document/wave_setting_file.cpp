@@ -448,7 +448,7 @@ bool WriteAll(int fd, const std::uint8_t* p, std::size_t n)
 }
 
 // `error`: why a file to be written could not be made, told after the path.
-void ReportOpenFailure(IMessageSink& messages, const std::string& path, int error = 0)
+void ReportOpenFailure(IMessageSink& messages, const std::string& path, const WriteError& error = {})
 {
     messages.Show(WriteFailureText(LoadString(20100), path, error), MsgIcon::Warning, MsgButtons::Ok);
 }
@@ -932,13 +932,13 @@ bool WriteWaveSettingFile(const CWaveHeadInfo& head, const HeadViewState& view, 
     std::string target;
     std::string temp;
     int folderFd = -1;
-    FileCloser file{CreateReplaceTemp(path, target, temp, folderFd)};
+    WriteError refused;
+    FileCloser file{CreateReplaceTemp(path, target, temp, folderFd, refused)};
     const FileCloser folder{folderFd};
     if (file.fd < 0) {
-        const int error = errno;
         if (failure)
-            *failure = error;
-        ReportOpenFailure(messages, path, error);
+            *failure = refused.Number;
+        ReportOpenFailure(messages, path, refused);
         return false;
     }
     // The user hears of every failure, with its reason: the settings or template were not kept.

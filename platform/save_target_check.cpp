@@ -20,8 +20,8 @@ constexpr int kIdsSaveTargetOpenFailed = 20100;
 bool AcceptsSaveTarget(const QString& path, IMessageSink& messages)
 {
     std::string target;
-    const int refused = ResolveReplaceTarget(QFile::encodeName(path).toStdString(), target);
-    if (refused == 0 || refused == EISDIR)
+    const WriteError refused = ResolveReplaceTarget(QFile::encodeName(path).toStdString(), target);
+    if (!refused || refused.Number == EISDIR)
         return true;
     messages.Show(WriteFailureText(LoadString(kIdsSaveTargetOpenFailed), path.toStdString(), refused),
                   MsgIcon::Warning, MsgButtons::Ok);
@@ -32,8 +32,10 @@ bool AcceptsSaveTarget(const QFileDialog& dialog, IMessageSink& messages)
 {
     if (dialog.acceptMode() != QFileDialog::AcceptSave)
         return true;
+    // A typed name with a folder in it comes first, before the name still selected in the list: the dialog
+    // saves onto the first.
     const QStringList files = dialog.selectedFiles();
-    return files.size() != 1 || AcceptsSaveTarget(files.front(), messages);
+    return files.isEmpty() || AcceptsSaveTarget(files.front(), messages);
 }
 
 void SweepListedFolders(QFileDialog& dialog)

@@ -15,8 +15,8 @@ class IMessageSink;
 // write, a link to one, or a folder (which the caller opens or refuses itself). Otherwise tells `messages`
 // why and gives false.
 bool AcceptsSaveTarget(const QString& path, IMessageSink& messages);
-// The same for the one file a save dialog has chosen, asked from its accept() before the dialog asks whether
-// to replace it; an open dialog, or one with several files, is left alone.
+// The same for the file a save dialog saves onto (the first it has chosen), asked from its accept() before
+// the dialog asks whether to replace it; an open dialog is left alone.
 bool AcceptsSaveTarget(const QFileDialog& dialog, IMessageSink& messages);
 // Makes a save dialog remove what killed writers left under temporary names (SweepTemporaries) from each
 // folder it comes to list, and from the one it lists now.

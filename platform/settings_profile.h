@@ -1,12 +1,18 @@
 #pragma once
 // The user's profile in QSettings (native format), organisation "TAVIK Corporation". Each section is a
-// group and each entry a key under it; binary values are byte arrays.
+// group and each entry a key under it; binary values are byte arrays. Where another user may change the
+// folder that holds the settings file, or a folder above it (a configuration folder open to others' writes,
+// a folder of another user's on the way), the file is read but never written: that user could put a link
+// under its name and have the settings written over any file of this user's. What changes in such a run is
+// kept for the run only, and Flush says why at the end.
 #include "common/profile.h"
 
 #include <QSettings>
 #include <QString>
 
+#include <map>
 #include <memory>
+#include <string>
 
 namespace quon {
 
@@ -32,11 +38,18 @@ public:
     // Writes what is pending to the settings file.
     void Sync() { m_settings->sync(); }
     // Sync, and whether every write since the profile was opened reached the file.
-    bool Flush(std::string& where, int& error) override;
+    bool Flush(std::string& where, WriteError& error) override;
     QString FileName() const { return m_settings->fileName(); }
 
 private:
+    QVariant Value(const QString& key) const;
+    void Put(const QString& key, const QVariant& value);
+
     std::unique_ptr<QSettings> m_settings;
+    // The folder another user may change, where the file is never written; empty where it is written.
+    std::string m_othersFolder;
+    // The changes of a run that does not write the file; an invalid value for an entry removed.
+    std::map<QString, QVariant> m_held;
 };
 
 }  // namespace quon

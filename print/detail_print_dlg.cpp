@@ -1,5 +1,6 @@
 #include "print/detail_print_dlg.h"
 
+#include "print/print_file_check.h"
 #include "print/prt_graph.h"
 #include "resources/string_table.h"
 
@@ -17,7 +18,8 @@ constexpr int kIdsDisplay = 28012;
 
 }  // namespace
 
-CDetailPrintDlg::CDetailPrintDlg(QPrinter* printer, CPrtGraph& engine, const SelectionCursors& cursors, QWidget* parent)
+CDetailPrintDlg::CDetailPrintDlg(QPrinter* printer, CPrtGraph& engine, const SelectionCursors& cursors, QWidget* parent,
+                                 IMessageSink* messages)
     : QPrintDialog(printer, parent), m_engine(engine), m_cursors(cursors)
 {
     setWindowTitle(tr("Waveform Detail Print"));
@@ -63,6 +65,7 @@ CDetailPrintDlg::CDetailPrintDlg(QPrinter* printer, CPrtGraph& engine, const Sel
         ShowSelection();
     });
     connect(m_meta, &QPushButton::clicked, this, &CDetailPrintDlg::OnMetaFiles);
+    CheckPrintFileFirst(*this, messages);
     LoadSelection();
 }
 

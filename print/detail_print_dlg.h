@@ -17,11 +17,14 @@ class QPushButton;
 namespace quon {
 
 class CPrtGraph;
+class IMessageSink;
 
 class CDetailPrintDlg : public QPrintDialog {
     Q_OBJECT
 public:
-    CDetailPrintDlg(QPrinter* printer, CPrtGraph& engine, const SelectionCursors& cursors, QWidget* parent = nullptr);
+    // `messages` hears why a PDF file's name was refused (a message box when null).
+    CDetailPrintDlg(QPrinter* printer, CPrtGraph& engine, const SelectionCursors& cursors, QWidget* parent = nullptr,
+                    IMessageSink* messages = nullptr);
 
     // The XY window turns metafiles off for more than 1,000,000 shown pairs x samples.
     void SetMetaFilesAllowed(bool allowed);

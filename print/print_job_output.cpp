@@ -105,7 +105,7 @@ std::string CPrintJobOutput::FailureText() const
     constexpr int kIdsPrinterRefused = 28090;
     std::string reason = m_reason;
     if (reason.empty())
-        reason = WriteFailureReason(m_file.Error() != 0 ? m_file.Error() : m_file.PipeError());
+        reason = m_file.Error() != 0 ? WriteFailureReason(m_file.Failure()) : WriteFailureReason(m_file.PipeError());
     // A printer job's own file that failed is no printer's refusal: the reason goes with the message.
     if (m_target.isEmpty())
         return reason.empty() ? LoadString(kIdsPrinterRefused) : LoadString(kIdsPrinterRefused) + "\n\n" + reason;

@@ -234,7 +234,7 @@ bool CPrtGraph::DoPrintDialog(QPrinter& printer, const DetailPrintDialogArgs& ar
     cursors.bShown = args.bShown;
     cursors.aPosition = args.aPosition;
     cursors.bPosition = args.bPosition;
-    CDetailPrintDlg dialog(&printer, *this, cursors, parent);
+    CDetailPrintDlg dialog(&printer, *this, cursors, parent, &m_messages);
     dialog.SetMetaFilesAllowed(args.metaFilesAllowed);
     dialog.SetProposedName(args.proposedName);
     dialog.SetAskMetaFileName(m_askMetaFileName);

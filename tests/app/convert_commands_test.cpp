@@ -32,10 +32,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace quon::test {
 namespace {
@@ -489,6 +491,30 @@ TEST_F(BatchCommandTest, TakenNamesGetTheNextFreeNumber)
     EXPECT_TRUE(messages_.texts.empty());
     EXPECT_EQ(app_->Settings().CsvSaveFolder, out);
     EXPECT_EQ(app_->Settings().WaveLoadFolder, dir_.path().toStdString());
+}
+
+// A name under which a link lies, also one that leads nowhere, was taken for a free one: the batch wrote
+// through a link of the user's own onto the name it leads to, and onto another user's link it failed. Such
+// a name is taken; the batch goes on to the next number.
+TEST_F(BatchCommandTest, ANameWithALinkUnderItIsNoFreeName)
+{
+    Write("X.MEM", Fixture6121("MEM"));
+    const std::string out = Path("out");
+    QDir().mkpath(QString::fromStdString(out));
+    std::filesystem::create_symlink("elsewhere.csv", out + "/X.CSV");
+    std::filesystem::create_symlink("gone/nowhere.csv", out + "/X-000.CSV");
+    // Another user's, where the test may make one.
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::lchown((out + "/X-000.CSV").c_str(), 4242, 4242), 0);
+    }
+    app_->Settings().CsvSaveFormat = CsvFormatBinary;
+    Answer({"X.MEM"}, out, 0);
+    QTest::keyClick(frame_, Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(ReadText(out + "/X-001.CSV"), ConversionFixtureMemText(Path("X.MEM")));
+    EXPECT_FALSE(std::filesystem::exists(out + "/elsewhere.csv"));
+    for (const char* link : {"/X.CSV", "/X-000.CSV"})
+        EXPECT_TRUE(std::filesystem::is_symlink(out + link)) << link;
+    EXPECT_TRUE(messages_.texts.empty()) << messages_.texts.front();
 }
 
 TEST_F(BatchCommandTest, TextFormatsWriteTxtFiles)

@@ -354,7 +354,8 @@ TEST_F(InPlaceWriteTest, AFolderSwappedForALinkDuringTheWriteKeepsItInTheFolderI
 }
 
 // Another user's file that this user may write but not read: its content could not be kept while the new
-// one went in, so it is left as it was, and the save says why rather than "Permission denied".
+// one went in, so it is left as it was, and the save says why rather than "Permission denied", before
+// anything is written for it.
 TEST_F(InPlaceWriteTest, AFileThatMayBeWrittenButNotReadIsLeftWithItsReason)
 {
     if (::geteuid() != 0)
@@ -366,11 +367,9 @@ TEST_F(InPlaceWriteTest, AFileThatMayBeWrittenButNotReadIsLeftWithItsReason)
     ASSERT_EQ(RunChild(true, [&] {
                   AllowUnnamedFiles(true);
                   CReplaceFile file;
-                  if (!file.Create(target) || !file.Write("new content\n"))
+                  if (file.Create(target))
                       return 1;
-                  if (file.Close())
-                      return 2;
-                  return WriteFailureReason(file.LastErrno()).find("may be written but not read") != std::string::npos ? 0 : 3;
+                  return WriteFailureReason(file.Failure()).find("may be written but not read") != std::string::npos ? 0 : 3;
               }),
               0);
     EXPECT_EQ(ReadFile(target), "old content\n");

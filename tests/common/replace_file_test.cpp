@@ -1,4 +1,5 @@
 #include "common/replace_file.h"
+#include "support/another_user.h"
 #include "support/full_disk.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace quon {
@@ -532,22 +534,10 @@ std::vector<std::string> NamesIn(const std::filesystem::path& folder)
     return names;
 }
 
-// Runs `save` in a child process of user 4242, group 4242 and the supplementary `groups`: a second user of
-// the machine. The child's answer (0 for success), or -1 where it could not become that user or did not end
-// by itself.
+// Runs `save` as user 4242 (test::RunAsAnotherUser).
 int SaveAsAnotherUser(const std::vector<gid_t>& groups, const std::function<int()>& save)
 {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::setgroups(groups.size(), groups.data()) != 0 || ::setresgid(4242, 4242, 4242) != 0 ||
-            ::setresuid(4242, 4242, 4242) != 0)
-            ::_exit(100);
-        ::_exit(save());
-    }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status) == 100 ? -1 : WEXITSTATUS(status);
+    return test::RunAsAnotherUser(groups, save);
 }
 
 // Saving over another user's file as root (a link onto a user's file included) made it root's: its owner
@@ -787,86 +777,210 @@ TEST_F(ReplaceFileTest, ASweepOpensNoFifoOrDeviceUnderATemporaryName)
     }
 }
 
+// Who made a link or owns a folder, as the writer sees it; the uid it has for a writer that is root or a
+// plain user (4242).
+enum class Who { Writer, Other, Third, Root };
+
+uid_t UidOf(Who who, bool rootWrites)
+{
+    switch (who) {
+    case Who::Writer: return rootWrites ? 0 : 4242;
+    case Who::Other: return rootWrites ? 4242 : 4244;
+    case Who::Third: return rootWrites ? 4244 : 4245;
+    case Who::Root: return 0;
+    }
+    return 0;
+}
+
 // A link under the target's name that somebody else made: another user of a folder both may write pointed
-// the name at a private file of the writer's (for root, at any file), and the write replaced that file. A
-// link is followed only where the writer or the folder's owner made it; anyone else's is neither followed
-// nor replaced, and the reason names the link and its owner.
-TEST_F(ReplaceFileTest, OnlyTheWritersOrTheFolderOwnersLinkIsFollowed)
+// the name at a private file of the writer's (for root, at any file), and the write replaced that file. The
+// folder's owner was trusted as the system trusts root in a sticky folder, although an ordinary user's folder
+// that others may write (a home, a group's project folder, a drop folder) makes the owner just another user.
+// A link is followed only where the writer or root made it, at every link of a chain; anyone else's is
+// neither followed nor replaced, and the reason names the link and its owner. Written as root and as a plain
+// user, under a view-settings name and a typed conversion name, with relative and absolute links.
+TEST_F(ReplaceFileTest, OnlyTheWritersOrRootsLinkIsFollowed)
 {
     if (::geteuid() != 0)
-        GTEST_SKIP() << "links of other users can be made only by root";
-    const uid_t self = ::geteuid();
+        GTEST_SKIP() << "links of other users can be made only by root, and the plain user's write runs as uid 4242";
     struct Case {
         const char* what;
-        uid_t folderOwner;
-        std::vector<uid_t> chain;  // the owners of the links from the name on; the last leads to the notes
-        bool followed;
+        Who folderOwner;
+        std::vector<Who> chain;  // the owners of the links from the name on; the last leads to the notes
+        int refused;             // the link of the chain refused; -1 where the write follows it
     };
     const Case cases[] = {
-        {"another user's link in the writer's folder", self, {4242}, false},
-        {"the writer's own link", self, {self}, true},
-        {"the folder owner's link", 4242, {4242}, true},
-        {"another user's link in a third user's folder", 4244, {4242}, false},
-        {"the writer's link to another user's link", self, {self, 4242}, false},
+        {"another user's link in the writer's folder", Who::Writer, {Who::Other}, 0},
+        {"the writer's own link", Who::Writer, {Who::Writer}, -1},
+        {"the folder owner's link", Who::Other, {Who::Other}, 0},
+        {"another user's link in a third user's folder", Who::Third, {Who::Other}, 0},
+        {"root's link", Who::Other, {Who::Root}, -1},
+        {"the writer's link to another user's link", Who::Writer, {Who::Writer, Who::Other}, 1},
+        {"another user's link to the writer's link", Who::Writer, {Who::Other, Who::Writer}, 0},
+        {"the folder owner's link to the writer's link", Who::Other, {Who::Other, Who::Writer}, 0},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_ / "shared");
-        ASSERT_EQ(::chown((dir_ / "shared").c_str(), c.folderOwner, c.folderOwner), 0);
-        ASSERT_EQ(::chmod((dir_ / "shared").c_str(), 0777), 0);
-        Put("notes.txt", "private notes");
-        ASSERT_EQ(::chmod(Path("notes.txt").c_str(), 0600), 0);
-        // shared/out.csv -> shared/link1 -> ... -> ../notes.txt
-        for (std::size_t i = 0; i < c.chain.size(); ++i) {
-            const std::string name = i == 0 ? "shared/out.csv" : "shared/link" + std::to_string(i);
-            const std::string to = i + 1 == c.chain.size() ? "../notes.txt" : "link" + std::to_string(i + 1);
-            std::filesystem::create_symlink(to, Path(name));
-            ASSERT_EQ(::lchown(Path(name).c_str(), c.chain[i], c.chain[i]), 0);
+    ASSERT_EQ(::chmod(dir_.c_str(), 0777), 0);
+    for (const bool rootWrites : {true, false}) {
+        for (const char* name : {"rec_MEM.HPS", "out.csv"}) {
+            for (const bool absolute : {false, true}) {
+                for (const Case& c : cases) {
+                    SCOPED_TRACE(std::string(rootWrites ? "root, " : "a plain user, ") + name + (absolute ? ", absolute links, " : ", relative links, ") + c.what);
+                    std::filesystem::remove_all(dir_ / "shared");
+                    std::filesystem::create_directories(dir_ / "shared");
+                    const uid_t folderOwner = UidOf(c.folderOwner, rootWrites);
+                    ASSERT_EQ(::chown((dir_ / "shared").c_str(), folderOwner, folderOwner), 0);
+                    ASSERT_EQ(::chmod((dir_ / "shared").c_str(), 0777), 0);
+                    const uid_t writer = UidOf(Who::Writer, rootWrites);
+                    ASSERT_TRUE(PutAs(Path("notes.txt"), "private notes", writer, writer, 0600));
+                    // shared/<name> -> shared/link1 -> ... -> ../notes.txt
+                    const auto linkPath = [&](std::size_t i) { return i == 0 ? Path(std::string("shared/") + name) : Path("shared/link" + std::to_string(i)); };
+                    for (std::size_t i = 0; i < c.chain.size(); ++i) {
+                        const bool last = i + 1 == c.chain.size();
+                        std::string to = last ? "../notes.txt" : "link" + std::to_string(i + 1);
+                        if (absolute)
+                            to = last ? Path("notes.txt") : linkPath(i + 1);
+                        std::filesystem::create_symlink(to, linkPath(i));
+                        const uid_t owner = UidOf(c.chain[i], rootWrites);
+                        ASSERT_EQ(::lchown(linkPath(i).c_str(), owner, owner), 0);
+                    }
+                    const std::string target = linkPath(0);
+                    const std::string refused = c.refused < 0 ? std::string() : linkPath(static_cast<std::size_t>(c.refused));
+                    const std::string refusedOwner = c.refused < 0 ? std::string() : "uid " + std::to_string(UidOf(c.chain[static_cast<std::size_t>(c.refused)], rootWrites));
+                    // 0: written; 20: refused as another user's link, the reason naming the link and its owner.
+                    const auto write = [&] {
+                        CReplaceFile file;
+                        if (!file.Create(target)) {
+                            const std::string reason = WriteFailureReason(file.Failure());
+                            return file.Failure().IsOthersLink() && reason.find(refused) != std::string::npos &&
+                                           reason.find(refusedOwner) != std::string::npos
+                                       ? 20
+                                       : 1;
+                        }
+                        return file.Write("new") && file.Close() ? 0 : 2;
+                    };
+                    const int answer = rootWrites ? write() : SaveAsAnotherUser({4242}, write);
+                    EXPECT_EQ(answer, c.refused < 0 ? 0 : 20);
+                    EXPECT_EQ(Read("notes.txt"), c.refused < 0 ? "new" : "private notes");
+                    EXPECT_TRUE(std::filesystem::is_symlink(target));
+                    EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"notes.txt", "shared"}));
+                }
+            }
         }
-        CReplaceFile file;
-        const bool created = file.Create(Path("shared/out.csv"));
-        EXPECT_EQ(created, c.followed);
-        if (created) {
-            ASSERT_TRUE(file.Write("new"));
-            ASSERT_TRUE(file.Close());
-            EXPECT_EQ(Read("notes.txt"), "new");
-        } else {
-            EXPECT_TRUE(IsForeignLinkError(file.LastErrno())) << file.LastErrno();
-            const std::string refused = Path(c.chain.size() == 1 ? "shared/out.csv" : "shared/link1");
-            const std::string reason = WriteFailureReason(file.LastErrno());
-            EXPECT_NE(reason.find("uid 4242"), std::string::npos) << reason;
-            EXPECT_NE(reason.find(refused), std::string::npos) << reason;
-            EXPECT_EQ(Read("notes.txt"), "private notes");
-        }
-        EXPECT_TRUE(std::filesystem::is_symlink(Path("shared/out.csv")));
-        EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"notes.txt", "shared"}));
     }
 }
 
-// The same for a plain user: the writer 4242, another user's (4244's) link onto the writer's own file in a
-// folder open to both.
-TEST_F(ReplaceFileTest, APlainUsersWriteFollowsNoOtherUsersLink)
+// What another user of the folder does at one step of a replace: renames `from` onto `onto`, once.
+struct RenameAtStep {
+    ReplaceStep step = ReplaceStep::LinkJudged;
+    std::string from;
+    std::string onto;
+};
+RenameAtStep renameAtStep;
+
+void RenameOnceAtStep(ReplaceStep step, const std::string& path)
+{
+    RenameAtStep& r = renameAtStep;
+    if (step != r.step || path != r.onto || r.from.empty())
+        return;
+    ::rename(r.from.c_str(), r.onto.c_str());
+    r.from.clear();
+}
+
+class ReplaceProbe {
+public:
+    explicit ReplaceProbe(void (*probe)(ReplaceStep, const std::string&)) { SetReplaceProbe(probe); }
+    ~ReplaceProbe() { SetReplaceProbe(nullptr); }
+    ReplaceProbe(const ReplaceProbe&) = delete;
+    ReplaceProbe& operator=(const ReplaceProbe&) = delete;
+};
+
+// A link's owner was judged by one lookup of its name and its text read by another: another user who may
+// write the folder swapped the user's own link for one of theirs in between (a rename in a loop), and the
+// write, or the save dialog's check, followed theirs onto a private file. The link read is the link judged:
+// the write goes where the user's own link led, or is refused, never where the other's leads.
+TEST_F(ReplaceFileTest, ALinkSwappedAfterItsOwnerWasJudgedIsNeverFollowed)
 {
     if (::geteuid() != 0)
-        GTEST_SKIP() << "the write runs as another user, and links of two other users are made, which only root can do";
-    ASSERT_EQ(::chmod(dir_.c_str(), 0777), 0);
-    for (const uid_t linkOwner : {uid_t{4244}, uid_t{4242}}) {
-        SCOPED_TRACE(linkOwner == 4242 ? "the writer's own link" : "another user's link");
-        ASSERT_TRUE(PutAs(Path("notes.txt"), "private notes", 4242, 4242, 0600));
-        std::filesystem::remove(Path("out.csv"));
-        std::filesystem::create_symlink("notes.txt", Path("out.csv"));
-        ASSERT_EQ(::lchown(Path("out.csv").c_str(), linkOwner, linkOwner), 0);
-        const std::string target = Path("out.csv");
-        const int answer = SaveAsAnotherUser({4242}, [&] {
+        GTEST_SKIP() << "a link of another user's can be made only by root";
+    const ReplaceProbe probe(RenameOnceAtStep);
+    for (const bool write : {true, false}) {
+        SCOPED_TRACE(write ? "the write" : "the save dialog's check");
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_ / "shared");
+        ASSERT_EQ(::chmod((dir_ / "shared").c_str(), 0777), 0);
+        Put("notes.txt", "private notes");
+        Put("mine.csv", "old");
+        std::filesystem::create_symlink("../mine.csv", Path("shared/out.csv"));
+        std::filesystem::create_symlink("../notes.txt", Path("shared/theirs"));
+        ASSERT_EQ(::lchown(Path("shared/theirs").c_str(), 4242, 4242), 0);
+        // The user's own link is judged; another user's takes its name before it is read.
+        renameAtStep = {ReplaceStep::LinkJudged, Path("shared/theirs"), Path("shared/out.csv")};
+        if (write) {
             CReplaceFile file;
-            if (!file.Create(target))
-                return IsForeignLinkError(file.LastErrno()) ? 20 : 1;
-            return file.Write("new") && file.Close() ? 0 : 2;
-        });
-        EXPECT_EQ(answer, linkOwner == 4242 ? 0 : 20);
-        EXPECT_EQ(Read("notes.txt"), linkOwner == 4242 ? "new" : "private notes");
-        EXPECT_TRUE(std::filesystem::is_symlink(target));
+            ASSERT_TRUE(file.Create(Path("shared/out.csv")));
+            ASSERT_TRUE(file.Write("new"));
+            ASSERT_TRUE(file.Close());
+            EXPECT_EQ(Read("mine.csv"), "new");
+        } else {
+            std::string target;
+            EXPECT_FALSE(ResolveReplaceTarget(Path("shared/out.csv"), target));
+            EXPECT_EQ(target, Path("shared/../mine.csv"));
+        }
+        EXPECT_TRUE(renameAtStep.from.empty()) << "the link was not swapped";
+        EXPECT_EQ(Read("notes.txt"), "private notes");
+    }
+}
+
+// An access control list as the system stores it: the owner rw, user `user` with `perm`, the group r, mask
+// rw, others nothing.
+std::string AclBytes(std::uint32_t user, std::uint16_t perm)
+{
+    const std::uint32_t entries[][2] = {
+        {0x01 | 6u << 16, 0xffffffff}, {0x02 | std::uint32_t{perm} << 16, user}, {0x04 | 4u << 16, 0xffffffff},
+        {0x10 | 6u << 16, 0xffffffff}, {0x20, 0xffffffff}};
+    std::string bytes(4 + sizeof entries, '\0');
+    const std::uint32_t version = 2;
+    std::memcpy(bytes.data(), &version, 4);
+    std::memcpy(bytes.data() + 4, entries, sizeof entries);
+    return bytes;
+}
+
+std::string AclOf(const std::string& path)
+{
+    std::string value(4096, '\0');
+    const ssize_t n = ::getxattr(path.c_str(), "system.posix_acl_access", value.data(), value.size());
+    value.resize(n < 0 ? 0 : static_cast<std::size_t>(n));
+    return value;
+}
+
+// A replace read the access control list of the file it replaced by its name: whoever may write the folder
+// renamed a file of theirs whose list lets them in onto the name in that moment, and the user's new content
+// was installed with their list. The list comes from the file found when the replace began, or the save
+// fails; the other's list never.
+TEST_F(ReplaceFileTest, AFileRenamedOntoTheNameLendsTheNewFileNoneOfItsAccessList)
+{
+    const std::string old = AclBytes(4243, 4);
+    const std::string theirs = AclBytes(4242, 6);
+    Put("team.csv", "old");
+    Put("theirs.csv", "theirs");
+    ASSERT_EQ(::chmod(Path("team.csv").c_str(), 0640), 0);
+    ASSERT_EQ(::chmod(Path("theirs.csv").c_str(), 0660), 0);
+    if (::setxattr(Path("team.csv").c_str(), "system.posix_acl_access", old.data(), old.size(), 0) != 0 ||
+        ::setxattr(Path("theirs.csv").c_str(), "system.posix_acl_access", theirs.data(), theirs.size(), 0) != 0)
+        GTEST_SKIP() << "the temporary folder keeps no access control lists: " << std::strerror(errno);
+    renameAtStep = {ReplaceStep::AttributesNext, Path("theirs.csv"), Path("team.csv")};
+    const ReplaceProbe probe(RenameOnceAtStep);
+    CReplaceFile file;
+    ASSERT_TRUE(file.Create(Path("team.csv")));
+    ASSERT_TRUE(file.Write("new"));
+    const bool closed = file.Close();
+    EXPECT_TRUE(renameAtStep.from.empty()) << "nothing was renamed onto the name";
+    EXPECT_NE(AclOf(Path("team.csv")), theirs);
+    if (closed) {
+        EXPECT_EQ(Read("team.csv"), "new");
+        EXPECT_EQ(AclOf(Path("team.csv")), old);
+    } else {
+        EXPECT_EQ(Read("team.csv"), "theirs");
     }
 }
 

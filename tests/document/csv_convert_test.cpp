@@ -20,6 +20,7 @@
 #include "document/export_row_writer.h"
 #include "formats/header_cells.h"
 #include "document_fixture.h"
+#include "support/another_user.h"
 #include "support/conversion_fixture.h"
 #include "support/full_disk.h"
 #include "support/unfit_journal.h"
@@ -507,6 +508,37 @@ TEST_F(CsvConvertTest, OutputThatCannotBeCreatedFailsWithTheMessage)
         EXPECT_TRUE(host_.answers.texts.empty());
     }
     EXPECT_TRUE(std::filesystem::is_fifo(dir_.Path("fifo.csv")));
+}
+
+// Another user's file that the user may write but not read: the whole conversion ran and only then was the
+// file refused, in a message whose reason ran its two sentences together. It is refused before any row is
+// converted, with the reason after the path, and left as it was.
+TEST_F(CsvConvertTest, AFileThatMayBeWrittenButNotReadIsRefusedBeforeTheConversion)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the conversion runs as another user, which only root can become";
+    Open(Counting6121(3000));
+    const std::string target = dir_.Path("team.csv");
+    ASSERT_TRUE(WriteFile(target, Bytes{'o', 'l', 'd'}));
+    ASSERT_EQ(::chown(target.c_str(), 4243, 4242), 0);
+    ASSERT_EQ(::chmod(target.c_str(), 0620), 0);
+    ASSERT_EQ(::chmod(dir_.Path("").c_str(), 0777), 0);
+    const std::string told = "Failed to open the file.\n\n" + target +
+                             "\n\nThe file may be written but not read, so its content cannot be kept safe while it is "
+                             "written over";
+    // 0: refused at once, with that message; 1: converted; 2: refused after the rows were made; 3: told otherwise.
+    const int answer = RunAsAnotherUser({4242}, [&] {
+        CsvConvertInfo info;
+        info.OutputPath = target;
+        SelectStored(doc_.Header(0), info);
+        if (doc_.DoCsvConvert(info, 0, nullptr, true))
+            return 1;
+        if (host_.begun != 0)
+            return 2;
+        return host_.answers.texts == std::vector<std::string>{told} ? 0 : 3;
+    });
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(ReadText(target), "old");
 }
 
 TEST_F(CsvConvertTest, RealTimeRecordingReadsTwelveBitsAndTheHighByteForLogic)

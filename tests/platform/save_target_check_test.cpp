@@ -6,6 +6,7 @@
 #include "common/message_sink.h"
 #include "common/replace_file.h"
 #include "platform/save_target_check.h"
+#include "support/another_user.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -88,7 +89,7 @@ ReadOnlyAnswer CheckOnReadOnlyFileSystem(const std::string& folder, const std::s
         if (::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
             skip("mounting the tmpfs read-only");
         std::string target;
-        const int resolved = ResolveReplaceTarget(path, target);
+        const int resolved = ResolveReplaceTarget(path, target).Number;
         TextSink sink;
         const bool accepted = AcceptsSaveTarget(QString::fromStdString(path), sink);
         Send(fds[1], std::to_string(resolved) + "\n" + (accepted ? "1" : "0") + "\n" + sink.shown);
@@ -135,6 +136,31 @@ TEST(SaveTargetCheckTest, AFileOnAReadOnlyFileSystemIsRefusedWithThatReason)
     EXPECT_EQ(answer.resolved, EROFS);
     EXPECT_FALSE(answer.accepted);
     EXPECT_EQ(answer.shown, "Failed to open the file.\n\n" + folder + "/out.csv\n\n" + std::strerror(EROFS));
+}
+
+// A file of another user's that this user may write but not read was taken by the check, the question whether
+// to replace it was asked, and the save failed only once its work was done. The check refuses it with why.
+TEST(SaveTargetCheckTest, AFileThatMayBeWrittenButNotReadIsRefusedWithThatReason)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the check runs as another user, which only root can become";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_EQ(::chmod(dir.path().toLocal8Bit().constData(), 0777), 0);
+    const std::string path = dir.filePath(QStringLiteral("team.csv")).toStdString();
+    const int made = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0620);
+    ASSERT_GE(made, 0);
+    ::close(made);
+    ASSERT_EQ(::chown(path.c_str(), 4243, 4242), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0620), 0);
+    const std::string told = "Failed to open the file.\n\n" + path +
+                             "\n\nThe file may be written but not read, so its content cannot be kept safe while it is "
+                             "written over";
+    EXPECT_EQ(RunAsAnotherUser({4242}, [&] {
+                  TextSink sink;
+                  return !AcceptsSaveTarget(QString::fromStdString(path), sink) && sink.shown == told ? 0 : 1;
+              }),
+              0);
 }
 
 }  // namespace

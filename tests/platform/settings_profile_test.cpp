@@ -1,6 +1,7 @@
 #include "platform/settings_profile.h"
 
 #include "common/profile_values.h"
+#include "common/replace_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +11,11 @@
 
 #include <array>
 #include <cerrno>
+#include <functional>
 #include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace quon {
 namespace {
@@ -32,12 +37,12 @@ protected:
 TEST_F(SettingsProfileTest, FlushSaysWhenTheFileCannotBeWritten)
 {
     std::string where;
-    int error = -1;
+    WriteError error = -1;
     {
         SettingsProfile p("Quonview Test");
         p.WriteInt("Main", "Kept", 1);
         EXPECT_TRUE(p.Flush(where, error));
-        EXPECT_EQ(error, 0);
+        EXPECT_EQ(error.Number, 0);
     }
     QDir(m_dir.path()).removeRecursively();
     ASSERT_TRUE(QDir().mkpath(m_dir.path()));
@@ -50,7 +55,119 @@ TEST_F(SettingsProfileTest, FlushSaysWhenTheFileCannotBeWritten)
     p.WriteInt("Main", "Lost", 2);
     EXPECT_FALSE(p.Flush(where, error));
     EXPECT_EQ(where, p.FileName().toStdString());
-    EXPECT_EQ(error, ENOTDIR);
+    EXPECT_EQ(error.Number, ENOTDIR);
+}
+
+// Qt's settings write through any link under the file's name: where another user may change the folder that
+// holds it (or a folder above it, which they could swap), that user's link led the settings over a private
+// file of this user's. There the file is read but never written; what changes stays for the run, and Flush
+// says why, once, only where something changed. The user's own folders, and a sticky folder open to all
+// above them, are written as before; a settings folder not made yet in a folder open to all is not made,
+// since another user could make it first.
+TEST_F(SettingsProfileTest, NothingIsWrittenWhereAnotherUserMayChangeTheFolder)
+{
+    struct Case {
+        const char* what;
+        bool needsRoot;
+        std::function<void(const std::string& top, const std::string& folder)> open;
+        bool written;
+        int before = 1;  // the value the run finds
+    };
+    const Case cases[] = {
+        {"the user's own folders", false, [](const std::string&, const std::string&) {}, true},
+        {"the settings' folder open to everyone's writes", false,
+         [](const std::string&, const std::string& folder) { ::chmod(folder.c_str(), 0777); }, false},
+        {"the folder above open to everyone's writes", false,
+         [](const std::string& top, const std::string&) { ::chmod(top.c_str(), 0777); }, false},
+        {"a sticky folder open to everyone above", false,
+         [](const std::string& top, const std::string&) { ::chmod(top.c_str(), 01777); }, true},
+        {"the settings' folder sticky and open to everyone", false,
+         [](const std::string&, const std::string& folder) { ::chmod(folder.c_str(), 01777); }, false},
+        {"the settings' folder not made yet, in a sticky folder open to everyone", false,
+         [](const std::string& top, const std::string& folder) {
+             QDir(QString::fromStdString(folder)).removeRecursively();
+             ::chmod(top.c_str(), 01777);
+         },
+         false, 0},
+        {"another user's folder above", true,
+         [](const std::string& top, const std::string&) { ASSERT_EQ(::chown(top.c_str(), 4242, 4242), 0); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsRoot && ::geteuid() != 0)
+            continue;
+        QTemporaryDir top;
+        ASSERT_TRUE(top.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, top.path());
+        const std::string folder = top.filePath("TAVIK Corporation").toStdString();
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+        ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+        std::string fileName;
+        {
+            SettingsProfile before("Quonview Test");
+            before.WriteInt("Main", "Kept", 1);
+            before.Sync();
+            fileName = before.FileName().toStdString();
+        }
+        c.open(top.path().toStdString(), folder);
+        ASSERT_FALSE(HasFatalFailure());
+        std::string where;
+        WriteError error = -1;
+        {
+            SettingsProfile p("Quonview Test");
+            EXPECT_EQ(p.GetInt("Main", "Kept", 0), c.before);
+            EXPECT_TRUE(p.Flush(where, error)) << "nothing changed, nothing to say";
+            p.WriteInt("Main", "Kept", 2);
+            p.WriteString("Main", "New", "x");
+            p.RemoveSection("Gone");
+            EXPECT_EQ(p.GetInt("Main", "Kept", 0), 2);
+            EXPECT_TRUE(p.HasEntry("Main", "New"));
+            EXPECT_EQ(p.Flush(where, error), c.written);
+            if (!c.written) {
+                EXPECT_EQ(where, fileName);
+                EXPECT_EQ(WriteFailureReason(error).substr(0, 45), "Another user may change this folder or a fold");
+                EXPECT_NE(WriteFailureReason(error).find(": /"), std::string::npos);
+            }
+        }
+        QSettings file(QString::fromStdString(fileName), QSettings::IniFormat);
+        EXPECT_EQ(file.value("Main/Kept").toInt(), c.written ? 2 : c.before);
+        ::chmod(top.path().toLocal8Bit().constData(), 0700);
+        ::chown(top.path().toLocal8Bit().constData(), ::geteuid(), ::getegid());
+    }
+}
+
+// Another user's link under the settings file's name, in a folder open to others: the settings went over
+// the private file it leads to.
+TEST_F(SettingsProfileTest, AnotherUsersLinkUnderTheNameIsNotWrittenThrough)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a link of another user's can be made only by root";
+    const std::string folder = m_dir.filePath("TAVIK Corporation").toStdString();
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+    ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+    const std::string notes = m_dir.filePath("notes.txt").toStdString();
+    {
+        QFile file(QString::fromStdString(notes));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("private notes");
+    }
+    ASSERT_EQ(::chmod(notes.c_str(), 0600), 0);
+    const std::string link = folder + "/Quonview Test.conf";
+    ASSERT_EQ(::symlink(notes.c_str(), link.c_str()), 0);
+    ASSERT_EQ(::lchown(link.c_str(), 4242, 4242), 0);
+    std::string where;
+    WriteError error;
+    {
+        SettingsProfile p("Quonview Test");
+        ASSERT_EQ(p.FileName().toStdString(), link);
+        p.WriteInt("Main", "Lost", 1);
+        p.Sync();
+        EXPECT_FALSE(p.Flush(where, error));
+    }
+    QFile file(QString::fromStdString(notes));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().toStdString(), "private notes");
+    EXPECT_EQ(error.Path, folder);
 }
 
 TEST_F(SettingsProfileTest, ValuesSurviveTheSettingsFile)

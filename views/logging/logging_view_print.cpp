@@ -3,6 +3,7 @@
 #include "views/logging/logging_view.h"
 
 #include "document/quon_doc.h"
+#include "print/print_file_check.h"
 #include "print/print_job_output.h"
 #include "print/print_preview_wnd.h"
 #include "resources/string_table.h"
@@ -67,6 +68,7 @@ void CLoggingView::FilePrint()
     }
     QPrintDialog dialog(&printer, this);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange);
+    CheckPrintFileFirst(dialog, frame_ ? frame_->Messages() : nullptr);
     dialog.setMinMax(1, std::max(1, print_->PageCount()));
     if (!RunDialog(dialog)) {
         print_->EndPrinting();

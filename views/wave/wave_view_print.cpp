@@ -222,7 +222,7 @@ void CWaveView::OnFilePrint(bool detail)
         DetailRun().RunPrintCommand(printer, args, this);
         return;
     }
-    CWavePrintDlg dialog(&printer, this);
+    CWavePrintDlg dialog(&printer, this, d_->messages_);
     if (runDialog ? !runDialog(dialog) : dialog.exec() != QDialog::Accepted)
         return;
     // The screen image on one sheet, through the same job as a detail print: the margins are the screen

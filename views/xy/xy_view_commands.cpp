@@ -538,7 +538,7 @@ void CXyView::OnFilePrint(bool detail)
         DetailRun().RunPrintCommand(printer, args, this);
         return;
     }
-    CWavePrintDlg dialog(&printer, this);
+    CWavePrintDlg dialog(&printer, this, messages_);
     if (runDialog ? !runDialog(dialog) : dialog.exec() != QDialog::Accepted)
         return;
     // The screen image on one sheet, through the same job as a detail print.
