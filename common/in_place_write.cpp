@@ -1,6 +1,7 @@
 #include "common/in_place_write.h"
 
 #include "common/byte_order.h"
+#include "common/file_range.h"
 #include "common/file_path.h"
 #include "common/unique_fd.h"
 #include "common/file_system_kind.h"
@@ -8,6 +9,7 @@
 #include "common/progress_sink.h"
 #include "common/replace_file.h"
 #include "common/trusted_beside.h"
+#include "common/user_name.h"
 
 #include <algorithm>
 #include <atomic>
@@ -21,7 +23,6 @@
 #include <vector>
 #include <dirent.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -114,40 +115,6 @@ std::uint64_t Fold(std::uint64_t sum, std::uint64_t block)
     return Mix(sum ^ block, 0x8ebc6af09c88c6e3ull) ^ block;
 }
 
-// ---- Reading and writing whole ranges ----
-
-bool ReadAt(int fd, std::uint8_t* to, std::size_t size, std::uint64_t at)
-{
-    for (std::size_t done = 0; done < size;) {
-        const ssize_t n = ::pread(fd, to + done, size - done, static_cast<off_t>(at + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = EIO;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-bool WriteAt(int fd, const std::uint8_t* from, std::size_t size, std::uint64_t at)
-{
-    for (std::size_t done = 0; done < size;) {
-        const ssize_t n = ::pwrite(fd, from + done, size - done, static_cast<off_t>(at + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 bool Sync(int fd, bool dataOnly)
 {
     if ((dataOnly ? ::fdatasync(fd) : ::fsync(fd)) != 0)
@@ -192,10 +159,10 @@ int CopyRange(int from, int to, std::uint64_t begin, std::uint64_t end, Hash&& h
     std::vector<std::uint8_t> chunk(kChunk);
     for (std::uint64_t at = begin; at < end;) {
         const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(end - at, kChunk));
-        if (!ReadAt(from, chunk.data(), want, at))
+        if (!ReadFileAt(from, at, {chunk.data(), want}))
             return errno;
         hash(chunk.data(), want);
-        if (to >= 0 && !WriteAt(to, chunk.data(), want, at))
+        if (to >= 0 && !WriteFileAt(to, at, {chunk.data(), want}))
             return errno;
         at += want;
         if (!progress(at))
@@ -286,7 +253,7 @@ bool ReadJournal(int fd, Journal& journal)
     struct stat st {};
     std::uint8_t head[kHeadSize];
     if (::fstat(fd, &st) != 0 || static_cast<std::uint64_t>(st.st_size) < kHeadSize + kJournalTrailer ||
-        !ReadAt(fd, head, kHeadSize, 0))
+        !ReadFileAt(fd, 0, {head, kHeadSize}))
         return false;
     const bool writing = std::memcmp(head, kWritingMagic, 8) == 0;
     journal.done = std::memcmp(head, kDoneMagic, 8) == 0;
@@ -306,20 +273,20 @@ bool ReadJournal(int fd, Journal& journal)
     if (static_cast<std::uint64_t>(st.st_size) != size)
         return false;
     journal.name.resize(length);
-    if (!ReadAt(fd, reinterpret_cast<std::uint8_t*>(journal.name.data()), length, kHeadSize))
+    if (!ReadFileAt(fd, kHeadSize, {reinterpret_cast<std::uint8_t*>(journal.name.data()), length}))
         return false;
     std::uint64_t sum = 0;
     std::vector<std::uint8_t> chunk(kChunk);
     for (std::uint64_t at = 8; at < size - kJournalTrailer;) {
         const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, size - kJournalTrailer - at));
-        if (!ReadAt(fd, chunk.data(), want, at))
+        if (!ReadFileAt(fd, at, {chunk.data(), want}))
             return false;
         for (std::size_t b = 0; b < want; b += kBlock)
             sum = Fold(sum, HashBlock(chunk.data() + b, std::min<std::size_t>(kBlock, want - b)));
         at += want;
     }
     std::uint8_t trailer[kJournalTrailer];
-    if (!ReadAt(fd, trailer, kJournalTrailer, size - kJournalTrailer) || LoadLittleEndian<std::uint64_t>(trailer) != sum)
+    if (!ReadFileAt(fd, size - kJournalTrailer, {trailer, kJournalTrailer}) || LoadLittleEndian<std::uint64_t>(trailer) != sum)
         return false;
     return journal.name.find('/') == std::string::npos && journal.name.find('\0') == std::string::npos &&
            journal.name != "." && journal.name != "..";
@@ -351,12 +318,7 @@ std::string JournalKey(const std::string& path, const struct stat& st)
 
 std::string UserText(uid_t uid)
 {
-    struct passwd entry {};
-    struct passwd* found = nullptr;
-    std::vector<char> buffer(16384);
-    std::string name;
-    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name)
-        name = found->pw_name;
+    const std::string name = UserNameOf(uid);
     return (name.empty() ? std::string() : name + ", ") + "uid " + std::to_string(uid);
 }
 
@@ -408,8 +370,8 @@ Fit JudgeFile(int out, std::uint64_t size, int copy, int journalFd, const Journa
         const std::size_t hashCount = firstBlock < newBlocks
                                           ? static_cast<std::size_t>(std::min<std::uint64_t>(kChunk / kBlock, newBlocks - firstBlock))
                                           : 0;
-        if (!ReadAt(out, file.data(), want, at) || !ReadAt(copy, old.data(), oldWant, at) ||
-            !ReadAt(journalFd, hashes.data(), hashCount * 8, journal.hashesAt + firstBlock * 8)) {
+        if (!ReadFileAt(out, at, {file.data(), want}) || !ReadFileAt(copy, at, {old.data(), oldWant}) ||
+            !ReadFileAt(journalFd, journal.hashesAt + firstBlock * 8, {hashes.data(), hashCount * 8})) {
             fit.fits = false;
             break;
         }
@@ -755,7 +717,7 @@ int WriteChecked(int from, const struct stat& made, int out, const struct stat& 
     std::uint64_t tailHash = 0;
     if (newSize > oldSize && oldSize % kBlock != 0) {
         std::vector<std::uint8_t> tail(static_cast<std::size_t>(std::min(newSize, oldSize / kBlock * kBlock + kBlock) - oldSize));
-        if (!ReadAt(from, tail.data(), tail.size(), oldSize))
+        if (!ReadFileAt(from, oldSize, {tail.data(), tail.size()}))
             return errno;
         tailHash = HashBlock(tail.data(), tail.size());
     }
@@ -827,7 +789,7 @@ int WriteChecked(int from, const struct stat& made, int out, const struct stat& 
                          name,
                          0};
     const std::vector<std::uint8_t> bytes = Serialize(record, fresh.each);
-    if (!WriteAt(journal, bytes.data(), bytes.size(), 0) || !Sync(journal, true))
+    if (!WriteFileAt(journal, 0, {bytes.data(), bytes.size()}) || !Sync(journal, true))
         error = errno;
     // Listed for the next start before the file is touched: a power cut forgets the run's own folders.
     if (error == 0)
@@ -865,7 +827,8 @@ int WriteChecked(int from, const struct stat& made, int out, const struct stat& 
     bool clear = true;
     if (error == 0) {
         RunProbe(CInPlaceWrite::Step::NewWritten);
-        if (!WriteAt(journal, reinterpret_cast<const std::uint8_t*>(kDoneMagic), sizeof kDoneMagic, 0) || !Sync(journal, true))
+        const std::span<const std::uint8_t> mark{reinterpret_cast<const std::uint8_t*>(kDoneMagic), sizeof kDoneMagic};
+        if (!WriteFileAt(journal, 0, mark) || !Sync(journal, true))
             error = errno != 0 ? errno : EIO;
         else
             RunProbe(CInPlaceWrite::Step::Completed);

@@ -1,6 +1,7 @@
 #include "common/state_folder.h"
 
 #include "common/file_path.h"
+#include "common/file_range.h"
 #include "common/unique_fd.h"
 
 #include <cerrno>
@@ -53,19 +54,6 @@ int OpenFolderPath(const std::string& path, bool make)
         return -1;
     const UniqueFd above(OpenFolderPath(parent, true));
     return above.Get() < 0 ? -1 : OpenOwnFolderAt(above.Get(), LastStepOf(path), true);
-}
-
-bool WriteWhole(int fd, std::span<const std::uint8_t> bytes)
-{
-    for (std::size_t done = 0; done < bytes.size();) {
-        const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 }  // namespace
@@ -167,7 +155,7 @@ bool ReplaceStateFile(int folder, const std::string& name, std::span<const std::
     int fd = ::openat(folder, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
-    bool written = WriteWhole(fd, bytes) && ::fdatasync(fd) == 0;
+    bool written = WriteFileAt(fd, 0, bytes) && ::fdatasync(fd) == 0;
     written = ::close(fd) == 0 && written && ::renameat(folder, temp.c_str(), folder, name.c_str()) == 0;
     if (!written) {
         ::unlinkat(folder, temp.c_str(), 0);

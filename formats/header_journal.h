@@ -33,6 +33,7 @@
 
 #include <sys/types.h>
 
+#include "common/file_range.h"
 #include "formats/header_block_store.h"
 #include "formats/journal_record.h"
 
@@ -120,9 +121,6 @@ private:
     int fd_;
 };
 
-// Whole-buffer reads and writes at a file offset, retried after interruptions and short transfers.
-bool ReadFileAt(int fd, std::uint64_t offset, std::span<std::uint8_t> bytes);
-bool WriteFileAt(int fd, std::uint64_t offset, std::span<const std::uint8_t> bytes);
 // Flushes the folder that holds `path`, so that a created or deleted entry is on disk.
 bool SyncFolderOf(const std::string& path);
 
