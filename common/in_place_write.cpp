@@ -3,6 +3,7 @@
 #include "common/byte_order.h"
 #include "common/file_range.h"
 #include "common/file_path.h"
+#include "common/same_file.h"
 #include "common/unique_fd.h"
 #include "common/file_system_kind.h"
 #include "common/in_place_write_record.h"
@@ -61,12 +62,6 @@ void RunProbe(CInPlaceWrite::Step step)
 {
     if (const auto run = probe.load())
         run(step);
-}
-
-
-bool SameFile(const struct stat& a, const struct stat& b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 std::string WithEnding(const std::string& name, std::string_view from, std::string_view to)

@@ -4,6 +4,7 @@
 #include "common/file_path.h"
 #include "common/in_place_write.h"
 #include "common/repeatable_runs.h"
+#include "common/same_file.h"
 #include "common/user_name.h"
 
 #include <algorithm>
@@ -107,11 +108,6 @@ int OpenUnnamedIn(int folder);
 
 // CreateLockedTemp for the name `name` in `folder`.
 int CreateLockedTempIn(int folder, const std::string& name, int flags, mode_t mode, int& fd);
-
-bool SameFile(const struct stat& a, const struct stat& b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
 
 std::mt19937_64& NameRandom()
 {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "common/replace_file.h"
+#include "common/same_file.h"
 #include "common/unique_fd.h"
 
 namespace quon {
@@ -79,11 +80,6 @@ std::string RandomSuffix()
     for (char& c : suffix)
         c = kLetters[pick(random)];
     return suffix;
-}
-
-bool SameFile(const struct stat& a, const struct stat& b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 // The names in the folder open as `folder`.
