@@ -659,24 +659,6 @@ void LetOwnerRead(int copy, const struct stat& old, mode_t mode)
     ::fsetxattr(copy, "system.posix_acl_access", bytes, sizeof bytes, 0);
 }
 
-// A new file `name` in the folder open as `folder`, never an existing one nor through a link, locked for
-// writing: 0 with its descriptor in `fd`, EEXIST where the name is taken or a sweep holds the file.
-int CreateLockedIn(int folder, const std::string& name, mode_t mode, int& fd)
-{
-    fd = ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    if (fd < 0)
-        return errno;
-    struct stat made {};
-    struct stat named {};
-    if (!LockTemp(fd) || ::fstat(fd, &made) != 0 || ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !SameFile(made, named)) {
-        ::close(fd);
-        fd = -1;
-        return EEXIST;
-    }
-    return 0;
-}
-
 // Lists `journalPath` in the user's record of writes under way, or takes it out; where the record's folder
 // is refused, the user is told once.
 void RecordWrite(const std::string& journalPath, bool pending)
@@ -723,7 +705,7 @@ int WriteChecked(int from, const struct stat& made, int out, const struct stat& 
     int copy = OpenUnnamedBeside(OpenFileName(folder) + "/" + name);
     if (copy < 0) {
         const int error = MakeNameBeside(target, copyTemp, [&copy, folder](const std::string& candidate) {
-            return CreateLockedIn(folder, NameInFolder(candidate), 0600, copy);
+            return CreateLockedTempIn(folder, NameInFolder(candidate), O_RDWR, 0600, copy);
         });
         if (error != 0)
             return error;
@@ -761,7 +743,8 @@ int WriteChecked(int from, const struct stat& made, int out, const struct stat& 
     std::string journalName;
     int journal = -1;
     error = MakeNameBeside(target, journalName, [mode, &journal, folder](const std::string& candidate) {
-        return CreateLockedIn(folder, WithEnding(NameInFolder(candidate), kTempNameEnding, kJournalEnding), mode, journal);
+        const std::string name = WithEnding(NameInFolder(candidate), kTempNameEnding, kJournalEnding);
+        return CreateLockedTempIn(folder, name, O_RDWR, mode, journal);
     });
     if (error != 0) {
         dropCopyTemp();

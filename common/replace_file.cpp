@@ -106,8 +106,6 @@ WriteError ResolveIn(const std::string& path, std::string& target, int& folder);
 // A file without a name in `folder`, as OpenUnnamedBeside makes one.
 int OpenUnnamedIn(int folder);
 
-// CreateLockedTemp for the name `name` in `folder`.
-int CreateLockedTempIn(int folder, const std::string& name, int flags, mode_t mode, int& fd);
 
 std::mt19937_64& NameRandom()
 {
@@ -354,8 +352,6 @@ int CreateLockedTemp(const std::string& name, int flags, mode_t mode, int& fd)
     return CreateLockedTempIn(AT_FDCWD, name, flags, mode, fd);
 }
 
-namespace {
-
 int CreateLockedTempIn(int folder, const std::string& name, int flags, mode_t mode, int& fd)
 {
     fd = ::openat(folder, name.c_str(), flags | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
@@ -374,6 +370,8 @@ int CreateLockedTempIn(int folder, const std::string& name, int flags, mode_t mo
     }
     return 0;
 }
+
+namespace {
 
 int OpenUnnamedIn(int folder)
 {

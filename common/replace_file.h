@@ -111,6 +111,8 @@ int MakeNameBeside(const std::string& target, std::string& temp, const std::func
 // and locks it: 0 with the descriptor in `fd`, EEXIST when the name is taken or a sweep is removing the file,
 // or the errno of the failure. For MakeNameBeside.
 int CreateLockedTemp(const std::string& name, int flags, mode_t mode, int& fd);
+// The same for the name `name` in the folder open as `folder`.
+int CreateLockedTempIn(int folder, const std::string& name, int flags, mode_t mode, int& fd);
 // Locks the file open as `fd` for writing (one without a name before it is given a temporary name); false
 // where the lock is held elsewhere or the file system has none.
 bool LockTemp(int fd);
