@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "common/file_range.h"
 #include "common/program_end.h"
 #include "common/replace_file.h"
 #include "document/binary_extract.h"
@@ -38,21 +39,7 @@ struct FdCloser {
 
 bool ExtractReadAt(int fd, void* buffer, std::size_t size, std::uint64_t offset)
 {
-    auto* p = static_cast<char*>(buffer);
-    while (size > 0) {
-        const ssize_t n = ::pread(fd, p, size, static_cast<off_t>(offset));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = EIO;
-            return false;
-        }
-        p += n;
-        size -= static_cast<std::size_t>(n);
-        offset += static_cast<std::uint64_t>(n);
-    }
-    return true;
+    return ReadFileAt(fd, offset, {static_cast<std::uint8_t*>(buffer), size});
 }
 
 void ReplaceCell(std::span<std::uint8_t> block, int n, const std::string& text)
