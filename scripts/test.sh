@@ -91,9 +91,10 @@ stage san-test
 ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-fuzz -LE whole --output-on-failure -j "$jobs" --timeout 900
 
 # The worker-thread tests, the measurement engines, the shared envelope, the text conversion's row
-# threads and block hand-over, the picture's column reduction, the XY plot's workers and the joins of
-# several buffers once more under ThreadSanitizer; only the plain C++ tests are built, without Qt, their
-# own sources unoptimised.
+# threads and block hand-over, the picture's column reduction, the XY plot's workers, the joins of
+# several buffers, and the write into an existing file in place beside the writer's own thread with the
+# putting back of one cut short, once more under ThreadSanitizer; only the plain C++ test programs that
+# hold these are built, without Qt, their own sources unoptimised.
 stage tsan-build
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUON_SANITIZE=thread \
       -DQUON_BUILD_GUI=OFF -DQUON_BUILD_BENCH=OFF -DQUON_UNITY_LIBS=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
@@ -107,6 +108,8 @@ tsan_tests='WorkerThread.*:CalcThreadTest.*:SrchTest.*:EnvelopeStoreTest.*:Conve
 tsan_tests+=':ColumnReductionTest.*:XyMaskPlot.*:ChunkDocTest.EveryThreadCount*:EngineModelTest.StatisticsSplit*:EngineModelTest.MaxAndMinSplit*'
 tsan_tests+=':LogicModelTest.LogicStatisticsSplit*:LogicModelTest.AUnitsChannels*:LogicModelTest.ARunCounting*'
 tsan_tests+=':ComposeTest.AJoinOfManyBuffers*:ComposeTest.FullDisk*'
+tsan_tests+=':InPlaceWriteTest.*:ReplaceFileTest.AFileWrittenInPlaceKeepsItsOldContentWhenTheDiskFills'
+tsan_tests+=':JoinFolderTest.TheNextStartPutsBackAFileAKilledProgramWroteInPlace'
 tsan_pattern="^($(sed 's/\./\\./g; s/\*/.*/g; s/:/|/g' <<<"$tsan_tests"))\$"
 QUON_ONE_PROCESS_FILTER="$tsan_tests" TSAN_OPTIONS=halt_on_error=1 \
       ctest --test-dir build-tsan --output-on-failure -j "$jobs" --timeout 300 -R "$tsan_pattern"
