@@ -111,7 +111,8 @@ tsan_tests='WorkerThread.*:CalcThreadTest.*:SrchTest.*:EnvelopeStoreTest.*:Conve
 tsan_tests+=':ColumnReductionTest.*:XyMaskPlot.*:ChunkDocTest.EveryThreadCount*:EngineModelTest.StatisticsSplit*:EngineModelTest.MaxAndMinSplit*'
 tsan_tests+=':LogicModelTest.LogicStatisticsSplit*:LogicModelTest.AUnitsChannels*:LogicModelTest.ARunCounting*'
 tsan_tests+=':ComposeTest.AJoinOfManyBuffers*:ComposeTest.FullDisk*'
-tsan_tests+=':InPlaceWriteTest.*:ReplaceFileTest.AFileWrittenInPlaceKeepsItsOldContentWhenTheDiskFills'
+tsan_tests+=':InPlaceWriteTest.*:InPlaceWriteSyncTest.*:CutShortWriteTest.*'
+tsan_tests+=':ReplaceFileTest.AFileWrittenInPlaceKeepsItsOldContentWhenTheDiskFills'
 tsan_tests+=':JoinFolderTest.TheNextStartPutsBackAFileAKilledProgramWroteInPlace'
 tsan_pattern="^($(sed 's/\./\\./g; s/\*/.*/g; s/:/|/g' <<<"$tsan_tests"))\$"
 QUON_ONE_PROCESS_FILTER="$tsan_tests" TSAN_OPTIONS=halt_on_error=1 \
