@@ -2,7 +2,10 @@
 // header with 4 MiB of samples: the open must not grow with the size of the sample area. And the first open
 // of a recording whose bytes are not in memory (a card just put in, a file not read since the machine
 // started), against plain reads of the bytes such an open must read: a recording under 1 MiB is read whole
-// to prove a later touch of it no change, a larger one at its two ends and at blocks spread between.
+// to prove a later touch of it no change, a larger one at its two ends and at blocks spread between. Where
+// the temporary folder keeps its files in memory (tmpfs) no page can leave the cache and every read is a
+// read from memory: the cold rows are then not measured, and the notes say why (TMPDIR names a folder on a
+// disk for them).
 #include "bench_host.h"
 #include "bench_result.h"
 #include "document/mapped_file.h"
@@ -11,6 +14,10 @@
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -213,16 +220,55 @@ void ReadHeaderBytes(benchmark::State& state)
     g_headerSeconds = total / static_cast<double>(reads);
 }
 
+// The share of the pages of the file open as `fd` that the page cache holds, as mincore tells it of a
+// mapping of the file; negative when it cannot be told.
+double CachedShare(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_size <= 0)
+        return -1;
+    const auto size = static_cast<std::size_t>(st.st_size);
+    void* mapping = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+    if (mapping == MAP_FAILED)
+        return -1;
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    std::vector<unsigned char> resident((size + page - 1) / page);
+    const bool told = ::mincore(mapping, size, resident.data()) == 0;
+    ::munmap(mapping, size);
+    if (!told)
+        return -1;
+    std::size_t cached = 0;
+    for (const unsigned char r : resident)
+        cached += r & 1u;
+    return static_cast<double>(cached) / static_cast<double>(resident.size());
+}
+
 // Drops the file's pages from the page cache (they are clean: the file was synced when written), so that
-// the next read comes from the disk.
-bool DropFromCache(const std::string& path)
+// the next read comes from the disk. Empty when the cache holds (almost) none of them afterwards, else why
+// the next read would not come from the disk.
+std::string DropFromCache(const std::string& path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return false;
-    const bool dropped = ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED) == 0;
+        return "the file could not be opened";
+    const bool asked = ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED) == 0;
+    const double left = asked ? CachedShare(fd) : -1;
+    struct statfs where {};
+    const bool inMemory = ::fstatfs(fd, &where) == 0 && (where.f_type == TMPFS_MAGIC || where.f_type == RAMFS_MAGIC);
     ::close(fd);
-    return dropped;
+    const std::string folder = " (" + std::filesystem::path(path).parent_path().string() + ")";
+    if (inMemory)
+        return "the temporary folder" + folder + " keeps its files in memory (tmpfs), whose pages never leave it: "
+               "set TMPDIR to a folder on a disk";
+    if (!asked)
+        return "posix_fadvise refused to drop the file's pages";
+    if (left < 0)
+        return "mincore could not tell which of the file's pages are in memory";
+    // A page or two may be read back at once by whatever else looks at the file.
+    if (left > 0.01)
+        return std::to_string(static_cast<int>(left * 100 + 0.5)) + "% of the file's pages stayed in memory after "
+               "the drop" + folder;
+    return {};
 }
 
 // The byte ranges a cold open reads: the whole file up to 1 MiB; beyond, its first and last 64 KiB and 32
@@ -243,6 +289,7 @@ std::vector<std::pair<std::uint64_t, std::uint64_t>> OpenReads(std::uint64_t siz
 struct ColdFigures {
     double open = 0;  // median seconds of the cold opens
     double read = 0;  // median seconds of the cold plain reads of the same bytes
+    std::string notMeasured;  // why, when the opens could not be made cold
 };
 ColdFigures g_coldTiny, g_coldBig;
 
@@ -256,8 +303,9 @@ void TimeColdOpens(benchmark::State& state, BigRecording& recording, ColdFigures
     BenchHost host;
     std::vector<double> opens, plain;
     for (auto _ : state) {
-        if (!DropFromCache(path)) {
-            state.SkipWithError("the file's pages could not be dropped from the cache");
+        if (std::string why = DropFromCache(path); !why.empty()) {
+            figures.notMeasured = why;
+            state.SkipWithError(("the file's pages could not be dropped from the page cache: " + why).c_str());
             return;
         }
         CQuonDoc doc(host);
@@ -271,7 +319,11 @@ void TimeColdOpens(benchmark::State& state, BigRecording& recording, ColdFigures
         doc.OnCloseDocument();
         opens.push_back(std::chrono::duration<double>(stop - start).count());
 
-        DropFromCache(path);
+        if (std::string why = DropFromCache(path); !why.empty()) {
+            figures.notMeasured = why;
+            state.SkipWithError(("the file's pages could not be dropped from the page cache: " + why).c_str());
+            return;
+        }
         start = Clock::now();
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         bool whole = fd >= 0;
@@ -287,7 +339,7 @@ void TimeColdOpens(benchmark::State& state, BigRecording& recording, ColdFigures
         plain.push_back(std::chrono::duration<double>(stop - start).count());
         state.SetIterationTime(opens.back());
     }
-    figures = {bench::Median(opens), bench::Median(plain)};
+    figures = {bench::Median(opens), bench::Median(plain), {}};
 }
 
 void ColdOpenTiny(benchmark::State& state)
@@ -302,6 +354,9 @@ void ColdOpenBig(benchmark::State& state)
 
 void ReportCold(const char* name, const ColdFigures& figures, const std::string& recording)
 {
+    if (!figures.notMeasured.empty())
+        bench::ReportNote(std::string(name) + ": not measured, the reads would not come from the disk: " +
+                          figures.notMeasured);
     if (figures.open <= 0 || figures.read <= 0)
         return;
     bench::ReportResult(name, figures.open / figures.read,

@@ -87,7 +87,9 @@ endfunction()
 # of its own, except with ONE_PROCESS: all tests of the program run in one process, once per ctest run as
 # the test <target>.results, and each ctest test reports its own result from that run
 # (cmake/gtest_one_process.sh). Only for plain
-# C++ programs whose tests change no process-wide state (locale, limits, switches of a library).
+# C++ programs whose tests change no process-wide state (locale, limits, switches of a library). A QT
+# program runs so too where ctest's environment holds QUON_QT_ONE_PROCESS=1 (the sanitizer stage of
+# scripts/test.sh), and each test alone otherwise (quon_qt_test_runs).
 # OPTIMISED: the program's own sources are compiled as the libraries are, even where the other test
 # programs' are not (QUON_TEST_OPTIONS): its tests run long loops of their own, such as reference models.
 # A few sources are compiled as one unit; ALONE names the sources that define a name another one defines
@@ -181,14 +183,38 @@ function(quon_test name)
              COMMAND "${PROJECT_SOURCE_DIR}/cmake/gtest_one_process.sh" ${results} $<TARGET_FILE:${name}> --all)
     # The whole run may take as long as all of its tests did one by one.
     set_tests_properties(${name}.results PROPERTIES FIXTURES_SETUP ${name}.results TIMEOUT 1800 LABELS ${label})
+    quon_whole_run_cost(${name} ${name}.results)
     set(one_process FIXTURES_REQUIRED ${name}.results)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${T_PLATFORM}" LABELS ${label} ${one_process}
-    DISCOVERY_TIMEOUT 60)
   if(T_QT)
-    quon_whole_run(${name} ${name}.whole ${T_PLATFORM})
+    quon_qt_test_runs(${name} "" ${T_PLATFORM})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${T_PLATFORM}" LABELS ${label} ${one_process}
+      DISCOVERY_TIMEOUT 60)
   endif()
+endfunction()
+
+# quon_qt_test_runs(<target> <suffix> <qpa>)
+# The ctest tests of a QT program on the Qt platform <qpa> (a screen of its own), their names ending in
+# <suffix>: each test of the program by its name, label "qt", and the program whole as
+# <target>.whole<suffix> (quon_whole_run). Each test runs alone, in a process of its own; where ctest's
+# environment holds QUON_QT_ONE_PROCESS=1, all of them run in one process instead, once as the test
+# <target>.results<suffix>, and each reports its result from that run (cmake/gtest_one_process.sh).
+function(quon_qt_test_runs name suffix platform)
+  set(emulator "${PROJECT_SOURCE_DIR}/cmake/gtest_one_process.sh;--when-asked;${CMAKE_CURRENT_BINARY_DIR}/${name}-results.xml")
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${emulator}")
+  add_test(NAME ${name}.results${suffix} COMMAND ${emulator} $<TARGET_FILE:${name}> --all)
+  set_tests_properties(${name}.results${suffix} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${platform}"
+                       FIXTURES_SETUP ${name}.results${suffix} TIMEOUT 1800 LABELS qt)
+  quon_whole_run_cost(${name} ${name}.results${suffix})
+  if(suffix)
+    set(suffix_option TEST_SUFFIX ${suffix})
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST ${suffix_option}
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${platform}" LABELS qt FIXTURES_REQUIRED ${name}.results${suffix}
+    DISCOVERY_TIMEOUT 60)
+  quon_whole_run(${name} ${name}.whole${suffix} ${platform})
 endfunction()
 
 # quon_whole_run(<target> <test name> <qpa>)
@@ -196,8 +222,19 @@ endfunction()
 # label "whole": a test that fails only after another one (a button left pressed, a window left open) fails
 # there. CI runs these in the gcc build (ctest -L whole) and each test alone in the sanitizer build.
 function(quon_whole_run name test platform)
-  add_test(NAME ${test} COMMAND ${name} --gtest_brief=1)
+  add_test(NAME ${test} COMMAND $<TARGET_FILE:${name}> --gtest_brief=1)
   set_tests_properties(${test} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${platform}" LABELS whole TIMEOUT 1800)
+  quon_whole_run_cost(${name} ${test})
+endfunction()
+
+# quon_whole_run_cost(<target> <test>)
+# A run of the whole program <target> as the ctest test named is started before shorter ones: its number of
+# sources stands for how long it runs, so that on few cores the longest run does not begin last and hold up
+# the end (ctest knows no times of its own in a fresh build folder).
+function(quon_whole_run_cost name test)
+  get_target_property(sources ${name} SOURCES)
+  list(LENGTH sources count)
+  set_tests_properties(${test} PROPERTIES COST ${count})
 endfunction()
 
 # quon_bench(<target> SOURCES <files> DEPS <targets>)

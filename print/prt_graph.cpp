@@ -31,6 +31,7 @@ namespace {
 constexpr int kIdsPressEsc = 28048;
 constexpr int kIdsManyMetaFiles = 28092;
 constexpr int kIdsDiskFull = 20118;
+constexpr int kIdsFailedToSave = 20120;
 
 QWidget* MainWindow()
 {
@@ -256,9 +257,11 @@ bool CPrtGraph::CloseMetaFile()
     int error = 0;
     if (bytes.isEmpty() || WriteEmfFile(m_metaPath, bytes, &error))
         return !bytes.isEmpty();
-    // A full disk is the folder's, whichever page met it.
+    // A full disk is the folder's, whichever page met it; any other failure is the file's, with the reason.
     if (IsDiskFullError(error))
         m_metaWriteFailure = WriteFailureText(LoadString(kIdsDiskFull), FolderHolding(m_metaPath), 0);
+    else
+        m_metaWriteFailure = WriteFailureText(LoadString(kIdsFailedToSave), m_metaPath, error);
     return false;
 }
 

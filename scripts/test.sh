@@ -74,31 +74,36 @@ grep -qx "opened $PWD/samples/demo.MEM load status 1" <<<"$started"
 # system's compiler (gcc on Debian), which has no precompiled Qt header to hide a missing include; then the
 # plain C++ test programs run here, against libraries optimised as the program's are, and each Qt test
 # program runs whole, all its tests in one process in their own order (ctest label "whole"), where a test
-# that leaves a button pressed or a window open fails the tests after it. Every test runs alone in the clang
-# build below too. A fault that shows with one compiler only (an order of evaluation that the language leaves
-# open, a read that one optimiser moves) fails in one of the two.
+# that leaves a button pressed or a window open fails the tests after it. The clang build below runs every
+# test again, in another order. A fault that shows with one compiler only (an order of evaluation that the
+# language leaves open, a read that one optimiser moves) fails in one of the two.
 stage gcc-test
 cmake --build build -j "$jobs"
-ctest --test-dir build -L plain --output-on-failure -j "$jobs" --timeout 900
-ctest --test-dir build -L whole --output-on-failure -j "$jobs"
+ctest --test-dir build -L '^(plain|whole)$' --output-on-failure -j "$jobs" --timeout 900
 
 # One clang build in build-fuzz, every library checked by AddressSanitizer and UndefinedBehaviorSanitizer
-# and instrumented for the fuzzer: every test program and every fuzz target. Every test runs there, each in
-# a process of its own (the whole runs are the gcc build's).
+# and instrumented for the fuzzer: every test program and every fuzz target. Every test runs there, all the
+# tests of a program in one process (QUON_QT_ONE_PROCESS=1: the Qt programs too, which ctest otherwise runs
+# a test a process), and ctest reports each by its name from that run. The tests run in an order shuffled
+# by a fixed seed, the same in every run: a test that passes only after the ones before it in the gcc
+# build's order, or fails only after others, fails here.
 stage san-build
 scripts/fuzz.sh --build
 stage san-test
-ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-fuzz -LE whole --output-on-failure -j "$jobs" --timeout 900
+QUON_QT_ONE_PROCESS=1 GTEST_SHUFFLE=1 GTEST_RANDOM_SEED=1 ASAN_OPTIONS=detect_leaks=0 \
+      ctest --test-dir build-fuzz -LE whole --output-on-failure -j "$jobs" --timeout 900
 
 # The worker-thread tests, the measurement engines, the shared envelope, the text conversion's row
-# threads and block hand-over, the picture's column reduction, the XY plot's workers and the joins of
-# several buffers once more under ThreadSanitizer; only the plain C++ tests are built, without Qt, their
-# own sources unoptimised.
+# threads and block hand-over, the picture's column reduction, the XY plot's workers, the joins of
+# several buffers, the write into an existing file in place beside the writer's own thread with the
+# putting back of one cut short, the asks of a recording's file off the window thread, and a card's
+# mount set for the header journals while other threads judge them, once more under ThreadSanitizer;
+# only the plain C++ test programs that hold these are built, without Qt, their own sources unoptimised.
 stage tsan-build
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUON_SANITIZE=thread \
       -DQUON_BUILD_GUI=OFF -DQUON_BUILD_BENCH=OFF -DQUON_UNITY_LIBS=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
       -DQUON_TEST_OPTIONS=-O0 >/dev/null
-cmake --build build-tsan -j "$jobs" --target test_common test_tools_core test_document \
+cmake --build build-tsan -j "$jobs" --target test_common test_tools_core test_document test_formats \
       test_views_wave_core test_views_xy_core
 stage tsan-test
 # One list of the threaded tests, as GoogleTest's filter (the programs that run all their tests in one
@@ -107,7 +112,10 @@ tsan_tests='WorkerThread.*:CalcThreadTest.*:SrchTest.*:EnvelopeStoreTest.*:Conve
 tsan_tests+=':ColumnReductionTest.*:XyMaskPlot.*:ChunkDocTest.EveryThreadCount*:EngineModelTest.StatisticsSplit*:EngineModelTest.MaxAndMinSplit*'
 tsan_tests+=':LogicModelTest.LogicStatisticsSplit*:LogicModelTest.AUnitsChannels*:LogicModelTest.ARunCounting*'
 tsan_tests+=':ComposeTest.AJoinOfManyBuffers*:ComposeTest.FullDisk*'
-tsan_tests+=':FileAsks.*'
+tsan_tests+=':InPlaceWriteTest.*:InPlaceWriteSyncTest.*:CutShortWriteTest.*'
+tsan_tests+=':ReplaceFileTest.AFileWrittenInPlaceKeepsItsOldContentWhenTheDiskFills'
+tsan_tests+=':JoinFolderTest.TheNextStartPutsBackAFileAKilledProgramWroteInPlace'
+tsan_tests+=':FileAsks.*:HeaderJournalOnACard.AMountSet*'
 tsan_pattern="^($(sed 's/\./\\./g; s/\*/.*/g; s/:/|/g' <<<"$tsan_tests"))\$"
 QUON_ONE_PROCESS_FILTER="$tsan_tests" TSAN_OPTIONS=halt_on_error=1 \
       ctest --test-dir build-tsan --output-on-failure -j "$jobs" --timeout 300 -R "$tsan_pattern"

@@ -44,8 +44,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -857,6 +859,24 @@ TEST_F(WaveDetailPrint, MetaFilesButtonWritesOnePageAFile)
     // Nothing was printed instead.
     EXPECT_FALSE(QFile::exists(dir.filePath("wave.pdf")));
     EXPECT_TRUE(messages.texts.empty());
+}
+
+// A name typed into a folder that does not exist said only that no metafile device context could be made,
+// without the file or why: the save names the file it could not write and the system's reason.
+TEST_F(WaveDetailPrint, MetaFilesIntoAMissingFolderNameTheFileAndTheReason)
+{
+    fileAnswer = "missing/wave.emf";
+    onModal = [](QWidget* modal) {
+        auto* dialog = qobject_cast<CDetailPrintDlg*>(modal);
+        ASSERT_TRUE(dialog) << modal->metaObject()->className();
+        dialog->MetaFilesButton()->click();
+    };
+    ASSERT_TRUE(Pick("&File/Waveform &Detail Print/&Print..."));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !messages.texts.empty(); }));
+    EXPECT_EQ(messages.texts, std::vector<std::string>{"Failed to save.\n\n" + dir.filePath("missing/wave(1).emf").toStdString() +
+                                                       "\n\n" + std::strerror(ENOENT)});
+    EXPECT_FALSE(QFile::exists(dir.filePath("missing")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("wave.pdf")));
 }
 
 // "Meta files..." of a recording of millions of pages began writing them, a file a page and hundreds of

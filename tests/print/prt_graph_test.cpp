@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 
 namespace quon {
@@ -165,10 +166,11 @@ TEST_F(PrtGraphTest, MetafilesAreNamedPerPageAndNeverOverwritten)
 
 TEST_F(PrtGraphTest, MetafileFailuresKeepTheirError)
 {
-    // A folder that does not exist cannot take the file.
+    // A folder that does not exist cannot take the file: the text names the file and why.
     engine.SetMetaFileName(Path("missing/wave.emf").toStdString());
     EXPECT_FALSE(engine.SaveMetaFiles(nullptr, info, header, {}, PrintJobWave));
-    EXPECT_EQ(engine.GetErrorMessage(), "Failed to create metafile device context.");
+    EXPECT_EQ(engine.GetErrorMessage(),
+              "Failed to save.\n\n" + Path("missing/wave(1).emf").toStdString() + "\n\n" + std::strerror(ENOENT));
 
     // A template file too large to be one: the job never begins, and the caller can still say why.
     QFile big(Path("big.txt"));
