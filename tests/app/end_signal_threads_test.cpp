@@ -49,11 +49,13 @@ std::set<std::string> Tasks()
     return tasks;
 }
 
-// A thread's name and blocked signals; false when it has ended meanwhile.
+// A thread's name and blocked signals; false when it has ended meanwhile. A thread that is being reaped
+// has let go of the process's signal state, and the system then reports every signal set of it empty
+// (and no threads): that is no mask it had.
 bool ReadThread(const std::string& task, std::string& name, std::uint64_t& blocked)
 {
     std::ifstream status("/proc/self/task/" + task + "/status");
-    bool haveName = false, haveBlocked = false;
+    bool haveName = false, haveBlocked = false, reaped = true;
     for (std::string line; std::getline(status, line);) {
         if (line.starts_with("Name:\t")) {
             name = line.substr(6);
@@ -61,9 +63,11 @@ bool ReadThread(const std::string& task, std::string& name, std::uint64_t& block
         } else if (line.starts_with("SigBlk:\t")) {
             std::istringstream(line.substr(8)) >> std::hex >> blocked;
             haveBlocked = true;
+        } else if (line.starts_with("Threads:\t")) {
+            reaped = line.substr(9).find_first_not_of("0\t ") == std::string::npos;
         }
     }
-    return haveName && haveBlocked;
+    return haveName && haveBlocked && !reaped;
 }
 
 bool BlocksEndSignals(std::uint64_t blocked)
