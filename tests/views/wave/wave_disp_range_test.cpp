@@ -6,6 +6,7 @@
 #include "support/modal_dialog.h"
 #include "views/common/wave_status_bar.h"
 #include "support/double_click.h"
+#include "views/common/core/wave_view_state.h"
 
 #include <QLabel>
 #include <QLineEdit>

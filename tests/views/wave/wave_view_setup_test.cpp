@@ -6,6 +6,7 @@
 #include "views/common/wave_status_bar.h"
 #include "document/quon_doc.h"
 #include "views/wave/core/wave_calc_settings.h"
+#include "views/common/core/wave_view_state.h"
 
 #include <QMenu>
 #include <QTimer>
