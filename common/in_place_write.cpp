@@ -305,10 +305,17 @@ void Tell(const std::string& key, std::string text)
         notices.pop_front();
 }
 
+// The journal's path and the identity and time of the journal file, as raw bytes: a key only compared, made
+// the same way whatever the values (the fuzz targets need the code a run reaches not to follow the clock).
 std::string JournalKey(const std::string& path, const struct stat& st)
 {
-    return path + "\n" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" +
-           std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + "\n";
+    std::string key = path + '\n';
+    const auto add = [&key](auto value) { key.append(reinterpret_cast<const char*>(&value), sizeof value); };
+    add(st.st_dev);
+    add(st.st_ino);
+    add(st.st_mtim.tv_sec);
+    add(st.st_mtim.tv_nsec);
+    return key + '\n';
 }
 
 std::string UserText(uid_t uid)
