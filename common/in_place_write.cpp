@@ -130,6 +130,16 @@ int SyncFolder(int folder)
     return 0;
 }
 
+// Removes `name` from the folder open as `folder` only while it still names the file open as `fd`: whoever
+// may write the folder may have put another file under it since.
+void RemoveIfStill(int folder, const std::string& name, int fd)
+{
+    struct stat open {};
+    struct stat named {};
+    if (::fstat(fd, &open) == 0 && ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(open, named))
+        ::unlinkat(folder, name.c_str(), 0);
+}
+
 // Cuts the file open as `fd` to `size` where it is not that size already; false (errno set) where the file
 // system refuses.
 bool CutTo(int fd, std::uint64_t size)
@@ -495,10 +505,6 @@ Outcome Recover(int dir, const std::string& folderPath, const std::string& journ
     const std::string copyPath = Joined(folderPath, copyName);
     // Told once for each journal, which a name alone does not tell apart.
     const std::string key = JournalKey(journalPath, open);
-    const auto clear = [&] {
-        ::unlinkat(dir, copyName.c_str(), 0);
-        ::unlinkat(dir, journalName.c_str(), 0);
-    };
     Journal journal;
     const bool read = ReadJournal(fd.Get(), journal);
     const std::string filePath = Joined(folderPath, read ? journal.name : std::string());
@@ -525,7 +531,7 @@ Outcome Recover(int dir, const std::string& folderPath, const std::string& journ
             return Outcome::Again;
         // The copy is named only after the journal is whole and before the file is touched: without it the
         // file never changed.
-        ::unlinkat(dir, journalName.c_str(), 0);
+        RemoveIfStill(dir, journalName, fd.Get());
         return Outcome::Cleared;
     }
     if (!read) {
@@ -537,8 +543,40 @@ Outcome Recover(int dir, const std::string& folderPath, const std::string& journ
              "\nCompare that copy with the file it was kept for and copy back what you need; then remove both.");
         return Outcome::Left;
     }
+    const bool numbersLast = InodeNumbersLast(dir);
+    // The copy is opened only as a plain file and never through a link, and taken only as the very copy the
+    // write made: its identity where the file system keeps one, its size and the hash of its bytes.
+    const UniqueFd copy(S_ISREG(copySeen.st_mode) ? ::openat(dir, copyName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC) : -1);
+    const auto clear = [&] {
+        if (copy.Get() >= 0)
+            RemoveIfStill(dir, copyName, copy.Get());
+        RemoveIfStill(dir, journalName, fd.Get());
+    };
+    const auto isTheCopy = [&] {
+        struct stat kept {};
+        if (copy.Get() < 0 || ::fstat(copy.Get(), &kept) != 0 || !SameFile(kept, copySeen) ||
+            !MayTrustBeside(kept, targetThere ? &target : nullptr) || static_cast<std::uint64_t>(kept.st_size) != journal.oldSize ||
+            (numbersLast && (static_cast<std::uint64_t>(kept.st_dev) != journal.copyDevice ||
+                             static_cast<std::uint64_t>(kept.st_ino) != journal.copyInode)))
+            return false;
+        BlockHashes hashes;
+        return CopyRange(copy.Get(), -1, 0, journal.oldSize,
+                         [&hashes](const std::uint8_t* bytes, std::size_t size) { hashes.Add(bytes, size); },
+                         [](std::uint64_t) { return true; }) == 0 &&
+               hashes.all == journal.copyHash;
+    };
     if (journal.done) {
-        clear();
+        // The write was whole; only its copy and journal are left to remove, and the copy only where it is
+        // the one the write made.
+        if (isTheCopy()) {
+            clear();
+        } else {
+            RemoveIfStill(dir, journalName, fd.Get());
+            Tell(key + "done notcopy",
+                 filePath + "\n\nA write into this file was completed, but the file under the name of the copy of "
+                 "its earlier content,\n" + copyPath + "\nis not that copy (another file has taken its name), so it "
+                 "was left as it is. Look at it, and remove it once you no longer need it.");
+        }
         return Outcome::Cleared;
     }
     if (!targetThere) {
@@ -546,29 +584,13 @@ Outcome Recover(int dir, const std::string& folderPath, const std::string& journ
                                                         "program may write, so nothing was put back.", copyPath, journalPath));
         return Outcome::Left;
     }
-    const bool numbersLast = InodeNumbersLast(dir);
     if (numbersLast && (static_cast<std::uint64_t>(target.st_dev) != journal.device ||
                         static_cast<std::uint64_t>(target.st_ino) != journal.inode)) {
         Tell(key + "swapped", LeftText(filePath, "Another file has taken its name since, so nothing was put "
                                                            "back into it.", copyPath, journalPath));
         return Outcome::Left;
     }
-    // The copy is opened only as a plain file and never through a link, and taken only as the very copy the
-    // write made: its identity where the file system keeps one, its size and the hash of its bytes.
-    const UniqueFd copy(S_ISREG(copySeen.st_mode) ? ::openat(dir, copyName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC) : -1);
-    struct stat kept {};
-    bool isCopy = copy.Get() >= 0 && ::fstat(copy.Get(), &kept) == 0 && SameFile(kept, copySeen) && MayTrustBeside(kept, &target) &&
-                  static_cast<std::uint64_t>(kept.st_size) == journal.oldSize &&
-                  (!numbersLast || (static_cast<std::uint64_t>(kept.st_dev) == journal.copyDevice &&
-                                    static_cast<std::uint64_t>(kept.st_ino) == journal.copyInode));
-    if (isCopy) {
-        BlockHashes hashes;
-        isCopy = CopyRange(copy.Get(), -1, 0, journal.oldSize,
-                           [&hashes](const std::uint8_t* bytes, std::size_t size) { hashes.Add(bytes, size); },
-                           [](std::uint64_t) { return true; }) == 0 &&
-                 hashes.all == journal.copyHash;
-    }
-    if (!isCopy) {
+    if (!isTheCopy()) {
         Tell(key + "notcopy",
              filePath + "\n\n" + kCutShortText + " The file under the name of the copy it kept,\n" + copyPath +
                  "\nis not that copy (another file has taken its name), so neither it nor the file was changed. Look "
@@ -791,9 +813,9 @@ int WriteChecked(int from, const struct stat& made, int out, const struct stat& 
         error = SyncFolder(folder);
     }
     if (error != 0) {
+        RemoveIfStill(folder, copyName, copy);
         dropCopyTemp();
-        ::unlinkat(folder, copyName.c_str(), 0);
-        ::unlinkat(folder, journalName.c_str(), 0);
+        RemoveIfStill(folder, journalName, journal);
         ::close(journal);
         RecordWrite(journalPath, false);
         return error;
@@ -823,11 +845,11 @@ int WriteChecked(int from, const struct stat& made, int out, const struct stat& 
         // for the next start to try again.
         clear = PutBack(copy, out, oldSize, target, nullptr) == 0;
     }
-    ::close(copy);
     if (clear) {
-        ::unlinkat(folder, copyName.c_str(), 0);
-        ::unlinkat(folder, journalName.c_str(), 0);
+        RemoveIfStill(folder, copyName, copy);
+        RemoveIfStill(folder, journalName, journal);
     }
+    ::close(copy);
     ::close(journal);
     if (clear)
         RecordWrite(journalPath, false);

@@ -481,22 +481,25 @@ protected:
     CutShortWriteTest() { TakeInPlaceWriteNotices(); }
     ~CutShortWriteTest() override { TakeInPlaceWriteNotices(); }
 
-    // The save of `fresh` over `old` into team.csv, killed once part of it is written.
-    void CutShort(const std::string& old, const std::string& fresh)
+    // The save of `fresh` over `old` into team.csv, killed once part of it is written (or at `step`).
+    void CutShort(const std::string& old, const std::string& fresh,
+                  CInPlaceWrite::Step step = CInPlaceWrite::Step::PartWritten)
     {
         old_ = old;
         fresh_ = fresh;
         WriteFile(Target(), old);
         fs::create_hard_link(Target(), Path("other.csv"));
         ASSERT_EQ(RunChild(false, [&] {
-                      killAt = static_cast<int>(CInPlaceWrite::Step::PartWritten);
+                      killAt = static_cast<int>(step);
                       CInPlaceWrite::SetProbe(KillAtStep);
                       return Save(Target(), fresh, true);
                   }),
                   128 + SIGKILL);
         torn_ = ReadFile(Target());
         ASSERT_NE(torn_, old);
-        ASSERT_NE(torn_, fresh);
+        if (step == CInPlaceWrite::Step::PartWritten) {
+            ASSERT_NE(torn_, fresh);
+        }
         copy_ = NameEndingIn(dir_, ".quonold");
         journal_ = NameEndingIn(dir_, ".quonjnl");
         ASSERT_FALSE(copy_.empty());
@@ -523,27 +526,65 @@ const std::string kNew = "new," + std::string(50000, 'n') + "\n";
 
 // Another file of the user's own of the same size renamed onto the copy's name (by whoever may write the
 // folder) was put into the file and removed: the copy is taken only where it is the one the write made, by
-// its number and its bytes, and on a card, whose numbers do not last, by its bytes.
+// its number and its bytes, and on a card, whose numbers do not last, by its bytes. After a write that was
+// complete, only its journal goes.
 TEST_F(CutShortWriteTest, AnotherFileUnderTheCopysNameIsNeitherPutBackNorRemoved)
 {
-    for (const bool numbersLast : {true, false}) {
-        SCOPED_TRACE(numbersLast ? "numbers last" : "numbered anew at each mount");
-        const test::ScopedSwitch<std::optional<bool>> card{SetTestInodeNumbersLast, numbersLast};
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        CutShort(kOld, kNew);
-        const std::string secret = "SECRET NOTES " + std::string(kOld.size() - 13, 's');
-        WriteFile(Path("notes.txt"), secret);
-        ASSERT_EQ(::chmod(Path("notes.txt").c_str(), 0600), 0);
-        ASSERT_EQ(std::rename(Path("notes.txt").c_str(), copy_.c_str()), 0);
+    for (const bool complete : {false, true}) {
+        for (const bool numbersLast : {true, false}) {
+            SCOPED_TRACE(std::string(complete ? "complete, " : "cut short, ") +
+                         (numbersLast ? "numbers last" : "numbered anew at each mount"));
+            const test::ScopedSwitch<std::optional<bool>> card{SetTestInodeNumbersLast, numbersLast};
+            fs::remove_all(dir_);
+            fs::create_directories(dir_);
+            CutShort(kOld, kNew, complete ? CInPlaceWrite::Step::Completed : CInPlaceWrite::Step::PartWritten);
+            const std::string secret = "SECRET NOTES " + std::string(kOld.size() - 13, 's');
+            WriteFile(Path("notes.txt"), secret);
+            ASSERT_EQ(::chmod(Path("notes.txt").c_str(), 0600), 0);
+            ASSERT_EQ(std::rename(Path("notes.txt").c_str(), copy_.c_str()), 0);
 
-        RecoverInPlaceWrites(dir_.string());
-        EXPECT_EQ(ReadFile(Target()), torn_);
-        EXPECT_EQ(ReadFile(copy_), secret);
-        EXPECT_TRUE(fs::exists(journal_));
-        const auto notices = TakeInPlaceWriteNotices();
-        EXPECT_TRUE(Told(notices, copy_ + "\nis not that copy")) << ::testing::PrintToString(notices);
+            RecoverInPlaceWrites(dir_.string());
+            EXPECT_EQ(ReadFile(Target()), complete ? kNew : torn_);
+            EXPECT_EQ(ReadFile(copy_), secret);
+            EXPECT_EQ(fs::exists(journal_), !complete);
+            const auto notices = TakeInPlaceWriteNotices();
+            EXPECT_TRUE(Told(notices, copy_ + "\nis not that copy")) << ::testing::PrintToString(notices);
+        }
     }
+}
+
+const char* strayFrom = nullptr;
+void PutAStrayUnderTheCopysName(CInPlaceWrite::Step step)
+{
+    if (step != CInPlaceWrite::Step::Completed || !strayFrom)
+        return;
+    const fs::path folder = fs::path(strayFrom).parent_path();
+    const std::string copy = NameEndingIn(folder, ".quonold");
+    if (!copy.empty())
+        std::rename(strayFrom, copy.c_str());
+}
+
+// A file renamed onto the copy's name while the write went on was removed with the copy at its end: a write
+// removes only the copy it made.
+TEST_F(CutShortWriteTest, AWriteRemovesOnlyTheCopyItMade)
+{
+    WriteFile(Target(), kOld);
+    fs::create_hard_link(Target(), Path("other.csv"));
+    const std::string stray = Path("stray.txt");
+    WriteFile(stray, "SECRET NOTES\n");
+    strayFrom = stray.c_str();
+    int saved = -1;
+    {
+        const Probe put(PutAStrayUnderTheCopysName);
+        saved = Save(Target(), kNew, true);
+    }
+    strayFrom = nullptr;
+    EXPECT_EQ(saved, 0);
+    EXPECT_EQ(ReadFile(Target()), kNew);
+    const std::string left = NameEndingIn(dir_, ".quonold");
+    ASSERT_FALSE(left.empty());
+    EXPECT_EQ(ReadFile(left), "SECRET NOTES\n");
+    EXPECT_TRUE(NameEndingIn(dir_, ".quonjnl").empty());
 }
 
 // The file written again after the kill (by its owner, or a new file under its name) got the old content
