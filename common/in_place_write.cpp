@@ -6,6 +6,7 @@
 #include "common/same_file.h"
 #include "common/unique_fd.h"
 #include "common/file_system_kind.h"
+#include "common/in_place_judge.h"
 #include "common/in_place_write_record.h"
 #include "common/progress_sink.h"
 #include "common/replace_file.h"
@@ -32,22 +33,10 @@ namespace quon {
 
 namespace {
 
-// The journal: a magic that says whether the write is complete; the file's device and inode, the copy's,
-// the old and new size, the hash of the copy's bytes and that of the new bytes from the old end to the end
-// of its block; the length and bytes of the file's name in the
-// folder; the hash of each block of the new content; and a hash of all after the magic, so that a journal
-// torn by a power cut reads as damaged.
-constexpr char kWritingMagic[8] = {'Q', 'V', 'I', 'P', 'W', 'R', 'T', '2'};
-constexpr char kDoneMagic[8] = {'Q', 'V', 'I', 'P', 'D', 'O', 'N', '2'};
-constexpr std::size_t kHeadSize = 8 + 8 * 8 + 4;
-constexpr std::size_t kJournalTrailer = 8;
-constexpr std::size_t kLongestName = 4096;
-// A kill stops a write at a page's end, and the smallest page is 4 KiB: written in whole blocks from a
-// block's start, every block of the file holds its old or its new bytes.
+// Written in whole blocks from a block's start, so that a kill leaves each page of the file old or new and a
+// power cut each piece of it (common/in_place_judge.h).
 constexpr std::uint64_t kBlock = 4096;
 constexpr std::size_t kChunk = std::size_t{256} << 10;
-// A file larger than this is not one the program writes; a journal that says so is damaged.
-constexpr std::uint64_t kLargestFile = std::uint64_t{1} << 40;
 
 // The endings, as long as a temporary name's, so that a name MakeNameBeside fits the folder fits as well.
 constexpr std::string_view kTempNameEnding = ".quontmp";
@@ -78,36 +67,6 @@ std::string NameInFolder(const std::string& path)
 std::string Joined(const std::string& folder, const std::string& name)
 {
     return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
-}
-
-// ---- Hashes ----
-
-std::uint64_t Mix(std::uint64_t a, std::uint64_t b)
-{
-    const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
-    return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
-}
-
-// A stable 64-bit fingerprint of a block's bytes (no guard against deliberate collisions: only bytes the
-// user's own program wrote are judged by it).
-std::uint64_t HashBlock(const std::uint8_t* bytes, std::size_t size)
-{
-    constexpr std::uint64_t kA = 0xa0761d6478bd642full;
-    constexpr std::uint64_t kB = 0xe7037ed1a0b428dbull;
-    std::uint64_t h = kA ^ size;
-    std::size_t at = 0;
-    for (; at + 16 <= size; at += 16)
-        h = Mix(LoadLittleEndian<std::uint64_t>(bytes + at) ^ kA, LoadLittleEndian<std::uint64_t>(bytes + at + 8) ^ h ^ kB);
-    std::uint8_t tail[16] = {};
-    std::memcpy(tail, bytes + at, size - at);
-    h = Mix(LoadLittleEndian<std::uint64_t>(tail) ^ kA ^ (size - at), LoadLittleEndian<std::uint64_t>(tail + 8) ^ h ^ kB);
-    return Mix(h ^ kB, size ^ kA);
-}
-
-// The hash of many blocks, one after another.
-std::uint64_t Fold(std::uint64_t sum, std::uint64_t block)
-{
-    return Mix(sum ^ block, 0x8ebc6af09c88c6e3ull) ^ block;
 }
 
 bool Sync(int fd, bool dataOnly)
@@ -181,120 +140,34 @@ int CopyRange(int from, int to, std::uint64_t begin, std::uint64_t end)
     return CopyRange(from, to, begin, end, [](const std::uint8_t*, std::size_t) {}, [](std::uint64_t) { return true; });
 }
 
-// The hashes of each block of `size` bytes read in whole chunks (a chunk is a whole number of blocks).
-struct BlockHashes {
-    std::vector<std::uint64_t> each;
-    std::uint64_t all = 0;
-    void Add(const std::uint8_t* bytes, std::size_t size)
-    {
-        for (std::size_t at = 0; at < size; at += kBlock) {
-            const std::uint64_t h = HashBlock(bytes + at, std::min<std::size_t>(kBlock, size - at));
-            each.push_back(h);
-            all = Fold(all, h);
-        }
-    }
-};
-
-std::uint64_t BlocksOf(std::uint64_t size)
+// The reads of the file open as `fd`.
+InPlaceRead ReaderOf(int fd)
 {
-    return (size + kBlock - 1) / kBlock;
+    return [fd](std::uint64_t at, std::span<std::uint8_t> bytes) { return ReadFileAt(fd, at, bytes); };
+}
+
+// The hash of the first `size` bytes of the file open as `fd`, as a journal holds the copy's; false where
+// they cannot be read.
+bool HashOf(int fd, std::uint64_t size, std::uint64_t& hash)
+{
+    InPlaceContentHash content;
+    if (CopyRange(fd, -1, 0, size, [&content](const std::uint8_t* bytes, std::size_t n) { content.Add({bytes, n}); },
+                  [](std::uint64_t) { return true; }) != 0)
+        return false;
+    hash = content.Value();
+    return true;
 }
 
 // ---- The journal ----
 
-struct Journal {
-    bool done = false;
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    std::uint64_t copyDevice = 0;
-    std::uint64_t copyInode = 0;
-    std::uint64_t oldSize = 0;
-    std::uint64_t newSize = 0;
-    std::uint64_t copyHash = 0;
-    // The new bytes that follow the old end inside its block, for a file put back but not yet cut short.
-    std::uint64_t tailHash = 0;
-    std::string name;
-    std::uint64_t hashesAt = 0;  // where the new blocks' hashes begin in the journal
-};
+using Journal = InPlaceJournal;
 
-// Ends the journal `bytes` with the checksum of what lies between its magic and that checksum.
-void Seal(std::vector<std::uint8_t>& bytes)
-{
-    if (bytes.size() < 8 + kJournalTrailer)
-        return;
-    const std::size_t end = bytes.size() - kJournalTrailer;
-    std::uint64_t sum = 0;
-    for (std::size_t at = 8; at < end; at += kBlock)
-        sum = Fold(sum, HashBlock(bytes.data() + at, std::min<std::size_t>(kBlock, end - at)));
-    StoreLittleEndian(bytes.data() + end, sum);
-}
-
-std::vector<std::uint8_t> Serialize(const Journal& journal, const std::vector<std::uint64_t>& newHashes)
-{
-    std::vector<std::uint8_t> out(kHeadSize + journal.name.size() + 8 * newHashes.size() + kJournalTrailer);
-    std::memcpy(out.data(), kWritingMagic, sizeof kWritingMagic);
-    std::uint8_t* p = out.data() + 8;
-    for (const std::uint64_t value : {journal.device, journal.inode, journal.copyDevice, journal.copyInode,
-                                      journal.oldSize, journal.newSize, journal.copyHash, journal.tailHash}) {
-        StoreLittleEndian(p, value);
-        p += 8;
-    }
-    StoreLittleEndian(p, static_cast<std::uint32_t>(journal.name.size()));
-    p += 4;
-    std::memcpy(p, journal.name.data(), journal.name.size());
-    p += journal.name.size();
-    for (const std::uint64_t h : newHashes) {
-        StoreLittleEndian(p, h);
-        p += 8;
-    }
-    Seal(out);
-    return out;
-}
-
-// The journal open as `fd`; false for one cut short by a kill, torn, or not of this form. The hashes of the
-// new blocks stay in the file (ReadNewHashes).
+// The journal open as `fd`, whose hashes of the new pieces stay in the file.
 bool ReadJournal(int fd, Journal& journal)
 {
     struct stat st {};
-    std::uint8_t head[kHeadSize];
-    if (::fstat(fd, &st) != 0 || static_cast<std::uint64_t>(st.st_size) < kHeadSize + kJournalTrailer ||
-        !ReadFileAt(fd, 0, {head, kHeadSize}))
-        return false;
-    const bool writing = std::memcmp(head, kWritingMagic, 8) == 0;
-    journal.done = std::memcmp(head, kDoneMagic, 8) == 0;
-    if (!writing && !journal.done)
-        return false;
-    const std::uint8_t* p = head + 8;
-    for (std::uint64_t* value : {&journal.device, &journal.inode, &journal.copyDevice, &journal.copyInode,
-                                 &journal.oldSize, &journal.newSize, &journal.copyHash, &journal.tailHash}) {
-        *value = LoadLittleEndian<std::uint64_t>(p);
-        p += 8;
-    }
-    const std::uint32_t length = LoadLittleEndian<std::uint32_t>(p);
-    if (length == 0 || length > kLongestName || journal.oldSize > kLargestFile || journal.newSize > kLargestFile)
-        return false;
-    journal.hashesAt = kHeadSize + length;
-    const std::uint64_t size = journal.hashesAt + 8 * BlocksOf(journal.newSize) + kJournalTrailer;
-    if (static_cast<std::uint64_t>(st.st_size) != size)
-        return false;
-    journal.name.resize(length);
-    if (!ReadFileAt(fd, kHeadSize, {reinterpret_cast<std::uint8_t*>(journal.name.data()), length}))
-        return false;
-    std::uint64_t sum = 0;
-    std::vector<std::uint8_t> chunk(kChunk);
-    for (std::uint64_t at = 8; at < size - kJournalTrailer;) {
-        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, size - kJournalTrailer - at));
-        if (!ReadFileAt(fd, at, {chunk.data(), want}))
-            return false;
-        for (std::size_t b = 0; b < want; b += kBlock)
-            sum = Fold(sum, HashBlock(chunk.data() + b, std::min<std::size_t>(kBlock, want - b)));
-        at += want;
-    }
-    std::uint8_t trailer[kJournalTrailer];
-    if (!ReadFileAt(fd, size - kJournalTrailer, {trailer, kJournalTrailer}) || LoadLittleEndian<std::uint64_t>(trailer) != sum)
-        return false;
-    return journal.name.find('/') == std::string::npos && journal.name.find('\0') == std::string::npos &&
-           journal.name != "." && journal.name != "..";
+    return ::fstat(fd, &st) == 0 &&
+           ReadInPlaceJournal(static_cast<std::uint64_t>(st.st_size), ReaderOf(fd), journal);
 }
 
 // ---- What the user is told ----
@@ -353,83 +226,15 @@ enum class Outcome {
     Busy,        // a write under way, another user's, or no journal of this program's
 };
 
-// Where the file stands to the write, block by block.
-struct Fit {
-    bool fits = false;  // every block old or new, the size between the two
-    bool old = false;   // every byte old, the old size
-    bool oldBelow = false;  // every byte below the old size old (a longer file's tail aside)
-};
+// What a put-back answers where the file read back does not hold the old content (no errno is negative).
+constexpr int kReadBackDiffers = -1;
 
-// How the file open as `out` (size `size`) stands to the journal, with its old content in `copy`.
-Fit JudgeFile(int out, std::uint64_t size, int copy, int journalFd, const Journal& journal)
-{
-    Fit fit;
-    const std::uint64_t oldSize = journal.oldSize;
-    const std::uint64_t newSize = journal.newSize;
-    if (size < std::min(oldSize, newSize) || size > std::max(oldSize, newSize))
-        return fit;
-    fit.fits = true;
-    fit.old = size == oldSize;
-    fit.oldBelow = true;
-    std::vector<std::uint8_t> file(kChunk);
-    std::vector<std::uint8_t> old(kChunk);
-    std::vector<std::uint8_t> hashes(kChunk / kBlock * 8);
-    for (std::uint64_t at = 0; at < size && fit.fits; at += kChunk) {
-        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, size - at));
-        const std::size_t oldWant = at < oldSize ? static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, oldSize - at)) : 0;
-        const std::uint64_t firstBlock = at / kBlock;
-        const std::uint64_t newBlocks = BlocksOf(newSize);
-        const std::size_t hashCount = firstBlock < newBlocks
-                                          ? static_cast<std::size_t>(std::min<std::uint64_t>(kChunk / kBlock, newBlocks - firstBlock))
-                                          : 0;
-        if (!ReadFileAt(out, at, {file.data(), want}) || !ReadFileAt(copy, at, {old.data(), oldWant}) ||
-            !ReadFileAt(journalFd, journal.hashesAt + firstBlock * 8, {hashes.data(), hashCount * 8})) {
-            fit.fits = false;
-            break;
-        }
-        for (std::size_t b = 0; b < want; b += kBlock) {
-            const std::uint64_t start = at + b;
-            const std::uint64_t end = std::min(start + kBlock, size);
-            const std::uint64_t oldEnd = std::min(start + kBlock, oldSize);
-            const std::uint64_t newEnd = std::min(start + kBlock, newSize);
-            const std::uint8_t* bytes = file.data() + b;
-            const auto oldBytes = [&](std::uint64_t from, std::uint64_t to) {
-                return std::memcmp(bytes + (from - start), old.data() + (from - at), static_cast<std::size_t>(to - from)) == 0;
-            };
-            const auto newHash = [&](std::uint64_t to) {
-                return LoadLittleEndian<std::uint64_t>(hashes.data() + (start / kBlock - firstBlock) * 8) ==
-                       HashBlock(bytes, static_cast<std::size_t>(to - start));
-            };
-            const bool isOld = start < oldSize && end == oldEnd && oldBytes(start, end);
-            const bool isNew = start < newSize && end == newEnd && newHash(end);
-            // A new content shorter than the old ends inside a block whose rest holds the old bytes until
-            // the file is cut to its new size; a longer one put back holds the new bytes after the old end
-            // until it is cut to its old size.
-            const bool newThenOld = start < newSize && newEnd < end && end == oldEnd && newHash(newEnd) &&
-                                    oldBytes(newEnd, end);
-            const bool oldThenNew = start < oldSize && oldEnd < end && end == newEnd && oldBytes(start, oldEnd) &&
-                                    HashBlock(bytes + (oldEnd - start), static_cast<std::size_t>(end - oldEnd)) == journal.tailHash;
-            if (oldThenNew)
-                fit.old = false;
-            else if (!isOld && !isNew && !newThenOld) {
-                fit.fits = false;
-                break;
-            }
-            if (!isOld && !oldThenNew) {
-                fit.old = false;
-                if (start < oldSize)
-                    fit.oldBelow = false;
-            }
-        }
-    }
-    if (!fit.fits)
-        fit.old = fit.oldBelow = false;
-    return fit;
-}
-
-// Writes the old content back into the file open as `out` from the copy open as `copy`, block by block, and
-// cuts it to its old size; 0 or the errno of the failure, ECANCELED where `progress` stopped it.
-int PutBack(int copy, int out, std::uint64_t oldSize, const std::string& file, IProgressSink* progress)
+// Writes every old byte back into the file open as `out` from the copy open as `copy`, block by block (only
+// where `whole` is false: each is in place already), cuts it to its old size and reads it back; 0 or the
+// errno of the failure, ECANCELED where `progress` stopped it, kReadBackDiffers where the file then does not
+// hold the content of `oldHash`.
+int PutBack(int copy, int out, std::uint64_t oldSize, std::uint64_t oldHash, bool whole, const std::string& file,
+            IProgressSink* progress)
 {
     if (progress) {
         progress->SetStatusText("Putting back the content from before a write cut short:");
@@ -443,10 +248,15 @@ int PutBack(int copy, int out, std::uint64_t oldSize, const std::string& file, I
         progress->SetPos(oldSize == 0 ? 1000 : static_cast<int>(done * 1000 / oldSize));
         return !progress->FetchCancel();
     };
-    if (const int error = CopyRange(copy, out, 0, oldSize, [](const std::uint8_t*, std::size_t) {}, told))
+    if (const int error = whole ? CopyRange(copy, out, 0, oldSize, [](const std::uint8_t*, std::size_t) {}, told) : 0)
         return error;
     if (!CutTo(out, oldSize) || !Sync(out, false))
         return errno;
+    std::uint64_t hash = 0;
+    struct stat st {};
+    if (::fstat(out, &st) != 0 || static_cast<std::uint64_t>(st.st_size) != oldSize || !HashOf(out, oldSize, hash) ||
+        hash != oldHash)
+        return kReadBackDiffers;
     return 0;
 }
 
@@ -559,11 +369,8 @@ Outcome Recover(int dir, const std::string& folderPath, const std::string& journ
             (numbersLast && (static_cast<std::uint64_t>(kept.st_dev) != journal.copyDevice ||
                              static_cast<std::uint64_t>(kept.st_ino) != journal.copyInode)))
             return false;
-        BlockHashes hashes;
-        return CopyRange(copy.Get(), -1, 0, journal.oldSize,
-                         [&hashes](const std::uint8_t* bytes, std::size_t size) { hashes.Add(bytes, size); },
-                         [](std::uint64_t) { return true; }) == 0 &&
-               hashes.all == journal.copyHash;
+        std::uint64_t hash = 0;
+        return HashOf(copy.Get(), journal.oldSize, hash) && hash == journal.copyHash;
     };
     if (journal.done) {
         // The write was whole; only its copy and journal are left to remove, and the copy only where it is
@@ -597,7 +404,8 @@ Outcome Recover(int dir, const std::string& folderPath, const std::string& journ
                  "at both; remove that file and the write's journal,\n" + journalPath + "\nonce you no longer need them.");
         return Outcome::Left;
     }
-    const Fit fit = JudgeFile(out.Get(), static_cast<std::uint64_t>(target.st_size), copy.Get(), fd.Get(), journal);
+    const InPlaceFit fit = JudgeInPlaceFile(journal, static_cast<std::uint64_t>(target.st_size), ReaderOf(out.Get()),
+                                            ReaderOf(copy.Get()), ReaderOf(fd.Get()));
     if (!fit.fits) {
         Tell(key + "changed", LeftText(filePath, "The file has been written since, so it was left as it is.",
                                                  copyPath, journalPath));
@@ -610,17 +418,14 @@ Outcome Recover(int dir, const std::string& folderPath, const std::string& journ
     if (::fcntl(out.Get(), F_SETFL, 0) != 0)
         return Outcome::Again;
     // Where every old byte is back already and only the cut failed before, nothing is written again.
-    int error = 0;
-    if (fit.oldBelow)
-        error = CutTo(out.Get(), journal.oldSize) && Sync(out.Get(), false) ? 0 : errno;
-    else
-        error = PutBack(copy.Get(), out.Get(), journal.oldSize, filePath, progress);
+    const int error = PutBack(copy.Get(), out.Get(), journal.oldSize, journal.copyHash, !fit.oldBelow, filePath, progress);
     if (error == ECANCELED)
         return Outcome::Again;
     if (error != 0) {
+        const std::string why = error == kReadBackDiffers ? "the file read back did not hold it" : std::strerror(error);
         Tell(key + "failed",
              filePath + "\n\n" + kCutShortText + " Its content from before that write could not be put back from the "
-             "copy kept beside it (" + std::strerror(error) + "); the file may hold part of each. The copy stays in\n" +
+             "copy kept beside it (" + why + "); the file may hold part of each. The copy stays in\n" +
              copyPath + "\nand the next start of the program tries again.");
         return Outcome::Again;
     }
@@ -714,19 +519,11 @@ int WriteChecked(int from, const struct stat& made, int out, const struct stat& 
     const std::uint64_t oldSize = static_cast<std::uint64_t>(st.st_size);
     const std::uint64_t newSize = static_cast<std::uint64_t>(made.st_size);
 
-    // The hashes of the new content's blocks, for the journal.
-    BlockHashes fresh;
-    if (const int error = CopyRange(from, -1, 0, newSize, [&fresh](const std::uint8_t* b, std::size_t n) { fresh.Add(b, n); },
+    // The hashes of the new content's pieces, for the journal.
+    InPlaceNewHashes fresh(oldSize);
+    if (const int error = CopyRange(from, -1, 0, newSize, [&fresh](const std::uint8_t* b, std::size_t n) { fresh.Add({b, n}); },
                                     [](std::uint64_t) { return true; }))
         return error;
-
-    std::uint64_t tailHash = 0;
-    if (newSize > oldSize && oldSize % kBlock != 0) {
-        std::vector<std::uint8_t> tail(static_cast<std::size_t>(std::min(newSize, oldSize / kBlock * kBlock + kBlock) - oldSize));
-        if (!ReadFileAt(from, oldSize, {tail.data(), tail.size()}))
-            return errno;
-        tailHash = HashBlock(tail.data(), tail.size());
-    }
 
     // The copy is filled as a file of this program's own (without a name, or under a temporary name, which
     // a sweep may take while the file is untouched) and named only once it is whole.
@@ -749,8 +546,8 @@ int WriteChecked(int from, const struct stat& made, int out, const struct stat& 
     if (::fchown(copy, static_cast<uid_t>(-1), st.st_gid) == 0)
         copyGroup = st.st_gid;
     const mode_t mode = CopyMode(st, copyGroup);
-    BlockHashes old;
-    int error = CopyRange(out, copy, 0, oldSize, [&old](const std::uint8_t* b, std::size_t n) { old.Add(b, n); },
+    InPlaceContentHash old;
+    int error = CopyRange(out, copy, 0, oldSize, [&old](const std::uint8_t* b, std::size_t n) { old.Add({b, n}); },
                           [](std::uint64_t) { return true; });
     // A file system that cannot change a file's size could not put a longer file back as it was: asked of
     // the copy, on the same file system, before the file is touched.
@@ -791,11 +588,12 @@ int WriteChecked(int from, const struct stat& made, int out, const struct stat& 
                          static_cast<std::uint64_t>(copied.st_ino),
                          oldSize,
                          newSize,
-                         old.all,
-                         tailHash,
+                         old.Value(),
+                         fresh.headHash,
+                         fresh.tailHash,
                          name,
                          0};
-    const std::vector<std::uint8_t> bytes = Serialize(record, fresh.each);
+    const std::vector<std::uint8_t> bytes = SerializeInPlaceJournal(record, fresh.pieces);
     if (!WriteFileAt(journal, 0, {bytes.data(), bytes.size()}) || !Sync(journal, true))
         error = errno;
     // Listed for the next start before the file is touched: a power cut forgets the run's own folders.
@@ -834,8 +632,7 @@ int WriteChecked(int from, const struct stat& made, int out, const struct stat& 
     bool clear = true;
     if (error == 0) {
         RunProbe(CInPlaceWrite::Step::NewWritten);
-        const std::span<const std::uint8_t> mark{reinterpret_cast<const std::uint8_t*>(kDoneMagic), sizeof kDoneMagic};
-        if (!WriteFileAt(journal, 0, mark) || !Sync(journal, true))
+        if (!WriteFileAt(journal, 0, InPlaceDoneMark()) || !Sync(journal, true))
             error = errno != 0 ? errno : EIO;
         else
             RunProbe(CInPlaceWrite::Step::Completed);
@@ -843,7 +640,7 @@ int WriteChecked(int from, const struct stat& made, int out, const struct stat& 
     if (error != 0) {
         // The old content back, in the blocks it had; where even that fails, the copy and the journal stay
         // for the next start to try again.
-        clear = PutBack(copy, out, oldSize, target, nullptr) == 0;
+        clear = PutBack(copy, out, oldSize, old.Value(), true, target, nullptr) == 0;
     }
     if (clear) {
         RemoveIfStill(folder, copyName, copy);
@@ -926,7 +723,7 @@ bool CInPlaceWrite::SetTestTruncateFails(bool fails)
 
 void SealInPlaceWriteJournal(std::vector<std::uint8_t>& journal)
 {
-    Seal(journal);
+    SealInPlaceJournal(journal);
 }
 
 bool IsInPlaceWriteName(std::string_view name)
