@@ -652,6 +652,89 @@ TEST_F(CutShortWriteTest, AFileCutShortIsPutBackAndTheUserTold)
     }
 }
 
+// A power cut leaves each 512-byte piece the disk was writing old or new and the size anywhere from the old
+// to the new, the last piece cut by it: such files were taken for files written since and left neither old
+// nor new. Each is put back.
+TEST_F(CutShortWriteTest, WhatAPowerCutLeavesIsPutBack)
+{
+    // Pieces [from, to) of `from` over `into`.
+    const auto with = [](std::string into, const std::string& from, std::size_t begin, std::size_t end) {
+        into.replace(begin, end - begin, from, begin, end - begin);
+        return into;
+    };
+    // The block at 8 KiB torn into pieces of `piece` bytes, alternately new and old; new before it, old after.
+    const auto torn = [&](std::size_t piece) {
+        std::string file = with(kOld, kNew, 0, 8192);
+        for (std::size_t at = 8192; at < 12288; at += 2 * piece)
+            file = with(file, kNew, at, at + piece);
+        return file;
+    };
+    struct Case {
+        const char* what;
+        std::string old;
+        std::string fresh;
+        std::string file;
+    };
+    ASSERT_NE(kOld.size() % 4096, 0u);
+    const Case cases[] = {
+        {"a longer new content's first old-size bytes", kOld, kNew, kNew.substr(0, kOld.size())},
+        {"a shorter new content over the old one's first new-size bytes", kNew, kOld, kNew.substr(0, kOld.size())},
+        {"a block torn in 1 KiB pieces", kOld, kNew, torn(1024)},
+        {"a block torn in 512-byte pieces", kOld, kNew, torn(512)},
+        {"a shorter new content, its last piece new, the size cut between", kNew, kOld,
+         with(kNew, kOld, 0, kOld.size()).substr(0, 30208)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        CutShort(c.old, c.fresh);
+        WriteFile(Target(), c.file);
+        RecoverInPlaceWrites(dir_.string());
+        EXPECT_EQ(ReadFile(Target()), c.old);
+        EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"other.csv", "team.csv"}));
+        EXPECT_TRUE(Told(TakeInPlaceWriteNotices(), "was put back from the copy"));
+    }
+}
+
+// A file shorter than the old content whose every byte was old (the new content the old one's start, or
+// none) was "put back" by a cut up to the old size, that is with zeros, and the copy removed: a put-back
+// writes every old byte.
+TEST_F(CutShortWriteTest, APutBackWritesEveryOldByte)
+{
+    std::string old(8192, '\0');
+    for (std::size_t i = 0; i < old.size(); ++i)
+        old[i] = static_cast<char>('a' + i % 26);
+    for (const std::string& fresh : {old.substr(0, 4096), std::string()}) {
+        SCOPED_TRACE(fresh.size());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        CutShort(old, fresh, CInPlaceWrite::Step::NewWritten);
+        ASSERT_EQ(torn_, fresh);
+        RecoverInPlaceWrites(dir_.string());
+        EXPECT_EQ(ReadFile(Target()), old);
+        EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"other.csv", "team.csv"}));
+        EXPECT_TRUE(Told(TakeInPlaceWriteNotices(), "was put back from the copy"));
+    }
+}
+
+// A journal of another form (an earlier version's) is named as one that cannot be read; its copy stays.
+TEST_F(CutShortWriteTest, AJournalOfAnEarlierFormIsNamedAndItsCopyKept)
+{
+    CutShort(kOld, kNew);
+    {
+        std::fstream journal(journal_, std::ios::in | std::ios::out | std::ios::binary);
+        journal.write("QVIPWRT2", 8);
+    }
+    RecoverInPlaceWrites(dir_.string());
+    EXPECT_EQ(ReadFile(Target()), torn_);
+    EXPECT_EQ(ReadFile(copy_), kOld);
+    EXPECT_TRUE(fs::exists(journal_));
+    const auto notices = TakeInPlaceWriteNotices();
+    EXPECT_TRUE(Told(notices, journal_ + "\n\nThis journal of a write into a file in place cannot be read"))
+        << ::testing::PrintToString(notices);
+}
+
 // A card's file system numbers its files anew at each mount: after the card is put back, the file and
 // its copy carry other numbers, and are judged by name and content. Where numbers last, other numbers are
 // other files.
