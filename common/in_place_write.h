@@ -8,17 +8,18 @@
 // ".<name>.XXXXXX.quonold", readable by whoever may read the file (its group and its read bits, and its owner
 // through an access control list where the file system keeps them) so that the file's owner can take it back
 // by hand too, and a journal of the write, ".<name>.XXXXXX.quonjnl", records the file's identity (device and
-// inode), the copy's identity and a hash of its bytes, the old and new size, a hash of each 4 KiB block of
-// the new content and, once the new content is whole and on disk, that the write is complete. The copy, the
-// journal, the folder's names and the user's record of writes under way (common/in_place_write_record.h) are
-// on disk before the first byte goes into the file, which is written in whole blocks, so that whatever cuts
-// the write short leaves each block its old or its new bytes.
+// inode), the copy's identity and a hash of its bytes, the old and new size, a hash of each 512-byte piece of
+// the new content (common/in_place_judge.h) and, once the new content is whole and on disk, that the write is
+// complete. The copy, the journal, the folder's names and the user's record of writes under way
+// (common/in_place_write_record.h) are on disk before the first byte goes into the file, which is written in
+// whole blocks, so that a kill leaves each page its old or its new bytes and a power cut each piece.
 //
 // A write that did not complete is put back from its copy by the next start of the program, or by the next
 // write or save into that folder, only where the copy is the very one the write made (opened without
-// following a link, of the recorded identity and hash) and the file still holds what the write left (each
-// block old or new, its size between the two); otherwise the file and the copy are left as they are and the
-// user is told where the copy lies. On a file system whose numbers of files do not last across mounts (FAT,
+// following a link, of the recorded identity and hash) and the file still holds what a cut of the write can
+// leave (each piece old or new, its size between the two, JudgeInPlaceFile); otherwise the file and the copy
+// are left as they are and the user is told where the copy lies. A put-back writes every old byte and
+// removes the copy only once the file reads back as the old content. On a file system whose numbers of files do not last across mounts (FAT,
 // exFAT, FUSE) the file and the copy are judged by name and content alone. A complete write is never undone.
 // Neither name is a temporary one (IsTemporaryName), so no sweep removes them. The journal is held locked
 // while it is written, so that only a killed writer's is put back.
