@@ -255,10 +255,20 @@ int main(int argc, char** argv)
             const std::string name = newSize > old.size() ? "longer" : "shorter";
             Put("fuzz_in_place_write", "part_written_" + name,
                 Files(journal, {left[1], left[2], SerializeInPlaceWriteRecord({"/q/.t.Ab12Cd.quonjnl"})}));
-            std::memcpy(journal.data(), "QVIPDON2", 8);
+            std::memcpy(journal.data(), "QVIPDON3", 8);
             Put("fuzz_in_place_write", "completed_" + name, Files(journal, {left[1], left[2]}));
             Put("fuzz_in_place_write", "cut_short_" + name, Files(Bytes(journal.begin(), journal.begin() + 60), {old, Bytes{}}));
         }
+        // Journals the target makes for the new and the old content given ("SEAL", then the size picked,
+        // the byte that spoils one, its place and which pieces are old): a longer and a shorter new content
+        // whose ends split pieces, and one that is the old content's first block.
+        Bytes fresh(20000);
+        for (std::size_t i = 0; i < fresh.size(); ++i)
+            fresh[i] = static_cast<std::uint8_t>('a' + i % 23);
+        const Bytes seal = {'S', 'E', 'A', 'L', 5, 0, 0, 0, 0x5a, 0x0f};
+        Put("fuzz_in_place_write", "sealed_longer", Files(seal, {fresh, old}));
+        Put("fuzz_in_place_write", "sealed_shorter", Files(seal, {Bytes(fresh.begin(), fresh.begin() + 5000), old}));
+        Put("fuzz_in_place_write", "sealed_old_start", Files(seal, {Bytes(old.begin(), old.begin() + 4096), old}));
     }
 
     // View settings and templates as the program writes them for the "mem" recording.
