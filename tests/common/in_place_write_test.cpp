@@ -718,6 +718,34 @@ TEST_F(CutShortWriteTest, APutBackWritesEveryOldByte)
     }
 }
 
+ino_t spoiledAtSync = 0;
+void SpoilAtSync(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_ino == spoiledAtSync) {
+        [[maybe_unused]] const ssize_t n = ::pwrite(fd, "X", 1, 100);
+    }
+}
+
+// A put-back after which the file does not read back as the old content (another program wrote into it
+// meanwhile) removed the only copy: the copy and the journal stay, and the user is told.
+TEST_F(CutShortWriteTest, APutBackKeepsTheCopyUnlessTheFileReadsBackOld)
+{
+    CutShort(kOld, kNew);
+    struct stat st {};
+    ASSERT_EQ(::stat(Target().c_str(), &st), 0);
+    spoiledAtSync = st.st_ino;
+    CInPlaceWrite::SetSyncProbe(SpoilAtSync);
+    RecoverInPlaceWrites(dir_.string());
+    CInPlaceWrite::SetSyncProbe(nullptr);
+    spoiledAtSync = 0;
+    EXPECT_EQ(ReadFile(copy_), kOld);
+    EXPECT_TRUE(fs::exists(journal_));
+    const auto notices = TakeInPlaceWriteNotices();
+    EXPECT_TRUE(Told(notices, "could not be put back from the copy kept beside it (the file read back did not hold it)"))
+        << ::testing::PrintToString(notices);
+}
+
 // A journal of another form (an earlier version's) is named as one that cannot be read; its copy stays.
 TEST_F(CutShortWriteTest, AJournalOfAnEarlierFormIsNamedAndItsCopyKept)
 {
