@@ -6,10 +6,11 @@
 // A kill stops a write at a page's end. A power cut leaves each 512-byte piece the disk was writing whole,
 // with its old bytes or its new ones in any mix (a 4 KiB block torn into pieces of each), and the file's
 // size its old one, its new one or one between; the last piece, cut by the size, holds the start of its
-// old or its new bytes. A file put back from the copy and cut short again leaves the same, with the old
-// bytes up to the old end inside the piece where the old content ends. The journal holds a short hash of
-// each piece of the new content and of the new bytes on either side of the old end inside its piece, so
-// that every such state is told apart from a file written since.
+// old or its new bytes. A file grows page by page, so a size between the old and a longer new one ends a
+// piece. A file put back from the copy and cut short again leaves the same, with the old bytes up to the
+// old end inside the piece where the old content ends. The journal holds a short hash of each piece of the
+// new content and of the new bytes on either side of the old end inside its piece, so that every such state
+// is told apart from a file written since, which holds a byte no cut leaves.
 #include <cstdint>
 #include <functional>
 #include <span>
