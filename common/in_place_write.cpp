@@ -460,25 +460,34 @@ bool LockedElsewhere(int fd)
 }
 
 // A journal that is not this user's program's to put back (another user's, or one it may not lock): where
-// its write was cut short and the file is there, the user is told whose it was.
+// its write was cut short and the file is there, the user is told whose it was. Nothing of it is read but
+// its first bytes: another user's journal may claim any size.
 void TellOfOthersWrite(int dir, const std::string& folderPath, const std::string& journalName, const struct stat& seen)
 {
     if (seen.st_uid == ::geteuid())
         return;
     const UniqueFd fd(::openat(dir, journalName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    Journal journal;
     struct stat open {};
     struct stat copy {};
     struct stat file {};
+    char magic[sizeof kDoneMagic] = {};
     const std::string copyName = WithEnding(journalName, kJournalEnding, kCopyEnding);
     if (fd.Get() < 0 || ::fstat(fd.Get(), &open) != 0 || !SameFile(open, seen) || LockedElsewhere(fd.Get()) ||
-        !ReadJournal(fd.Get(), journal) || journal.done ||
-        ::fstatat(dir, copyName.c_str(), &copy, AT_SYMLINK_NOFOLLOW) != 0 ||
-        ::fstatat(dir, journal.name.c_str(), &file, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(file.st_mode))
+        !ReadFileAt(fd.Get(), 0, {reinterpret_cast<std::uint8_t*>(magic), sizeof magic}) ||
+        std::memcmp(magic, kDoneMagic, sizeof magic) == 0 ||
+        ::fstatat(dir, copyName.c_str(), &copy, AT_SYMLINK_NOFOLLOW) != 0)
         return;
+    // The file by the journal's own name (".<name>.XXXXXX.quonjnl"), where that names one; a long name may
+    // have been cut to fit, and then the copy alone is named.
+    constexpr std::size_t kAround = 1 + 7;  // the leading dot, and the dot and six random characters
+    const std::string stem = journalName.size() > kAround + kJournalEnding.size()
+                                 ? journalName.substr(1, journalName.size() - kAround - kJournalEnding.size())
+                                 : std::string();
+    const bool named = !stem.empty() && ::fstatat(dir, stem.c_str(), &file, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(file.st_mode);
     const std::string user = UserText(seen.st_uid);
     Tell(JournalKey(Joined(folderPath, journalName), open) + "others",
-         Joined(folderPath, journal.name) + "\n\nA write into this file by another user (" + user +
+         (named ? Joined(folderPath, stem) + "\n\nA write into this file" : "A write into a file in\n" + folderPath) +
+             " by another user (" + user +
              ") was cut short, so the file may hold part of the new content. The content from before that write is "
              "kept beside it in\n" + Joined(folderPath, copyName) + "\nand that user's next start of the program puts it back.");
 }
@@ -490,6 +499,14 @@ Outcome Recover(int dir, const std::string& folderPath, const std::string& journ
     struct stat seen {};
     if (::fstatat(dir, journalName.c_str(), &seen, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(seen.st_mode))
         return Outcome::Busy;
+    // Where the file system keeps owners, only the user's own writes are put back: whoever may create files
+    // in the folder (a sticky or a group's folder) could have made another user's journal and copy, and
+    // they are at most named, neither opened for writing nor read.
+    const bool ownersKept = KeepsOwners(dir);
+    if (ownersKept && seen.st_uid != ::geteuid()) {
+        TellOfOthersWrite(dir, folderPath, journalName, seen);
+        return Outcome::Busy;
+    }
     UniqueFd fd(::openat(dir, journalName.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat open {};
     struct stat again {};
@@ -515,7 +532,7 @@ Outcome Recover(int dir, const std::string& folderPath, const std::string& journ
     struct stat target {};
     const bool targetThere = out.Get() >= 0 && ::fstat(out.Get(), &target) == 0 && S_ISREG(target.st_mode);
     // Only what nobody could have written who could not write the file itself is taken as this write's.
-    if (!MayTrustBeside(open, targetThere ? &target : nullptr)) {
+    if (!MayTrustBeside(open, targetThere ? &target : nullptr, ownersKept)) {
         fd.Reset();
         if (seen.st_uid == ::geteuid())
             Tell(key + "open to others",
@@ -555,7 +572,7 @@ Outcome Recover(int dir, const std::string& folderPath, const std::string& journ
     const auto isTheCopy = [&] {
         struct stat kept {};
         if (copy.Get() < 0 || ::fstat(copy.Get(), &kept) != 0 || !SameFile(kept, copySeen) ||
-            !MayTrustBeside(kept, targetThere ? &target : nullptr) || static_cast<std::uint64_t>(kept.st_size) != journal.oldSize ||
+            !MayTrustBeside(kept, targetThere ? &target : nullptr, ownersKept) || static_cast<std::uint64_t>(kept.st_size) != journal.oldSize ||
             (numbersLast && (static_cast<std::uint64_t>(kept.st_dev) != journal.copyDevice ||
                              static_cast<std::uint64_t>(kept.st_ino) != journal.copyInode)))
             return false;
@@ -689,8 +706,8 @@ void LetOwnerRead(int copy, const struct stat& old, mode_t mode)
 }
 
 // Lists `journalPath` in the user's record of writes under way, or takes it out; where the record's folder
-// is refused, the user is told once.
-void RecordWrite(const std::string& journalPath, bool pending)
+// is refused, the user is told once. Whether the record says so now.
+bool RecordWrite(const std::string& journalPath, bool pending)
 {
     const RecordChange change = ChangeInPlaceWriteRecord([&](std::vector<std::string>& journals) {
         std::erase(journals, journalPath);
@@ -698,12 +715,12 @@ void RecordWrite(const std::string& journalPath, bool pending)
             journals.push_back(journalPath);
     });
     if (change == RecordChange::Refused)
-        Tell("\nrecord refused", "Writes into files in place are not recorded, because the folder for their record "
-                                 "is not a folder of yours that only you may write:\n\n" +
-                                     FolderHolding(UserInPlaceWriteRecordPath()) +
-                                     "\n\nA write cut short by a power cut is then put back only at the next write "
-                                     "into its folder. Make the folder yours and closed to others (chmod 700), or "
-                                     "remove it and the program makes it anew.");
+        Tell("\nrecord refused", "Writes into files in place (another user's file, a file with more than one name) "
+                                 "are refused, because the folder for their record is not a folder of yours that "
+                                 "only you may write:\n\n" + FolderHolding(UserInPlaceWriteRecordPath()) +
+                                     "\n\nMake the folder yours and closed to others (chmod 700), or remove it and "
+                                     "the program makes it anew.");
+    return change == RecordChange::Done;
 }
 
 // The write in place itself, with the file open as `out` (checked to be the one resolved) and its status
@@ -798,9 +815,14 @@ int WriteChecked(int from, const struct stat& made, int out, const struct stat& 
     const std::vector<std::uint8_t> bytes = Serialize(record, fresh.each);
     if (!WriteFileAt(journal, 0, {bytes.data(), bytes.size()}) || !Sync(journal, true))
         error = errno;
-    // Listed for the next start before the file is touched: a power cut forgets the run's own folders.
-    if (error == 0)
-        RecordWrite(journalPath, true);
+    // Listed for the next start before the file is touched: a power cut forgets the run's own folders, and a
+    // write the start could not find would stay part old, part new.
+    bool recorded = false;
+    if (error == 0) {
+        recorded = RecordWrite(journalPath, true);
+        if (!recorded)
+            error = kWriteUnrecordedError;
+    }
     // The journal's random part is this write's alone, so the copy's name is free for it.
     if (error == 0) {
         const bool named = copyTemp.empty()
@@ -817,7 +839,8 @@ int WriteChecked(int from, const struct stat& made, int out, const struct stat& 
         dropCopyTemp();
         RemoveIfStill(folder, journalName, journal);
         ::close(journal);
-        RecordWrite(journalPath, false);
+        if (recorded)
+            RecordWrite(journalPath, false);
         return error;
     }
     RunProbe(CInPlaceWrite::Step::CopyMade);

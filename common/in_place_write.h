@@ -38,9 +38,11 @@ class IProgressSink;
 
 // What a write in place answers besides the system's errors: the name led to another file than the one
 // resolved before the write (nothing was written); the user may write the file but not read it, so its old
-// content cannot be kept while the new one is written (nothing was written).
+// content cannot be kept while the new one is written (nothing was written); the user's record of writes
+// under way could not list the write, so that a power cut could leave it unfound (nothing was written).
 constexpr int kTargetSwappedError = ESTALE;
 constexpr int kTargetUnreadableError = ENOTRECOVERABLE;
+constexpr int kWriteUnrecordedError = EBADR;
 
 class CInPlaceWrite {
 public:

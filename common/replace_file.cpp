@@ -43,6 +43,11 @@ constexpr char kTargetSwappedText[] = "Another file took the name while it was b
 // The message around it says what became of the file: refused before the work, or not written.
 constexpr char kTargetUnreadableText[] =
     "The file may be written but not read, so its content cannot be kept safe while it is written over";
+constexpr char kWriteUnrecordedText[] =
+    "The file is written into in place, and the program's record of such writes under way (in its state "
+    "folder) could not list this one: another program held the record's lock for long, or its folder is not "
+    "yours alone, is full or does not answer. A power cut during the write could then leave the file part old, "
+    "part new, so it was not written";
 
 std::atomic<bool> unnamedAllowed{true};
 std::atomic<void (*)(const std::string&)> renameProbe{nullptr};
@@ -525,6 +530,8 @@ std::string WriteFailureReason(int error)
         return kTargetSwappedText;
     if (error == kTargetUnreadableError)
         return kTargetUnreadableText;
+    if (error == kWriteUnrecordedError)
+        return kWriteUnrecordedText;
     return std::strerror(error);
 }
 

@@ -7,11 +7,14 @@
 #include "common/in_place_write_record.h"
 #include "common/progress_sink.h"
 #include "common/replace_file.h"
+#include "common/state_folder.h"
 #include "support/scoped_switch.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <atomic>
 #include <csignal>
 #include <cstdint>
@@ -27,6 +30,7 @@
 #include <vector>
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -736,6 +740,7 @@ void WaitAtPartWritten(CInPlaceWrite::Step step)
 // old content back mid-write would leave the file part old, part new once that write goes on.
 TEST_F(InPlaceWriteTest, ARecoveryLeavesAWriteUnderWay)
 {
+    const test::ScopedSwitch<std::string> record{SetInPlaceWriteRecordPath, Path("state/quonview/in-place-writes")};
     const std::string target = Path("team.csv");
     WriteFile(target, kOld);
     fs::create_hard_link(target, Path("other.csv"));
@@ -755,14 +760,92 @@ TEST_F(InPlaceWriteTest, ARecoveryLeavesAWriteUnderWay)
     const std::string partWritten = ReadFile(target);
     RecoverInPlaceWrites(dir_.string());
     EXPECT_EQ(ReadFile(target), partWritten);
+    // The start's recovery too, which keeps the write in the record: a power cut before it ends must find it.
+    const std::vector<std::string> listed = ReadInPlaceWriteRecord();
+    ASSERT_EQ(listed.size(), 1u);
+    struct : IProgressSink {
+        void SetStatusText(const std::string&) override {}
+        void SetDetailText(const std::string&) override {}
+        void SetRange(int, int) override {}
+        void SetPos(int) override {}
+        void StepIt() override {}
+        bool FetchCancel() override { return false; }
+    } progress;
+    RecoverRecordedInPlaceWrites({dir_.string()}, progress);
+    EXPECT_EQ(ReadFile(target), partWritten);
+    EXPECT_EQ(ReadInPlaceWriteRecord(), listed);
     ASSERT_EQ(::write(toChild[1], "g", 1), 1);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(ReadFile(target), kNew);
-    EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"other.csv", "team.csv"}));
+    EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"other.csv", "state", "team.csv"}));
     for (const int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]})
         ::close(fd);
+}
+
+// A write whose record cannot be made (its lock held by another program for long, its folder open to
+// others) went ahead unrecorded, so that a power cut left the file part new with no start to find it: it is
+// refused with the reason before the file is touched.
+TEST_F(InPlaceWriteTest, AWriteThatCannotBeRecordedIsRefusedBeforeTheFileIsTouched)
+{
+    const std::string state = Path("state/quonview");
+    const test::ScopedSwitch<std::string> record{SetInPlaceWriteRecordPath, state + "/in-place-writes"};
+    for (const bool lockHeld : {true, false}) {
+        SCOPED_TRACE(lockHeld ? "the record's lock held elsewhere" : "the record's folder open to others");
+        TakeInPlaceWriteNotices();
+        fs::remove_all(dir_);
+        fs::create_directories(state);
+        fs::permissions(state, lockHeld ? fs::perms::owner_all : fs::perms::all);
+        WriteFile(Path("team.csv"), "old\n");
+        fs::create_hard_link(Path("team.csv"), Path("other.csv"));
+        const int folder = OpenStateFolder(state, false);
+        const int lock = lockHeld ? TakeStateLock(folder, "in-place-writes.lock", std::chrono::steady_clock::now()) : -1;
+        ASSERT_EQ(lock >= 0, lockHeld);
+        EXPECT_EQ(Save(Path("team.csv"), "new\n", true), 10 + kWriteUnrecordedError);
+        EXPECT_EQ(ReadFile(Path("team.csv")), "old\n");
+        EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"other.csv", "state", "team.csv"}));
+        EXPECT_NE(WriteFailureReason(kWriteUnrecordedError).find("so it was not written"), std::string::npos);
+        EXPECT_EQ(Told(TakeInPlaceWriteNotices(), "chmod 700"), !lockHeld);
+        for (const int fd : {lock, folder})
+            if (fd >= 0)
+                ::close(fd);
+    }
+}
+
+// Where the record lies: in the user's state folder, which outlives a power cut, never in the temporary
+// folder, which a tmpfs or a cleaner empties.
+TEST(InPlaceWriteRecordTest, TheRecordLiesInTheStateFolderNotTheTemporaryOne)
+{
+    struct Case {
+        const char* xdgState;  // null: not set
+        const char* want;
+    };
+    const Case cases[] = {
+        {"/srv/state", "/srv/state/quonview/in-place-writes"},
+        {nullptr, "/home/someone/.local/state/quonview/in-place-writes"},
+        {"relative/state", "/home/someone/.local/state/quonview/in-place-writes"},
+    };
+    std::map<std::string, std::optional<std::string>> saved;
+    for (const char* name : {"XDG_STATE_HOME", "HOME", "TMPDIR"}) {
+        const char* value = std::getenv(name);
+        saved[name] = value ? std::optional<std::string>(value) : std::nullopt;
+    }
+    ::setenv("HOME", "/home/someone", 1);
+    ::setenv("TMPDIR", "/tmp/quon-tmp", 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xdgState ? c.xdgState : "no XDG_STATE_HOME");
+        if (c.xdgState)
+            ::setenv("XDG_STATE_HOME", c.xdgState, 1);
+        else
+            ::unsetenv("XDG_STATE_HOME");
+        EXPECT_EQ(UserInPlaceWriteRecordPath(), c.want);
+    }
+    for (const auto& [name, value] : saved)
+        if (value)
+            ::setenv(name.c_str(), value->c_str(), 1);
+        else
+            ::unsetenv(name.c_str());
 }
 
 // What each file and folder held when it was last synced, by identity: what a power cut would leave.
@@ -778,8 +861,13 @@ std::string WhatItHolds(int fd)
             names += name + "/";
         return names;
     }
+    // Read through a descriptor of its own: the writer's may be open for writing only.
+    const int reading = ::open(("/proc/self/fd/" + std::to_string(fd)).c_str(), O_RDONLY | O_CLOEXEC);
     std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
-    return ::pread(fd, bytes.data(), bytes.size(), 0) == st.st_size ? bytes : "?";
+    const bool read = reading >= 0 && ::pread(reading, bytes.data(), bytes.size(), 0) == st.st_size;
+    if (reading >= 0)
+        ::close(reading);
+    return read ? bytes : "?";
 }
 std::string HeldByPath(const std::string& path)
 {
@@ -805,7 +893,8 @@ void CheckSyncedBeforeTheFirstByte(CInPlaceWrite::Step step)
 {
     if (step != CInPlaceWrite::Step::CopyMade)
         return;
-    const std::string folder = FolderHolding(NameEndingIn(fs::temp_directory_path() / "quon-inplace-sync", ".quonjnl"));
+    const fs::path dir = fs::temp_directory_path() / "quon-inplace-sync";
+    const std::string folder = FolderHolding(NameEndingIn(dir, ".quonjnl"));
     for (const std::string ending : {".quonjnl", ".quonold"}) {
         const std::string path = NameEndingIn(folder, ending);
         if (path.empty() || SyncedAs(path) != HeldByPath(path))
@@ -813,10 +902,16 @@ void CheckSyncedBeforeTheFirstByte(CInPlaceWrite::Step step)
         if (SyncedAs(folder).find(fs::path(path).filename().string() + "/") == std::string::npos)
             unsynced.push_back("the folder's name of " + std::string(ending));
     }
+    // The record of writes under way, which the start after a power cut reads to find this write.
+    const std::string record = (dir / "state/quonview/in-place-writes").string();
+    if (HeldByPath(record).find(NameEndingIn(folder, ".quonjnl")) == std::string::npos || SyncedAs(record) != HeldByPath(record))
+        unsynced.push_back("the record");
+    if (SyncedAs(FolderHolding(record)).find("in-place-writes/") == std::string::npos)
+        unsynced.push_back("the record's name");
 }
 
-// A power cut just after the first byte went into the file must find the journal, the copy and their
-// names on the disk: each was synced after its last change, before the first byte.
+// A power cut just after the first byte went into the file must find the journal, the copy, the record of
+// the write and their names on the disk: each was synced after its last change, before the first byte.
 TEST(InPlaceWriteSyncTest, TheCopyAndTheJournalAreOnDiskBeforeTheFirstByte)
 {
     const fs::path dir = fs::temp_directory_path() / "quon-inplace-sync";
@@ -825,15 +920,18 @@ TEST(InPlaceWriteSyncTest, TheCopyAndTheJournalAreOnDiskBeforeTheFirstByte)
     const std::string target = (dir / "team.csv").string();
     WriteFile(target, kOld);
     fs::create_hard_link(target, dir / "other.csv");
+    const test::ScopedSwitch<std::string> record{SetInPlaceWriteRecordPath, (dir / "state/quonview/in-place-writes").string()};
     for (const bool unnamed : {true, false}) {
         SCOPED_TRACE(unnamed ? "unnamed copy" : "named copy");
         synced.clear();
         unsynced.clear();
         CInPlaceWrite::SetSyncProbe(NoteSync);
+        SetStateSyncProbe(NoteSync);
         {
             const Probe check(CheckSyncedBeforeTheFirstByte);
             EXPECT_EQ(Save(target, kNew, unnamed), 0);
         }
+        SetStateSyncProbe(nullptr);
         CInPlaceWrite::SetSyncProbe(nullptr);
         EXPECT_EQ(unsynced, std::vector<std::string>{});
         EXPECT_EQ(ReadFile(target), kNew);
@@ -883,6 +981,62 @@ TEST_F(CutShortWriteTest, TheFilesOwnerIsToldOfAnotherUsersWriteAndMayReadTheCop
               }),
               0);
     EXPECT_EQ(ReadFile(target), kOld);
+}
+
+// In a folder anyone may write (sticky, as the system's temporary folder) another user's write in place was
+// cut short: into a file of theirs with a second name, or into the user's own file they may write. What it
+// left is theirs to put back, and a journal and copy of the same form could as well have been made up by
+// them: the user's start and the user's next write into the folder neither open the copy nor change the
+// file, and name that write once; that user's own start puts it back.
+TEST_F(CutShortWriteTest, AnotherUsersWriteCutShortIsPutBackOnlyByThatUsersProgram)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the write runs as another user, which only root can become";
+    for (const bool theirFile : {true, false}) {
+        SCOPED_TRACE(theirFile ? "their own file" : "the user's file");
+        const fs::path folder = dir_ / (theirFile ? "theirs" : "users");
+        fs::create_directories(folder);
+        fs::permissions(folder, fs::perms::all | fs::perms::sticky_bit);
+        const std::string target = (folder / "team.csv").string();
+        WriteFile(target, kOld);
+        if (theirFile) {
+            ASSERT_EQ(::chown(target.c_str(), 4242, 4242), 0);
+            ASSERT_EQ(::link(target.c_str(), (folder / "other.csv").c_str()), 0);
+        } else {
+            ASSERT_EQ(::chmod(target.c_str(), 0666), 0);
+        }
+        ASSERT_EQ(RunChild(true, [&] {
+                      killAt = static_cast<int>(CInPlaceWrite::Step::PartWritten);
+                      CInPlaceWrite::SetProbe(KillAtStep);
+                      return Save(target, kNew, true);
+                  }),
+                  128 + SIGKILL);
+        const std::string torn = ReadFile(target);
+        ASSERT_NE(torn, kOld);
+        const std::string copy = NameEndingIn(folder, ".quonold");
+        ASSERT_FALSE(copy.empty());
+        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE(::inotify_add_watch(watch, copy.c_str(), IN_OPEN | IN_ACCESS), 0);
+
+        TakeInPlaceWriteNotices();
+        RecoverInPlaceWrites(folder.string());
+        WriteFile((folder / "notes.txt").string(), "x");
+        EXPECT_EQ(Save((folder / "notes.txt").string(), "notes", true), 0);
+        char events[4096];
+        EXPECT_LT(::read(watch, events, sizeof events), 0) << "the copy was opened";
+        ::close(watch);
+        EXPECT_EQ(ReadFile(target), torn);
+        const std::vector<std::string> notices = TakeInPlaceWriteNotices();
+        EXPECT_EQ(notices.size(), 1u);
+        EXPECT_TRUE(Told(notices, target + "\n\nA write into this file by another user ("));
+
+        ASSERT_EQ(RunChild(true, [&] {
+                      RecoverInPlaceWrites(folder.string());
+                      return 0;
+                  }),
+                  0);
+        EXPECT_EQ(ReadFile(target), kOld);
+    }
 }
 
 // Where the file system cannot shorten a file, a put-back could not cut a longer file back: such a write
