@@ -1,5 +1,6 @@
 #include "common/in_place_write.h"
 
+#include "common/answer_within.h"
 #include "common/byte_order.h"
 #include "common/file_range.h"
 #include "common/file_path.h"
@@ -14,11 +15,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -56,6 +59,7 @@ constexpr std::string_view kCopyEnding = ".quonold";
 
 std::atomic<void (*)(CInPlaceWrite::Step)> probe{nullptr};
 std::atomic<void (*)(int)> syncProbe{nullptr};
+std::atomic<void (*)(const std::string&)> folderProbe{nullptr};
 std::atomic<bool> truncateFails{false};
 
 void RunProbe(CInPlaceWrite::Step step)
@@ -440,13 +444,16 @@ int PutBack(int copy, int out, std::uint64_t oldSize, const std::string& file, I
     const auto told = [&](std::uint64_t done) {
         if (!progress)
             return true;
-        progress->SetPos(oldSize == 0 ? 1000 : static_cast<int>(done * 1000 / oldSize));
+        // The last step is the sync, which may take long after a large copy.
+        progress->SetPos(oldSize == 0 ? 990 : static_cast<int>(done * 990 / oldSize));
         return !progress->FetchCancel();
     };
     if (const int error = CopyRange(copy, out, 0, oldSize, [](const std::uint8_t*, std::size_t) {}, told))
         return error;
     if (!CutTo(out, oldSize) || !Sync(out, false))
         return errno;
+    if (progress)
+        progress->SetPos(1000);
     return 0;
 }
 
@@ -457,6 +464,16 @@ bool LockedElsewhere(int fd)
     probe.l_type = F_WRLCK;
     probe.l_whence = SEEK_SET;
     return ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+}
+
+// The name of the file a journal was made for, by the journal's own name (".<name>.XXXXXX.quonjnl"); a long
+// name may have been cut to fit the folder.
+std::string FileNameOfJournal(const std::string& journalName)
+{
+    constexpr std::size_t kAround = 1 + 7;  // the leading dot, and the dot and six random characters
+    return journalName.size() > kAround + kJournalEnding.size()
+               ? journalName.substr(1, journalName.size() - kAround - kJournalEnding.size())
+               : std::string();
 }
 
 // A journal that is not this user's program's to put back (another user's, or one it may not lock): where
@@ -477,12 +494,9 @@ void TellOfOthersWrite(int dir, const std::string& folderPath, const std::string
         std::memcmp(magic, kDoneMagic, sizeof magic) == 0 ||
         ::fstatat(dir, copyName.c_str(), &copy, AT_SYMLINK_NOFOLLOW) != 0)
         return;
-    // The file by the journal's own name (".<name>.XXXXXX.quonjnl"), where that names one; a long name may
-    // have been cut to fit, and then the copy alone is named.
-    constexpr std::size_t kAround = 1 + 7;  // the leading dot, and the dot and six random characters
-    const std::string stem = journalName.size() > kAround + kJournalEnding.size()
-                                 ? journalName.substr(1, journalName.size() - kAround - kJournalEnding.size())
-                                 : std::string();
+    // The file by the journal's own name, where that names one; a name cut to fit names none, and then the
+    // copy alone is named.
+    const std::string stem = FileNameOfJournal(journalName);
     const bool named = !stem.empty() && ::fstatat(dir, stem.c_str(), &file, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(file.st_mode);
     const std::string user = UserText(seen.st_uid);
     Tell(JournalKey(Joined(folderPath, journalName), open) + "others",
@@ -649,8 +663,31 @@ Outcome Recover(int dir, const std::string& folderPath, const std::string& journ
     return Outcome::PutBack;
 }
 
-// Each journal in the folder open as `dir`, with what became of it.
-std::vector<std::pair<std::string, Outcome>> RecoverIn(int dir, const std::string& folderPath, IProgressSink* progress)
+// Folders where a write found writes cut short that were not its own file's, for a recovery off the writing
+// thread with its progress (RecoverQueuedInPlaceWrites).
+std::mutex queueMutex;
+std::vector<std::string> queuedFolders;
+
+void QueueFolder(const std::string& folder)
+{
+    const std::lock_guard lock(queueMutex);
+    if (std::find(queuedFolders.begin(), queuedFolders.end(), folder) == queuedFolders.end())
+        queuedFolders.push_back(folder);
+}
+
+// Whether the journal `journalName` may be of the file `name`: by its own name, or by a long name's start
+// where the name was cut to fit the folder.
+bool JournalOfFile(const std::string& journalName, const std::string& name)
+{
+    const std::string stem = FileNameOfJournal(journalName);
+    constexpr std::size_t kShortestCut = 64;
+    return stem == name || (stem.size() >= kShortestCut && name.compare(0, stem.size(), stem) == 0);
+}
+
+// Each journal in the folder open as `dir`, with what became of it. With `only`, only the journals of the
+// file of that name: the folder is queued for the others, whose put-back may be as long as their copies.
+std::vector<std::pair<std::string, Outcome>> RecoverIn(int dir, const std::string& folderPath, IProgressSink* progress,
+                                                      const std::string* only = nullptr)
 {
     std::vector<std::pair<std::string, Outcome>> done;
     const int listed = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -665,8 +702,23 @@ std::vector<std::pair<std::string, Outcome>> RecoverIn(int dir, const std::strin
         if (IsNameBesideEndingIn(e->d_name, kJournalEnding))
             journals.emplace_back(e->d_name);
     ::closedir(list);
-    for (const std::string& journal : journals)
+    bool others = false;
+    for (const std::string& journal : journals) {
+        if (only && !JournalOfFile(journal, *only)) {
+            others = true;
+            continue;
+        }
+        // Each write from the bar's start: a check of the copy and the file goes before any put-back.
+        if (progress) {
+            progress->SetStatusText("Looking at a write into a file that was cut short:");
+            progress->SetDetailText(Joined(folderPath, journal));
+            progress->SetRange(0, 1000);
+            progress->SetPos(0);
+        }
         done.emplace_back(Joined(folderPath, journal), Recover(dir, folderPath, journal, progress));
+    }
+    if (others)
+        QueueFolder(folderPath);
     return done;
 }
 
@@ -879,11 +931,14 @@ int WriteChecked(int from, const struct stat& made, int out, const struct stat& 
     return error;
 }
 
-// The record's entries that the start's recovery is done with: put back, cleared, told and left, or gone.
-void Forget(const std::vector<std::pair<std::string, Outcome>>& done)
+// The record's entries in the folders that answered (`answered`) that a recovery is done with: put back,
+// cleared, told and left, or gone. Those elsewhere are not asked after: their folder may hang.
+void Forget(const std::vector<std::pair<std::string, Outcome>>& done, const std::set<std::string>& answered)
 {
-    ChangeInPlaceWriteRecord([&done](std::vector<std::string>& journals) {
-        std::erase_if(journals, [&done](const std::string& path) {
+    ChangeInPlaceWriteRecord([&done, &answered](std::vector<std::string>& journals) {
+        std::erase_if(journals, [&done, &answered](const std::string& path) {
+            if (answered.count(FolderHolding(path)) == 0)
+                return false;
             const auto found = std::find_if(done.begin(), done.end(), [&path](const auto& d) { return d.first == path; });
             if (found != done.end())
                 return found->second == Outcome::Cleared || found->second == Outcome::PutBack || found->second == Outcome::Left;
@@ -903,11 +958,12 @@ int CInPlaceWrite::Write(int from, int folder, const std::string& target, const 
     struct stat made {};
     if (::fstat(from, &made) != 0)
         return errno;
-    // A killed write into this folder (of this very file, perhaps) is put back before the file is copied.
-    RecoverIn(folder, FolderHolding(target), nullptr);
+    // A killed write into this very file is put back before the file is copied (no longer than this write's
+    // own copy); those of other files in the folder are left to a recovery off this thread with its progress.
+    const std::string name = NameInFolder(target);
+    RecoverIn(folder, FolderHolding(target), nullptr, &name);
     RunProbe(Step::Opening);
     // Not blocking on what took the name meanwhile, never through a link; read too, for the copy.
-    const std::string name = NameInFolder(target);
     const int out = ::openat(folder, name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (out < 0) {
         const int error = errno;
@@ -942,6 +998,11 @@ void CInPlaceWrite::SetSyncProbe(void (*run)(int fd))
     syncProbe.store(run);
 }
 
+void CInPlaceWrite::SetFolderProbe(void (*run)(const std::string& folder))
+{
+    folderProbe.store(run);
+}
+
 bool CInPlaceWrite::SetTestTruncateFails(bool fails)
 {
     return truncateFails.exchange(fails);
@@ -964,39 +1025,105 @@ void RecoverInPlaceWrites(const std::string& folder)
         RecoverIn(dir.Get(), folder, nullptr);
 }
 
+namespace {
+
+// A folder that does not answer within this (a share that hangs) is left for a later recovery.
+constexpr auto kFolderAnswerWait = std::chrono::milliseconds(1000);
+
+// Puts back the writes cut short in `folders`, each opened off this thread and waited for at most
+// kFolderAnswerWait; the record keeps what is still to do, and every write of a folder that did not answer.
+void RecoverFolders(const std::vector<std::string>& folders, IProgressSink& progress)
+{
+    std::vector<std::pair<std::string, Outcome>> done;
+    std::set<std::string> answered;
+    for (const std::string& folder : folders) {
+        if (answered.count(folder) != 0)
+            continue;
+        const std::optional<int> opened = AnswerWithin<int>(
+            [folder] {
+                if (const auto run = folderProbe.load())
+                    run(folder);
+                return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            },
+            kFolderAnswerWait, [](int fd) {
+                if (fd >= 0)
+                    ::close(fd);
+            });
+        if (!opened) {
+            Tell("\nunanswered\n" + folder,
+                 folder + "\n\nThis folder did not answer within a second, so the writes into files in place there "
+                          "that were cut short were not looked at. They stay listed, and the next start of the "
+                          "program looks at them again.");
+            continue;
+        }
+        answered.insert(folder);
+        const UniqueFd dir(*opened);
+        if (dir.Get() < 0)
+            continue;
+        for (auto& d : RecoverIn(dir.Get(), folder, &progress))
+            done.push_back(std::move(d));
+    }
+    Forget(done, answered);
+}
+
+}  // namespace
+
 void RecoverRecordedInPlaceWrites(const std::vector<std::string>& folders, IProgressSink& progress)
 {
     std::vector<std::string> all;
     for (const std::string& journal : ReadInPlaceWriteRecord())
         all.push_back(FolderHolding(journal));
     all.insert(all.end(), folders.begin(), folders.end());
-    std::vector<std::pair<std::string, Outcome>> done;
-    std::set<std::string> seen;
-    for (const std::string& folder : all) {
-        if (!seen.insert(folder).second)
-            continue;
-        const UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (dir.Get() < 0)
-            continue;
-        for (auto& d : RecoverIn(dir.Get(), folder, &progress))
-            done.push_back(std::move(d));
-    }
-    Forget(done);
+    RecoverFolders(all, progress);
 }
 
 bool InPlaceWritesPending(const std::vector<std::string>& folders)
 {
-    if (!ReadInPlaceWriteRecord().empty())
-        return true;
-    for (const std::string& folder : folders) {
-        std::vector<std::string> journals;
-        const int dir = ListFolder(folder, [](std::string_view name) { return IsNameBesideEndingIn(name, kJournalEnding); }, journals);
-        if (dir >= 0)
-            ::close(dir);
-        if (!journals.empty())
-            return true;
+    // Asked off the calling thread: the record's folder or a run's folder may be on a share that hangs, and
+    // then the recovery, with its progress and its own bounds, looks.
+    return AnswerWithin<bool>(
+               [folders] {
+                   if (!ReadInPlaceWriteRecord().empty())
+                       return true;
+                   for (const std::string& folder : folders) {
+                       std::vector<std::string> journals;
+                       const int dir = ListFolder(
+                           folder, [](std::string_view name) { return IsNameBesideEndingIn(name, kJournalEnding); }, journals);
+                       if (dir >= 0)
+                           ::close(dir);
+                       if (!journals.empty())
+                           return true;
+                   }
+                   return false;
+               },
+               kFolderAnswerWait)
+        .value_or(true);
+}
+
+void NoteInPlaceWritesIn(const std::string& folder)
+{
+    std::vector<std::string> journals;
+    const int dir = ListFolder(folder, [](std::string_view name) { return IsNameBesideEndingIn(name, kJournalEnding); }, journals);
+    if (dir >= 0)
+        ::close(dir);
+    if (!journals.empty())
+        QueueFolder(folder);
+}
+
+bool InPlaceWritesQueued()
+{
+    const std::lock_guard lock(queueMutex);
+    return !queuedFolders.empty();
+}
+
+void RecoverQueuedInPlaceWrites(IProgressSink& progress)
+{
+    std::vector<std::string> folders;
+    {
+        const std::lock_guard lock(queueMutex);
+        folders.swap(queuedFolders);
     }
-    return false;
+    RecoverFolders(folders, progress);
 }
 
 std::vector<std::string> TakeInPlaceWriteNotices()

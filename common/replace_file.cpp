@@ -495,7 +495,7 @@ void SweepTemporariesBeside(const std::string& target)
             return;
     }
     SweepTemporaries(folder);
-    RecoverInPlaceWrites(folder);
+    NoteInPlaceWritesIn(folder);
 }
 
 void WatchTemporaryFolders(std::function<void(const std::string& folder)> watcher)

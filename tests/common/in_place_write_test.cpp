@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <atomic>
 #include <csignal>
@@ -23,6 +24,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -105,6 +107,16 @@ int Save(const std::string& target, const std::string& content, bool unnamed)
         return 1;
     return closed ? 0 : 10 + file.LastErrno();
 }
+
+// A progress window nobody looks at.
+struct NoProgress final : IProgressSink {
+    void SetStatusText(const std::string&) override {}
+    void SetDetailText(const std::string&) override {}
+    void SetRange(int, int) override {}
+    void SetPos(int) override {}
+    void StepIt() override {}
+    bool FetchCancel() override { return false; }
+};
 
 class Probe {
 public:
@@ -233,21 +245,46 @@ TEST_F(InPlaceWriteTest, AKilledWriteIntoAnotherUsersFileLeavesItOldOrNew)
 }
 
 // A killed write put back by the next save into the folder, as it is by the next start.
+// The next save into the folder finds a killed write. Into another file, whose copy may be as large as any,
+// it leaves it to a put-back off its own thread with its progress (which a program runs once the save is
+// over); into the same file, it puts it back first, no longer than its own copy, and then writes.
 TEST_F(InPlaceWriteTest, TheNextSaveIntoTheFolderPutsBackAKilledWrite)
 {
     const std::string target = Path("team.csv");
-    WriteFile(target, "old content\n");
-    fs::create_hard_link(target, Path("other.csv"));
-    ASSERT_EQ(RunChild(false, [&] {
-                  killAt = static_cast<int>(CInPlaceWrite::Step::PartWritten);
-                  CInPlaceWrite::SetProbe(KillAtStep);
-                  return Save(target, std::string(10000, 'n'), true);
-              }),
-              128 + SIGKILL);
-    WriteFile(Path("notes.txt"), "x");
-    ASSERT_EQ(RunChild(false, [&] { return Save(Path("notes.txt"), "notes", true); }), 0);
-    EXPECT_EQ(ReadFile(target), "old content\n");
-    EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"notes.txt", "other.csv", "team.csv"}));
+    const std::string fresh(10000, 'n');
+    for (const bool sameFile : {false, true}) {
+        SCOPED_TRACE(sameFile ? "a save of the same file" : "a save of another file");
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        WriteFile(target, "old content\n");
+        fs::create_hard_link(target, Path("other.csv"));
+        ASSERT_EQ(RunChild(false, [&] {
+                      killAt = static_cast<int>(CInPlaceWrite::Step::PartWritten);
+                      CInPlaceWrite::SetProbe(KillAtStep);
+                      return Save(target, fresh, true);
+                  }),
+                  128 + SIGKILL);
+        const std::string torn = ReadFile(target);
+        ASSERT_NE(torn, "old content\n");
+        if (sameFile) {
+            ASSERT_EQ(RunChild(false, [&] { return Save(target, "newer\n", true); }), 0);
+            EXPECT_EQ(ReadFile(target), "newer\n");
+            EXPECT_EQ(ReadFile(Path("other.csv")), "newer\n");
+            EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"other.csv", "team.csv"}));
+            continue;
+        }
+        WriteFile(Path("notes.txt"), "x");
+        ASSERT_EQ(RunChild(false, [&] {
+                      if (Save(Path("notes.txt"), "notes", true) != 0 || ReadFile(target) != torn || !InPlaceWritesQueued())
+                          return 1;
+                      NoProgress progress;
+                      RecoverQueuedInPlaceWrites(progress);
+                      return InPlaceWritesQueued() ? 2 : 0;
+                  }),
+                  0);
+        EXPECT_EQ(ReadFile(target), "old content\n");
+        EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"notes.txt", "other.csv", "team.csv"}));
+    }
 }
 
 // Someone who may write in the folder (a group's folder) put a file of theirs under the copy's name after
@@ -763,14 +800,7 @@ TEST_F(InPlaceWriteTest, ARecoveryLeavesAWriteUnderWay)
     // The start's recovery too, which keeps the write in the record: a power cut before it ends must find it.
     const std::vector<std::string> listed = ReadInPlaceWriteRecord();
     ASSERT_EQ(listed.size(), 1u);
-    struct : IProgressSink {
-        void SetStatusText(const std::string&) override {}
-        void SetDetailText(const std::string&) override {}
-        void SetRange(int, int) override {}
-        void SetPos(int) override {}
-        void StepIt() override {}
-        bool FetchCancel() override { return false; }
-    } progress;
+    NoProgress progress;
     RecoverRecordedInPlaceWrites({dir_.string()}, progress);
     EXPECT_EQ(ReadFile(target), partWritten);
     EXPECT_EQ(ReadInPlaceWriteRecord(), listed);
@@ -846,6 +876,105 @@ TEST(InPlaceWriteRecordTest, TheRecordLiesInTheStateFolderNotTheTemporaryOne)
             ::setenv(name.c_str(), value->c_str(), 1);
         else
             ::unsetenv(name.c_str());
+}
+
+std::mutex hungMutex;
+std::condition_variable hungReleased;
+std::string hungFolder;
+bool hungRelease = false;
+bool hungReturned = false;
+void HoldHungFolder(const std::string& folder)
+{
+    std::unique_lock lock(hungMutex);
+    if (folder != hungFolder)
+        return;
+    hungReleased.wait_for(lock, std::chrono::seconds(60), [] { return hungRelease; });
+    hungReturned = true;
+}
+
+// A folder the record lists, on a share that hangs (its open held here), held the start behind the progress
+// window with no way past: it is left after about a second, listed still, and said; the others are put back.
+TEST_F(InPlaceWriteTest, AFolderThatDoesNotAnswerDoesNotHoldTheStart)
+{
+    const test::ScopedSwitch<std::string> record{SetInPlaceWriteRecordPath, Path("state/quonview/in-place-writes")};
+    std::map<std::string, std::string> torn;
+    for (const std::string folder : {"hung", "answers"}) {
+        fs::create_directories(dir_ / folder);
+        const std::string target = (dir_ / folder / "team.csv").string();
+        WriteFile(target, kOld);
+        fs::create_hard_link(target, dir_ / folder / "other.csv");
+        ASSERT_EQ(RunChild(false, [&] {
+                      killAt = static_cast<int>(CInPlaceWrite::Step::PartWritten);
+                      CInPlaceWrite::SetProbe(KillAtStep);
+                      return Save(target, kNew, true);
+                  }),
+                  128 + SIGKILL);
+        torn[folder] = ReadFile(target);
+    }
+    const std::vector<std::string> listed = ReadInPlaceWriteRecord();
+    ASSERT_EQ(listed.size(), 2u);
+    {
+        const std::lock_guard lock(hungMutex);
+        hungFolder = Path("hung");
+        hungRelease = hungReturned = false;
+    }
+    CInPlaceWrite::SetFolderProbe(HoldHungFolder);
+    TakeInPlaceWriteNotices();
+    NoProgress progress;
+    RecoverRecordedInPlaceWrites({}, progress);
+    bool returned = false;
+    {
+        const std::lock_guard lock(hungMutex);
+        returned = hungReturned;
+        hungRelease = true;
+    }
+    hungReleased.notify_all();
+    CInPlaceWrite::SetFolderProbe(nullptr);
+    EXPECT_FALSE(returned) << "the start waited for the folder that does not answer";
+    EXPECT_EQ(ReadFile(Path("answers/team.csv")), kOld);
+    EXPECT_EQ(ReadFile(Path("hung/team.csv")), torn["hung"]);
+    const std::vector<std::string> left = ReadInPlaceWriteRecord();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(FolderHolding(left[0]), Path("hung"));
+    EXPECT_TRUE(Told(TakeInPlaceWriteNotices(), Path("hung") + "\n\nThis folder did not answer"));
+}
+
+// The put-back's bar stood at 100 % while the work went on: through the sync of the whole file, which takes
+// long after a large copy.
+std::atomic<ino_t> syncedTarget{0};
+std::atomic<int> barAtSync{-1};
+std::atomic<int> bar{-1};
+void NoteBarAtTargetsSync(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_ino == syncedTarget.load())
+        barAtSync = bar.load();
+}
+
+TEST_F(CutShortWriteTest, ThePutBacksBarIsFullOnlyOnceTheFileIsOnDisk)
+{
+    const test::ScopedSwitch<std::string> record{SetInPlaceWriteRecordPath, Path("state/quonview/in-place-writes")};
+    CutShort(kOld, kNew);
+    struct stat st {};
+    ASSERT_EQ(::stat(Target().c_str(), &st), 0);
+    syncedTarget = st.st_ino;
+    barAtSync = -1;
+    struct Bar final : IProgressSink {
+        void SetStatusText(const std::string&) override {}
+        void SetDetailText(const std::string&) override {}
+        void SetRange(int, int upper) override { top = upper; }
+        void SetPos(int position) override { bar = position; }
+        void StepIt() override {}
+        bool FetchCancel() override { return false; }
+        int top = 0;
+    } progress;
+    CInPlaceWrite::SetSyncProbe(NoteBarAtTargetsSync);
+    RecoverRecordedInPlaceWrites({}, progress);
+    CInPlaceWrite::SetSyncProbe(nullptr);
+    EXPECT_EQ(ReadFile(Target()), kOld);
+    EXPECT_GE(barAtSync.load(), 0);
+    EXPECT_LT(barAtSync.load(), progress.top);
+    EXPECT_EQ(bar.load(), progress.top);
 }
 
 // What each file and folder held when it was last synced, by identity: what a power cut would leave.
@@ -1022,6 +1151,8 @@ TEST_F(CutShortWriteTest, AnotherUsersWriteCutShortIsPutBackOnlyByThatUsersProgr
         RecoverInPlaceWrites(folder.string());
         WriteFile((folder / "notes.txt").string(), "x");
         EXPECT_EQ(Save((folder / "notes.txt").string(), "notes", true), 0);
+        NoProgress progress;
+        RecoverQueuedInPlaceWrites(progress);
         char events[4096];
         EXPECT_LT(::read(watch, events, sizeof events), 0) << "the copy was opened";
         ::close(watch);
