@@ -273,7 +273,9 @@ TEST_F(InPlaceWriteTest, TheNextSaveIntoTheFolderPutsBackAKilledWrite)
             EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"other.csv", "team.csv"}));
             continue;
         }
+        // Written in place too (a second name), so that both the folder's sweep and the write itself find it.
         WriteFile(Path("notes.txt"), "x");
+        fs::create_hard_link(Path("notes.txt"), Path("notes2.txt"));
         ASSERT_EQ(RunChild(false, [&] {
                       if (Save(Path("notes.txt"), "notes", true) != 0 || ReadFile(target) != torn || !InPlaceWritesQueued())
                           return 1;
@@ -283,7 +285,7 @@ TEST_F(InPlaceWriteTest, TheNextSaveIntoTheFolderPutsBackAKilledWrite)
                   }),
                   0);
         EXPECT_EQ(ReadFile(target), "old content\n");
-        EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"notes.txt", "other.csv", "team.csv"}));
+        EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"notes.txt", "notes2.txt", "other.csv", "team.csv"}));
     }
 }
 
