@@ -483,27 +483,40 @@ void TellOfOthersWrite(int dir, const std::string& folderPath, const std::string
 {
     if (seen.st_uid == ::geteuid())
         return;
-    const UniqueFd fd(::openat(dir, journalName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    struct stat open {};
     struct stat copy {};
     struct stat file {};
-    char magic[sizeof kDoneMagic] = {};
     const std::string copyName = WithEnding(journalName, kJournalEnding, kCopyEnding);
-    if (fd.Get() < 0 || ::fstat(fd.Get(), &open) != 0 || !SameFile(open, seen) || LockedElsewhere(fd.Get()) ||
-        !ReadFileAt(fd.Get(), 0, {reinterpret_cast<std::uint8_t*>(magic), sizeof magic}) ||
-        std::memcmp(magic, kDoneMagic, sizeof magic) == 0 ||
-        ::fstatat(dir, copyName.c_str(), &copy, AT_SYMLINK_NOFOLLOW) != 0)
+    if (::fstatat(dir, copyName.c_str(), &copy, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(copy.st_mode))
         return;
     // The file by the journal's own name, where that names one; a name cut to fit names none, and then the
     // copy alone is named.
     const std::string stem = FileNameOfJournal(journalName);
     const bool named = !stem.empty() && ::fstatat(dir, stem.c_str(), &file, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(file.st_mode);
     const std::string user = UserText(seen.st_uid);
-    Tell(JournalKey(Joined(folderPath, journalName), open) + "others",
+    const std::string journalPath = Joined(folderPath, journalName);
+    const std::string copyPath = Joined(folderPath, copyName);
+    if (copy.st_uid == ::geteuid()) {
+        // The copy is the user's, so the write was: another user put a file of theirs under its journal's name.
+        Tell(JournalKey(journalPath, seen) + "journal taken",
+             (named ? Joined(folderPath, stem) + "\n\n" : std::string()) +
+                 "The journal of a write of yours into this file that was cut short,\n" + journalPath +
+                 "\nis now a file of another user's (" + user + "), so nothing was put back from the copy of the "
+                 "file's earlier content kept beside it,\n" + copyPath +
+                 "\nCompare that copy with the file and copy back what you need; then remove the copy.");
+        return;
+    }
+    const UniqueFd fd(::openat(dir, journalName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat open {};
+    char magic[sizeof kWritingMagic] = {};
+    if (fd.Get() < 0 || ::fstat(fd.Get(), &open) != 0 || !SameFile(open, seen) || LockedElsewhere(fd.Get()) ||
+        !ReadFileAt(fd.Get(), 0, {reinterpret_cast<std::uint8_t*>(magic), sizeof magic}) ||
+        std::memcmp(magic, kWritingMagic, sizeof magic) != 0)
+        return;
+    Tell(JournalKey(journalPath, open) + "others",
          (named ? Joined(folderPath, stem) + "\n\nA write into this file" : "A write into a file in\n" + folderPath) +
              " by another user (" + user +
              ") was cut short, so the file may hold part of the new content. The content from before that write is "
-             "kept beside it in\n" + Joined(folderPath, copyName) + "\nand that user's next start of the program puts it back.");
+             "kept beside it in\n" + copyPath + "\nand that user's next start of the program puts it back.");
 }
 
 // Puts back or clears the write whose journal is `journalName` in the folder open as `dir` (its path
@@ -932,7 +945,7 @@ int WriteChecked(int from, const struct stat& made, int out, const struct stat& 
 }
 
 // The record's entries in the folders that answered (`answered`) that a recovery is done with: put back,
-// cleared, told and left, or gone. Those elsewhere are not asked after: their folder may hang.
+// cleared, or gone. Those elsewhere are not asked after: their folder may hang.
 void Forget(const std::vector<std::pair<std::string, Outcome>>& done, const std::set<std::string>& answered)
 {
     ChangeInPlaceWriteRecord([&done, &answered](std::vector<std::string>& journals) {
@@ -940,8 +953,10 @@ void Forget(const std::vector<std::pair<std::string, Outcome>>& done, const std:
             if (answered.count(FolderHolding(path)) == 0)
                 return false;
             const auto found = std::find_if(done.begin(), done.end(), [&path](const auto& d) { return d.first == path; });
+            // A write left as it is stays listed, so that every start says so again until the user has dealt
+            // with its copy and journal.
             if (found != done.end())
-                return found->second == Outcome::Cleared || found->second == Outcome::PutBack || found->second == Outcome::Left;
+                return found->second == Outcome::Cleared || found->second == Outcome::PutBack;
             struct stat st {};
             // A journal whose folder cannot be reached (a card taken out) waits for it.
             if (::lstat(path.c_str(), &st) == 0)

@@ -1172,6 +1172,52 @@ TEST_F(CutShortWriteTest, AnotherUsersWriteCutShortIsPutBackOnlyByThatUsersProgr
     }
 }
 
+// A write left as it is (its file written since; its journal replaced by another user's file, which left
+// the user's copy beside the file untold) dropped out of the record, so that no later start said so again:
+// it is said, and stays listed until the user has dealt with the copy and the journal.
+TEST_F(CutShortWriteTest, AWriteLeftIsSaidAndStaysListedUntilDealtWith)
+{
+    struct Case {
+        const char* what;
+        bool journalTaken;  // else the file written since
+        const char* told;
+    };
+    const Case cases[] = {
+        {"the file written since", false, "The file has been written since"},
+        {"the journal replaced by another user's file", true, "is now a file of another user's (uid 4242)"},
+    };
+    const test::ScopedSwitch<std::string> record{SetInPlaceWriteRecordPath, Path("state/quonview/in-place-writes")};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.journalTaken && ::geteuid() != 0)
+            GTEST_SKIP() << "a file of another user's can be made only by root";
+        for (const std::string& name : {"team.csv", "other.csv"})
+            fs::remove(Path(name));
+        CutShort(kOld, kNew);
+        if (c.journalTaken) {
+            WriteFile(Path("garbage"), "not a journal");
+            ASSERT_EQ(::chown(Path("garbage").c_str(), 4242, 4242), 0);
+            ASSERT_EQ(std::rename(Path("garbage").c_str(), journal_.c_str()), 0);
+        } else {
+            WriteFile(Target(), "written since\n");
+        }
+        const std::string file = ReadFile(Target());
+        NoProgress progress;
+        RecoverRecordedInPlaceWrites({}, progress);
+        const std::vector<std::string> notices = TakeInPlaceWriteNotices();
+        EXPECT_TRUE(Told(notices, c.told)) << (notices.empty() ? std::string("nothing told") : notices[0]);
+        EXPECT_TRUE(Told(notices, copy_));
+        EXPECT_EQ(ReadFile(Target()), file);
+        EXPECT_EQ(ReadFile(copy_), kOld);
+        EXPECT_EQ(ReadInPlaceWriteRecord(), std::vector<std::string>{journal_});
+
+        fs::remove(copy_);
+        fs::remove(journal_);
+        RecoverRecordedInPlaceWrites({}, progress);
+        EXPECT_EQ(ReadInPlaceWriteRecord(), std::vector<std::string>{});
+    }
+}
+
 // Where the file system cannot shorten a file, a put-back could not cut a longer file back: such a write
 // is refused before it begins, and a put-back that cannot cut is told once and never written again.
 TEST_F(CutShortWriteTest, WhereAFileCannotBeShortenedNoLongerFileIsLeft)
