@@ -338,6 +338,13 @@ std::string UserText(uid_t uid)
     return (name.empty() ? std::string() : name + ", ") + "uid " + std::to_string(uid);
 }
 
+// Whose the file of status `st` is, for a message: a file under the copy's name may be a private file of
+// the user's that someone else renamed there, which is not the user's to be told to remove.
+std::string WhoseFile(const struct stat& st)
+{
+    return st.st_uid == ::geteuid() ? std::string("a file of yours") : "a file of another user's (" + UserText(st.st_uid) + ")";
+}
+
 constexpr char kCutShortText[] = "A write into this file was cut short (the program was ended, or the power or the "
                                  "disk failed).";
 
@@ -618,8 +625,8 @@ Outcome Recover(int dir, const std::string& folderPath, const std::string& journ
             RemoveIfStill(dir, journalName, fd.Get());
             Tell(key + "done notcopy",
                  filePath + "\n\nA write into this file was completed, but the file under the name of the copy of "
-                 "its earlier content,\n" + copyPath + "\nis not that copy (another file has taken its name), so it "
-                 "was left as it is. Look at it, and remove it once you no longer need it.");
+                 "its earlier content,\n" + copyPath + "\nis not that copy (another file, " + WhoseFile(copySeen) +
+                 ", has taken its name), so it was left as it is.");
         }
         return Outcome::Cleared;
     }
@@ -637,8 +644,9 @@ Outcome Recover(int dir, const std::string& folderPath, const std::string& journ
     if (!isTheCopy()) {
         Tell(key + "notcopy",
              filePath + "\n\n" + kCutShortText + " The file under the name of the copy it kept,\n" + copyPath +
-                 "\nis not that copy (another file has taken its name), so neither it nor the file was changed. Look "
-                 "at both; remove that file and the write's journal,\n" + journalPath + "\nonce you no longer need them.");
+                 "\nis not that copy (another file, " + WhoseFile(copySeen) + ", has taken its name), so neither it "
+                 "nor the file was changed. Look at the file; remove the write's journal,\n" + journalPath +
+                 "\nonce you no longer need it.");
         return Outcome::Left;
     }
     const Fit fit = JudgeFile(out.Get(), static_cast<std::uint64_t>(target.st_size), copy.Get(), fd.Get(), journal);

@@ -591,7 +591,9 @@ TEST_F(CutShortWriteTest, AnotherFileUnderTheCopysNameIsNeitherPutBackNorRemoved
             EXPECT_EQ(ReadFile(copy_), secret);
             EXPECT_EQ(fs::exists(journal_), !complete);
             const auto notices = TakeInPlaceWriteNotices();
-            EXPECT_TRUE(Told(notices, copy_ + "\nis not that copy")) << ::testing::PrintToString(notices);
+            EXPECT_TRUE(Told(notices, copy_ + "\nis not that copy (another file, a file of yours,")) << ::testing::PrintToString(notices);
+            // It may be a private file of the user's that someone renamed there: never to be removed on advice.
+            EXPECT_FALSE(Told(notices, "remove that file") || Told(notices, "remove it once")) << ::testing::PrintToString(notices);
         }
     }
 }
