@@ -108,16 +108,6 @@ int Save(const std::string& target, const std::string& content, bool unnamed)
     return closed ? 0 : 10 + file.LastErrno();
 }
 
-// A progress window nobody looks at.
-struct NoProgress final : IProgressSink {
-    void SetStatusText(const std::string&) override {}
-    void SetDetailText(const std::string&) override {}
-    void SetRange(int, int) override {}
-    void SetPos(int) override {}
-    void StepIt() override {}
-    bool FetchCancel() override { return false; }
-};
-
 class Probe {
 public:
     explicit Probe(void (*probe)(CInPlaceWrite::Step)) { CInPlaceWrite::SetProbe(probe); }
@@ -279,7 +269,7 @@ TEST_F(InPlaceWriteTest, TheNextSaveIntoTheFolderPutsBackAKilledWrite)
         ASSERT_EQ(RunChild(false, [&] {
                       if (Save(Path("notes.txt"), "notes", true) != 0 || ReadFile(target) != torn || !InPlaceWritesQueued())
                           return 1;
-                      NoProgress progress;
+                      NullProgressSink progress;
                       RecoverQueuedInPlaceWrites(progress);
                       return InPlaceWritesQueued() ? 2 : 0;
                   }),
@@ -804,7 +794,7 @@ TEST_F(InPlaceWriteTest, ARecoveryLeavesAWriteUnderWay)
     // The start's recovery too, which keeps the write in the record: a power cut before it ends must find it.
     const std::vector<std::string> listed = ReadInPlaceWriteRecord();
     ASSERT_EQ(listed.size(), 1u);
-    NoProgress progress;
+    NullProgressSink progress;
     RecoverRecordedInPlaceWrites({dir_.string()}, progress);
     EXPECT_EQ(ReadFile(target), partWritten);
     EXPECT_EQ(ReadInPlaceWriteRecord(), listed);
@@ -924,7 +914,7 @@ TEST_F(InPlaceWriteTest, AFolderThatDoesNotAnswerDoesNotHoldTheStart)
     }
     CInPlaceWrite::SetFolderProbe(HoldHungFolder);
     TakeInPlaceWriteNotices();
-    NoProgress progress;
+    NullProgressSink progress;
     RecoverRecordedInPlaceWrites({}, progress);
     bool returned = false;
     {
@@ -1155,7 +1145,7 @@ TEST_F(CutShortWriteTest, AnotherUsersWriteCutShortIsPutBackOnlyByThatUsersProgr
         RecoverInPlaceWrites(folder.string());
         WriteFile((folder / "notes.txt").string(), "x");
         EXPECT_EQ(Save((folder / "notes.txt").string(), "notes", true), 0);
-        NoProgress progress;
+        NullProgressSink progress;
         RecoverQueuedInPlaceWrites(progress);
         char events[4096];
         EXPECT_LT(::read(watch, events, sizeof events), 0) << "the copy was opened";
@@ -1204,7 +1194,7 @@ TEST_F(CutShortWriteTest, AWriteLeftIsSaidAndStaysListedUntilDealtWith)
             WriteFile(Target(), "written since\n");
         }
         const std::string file = ReadFile(Target());
-        NoProgress progress;
+        NullProgressSink progress;
         RecoverRecordedInPlaceWrites({}, progress);
         const std::vector<std::string> notices = TakeInPlaceWriteNotices();
         EXPECT_TRUE(Told(notices, c.told)) << (notices.empty() ? std::string("nothing told") : notices[0]);
