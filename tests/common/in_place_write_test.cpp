@@ -1183,7 +1183,7 @@ TEST_F(CutShortWriteTest, AWriteLeftIsSaidAndStaysListedUntilDealtWith)
         SCOPED_TRACE(c.what);
         if (c.journalTaken && ::geteuid() != 0)
             GTEST_SKIP() << "a file of another user's can be made only by root";
-        for (const std::string& name : {"team.csv", "other.csv"})
+        for (const char* name : {"team.csv", "other.csv"})
             fs::remove(Path(name));
         CutShort(kOld, kNew);
         if (c.journalTaken) {
