@@ -14,10 +14,11 @@
 // on disk before the first byte goes into the file, which is written in whole blocks, so that whatever cuts
 // the write short leaves each block its old or its new bytes.
 //
-// A write that did not complete is put back from its copy by the next start of the program, or by the next
-// write or save into that folder, only where the copy is the very one the write made (opened without
-// following a link, of the recorded identity and hash) and the file still holds what the write left (each
-// block old or new, its size between the two); otherwise the file and the copy are left as they are and the
+// A write that did not complete is put back from its copy by the next start of the program, by the next write
+// into that very file, or after the next write or save into that folder (RecoverQueuedInPlaceWrites), only
+// where the journal and the copy are the user's own (where the file system keeps owners), the copy is the very
+// one the write made (opened without following a link, of the recorded identity and hash) and the file still
+// holds what the write left (each block old or new, its size between the two); otherwise the file and the copy are left as they are and the
 // user is told where the copy lies. On a file system whose numbers of files do not last across mounts (FAT,
 // exFAT, FUSE) the file and the copy are judged by name and content alone. A complete write is never undone.
 // Neither name is a temporary one (IsTemporaryName), so no sweep removes them. The journal is held locked
