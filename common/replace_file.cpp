@@ -45,9 +45,9 @@ constexpr char kTargetUnreadableText[] =
     "The file may be written but not read, so its content cannot be kept safe while it is written over";
 constexpr char kWriteUnrecordedText[] =
     "The file is written into in place, and the program's record of such writes under way (in its state "
-    "folder) could not list this one: another program held the record's lock for long, or its folder is not "
-    "yours alone, is full or does not answer. A power cut during the write could then leave the file part old, "
-    "part new, so it was not written";
+    "folder) could not list this one: another program held the record's lock for long, or the folder could not "
+    "be written (not yours alone, read-only, full, or not answering). A power cut during the write could then "
+    "leave the file part old, part new, so it was not written";
 
 std::atomic<bool> unnamedAllowed{true};
 std::atomic<void (*)(const std::string&)> renameProbe{nullptr};
