@@ -2,6 +2,7 @@
 
 #include "common/file_attributes.h"
 #include "common/file_path.h"
+#include "common/file_system_kind.h"
 #include "common/in_place_write.h"
 #include "common/repeatable_runs.h"
 #include "common/same_file.h"
@@ -462,9 +463,13 @@ void SweepTemporaries(const std::string& folder)
     // Root's temporary takes the owner of the file it replaces before it takes that file's name, so that a
     // kill in between leaves it another user's: root takes any owner's, which that owner could remove
     // anyway, but only under a single name, so that the removal never takes a name of a file that has others.
+    // On a card, which keeps no owners, every file shows the mount's owner whoever wrote it, so the user's own
+    // killed writer's temporary on another user's card would stay until that user wrote there: there any
+    // owner's is taken as root takes it (anyone who may write the card may remove it anyway).
     const uid_t self = ::geteuid();
-    const auto swept = [self](const struct stat& st) {
-        return S_ISREG(st.st_mode) && (st.st_uid == self || (self == 0 && st.st_nlink == 1));
+    const bool anyOwner = self == 0 || !KeepsOwners(dirFd);
+    const auto swept = [self, anyOwner](const struct stat& st) {
+        return S_ISREG(st.st_mode) && (st.st_uid == self || (anyOwner && st.st_nlink == 1));
     };
     for (const std::string& name : names) {
         // Only a plain file of the owners above is opened: the open of a device may act (a tape rewinds) and
