@@ -1052,6 +1052,8 @@ namespace {
 
 // A folder that does not answer within this (a share that hangs) is left for a later recovery.
 constexpr auto kFolderAnswerWait = std::chrono::milliseconds(1000);
+// The record's change, whose lock another program may hold for about two seconds.
+constexpr auto kRecordAnswerWait = std::chrono::milliseconds(5000);
 
 // Puts back the writes cut short in `folders`, each opened off this thread and waited for at most
 // kFolderAnswerWait; the record keeps what is still to do, and every write of a folder that did not answer.
@@ -1086,7 +1088,13 @@ void RecoverFolders(const std::vector<std::string>& folders, IProgressSink& prog
         for (auto& d : RecoverIn(dir.Get(), folder, &progress))
             done.push_back(std::move(d));
     }
-    Forget(done, answered);
+    // The record lies in the state folder, which may be on a share too: its change goes on alone there.
+    AnswerWithin<bool>(
+        [done, answered] {
+            Forget(done, answered);
+            return true;
+        },
+        kRecordAnswerWait);
 }
 
 }  // namespace
@@ -1094,7 +1102,13 @@ void RecoverFolders(const std::vector<std::string>& folders, IProgressSink& prog
 void RecoverRecordedInPlaceWrites(const std::vector<std::string>& folders, IProgressSink& progress)
 {
     std::vector<std::string> all;
-    for (const std::string& journal : ReadInPlaceWriteRecord())
+    const auto listed = AnswerWithin<std::vector<std::string>>([] { return ReadInPlaceWriteRecord(); }, kFolderAnswerWait);
+    if (!listed)
+        Tell("\nrecord unanswered", FolderHolding(UserInPlaceWriteRecordPath()) +
+                                        "\n\nThe folder of the record of writes into files in place did not answer "
+                                        "within a second, so the writes it lists were not looked at; the next start "
+                                        "of the program looks at them again.");
+    for (const std::string& journal : listed.value_or(std::vector<std::string>{}))
         all.push_back(FolderHolding(journal));
     all.insert(all.end(), folders.begin(), folders.end());
     RecoverFolders(all, progress);
