@@ -556,8 +556,11 @@ Outcome Recover(int dir, const std::string& folderPath, const std::string& journ
     const std::string copyPath = Joined(folderPath, copyName);
     // Told once for each journal, which a name alone does not tell apart.
     const std::string key = JournalKey(journalPath, open);
+    // The program makes its journals closed to others' writes: where owners are kept, one open to them is
+    // refused below before a byte of it is read (whoever may write it may make it claim any size).
+    const bool closed = !ownersKept || (open.st_mode & (S_IWGRP | S_IWOTH)) == 0;
     Journal journal;
-    const bool read = ReadJournal(fd.Get(), journal);
+    const bool read = closed && ReadJournal(fd.Get(), journal);
     const std::string filePath = Joined(folderPath, read ? journal.name : std::string());
     // Only a plain file is opened: the open of a device may act on it.
     struct stat named {};

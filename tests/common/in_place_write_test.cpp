@@ -1164,6 +1164,27 @@ TEST_F(CutShortWriteTest, AnotherUsersWriteCutShortIsPutBackOnlyByThatUsersProgr
     }
 }
 
+// A journal of the user's that others may write (the program makes none so) could hold anything they put
+// there, also a size that makes its check read for long: it is neither read nor used, and the user is told
+// how to make it private, after which it is put back.
+TEST_F(CutShortWriteTest, AJournalOthersMayWriteIsNeitherReadNorUsed)
+{
+    CutShort(kOld, kNew);
+    ASSERT_EQ(::chmod(journal_.c_str(), 0666), 0);
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(::inotify_add_watch(watch, journal_.c_str(), IN_ACCESS), 0);
+    RecoverInPlaceWrites(dir_.string());
+    char events[4096];
+    EXPECT_LT(::read(watch, events, sizeof events), 0) << "the journal was read";
+    ::close(watch);
+    EXPECT_EQ(ReadFile(Target()), torn_);
+    EXPECT_TRUE(Told(TakeInPlaceWriteNotices(), journal_ + "\n\nThis journal of a write into a file in place was not used"));
+
+    ASSERT_EQ(::chmod(journal_.c_str(), 0600), 0);
+    RecoverInPlaceWrites(dir_.string());
+    EXPECT_EQ(ReadFile(Target()), kOld);
+}
+
 // A write left as it is (its file written since; its journal replaced by another user's file, which left
 // the user's copy beside the file untold) dropped out of the record, so that no later start said so again:
 // it is said, and stays listed until the user has dealt with the copy and the journal.
