@@ -433,25 +433,36 @@ void CQuonApp::OnIdle()
 {
     if (m_mainFrame && !m_mainFrame->HasActiveChild())
         m_mainFrame->RefreshVisibleToolDlgs();
-    // What a write's recovery put back or left in the folder it wrote into, said once the write is over.
-    if (AtSafePoint())
+    // A write (a close's view settings, say) that found writes cut short into other files of its folder
+    // left them for here: put back off the window thread, with the progress window; then what a write's
+    // recovery put back or left is said, once the write is over.
+    if (AtSafePoint()) {
+        if (InPlaceWritesQueued())
+            PutBackWithProgress([](IProgressSink& progress) { RecoverQueuedInPlaceWrites(progress); });
         TellWritesCutShort();
+    }
+}
+
+void CQuonApp::PutBackWithProgress(const std::function<void(IProgressSink&)>& putBack)
+{
+    // Off the window thread, with its progress: a put-back may copy a large file, and its Cancel leaves the
+    // rest for the next start.
+    SetWorkerJob(true);
+    m_workerProgress->Begin(m_mainFrame ? m_mainFrame->GetWidget() : nullptr);
+    m_workerProgress->Run([this, &putBack] {
+        putBack(m_workerProgress->Sink());
+        return true;
+    });
+    m_workerProgress->End();
+    SetWorkerJob(false);
 }
 
 void CQuonApp::RecoverWritesCutShort()
 {
     const std::vector<std::string> folders = m_joinFolder.TakeFoldersOfDeadRuns();
-    if (InPlaceWritesPending(folders)) {
-        // Off the window thread, with its progress: a put-back may copy a large file.
-        SetWorkerJob(true);
-        m_workerProgress->Begin(m_mainFrame ? m_mainFrame->GetWidget() : nullptr);
-        m_workerProgress->Run([this, &folders] {
-            RecoverRecordedInPlaceWrites(folders, m_workerProgress->Sink());
-            return true;
-        });
-        m_workerProgress->End();
-        SetWorkerJob(false);
-    }
+    // Asked off the window thread and waited for about a second at most.
+    if (InPlaceWritesPending(folders))
+        PutBackWithProgress([&folders](IProgressSink& progress) { RecoverRecordedInPlaceWrites(folders, progress); });
     TellWritesCutShort();
 }
 

@@ -250,6 +250,8 @@ private:
     // Puts back the writes in place that a killed program or a power cut left part done, with the
     // progress window, and tells the user what was put back or left.
     void RecoverWritesCutShort();
+    // Runs `putBack` on a worker thread behind the progress window.
+    void PutBackWithProgress(const std::function<void(IProgressSink&)>& putBack);
     // Tells the user, in one message, what recoveries of writes in place put back or left since last told.
     void TellWritesCutShort();
     // Whether a loss may be told and windows closed now (see CheckLostRecordings).

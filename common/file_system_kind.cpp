@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <string>
 #include <sys/vfs.h>
 
 namespace quon {
@@ -16,21 +17,39 @@ constexpr long kFuseMagic = 0x65735546;    // exfat-fuse, fusefat and every othe
 // 0: the system's answer; 1: numbers last; 2: they do not.
 std::atomic<int> testAnswer{0};
 
+// Whether the file system that `ask` (fstatfs or statfs) describes is a card's (or FUSE); false where the
+// system cannot say.
+template <typename Ask>
+bool OnACard(Ask&& ask)
+{
+    if (const int test = testAnswer.load())
+        return test == 2;
+    struct statfs fs {};
+    int result;
+    do
+        result = ask(fs);
+    while (result != 0 && errno == EINTR);
+    if (result != 0)
+        return false;
+    const long type = static_cast<long>(fs.f_type);
+    return type == kMsdosMagic || type == kExfatMagic || type == kFuseMagic;
+}
+
 }  // namespace
 
 bool InodeNumbersLast(int fd)
 {
-    if (const int test = testAnswer.load())
-        return test == 1;
-    struct statfs fs {};
-    int result;
-    do
-        result = ::fstatfs(fd, &fs);
-    while (result != 0 && errno == EINTR);
-    if (result != 0)
-        return true;
-    const long type = static_cast<long>(fs.f_type);
-    return type != kMsdosMagic && type != kExfatMagic && type != kFuseMagic;
+    return !OnACard([fd](struct statfs& fs) { return ::fstatfs(fd, &fs); });
+}
+
+bool KeepsOwners(int fd)
+{
+    return !OnACard([fd](struct statfs& fs) { return ::fstatfs(fd, &fs); });
+}
+
+bool KeepsOwnersAt(const std::string& path)
+{
+    return !OnACard([&path](struct statfs& fs) { return ::statfs(path.c_str(), &fs); });
 }
 
 std::optional<bool> SetTestInodeNumbersLast(std::optional<bool> last)

@@ -1,5 +1,6 @@
 #include "common/in_place_write.h"
 
+#include "common/answer_within.h"
 #include "common/byte_order.h"
 #include "common/file_range.h"
 #include "common/file_path.h"
@@ -15,11 +16,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -45,6 +48,7 @@ constexpr std::string_view kCopyEnding = ".quonold";
 
 std::atomic<void (*)(CInPlaceWrite::Step)> probe{nullptr};
 std::atomic<void (*)(int)> syncProbe{nullptr};
+std::atomic<void (*)(const std::string&)> folderProbe{nullptr};
 std::atomic<bool> truncateFails{false};
 
 void RunProbe(CInPlaceWrite::Step step)
@@ -207,6 +211,13 @@ std::string UserText(uid_t uid)
     return (name.empty() ? std::string() : name + ", ") + "uid " + std::to_string(uid);
 }
 
+// Whose the file of status `st` is, for a message: a file under the copy's name may be a private file of
+// the user's that someone else renamed there, which is not the user's to be told to remove.
+std::string WhoseFile(const struct stat& st)
+{
+    return st.st_uid == ::geteuid() ? std::string("a file of yours") : "a file of another user's (" + UserText(st.st_uid) + ")";
+}
+
 constexpr char kCutShortText[] = "A write into this file was cut short (the program was ended, or the power or the "
                                  "disk failed).";
 
@@ -245,7 +256,8 @@ int PutBack(int copy, int out, std::uint64_t oldSize, std::uint64_t oldHash, boo
     const auto told = [&](std::uint64_t done) {
         if (!progress)
             return true;
-        progress->SetPos(oldSize == 0 ? 1000 : static_cast<int>(done * 1000 / oldSize));
+        // The last step is the sync, which may take long after a large copy.
+        progress->SetPos(oldSize == 0 ? 990 : static_cast<int>(done * 990 / oldSize));
         return !progress->FetchCancel();
     };
     if (const int error = whole ? CopyRange(copy, out, 0, oldSize, [](const std::uint8_t*, std::size_t) {}, told) : 0)
@@ -257,6 +269,8 @@ int PutBack(int copy, int out, std::uint64_t oldSize, std::uint64_t oldHash, boo
     if (::fstat(out, &st) != 0 || static_cast<std::uint64_t>(st.st_size) != oldSize || !HashOf(out, oldSize, hash) ||
         hash != oldHash)
         return kReadBackDiffers;
+    if (progress)
+        progress->SetPos(1000);
     return 0;
 }
 
@@ -269,28 +283,57 @@ bool LockedElsewhere(int fd)
     return ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
 }
 
+// The name of the file a journal was made for, by the journal's own name (".<name>.XXXXXX.quonjnl"); a long
+// name may have been cut to fit the folder.
+std::string FileNameOfJournal(const std::string& journalName)
+{
+    constexpr std::size_t kAround = 1 + 7;  // the leading dot, and the dot and six random characters
+    return journalName.size() > kAround + kJournalEnding.size()
+               ? journalName.substr(1, journalName.size() - kAround - kJournalEnding.size())
+               : std::string();
+}
+
 // A journal that is not this user's program's to put back (another user's, or one it may not lock): where
-// its write was cut short and the file is there, the user is told whose it was.
+// its write was cut short and the file is there, the user is told whose it was. Nothing of it is read but
+// its first bytes: another user's journal may claim any size.
 void TellOfOthersWrite(int dir, const std::string& folderPath, const std::string& journalName, const struct stat& seen)
 {
     if (seen.st_uid == ::geteuid())
         return;
-    const UniqueFd fd(::openat(dir, journalName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    Journal journal;
-    struct stat open {};
     struct stat copy {};
     struct stat file {};
     const std::string copyName = WithEnding(journalName, kJournalEnding, kCopyEnding);
-    if (fd.Get() < 0 || ::fstat(fd.Get(), &open) != 0 || !SameFile(open, seen) || LockedElsewhere(fd.Get()) ||
-        !ReadJournal(fd.Get(), journal) || journal.done ||
-        ::fstatat(dir, copyName.c_str(), &copy, AT_SYMLINK_NOFOLLOW) != 0 ||
-        ::fstatat(dir, journal.name.c_str(), &file, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(file.st_mode))
+    if (::fstatat(dir, copyName.c_str(), &copy, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(copy.st_mode))
         return;
+    // The file by the journal's own name, where that names one; a name cut to fit names none, and then the
+    // copy alone is named.
+    const std::string stem = FileNameOfJournal(journalName);
+    const bool named = !stem.empty() && ::fstatat(dir, stem.c_str(), &file, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(file.st_mode);
     const std::string user = UserText(seen.st_uid);
-    Tell(JournalKey(Joined(folderPath, journalName), open) + "others",
-         Joined(folderPath, journal.name) + "\n\nA write into this file by another user (" + user +
+    const std::string journalPath = Joined(folderPath, journalName);
+    const std::string copyPath = Joined(folderPath, copyName);
+    if (copy.st_uid == ::geteuid()) {
+        // The copy is the user's, so the write was: another user put a file of theirs under its journal's name.
+        Tell(JournalKey(journalPath, seen) + "journal taken",
+             (named ? Joined(folderPath, stem) + "\n\n" : std::string()) +
+                 "The journal of a write of yours into this file that was cut short,\n" + journalPath +
+                 "\nis now a file of another user's (" + user + "), so nothing was put back from the copy of the "
+                 "file's earlier content kept beside it,\n" + copyPath +
+                 "\nCompare that copy with the file and copy back what you need; then remove the copy.");
+        return;
+    }
+    const UniqueFd fd(::openat(dir, journalName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat open {};
+    char magic[sizeof kWritingMagic] = {};
+    if (fd.Get() < 0 || ::fstat(fd.Get(), &open) != 0 || !SameFile(open, seen) || LockedElsewhere(fd.Get()) ||
+        !ReadFileAt(fd.Get(), 0, {reinterpret_cast<std::uint8_t*>(magic), sizeof magic}) ||
+        std::memcmp(magic, kWritingMagic, sizeof magic) != 0)
+        return;
+    Tell(JournalKey(journalPath, open) + "others",
+         (named ? Joined(folderPath, stem) + "\n\nA write into this file" : "A write into a file in\n" + folderPath) +
+             " by another user (" + user +
              ") was cut short, so the file may hold part of the new content. The content from before that write is "
-             "kept beside it in\n" + Joined(folderPath, copyName) + "\nand that user's next start of the program puts it back.");
+             "kept beside it in\n" + copyPath + "\nand that user's next start of the program puts it back.");
 }
 
 // Puts back or clears the write whose journal is `journalName` in the folder open as `dir` (its path
@@ -300,6 +343,14 @@ Outcome Recover(int dir, const std::string& folderPath, const std::string& journ
     struct stat seen {};
     if (::fstatat(dir, journalName.c_str(), &seen, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(seen.st_mode))
         return Outcome::Busy;
+    // Where the file system keeps owners, only the user's own writes are put back: whoever may create files
+    // in the folder (a sticky or a group's folder) could have made another user's journal and copy, and
+    // they are at most named, neither opened for writing nor read.
+    const bool ownersKept = KeepsOwners(dir);
+    if (ownersKept && seen.st_uid != ::geteuid()) {
+        TellOfOthersWrite(dir, folderPath, journalName, seen);
+        return Outcome::Busy;
+    }
     UniqueFd fd(::openat(dir, journalName.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat open {};
     struct stat again {};
@@ -315,8 +366,11 @@ Outcome Recover(int dir, const std::string& folderPath, const std::string& journ
     const std::string copyPath = Joined(folderPath, copyName);
     // Told once for each journal, which a name alone does not tell apart.
     const std::string key = JournalKey(journalPath, open);
+    // The program makes its journals closed to others' writes: where owners are kept, one open to them is
+    // refused below before a byte of it is read (whoever may write it may make it claim any size).
+    const bool closed = !ownersKept || (open.st_mode & (S_IWGRP | S_IWOTH)) == 0;
     Journal journal;
-    const bool read = ReadJournal(fd.Get(), journal);
+    const bool read = closed && ReadJournal(fd.Get(), journal);
     const std::string filePath = Joined(folderPath, read ? journal.name : std::string());
     // Only a plain file is opened: the open of a device may act on it.
     struct stat named {};
@@ -325,7 +379,7 @@ Outcome Recover(int dir, const std::string& folderPath, const std::string& journ
     struct stat target {};
     const bool targetThere = out.Get() >= 0 && ::fstat(out.Get(), &target) == 0 && S_ISREG(target.st_mode);
     // Only what nobody could have written who could not write the file itself is taken as this write's.
-    if (!MayTrustBeside(open, targetThere ? &target : nullptr)) {
+    if (!MayTrustBeside(open, targetThere ? &target : nullptr, ownersKept)) {
         fd.Reset();
         if (seen.st_uid == ::geteuid())
             Tell(key + "open to others",
@@ -365,7 +419,7 @@ Outcome Recover(int dir, const std::string& folderPath, const std::string& journ
     const auto isTheCopy = [&] {
         struct stat kept {};
         if (copy.Get() < 0 || ::fstat(copy.Get(), &kept) != 0 || !SameFile(kept, copySeen) ||
-            !MayTrustBeside(kept, targetThere ? &target : nullptr) || static_cast<std::uint64_t>(kept.st_size) != journal.oldSize ||
+            !MayTrustBeside(kept, targetThere ? &target : nullptr, ownersKept) || static_cast<std::uint64_t>(kept.st_size) != journal.oldSize ||
             (numbersLast && (static_cast<std::uint64_t>(kept.st_dev) != journal.copyDevice ||
                              static_cast<std::uint64_t>(kept.st_ino) != journal.copyInode)))
             return false;
@@ -381,8 +435,8 @@ Outcome Recover(int dir, const std::string& folderPath, const std::string& journ
             RemoveIfStill(dir, journalName, fd.Get());
             Tell(key + "done notcopy",
                  filePath + "\n\nA write into this file was completed, but the file under the name of the copy of "
-                 "its earlier content,\n" + copyPath + "\nis not that copy (another file has taken its name), so it "
-                 "was left as it is. Look at it, and remove it once you no longer need it.");
+                 "its earlier content,\n" + copyPath + "\nis not that copy (another file, " + WhoseFile(copySeen) +
+                 ", has taken its name), so it was left as it is.");
         }
         return Outcome::Cleared;
     }
@@ -400,8 +454,9 @@ Outcome Recover(int dir, const std::string& folderPath, const std::string& journ
     if (!isTheCopy()) {
         Tell(key + "notcopy",
              filePath + "\n\n" + kCutShortText + " The file under the name of the copy it kept,\n" + copyPath +
-                 "\nis not that copy (another file has taken its name), so neither it nor the file was changed. Look "
-                 "at both; remove that file and the write's journal,\n" + journalPath + "\nonce you no longer need them.");
+                 "\nis not that copy (another file, " + WhoseFile(copySeen) + ", has taken its name), so neither it "
+                 "nor the file was changed. Look at the file; remove the write's journal,\n" + journalPath +
+                 "\nonce you no longer need it.");
         return Outcome::Left;
     }
     const InPlaceFit fit = JudgeInPlaceFile(journal, static_cast<std::uint64_t>(target.st_size), ReaderOf(out.Get()),
@@ -437,8 +492,31 @@ Outcome Recover(int dir, const std::string& folderPath, const std::string& journ
     return Outcome::PutBack;
 }
 
-// Each journal in the folder open as `dir`, with what became of it.
-std::vector<std::pair<std::string, Outcome>> RecoverIn(int dir, const std::string& folderPath, IProgressSink* progress)
+// Folders where a write found writes cut short that were not its own file's, for a recovery off the writing
+// thread with its progress (RecoverQueuedInPlaceWrites).
+std::mutex queueMutex;
+std::vector<std::string> queuedFolders;
+
+void QueueFolder(const std::string& folder)
+{
+    const std::lock_guard lock(queueMutex);
+    if (std::find(queuedFolders.begin(), queuedFolders.end(), folder) == queuedFolders.end())
+        queuedFolders.push_back(folder);
+}
+
+// Whether the journal `journalName` may be of the file `name`: by its own name, or by a long name's start
+// where the name was cut to fit the folder.
+bool JournalOfFile(const std::string& journalName, const std::string& name)
+{
+    const std::string stem = FileNameOfJournal(journalName);
+    constexpr std::size_t kShortestCut = 64;
+    return stem == name || (stem.size() >= kShortestCut && name.compare(0, stem.size(), stem) == 0);
+}
+
+// Each journal in the folder open as `dir`, with what became of it. With `only`, only the journals of the
+// file of that name: the folder is queued for the others, whose put-back may be as long as their copies.
+std::vector<std::pair<std::string, Outcome>> RecoverIn(int dir, const std::string& folderPath, IProgressSink* progress,
+                                                      const std::string* only = nullptr)
 {
     std::vector<std::pair<std::string, Outcome>> done;
     const int listed = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -453,8 +531,23 @@ std::vector<std::pair<std::string, Outcome>> RecoverIn(int dir, const std::strin
         if (IsNameBesideEndingIn(e->d_name, kJournalEnding))
             journals.emplace_back(e->d_name);
     ::closedir(list);
-    for (const std::string& journal : journals)
+    bool others = false;
+    for (const std::string& journal : journals) {
+        if (only && !JournalOfFile(journal, *only)) {
+            others = true;
+            continue;
+        }
+        // Each write from the bar's start: a check of the copy and the file goes before any put-back.
+        if (progress) {
+            progress->SetStatusText("Looking at a write into a file that was cut short:");
+            progress->SetDetailText(Joined(folderPath, journal));
+            progress->SetRange(0, 1000);
+            progress->SetPos(0);
+        }
         done.emplace_back(Joined(folderPath, journal), Recover(dir, folderPath, journal, progress));
+    }
+    if (others)
+        QueueFolder(folderPath);
     return done;
 }
 
@@ -494,8 +587,8 @@ void LetOwnerRead(int copy, const struct stat& old, mode_t mode)
 }
 
 // Lists `journalPath` in the user's record of writes under way, or takes it out; where the record's folder
-// is refused, the user is told once.
-void RecordWrite(const std::string& journalPath, bool pending)
+// is refused, the user is told once. Whether the record says so now.
+bool RecordWrite(const std::string& journalPath, bool pending)
 {
     const RecordChange change = ChangeInPlaceWriteRecord([&](std::vector<std::string>& journals) {
         std::erase(journals, journalPath);
@@ -503,12 +596,12 @@ void RecordWrite(const std::string& journalPath, bool pending)
             journals.push_back(journalPath);
     });
     if (change == RecordChange::Refused)
-        Tell("\nrecord refused", "Writes into files in place are not recorded, because the folder for their record "
-                                 "is not a folder of yours that only you may write:\n\n" +
-                                     FolderHolding(UserInPlaceWriteRecordPath()) +
-                                     "\n\nA write cut short by a power cut is then put back only at the next write "
-                                     "into its folder. Make the folder yours and closed to others (chmod 700), or "
-                                     "remove it and the program makes it anew.");
+        Tell("\nrecord refused", "Writes into files in place (another user's file, a file with more than one name) "
+                                 "are refused, because the folder for their record is not a folder of yours that "
+                                 "only you may write:\n\n" + FolderHolding(UserInPlaceWriteRecordPath()) +
+                                     "\n\nMake the folder yours and closed to others (chmod 700), or remove it and "
+                                     "the program makes it anew.");
+    return change == RecordChange::Done;
 }
 
 // The write in place itself, with the file open as `out` (checked to be the one resolved) and its status
@@ -596,9 +689,14 @@ int WriteChecked(int from, const struct stat& made, int out, const struct stat& 
     const std::vector<std::uint8_t> bytes = SerializeInPlaceJournal(record, fresh.pieces);
     if (!WriteFileAt(journal, 0, {bytes.data(), bytes.size()}) || !Sync(journal, true))
         error = errno;
-    // Listed for the next start before the file is touched: a power cut forgets the run's own folders.
-    if (error == 0)
-        RecordWrite(journalPath, true);
+    // Listed for the next start before the file is touched: a power cut forgets the run's own folders, and a
+    // write the start could not find would stay part old, part new.
+    bool recorded = false;
+    if (error == 0) {
+        recorded = RecordWrite(journalPath, true);
+        if (!recorded)
+            error = kWriteUnrecordedError;
+    }
     // The journal's random part is this write's alone, so the copy's name is free for it.
     if (error == 0) {
         const bool named = copyTemp.empty()
@@ -615,7 +713,8 @@ int WriteChecked(int from, const struct stat& made, int out, const struct stat& 
         dropCopyTemp();
         RemoveIfStill(folder, journalName, journal);
         ::close(journal);
-        RecordWrite(journalPath, false);
+        if (recorded)
+            RecordWrite(journalPath, false);
         return error;
     }
     RunProbe(CInPlaceWrite::Step::CopyMade);
@@ -653,14 +752,19 @@ int WriteChecked(int from, const struct stat& made, int out, const struct stat& 
     return error;
 }
 
-// The record's entries that the start's recovery is done with: put back, cleared, told and left, or gone.
-void Forget(const std::vector<std::pair<std::string, Outcome>>& done)
+// The record's entries in the folders that answered (`answered`) that a recovery is done with: put back,
+// cleared, or gone. Those elsewhere are not asked after: their folder may hang.
+void Forget(const std::vector<std::pair<std::string, Outcome>>& done, const std::set<std::string>& answered)
 {
-    ChangeInPlaceWriteRecord([&done](std::vector<std::string>& journals) {
-        std::erase_if(journals, [&done](const std::string& path) {
+    ChangeInPlaceWriteRecord([&done, &answered](std::vector<std::string>& journals) {
+        std::erase_if(journals, [&done, &answered](const std::string& path) {
+            if (answered.count(FolderHolding(path)) == 0)
+                return false;
             const auto found = std::find_if(done.begin(), done.end(), [&path](const auto& d) { return d.first == path; });
+            // A write left as it is stays listed, so that every start says so again until the user has dealt
+            // with its copy and journal.
             if (found != done.end())
-                return found->second == Outcome::Cleared || found->second == Outcome::PutBack || found->second == Outcome::Left;
+                return found->second == Outcome::Cleared || found->second == Outcome::PutBack;
             struct stat st {};
             // A journal whose folder cannot be reached (a card taken out) waits for it.
             if (::lstat(path.c_str(), &st) == 0)
@@ -677,11 +781,12 @@ int CInPlaceWrite::Write(int from, int folder, const std::string& target, const 
     struct stat made {};
     if (::fstat(from, &made) != 0)
         return errno;
-    // A killed write into this folder (of this very file, perhaps) is put back before the file is copied.
-    RecoverIn(folder, FolderHolding(target), nullptr);
+    // A killed write into this very file is put back before the file is copied (no longer than this write's
+    // own copy); those of other files in the folder are left to a recovery off this thread with its progress.
+    const std::string name = NameInFolder(target);
+    RecoverIn(folder, FolderHolding(target), nullptr, &name);
     RunProbe(Step::Opening);
     // Not blocking on what took the name meanwhile, never through a link; read too, for the copy.
-    const std::string name = NameInFolder(target);
     const int out = ::openat(folder, name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (out < 0) {
         const int error = errno;
@@ -716,6 +821,11 @@ void CInPlaceWrite::SetSyncProbe(void (*run)(int fd))
     syncProbe.store(run);
 }
 
+void CInPlaceWrite::SetFolderProbe(void (*run)(const std::string& folder))
+{
+    folderProbe.store(run);
+}
+
 bool CInPlaceWrite::SetTestTruncateFails(bool fails)
 {
     return truncateFails.exchange(fails);
@@ -738,39 +848,119 @@ void RecoverInPlaceWrites(const std::string& folder)
         RecoverIn(dir.Get(), folder, nullptr);
 }
 
-void RecoverRecordedInPlaceWrites(const std::vector<std::string>& folders, IProgressSink& progress)
+namespace {
+
+// A folder that does not answer within this (a share that hangs) is left for a later recovery.
+constexpr auto kFolderAnswerWait = std::chrono::milliseconds(1000);
+// The record's change, whose lock another program may hold for about two seconds.
+constexpr auto kRecordAnswerWait = std::chrono::milliseconds(5000);
+
+// Puts back the writes cut short in `folders`, each opened off this thread and waited for at most
+// kFolderAnswerWait; the record keeps what is still to do, and every write of a folder that did not answer.
+void RecoverFolders(const std::vector<std::string>& folders, IProgressSink& progress)
 {
-    std::vector<std::string> all;
-    for (const std::string& journal : ReadInPlaceWriteRecord())
-        all.push_back(FolderHolding(journal));
-    all.insert(all.end(), folders.begin(), folders.end());
     std::vector<std::pair<std::string, Outcome>> done;
-    std::set<std::string> seen;
-    for (const std::string& folder : all) {
-        if (!seen.insert(folder).second)
+    std::set<std::string> answered;
+    for (const std::string& folder : folders) {
+        if (answered.count(folder) != 0)
             continue;
-        const UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        const std::optional<int> opened = AnswerWithin<int>(
+            [folder] {
+                if (const auto run = folderProbe.load())
+                    run(folder);
+                return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            },
+            kFolderAnswerWait, [](int fd) {
+                if (fd >= 0)
+                    ::close(fd);
+            });
+        if (!opened) {
+            Tell("\nunanswered\n" + folder,
+                 folder + "\n\nThis folder did not answer within a second, so the writes into files in place there "
+                          "that were cut short were not looked at. They stay listed, and the next start of the "
+                          "program looks at them again.");
+            continue;
+        }
+        answered.insert(folder);
+        const UniqueFd dir(*opened);
         if (dir.Get() < 0)
             continue;
         for (auto& d : RecoverIn(dir.Get(), folder, &progress))
             done.push_back(std::move(d));
     }
-    Forget(done);
+    // The record lies in the state folder, which may be on a share too: its change goes on alone there.
+    AnswerWithin<bool>(
+        [done, answered] {
+            Forget(done, answered);
+            return true;
+        },
+        kRecordAnswerWait);
+}
+
+}  // namespace
+
+void RecoverRecordedInPlaceWrites(const std::vector<std::string>& folders, IProgressSink& progress)
+{
+    std::vector<std::string> all;
+    const auto listed = AnswerWithin<std::vector<std::string>>([] { return ReadInPlaceWriteRecord(); }, kFolderAnswerWait);
+    if (!listed)
+        Tell("\nrecord unanswered", FolderHolding(UserInPlaceWriteRecordPath()) +
+                                        "\n\nThe folder of the record of writes into files in place did not answer "
+                                        "within a second, so the writes it lists were not looked at; the next start "
+                                        "of the program looks at them again.");
+    for (const std::string& journal : listed.value_or(std::vector<std::string>{}))
+        all.push_back(FolderHolding(journal));
+    all.insert(all.end(), folders.begin(), folders.end());
+    RecoverFolders(all, progress);
 }
 
 bool InPlaceWritesPending(const std::vector<std::string>& folders)
 {
-    if (!ReadInPlaceWriteRecord().empty())
-        return true;
-    for (const std::string& folder : folders) {
-        std::vector<std::string> journals;
-        const int dir = ListFolder(folder, [](std::string_view name) { return IsNameBesideEndingIn(name, kJournalEnding); }, journals);
-        if (dir >= 0)
-            ::close(dir);
-        if (!journals.empty())
-            return true;
+    // Asked off the calling thread: the record's folder or a run's folder may be on a share that hangs, and
+    // then the recovery, with its progress and its own bounds, looks.
+    return AnswerWithin<bool>(
+               [folders] {
+                   if (!ReadInPlaceWriteRecord().empty())
+                       return true;
+                   for (const std::string& folder : folders) {
+                       std::vector<std::string> journals;
+                       const int dir = ListFolder(
+                           folder, [](std::string_view name) { return IsNameBesideEndingIn(name, kJournalEnding); }, journals);
+                       if (dir >= 0)
+                           ::close(dir);
+                       if (!journals.empty())
+                           return true;
+                   }
+                   return false;
+               },
+               kFolderAnswerWait)
+        .value_or(true);
+}
+
+void NoteInPlaceWritesIn(const std::string& folder)
+{
+    std::vector<std::string> journals;
+    const int dir = ListFolder(folder, [](std::string_view name) { return IsNameBesideEndingIn(name, kJournalEnding); }, journals);
+    if (dir >= 0)
+        ::close(dir);
+    if (!journals.empty())
+        QueueFolder(folder);
+}
+
+bool InPlaceWritesQueued()
+{
+    const std::lock_guard lock(queueMutex);
+    return !queuedFolders.empty();
+}
+
+void RecoverQueuedInPlaceWrites(IProgressSink& progress)
+{
+    std::vector<std::string> folders;
+    {
+        const std::lock_guard lock(queueMutex);
+        folders.swap(queuedFolders);
     }
-    return false;
+    RecoverFolders(folders, progress);
 }
 
 std::vector<std::string> TakeInPlaceWriteNotices()

@@ -2,6 +2,7 @@
 
 #include "common/file_attributes.h"
 #include "common/file_path.h"
+#include "common/file_system_kind.h"
 #include "common/in_place_write.h"
 #include "common/repeatable_runs.h"
 #include "common/same_file.h"
@@ -43,6 +44,11 @@ constexpr char kTargetSwappedText[] = "Another file took the name while it was b
 // The message around it says what became of the file: refused before the work, or not written.
 constexpr char kTargetUnreadableText[] =
     "The file may be written but not read, so its content cannot be kept safe while it is written over";
+constexpr char kWriteUnrecordedText[] =
+    "The file is written into in place, and the program's record of such writes under way (in its state "
+    "folder) could not list this one: another program held the record's lock for long, or the folder could not "
+    "be written (not yours alone, read-only, full, or not answering). A power cut during the write could then "
+    "leave the file part old, part new, so it was not written";
 
 std::atomic<bool> unnamedAllowed{true};
 std::atomic<void (*)(const std::string&)> renameProbe{nullptr};
@@ -457,9 +463,13 @@ void SweepTemporaries(const std::string& folder)
     // Root's temporary takes the owner of the file it replaces before it takes that file's name, so that a
     // kill in between leaves it another user's: root takes any owner's, which that owner could remove
     // anyway, but only under a single name, so that the removal never takes a name of a file that has others.
+    // On a card, which keeps no owners, every file shows the mount's owner whoever wrote it, so the user's own
+    // killed writer's temporary on another user's card would stay until that user wrote there: there any
+    // owner's is taken as root takes it (anyone who may write the card may remove it anyway).
     const uid_t self = ::geteuid();
-    const auto swept = [self](const struct stat& st) {
-        return S_ISREG(st.st_mode) && (st.st_uid == self || (self == 0 && st.st_nlink == 1));
+    const bool anyOwner = self == 0 || !KeepsOwners(dirFd);
+    const auto swept = [self, anyOwner](const struct stat& st) {
+        return S_ISREG(st.st_mode) && (st.st_uid == self || (anyOwner && st.st_nlink == 1));
     };
     for (const std::string& name : names) {
         // Only a plain file of the owners above is opened: the open of a device may act (a tape rewinds) and
@@ -490,7 +500,7 @@ void SweepTemporariesBeside(const std::string& target)
             return;
     }
     SweepTemporaries(folder);
-    RecoverInPlaceWrites(folder);
+    NoteInPlaceWritesIn(folder);
 }
 
 void WatchTemporaryFolders(std::function<void(const std::string& folder)> watcher)
@@ -525,6 +535,8 @@ std::string WriteFailureReason(int error)
         return kTargetSwappedText;
     if (error == kTargetUnreadableError)
         return kTargetUnreadableText;
+    if (error == kWriteUnrecordedError)
+        return kWriteUnrecordedText;
     return std::strerror(error);
 }
 

@@ -4,6 +4,7 @@
 #include "common/file_range.h"
 #include "common/unique_fd.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <thread>
@@ -19,6 +20,16 @@ namespace quon {
 
 namespace {
 
+std::atomic<void (*)(int)> syncProbe{nullptr};
+
+bool Synced(int fd, bool dataOnly)
+{
+    if ((dataOnly ? ::fdatasync(fd) : ::fsync(fd)) != 0)
+        return false;
+    if (const auto run = syncProbe.load())
+        run(fd);
+    return true;
+}
 
 std::string LastStepOf(const std::string& path)
 {
@@ -155,13 +166,18 @@ bool ReplaceStateFile(int folder, const std::string& name, std::span<const std::
     int fd = ::openat(folder, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
-    bool written = WriteFileAt(fd, 0, bytes) && ::fdatasync(fd) == 0;
+    bool written = WriteFileAt(fd, 0, bytes) && Synced(fd, true);
     written = ::close(fd) == 0 && written && ::renameat(folder, temp.c_str(), folder, name.c_str()) == 0;
     if (!written) {
         ::unlinkat(folder, temp.c_str(), 0);
         return false;
     }
-    return ::fsync(folder) == 0;
+    return Synced(folder, false);
+}
+
+void SetStateSyncProbe(void (*probe)(int fd))
+{
+    syncProbe.store(probe);
 }
 
 }  // namespace quon

@@ -40,4 +40,7 @@ int TakeStateLock(int folder, const std::string& name, std::chrono::steady_clock
 // lock's holder uses) and renamed onto the name, the folder synced. True when it is on disk.
 bool ReplaceStateFile(int folder, const std::string& name, std::span<const std::uint8_t> bytes);
 
+// For tests: runs with the descriptor each time ReplaceStateFile has synced a file or its folder. Null to stop.
+void SetStateSyncProbe(void (*probe)(int fd));
+
 }  // namespace quon

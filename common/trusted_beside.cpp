@@ -5,9 +5,10 @@
 
 namespace quon {
 
-bool MayTrustBeside(const struct stat& seen, const struct stat* file)
+bool MayTrustBeside(const struct stat& seen, const struct stat* file, bool ownersKept)
 {
-    if (!S_ISREG(seen.st_mode) || (seen.st_uid != ::geteuid() && (!file || seen.st_uid != file->st_uid)))
+    if (!S_ISREG(seen.st_mode) ||
+        (seen.st_uid != ::geteuid() && (ownersKept || !file || seen.st_uid != file->st_uid)))
         return false;
     const mode_t othersWrite = seen.st_mode & (S_IWGRP | S_IWOTH);
     if (othersWrite == 0)

@@ -229,20 +229,33 @@ struct stat AsSeen(struct stat st)
     return st;
 }
 
-// Whether the file is the user's own or, judged for the recording whose status is `recording`, its owner's.
-bool OwnersOf(const struct stat& seen, const struct stat* recording)
+// Whether the file system that holds the journal at `journalPath` keeps owners (a test's mount without
+// permissions keeps none): only where it keeps none does the recording's owner stand for the user.
+bool OwnersKeptAt(const std::string& journalPath)
 {
-    return seen.st_uid == ::geteuid() || (recording && seen.st_uid == recording->st_uid);
+    if (testMountSet.load(std::memory_order_acquire)) {
+        const std::lock_guard lock(testMountMutex);
+        if (testMount)
+            return false;
+    }
+    return KeepsOwnersAt(FolderHolding(journalPath));
+}
+
+// Whether the file is the user's own or, on a file system without owners and judged for the recording
+// whose status is `recording`, its owner's.
+bool OwnersOf(const struct stat& seen, const struct stat* recording, bool ownersKept)
+{
+    return seen.st_uid == ::geteuid() || (!ownersKept && recording && seen.st_uid == recording->st_uid);
 }
 
 // Whether the file under a journal's name may be taken as a journal of the recording whose status is
 // `recording` (none where it is not known): nobody could have written it who could not write the recording
 // itself (MayTrustBeside). The program makes every journal 0600; a card shows it with the card's mask.
-// Anything else (another user's file in a shared folder, or one of the user's own that others may write) is
-// neither read nor applied nor removed.
-bool MayTrust(const struct stat& seen, const struct stat* recording)
+// Anything else (another user's file in a shared folder, also the recording owner's where the file system
+// keeps owners, or one of the user's own that others may write) is neither read nor applied nor removed.
+bool MayTrust(const struct stat& seen, const struct stat* recording, bool ownersKept)
 {
-    return MayTrustBeside(seen, recording);
+    return MayTrustBeside(seen, recording, ownersKept);
 }
 
 // The recording's status as judged, from the file open as `fd`; nothing when it cannot be had.
@@ -265,12 +278,13 @@ JournalFile LoadJournal(const std::string& journalPath, HeaderJournal& journal, 
     struct stat st {};
     if (::lstat(journalPath.c_str(), &st) != 0)
         return errno == ENOENT ? JournalFile::Missing : JournalFile::NotOurs;
-    if (!MayTrust(AsSeen(st), recording))
+    const bool ownersKept = OwnersKeptAt(journalPath);
+    if (!MayTrust(AsSeen(st), recording, ownersKept))
         return JournalFile::NotOurs;
     ScopedFd fd(::open(journalPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     if (fd.get() < 0)
         return errno == ENOENT ? JournalFile::Missing : JournalFile::NotOurs;
-    if (::fstat(fd.get(), &st) != 0 || !MayTrust(AsSeen(st), recording))
+    if (::fstat(fd.get(), &st) != 0 || !MayTrust(AsSeen(st), recording, ownersKept))
         return JournalFile::NotOurs;
     // A journal holds at most every block of a header whose count is a decimal cell, and its owner's name.
     constexpr std::uint64_t kLargest = kFixedSize + kOwnerLengthSize + kLongestOwner + kIdentitySize +
@@ -446,7 +460,8 @@ bool RemoveHeaderJournal(const std::string& journalPath, const SettledHeader* se
     // A link is removed as its owner's (a link's own mode is no one's to judge), never followed.
     const struct stat seen = AsSeen(st);
     const struct stat* judged = recording ? &*recording : nullptr;
-    const bool removable = S_ISLNK(st.st_mode) ? OwnersOf(seen, judged) : MayTrust(seen, judged);
+    const bool ownersKept = OwnersKeptAt(journalPath);
+    const bool removable = S_ISLNK(st.st_mode) ? OwnersOf(seen, judged, ownersKept) : MayTrust(seen, judged, ownersKept);
     if (there && removable && ::unlink(journalPath.c_str()) != 0 && errno != ENOENT)
         return false;
     SyncFolderOf(journalPath);
@@ -473,7 +488,7 @@ bool MarkHeaderJournalDone(const std::string& journalPath, int recordingFd)
     const std::span mark(reinterpret_cast<const std::uint8_t*>(kDoneMagic3), sizeof kDoneMagic3);
     struct stat st {};
     const std::optional<struct stat> recording = RecordingSeen(recordingFd);
-    return fd.get() >= 0 && ::fstat(fd.get(), &st) == 0 && MayTrust(AsSeen(st), recording ? &*recording : nullptr) &&
+    return fd.get() >= 0 && ::fstat(fd.get(), &st) == 0 && MayTrust(AsSeen(st), recording ? &*recording : nullptr, OwnersKeptAt(journalPath)) &&
            WriteFileAt(fd.get(), 0, mark) && ::fsync(fd.get()) == 0 && fd.Close();
 }
 

@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -145,11 +146,32 @@ void CProgressDlg::ApplyState()
     ShowState(*m_bar, m_state);
 }
 
-void CProgressDlg::SetStatusText(const std::string& text) { m_status->setText(QString::fromStdString(text)); }
+void CProgressDlg::SetStatusText(const std::string& text)
+{
+    m_status->setText(QString::fromStdString(text));
+    FitTexts();
+}
 
 void CProgressDlg::SetStatusTextId(int stringId) { SetStatusText(LoadString(stringId)); }
 
-void CProgressDlg::SetDetailText(const std::string& text) { m_detail->setText(QString::fromStdString(text)); }
+void CProgressDlg::SetDetailText(const std::string& text)
+{
+    m_detail->setText(QString::fromStdString(text));
+    FitTexts();
+}
+
+void CProgressDlg::FitTexts()
+{
+    // The window's own minimum width keeps the layout from widening it: a text set while it is shown would
+    // be cut at both ends. It grows to its lines, never past the screen.
+    if (!layout())
+        return;
+    int wanted = layout()->sizeHint().width();
+    if (const QScreen* shown = screen())
+        wanted = std::min(wanted, shown->availableGeometry().width());
+    if (width() < wanted)
+        resize(wanted, height());
+}
 
 void CProgressDlg::SetRange(int lower, int upper)
 {

@@ -83,6 +83,7 @@ protected:
 
 private:
     void ShowPercent(int position);
+    void FitTexts();
 
     QLabel* m_status;
     QLabel* m_detail;

@@ -7,11 +7,15 @@
 #include "common/in_place_write_record.h"
 #include "common/progress_sink.h"
 #include "common/replace_file.h"
+#include "common/state_folder.h"
 #include "support/scoped_switch.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
 #include <atomic>
 #include <csignal>
 #include <cstdint>
@@ -20,6 +24,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -27,6 +32,7 @@
 #include <vector>
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -229,21 +235,48 @@ TEST_F(InPlaceWriteTest, AKilledWriteIntoAnotherUsersFileLeavesItOldOrNew)
 }
 
 // A killed write put back by the next save into the folder, as it is by the next start.
+// The next save into the folder finds a killed write. Into another file, whose copy may be as large as any,
+// it leaves it to a put-back off its own thread with its progress (which a program runs once the save is
+// over); into the same file, it puts it back first, no longer than its own copy, and then writes.
 TEST_F(InPlaceWriteTest, TheNextSaveIntoTheFolderPutsBackAKilledWrite)
 {
     const std::string target = Path("team.csv");
-    WriteFile(target, "old content\n");
-    fs::create_hard_link(target, Path("other.csv"));
-    ASSERT_EQ(RunChild(false, [&] {
-                  killAt = static_cast<int>(CInPlaceWrite::Step::PartWritten);
-                  CInPlaceWrite::SetProbe(KillAtStep);
-                  return Save(target, std::string(10000, 'n'), true);
-              }),
-              128 + SIGKILL);
-    WriteFile(Path("notes.txt"), "x");
-    ASSERT_EQ(RunChild(false, [&] { return Save(Path("notes.txt"), "notes", true); }), 0);
-    EXPECT_EQ(ReadFile(target), "old content\n");
-    EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"notes.txt", "other.csv", "team.csv"}));
+    const std::string fresh(10000, 'n');
+    for (const bool sameFile : {false, true}) {
+        SCOPED_TRACE(sameFile ? "a save of the same file" : "a save of another file");
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        WriteFile(target, "old content\n");
+        fs::create_hard_link(target, Path("other.csv"));
+        ASSERT_EQ(RunChild(false, [&] {
+                      killAt = static_cast<int>(CInPlaceWrite::Step::PartWritten);
+                      CInPlaceWrite::SetProbe(KillAtStep);
+                      return Save(target, fresh, true);
+                  }),
+                  128 + SIGKILL);
+        const std::string torn = ReadFile(target);
+        ASSERT_NE(torn, "old content\n");
+        if (sameFile) {
+            ASSERT_EQ(RunChild(false, [&] { return Save(target, "newer\n", true); }), 0);
+            EXPECT_EQ(ReadFile(target), "newer\n");
+            EXPECT_EQ(ReadFile(Path("other.csv")), "newer\n");
+            EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"other.csv", "team.csv"}));
+            continue;
+        }
+        // Written in place too (a second name), so that both the folder's sweep and the write itself find it.
+        WriteFile(Path("notes.txt"), "x");
+        fs::create_hard_link(Path("notes.txt"), Path("notes2.txt"));
+        ASSERT_EQ(RunChild(false, [&] {
+                      if (Save(Path("notes.txt"), "notes", true) != 0 || ReadFile(target) != torn || !InPlaceWritesQueued())
+                          return 1;
+                      NullProgressSink progress;
+                      RecoverQueuedInPlaceWrites(progress);
+                      return InPlaceWritesQueued() ? 2 : 0;
+                  }),
+                  0);
+        EXPECT_EQ(ReadFile(target), "old content\n");
+        EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"notes.txt", "notes2.txt", "other.csv", "team.csv"}));
+    }
 }
 
 // Someone who may write in the folder (a group's folder) put a file of theirs under the copy's name after
@@ -548,7 +581,9 @@ TEST_F(CutShortWriteTest, AnotherFileUnderTheCopysNameIsNeitherPutBackNorRemoved
             EXPECT_EQ(ReadFile(copy_), secret);
             EXPECT_EQ(fs::exists(journal_), !complete);
             const auto notices = TakeInPlaceWriteNotices();
-            EXPECT_TRUE(Told(notices, copy_ + "\nis not that copy")) << ::testing::PrintToString(notices);
+            EXPECT_TRUE(Told(notices, copy_ + "\nis not that copy (another file, a file of yours,")) << ::testing::PrintToString(notices);
+            // It may be a private file of the user's that someone renamed there: never to be removed on advice.
+            EXPECT_FALSE(Told(notices, "remove that file") || Told(notices, "remove it once")) << ::testing::PrintToString(notices);
         }
     }
 }
@@ -847,6 +882,7 @@ void WaitAtPartWritten(CInPlaceWrite::Step step)
 // old content back mid-write would leave the file part old, part new once that write goes on.
 TEST_F(InPlaceWriteTest, ARecoveryLeavesAWriteUnderWay)
 {
+    const test::ScopedSwitch<std::string> record{SetInPlaceWriteRecordPath, Path("state/quonview/in-place-writes")};
     const std::string target = Path("team.csv");
     WriteFile(target, kOld);
     fs::create_hard_link(target, Path("other.csv"));
@@ -866,14 +902,184 @@ TEST_F(InPlaceWriteTest, ARecoveryLeavesAWriteUnderWay)
     const std::string partWritten = ReadFile(target);
     RecoverInPlaceWrites(dir_.string());
     EXPECT_EQ(ReadFile(target), partWritten);
+    // The start's recovery too, which keeps the write in the record: a power cut before it ends must find it.
+    const std::vector<std::string> listed = ReadInPlaceWriteRecord();
+    ASSERT_EQ(listed.size(), 1u);
+    NullProgressSink progress;
+    RecoverRecordedInPlaceWrites({dir_.string()}, progress);
+    EXPECT_EQ(ReadFile(target), partWritten);
+    EXPECT_EQ(ReadInPlaceWriteRecord(), listed);
     ASSERT_EQ(::write(toChild[1], "g", 1), 1);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(ReadFile(target), kNew);
-    EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"other.csv", "team.csv"}));
+    EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"other.csv", "state", "team.csv"}));
     for (const int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]})
         ::close(fd);
+}
+
+// A write whose record cannot be made (its lock held by another program for long, its folder open to
+// others) went ahead unrecorded, so that a power cut left the file part new with no start to find it: it is
+// refused with the reason before the file is touched.
+TEST_F(InPlaceWriteTest, AWriteThatCannotBeRecordedIsRefusedBeforeTheFileIsTouched)
+{
+    const std::string state = Path("state/quonview");
+    const test::ScopedSwitch<std::string> record{SetInPlaceWriteRecordPath, state + "/in-place-writes"};
+    for (const bool lockHeld : {true, false}) {
+        SCOPED_TRACE(lockHeld ? "the record's lock held elsewhere" : "the record's folder open to others");
+        TakeInPlaceWriteNotices();
+        fs::remove_all(dir_);
+        fs::create_directories(state);
+        fs::permissions(state, lockHeld ? fs::perms::owner_all : fs::perms::all);
+        WriteFile(Path("team.csv"), "old\n");
+        fs::create_hard_link(Path("team.csv"), Path("other.csv"));
+        const int folder = OpenStateFolder(state, false);
+        const int lock = lockHeld ? TakeStateLock(folder, "in-place-writes.lock", std::chrono::steady_clock::now()) : -1;
+        ASSERT_EQ(lock >= 0, lockHeld);
+        EXPECT_EQ(Save(Path("team.csv"), "new\n", true), 10 + kWriteUnrecordedError);
+        EXPECT_EQ(ReadFile(Path("team.csv")), "old\n");
+        EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"other.csv", "state", "team.csv"}));
+        EXPECT_NE(WriteFailureReason(kWriteUnrecordedError).find("so it was not written"), std::string::npos);
+        EXPECT_EQ(Told(TakeInPlaceWriteNotices(), "chmod 700"), !lockHeld);
+        for (const int fd : {lock, folder})
+            if (fd >= 0)
+                ::close(fd);
+    }
+}
+
+// Where the record lies: in the user's state folder, which outlives a power cut, never in the temporary
+// folder, which a tmpfs or a cleaner empties.
+TEST(InPlaceWriteRecordTest, TheRecordLiesInTheStateFolderNotTheTemporaryOne)
+{
+    struct Case {
+        const char* xdgState;  // null: not set
+        const char* want;
+    };
+    const Case cases[] = {
+        {"/srv/state", "/srv/state/quonview/in-place-writes"},
+        {nullptr, "/home/someone/.local/state/quonview/in-place-writes"},
+        {"relative/state", "/home/someone/.local/state/quonview/in-place-writes"},
+    };
+    std::map<std::string, std::optional<std::string>> saved;
+    for (const char* name : {"XDG_STATE_HOME", "HOME", "TMPDIR"}) {
+        const char* value = std::getenv(name);
+        saved[name] = value ? std::optional<std::string>(value) : std::nullopt;
+    }
+    ::setenv("HOME", "/home/someone", 1);
+    ::setenv("TMPDIR", "/tmp/quon-tmp", 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xdgState ? c.xdgState : "no XDG_STATE_HOME");
+        if (c.xdgState)
+            ::setenv("XDG_STATE_HOME", c.xdgState, 1);
+        else
+            ::unsetenv("XDG_STATE_HOME");
+        EXPECT_EQ(UserInPlaceWriteRecordPath(), c.want);
+    }
+    for (const auto& [name, value] : saved)
+        if (value)
+            ::setenv(name.c_str(), value->c_str(), 1);
+        else
+            ::unsetenv(name.c_str());
+}
+
+std::mutex hungMutex;
+std::condition_variable hungReleased;
+std::string hungFolder;
+bool hungRelease = false;
+bool hungReturned = false;
+void HoldHungFolder(const std::string& folder)
+{
+    std::unique_lock lock(hungMutex);
+    if (folder != hungFolder)
+        return;
+    hungReleased.wait_for(lock, std::chrono::seconds(60), [] { return hungRelease; });
+    hungReturned = true;
+}
+
+// A folder the record lists, on a share that hangs (its open held here), held the start behind the progress
+// window with no way past: it is left after about a second, listed still, and said; the others are put back.
+TEST_F(InPlaceWriteTest, AFolderThatDoesNotAnswerDoesNotHoldTheStart)
+{
+    const test::ScopedSwitch<std::string> record{SetInPlaceWriteRecordPath, Path("state/quonview/in-place-writes")};
+    std::map<std::string, std::string> torn;
+    for (const std::string folder : {"hung", "answers"}) {
+        fs::create_directories(dir_ / folder);
+        const std::string target = (dir_ / folder / "team.csv").string();
+        WriteFile(target, kOld);
+        fs::create_hard_link(target, dir_ / folder / "other.csv");
+        ASSERT_EQ(RunChild(false, [&] {
+                      killAt = static_cast<int>(CInPlaceWrite::Step::PartWritten);
+                      CInPlaceWrite::SetProbe(KillAtStep);
+                      return Save(target, kNew, true);
+                  }),
+                  128 + SIGKILL);
+        torn[folder] = ReadFile(target);
+    }
+    const std::vector<std::string> listed = ReadInPlaceWriteRecord();
+    ASSERT_EQ(listed.size(), 2u);
+    {
+        const std::lock_guard lock(hungMutex);
+        hungFolder = Path("hung");
+        hungRelease = hungReturned = false;
+    }
+    CInPlaceWrite::SetFolderProbe(HoldHungFolder);
+    TakeInPlaceWriteNotices();
+    NullProgressSink progress;
+    RecoverRecordedInPlaceWrites({}, progress);
+    bool returned = false;
+    {
+        const std::lock_guard lock(hungMutex);
+        returned = hungReturned;
+        hungRelease = true;
+    }
+    hungReleased.notify_all();
+    CInPlaceWrite::SetFolderProbe(nullptr);
+    EXPECT_FALSE(returned) << "the start waited for the folder that does not answer";
+    EXPECT_EQ(ReadFile(Path("answers/team.csv")), kOld);
+    EXPECT_EQ(ReadFile(Path("hung/team.csv")), torn["hung"]);
+    const std::vector<std::string> left = ReadInPlaceWriteRecord();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(FolderHolding(left[0]), Path("hung"));
+    EXPECT_TRUE(Told(TakeInPlaceWriteNotices(), Path("hung") + "\n\nThis folder did not answer"));
+}
+
+// The put-back's bar stood at 100 % while the work went on: through the sync of the whole file, which takes
+// long after a large copy.
+std::atomic<ino_t> syncedTarget{0};
+std::atomic<int> barAtSync{-1};
+std::atomic<int> bar{-1};
+void NoteBarAtTargetsSync(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_ino == syncedTarget.load())
+        barAtSync = bar.load();
+}
+
+TEST_F(CutShortWriteTest, ThePutBacksBarIsFullOnlyOnceTheFileIsOnDisk)
+{
+    const test::ScopedSwitch<std::string> record{SetInPlaceWriteRecordPath, Path("state/quonview/in-place-writes")};
+    CutShort(kOld, kNew);
+    struct stat st {};
+    ASSERT_EQ(::stat(Target().c_str(), &st), 0);
+    syncedTarget = st.st_ino;
+    barAtSync = -1;
+    struct Bar final : IProgressSink {
+        void SetStatusText(const std::string&) override {}
+        void SetDetailText(const std::string&) override {}
+        void SetRange(int, int upper) override { top = upper; }
+        void SetPos(int position) override { bar = position; }
+        void StepIt() override {}
+        bool FetchCancel() override { return false; }
+        int top = 0;
+    } progress;
+    CInPlaceWrite::SetSyncProbe(NoteBarAtTargetsSync);
+    RecoverRecordedInPlaceWrites({}, progress);
+    CInPlaceWrite::SetSyncProbe(nullptr);
+    EXPECT_EQ(ReadFile(Target()), kOld);
+    EXPECT_GE(barAtSync.load(), 0);
+    EXPECT_LT(barAtSync.load(), progress.top);
+    EXPECT_EQ(bar.load(), progress.top);
 }
 
 // What each file and folder held when it was last synced, by identity: what a power cut would leave.
@@ -889,8 +1095,13 @@ std::string WhatItHolds(int fd)
             names += name + "/";
         return names;
     }
+    // Read through a descriptor of its own: the writer's may be open for writing only.
+    const int reading = ::open(("/proc/self/fd/" + std::to_string(fd)).c_str(), O_RDONLY | O_CLOEXEC);
     std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
-    return ::pread(fd, bytes.data(), bytes.size(), 0) == st.st_size ? bytes : "?";
+    const bool read = reading >= 0 && ::pread(reading, bytes.data(), bytes.size(), 0) == st.st_size;
+    if (reading >= 0)
+        ::close(reading);
+    return read ? bytes : "?";
 }
 std::string HeldByPath(const std::string& path)
 {
@@ -916,7 +1127,8 @@ void CheckSyncedBeforeTheFirstByte(CInPlaceWrite::Step step)
 {
     if (step != CInPlaceWrite::Step::CopyMade)
         return;
-    const std::string folder = FolderHolding(NameEndingIn(fs::temp_directory_path() / "quon-inplace-sync", ".quonjnl"));
+    const fs::path dir = fs::temp_directory_path() / "quon-inplace-sync";
+    const std::string folder = FolderHolding(NameEndingIn(dir, ".quonjnl"));
     for (const std::string ending : {".quonjnl", ".quonold"}) {
         const std::string path = NameEndingIn(folder, ending);
         if (path.empty() || SyncedAs(path) != HeldByPath(path))
@@ -924,10 +1136,16 @@ void CheckSyncedBeforeTheFirstByte(CInPlaceWrite::Step step)
         if (SyncedAs(folder).find(fs::path(path).filename().string() + "/") == std::string::npos)
             unsynced.push_back("the folder's name of " + std::string(ending));
     }
+    // The record of writes under way, which the start after a power cut reads to find this write.
+    const std::string record = (dir / "state/quonview/in-place-writes").string();
+    if (HeldByPath(record).find(NameEndingIn(folder, ".quonjnl")) == std::string::npos || SyncedAs(record) != HeldByPath(record))
+        unsynced.push_back("the record");
+    if (SyncedAs(FolderHolding(record)).find("in-place-writes/") == std::string::npos)
+        unsynced.push_back("the record's name");
 }
 
-// A power cut just after the first byte went into the file must find the journal, the copy and their
-// names on the disk: each was synced after its last change, before the first byte.
+// A power cut just after the first byte went into the file must find the journal, the copy, the record of
+// the write and their names on the disk: each was synced after its last change, before the first byte.
 TEST(InPlaceWriteSyncTest, TheCopyAndTheJournalAreOnDiskBeforeTheFirstByte)
 {
     const fs::path dir = fs::temp_directory_path() / "quon-inplace-sync";
@@ -936,15 +1154,18 @@ TEST(InPlaceWriteSyncTest, TheCopyAndTheJournalAreOnDiskBeforeTheFirstByte)
     const std::string target = (dir / "team.csv").string();
     WriteFile(target, kOld);
     fs::create_hard_link(target, dir / "other.csv");
+    const test::ScopedSwitch<std::string> record{SetInPlaceWriteRecordPath, (dir / "state/quonview/in-place-writes").string()};
     for (const bool unnamed : {true, false}) {
         SCOPED_TRACE(unnamed ? "unnamed copy" : "named copy");
         synced.clear();
         unsynced.clear();
         CInPlaceWrite::SetSyncProbe(NoteSync);
+        SetStateSyncProbe(NoteSync);
         {
             const Probe check(CheckSyncedBeforeTheFirstByte);
             EXPECT_EQ(Save(target, kNew, unnamed), 0);
         }
+        SetStateSyncProbe(nullptr);
         CInPlaceWrite::SetSyncProbe(nullptr);
         EXPECT_EQ(unsynced, std::vector<std::string>{});
         EXPECT_EQ(ReadFile(target), kNew);
@@ -994,6 +1215,131 @@ TEST_F(CutShortWriteTest, TheFilesOwnerIsToldOfAnotherUsersWriteAndMayReadTheCop
               }),
               0);
     EXPECT_EQ(ReadFile(target), kOld);
+}
+
+// In a folder anyone may write (sticky, as the system's temporary folder) another user's write in place was
+// cut short: into a file of theirs with a second name, or into the user's own file they may write. What it
+// left is theirs to put back, and a journal and copy of the same form could as well have been made up by
+// them: the user's start and the user's next write into the folder neither open the copy nor change the
+// file, and name that write once; that user's own start puts it back.
+TEST_F(CutShortWriteTest, AnotherUsersWriteCutShortIsPutBackOnlyByThatUsersProgram)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the write runs as another user, which only root can become";
+    for (const bool theirFile : {true, false}) {
+        SCOPED_TRACE(theirFile ? "their own file" : "the user's file");
+        const fs::path folder = dir_ / (theirFile ? "theirs" : "users");
+        fs::create_directories(folder);
+        fs::permissions(folder, fs::perms::all | fs::perms::sticky_bit);
+        const std::string target = (folder / "team.csv").string();
+        WriteFile(target, kOld);
+        if (theirFile) {
+            ASSERT_EQ(::chown(target.c_str(), 4242, 4242), 0);
+            ASSERT_EQ(::link(target.c_str(), (folder / "other.csv").c_str()), 0);
+        } else {
+            ASSERT_EQ(::chmod(target.c_str(), 0666), 0);
+        }
+        ASSERT_EQ(RunChild(true, [&] {
+                      killAt = static_cast<int>(CInPlaceWrite::Step::PartWritten);
+                      CInPlaceWrite::SetProbe(KillAtStep);
+                      return Save(target, kNew, true);
+                  }),
+                  128 + SIGKILL);
+        const std::string torn = ReadFile(target);
+        ASSERT_NE(torn, kOld);
+        const std::string copy = NameEndingIn(folder, ".quonold");
+        ASSERT_FALSE(copy.empty());
+        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE(::inotify_add_watch(watch, copy.c_str(), IN_OPEN | IN_ACCESS), 0);
+
+        TakeInPlaceWriteNotices();
+        RecoverInPlaceWrites(folder.string());
+        WriteFile((folder / "notes.txt").string(), "x");
+        EXPECT_EQ(Save((folder / "notes.txt").string(), "notes", true), 0);
+        NullProgressSink progress;
+        RecoverQueuedInPlaceWrites(progress);
+        char events[4096];
+        EXPECT_LT(::read(watch, events, sizeof events), 0) << "the copy was opened";
+        ::close(watch);
+        EXPECT_EQ(ReadFile(target), torn);
+        const std::vector<std::string> notices = TakeInPlaceWriteNotices();
+        EXPECT_EQ(notices.size(), 1u);
+        EXPECT_TRUE(Told(notices, target + "\n\nA write into this file by another user ("));
+
+        ASSERT_EQ(RunChild(true, [&] {
+                      RecoverInPlaceWrites(folder.string());
+                      return 0;
+                  }),
+                  0);
+        EXPECT_EQ(ReadFile(target), kOld);
+    }
+}
+
+// A journal of the user's that others may write (the program makes none so) could hold anything they put
+// there, also a size that makes its check read for long: it is neither read nor used, and the user is told
+// how to make it private, after which it is put back.
+TEST_F(CutShortWriteTest, AJournalOthersMayWriteIsNeitherReadNorUsed)
+{
+    CutShort(kOld, kNew);
+    ASSERT_EQ(::chmod(journal_.c_str(), 0666), 0);
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(::inotify_add_watch(watch, journal_.c_str(), IN_ACCESS), 0);
+    RecoverInPlaceWrites(dir_.string());
+    char events[4096];
+    EXPECT_LT(::read(watch, events, sizeof events), 0) << "the journal was read";
+    ::close(watch);
+    EXPECT_EQ(ReadFile(Target()), torn_);
+    EXPECT_TRUE(Told(TakeInPlaceWriteNotices(), journal_ + "\n\nThis journal of a write into a file in place was not used"));
+
+    ASSERT_EQ(::chmod(journal_.c_str(), 0600), 0);
+    RecoverInPlaceWrites(dir_.string());
+    EXPECT_EQ(ReadFile(Target()), kOld);
+}
+
+// A write left as it is (its file written since; its journal replaced by another user's file, which left
+// the user's copy beside the file untold) dropped out of the record, so that no later start said so again:
+// it is said, and stays listed until the user has dealt with the copy and the journal.
+TEST_F(CutShortWriteTest, AWriteLeftIsSaidAndStaysListedUntilDealtWith)
+{
+    struct Case {
+        const char* what;
+        bool journalTaken;  // else the file written since
+        const char* told;
+    };
+    const Case cases[] = {
+        {"the file written since", false, "The file has been written since"},
+        {"the journal replaced by another user's file", true, "is now a file of another user's (uid 4242)"},
+    };
+    const test::ScopedSwitch<std::string> record{SetInPlaceWriteRecordPath, Path("state/quonview/in-place-writes")};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.journalTaken && ::geteuid() != 0)
+            GTEST_SKIP() << "a file of another user's can be made only by root";
+        for (const char* name : {"team.csv", "other.csv"})
+            fs::remove(Path(name));
+        CutShort(kOld, kNew);
+        if (c.journalTaken) {
+            WriteFile(Path("garbage"), "not a journal");
+            ASSERT_EQ(::chown(Path("garbage").c_str(), 4242, 4242), 0);
+            ASSERT_EQ(std::rename(Path("garbage").c_str(), journal_.c_str()), 0);
+        } else {
+            WriteFile(Target(), "written since\n");
+        }
+        const std::string file = ReadFile(Target());
+        NullProgressSink progress;
+        RecoverRecordedInPlaceWrites({}, progress);
+        const std::vector<std::string> notices = TakeInPlaceWriteNotices();
+        EXPECT_TRUE(Told(notices, c.told)) << (notices.empty() ? std::string("nothing told") : notices[0]);
+        EXPECT_TRUE(Told(notices, copy_));
+        EXPECT_EQ(ReadFile(Target()), file);
+        EXPECT_EQ(ReadFile(copy_), kOld);
+        EXPECT_EQ(ReadInPlaceWriteRecord(), std::vector<std::string>{journal_});
+
+        fs::remove(copy_);
+        fs::remove(journal_);
+        RecoverRecordedInPlaceWrites({}, progress);
+        EXPECT_EQ(ReadInPlaceWriteRecord(), std::vector<std::string>{});
+    }
 }
 
 // Where the file system cannot shorten a file, a put-back could not cut a longer file back: such a write

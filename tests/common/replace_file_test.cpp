@@ -1,6 +1,8 @@
+#include "common/file_system_kind.h"
 #include "common/replace_file.h"
 #include "support/another_user.h"
 #include "support/full_disk.h"
+#include "support/scoped_switch.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -1026,7 +1029,9 @@ TEST_F(ReplaceFileTest, RootsTemporaryLeftByAKillBeforeItsRenameGoesWithTheNextS
 }
 
 // Root's sweep takes a temporary of any owner, so that nobody may make root remove what it should not: only a
-// file nobody holds, under a single name; a plain user's sweep still takes only its own.
+// file nobody holds, under a single name; a plain user's sweep still takes only its own, except on a card,
+// where every file shows the mount's owner (a conversion killed onto another user's card left its temporary
+// there until that user wrote there).
 TEST_F(ReplaceFileTest, AnotherUsersTemporaryGoesOnlyWithRootsSweep)
 {
     if (::geteuid() != 0)
@@ -1038,6 +1043,7 @@ TEST_F(ReplaceFileTest, AnotherUsersTemporaryGoesOnlyWithRootsSweep)
         bool secondName;
         bool held;
         bool removed;
+        bool card = false;
     };
     const Case cases[] = {
         {"root: another user's, left by a kill", 4242, true, false, false, true},
@@ -1045,6 +1051,8 @@ TEST_F(ReplaceFileTest, AnotherUsersTemporaryGoesOnlyWithRootsSweep)
         {"root: another user's still written", 4242, true, false, true, false},
         {"a plain user: another user's", 4244, false, false, false, false},
         {"a plain user: its own", 4242, false, false, false, true},
+        {"a plain user on a card: the mount owner's, left by a kill", 4244, false, false, false, true, true},
+        {"a plain user on a card: the mount owner's, still written", 4244, false, false, true, false, true},
     };
     ASSERT_EQ(::chmod(dir_.c_str(), 0777), 0);
     for (const Case& c : cases) {
@@ -1052,7 +1060,8 @@ TEST_F(ReplaceFileTest, AnotherUsersTemporaryGoesOnlyWithRootsSweep)
         const std::string temp = Path(".team.csv.Ab12Cd.quontmp");
         std::filesystem::remove(temp);
         std::filesystem::remove(Path("other.csv"));
-        ASSERT_TRUE(PutAs(temp, "left", c.owner, c.owner, 0600));
+        // A card shows every file with the mount's mask: one the user may write to is open to all.
+        ASSERT_TRUE(PutAs(temp, "left", c.owner, c.owner, c.card ? 0666 : 0600));
         if (c.secondName)
             std::filesystem::create_hard_link(temp, Path("other.csv"));
         const int held = c.held ? ::open(temp.c_str(), O_RDWR | O_CLOEXEC) : -1;
@@ -1060,6 +1069,7 @@ TEST_F(ReplaceFileTest, AnotherUsersTemporaryGoesOnlyWithRootsSweep)
             ASSERT_TRUE(LockTemp(held));
         }
         const std::string folder = dir_.string();
+        const test::ScopedSwitch<std::optional<bool>> card{SetTestInodeNumbersLast, c.card ? std::optional<bool>(false) : std::nullopt};
         if (c.asRoot)
             SweepTemporaries(folder);
         else

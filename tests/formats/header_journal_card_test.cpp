@@ -293,9 +293,10 @@ TEST(HeaderJournalOnACard, ASaveCutShortOnAnExfatCardMountedAgainIsUndone)
 }
 
 // Where permissions exist, a journal is taken only where nobody could have written it who could not write
-// the recording itself: the user's own (readable by others or not), or the owner's of the recording; open
-// to writes by a group or by others only where the recording is too. Everything else stays as it lies, and
-// so does the torn header.
+// the recording itself: the user's own (readable by others or not), open to writes by a group or by others
+// only where the recording is too. Another user's is not, also the recording owner's beside their recording:
+// whoever may create files in its folder could have made it. Everything else stays as it lies, and so does
+// the torn header.
 TEST(HeaderJournalOnACard, AJournalIsTakenOnlyWhereNobodyWhoCannotWriteTheRecordingCouldHaveWrittenIt)
 {
     const Bytes old = Recording6121().Build();
@@ -315,7 +316,7 @@ TEST(HeaderJournalOnACard, AJournalIsTakenOnlyWhereNobodyWhoCannotWriteTheRecord
         {"the user's own and the recording, both writable by their group", 0664, 0664, false, false, false, true},
         {"writable by another group than the recording's", 0664, 0664, false, true, false, false},
         {"another user's, beside the user's recording", 0600, 0644, true, false, false, false},
-        {"the recording's owner's, both uid 4242's", 0600, 0666, true, false, true, true},
+        {"the recording's owner's, both uid 4242's", 0600, 0666, true, false, true, false},
     };
     const auto needsRoot = [](const Case& c) {
         return c.anotherJournalOwner || c.anotherJournalGroup || c.anotherRecordingOwner;

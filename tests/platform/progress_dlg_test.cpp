@@ -4,6 +4,8 @@
 #include "common/worker_thread.h"
 #include "platform/worker_progress.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <QTest>
@@ -45,6 +47,27 @@ TEST(ProgressDlg, ShowsCaptionTextsAndPercent)
     dlg.StepIt();
     EXPECT_EQ(dlg.PercentText(), "50%");
     EXPECT_EQ(dlg.BarValue(), 5);
+    dlg.DestroyWindow();
+}
+
+// Texts set while the window is shown (a job's first report comes after the show) were cut at both ends:
+// the window widens to its lines.
+TEST(ProgressDlg, ATextSetWhileShownIsNotCut)
+{
+    QWidget owner;
+    owner.show();
+    CProgressDlg dlg;
+    ASSERT_TRUE(dlg.Create(&owner));
+    QApplication::processEvents();
+    dlg.SetStatusText("Putting back the content from before a write cut short:");
+    dlg.SetDetailText("/home/someone/recordings/a-rather-long-folder-name/team.csv");
+    QApplication::processEvents();
+    for (const char* name : {"status", "detail"}) {
+        SCOPED_TRACE(name);
+        const auto* label = dlg.findChild<QLabel*>(name);
+        ASSERT_NE(label, nullptr);
+        EXPECT_GE(label->width(), label->sizeHint().width());
+    }
     dlg.DestroyWindow();
 }
 
