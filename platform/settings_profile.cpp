@@ -65,13 +65,20 @@ bool PrivateGroup(gid_t group)
     for (char** member = entry.gr_mem; member && *member; ++member)
         if (name != *member)
             return false;
-    // Nor the primary group of another user, which the group's list of members never names.
+    // Nor the primary group of another user, which the group's list of members never names. A user database
+    // that cannot be read to its end counts as naming one.
     bool othersGroup = false;
     ::setpwent();
     struct passwd other {};
     struct passwd* found = nullptr;
-    while (!othersGroup && ::getpwent_r(&other, buffer.data(), buffer.size(), &found) == 0 && found)
+    while (!othersGroup) {
+        const int read = ::getpwent_r(&other, buffer.data(), buffer.size(), &found);
+        if (read != 0 || !found) {
+            othersGroup = read != 0 && read != ENOENT;
+            break;
+        }
         othersGroup = other.pw_gid == group && other.pw_uid != self;
+    }
     ::endpwent();
     return !othersGroup;
 }
