@@ -4,12 +4,10 @@
 // nowhere, takes its page's name as a file does, and the end of the export says which pages went under other
 // names; a link put under a page's name after it was chosen is refused, naming the link and its owner.
 #include "common/replace_file.h"
-#include "print/detail_print_dlg.h"
 #include "print/print_progress_dlg.h"
 #include "print/prt_graph.h"
 #include "print_job_watch.h"
 #include "support/app_fixture.h"
-#include "support/modal_dialog.h"
 #include "support/recording_builder.h"
 
 #include <QApplication>
@@ -75,22 +73,6 @@ protected:
         ASSERT_EQ(::lchown(Out(name).c_str(), 4242, 4243), 0);
     }
 
-    // Ctrl+Shift+P and "&Meta files..." in its dialog; the export runs before this returns.
-    void SaveMetaFiles()
-    {
-        const bool shown = WithModalDialog<CDetailPrintDlg>(
-            [this] {
-                frame->activateWindow();
-                ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
-                QTest::keyClick(frame, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
-            },
-            [](CDetailPrintDlg& dialog) {
-                ASSERT_TRUE(dialog.MetaFilesButton()->isEnabled());
-                dialog.MetaFilesButton()->click();
-            });
-        ASSERT_TRUE(shown);
-    }
-
     // The export's folder as names, sorted.
     QStringList Written() const
     {
@@ -114,7 +96,7 @@ TEST_F(MetafilesBesideLinks, PagesUnderLinksTakeOtherNamesAndTheEndSaysWhich)
     PlantLink("wave(3).emf", Path("nowhere.emf"));
     ASSERT_FALSE(HasFatalFailure());
 
-    SaveMetaFiles();
+    SaveDetailMetaFiles(frame);
     ASSERT_FALSE(HasFatalFailure());
 
     EXPECT_EQ(messages.texts, std::vector<std::string>{"A file or a link lay under the names of these pages; they were "
@@ -163,7 +145,7 @@ TEST_F(MetafilesBesideLinks, ALinkUnderAChosenNameIsRefusedNamingItsOwner)
     };
     probe();
 
-    SaveMetaFiles();
+    SaveDetailMetaFiles(frame);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(planted) << "page 3 was not seen while it was drawn";
 

@@ -4,8 +4,10 @@
 // job left the earlier file as it was, and reading a written PDF back with the poppler tools.
 #include "platform/progress_dlg.h"
 #include "print/core/print_settings.h"
+#include "print/detail_print_dlg.h"
 #include "print/print_progress_dlg.h"
 #include "print/prt_graph.h"
+#include "support/modal_dialog.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -42,6 +44,23 @@ inline void PrintAllIntoPdf(CPrtGraph& engine, const QString& file)
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(file);
+}
+
+// Ctrl+Shift+P in the main window `frame`, and "&Meta files..." in the detail print dialog: the export runs
+// before this returns.
+inline void SaveDetailMetaFiles(QWidget* frame)
+{
+    const bool shown = WithModalDialog<CDetailPrintDlg>(
+        [frame] {
+            frame->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+            QTest::keyClick(frame, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+        },
+        [](CDetailPrintDlg& dialog) {
+            ASSERT_TRUE(dialog.MetaFilesButton()->isEnabled());
+            dialog.MetaFilesButton()->click();
+        });
+    ASSERT_TRUE(shown);
 }
 
 // In the detail print dialog: the printer "Print to File (PDF)" and the file `path`, before its OK.

@@ -232,18 +232,9 @@ TEST_F(MetafilesOfALostRecording, ALossWhileTheQuestionMeasuresTheFirstPageIsTol
     };
     probe();
     commandRunning = true;
-    const bool shown = WithModalDialog<CDetailPrintDlg>(
-        [this] {
-            frame->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
-            QTest::keyClick(frame, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
-        },
-        [](CDetailPrintDlg& dialog) {
-            ASSERT_TRUE(dialog.MetaFilesButton()->isEnabled());
-            dialog.MetaFilesButton()->click();
-        });
+    SaveDetailMetaFiles(frame);
     commandRunning = false;
-    ASSERT_TRUE(shown);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(cut);
     EXPECT_EQ(toldBeforeTheCut, 0u);
 

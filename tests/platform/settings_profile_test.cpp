@@ -34,6 +34,15 @@ protected:
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.path());
     }
 
+    // Points the settings at `top` and makes their folder in it: the folder's path.
+    static std::string SettingsFolderIn(const QTemporaryDir& top)
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, top.path());
+        const std::string folder = top.filePath("TAVIK Corporation").toStdString();
+        EXPECT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+        return folder;
+    }
+
     QTemporaryDir m_dir;
 };
 
@@ -103,9 +112,7 @@ TEST_F(SettingsProfileTest, NothingIsWrittenWhereAnotherUserMayChangeTheFolder)
             continue;
         QTemporaryDir top;
         ASSERT_TRUE(top.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, top.path());
-        const std::string folder = top.filePath("TAVIK Corporation").toStdString();
-        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+        const std::string folder = SettingsFolderIn(top);
         ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
         std::string fileName;
         {
@@ -165,9 +172,7 @@ TEST_F(SettingsProfileTest, AnotherUsersLinkUnderTheNameIsNotWrittenThrough)
         SCOPED_TRACE(c.what);
         QTemporaryDir top;
         ASSERT_TRUE(top.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, top.path());
-        const std::string folder = top.filePath("TAVIK Corporation").toStdString();
-        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+        const std::string folder = SettingsFolderIn(top);
         ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
         const std::string notes = top.filePath("notes.txt").toStdString();
         {
@@ -270,9 +275,7 @@ TEST_F(SettingsProfileTest, AGroupThatIsAnotherUsersPrimaryGroupIsNotPrivate)
         SCOPED_TRACE(c.what);
         QTemporaryDir top;
         ASSERT_TRUE(top.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, top.path());
-        const std::string folder = top.filePath("TAVIK Corporation").toStdString();
-        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+        const std::string folder = SettingsFolderIn(top);
         ASSERT_EQ(::chown(folder.c_str(), ::geteuid(), group), 0);
         ASSERT_EQ(::chmod(folder.c_str(), 0770), 0);
         std::string skip;
