@@ -33,6 +33,24 @@ protected:
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
+    // The program started with the bundled recording in a time-axis window and, from it, an XY window, both
+    // drawn; the XY window is the active one.
+    void OpenDemoInBothWindows()
+    {
+        Start();
+        const std::string demo = m_dir.filePath("demo.MEM").toStdString();
+        ASSERT_TRUE(QFile::copy(QUON_SOURCE_DIR "/samples/demo.MEM", QString::fromStdString(demo)));
+        m_wave = qobject_cast<CWaveChildFrame*>(Open(demo, FrameWave));
+        ASSERT_TRUE(m_wave);
+        CWaveView* waveView = m_wave->GetPaneView(0);
+        ASSERT_TRUE(QTest::qWaitFor([waveView] { return waveView->IsImageValid(); }));
+        m_xy = PressCtrlX();
+        ASSERT_TRUE(m_xy);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return m_xy->View()->IsImageValid(); }));
+    }
+
+    CWaveChildFrame* m_wave = nullptr;
+    CXyChildFrame* m_xy = nullptr;
 };
 
 // Regression: the metafile of either window was one bitmap of the view's picture, smaller than the frame the
@@ -40,16 +58,11 @@ protected:
 // view now: lines and texts, no bitmap, over the frame, with every text of the legend inside it.
 TEST_F(CaptureMetafileTest, BothWindowKindsGiveTheirDrawingOverTheWholeFrame)
 {
-    Start();
-    const std::string demo = m_dir.filePath("demo.MEM").toStdString();
-    ASSERT_TRUE(QFile::copy(QUON_SOURCE_DIR "/samples/demo.MEM", QString::fromStdString(demo)));
-    auto* wave = qobject_cast<CWaveChildFrame*>(Open(demo, FrameWave));
-    ASSERT_TRUE(wave);
+    OpenDemoInBothWindows();
+    ASSERT_FALSE(HasFatalFailure());
+    CWaveChildFrame* wave = m_wave;
     CWaveView* waveView = wave->GetPaneView(0);
-    ASSERT_TRUE(QTest::qWaitFor([waveView] { return waveView->IsImageValid(); }));
-    CXyChildFrame* xy = PressCtrlX();
-    ASSERT_TRUE(xy);
-    ASSERT_TRUE(QTest::qWaitFor([xy] { return xy->View()->IsImageValid(); }));
+    CXyChildFrame* xy = m_xy;
 
     const struct {
         const char* name;
@@ -93,14 +106,10 @@ TEST_F(CaptureMetafileTest, BothWindowKindsGiveTheirDrawingOverTheWholeFrame)
 // file as it was, in either window and either format.
 TEST_F(CaptureMetafileTest, AFailedCaptureToAFileLeavesTheFileAsItWas)
 {
-    Start();
-    const std::string demo = m_dir.filePath("demo.MEM").toStdString();
-    ASSERT_TRUE(QFile::copy(QUON_SOURCE_DIR "/samples/demo.MEM", QString::fromStdString(demo)));
-    auto* wave = qobject_cast<CWaveChildFrame*>(Open(demo, FrameWave));
-    ASSERT_TRUE(wave);
-    CXyChildFrame* xy = PressCtrlX();
-    ASSERT_TRUE(xy);
-    ASSERT_TRUE(QTest::qWaitFor([xy] { return xy->View()->IsImageValid(); }));
+    OpenDemoInBothWindows();
+    ASSERT_FALSE(HasFatalFailure());
+    CWaveChildFrame* wave = m_wave;
+    CXyChildFrame* xy = m_xy;
     const QByteArray old(50000, 'o');
 
     const struct {

@@ -35,18 +35,10 @@ protected:
         AppTest::SetUp();
         if (::geteuid() != 0)
             GTEST_SKIP() << "a link of another user's can be made only by root";
-        // Two channels of ramps over several pages; the logic bits shown, whose traces read enough on a page
-        // for its drawing to let events through.
-        Recording6121 spec;
+        // The logic bits shown, whose traces read enough on a page for its drawing to let events through.
+        Recording6121 spec = RampsOverSeveralPages();
         spec.logicDisplay = std::string(24, '1');
         spec.logicDisplayCode = 1;
-        spec.channels = {0, 1};
-        spec.ranges = {"1V", "1V"};
-        spec.countsPerDiv = 1000;
-        for (int k = 0; k < 333; ++k) {
-            spec.records.push_back({static_cast<std::int16_t>(k * 7 % 900 - 450), static_cast<std::int16_t>(300 - k)});
-            spec.logic.push_back(static_cast<std::uint8_t>(k & 0xF0));
-        }
         const std::string recording = Path("R0001.MEM");
         ASSERT_TRUE(WriteFile(recording, Make6121(spec).Build()));
         ASSERT_TRUE(QDir(dir.path()).mkdir("out"));

@@ -8,6 +8,7 @@
 #include "print/print_progress_dlg.h"
 #include "print/prt_graph.h"
 #include "support/modal_dialog.h"
+#include "support/recording_builder.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -44,6 +45,21 @@ inline void PrintAllIntoPdf(CPrtGraph& engine, const QString& file)
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(file);
+}
+
+// Two channels of ramps over several pages of a detail print or its preview, with a last page of the file
+// that holds samples.
+inline Recording6121 RampsOverSeveralPages()
+{
+    Recording6121 spec;
+    spec.channels = {0, 1};
+    spec.ranges = {"1V", "1V"};
+    spec.countsPerDiv = 1000;
+    for (int k = 0; k < 333; ++k) {
+        spec.records.push_back({static_cast<std::int16_t>(k * 7 % 900 - 450), static_cast<std::int16_t>(300 - k)});
+        spec.logic.push_back(static_cast<std::uint8_t>(k & 0xF0));
+    }
+    return spec;
 }
 
 // Ctrl+Shift+P in the main window `frame`, and "&Meta files..." in the detail print dialog: the export runs
