@@ -513,8 +513,9 @@ void CWaveHeadInfo::CompleteRecords()
         ch.ColumnName = GetAnalogChannelName(0, slot, 0);
         ch.ExtraText = ch.ColumnName;
         ch.Graph = 0;
-        if (d - 1 != 0)
-            ch.GraphByLayout[static_cast<std::size_t>(d - 1)] = GetChannelGraphNumber(slot);
+        // A graph the layout does not have leaves the channel where the layout's default puts it.
+        if (const int graph = GetChannelGraphNumber(slot); d - 1 != 0 && graph < d)
+            ch.GraphByLayout[static_cast<std::size_t>(d - 1)] = graph;
         if (marksHidden) {
             ch.DisplayOn = ch.DisplayCode() != 0 ? 1 : 0;
             ch.Color = ch.DisplayCode() == 0 ? kChannelColorCycle[static_cast<std::size_t>(slot) % kChannelColorCycle.size()]

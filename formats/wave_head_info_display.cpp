@@ -49,9 +49,16 @@ ColorRef Graded15(int index)
 }
 
 // Graph cells of format 14 read "G-3": the number after the first two characters, counted from 1.
+// A graph number as a cell states it, counted from 0: one of the graphs a layout can have, else the first.
+// The views add to it and index by it; a damaged cell ("2147483647") must not reach them.
+int BoundedGraph(std::int64_t graph)
+{
+    return graph >= 0 && graph < kGraphCount ? static_cast<int>(graph) : 0;
+}
+
 int Format14GraphNumber(const std::string& text)
 {
-    return text.size() > 2 ? static_cast<int>(LeadingInt(std::string_view(text).substr(2))) - 1 : 0;
+    return text.size() > 2 ? BoundedGraph(LeadingInt(std::string_view(text).substr(2)) - 1) : 0;
 }
 
 // A ratio cell: a number or a fraction a/b; 1.0 for none, zero or a zero divisor.
@@ -239,13 +246,13 @@ int CWaveHeadInfo::GetChannelGraphNumber(int ch) const
     switch (Format) {
     case DataFormat1:
     case DataFormat10:
-        return GetCellInt(block, 31);
+        return BoundedGraph(GetCellInt(block, 31));
     case DataFormat2:
     case DataFormat3:
     case DataFormat9:
     case DataFormat11:
     case DataFormat13:
-        return GetCellInt(block, 31) - 1;
+        return BoundedGraph(std::int64_t{GetCellInt(block, 31)} - 1);
     case DataFormat14:
         return Format14GraphNumber(GetCellTrimmed(block, 31));
     default:
@@ -260,11 +267,11 @@ int CWaveHeadInfo::GetPulseGraphNumber(int p) const
 
 int CWaveHeadInfo::GetLogicGraphNumber(int unit) const
 {
-    const int cell = GetCellInt(LogicBlock(unit), 5);
+    const std::int64_t cell = GetCellInt(LogicBlock(unit), 5);
     if (IsOneOf(Format, {1, 2, 9, 10, 13, 14}))
-        return cell - 1;
+        return BoundedGraph(cell - 1);
     if (Format == DataFormat11)
-        return cell;
+        return BoundedGraph(cell);
     return Format == DataFormat8 ? unit : 0;
 }
 

@@ -312,8 +312,8 @@ void ReadPulseRecords(CWaveHeadInfo& head)
         ch.Color = head.GetPulseColor(p);
         ch.LineWidth = 1;
         ch.Graph = 0;
-        if (d > 1)
-            ch.GraphByLayout[static_cast<std::size_t>(d - 1)] = head.GetPulseGraphNumber(p);
+        if (const int graph = head.GetPulseGraphNumber(p); d > 1 && graph < d)
+            ch.GraphByLayout[static_cast<std::size_t>(d - 1)] = graph;
     }
 }
 

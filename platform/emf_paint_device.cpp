@@ -827,7 +827,7 @@ QRect EmfFrameOf(QSize pixels, const EmfReference& reference)
                                       static_cast<int>(pixels.height() * ky * 100) - 1));
 }
 
-bool WriteEmfFile(const std::string& path, const QByteArray& bytes, int* error)
+bool WriteEmfFile(const std::string& path, const QByteArray& bytes, WriteError* error)
 {
     if (bytes.isEmpty())
         return false;
@@ -837,7 +837,7 @@ bool WriteEmfFile(const std::string& path, const QByteArray& bytes, int* error)
     if (!written) {
         file.Abandon(false);
         if (error)
-            *error = file.LastErrno();
+            *error = file.Failure();
     }
     return written;
 }

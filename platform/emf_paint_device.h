@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+#include "common/write_error.h"
+
 namespace quon {
 
 class EmfPaintEngine;
@@ -63,8 +65,9 @@ QSize EmfPagePixels(QSize himetric, const EmfReference& reference);
 QRect EmfFrameOf(QSize pixels, const EmfReference& reference);
 
 // Writes `bytes` under a temporary name beside `path` and renames it into place; false (nothing left
-// behind, an existing file kept) when any of it fails, with the errno of the failure in `error` when given.
-bool WriteEmfFile(const std::string& path, const QByteArray& bytes, int* error = nullptr);
+// behind, an existing file kept) when any of it fails, with why in `error` when given (the errno, or a
+// refusal of the program's own such as another user's link under the name).
+bool WriteEmfFile(const std::string& path, const QByteArray& bytes, WriteError* error = nullptr);
 
 // Record types the writer produces, as the EMF format numbers them.
 namespace emr {

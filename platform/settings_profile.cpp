@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "common/file_path.h"
+#include "common/replace_file.h"
 
 namespace quon {
 namespace {
@@ -44,8 +45,8 @@ int WriteRefusal(const QString& fileName)
     return 0;
 }
 
-// Whether `group` is the user's private group, which nobody else is in (a user private group): its write
-// permission lets in no other user.
+// Whether `group` is the user's private group, which nobody else is in nor has as primary group (a user
+// private group): its write permission lets in no other user.
 bool PrivateGroup(gid_t group)
 {
     const uid_t self = ::geteuid();
@@ -64,7 +65,22 @@ bool PrivateGroup(gid_t group)
     for (char** member = entry.gr_mem; member && *member; ++member)
         if (name != *member)
             return false;
-    return true;
+    // Nor the primary group of another user, which the group's list of members never names. A user database
+    // that cannot be read to its end counts as naming one.
+    bool othersGroup = false;
+    ::setpwent();
+    struct passwd other {};
+    struct passwd* found = nullptr;
+    while (!othersGroup) {
+        const int read = ::getpwent_r(&other, buffer.data(), buffer.size(), &found);
+        if (read != 0 || !found) {
+            othersGroup = read != 0 && read != ENOENT;
+            break;
+        }
+        othersGroup = other.pw_gid == group && other.pw_uid != self;
+    }
+    ::endpwent();
+    return !othersGroup;
 }
 
 // Whether another user than this one (and root) may change what `folder` holds: rename a folder in it, or,
@@ -127,6 +143,24 @@ std::string FolderOthersMayChange(const std::string& file)
     return {};
 }
 
+// Why the settings file `file` may not be written, as for any file the program writes: a folder another user
+// may change on the way, or a link under its name (or further along its links) that neither this user nor
+// root made, also in a folder now closed to others; a link of the user's own is judged by the folder it
+// leads to. None where it may be written.
+WriteError SettingsWriteRefusal(const std::string& file)
+{
+    if (std::string folder = FolderOthersMayChange(file); !folder.empty())
+        return WriteError::OthersFolder(std::move(folder));
+    std::string target;
+    const WriteError name = ResolveReplaceTarget(file, target);
+    if (name.IsOthersLink())
+        return name;
+    if (!name && !target.empty() && target != file)
+        if (std::string folder = FolderOthersMayChange(target); !folder.empty())
+            return WriteError::OthersFolder(std::move(folder));
+    return {};
+}
+
 }  // namespace
 
 SettingsProfile::SettingsProfile(const QString& application)
@@ -135,7 +169,7 @@ SettingsProfile::SettingsProfile(const QString& application)
 {
     const QString file = m_settings->fileName();
     if (!file.isEmpty())
-        m_othersFolder = FolderOthersMayChange(QFile::encodeName(QFileInfo(file).absoluteFilePath()).toStdString());
+        m_refusal = SettingsWriteRefusal(QFile::encodeName(QFileInfo(file).absoluteFilePath()).toStdString());
 }
 
 QVariant SettingsProfile::Value(const QString& key) const
@@ -147,7 +181,7 @@ QVariant SettingsProfile::Value(const QString& key) const
 
 void SettingsProfile::Put(const QString& key, const QVariant& value)
 {
-    if (!m_othersFolder.empty())
+    if (m_refusal)
         m_held[key] = value;
     else if (value.isValid())
         m_settings->setValue(key, value);
@@ -214,7 +248,7 @@ void SettingsProfile::RemoveEntry(const std::string& section, const std::string&
 void SettingsProfile::RemoveSection(const std::string& section)
 {
     const QString group = QString::fromStdString(section);
-    if (m_othersFolder.empty()) {
+    if (!m_refusal) {
         m_settings->remove(group);
         return;
     }
@@ -233,10 +267,10 @@ bool SettingsProfile::Flush(std::string& where, WriteError& error)
     where = QDir::toNativeSeparators(m_settings->fileName()).toStdString();
     error = {};
     // Said once, at the end, and only where something was to be written.
-    if (!m_othersFolder.empty()) {
+    if (m_refusal) {
         if (m_held.empty())
             return true;
-        error = WriteError::OthersFolder(m_othersFolder);
+        error = m_refusal;
         return false;
     }
     // The status keeps the first failure: also a write the settings made on their own while the program ran.

@@ -2,9 +2,10 @@
 // The user's profile in QSettings (native format), organisation "TAVIK Corporation". Each section is a
 // group and each entry a key under it; binary values are byte arrays. Where another user may change the
 // folder that holds the settings file, or a folder above it (a configuration folder open to others' writes,
-// a folder of another user's on the way), the file is read but never written: that user could put a link
-// under its name and have the settings written over any file of this user's. What changes in such a run is
-// kept for the run only, and Flush says why at the end.
+// a folder of another user's on the way), or where a link of another user's lies under its name (left from
+// a time the folder was open to others), the file is read but never written: that user's link could lead the
+// settings over any file of this user's. What changes in such a run is kept for the run only, and Flush says
+// why at the end.
 #include "common/profile.h"
 
 #include <QSettings>
@@ -46,8 +47,9 @@ private:
     void Put(const QString& key, const QVariant& value);
 
     std::unique_ptr<QSettings> m_settings;
-    // The folder another user may change, where the file is never written; empty where it is written.
-    std::string m_othersFolder;
+    // Why the file is never written (a folder another user may change, another user's link under its
+    // name); none where it is written.
+    WriteError m_refusal;
     // The changes of a run that does not write the file; an invalid value for an entry removed.
     std::map<QString, QVariant> m_held;
 };

@@ -61,8 +61,13 @@ bool CDetailPrintRun::Prepare(QPrinter& printer, DetailPrintInfo& info, bool pre
         return true;
     // Saving the pages as metafiles replaces the print job. The printer serves only as the metafiles'
     // reference: a painter begun on it would start a job and put out an empty sheet.
-    if (!job.SaveMetaFiles(nullptr, info, *m_header, m_samples, m_source.kind))
-        ReportError();
+    // One message at the end: why the export stopped, if it did, and which pages took other names.
+    std::string text = job.SaveMetaFiles(nullptr, info, *m_header, m_samples, m_source.kind) ? std::string()
+                                                                                              : job.GetErrorMessage();
+    if (const std::string note = job.GetMetaFilesNote(); !note.empty())
+        text += (text.empty() ? "" : "\n\n") + note;
+    if (!text.empty() && m_source.messages)
+        m_source.messages->Show(text);
     return false;
 }
 

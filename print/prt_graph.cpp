@@ -254,11 +254,11 @@ bool CPrtGraph::CloseMetaFile()
     m_metaPainter.reset();
     m_metaFile.reset();
     m_metaFrame = {};
-    int error = 0;
+    WriteError error;
     if (bytes.isEmpty() || WriteEmfFile(m_metaPath, bytes, &error))
         return !bytes.isEmpty();
     // A full disk is the folder's, whichever page met it; any other failure is the file's, with the reason.
-    if (IsDiskFullError(error))
+    if (IsDiskFullError(error.Number))
         m_metaWriteFailure = WriteFailureText(LoadString(kIdsDiskFull), FolderHolding(m_metaPath), 0);
     else
         m_metaWriteFailure = WriteFailureText(LoadString(kIdsFailedToSave), m_metaPath, error);
@@ -280,6 +280,20 @@ std::uint64_t CPrtGraph::MeasureMetaFilePage(QPainter* painter, DetailPrintInfo&
     }
     DiscardMetaFile();
     return size;
+}
+
+std::string CPrtGraph::GetMetaFilesNote() const
+{
+    if (m_renamedPages.empty())
+        return {};
+    // A long job could rename hundreds: the first few say what happened, the count says how far.
+    constexpr std::size_t kListed = 10;
+    std::string text = "A file or a link lay under the names of these pages; they were saved under other names:\n";
+    for (std::size_t i = 0; i < std::min(kListed, m_renamedPages.size()); ++i)
+        text += "\n" + GetPathFileName(m_renamedPages[i].first) + " as " + GetPathFileName(m_renamedPages[i].second);
+    if (m_renamedPages.size() > kListed)
+        text += "\nand " + std::to_string(m_renamedPages.size() - kListed) + " more pages.";
+    return text;
 }
 
 std::string CPrtGraph::GetErrorMessage() const
@@ -345,6 +359,7 @@ void CPrtGraph::EndPrinting(QPainter*, DetailPrintInfo&)
 bool CPrtGraph::SaveMetaFiles(QPainter* painter, DetailPrintInfo& info, const CWaveHeadInfo& header,
                               std::span<const std::uint8_t> samples, int jobKind)
 {
+    m_renamedPages.clear();
     if (!BeginPrinting(painter, info, header, jobKind)) {
         // The error survives the reset, so that the caller can still say why nothing was saved.
         const int error = m_core.GetError();
@@ -387,7 +402,8 @@ bool CPrtGraph::SaveMetaFiles(QPainter* painter, DetailPrintInfo& info, const CW
     for (int page = first; page <= last; ++page) {
         progress.SetPage(page);
         info.currentPage = page;
-        const std::string name = MakeMetaFileName(MetaFilePageName(base, page, single));
+        const std::string own = MetaFilePageName(base, page, single);
+        const std::string name = MakeMetaFileName(own);
         ok = PrintGraph(painter, info, samples, name.c_str());
         // A page drawn from a recording lost under the job is not its picture: it is not kept, and the
         // job ends there with the user told, which is no error of its own.
@@ -402,6 +418,8 @@ bool CPrtGraph::SaveMetaFiles(QPainter* painter, DetailPrintInfo& info, const CW
         } else if (!CloseMetaFile()) {
             m_core.SetError(PrintErrorMetaFile);
             ok = false;
+        } else if (name != own + ".emf") {
+            m_renamedPages.emplace_back(own + ".emf", name);
         }
         if (!ok) {
             error = m_core.GetError();

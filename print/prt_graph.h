@@ -60,6 +60,7 @@ public:
     bool DoPrintDialog(QPrinter& printer, const DetailPrintDialogArgs& args, QWidget* parent) override;
     void SetCancelQuery(std::function<bool()> cancelled) override { m_cancelQuery = std::move(cancelled); }
     std::string GetErrorMessage() const override;
+    std::string GetMetaFilesNote() const override;
 
     // The "Meta files..." choice of the detail print dialog: the next job saves its pages under `base`.
     void SetMetaFileName(const std::string& base) { m_core.SetMetaFileName(base); }
@@ -132,6 +133,8 @@ private:
     std::string m_metaPath;
     // Why the last metafile could not be written, with its file or folder; empty when none failed.
     std::string m_metaWriteFailure;
+    // The pages of the last metafile export saved under another name than their own: own, then taken.
+    std::vector<std::pair<std::string, std::string>> m_renamedPages;
     std::function<bool()> m_cancelQuery;
     std::function<std::string(const std::string&)> m_askMetaFileName;
     QRect m_metaFrame;

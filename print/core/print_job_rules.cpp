@@ -218,8 +218,9 @@ std::string MakeMetaFileName(const std::string& base)
 {
     for (long long i = 0;; ++i) {
         const std::string candidate = (i == 0 ? base : base + "_" + std::to_string(i)) + ".emf";
+        // A link, live or leading nowhere, takes its name: it could lead the write elsewhere.
         std::error_code ec;
-        const auto status = std::filesystem::status(candidate, ec);
+        const auto status = std::filesystem::symlink_status(candidate, ec);
         if (!std::filesystem::exists(status) || std::filesystem::is_directory(status))
             return candidate;
     }

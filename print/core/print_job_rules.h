@@ -109,8 +109,8 @@ std::string ApproximateSizeText(std::uint64_t bytes);
 // The metafile frame in 1/100 mm: the template's orientation on A3 paper, else on A4.
 Rect MetaFileFrame(bool portraitTemplate, bool paperA3);
 
-// The first of base.emf, base_1.emf, base_2.emf, ... that is not an existing file (a folder of that name
-// does not count).
+// The first of base.emf, base_1.emf, base_2.emf, ... under which nothing lies: no file and no symbolic link,
+// also none that leads nowhere (a folder of that name does not count; the write then says why it fails).
 std::string MakeMetaFileName(const std::string& base);
 // The base with the extension of its last path component cut off; a dot in a folder name stays.
 std::string CutMetaFileExtension(const std::string& base);

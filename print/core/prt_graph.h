@@ -71,6 +71,9 @@ public:
     // What the job's drawing asks to learn whether its progress window was cancelled; empty for none.
     virtual void SetCancelQuery(std::function<bool()> cancelled) = 0;
     virtual std::string GetErrorMessage() const = 0;
+    // After SaveMetaFiles, saved or not: which pages went under other names than their own (a file or a
+    // link held theirs), for the end of the export; empty when none did.
+    virtual std::string GetMetaFilesNote() const { return {}; }
 };
 
 // Modes of the waveform detail print settings.

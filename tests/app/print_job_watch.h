@@ -4,8 +4,11 @@
 // job left the earlier file as it was, and reading a written PDF back with the poppler tools.
 #include "platform/progress_dlg.h"
 #include "print/core/print_settings.h"
+#include "print/detail_print_dlg.h"
 #include "print/print_progress_dlg.h"
 #include "print/prt_graph.h"
+#include "support/modal_dialog.h"
+#include "support/recording_builder.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -42,6 +45,38 @@ inline void PrintAllIntoPdf(CPrtGraph& engine, const QString& file)
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(file);
+}
+
+// Two channels of ramps over several pages of a detail print or its preview, with a last page of the file
+// that holds samples.
+inline Recording6121 RampsOverSeveralPages()
+{
+    Recording6121 spec;
+    spec.channels = {0, 1};
+    spec.ranges = {"1V", "1V"};
+    spec.countsPerDiv = 1000;
+    for (int k = 0; k < 333; ++k) {
+        spec.records.push_back({static_cast<std::int16_t>(k * 7 % 900 - 450), static_cast<std::int16_t>(300 - k)});
+        spec.logic.push_back(static_cast<std::uint8_t>(k & 0xF0));
+    }
+    return spec;
+}
+
+// Ctrl+Shift+P in the main window `frame`, and "&Meta files..." in the detail print dialog: the export runs
+// before this returns.
+inline void SaveDetailMetaFiles(QWidget* frame)
+{
+    const bool shown = WithModalDialog<CDetailPrintDlg>(
+        [frame] {
+            frame->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+            QTest::keyClick(frame, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+        },
+        [](CDetailPrintDlg& dialog) {
+            ASSERT_TRUE(dialog.MetaFilesButton()->isEnabled());
+            dialog.MetaFilesButton()->click();
+        });
+    ASSERT_TRUE(shown);
 }
 
 // In the detail print dialog: the printer "Print to File (PDF)" and the file `path`, before its OK.

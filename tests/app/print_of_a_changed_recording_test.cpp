@@ -51,18 +51,8 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        // Two channels of ramps over several pages of either preview, with a last page of the file that
-        // holds samples.
-        Recording6121 spec;
-        spec.channels = {0, 1};
-        spec.ranges = {"1V", "1V"};
-        spec.countsPerDiv = 1000;
-        for (int k = 0; k < 333; ++k) {
-            spec.records.push_back({static_cast<std::int16_t>(k * 7 % 900 - 450), static_cast<std::int16_t>(300 - k)});
-            spec.logic.push_back(static_cast<std::uint8_t>(k & 0xF0));
-        }
         path = Path("R0001.MEM");
-        ASSERT_TRUE(WriteFile(path, Make6121(spec).Build()));
+        ASSERT_TRUE(WriteFile(path, Make6121(RampsOverSeveralPages()).Build()));
         ASSERT_TRUE(DateBack(path));
         ASSERT_TRUE(Start());
         frame->show();
@@ -232,18 +222,9 @@ TEST_F(MetafilesOfALostRecording, ALossWhileTheQuestionMeasuresTheFirstPageIsTol
     };
     probe();
     commandRunning = true;
-    const bool shown = WithModalDialog<CDetailPrintDlg>(
-        [this] {
-            frame->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
-            QTest::keyClick(frame, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
-        },
-        [](CDetailPrintDlg& dialog) {
-            ASSERT_TRUE(dialog.MetaFilesButton()->isEnabled());
-            dialog.MetaFilesButton()->click();
-        });
+    SaveDetailMetaFiles(frame);
     commandRunning = false;
-    ASSERT_TRUE(shown);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(cut);
     EXPECT_EQ(toldBeforeTheCut, 0u);
 

@@ -110,6 +110,10 @@ TEST(GraphNumbers, PerFormat)
     const Case cases[] = {
         {1, "3", 3}, {10, "3", 3}, {2, "3", 2}, {11, "1", 0}, {13, "4", 3},
         {14, "G-3", 2}, {14, "G3", 0}, {14, "", 0}, {8, "3", 0},
+        // Past the graphs a layout can have, and past an int: the first graph, never a number the views
+        // overflow on or index with.
+        {1, "15", 15}, {1, "16", 0}, {1, "2147483647", 0}, {1, "-1", 0}, {2, "-2147483648", 0},
+        {14, "G-2147483648", 0}, {14, "G-4294967296", 0},
     };
     for (const Case& c : cases) {
         auto h = MakeHeader(c.format);
@@ -192,6 +196,13 @@ TEST(LogicGraph, NumberAndPositionPerFormat)
         Put(*h, BlockGroup::Logic, 5, BlockBuilder("HL").Cell(5, "3"));
         EXPECT_EQ(h->GetLogicGraphNumber(5), c.graph) << c.format;
         EXPECT_EQ(h->GetLogicPositionText(5), c.position) << c.format;
+    }
+    for (const int format : {1, 11}) {
+        for (const char* cell : {"-2147483648", "2147483647", "17"}) {
+            auto h = MakeHeader(format);
+            Put(*h, BlockGroup::Logic, 5, BlockBuilder("HL").Cell(5, cell));
+            EXPECT_EQ(h->GetLogicGraphNumber(5), 0) << format << " " << cell;
+        }
     }
 }
 

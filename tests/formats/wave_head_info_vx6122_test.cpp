@@ -126,6 +126,28 @@ TEST(Format14UnitSlots, DecodeTheSlotTexts)
     EXPECT_FALSE(h->DecodeUnitSlot(-1, kind, unit, channel, place));
 }
 
+// Regression: a graph cell past an int ("G-2147483648") gave the channel graph 2147483647, on which a view's
+// row label overflowed and its drawing indexed. A graph the screen does not have leaves the channel in the
+// screen's own place for it.
+TEST(Format14Loader, AGraphCellOutsideTheScreensGraphsIsNotTaken)
+{
+    const struct {
+        const char* cell;
+        int graph;
+    } cases[] = {{"G-2", 1}, {"G-1", 0}, {"G-3", 0}, {"G-16", 0}, {"G-0", 0}, {"G-2147483648", 0}, {"G-4294967298", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cell);
+        RecordingVX6122 spec;
+        spec.screen = "TY2";
+        RecordingBuilder rec = MakeVX6122(spec);
+        rec.Block(rec.IndexOf("HC")).Cell(31, c.cell);
+        const auto h = LoadRecordingHeader(rec.Build());
+        ASSERT_EQ(h->LoadStatus, 1);
+        ASSERT_EQ(h->GetWaveDivideNum(0), 2);
+        EXPECT_EQ(h->AnalogCh[0].GraphByLayout[1], c.graph);
+    }
+}
+
 TEST(Format14Loader, PlacesTheItemsOfTheUnitSlots)
 {
     RecordingVX6122 spec;

@@ -14,7 +14,12 @@
 #include <functional>
 #include <string>
 
+#include <grp.h>
+#include <pwd.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace quon {
@@ -27,6 +32,15 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.path());
+    }
+
+    // Points the settings at `top` and makes their folder in it: the folder's path.
+    static std::string SettingsFolderIn(const QTemporaryDir& top)
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, top.path());
+        const std::string folder = top.filePath("TAVIK Corporation").toStdString();
+        EXPECT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+        return folder;
     }
 
     QTemporaryDir m_dir;
@@ -98,9 +112,7 @@ TEST_F(SettingsProfileTest, NothingIsWrittenWhereAnotherUserMayChangeTheFolder)
             continue;
         QTemporaryDir top;
         ASSERT_TRUE(top.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, top.path());
-        const std::string folder = top.filePath("TAVIK Corporation").toStdString();
-        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+        const std::string folder = SettingsFolderIn(top);
         ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
         std::string fileName;
         {
@@ -136,38 +148,154 @@ TEST_F(SettingsProfileTest, NothingIsWrittenWhereAnotherUserMayChangeTheFolder)
     }
 }
 
-// Another user's link under the settings file's name, in a folder open to others: the settings went over
-// the private file it leads to.
+// A link under the settings file's name: Qt's settings write through it. Another user's link is never
+// written through: in a folder open to others, which says so; and in a folder closed to others now (the
+// link left from a time it was shared, or a tree copied with its owners), where the run told nothing and
+// the settings went over the private file it leads to. The refusal names the link and its owner, as every
+// other writer's does. The user's own link in a closed folder is written through.
 TEST_F(SettingsProfileTest, AnotherUsersLinkUnderTheNameIsNotWrittenThrough)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "a link of another user's can be made only by root";
-    const std::string folder = m_dir.filePath("TAVIK Corporation").toStdString();
-    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
-    ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
-    const std::string notes = m_dir.filePath("notes.txt").toStdString();
-    {
+    const struct {
+        const char* what;
+        mode_t folderMode;
+        uid_t linkOwner;
+        bool written;
+        bool othersLink;  // refused as another user's link, else as a folder others may change
+    } cases[] = {
+        {"another user's link in a folder open to others", 0777, 4242, false, false},
+        {"another user's link in a closed folder", 0700, 4242, false, true},
+        {"the user's own link in a closed folder", 0700, 0, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir top;
+        ASSERT_TRUE(top.isValid());
+        const std::string folder = SettingsFolderIn(top);
+        ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+        const std::string notes = top.filePath("notes.txt").toStdString();
+        {
+            QFile file(QString::fromStdString(notes));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("private notes");
+        }
+        ASSERT_EQ(::chmod(notes.c_str(), 0600), 0);
+        const std::string link = folder + "/Quonview Test.conf";
+        ASSERT_EQ(::symlink(notes.c_str(), link.c_str()), 0);
+        ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
+        std::string where;
+        WriteError error;
+        {
+            SettingsProfile p("Quonview Test");
+            ASSERT_EQ(p.FileName().toStdString(), link);
+            p.WriteInt("Main", "Lost", 1);
+            p.Sync();
+            EXPECT_EQ(p.Flush(where, error), c.written);
+        }
         QFile file(QString::fromStdString(notes));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("private notes");
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const std::string after = file.readAll().toStdString();
+        if (c.written) {
+            EXPECT_NE(after.find("Lost=1"), std::string::npos) << after;
+            continue;
+        }
+        EXPECT_EQ(after, "private notes");
+        EXPECT_EQ(where, link);
+        EXPECT_EQ(error.IsOthersLink(), c.othersLink);
+        EXPECT_EQ(error.Path, c.othersLink ? link : folder);
+        if (c.othersLink) {
+            EXPECT_EQ(error.Owner, 4242u);
+            EXPECT_EQ(WriteFailureReason(error).substr(0, 44), "The name is a symbolic link of another user'");
+        }
     }
-    ASSERT_EQ(::chmod(notes.c_str(), 0600), 0);
-    const std::string link = folder + "/Quonview Test.conf";
-    ASSERT_EQ(::symlink(notes.c_str(), link.c_str()), 0);
-    ASSERT_EQ(::lchown(link.c_str(), 4242, 4242), 0);
-    std::string where;
-    WriteError error;
+}
+
+// Writes the user database `passwd` over /etc/passwd in a mount namespace of a forked child (the machine's
+// own file is never touched) and runs `body` there: its answer, or `skip` with the reason where the child
+// could not set that up.
+int WithUsers(const std::string& passwd, const std::function<int()>& body, std::string& skip)
+{
+    QTemporaryDir dir;
+    const std::string fake = dir.filePath("passwd").toStdString();
     {
-        SettingsProfile p("Quonview Test");
-        ASSERT_EQ(p.FileName().toStdString(), link);
-        p.WriteInt("Main", "Lost", 1);
-        p.Sync();
-        EXPECT_FALSE(p.Flush(where, error));
+        QFile file(QString::fromStdString(fake));
+        if (!file.open(QIODevice::WriteOnly) || file.write(passwd.data(), static_cast<qint64>(passwd.size())) < 0) {
+            skip = "cannot write the user database";
+            return -1;
+        }
     }
-    QFile file(QString::fromStdString(notes));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll().toStdString(), "private notes");
-    EXPECT_EQ(error.Path, folder);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::unshare(CLONE_NEWNS) != 0)
+            ::_exit(101);
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            ::_exit(102);
+        if (::mount(fake.c_str(), "/etc/passwd", nullptr, MS_BIND, nullptr) != 0)
+            ::_exit(103);
+        ::_exit(body());
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
+        skip = "the child did not end by itself";
+        return -1;
+    }
+    const int answer = WEXITSTATUS(status);
+    if (answer >= 101 && answer <= 103)
+        skip = std::array<const char*, 3>{"unshare(CLONE_NEWNS)", "making the mounts private",
+                                          "mounting the user database"}[static_cast<std::size_t>(answer - 101)];
+    return answer;
+}
+
+// A settings folder the user's own group may write: written where that group is the user's private group,
+// and not where another user has it as primary group (never named in the group's list of members), since
+// that user could put a link under the file's name.
+TEST_F(SettingsProfileTest, AGroupThatIsAnotherUsersPrimaryGroupIsNotPrivate)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "replacing the user database in a namespace of its own needs root";
+    struct passwd* self = ::getpwuid(::geteuid());
+    ASSERT_TRUE(self && self->pw_name);
+    const std::string name = self->pw_name;
+    const gid_t group = self->pw_gid;
+    struct group* entry = ::getgrgid(group);
+    if (!entry || !entry->gr_name || name != entry->gr_name || (entry->gr_mem && entry->gr_mem[0]))
+        GTEST_SKIP() << "the user's primary group is no private group of the user's";
+    const std::string selfLine = name + ":x:" + std::to_string(::geteuid()) + ":" + std::to_string(group) + "::/:/bin/sh\n";
+    const struct {
+        const char* what;
+        std::string passwd;
+        bool written;
+    } cases[] = {
+        {"the user alone has the group", selfLine, true},
+        {"another user has it as primary group", selfLine + "other:x:4242:" + std::to_string(group) + "::/:/bin/sh\n",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir top;
+        ASSERT_TRUE(top.isValid());
+        const std::string folder = SettingsFolderIn(top);
+        ASSERT_EQ(::chown(folder.c_str(), ::geteuid(), group), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), 0770), 0);
+        std::string skip;
+        // 0 written, 1 refused for the folder, 2 anything else.
+        const int answer = WithUsers(
+            c.passwd,
+            [&folder] {
+                SettingsProfile p("Quonview Test");
+                p.WriteInt("Main", "Kept", 2);
+                std::string where;
+                WriteError error;
+                if (p.Flush(where, error))
+                    return 0;
+                return error.Kind == WriteError::Refusal::OthersFolder && error.Path == folder ? 1 : 2;
+            },
+            skip);
+        if (!skip.empty())
+            GTEST_SKIP() << skip;
+        EXPECT_EQ(answer, c.written ? 0 : 1);
+    }
 }
 
 TEST_F(SettingsProfileTest, ValuesSurviveTheSettingsFile)

@@ -472,18 +472,10 @@ void CXyView::OnCapture(ICaptureHost& host)
             update();
         done = CaptureToBitmap(target);
     }
-    // A recording lost under the capture was told of already, and the file chosen stays as it was.
-    if (!done && doc_ && doc_->RecordingLostFlag())
-        return;
-    if (!done) {
-        if (!path.empty())
-        {
-            std::error_code ignored;
-            std::filesystem::remove(std::filesystem::path(path), ignored);
-        }
-        if (messages_)
-            messages_->Show(kCaptureFailedText);
-    }
+    // A recording lost under the capture was told of already. A failed write leaves nothing of its own
+    // behind and the file chosen as it was.
+    if (!done && !(doc_ && doc_->RecordingLostFlag()) && messages_)
+        messages_->Show(kCaptureFailedText);
 }
 
 CDetailPrintRun CXyView::DetailRun()

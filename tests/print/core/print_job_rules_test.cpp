@@ -221,13 +221,18 @@ protected:
     fs::path dir_;
 };
 
-TEST_F(MetaFileNames, FirstFreeNameSkipsFilesButNotFolders)
+TEST_F(MetaFileNames, FirstFreeNameSkipsFilesAndLinksButNotFolders)
 {
     Touch("a.emf");
     Touch("a_1.emf");
     EXPECT_EQ(MakeMetaFileName(Path("a")), Path("a_2.emf"));
     fs::create_directory(Path("b.emf"));
     EXPECT_EQ(MakeMetaFileName(Path("b")), Path("b.emf"));
+    // A link takes its name whatever it leads to: nowhere, a folder, a file.
+    fs::create_symlink(Path("nowhere"), Path("c.emf"));
+    fs::create_directory_symlink(Path("b.emf"), Path("c_1.emf"));
+    fs::create_symlink(Path("a.emf"), Path("c_2.emf"));
+    EXPECT_EQ(MakeMetaFileName(Path("c")), Path("c_3.emf"));
 }
 
 TEST_F(MetaFileNames, PagesOfAJob)
