@@ -135,6 +135,11 @@ std::span<const std::uint8_t> InPlaceDoneMark()
     return {reinterpret_cast<const std::uint8_t*>(kDoneMark), sizeof kDoneMark};
 }
 
+std::span<const std::uint8_t> InPlaceWritingMark()
+{
+    return {reinterpret_cast<const std::uint8_t*>(kWritingMark), sizeof kWritingMark};
+}
+
 void SealInPlaceJournal(std::vector<std::uint8_t>& bytes)
 {
     if (bytes.size() < 8 + kChecksumSize)

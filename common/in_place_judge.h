@@ -80,6 +80,8 @@ private:
 std::vector<std::uint8_t> SerializeInPlaceJournal(const InPlaceJournal& journal, const std::vector<std::uint32_t>& pieces);
 // What, written over its start, makes a journal that of a complete write.
 std::span<const std::uint8_t> InPlaceDoneMark();
+// What a journal of a write not yet complete begins with.
+std::span<const std::uint8_t> InPlaceWritingMark();
 // Ends the journal `bytes` with the checksum of what lies between its mark and that checksum.
 void SealInPlaceJournal(std::vector<std::uint8_t>& bytes);
 // The journal of `size` bytes that `read` reads; false where it is damaged, of an earlier form, or says

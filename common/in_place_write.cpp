@@ -324,10 +324,11 @@ void TellOfOthersWrite(int dir, const std::string& folderPath, const std::string
     }
     const UniqueFd fd(::openat(dir, journalName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat open {};
-    char magic[sizeof kWritingMagic] = {};
+    const auto writing = InPlaceWritingMark();
+    std::uint8_t mark[8] = {};
     if (fd.Get() < 0 || ::fstat(fd.Get(), &open) != 0 || !SameFile(open, seen) || LockedElsewhere(fd.Get()) ||
-        !ReadFileAt(fd.Get(), 0, {reinterpret_cast<std::uint8_t*>(magic), sizeof magic}) ||
-        std::memcmp(magic, kWritingMagic, sizeof magic) != 0)
+        writing.size() != sizeof mark || !ReadFileAt(fd.Get(), 0, mark) ||
+        std::memcmp(mark, writing.data(), sizeof mark) != 0)
         return;
     Tell(JournalKey(journalPath, open) + "others",
          (named ? Joined(folderPath, stem) + "\n\nA write into this file" : "A write into a file in\n" + folderPath) +
