@@ -158,7 +158,8 @@ in_own_run() {
   local run=$1 rc=0
   shift
   rm -rf "$run"
-  mkdir -p -m 0755 "$run"
+  mkdir -p "$runs"
+  mkdir -m 0755 "$run"
   if [ ${#own_fs[@]} -gt 0 ]; then
     (cd "$link" && "${own_fs[@]}" sh -c "$in_own_folder" sh 1 "$run" "$@") || rc=$?
   else
