@@ -101,8 +101,8 @@ if [ "$mode" = ci ]; then
   fi
   rmdir "$runs/probe"
 fi
-# Run inside a run's folder (given after whether it has a file system of its own): mounts its file system where the run has one of its own, makes
-# its folders, each closed to others, and sets the mask the program's files are made with.
+# Runs inside a run's folder (given after whether the run has a file system of its own): mounts that file
+# system, makes the run's folders, each closed to others, and sets the mask the program's files are made with.
 # shellcheck disable=SC2016
 in_own_folder='set -e; own=$1 run=$2; shift 2; [ "$own" = 0 ] || mount -t tmpfs -o mode=0755 quonfuzz "$run"
 mkdir -m 0700 "$run/home" "$run/tmp" "$run/runtime" "$run/corpus"; umask 022; exec "$@"'
@@ -142,7 +142,9 @@ stored_inputs() {
 list_stored_inputs() {
   local t=$1 folder file files=()
   while read -r folder; do
-    while IFS= read -r file; do files+=("$folder/$file"); done < <(cd "$folder" && find . -type f -printf '%P\n' | LC_ALL=C sort)
+    while IFS= read -r file; do
+      files+=("$folder/$file")
+    done < <(cd "$folder" && find . -type f -printf '%P\n' | LC_ALL=C sort)
   done < <(stored_inputs "$t")
   if printf '%s\n' "${files[@]}" | grep -q ,; then
     echo "A stored input's name holds a comma, which the fuzzer's list of inputs cannot hold" >&2
@@ -212,8 +214,8 @@ run_target() {
       echo "replaying the stored inputs of $t" &&
       in_own_run "$run" "${clean[@]}" taskset -c "$core" "$dir/$t" "${common[@]}" -timeout=60 -runs=0 "${inputs[@]}" &&
       echo "running $(ci_runs "$t") new inputs of $t from seed 1" &&
-      in_own_run "$run" "${clean[@]}" "${fixed[@]}" taskset -c "$core" "$dir/$t" "${dict[@]}" "${common[@]}" -timeout=60 \
-          -use_counters=0 -use_cmp=0 -reload=0 -seed=1 -runs="$(ci_runs "$t")" "${inputs[@]}"
+      in_own_run "$run" "${clean[@]}" "${fixed[@]}" taskset -c "$core" "$dir/$t" "${dict[@]}" "${common[@]}" \
+          -timeout=60 -use_counters=0 -use_cmp=0 -reload=0 -seed=1 -runs="$(ci_runs "$t")" "${inputs[@]}"
     } >"$dir/$t.log" 2>&1 || touch "$dir/$t.failed"
   else
     local corpus="$dir/corpus/$t"
