@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/fnv_hash.h"
 #include "common/message_sink.h"
 #include "document/compose_wave_file.h"
 #include "document/file_check.h"
@@ -71,13 +72,23 @@ void CheckSourcesInTheirSlots(const CQuonDoc& joined, std::span<const ComposeFil
     }
 }
 
-std::vector<std::string> Listing(const std::string& folder)
+// What a folder holds, alike in whichever order the file system lists it: the number of its names and the
+// sum of their hashes. A sorted listing would take the sort's branches of that order, which another file
+// system or kernel lists otherwise, and the fuzzer would follow them.
+struct Holding {
+    std::size_t Names = 0;
+    std::uint64_t HashSum = 0;
+    bool operator==(const Holding&) const = default;
+};
+
+Holding Listing(const std::string& folder)
 {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
+    Holding held;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        ++held.Names;
+        held.HashSum += Fnv1a64(entry.path().filename().string());
+    }
+    return held;
 }
 
 }  // namespace
@@ -112,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (!offsets.empty() && (offsets[0] & 0x80) && entries.size() > 1)
         entries.back().Path = entries.front().Path;
-    const std::vector<std::string> before = Listing(folder);
+    const Holding before = Listing(folder);
 
     const std::string joined = folder + "/joined.MEM";
     NullMessageSink quiet;

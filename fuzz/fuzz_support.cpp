@@ -1,5 +1,6 @@
 #include "fuzz_support.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,9 +23,15 @@ const std::string& ScratchFolder()
 {
     static const std::string folder = [] {
         const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/quonfuzz.XXXXXX";
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
+        const std::string base = tmp && *tmp ? tmp : "/tmp";
+        // A run with a temporary folder of its own (CI's) takes one name, so that the real path of every
+        // file it writes is the same in every run; beside other runs, a name of its own.
+        std::string pattern = base + "/quonfuzz";
+        if (::mkdir(pattern.c_str(), 0700) != 0) {
+            pattern = base + "/quonfuzz.XXXXXX";
+            if (!::mkdtemp(pattern.data()))
+                std::abort();
+        }
         // The folder goes with the process; a crash leaves it for the finding's reproduction.
         static struct Remover {
             std::string path;

@@ -11,9 +11,9 @@
 
 namespace quon::fuzz {
 
-// A folder made once per process under $TMPDIR (or /tmp); its files are overwritten input by input. The
-// process changes into it on first use and the folder is named "." from then on: give the fuzzer absolute
-// paths for its corpus and artifacts.
+// A folder made once per process under $TMPDIR (or /tmp), "quonfuzz" where that name is free; its files are
+// overwritten input by input. The process changes into it on first use and the folder is named "." from then
+// on: give the fuzzer absolute paths for its corpus and artifacts.
 const std::string& ScratchFolder();
 // `name` in the scratch folder, holding `bytes`.
 std::string WriteScratch(const std::string& name, std::span<const std::uint8_t> bytes);

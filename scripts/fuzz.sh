@@ -5,9 +5,11 @@
 #                               UndefinedBehaviorSanitizer, so scripts/test.sh runs the tests of this one
 #                               build and then its fuzz targets.
 #   scripts/fuzz.sh --ci        what CI runs, the same answer every time for one build of a commit, whichever
-#                               cores it runs on (docs/fuzzing.md): each target replays its stored inputs
-#                               (the seeds and every earlier finding in fuzz/regressions/<target>/), then
-#                               runs a fixed number of new inputs from a fixed seed, on one core.
+#                               cores it runs on, first run on a machine or not (docs/fuzzing.md): each target
+#                               replays its stored inputs (the seeds and every earlier finding in
+#                               fuzz/regressions/<target>/), then runs a fixed number of new inputs from a
+#                               fixed seed, on one core, each run in a memory file system, home and temporary
+#                               folder of its own, new and empty.
 #   scripts/fuzz.sh [SECONDS] [TARGET...]
 #                               explores for SECONDS per target (default 20, every target) from the stored
 #                               inputs and the corpus it grew before in build-fuzz-explore/fuzz/corpus/, with
@@ -63,8 +65,9 @@ cmake --build "$link/$build" -j "$(nproc)" --target fuzz_all
 
 # Absolute paths: a target works in a scratch folder of its own.
 dir="$link/$build/fuzz"
-# The targets write scratch files and flush them as the program does; in memory that costs nothing.
-[ -d /dev/shm ] && [ -w /dev/shm ] && export TMPDIR=/dev/shm
+# The targets write scratch files and flush them as the program does; in memory that costs nothing. (CI's
+# runs have a memory file system of their own, below.)
+[ "$mode" = ci ] || { [ -d /dev/shm ] && [ -w /dev/shm ] && export TMPDIR=/dev/shm; }
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   for seeds in "$dir"/seeds/fuzz_*/; do targets+=("$(basename "$seeds")"); done
@@ -72,6 +75,37 @@ fi
 mkdir -p "$dir/findings" "$dir/dict"
 fixed=()
 setarch -R true 2>/dev/null && fixed=(setarch -R)
+
+# In CI each run of a target (its replay, then its new inputs) starts in a folder of its own, new and empty,
+# that nothing else on the machine uses and nothing outlives: a memory file system (tmpfs) mounted on
+# $runs/<target> in a mount namespace of the run's own, which holds its home, its temporary folder, its
+# runtime folder and the corpus the fuzzer grows. The targets reach code that lists folders, numbers files
+# and judges the file system (its kind, the owners and modes of what lies there), so a shared temporary
+# folder, a disk or a home kept from the run before would each change the code an input reaches: a disk
+# lists a folder in the order of a hash of the names (seeded anew by each mkfs), where a tmpfs lists the
+# order the files were made in; a tmpfs of its own numbers its files from the start in every run, where a
+# shared one counts on with every program of the machine. Where the caller is not root the namespace maps it
+# to root, so that the owner checks take one path on every machine. Where the system makes no namespace
+# (a container without the right), the folder is made anew on the file system of /tmp, and the stage says so.
+runs="$link.runs"
+own_fs=()
+if [ "$mode" = ci ]; then
+  rm -rf "$runs"
+  mkdir -p "$runs/probe"
+  own_fs=(unshare --mount --propagation private)
+  [ "$(id -u)" -eq 0 ] || own_fs+=(--map-root-user)
+  if ! "${own_fs[@]}" mount -t tmpfs quonfuzz "$runs/probe" 2>/dev/null; then
+    own_fs=()
+    echo "No mount namespace here: each run's folder is made anew in $runs, on the file system of /tmp;" \
+         "the figures may differ from those of a machine where the runs have a file system of their own."
+  fi
+  rmdir "$runs/probe"
+fi
+# Runs inside a run's folder (given after whether the run has a file system of its own): mounts that file
+# system, makes the run's folders, each closed to others, and sets the mask the program's files are made with.
+# shellcheck disable=SC2016
+in_own_folder='set -e; own=$1 run=$2; shift 2; [ "$own" = 0 ] || mount -t tmpfs -o mode=0755 quonfuzz "$run"
+mkdir -m 0700 "$run/home" "$run/tmp" "$run/runtime" "$run/corpus"; umask 022; exec "$@"'
 
 # New inputs each target runs in CI: about 15 seconds of one core of a quiet development machine each, so
 # that on two cores the stage keeps within the 20 seconds a target had when CI explored for a fixed time.
@@ -102,6 +136,41 @@ stored_inputs() {
   return 0
 }
 
+# The stored inputs of a target as one list of files, by name: the fuzzer shuffles the inputs it is given
+# by its seed and then orders them by size, so that of inputs of the same size the one listed first by the
+# folder comes first, in the order a file system lists a folder. Written to $dir/stored/<target>.
+list_stored_inputs() {
+  local t=$1 folder file files=()
+  while read -r folder; do
+    while IFS= read -r file; do
+      files+=("$folder/$file")
+    done < <(cd "$folder" && find . -type f -printf '%P\n' | LC_ALL=C sort)
+  done < <(stored_inputs "$t")
+  if printf '%s\n' "${files[@]}" | grep -q ,; then
+    echo "A stored input's name holds a comma, which the fuzzer's list of inputs cannot hold" >&2
+    return 1
+  fi
+  mkdir -p "$dir/stored"
+  (IFS=,; printf '%s' "${files[*]}") >"$dir/stored/$t"
+}
+
+# Runs a command in the tree's link with the run's folder $1 made new and empty, which goes when the
+# command ends.
+in_own_run() {
+  local run=$1 rc=0
+  shift
+  rm -rf "$run"
+  mkdir -p "$runs"
+  mkdir -m 0755 "$run"
+  if [ ${#own_fs[@]} -gt 0 ]; then
+    (cd "$link" && "${own_fs[@]}" sh -c "$in_own_folder" sh 1 "$run" "$@") || rc=$?
+  else
+    (cd "$link" && sh -c "$in_own_folder" sh 0 "$run" "$@") || rc=$?
+  fi
+  rm -rf "$run"
+  return $rc
+}
+
 run_target() {
   local t=$1 core=$2 word words=() dict=() stored=()
   # The dictionaries of a target's input, joined into one (libFuzzer takes a single file).
@@ -129,22 +198,25 @@ run_target() {
     # The fuzzer is steered by which edges an input reaches, not by how often (-use_counters=0) nor by the
     # values it compares (-use_cmp=0), which follow more of the machine than the edges do (the fonts'
     # metrics, a recording's real path), and it never rereads its corpus on a timer (-reload=0). The new
-    # inputs it keeps go to a scratch corpus, so that nothing a run leaves behind changes the next one; the
-    # timeout is generous for slow machines. A target starts in the tree's link with the same few
-    # variables whatever the caller had: the size of the environment and of the arguments places the
-    # stack, and with it the alignment of what lies on it, on which vectorised loops branch.
-    local scratch
-    scratch=$(mktemp -d)
-    local clean=(env -i PATH=/usr/bin:/bin HOME="$dir/home" TMPDIR="$TMPDIR" LANG=C.UTF-8 QT_QPA_PLATFORM=offscreen)
-    mkdir -p "$dir/home"
+    # inputs it keeps go to the run's own corpus, so that nothing a run leaves behind changes the next one;
+    # the stored inputs come as one list in a fixed order; the timeout is generous for slow machines. A
+    # target starts in the tree's link with the same few variables whatever the caller had: the size of
+    # the environment and of the arguments places the stack, and with it the alignment of what lies on it,
+    # on which vectorised loops branch. Its home, temporary and runtime folders are the run's own; the time
+    # zone (the GPS export's times) and the mask of new files' modes (which the writers read and judge) are
+    # fixed.
+    local run="$runs/$t"
+    local clean=(env -i PATH=/usr/bin:/bin HOME="$run/home" TMPDIR="$run/tmp" XDG_RUNTIME_DIR="$run/runtime"
+                 LANG=C.UTF-8 TZ=UTC QT_QPA_PLATFORM=offscreen)
+    local inputs=(-seed_inputs=@"$dir/stored/$t" "$run/corpus")
     {
-      echo "replaying the stored inputs of $t"
-      (cd "$link" && "${clean[@]}" taskset -c "$core" "$dir/$t" "${common[@]}" -timeout=60 -runs=0 "${stored[@]}") &&
+      list_stored_inputs "$t" &&
+      echo "replaying the stored inputs of $t" &&
+      in_own_run "$run" "${clean[@]}" taskset -c "$core" "$dir/$t" "${common[@]}" -timeout=60 -runs=0 "${inputs[@]}" &&
       echo "running $(ci_runs "$t") new inputs of $t from seed 1" &&
-      (cd "$link" && "${clean[@]}" "${fixed[@]}" taskset -c "$core" "$dir/$t" "${dict[@]}" "${common[@]}" -timeout=60 \
-          -use_counters=0 -use_cmp=0 -reload=0 -seed=1 -runs="$(ci_runs "$t")" "$scratch" "${stored[@]}")
+      in_own_run "$run" "${clean[@]}" "${fixed[@]}" taskset -c "$core" "$dir/$t" "${dict[@]}" "${common[@]}" \
+          -timeout=60 -use_counters=0 -use_cmp=0 -reload=0 -seed=1 -runs="$(ci_runs "$t")" "${inputs[@]}"
     } >"$dir/$t.log" 2>&1 || touch "$dir/$t.failed"
-    rm -rf "$scratch"
   else
     local corpus="$dir/corpus/$t"
     mkdir -p "$corpus"
@@ -166,6 +238,7 @@ for ((w = 0; w < workers; ++w)); do
   ) &
 done
 wait
+[ "$mode" != ci ] || rm -rf "$runs"
 failed=()
 for t in "${targets[@]}"; do
   if [ "$mode" = ci ]; then echo "== $t: stored inputs, then $(ci_runs "$t") new ones"; else echo "== $t: $seconds s"; fi
