@@ -64,7 +64,7 @@ struct CRecordingWatch::Line {
     // never on the interface thread.
     void Arm(const QString& path, bool folder)
     {
-        CMappedFile::CallBeforeStat(path.toStdString());
+        CMappedFile::CallBefore(path.toStdString(), CMappedFile::FileCall::Watch);
         const int wd = ::inotify_add_watch(inotify, QFile::encodeName(path).constData(), folder ? kFolderEvents : kFileEvents);
         if (wd < 0)
             return;
@@ -179,9 +179,11 @@ void CRecordingWatch::AskAll()
 
 void CRecordingWatch::Changing(const CQuonDoc* doc)
 {
-    for (const Entry& d : docs_)
-        if (d.doc == doc)
+    for (Entry& d : docs_)
+        if (d.doc == doc) {
+            d.redraw = true;
             CheckSoon(d.path);
+        }
     TellKnown();
 }
 
@@ -217,10 +219,12 @@ void CRecordingWatch::Ask(const QString& path, bool arm, bool rearm)
                 line->Arm(folder, true);
             if (armFile)
                 line->Arm(path, false);
+            // Each is judged here as it comes back, its descriptor closed first (a close may wait on the file
+            // system as well): what a window takes as the file's last answer is known at once.
             std::vector<Answer> answers;
             for (const auto& [id, ask] : asks)
-                answers.push_back({id, ask.Run()});
-            asks.clear();  // the descriptors close here too: a close may wait on the file system as well
+                answers.push_back({id, ask.RunAndJudge()});
+            asks.clear();
             {
                 const std::lock_guard lock(line->mutex);
                 if (line->receiver) {
@@ -247,18 +251,20 @@ void CRecordingWatch::Ask(const QString& path, bool arm, bool rearm)
 void CRecordingWatch::Answered(const QString& path, const std::vector<Answer>& answers)
 {
     asking_.removeAll(path);
-    bool unsettled = false;
-    for (const Answer& a : answers) {
-        const auto it = std::find_if(docs_.begin(), docs_.end(), [&a](const Entry& d) { return d.id == a.id; });
-        if (it != docs_.end())
-            unsettled = it->doc->JudgeFileAnswer(a.answer) == CMappedFile::Judged::Unsettled || unsettled;
-    }
+    const bool unsettled = std::any_of(answers.begin(), answers.end(), [this](const Answer& a) {
+        return a.judged == CMappedFile::Judged::Unsettled &&
+               std::any_of(docs_.begin(), docs_.end(), [&a](const Entry& d) { return d.id == a.id; });
+    });
     if (unsettled)
         CheckSoon(path);
     TellKnown();
-    // A watch an ask set after its documents closed goes.
+    // A watch an ask set after its documents closed goes, and so does its folder's when no other document
+    // is in that folder.
     if (std::none_of(docs_.begin(), docs_.end(), [&path](const Entry& d) { return d.path == path; })) {
         Unwatch(path, false);
+        const QString folder = FolderOf(path);
+        if (std::none_of(docs_.begin(), docs_.end(), [&folder](const Entry& d) { return FolderOf(d.path) == folder; }))
+            Unwatch(folder, true);
         rearmAfter_.removeAll(path);
         return;
     }
@@ -278,9 +284,12 @@ void CRecordingWatch::TellKnown()
 {
     for (Entry& d : docs_) {
         const CMappedFile::Known known = d.doc->FileKnown();
-        // A lost file's windows close.
-        if (known == d.known || known == CMappedFile::Known::Lost)
+        // A window that drew nothing while its ask was out draws again once it is back.
+        const bool redraw = d.redraw && known == CMappedFile::Known::Whole && !asking_.contains(d.path);
+        if (known == d.known && !redraw)
             continue;
+        if (known != CMappedFile::Known::Changing && known != CMappedFile::Known::NotAnswering)
+            d.redraw = false;
         d.known = known;
         if (onKnownChanged)
             onKnownChanged(*d.doc, known);

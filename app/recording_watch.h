@@ -52,12 +52,13 @@ public:
     void Forget(const CQuonDoc& doc);
     // Asks every watched file now (a window came to the front): a change is told when its answer comes.
     void AskAll();
-    // A redraw or a job found the document's file changed: asked again soon, and its windows told.
+    // A redraw or a job found the document's file changed, or drew nothing while an ask of it was out:
+    // asked again soon, its windows told, and drawn again once it is known whole.
     void Changing(const CQuonDoc* doc);
 
-    // Told when what is known of a document's file changes (being changed, not answering, whole again),
-    // for its windows to say so; whole again after either, they draw again. Not for a file found lost,
-    // whose windows close.
+    // Told when what is known of a document's file changes (being changed, not answering, whole again, lost
+    // with its windows about to close), for its windows to say so; whole again after either, they draw
+    // again.
     std::function<void(CQuonDoc& doc, CMappedFile::Known known)> onKnownChanged;
 
     // Tests: asked before the system is asked to watch a path; false has it refused, as past the user's
@@ -75,10 +76,11 @@ private:
         CQuonDoc* doc = nullptr;
         QString path;
         CMappedFile::Known known = CMappedFile::Known::Whole;  // as its windows were last told
+        bool redraw = false;  // a window drew nothing while an ask was out
     };
     struct Answer {
         std::uint64_t id = 0;
-        CMappedFile::FileAnswer answer;
+        CMappedFile::Judged judged = CMappedFile::Judged::Intact;
     };
     struct Line;
     struct Asker;

@@ -56,6 +56,10 @@ inline constexpr char kFileSystemNotAnsweringText[] = "The file system does not 
 inline constexpr char kViewSettingsNotWrittenText[] =
     "These view settings were not written: the comments, cursors and look placed in their recordings' windows "
     "since they were opened are lost.";
+// The same for one recording's.
+inline constexpr char kViewSettingNotWrittenText[] =
+    "These view settings were not written: the comments, cursors and look placed in its recording's windows "
+    "since it was opened are lost.";
 
 class CQuonDoc;
 class CReplaceFile;
