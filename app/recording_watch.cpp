@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <sys/eventfd.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -51,11 +52,16 @@ struct CRecordingWatch::Line {
     {
         if (inotify >= 0)
             ::close(inotify);
+        if (wake >= 0)
+            ::close(wake);
     }
     std::mutex mutex;
-    QObject* receiver = nullptr;
-    CRecordingWatch* watch = nullptr;
+    bool open = true;  // false once the watch is gone
     int inotify = -1;  // set before the first ask, then only read
+    // The answers come back through `answers` and a byte on `wake`, which the interface thread waits on:
+    // nothing but the mutex and the descriptor passes between the threads.
+    int wake = -1;
+    std::vector<std::pair<QString, std::vector<Answer>>> answers;
     // The system's watches: the paths of the files each is on, and the folder.
     std::map<int, QStringList> files;
     std::map<int, QString> folders;
@@ -104,10 +110,11 @@ CRecordingWatch::CRecordingWatch() = default;
 CRecordingWatch::~CRecordingWatch()
 {
     notifier_.reset();
+    answered_.reset();
     if (line_) {
         const std::lock_guard lock(line_->mutex);
-        line_->receiver = nullptr;
-        line_->watch = nullptr;
+        line_->open = false;
+        line_->answers.clear();
     }
     // An ask held by a file system that does not answer must not hold the program's end.
     for (auto& asker : askers_) {
@@ -130,16 +137,21 @@ void CRecordingWatch::Watch(CQuonDoc& doc)
                          [this] { CheckAll(std::exchange(soonPaths_, {})); });
         poll_ = std::make_unique<QTimer>();
         QObject::connect(poll_.get(), &QTimer::timeout, poll_.get(), [this] {
+            // Without a descriptor to wait on, the answers are taken here.
+            if (line_->wake < 0)
+                TakeAnswers();
             TellKnown();
             CheckAll(Paths());
         });
         answerCheck_ = std::make_unique<QTimer>();
         answerCheck_->setSingleShot(true);
         QObject::connect(answerCheck_.get(), &QTimer::timeout, answerCheck_.get(), [this] { TellKnown(); });
-        receiver_ = std::make_unique<QObject>();
         line_ = std::make_shared<Line>();
-        line_->receiver = receiver_.get();
-        line_->watch = this;
+        line_->wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        if (line_->wake >= 0) {
+            answered_ = std::make_unique<QSocketNotifier>(line_->wake, QSocketNotifier::Read);
+            QObject::connect(answered_.get(), &QSocketNotifier::activated, answered_.get(), [this] { TakeAnswers(); });
+        }
         line_->inotify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         if (line_->inotify >= 0) {
             notifier_ = std::make_unique<QSocketNotifier>(line_->inotify, QSocketNotifier::Read);
@@ -227,11 +239,10 @@ void CRecordingWatch::Ask(const QString& path, bool arm, bool rearm)
             asks.clear();
             {
                 const std::lock_guard lock(line->mutex);
-                if (line->receiver) {
-                    CRecordingWatch* watch = line->watch;
-                    QMetaObject::invokeMethod(
-                        line->receiver, [watch, path, answers] { watch->Answered(path, answers); },
-                        Qt::QueuedConnection);
+                if (line->open) {
+                    line->answers.emplace_back(path, std::move(answers));
+                    const std::uint64_t one = 1;
+                    [[maybe_unused]] const ssize_t n = ::write(line->wake, &one, sizeof one);
                 }
             }
             --g_asksRunning;
@@ -246,6 +257,20 @@ void CRecordingWatch::Ask(const QString& path, bool arm, bool rearm)
     // Its windows say so when it has not come back in time.
     if (!answerCheck_->isActive())
         answerCheck_->start(CMappedFile::kAnswerMs + 50);
+}
+
+void CRecordingWatch::TakeAnswers()
+{
+    std::uint64_t count = 0;
+    if (line_->wake >= 0 && ::read(line_->wake, &count, sizeof count) < 0)
+        count = 0;  // woken by an earlier byte: nothing more to read
+    std::vector<std::pair<QString, std::vector<Answer>>> taken;
+    {
+        const std::lock_guard lock(line_->mutex);
+        taken.swap(line_->answers);
+    }
+    for (const auto& [path, answers] : taken)
+        Answered(path, answers);
 }
 
 void CRecordingWatch::Answered(const QString& path, const std::vector<Answer>& answers)

@@ -91,6 +91,7 @@ private:
     // `arm`: the watches of the file and its folder that went are set first, on that thread; `rearm`:
     // they are, when they went, once the answer comes.
     void Ask(const QString& path, bool arm, bool rearm);
+    void TakeAnswers();
     void Answered(const QString& path, const std::vector<Answer>& answers);
     // Whether a document on the file is not lost (by what is known, without asking).
     bool AnyKept(const QString& path) const;
@@ -111,7 +112,7 @@ private:
     std::unique_ptr<QTimer> soon_;
     std::unique_ptr<QTimer> poll_;
     std::unique_ptr<QTimer> answerCheck_;
-    std::unique_ptr<QObject> receiver_;  // answers come back through its events
+    std::unique_ptr<QSocketNotifier> answered_;  // the asks' answers have come back
     std::shared_ptr<Line> line_;
     std::vector<std::unique_ptr<Asker>> askers_;
     QStringList soonPaths_;

@@ -228,6 +228,8 @@ struct CMappedFile::FileAsk::Pending {
     std::condition_variable answered;
     const CMappedFile* owner = nullptr;
     std::uint64_t judged = 0;
+    std::uint64_t judgedSeq = 0;  // the latest ask judged, by the order they were made in
+    std::atomic<std::uint64_t> made{0};
     std::atomic<std::int64_t> answeredAt{0};
     void SetOwner(const CMappedFile* mapping)
     {
@@ -475,27 +477,39 @@ bool CMappedFile::Fresh() const
     return at != 0 && SteadyNs() - at < kFreshNs;
 }
 
-bool CMappedFile::AskAndWait(int ms) const
+bool CMappedFile::AskAndWait(int ms, bool own) const
 {
     if (!pending_)
         return false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     std::uint64_t before = 0;
     {
         const std::lock_guard lock(pending_->mutex);
         before = pending_->judged;
     }
-    bool made = false;
-    FileAsk ask = MakeAsk(true, made);
-    if (made) {
-        try {
-            std::thread([ask = std::move(ask)] { ask.RunAndJudge(); }).detach();
-        } catch (const std::system_error&) {
-            return false;  // no thread to be had now: asked another time (the ask's descriptor goes with it)
+    std::uint64_t mine = 0;
+    for (;;) {
+        if (mine == 0) {
+            bool made = false;
+            FileAsk ask = MakeAsk(true, made);
+            if (made) {
+                mine = ask.seq_;
+                try {
+                    std::thread([ask = std::move(ask)] { ask.RunAndJudge(); }).detach();
+                } catch (const std::system_error&) {
+                    return false;  // no thread to be had now: asked another time
+                }
+            }
         }
+        std::unique_lock lock(pending_->mutex);
+        const auto answered = [&] { return own ? mine != 0 && pending_->judgedSeq >= mine : pending_->judged != before; };
+        // Another's ask out: looked at again now and then, to make one's own once it is back.
+        if (pending_->answered.wait_until(lock, std::min(until, std::chrono::steady_clock::now() + std::chrono::milliseconds(5)),
+                                          answered))
+            return true;
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
     }
-    std::unique_lock lock(pending_->mutex);
-    return pending_->answered.wait_for(lock, std::chrono::milliseconds(ms),
-                                       [this, before] { return pending_->judged != before; });
 }
 
 CMappedFile::Judged CMappedFile::Check() const
@@ -505,7 +519,7 @@ CMappedFile::Judged CMappedFile::Check() const
     if (Lost())
         return Judged::Lost;
     // Asked, not back: nothing of it may be shown until it is.
-    if (!Fresh() && (NotAnswering() || !AskAndWait(kQuickMs)))
+    if (!Fresh() && (NotAnswering() || !AskAndWait(kQuickMs, false)))
         return Judged::Unsettled;
     if (Lost())
         return Judged::Lost;
@@ -514,6 +528,9 @@ CMappedFile::Judged CMappedFile::Check() const
 
 CMappedFile::Known CMappedFile::Judgement() const
 {
+    // An answer from before the call may come from before the file system stopped: asked anew.
+    if (data_ != nullptr && !Lost() && !AskAndWait(kAnswerMs, true))
+        return Known::NotAnswering;
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kChangingMs + 2 * kSettleMs);
     for (;;) {
         if (data_ == nullptr)
@@ -557,7 +574,7 @@ bool CMappedFile::NameLeadsToFile() const
 {
     if (data_ == nullptr)
         return false;
-    if (!Fresh() && (NotAnswering() || !AskAndWait(kAnswerMs)))
+    if (!Fresh() && (NotAnswering() || !AskAndWait(kAnswerMs, false)))
         return false;
     return nameFound_.load();
 }
@@ -628,6 +645,7 @@ CMappedFile::FileAsk::FileAsk(FileAsk&& other) noexcept
     : path_(std::move(other.path_)),
       pending_(std::move(other.pending_)),
       counted_(std::exchange(other.counted_, false)),
+      seq_(other.seq_),
       fd_(std::exchange(other.fd_, -1)),
       byOpenFile_(other.byOpenFile_),
       device_(other.device_),
@@ -649,6 +667,7 @@ CMappedFile::FileAsk& CMappedFile::FileAsk::operator=(FileAsk&& other) noexcept
         path_ = std::move(other.path_);
         pending_ = std::move(other.pending_);
         counted_ = std::exchange(other.counted_, false);
+        seq_ = other.seq_;
         fd_ = std::exchange(other.fd_, -1);
         byOpenFile_ = other.byOpenFile_;
         device_ = other.device_;
@@ -707,6 +726,7 @@ CMappedFile::Judged CMappedFile::FileAsk::RunAndJudge() const
             if (pending_->owner)
                 judged = pending_->owner->Judge(answer);
             ++pending_->judged;
+            pending_->judgedSeq = std::max(pending_->judgedSeq, seq_);
         }
         pending_->answered.notify_all();
     }
@@ -733,6 +753,7 @@ CMappedFile::FileAsk CMappedFile::MakeAsk(bool alone, bool& made) const
         return ask;
     ask.pending_ = pending_;
     ask.counted_ = true;
+    ask.seq_ = ++pending_->made;
     ask.fd_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
     if (ask.fd_ < 0)
         return ask;  // no descriptor to spare: asked another time

@@ -114,6 +114,7 @@ public:
         std::string path_;
         std::shared_ptr<Pending> pending_;  // shared with the mapping, which the ask may outlive
         mutable bool counted_ = false;
+        std::uint64_t seq_ = 0;  // the order it was made in
         mutable int fd_ = -1;
         bool byOpenFile_ = false;
         std::uint64_t device_ = 0;
@@ -150,8 +151,8 @@ public:
     // it is judged (at most about kChangingMs). Lost is marked. A file whose file system does not answer is
     // taken as it was last known.
     Judged Settle() const;
-    // For a close: waits (at most about kChangingMs, asking only on threads) until the file is judged:
-    // Whole, Lost (marked) or NotAnswering once an ask has been out kAnswerMs.
+    // For a close: asks the file anew and waits (at most about kChangingMs, asking only on threads) until
+    // it is judged: Whole, Lost (marked) or NotAnswering once an ask has been out kAnswerMs.
     Known Judgement() const;
     // Whether the file's name led to a file at the last answer, asked anew on a thread and waited for (at
     // most kAnswerMs) when that answer is not fresh; false when no answer comes.
@@ -236,9 +237,9 @@ private:
     void TakeFingerprint();
     // An ask of the file as PrepareAsk makes it; with `alone`, none when another is under way.
     FileAsk MakeAsk(bool alone, bool& made) const;
-    // Starts an ask on a thread of its own unless one is under way, and waits at most `ms` for an answer
-    // judged after the call began; whether one was.
-    bool AskAndWait(int ms) const;
+    // Starts an ask on a thread of its own unless one is under way (then once it is back), and waits at
+    // most `ms` for an answer judged after the call began, with `own` one of the ask it made; whether one was.
+    bool AskAndWait(int ms, bool own) const;
     // Whether the last answer came back less than kFreshMs ago.
     bool Fresh() const;
 
