@@ -22,6 +22,8 @@
 #include "views/common/window_note.h"
 #include "views/wave/wave_view.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -854,6 +856,76 @@ TEST_F(RecordingWatchTest, ACardWhoseDaemonStopsHoldsNoCloseAllOrExit)
         AppTest::TearDown();
         ASSERT_NO_FATAL_FAILURE(StartProgram());
     }
+}
+
+// Whether an inotify instance of this process watches what `path` leads to (by the watches' inodes).
+bool WatchedByThisProcess(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return false;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (std::filesystem::read_symlink(fd.path(), error).string() != "anon_inode:inotify")
+            continue;
+        std::ifstream info("/proc/self/fdinfo/" + fd.path().filename().string());
+        for (std::string line; std::getline(info, line);) {
+            const auto at = line.find(" ino:");
+            if (line.rfind("inotify wd:", 0) == 0 && at != std::string::npos &&
+                std::stoull(line.substr(at + 5), nullptr, 16) == static_cast<unsigned long long>(st.st_ino))
+                return true;
+        }
+    }
+    return false;
+}
+
+// A recording's window closes while the watches of its file and folder are still being set (the setting
+// held, as on a file system slow to answer): once they are set, neither stays.
+TEST_F(RecordingWatchTest, AWatchSetAfterItsRecordingClosedGoes)
+{
+    const std::string folder = Path("slow");
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    const std::string path = folder + "/W.MEM";
+    ASSERT_TRUE(WriteFile(path, RecordingOfManyPages()));
+    HoldAsksOf(folder, {CMappedFile::FileCall::Watch});
+    ASSERT_TRUE(app->OpenDocumentFile(path));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Held() >= 1; }, 5000));
+    const std::size_t toldBefore = answers.texts.size();
+    ASSERT_TRUE(PickMenuBarItem(frame->menuBar(), QStringLiteral("&Window/Cl&ose")));
+    // The recording has closed once its close has said that its view settings could not be written.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.texts.size() > toldBefore && !MessageBoxAnswers::BoxOpen(); }, 10000));
+    QTest::qWait(100);
+    ReleaseHeldAsks();
+    ASSERT_TRUE(QTest::qWaitFor([] { return CRecordingWatch::AsksRunning() == 0; }, 10000));
+    QTest::qWait(200);
+    EXPECT_FALSE(WatchedByThisProcess(path));
+    EXPECT_FALSE(WatchedByThisProcess(folder));
+}
+
+// A recording found changed while a question of the program is up, which holds the telling and the close
+// of its windows: its window says that the file has changed (not that it is being changed) for as long as
+// the question stays, and closes once it is answered.
+TEST_F(RecordingWatchTest, ARecordingFoundChangedWhileAQuestionIsUpSaysSo)
+{
+    const std::string path = Path("Q.MEM");
+    ASSERT_TRUE(WriteFile(path, RecordingOfManyPages()));
+    CWaveView* view = nullptr;
+    const CQuonDoc* doc = OpenDrawn(path, view);
+    ASSERT_TRUE(doc);
+    QMdiSubWindow* window = WindowOf(path);
+    const std::size_t toldBefore = answers.texts.size();
+    QDialog question(frame);
+    question.setModal(true);
+    question.show();
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 5000));
+    ASSERT_TRUE(ChangeRecording(ChangedBy::WrittenOverAtItsSize, path, doc->GetDataOffset(0)));
+    EXPECT_TRUE(QTest::qWaitFor([window] { return WindowNote(window).startsWith(QLatin1String(kRecordingLostText)); }, 8000))
+        << WindowNote(window).toStdString();
+    QTest::qWait(500);
+    EXPECT_TRUE(WindowOf(path));
+    EXPECT_TRUE(WindowNote(window).startsWith(QLatin1String(kRecordingLostText))) << WindowNote(window).toStdString();
+    question.reject();
+    EXPECT_TRUE(FoundAndToldOnce(path, toldBefore));
 }
 
 // A recording whose file is being changed when its window closes or the program ends, the change begun a
