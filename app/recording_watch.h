@@ -11,8 +11,9 @@
 // system refuses (past the user's limit, a file system without them) never speaks, and a network file
 // changed on another machine says nothing here. So the files are asked again once their watch is set
 // again and a moment after every word, and every open recording's file once a second as well.
-// Every ask, and every setting of a watch (which looks the path up), runs on a thread of its own and its
-// answer comes back to the interface thread: a file system that stops answering (a network server gone, a
+// Every ask, and every setting of a watch (which looks the path up), runs on a thread of its own, which
+// judges the answer (its descriptor closed first) and hands it back to the interface thread through a
+// lock and an eventfd: a file system that stops answering (a network server gone, a
 // card reader's daemon stopped) holds that ask, never the windows, and its file is not asked again until
 // the ask returns; its windows say so meanwhile and draw nothing new. A change found is judged once the
 // file has settled, two asks a moment apart finding it the same, or about two seconds after it was first

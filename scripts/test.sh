@@ -119,7 +119,9 @@ tsan_tests+=':ReplaceFileTest.AFileWrittenInPlaceKeepsItsOldContentWhenTheDiskFi
 tsan_tests+=':JoinFolderTest.TheNextStartPutsBackAFileAKilledProgramWroteInPlace'
 tsan_tests+=':FileAsks.*:HeaderJournalOnACard.AMountSet*:RecordingWatchTest.*'
 tsan_pattern="^($(sed 's/\./\\./g; s/\*/.*/g; s/:/|/g' <<<"$tsan_tests"))\$"
-QUON_ONE_PROCESS_FILTER="$tsan_tests" TSAN_OPTIONS=halt_on_error=1 \
+# Qt's own races are not the program's (scripts/tsan-qt.supp); a test that starts a process forks first.
+QUON_ONE_PROCESS_FILTER="$tsan_tests" \
+      TSAN_OPTIONS="halt_on_error=1 die_after_fork=0 suppressions=$PWD/scripts/tsan-qt.supp" \
       ctest --test-dir build-tsan --output-on-failure -j "$jobs" --timeout 300 -R "$tsan_pattern"
 
 # Every file reader's libFuzzer target replays its stored inputs (the seeds and every earlier finding) and

@@ -889,7 +889,9 @@ TEST_F(RecordingWatchTest, AWatchSetAfterItsRecordingClosedGoes)
     ASSERT_TRUE(WriteFile(path, RecordingOfManyPages()));
     HoldAsksOf(folder, {CMappedFile::FileCall::Watch});
     ASSERT_TRUE(app->OpenDocumentFile(path));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return Held() >= 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this, &path] {
+        return Held() >= 1 && WindowOf(path) && frame->GetMdiArea()->activeSubWindow() == WindowOf(path);
+    }, 10000));
     const std::size_t toldBefore = answers.texts.size();
     ASSERT_TRUE(PickMenuBarItem(frame->menuBar(), QStringLiteral("&Window/Cl&ose")));
     // The recording has closed once its close has said that its view settings could not be written.
