@@ -129,8 +129,16 @@ std::uint64_t HashRange(int fd, std::uint64_t offset, std::uint64_t length)
     return hash == kUnreadableHash ? 1 : hash;
 }
 
-std::mutex g_beforeCallMutex;
-std::shared_ptr<const std::function<void(const std::string&, CMappedFile::FileCall)>> g_beforeCall;
+// The test seam. Never destroyed: an ask or a closer may still run as the program ends.
+struct BeforeCall {
+    std::mutex mutex;
+    std::shared_ptr<const std::function<void(const std::string&, CMappedFile::FileCall)>> hook;
+};
+BeforeCall& TheBeforeCall()
+{
+    static BeforeCall& seam = *new BeforeCall;
+    return seam;
+}
 
 std::int64_t SteadyNs()
 {
@@ -247,8 +255,9 @@ struct CMappedFile::FileAsk::Pending {
 void CMappedFile::SetBeforeCall(std::function<void(const std::string&, FileCall)> hook)
 {
     auto next = hook ? std::make_shared<const std::function<void(const std::string&, FileCall)>>(std::move(hook)) : nullptr;
-    const std::lock_guard lock(g_beforeCallMutex);
-    g_beforeCall = std::move(next);
+    BeforeCall& seam = TheBeforeCall();
+    const std::lock_guard lock(seam.mutex);
+    seam.hook = std::move(next);
 }
 
 void CMappedFile::SetBeforeStat(std::function<void(const std::string&)> hook)
@@ -267,8 +276,9 @@ void CMappedFile::CallBefore(const std::string& path, FileCall call)
 {
     std::shared_ptr<const std::function<void(const std::string&, FileCall)>> hook;
     {
-        const std::lock_guard lock(g_beforeCallMutex);
-        hook = g_beforeCall;
+        BeforeCall& seam = TheBeforeCall();
+        const std::lock_guard lock(seam.mutex);
+        hook = seam.hook;
     }
     if (hook)
         (*hook)(path, call);

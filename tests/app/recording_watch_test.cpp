@@ -893,7 +893,11 @@ TEST_F(RecordingWatchTest, AWatchSetAfterItsRecordingClosedGoes)
         return Held() >= 1 && WindowOf(path) && frame->GetMdiArea()->activeSubWindow() == WindowOf(path);
     }, 10000));
     const std::size_t toldBefore = answers.texts.size();
-    ASSERT_TRUE(PickMenuBarItem(frame->menuBar(), QStringLiteral("&Window/Cl&ose")));
+    // Once its window has set itself up.
+    ASSERT_TRUE(QTest::qWaitFor([this] {
+        frame->UpdateCommandUI();
+        return PickMenuBarItem(frame->menuBar(), QStringLiteral("&Window/Cl&ose"));
+    }, 10000));
     // The recording has closed once its close has said that its view settings could not be written.
     ASSERT_TRUE(QTest::qWaitFor([&] { return answers.texts.size() > toldBefore && !MessageBoxAnswers::BoxOpen(); }, 10000));
     QTest::qWait(100);
