@@ -101,6 +101,10 @@ void CQuonApp::ShowFileKnown(CQuonDoc& doc, CMappedFile::Known known)
     else if (known == CMappedFile::Known::NotAnswering)
         note = QString::fromLatin1(kFileSystemNotAnsweringText) +
                QStringLiteral("\nNothing new of it is shown until it answers again.");
+    else if (known == CMappedFile::Known::Lost)
+        // Judged already; the box and the close wait for a question or a job to be over.
+        note = QString::fromLatin1(kRecordingLostText) +
+               QStringLiteral("\nIts windows close once the question or work at hand is over.");
     QMdiArea* area = m_mainFrame ? m_mainFrame->GetMdiArea() : nullptr;
     for (QMdiSubWindow* window : area ? area->subWindowList() : QList<QMdiSubWindow*>())
         if (IOpenDocument* open = DocumentOfWindow(window); open && open->GetQuonDoc() == &doc)

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <sys/eventfd.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -51,11 +52,16 @@ struct CRecordingWatch::Line {
     {
         if (inotify >= 0)
             ::close(inotify);
+        if (wake >= 0)
+            ::close(wake);
     }
     std::mutex mutex;
-    QObject* receiver = nullptr;
-    CRecordingWatch* watch = nullptr;
+    bool open = true;  // false once the watch is gone
     int inotify = -1;  // set before the first ask, then only read
+    // The answers come back through `answers` and a byte on `wake`, which the interface thread waits on:
+    // nothing but the mutex and the descriptor passes between the threads.
+    int wake = -1;
+    std::vector<std::pair<QString, std::vector<Answer>>> answers;
     // The system's watches: the paths of the files each is on, and the folder.
     std::map<int, QStringList> files;
     std::map<int, QString> folders;
@@ -64,7 +70,7 @@ struct CRecordingWatch::Line {
     // never on the interface thread.
     void Arm(const QString& path, bool folder)
     {
-        CMappedFile::CallBeforeStat(path.toStdString());
+        CMappedFile::CallBefore(path.toStdString(), CMappedFile::FileCall::Watch);
         const int wd = ::inotify_add_watch(inotify, QFile::encodeName(path).constData(), folder ? kFolderEvents : kFileEvents);
         if (wd < 0)
             return;
@@ -104,10 +110,11 @@ CRecordingWatch::CRecordingWatch() = default;
 CRecordingWatch::~CRecordingWatch()
 {
     notifier_.reset();
+    answered_.reset();
     if (line_) {
         const std::lock_guard lock(line_->mutex);
-        line_->receiver = nullptr;
-        line_->watch = nullptr;
+        line_->open = false;
+        line_->answers.clear();
     }
     // An ask held by a file system that does not answer must not hold the program's end.
     for (auto& asker : askers_) {
@@ -130,16 +137,21 @@ void CRecordingWatch::Watch(CQuonDoc& doc)
                          [this] { CheckAll(std::exchange(soonPaths_, {})); });
         poll_ = std::make_unique<QTimer>();
         QObject::connect(poll_.get(), &QTimer::timeout, poll_.get(), [this] {
+            // Without a descriptor to wait on, the answers are taken here.
+            if (line_->wake < 0)
+                TakeAnswers();
             TellKnown();
             CheckAll(Paths());
         });
         answerCheck_ = std::make_unique<QTimer>();
         answerCheck_->setSingleShot(true);
         QObject::connect(answerCheck_.get(), &QTimer::timeout, answerCheck_.get(), [this] { TellKnown(); });
-        receiver_ = std::make_unique<QObject>();
         line_ = std::make_shared<Line>();
-        line_->receiver = receiver_.get();
-        line_->watch = this;
+        line_->wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        if (line_->wake >= 0) {
+            answered_ = std::make_unique<QSocketNotifier>(line_->wake, QSocketNotifier::Read);
+            QObject::connect(answered_.get(), &QSocketNotifier::activated, answered_.get(), [this] { TakeAnswers(); });
+        }
         line_->inotify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         if (line_->inotify >= 0) {
             notifier_ = std::make_unique<QSocketNotifier>(line_->inotify, QSocketNotifier::Read);
@@ -179,9 +191,11 @@ void CRecordingWatch::AskAll()
 
 void CRecordingWatch::Changing(const CQuonDoc* doc)
 {
-    for (const Entry& d : docs_)
-        if (d.doc == doc)
+    for (Entry& d : docs_)
+        if (d.doc == doc) {
+            d.redraw = true;
             CheckSoon(d.path);
+        }
     TellKnown();
 }
 
@@ -217,17 +231,18 @@ void CRecordingWatch::Ask(const QString& path, bool arm, bool rearm)
                 line->Arm(folder, true);
             if (armFile)
                 line->Arm(path, false);
+            // Each is judged here as it comes back, its descriptor closed first (a close may wait on the file
+            // system as well): what a window takes as the file's last answer is known at once.
             std::vector<Answer> answers;
             for (const auto& [id, ask] : asks)
-                answers.push_back({id, ask.Run()});
-            asks.clear();  // the descriptors close here too: a close may wait on the file system as well
+                answers.push_back({id, ask.RunAndJudge()});
+            asks.clear();
             {
                 const std::lock_guard lock(line->mutex);
-                if (line->receiver) {
-                    CRecordingWatch* watch = line->watch;
-                    QMetaObject::invokeMethod(
-                        line->receiver, [watch, path, answers] { watch->Answered(path, answers); },
-                        Qt::QueuedConnection);
+                if (line->open) {
+                    line->answers.emplace_back(path, std::move(answers));
+                    const std::uint64_t one = 1;
+                    [[maybe_unused]] const ssize_t n = ::write(line->wake, &one, sizeof one);
                 }
             }
             --g_asksRunning;
@@ -244,21 +259,37 @@ void CRecordingWatch::Ask(const QString& path, bool arm, bool rearm)
         answerCheck_->start(CMappedFile::kAnswerMs + 50);
 }
 
+void CRecordingWatch::TakeAnswers()
+{
+    std::uint64_t count = 0;
+    if (line_->wake >= 0 && ::read(line_->wake, &count, sizeof count) < 0)
+        count = 0;  // woken by an earlier byte: nothing more to read
+    std::vector<std::pair<QString, std::vector<Answer>>> taken;
+    {
+        const std::lock_guard lock(line_->mutex);
+        taken.swap(line_->answers);
+    }
+    for (const auto& [path, answers] : taken)
+        Answered(path, answers);
+}
+
 void CRecordingWatch::Answered(const QString& path, const std::vector<Answer>& answers)
 {
     asking_.removeAll(path);
-    bool unsettled = false;
-    for (const Answer& a : answers) {
-        const auto it = std::find_if(docs_.begin(), docs_.end(), [&a](const Entry& d) { return d.id == a.id; });
-        if (it != docs_.end())
-            unsettled = it->doc->JudgeFileAnswer(a.answer) == CMappedFile::Judged::Unsettled || unsettled;
-    }
+    const bool unsettled = std::any_of(answers.begin(), answers.end(), [this](const Answer& a) {
+        return a.judged == CMappedFile::Judged::Unsettled &&
+               std::any_of(docs_.begin(), docs_.end(), [&a](const Entry& d) { return d.id == a.id; });
+    });
     if (unsettled)
         CheckSoon(path);
     TellKnown();
-    // A watch an ask set after its documents closed goes.
+    // A watch an ask set after its documents closed goes, and so does its folder's when no other document
+    // is in that folder.
     if (std::none_of(docs_.begin(), docs_.end(), [&path](const Entry& d) { return d.path == path; })) {
         Unwatch(path, false);
+        const QString folder = FolderOf(path);
+        if (std::none_of(docs_.begin(), docs_.end(), [&folder](const Entry& d) { return FolderOf(d.path) == folder; }))
+            Unwatch(folder, true);
         rearmAfter_.removeAll(path);
         return;
     }
@@ -278,9 +309,12 @@ void CRecordingWatch::TellKnown()
 {
     for (Entry& d : docs_) {
         const CMappedFile::Known known = d.doc->FileKnown();
-        // A lost file's windows close.
-        if (known == d.known || known == CMappedFile::Known::Lost)
+        // A window that drew nothing while its ask was out draws again once it is back.
+        const bool redraw = d.redraw && known == CMappedFile::Known::Whole && !asking_.contains(d.path);
+        if (known == d.known && !redraw)
             continue;
+        if (known != CMappedFile::Known::Changing && known != CMappedFile::Known::NotAnswering)
+            d.redraw = false;
         d.known = known;
         if (onKnownChanged)
             onKnownChanged(*d.doc, known);

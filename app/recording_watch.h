@@ -11,8 +11,9 @@
 // system refuses (past the user's limit, a file system without them) never speaks, and a network file
 // changed on another machine says nothing here. So the files are asked again once their watch is set
 // again and a moment after every word, and every open recording's file once a second as well.
-// Every ask, and every setting of a watch (which looks the path up), runs on a thread of its own and its
-// answer comes back to the interface thread: a file system that stops answering (a network server gone, a
+// Every ask, and every setting of a watch (which looks the path up), runs on a thread of its own, which
+// judges the answer (its descriptor closed first) and hands it back to the interface thread through a
+// lock and an eventfd: a file system that stops answering (a network server gone, a
 // card reader's daemon stopped) holds that ask, never the windows, and its file is not asked again until
 // the ask returns; its windows say so meanwhile and draw nothing new. A change found is judged once the
 // file has settled, two asks a moment apart finding it the same, or about two seconds after it was first
@@ -52,12 +53,13 @@ public:
     void Forget(const CQuonDoc& doc);
     // Asks every watched file now (a window came to the front): a change is told when its answer comes.
     void AskAll();
-    // A redraw or a job found the document's file changed: asked again soon, and its windows told.
+    // A redraw or a job found the document's file changed, or drew nothing while an ask of it was out:
+    // asked again soon, its windows told, and drawn again once it is known whole.
     void Changing(const CQuonDoc* doc);
 
-    // Told when what is known of a document's file changes (being changed, not answering, whole again),
-    // for its windows to say so; whole again after either, they draw again. Not for a file found lost,
-    // whose windows close.
+    // Told when what is known of a document's file changes (being changed, not answering, whole again, lost
+    // with its windows about to close), for its windows to say so; whole again after either, they draw
+    // again.
     std::function<void(CQuonDoc& doc, CMappedFile::Known known)> onKnownChanged;
 
     // Tests: asked before the system is asked to watch a path; false has it refused, as past the user's
@@ -75,10 +77,11 @@ private:
         CQuonDoc* doc = nullptr;
         QString path;
         CMappedFile::Known known = CMappedFile::Known::Whole;  // as its windows were last told
+        bool redraw = false;  // a window drew nothing while an ask was out
     };
     struct Answer {
         std::uint64_t id = 0;
-        CMappedFile::FileAnswer answer;
+        CMappedFile::Judged judged = CMappedFile::Judged::Intact;
     };
     struct Line;
     struct Asker;
@@ -89,6 +92,7 @@ private:
     // `arm`: the watches of the file and its folder that went are set first, on that thread; `rearm`:
     // they are, when they went, once the answer comes.
     void Ask(const QString& path, bool arm, bool rearm);
+    void TakeAnswers();
     void Answered(const QString& path, const std::vector<Answer>& answers);
     // Whether a document on the file is not lost (by what is known, without asking).
     bool AnyKept(const QString& path) const;
@@ -109,7 +113,7 @@ private:
     std::unique_ptr<QTimer> soon_;
     std::unique_ptr<QTimer> poll_;
     std::unique_ptr<QTimer> answerCheck_;
-    std::unique_ptr<QObject> receiver_;  // answers come back through its events
+    std::unique_ptr<QSocketNotifier> answered_;  // the asks' answers have come back
     std::shared_ptr<Line> line_;
     std::vector<std::unique_ptr<Asker>> askers_;
     QStringList soonPaths_;

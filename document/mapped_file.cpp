@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -127,8 +129,16 @@ std::uint64_t HashRange(int fd, std::uint64_t offset, std::uint64_t length)
     return hash == kUnreadableHash ? 1 : hash;
 }
 
-std::mutex g_beforeStatMutex;
-std::shared_ptr<const std::function<void(const std::string&)>> g_beforeStat;
+// The test seam. Never destroyed: an ask or a closer may still run as the program ends.
+struct BeforeCall {
+    std::mutex mutex;
+    std::shared_ptr<const std::function<void(const std::string&, CMappedFile::FileCall)>> hook;
+};
+BeforeCall& TheBeforeCall()
+{
+    static BeforeCall& seam = *new BeforeCall;
+    return seam;
+}
 
 std::int64_t SteadyNs()
 {
@@ -137,6 +147,66 @@ std::int64_t SteadyNs()
 }
 
 constexpr std::int64_t kAnswerNs = std::int64_t{CMappedFile::kAnswerMs} * 1'000'000;
+constexpr std::int64_t kFreshNs = std::int64_t{CMappedFile::kFreshMs} * 1'000'000;
+
+// A file system that does not answer holds a close too (FUSE asks its daemon to flush): a descriptor of a
+// recording is closed by a closer thread, never the caller. A closer held in a close leaves the next ones
+// to another, so that a stuck card keeps no other file's descriptor open. Never destroyed: a closer may
+// still be held when the program ends.
+class CloserThreads {
+public:
+    void Close(int fd, const std::string& path)
+    {
+        std::unique_lock lock(mutex_);
+        queue_.push_back({fd, path});
+        // A closer at work since a moment ago takes it next; one held longer may be held for good.
+        if (idle_ > 0 || (busy_ > 0 && SteadyNs() - lastTaken_ < kHeldNs)) {
+            lock.unlock();
+            ready_.notify_one();
+            return;
+        }
+        try {
+            std::thread([this] { Work(); }).detach();
+        } catch (const std::system_error&) {
+            queue_.pop_back();
+            lock.unlock();
+            ::close(fd);  // no thread to be had: closed here rather than left open
+        }
+    }
+
+private:
+    void Work()
+    {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            ++idle_;
+            ready_.wait(lock, [this] { return !queue_.empty(); });
+            --idle_;
+            const auto [fd, path] = std::move(queue_.front());
+            queue_.pop_front();
+            ++busy_;
+            lastTaken_ = SteadyNs();
+            lock.unlock();
+            CMappedFile::CallBefore(path, CMappedFile::FileCall::Close);
+            ::close(fd);
+            lock.lock();
+            --busy_;
+        }
+    }
+    static constexpr std::int64_t kHeldNs = 100'000'000;
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<std::pair<int, std::string>> queue_;
+    int idle_ = 0;
+    int busy_ = 0;
+    std::int64_t lastTaken_ = 0;
+};
+
+void CloseOffThread(int fd, const std::string& path)
+{
+    static CloserThreads& closers = *new CloserThreads;
+    closers.Close(fd, path);
+}
 
 }  // namespace
 
@@ -159,6 +229,21 @@ struct CMappedFile::FileAsk::Pending {
     }
     void End() { count.fetch_sub(1); }
     bool UnderWay() const { return count.load() > 0; }
+    // The mapping that judges the answers, null once it is gone; and the answers judged, counted, and when
+    // the last came back (steady nanoseconds). Under `mutex`, which no thread holds across a call into the
+    // file system.
+    std::mutex mutex;
+    std::condition_variable answered;
+    const CMappedFile* owner = nullptr;
+    std::uint64_t judged = 0;
+    std::uint64_t judgedSeq = 0;  // the latest ask judged, by the order they were made in
+    std::atomic<std::uint64_t> made{0};
+    std::atomic<std::int64_t> answeredAt{0};
+    void SetOwner(const CMappedFile* mapping)
+    {
+        const std::lock_guard lock(mutex);
+        owner = mapping;
+    }
     // How long the asks have been under way; 0 for none.
     std::int64_t OutNs() const
     {
@@ -167,22 +252,36 @@ struct CMappedFile::FileAsk::Pending {
     }
 };
 
-void CMappedFile::SetBeforeStat(std::function<void(const std::string&)> hook)
+void CMappedFile::SetBeforeCall(std::function<void(const std::string&, FileCall)> hook)
 {
-    auto next = hook ? std::make_shared<const std::function<void(const std::string&)>>(std::move(hook)) : nullptr;
-    const std::lock_guard lock(g_beforeStatMutex);
-    g_beforeStat = std::move(next);
+    auto next = hook ? std::make_shared<const std::function<void(const std::string&, FileCall)>>(std::move(hook)) : nullptr;
+    BeforeCall& seam = TheBeforeCall();
+    const std::lock_guard lock(seam.mutex);
+    seam.hook = std::move(next);
 }
 
-void CMappedFile::CallBeforeStat(const std::string& path)
+void CMappedFile::SetBeforeStat(std::function<void(const std::string&)> hook)
 {
-    std::shared_ptr<const std::function<void(const std::string&)>> hook;
+    if (!hook) {
+        SetBeforeCall({});
+        return;
+    }
+    SetBeforeCall([hook = std::move(hook)](const std::string& path, FileCall call) {
+        if (call == FileCall::Stat || call == FileCall::Watch)
+            hook(path);
+    });
+}
+
+void CMappedFile::CallBefore(const std::string& path, FileCall call)
+{
+    std::shared_ptr<const std::function<void(const std::string&, FileCall)>> hook;
     {
-        const std::lock_guard lock(g_beforeStatMutex);
-        hook = g_beforeStat;
+        BeforeCall& seam = TheBeforeCall();
+        const std::lock_guard lock(seam.mutex);
+        hook = seam.hook;
     }
     if (hook)
-        (*hook)(path);
+        (*hook)(path, call);
 }
 
 CMappedFile::~CMappedFile()
@@ -209,8 +308,11 @@ CMappedFile::CMappedFile(CMappedFile&& other) noexcept
       byOpenFile_(other.byOpenFile_.exchange(false)),
       fingerprint_(std::move(other.fingerprint_))
 {
+    nameFound_ = other.nameFound_.load();
     other.path_.clear();
     other.fingerprint_.clear();
+    if (pending_)
+        pending_->SetOwner(this);
 }
 
 CMappedFile& CMappedFile::operator=(CMappedFile&& other) noexcept
@@ -236,6 +338,9 @@ CMappedFile& CMappedFile::operator=(CMappedFile&& other) noexcept
         byOpenFile_ = other.byOpenFile_.exchange(false);
         fingerprint_ = std::move(other.fingerprint_);
         other.fingerprint_.clear();
+        nameFound_ = other.nameFound_.load();
+        if (pending_)
+            pending_->SetOwner(this);
     }
     return *this;
 }
@@ -254,6 +359,9 @@ void CMappedFile::Reset()
     ++generation_;
     unsettled_ = false;
     unsettledState_ = {};
+    nameFound_ = true;
+    if (pending_)
+        pending_->SetOwner(nullptr);
     pending_.reset();
     byOpenFile_ = false;
     fingerprint_.clear();
@@ -291,6 +399,7 @@ CMappedFile::Result CMappedFile::Map(const std::string& path, int fd)
     changed_ = ChangedNs(st);
     guard_ = mapping_guard::Register(data_, size_);
     pending_ = std::make_shared<FileAsk::Pending>();
+    pending_->SetOwner(this);
     // The fingerprint belongs to the times known: one written meanwhile is taken again with its new times.
     for (int tries = 0; tries < 3; ++tries) {
         TakeFingerprint();
@@ -350,7 +459,7 @@ bool CMappedFile::Lost() const
 
 bool CMappedFile::StatMapped(std::int64_t& modified, std::int64_t& changed) const
 {
-    CallBeforeStat(path_);
+    CallBefore(path_, FileCall::Stat);
     struct stat st {};
     if ((byOpenFile_.load() ? ::fstat(fd_, &st) : ::stat(path_.c_str(), &st)) != 0 || st.st_dev != device_ || st.st_ino != inode_ || st.st_size < 0 ||
         static_cast<std::uint64_t>(st.st_size) != size_)
@@ -372,37 +481,112 @@ bool CMappedFile::CheckLost() const
     return data_ != nullptr && (Check() != Judged::Intact || NotAnswering());
 }
 
+bool CMappedFile::Fresh() const
+{
+    const std::int64_t at = pending_ ? pending_->answeredAt.load() : 0;
+    return at != 0 && SteadyNs() - at < kFreshNs;
+}
+
+bool CMappedFile::AskAndWait(int ms, bool own) const
+{
+    if (!pending_)
+        return false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    std::uint64_t before = 0;
+    {
+        const std::lock_guard lock(pending_->mutex);
+        before = pending_->judged;
+    }
+    std::uint64_t mine = 0;
+    for (;;) {
+        if (mine == 0) {
+            bool made = false;
+            FileAsk ask = MakeAsk(true, made);
+            if (made) {
+                mine = ask.seq_;
+                try {
+                    std::thread([ask = std::move(ask)] { ask.RunAndJudge(); }).detach();
+                } catch (const std::system_error&) {
+                    return false;  // no thread to be had now: asked another time
+                }
+            }
+        }
+        std::unique_lock lock(pending_->mutex);
+        const auto answered = [&] { return own ? mine != 0 && pending_->judgedSeq >= mine : pending_->judged != before; };
+        // Another's ask out: looked at again now and then, to make one's own once it is back.
+        if (pending_->answered.wait_until(lock, std::min(until, std::chrono::steady_clock::now() + std::chrono::milliseconds(5)),
+                                          answered))
+            return true;
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+    }
+}
+
 CMappedFile::Judged CMappedFile::Check() const
 {
     if (data_ == nullptr)
         return Judged::Intact;
     if (Lost())
         return Judged::Lost;
-    bool made = false;
-    FileAnswer answer;
-    {
-        const FileAsk ask = MakeAsk(true, made);
-        if (!made)
-            return unsettled_.load() ? Judged::Unsettled : Judged::Intact;
-        answer = ask.Run();
+    // Asked, not back: nothing of it may be shown until it is.
+    if (!Fresh() && (NotAnswering() || !AskAndWait(kQuickMs, false)))
+        return Judged::Unsettled;
+    if (Lost())
+        return Judged::Lost;
+    return unsettled_.load() ? Judged::Unsettled : Judged::Intact;
+}
+
+CMappedFile::Known CMappedFile::Judgement() const
+{
+    // An answer from before the call may come from before the file system stopped: asked anew.
+    if (data_ != nullptr && !Lost() && !AskAndWait(kAnswerMs, true))
+        return Known::NotAnswering;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kChangingMs + 2 * kSettleMs);
+    for (;;) {
+        if (data_ == nullptr)
+            return Known::Whole;
+        const Judged judged = Check();
+        if (judged == Judged::Lost)
+            return Known::Lost;
+        if (NotAnswering())
+            return Known::NotAnswering;
+        if (judged == Judged::Intact)
+            return Known::Whole;
+        // Still changing past its time though asked (the asks themselves judge that): judged as it stands.
+        if (std::chrono::steady_clock::now() >= until) {
+            if (!unsettled_.load())
+                return Known::NotAnswering;
+            mapping_guard::MarkLost(guard_);
+            return Known::Lost;
+        }
+        if (Fresh())
+            std::this_thread::sleep_for(std::chrono::milliseconds(kSettleMs / 4));
     }
-    return Judge(answer);
 }
 
 CMappedFile::Judged CMappedFile::Settle() const
 {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kChangingMs + 2 * kSettleMs);
-    for (;;) {
-        const Judged judged = Check();
-        if (judged != Judged::Unsettled)
-            return judged;
-        // Not judged in time (its asks do not come back): judged as it stands, changed.
-        if (std::chrono::steady_clock::now() >= until) {
-            mapping_guard::MarkLost(guard_);
-            return Judged::Lost;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(kSettleMs / 4));
+    switch (Judgement()) {
+    case Known::Whole: return Judged::Intact;
+    case Known::Lost: return Judged::Lost;
+    case Known::NotAnswering: break;
+    case Known::Changing: break;
     }
+    // What it read came back from it: whole as it was last known; a change found before is judged as it
+    // stands.
+    if (!unsettled_.load())
+        return Judged::Intact;
+    mapping_guard::MarkLost(guard_);
+    return Judged::Lost;
+}
+
+bool CMappedFile::NameLeadsToFile() const
+{
+    if (data_ == nullptr)
+        return false;
+    if (!Fresh() && (NotAnswering() || !AskAndWait(kAnswerMs, false)))
+        return false;
+    return nameFound_.load();
 }
 
 bool CMappedFile::AskUnderWay() const
@@ -457,7 +641,7 @@ CMappedFile::FileAsk::~FileAsk()
 {
     Done();
     if (fd_ >= 0)
-        ::close(fd_);
+        CloseOffThread(fd_, path_);
 }
 
 void CMappedFile::FileAsk::Done() const
@@ -471,6 +655,7 @@ CMappedFile::FileAsk::FileAsk(FileAsk&& other) noexcept
     : path_(std::move(other.path_)),
       pending_(std::move(other.pending_)),
       counted_(std::exchange(other.counted_, false)),
+      seq_(other.seq_),
       fd_(std::exchange(other.fd_, -1)),
       byOpenFile_(other.byOpenFile_),
       device_(other.device_),
@@ -488,10 +673,11 @@ CMappedFile::FileAsk& CMappedFile::FileAsk::operator=(FileAsk&& other) noexcept
     if (this != &other) {
         Done();
         if (fd_ >= 0)
-            ::close(fd_);
+            CloseOffThread(fd_, path_);
         path_ = std::move(other.path_);
         pending_ = std::move(other.pending_);
         counted_ = std::exchange(other.counted_, false);
+        seq_ = other.seq_;
         fd_ = std::exchange(other.fd_, -1);
         byOpenFile_ = other.byOpenFile_;
         device_ = other.device_;
@@ -505,16 +691,15 @@ CMappedFile::FileAsk& CMappedFile::FileAsk::operator=(FileAsk&& other) noexcept
     return *this;
 }
 
-CMappedFile::FileAnswer CMappedFile::FileAsk::Run() const
+CMappedFile::FileAnswer CMappedFile::FileAsk::Ask() const
 {
     FileAnswer answer;
     answer.Generation = generation_;
     if (fd_ < 0) {
         answer.SameFile = answer.SameBytes = true;
-        Done();
         return answer;
     }
-    CallBeforeStat(path_);
+    CallBefore(path_, FileCall::Stat);
     struct stat st {};
     if ((byOpenFile_ ? ::fstat(fd_, &st) : ::stat(path_.c_str(), &st)) == 0)
         answer.State = {true, static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
@@ -522,13 +707,41 @@ CMappedFile::FileAnswer CMappedFile::FileAsk::Run() const
     const FileState& now = answer.State;
     answer.SameFile = now.Found && now.Device == device_ && now.Inode == inode_ && now.Size >= 0 &&
                       static_cast<std::uint64_t>(now.Size) == size_;
+    const bool sameTimes = now.Modified == modified_ && now.Changed == changed_;
+    if (answer.SameFile && !sameTimes)
+        CallBefore(path_, FileCall::Read);
     answer.SameBytes = answer.SameFile &&
-                       ((now.Modified == modified_ && now.Changed == changed_) ||
-                        std::all_of(ranges_.begin(), ranges_.end(), [this](const auto& range) {
+                       (sameTimes || std::all_of(ranges_.begin(), ranges_.end(), [this](const auto& range) {
                             return range[2] != kUnreadableHash && HashRange(fd_, range[0], range[1]) == range[2];
                         }));
+    CallBefore(path_, FileCall::Close);
+    ::close(std::exchange(fd_, -1));
+    return answer;
+}
+
+CMappedFile::FileAnswer CMappedFile::FileAsk::Run() const
+{
+    FileAnswer answer = Ask();
     Done();
     return answer;
+}
+
+CMappedFile::Judged CMappedFile::FileAsk::RunAndJudge() const
+{
+    const FileAnswer answer = Ask();
+    Judged judged = Judged::Intact;
+    if (pending_) {
+        {
+            const std::lock_guard lock(pending_->mutex);
+            if (pending_->owner)
+                judged = pending_->owner->Judge(answer);
+            ++pending_->judged;
+            pending_->judgedSeq = std::max(pending_->judgedSeq, seq_);
+        }
+        pending_->answered.notify_all();
+    }
+    Done();
+    return judged;
 }
 
 CMappedFile::FileAsk CMappedFile::PrepareAsk() const
@@ -550,6 +763,7 @@ CMappedFile::FileAsk CMappedFile::MakeAsk(bool alone, bool& made) const
         return ask;
     ask.pending_ = pending_;
     ask.counted_ = true;
+    ask.seq_ = ++pending_->made;
     ask.fd_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
     if (ask.fd_ < 0)
         return ask;  // no descriptor to spare: asked another time
@@ -572,11 +786,13 @@ CMappedFile::Judged CMappedFile::Judge(const FileAnswer& answer) const
 {
     if (data_ == nullptr)
         return Judged::Intact;
-    if (Lost())
-        return Judged::Lost;
     const std::lock_guard lock(fingerprintMutex_);
     if (answer.Generation != generation_.load())
-        return unsettled_.load() ? Judged::Unsettled : Judged::Intact;  // asked again anyway
+        return Lost() ? Judged::Lost : unsettled_.load() ? Judged::Unsettled : Judged::Intact;  // asked again anyway
+    nameFound_ = answer.State.Found;
+    pending_->answeredAt = SteadyNs();
+    if (Lost())
+        return Judged::Lost;
     if (answer.SameFile && answer.SameBytes) {
         modified_ = answer.State.Modified;
         changed_ = answer.State.Changed;
@@ -606,27 +822,21 @@ bool CMappedFile::Unmap()
 {
     if (data_ == nullptr && fd_ < 0)
         return true;
+    // An ask still out judges nothing of this mapping any more.
+    if (pending_)
+        pending_->SetOwner(nullptr);
     if (data_ != nullptr) {
         mapping_guard::Unregister(guard_);
         guard_ = -1;
-        if (::munmap(const_cast<std::uint8_t*>(data_), size_) != 0)
+        if (::munmap(const_cast<std::uint8_t*>(data_), size_) != 0) {
+            if (pending_)
+                pending_->SetOwner(this);
             return false;
+        }
         data_ = nullptr;
     }
-    if (fd_ >= 0) {
-        // A file system that does not answer holds a close too (FUSE asks its daemon): that waits on a
-        // thread of its own rather than the caller's.
-        bool handedOver = false;
-        if (AskUnderWay()) {
-            try {
-                std::thread([fd = fd_] { ::close(fd); }).detach();
-                handedOver = true;
-            } catch (const std::system_error&) {
-            }
-        }
-        if (!handedOver)
-            ::close(fd_);
-    }
+    if (fd_ >= 0)
+        CloseOffThread(fd_, path_);
     Reset();
     return true;
 }

@@ -23,6 +23,13 @@ public:
         OpenFailed,    // missing, unreadable, not a regular file, or empty
         MapFailed,     // no address space for the mapping
     };
+    enum class Judged {
+        Intact,
+        Unsettled,  // changed, and not the same on two asks yet: asked again before it is judged
+        Lost,       // marked lost
+    };
+    // What is known of the file without asking it.
+    enum class Known { Whole, Changing, NotAnswering, Lost };
 
     CMappedFile() = default;
     ~CMappedFile();
@@ -50,13 +57,12 @@ public:
     bool Lost() const;
     // Whether nothing read from the file may be shown now: part of it was lost, it is no longer the one
     // mapped (its name leads to another file or none, its size changed, or its modification time changed
-    // and its bytes with it), it is being changed, or its file system does not answer. The bytes past a
-    // shortened file's end on its last page read as zeros without a fault, and a file written over in
-    // place shows its new bytes under the old header, so nothing read from it may be used once this says
-    // so. Asks the file (Check) unless an ask of it is under way; a change found is judged as every other
-    // ask's is, so it marks the mapping lost only once the file has settled. A new time alone (a touch, a
-    // backup tool restoring times, the same bytes copied over it) is no loss when the fingerprint taken at
-    // the mapping still matches; the new time is the one known from then on.
+    // and its bytes with it), it is being changed, it was asked and has not answered yet, or its file system
+    // does not answer. The bytes past a shortened file's end on its last page read as zeros without a fault,
+    // and a file written over in place shows its new bytes under the old header, so nothing read from it
+    // may be used once this says so. Never calls into the file system on the calling thread (Check).
+    // A new time alone (a touch, a backup tool restoring times, the same bytes copied over it) is no loss
+    // when the fingerprint taken at the mapping still matches; the new time is the one known from then on.
     bool CheckLost() const;
     // After the program itself wrote into the file in place (the header save, also another document's on
     // the same file): its new modification time and bytes are taken as the mapping's, so that the write is
@@ -90,18 +96,26 @@ public:
         FileAsk& operator=(FileAsk&& other) noexcept;
         FileAsk(const FileAsk&) = delete;
         FileAsk& operator=(const FileAsk&) = delete;
+        // The ask's descriptor is closed before it counts as answered: a close may wait on the file
+        // system as well.
         FileAnswer Run() const;
+        // Runs the ask and has the mapping judge the answer, when the mapping still exists; Intact when it
+        // does not. The ask stays under way until the answer is judged.
+        Judged RunAndJudge() const;
         const std::string& Path() const { return path_; }
 
     private:
         friend class CMappedFile;
         struct Pending;
+        // The ask's calls into the file system; its descriptor closed.
+        FileAnswer Ask() const;
         // The ask is no longer under way.
         void Done() const;
         std::string path_;
         std::shared_ptr<Pending> pending_;  // shared with the mapping, which the ask may outlive
         mutable bool counted_ = false;
-        int fd_ = -1;
+        std::uint64_t seq_ = 0;  // the order it was made in
+        mutable int fd_ = -1;
         bool byOpenFile_ = false;
         std::uint64_t device_ = 0;
         std::uint64_t inode_ = 0;
@@ -121,11 +135,6 @@ public:
     static constexpr int kChangingMs = 2000;
     // An ask not back after this long: the file system does not answer.
     static constexpr int kAnswerMs = 1000;
-    enum class Judged {
-        Intact,
-        Unsettled,  // changed, and not the same on two asks yet: asked again before it is judged
-        Lost,       // marked lost
-    };
     // Takes an ask's answer, on any thread: a file the same, or only its times new over the same bytes,
     // is intact; a change is judged lost once asks at least kSettleMs apart find the file in the same
     // state (a copy over it first cuts it to nothing, then writes it again), or kChangingMs after it was
@@ -133,12 +142,25 @@ public:
     // which CheckLost answers as lost without marking it. An answer to an ask made before the program's
     // own write is asked again.
     Judged Judge(const FileAnswer& answer) const;
-    // Asks the file here and judges the answer, unless an ask of it is under way (on any thread), whose
-    // answer will judge it: what is known then.
+    // What is known of the file, asking it only on a thread of its own: the last answer when it came back
+    // less than kFreshMs ago; otherwise an ask is started on a thread (unless one is under way) and waited
+    // for at most kQuickMs. An ask not back by then is answered Unsettled (nothing of it may be shown yet);
+    // its own thread judges it when it comes back.
     Judged Check() const;
     // For a job before it hands on what it read: Check, and while the file is unsettled, asked again until
-    // it is judged (at most about kChangingMs). Lost is marked.
+    // it is judged (at most about kChangingMs). Lost is marked. A file whose file system does not answer is
+    // taken as it was last known.
     Judged Settle() const;
+    // For a close: asks the file anew and waits (at most about kChangingMs, asking only on threads) until
+    // it is judged: Whole, Lost (marked) or NotAnswering once an ask has been out kAnswerMs.
+    Known Judgement() const;
+    // Whether the file's name led to a file at the last answer, asked anew on a thread and waited for (at
+    // most kAnswerMs) when that answer is not fresh; false when no answer comes.
+    bool NameLeadsToFile() const;
+    // An answer this recent is taken as the file's state without asking again.
+    static constexpr int kFreshMs = 100;
+    // How long Check waits for the ask it started.
+    static constexpr int kQuickMs = 50;
     // Whether an ask found the file changed and no later one has judged it yet.
     bool Unsettled() const { return unsettled_.load(); }
     // Whether an ask of the file has not come back yet, and whether one has been out kAnswerMs or more.
@@ -148,13 +170,21 @@ public:
     // whether none is under way then.
     bool WaitAnswered() const;
     // What is known of the file without asking it.
-    enum class Known { Whole, Changing, NotAnswering, Lost };
     Known State() const;
-    // Tests: `hook` is called with the path before an ask of the file stats it, on whichever thread asks
-    // (and by whatever else looks the path up for the same file, as a watch does); empty for none. Safe to
-    // set while asks run.
+    // The calls into the file system that an ask of the file (or the watch of it) makes, any of which a
+    // file system that stops answering may hold.
+    enum class FileCall {
+        Stat,   // the ask's stat of the name (or of the open file)
+        Read,   // the fingerprint's reads, where the times differ
+        Close,  // the close of a descriptor of the file: the ask's own, or the mapping's
+        Watch,  // the watch's lookup of the name as it is set
+    };
+    // Tests: `hook` is called with the path and the call before each such call, on whichever thread makes
+    // it; empty for none. Safe to set while asks run.
+    static void SetBeforeCall(std::function<void(const std::string& path, FileCall call)> hook);
+    static void CallBefore(const std::string& path, FileCall call);
+    // The same for the lookups of the name only (Stat and Watch).
     static void SetBeforeStat(std::function<void(const std::string& path)> hook);
-    static void CallBeforeStat(const std::string& path);
     // The program's own file (a joined recording in its folder) is judged by the open file rather than by
     // its name: a temporary-folder cleaner may remove the name while the mapping stays whole.
     void JudgeByOpenFile() { byOpenFile_.store(true); }
@@ -207,6 +237,11 @@ private:
     void TakeFingerprint();
     // An ask of the file as PrepareAsk makes it; with `alone`, none when another is under way.
     FileAsk MakeAsk(bool alone, bool& made) const;
+    // Starts an ask on a thread of its own unless one is under way (then once it is back), and waits at
+    // most `ms` for an answer judged after the call began, with `own` one of the ask it made; whether one was.
+    bool AskAndWait(int ms, bool own) const;
+    // Whether the last answer came back less than kFreshMs ago.
+    bool Fresh() const;
 
     int fd_ = -1;
     int guard_ = -1;  // the mapping's ticket with the guard
@@ -222,6 +257,8 @@ private:
     // Counts the fingerprints taken and the times made known: an ask made before one is out of date.
     mutable std::atomic<std::uint64_t> generation_{0};
     mutable std::atomic<bool> unsettled_{false};
+    // Whether the name led to a file at the last answer.
+    mutable std::atomic<bool> nameFound_{true};
     // While unsettled (under fingerprintMutex_): what the last ask found and since when, and when the
     // change was first found.
     mutable FileState unsettledState_;

@@ -373,6 +373,8 @@ void CQuonDoc::OnCloseDocument()
     const bool saves = !lostReported_ && !viewSettingsSavedBeforeClose_ && SavesViewSettingsOnClose();
     bool lost = false;
     const char* heldBack = saves ? ViewSettingsHeldBack(lost) : nullptr;
+    // A recording found lost only now is written for as a lost one is: not where its name leads to no file.
+    const bool writes = saves && (!lost || (!lostReported_ && slots_[0].Mapping.NameLeadsToFile()));
     // The joined file goes, unless its name leads to another file now: a cleaner may have removed it, and a
     // later join may have taken the free name.
     const bool joinedFileOurs = Synthesized && !JoinedFilePath.empty() &&
@@ -380,7 +382,7 @@ void CQuonDoc::OnCloseDocument()
     UnmappingWaveFile(0);
     headerFingerprint_ = {};
     unhashedHeader_ = {};
-    if (saves && !lost) {
+    if (writes) {
         GatheredMessages failures;
         if (heldBack)
             failures.Show(WriteFailureText(LoadString(kFailedToSave), SettingsFileName, heldBack), MsgIcon::Warning,
@@ -415,15 +417,14 @@ const char* CQuonDoc::ViewSettingsHeldBack(bool& lost) const
     lost = lostReported_.load();
     if (lost || !IsMapped(0))
         return nullptr;
-    const CMappedFile& mapping = slots_[0].Mapping;
-    // The settings file lies beside the recording, on the same file system: nothing is written where the
-    // last ask has not come back. A recording being changed may not be the one they were placed on.
-    if (!mapping.WaitAnswered())
-        return kFileSystemNotAnsweringText;
-    switch (mapping.Check()) {
-    case CMappedFile::Judged::Intact: return nullptr;
-    case CMappedFile::Judged::Unsettled: return mapping.NotAnswering() ? kFileSystemNotAnsweringText : kFileBeingChangedText;
-    case CMappedFile::Judged::Lost: break;
+    // The settings file lies beside the recording, on the same file system: nothing is written where an
+    // ask of it has not come back. A file being changed is waited for until it is judged (asked on threads
+    // only), and written for as an intact or a lost recording is.
+    switch (slots_[0].Mapping.Judgement()) {
+    case CMappedFile::Known::Whole: return nullptr;
+    case CMappedFile::Known::NotAnswering: return kFileSystemNotAnsweringText;
+    case CMappedFile::Known::Changing: return kFileBeingChangedText;
+    case CMappedFile::Known::Lost: break;
     }
     lost = true;
     return nullptr;
@@ -443,12 +444,15 @@ bool CQuonDoc::SaveViewSettingsBeforeClose(IMessageSink& messages)
                       MsgButtons::Ok);
         return false;
     }
-    return lost || WriteViewSettings(SettingsFileName, messages);
+    // None for a file that is gone.
+    if (lost && !slots_[0].Mapping.NameLeadsToFile())
+        return true;
+    return WriteViewSettings(SettingsFileName, messages);
 }
 
 std::string CQuonDoc::ViewSettingsNotWrittenMessage(const std::vector<std::string>& failures)
 {
-    std::string text = kViewSettingsNotWrittenText;
+    std::string text = failures.size() == 1 ? kViewSettingNotWrittenText : kViewSettingsNotWrittenText;
     for (const std::string& failure : failures)
         text += "\n\n" + failure;
     return text;
@@ -533,9 +537,9 @@ bool CQuonDoc::KeepLostViewSettings()
     // joined recording.
     if (!host_.AutoSaveSetting() || Synthesized || SettingsFileName.empty())
         return true;
-    // No view settings for a file that is gone, nor where its file system does not answer.
-    struct stat st {};
-    if (!slots_[0].Mapping.WaitAnswered() || ::stat(pathName_.c_str(), &st) != 0)
+    // No view settings for a file that is gone, nor where its file system does not answer (asked on a
+    // thread, never here).
+    if (!slots_[0].Mapping.NameLeadsToFile())
         return false;
     // The message that tells of the loss says when they could not be kept; no second one.
     NullMessageSink quiet;
@@ -713,8 +717,9 @@ bool CQuonDoc::RecordingLost(int slot) const
         return false;
     const bool wasUnsettled = s->Mapping.Unsettled();
     const bool lost = s->Mapping.CheckLost();
-    // Found here first: the watch asks it again soon rather than at its next round.
-    if (!wasUnsettled && s->Mapping.Unsettled() && !s->Mapping.Lost())
+    // Found changing here first, or asked and not back yet: the watch asks it again soon rather than at its
+    // next round, and its windows draw again once it is known whole.
+    if (lost && !s->Mapping.Lost() && !s->Mapping.NotAnswering() && !(wasUnsettled && s->Mapping.Unsettled()))
         host_.RecordingChanging(*this);
     return lost;
 }

@@ -56,6 +56,10 @@ inline constexpr char kFileSystemNotAnsweringText[] = "The file system does not 
 inline constexpr char kViewSettingsNotWrittenText[] =
     "These view settings were not written: the comments, cursors and look placed in their recordings' windows "
     "since they were opened are lost.";
+// The same for one recording's.
+inline constexpr char kViewSettingNotWrittenText[] =
+    "These view settings were not written: the comments, cursors and look placed in its recording's windows "
+    "since it was opened are lost.";
 
 class CQuonDoc;
 class CReplaceFile;
@@ -251,10 +255,11 @@ public:
     // document/mapping_guard.h), and one written over in place shows another recording's samples under
     // this header, so nothing read from it may be shown, printed or written as its values: a job asks at
     // its end and discards what it made, a window asks before it shows what it read. RecordingLost also
-    // asks the file (one system call) whether it is still the one opened, of its size and modification
-    // time, the program's own header save aside, and whether a new time alone came with other bytes
-    // (CMappedFile::CheckLost), unless an ask of it is under way; it is also true while the file is being
-    // changed (judged once it settles) or its file system does not answer, which mark nothing.
+    // has the file asked, on a thread and never here, whether it is still the one opened, of its size and
+    // modification time, the program's own header save aside, and whether a new time alone came with other
+    // bytes (CMappedFile::CheckLost), unless the last answer is fresh; it is also true while that ask is
+    // not back, while the file is being changed (judged once it settles) or its file system does not
+    // answer, which mark nothing.
     // RecordingLostFlag only reads the flag that a read or an earlier ask set, cheap enough for every block.
     bool RecordingLost(int slot = 0) const;
     // For a job before it hands on what it read: whether the file changed, judged as the watch judges it
@@ -271,7 +276,8 @@ public:
     // close of an intact recording writes them (quietly), so that the comments, cursors and look placed
     // since the open come back at its next open. They hold nothing read from the samples, and an open
     // takes them only for a recording of the same length, trigger time, name and size. Nothing is written
-    // for a recording whose name leads to no file any more. False when they were to be kept and are not.
+    // for a recording whose name leads to no file any more, or whose file system does not answer (asked
+    // on a thread). False when they were to be kept and are not.
     bool KeepLostViewSettings();
     // Whether the view settings, as a close would write them now, differ from those the recording's first
     // window opened with: the user placed comments or changed cursors or the look since. True when that
@@ -465,8 +471,9 @@ private:
     bool WriteViewSettings(const std::string& path, IMessageSink& messages);
     // Whether a close writes the view settings (not for a lost recording, which is judged apart).
     bool SavesViewSettingsOnClose() const;
-    // Why slot 0's view settings may not be written now (its file system does not answer, its file is
-    // being changed); null when they may, or when the recording is lost, which `lost` then says.
+    // Why slot 0's view settings may not be written now (its file system does not answer); null when they
+    // may, or when the recording is lost, which `lost` then says. A file being changed is waited for until
+    // it is judged (about two seconds at most), asked on threads only.
     const char* ViewSettingsHeldBack(bool& lost) const;
     // Slot 0's header loaded again from its file as it is now, quietly; null when it does not load.
     std::unique_ptr<CWaveHeadInfo> LoadFileHeader() const;

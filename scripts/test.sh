@@ -96,15 +96,17 @@ QUON_QT_ONE_PROCESS=1 GTEST_SHUFFLE=1 GTEST_RANDOM_SEED=1 ASAN_OPTIONS=detect_le
 # The worker-thread tests, the measurement engines, the shared envelope, the text conversion's row
 # threads and block hand-over, the picture's column reduction, the XY plot's workers, the joins of
 # several buffers, the write into an existing file in place beside the writer's own thread with the
-# putting back of one cut short, the asks of a recording's file off the window thread, and a card's
-# mount set for the header journals while other threads judge them, once more under ThreadSanitizer;
-# only the plain C++ test programs that hold these are built, without Qt, their own sources unoptimised.
+# putting back of one cut short, the asks of a recording's file off the window thread, the watch of the
+# open recordings with its threads and the answers they hand back, and a card's mount set for the header
+# journals while other threads judge them, once more under ThreadSanitizer; only the test programs that
+# hold these are built, their own sources unoptimised (Qt itself is not instrumented: what passes between
+# the threads goes through the program's own locks and descriptors).
 stage tsan-build
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUON_SANITIZE=thread \
-      -DQUON_BUILD_GUI=OFF -DQUON_BUILD_BENCH=OFF -DQUON_UNITY_LIBS=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+      -DQUON_BUILD_GUI=ON -DQUON_BUILD_BENCH=OFF -DQUON_UNITY_LIBS=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
       -DQUON_TEST_OPTIONS=-O0 >/dev/null
 cmake --build build-tsan -j "$jobs" --target test_common test_tools_core test_document test_formats \
-      test_views_wave_core test_views_xy_core
+      test_views_wave_core test_views_xy_core test_app
 stage tsan-test
 # One list of the threaded tests, as GoogleTest's filter (the programs that run all their tests in one
 # process run only these) and as ctest's pattern.
@@ -115,9 +117,11 @@ tsan_tests+=':ComposeTest.AJoinOfManyBuffers*:ComposeTest.FullDisk*'
 tsan_tests+=':InPlaceWriteTest.*:InPlaceWriteSyncTest.*:CutShortWriteTest.*'
 tsan_tests+=':ReplaceFileTest.AFileWrittenInPlaceKeepsItsOldContentWhenTheDiskFills'
 tsan_tests+=':JoinFolderTest.TheNextStartPutsBackAFileAKilledProgramWroteInPlace'
-tsan_tests+=':FileAsks.*:HeaderJournalOnACard.AMountSet*'
+tsan_tests+=':FileAsks.*:HeaderJournalOnACard.AMountSet*:RecordingWatchTest.*'
 tsan_pattern="^($(sed 's/\./\\./g; s/\*/.*/g; s/:/|/g' <<<"$tsan_tests"))\$"
-QUON_ONE_PROCESS_FILTER="$tsan_tests" TSAN_OPTIONS=halt_on_error=1 \
+# Qt's own races are not the program's (scripts/tsan-qt.supp); a test that starts a process forks first.
+QUON_ONE_PROCESS_FILTER="$tsan_tests" \
+      TSAN_OPTIONS="halt_on_error=1 die_after_fork=0 suppressions=$PWD/scripts/tsan-qt.supp" \
       ctest --test-dir build-tsan --output-on-failure -j "$jobs" --timeout 300 -R "$tsan_pattern"
 
 # Every file reader's libFuzzer target replays its stored inputs (the seeds and every earlier finding) and

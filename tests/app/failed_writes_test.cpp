@@ -121,7 +121,7 @@ TEST_F(FailedWritesTest, ClosingAWindowWhoseSettingsCannotBeWrittenSaysSo)
             ASSERT_TRUE(QTest::qWaitFor([&window] { return window.isNull(); }));
         }
         // After what the file is and what its loss costs the user.
-        EXPECT_EQ(messages.texts, std::vector<std::string>{std::string(kViewSettingsNotWrittenText) + "\n\n" +
+        EXPECT_EQ(messages.texts, std::vector<std::string>{std::string(kViewSettingNotWrittenText) + "\n\n" +
                                                            failedToSave + settings + fullDiskReason});
         EXPECT_EQ(std::filesystem::exists(settings), existing);
         if (existing) {

@@ -491,7 +491,7 @@ TEST_F(CutValuesTest, HeaderWriteFailureIsToldOnceWithItsReasonAndNothingAfterQu
         if (line.find("Failed") != std::string::npos)
             failed.push_back(line);
     ASSERT_EQ(failed.size(), 1u) << testing::PrintToString(m_log);
-    EXPECT_EQ(failed[0].rfind(std::string("message ") + kViewSettingsNotWrittenText + "\n\nFailed to open the file.\n\n" +
+    EXPECT_EQ(failed[0].rfind(std::string("message ") + kViewSettingNotWrittenText + "\n\nFailed to open the file.\n\n" +
                                   settings + "\n\n",
                               0),
               0u)

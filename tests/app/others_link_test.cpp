@@ -126,7 +126,7 @@ TEST_F(OthersLinkTest, AnotherUsersLinkUnderTheViewSettingsNameIsLeftAloneAndThe
         } else {
             EXPECT_TRUE(ContentOf(Path("notes.txt")) == kPrivateNotes) << "the private file was written";
             ASSERT_EQ(messages.texts.size(), 1u);
-            EXPECT_EQ(messages.texts.front(), std::string(kViewSettingsNotWrittenText) + "\n\nFailed to open the file.\n\n" +
+            EXPECT_EQ(messages.texts.front(), std::string(kViewSettingNotWrittenText) + "\n\nFailed to open the file.\n\n" +
                                                   settings + "\n\nThe name is a symbolic link of another user's (uid 4242), "
                                                   "neither followed nor replaced: " + settings);
         }
@@ -154,7 +154,7 @@ TEST_F(OthersLinkTest, AnotherUsersLinkUnderTheViewSettingsNameIsToldInExitsMess
     EXPECT_EQ(messages.texts.front(), "Quit Quonview for 6121?");
     messages.texts.erase(messages.texts.begin());
     EXPECT_EQ(messages.texts,
-              std::vector<std::string>{std::string(kViewSettingsNotWrittenText) + "\n\nFailed to open the file.\n\n" +
+              std::vector<std::string>{std::string(kViewSettingNotWrittenText) + "\n\nFailed to open the file.\n\n" +
                                        settings + "\n\nThe name is a symbolic link of another user's (uid 4242), "
                                        "neither followed nor replaced: " + settings});
     EXPECT_TRUE(LinkStands("shared/A0001_MEM.HPS"));

@@ -22,13 +22,18 @@
 #include "views/common/window_note.h"
 #include "views/wave/wave_view.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,7 +44,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <optional>
+#include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -83,20 +92,24 @@ protected:
         AppTest::TearDown();
         // No ask is left on its thread.
         EXPECT_TRUE(QTest::qWaitFor([] { return CRecordingWatch::AsksRunning() == 0; }, 10000));
-        CMappedFile::SetBeforeStat({});
+        CMappedFile::SetBeforeCall({});
     }
-    // From now on every ask of `path` off the interface thread waits until ReleaseHeldAsks, as on a file
-    // system that has stopped answering; one on the interface thread is counted.
-    void HoldAsksOf(const std::string& path)
+    // From now on every lookup of `path` off the interface thread (or each of `calls` into its file system)
+    // waits until ReleaseHeldAsks, as on a file system that has stopped answering; every call on the
+    // interface thread is counted.
+    void HoldAsksOf(const std::string& path,
+                    std::vector<CMappedFile::FileCall> calls = {CMappedFile::FileCall::Stat, CMappedFile::FileCall::Watch})
     {
         const std::lock_guard lock(hold.mutex);
         hold.path = path;
+        hold.calls = std::move(calls);
         hold.holding = true;
     }
     // Before any file is asked.
     void SetHoldHook()
     {
-        CMappedFile::SetBeforeStat([this, windows = std::this_thread::get_id()](const std::string& asked) {
+        CMappedFile::SetBeforeCall([this, windows = std::this_thread::get_id()](const std::string& asked,
+                                                                                CMappedFile::FileCall call) {
             std::unique_lock lock(hold.mutex);
             if (!hold.holding || asked != hold.path)
                 return;
@@ -104,6 +117,8 @@ protected:
                 ++hold.onInterfaceThread;
                 return;
             }
+            if (std::find(hold.calls.begin(), hold.calls.end(), call) == hold.calls.end())
+                return;
             ++hold.held;
             hold.changed.wait(lock, [this] { return !hold.holding; });
         });
@@ -199,6 +214,7 @@ protected:
         std::mutex mutex;
         std::condition_variable changed;
         std::string path;
+        std::vector<CMappedFile::FileCall> calls;
         bool holding = false;
         int held = 0;
         int onInterfaceThread = 0;
@@ -608,9 +624,321 @@ TEST_F(RecordingWatchTest, AFileSystemThatStopsAnsweringHoldsNoToolWindowCloseOr
     }
 }
 
-// A recording whose file a logger is changing when its window closes or the program ends: its view
-// settings are not written (they may not belong to what the file will hold), and the one message says so.
-TEST_F(RecordingWatchTest, AClosingWhileTheFileIsBeingChangedSaysItsViewSettingsWereNotWritten)
+// The file system of one recording stops answering in each call an ask of its file makes: the lookup of
+// its name, the fingerprint's reads (its times were found new), the close of the ask's own descriptor (the
+// ask has its answer by then), and the setting of its watch again after it was moved away and back. At once
+// a redraw of its window (End), the tool windows that follow it, then Window > Close All or File > Exit:
+// none of them calls into its file system on the window thread, its window says that the file system does
+// not answer, the close writes no view settings for it and says so, the other recording's are written,
+// and Exit ends.
+TEST_F(RecordingWatchTest, AFileSystemHeldInAnyCallOfAnAskHoldsNoRedrawToolWindowCloseAllOrExit)
+{
+    using Call = CMappedFile::FileCall;
+    const struct Case {
+        const char* name;
+        Call call;
+    } cases[] = {
+        {"held in the lookup", Call::Stat},
+        {"held in the fingerprint's reads", Call::Read},
+        {"held in the close of the ask's descriptor", Call::Close},
+        {"held in the setting of its watch", Call::Watch},
+    };
+    AppTest::TearDown();
+    profile.WriteInt("Main", "ConfirmExit", 0);
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    const Bytes bytes = RecordingOfManyPages();
+    int n = 0;
+    for (const Case& c : cases)
+        for (const bool exits : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (exits ? ", then File > Exit" : ", then Window > Close All"));
+            const std::string stuck = Path("H" + std::to_string(++n) + ".MEM");
+            const std::string other = Path("K" + std::to_string(n) + ".MEM");
+            ASSERT_TRUE(WriteFile(stuck, bytes));
+            ASSERT_TRUE(WriteFile(other, bytes));
+            ASSERT_TRUE(DateBack(stuck));
+            CWaveView* otherView = nullptr;
+            CWaveView* stuckView = nullptr;
+            ASSERT_TRUE(OpenDrawn(other, otherView));
+            ASSERT_TRUE(OpenDrawn(stuck, stuckView));
+            QMdiSubWindow* stuckWindow = WindowOf(stuck);
+            ASSERT_NO_FATAL_FAILURE(OpenToolWindows());
+            ASSERT_TRUE(Activate(stuckWindow));
+            QTest::qWait(300);
+
+            HoldAsksOf(stuck, {c.call});
+            if (c.call == Call::Read) {
+                // A new time: the next ask compares the bytes.
+                ASSERT_EQ(::utimensat(AT_FDCWD, stuck.c_str(), nullptr, 0), 0);
+            } else if (c.call == Call::Watch) {
+                const std::string away = stuck + ".away";
+                ASSERT_EQ(std::rename(stuck.c_str(), away.c_str()), 0);
+                ASSERT_EQ(std::rename(away.c_str(), stuck.c_str()), 0);
+            }
+            ASSERT_TRUE(QTest::qWaitFor([this] { return Held() >= 1; }, 5000));
+            QTest::keyClick(stuckView, Qt::Key_End);
+            EXPECT_TRUE(QTest::qWaitFor(
+                [stuckWindow] { return WindowNote(stuckWindow).startsWith(QLatin1String(kFileSystemNotAnsweringText)); },
+                5000));
+            QTest::keyClick(stuckView, Qt::Key_Home);
+            QTest::qWait(100);
+            EXPECT_EQ(AskedOnInterfaceThread(), 0) << "the window thread called into the file system";
+
+            const std::size_t toldBefore = answers.texts.size();
+            ASSERT_TRUE(PickMenuBarItem(frame->menuBar(), exits ? QStringLiteral("&File/E&xit") : QStringLiteral("&Window/Close A&ll")));
+            if (exits) {
+                EXPECT_TRUE(QTest::qWaitFor([this] { return !frame->isVisible(); }, 10000)) << "Exit did not end";
+            } else {
+                EXPECT_TRUE(QTest::qWaitFor([this] { return frame->GetMdiArea()->subWindowList().isEmpty(); }, 10000));
+            }
+            EXPECT_TRUE(QTest::qWaitFor([&] { return answers.texts.size() > toldBefore && !MessageBoxAnswers::BoxOpen(); }, 10000));
+            EXPECT_EQ(ToldSince(toldBefore), std::vector<std::string>{NotWrittenMessage(stuck, kFileSystemNotAnsweringText)});
+            EXPECT_FALSE(std::filesystem::exists(CQuonDoc::MakeSettingsFileName(stuck)));
+            EXPECT_TRUE(std::filesystem::exists(CQuonDoc::MakeSettingsFileName(other)));
+            EXPECT_EQ(AskedOnInterfaceThread(), 0) << "the window thread called into the file system";
+
+            ReleaseHeldAsks();
+            EXPECT_TRUE(QTest::qWaitFor([] { return CRecordingWatch::AsksRunning() == 0; }, 10000));
+            {
+                const std::lock_guard lock(hold.mutex);
+                hold.held = 0;
+                hold.onInterfaceThread = 0;
+            }
+            if (exits) {
+                AppTest::TearDown();
+                ASSERT_NO_FATAL_FAILURE(StartProgram());
+            }
+        }
+}
+
+// An exFAT card image mounted through FUSE in a mount namespace of its own (a shell's, which holds it until
+// told to go), reached here through that shell's root; the pid of the FUSE daemon that serves it.
+class FuseCard {
+public:
+    explicit FuseCard(const std::string& folder)
+        : image_(folder + "/card.img"), mountPoint_(folder + "/card")
+    {
+        if (::geteuid() != 0) {
+            why_ = "mounting a card image needs root";
+            return;
+        }
+        for (const char* tool : {"mkfs.exfat", "mount.exfat-fuse", "losetup", "unshare"})
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty() &&
+                QStandardPaths::findExecutable(QString::fromLatin1(tool), {"/usr/sbin", "/sbin"}).isEmpty()) {
+                why_ = std::string(tool) + " (exfatprogs, exfat-fuse, util-linux) is not installed";
+                return;
+            }
+        if (!std::filesystem::exists("/dev/fuse")) {
+            why_ = "no /dev/fuse";
+            return;
+        }
+        std::filesystem::create_directories(mountPoint_);
+        const std::string script =
+            "truncate -s 32M \"$1\" && mkfs.exfat \"$1\" >/dev/null 2>&1 || { echo 'no card image'; exit 1; }\n"
+            "dev=$(losetup -f --show \"$1\") || { echo 'no loop device'; exit 77; }\n"
+            "mount.exfat-fuse -o umask=0 \"$dev\" \"$2\" >/dev/null 2>&1 || { losetup -d \"$dev\"; echo 'no FUSE mount'; exit 77; }\n"
+            "echo ready\n"
+            "read line\n"
+            "umount -l \"$2\"; losetup -d \"$dev\"\n";
+        shell_.start("unshare", {"--mount", "--propagation", "private", "sh", "-c", QString::fromStdString(script), "sh",
+                                 QString::fromStdString(image_), QString::fromStdString(mountPoint_)});
+        if (!shell_.waitForStarted(10000)) {
+            why_ = "unshare could not be started";
+            return;
+        }
+        std::string said;
+        while (said.find('\n') == std::string::npos && shell_.waitForReadyRead(20000))
+            said += shell_.readAll().toStdString();
+        if (said != "ready\n") {
+            shell_.waitForFinished(10000);
+            why_ = "no mount namespace with the card: " + said + " (" + std::to_string(shell_.exitCode()) + ")";
+            return;
+        }
+        root_ = "/proc/" + std::to_string(shell_.processId()) + "/root" + mountPoint_;
+        daemon_ = FindDaemon();
+        if (daemon_ <= 0)
+            why_ = "the FUSE daemon was not found";
+    }
+    ~FuseCard()
+    {
+        if (daemon_ > 0)
+            ::kill(daemon_, SIGCONT);
+        if (shell_.state() != QProcess::NotRunning) {
+            shell_.write("go\n");
+            if (!shell_.waitForFinished(20000))
+                shell_.kill();
+        }
+    }
+    const std::string& Why() const { return why_; }
+    bool Mounted() const { return why_.empty(); }
+    // The card's folder as this process reaches it.
+    const std::string& Folder() const { return root_; }
+    pid_t Daemon() const { return daemon_; }
+
+private:
+    pid_t FindDaemon() const
+    {
+        for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+            const std::string name = entry.path().filename().string();
+            if (name.find_first_not_of("0123456789") != std::string::npos)
+                continue;
+            std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+            std::stringstream text;
+            text << in.rdbuf();
+            const std::string cmdline = text.str();
+            // Its program, not the shell that started it.
+            const std::string program = cmdline.substr(0, cmdline.find('\0'));
+            if (program.find("exfat-fuse") != std::string::npos && cmdline.find(mountPoint_) != std::string::npos)
+                return static_cast<pid_t>(std::stol(name));
+        }
+        return -1;
+    }
+    std::string image_;
+    std::string mountPoint_;
+    std::string root_;
+    std::string why_;
+    QProcess shell_;
+    pid_t daemon_ = -1;
+};
+
+// A recording on a real exFAT card read through FUSE, whose daemon stops (as a card reader's does) at a
+// random moment of the watch's second: Window > Close All and File > Exit then end at once, the close
+// saying that its file system does not answer. Repeated, the daemon continued after each; a guard
+// continues it after 20 s and fails the test, should anything of the program wait for it.
+TEST_F(RecordingWatchTest, ACardWhoseDaemonStopsHoldsNoCloseAllOrExit)
+{
+    const FuseCard card(Path("fuse"));
+    if (!card.Mounted())
+        GTEST_SKIP() << card.Why();
+    AppTest::TearDown();
+    profile.WriteInt("Main", "ConfirmExit", 0);
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    CMappedFile::SetBeforeCall({});
+    const Bytes bytes = RecordingOfManyPages();
+    std::mt19937 random(std::random_device{}());
+    constexpr int kRounds = 4;
+    for (int round = 0; round < kRounds; ++round) {
+        const int stopAfterMs = std::uniform_int_distribution<int>(0, CMappedFile::kAnswerMs - 1)(random);
+        SCOPED_TRACE("round " + std::to_string(round) + ", stopped " + std::to_string(stopAfterMs) + " ms in");
+        const std::string path = card.Folder() + "/R" + std::to_string(round) + ".MEM";
+        ASSERT_TRUE(WriteFile(path, bytes));
+        CWaveView* view = nullptr;
+        ASSERT_TRUE(OpenDrawn(path, view));
+        ASSERT_NO_FATAL_FAILURE(OpenToolWindows());
+        QTest::qWait(stopAfterMs);
+
+        ASSERT_EQ(::kill(card.Daemon(), SIGSTOP), 0);
+        std::atomic<bool> ended{false};
+        std::atomic<bool> guardFired{false};
+        std::thread guard([&] {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (!ended && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (!ended) {
+                guardFired = true;
+                ::kill(card.Daemon(), SIGCONT);
+            }
+        });
+        const std::size_t toldBefore = answers.texts.size();
+        const bool closed = PickMenuBarItem(frame->menuBar(), QStringLiteral("&Window/Close A&ll")) &&
+                            QTest::qWaitFor([this] { return frame->GetMdiArea()->subWindowList().isEmpty(); }, 10000);
+        const bool exited = PickMenuBarItem(frame->menuBar(), QStringLiteral("&File/E&xit")) &&
+                            QTest::qWaitFor([this] { return !frame->isVisible(); }, 10000);
+        EXPECT_TRUE(QTest::qWaitFor([] { return !MessageBoxAnswers::BoxOpen(); }, 10000));
+        ended = true;
+        guard.join();
+        EXPECT_FALSE(guardFired) << "the program waited for the stopped card";
+        EXPECT_TRUE(closed) << "Close All did not close its window";
+        EXPECT_TRUE(exited) << "Exit did not end";
+        EXPECT_EQ(ToldSince(toldBefore), std::vector<std::string>{NotWrittenMessage(path, kFileSystemNotAnsweringText)});
+
+        ASSERT_EQ(::kill(card.Daemon(), SIGCONT), 0);
+        EXPECT_TRUE(QTest::qWaitFor([] { return CRecordingWatch::AsksRunning() == 0; }, 10000));
+        AppTest::TearDown();
+        ASSERT_NO_FATAL_FAILURE(StartProgram());
+    }
+}
+
+// Whether an inotify instance of this process watches what `path` leads to (by the watches' inodes).
+bool WatchedByThisProcess(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return false;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (std::filesystem::read_symlink(fd.path(), error).string() != "anon_inode:inotify")
+            continue;
+        std::ifstream info("/proc/self/fdinfo/" + fd.path().filename().string());
+        for (std::string line; std::getline(info, line);) {
+            const auto at = line.find(" ino:");
+            if (line.rfind("inotify wd:", 0) == 0 && at != std::string::npos &&
+                std::stoull(line.substr(at + 5), nullptr, 16) == static_cast<unsigned long long>(st.st_ino))
+                return true;
+        }
+    }
+    return false;
+}
+
+// A recording's window closes while the watches of its file and folder are still being set (the setting
+// held, as on a file system slow to answer): once they are set, neither stays.
+TEST_F(RecordingWatchTest, AWatchSetAfterItsRecordingClosedGoes)
+{
+    const std::string folder = Path("slow");
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    const std::string path = folder + "/W.MEM";
+    ASSERT_TRUE(WriteFile(path, RecordingOfManyPages()));
+    HoldAsksOf(folder, {CMappedFile::FileCall::Watch});
+    ASSERT_TRUE(app->OpenDocumentFile(path));
+    ASSERT_TRUE(QTest::qWaitFor([this, &path] {
+        return Held() >= 1 && WindowOf(path) && frame->GetMdiArea()->activeSubWindow() == WindowOf(path);
+    }, 10000));
+    const std::size_t toldBefore = answers.texts.size();
+    // Once its window has set itself up.
+    ASSERT_TRUE(QTest::qWaitFor([this] {
+        frame->UpdateCommandUI();
+        return PickMenuBarItem(frame->menuBar(), QStringLiteral("&Window/Cl&ose"));
+    }, 10000));
+    // The recording has closed once its close has said that its view settings could not be written.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.texts.size() > toldBefore && !MessageBoxAnswers::BoxOpen(); }, 10000));
+    QTest::qWait(100);
+    ReleaseHeldAsks();
+    ASSERT_TRUE(QTest::qWaitFor([] { return CRecordingWatch::AsksRunning() == 0; }, 10000));
+    QTest::qWait(200);
+    EXPECT_FALSE(WatchedByThisProcess(path));
+    EXPECT_FALSE(WatchedByThisProcess(folder));
+}
+
+// A recording found changed while a question of the program is up, which holds the telling and the close
+// of its windows: its window says that the file has changed (not that it is being changed) for as long as
+// the question stays, and closes once it is answered.
+TEST_F(RecordingWatchTest, ARecordingFoundChangedWhileAQuestionIsUpSaysSo)
+{
+    const std::string path = Path("Q.MEM");
+    ASSERT_TRUE(WriteFile(path, RecordingOfManyPages()));
+    CWaveView* view = nullptr;
+    const CQuonDoc* doc = OpenDrawn(path, view);
+    ASSERT_TRUE(doc);
+    QMdiSubWindow* window = WindowOf(path);
+    const std::size_t toldBefore = answers.texts.size();
+    QDialog question(frame);
+    question.setModal(true);
+    question.show();
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 5000));
+    ASSERT_TRUE(ChangeRecording(ChangedBy::WrittenOverAtItsSize, path, doc->GetDataOffset(0)));
+    EXPECT_TRUE(QTest::qWaitFor([window] { return WindowNote(window).startsWith(QLatin1String(kRecordingLostText)); }, 8000))
+        << WindowNote(window).toStdString();
+    QTest::qWait(500);
+    EXPECT_TRUE(WindowOf(path));
+    EXPECT_TRUE(WindowNote(window).startsWith(QLatin1String(kRecordingLostText))) << WindowNote(window).toStdString();
+    question.reject();
+    EXPECT_TRUE(FoundAndToldOnce(path, toldBefore));
+}
+
+// A recording whose file is being changed when its window closes or the program ends, the change begun a
+// moment before: the close waits for the judgement and writes the view settings as for an intact
+// recording (the very bytes copied over it) or a lost one (a logger appending to it, judged lost while it
+// still appends), and says nothing.
+TEST_F(RecordingWatchTest, AClosingWhileTheFileIsBeingChangedKeepsItsViewSettings)
 {
     const struct Way {
         const char* name;
@@ -620,33 +948,53 @@ TEST_F(RecordingWatchTest, AClosingWhileTheFileIsBeingChangedSaysItsViewSettings
         {"Window > Close", "&Window/Cl&ose", false},
         {"File > Exit", "&File/E&xit", true},
     };
-    AppTest::TearDown();
-    profile.WriteInt("Main", "ConfirmExit", 0);
-    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    const struct Change {
+        const char* name;
+        bool sameBytes;  // else appended to
+    } changes[] = {
+        {"the same bytes copied over it", true},
+        {"a logger appending to it", false},
+    };
+    const Bytes bytes = RecordingOfManyPages();
     int n = 0;
-    for (const Way& way : ways) {
-        SCOPED_TRACE(way.name);
-        const std::string path = Path("G" + std::to_string(++n) + ".MEM");
-        ASSERT_TRUE(WriteFile(path, RecordingOfManyPages()));
-        ASSERT_TRUE(DateBack(path));
-        CWaveView* view = nullptr;
-        ASSERT_TRUE(OpenDrawn(path, view));
-        QMdiSubWindow* window = WindowOf(path);
-        QTest::qWait(300);
-        const Appender appender(path, std::chrono::milliseconds(100), std::chrono::seconds(5));
-        ASSERT_TRUE(QTest::qWaitFor(
-            [window] { return WindowNote(window).startsWith(QLatin1String(kFileBeingChangedText)); }, 5000));
-        const std::size_t toldBefore = answers.texts.size();
-        ASSERT_TRUE(PickMenuBarItem(frame->menuBar(), QString::fromLatin1(way.item)));
-        if (way.exits) {
-            EXPECT_TRUE(QTest::qWaitFor([this] { return !frame->isVisible(); }, 10000));
-        } else {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !WindowOf(path); }, 10000));
+    for (const Change& change : changes)
+        for (const Way& way : ways) {
+            SCOPED_TRACE(std::string(change.name) + ", " + way.name);
+            AppTest::TearDown();
+            profile.WriteInt("Main", "ConfirmExit", 0);
+            ASSERT_NO_FATAL_FAILURE(StartProgram());
+            const std::string path = Path("G" + std::to_string(++n) + ".MEM");
+            ASSERT_TRUE(WriteFile(path, bytes));
+            ASSERT_TRUE(DateBack(path));
+            CWaveView* view = nullptr;
+            ASSERT_TRUE(OpenDrawn(path, view));
+            QTest::qWait(300);
+            std::atomic<bool> copied{false};
+            std::thread copy;
+            std::optional<Appender> appender;
+            if (change.sameBytes)
+                copy = std::thread([&] { copied = CopyOver(path, bytes, 8, std::chrono::milliseconds(80)); });
+            else
+                appender.emplace(path, std::chrono::milliseconds(100), std::chrono::seconds(5));
+            QTest::qWait(30);
+            const std::size_t toldBefore = answers.texts.size();
+            ASSERT_TRUE(PickMenuBarItem(frame->menuBar(), QString::fromLatin1(way.item)));
+            if (way.exits) {
+                EXPECT_TRUE(QTest::qWaitFor([this] { return !frame->isVisible(); }, 10000));
+            } else {
+                EXPECT_TRUE(QTest::qWaitFor([&] { return !WindowOf(path); }, 10000));
+            }
+            if (copy.joinable())
+                copy.join();
+            appender.reset();
+            QTest::qWait(300);
+            EXPECT_FALSE(MessageBoxAnswers::BoxOpen());
+            EXPECT_EQ(ToldSince(toldBefore), std::vector<std::string>{});
+            EXPECT_TRUE(std::filesystem::exists(CQuonDoc::MakeSettingsFileName(path)));
+            if (change.sameBytes) {
+                EXPECT_TRUE(copied);
+            }
         }
-        EXPECT_TRUE(QTest::qWaitFor([&] { return answers.texts.size() > toldBefore && !MessageBoxAnswers::BoxOpen(); }, 10000));
-        EXPECT_EQ(ToldSince(toldBefore), std::vector<std::string>{NotWrittenMessage(path, kFileBeingChangedText)});
-        EXPECT_FALSE(std::filesystem::exists(CQuonDoc::MakeSettingsFileName(path)));
-    }
 }
 
 }  // namespace quon::test::recording_watch_tests

@@ -199,9 +199,10 @@ private:
     int others_ = 0;
 };
 
-// One ask of the file does not come back. Meanwhile a redraw, a job's settle and a close's wait take what
-// is known and ask nothing, a change made now included; a second later the file is known as not answering
-// (nothing of it shown, a close waits no longer). Once the ask comes back the file is asked again.
+// One ask of the file does not come back. Meanwhile a redraw and a close's wait take it as asked and not
+// back (nothing of it shown), and ask nothing, a change made now included; a second later the file is known
+// as not answering (nothing of it shown, a close waits no longer, a job takes it as last known). Once the
+// ask comes back the file is asked again, on a thread.
 TEST(FileAsks, AnAskThatDoesNotComeBackKeepsEveryOtherAskerFromTheFile)
 {
     OpenFile open(Pattern(50 * 1000));
@@ -215,23 +216,23 @@ TEST(FileAsks, AnAskThatDoesNotComeBackKeepsEveryOtherAskerFromTheFile)
     ASSERT_TRUE(held.WaitHeld());
     EXPECT_TRUE(file.AskUnderWay());
     ASSERT_EQ(::truncate(open.path.c_str(), 100), 0);
-    EXPECT_FALSE(file.CheckLost());
-    EXPECT_EQ(file.Check(), Judged::Intact);
-    EXPECT_EQ(file.Settle(), Judged::Intact);
+    EXPECT_TRUE(file.CheckLost());
+    EXPECT_EQ(file.Check(), Judged::Unsettled);
     EXPECT_EQ(file.State(), CMappedFile::Known::Whole);
 
-    const auto until = std::chrono::steady_clock::now() + 10s;
-    while (!file.NotAnswering() && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(file.Judgement(), CMappedFile::Known::NotAnswering);
     EXPECT_TRUE(file.NotAnswering());
     EXPECT_EQ(file.State(), CMappedFile::Known::NotAnswering);
     EXPECT_TRUE(file.CheckLost());
+    EXPECT_EQ(file.Settle(), Judged::Intact);
     EXPECT_FALSE(file.WaitAnswered());
+    EXPECT_FALSE(file.NameLeadsToFile());
     EXPECT_FALSE(file.Lost());
     EXPECT_EQ(held.Others(), 0) << "another thread asked the file";
 
     held.Release();
     asker.join();
+    held.HoldThread({});  // a later thread may be given the same id
     EXPECT_FALSE(file.AskUnderWay());
     EXPECT_TRUE(file.WaitAnswered());
     // The change made meanwhile is found by the next ask.

@@ -47,6 +47,11 @@ protected:
 TEST_F(MappedFileTest, MapsEverySizeWholeAndLargeOnesOnALargePageBoundary)
 {
     constexpr std::size_t kLarge = std::size_t{2} << 20;
+    {
+        // The thread that closes the mappings' descriptors starts with the first close.
+        CMappedFile first;
+        ASSERT_EQ(first.Map(Write({1})), CMappedFile::Result::Mapped);
+    }
     for (const std::size_t size : {std::size_t{1}, std::size_t{4097}, kLarge - 1, kLarge, kLarge + 4097, 5 * kLarge + 3}) {
         SCOPED_TRACE(size);
         std::vector<std::uint8_t> bytes(size);

@@ -4,18 +4,22 @@
 // A pulled-out card cannot be had in a test; the system answers a read of its lost pages with the same
 // SIGBUS a shrunk file gives (BUS_ADRERR at the address read), so the test raises that signal itself, at
 // an address of the mapping, on the calling thread.
+#include "document/mapped_file.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 
 namespace quon::test {
 
@@ -96,7 +100,17 @@ inline bool DateBack(const std::string& path)
 // Changes the recording at `path`, whose sample data start at `dataOffset`, as a copy of another recording
 // of the same layout would (every sample byte another); false when it cannot (a cut within its last page
 // needs a last page that holds at least 2 bytes of it).
+inline bool ChangeRecordingNow(ChangedBy by, const std::string& path, std::uint64_t dataOffset);
+
+// The same, once the last answer of the file is no longer one that a window takes as its state without
+// asking (a change within that moment is found by the next ask after it).
 inline bool ChangeRecording(ChangedBy by, const std::string& path, std::uint64_t dataOffset)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(CMappedFile::kFreshMs + 10));
+    return ChangeRecordingNow(by, path, dataOffset);
+}
+
+inline bool ChangeRecordingNow(ChangedBy by, const std::string& path, std::uint64_t dataOffset)
 {
     std::string bytes;
     {
