@@ -281,6 +281,8 @@ CQuonApp::StartResult CQuonApp::InitInstance(const std::vector<std::string>& arg
         m_lostNotice = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
         QObject::connect(m_lostNotice.get(), &QSocketNotifier::activated, &m_lostChecks, [this] {
             mapping_guard::DrainLostNotices();
+            // A read that met a cut has its file judged; only other bytes lose it.
+            m_recordingWatch.AskAll();
             CheckLostRecordings();
         });
     }
