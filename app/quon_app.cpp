@@ -169,7 +169,7 @@ void CQuonApp::ReportLostRecordings()
     for (CQuonDoc* doc : OpenDocuments()) {
         const bool sameFile = std::any_of(reports.begin(), reports.end(),
                                           [doc](const LostReport& r) { return r.path == doc->GetPathName(); });
-        if (sameFile || doc->RecordingLostFlag())
+        if (sameFile || doc->RecordingMarkedLost())
             doc->ReportRecordingLost();
     }
     for (LostReport& report : takeReports())

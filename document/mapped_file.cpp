@@ -641,7 +641,11 @@ bool CMappedFile::Cut() const
 bool CMappedFile::RestoredDuringWork() const
 {
     const std::uint64_t period = restoredInWork_.load();
-    return period != kNoWork && LongWorkRunning() && LongWorkPeriod() == period;
+    if (period == kNoWork)
+        return false;
+    // Within that stretch of work still, or just after it: a job that settles once its progress window
+    // has gone.
+    return LongWorkPeriod() == (LongWorkRunning() ? period : period + 1);
 }
 
 bool CMappedFile::Restore() const

@@ -154,7 +154,7 @@ public:
     // it is judged (at most about kChangingMs). Lost is marked. A file whose file system does not answer is
     // taken as it was last known. A job that may have read over a cut is lost too, though its bytes were
     // found the same and mapped back: a cut standing as it ends, or mapped back while long work ran
-    // (common/program_end.h) without a moment of none since.
+    // (common/program_end.h) without a moment of none since, or with one, that stretch's end, and none since.
     Judged Settle() const;
     // For a close: asks the file anew and waits (at most about kChangingMs, asking only on threads) until
     // it is judged: Whole, Lost (marked) or NotAnswering once an ask has been out kAnswerMs.
@@ -254,8 +254,8 @@ private:
     bool Fresh() const;
     // Maps the file's bytes back over the zero pages of a cut; false when the system refuses.
     bool Restore() const;
-    // Whether a cut was mapped back within the stretch of long work running now: a job of it may have
-    // read the zeros.
+    // Whether a cut was mapped back within the stretch of long work running now, or the one that has just
+    // ended: a job of it may have read the zeros.
     bool RestoredDuringWork() const;
     static constexpr std::uint64_t kNoWork = ~std::uint64_t{0};
     static constexpr std::int64_t kNoTime = INT64_MIN;

@@ -285,18 +285,21 @@ TEST(RecordingCutByACopy, TheSameBytesComeBackAndOtherBytesLoseIt)
 }
 
 // A job hands on nothing it may have read over a cut, though the same bytes came back since: one that ran
-// while a read met the cut, or that ends while the cut stands. One started after they came back is whole.
+// while a read met the cut (also one that settles once its progress window has gone), or that ends while
+// the cut stands. One started after they came back is whole.
 TEST(RecordingCutByACopy, AJobThatMayHaveReadTheZerosIsLost)
 {
     struct Case {
         const char* name;
-        bool jobAtTheCut;       // the job's long work runs from before the cut to its end
-        bool judgedBeforeJob;   // the file judged whole again before the job begins
+        bool workAtTheCut;       // the job's long work runs from before the cut
+        bool judgedBefore;       // the file judged whole again before it settles
+        bool workOverFirst;      // its long work over before it settles
         CMappedFile::Judged job;
     };
-    for (const Case& c : {Case{"running at the cut", true, false, CMappedFile::Judged::Lost},
-                          Case{"ending while the cut stands", false, false, CMappedFile::Judged::Lost},
-                          Case{"started once the bytes came back", false, true, CMappedFile::Judged::Intact}}) {
+    for (const Case& c : {Case{"running at the cut", true, true, false, CMappedFile::Judged::Lost},
+                          Case{"settling once its work is over", true, true, true, CMappedFile::Judged::Lost},
+                          Case{"ending while the cut stands", false, false, false, CMappedFile::Judged::Lost},
+                          Case{"started once the bytes came back", false, true, false, CMappedFile::Judged::Intact}}) {
         SCOPED_TRACE(c.name);
         ScratchDir dir;
         const std::string path = dir.Path("r.bin");
@@ -304,14 +307,16 @@ TEST(RecordingCutByACopy, AJobThatMayHaveReadTheZerosIsLost)
         CMappedFile file;
         ASSERT_EQ(file.Map(path), CMappedFile::Result::Mapped);
         std::optional<LongWorkScope> job;
-        if (c.jobAtTheCut)
+        if (c.workAtTheCut)
             job.emplace();
         ASSERT_EQ(::truncate(path.c_str(), 0), 0);
         EXPECT_EQ(file.Data()[2 * 4096], 0);
         ASSERT_TRUE(WriteFile(path, Bytes(3 * 4096, 7)));
-        if (c.judgedBeforeJob)
+        if (c.judgedBefore)
             ASSERT_EQ(file.Judgement(), CMappedFile::Known::Whole);
-        if (!job)
+        if (c.workOverFirst)
+            job.reset();
+        else if (!job)
             job.emplace();
         EXPECT_EQ(file.Settle(), c.job);
     }
