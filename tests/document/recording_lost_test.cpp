@@ -248,6 +248,25 @@ TEST(RecordingLostGuard, AFileCutWithinItsLastPageIsFoundByItsSize)
     EXPECT_TRUE(file.Lost());
 }
 
+// A file of three pages mapped, then cut to nothing as a copy over it begins, and read past the cut.
+struct CopiedOverFile {
+    void MapAndCut()
+    {
+        ASSERT_TRUE(WriteFile(path, Bytes(3 * 4096, 7)));
+        ASSERT_EQ(file.Map(path), CMappedFile::Result::Mapped);
+        if (beforeCut)
+            beforeCut();
+        ASSERT_EQ(::truncate(path.c_str(), 0), 0);
+        EXPECT_EQ(file.Data()[2 * 4096], 0);
+    }
+    // The copy writes `byte` throughout.
+    void Copy(std::uint8_t byte) { ASSERT_TRUE(WriteFile(path, Bytes(3 * 4096, byte))); }
+    ScratchDir dir;
+    std::string path = dir.Path("r.bin");
+    CMappedFile file;
+    std::function<void()> beforeCut;
+};
+
 // A copy over the file, as `cp` makes it: cut to nothing, then written again. A read between meets the cut
 // and reads zeros; the file is judged then, not marked lost: the same bytes are mapped back and read as
 // they were, other bytes lose it.
@@ -261,18 +280,14 @@ TEST(RecordingCutByACopy, TheSameBytesComeBackAndOtherBytesLoseIt)
     for (const Case& c : {Case{"the same bytes", 7, CMappedFile::Known::Whole},
                           Case{"other bytes", 9, CMappedFile::Known::Lost}}) {
         SCOPED_TRACE(c.name);
-        ScratchDir dir;
-        const std::string path = dir.Path("r.bin");
-        ASSERT_TRUE(WriteFile(path, Bytes(3 * 4096, 7)));
-        CMappedFile file;
-        ASSERT_EQ(file.Map(path), CMappedFile::Result::Mapped);
-        ASSERT_EQ(::truncate(path.c_str(), 0), 0);
-        EXPECT_EQ(file.Data()[2 * 4096], 0);
+        CopiedOverFile copied;
+        ASSERT_NO_FATAL_FAILURE(copied.MapAndCut());
+        CMappedFile& file = copied.file;
         EXPECT_FALSE(file.Lost());
         // Nothing of it may be shown meanwhile.
         EXPECT_TRUE(file.CheckLost());
         EXPECT_EQ(file.State(), CMappedFile::Known::Changing);
-        ASSERT_TRUE(WriteFile(path, Bytes(3 * 4096, c.copied)));
+        ASSERT_NO_FATAL_FAILURE(copied.Copy(c.copied));
         EXPECT_EQ(file.Judgement(), c.judged);
         if (c.judged == CMappedFile::Known::Whole) {
             EXPECT_FALSE(file.CheckLost());
@@ -301,17 +316,13 @@ TEST(RecordingCutByACopy, AJobThatMayHaveReadTheZerosIsLost)
                           Case{"ending while the cut stands", false, false, false, CMappedFile::Judged::Lost},
                           Case{"started once the bytes came back", false, true, false, CMappedFile::Judged::Intact}}) {
         SCOPED_TRACE(c.name);
-        ScratchDir dir;
-        const std::string path = dir.Path("r.bin");
-        ASSERT_TRUE(WriteFile(path, Bytes(3 * 4096, 7)));
-        CMappedFile file;
-        ASSERT_EQ(file.Map(path), CMappedFile::Result::Mapped);
         std::optional<LongWorkScope> job;
+        CopiedOverFile copied;
         if (c.workAtTheCut)
-            job.emplace();
-        ASSERT_EQ(::truncate(path.c_str(), 0), 0);
-        EXPECT_EQ(file.Data()[2 * 4096], 0);
-        ASSERT_TRUE(WriteFile(path, Bytes(3 * 4096, 7)));
+            copied.beforeCut = [&job] { job.emplace(); };
+        ASSERT_NO_FATAL_FAILURE(copied.MapAndCut());
+        ASSERT_NO_FATAL_FAILURE(copied.Copy(7));
+        CMappedFile& file = copied.file;
         if (c.judgedBefore)
             ASSERT_EQ(file.Judgement(), CMappedFile::Known::Whole);
         if (c.workOverFirst)
