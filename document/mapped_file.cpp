@@ -705,6 +705,7 @@ CMappedFile::FileAsk::FileAsk(FileAsk&& other) noexcept
       changed_(other.changed_),
       generation_(other.generation_),
       cuts_(other.cuts_),
+      cutAt_(other.cutAt_),
       ranges_(std::move(other.ranges_))
 {
 }
@@ -728,6 +729,7 @@ CMappedFile::FileAsk& CMappedFile::FileAsk::operator=(FileAsk&& other) noexcept
         changed_ = other.changed_;
         generation_ = other.generation_;
         cuts_ = other.cuts_;
+        cutAt_ = other.cutAt_;
         ranges_ = std::move(other.ranges_);
     }
     return *this;
@@ -757,6 +759,13 @@ CMappedFile::FileAnswer CMappedFile::FileAsk::Ask() const
                        (sameTimes || std::all_of(ranges_.begin(), ranges_.end(), [this](const auto& range) {
                             return range[2] != kUnreadableHash && HashRange(fd_, range[0], range[1]) == range[2];
                         }));
+    // The page a read faulted on must read now too: a card's bad block outside the fingerprint would
+    // fault again at every draw.
+    if (answer.SameBytes && cutAt_ < size_) {
+        std::uint8_t page[4096];
+        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof page, size_ - cutAt_));
+        answer.SameBytes = ReadFileAt(fd_, cutAt_, std::span<std::uint8_t>(page, n));
+    }
     CallBefore(path_, FileCall::Close);
     ::close(std::exchange(fd_, -1));
     return answer;
@@ -819,6 +828,7 @@ CMappedFile::FileAsk CMappedFile::MakeAsk(bool alone, bool& made) const
     ask.modified_ = modified_.load();
     ask.changed_ = changed_.load();
     ask.cuts_ = mapping_guard::Cuts(guard_);
+    ask.cutAt_ = mapping_guard::CutAt(guard_);
     // A cut file's bytes are read whatever its times: a card's pages that cannot be read keep them.
     if (mapping_guard::IsCut(guard_))
         ask.modified_ = ask.changed_ = kNoTime;

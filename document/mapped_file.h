@@ -126,6 +126,7 @@ public:
         std::int64_t changed_ = 0;
         std::uint64_t generation_ = 0;
         std::uint64_t cuts_ = 0;
+        std::uint64_t cutAt_ = ~std::uint64_t{0};  // the page a read faulted on, to be read again
         std::vector<std::array<std::uint64_t, 3>> ranges_;  // offset, length, hash
     };
     // Without a system call but dup: an ask of the mapped file as it is known now; one that asks nothing

@@ -19,6 +19,7 @@ namespace {
 
 // More mappings than the program ever holds at once (one per open recording, a join's sources).
 constexpr std::size_t kEntries = 256;
+constexpr std::size_t kNoCut = ~std::size_t{0};
 
 struct Entry {
     std::atomic<bool> used{false};        // claimed by a registration
@@ -28,6 +29,7 @@ struct Entry {
     std::atomic<bool> lost{false};
     std::atomic<bool> cut{false};          // zero pages stand over part of the mapping
     std::atomic<std::uint64_t> cuts{0};    // the faults met, ever
+    std::atomic<std::size_t> cutAt{kNoCut};  // the first page a fault met since the last ClearCut
 };
 static_assert(std::atomic<std::uintptr_t>::is_always_lock_free && std::atomic<int>::is_always_lock_free &&
               std::atomic<bool>::is_always_lock_free && std::atomic<std::size_t>::is_always_lock_free &&
@@ -80,6 +82,9 @@ bool ReplaceLostPages(Entry& entry, std::uintptr_t begin, std::uintptr_t address
         const long at = ::syscall(SYS_mmap, page, end - page, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
         done = at != -1;
         if (done) {
+            std::size_t first = entry.cutAt.load();
+            while (page - begin < first && !entry.cutAt.compare_exchange_weak(first, page - begin)) {
+            }
             entry.cuts.fetch_add(1);
             entry.cut.store(true);
             const char byte = 1;
@@ -139,6 +144,7 @@ int Register(const void* begin, std::size_t length)
             continue;
         entry.lost.store(false);
         entry.cut.store(false);
+        entry.cutAt.store(kNoCut);
         entry.length.store(pages);
         entry.begin.store(reinterpret_cast<std::uintptr_t>(begin));
         return static_cast<int>(i);
@@ -157,6 +163,7 @@ void Unregister(int ticket)
     entry.length.store(0);
     entry.lost.store(false);
     entry.cut.store(false);
+    entry.cutAt.store(kNoCut);
     entry.used.store(false);
 }
 
@@ -178,10 +185,18 @@ std::uint64_t Cuts(int ticket)
                                                                       : 0;
 }
 
+std::size_t CutAt(int ticket)
+{
+    return ticket >= 0 && static_cast<std::size_t>(ticket) < kEntries ? g_entries[static_cast<std::size_t>(ticket)].cutAt.load()
+                                                                      : kNoCut;
+}
+
 void ClearCut(int ticket)
 {
-    if (ticket >= 0 && static_cast<std::size_t>(ticket) < kEntries)
-        g_entries[static_cast<std::size_t>(ticket)].cut.store(false);
+    if (ticket < 0 || static_cast<std::size_t>(ticket) >= kEntries)
+        return;
+    g_entries[static_cast<std::size_t>(ticket)].cutAt.store(kNoCut);
+    g_entries[static_cast<std::size_t>(ticket)].cut.store(false);
 }
 
 void MarkLost(int ticket)

@@ -28,6 +28,8 @@ bool IsLost(int ticket);
 // ClearCut: zero pages stand there. And how many such reads faulted since the mapping was registered.
 bool IsCut(int ticket);
 std::uint64_t Cuts(int ticket);
+// The offset in the mapping of the first page a fault met since the last ClearCut; ~0 for none.
+std::size_t CutAt(int ticket);
 // Before the file's pages are mapped back over the zeros: a read that faults after this marks it cut anew.
 void ClearCut(int ticket);
 // Marks the mapping lost without a fault (its file was found changed: shorter, written over, another file)

@@ -323,8 +323,9 @@ TEST(RecordingCutByACopy, AJobThatMayHaveReadTheZerosIsLost)
         ASSERT_NO_FATAL_FAILURE(copied.MapAndCut());
         ASSERT_NO_FATAL_FAILURE(copied.Copy(7));
         CMappedFile& file = copied.file;
-        if (c.judgedBefore)
+        if (c.judgedBefore) {
             ASSERT_EQ(file.Judgement(), CMappedFile::Known::Whole);
+        }
         if (c.workOverFirst)
             job.reset();
         else if (!job)
