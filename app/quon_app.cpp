@@ -169,7 +169,7 @@ void CQuonApp::ReportLostRecordings()
     for (CQuonDoc* doc : OpenDocuments()) {
         const bool sameFile = std::any_of(reports.begin(), reports.end(),
                                           [doc](const LostReport& r) { return r.path == doc->GetPathName(); });
-        if (sameFile || doc->RecordingLostFlag())
+        if (sameFile || doc->RecordingMarkedLost())
             doc->ReportRecordingLost();
     }
     for (LostReport& report : takeReports())
@@ -281,6 +281,8 @@ CQuonApp::StartResult CQuonApp::InitInstance(const std::vector<std::string>& arg
         m_lostNotice = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
         QObject::connect(m_lostNotice.get(), &QSocketNotifier::activated, &m_lostChecks, [this] {
             mapping_guard::DrainLostNotices();
+            // A read that met a cut has its file judged; only other bytes lose it.
+            m_recordingWatch.AskAll();
             CheckLostRecordings();
         });
     }

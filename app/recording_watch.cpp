@@ -324,7 +324,7 @@ void CRecordingWatch::TellKnown()
 bool CRecordingWatch::AnyKept(const QString& path) const
 {
     return std::any_of(docs_.begin(), docs_.end(),
-                       [&path](const Entry& d) { return d.path == path && !d.doc->RecordingLostFlag(); });
+                       [&path](const Entry& d) { return d.path == path && !d.doc->RecordingMarkedLost(); });
 }
 
 void CRecordingWatch::Reap()

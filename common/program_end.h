@@ -3,6 +3,8 @@
 // confirmed the interruption, keeping what an interrupted job keeps, and the program then ends as Exit does.
 // Read from any thread; set and cleared on the user-interface thread.
 
+#include <cstdint>
+
 namespace quon {
 
 // From now on every long job's cancel poll answers "cancelled and confirmed".
@@ -16,6 +18,9 @@ bool ProgramEnding();
 void BeginLongWork();
 void EndLongWork();
 bool LongWorkRunning();
+// Counts the moments no long work ran: two calls that answer the same with long work running each time
+// lie in one stretch of work, which any job running at the first still runs in at the second.
+std::uint64_t LongWorkPeriod();
 
 class LongWorkScope {
 public:

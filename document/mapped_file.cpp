@@ -1,5 +1,6 @@
 #include "document/mapped_file.h"
 
+#include "common/program_end.h"
 #include "document/mapping_guard.h"
 #include "formats/header_journal.h"
 
@@ -301,6 +302,7 @@ CMappedFile::CMappedFile(CMappedFile&& other) noexcept
       changed_(other.changed_.load()),
       generation_(other.generation_.load()),
       unsettled_(other.unsettled_.exchange(false)),
+      restoredInWork_(other.restoredInWork_.exchange(kNoWork)),
       unsettledState_(other.unsettledState_),
       unsettledSince_(other.unsettledSince_),
       changingSince_(other.changingSince_),
@@ -331,6 +333,7 @@ CMappedFile& CMappedFile::operator=(CMappedFile&& other) noexcept
         changed_ = other.changed_.load();
         generation_ = other.generation_.load();
         unsettled_ = other.unsettled_.exchange(false);
+        restoredInWork_ = other.restoredInWork_.exchange(kNoWork);
         unsettledState_ = other.unsettledState_;
         unsettledSince_ = other.unsettledSince_;
         changingSince_ = other.changingSince_;
@@ -358,6 +361,7 @@ void CMappedFile::Reset()
     changed_ = 0;
     ++generation_;
     unsettled_ = false;
+    restoredInWork_ = kNoWork;
     unsettledState_ = {};
     nameFound_ = true;
     if (pending_)
@@ -528,12 +532,14 @@ CMappedFile::Judged CMappedFile::Check() const
         return Judged::Intact;
     if (Lost())
         return Judged::Lost;
-    // Asked, not back: nothing of it may be shown until it is.
-    if (!Fresh() && (NotAnswering() || !AskAndWait(kQuickMs, false)))
+    // Asked, not back: nothing of it may be shown until it is. A read that met a cut has it asked anew,
+    // whatever the last answer said.
+    const bool cut = Cut();
+    if ((cut || !Fresh()) && (NotAnswering() || !AskAndWait(kQuickMs, cut)))
         return Judged::Unsettled;
     if (Lost())
         return Judged::Lost;
-    return unsettled_.load() ? Judged::Unsettled : Judged::Intact;
+    return unsettled_.load() || Cut() ? Judged::Unsettled : Judged::Intact;
 }
 
 CMappedFile::Known CMappedFile::Judgement() const
@@ -566,15 +572,22 @@ CMappedFile::Known CMappedFile::Judgement() const
 
 CMappedFile::Judged CMappedFile::Settle() const
 {
+    // Zero pages over a cut, read by the job or not: what it made may hold them, even once the file's
+    // bytes are found the same and mapped back.
+    const bool cut = Cut();
     switch (Judgement()) {
-    case Known::Whole: return Judged::Intact;
+    case Known::Whole:
+        if (!cut && !RestoredDuringWork())
+            return Judged::Intact;
+        mapping_guard::MarkLost(guard_);
+        return Judged::Lost;
     case Known::Lost: return Judged::Lost;
     case Known::NotAnswering: break;
     case Known::Changing: break;
     }
     // What it read came back from it: whole as it was last known; a change found before is judged as it
     // stands.
-    if (!unsettled_.load())
+    if (!unsettled_.load() && !cut && !Cut())
         return Judged::Intact;
     mapping_guard::MarkLost(guard_);
     return Judged::Lost;
@@ -617,7 +630,34 @@ CMappedFile::Known CMappedFile::State() const
         return Known::Lost;
     if (NotAnswering())
         return Known::NotAnswering;
-    return unsettled_.load() ? Known::Changing : Known::Whole;
+    return unsettled_.load() || Cut() ? Known::Changing : Known::Whole;
+}
+
+bool CMappedFile::Cut() const
+{
+    return mapping_guard::IsCut(guard_);
+}
+
+bool CMappedFile::RestoredDuringWork() const
+{
+    const std::uint64_t period = restoredInWork_.load();
+    if (period == kNoWork)
+        return false;
+    // Within that stretch of work still, or just after it: a job that settles once its progress window
+    // has gone.
+    return LongWorkPeriod() == (LongWorkRunning() ? period : period + 1);
+}
+
+bool CMappedFile::Restore() const
+{
+    // A read that faults from here on marks it cut anew and has it judged again.
+    mapping_guard::ClearCut(guard_);
+    void* at = ::mmap(const_cast<std::uint8_t*>(data_), size_, PROT_READ, MAP_SHARED | MAP_FIXED, fd_, 0);
+    if (at == MAP_FAILED)
+        return false;
+    // A job at work now may have read the zeros: its end finds that (Settle).
+    restoredInWork_ = LongWorkRunning() ? LongWorkPeriod() : kNoWork;
+    return true;
 }
 
 bool CMappedFile::TakeOwnWrite()
@@ -664,6 +704,8 @@ CMappedFile::FileAsk::FileAsk(FileAsk&& other) noexcept
       modified_(other.modified_),
       changed_(other.changed_),
       generation_(other.generation_),
+      cuts_(other.cuts_),
+      cutAt_(other.cutAt_),
       ranges_(std::move(other.ranges_))
 {
 }
@@ -686,6 +728,8 @@ CMappedFile::FileAsk& CMappedFile::FileAsk::operator=(FileAsk&& other) noexcept
         modified_ = other.modified_;
         changed_ = other.changed_;
         generation_ = other.generation_;
+        cuts_ = other.cuts_;
+        cutAt_ = other.cutAt_;
         ranges_ = std::move(other.ranges_);
     }
     return *this;
@@ -695,6 +739,7 @@ CMappedFile::FileAnswer CMappedFile::FileAsk::Ask() const
 {
     FileAnswer answer;
     answer.Generation = generation_;
+    answer.Cuts = cuts_;
     if (fd_ < 0) {
         answer.SameFile = answer.SameBytes = true;
         return answer;
@@ -714,6 +759,13 @@ CMappedFile::FileAnswer CMappedFile::FileAsk::Ask() const
                        (sameTimes || std::all_of(ranges_.begin(), ranges_.end(), [this](const auto& range) {
                             return range[2] != kUnreadableHash && HashRange(fd_, range[0], range[1]) == range[2];
                         }));
+    // The page a read faulted on must read now too: a card's bad block outside the fingerprint would
+    // fault again at every draw.
+    if (answer.SameBytes && cutAt_ < size_) {
+        std::uint8_t page[4096];
+        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof page, size_ - cutAt_));
+        answer.SameBytes = ReadFileAt(fd_, cutAt_, std::span<std::uint8_t>(page, n));
+    }
     CallBefore(path_, FileCall::Close);
     ::close(std::exchange(fd_, -1));
     return answer;
@@ -775,6 +827,11 @@ CMappedFile::FileAsk CMappedFile::MakeAsk(bool alone, bool& made) const
     ask.size_ = size_;
     ask.modified_ = modified_.load();
     ask.changed_ = changed_.load();
+    ask.cuts_ = mapping_guard::Cuts(guard_);
+    ask.cutAt_ = mapping_guard::CutAt(guard_);
+    // A cut file's bytes are read whatever its times: a card's pages that cannot be read keep them.
+    if (mapping_guard::IsCut(guard_))
+        ask.modified_ = ask.changed_ = kNoTime;
     ask.generation_ = generation_.load();
     ask.ranges_.reserve(static_cast<std::size_t>(fingerprint_.end() - fingerprint_.begin()));
     for (const FingerprintRange& range : fingerprint_)
@@ -794,6 +851,16 @@ CMappedFile::Judged CMappedFile::Judge(const FileAnswer& answer) const
     if (Lost())
         return Judged::Lost;
     if (answer.SameFile && answer.SameBytes) {
+        if (mapping_guard::IsCut(guard_)) {
+            // A read met a cut since the ask was made: the answer may be from before it.
+            if (answer.Cuts != mapping_guard::Cuts(guard_))
+                return Judged::Unsettled;
+            // The same bytes again (a copy of them over it): they are mapped back over the zeros.
+            if (!Restore()) {
+                mapping_guard::MarkLost(guard_);
+                return Judged::Lost;
+            }
+        }
         modified_ = answer.State.Modified;
         changed_ = answer.State.Changed;
         unsettled_ = false;

@@ -1,7 +1,8 @@
 #pragma once
 // A whole file mapped read-only into memory. The mapping's size bounds every read made through it; the
 // file stays open with others free to read and write it, so an in-place header edit shows at once. The
-// mapping is guarded (document/mapping_guard.h): a part lost under it reads as zeros and marks it lost.
+// mapping is guarded (document/mapping_guard.h): a part cut from under it reads as zeros and marks it cut,
+// and the file is judged (Cut).
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -84,6 +85,7 @@ public:
         bool SameFile = false;   // the name (or the open file) still leads to the mapped file at its size
         bool SameBytes = false;  // and its bytes give the fingerprint, when its times were not the known ones
         std::uint64_t Generation = 0;
+        std::uint64_t Cuts = 0;  // the reads that had met a cut when the ask was made
     };
     // An ask of the file that shares nothing with the mapping: copies of what it compares and a descriptor
     // of its own. Made on the thread that owns the mapping, run on any thread (it may wait as long as the
@@ -123,6 +125,8 @@ public:
         std::int64_t modified_ = 0;
         std::int64_t changed_ = 0;
         std::uint64_t generation_ = 0;
+        std::uint64_t cuts_ = 0;
+        std::uint64_t cutAt_ = ~std::uint64_t{0};  // the page a read faulted on, to be read again
         std::vector<std::array<std::uint64_t, 3>> ranges_;  // offset, length, hash
     };
     // Without a system call but dup: an ask of the mapped file as it is known now; one that asks nothing
@@ -149,7 +153,9 @@ public:
     Judged Check() const;
     // For a job before it hands on what it read: Check, and while the file is unsettled, asked again until
     // it is judged (at most about kChangingMs). Lost is marked. A file whose file system does not answer is
-    // taken as it was last known.
+    // taken as it was last known. A job that may have read over a cut is lost too, though its bytes were
+    // found the same and mapped back: a cut standing as it ends, or mapped back while long work ran
+    // (common/program_end.h) without a moment of none since, or with one, that stretch's end, and none since.
     Judged Settle() const;
     // For a close: asks the file anew and waits (at most about kChangingMs, asking only on threads) until
     // it is judged: Whole, Lost (marked) or NotAnswering once an ask has been out kAnswerMs.
@@ -163,6 +169,11 @@ public:
     static constexpr int kQuickMs = 50;
     // Whether an ask found the file changed and no later one has judged it yet.
     bool Unsettled() const { return unsettled_.load(); }
+    // Whether a read met the file cut short (or unreadable) under the mapping: it read zeros there, and so
+    // does every read of that part until the file is judged. Nothing of it may be shown meanwhile. Judged
+    // the same bytes again (a copy of them over it cuts it for a moment), they are mapped back and the
+    // mapping is whole; other bytes, or none, mark it lost.
+    bool Cut() const;
     // Whether an ask of the file has not come back yet, and whether one has been out kAnswerMs or more.
     bool AskUnderWay() const;
     bool NotAnswering() const;
@@ -242,6 +253,13 @@ private:
     bool AskAndWait(int ms, bool own) const;
     // Whether the last answer came back less than kFreshMs ago.
     bool Fresh() const;
+    // Maps the file's bytes back over the zero pages of a cut; false when the system refuses.
+    bool Restore() const;
+    // Whether a cut was mapped back within the stretch of long work running now, or the one that has just
+    // ended: a job of it may have read the zeros.
+    bool RestoredDuringWork() const;
+    static constexpr std::uint64_t kNoWork = ~std::uint64_t{0};
+    static constexpr std::int64_t kNoTime = INT64_MIN;
 
     int fd_ = -1;
     int guard_ = -1;  // the mapping's ticket with the guard
@@ -257,6 +275,7 @@ private:
     // Counts the fingerprints taken and the times made known: an ask made before one is out of date.
     mutable std::atomic<std::uint64_t> generation_{0};
     mutable std::atomic<bool> unsettled_{false};
+    mutable std::atomic<std::uint64_t> restoredInWork_{kNoWork};  // see RestoredDuringWork
     // Whether the name led to a file at the last answer.
     mutable std::atomic<bool> nameFound_{true};
     // While unsettled (under fingerprintMutex_): what the last ask found and since when, and when the

@@ -19,6 +19,7 @@ namespace {
 
 // More mappings than the program ever holds at once (one per open recording, a join's sources).
 constexpr std::size_t kEntries = 256;
+constexpr std::size_t kNoCut = ~std::size_t{0};
 
 struct Entry {
     std::atomic<bool> used{false};        // claimed by a registration
@@ -26,9 +27,13 @@ struct Entry {
     std::atomic<std::size_t> length{0};    // whole pages
     std::atomic<int> busy{0};             // handlers at work on this entry
     std::atomic<bool> lost{false};
+    std::atomic<bool> cut{false};          // zero pages stand over part of the mapping
+    std::atomic<std::uint64_t> cuts{0};    // the faults met, ever
+    std::atomic<std::size_t> cutAt{kNoCut};  // the first page a fault met since the last ClearCut
 };
 static_assert(std::atomic<std::uintptr_t>::is_always_lock_free && std::atomic<int>::is_always_lock_free &&
-              std::atomic<bool>::is_always_lock_free && std::atomic<std::size_t>::is_always_lock_free);
+              std::atomic<bool>::is_always_lock_free && std::atomic<std::size_t>::is_always_lock_free &&
+              std::atomic<std::uint64_t>::is_always_lock_free);
 
 std::array<Entry, kEntries> g_entries;
 struct sigaction g_previous {};
@@ -77,7 +82,11 @@ bool ReplaceLostPages(Entry& entry, std::uintptr_t begin, std::uintptr_t address
         const long at = ::syscall(SYS_mmap, page, end - page, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
         done = at != -1;
         if (done) {
-            entry.lost.store(true);
+            std::size_t first = entry.cutAt.load();
+            while (page - begin < first && !entry.cutAt.compare_exchange_weak(first, page - begin)) {
+            }
+            entry.cuts.fetch_add(1);
+            entry.cut.store(true);
             const char byte = 1;
             if (g_notice[1] >= 0)
                 (void)::syscall(SYS_write, g_notice[1], &byte, 1);
@@ -134,6 +143,8 @@ int Register(const void* begin, std::size_t length)
         if (!entry.used.compare_exchange_strong(expected, true))
             continue;
         entry.lost.store(false);
+        entry.cut.store(false);
+        entry.cutAt.store(kNoCut);
         entry.length.store(pages);
         entry.begin.store(reinterpret_cast<std::uintptr_t>(begin));
         return static_cast<int>(i);
@@ -151,6 +162,8 @@ void Unregister(int ticket)
         std::this_thread::yield();
     entry.length.store(0);
     entry.lost.store(false);
+    entry.cut.store(false);
+    entry.cutAt.store(kNoCut);
     entry.used.store(false);
 }
 
@@ -158,6 +171,32 @@ bool IsLost(int ticket)
 {
     return ticket >= 0 && static_cast<std::size_t>(ticket) < kEntries &&
            g_entries[static_cast<std::size_t>(ticket)].lost.load(std::memory_order_acquire);
+}
+
+bool IsCut(int ticket)
+{
+    return ticket >= 0 && static_cast<std::size_t>(ticket) < kEntries &&
+           g_entries[static_cast<std::size_t>(ticket)].cut.load(std::memory_order_acquire);
+}
+
+std::uint64_t Cuts(int ticket)
+{
+    return ticket >= 0 && static_cast<std::size_t>(ticket) < kEntries ? g_entries[static_cast<std::size_t>(ticket)].cuts.load()
+                                                                      : 0;
+}
+
+std::size_t CutAt(int ticket)
+{
+    return ticket >= 0 && static_cast<std::size_t>(ticket) < kEntries ? g_entries[static_cast<std::size_t>(ticket)].cutAt.load()
+                                                                      : kNoCut;
+}
+
+void ClearCut(int ticket)
+{
+    if (ticket < 0 || static_cast<std::size_t>(ticket) >= kEntries)
+        return;
+    g_entries[static_cast<std::size_t>(ticket)].cutAt.store(kNoCut);
+    g_entries[static_cast<std::size_t>(ticket)].cut.store(false);
 }
 
 void MarkLost(int ticket)

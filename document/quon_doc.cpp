@@ -733,6 +733,12 @@ bool CQuonDoc::RecordingJudgedLost(int slot) const
 bool CQuonDoc::RecordingLostFlag(int slot) const
 {
     const FileSlot* s = SlotAt(slot);
+    return s && (s->Mapping.Lost() || s->Mapping.Cut());
+}
+
+bool CQuonDoc::RecordingMarkedLost(int slot) const
+{
+    const FileSlot* s = SlotAt(slot);
     return s && s->Mapping.Lost();
 }
 

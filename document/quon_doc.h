@@ -260,12 +260,15 @@ public:
     // bytes (CMappedFile::CheckLost), unless the last answer is fresh; it is also true while that ask is
     // not back, while the file is being changed (judged once it settles) or its file system does not
     // answer, which mark nothing.
-    // RecordingLostFlag only reads the flag that a read or an earlier ask set, cheap enough for every block.
+    // RecordingLostFlag only reads the flags that a read or an earlier ask set, cheap enough for every block:
+    // true also while a read has met the file cut (what it read there is zeros; the file is judged, and a
+    // job that reads on is judged lost at its end anyway). RecordingMarkedLost is the loss alone.
     bool RecordingLost(int slot = 0) const;
     // For a job before it hands on what it read: whether the file changed, judged as the watch judges it
     // (a change being made is waited for until it settles, at most about two seconds); marked lost then.
     bool RecordingJudgedLost(int slot = 0) const;
     bool RecordingLostFlag(int slot = 0) const;
+    bool RecordingMarkedLost(int slot = 0) const;
     // Tells the user, once for the document, that the recording changed on disk or can no longer be read,
     // and has the host close its windows (both through IDocumentHost::RecordingLost). Any thread; true
     // (for a caller's early return).

@@ -653,6 +653,29 @@ TEST_F(RecordingUnchangedWindowTest, ItsOwnHeaderSaveAndASecondNameAreNoChange)
     EXPECT_EQ(Refreshed(), before);
 }
 
+// The very bytes copied over the open recording as `cp` copies them: cut to nothing, then written again. A
+// redraw between reads past the cut and shows nothing of it; the file is then judged the same as it was,
+// so nobody is told, the window stays and shows the recording again.
+using RecordingCopiedOverWindowTest = RecordingChangedWindowTest;
+TEST_F(RecordingCopiedOverWindowTest, TheSameBytesCopiedOverItWhileARedrawReadsPastTheCutKeepIt)
+{
+    OpenInLogging();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string before = Shown();
+    ASSERT_NE(before, "");
+    const std::string bytes = ReadAll(changedPath);
+    ASSERT_EQ(::truncate(changedPath.c_str(), 0), 0);
+    EXPECT_EQ(Refreshed(), "");
+    ASSERT_TRUE(WriteFile(changedPath, Bytes(bytes.begin(), bytes.end())));
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Refreshed() == before; }, 10000));
+    // Time for a box or a close to come, were either to.
+    QTest::qWait(500);
+    EXPECT_TRUE(messages.texts.empty());
+    EXPECT_TRUE(WindowOf(changedPath));
+    EXPECT_EQ(Refreshed(), before);
+}
+
 // ---- A loss that comes while a draw, a preview, a job or a window switch runs a nested loop ----
 
 class LostInsideANestedLoopTest;

@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/program_end.h"
 #include "document/csv_convert_info.h"
 #include "document/mapped_file.h"
 #include "document/quon_doc.h"
@@ -218,7 +219,7 @@ TEST(RecordingLostGuard, AMappingAfterALossIsWholeAgain)
         ASSERT_EQ(file.Map(path), CMappedFile::Result::Mapped);
         ASSERT_EQ(::truncate(path.c_str(), 4096), 0);
         EXPECT_EQ(file.Data()[2 * 4096], 0);
-        EXPECT_TRUE(file.Lost());
+        EXPECT_TRUE(file.CheckLost());
     }
     ASSERT_TRUE(WriteFile(path, Bytes(3 * 4096, 7)));
     CMappedFile file;
@@ -245,6 +246,92 @@ TEST(RecordingLostGuard, AFileCutWithinItsLastPageIsFoundByItsSize)
     EXPECT_FALSE(file.Lost());
     EXPECT_EQ(file.Settle(), CMappedFile::Judged::Lost);
     EXPECT_TRUE(file.Lost());
+}
+
+// A file of three pages mapped, then cut to nothing as a copy over it begins, and read past the cut.
+struct CopiedOverFile {
+    void MapAndCut()
+    {
+        ASSERT_TRUE(WriteFile(path, Bytes(3 * 4096, 7)));
+        ASSERT_EQ(file.Map(path), CMappedFile::Result::Mapped);
+        if (beforeCut)
+            beforeCut();
+        ASSERT_EQ(::truncate(path.c_str(), 0), 0);
+        EXPECT_EQ(file.Data()[2 * 4096], 0);
+    }
+    // The copy writes `byte` throughout.
+    void Copy(std::uint8_t byte) { ASSERT_TRUE(WriteFile(path, Bytes(3 * 4096, byte))); }
+    ScratchDir dir;
+    std::string path = dir.Path("r.bin");
+    CMappedFile file;
+    std::function<void()> beforeCut;
+};
+
+// A copy over the file, as `cp` makes it: cut to nothing, then written again. A read between meets the cut
+// and reads zeros; the file is judged then, not marked lost: the same bytes are mapped back and read as
+// they were, other bytes lose it.
+TEST(RecordingCutByACopy, TheSameBytesComeBackAndOtherBytesLoseIt)
+{
+    struct Case {
+        const char* name;
+        std::uint8_t copied;
+        CMappedFile::Known judged;
+    };
+    for (const Case& c : {Case{"the same bytes", 7, CMappedFile::Known::Whole},
+                          Case{"other bytes", 9, CMappedFile::Known::Lost}}) {
+        SCOPED_TRACE(c.name);
+        CopiedOverFile copied;
+        ASSERT_NO_FATAL_FAILURE(copied.MapAndCut());
+        CMappedFile& file = copied.file;
+        EXPECT_FALSE(file.Lost());
+        // Nothing of it may be shown meanwhile.
+        EXPECT_TRUE(file.CheckLost());
+        EXPECT_EQ(file.State(), CMappedFile::Known::Changing);
+        ASSERT_NO_FATAL_FAILURE(copied.Copy(c.copied));
+        EXPECT_EQ(file.Judgement(), c.judged);
+        if (c.judged == CMappedFile::Known::Whole) {
+            EXPECT_FALSE(file.CheckLost());
+            EXPECT_EQ(file.Data()[2 * 4096], 7);
+            EXPECT_EQ(file.Data()[0], 7);
+        } else {
+            EXPECT_TRUE(file.Lost());
+        }
+    }
+}
+
+// A job hands on nothing it may have read over a cut, though the same bytes came back since: one that ran
+// while a read met the cut (also one that settles once its progress window has gone), or that ends while
+// the cut stands. One started after they came back is whole.
+TEST(RecordingCutByACopy, AJobThatMayHaveReadTheZerosIsLost)
+{
+    struct Case {
+        const char* name;
+        bool workAtTheCut;       // the job's long work runs from before the cut
+        bool judgedBefore;       // the file judged whole again before it settles
+        bool workOverFirst;      // its long work over before it settles
+        CMappedFile::Judged job;
+    };
+    for (const Case& c : {Case{"running at the cut", true, true, false, CMappedFile::Judged::Lost},
+                          Case{"settling once its work is over", true, true, true, CMappedFile::Judged::Lost},
+                          Case{"ending while the cut stands", false, false, false, CMappedFile::Judged::Lost},
+                          Case{"started once the bytes came back", false, true, false, CMappedFile::Judged::Intact}}) {
+        SCOPED_TRACE(c.name);
+        std::optional<LongWorkScope> job;
+        CopiedOverFile copied;
+        if (c.workAtTheCut)
+            copied.beforeCut = [&job] { job.emplace(); };
+        ASSERT_NO_FATAL_FAILURE(copied.MapAndCut());
+        ASSERT_NO_FATAL_FAILURE(copied.Copy(7));
+        CMappedFile& file = copied.file;
+        if (c.judgedBefore) {
+            ASSERT_EQ(file.Judgement(), CMappedFile::Known::Whole);
+        }
+        if (c.workOverFirst)
+            job.reset();
+        else if (!job)
+            job.emplace();
+        EXPECT_EQ(file.Settle(), c.job);
+    }
 }
 
 // A file changed under the program at its size or longer, which no read faults on (a file written over in

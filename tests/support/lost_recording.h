@@ -60,9 +60,19 @@ inline bool LoseRecording(LostBy by, const std::string& path, std::uint64_t data
         return ::truncate(path.c_str(), static_cast<off_t>(dataOffset)) == 0;
     case LostBy::CutInData:
         return ::truncate(path.c_str(), static_cast<off_t>(dataOffset + (size - dataOffset) / 2)) == 0;
-    case LostBy::Unreadable:
+    case LostBy::Unreadable: {
         RaiseReadFault(mapped + dataOffset);
-        return true;
+        // The card's pages fail the file's judge as well (its reads of them fail): here they give other
+        // bytes, which it judges the same way.
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const std::string other(static_cast<std::size_t>(size - dataOffset), '\xA5');
+        const bool written = ::pwrite(fd, other.data(), other.size(), static_cast<off_t>(dataOffset)) ==
+                             static_cast<ssize_t>(other.size());
+        ::close(fd);
+        return written;
+    }
     }
     return false;
 }
