@@ -2,6 +2,8 @@
 // An ask of a file system that may not answer (a share that hangs, a card whose daemon stopped), run on a
 // thread of its own and waited for a bounded time: the asker goes on without the answer, which the thread
 // hands to `drop` once it comes.
+#include "common/repeatable_runs.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -15,7 +17,8 @@
 namespace quon {
 
 // `ask`'s answer, or nothing where it did not come within `wait`; a late answer goes to `drop` (to close a
-// descriptor, say) on the asking thread. Where no thread can be had, `ask` runs here.
+// descriptor, say) on the asking thread. Where no thread can be had, or the run must be repeatable, `ask`
+// runs here.
 template <typename T>
 std::optional<T> AnswerWithin(std::function<T()> ask, std::chrono::milliseconds wait, std::function<void(T)> drop = {})
 {
@@ -25,6 +28,8 @@ std::optional<T> AnswerWithin(std::function<T()> ask, std::chrono::milliseconds 
         std::optional<T> answer;
         bool abandoned = false;
     };
+    if (RepeatableRuns())
+        return ask();
     auto shared = std::make_shared<Shared>();
     try {
         std::thread([shared, ask, drop] {

@@ -1,6 +1,7 @@
 #include "document/mapped_file.h"
 
 #include "common/program_end.h"
+#include "common/repeatable_runs.h"
 #include "document/mapping_guard.h"
 #include "formats/header_journal.h"
 
@@ -158,6 +159,11 @@ class CloserThreads {
 public:
     void Close(int fd, const std::string& path)
     {
+        if (RepeatableRuns()) {
+            CMappedFile::CallBefore(path, CMappedFile::FileCall::Close);
+            ::close(fd);
+            return;
+        }
         std::unique_lock lock(mutex_);
         queue_.push_back({fd, path});
         // A closer at work since a moment ago takes it next; one held longer may be held for good.
@@ -488,7 +494,8 @@ bool CMappedFile::CheckLost() const
 bool CMappedFile::Fresh() const
 {
     const std::int64_t at = pending_ ? pending_->answeredAt.load() : 0;
-    return at != 0 && SteadyNs() - at < kFreshNs;
+    // Where no time may pass, an answer stays fresh.
+    return at != 0 && (RepeatableRuns() || SteadyNs() - at < kFreshNs);
 }
 
 bool CMappedFile::AskAndWait(int ms, bool own) const
@@ -508,6 +515,10 @@ bool CMappedFile::AskAndWait(int ms, bool own) const
             FileAsk ask = MakeAsk(true, made);
             if (made) {
                 mine = ask.seq_;
+                if (RepeatableRuns()) {
+                    ask.RunAndJudge();
+                    continue;
+                }
                 try {
                     std::thread([ask = std::move(ask)] { ask.RunAndJudge(); }).detach();
                 } catch (const std::system_error&) {

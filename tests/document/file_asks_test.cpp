@@ -2,10 +2,14 @@
 // make them, and how their answers are judged: the very bytes copied over the file are no change however
 // it is asked meanwhile; a file that keeps changing is judged lost within a few seconds, while it still
 // changes; an ask that does not come back keeps every other asker from the file and is told as a file
-// system that does not answer; and the test seam that holds an ask may be set while asks run.
+// system that does not answer; the test seam that holds an ask may be set while asks run; and where runs
+// must be repeatable (the fuzz targets) the file is asked and closed on the calling thread.
 #include "document/mapped_file.h"
+#include "common/answer_within.h"
+#include "common/repeatable_runs.h"
 #include "support/lost_recording.h"
 #include "support/recording_builder.h"
+#include "support/scoped_switch.h"
 #include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
@@ -267,6 +271,39 @@ TEST(FileAsks, TheSeamMayBeSetWhileAsksRun)
         t.join();
     EXPECT_GT(called.load(), 0);
     EXPECT_EQ(open.file.Settle(), Judged::Intact);
+}
+
+// Where runs must reach the same code for the same input, whatever the pace of a thread, the file is asked
+// and its descriptors closed on the calling thread, an answer stays fresh, and a bounded ask answers here.
+TEST(FileAsks, InRepeatableRunsTheFileIsAskedAndClosedOnTheCallingThread)
+{
+    const ScopedSwitch<bool> repeatable(SetRepeatableRuns, true);
+    std::mutex mutex;
+    std::vector<std::pair<CMappedFile::FileCall, std::thread::id>> calls;
+    CMappedFile::SetBeforeCall([&](const std::string&, CMappedFile::FileCall call) {
+        const std::lock_guard lock(mutex);
+        calls.emplace_back(call, std::this_thread::get_id());
+    });
+    {
+        OpenFile open(Pattern(10 * 1000));
+        EXPECT_EQ(open.file.Check(), Judged::Intact);
+        EXPECT_EQ(open.file.Check(), Judged::Intact);
+        EXPECT_EQ(open.file.Judgement(), CMappedFile::Known::Whole);
+        EXPECT_TRUE(open.file.Unmap());
+    }
+    CMappedFile::SetBeforeCall({});
+    const std::lock_guard lock(mutex);
+    ASSERT_FALSE(calls.empty());
+    const auto stats = std::count_if(calls.begin(), calls.end(), [](const auto& c) { return c.first == CMappedFile::FileCall::Stat; });
+    EXPECT_EQ(stats, 2) << "the first answer stays fresh: one ask for the checks, one anew for the judgement";
+    EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [](const auto& c) { return c.first == CMappedFile::FileCall::Close; }));
+    for (const auto& [call, thread] : calls)
+        EXPECT_EQ(thread, std::this_thread::get_id()) << "call " << static_cast<int>(call) << " made on another thread";
+    std::thread::id askedOn;
+    const std::optional<int> answer =
+        AnswerWithin<int>([&askedOn] { askedOn = std::this_thread::get_id(); return 7; }, std::chrono::milliseconds(0));
+    EXPECT_EQ(answer, std::optional<int>(7));
+    EXPECT_EQ(askedOn, std::this_thread::get_id());
 }
 
 }  // namespace
