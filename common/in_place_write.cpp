@@ -660,11 +660,25 @@ int WriteChecked(int from, const struct stat& made, int out, const struct stat& 
     }
     LetOwnerRead(copy, st, mode);
 
+    // The journal is listed for the next start before it is made: a power cut forgets the run's own folders,
+    // and a journal that no start looks for would stay beside the file, as would a write the start could not
+    // find part old, part new. A listed journal that was never made is let go of by the start.
     std::string journalName;
     int journal = -1;
-    error = MakeNameBeside(target, journalName, [mode, &journal, folder](const std::string& candidate) {
+    bool recorded = false;
+    error = MakeNameBeside(target, journalName, [&](const std::string& candidate) {
         const std::string name = WithEnding(NameInFolder(candidate), kTempNameEnding, kJournalEnding);
-        return CreateLockedTempIn(folder, name, O_RDWR, mode, journal);
+        struct stat taken {};
+        if (::fstatat(folder, name.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0)
+            return EEXIST;
+        const std::string path = Joined(FolderHolding(target), name);
+        if (!RecordWrite(path, true))
+            return kWriteUnrecordedError;
+        const int made = CreateLockedTempIn(folder, name, O_RDWR, mode, journal);
+        if (made != 0)
+            RecordWrite(path, false);
+        recorded = made == 0;
+        return made;
     });
     if (error != 0) {
         dropCopyTemp();
@@ -690,14 +704,10 @@ int WriteChecked(int from, const struct stat& made, int out, const struct stat& 
     const std::vector<std::uint8_t> bytes = SerializeInPlaceJournal(record, fresh.pieces);
     if (!WriteFileAt(journal, 0, {bytes.data(), bytes.size()}) || !Sync(journal, true))
         error = errno;
-    // Listed for the next start before the file is touched: a power cut forgets the run's own folders, and a
-    // write the start could not find would stay part old, part new.
-    bool recorded = false;
-    if (error == 0) {
-        recorded = RecordWrite(journalPath, true);
-        if (!recorded)
-            error = kWriteUnrecordedError;
-    }
+    // Listed again now that the journal is whole, before the file is touched: a start that ran while the
+    // journal was not yet there let go of it.
+    if (error == 0 && !RecordWrite(journalPath, true))
+        error = kWriteUnrecordedError;
     // The journal's random part is this write's alone, so the copy's name is free for it.
     if (error == 0) {
         const bool named = copyTemp.empty()

@@ -5,7 +5,7 @@ set -euo pipefail
 pkgs=(cmake ninja-build g++ ccache pkg-config zlib1g-dev
       qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins qt6-svg-dev libqt6svg6
       libgtest-dev libgmock-dev libbenchmark-dev
-      exfatprogs exfat-fuse
+      exfatprogs exfat-fuse e2fsprogs
       clang libclang-rt-dev lld
       fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 fonts-ipafont-mincho poppler-utils xvfb xauth)
 missing=()

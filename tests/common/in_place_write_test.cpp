@@ -29,6 +29,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 #include <fcntl.h>
 #include <grp.h>
@@ -847,6 +848,123 @@ TEST_F(CutShortWriteTest, TheStartFindsAWriteCutShortInTheRecord)
     EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"other.csv", "state", "team.csv"}));
     EXPECT_EQ(ReadInPlaceWriteRecord(), std::vector<std::string>{});
     EXPECT_TRUE(Told(TakeInPlaceWriteNotices(), "was put back"));
+}
+
+// A disk's own state after a kill: a write in place into a file on an ext4 disk of 1 KiB blocks, killed at
+// a moment drawn at random within the time a whole write takes, and the disk's blocks copied as the device
+// held them right after the kill, which is what a power cut then leaves (the pages the system had not yet
+// written are not on it; a page reaches the disk in blocks, the file's size apart from its data). The copy
+// is mounted under the same name and the next start, with its record on that disk, is run on it: the file
+// and its other name hold the old content or the new one, whichever the content was longer, and nothing
+// is left beside it.
+TEST_F(InPlaceWriteTest, WhatADiskHoldsAfterAKillIsOldOrNewOnceTheNextStartHasRun)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a disk image is mounted, which only root can do";
+    const fs::path image = dir_ / "disk.img";
+    const fs::path copy = dir_ / "copy.img";
+    const fs::path disk = dir_ / "disk";
+    const fs::path script = dir_ / "disk.sh";
+    fs::create_directories(disk);
+    // make IMAGE; attach IMAGE FOLDER; copy FOLDER COPY (the device's blocks, bypassing every cache);
+    // detach FOLDER; mounted FOLDER. 77: the machine cannot do it.
+    WriteFile(script.string(),
+              "set -u\n"
+              "case $1 in\n"
+              "make) for t in mkfs.ext4 losetup mount umount findmnt dd; do command -v $t >/dev/null || exit 77; done\n"
+              "  truncate -s 32M \"$2\" && mkfs.ext4 -q -b 1024 -F \"$2\" >/dev/null 2>&1 || exit 77 ;;\n"
+              "attach) dev=$(losetup -f --show \"$2\") || exit 77\n"
+              "  mount -t ext4 -o commit=300 \"$dev\" \"$3\" || { losetup -d \"$dev\"; exit 77; } ;;\n"
+              "copy) dd if=\"$(findmnt -n -o SOURCE \"$2\")\" of=\"$3\" bs=1M iflag=direct status=none ;;\n"
+              "detach) dev=$(findmnt -n -o SOURCE \"$2\") && umount \"$2\" && losetup -d \"$dev\" ;;\n"
+              "mounted) findmnt -n \"$2\" >/dev/null ;;\n"
+              "esac\n");
+    const auto run = [&script](const std::string& args) {
+        const int status = std::system(("sh " + script.string() + " " + args).c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    const int made = run("make " + image.string());
+    if (made == 77)
+        GTEST_SKIP() << "this machine cannot make and mount an ext4 disk image (mkfs.ext4, a loop device)";
+    ASSERT_EQ(made, 0);
+    if (run("attach " + image.string() + " " + disk.string()) == 77)
+        GTEST_SKIP() << "this machine has no loop device or cannot mount ext4";
+    // Whatever stops the test, the disk goes before its folder does.
+    struct Detach {
+        std::function<void()> undo;
+        ~Detach() { undo(); }
+    } detachAtEnd{[&run, &disk] {
+        if (run("mounted " + disk.string()) == 0)
+            run("detach " + disk.string());
+    }};
+    const fs::path folder = disk / "w";
+    const std::string target = (folder / "team.csv").string();
+    const std::string state = (disk / "state").string();
+    const test::ScopedSwitch<std::string> record{SetInPlaceWriteRecordPath, state + "/quonview/in-place-writes"};
+    TakeInPlaceWriteNotices();
+    // Neither size a multiple of a page; every byte tells old from new.
+    const std::string shorter = "old," + std::string(300000, 'o') + "\n";
+    const std::string longer = "new," + std::string(500000, 'n') + "\n";
+    // The disk as it was before the write: the file with its old content, on the device.
+    const auto setUp = [&](const std::string& old) {
+        fs::remove_all(folder);
+        fs::remove_all(state);
+        fs::create_directories(folder);
+        WriteFile(target, old);
+        fs::create_hard_link(target, folder / "other.csv");
+        const int fd = ::open(disk.c_str(), O_RDONLY | O_DIRECTORY);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(::syncfs(fd), 0);
+        ::close(fd);
+    };
+    // The write of `fresh`, killed after `delay` unless it has ended; how long it ran.
+    const auto writeKilled = [&](const std::string& fresh, std::chrono::microseconds delay) {
+        const auto start = std::chrono::steady_clock::now();
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const rlimit core{0, 0};
+            ::setrlimit(RLIMIT_CORE, &core);
+            ::_exit(Save(target, fresh, true));
+        }
+        if (delay.count() >= 0) {
+            std::this_thread::sleep_for(delay);
+            ::kill(child, SIGKILL);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+    };
+    // How long a whole write takes here, its longer way.
+    setUp(shorter);
+    const std::chrono::microseconds whole = writeKilled(longer, std::chrono::microseconds(-1));
+    ASSERT_EQ(ReadFile(target), longer);
+    std::mt19937 draw(1);
+    std::uniform_int_distribution<std::int64_t> moment(0, whole.count());
+    for (int k = 0; k < 24; ++k) {
+        const bool growing = k % 2 == 0;
+        const std::string& old = growing ? shorter : longer;
+        const std::string& fresh = growing ? longer : shorter;
+        const std::chrono::microseconds delay(moment(draw));
+        SCOPED_TRACE(std::string(growing ? "a longer" : "a shorter") + " content, killed after " +
+                     std::to_string(delay.count()) + " us of a whole write's " + std::to_string(whole.count()));
+        setUp(old);
+        writeKilled(fresh, delay);
+        ASSERT_EQ(run("copy " + disk.string() + " " + copy.string()), 0);
+        ASSERT_EQ(run("detach " + disk.string()), 0);
+        ASSERT_EQ(run("attach " + copy.string() + " " + disk.string()), 0);
+        NullProgressSink progress;
+        RecoverRecordedInPlaceWrites({}, progress);
+        const std::vector<std::string> notices = TakeInPlaceWriteNotices();
+        const std::string now = ReadFile(target);
+        EXPECT_TRUE(now == old || now == fresh) << "the file holds " << now.size() << " bytes, neither old nor new";
+        EXPECT_EQ(ReadFile((folder / "other.csv").string()), now);
+        EXPECT_EQ(NamesIn(folder), (std::vector<std::string>{"other.csv", "team.csv"}));
+        EXPECT_EQ(ReadInPlaceWriteRecord(), std::vector<std::string>{});
+        EXPECT_FALSE(Told(notices, "left as it is"));
+        // The next round begins on the disk itself again.
+        ASSERT_EQ(run("detach " + disk.string()), 0);
+        ASSERT_EQ(run("attach " + image.string() + " " + disk.string()), 0);
+    }
 }
 
 // The record is on disk before the write touches the file and lets go of a write once it is complete.
