@@ -24,6 +24,7 @@
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -615,7 +616,7 @@ TEST(FftPictureTest, RenderedPictureHasItsLinesDigitsAndAnOutlinedTitle)
         QPainter p(&image);
         CFftView::OnDraw(p, image.rect());
     }
-    image.save(QDir::temp().filePath(QStringLiteral("quon-fft-picture.png")));
+    image.save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("quon-fft-picture.png")));
     const auto dark = [&](int x, int y) { return qGray(image.pixel(x, y)) < 128; };
     // The frame and the solid lines run their whole length; the middle of a dotted line has gaps.
     for (int x : {20, 117, 214, 311, 379}) {

@@ -14,6 +14,7 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QGroupBox>
 #include <QMdiArea>
@@ -240,7 +241,7 @@ TEST_F(PrintSettingsWindow, MenuOpensTheWindowOverTheMainWindowAndItsButtonsReac
     EXPECT_EQ(QApplication::activeModalWidget(), window);
     EXPECT_FALSE(printEngine.ShowDetailPrintSettings(DetailPrintWaveView));
     // The test picture of the window, in the temporary folder.
-    window->grab().save(QDir::temp().filePath(QStringLiteral("detail_print_settings.png")));
+    window->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("detail_print_settings.png")));
 
     // Preview: the window steps aside for the preview and comes back after it, with the preview's settings.
     Choose("header", 3);
@@ -264,7 +265,7 @@ TEST_F(PrintSettingsWindow, MenuOpensTheWindowOverTheMainWindowAndItsButtonsReac
     QString advancedTitle;
     onModal = [&](QWidget* modal) {
         advancedTitle = modal->windowTitle();
-        modal->grab().save(QDir::temp().filePath(QStringLiteral("advanced_settings.png")));
+        modal->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("advanced_settings.png")));
         if (auto* dialog = qobject_cast<QDialog*>(modal))
             dialog->reject();
     };

@@ -24,6 +24,7 @@
 #include "views/xy/xy_view.h"
 #include "support/double_click.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QCheckBox>
 #include <QClipboard>
@@ -143,7 +144,7 @@ TEST_F(XyDialogsTest, KeysButtonsAndTheRangePaneOpenTheDialogs)
         EXPECT_TRUE(WithDialog<CXySynthRangeDlg>(open, [this](CXySynthRangeDlg& dlg) {
             EXPECT_EQ(dlg.windowTitle(), "XY Synthesis Range Settings");
             EXPECT_EQ(dlg.parentWidget(), m_view);
-            dlg.grab().save(QDir::temp().filePath(QStringLiteral("xy_synth_range_dlg.png")));
+            dlg.grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("xy_synth_range_dlg.png")));
         }));
     };
     expectRange([this] { CtrlShiftZ(); });
@@ -165,7 +166,7 @@ TEST_F(XyDialogsTest, KeysButtonsAndTheRangePaneOpenTheDialogs)
     EXPECT_TRUE(WithDialog<CXyGraphSetDlg>([this] { CtrlG(); },
                                            [](CXyGraphSetDlg& dlg) {
                                                EXPECT_EQ(dlg.windowTitle(), "XY Graph Settings");
-                                               dlg.grab().save(QDir::temp().filePath(QStringLiteral("xy_graph_set_dlg.png")));
+                                               dlg.grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("xy_graph_set_dlg.png")));
                                            }));
     auto* graphButton = qobject_cast<QToolButton*>(m_xy->ToolBar()->widgetForAction(m_xy->Action(ID_GRAPH_SETTINGS)));
     ASSERT_TRUE(graphButton);
@@ -188,7 +189,7 @@ TEST_F(XyDialogsTest, CtrlYAndTheToolbarToggleTheCursorWindowWhichClearsForATime
     EXPECT_EQ(dlg->windowTitle(), "XY Cursor <R0001.MEM>");
     EXPECT_NE(dlg->FieldText(CXyCsrDlg::RowX, CXyCsrDlg::ColA), "---");
     EXPECT_TRUE(dlg->PairList(CXyCsrDlg::RowX, 0)->isEnabled());
-    dlg->grab().save(QDir::temp().filePath(QStringLiteral("xy_csr_dlg.png")));
+    dlg->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("xy_csr_dlg.png")));
 
     Area()->setActiveSubWindow(m_wave);
     QCoreApplication::processEvents();

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFontDialog>
 #include <QImage>
@@ -198,7 +199,7 @@ TEST(PrintAdvancedDlg, PreviewDrawsThePageAndItsShadowAtRealSize)
         EXPECT_EQ(preview->width(), std::lround(120 / 25.4 * preview->logicalDpiX()));
         EXPECT_EQ(preview->height(), std::lround(64 / 25.4 * preview->logicalDpiY()));
         const QImage image = preview->grab().toImage();
-        image.save(QDir::temp().filePath(QString("advanced_preview_%1.png").arg(c.mode)));
+        image.save(QDir(QCoreApplication::applicationDirPath()).filePath(QString("advanced_preview_%1.png").arg(c.mode)));
         const double px = image.width() / 12000.0, py = image.height() / 6400.0;
         const auto at = [&](int x, int y) { return image.pixel(int(x * px), int(y * py)); };
         // White inside the page where nothing is drawn: the header band's ends, right of the graph, and the

@@ -264,7 +264,7 @@ TEST_F(ChSetProgramTest, RightClickOnARowOpensItsMenuAndTheCommentGoesToTheHeade
     const QRect cell = list->visualRect(list->model()->index(1, 0));
     EXPECT_TRUE(cell.contains(line->geometry().center()));
     EXPECT_GT(line->geometry().left(), list->GetRowLayout(1).swatch.right());
-    dlg->grab().save(QDir::temp().filePath(QStringLiteral("ch_set_comment_edit.png")));
+    dlg->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("ch_set_comment_edit.png")));
     QTest::keyClick(line, Qt::Key_Return);
     EXPECT_EQ(m_view->Document()->Header(0).GetChannelComment(0, 1, false), "flow");
     EXPECT_EQ(list->GetRowText(1, 0).toStdString(), "CH2[V]:flow");

@@ -8,6 +8,7 @@
 #include "platform/int_spin_edit.h"
 #include "settings/wave_graph_set_dlg.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QCheckBox>
 #include <QComboBox>
@@ -142,7 +143,7 @@ TEST_F(WaveGraphSetDlgTest, ColourRulesAndThePictureOfTheColourButtons)
     QCoreApplication::processEvents();
     const QImage picture = d.grab().toImage();
     ASSERT_FALSE(picture.isNull());
-    picture.save(QDir::temp().filePath(QStringLiteral("wave_graph_set_dlg.png")));
+    picture.save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("wave_graph_set_dlg.png")));
     for (int ch = 0; ch < 8; ++ch) {
         CColorButton* button = d.ColorButton(ch);
         const QPoint at = button->mapTo(&d, button->rect().center());

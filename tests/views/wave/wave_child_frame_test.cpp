@@ -195,7 +195,7 @@ TEST_F(WaveFrameTest, RenderedFrameShowsTracesOnTheirRows)
     Open(FixtureSpec(3000));
     CWaveView* view = frame->GetPaneView(0);
     const QImage shot = frame->grab().toImage();
-    ASSERT_TRUE(shot.save(QDir::temp().filePath("quon-wave-child-frame.png")));
+    ASSERT_TRUE(shot.save(QDir(QCoreApplication::applicationDirPath()).filePath("quon-wave-child-frame.png")));
 
     const WaveLayout& l = view->Layout();
     const WaveGroup& group = view->CurrentGroup();

@@ -362,7 +362,7 @@ TEST(WaveViewPipeline, SecondFamilyScreenshot)
     ASSERT_EQ(f.view.State().time.Current().numerator, 1);
     f.view.DrawParts(kPartAll, kPartAll);
     const QImage shot = f.view.grab().toImage();
-    const QString path = QDir::temp().filePath("quon-wave-view-second-family.png");
+    const QString path = QDir(QCoreApplication::applicationDirPath()).filePath("quon-wave-view-second-family.png");
     EXPECT_TRUE(shot.save(path));
 
     const WaveLayout& l = f.view.Layout();
