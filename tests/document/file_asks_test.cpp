@@ -280,12 +280,15 @@ TEST(FileAsks, InRepeatableRunsTheFileIsAskedAndClosedOnTheCallingThread)
     const ScopedSwitch<bool> repeatable(SetRepeatableRuns, true);
     std::mutex mutex;
     std::vector<std::pair<CMappedFile::FileCall, std::thread::id>> calls;
-    CMappedFile::SetBeforeCall([&](const std::string&, CMappedFile::FileCall call) {
-        const std::lock_guard lock(mutex);
-        calls.emplace_back(call, std::this_thread::get_id());
-    });
     {
         OpenFile open(Pattern(10 * 1000));
+        // This file's calls only: a closer of an earlier test's file may still be at work.
+        CMappedFile::SetBeforeCall([&, path = open.path](const std::string& called, CMappedFile::FileCall call) {
+            if (called != path)
+                return;
+            const std::lock_guard lock(mutex);
+            calls.emplace_back(call, std::this_thread::get_id());
+        });
         EXPECT_EQ(open.file.Check(), Judged::Intact);
         EXPECT_EQ(open.file.Check(), Judged::Intact);
         EXPECT_EQ(open.file.Judgement(), CMappedFile::Known::Whole);
