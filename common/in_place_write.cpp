@@ -879,7 +879,7 @@ void RecoverFolders(const std::vector<std::string>& folders, IProgressSink& prog
             [folder] {
                 if (const auto run = folderProbe.load())
                     run(folder);
-                return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
             },
             kFolderAnswerWait, [](int fd) {
                 if (fd >= 0)

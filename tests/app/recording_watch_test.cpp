@@ -839,15 +839,18 @@ TEST_F(RecordingWatchTest, ACardWhoseDaemonStopsHoldsNoCloseAllOrExit)
             }
         });
         const std::size_t toldBefore = answers.texts.size();
-        const bool closed = PickMenuBarItem(frame->menuBar(), QStringLiteral("&Window/Close A&ll")) &&
-                            QTest::qWaitFor([this] { return frame->GetMdiArea()->subWindowList().isEmpty(); }, 10000);
-        const bool exited = PickMenuBarItem(frame->menuBar(), QStringLiteral("&File/E&xit")) &&
-                            QTest::qWaitFor([this] { return !frame->isVisible(); }, 10000);
+        // Asserted once the guard has ended: a fatal failure here would leave its thread running.
+        const bool closeAllPicked = PickMenuBarItem(frame->menuBar(), QStringLiteral("&Window/Close A&ll"));
+        const bool closed = QTest::qWaitFor([this] { return frame->GetMdiArea()->subWindowList().isEmpty(); }, 10000);
+        const bool exitPicked = PickMenuBarItem(frame->menuBar(), QStringLiteral("&File/E&xit"));
+        const bool exited = QTest::qWaitFor([this] { return !frame->isVisible(); }, 10000);
         EXPECT_TRUE(QTest::qWaitFor([] { return !MessageBoxAnswers::BoxOpen(); }, 10000));
         ended = true;
         guard.join();
         EXPECT_FALSE(guardFired) << "the program waited for the stopped card";
+        EXPECT_TRUE(closeAllPicked) << "no Close All in the Window menu";
         EXPECT_TRUE(closed) << "Close All did not close its window";
+        EXPECT_TRUE(exitPicked) << "no Exit in the File menu";
         EXPECT_TRUE(exited) << "Exit did not end";
         EXPECT_EQ(ToldSince(toldBefore), std::vector<std::string>{NotWrittenMessage(path, kFileSystemNotAnsweringText)});
 
