@@ -952,9 +952,20 @@ TEST_F(InPlaceWriteTest, WhatADiskHoldsAfterAKillIsOldOrNewOnceTheNextStartHasRu
         ASSERT_EQ(run("copy " + disk.string() + " " + copy.string()), 0);
         ASSERT_EQ(run("detach " + disk.string()), 0);
         ASSERT_EQ(run("attach " + copy.string() + " " + disk.string()), 0);
-        NullProgressSink progress;
-        RecoverRecordedInPlaceWrites({}, progress);
-        const std::vector<std::string> notices = TakeInPlaceWriteNotices();
+        // A folder that did not answer within a second (a disk just mounted, on a loaded machine) is left for
+        // the next start, which looks again.
+        std::vector<std::string> notices;
+        for (int start = 0; start < 3; ++start) {
+            NullProgressSink progress;
+            RecoverRecordedInPlaceWrites({}, progress);
+            notices = TakeInPlaceWriteNotices();
+            if (!Told(notices, "did not answer"))
+                break;
+        }
+        std::string told;
+        for (const std::string& notice : notices)
+            told += notice + "\n";
+        SCOPED_TRACE("the start said: " + told);
         const std::string now = ReadFile(target);
         EXPECT_TRUE(now == old || now == fresh) << "the file holds " << now.size() << " bytes, neither old nor new";
         EXPECT_EQ(ReadFile((folder / "other.csv").string()), now);
